@@ -1,0 +1,60 @@
+#include "foundation/services.hpp"
+
+#include "foundation/errors.hpp"
+#include "foundation/log_file.hpp"
+
+void BoardServices::HandleOutOfMemory(std::string_view message, std::uint32_t size) {
+    SetViewChanged();
+    ClearBank(2, false);
+    ClearBank(3, false);
+    if (size != 0) {
+        ReportError(101, SizeText(size));
+    } else if (message.empty()) {
+        ReportError(43);
+    } else {
+        ReportError(142, message);
+    }
+}
+
+namespace {
+
+template <typename Service>
+Service*& Installed() {
+    static Service* installed = nullptr;
+    return installed;
+}
+
+template <typename Service>
+Service& Current() {
+    static Service fallback;
+    Service* installed = Installed<Service>();
+    return installed != nullptr ? *installed : fallback;
+}
+
+} // namespace
+
+BoardServices& BoardService() {
+    return Current<BoardServices>();
+}
+ShellServices& ShellService() {
+    return Current<ShellServices>();
+}
+ViewServices& ViewService() {
+    return Current<ViewServices>();
+}
+SettingsServices& SettingsService() {
+    return Current<SettingsServices>();
+}
+
+void InstallBoardServices(BoardServices* services) {
+    Installed<BoardServices>() = services;
+}
+void InstallShellServices(ShellServices* services) {
+    Installed<ShellServices>() = services;
+}
+void InstallViewServices(ViewServices* services) {
+    Installed<ViewServices>() = services;
+}
+void InstallSettingsServices(SettingsServices* services) {
+    Installed<SettingsServices>() = services;
+}

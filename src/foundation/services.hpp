@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// What the foundation library needs of the subsystems above it. Each owner
+// installs its implementation when it starts; until then the defaults below do
+// nothing (or, for running out of memory, still report the error).
+
+class BoardServices {
+public:
+    virtual ~BoardServices() = default;
+    // Finishes the element group that insertion is filling, so the database is
+    // consistent before a message is shown.
+    virtual void CloseCurrentRegion() {}
+    // Merges the work banks into the board; the number of elements committed.
+    virtual int CommitNewElements(bool /*refresh*/, int /*mode*/) { return 0; }
+    virtual void ClearBank(int /*bank*/, bool /*recordUndo*/) {}
+    // Reports exhausted memory: error 101 with the size when it is known, else
+    // error 43 without a message text, else error 142 with the text.
+    virtual void HandleOutOfMemory(std::string_view message, std::uint32_t size);
+    virtual void ClearDCodeUsageCounts() {}
+    // The last active layer.
+    virtual int ComputeActiveLayerRange() { return 0; }
+    // Deletes the elements of one layer, with undo.
+    virtual void DeleteLayerContents(int /*layer*/) {}
+    // Zeroes the found and added-elements counters of an operation.
+    virtual void ResetOperationCounters() {}
+    virtual void SetViewChanged() {}
+};
+
+class ShellServices {
+public:
+    virtual ~ShellServices() = default;
+    // Posts the main frame's private message; nothing without a main frame.
+    virtual void PostAppMessage(int /*subCode*/, long /*argument*/) {}
+    virtual std::string ResourceString(int /*id*/) { return {}; }
+};
+
+class ViewServices {
+public:
+    virtual ~ViewServices() = default;
+    virtual void WaitForRendering() {}
+    virtual bool IsRendering() { return false; }
+    virtual bool ViewWindowExists() { return false; }
+    virtual bool ViewHasFocus() { return false; }
+    virtual void SetViewFocusMark(bool /*mark*/) {}
+    virtual void RedrawViewIfChanged() {}
+};
+
+class SettingsServices {
+public:
+    virtual ~SettingsServices() = default;
+    virtual void SetSelectionInside(bool /*on*/) {}
+};
+
+BoardServices& BoardService();
+ShellServices& ShellService();
+ViewServices& ViewService();
+SettingsServices& SettingsService();
+
+// Null puts the default back.
+void InstallBoardServices(BoardServices* services);
+void InstallShellServices(ShellServices* services);
+void InstallViewServices(ViewServices* services);
+void InstallSettingsServices(SettingsServices* services);

@@ -1,0 +1,12 @@
+#include "foundation/exceptions.hpp"
+#include "foundation/messages.hpp"
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    const char* folder = argc > 1 ? argv[1] : ".";
+    const bool ok = RunGuarded([folder] {
+        InfoBox("Kelvarine cannot open \"%s\" yet: the application shell is not built.", folder);
+    });
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+namespace kv::platform {
+
+// A monotonic millisecond clock; tests install one they move by hand.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual std::int64_t NowMs() = 0;
+    // Seconds of wall-clock time since the epoch.
+    virtual std::int64_t WallSeconds() = 0;
+};
+
+} // namespace kv::platform

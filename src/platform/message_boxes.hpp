@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv::platform {
+
+enum class BoxIcon { None, Information, Error, Exclamation };
+enum class BoxButtons { Ok, YesNo, YesNoCancel };
+enum class BoxAnswer { Ok, Yes, No, Cancel };
+// Who owns the box: the window active at the moment, or the main window.
+enum class BoxOwner { ActiveWindow, MainWindow };
+
+struct BoxRequest {
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+    BoxAnswer defaultAnswer = BoxAnswer::Ok;
+    BoxOwner owner = BoxOwner::ActiveWindow;
+    std::string caption;
+    std::string text;
+};
+
+// Modal questions and notices. Implementations must not let an exception out.
+class IMessageBoxes {
+public:
+    virtual ~IMessageBoxes() = default;
+    virtual BoxAnswer Show(const BoxRequest& request) = 0;
+    // The sound that goes with an error or exclamation box; a plain beep for None.
+    virtual void Beep(BoxIcon kind) = 0;
+    // A modal drop-down choice, first entry preselected; empty on Cancel.
+    virtual std::string Choose(const std::string& caption,
+                               const std::vector<std::string>& choices) = 0;
+};
+
+} // namespace kv::platform

@@ -1,0 +1,121 @@
+#include "platform/recording/recording_platform.hpp"
+
+namespace kv::platform {
+
+BoxAnswer RecordingBoxes::Show(const BoxRequest& request) {
+    shown.push_back(request);
+    if (answers.empty()) {
+        return request.defaultAnswer;
+    }
+    BoxAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+void RecordingBoxes::Beep(BoxIcon kind) {
+    beeps.push_back(kind);
+}
+
+std::string RecordingBoxes::Choose(const std::string& caption,
+                                   const std::vector<std::string>& choices) {
+    BoxRequest request;
+    request.caption = caption;
+    for (const std::string& c : choices) {
+        request.text += c + "\n";
+    }
+    shown.push_back(request);
+    return choice;
+}
+
+void RecordingStatusBar::SetPaneText(int pane, std::string_view text) {
+    if (pane == 0 || pane == 1) {
+        panes[pane] = std::string(text);
+        ++updates;
+    }
+}
+
+void RecordingBusyUi::BeginWaitCursor(WindowRef) {
+    ++waitCursors;
+}
+void RecordingBusyUi::EndWaitCursor(WindowRef) {
+    --waitCursors;
+}
+void RecordingBusyUi::RestoreWaitCursor() {
+    ++cursorRestores;
+}
+void RecordingBusyUi::EnableMainWindow(bool enable) {
+    mainEnabled = enable;
+}
+void RecordingBusyUi::EnableModelessWindows(bool enable) {
+    modelessEnabled = enable;
+}
+std::optional<WindowPlacement> RecordingBusyUi::MainPlacement() {
+    return placement;
+}
+void RecordingBusyUi::ApplyMainPlacement(const WindowPlacement& p) {
+    applied.push_back(p);
+    placement = p;
+}
+WindowRef RecordingBusyUi::ResolveParent(WindowRef window) {
+    return window;
+}
+
+bool RecordingPump::PumpPending(bool) {
+    ++pumps;
+    return true;
+}
+
+bool RecordingPump::TakeAbortKey() {
+    if (abortKeys == 0) {
+        return false;
+    }
+    --abortKeys;
+    return true;
+}
+
+int RecordingPump::WaitForKey() {
+    return nextKey;
+}
+
+namespace {
+
+class RecordedProgressWindow final : public IProgressWindow {
+public:
+    explicit RecordedProgressWindow(std::shared_ptr<ProgressWindowRecord> record)
+        : record_(std::move(record)) {}
+    void Show() override { record_->shown = true; }
+    void SetCaption(const std::string& caption) override { record_->caption = caption; }
+    void SetText(const std::string& text) override { record_->texts.push_back(text); }
+    bool Cancelled() const override { return record_->cancelled; }
+    void Close() override { record_->closed = true; }
+
+private:
+    std::shared_ptr<ProgressWindowRecord> record_;
+};
+
+} // namespace
+
+std::unique_ptr<IProgressWindow> RecordingProgressWindows::Create(WindowRef parent, bool show) {
+    auto record = std::make_shared<ProgressWindowRecord>();
+    record->parent = parent;
+    record->shown = show;
+    windows.push_back(record);
+    return std::make_unique<RecordedProgressWindow>(record);
+}
+
+RecordingPlatform::RecordingPlatform()
+    : previous_(Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock})) {}
+
+RecordingPlatform::~RecordingPlatform() {
+    Install(previous_);
+}
+
+std::vector<std::string> RecordingPlatform::BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const BoxRequest& r : boxes.shown) {
+        texts.push_back(r.text);
+    }
+    return texts;
+}
+
+} // namespace kv::platform
