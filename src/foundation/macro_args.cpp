@@ -22,8 +22,6 @@ MACRO_ARGS::MACRO_ARGS(std::string_view separatorText,
     }
 }
 
-MACRO_ARGS::MACRO_ARGS(std::initializer_list<std::string_view> texts) : MACRO_ARGS(", ", texts) {}
-
 MACRO_ARGS::MACRO_ARGS(std::string_view separatorText, const std::set<std::int32_t>& values)
     : separator(separatorText), keySign() {
     IntRunList runs(*this);

@@ -28,7 +28,6 @@ struct MACRO_ARGS {
     explicit MACRO_ARGS(std::string_view separator = ", ");
     // Appends each non-empty text.
     MACRO_ARGS(std::string_view separator, std::initializer_list<std::string_view> texts);
-    explicit MACRO_ARGS(std::initializer_list<std::string_view> texts);
     // The values grouped into runs written "%d" or "%d-%d"; no key sign.
     MACRO_ARGS(std::string_view separator, const std::set<std::int32_t>& values);
 

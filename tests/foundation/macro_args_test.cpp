@@ -64,7 +64,6 @@ TEST(MacroArgs, WritingUnderCommaLocale) {
 
 TEST(MacroArgs, ConstructorsSkipEmptyTexts) {
     EXPECT_EQ(MACRO_ARGS("; ", {"a", "", "b"}).text, "a; b");
-    EXPECT_EQ(MACRO_ARGS({"x", "y"}).text, "x, y");
     EXPECT_EQ(MACRO_ARGS(", ", std::set<std::int32_t>{1, 2, 3, 7}).text, "1-3, 7");
     EXPECT_EQ(MACRO_ARGS(", ", std::set<std::int32_t>{4}).text, "4");
     EXPECT_EQ(MACRO_ARGS(", ", std::set<std::int32_t>{}).text, "");
