@@ -5,7 +5,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
-    ConnectHeadlessReportingToLog();
+    const CHeadlessLogConnection logging;
     const char* folder = argc > 1 ? argv[1] : ".";
     const bool ok = RunGuarded([folder] {
         InfoBox("Kelvarine cannot open \"%s\" yet: the application shell is not built.", folder);

@@ -1,7 +1,6 @@
 #include "foundation/headless_log.hpp"
 
 #include "foundation/log_file.hpp"
-#include "platform/platform.hpp"
 
 namespace {
 
@@ -40,11 +39,15 @@ private:
 
 } // namespace
 
-void ConnectHeadlessReportingToLog() {
-    static LoggingBoxes boxes(Boxes());
-    static LoggingStatusBar statusBar(StatusBar());
+CHeadlessLogConnection::CHeadlessLogConnection()
+    : boxes_(std::make_unique<LoggingBoxes>(Boxes())),
+      statusBar_(std::make_unique<LoggingStatusBar>(StatusBar())) {
     Platform logging;
-    logging.boxes = &boxes;
-    logging.statusBar = &statusBar;
-    Install(logging);
+    logging.boxes = boxes_.get();
+    logging.statusBar = statusBar_.get();
+    previous_ = Install(logging);
+}
+
+CHeadlessLogConnection::~CHeadlessLogConnection() {
+    Install(previous_);
 }

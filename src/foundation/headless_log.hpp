@@ -1,6 +1,20 @@
 #pragma once
 
-// Makes the boxes and status texts of the installed (headless) platform also
-// go to the log file. Called once at start-up, before a user interface
-// installs its own implementations.
-void ConnectHeadlessReportingToLog();
+#include "platform/platform.hpp"
+
+#include <memory>
+
+// While it lives, the boxes and status texts of the platform installed when
+// it was made (the headless one, at start-up) also go to the log file.
+class CHeadlessLogConnection {
+public:
+    CHeadlessLogConnection();
+    ~CHeadlessLogConnection();
+    CHeadlessLogConnection(const CHeadlessLogConnection&) = delete;
+    CHeadlessLogConnection& operator=(const CHeadlessLogConnection&) = delete;
+
+private:
+    std::unique_ptr<kv::platform::IMessageBoxes> boxes_;
+    std::unique_ptr<kv::platform::IStatusBar> statusBar_;
+    kv::platform::Platform previous_;
+};
