@@ -1,5 +1,6 @@
 #include "foundation/file_system.hpp"
 
+#include "foundation/macro_args.hpp"
 #include "foundation/paths.hpp"
 
 #include <algorithm>
@@ -15,28 +16,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string_view TrimmedField(std::string_view field) {
-    constexpr std::string_view blanks = " \t\r\n";
-    const std::size_t first = field.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return field.substr(first, field.find_last_not_of(blanks) - first + 1);
-}
-
 std::vector<std::string> SplitPatterns(std::string_view list) {
     std::vector<std::string> patterns;
-    std::size_t start = 0;
-    while (start <= list.size()) {
-        std::size_t comma = list.find(',', start);
-        if (comma == std::string_view::npos) {
-            comma = list.size();
-        }
-        const std::string_view pattern = TrimmedField(list.substr(start, comma - start));
+    MACRO_ARGS fields(",");
+    fields.text = std::string(list);
+    while (!fields.IsEmpty()) {
+        const std::string pattern = fields.PopField();
         if (!pattern.empty()) {
-            patterns.emplace_back(pattern == "*.*" ? "*" : pattern);
+            patterns.push_back(pattern == "*.*" ? "*" : pattern);
         }
-        start = comma + 1;
     }
     return patterns;
 }

@@ -1,11 +1,12 @@
 #include "foundation/layer_types.hpp"
 
 #include "foundation/format.hpp"
+#include "foundation/keywords.hpp"
+#include "foundation/leading_numbers.hpp"
 #include "foundation/paths.hpp"
+#include "foundation/strings.hpp"
 
 #include <array>
-#include <cctype>
-#include <charconv>
 #include <regex>
 
 namespace {
@@ -52,53 +53,21 @@ constexpr ExtensionRow kNames[] = {
     {"TOP SILK", 7}, {"BOTTOM PASTE", 12}, {"TOP PASTE", 11},
 };
 
-char Upper(char c) {
-    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (Upper(a[i]) != Upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
+    return a.size() == b.size() && IsPrefixNoCase(a, b);
 }
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// Like atoi: blanks, a sign, digits; 0 without digits.
-long ReadNumber(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t\r\n\v\f");
-    if (start == std::string_view::npos) {
-        return 0;
-    }
-    text.remove_prefix(start);
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    long value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-
-int NumberedType(std::string_view digits, int base, long low, long high) {
-    const long n = ReadNumber(digits);
-    return n >= low && n <= high ? base + static_cast<int>(n) : -1;
+int NumberedType(std::string_view digits, int base, int low, int high) {
+    const int n = LeadingInt(digits);
+    return n >= low && n <= high ? base + n : -1;
 }
 
 std::string Trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return std::string(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+    return std::string(TrimSpace(text));
 }
 
 bool AllDigits(std::string_view text) {
@@ -148,14 +117,14 @@ int ParseLayerType(std::string_view text) {
             return pair.type;
         }
     }
-    const char second = Upper(text[1]);
+    const char second = ToUpperByte(text[1]);
     const std::string_view fromThird = text.substr(2);
-    switch (Upper(text[0])) {
+    switch (ToUpperByte(text[0])) {
     case 'B':
         if (second != 'D') {
             return -1;
         }
-        return text.size() > 2 && Upper(text[2]) == 'U' ? 150 : 151;
+        return text.size() > 2 && ToUpperByte(text[2]) == 'U' ? 150 : 151;
     case 'G':
         if (second == 'D') {
             return NumberedType(fromThird, 12, 1, 5);
@@ -240,7 +209,7 @@ DrillSpan ParseDrillSpanName(std::string_view name, int type) {
     if (i == std::string_view::npos || (name[i] != 'L' && name[i] != 'l')) {
         return span;
     }
-    span.from = static_cast<std::int32_t>(ReadNumber(name.substr(i + 1)));
+    span.from = static_cast<std::int32_t>(LeadingInt(name.substr(i + 1)));
     if (span.from < 0) {
         return span;
     }
@@ -254,7 +223,7 @@ DrillSpan ParseDrillSpanName(std::string_view name, int type) {
     if (i >= name.size() || (name[i] != 'L' && name[i] != 'l')) {
         return span;
     }
-    span.to = static_cast<std::int32_t>(ReadNumber(name.substr(i + 1)));
+    span.to = static_cast<std::int32_t>(LeadingInt(name.substr(i + 1)));
     return span;
 }
 
@@ -312,7 +281,7 @@ std::string LayerNameKey(std::string_view name, int type, bool lowerCase) {
     std::string key = Trimmed(GetFileNamePart(name));
     if (lowerCase) {
         for (char& c : key) {
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            c = ToLowerByte(c);
         }
     }
     return IsViaLayerType(type) ? RemoveDrillSpanPattern(key) : key;
@@ -335,7 +304,7 @@ int LayerTypeFromFileName(std::string_view path) {
     }
     std::string title = StripExtension(GetFileNamePart(path));
     for (char& c : title) {
-        c = Upper(c);
+        c = ToUpperByte(c);
     }
     for (const ExtensionRow& row : kNames) {
         if (title == row.extension) {

@@ -1,6 +1,8 @@
 #include "foundation/paths.hpp"
 
+#include "foundation/keywords.hpp"
 #include "foundation/program_folders.hpp"
+#include "foundation/strings.hpp"
 #include "platform/system.hpp"
 
 #include <sys/stat.h>
@@ -10,29 +12,8 @@ namespace {
 
 constexpr std::string_view kSeparators = "/\\";
 
-char LowerAscii(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return a.size() == b.size() && IsPrefixNoCase(a, b);
 }
 
 std::string StripTrailingSeparators(std::string_view part) {
@@ -250,7 +231,7 @@ std::string RemoveTrailingSlash(std::string_view path) {
 }
 
 std::string AbbreviatePath(std::string_view path, std::size_t maximum) {
-    const std::string_view text = TrimBlanks(path);
+    const std::string_view text = TrimSpace(path);
     if (text.size() <= maximum) {
         return std::string(text);
     }

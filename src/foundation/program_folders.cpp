@@ -1,10 +1,12 @@
 #include "foundation/program_folders.hpp"
 
 #include "foundation/file_system.hpp"
+#include "foundation/leading_numbers.hpp"
+#include "foundation/macro_args.hpp"
 #include "foundation/paths.hpp"
+#include "foundation/strings.hpp"
 #include "platform/system.hpp"
 
-#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <optional>
@@ -89,38 +91,6 @@ std::optional<std::string> DocumentsFromUserDirs() {
 
 std::string InstallPrefix() {
     return KV_INSTALL_PREFIX;
-}
-
-// Like atoi: leading blanks, a sign, then digits; 0 when there are none.
-std::int32_t LeadingNumber(std::string_view text) {
-    const std::size_t start = text.find_first_not_of(" \t\r\n\v\f");
-    if (start == std::string_view::npos) {
-        return 0;
-    }
-    text.remove_prefix(start);
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-    }
-    std::int64_t value = 0;
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return static_cast<std::int32_t>(value);
-}
-
-std::string_view Trim(std::string_view text) {
-    constexpr std::string_view blanks = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-// The next '.'-separated field; the text keeps what follows the separator.
-std::string_view TakeField(std::string_view& text) {
-    const std::size_t dot = text.find('.');
-    const std::string_view field = text.substr(0, dot);
-    text = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
-    return field;
 }
 
 } // namespace
@@ -249,11 +219,12 @@ std::string GetFileVersionString(std::string_view, const std::string&) {
 }
 
 VERSION_NUMBER ParseVersionNumber(std::string_view text) {
-    std::string_view rest = Trim(text);
+    MACRO_ARGS fields(".");
+    fields.text = std::string(TrimSpace(text));
     VERSION_NUMBER version;
-    version.major = LeadingNumber(TakeField(rest));
-    version.minor = LeadingNumber(TakeField(rest));
-    version.build = LeadingNumber(TakeField(rest));
+    version.major = LeadingInt(fields.PopField());
+    version.minor = LeadingInt(fields.PopField());
+    version.build = LeadingInt(fields.PopField());
     const bool valid = version.major >= 1 && version.major <= 99 && version.minor >= 0 &&
                        version.minor <= 99 && static_cast<std::uint32_t>(version.build) <= 99;
     if (!valid) {
@@ -276,18 +247,18 @@ int CompareVersionNumbers(const VERSION_NUMBER& a, const VERSION_NUMBER& b) {
 }
 
 bool IsVersionText(std::string_view text) {
-    std::string_view rest = Trim(text);
-    int fields = 0;
+    MACRO_ARGS fields(".");
+    fields.text = std::string(TrimSpace(text));
+    int count = 0;
     while (true) {
-        const std::string_view field = TakeField(rest);
-        ++fields;
-        if (static_cast<std::uint32_t>(LeadingNumber(field)) > 99) {
+        ++count;
+        if (static_cast<std::uint32_t>(LeadingInt(fields.PopField())) > 99) {
             return false;
         }
-        if (rest.empty()) {
-            return fields >= 2;
+        if (fields.IsEmpty()) {
+            return count >= 2;
         }
-        if (fields == 3) {
+        if (count == 3) {
             return false;
         }
     }

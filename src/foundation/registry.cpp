@@ -1,9 +1,9 @@
 #include "foundation/registry.hpp"
 
+#include "foundation/leading_numbers.hpp"
 #include "foundation/paths.hpp"
 #include "foundation/program_folders.hpp"
 
-#include <charconv>
 #include <cstring>
 
 using kv::platform::RegistryPath;
@@ -180,13 +180,7 @@ bool CRegistry::ReadDouble(std::string_view subKey, const std::string& name, dou
     if (!ReadString(subKey, name, text)) {
         return false;
     }
-    const std::size_t start = text.find_first_not_of(" \t\r\n");
-    std::size_t from = start == std::string::npos ? text.size() : start;
-    if (from < text.size() && text[from] == '+') {
-        ++from;
-    }
-    number = 0.0;
-    std::from_chars(text.data() + from, text.data() + text.size(), number);
+    number = LeadingDouble(text);
     return true;
 }
 

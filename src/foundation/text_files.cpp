@@ -4,6 +4,7 @@
 #include "foundation/file_system.hpp"
 #include "foundation/messages.hpp"
 #include "foundation/paths.hpp"
+#include "foundation/strings.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -139,11 +140,7 @@ std::optional<std::string> ReadFirstLines(const std::string& path, std::uint32_t
 std::optional<std::string> ReadFirstLineTrimmed(const std::string& path) {
     auto line = ReadFirstLines(path, 1);
     if (line) {
-        constexpr std::string_view blanks = " \t\r\n";
-        const std::size_t first = line->find_first_not_of(blanks);
-        *line = first == std::string::npos
-                    ? std::string()
-                    : line->substr(first, line->find_last_not_of(blanks) - first + 1);
+        *line = std::string(TrimSpace(*line));
     }
     return line;
 }
