@@ -7,6 +7,10 @@ bool IsPrefixNoCase(std::string_view prefix, std::string_view text) {
            CommonPrefixLengthNoCase(prefix, text) == static_cast<int>(prefix.size());
 }
 
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && IsPrefixNoCase(a, b);
+}
+
 int FindKeywordByPrefix(std::string_view text, KeywordList keywords) {
     if (text.empty()) {
         return -1;

@@ -11,6 +11,7 @@ using KeywordList = std::span<const std::string_view>;
 
 // True when text begins with prefix; an empty prefix always matches.
 bool IsPrefixNoCase(std::string_view prefix, std::string_view text);
+bool EqualNoCase(std::string_view a, std::string_view b);
 // Index of the first keyword that text abbreviates; -1 for none or empty text.
 int FindKeywordByPrefix(std::string_view text, KeywordList keywords);
 // 1-based index of the first keyword that text begins with; 0 for none.

@@ -53,10 +53,6 @@ constexpr ExtensionRow kNames[] = {
     {"TOP SILK", 7}, {"BOTTOM PASTE", 12}, {"TOP PASTE", 11},
 };
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && IsPrefixNoCase(a, b);
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }

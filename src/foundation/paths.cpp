@@ -12,10 +12,6 @@ namespace {
 
 constexpr std::string_view kSeparators = "/\\";
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && IsPrefixNoCase(a, b);
-}
-
 std::string StripTrailingSeparators(std::string_view part) {
     std::size_t end = part.size();
     while (end > 1 && IsPathSeparator(part[end - 1])) {
