@@ -44,6 +44,20 @@ std::string ReadNonEmptyLine(std::FILE* file, std::size_t n) {
     }
 }
 
+std::string ReadNonEmptyTextFileLine(std::FILE* file) {
+    constexpr std::size_t kPiece = 298;
+    for (;;) {
+        const RawLine line = ReadRawLine(file, kPiece);
+        const std::string_view trimmed = TrimSpace(line.text);
+        if (!trimmed.empty()) {
+            return std::string(trimmed);
+        }
+        if (line.atEnd) {
+            return {};
+        }
+    }
+}
+
 bool ReadNonEmptyStreamLine(std::istream& stream, std::string& line) {
     std::string read;
     while (std::getline(stream, read)) {

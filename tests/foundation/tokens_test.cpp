@@ -1,5 +1,6 @@
 #include "comma_locale.hpp"
 #include "foundation/line_reading.hpp"
+#include "foundation/pair_list.hpp"
 #include "foundation/tokens.hpp"
 
 #include <cstdio>
@@ -99,6 +100,13 @@ TEST(LineReading, SkipsBlankLines) {
     EXPECT_EQ(ReadNonEmptyLine(file.get(), 80), "  y");
     EXPECT_EQ(ReadNonEmptyLine(file.get(), 80), "");
 
+    const auto textFile = FileOf("\n  \n x \n" + std::string(300, 'a') + "\n  y");
+    EXPECT_EQ(ReadNonEmptyTextFileLine(textFile.get()), "x");
+    EXPECT_EQ(ReadNonEmptyTextFileLine(textFile.get()), std::string(298, 'a'));
+    EXPECT_EQ(ReadNonEmptyTextFileLine(textFile.get()), "aa");
+    EXPECT_EQ(ReadNonEmptyTextFileLine(textFile.get()), "y");
+    EXPECT_EQ(ReadNonEmptyTextFileLine(textFile.get()), "");
+
     const auto longLine = FileOf("abcdef\nz\n");
     EXPECT_EQ(ReadLineLimited(longLine.get(), 4), "abcd");
     EXPECT_EQ(ReadLineLimited(longLine.get(), 4), "ef");
@@ -112,4 +120,23 @@ TEST(LineReading, SkipsBlankLines) {
     EXPECT_TRUE(ReadNonEmptyStreamLine(stream, line));
     EXPECT_EQ(line, "second");
     EXPECT_FALSE(ReadNonEmptyStreamLine(stream, line));
+}
+
+TEST(PairList, VisitsEveryNodeInOrder) {
+    struct Node {
+        int first;
+        int second;
+        const Node* next;
+    };
+    const Node c{5, 6, nullptr};
+    const Node b{3, 4, &c};
+    const Node a{1, 2, &b};
+    std::vector<int> seen;
+    ForEachPairInList(&a, [&](int x, int y) {
+        seen.push_back(x);
+        seen.push_back(y);
+    });
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    ForEachPairInList(static_cast<const Node*>(nullptr), [&](int, int) { seen.clear(); });
+    EXPECT_EQ(seen.size(), 6U);
 }
