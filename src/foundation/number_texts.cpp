@@ -1,0 +1,19 @@
+#include "foundation/number_texts.hpp"
+
+#include "foundation/format.hpp"
+
+std::string FormatNumberTrimZeros(double x, int decimals) {
+    std::string text = FormatString("%.*f", decimals, x);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+    }
+    return text;
+}
+
+std::string FormatNumberTrimmed(double x, int decimals) {
+    std::string text = FormatNumberTrimZeros(x, decimals);
+    if (!text.empty() && text.back() == '.') {
+        text.pop_back();
+    }
+    return text;
+}
