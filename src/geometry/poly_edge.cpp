@@ -1,6 +1,5 @@
 #include "geometry/poly_edge.hpp"
 
-#include "foundation/numeric.hpp"
 #include "geometry/point_ops.hpp"
 #include "geometry/segment_helpers.hpp"
 
