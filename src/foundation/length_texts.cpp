@@ -1,9 +1,10 @@
 #include "foundation/length_texts.hpp"
 
 #include "foundation/database_units.hpp"
-#include "foundation/decimal_texts.hpp"
 #include "foundation/format.hpp"
 #include "foundation/leading_numbers.hpp"
+#include "foundation/number_texts.hpp"
+#include "foundation/numeric.hpp"
 #include "foundation/strings.hpp"
 #include "foundation/unit_words.hpp"
 #include "foundation/units.hpp"
@@ -39,7 +40,7 @@ bool IsNumberText(std::string_view text) {
 }
 
 std::int32_t ParseLength(std::string_view text) {
-    return RoundToDatabase(ParseNumberText(text) * UnitsPerDisplayUnit());
+    return RoundToInt(ParseNumberText(text) * UnitsPerDisplayUnit());
 }
 
 std::int32_t ParseLengthWithUnits(std::string_view text) {
@@ -51,7 +52,7 @@ std::int32_t ParseLengthWithUnits(std::string_view text) {
             factor = UnitsToDatabaseFactor(code);
         }
     }
-    return RoundToDatabase(ParseNumberText(text) * factor);
+    return RoundToInt(ParseNumberText(text) * factor);
 }
 
 void ParseLengthsWithUnits(

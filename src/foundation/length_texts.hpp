@@ -7,7 +7,7 @@
 #include <utility>
 
 // Lengths and areas typed or shown in the display units. Every conversion into
-// database units rounds as RoundToDatabase does.
+// database units rounds as RoundToInt does.
 
 // The number at the start of the trimmed text, a ',' read as the decimal point
 // (never a thousands separator); 0 when there is none.

@@ -1,5 +1,41 @@
 #pragma once
 
+#include <cstdint>
+
+// The value a rounding gives when its result has no int32_t form; in a
+// coordinate it is the no-point marker.
+inline constexpr std::int32_t kNoCoordinate = 0x7FFFFFFF;
+
 // v rounded half away from zero: v + 0.5 truncated toward zero when v >= 0,
-// v - 0.5 truncated otherwise.
+// v - 0.5 truncated otherwise. NaN and results outside the int32_t range give
+// kNoCoordinate.
 int RoundToInt(double v);
+
+// v clamped to the int32_t range, for sums and differences formed in 64 bits.
+std::int32_t SaturateToInt32(std::int64_t v);
+
+// |v|, with |INT_MIN| saturated to INT_MAX.
+std::int32_t SaturatedAbs(std::int32_t v);
+
+// v rounded to the nearest whole number of steps, halves away from zero. A
+// step of 0 leaves v unchanged; a result beyond int32_t gives kNoCoordinate.
+std::int32_t RoundToStep(std::int32_t v, std::int32_t step);
+
+// Pseudo-angle of the vector (dx, dy): a full turn is 2^32, exact at the four
+// axis directions and monotonic in between; (0, 0) gives 0.
+std::uint32_t PseudoAngle(std::int32_t dx, std::int32_t dy);
+
+// floor(10^d * x + 0.5) / 10^d: halves round toward positive infinity.
+double RoundToDecimals(double x, int d);
+
+// x snapped up (ceiling) or down (floor) to a whole number of steps, the
+// quotient first cleaned of noise beyond ten decimals.
+double SnapToStep(bool up, double step, double x);
+
+// The number of decimals (0..10) that x needs.
+int DecimalsNeeded(double x);
+
+// The other leg of a right triangle with hypotenuse h and leg l, rounded; h
+// when l is 0, 0 for a flat triangle, -1 when there is none.
+int RightTriangleLeg(int h, int l);
+double RightTriangleLegD(double h, double l);

@@ -1,7 +1,8 @@
 #include "foundation/unit_values.hpp"
 
 #include "foundation/database_units.hpp"
-#include "foundation/decimal_texts.hpp"
+#include "foundation/number_texts.hpp"
+#include "foundation/numeric.hpp"
 #include "foundation/unit_words.hpp"
 #include "foundation/units.hpp"
 
@@ -53,8 +54,7 @@ double DIM_UNITS::InUnits() const {
 }
 
 std::int32_t DIM_UNITS::ToDatabase() const {
-    return units == kNoUnits ? kNoDatabaseValue
-                             : RoundToDatabase(value * UnitsToDatabaseFactor(units));
+    return units == kNoUnits ? kNoCoordinate : RoundToInt(value * UnitsToDatabaseFactor(units));
 }
 
 std::int32_t DIM_UNITS::ToDatabaseSize() const {
@@ -96,10 +96,9 @@ std::string DIM_OR_PERCENT::Format() const {
 
 std::int32_t DIM_OR_PERCENT::ToDatabase(std::int32_t reference) const {
     if (isPercent) {
-        return RoundToDatabase(reference * percent / 100);
+        return RoundToInt(reference * percent / 100);
     }
-    return units == kNoUnits ? kNoDatabaseValue
-                             : RoundToDatabase(value * UnitsToDatabaseFactor(units));
+    return units == kNoUnits ? kNoCoordinate : RoundToInt(value * UnitsToDatabaseFactor(units));
 }
 
 POINT_UNITS::POINT_UNITS(std::int32_t dbX, std::int32_t dbY, std::uint32_t code) : units(code) {

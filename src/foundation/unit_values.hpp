@@ -20,7 +20,7 @@ struct DIM_UNITS {
     // The unit name is written only when it is not the current one.
     std::string Format() const;
     double InUnits() const;
-    // kNoDatabaseValue without units.
+    // kNoCoordinate without units.
     std::int32_t ToDatabase() const;
     // -1 without units or for a negative value.
     std::int32_t ToDatabaseSize() const;

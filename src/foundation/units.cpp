@@ -130,19 +130,11 @@ double DatabaseToImperialD(double x) {
 }
 
 std::int32_t ImperialToDatabase(std::int32_t n) {
-    return MetricDatabase() ? RoundToDatabase(n * kCmPerInch) : n;
-}
-
-std::int32_t RoundToDatabase(double d) {
-    // Both bounds round to values outside the 32-bit range.
-    if (std::isnan(d) || d >= 2147483647.5 || d <= -2147483648.5) {
-        return kNoDatabaseValue;
-    }
-    return RoundToInt(d);
+    return MetricDatabase() ? RoundToInt(n * kCmPerInch) : n;
 }
 
 std::int32_t MilsToDbUnits(double mils) {
-    return RoundToDatabase(mils * UnitsPerMil());
+    return RoundToInt(mils * UnitsPerMil());
 }
 
 int SetDisplayUnits(int code) {

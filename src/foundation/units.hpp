@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/numeric.hpp"
+
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -11,9 +13,6 @@ inline constexpr int kUnitsCm = 2;
 inline constexpr int kUnitsMm = 3;
 inline constexpr int kUnitsMicron = 4;
 inline constexpr int kNoUnits = -1;
-
-// The value that stands for "no length" where a database length is expected.
-inline constexpr std::int32_t kNoDatabaseValue = 0x7FFFFFFF;
 
 // The current display-units code lives in the settings record; the settings
 // code binds its field here. Null binds the built-in default (inch).
@@ -40,9 +39,6 @@ double ImperialToDatabaseD(double x);
 double DatabaseToImperialD(double x);
 std::int32_t ImperialToDatabase(std::int32_t n);
 
-// Rounds half away from zero into database units; NaN and values beyond the
-// 32-bit range give kNoDatabaseValue.
-std::int32_t RoundToDatabase(double d);
 std::int32_t MilsToDbUnits(double mils);
 
 // Makes the database metric for the metric codes and sets the factors and

@@ -38,7 +38,7 @@ struct LengthTable : UnitsTest {
         } cases[] = {
             {"2.5", 2500000},  {"1in", 25400000},         {"3mil", 76200}, {"25um", 25000000},
             {"25u", 25000000}, {"4microns", 4000000},     {"2m", 50800},   {"0,5 cm", 5000000},
-            {"1 MIC", 1000},   {"3e9", kNoDatabaseValue},
+            {"1 MIC", 1000},   {"3e9", kNoCoordinate},
         };
         for (const auto& c : cases) {
             EXPECT_EQ(ParseLengthWithUnits(c.text), c.db) << c.text;

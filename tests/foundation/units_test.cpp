@@ -1,5 +1,6 @@
 #include "comma_locale.hpp"
 #include "foundation/database_units.hpp"
+#include "foundation/numeric.hpp"
 #include "foundation/unit_values.hpp"
 #include "foundation/units.hpp"
 #include "units_fixture.hpp"
@@ -87,7 +88,7 @@ TEST_F(UnitsTest, SystemConversions) {
     EXPECT_DOUBLE_EQ(ImperialToDatabaseD(7), 7);
 }
 
-TEST(RoundToDatabase, HalvesAwayFromZeroAndNoValueOutOfRange) {
+TEST(RoundToInt, HalvesAwayFromZeroAndNoValueOutOfRange) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
@@ -99,13 +100,13 @@ TEST(RoundToDatabase, HalvesAwayFromZeroAndNoValueOutOfRange) {
         {-5000.4, -5000},
         {2147483646.4, 2147483646},
         {-2147483648.0, INT32_MIN},
-        {3e9, kNoDatabaseValue},
-        {-3e9, kNoDatabaseValue},
-        {nan, kNoDatabaseValue},
-        {inf, kNoDatabaseValue},
+        {3e9, kNoCoordinate},
+        {-3e9, kNoCoordinate},
+        {nan, kNoCoordinate},
+        {inf, kNoCoordinate},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(RoundToDatabase(c.in), c.out) << c.in;
+        EXPECT_EQ(RoundToInt(c.in), c.out) << c.in;
     }
 }
 
@@ -113,11 +114,11 @@ TEST_F(UnitsTest, DimUnits) {
     Use(kUnitsMil, 1000);
     EXPECT_EQ((DIM_UNITS{-0.5, kUnitsMil}).ToDatabase(), -5000);
     EXPECT_EQ((DIM_UNITS{0.00005, kUnitsMil}).ToDatabase(), 1);
-    EXPECT_EQ((DIM_UNITS{3, kNoUnits}).ToDatabase(), kNoDatabaseValue);
+    EXPECT_EQ((DIM_UNITS{3, kNoUnits}).ToDatabase(), kNoCoordinate);
     EXPECT_EQ((DIM_UNITS{3, kNoUnits}).ToDatabaseSize(), -1);
     EXPECT_EQ((DIM_UNITS{-3, kUnitsMil}).ToDatabaseSize(), -1);
     EXPECT_EQ((DIM_UNITS{3, kUnitsMil}).ToDatabaseSize(), 30000);
-    EXPECT_EQ((DIM_UNITS{1e9, kUnitsInch}).ToDatabase(), kNoDatabaseValue);
+    EXPECT_EQ((DIM_UNITS{1e9, kUnitsInch}).ToDatabase(), kNoCoordinate);
     EXPECT_DOUBLE_EQ((DIM_UNITS{10, kUnitsMm}).InDatabaseSystem(), 10 / 2.54);
 
     Use(kUnitsMm, 1000);

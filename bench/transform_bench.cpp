@@ -1,0 +1,51 @@
+// Transforms a million points through the current point transform under a
+// quarter turn, an eighth turn and a 30-degree turn.
+#include "geometry/point.hpp"
+#include "geometry/rotation.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kPointCount = 1000000;
+
+std::vector<lPOINT> MakePoints() {
+    std::vector<lPOINT> points;
+    points.reserve(kPointCount);
+    std::uint32_t state = 12345;
+    for (std::int32_t i = 0; i < kPointCount; ++i) {
+        state = state * 1664525U + 1013904223U;
+        const auto x = static_cast<std::int32_t>(state % 2000000001U) - 1000000000;
+        state = state * 1664525U + 1013904223U;
+        const auto y = static_cast<std::int32_t>(state % 2000000001U) - 1000000000;
+        points.push_back({x, y});
+    }
+    return points;
+}
+
+void TransformPoints(benchmark::State& state) {
+    const std::vector<lPOINT> source = MakePoints();
+    std::vector<lPOINT> points = source;
+    const ScopedTransformState scope;
+    GLOBAL_ROTATION.SetAngleAndApply(static_cast<double>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        points = source;
+        state.ResumeTiming();
+        for (lPOINT& p : points) {
+            p.Transform();
+        }
+        benchmark::DoNotOptimize(points.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kPointCount);
+    state.counters["ns_per_point"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kPointCount),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(TransformPoints)->Arg(90)->Arg(45)->Arg(30)->Unit(benchmark::kMillisecond);
+
+} // namespace

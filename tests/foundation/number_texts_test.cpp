@@ -1,0 +1,67 @@
+#include "foundation/flags.hpp"
+#include "foundation/number_texts.hpp"
+
+#include <clocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(NumberTexts, TrimTrailingZerosAfterThePoint) {
+    const struct {
+        double x;
+        int decimals;
+        const char* trimmed;
+        const char* zerosOnly;
+    } cases[] = {{1.5, 3, "1.5", "1.5"},
+                 {2, 6, "2", "2."},
+                 {0.0001, 3, "0", "0."},
+                 {-0.0001, 3, "-0", "-0."},
+                 {2.5, 3, "2.5", "2.5"},
+                 {30, 0, "30", "30"},
+                 {1234.5678, 2, "1234.57", "1234.57"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatNumberTrimmed(c.x, c.decimals), c.trimmed) << c.x;
+        EXPECT_EQ(FormatNumberTrimZeros(c.x, c.decimals), c.zerosOnly) << c.x;
+    }
+}
+
+TEST(NumberTexts, IgnoreTheProcessLocale) {
+    const char* previous = std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+    EXPECT_EQ(FormatNumberTrimmed(2.5, 3), "2.5");
+    if (previous != nullptr) {
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+TEST(Flags, SetFlagTouchesOnlyWhatItMust) {
+    const struct {
+        std::uint8_t byte, mask;
+        bool on, changed;
+        std::uint8_t after;
+    } cases[] = {{0x02, 0x06, true, false, 0x02},
+                 {0x00, 0x06, true, true, 0x06},
+                 {0x82, 0x06, false, true, 0x80},
+                 {0x80, 0x06, false, false, 0x80},
+                 {0x80, 0x00, true, false, 0x80}};
+    for (const auto& c : cases) {
+        std::uint8_t byte = c.byte;
+        EXPECT_EQ(SetFlag(byte, c.mask, c.on), c.changed);
+        EXPECT_EQ(byte, c.after);
+    }
+}
+
+TEST(Flags, SetFlagsAppliesPairsInOrder) {
+    std::uint8_t byte = 0x02;
+    SetFlags(byte, {{0x06, true}, {0x01, true}, {0x02, false}});
+    EXPECT_EQ(byte, 0x01);
+
+    std::uint16_t word16 = 0x0102;
+    SetFlags16(word16, {{0x0006, true}, {0x0100, false}});
+    EXPECT_EQ(word16, 0x0006);
+
+    std::uint32_t word32 = 0;
+    SetFlags32(word32, {{0x80000000U, true}, {0x1, true}, {0x1, false}});
+    EXPECT_EQ(word32, 0x80000000U);
+}
+
+} // namespace
