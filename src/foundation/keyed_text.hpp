@@ -10,6 +10,8 @@
 // Quoted keys and values, as the stencil model files keep them:
 //   Model = {"Nose" : "0.5 mm", "Split" : "true", "Pads" : [ "a", "b" ]}
 // Nothing is escaped, so values that would read back wrong are refused.
+struct lPOINT;
+
 class KEYED_TEXT {
 public:
     KEYED_TEXT() = default;
@@ -40,6 +42,8 @@ public:
     bool GetBool(std::string_view key) const;
     int GetInt(std::string_view key) const;
     std::int32_t GetLength(std::string_view key) const;
+    // {GetLength(key + "X"), GetLength(key + "Y")}; defined in kv_geometry.
+    lPOINT GetPoint(std::string_view key) const;
     // Appends the array's items to strings.
     void GetArray(std::string_view key, std::vector<std::string>& strings) const;
 

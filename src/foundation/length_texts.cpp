@@ -69,20 +69,6 @@ void FormatLengthsToStrings(
     }
 }
 
-void DoublePairFromText(std::string_view text, std::pair<double, double>& out) {
-    const LeadingNumber first = ReadLeadingDouble(text);
-    const LeadingNumber second =
-        first.length > 0 ? ReadLeadingDouble(text.substr(first.length)) : LeadingNumber{};
-    if (first.length > 0) {
-        out.first = first.value;
-    }
-    if (second.length > 0) {
-        out.second = second.value;
-    } else {
-        out.first = std::numeric_limits<double>::infinity();
-    }
-}
-
 std::string FormatPointInUnits(std::int32_t x, std::int32_t y, std::string_view separator,
                                bool withUnit) {
     std::string text = CoordinateText(x);

@@ -26,10 +26,6 @@ void ParseLengthsWithUnits(
 void FormatLengthsToStrings(
     std::initializer_list<std::pair<std::string*, std::int32_t>> outputsAndValues);
 
-// Reads "x y"; when it cannot read both, first becomes +infinity (second keeps
-// whatever was read or was there).
-void DoublePairFromText(std::string_view text, std::pair<double, double>& out);
-
 std::string FormatPointInUnits(std::int32_t x, std::int32_t y, std::string_view separator,
                                bool withUnit);
 // "X=1.5 Y=2 mm".

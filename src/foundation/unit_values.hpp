@@ -59,6 +59,8 @@ struct DIM_OR_PERCENT {
     std::int32_t ToDatabase(std::int32_t reference) const;
 };
 
+struct lPOINT;
+
 struct POINT_UNITS {
     double x = 0;
     double y = 0;
@@ -71,6 +73,8 @@ struct POINT_UNITS {
     // x, separator, y, then the unit name unless both are 0.
     std::string Format(std::string_view separator) const;
     POINT_UNITS ConvertedTo(std::uint32_t code) const;
+    // Defined with the geometry types, in kv_geometry.
+    lPOINT ToDatabase() const;
     // Rounds to the decimals that the unit and the size of the smaller
     // coordinate call for.
     void RoundForDisplay();

@@ -36,8 +36,8 @@ struct LengthTable : UnitsTest {
             const char* text;
             std::int32_t db;
         } cases[] = {
-            {"2.5", 2500000},  {"1in", 25400000},         {"3mil", 76200}, {"25um", 25000000},
-            {"25u", 25000000}, {"4microns", 4000000},     {"2m", 50800},   {"0,5 cm", 5000000},
+            {"2.5", 2500000},  {"1in", 25400000},      {"3mil", 76200}, {"25um", 25000000},
+            {"25u", 25000000}, {"4microns", 4000000},  {"2m", 50800},   {"0,5 cm", 5000000},
             {"1 MIC", 1000},   {"3e9", kNoCoordinate},
         };
         for (const auto& c : cases) {
@@ -58,13 +58,6 @@ struct LengthTable : UnitsTest {
         EXPECT_EQ(FormatPointInUnits(1500000, 0, ", ", true), "1.5, 0 mm");
         EXPECT_EQ(FormatPointInUnits(1500000, 2000000, " ", false), "1.5 2");
         EXPECT_EQ(FormatXYText(100000000, -20000), "X=100 Y=-0.02 mm");
-
-        std::pair<double, double> pair{5, 6};
-        DoublePairFromText(" 1.5  -2 ", pair);
-        EXPECT_EQ(pair, std::make_pair(1.5, -2.0));
-        DoublePairFromText("7 x", pair);
-        EXPECT_EQ(pair.first, HUGE_VAL);
-        EXPECT_EQ(pair.second, -2.0);
     }
 
     void RunAreas() {
