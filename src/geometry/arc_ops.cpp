@@ -80,7 +80,10 @@ void lARC::RotateQuarterTurns(int n) {
     turn(end);
     turn(centre);
     MakeRelative();
-    ComputeQuadrantMask();
+    // A full circle's coincident ends would recompute to an empty mask.
+    if ((mask & kFullCircleMask) != kFullCircleMask) {
+        ComputeQuadrantMask();
+    }
     SetRadiusFromEnds();
 }
 

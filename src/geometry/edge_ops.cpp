@@ -136,7 +136,11 @@ void lPOLY_EDGE::Transform(bool keepDirection) {
         return;
     }
     InitArc(!IsCounterClockwise(*this) != keepDirection);
-    ComputeQuadrantMask();
+    // A full circle keeps the mask the fit gave it; recomputing it from its
+    // coincident ends would say it has no length.
+    if (!IsFullCircle()) {
+        ComputeQuadrantMask();
+    }
     if (!keepDirection) {
         flags ^= EF_CCW;
     }

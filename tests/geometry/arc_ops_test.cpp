@@ -126,6 +126,16 @@ TEST(EdgeTransform, MirrorKeepsTheArcConsistent) {
     EXPECT_EQ(quarter.StartPoint(), (lPOINT{-110, 0}));
     EXPECT_EQ(quarter.EndPoint(), (lPOINT{-10, -100}));
     EXPECT_EQ(quarter.radius, 100);
+
+    lPOLY_EDGE circle{lARC::SetCircle({10, 0}, 100), EF_ARC};
+    SetCurrentTransform(MirrorPointX);
+    circle.Transform(false);
+    SetCurrentTransform(nullptr);
+    EXPECT_TRUE(circle.IsFullCircle()) << "a transformed circle stays a circle";
+    EXPECT_EQ(circle.centre, (lPOINT{-10, 0}));
+    circle.RotateQuarterTurns(1);
+    EXPECT_TRUE(circle.IsFullCircle());
+    EXPECT_EQ(circle.centre, (lPOINT{0, -10}));
 }
 
 } // namespace

@@ -166,3 +166,47 @@ TEST(IntersectEdges, ReportedPointsLieOnBothSegments) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SegmentIntersections, DoubleLineAndCircleForms) {
+    const DPOINT d = IntersectSegmentsD({{0, 0}, {10, 10}}, {{0, 10}, {10, 0}});
+    EXPECT_EQ(d.x, 5.0);
+    EXPECT_EQ(d.y, 5.0);
+    EXPECT_TRUE(std::isinf(IntersectSegmentsD({{0, 0}, {4, 4}}, {{0, 10}, {10, 0}}).x));
+    EXPECT_EQ(IntersectSegmentLines({{0, 0}, {4, 4}}, {{0, 10}, {10, 0}}), (lPOINT{5, 5}));
+    EXPECT_EQ(IntersectSegmentLines({{0, 0}, {4, 0}}, {{6, 0}, {9, 0}}), (lPOINT{0, 0}));
+    EXPECT_EQ(IntersectSegmentLines({{0, 0}, {4, 0}}, {{6, 1}, {9, 1}}), kNoPoint);
+    EXPECT_EQ(IntersectSegmentCircle({{0, 30}, {100, 30}}, {{0, 0}, 50}),
+              (END_PTS{{40, 30}, kNoPoint}));
+    EXPECT_EQ(IntersectSegmentCircle({{60, 30}, {100, 30}}, {{0, 0}, 50}), kNone);
+    EXPECT_TRUE(PointsStrictlySameSideOfLine({0, 0}, {10, 0}, {3, 1}, {7, 2}));
+    EXPECT_FALSE(PointsStrictlySameSideOfLine({0, 0}, {10, 0}, {3, 0}, {7, 2}));
+    dLINE slanted = LineEquationFromSegment({{0, 0}, {10, 10}});
+    EXPECT_EQ(slanted.Foot(10, 0), (lPOINT{5, 5}));
+    EXPECT_NEAR(slanted.DistanceToPoint(10, 0), std::sqrt(50.0), 1e-9);
+    EXPECT_FALSE(slanted.NotSeparated({10, 0}, {0, 10}));
+    EXPECT_TRUE(slanted.NotSeparated({10, 0}, {5, 5}));
+    EXPECT_FALSE(slanted.NotSeparated({1, 1}, {5, 5}));
+}
+
+TEST(EdgeIdentity, SameGeometryIdenticalCarrierAndOrder) {
+    const lPOLY_EDGE a = Segment({0, 0}, {10, 0});
+    const lPOLY_EDGE reversed = Segment({10, 0}, {0, 0});
+    EXPECT_TRUE(a.SameGeometry(reversed));
+    EXPECT_TRUE(a.Identical(reversed));
+    EXPECT_TRUE(a.SameCarrier(Segment({20, 0}, {30, 0})));
+    EXPECT_FALSE(a.SameCarrier(Segment({20, 1}, {30, 1})));
+    const lPOLY_EDGE arc = Arc({10, 0}, {0, -10}, ORIGIN, 10);
+    lPOLY_EDGE twin = arc;
+    twin.Reverse();
+    EXPECT_TRUE(arc.SameGeometry(twin));
+    EXPECT_TRUE(a.Less(arc));
+    EXPECT_FALSE(arc.Less(a));
+    EXPECT_TRUE(twin.Less(arc)) << "by the stored ends first";
+    lPOLY_EDGE sameWordsOtherWay = arc;
+    sameWordsOtherWay.flags |= EF_CCW;
+    EXPECT_TRUE(arc.Less(sameWordsOtherWay)) << "then clockwise first";
+}
+
+} // namespace
