@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/line_equation.hpp"
 #include "geometry/point.hpp"
 #include "geometry/rect.hpp"
 
@@ -19,6 +20,8 @@ struct lROTRECT {
     // No corner for zero width; two for zero height; else four.
     std::vector<lPOINT> Corners() const;
     lRECT BBox() const;
+    // From two opposite corners p1 and p3 and a point p2 on the side between.
+    static lROTRECT FromThreePoints(lPOINT p1, lPOINT p2, lPOINT p3);
 };
 
 // A round draw: its diameter and a segment centred on the origin.
@@ -55,3 +58,6 @@ ROUND_DRAW ObroundAsDraw(std::int32_t w, std::int32_t h);
 // The direction halving the angle between u and w; u turned left when they
 // are parallel.
 lPOINT BisectorDirection(lPOINT u, lPOINT w);
+// The bisector of the angle p-q-r through q (flag 1), or the line through
+// q + direction perpendicular to it (flag 0).
+dLINE AngleBisectorLine(lPOINT p, lPOINT q, lPOINT r, int flag);

@@ -28,6 +28,10 @@ struct lPOINT {
     // falls short of L grows by one unit along its larger coordinate. A null
     // vector is left as it is.
     void ScaleToLength(std::uint32_t length, bool grow);
+
+    // Rounded and exact distances to (x, y), axis-exact.
+    std::uint32_t DistanceTo(std::int32_t x, std::int32_t y) const;
+    double DistanceToD(std::int32_t x, std::int32_t y) const;
 };
 
 // A point of two doubles; missing when x is +infinity.

@@ -165,13 +165,7 @@ DPOINT lPOLY_EDGE::PointAt(double t) const {
     lPOLY_EDGE twin = *this;
     twin.NormalizeDirection();
     const double u = (flags & EF_CCW) != 0 ? 1 - t : t;
-    const double a = std::atan2(twin.start.y, twin.start.x);
-    double d = std::atan2(twin.end.y, twin.end.x) - a;
-    if (d >= 0) {
-        d -= kTwoPi;
-    }
-    const double r = AxisExactLength(u < 0.5 ? twin.start : twin.end);
-    return {centre.x + r * std::cos(a + d * u), centre.y + r * std::sin(a + d * u)};
+    return twin.lARC::PointAt(u);
 }
 
 bool lPOLY_EDGE::IsEndPoint(std::int32_t x, std::int32_t y) const {

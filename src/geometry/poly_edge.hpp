@@ -64,4 +64,45 @@ struct lPOLY_EDGE : lARC {
     // A straight edge moves both ends, an arc its centre.
     void Translate(lPOINT offset);
     void TranslateBack(lPOINT offset);
+
+    // The edge through three points: an arc, a full circle when the first and
+    // last coincide, a straight edge when they are collinear.
+    lPOLY_EDGE(lPOINT first, lPOINT through, lPOINT last);
+    lPOLY_EDGE() = default;
+    lPOLY_EDGE(const lARC& arc, std::uint32_t edgeFlags) : lARC(arc), flags(edgeFlags) {}
+    bool Refit();
+    // Moves the start (which 0) or end (which 1) to the absolute point.
+    void SetEndPoint(int which, lPOINT p);
+
+    lPOINT NearestPoint(std::int32_t x, std::int32_t y);
+    lPOINT RadialProjection(std::int32_t x, std::int32_t y);
+    bool IsInReach(lPOINT p) const;
+    lPOINT PointAtLength(double s) const;
+    lPOINT PointAtLengthFromEnd(double s) const;
+    // The point of the edge with the query's coordinate on the axis (0 x,
+    // 1 y); the no-point marker when the edge's box does not cover it.
+    lPOINT AxisAlignedPoint(int axis, std::int32_t x, std::int32_t y) const;
+
+    lPOINT TangentAt(std::int32_t x, std::int32_t y) const;
+    END_PTS TangentLineAt(std::int32_t x, std::int32_t y) const;
+    lPOINT NormalAt(std::int32_t x, std::int32_t y, bool right) const;
+    double Height() const;
+    bool IsMajorArc() const;
+    bool IsAtLeastHalfTurn() const;
+    // Moves the edge d to the right of its direction; false, edge unchanged,
+    // when an arc would get a negative radius.
+    bool Offset(std::int32_t d);
+    bool Lengthen(std::int32_t length);
+    void Transform(bool keepDirection);
+    void TransformWords();
+    void RotateQuarterTurns(int n);
+    bool SpansPoint(std::int32_t x, std::int32_t y) const;
+    bool SpansRelativePoint(std::int32_t x, std::int32_t y) const;
+    int NearEnd(std::int32_t x, std::int32_t y, std::int32_t tolerance) const;
+    bool IsPointNear(std::int32_t x, std::int32_t y, double tolerance) const;
+    int CompareAlong(lPOINT p, lPOINT q) const;
+    bool SameGeometry(const lPOLY_EDGE& other) const;
+    bool Identical(const lPOLY_EDGE& other) const;
+    bool SameCarrier(const lPOLY_EDGE& other) const;
+    bool Less(const lPOLY_EDGE& other) const;
 };

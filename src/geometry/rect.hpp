@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 struct lARC;
 
@@ -86,6 +87,17 @@ struct lRECT {
     // 0 no common area, 1 partial overlap, 2 this box lies within the other,
     // 3 the other lies within this box.
     int OverlapKind(const lRECT& other) const;
+
+    // 4 left of, 1 right of, 8 below, 2 above the box, or-ed.
+    int Outcode(std::int32_t x, std::int32_t y) const;
+    std::uint32_t DistanceToPoint(std::int32_t x, std::int32_t y) const;
+    // From a point of this box to the nearest point of the other.
+    END_PTS GapSegment(const lRECT& other) const;
+    // {(x, y), a point on a side}: flag 1 the nearest side, 0 the side
+    // opposite the nearer ones.
+    END_PTS SnapToSide(std::int32_t x, std::int32_t y, int flag) const;
+    // Where the line through the segment meets the sides, by x then y, each once.
+    std::vector<lPOINT> LineCrossings(const END_PTS& segment) const;
 };
 
 // The start value of every box accumulation.

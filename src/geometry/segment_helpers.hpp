@@ -54,3 +54,5 @@ void OffsetPoints(std::span<lPOINT> points, lPOINT offset);
 std::uint32_t ScaleVectorPair(END_PTS& vectors, std::uint32_t length);
 // By the low five mask bits, the centre, then the ordered ends; not by radius.
 int CompareArcs(const lARC& a, const lARC& b);
+// In the segment's box and slab, and within the tolerance of it (rounded).
+bool IsPointNearSegment(const END_PTS& segment, lPOINT p, std::uint32_t tolerance);

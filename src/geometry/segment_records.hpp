@@ -59,3 +59,8 @@ void SetSegmentLength(END_PTS& segment, double length);
 void SetSegmentLengthD(DSEGMENT& segment, double length);
 bool SegmentBoxContainsPoint(const END_PTS& segment, lPOINT p);
 bool SegmentBoxContainsPointD(const END_PTS& segment, const DPOINT& p);
+// The segment had to be clipped to the box and a piece lies inside: false
+// when both ends are inside or it misses the box.
+bool SegmentCrossesBox(const END_PTS& segment, const lRECT& box);
+// Both ends inside, or SegmentCrossesBox.
+bool SegmentTouchesBox(const END_PTS& segment, const lRECT& box);

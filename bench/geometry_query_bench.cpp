@@ -1,0 +1,99 @@
+// A million point-to-edge nearest-point queries (segments and arcs) and a
+// million edge-edge intersections over random edges in the valid range.
+#include "geometry/distances.hpp"
+#include "geometry/intersections.hpp"
+#include "geometry/rotation.hpp"
+
+#include <benchmark/benchmark.h>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr std::int32_t kQueryCount = 1000000;
+
+class Lcg {
+public:
+    std::int32_t Coordinate(std::int32_t range) {
+        state_ = state_ * 1664525U + 1013904223U;
+        return static_cast<std::int32_t>(state_ % (2U * static_cast<std::uint32_t>(range) + 1U)) -
+               range;
+    }
+    lPOINT Point(std::int32_t range) { return {Coordinate(range), Coordinate(range)}; }
+
+private:
+    std::uint32_t state_ = 12345;
+};
+
+lPOLY_EDGE SegmentEdge(Lcg& random) {
+    return {{random.Point(1000000), random.Point(1000000), ORIGIN, 0, 0}, 0};
+}
+
+// A clockwise arc of up to three quarter turns with consistent ends.
+lPOLY_EDGE ArcEdge(Lcg& random) {
+    const std::int32_t radius = 1000 + (random.Coordinate(100000) + 100000);
+    const lPOINT centre = random.Point(1000000);
+    lARC arc{{radius, 0}, {0, -radius}, centre, radius, 0};
+    const lPOINT ends[] = {{radius, 0}, {0, -radius}, {-radius, 0}, {0, radius}};
+    arc.start = ends[(random.Coordinate(10) + 10) % 4];
+    arc.end = ends[(random.Coordinate(10) + 11) % 4];
+    arc.ComputeQuadrantMask();
+    return {arc, EF_ARC | ((random.Coordinate(1) & 1) != 0 ? EF_CCW : 0U)};
+}
+
+std::vector<lPOLY_EDGE> MakeEdges(bool arcs) {
+    Lcg random;
+    std::vector<lPOLY_EDGE> edges;
+    edges.reserve(kQueryCount);
+    for (std::int32_t i = 0; i < kQueryCount; ++i) {
+        edges.push_back(arcs && i % 2 == 1 ? ArcEdge(random) : SegmentEdge(random));
+    }
+    return edges;
+}
+
+void SetPerQueryCounter(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * kQueryCount);
+    state.counters["ns_per_query"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * kQueryCount),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// range(0): 0 segments only, 1 half arcs.
+void NearestPointOnEdge(benchmark::State& state) {
+    const std::vector<lPOLY_EDGE> edges = MakeEdges(state.range(0) != 0);
+    Lcg random;
+    std::vector<lPOINT> queries;
+    queries.reserve(kQueryCount);
+    for (std::int32_t i = 0; i < kQueryCount; ++i) {
+        queries.push_back(random.Point(1000000));
+    }
+    const ScopedTransformState saved;
+    for (auto _ : state) {
+        std::uint64_t sum = 0;
+        for (std::int32_t i = 0; i < kQueryCount; ++i) {
+            lPOLY_EDGE edge = edges[static_cast<std::size_t>(i)];
+            const lPOINT p = queries[static_cast<std::size_t>(i)];
+            sum += edge.NearestPoint(p.x, p.y).DistanceTo(p.x, p.y);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    SetPerQueryCounter(state);
+}
+
+void IntersectEdgePairs(benchmark::State& state) {
+    const std::vector<lPOLY_EDGE> edges = MakeEdges(state.range(0) != 0);
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const END_PTS points = IntersectEdges(edges[i], edges[(i * 7919 + 1) % edges.size()]);
+            found += points.start.x;
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    SetPerQueryCounter(state);
+}
+
+BENCHMARK(NearestPointOnEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IntersectEdgePairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
