@@ -1,5 +1,7 @@
 #include "board/board_storage.hpp"
 
+#include "geometry/poly_lists.hpp"
+
 namespace {
 
 template <typename T>
@@ -128,6 +130,9 @@ ELEMENT_RECORD* FreeElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
     case kArc:
         delete As<ARC_RECORD>(record);
         break;
+    case kRegionKind:
+        delete As<REGION_RECORD>(record);
+        break;
     case kRoutingPath:
         delete As<ROUTING_PATH_RECORD>(record);
         break;
@@ -168,6 +173,11 @@ lRECT RecordBox(std::uint8_t kind, const ELEMENT_RECORD& record) {
     case kArc:
         box = As<ARC_RECORD>(record).arc.BBox();
         break;
+    case kRegionKind: {
+        const lPOLY* outline = As<REGION_RECORD>(record).group.polys;
+        box = outline != nullptr ? outline->box : kEmptyRect;
+        break;
+    }
     case kRoutingPath:
         box = As<ROUTING_PATH_RECORD>(record).path.Extent();
         break;
@@ -190,6 +200,8 @@ std::int32_t* GetRecordNetWord(std::uint8_t kind, ELEMENT_RECORD* record) {
         return &As<STRAIGHT_RECORD>(record)->net;
     case kArc:
         return &As<ARC_RECORD>(record)->net;
+    case kRegionKind:
+        return &As<REGION_RECORD>(record)->group.tag;
     case kRoutingPath:
         return &As<ROUTING_PATH_RECORD>(record)->path.net;
     default:
@@ -208,6 +220,8 @@ EL_PROP_LIST* GetRecordPropertyList(std::uint8_t kind, ELEMENT_RECORD* record) {
         return &As<STRAIGHT_RECORD>(record)->props;
     case kArc:
         return &As<ARC_RECORD>(record)->props;
+    case kRegionKind:
+        return &As<REGION_RECORD>(record)->props;
     case kRoutingPath:
         return &As<ROUTING_PATH_RECORD>(record)->path.props;
     case kComponent:
@@ -225,6 +239,11 @@ std::uint32_t RecordMemorySize(std::uint8_t kind, const ELEMENT_RECORD& record) 
         return kStraightRecordSize + PropListMemorySize(As<STRAIGHT_RECORD>(record).props);
     case kArc:
         return kArcRecordSize + PropListMemorySize(As<ARC_RECORD>(record).props);
+    case kRegionKind: {
+        const auto& r = As<REGION_RECORD>(record);
+        return static_cast<std::uint32_t>(PolyChainMemorySize(r.group.polys)) +
+               PropListMemorySize(r.props);
+    }
     case kRoutingPath:
         return As<ROUTING_PATH_RECORD>(record).path.MemorySize();
     case kComponent: {

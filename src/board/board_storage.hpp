@@ -4,6 +4,7 @@
 #include "geometry/arc.hpp"
 #include "geometry/element_ref.hpp"
 #include "geometry/point.hpp"
+#include "geometry/poly_group.hpp"
 #include "geometry/rect.hpp"
 #include "geometry/step_repeat.hpp"
 
@@ -89,6 +90,13 @@ struct STRAIGHT_RECORD : ELEMENT_RECORD {
 struct ARC_RECORD : ELEMENT_RECORD {
     lARC arc{};
     std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+// A filled polygon with its holes. The group's tag is the record's net word;
+// its own next link stays null, the record's next links the chain.
+struct REGION_RECORD : ELEMENT_RECORD {
+    lPOLYGROUP group;
     EL_PROP_LIST props;
 };
 

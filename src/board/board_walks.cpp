@@ -113,6 +113,10 @@ lPOINT GetElementAnchor(const DBP& dbp) {
         arc.MakeAbsolute();
         return Greater(arc.start, arc.end);
     }
+    case kRegionKind: {
+        const lPOLY* outline = static_cast<const REGION_RECORD&>(record).group.polys;
+        return outline != nullptr && outline->used >= 2 ? outline->PointOf(0) : ORIGIN;
+    }
     case kRoutingPath: {
         const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD&>(record).path;
         return path.points.empty() ? ORIGIN : path.points.front();

@@ -3,6 +3,7 @@
 #include "geometry/range_checks.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -135,6 +136,20 @@ bool Refuse(std::uint32_t& counter) {
     return false;
 }
 
+REGION* OpenRegionAtCurrentPosition(std::uint8_t kind) {
+    const ELEMENT_REC& current = Board().currentElement;
+    return OpenRegion({Board().insertBank, current.layer, current.sublayer}, kind, current.dcode);
+}
+
+// The record gets its own copy of the list.
+bool AddRegionWithProps(lPOLYGROUP* group, const EL_PROP_LIST& props) {
+    if (!AddRegionElement(group)) {
+        return false;
+    }
+    static_cast<REGION_RECORD*>(Board().currentDbp.element)->props = props;
+    return true;
+}
+
 bool IsFullCircle(const lARC& arc) {
     return (arc.mask & kFullCircleMask) == kFullCircleMask;
 }
@@ -191,6 +206,8 @@ bool RecordEquals(std::uint8_t kind, const ELEMENT_RECORD& record, const ELEMENT
         return static_cast<const STRAIGHT_RECORD&>(record).segment == rec.segment;
     case kArc:
         return static_cast<const ARC_RECORD&>(record).arc.Equals(rec.arc);
+    case kRegionKind:
+        return rec.group && static_cast<const REGION_RECORD&>(record).group == *rec.group;
     case kRoutingPath:
         return rec.routingPath &&
                static_cast<const ROUTING_PATH_RECORD&>(record).path == *rec.routingPath;
@@ -214,6 +231,12 @@ void FillRecordFromElementRec(ELEMENT_RECORD* record, const ELEMENT_REC& rec) {
         break;
     case kArc:
         static_cast<ARC_RECORD*>(record)->arc = rec.arc;
+        break;
+    case kRegionKind:
+        // The record keeps its own property list; the group carries none.
+        if (rec.group) {
+            static_cast<REGION_RECORD*>(record)->group = *rec.group;
+        }
         break;
     case kRoutingPath:
         if (rec.routingPath) {
@@ -243,6 +266,8 @@ bool IsRecordInRange(const ELEMENT_REC& rec) {
         arc.MakeAbsolute();
         return IsValidPoint(rec.arc.centre) && IsValidPoint(arc.start) && IsValidPoint(arc.end);
     }
+    case kRegionKind:
+        return rec.group && rec.group->polys != nullptr && IsValidRect(rec.group->polys->box);
     case kRoutingPath:
         return rec.routingPath && IsValidRect(rec.routingPath->Extent());
     case kComponent:
@@ -389,6 +414,37 @@ bool AddArcElement(const lARC& arc) {
     return true;
 }
 
+bool AddRegionElement(lPOLYGROUP* group) {
+    if (lPOLYGROUP::IsDegenerate(group)) {
+        delete group;
+        return Refuse(Board().refused.degenerate);
+    }
+    auto* record = NewRecord<REGION_RECORD>();
+    record->group.polys = std::exchange(group->polys, nullptr);
+    record->group.tag = group->tag;
+    delete group;
+    AddElementToCurrentRegion(record);
+    return true;
+}
+
+std::int32_t AddPolygonListElements(lPOLYGROUP*& head) {
+    std::int32_t added = 0;
+    while (head != nullptr) {
+        lPOLYGROUP* group = std::exchange(head, head->next);
+        group->next = nullptr;
+        added += AddRegionElement(group) ? 1 : 0;
+    }
+    return added;
+}
+
+std::int32_t AddPolygonListCopies(const lPOLYGROUP* head) {
+    std::int32_t added = 0;
+    for (const lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        added += AddRegionElement(new lPOLYGROUP(*group)) ? 1 : 0;
+    }
+    return added;
+}
+
 void AddRecordToCurrentRegion(ELEMENT_RECORD* record) {
     AddElementToCurrentRegion(record);
 }
@@ -415,6 +471,8 @@ bool AddCopyOfElement(const DBP& dbp) {
         return AddStraightElement(static_cast<const STRAIGHT_RECORD&>(source).segment);
     case kArc:
         return AddArcElement(static_cast<const ARC_RECORD&>(source).arc);
+    case kRegionKind:
+        return AddRegionElement(new lPOLYGROUP(static_cast<const REGION_RECORD&>(source).group));
     case kRoutingPath: {
         auto* record = NewRecord<ROUTING_PATH_RECORD>();
         record->path = static_cast<const ROUTING_PATH_RECORD&>(source).path;
@@ -437,23 +495,59 @@ bool AddCopyOfElement(const DBP& dbp) {
 }
 
 bool AddFlashAtCurrentPosition(std::int32_t x, std::int32_t y) {
-    const ELEMENT_REC& current = Board().currentElement;
-    OpenRegion({Board().insertBank, current.layer, current.sublayer}, kFlash, current.dcode);
+    OpenRegionAtCurrentPosition(kFlash);
     return AddFlashElement({x, y});
 }
 
 bool AddStraightAtCurrentPosition(const END_PTS& segment) {
-    const ELEMENT_REC& current = Board().currentElement;
-    OpenRegion({Board().insertBank, current.layer, current.sublayer}, kStraight, current.dcode);
+    OpenRegionAtCurrentPosition(kStraight);
     auto* record = NewRecord<STRAIGHT_RECORD>();
     record->segment = segment;
     AddElementToCurrentRegion(record);
     return true;
 }
 
+bool AddRegionAtCurrentPosition(lPOLYGROUP* group, const EL_PROP_LIST& props) {
+    OpenRegionAtCurrentPosition(kRegionKind);
+    const bool added = AddRegionWithProps(group, props);
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
+std::int32_t AddPolygonListAtCurrentPosition(lPOLYGROUP* head, const EL_PROP_LIST& props) {
+    OpenRegionAtCurrentPosition(kRegionKind);
+    std::int32_t added = 0;
+    while (head != nullptr) {
+        lPOLYGROUP* group = std::exchange(head, head->next);
+        group->next = nullptr;
+        added += AddRegionWithProps(group, props) ? 1 : 0;
+    }
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
+std::int32_t AddPolygonListWithProps(lPOLYGROUP*& head, const EL_PROP_LIST& props) {
+    return AddPolygonListAtCurrentPosition(std::exchange(head, nullptr), props);
+}
+
+bool AddRegionCopyAt(const lPOLYGROUP& group, const POSITION& position) {
+    OpenRegion(position, kRegionKind, 10000);
+    const bool added = AddRegionElement(new lPOLYGROUP(group));
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
+std::int32_t AddPolygonListAtPosition(lPOLYGROUP*& head, std::int32_t layer,
+                                      std::int32_t sublayer) {
+    OpenRegion({2, layer, sublayer}, kRegionKind, 10000);
+    const std::int32_t added = AddPolygonListElements(head);
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
 void AddElementFromRecord(ELEMENT_REC& rec, bool copy) {
     BOARD_DATABASE& board = Board();
-    if (rec.kind > kComponent || rec.kind == kRegionKind) {
+    if (rec.kind > kComponent) {
         return;
     }
     if (!IsRecordInRange(rec)) {
@@ -474,6 +568,9 @@ void AddElementFromRecord(ELEMENT_REC& rec, bool copy) {
         break;
     case kArc:
         AddArcElement(rec.arc);
+        break;
+    case kRegionKind:
+        AddRegionElement(copy ? new lPOLYGROUP(*rec.group) : rec.group.release());
         break;
     case kRoutingPath: {
         auto* record = NewRecord<ROUTING_PATH_RECORD>();
