@@ -323,7 +323,7 @@ std::int32_t GetRegionSublayerNumber(const REGION* region) {
 
 bool IsRegionInScratchSublayer(const REGION* region) {
     const SUBLAYER* sublayer = FindRegionSublayer(region);
-    return sublayer == nullptr || (sublayer->number & 1) == 0;
+    return sublayer != nullptr && (sublayer->number & 1) == 0;
 }
 
 NODE* GetCompositeChildren(const REGION* region) {
@@ -356,6 +356,15 @@ NODE* GetOutermostBlockNode(const REGION* region) {
         outermost = node;
     }
     return outermost;
+}
+
+NODE* GetOutermostStepRepeatNode(const REGION* region) {
+    NODE* outermost = GetOutermostBlockNode(region);
+    return outermost != nullptr && outermost->type == kStepRepeatNode ? outermost : nullptr;
+}
+
+bool IsRegionPtrInScratchSublayer(const DBP& dbp) {
+    return IsRegionInScratchSublayer(dbp.region);
 }
 
 std::uint8_t EffectiveRegionKind(const REGION* region) {

@@ -220,6 +220,9 @@ REGION* GetCompositeFirstChild(const REGION* region);
 bool IsRegionDirectlyInSublayer(const REGION* region);
 NODE* GetEnclosingBlockNode(const REGION* region);
 NODE* GetOutermostBlockNode(const REGION* region);
+// The outermost block node only when it is a step-and-repeat block's.
+NODE* GetOutermostStepRepeatNode(const REGION* region);
+bool IsRegionPtrInScratchSublayer(const DBP& dbp);
 std::uint8_t EffectiveRegionKind(const REGION* region);
 bool IsStepRepeatBlock(const REGION* region, std::int32_t id);
 

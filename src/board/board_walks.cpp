@@ -89,7 +89,7 @@ int FindFreeLayerRun(int n) {
     return 0;
 }
 
-SUBLAYER* FindSublayerAt(const POSITION& position) {
+SUBLAYER* FindSublayerAtPosition(const POSITION& position) {
     const LAYER_ENTRY& entry =
         Board().banks[position.bank].entries[static_cast<std::size_t>(position.layer & 0xFF)];
     SUBLAYER* sublayer = FindSublayer(entry, position.sublayer);
@@ -288,23 +288,30 @@ bool IsLayerEntryVisible(const LAYER_ENTRY& entry) {
            (LayerDesc(static_cast<int>(entry.layer)).cfg.state & kLayerVisible) != 0;
 }
 
-bool IsElementKindShown(std::uint8_t kind) {
-    const std::uint8_t flags = Environment().DisplayFlags();
+bool IsLayerEntryShown(const LAYER_ENTRY& entry) {
+    return entry.count != 0 && IsLayerEntryVisible(entry);
+}
+
+std::uint8_t KindDisplayBits(std::uint8_t kind) {
     switch (kind) {
     case kFlash:
-        return (flags & 0x01) != 0;
+        return 0x01;
     case kStraight:
     case kArc:
-        return (flags & 0x02) != 0;
+        return 0x02;
     case kRegionKind:
-        return (flags & 0x10) != 0;
+        return 0x10;
     case kRoutingPath:
     case kComponent:
     case kTextBlock:
-        return (flags & 0x13) != 0;
+        return 0x13;
     default:
-        return false;
+        return 0;
     }
+}
+
+bool IsElementKindShown(std::uint8_t kind) {
+    return (Environment().DisplayFlags() & KindDisplayBits(kind)) != 0;
 }
 
 bool IsRegionShown(const REGION* region) {
@@ -326,4 +333,18 @@ bool IsRegionShown(const REGION* region) {
     default:
         return !BoardDCodes().IsDCodeBlank(region->dcode) && IsElementKindShown(region->kind);
     }
+}
+
+bool IsRegionDrawable(const REGION* region) {
+    return region != nullptr && region->kind != kStepRepeat &&
+           Environment().PassesDCodeFilter(*region) && IsRegionShown(region);
+}
+
+bool IsRegionSelected(const REGION* region) {
+    return region != nullptr && GetRegionBank(region) == 1;
+}
+
+bool IsRegionOnActiveLayer(const REGION* region) {
+    return Environment().AllLayersMode() ||
+           GetRegionLayerNumber(region) == Environment().CurrentLayer();
 }

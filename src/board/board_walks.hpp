@@ -13,7 +13,7 @@ using RegionTest = std::function<bool(REGION*)>;
 // The lowest layer above the highest used layers of banks 0 and 1 from which
 // n layers hold no sub-layer in any bank, with L <= 255 - n; 0 when none.
 int FindFreeLayerRun(int n);
-SUBLAYER* FindSublayerAt(const POSITION& position);
+SUBLAYER* FindSublayerAtPosition(const POSITION& position);
 lPOINT GetElementAnchor(const DBP& dbp);
 EL_PROP_LIST* GetElementPropertyList(const DBP& dbp);
 // A text block's own list for the groups inside it.
@@ -46,5 +46,12 @@ void ForEachRegionInAllLayers(const RegionFn& fn);
 // View predicates.
 bool IsBankShown(std::uint32_t bank);
 bool IsLayerEntryVisible(const LAYER_ENTRY& entry);
+bool IsLayerEntryShown(const LAYER_ENTRY& entry);
+// The display bits that show a kind: 0x01, 0x02, 0x10 or 0x13; 0 for none.
+std::uint8_t KindDisplayBits(std::uint8_t kind);
 bool IsElementKindShown(std::uint8_t kind);
 bool IsRegionShown(const REGION* region);
+// Shown, passing the D-code filter, and not a step-and-repeat block.
+bool IsRegionDrawable(const REGION* region);
+bool IsRegionSelected(const REGION* region);
+bool IsRegionOnActiveLayer(const REGION* region);

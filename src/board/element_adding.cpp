@@ -1,5 +1,6 @@
 #include "board/element_adding.hpp"
 
+#include "board/sublayer_states.hpp"
 #include "geometry/range_checks.hpp"
 
 #include <algorithm>
@@ -90,6 +91,10 @@ std::int64_t CopiesAbove(const REGION& region) {
     return copies;
 }
 
+bool IsRegionEmpty(const REGION& region) {
+    return region.records == nullptr && !(region.contents && region.contents->chain != nullptr);
+}
+
 void UnlinkRegionFromOwner(REGION* region) {
     NODE* owner = region->owner;
     if (owner == nullptr) {
@@ -156,24 +161,6 @@ bool IsFullCircle(const lARC& arc) {
 
 bool IsDegenerateArc(const lARC& arc) {
     return IsFullCircle(arc) ? arc.radius == 0 : arc.start == arc.end;
-}
-
-std::int32_t TopSublayerNumberOfLayer(std::int32_t layer) {
-    std::int32_t top = 0;
-    bool any = false;
-    for (std::size_t b = 0; b < 2; ++b) {
-        const LAYER_ENTRY& entry = Board().banks[b].entries[static_cast<std::size_t>(layer)];
-        if (entry.last != nullptr) {
-            top = any ? std::max(top, entry.last->number) : entry.last->number;
-            any = true;
-        }
-    }
-    return top;
-}
-
-bool LayerHasSublayersInBoard(std::int32_t layer) {
-    return Board().banks[0].entries[static_cast<std::size_t>(layer)].count != 0 ||
-           Board().banks[1].entries[static_cast<std::size_t>(layer)].count != 0;
 }
 
 std::int32_t ResolveBoardSublayer(std::int32_t layer, std::int32_t n) {
@@ -350,8 +337,7 @@ REGION* MakeStepRepeatBlock(NODE& node, const SR_PTR& level, std::int32_t blockI
 }
 
 bool DiscardRegionIfEmpty(REGION* region) {
-    if (region == nullptr || region->records != nullptr ||
-        (region->contents && region->contents->chain != nullptr)) {
+    if (region == nullptr || !IsRegionEmpty(*region)) {
         return false;
     }
     NODE* owner = region->owner;
@@ -697,6 +683,29 @@ REGION* DeleteRegion(REGION* region) {
     FreeRegionContents(*region);
     delete region;
     return next;
+}
+
+REGION* DeleteRegionIfEmpty(REGION* region) {
+    if (IsRegionEmpty(*region)) {
+        return DeleteRegion(region);
+    }
+    if (region->records != nullptr) {
+        RecomputeRegionBox(*region);
+    }
+    return region->next;
+}
+
+REGION* DeleteRegionCounted(REGION* region) {
+    REGION* next = region->next;
+    UncountRegion(*region, CopiesAbove(*region));
+    FreeRegionContents(*region);
+    delete region;
+    return next;
+}
+
+REGION* DeleteRegionUncounting(REGION* region, std::int32_t n) {
+    AddToCounters(CountersOf(*region), -std::int64_t{n} * CopiesAbove(*region));
+    return DeleteRegionIfEmpty(region);
 }
 
 void RecountBankTopLayer(ELEMENT_BANK& bank) {

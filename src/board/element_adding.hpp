@@ -57,6 +57,14 @@ void AddToTally(std::int32_t n);
 
 // Removal.
 REGION* DeleteRegion(REGION* region);
+// DeleteRegion when it holds nothing, else its box is recomputed; the next
+// group of its chain.
+REGION* DeleteRegionIfEmpty(REGION* region);
+// For a group the caller has unlinked: uncounts, frees it and its contents.
+REGION* DeleteRegionCounted(REGION* region);
+// After n of its records were removed: takes them off its counters, once per
+// copy of the blocks above it, then DeleteRegionIfEmpty.
+REGION* DeleteRegionUncounting(REGION* region, std::int32_t n);
 void RecountBankTopLayer(ELEMENT_BANK& bank);
 void RecomputeRegionBox(REGION& region);
 
