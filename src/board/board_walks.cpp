@@ -134,6 +134,19 @@ EL_PROP_LIST* GetElementPropertyList(const DBP& dbp) {
     return dbp.region != nullptr ? GetRecordPropertyList(dbp.region->kind, dbp.element) : nullptr;
 }
 
+EL_PROP_LIST* GetCurrentElementProps() {
+    return GetElementPropertyList(Board().currentDbp);
+}
+
+bool SetPropOfRecord(const DBP& dbp, const EL_PROP& prop) {
+    EL_PROP_LIST* list = GetElementPropertyList(dbp);
+    if (list == nullptr) {
+        return false;
+    }
+    SetPropInList(*list, prop);
+    return true;
+}
+
 EL_PROP_LIST* GetDbpPropertyList(const DBP& dbp) {
     if (dbp.region != nullptr && dbp.region->owner != nullptr &&
         dbp.region->owner->type == kTextBlockNode) {

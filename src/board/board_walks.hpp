@@ -15,7 +15,11 @@ using RegionTest = std::function<bool(REGION*)>;
 int FindFreeLayerRun(int n);
 SUBLAYER* FindSublayerAtPosition(const POSITION& position);
 lPOINT GetElementAnchor(const DBP& dbp);
+// Null for kinds without a property list and for a DBP without a record.
 EL_PROP_LIST* GetElementPropertyList(const DBP& dbp);
+EL_PROP_LIST* GetCurrentElementProps();
+// False, and nothing set, where the element has no property list.
+bool SetPropOfRecord(const DBP& dbp, const EL_PROP& prop);
 // A text block's own list for the groups inside it.
 EL_PROP_LIST* GetDbpPropertyList(const DBP& dbp);
 // Bit 0 of the record's flag word, the low six bits of its net word.

@@ -256,6 +256,37 @@ TEST_F(ElementStoreTest, EditingARegionKeepsItsProperties) {
     EXPECT_EQ(scope.board().layerKindCounts[1][kRegionKind], 1u);
 }
 
+TEST_F(ElementStoreTest, PropertiesOfRecordsByKind) {
+    PROPERTY_TABLE& table = scope.board().properties;
+    EXPECT_EQ(GetCurrentElementProps(), nullptr);
+    REGION* region = OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    EL_PROP prop;
+    ASSERT_TRUE(prop.Set(table, "Side", "-90"));
+    EXPECT_TRUE(SetPropOfRecord({region, region->records}, prop));
+    ASSERT_TRUE(prop.Set(table, "Side", "45"));
+    EXPECT_TRUE(SetPropOfRecord({region, region->records}, prop));
+    EL_PROP_LIST* list = GetCurrentElementProps();
+    ASSERT_EQ(list, &static_cast<REGION_RECORD*>(region->records)->props);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().number, 45);
+
+    SetComponentPinProps(table, *list, "U3", "", "2");
+    EXPECT_EQ(list->size(), 3u);
+    EXPECT_EQ(ComponentPinText(table, *list), "U3-2");
+    EXPECT_EQ(
+        FindElProp(*list,
+                   [&](const EL_PROP& p) { return p.definition == table.ComponentTypeDef(); }),
+        nullptr);
+
+    PushBlockLevel(SR_PTR{2, 1, 10, 0, {}}, 3);
+    OpenRegion({0, 2, 0}, kFlash, dcodes().GetDCodeIndex(10));
+    AddFlashElement({0, 0});
+    PopBlockLevel();
+    REGION* block = scope.board().banks[0].entries[2].first->chain;
+    EXPECT_FALSE(SetPropOfRecord({block, nullptr}, prop));
+}
+
 TEST_F(ElementStoreTest, SublayersAreFoundAndAddedInOrder) {
     LAYER_ENTRY& entry = scope.board().banks[2].entries[4];
     EXPECT_EQ(FindOrAddSublayer(entry, -1)->number, 1);
