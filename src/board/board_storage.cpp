@@ -2,6 +2,8 @@
 
 #include "geometry/poly_lists.hpp"
 
+#include <utility>
+
 namespace {
 
 template <typename T>
@@ -16,6 +18,22 @@ const T& As(const ELEMENT_RECORD& record) {
 
 bool SameParity(std::int32_t a, std::int32_t b) {
     return ((a ^ b) & 1) == 0;
+}
+
+// Before `before`, or at the tail when it is null; the entry becomes the owner.
+void LinkSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER* sublayer) {
+    sublayer->ownerEntry = &entry;
+    if (before != nullptr) {
+        sublayer->next = before;
+        sublayer->previous = before->previous;
+        (before->previous != nullptr ? before->previous->next : entry.first) = sublayer;
+        before->previous = sublayer;
+    } else {
+        sublayer->previous = entry.last;
+        (entry.last != nullptr ? entry.last->next : entry.first) = sublayer;
+        entry.last = sublayer;
+    }
+    ++entry.count;
 }
 
 void FreeChain(REGION* region) {
@@ -301,6 +319,26 @@ POSITION GetSublayerPosition(const SUBLAYER* sublayer) {
     return {entry.bank->number, static_cast<std::int32_t>(entry.layer), sublayer->number};
 }
 
+POSITION GetEntryPosition(const LAYER_ENTRY& entry) {
+    return {entry.bank->number, static_cast<std::int32_t>(entry.layer), 0};
+}
+
+int GetSublayerLayerNumber(const SUBLAYER* sublayer) {
+    return GetSublayerPosition(sublayer).layer;
+}
+
+int GetSublayerBank(const SUBLAYER* sublayer) {
+    return static_cast<int>(GetSublayerPosition(sublayer).bank);
+}
+
+int GetNodeLayerNumber(NODE* node) {
+    return GetSublayerLayerNumber(FindOwningSublayer(node));
+}
+
+int GetNodeBank(NODE* node) {
+    return GetSublayerBank(FindOwningSublayer(node));
+}
+
 POSITION GetRegionPosition(const REGION* region) {
     return GetSublayerPosition(FindRegionSublayer(region));
 }
@@ -436,22 +474,33 @@ SUBLAYER* FindOrAddSublayer(LAYER_ENTRY& entry, std::int32_t n) {
                      : entry.last->number + (SameParity(entry.last->number, n) ? 0 : 1);
     }
     auto* sublayer = new SUBLAYER;
-    sublayer->ownerEntry = &entry;
     sublayer->type = kSublayerNode;
     sublayer->number = number;
-    SUBLAYER* before = n > 0 ? found : nullptr;
-    if (before != nullptr) {
-        sublayer->next = before;
-        sublayer->previous = before->previous;
-        (before->previous != nullptr ? before->previous->next : entry.first) = sublayer;
-        before->previous = sublayer;
-    } else {
-        sublayer->previous = entry.last;
-        (entry.last != nullptr ? entry.last->next : entry.first) = sublayer;
-        entry.last = sublayer;
-    }
-    ++entry.count;
+    LinkSublayerBefore(entry, n > 0 ? found : nullptr, sublayer);
     return sublayer;
+}
+
+SUBLAYER* InsertSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER& data) {
+    auto* sublayer = new SUBLAYER;
+    sublayer->type = data.type;
+    sublayer->number = data.number;
+    sublayer->chain = std::exchange(data.chain, nullptr);
+    for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+        region->owner = sublayer;
+    }
+    LinkSublayerBefore(entry, before, sublayer);
+    return sublayer;
+}
+
+void TakeOverSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
+    target.layer = source.layer;
+    while (SUBLAYER* sublayer = source.first) {
+        source.first = sublayer->next;
+        sublayer->next = nullptr;
+        LinkSublayerBefore(target, nullptr, sublayer);
+    }
+    source.last = nullptr;
+    source.count = 0;
 }
 
 std::int32_t HighestSublayerNumber(const LAYER_ENTRY& entry, bool scratch) {

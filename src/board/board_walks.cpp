@@ -71,6 +71,35 @@ bool ForEachChainOfEntry(const LAYER_ENTRY& entry, Fn fn) {
     return true;
 }
 
+template <typename Fn>
+void ForEachRegionOfEntry(const LAYER_ENTRY& entry, Fn fn) {
+    ForEachChainOfEntry(entry, [&fn](REGION* chain) {
+        for (REGION* region = chain; region != nullptr; region = region->next) {
+            fn(region);
+        }
+        return true;
+    });
+}
+
+// Every record, blocks descended into without copy offsets.
+bool VisitEveryRecord(REGION* chain, const RecordVisit& fn) {
+    for (REGION* region = chain; region != nullptr; region = region->next) {
+        if (IsBlock(region)) {
+            if (region->contents && !VisitEveryRecord(region->contents->chain, fn)) {
+                return false;
+            }
+        } else if (!VisitRecords(region, nullptr, fn)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TopBoardLayer() {
+    const BOARD_DATABASE& board = Board();
+    return std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
+}
+
 } // namespace
 
 int FindFreeLayerRun(int n) {
@@ -277,18 +306,65 @@ bool AnyRegionInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set, con
 
 void ForEachRegionInAllLayers(const RegionFn& fn) {
     const BOARD_DATABASE& board = Board();
-    const int top = std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
-    for (int layer = 1; layer <= top; ++layer) {
+    for (int layer = 1; layer <= TopBoardLayer(); ++layer) {
         for (std::size_t bank = 0; bank < 2; ++bank) {
-            ForEachChainOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)],
-                                [&](REGION* chain) {
-                                    for (REGION* r = chain; r != nullptr; r = r->next) {
-                                        fn(r);
-                                    }
-                                    return true;
-                                });
+            ForEachRegionOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)], fn);
         }
     }
+}
+
+void ForEachRegionInLayersFunctor(const SET_OF_SMALL_INTS& set, const RegionFn& fn) {
+    const BOARD_DATABASE& board = Board();
+    ForEachLayerOf(set, TopBoardLayer(), [&](int layer) {
+        for (std::size_t bank = 0; bank < 2; ++bank) {
+            ForEachRegionOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)], fn);
+        }
+        return true;
+    });
+}
+
+bool ForEachElementInLayers(const SET_OF_SMALL_INTS& set, const RecordVisit& fn) {
+    const BOARD_DATABASE& board = Board();
+    for (int layer = set.base; set.Next(layer) && layer <= TopBoardLayer();) {
+        for (std::size_t bank = 0; bank < 2; ++bank) {
+            const LAYER_ENTRY& entry = board.banks[bank].entries[static_cast<std::size_t>(layer)];
+            if (!ForEachChainOfEntry(
+                    entry, [&fn](REGION* chain) { return VisitEveryRecord(chain, fn); })) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool VisitRegionsDeepInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set,
+                                  const RegionTest& fn) {
+    const ELEMENT_BANK& b = Board().banks[bank];
+    return ForEachLayerOf(set, b.highestUsedLayer, [&](int layer) {
+        return ForEachChainOfEntry(b.entries[static_cast<std::size_t>(layer)],
+                                   [&](REGION* chain) { return VisitRegionsDeep(chain, fn); });
+    });
+}
+
+void ForEachRegionInEntry(const LAYER_ENTRY& entry, const RegionFn& fn) {
+    Board().walkStack.levels.clear();
+    ForEachChainOfEntry(entry, [&fn](REGION* chain) {
+        ForEachRegionInChain(chain, fn);
+        return true;
+    });
+}
+
+bool AnyRegionInEntry(const LAYER_ENTRY& entry, const RegionTest& fn) {
+    return !ForEachChainOfEntry(entry,
+                                [&fn](REGION* chain) { return !AnyRegionInChain(chain, fn); });
+}
+
+void ForEachRegionFunctor(const LAYER_ENTRY& entry, const RegionFn& fn) {
+    ForEachRegionOfEntry(entry, fn);
+}
+
+bool HasComponentInEntry(const LAYER_ENTRY& entry) {
+    return !ForEachChainOfEntry(entry, [](REGION* chain) { return !HasComponentInChain(chain); });
 }
 
 bool IsBankShown(std::uint32_t bank) {

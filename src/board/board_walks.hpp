@@ -45,7 +45,21 @@ bool VisitElementsInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set,
 void ForEachRegionInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set,
                                const RegionFn& fn);
 bool AnyRegionInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set, const RegionTest& fn);
+// Every group of banks 0 and 1, not descended, bank 0 first per layer.
 void ForEachRegionInAllLayers(const RegionFn& fn);
+void ForEachRegionInLayersFunctor(const SET_OF_SMALL_INTS& set, const RegionFn& fn);
+// Every record of banks 0 and 1 in the set's layers from its base + 1, blocks
+// descended into without copy offsets, with the current DBP set to it.
+bool ForEachElementInLayers(const SET_OF_SMALL_INTS& set, const RecordVisit& fn);
+bool VisitRegionsDeepInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set,
+                                  const RegionTest& fn);
+
+// One layer entry. ForEachRegionInEntry walks step-and-repeat contents with
+// the blocks on Board().walkStack; the others do not descend.
+void ForEachRegionInEntry(const LAYER_ENTRY& entry, const RegionFn& fn);
+bool AnyRegionInEntry(const LAYER_ENTRY& entry, const RegionTest& fn);
+void ForEachRegionFunctor(const LAYER_ENTRY& entry, const RegionFn& fn);
+bool HasComponentInEntry(const LAYER_ENTRY& entry);
 
 // View predicates.
 bool IsBankShown(std::uint32_t bank);
