@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct LAYER_ENTRY;
 struct REGION;
@@ -31,6 +32,8 @@ public:
                                     const lPOLYGROUP* /*polygons*/) {
         return true;
     }
+    // The element counts of a layer as the layer lists show them.
+    virtual std::string LayerElementCountsText(int /*layer*/) { return {}; }
     // RGB of palette entry 1..15.
     virtual std::uint32_t PaletteColor(int index) { return static_cast<std::uint32_t>(index); }
 };
