@@ -149,3 +149,10 @@ void TransformPolyGroup(lPOLYGROUP& group, bool keepArcs);
 void RotatePolyGroupListQuarterTurns(lPOLYGROUP* head, int n);
 void MirrorPolyGroupList(lPOLYGROUP* head, bool negateX);
 void TransformPolyGroupList(lPOLYGROUP*& head, bool keepArcs);
+
+// Outline area less the holes', whatever their stored directions; 0 for a
+// degenerate group, the box area for an open outline.
+double PolyGroupArea(const lPOLYGROUP* group);
+double PolyGroupListArea(const lPOLYGROUP* head);
+// Keeps the first group of largest positive area; none left when no group has area.
+void KeepLargestPolyGroup(lPOLYGROUP*& head);

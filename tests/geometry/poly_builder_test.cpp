@@ -314,3 +314,32 @@ TEST(CleanPolygonEdges, CollinearSpikeAndTouchPoint) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PolyMeasures, AreasCentroidAndLargestGroup) {
+    const lPOLY ccw = WordPoly({0, 0, 10, 0, 10, 10, 0, 10});
+    const lPOLY cw = WordPoly({0, 0, 0, 10, 10, 10, 10, 0});
+    EXPECT_DOUBLE_EQ(ccw.SignedArea(), 100.0);
+    EXPECT_DOUBLE_EQ(cw.SignedArea(), -100.0);
+    EXPECT_NEAR(ccw.Circularity(0.0), 0.7853981633974483, 1e-12);
+    EXPECT_EQ(ccw.Centroid(), (lPOINT{5, 5}));
+    EXPECT_EQ(WordPoly({0, 0, 10, 0, 20, 0}).Centroid(), (lPOINT{10, 0}));
+
+    for (const std::int32_t r : {100, 1000000}) {
+        const lPOLYGROUP circle(lPOLY(0, 0, 2 * r));
+        EXPECT_NEAR(PolyGroupArea(&circle) / (3.141592653589793 * r * r), 1.0, 1e-9);
+    }
+
+    lPOLYGROUP holed;
+    holed.AddHole(new lPOLY(cw));
+    holed.AddHole(NewWordPoly({4, 4, 6, 4, 6, 6, 4, 6}));
+    EXPECT_DOUBLE_EQ(PolyGroupArea(&holed), 96.0);
+
+    lPOLYGROUP* flat = NewPolyGroup(NewWordPoly({0, 0, 10, 0}));
+    flat->next = NewPolyGroup(NewWordPoly({0, 0, 0, 10}));
+    KeepLargestPolyGroup(flat);
+    EXPECT_EQ(flat, nullptr);
+}
+
+} // namespace
