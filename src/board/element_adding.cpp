@@ -660,12 +660,22 @@ bool StoreElementRecord(const ELEMENT_REC& rec, bool useGiven, std::uint32_t ban
     return true;
 }
 
-void SetCurrentElementNet(std::int32_t net) {
+std::int32_t* GetCurrentNetWord() {
     const DBP& current = Board().currentDbp;
-    if (!HasNet(net) || current.region == nullptr || current.element == nullptr) {
-        return;
+    return current.region != nullptr && current.element != nullptr
+               ? GetRecordNetWord(current.region->kind, current.element)
+               : nullptr;
+}
+
+void ClearCurrentNet() {
+    if (std::int32_t* word = GetCurrentNetWord()) {
+        *word = kNoNet;
     }
-    if (std::int32_t* word = GetRecordNetWord(current.region->kind, current.element)) {
+}
+
+void SetCurrentElementNet(std::int32_t net) {
+    std::int32_t* word = GetCurrentNetWord();
+    if (HasNet(net) && word != nullptr) {
         *word = net;
     }
 }

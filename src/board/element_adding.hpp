@@ -51,6 +51,9 @@ bool UnlinkMatchingElement(const ELEMENT_REC& rec, std::uint32_t bankMask, bool 
 // record keeps its net word and properties.
 bool StoreElementRecord(const ELEMENT_REC& rec, bool useGiven, std::uint32_t bankMask);
 void SetCurrentElementNet(std::int32_t net);
+// The current record's net word; null for kinds without one.
+std::int32_t* GetCurrentNetWord();
+void ClearCurrentNet();
 
 void SetTallyTarget(REGION* region);
 void AddToTally(std::int32_t n);

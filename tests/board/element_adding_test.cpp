@@ -361,7 +361,10 @@ TEST_F(ElementStoreTest, EditingKeepsNetAndProperties) {
     EXPECT_EQ(record->net, 5 * 64);
     EXPECT_EQ(record->props.size(), 1u);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 1u);
+    ClearCurrentNet();
+    EXPECT_EQ(record->net, kNoNet);
     EXPECT_FALSE(StoreElementRecord(after, false, 3));
+    EXPECT_EQ(GetCurrentNetWord(), nullptr);
 }
 
 TEST_F(ElementStoreTest, AnchorsAndFlags) {
