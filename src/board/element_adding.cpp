@@ -146,13 +146,26 @@ REGION* OpenRegionAtCurrentPosition(std::uint8_t kind) {
     return OpenRegion({Board().insertBank, current.layer, current.sublayer}, kind, current.dcode);
 }
 
-// The record gets its own copy of the list.
-bool AddRegionWithProps(lPOLYGROUP* group, const EL_PROP_LIST& props) {
+// The record gets its own copy of the list when one is given.
+bool AddRegionWithProps(lPOLYGROUP* group, const EL_PROP_LIST* props) {
     if (!AddRegionElement(group)) {
         return false;
     }
-    static_cast<REGION_RECORD*>(Board().currentDbp.element)->props = props;
+    if (props != nullptr) {
+        static_cast<REGION_RECORD*>(Board().currentDbp.element)->props = *props;
+    }
     return true;
+}
+
+// Consumes the list; the number of groups added.
+std::int32_t AddGroupsWithProps(lPOLYGROUP*& head, const EL_PROP_LIST* props) {
+    std::int32_t added = 0;
+    while (head != nullptr) {
+        lPOLYGROUP* group = std::exchange(head, head->next);
+        group->next = nullptr;
+        added += AddRegionWithProps(group, props) ? 1 : 0;
+    }
+    return added;
 }
 
 bool IsFullCircle(const lARC& arc) {
@@ -414,13 +427,7 @@ bool AddRegionElement(lPOLYGROUP* group) {
 }
 
 std::int32_t AddPolygonListElements(lPOLYGROUP*& head) {
-    std::int32_t added = 0;
-    while (head != nullptr) {
-        lPOLYGROUP* group = std::exchange(head, head->next);
-        group->next = nullptr;
-        added += AddRegionElement(group) ? 1 : 0;
-    }
-    return added;
+    return AddGroupsWithProps(head, nullptr);
 }
 
 std::int32_t AddPolygonListCopies(const lPOLYGROUP* head) {
@@ -495,19 +502,14 @@ bool AddStraightAtCurrentPosition(const END_PTS& segment) {
 
 bool AddRegionAtCurrentPosition(lPOLYGROUP* group, const EL_PROP_LIST& props) {
     OpenRegionAtCurrentPosition(kRegionKind);
-    const bool added = AddRegionWithProps(group, props);
+    const bool added = AddRegionWithProps(group, &props);
     DiscardCurrentRegionIfEmpty();
     return added;
 }
 
 std::int32_t AddPolygonListAtCurrentPosition(lPOLYGROUP* head, const EL_PROP_LIST& props) {
     OpenRegionAtCurrentPosition(kRegionKind);
-    std::int32_t added = 0;
-    while (head != nullptr) {
-        lPOLYGROUP* group = std::exchange(head, head->next);
-        group->next = nullptr;
-        added += AddRegionWithProps(group, props) ? 1 : 0;
-    }
+    const std::int32_t added = AddGroupsWithProps(head, &props);
     DiscardCurrentRegionIfEmpty();
     return added;
 }
