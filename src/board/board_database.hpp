@@ -47,6 +47,7 @@ struct ELEMENT_REC {
     lPOINT point{0, 0};
     END_PTS segment{};
     lARC arc{};
+    std::unique_ptr<lPOLYGROUP> group;
     std::unique_ptr<ROUTING_PATH> routingPath;
     std::unique_ptr<COMPONENT_RECORD> component;
 };

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+struct LAYER_ENTRY;
 struct REGION;
+struct lPOLYGROUP;
 
 // What the board database reads from the view and the settings, which are
 // built above it. The defaults show everything, keep layer paths, and give
@@ -22,6 +25,15 @@ public:
     virtual std::uint8_t DefaultLayerColor(int /*layer*/) { return 1; }
     // The type-to-colour map; 0 when unset.
     virtual std::uint8_t LayerTypeColor(int /*type*/) { return 0; }
+    // Whether an element of a sub-layer of the entry above the level overlaps
+    // the polygons. Without the view's test everything counts as covered, so
+    // new elements get a level of their own on top.
+    virtual bool OverlapsAboveLevel(std::int32_t /*level*/, const LAYER_ENTRY& /*entry*/,
+                                    const lPOLYGROUP* /*polygons*/) {
+        return true;
+    }
+    // The element counts of a layer as the layer lists show them.
+    virtual std::string LayerElementCountsText(int /*layer*/) { return {}; }
     // RGB of palette entry 1..15.
     virtual std::uint32_t PaletteColor(int index) { return static_cast<std::uint32_t>(index); }
 };

@@ -1,5 +1,9 @@
 #include "board/board_storage.hpp"
 
+#include "geometry/poly_lists.hpp"
+
+#include <utility>
+
 namespace {
 
 template <typename T>
@@ -14,6 +18,22 @@ const T& As(const ELEMENT_RECORD& record) {
 
 bool SameParity(std::int32_t a, std::int32_t b) {
     return ((a ^ b) & 1) == 0;
+}
+
+// Before `before`, or at the tail when it is null; the entry becomes the owner.
+void LinkSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER* sublayer) {
+    sublayer->ownerEntry = &entry;
+    if (before != nullptr) {
+        sublayer->next = before;
+        sublayer->previous = before->previous;
+        (before->previous != nullptr ? before->previous->next : entry.first) = sublayer;
+        before->previous = sublayer;
+    } else {
+        sublayer->previous = entry.last;
+        (entry.last != nullptr ? entry.last->next : entry.first) = sublayer;
+        entry.last = sublayer;
+    }
+    ++entry.count;
 }
 
 void FreeChain(REGION* region) {
@@ -128,6 +148,9 @@ ELEMENT_RECORD* FreeElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
     case kArc:
         delete As<ARC_RECORD>(record);
         break;
+    case kRegionKind:
+        delete As<REGION_RECORD>(record);
+        break;
     case kRoutingPath:
         delete As<ROUTING_PATH_RECORD>(record);
         break;
@@ -168,6 +191,11 @@ lRECT RecordBox(std::uint8_t kind, const ELEMENT_RECORD& record) {
     case kArc:
         box = As<ARC_RECORD>(record).arc.BBox();
         break;
+    case kRegionKind: {
+        const lPOLY* outline = As<REGION_RECORD>(record).group.polys;
+        box = outline != nullptr ? outline->box : kEmptyRect;
+        break;
+    }
     case kRoutingPath:
         box = As<ROUTING_PATH_RECORD>(record).path.Extent();
         break;
@@ -190,6 +218,8 @@ std::int32_t* GetRecordNetWord(std::uint8_t kind, ELEMENT_RECORD* record) {
         return &As<STRAIGHT_RECORD>(record)->net;
     case kArc:
         return &As<ARC_RECORD>(record)->net;
+    case kRegionKind:
+        return &As<REGION_RECORD>(record)->group.tag;
     case kRoutingPath:
         return &As<ROUTING_PATH_RECORD>(record)->path.net;
     default:
@@ -208,6 +238,8 @@ EL_PROP_LIST* GetRecordPropertyList(std::uint8_t kind, ELEMENT_RECORD* record) {
         return &As<STRAIGHT_RECORD>(record)->props;
     case kArc:
         return &As<ARC_RECORD>(record)->props;
+    case kRegionKind:
+        return &As<REGION_RECORD>(record)->props;
     case kRoutingPath:
         return &As<ROUTING_PATH_RECORD>(record)->path.props;
     case kComponent:
@@ -225,6 +257,11 @@ std::uint32_t RecordMemorySize(std::uint8_t kind, const ELEMENT_RECORD& record) 
         return kStraightRecordSize + PropListMemorySize(As<STRAIGHT_RECORD>(record).props);
     case kArc:
         return kArcRecordSize + PropListMemorySize(As<ARC_RECORD>(record).props);
+    case kRegionKind: {
+        const auto& r = As<REGION_RECORD>(record);
+        return static_cast<std::uint32_t>(PolyChainMemorySize(r.group.polys)) +
+               PropListMemorySize(r.props);
+    }
     case kRoutingPath:
         return As<ROUTING_PATH_RECORD>(record).path.MemorySize();
     case kComponent: {
@@ -282,6 +319,26 @@ POSITION GetSublayerPosition(const SUBLAYER* sublayer) {
     return {entry.bank->number, static_cast<std::int32_t>(entry.layer), sublayer->number};
 }
 
+POSITION GetEntryPosition(const LAYER_ENTRY& entry) {
+    return {entry.bank->number, static_cast<std::int32_t>(entry.layer), 0};
+}
+
+int GetSublayerLayerNumber(const SUBLAYER* sublayer) {
+    return GetSublayerPosition(sublayer).layer;
+}
+
+int GetSublayerBank(const SUBLAYER* sublayer) {
+    return static_cast<int>(GetSublayerPosition(sublayer).bank);
+}
+
+int GetNodeLayerNumber(NODE* node) {
+    return GetSublayerLayerNumber(FindOwningSublayer(node));
+}
+
+int GetNodeBank(NODE* node) {
+    return GetSublayerBank(FindOwningSublayer(node));
+}
+
 POSITION GetRegionPosition(const REGION* region) {
     return GetSublayerPosition(FindRegionSublayer(region));
 }
@@ -304,7 +361,7 @@ std::int32_t GetRegionSublayerNumber(const REGION* region) {
 
 bool IsRegionInScratchSublayer(const REGION* region) {
     const SUBLAYER* sublayer = FindRegionSublayer(region);
-    return sublayer == nullptr || (sublayer->number & 1) == 0;
+    return sublayer != nullptr && (sublayer->number & 1) == 0;
 }
 
 NODE* GetCompositeChildren(const REGION* region) {
@@ -337,6 +394,15 @@ NODE* GetOutermostBlockNode(const REGION* region) {
         outermost = node;
     }
     return outermost;
+}
+
+NODE* GetOutermostStepRepeatNode(const REGION* region) {
+    NODE* outermost = GetOutermostBlockNode(region);
+    return outermost != nullptr && outermost->type == kStepRepeatNode ? outermost : nullptr;
+}
+
+bool IsRegionPtrInScratchSublayer(const DBP& dbp) {
+    return IsRegionInScratchSublayer(dbp.region);
 }
 
 std::uint8_t EffectiveRegionKind(const REGION* region) {
@@ -408,22 +474,33 @@ SUBLAYER* FindOrAddSublayer(LAYER_ENTRY& entry, std::int32_t n) {
                      : entry.last->number + (SameParity(entry.last->number, n) ? 0 : 1);
     }
     auto* sublayer = new SUBLAYER;
-    sublayer->ownerEntry = &entry;
     sublayer->type = kSublayerNode;
     sublayer->number = number;
-    SUBLAYER* before = n > 0 ? found : nullptr;
-    if (before != nullptr) {
-        sublayer->next = before;
-        sublayer->previous = before->previous;
-        (before->previous != nullptr ? before->previous->next : entry.first) = sublayer;
-        before->previous = sublayer;
-    } else {
-        sublayer->previous = entry.last;
-        (entry.last != nullptr ? entry.last->next : entry.first) = sublayer;
-        entry.last = sublayer;
-    }
-    ++entry.count;
+    LinkSublayerBefore(entry, n > 0 ? found : nullptr, sublayer);
     return sublayer;
+}
+
+SUBLAYER* InsertSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER& data) {
+    auto* sublayer = new SUBLAYER;
+    sublayer->type = data.type;
+    sublayer->number = data.number;
+    sublayer->chain = std::exchange(data.chain, nullptr);
+    for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+        region->owner = sublayer;
+    }
+    LinkSublayerBefore(entry, before, sublayer);
+    return sublayer;
+}
+
+void TakeOverSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
+    target.layer = source.layer;
+    while (SUBLAYER* sublayer = source.first) {
+        source.first = sublayer->next;
+        sublayer->next = nullptr;
+        LinkSublayerBefore(target, nullptr, sublayer);
+    }
+    source.last = nullptr;
+    source.count = 0;
 }
 
 std::int32_t HighestSublayerNumber(const LAYER_ENTRY& entry, bool scratch) {

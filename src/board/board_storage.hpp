@@ -4,6 +4,7 @@
 #include "geometry/arc.hpp"
 #include "geometry/element_ref.hpp"
 #include "geometry/point.hpp"
+#include "geometry/poly_group.hpp"
 #include "geometry/rect.hpp"
 #include "geometry/step_repeat.hpp"
 
@@ -89,6 +90,13 @@ struct STRAIGHT_RECORD : ELEMENT_RECORD {
 struct ARC_RECORD : ELEMENT_RECORD {
     lARC arc{};
     std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+// A filled polygon with its holes. The group's tag is the record's net word;
+// its own next link stays null, the record's next links the chain.
+struct REGION_RECORD : ELEMENT_RECORD {
+    lPOLYGROUP group;
     EL_PROP_LIST props;
 };
 
@@ -204,6 +212,11 @@ int GetRegionLayerNumber(const REGION* region);
 int GetRegionBank(const REGION* region);
 POSITION GetRegionPosition(const REGION* region);
 POSITION GetSublayerPosition(const SUBLAYER* sublayer);
+POSITION GetEntryPosition(const LAYER_ENTRY& entry);
+int GetSublayerLayerNumber(const SUBLAYER* sublayer);
+int GetSublayerBank(const SUBLAYER* sublayer);
+int GetNodeLayerNumber(NODE* node);
+int GetNodeBank(NODE* node);
 POSITION GetDBPPosition(const DBP& dbp);
 std::int32_t GetRegionSublayerNumber(const REGION* region);
 bool IsRegionInScratchSublayer(const REGION* region);
@@ -212,6 +225,9 @@ REGION* GetCompositeFirstChild(const REGION* region);
 bool IsRegionDirectlyInSublayer(const REGION* region);
 NODE* GetEnclosingBlockNode(const REGION* region);
 NODE* GetOutermostBlockNode(const REGION* region);
+// The outermost block node only when it is a step-and-repeat block's.
+NODE* GetOutermostStepRepeatNode(const REGION* region);
+bool IsRegionPtrInScratchSublayer(const DBP& dbp);
 std::uint8_t EffectiveRegionKind(const REGION* region);
 bool IsStepRepeatBlock(const REGION* region, std::int32_t id);
 
@@ -222,5 +238,11 @@ SUBLAYER* FindOrAddSublayer(LAYER_ENTRY& entry, std::int32_t n);
 // The highest number of that parity from the last sub-layer down; -2 for
 // scratch and -1 for paint when none.
 std::int32_t HighestSublayerNumber(const LAYER_ENTRY& entry, bool scratch);
+// A new sub-layer with the number and type of data before `before` (at the
+// tail when null). It takes data's chain over, its groups owned by it.
+SUBLAYER* InsertSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER& data);
+// Moves every sub-layer of the source to the tail of the target, which takes
+// the source's layer number; the source is left empty.
+void TakeOverSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source);
 // Unlinks an empty sub-layer from its entry and frees it.
 void RemoveSublayer(SUBLAYER* sublayer);

@@ -71,6 +71,35 @@ bool ForEachChainOfEntry(const LAYER_ENTRY& entry, Fn fn) {
     return true;
 }
 
+template <typename Fn>
+void ForEachRegionOfEntry(const LAYER_ENTRY& entry, Fn fn) {
+    ForEachChainOfEntry(entry, [&fn](REGION* chain) {
+        for (REGION* region = chain; region != nullptr; region = region->next) {
+            fn(region);
+        }
+        return true;
+    });
+}
+
+// Every record, blocks descended into without copy offsets.
+bool VisitEveryRecord(REGION* chain, const RecordVisit& fn) {
+    for (REGION* region = chain; region != nullptr; region = region->next) {
+        if (IsBlock(region)) {
+            if (region->contents && !VisitEveryRecord(region->contents->chain, fn)) {
+                return false;
+            }
+        } else if (!VisitRecords(region, nullptr, fn)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int TopBoardLayer() {
+    const BOARD_DATABASE& board = Board();
+    return std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
+}
+
 } // namespace
 
 int FindFreeLayerRun(int n) {
@@ -89,7 +118,7 @@ int FindFreeLayerRun(int n) {
     return 0;
 }
 
-SUBLAYER* FindSublayerAt(const POSITION& position) {
+SUBLAYER* FindSublayerAtPosition(const POSITION& position) {
     const LAYER_ENTRY& entry =
         Board().banks[position.bank].entries[static_cast<std::size_t>(position.layer & 0xFF)];
     SUBLAYER* sublayer = FindSublayer(entry, position.sublayer);
@@ -113,6 +142,10 @@ lPOINT GetElementAnchor(const DBP& dbp) {
         arc.MakeAbsolute();
         return Greater(arc.start, arc.end);
     }
+    case kRegionKind: {
+        const lPOLY* outline = static_cast<const REGION_RECORD&>(record).group.polys;
+        return outline != nullptr && outline->used >= 2 ? outline->PointOf(0) : ORIGIN;
+    }
     case kRoutingPath: {
         const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD&>(record).path;
         return path.points.empty() ? ORIGIN : path.points.front();
@@ -128,6 +161,19 @@ lPOINT GetElementAnchor(const DBP& dbp) {
 
 EL_PROP_LIST* GetElementPropertyList(const DBP& dbp) {
     return dbp.region != nullptr ? GetRecordPropertyList(dbp.region->kind, dbp.element) : nullptr;
+}
+
+EL_PROP_LIST* GetCurrentElementProps() {
+    return GetElementPropertyList(Board().currentDbp);
+}
+
+bool SetPropOfRecord(const DBP& dbp, const EL_PROP& prop) {
+    EL_PROP_LIST* list = GetElementPropertyList(dbp);
+    if (list == nullptr) {
+        return false;
+    }
+    SetPropInList(*list, prop);
+    return true;
 }
 
 EL_PROP_LIST* GetDbpPropertyList(const DBP& dbp) {
@@ -260,18 +306,65 @@ bool AnyRegionInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set, con
 
 void ForEachRegionInAllLayers(const RegionFn& fn) {
     const BOARD_DATABASE& board = Board();
-    const int top = std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
-    for (int layer = 1; layer <= top; ++layer) {
+    for (int layer = 1; layer <= TopBoardLayer(); ++layer) {
         for (std::size_t bank = 0; bank < 2; ++bank) {
-            ForEachChainOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)],
-                                [&](REGION* chain) {
-                                    for (REGION* r = chain; r != nullptr; r = r->next) {
-                                        fn(r);
-                                    }
-                                    return true;
-                                });
+            ForEachRegionOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)], fn);
         }
     }
+}
+
+void ForEachRegionInLayersFunctor(const SET_OF_SMALL_INTS& set, const RegionFn& fn) {
+    const BOARD_DATABASE& board = Board();
+    ForEachLayerOf(set, TopBoardLayer(), [&](int layer) {
+        for (std::size_t bank = 0; bank < 2; ++bank) {
+            ForEachRegionOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)], fn);
+        }
+        return true;
+    });
+}
+
+bool ForEachElementInLayers(const SET_OF_SMALL_INTS& set, const RecordVisit& fn) {
+    const BOARD_DATABASE& board = Board();
+    for (int layer = set.base; set.Next(layer) && layer <= TopBoardLayer();) {
+        for (std::size_t bank = 0; bank < 2; ++bank) {
+            const LAYER_ENTRY& entry = board.banks[bank].entries[static_cast<std::size_t>(layer)];
+            if (!ForEachChainOfEntry(
+                    entry, [&fn](REGION* chain) { return VisitEveryRecord(chain, fn); })) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool VisitRegionsDeepInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set,
+                                  const RegionTest& fn) {
+    const ELEMENT_BANK& b = Board().banks[bank];
+    return ForEachLayerOf(set, b.highestUsedLayer, [&](int layer) {
+        return ForEachChainOfEntry(b.entries[static_cast<std::size_t>(layer)],
+                                   [&](REGION* chain) { return VisitRegionsDeep(chain, fn); });
+    });
+}
+
+void ForEachRegionInEntry(const LAYER_ENTRY& entry, const RegionFn& fn) {
+    Board().walkStack.levels.clear();
+    ForEachChainOfEntry(entry, [&fn](REGION* chain) {
+        ForEachRegionInChain(chain, fn);
+        return true;
+    });
+}
+
+bool AnyRegionInEntry(const LAYER_ENTRY& entry, const RegionTest& fn) {
+    return !ForEachChainOfEntry(entry,
+                                [&fn](REGION* chain) { return !AnyRegionInChain(chain, fn); });
+}
+
+void ForEachRegionFunctor(const LAYER_ENTRY& entry, const RegionFn& fn) {
+    ForEachRegionOfEntry(entry, fn);
+}
+
+bool HasComponentInEntry(const LAYER_ENTRY& entry) {
+    return !ForEachChainOfEntry(entry, [](REGION* chain) { return !HasComponentInChain(chain); });
 }
 
 bool IsBankShown(std::uint32_t bank) {
@@ -284,23 +377,30 @@ bool IsLayerEntryVisible(const LAYER_ENTRY& entry) {
            (LayerDesc(static_cast<int>(entry.layer)).cfg.state & kLayerVisible) != 0;
 }
 
-bool IsElementKindShown(std::uint8_t kind) {
-    const std::uint8_t flags = Environment().DisplayFlags();
+bool IsLayerEntryShown(const LAYER_ENTRY& entry) {
+    return entry.count != 0 && IsLayerEntryVisible(entry);
+}
+
+std::uint8_t KindDisplayBits(std::uint8_t kind) {
     switch (kind) {
     case kFlash:
-        return (flags & 0x01) != 0;
+        return 0x01;
     case kStraight:
     case kArc:
-        return (flags & 0x02) != 0;
+        return 0x02;
     case kRegionKind:
-        return (flags & 0x10) != 0;
+        return 0x10;
     case kRoutingPath:
     case kComponent:
     case kTextBlock:
-        return (flags & 0x13) != 0;
+        return 0x13;
     default:
-        return false;
+        return 0;
     }
+}
+
+bool IsElementKindShown(std::uint8_t kind) {
+    return (Environment().DisplayFlags() & KindDisplayBits(kind)) != 0;
 }
 
 bool IsRegionShown(const REGION* region) {
@@ -322,4 +422,18 @@ bool IsRegionShown(const REGION* region) {
     default:
         return !BoardDCodes().IsDCodeBlank(region->dcode) && IsElementKindShown(region->kind);
     }
+}
+
+bool IsRegionDrawable(const REGION* region) {
+    return region != nullptr && region->kind != kStepRepeat &&
+           Environment().PassesDCodeFilter(*region) && IsRegionShown(region);
+}
+
+bool IsRegionSelected(const REGION* region) {
+    return region != nullptr && GetRegionBank(region) == 1;
+}
+
+bool IsRegionOnActiveLayer(const REGION* region) {
+    return Environment().AllLayersMode() ||
+           GetRegionLayerNumber(region) == Environment().CurrentLayer();
 }

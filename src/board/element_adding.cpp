@@ -1,8 +1,10 @@
 #include "board/element_adding.hpp"
 
+#include "board/sublayer_states.hpp"
 #include "geometry/range_checks.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -89,6 +91,10 @@ std::int64_t CopiesAbove(const REGION& region) {
     return copies;
 }
 
+bool IsRegionEmpty(const REGION& region) {
+    return region.records == nullptr && !(region.contents && region.contents->chain != nullptr);
+}
+
 void UnlinkRegionFromOwner(REGION* region) {
     NODE* owner = region->owner;
     if (owner == nullptr) {
@@ -135,30 +141,39 @@ bool Refuse(std::uint32_t& counter) {
     return false;
 }
 
+REGION* OpenRegionAtCurrentPosition(std::uint8_t kind) {
+    const ELEMENT_REC& current = Board().currentElement;
+    return OpenRegion({Board().insertBank, current.layer, current.sublayer}, kind, current.dcode);
+}
+
+// The record gets its own copy of the list when one is given.
+bool AddRegionWithProps(lPOLYGROUP* group, const EL_PROP_LIST* props) {
+    if (!AddRegionElement(group)) {
+        return false;
+    }
+    if (props != nullptr) {
+        static_cast<REGION_RECORD*>(Board().currentDbp.element)->props = *props;
+    }
+    return true;
+}
+
+// Consumes the list; the number of groups added.
+std::int32_t AddGroupsWithProps(lPOLYGROUP*& head, const EL_PROP_LIST* props) {
+    std::int32_t added = 0;
+    while (head != nullptr) {
+        lPOLYGROUP* group = std::exchange(head, head->next);
+        group->next = nullptr;
+        added += AddRegionWithProps(group, props) ? 1 : 0;
+    }
+    return added;
+}
+
 bool IsFullCircle(const lARC& arc) {
     return (arc.mask & kFullCircleMask) == kFullCircleMask;
 }
 
 bool IsDegenerateArc(const lARC& arc) {
     return IsFullCircle(arc) ? arc.radius == 0 : arc.start == arc.end;
-}
-
-std::int32_t TopSublayerNumberOfLayer(std::int32_t layer) {
-    std::int32_t top = 0;
-    bool any = false;
-    for (std::size_t b = 0; b < 2; ++b) {
-        const LAYER_ENTRY& entry = Board().banks[b].entries[static_cast<std::size_t>(layer)];
-        if (entry.last != nullptr) {
-            top = any ? std::max(top, entry.last->number) : entry.last->number;
-            any = true;
-        }
-    }
-    return top;
-}
-
-bool LayerHasSublayersInBoard(std::int32_t layer) {
-    return Board().banks[0].entries[static_cast<std::size_t>(layer)].count != 0 ||
-           Board().banks[1].entries[static_cast<std::size_t>(layer)].count != 0;
 }
 
 std::int32_t ResolveBoardSublayer(std::int32_t layer, std::int32_t n) {
@@ -191,6 +206,8 @@ bool RecordEquals(std::uint8_t kind, const ELEMENT_RECORD& record, const ELEMENT
         return static_cast<const STRAIGHT_RECORD&>(record).segment == rec.segment;
     case kArc:
         return static_cast<const ARC_RECORD&>(record).arc.Equals(rec.arc);
+    case kRegionKind:
+        return rec.group && static_cast<const REGION_RECORD&>(record).group == *rec.group;
     case kRoutingPath:
         return rec.routingPath &&
                static_cast<const ROUTING_PATH_RECORD&>(record).path == *rec.routingPath;
@@ -214,6 +231,12 @@ void FillRecordFromElementRec(ELEMENT_RECORD* record, const ELEMENT_REC& rec) {
         break;
     case kArc:
         static_cast<ARC_RECORD*>(record)->arc = rec.arc;
+        break;
+    case kRegionKind:
+        // The record keeps its own property list; the group carries none.
+        if (rec.group) {
+            static_cast<REGION_RECORD*>(record)->group = *rec.group;
+        }
         break;
     case kRoutingPath:
         if (rec.routingPath) {
@@ -243,6 +266,8 @@ bool IsRecordInRange(const ELEMENT_REC& rec) {
         arc.MakeAbsolute();
         return IsValidPoint(rec.arc.centre) && IsValidPoint(arc.start) && IsValidPoint(arc.end);
     }
+    case kRegionKind:
+        return rec.group && rec.group->polys != nullptr && IsValidRect(rec.group->polys->box);
     case kRoutingPath:
         return rec.routingPath && IsValidRect(rec.routingPath->Extent());
     case kComponent:
@@ -325,8 +350,7 @@ REGION* MakeStepRepeatBlock(NODE& node, const SR_PTR& level, std::int32_t blockI
 }
 
 bool DiscardRegionIfEmpty(REGION* region) {
-    if (region == nullptr || region->records != nullptr ||
-        (region->contents && region->contents->chain != nullptr)) {
+    if (region == nullptr || !IsRegionEmpty(*region)) {
         return false;
     }
     NODE* owner = region->owner;
@@ -389,6 +413,31 @@ bool AddArcElement(const lARC& arc) {
     return true;
 }
 
+bool AddRegionElement(lPOLYGROUP* group) {
+    if (lPOLYGROUP::IsDegenerate(group)) {
+        delete group;
+        return Refuse(Board().refused.degenerate);
+    }
+    auto* record = NewRecord<REGION_RECORD>();
+    record->group.polys = std::exchange(group->polys, nullptr);
+    record->group.tag = group->tag;
+    delete group;
+    AddElementToCurrentRegion(record);
+    return true;
+}
+
+std::int32_t AddPolygonListElements(lPOLYGROUP*& head) {
+    return AddGroupsWithProps(head, nullptr);
+}
+
+std::int32_t AddPolygonListCopies(const lPOLYGROUP* head) {
+    std::int32_t added = 0;
+    for (const lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        added += AddRegionElement(new lPOLYGROUP(*group)) ? 1 : 0;
+    }
+    return added;
+}
+
 void AddRecordToCurrentRegion(ELEMENT_RECORD* record) {
     AddElementToCurrentRegion(record);
 }
@@ -415,6 +464,8 @@ bool AddCopyOfElement(const DBP& dbp) {
         return AddStraightElement(static_cast<const STRAIGHT_RECORD&>(source).segment);
     case kArc:
         return AddArcElement(static_cast<const ARC_RECORD&>(source).arc);
+    case kRegionKind:
+        return AddRegionElement(new lPOLYGROUP(static_cast<const REGION_RECORD&>(source).group));
     case kRoutingPath: {
         auto* record = NewRecord<ROUTING_PATH_RECORD>();
         record->path = static_cast<const ROUTING_PATH_RECORD&>(source).path;
@@ -437,23 +488,54 @@ bool AddCopyOfElement(const DBP& dbp) {
 }
 
 bool AddFlashAtCurrentPosition(std::int32_t x, std::int32_t y) {
-    const ELEMENT_REC& current = Board().currentElement;
-    OpenRegion({Board().insertBank, current.layer, current.sublayer}, kFlash, current.dcode);
+    OpenRegionAtCurrentPosition(kFlash);
     return AddFlashElement({x, y});
 }
 
 bool AddStraightAtCurrentPosition(const END_PTS& segment) {
-    const ELEMENT_REC& current = Board().currentElement;
-    OpenRegion({Board().insertBank, current.layer, current.sublayer}, kStraight, current.dcode);
+    OpenRegionAtCurrentPosition(kStraight);
     auto* record = NewRecord<STRAIGHT_RECORD>();
     record->segment = segment;
     AddElementToCurrentRegion(record);
     return true;
 }
 
+bool AddRegionAtCurrentPosition(lPOLYGROUP* group, const EL_PROP_LIST& props) {
+    OpenRegionAtCurrentPosition(kRegionKind);
+    const bool added = AddRegionWithProps(group, &props);
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
+std::int32_t AddPolygonListAtCurrentPosition(lPOLYGROUP* head, const EL_PROP_LIST& props) {
+    OpenRegionAtCurrentPosition(kRegionKind);
+    const std::int32_t added = AddGroupsWithProps(head, &props);
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
+std::int32_t AddPolygonListWithProps(lPOLYGROUP*& head, const EL_PROP_LIST& props) {
+    return AddPolygonListAtCurrentPosition(std::exchange(head, nullptr), props);
+}
+
+bool AddRegionCopyAt(const lPOLYGROUP& group, const POSITION& position) {
+    OpenRegion(position, kRegionKind, 10000);
+    const bool added = AddRegionElement(new lPOLYGROUP(group));
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
+std::int32_t AddPolygonListAtPosition(lPOLYGROUP*& head, std::int32_t layer,
+                                      std::int32_t sublayer) {
+    OpenRegion({2, layer, sublayer}, kRegionKind, 10000);
+    const std::int32_t added = AddPolygonListElements(head);
+    DiscardCurrentRegionIfEmpty();
+    return added;
+}
+
 void AddElementFromRecord(ELEMENT_REC& rec, bool copy) {
     BOARD_DATABASE& board = Board();
-    if (rec.kind > kComponent || rec.kind == kRegionKind) {
+    if (rec.kind > kComponent) {
         return;
     }
     if (!IsRecordInRange(rec)) {
@@ -474,6 +556,9 @@ void AddElementFromRecord(ELEMENT_REC& rec, bool copy) {
         break;
     case kArc:
         AddArcElement(rec.arc);
+        break;
+    case kRegionKind:
+        AddRegionElement(copy ? new lPOLYGROUP(*rec.group) : rec.group.release());
         break;
     case kRoutingPath: {
         auto* record = NewRecord<ROUTING_PATH_RECORD>();
@@ -577,12 +662,22 @@ bool StoreElementRecord(const ELEMENT_REC& rec, bool useGiven, std::uint32_t ban
     return true;
 }
 
-void SetCurrentElementNet(std::int32_t net) {
+std::int32_t* GetCurrentNetWord() {
     const DBP& current = Board().currentDbp;
-    if (!HasNet(net) || current.region == nullptr || current.element == nullptr) {
-        return;
+    return current.region != nullptr && current.element != nullptr
+               ? GetRecordNetWord(current.region->kind, current.element)
+               : nullptr;
+}
+
+void ClearCurrentNet() {
+    if (std::int32_t* word = GetCurrentNetWord()) {
+        *word = kNoNet;
     }
-    if (std::int32_t* word = GetRecordNetWord(current.region->kind, current.element)) {
+}
+
+void SetCurrentElementNet(std::int32_t net) {
+    std::int32_t* word = GetCurrentNetWord();
+    if (HasNet(net) && word != nullptr) {
         *word = net;
     }
 }
@@ -600,6 +695,29 @@ REGION* DeleteRegion(REGION* region) {
     FreeRegionContents(*region);
     delete region;
     return next;
+}
+
+REGION* DeleteRegionIfEmpty(REGION* region) {
+    if (IsRegionEmpty(*region)) {
+        return DeleteRegion(region);
+    }
+    if (region->records != nullptr) {
+        RecomputeRegionBox(*region);
+    }
+    return region->next;
+}
+
+REGION* DeleteRegionCounted(REGION* region) {
+    REGION* next = region->next;
+    UncountRegion(*region, CopiesAbove(*region));
+    FreeRegionContents(*region);
+    delete region;
+    return next;
+}
+
+REGION* DeleteRegionUncounting(REGION* region, std::int32_t n) {
+    AddToCounters(CountersOf(*region), -std::int64_t{n} * CopiesAbove(*region));
+    return DeleteRegionIfEmpty(region);
 }
 
 void RecountBankTopLayer(ELEMENT_BANK& bank) {

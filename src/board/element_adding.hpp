@@ -18,12 +18,27 @@ REGION* MakeStepRepeatBlock(NODE& node, const SR_PTR& level, std::int32_t blockI
 bool AddFlashElement(lPOINT point);
 bool AddStraightElement(const END_PTS& segment);
 bool AddArcElement(const lARC& arc);
+// Takes the group over: its polygon chain and net word go into the record and
+// its shell is freed; a degenerate group is freed and refused.
+bool AddRegionElement(lPOLYGROUP* group);
+// One record per group of the list, which is emptied; the number added.
+std::int32_t AddPolygonListElements(lPOLYGROUP*& head);
+std::int32_t AddPolygonListCopies(const lPOLYGROUP* head);
 void AddRecordToCurrentRegion(ELEMENT_RECORD* record);
 void AddRecordToRegion(REGION* region, ELEMENT_RECORD* record);
 void RelinkCurrentRecord();
 bool AddCopyOfElement(const DBP& dbp);
 bool AddFlashAtCurrentPosition(std::int32_t x, std::int32_t y);
 bool AddStraightAtCurrentPosition(const END_PTS& segment);
+// Region records at the current descriptor's position, each with a copy of
+// the property list; every group is consumed, and a REGION left empty is
+// discarded.
+bool AddRegionAtCurrentPosition(lPOLYGROUP* group, const EL_PROP_LIST& props);
+std::int32_t AddPolygonListAtCurrentPosition(lPOLYGROUP* head, const EL_PROP_LIST& props);
+std::int32_t AddPolygonListWithProps(lPOLYGROUP*& head, const EL_PROP_LIST& props);
+bool AddRegionCopyAt(const lPOLYGROUP& group, const POSITION& position);
+// Into bank 2; the list is emptied.
+std::int32_t AddPolygonListAtPosition(lPOLYGROUP*& head, std::int32_t layer, std::int32_t sublayer);
 
 // Files the element a descriptor holds; coordinates beyond plus or minus
 // 1,000,000,000 are refused and counted.
@@ -36,12 +51,23 @@ bool UnlinkMatchingElement(const ELEMENT_REC& rec, std::uint32_t bankMask, bool 
 // record keeps its net word and properties.
 bool StoreElementRecord(const ELEMENT_REC& rec, bool useGiven, std::uint32_t bankMask);
 void SetCurrentElementNet(std::int32_t net);
+// The current record's net word; null for kinds without one.
+std::int32_t* GetCurrentNetWord();
+void ClearCurrentNet();
 
 void SetTallyTarget(REGION* region);
 void AddToTally(std::int32_t n);
 
 // Removal.
 REGION* DeleteRegion(REGION* region);
+// DeleteRegion when it holds nothing, else its box is recomputed; the next
+// group of its chain.
+REGION* DeleteRegionIfEmpty(REGION* region);
+// For a group the caller has unlinked: uncounts, frees it and its contents.
+REGION* DeleteRegionCounted(REGION* region);
+// After n of its records were removed: takes them off its counters, once per
+// copy of the blocks above it, then DeleteRegionIfEmpty.
+REGION* DeleteRegionUncounting(REGION* region, std::int32_t n);
 void RecountBankTopLayer(ELEMENT_BANK& bank);
 void RecomputeRegionBox(REGION& region);
 

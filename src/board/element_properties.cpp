@@ -325,6 +325,13 @@ void SetComponentType(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_vie
     SetTextProp(table, list, table.ComponentTypeDef(), type);
 }
 
+void SetComponentPinProps(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name,
+                          std::string_view type, std::string_view pin) {
+    SetTextProp(table, list, table.ComponentNameDef(), name);
+    SetTextProp(table, list, table.ComponentTypeDef(), type);
+    SetTextProp(table, list, table.ComponentPinDef(), pin);
+}
+
 void SetComponentNameAndPin(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name,
                             std::string_view pin) {
     SetTextProp(table, list, table.ComponentNameDef(), name);

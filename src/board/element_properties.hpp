@@ -88,5 +88,8 @@ std::pair<std::string, std::string> GetComponentNameAndPin(PROPERTY_TABLE& table
                                                            const EL_PROP_LIST& list);
 void SetComponentName(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name);
 void SetComponentType(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view type);
+// Name, type and pin; empty texts are skipped.
+void SetComponentPinProps(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name,
+                          std::string_view type, std::string_view pin);
 void SetComponentNameAndPin(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name,
                             std::string_view pin);

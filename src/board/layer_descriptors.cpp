@@ -228,7 +228,8 @@ int FirstEmptyLayerFrom(int layer) {
 }
 
 bool IsDrillLayer(int layer) {
-    return IsDrillLayerType(TypeOfLayer(layer));
+    const int type = TypeOfLayer(layer);
+    return IsDrillLayerType(type) && type != 1;
 }
 
 bool IsPlatedDrillLayer(int layer) {

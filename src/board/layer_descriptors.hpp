@@ -3,10 +3,14 @@
 #include "foundation/small_int_set.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+struct MACRO_ARGS;
 
 // Layer state bits.
 inline constexpr std::uint8_t kLayerVisible = 0x01;
@@ -65,18 +69,56 @@ bool IsBoardLayerVisible(int boardLayer);
 int FindLayerOfTypeRange(int low, int high);
 int FirstEmptyLayerFrom(int layer);
 
+// Type groups of a layer's type.
 bool IsDrillLayer(int layer);
 bool IsPlatedDrillLayer(int layer);
+bool IsPlatedDrillOrPadLayer(int layer);
+bool IsNonPlatedDrillLayer(int layer);
+bool IsPlatedHoleLayer(int layer);
 bool IsViaLayer(int layer);
 bool IsRoutLayer(int layer);
+bool IsDrillOrRoutLayer(int layer);
+bool IsOuterCopperLayer(int layer);
+bool IsOuterOrSignalLayer(int layer);
+bool IsInnerLayerType(int layer);
 bool IsCopperLayerType(int type);
+bool IsConductiveLayer(int layer);
+bool IsSoldermaskLayer(int layer);
+bool IsSilkscreenLayer(int layer);
+// Silkscreen or soldermask; a soldermask layer loses its negative flag.
+bool AcceptSilkOrMaskLayer(int layer);
 bool IsTypeInGroupOfFive(int base, int type);
+
+bool IsLayerOnCurrentBoardLayer(int layer);
+bool IsVisibleOnCurrentBoardLayer(int layer);
+bool TryFindLayerOfTypeRange(int& layer, int low, int high);
+void ForEachLayerDescriptor(const std::function<void(int, LYDESC&)>& fn);
+// The lowest shown layer of the type for side 0 (upper) or 1 (lower); 0 when
+// none.
+int FindComponentLayer(int side);
+int FindSilkLayer(int side);
+int FindMaskLayer(int side);
+int FindPasteLayer(int side);
+int FindPasteOrMaskLayer(int side);
+// The via layers whose drill span starts (upper) or ends (lower) at the board
+// layer of the lowest outer copper layer of that side, ascending.
+std::vector<int> ViaLayersFromOuterCopper(bool upper);
+// Shown via layers passing the board layer, and extra when above 0.
+SET_OF_SMALL_INTS ViaLayersAtBoardLayer(int boardLayer, int extra);
 
 // "<Invalid>", "<Unnamed>" or the trimmed file-name part.
 std::string GetLayerName(int layer);
 std::string GetLayerNameRaw(int layer);
 std::string GetLayerLabel(int layer);
 std::string FormatTypeAndName(int layer);
+std::string GetAbbreviatedLayerName(const LYDESC& desc, std::size_t maxLen);
+// "name (type) NS B3": N negative or P, S scratch or P, then the board layer.
+std::string FormatLayerDescription(int layer, std::size_t maxLen);
+void ShowLayerDescription(int layer);
+// The line of the layer lists: "Same" for 0, else "%3d) " and by mode the
+// name (0), with counts (1), type and name (2), with counts (3).
+std::string FormatLayerListLine(int layer, int mode);
+void ListLayerTypeChoices(MACRO_ARGS& list);
 
 // The job file's text record of a descriptor: fields split by 0x01, the cfg
 // fields by 0x02.

@@ -2,9 +2,25 @@
 
 #include "board/board_database.hpp"
 #include "foundation/reporting_state.hpp"
+#include "geometry/poly_group.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <gtest/gtest.h>
+#include <vector>
+
+// A group of one polygon through the given corners, boxed and counted.
+inline lPOLYGROUP* NewPolygonGroup(std::vector<std::int32_t> words) {
+    auto* poly = new lPOLY;
+    poly->SetVertexWords(words, 0);
+    poly->RecomputeBBox();
+    return NewPolyGroup(poly);
+}
+
+inline lPOLYGROUP* NewSquareGroup(lPOINT corner, std::int32_t size) {
+    const std::int32_t x = corner.x;
+    const std::int32_t y = corner.y;
+    return NewPolygonGroup({x, y, x + size, y, x + size, y + size, x, y + size});
+}
 
 // A fresh store over recording platform implementations; error boxes are
 // recorded, and the first error's code is kept.

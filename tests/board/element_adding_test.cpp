@@ -13,7 +13,7 @@ lARC Circle(lPOINT centre, std::int32_t radius) {
 }
 
 // Layer 1 of bank 0: D10-D12 flashes, a zero-length draw, a radius-0 full
-// circle, a radius-10 circle, a 3 x 2 block of id 7 holding four flashes, and
+// circle, a radius-10 circle, a region, a 3 x 2 block of id 7 holding four flashes, and
 // a 2 x 3 block holding a 4 x 1 block with five flashes.
 class BoardFixture : public ElementStoreTest {
 protected:
@@ -35,6 +35,8 @@ protected:
         zeroCircle = AddArcElement(Circle({0, 0}, 0));
         AddArcElement(Circle({50, 50}, 10));
         DiscardCurrentRegionIfEmpty();
+        OpenRegion({0, 1, 0}, kRegionKind, index[10]);
+        AddRegionElement(NewSquareGroup({0, 0}, 40));
 
         PushBlockLevel(SR_PTR{3, 2, 1000, 1000, {}}, 7);
         OpenRegion({0, 1, 0}, kFlash, index[10]);
@@ -75,6 +77,8 @@ TEST_F(BoardFixture, CountsFollowTheBlocks) {
     EXPECT_EQ(counts[1][kFlash], 3u + 24);
     EXPECT_EQ(counts[1][kStraight], 1u);
     EXPECT_EQ(counts[1][kArc], 1u);
+    EXPECT_EQ(counts[1][kRegionKind], 1u);
+    EXPECT_EQ(scope.board().regionComponentCount, 1u);
     EXPECT_EQ(counts[2][kFlash], 1u);
     EXPECT_EQ(counts[3][kFlash], 120u);
     EXPECT_EQ(scope.board().banks[0].highestUsedLayer, 3);
@@ -98,7 +102,7 @@ TEST_F(BoardFixture, BlocksNestInTheTargetSublayer) {
     std::vector<std::size_t> depths;
     ForEachRegionInBankLayers(0, SET_OF_SMALL_INTS([](int) { return true; }, 0),
                               [&](REGION*) { depths.push_back(Board().walkStack.levels.size()); });
-    EXPECT_EQ(depths, (std::vector<std::size_t>{1, 0, 0, 0, 0, 0, 2}));
+    EXPECT_EQ(depths, (std::vector<std::size_t>{1, 0, 0, 0, 0, 0, 0, 2}));
 
     int visits = 0;
     VisitElementsInChain(
@@ -134,6 +138,153 @@ TEST_F(ElementStoreTest, RecordsOutOfRangeAreCountedNotFiled) {
     ELEMENT_REC none;
     EXPECT_EQ(FindMatchingElement(none, 3), nullptr);
     EXPECT_NE(FindMatchingElement(rec, 1), nullptr);
+}
+
+TEST_F(ElementStoreTest, RegionRecordsTakeOverTheirGroups) {
+    REGION* region = OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    EXPECT_FALSE(AddRegionElement(nullptr));
+    EXPECT_FALSE(AddRegionElement(NewPolygonGroup({0, 0, 5, 5})));
+    EXPECT_EQ(scope.board().refused.degenerate, 2u);
+    lPOLYGROUP* group = NewPolygonGroup({10, 20, 30, 20, 30, 40});
+    group->tag = 5 * 64;
+    ASSERT_TRUE(AddRegionElement(group));
+    auto* record = static_cast<REGION_RECORD*>(region->records);
+    EXPECT_EQ(record->group.tag, 5 * 64);
+    EXPECT_EQ(*GetRecordNetWord(kRegionKind, region->records), 5 * 64);
+    EXPECT_EQ(region->box, (lRECT{10, 20, 30, 40}));
+    EXPECT_EQ(GetElementAnchor({region, region->records}), (lPOINT{10, 20}));
+    // Polygon 44 + 4 per word, empty property list 4.
+    EXPECT_EQ(RecordMemorySize(kRegionKind, *record), 44u + 4 * 6 + 4);
+
+    lPOLYGROUP* list = NewSquareGroup({0, 0}, 1);
+    list->next = NewPolygonGroup({1, 1});
+    list->next->next = NewSquareGroup({100, 0}, 2);
+    const std::int32_t copied = AddPolygonListCopies(list);
+    EXPECT_EQ(copied, 2);
+    EXPECT_EQ(AddPolygonListElements(list), 2);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(scope.board().layerKindCounts[1][kRegionKind], 5u);
+    EXPECT_EQ(scope.board().regionComponentCount, 5u);
+    EXPECT_EQ(region->box, (lRECT{0, 0, 102, 40}));
+
+    // A copy keeps the net word but not the properties.
+    EL_PROP prop;
+    ASSERT_TRUE(prop.Set(scope.board().properties, "Ref", "U1"));
+    SetPropInList(record->props, prop);
+    REGION* target = OpenRegion({0, 2, 0}, kRegionKind, 10000);
+    ASSERT_TRUE(AddCopyOfElement({target, record}));
+    const auto* copy = static_cast<const REGION_RECORD*>(target->records);
+    EXPECT_EQ(copy->group, record->group);
+    EXPECT_EQ(copy->group.tag, 5 * 64);
+    EXPECT_TRUE(copy->props.empty());
+    EXPECT_NE(copy->group.polys, record->group.polys);
+}
+
+TEST_F(ElementStoreTest, RegionsAtPositionsCarryTheirProperties) {
+    EL_PROP_LIST props(1);
+    ASSERT_TRUE(props.front().Set(scope.board().properties, "Ref", "U7"));
+    scope.board().currentElement.layer = 4;
+    EXPECT_TRUE(AddRegionAtCurrentPosition(NewSquareGroup({0, 0}, 10), props));
+    const REGION* region = scope.board().currentDbp.region;
+    EXPECT_EQ(region->kind, kRegionKind);
+    EXPECT_EQ(GetRegionLayerNumber(region), 4);
+    EXPECT_EQ(static_cast<const REGION_RECORD*>(region->records)->props.size(), 1u);
+
+    scope.board().currentElement.layer = 6;
+    EXPECT_FALSE(AddRegionAtCurrentPosition(NewPolygonGroup({0, 0}), props));
+    EXPECT_FALSE(LayerHasData(6));
+
+    lPOLYGROUP* list = NewSquareGroup({0, 0}, 3);
+    list->next = NewSquareGroup({5, 5}, 3);
+    EXPECT_EQ(AddPolygonListWithProps(list, props), 2);
+    EXPECT_EQ(list, nullptr);
+    EXPECT_EQ(scope.board().layerKindCounts[6][kRegionKind], 2u);
+    for (const ELEMENT_RECORD* r = scope.board().currentDbp.region->records; r != nullptr;
+         r = r->next) {
+        EXPECT_EQ(static_cast<const REGION_RECORD*>(r)->props.size(), 1u);
+    }
+
+    lPOLYGROUP* degenerate = NewPolygonGroup({0, 0});
+    EXPECT_EQ(AddPolygonListAtPosition(degenerate, 9, 1), 0);
+    EXPECT_EQ(degenerate, nullptr);
+    EXPECT_EQ(scope.board().banks[2].entries[9].count, 0u);
+    lPOLYGROUP* one = NewSquareGroup({0, 0}, 3);
+    EXPECT_EQ(AddPolygonListAtPosition(one, 9, 1), 1);
+    EXPECT_EQ(scope.board().banks[2].entries[9].count, 1u);
+
+    const std::unique_ptr<lPOLYGROUP> kept(NewSquareGroup({0, 0}, 8));
+    EXPECT_TRUE(AddRegionCopyAt(*kept, {1, 7, 3}));
+    EXPECT_EQ(GetRegionPosition(scope.board().currentDbp.region), (POSITION{1, 7, 3}));
+}
+
+TEST_F(ElementStoreTest, RegionDescriptorsAreCheckedAndTakenOver) {
+    ELEMENT_REC rec;
+    rec.kind = kRegionKind;
+    rec.group.reset(NewSquareGroup({1000000000, 0}, 1));
+    AddElementFromRecord(rec, false);
+    EXPECT_EQ(scope.board().refused.outOfRange, 1u);
+    EXPECT_FALSE(LayerHasData(1));
+    EXPECT_NE(rec.group, nullptr);
+
+    rec.group.reset(NewSquareGroup({-1000000000, 0}, 1));
+    AddElementFromRecord(rec, true);
+    EXPECT_NE(rec.group, nullptr);
+    EXPECT_NE(FindMatchingElement(rec, 1), nullptr);
+    AddElementFromRecord(rec, false);
+    EXPECT_EQ(rec.group, nullptr);
+    EXPECT_EQ(scope.board().layerKindCounts[1][kRegionKind], 2u);
+}
+
+TEST_F(ElementStoreTest, EditingARegionKeepsItsProperties) {
+    OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    SetComponentNameAndPin(scope.board().properties,
+                           *GetElementPropertyList(scope.board().currentDbp), "U1", "3");
+
+    ELEMENT_REC& before = scope.board().currentElement;
+    before.kind = kRegionKind;
+    before.group.reset(NewSquareGroup({0, 0}, 10));
+    ELEMENT_REC after;
+    after.kind = kRegionKind;
+    after.group.reset(NewSquareGroup({50, 50}, 20));
+    ASSERT_TRUE(StoreElementRecord(after, false, 3));
+    const REGION* region = scope.board().currentDbp.region;
+    const auto* record = static_cast<const REGION_RECORD*>(scope.board().currentDbp.element);
+    EXPECT_EQ(record->group, *after.group);
+    EXPECT_EQ(record->props.size(), 2u);
+    EXPECT_EQ(region->box, (lRECT{50, 50, 70, 70}));
+    EXPECT_EQ(scope.board().layerKindCounts[1][kRegionKind], 1u);
+}
+
+TEST_F(ElementStoreTest, PropertiesOfRecordsByKind) {
+    PROPERTY_TABLE& table = scope.board().properties;
+    EXPECT_EQ(GetCurrentElementProps(), nullptr);
+    REGION* region = OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    EL_PROP prop;
+    ASSERT_TRUE(prop.Set(table, "Side", "-90"));
+    EXPECT_TRUE(SetPropOfRecord({region, region->records}, prop));
+    ASSERT_TRUE(prop.Set(table, "Side", "45"));
+    EXPECT_TRUE(SetPropOfRecord({region, region->records}, prop));
+    EL_PROP_LIST* list = GetCurrentElementProps();
+    ASSERT_EQ(list, &static_cast<REGION_RECORD*>(region->records)->props);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_EQ(list->front().number, 45);
+
+    SetComponentPinProps(table, *list, "U3", "", "2");
+    EXPECT_EQ(list->size(), 3u);
+    EXPECT_EQ(ComponentPinText(table, *list), "U3-2");
+    EXPECT_EQ(
+        FindElProp(*list,
+                   [&](const EL_PROP& p) { return p.definition == table.ComponentTypeDef(); }),
+        nullptr);
+
+    PushBlockLevel(SR_PTR{2, 1, 10, 0, {}}, 3);
+    OpenRegion({0, 2, 0}, kFlash, dcodes().GetDCodeIndex(10));
+    AddFlashElement({0, 0});
+    PopBlockLevel();
+    REGION* block = scope.board().banks[0].entries[2].first->chain;
+    EXPECT_FALSE(SetPropOfRecord({block, nullptr}, prop));
 }
 
 TEST_F(ElementStoreTest, SublayersAreFoundAndAddedInOrder) {
@@ -210,7 +361,10 @@ TEST_F(ElementStoreTest, EditingKeepsNetAndProperties) {
     EXPECT_EQ(record->net, 5 * 64);
     EXPECT_EQ(record->props.size(), 1u);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 1u);
+    ClearCurrentNet();
+    EXPECT_EQ(record->net, kNoNet);
     EXPECT_FALSE(StoreElementRecord(after, false, 3));
+    EXPECT_EQ(GetCurrentNetWord(), nullptr);
 }
 
 TEST_F(ElementStoreTest, AnchorsAndFlags) {

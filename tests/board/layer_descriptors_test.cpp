@@ -1,7 +1,12 @@
 #include "board/board_services.hpp"
+#include "board/element_adding.hpp"
 #include "board_fixture.hpp"
+#include "foundation/layer_types.hpp"
+#include "foundation/macro_args.hpp"
+#include "foundation/messages.hpp"
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -11,6 +16,22 @@ class DropPathEnvironment : public BoardEnvironment {
 public:
     bool DropLayerPathOnImport() override { return true; }
 };
+
+class CountsEnvironment : public BoardEnvironment {
+public:
+    std::string LayerElementCountsText(int layer) override {
+        return FormatString("%d flashes", layer);
+    }
+};
+
+// A visible layer of the type holding one flash.
+void AddLayer(int layer, std::uint8_t type, std::uint8_t bnum, const char* name = "") {
+    SetLayerType(layer, type);
+    LayerDesc(layer).cfg.bnum = bnum;
+    AssignLayerNameText(LayerDesc(layer), name);
+    OpenRegion({0, layer, 0}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    AddFlashElement({0, 0});
+}
 
 TEST_F(LayerDescriptorsTest, RecordRoundTripsByteForByte) {
     const std::string record = "name=TOP.GBR\x01"
@@ -89,6 +110,108 @@ TEST_F(LayerDescriptorsTest, ColoursDefaultsAndChecks) {
     EXPECT_FALSE(IsValidLayerNumber(256));
     EXPECT_EQ(LastErrorNumber(), 158);
     EXPECT_EQ(FirstEmptyLayerFrom(300), 255);
+}
+
+TEST_F(LayerDescriptorsTest, TypeGroups) {
+    using Predicate = bool (*)(int);
+    const Predicate predicates[] = {IsDrillLayer,       IsPlatedDrillOrPadLayer, IsPlatedHoleLayer,
+                                    IsDrillOrRoutLayer, IsOuterOrSignalLayer,    IsInnerLayerType,
+                                    IsConductiveLayer};
+    struct Case {
+        std::uint8_t type;
+        const char* accepted; // one digit per predicate
+    };
+    const Case cases[] = {
+        {0, "0000101"},   {1, "0100001"},   {2, "1111001"},   {3, "1011001"},
+        {4, "1001001"},   {6, "0000101"},   {9, "0000000"},   {15, "0000011"},
+        {36, "0000011"},  {134, "0000011"}, {135, "1111001"}, {136, "1001000"},
+        {137, "1011001"}, {138, "1001001"}, {143, "0001000"}, {144, "0000000"},
+    };
+    for (const Case& c : cases) {
+        SetLayerType(3, c.type);
+        for (std::size_t i = 0; i < std::size(predicates); ++i) {
+            EXPECT_EQ(predicates[i](3), c.accepted[i] == '1') << int{c.type} << " predicate " << i;
+        }
+    }
+    SetLayerType(3, 10);
+    SetLayerFlagBits(3, true, kLayerNegative);
+    EXPECT_TRUE(AcceptSilkOrMaskLayer(3));
+    EXPECT_EQ(LayerDesc(3).cfg.state & kLayerNegative, 0);
+    SetLayerType(3, 7);
+    EXPECT_TRUE(AcceptSilkOrMaskLayer(3));
+    SetLayerType(3, 5);
+    EXPECT_FALSE(AcceptSilkOrMaskLayer(3));
+}
+
+TEST_F(LayerDescriptorsTest, LayersOfASide) {
+    AddLayer(4, 10, 4);
+    AddLayer(6, 149, 4);
+    EXPECT_EQ(FindMaskLayer(1), 4);
+    EXPECT_EQ(FindMaskLayer(0), 0);
+    EXPECT_EQ(FindPasteOrMaskLayer(1), 4);
+    EXPECT_EQ(FindComponentLayer(1), 6);
+    SetLayerType(5, 12);
+    EXPECT_EQ(FindPasteLayer(1), 0);
+    AddLayer(5, 12, 4);
+    EXPECT_EQ(FindPasteOrMaskLayer(1), 5);
+    SetLayerFlagBits(4, false, kLayerVisible);
+    EXPECT_EQ(FindMaskLayer(1), 0);
+}
+
+TEST_F(LayerDescriptorsTest, ViaLayersFollowDrillSpans) {
+    AddLayer(1, 5, 1);
+    AddLayer(8, 6, 4);
+    AddLayer(10, 3, 0, "L1-L4 vias");
+    AddLayer(11, 3, 0, "L1-L2");
+    AddLayer(12, 137, 0, "L2-L4");
+    AddLayer(13, 0, 0, "L1-L4");
+    AddLayer(14, 3, 2);
+    AddLayer(15, 3, 5);
+    SetLayerType(16, 3);
+    LayerDesc(16).cfg.bnum = 2;
+    EXPECT_EQ(ViaLayersFromOuterCopper(true), (std::vector<int>{10, 11}));
+    EXPECT_EQ(ViaLayersFromOuterCopper(false), (std::vector<int>{10, 12}));
+    EXPECT_EQ(ViaLayersAtBoardLayer(3, 7).ToVector(), (std::vector<int>{7, 10, 12, 14}));
+    EXPECT_EQ(ViaLayersAtBoardLayer(4, 0).ToVector(), (std::vector<int>{10, 12, 15}));
+    SetLayerType(1, 0);
+    EXPECT_TRUE(ViaLayersFromOuterCopper(true).empty());
+}
+
+TEST_F(LayerDescriptorsTest, DescriptionsAndListLines) {
+    for (const int mode : {0, 1, 2, 3, 9}) {
+        EXPECT_EQ(FormatLayerListLine(0, mode), "Same");
+    }
+    EXPECT_EQ(FormatLayerListLine(7, 0), "  7) <Unnamed>");
+    EXPECT_EQ(FormatLayerListLine(7, 2), "  7) (SIG)   <Unnamed>");
+    EXPECT_EQ(FormatLayerListLine(7, 9), "  7) ");
+    CountsEnvironment environment;
+    InstallBoardEnvironment(&environment);
+    EXPECT_EQ(FormatLayerListLine(7, 1), "  7) <Unnamed>");
+    AddLayer(7, 5, 1, "top.gbr");
+    EXPECT_EQ(FormatLayerListLine(7, 1), "  7) top.gbr  (7 flashes)");
+    EXPECT_EQ(FormatLayerListLine(7, 3), "  7) (CPU)   top.gbr  (7 flashes)");
+    InstallBoardEnvironment(nullptr);
+
+    EXPECT_EQ(FormatLayerDescription(7, 25), "top.gbr (CPU) PP B1");
+    SetLayerFlagBits(7, true, kLayerNegative | kLayerScratch);
+    ShowLayerDescription(7);
+    EXPECT_EQ(StatusText(), "7) top.gbr (CPU) NS B1");
+    AssignLayerNameText(LayerDesc(7), "/a/long/path/to/the/top.gbr");
+    EXPECT_LE(GetAbbreviatedLayerName(LayerDesc(7), 16).size(), 16u);
+
+    MACRO_ARGS list;
+    ListLayerTypeChoices(list);
+    EXPECT_EQ(list.text.substr(0, 14), "SIG, PAD, DRI,");
+    std::set<int> types;
+    int fields = 0;
+    list.ForEachField([&](const std::string& field, int) {
+        ++fields;
+        types.insert(ParseLayerType(field));
+        return true;
+    });
+    EXPECT_EQ(fields, 152);
+    EXPECT_EQ(types.size(), 152u);
+    EXPECT_EQ(*types.begin(), 0);
 }
 
 } // namespace
