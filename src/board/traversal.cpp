@@ -20,11 +20,16 @@ std::uint32_t GridCopies(const SR_NODE& node) {
     return static_cast<std::uint32_t>(node.xCount) * static_cast<std::uint32_t>(node.yCount);
 }
 
-// Keeps the add cursor's tally while a counting walk borrows it.
+// Keeps the add cursor's tally target while a counting walk borrows it; the
+// running total keeps what the walk added.
 class TallyScope {
 public:
     TallyScope() : saved_(Board().tally) {}
-    ~TallyScope() { Board().tally = saved_; }
+    ~TallyScope() {
+        const std::int32_t total = Board().tally.total;
+        Board().tally = saved_;
+        Board().tally.total = total;
+    }
     TallyScope(const TallyScope&) = delete;
     TallyScope& operator=(const TallyScope&) = delete;
 

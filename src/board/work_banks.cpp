@@ -305,6 +305,14 @@ void MoveSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
             delete sublayer;
             continue;
         }
+        if (target.last != nullptr && target.last->number == sublayer->number) {
+            while (REGION* region = sublayer->chain) {
+                sublayer->chain = region->next;
+                RelinkRegionInto(*target.last, region);
+            }
+            delete sublayer;
+            continue;
+        }
         sublayer->ownerEntry = &target;
         sublayer->previous = target.last;
         (target.last != nullptr ? target.last->next : target.first) = sublayer;
