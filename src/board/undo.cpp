@@ -345,14 +345,14 @@ bool DeleteAddedBlock(const ADDED_BLOCK& block) {
     return false;
 }
 
-// Moves the copies into work bank 3 and commits them as selected; allocates
-// nothing.
+// Moves the copies into work bank 3, which is empty between commands, counts
+// them there and commits them as selected; allocates nothing.
 int RestoreRemoved(UNDO_NODE& node) {
     BOARD_DATABASE& board = Board();
     for (LAYER_DATA& data : node.removed) {
-        CountLayerEntryElements(data, false);
         LAYER_ENTRY& target = board.banks[3].entries[data.layer & 0xFF];
         MergeLayerEntry(target, data, false, false);
+        CountLayerEntryElements(target, false);
         RaiseBankTopLayer({3, static_cast<std::int32_t>(data.layer), 0});
     }
     return CommitWorkBanksNoUndo();
@@ -547,7 +547,10 @@ bool UndoLastStep() {
         }
         int removed = 0;
         for (const ELEMENT_REC& rec : plan.elements) {
-            removed += UnlinkMatchingElement(rec, 3, false) ? 1 : 0;
+            if (UnlinkMatchingElement(rec, 3, false)) {
+                FreeElementRecord(rec.kind, board.currentDbp.element);
+                ++removed;
+            }
         }
         for (const ADDED_BLOCK& block : plan.blocks) {
             removed += DeleteAddedBlock(block) ? 1 : 0;
