@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <new>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -288,10 +290,93 @@ struct ADDED_BLOCK {
     std::string text;
 };
 
+// Flashes, draws and arcs are matched by geometry, a REGION at a time.
+using RECORD_KEY = std::array<std::int32_t, 6>;
+
+struct RecordKeyHash {
+    std::size_t operator()(const RECORD_KEY& key) const {
+        std::size_t h = 0;
+        for (const std::int32_t word : key) {
+            h = h * 1000003U ^ static_cast<std::uint32_t>(word);
+        }
+        return h;
+    }
+};
+
+RECORD_KEY KeyOf(std::uint8_t kind, const ELEMENT_RECORD& record) {
+    switch (kind) {
+    case kFlash: {
+        const lPOINT p = static_cast<const FLASH_RECORD&>(record).point;
+        return {p.x, p.y, 0, 0, 0, 0};
+    }
+    case kStraight: {
+        const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(record).segment;
+        return {s.start.x, s.start.y, s.end.x, s.end.y, 0, 0};
+    }
+    default: {
+        const lARC& a = static_cast<const ARC_RECORD&>(record).arc;
+        return {a.centre.x, a.centre.y, a.start.x, a.start.y, a.end.x, a.end.y};
+    }
+    }
+}
+
+struct REGION_REMOVAL {
+    REGION* region = nullptr;
+    std::unordered_set<const ELEMENT_RECORD*> records;
+};
+
 struct UNDO_PLAN {
     std::vector<ELEMENT_REC> elements;
+    std::vector<REGION_REMOVAL> regions;
     std::vector<ADDED_BLOCK> blocks;
 };
+
+void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer,
+                       std::int32_t number) {
+    std::unordered_map<RECORD_KEY, std::uint32_t, RecordKeyHash> wanted;
+    for (const ELEMENT_RECORD* r = copies.records; r != nullptr; r = r->next) {
+        ++wanted[KeyOf(copies.kind, *r)];
+    }
+    for (std::uint32_t bank = 0; bank < 2 && !wanted.empty(); ++bank) {
+        const SUBLAYER* sublayer = ExactSublayer(
+            Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)], number);
+        REGION* target = sublayer != nullptr
+                             ? FindRegionInSublayer(sublayer->chain, copies.kind, copies.dcode)
+                             : nullptr;
+        if (target == nullptr) {
+            continue;
+        }
+        REGION_REMOVAL removal{target, {}};
+        for (const ELEMENT_RECORD* r = target->records; r != nullptr; r = r->next) {
+            const auto it = wanted.find(KeyOf(copies.kind, *r));
+            if (it != wanted.end()) {
+                removal.records.insert(r);
+                if (--it->second == 0) {
+                    wanted.erase(it);
+                }
+            }
+        }
+        if (!removal.records.empty()) {
+            plan.regions.push_back(std::move(removal));
+        }
+    }
+}
+
+int RemovePlannedRecords(const REGION_REMOVAL& removal) {
+    REGION* region = removal.region;
+    std::uint32_t removed = 0;
+    for (ELEMENT_RECORD** link = &region->records; *link != nullptr;) {
+        ELEMENT_RECORD* record = *link;
+        if (removal.records.count(record) != 0) {
+            *link = FreeElementRecord(region->kind, record);
+            ++removed;
+        } else {
+            link = &record->next;
+        }
+    }
+    DeleteRegionUncounting(region, removed);
+    return static_cast<int>(removed);
+}
 
 UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
     UNDO_PLAN plan;
@@ -307,6 +392,10 @@ UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
                         block.text = static_cast<const TEXT_BLOCK_NODE&>(*region->contents).text;
                     }
                     plan.blocks.push_back(std::move(block));
+                    continue;
+                }
+                if (region->kind <= kArc) {
+                    PlanRegionRemoval(plan, *region, layer, s->number);
                     continue;
                 }
                 for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
@@ -546,6 +635,9 @@ bool UndoLastStep() {
             result = RunDataAction(node.kind, node.payload);
         }
         int removed = 0;
+        for (const REGION_REMOVAL& removal : plan.regions) {
+            removed += RemovePlannedRecords(removal);
+        }
         for (const ELEMENT_REC& rec : plan.elements) {
             if (UnlinkMatchingElement(rec, 3, false)) {
                 FreeElementRecord(rec.kind, board.currentDbp.element);
