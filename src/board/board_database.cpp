@@ -1,6 +1,7 @@
 #include "board/board_database.hpp"
 
 #include "board/board_services.hpp"
+#include "board/undo.hpp"
 
 namespace {
 
@@ -13,7 +14,8 @@ BOARD_DATABASE& ProgramBoard() {
 
 } // namespace
 
-BOARD_DATABASE::BOARD_DATABASE() : dcodes(std::make_unique<DCODE_TABLE>()) {
+BOARD_DATABASE::BOARD_DATABASE()
+    : dcodes(std::make_unique<DCODE_TABLE>()), undo(std::make_unique<UNDO_ARRAY>()) {
     for (std::uint32_t b = 0; b < banks.size(); ++b) {
         banks[b].number = b;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/action_context.hpp"
 #include "board/aperture_shapes.hpp"
 #include "board/board_storage.hpp"
 #include "board/dcode_table.hpp"
@@ -15,6 +16,8 @@
 
 // Where a new element is counted: its D-code's (or tool's) use count and its
 // layer's kind counter, times the copies of the blocks it is added in.
+struct UNDO_ARRAY;
+
 struct ELEMENT_TALLY {
     std::uint32_t* dcodeCounter = nullptr;
     std::uint32_t* layerCounter = nullptr;
@@ -85,6 +88,10 @@ public:
     SR_STACK walkStack;
     REFUSED_COUNTS refused;
     CURRENT_APERTURE currentAperture;
+    ACTION_CONTEXT action;
+    std::unique_ptr<UNDO_ARRAY> undo;
+    // ClearDatabase's keep-settings flag.
+    bool keepSettings = false;
 };
 
 BOARD_DATABASE& Board();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 struct LAYER_ENTRY;
@@ -17,8 +18,10 @@ public:
     // (banks 0 and 2) and 0x08 (banks 1 and 3).
     virtual std::uint8_t DisplayFlags() { return 0xFF; }
     virtual bool PassesDCodeFilter(const REGION& /*region*/) { return true; }
-    virtual int CurrentLayer() { return 1; }
-    virtual bool AllLayersMode() { return true; }
+    virtual int CurrentLayer() { return currentLayer_; }
+    virtual void SetCurrentLayer(int layer) { currentLayer_ = layer; }
+    virtual bool AllLayersMode() { return allLayersMode_; }
+    virtual void SetAllLayersMode(bool on) { allLayersMode_ = on; }
     virtual int CurrentBoardLayer() { return 1; }
     // "Drop layer path when setting layer name during import".
     virtual bool DropLayerPathOnImport() { return false; }
@@ -36,6 +39,23 @@ public:
     virtual std::string LayerElementCountsText(int /*layer*/) { return {}; }
     // RGB of palette entry 1..15.
     virtual std::uint32_t PaletteColor(int index) { return static_cast<std::uint32_t>(index); }
+    // Stroke-text fonts, whose blocks count as one element.
+    virtual bool IsTextFontName(const std::string& /*font*/) { return false; }
+    // "UNDO Memory (K bytes)": a new limit in kilobytes, or nothing when the
+    // user declines.
+    virtual std::optional<std::uint32_t> AskUndoMemoryLimit(std::uint32_t /*limitK*/,
+                                                            std::uint32_t /*usedK*/) {
+        return std::nullopt;
+    }
+    // What the view does around a commit of the work banks.
+    virtual void DrawPendingElements() {}
+    virtual void JobDataChanged() {}
+    virtual void ClearPickedElement() {}
+    virtual void CommitPendingSelection(bool /*select*/) {}
+
+private:
+    int currentLayer_ = 1;
+    bool allLayersMode_ = true;
 };
 
 BoardEnvironment& Environment();

@@ -127,6 +127,8 @@ struct ComponentInfo {
     std::string name;
     lPOINT position{0, 0};
     lRECT box = kEmptyRect;
+    double angle = 0;
+    bool mirrored = false;
 
     friend bool operator==(const ComponentInfo&, const ComponentInfo&) = default;
     lRECT Extent() const;

@@ -1,0 +1,106 @@
+#include "board/action_loop.hpp"
+#include "board/element_adding.hpp"
+#include "board/extents_moves.hpp"
+#include "board/layer_sets.hpp"
+#include "board/undo.hpp"
+#include "board/work_banks.hpp"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A million flashes and draws on 8 layers.
+class GeneratedBoard {
+public:
+    GeneratedBoard() {
+        const std::uint32_t d10 = BoardDCodes().GetOrAddDCodeIndex(10);
+        const std::uint32_t d11 = BoardDCodes().GetOrAddDCodeIndex(11);
+        for (std::int32_t layer = 1; layer <= 8; ++layer) {
+            OpenRegion({0, layer, 1}, kFlash, d10);
+            for (std::int32_t i = 0; i < 62500; ++i) {
+                AddFlashElement({i, layer});
+            }
+            OpenRegion({0, layer, 1}, kStraight, d11);
+            for (std::int32_t i = 0; i < 62500; ++i) {
+                AddStraightElement({{i, 0}, {i, 10}});
+            }
+        }
+        ComputeActiveLayerRange();
+    }
+
+private:
+    BoardScope scope_;
+};
+
+void BM_KeepAllWalk(benchmark::State& state) {
+    const GeneratedBoard board;
+    const ElementAction keep = [] { return ACT_KEEP; };
+    const KIND_ACTION_TABLE table{keep, keep, keep, keep, keep, keep};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ForEachActiveLayer(false, table, true, 3, false, 0));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_KeepAllWalk)->Unit(benchmark::kMillisecond);
+
+void BM_SetAllSelected(benchmark::State& state) {
+    const GeneratedBoard board;
+    bool select = true;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(SetAllSelected(select));
+        select = !select;
+    }
+}
+BENCHMARK(BM_SetAllSelected)->Unit(benchmark::kMicrosecond);
+
+void BM_MoveAllAndUndo(benchmark::State& state) {
+    const GeneratedBoard board;
+    const ElementAction move = [] {
+        RecordUndoCurrentElement(1);
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind == kFlash) {
+            lPOINT& p = static_cast<FLASH_RECORD*>(dbp.element)->point;
+            p = p + lPOINT{5, 5};
+        } else {
+            END_PTS& s = static_cast<STRAIGHT_RECORD*>(dbp.element)->segment;
+            s.start = s.start + lPOINT{5, 5};
+            s.end = s.end + lPOINT{5, 5};
+        }
+        return ACT_CHANGED;
+    };
+    const KIND_ACTION_TABLE table{move, move, move, move, move, move};
+    for (auto _ : state) {
+        SetUndoStepOpen(true);
+        ForEachActiveLayer(false, table, false, 3, false, 0);
+        CommitNewElements(false, false);
+        SetUndoStepOpen(false);
+        state.PauseTiming();
+        const bool undone = UndoLastStep();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(undone);
+    }
+}
+BENCHMARK(BM_MoveAllAndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_UndoOfMoveAll(benchmark::State& state) {
+    const GeneratedBoard board;
+    const ElementAction move = [] {
+        RecordUndoCurrentElement(1);
+        lPOINT& p = static_cast<FLASH_RECORD*>(Board().currentDbp.element)->point;
+        p = p + lPOINT{5, 5};
+        return ACT_CHANGED;
+    };
+    const KIND_ACTION_TABLE table{move, nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (auto _ : state) {
+        state.PauseTiming();
+        SetUndoStepOpen(true);
+        ForEachActiveLayer(false, table, false, 3, false, 0);
+        CommitNewElements(false, false);
+        SetUndoStepOpen(false);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(UndoLastStep());
+    }
+}
+BENCHMARK(BM_UndoOfMoveAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

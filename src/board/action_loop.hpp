@@ -1,0 +1,76 @@
+#pragma once
+
+#include "board/board_database.hpp"
+#include "foundation/small_int_set.hpp"
+
+#include <array>
+#include <functional>
+
+// The verdict of an element callback.
+enum ACT_V : int {
+    ACT_KEEP = 0,
+    ACT_STOP = 1,
+    ACT_CHANGED = 2,
+    ACT_UNDO_DELETE = 3,
+    ACT_DELETE = 4,
+    ACT_ERROR = 5,
+    ACT_ABORT = 6,
+};
+
+// Callbacks read their element from CurrentDbp and CurrentElement.
+using ElementAction = std::function<ACT_V()>;
+// By REGION kind 0..5; an empty entry leaves that kind out.
+using KIND_ACTION_TABLE = std::array<ElementAction, 6>;
+using LayerPredicate = std::function<bool(int)>;
+
+// Ends the running walk with the code; the loop reports it and returns false.
+[[noreturn]] void AbortJobLongJump(int code);
+
+// Entry points; true when the walk ended without a reported error.
+bool ForEachActiveLayer(bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,
+                        std::uint32_t bankMask, bool descend, int dcodeNumber);
+bool ForEachActiveLayerWithAction(bool areaFilter, const KIND_ACTION_TABLE& table,
+                                  ActionRegionFilter filter, int dcodeNumber);
+bool ForEachActiveLayerWithActionArg(bool areaFilter, const ElementAction& action,
+                                     ActionRegionFilter filter, int dcodeNumber);
+bool RunActiveLayerLoop(bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,
+                        std::uint32_t bankMask, bool descend);
+bool ForEachLayerOfSet(bool areaFilter, const KIND_ACTION_TABLE& table,
+                       const SET_OF_SMALL_INTS& layers);
+bool ForEachLayerOfSetInBank(bool areaFilter, const KIND_ACTION_TABLE& table,
+                             std::uint32_t sourceBank, std::uint32_t insertBank,
+                             const SET_OF_SMALL_INTS& layers);
+bool ForEachLayerOfUsedRange(const KIND_ACTION_TABLE& table);
+bool ProcessCurrentLayerOfBank(bool areaFilter, const KIND_ACTION_TABLE& table,
+                               std::uint32_t sourceBank, std::uint32_t insertBank);
+bool ProcessLayerForAction(int layer, bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,
+                           std::uint32_t bankMask, bool descend);
+bool ProcessLayerEntryWithHooks(bool areaFilter, const KIND_ACTION_TABLE& table, LAYER_ENTRY& entry,
+                                bool descend);
+bool ProcessLayerEntryForAction(bool areaFilter, const KIND_ACTION_TABLE& table, LAYER_ENTRY& entry,
+                                bool descend);
+bool ProcessSublayerForAction(bool areaFilter, const KIND_ACTION_TABLE& table, NODE& node,
+                              bool descend);
+bool ProcessSublayerAt(bool areaFilter, const KIND_ACTION_TABLE& table, SUBLAYER& sublayer,
+                       bool descend);
+// Read-only: verdicts are ignored and nothing changes.
+bool VisitActiveLayers(bool areaFilter, const KIND_ACTION_TABLE& table, ActionRegionFilter filter,
+                       const LayerPredicate& layerPredicate);
+// Calls fn with each layer current (and as the only active layer), then
+// commits the work banks with undo.
+bool ForEachLayerOfSetCommitted(const std::function<bool()>& fn, int newLayerMode, int start,
+                                const LayerPredicate& layerPredicate);
+bool ForEachLayerOfSetAsCurrent(const std::function<bool()>& fn, int newLayerMode, int start,
+                                const LayerPredicate& layerPredicate);
+
+void FinishCurrentRegion();
+// Folds the pending changes; shrinks or deletes the REGION. Returns the next.
+REGION* FinishRegion(REGION* region);
+void ResetElementActionState();
+void ClearElementActionSlot();
+void ResetCurrentRegion();
+int CommitAndReportCount(int mode, bool select, bool report);
+// Commits on success, else puts the work banks back; the count or -1.
+int FinishEditCommand(bool success, const char* noun, const char* verb, bool select);
+// The callback that deletes with undo.
+ACT_V DeleteWithUndoCallback();

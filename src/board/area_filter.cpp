@@ -1,0 +1,187 @@
+#include "board/area_filter.hpp"
+
+#include "board/board_database.hpp"
+#include "board/extents_moves.hpp"
+#include "geometry/intersections.hpp"
+
+namespace {
+
+struct AREA_STATE {
+    const void* shape = nullptr;
+    std::int32_t mode = kAreaWhole;
+    std::uint8_t sense = 1;
+};
+
+AREA_STATE& Area() {
+    static AREA_STATE state;
+    return state;
+}
+
+AreaOutlineSource defaultOutlines;
+AreaOutlineSource* outlines = &defaultOutlines;
+
+const lRECT& AreaBox() {
+    return *static_cast<const lRECT*>(Area().shape);
+}
+
+const END_PTS& AreaLine() {
+    return *static_cast<const END_PTS*>(Area().shape);
+}
+
+bool Inside(lPOINT p) {
+    return AreaBox().ContainsPoint(p);
+}
+
+bool Senses(bool condition) {
+    return Area().sense != 0 ? condition : !condition;
+}
+
+const ELEMENT_RECORD& Current() {
+    return *Board().currentDbp.element;
+}
+
+std::uint8_t CurrentKind() {
+    return Board().currentDbp.region->kind;
+}
+
+bool AlwaysTrue() {
+    return true;
+}
+
+bool FlashInBox() {
+    return Senses(Inside(static_cast<const FLASH_RECORD&>(Current()).point));
+}
+
+bool StraightWhole() {
+    const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(Current()).segment;
+    return Area().sense != 0 ? Inside(s.start) && Inside(s.end)
+                             : !Inside(s.start) && !Inside(s.end);
+}
+
+bool StraightTouching() {
+    const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(Current()).segment;
+    bool touches = Inside(s.start) || Inside(s.end);
+    for (const END_PTS& side : AreaBox().Sides()) {
+        touches = touches || SegmentsCrossOrTouch(side, s);
+    }
+    return touches || Senses(Inside(s.start));
+}
+
+bool StraightCrossesLine() {
+    const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(Current()).segment;
+    return SegmentsIntersect(s, AreaLine());
+}
+
+bool ArcWhole() {
+    return IsBoxInArea(static_cast<const ARC_RECORD&>(Current()).arc.BBox());
+}
+
+bool ArcTouching() {
+    lARC arc = static_cast<const ARC_RECORD&>(Current()).arc;
+    if (arc.CrossesBoxBoundary(AreaBox())) {
+        return true;
+    }
+    arc.MakeAbsolute();
+    return Senses(Inside(arc.end));
+}
+
+bool RecordBoxInArea() {
+    return IsBoxInArea(RecordBox(CurrentKind(), Current()));
+}
+
+bool OutlineTouching() {
+    if (outlines->TouchesBox(CurrentKind(), Current(), AreaBox())) {
+        return true;
+    }
+    const lRECT box = RecordBox(CurrentKind(), Current());
+    return !box.IsInverted() && Senses(Inside({box.minx, box.miny}));
+}
+
+bool OutlineCrossesLine() {
+    return outlines->CrossesLine(CurrentKind(), Current(), AreaLine());
+}
+
+AreaTest TestFor(std::int32_t mode, std::uint8_t kind) {
+    switch (kind) {
+    case kFlash:
+        return mode == kAreaLine ? nullptr : FlashInBox;
+    case kStraight:
+        return mode == kAreaWhole
+                   ? StraightWhole
+                   : (mode == kAreaTouching ? StraightTouching : StraightCrossesLine);
+    case kArc:
+        return mode == kAreaWhole ? ArcWhole : (mode == kAreaTouching ? ArcTouching : nullptr);
+    case kRoutingPath:
+    case kComponent:
+        return mode == kAreaWhole ? RecordBoxInArea
+                                  : (mode == kAreaTouching ? OutlineTouching : OutlineCrossesLine);
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void InstallAreaOutlineSource(AreaOutlineSource* source) {
+    outlines = source != nullptr ? source : &defaultOutlines;
+}
+
+AreaFilterScope::AreaFilterScope(const lRECT* box, std::int32_t mode)
+    : savedShape_(Area().shape), savedMode_(Area().mode) {
+    if (box != nullptr) {
+        Area().shape = box;
+        Area().mode = mode == kAreaTouching ? kAreaTouching : kAreaWhole;
+    }
+}
+
+AreaFilterScope::AreaFilterScope(const END_PTS* line)
+    : savedShape_(Area().shape), savedMode_(Area().mode) {
+    if (line != nullptr) {
+        Area().shape = line;
+        Area().mode = kAreaLine;
+    }
+}
+
+AreaFilterScope::~AreaFilterScope() {
+    Area().shape = savedShape_;
+    Area().mode = savedShape_ != nullptr ? savedMode_ : kAreaWhole;
+}
+
+void SetAreaSense(std::uint8_t sense) {
+    Area().sense = sense;
+}
+
+std::uint8_t AreaSense() {
+    return Area().sense;
+}
+
+AreaTest ChooseAreaTest(bool areaFilterOn, const REGION* region) {
+    if (!areaFilterOn || Area().shape == nullptr) {
+        return AlwaysTrue;
+    }
+    if (IsRegionOutsideArea(region)) {
+        return nullptr;
+    }
+    return TestFor(Area().mode, region->kind);
+}
+
+bool IsRegionOutsideArea(const REGION* region) {
+    if (Area().shape == nullptr) {
+        return false;
+    }
+    const lRECT box = GetRegionExtent(region, Area().mode == kAreaLine, true);
+    if (Area().mode == kAreaLine) {
+        const END_PTS& line = AreaLine();
+        lRECT lineBox = kEmptyRect;
+        lineBox.IncludePoint(line.start.x, line.start.y);
+        lineBox.IncludePoint(line.end.x, line.end.y);
+        return box.IsDisjoint(lineBox);
+    }
+    return Area().sense != 0 ? box.IsDisjoint(AreaBox()) : box.IsInside(AreaBox());
+}
+
+bool IsBoxInArea(const lRECT& box) {
+    const lPOINT low{box.minx, box.miny};
+    const lPOINT high{box.maxx, box.maxy};
+    return Area().sense != 0 ? Inside(low) && Inside(high) : !Inside(low) && !Inside(high);
+}

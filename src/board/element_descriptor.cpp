@@ -1,0 +1,53 @@
+#include "board/element_descriptor.hpp"
+
+#include "board/board_services.hpp"
+
+void DestroyElementRecord(ELEMENT_REC& rec) {
+    rec = ELEMENT_REC{};
+}
+
+lPOINT& AppendPointToList(POINT_LIST& list, lPOINT point) {
+    list.push_back(point);
+    return list.back();
+}
+
+void AppendPointListCopy(POINT_LIST& list, const POINT_LIST& other) {
+    list.insert(list.end(), other.begin(), other.end());
+}
+
+RestoreCurrentLayerScope::RestoreCurrentLayerScope()
+    : layer_(Environment().CurrentLayer()), allLayers_(Environment().AllLayersMode()) {}
+
+RestoreCurrentLayerScope::~RestoreCurrentLayerScope() {
+    Environment().SetCurrentLayer(layer_);
+    Environment().SetAllLayersMode(allLayers_);
+}
+
+int GetZeroSuppressionMode(const NUMBER_FORMAT_BYTES& format) {
+    if ((format.byte1 & 0x04) != 0) {
+        return 2;
+    }
+    if ((format.byte1 & 0x08) != 0) {
+        return 3;
+    }
+    return format.byte2 & 0x01;
+}
+
+void SetZeroSuppressionMode(NUMBER_FORMAT_BYTES& format, int mode) {
+    format.byte1 = static_cast<std::uint8_t>(format.byte1 & ~0x0C);
+    switch (mode) {
+    case 0:
+        format.byte2 = static_cast<std::uint8_t>(format.byte2 & ~0x01);
+        break;
+    case 1:
+        format.byte2 = static_cast<std::uint8_t>(format.byte2 | 0x01);
+        break;
+    case 2:
+        format.byte1 = static_cast<std::uint8_t>(format.byte1 | 0x04);
+        format.byte2 = static_cast<std::uint8_t>(format.byte2 | 0x01);
+        break;
+    default:
+        format.byte1 = static_cast<std::uint8_t>(format.byte1 | 0x08);
+        break;
+    }
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "board/board_storage.hpp"
+
+// Neighbouring sub-layers of equal parity (or equal number) merge into the
+// lower one; true when anything merged.
+bool MergeAdjacentSameParitySublayers(LAYER_ENTRY& entry);
+bool MergeAdjacentEqualSublayers(LAYER_ENTRY& entry);

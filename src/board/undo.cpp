@@ -1,0 +1,728 @@
+#include "board/undo.hpp"
+
+#include "board/board_services.hpp"
+#include "board/element_adding.hpp"
+#include "board/extents_moves.hpp"
+#include "board/layer_sets.hpp"
+#include "board/traversal.hpp"
+#include "board/work_banks.hpp"
+#include "foundation/count_texts.hpp"
+#include "foundation/errors.hpp"
+#include "foundation/format.hpp"
+#include "foundation/messages.hpp"
+#include "foundation/services.hpp"
+
+#include <algorithm>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+constexpr std::uint32_t kUndoSublayerSize = 16;
+constexpr std::uint32_t kUndoRegionSize = 36;
+constexpr std::uint32_t kUndoBlockSize = 68;
+
+std::map<int, UndoAction>& Actions() {
+    static std::map<int, UndoAction> actions;
+    return actions;
+}
+
+UNDO_ARRAY& Undo() {
+    return *Board().undo;
+}
+
+UNDO_NODE& CurrentNode() {
+    UNDO_ARRAY& undo = Undo();
+    if (undo.current < 0) {
+        undo.nodes.push_back(std::make_unique<UNDO_NODE>());
+        undo.current = static_cast<std::int32_t>(undo.nodes.size()) - 1;
+    }
+    return *undo.nodes[static_cast<std::size_t>(undo.current)];
+}
+
+void DropOldestNode() {
+    UNDO_ARRAY& undo = Undo();
+    undo.used -= undo.nodes.front()->size;
+    undo.nodes.erase(undo.nodes.begin());
+    if (undo.current == 0) {
+        undo.current = -1;
+        CurrentNode();
+    } else if (undo.current > 0) {
+        --undo.current;
+    }
+}
+
+// Charges the bytes to the open step; the node to record into, or null when
+// the limit ended all undo.
+UNDO_NODE* Account(std::uint32_t bytes) {
+    UNDO_ARRAY& undo = Undo();
+    CurrentNode();
+    undo.used += bytes;
+    while (undo.used > undo.limit && undo.nodes.size() >= 2) {
+        DropOldestNode();
+    }
+    while (undo.used > undo.limit && undo.promptOnLimit) {
+        const std::optional<std::uint32_t> limitK = Environment().AskUndoMemoryLimit(
+            undo.limit / 1024, static_cast<std::uint32_t>(undo.used / 1024));
+        if (!limitK) {
+            break;
+        }
+        SetUndoMemoryLimit(static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{*limitK} * 1024, kMaxUndoMemory)));
+    }
+    if (undo.used > undo.limit) {
+        ClearUndo();
+        return nullptr;
+    }
+    UNDO_NODE& node = CurrentNode();
+    node.size += bytes;
+    return &node;
+}
+
+LAYER_DATA& LayerDataOf(LAYER_DATA_LIST& list, std::int32_t layer) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (static_cast<std::int32_t>(it->layer) == layer) {
+            list.splice(list.begin(), list, it);
+            return list.front();
+        }
+    }
+    list.emplace_front(static_cast<std::uint32_t>(layer));
+    return list.front();
+}
+
+SUBLAYER* ExactSublayer(const LAYER_ENTRY& entry, std::int32_t number) {
+    for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        if (s->number == number) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+// The SUBLAYER of the copies at a position, found or added with its bytes.
+SUBLAYER* CopySublayer(int operation, std::int32_t layer, std::int32_t number, UNDO_NODE*& node) {
+    LAYER_DATA_LIST& list = operation == 0 ? node->added : node->removed;
+    SUBLAYER* sublayer = ExactSublayer(LayerDataOf(list, layer), number);
+    if (sublayer != nullptr) {
+        return sublayer;
+    }
+    node = Account(kUndoSublayerSize);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    LAYER_DATA_LIST& current = operation == 0 ? node->added : node->removed;
+    return FindOrAddSublayer(LayerDataOf(current, layer), number);
+}
+
+void RememberDCode(UNDO_NODE& node, const REGION& region) {
+    if ((region.kind <= kArc || region.kind == kTextBlock) && region.dcode < kMaxDCodes &&
+        node.dcodes.count(region.dcode) == 0) {
+        const DIX_DESC& record = BoardDCodes().Record(region.dcode);
+        node.dcodes.emplace(region.dcode,
+                            UndoDCodeShape{static_cast<std::int32_t>(record.number), record.shape});
+    }
+}
+
+REGION* CopyRegionOf(SUBLAYER& sublayer, std::uint8_t kind, std::uint32_t dcode, UNDO_NODE*& node) {
+    REGION* region = FindRegionInSublayer(sublayer.chain, kind, dcode);
+    if (region != nullptr) {
+        return region;
+    }
+    node = Account(kUndoRegionSize);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    region = InitRegion(kind, dcode);
+    LinkRegionAtHead(sublayer, region);
+    return region;
+}
+
+void RecordCopy(int operation, std::int32_t layer, std::int32_t number, const REGION& source,
+                const ELEMENT_RECORD& record) {
+    UNDO_NODE* node = &CurrentNode();
+    SUBLAYER* sublayer = CopySublayer(operation, layer, number, node);
+    REGION* region =
+        sublayer != nullptr ? CopyRegionOf(*sublayer, source.kind, source.dcode, node) : nullptr;
+    if (region == nullptr || (node = Account(RecordMemorySize(source.kind, record))) == nullptr) {
+        return;
+    }
+    RememberDCode(*node, source);
+    ELEMENT_RECORD* copy = CopyElementRecord(source.kind, record);
+    copy->next = region->records;
+    region->records = copy;
+    region->box.Include(RecordBox(source.kind, record));
+}
+
+void RememberDCodesDeep(UNDO_NODE& node, const REGION* chain) {
+    for (const REGION* region = chain; region != nullptr; region = region->next) {
+        RememberDCode(node, *region);
+        if (region->contents) {
+            RememberDCodesDeep(node, region->contents->chain);
+        }
+    }
+}
+
+void RecordBlock(REGION* region, int operation, const POSITION& position) {
+    UNDO_NODE* node = &CurrentNode();
+    SUBLAYER* sublayer = CopySublayer(operation, position.layer, position.sublayer, node);
+    if (sublayer == nullptr) {
+        return;
+    }
+    const bool withContents = region->kind == kTextBlock || operation == 1;
+    const std::uint32_t bytes = region->kind == kStepRepeat
+                                    ? kUndoBlockSize
+                                    : (region->contents ? NodeMemorySize(*region->contents) : 0);
+    if ((node = Account(bytes + (withContents && region->kind == kStepRepeat
+                                     ? NodeMemorySize(*region->contents)
+                                     : 0))) == nullptr) {
+        return;
+    }
+    if (withContents) {
+        REGION* copy = CopyRegionInto(*sublayer, region);
+        if (copy->contents) {
+            RememberDCodesDeep(*node, copy->contents->chain);
+        }
+        return;
+    }
+    const auto& grid = static_cast<const SR_NODE&>(*region->contents);
+    MakeStepRepeatBlock(*sublayer, SR_PTR{grid.xCount, grid.yCount, grid.xStep, grid.yStep, {}},
+                        grid.blockId)
+        ->box = region->box;
+}
+
+template <typename Record>
+void Recording(Record record) {
+    if (!Undo().recording) {
+        return;
+    }
+    try {
+        record();
+    } catch (const std::bad_alloc&) {
+        ClearUndo();
+    }
+}
+
+std::uint32_t PayloadSize(const UNDO_PAYLOAD& payload) {
+    struct Sizes {
+        std::uint32_t operator()(const std::monostate&) const { return 0; }
+        std::uint32_t operator()(const UndoLayerOffsets&) const { return 2048; }
+        std::uint32_t operator()(const UndoLayerPair&) const { return 8; }
+        std::uint32_t operator()(const UndoStepRepeatNumber&) const { return 4; }
+        std::uint32_t operator()(const UndoStepRepeatParams&) const { return 40; }
+        std::uint32_t operator()(const UndoOriginShift&) const { return 8; }
+        std::uint32_t operator()(const UndoLayerBytes&) const { return 768; }
+        std::uint32_t operator()(const UndoDCodeSnapshot& s) const {
+            return static_cast<std::uint32_t>(s.shapes.size() + 1) * 64;
+        }
+        std::uint32_t operator()(const UndoLayerSet&) const { return 36; }
+        std::uint32_t operator()(const UndoLayerSetPair&) const { return 72; }
+    };
+    return std::visit(Sizes{}, payload);
+}
+
+// D-codes the removed copies use that no longer exist come back under a free
+// number; the copies are renumbered to them.
+void RedefineMissingDCodes(UNDO_NODE& node) {
+    DCODE_TABLE& table = BoardDCodes();
+    std::map<std::uint32_t, std::uint32_t> moved;
+    for (const auto& [index, saved] : node.dcodes) {
+        if (table.Record(index).number != 0 || saved.number == 0) {
+            continue;
+        }
+        const std::int32_t number = table.FirstFreeDCodeNumber(saved.number);
+        const std::uint32_t fresh = table.GetOrAddDCodeIndex(number);
+        table.SetDCodeShape(number, saved.shape);
+        moved[index] = fresh;
+    }
+    if (moved.empty()) {
+        return;
+    }
+    for (LAYER_DATA& data : node.removed) {
+        for (SUBLAYER* s = data.first; s != nullptr; s = s->next) {
+            VisitRegionsDeep(s->chain, [&](REGION* region) {
+                if (const auto it = moved.find(region->dcode);
+                    it != moved.end() && (region->kind <= kArc || region->kind == kTextBlock)) {
+                    region->dcode = it->second;
+                }
+                return true;
+            });
+        }
+    }
+}
+
+ELEMENT_REC DescriptorOf(const REGION& region, const ELEMENT_RECORD& record, std::int32_t layer,
+                         std::int32_t number) {
+    ELEMENT_REC rec;
+    rec.kind = region.kind;
+    rec.dcode = region.dcode;
+    rec.layer = layer;
+    rec.sublayer = number;
+    switch (region.kind) {
+    case kFlash:
+        rec.point = static_cast<const FLASH_RECORD&>(record).point;
+        break;
+    case kStraight:
+        rec.segment = static_cast<const STRAIGHT_RECORD&>(record).segment;
+        break;
+    case kArc:
+        rec.arc = static_cast<const ARC_RECORD&>(record).arc;
+        break;
+    case kRoutingPath:
+        rec.routingPath =
+            std::make_unique<ROUTING_PATH>(static_cast<const ROUTING_PATH_RECORD&>(record).path);
+        break;
+    case kComponent:
+        rec.component = std::make_unique<COMPONENT_RECORD>();
+        rec.component->component = static_cast<const COMPONENT_RECORD&>(record).component;
+        break;
+    default:
+        break;
+    }
+    return rec;
+}
+
+struct ADDED_BLOCK {
+    POSITION position;
+    std::uint8_t kind = kNoKind;
+    std::int32_t blockId = 0;
+    std::uint32_t dcode = kNoDCode;
+    std::string text;
+};
+
+// Flashes, draws and arcs are matched by geometry, a REGION at a time.
+using RECORD_KEY = std::array<std::int32_t, 6>;
+
+struct RecordKeyHash {
+    std::size_t operator()(const RECORD_KEY& key) const {
+        std::size_t h = 0;
+        for (const std::int32_t word : key) {
+            h = h * 1000003U ^ static_cast<std::uint32_t>(word);
+        }
+        return h;
+    }
+};
+
+RECORD_KEY KeyOf(std::uint8_t kind, const ELEMENT_RECORD& record) {
+    switch (kind) {
+    case kFlash: {
+        const lPOINT p = static_cast<const FLASH_RECORD&>(record).point;
+        return {p.x, p.y, 0, 0, 0, 0};
+    }
+    case kStraight: {
+        const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(record).segment;
+        return {s.start.x, s.start.y, s.end.x, s.end.y, 0, 0};
+    }
+    default: {
+        const lARC& a = static_cast<const ARC_RECORD&>(record).arc;
+        return {a.centre.x, a.centre.y, a.start.x, a.start.y, a.end.x, a.end.y};
+    }
+    }
+}
+
+struct REGION_REMOVAL {
+    REGION* region = nullptr;
+    std::unordered_set<const ELEMENT_RECORD*> records;
+};
+
+struct UNDO_PLAN {
+    std::vector<ELEMENT_REC> elements;
+    std::vector<REGION_REMOVAL> regions;
+    std::vector<ADDED_BLOCK> blocks;
+};
+
+void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer,
+                       std::int32_t number) {
+    std::unordered_map<RECORD_KEY, std::uint32_t, RecordKeyHash> wanted;
+    for (const ELEMENT_RECORD* r = copies.records; r != nullptr; r = r->next) {
+        ++wanted[KeyOf(copies.kind, *r)];
+    }
+    for (std::uint32_t bank = 0; bank < 2 && !wanted.empty(); ++bank) {
+        const SUBLAYER* sublayer = ExactSublayer(
+            Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)], number);
+        REGION* target = sublayer != nullptr
+                             ? FindRegionInSublayer(sublayer->chain, copies.kind, copies.dcode)
+                             : nullptr;
+        if (target == nullptr) {
+            continue;
+        }
+        REGION_REMOVAL removal{target, {}};
+        for (const ELEMENT_RECORD* r = target->records; r != nullptr; r = r->next) {
+            const auto it = wanted.find(KeyOf(copies.kind, *r));
+            if (it != wanted.end()) {
+                removal.records.insert(r);
+                if (--it->second == 0) {
+                    wanted.erase(it);
+                }
+            }
+        }
+        if (!removal.records.empty()) {
+            plan.regions.push_back(std::move(removal));
+        }
+    }
+}
+
+int RemovePlannedRecords(const REGION_REMOVAL& removal) {
+    REGION* region = removal.region;
+    std::uint32_t removed = 0;
+    for (ELEMENT_RECORD** link = &region->records; *link != nullptr;) {
+        ELEMENT_RECORD* record = *link;
+        if (removal.records.count(record) != 0) {
+            *link = FreeElementRecord(region->kind, record);
+            ++removed;
+        } else {
+            link = &record->next;
+        }
+    }
+    DeleteRegionUncounting(region, removed);
+    return static_cast<int>(removed);
+}
+
+UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
+    UNDO_PLAN plan;
+    for (const LAYER_DATA& data : node.added) {
+        const auto layer = static_cast<std::int32_t>(data.layer);
+        for (const SUBLAYER* s = data.first; s != nullptr; s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                if (region->kind == kStepRepeat || region->kind == kTextBlock) {
+                    ADDED_BLOCK block{{0, layer, s->number}, region->kind, 0, region->dcode, {}};
+                    if (region->kind == kStepRepeat) {
+                        block.blockId = static_cast<const SR_NODE&>(*region->contents).blockId;
+                    } else if (region->contents) {
+                        block.text = static_cast<const TEXT_BLOCK_NODE&>(*region->contents).text;
+                    }
+                    plan.blocks.push_back(std::move(block));
+                    continue;
+                }
+                if (region->kind <= kArc) {
+                    PlanRegionRemoval(plan, *region, layer, s->number);
+                    continue;
+                }
+                for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                    plan.elements.push_back(DescriptorOf(*region, *r, layer, s->number));
+                }
+            }
+        }
+    }
+    return plan;
+}
+
+bool SameBlock(const REGION* region, const ADDED_BLOCK& block) {
+    if (region->kind != block.kind || !region->contents) {
+        return false;
+    }
+    if (block.kind == kStepRepeat) {
+        return static_cast<const SR_NODE&>(*region->contents).blockId == block.blockId;
+    }
+    return region->dcode == block.dcode &&
+           static_cast<const TEXT_BLOCK_NODE&>(*region->contents).text == block.text;
+}
+
+bool DeleteAddedBlock(const ADDED_BLOCK& block) {
+    for (std::uint32_t bank = 0; bank < 2; ++bank) {
+        SUBLAYER* sublayer = ExactSublayer(
+            Board().banks[bank].entries[static_cast<std::size_t>(block.position.layer)],
+            block.position.sublayer);
+        for (REGION* region = sublayer != nullptr ? sublayer->chain : nullptr; region != nullptr;
+             region = region->next) {
+            if (SameBlock(region, block)) {
+                DeleteRegion(region);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Moves the copies into work bank 3, which is empty between commands, counts
+// them there and commits them as selected; allocates nothing.
+int RestoreRemoved(UNDO_NODE& node) {
+    BOARD_DATABASE& board = Board();
+    for (LAYER_DATA& data : node.removed) {
+        LAYER_ENTRY& target = board.banks[3].entries[data.layer & 0xFF];
+        MergeLayerEntry(target, data, false, false);
+        CountLayerEntryElements(target, false);
+        RaiseBankTopLayer({3, static_cast<std::int32_t>(data.layer), 0});
+    }
+    return CommitWorkBanksNoUndo();
+}
+
+std::string DataKindMessage(int kind, const UNDO_PAYLOAD& payload, const UndoActionResult& result) {
+    if (!result.ok) {
+        return "Undo failed";
+    }
+    switch (kind) {
+    case 0:
+        return CountText(result.count, "layer", "moved back", false);
+    case 3:
+        return FormatString("Step-and-repeat restored to %s", result.text);
+    case 6:
+        return CountText(result.count, "D Code", "restored", false);
+    case 7:
+        return FormatString("%s re-separated",
+                            FormatLayerSetText(std::get<UndoLayerSet>(payload).layers, true));
+    case 8:
+        return FormatString("%s re-combined",
+                            FormatLayerRangesText(std::get<UndoLayerSetPair>(payload).sets));
+    case 10:
+        return FormatString("%s restored to negative",
+                            FormatLayerSetText(std::get<UndoLayerSet>(payload).layers, true));
+    case 9: {
+        const auto& pair = std::get<UndoLayerPair>(payload);
+        return FormatString("Moved back: L%d -> L%d", pair.second, pair.first);
+    }
+    default:
+        return "Undo completed";
+    }
+}
+
+UndoActionResult RunDataAction(int kind, const UNDO_PAYLOAD& payload) {
+    BOARD_DATABASE& board = Board();
+    if (kind == 5) {
+        const auto& bytes = std::get<UndoLayerBytes>(payload);
+        for (int layer = 1; layer <= 255; ++layer) {
+            LayerDesc(layer).cfg = bytes.cfg[static_cast<std::size_t>(layer)];
+        }
+        return {};
+    }
+    if (kind == 6) {
+        const auto& snapshot = std::get<UndoDCodeSnapshot>(payload);
+        for (const UndoDCodeShape& saved : snapshot.shapes) {
+            board.dcodes->SetDCodeShape(saved.number, saved.shape);
+        }
+        board.dataChanged = 1;
+        return {true, static_cast<int>(snapshot.shapes.size()), {}};
+    }
+    const auto it = Actions().find(kind);
+    if (it == Actions().end()) {
+        return {false, 0, {}};
+    }
+    UndoActionResult result = it->second(payload);
+    if (kind == 0 || kind == 7 || kind == 8 || kind == 10) {
+        board.dataChanged = 1;
+    }
+    return result;
+}
+
+} // namespace
+
+LAYER_DATA::LAYER_DATA(std::uint32_t number) {
+    layer = number;
+}
+
+LAYER_DATA::~LAYER_DATA() {
+    while (SUBLAYER* sublayer = first) {
+        while (REGION* region = sublayer->chain) {
+            sublayer->chain = region->next;
+            FreeRegionContents(*region);
+            delete region;
+        }
+        RemoveSublayer(sublayer);
+    }
+}
+
+void RegisterUndoAction(int kind, UndoAction action) {
+    Actions()[kind] = std::move(action);
+}
+
+void SetUndoStepOpen(bool open) {
+    UNDO_ARRAY& undo = Undo();
+    if (open) {
+        if (!undo.open && undo.limit != 0) {
+            undo.open = true;
+            undo.current = -1;
+            undo.recording = true;
+        } else {
+            undo.recording = false;
+        }
+        return;
+    }
+    if (undo.open && !undo.recording && undo.current >= 0) {
+        undo.used -= undo.nodes[static_cast<std::size_t>(undo.current)]->size;
+        undo.nodes.erase(undo.nodes.begin() + undo.current);
+    }
+    undo.open = false;
+    undo.current = -1;
+    undo.recording = false;
+}
+
+void RecordUndoCurrentElement(int operation) {
+    const BOARD_DATABASE& board = Board();
+    const DBP& current = board.currentDbp;
+    if (current.region == nullptr || current.element == nullptr) {
+        return;
+    }
+    Recording([&] {
+        RecordCopy(operation, board.currentElement.layer, board.currentElement.sublayer,
+                   *current.region, *current.element);
+    });
+}
+
+void RecordUndoElement(int operation, REGION* region, const ELEMENT_RECORD* record) {
+    const POSITION position = GetRegionPosition(region);
+    Recording([&] { RecordCopy(operation, position.layer, position.sublayer, *region, *record); });
+}
+
+void RecordUndoRegion(REGION* region, int operation) {
+    const POSITION position = GetRegionPosition(region);
+    Recording([&] {
+        if (region->kind == kStepRepeat || region->kind == kTextBlock) {
+            RecordBlock(region, operation, position);
+            return;
+        }
+        for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+            if (!Undo().recording) {
+                return;
+            }
+            RecordCopy(operation, position.layer, position.sublayer, *region, *r);
+        }
+    });
+}
+
+void RecordUndoLayerEntry(const LAYER_ENTRY& entry, int operation) {
+    for (const SUBLAYER* s = entry.first; s != nullptr && Undo().recording; s = s->next) {
+        for (REGION* region = s->chain; region != nullptr; region = region->next) {
+            RecordUndoRegion(region, operation);
+        }
+    }
+}
+
+void RecordUndoData(int kind, UNDO_PAYLOAD payload) {
+    Recording([&] {
+        const std::uint32_t bytes = PayloadSize(payload);
+        UNDO_NODE* node = Account(bytes);
+        if (node != nullptr) {
+            node->kind = kind == 11 ? 6 : kind;
+            node->payload = std::move(payload);
+        }
+    });
+}
+
+void RecordUndoDCodes(const std::vector<std::int32_t>* numbers) {
+    if (!Undo().recording) {
+        return;
+    }
+    UndoDCodeSnapshot snapshot;
+    DCODE_TABLE& table = BoardDCodes();
+    table.ForEachDCode([&](DIX_DESC& record) {
+        const auto number = static_cast<std::int32_t>(record.number);
+        const bool wanted = numbers != nullptr ? std::find(numbers->begin(), numbers->end(),
+                                                           number) != numbers->end()
+                                               : record.IsUsed();
+        if (wanted) {
+            snapshot.shapes.push_back({number, record.shape});
+        }
+    });
+    RecordUndoData(6, std::move(snapshot));
+}
+
+bool UndoLastStep() {
+    UNDO_ARRAY& undo = Undo();
+    BOARD_DATABASE& board = Board();
+    if (undo.nodes.empty()) {
+        return false;
+    }
+    WorkingStatus("Undoing");
+    UNDO_NODE& node = *undo.nodes.back();
+    std::string text;
+    try {
+        board.insertBank = 3;
+        RedefineMissingDCodes(node);
+        const UNDO_PLAN plan = PlanRemovals(node);
+        const bool hasData = node.kind >= 0;
+        UndoActionResult result;
+        if (hasData) {
+            result = RunDataAction(node.kind, node.payload);
+        }
+        int removed = 0;
+        for (const REGION_REMOVAL& removal : plan.regions) {
+            removed += RemovePlannedRecords(removal);
+        }
+        for (const ELEMENT_REC& rec : plan.elements) {
+            if (UnlinkMatchingElement(rec, 3, false)) {
+                FreeElementRecord(rec.kind, board.currentDbp.element);
+                ++removed;
+            }
+        }
+        for (const ADDED_BLOCK& block : plan.blocks) {
+            removed += DeleteAddedBlock(block) ? 1 : 0;
+        }
+        if (removed != 0) {
+            board.dataChanged = 1;
+        } else {
+            Environment().DrawPendingElements();
+        }
+        const int merged = RestoreRemoved(node);
+        if (!node.added.empty() || !node.removed.empty()) {
+            text = merged != 0 ? CountText(merged, "element", "restored", false)
+                               : CountText(removed, "element", "undone", false);
+        }
+        if (hasData) {
+            const std::string message = DataKindMessage(node.kind, node.payload, result);
+            text = text.empty() ? message : text + ". " + message;
+        }
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory({}, 0);
+        WorkingStatus();
+        return false;
+    }
+    SetStatusText(text);
+    PruneEmptySublayers();
+    RecountBankTopLayers(0xF);
+    undo.used -= undo.nodes.back()->size;
+    undo.nodes.pop_back();
+    undo.current = -1;
+    WorkingStatus();
+    return true;
+}
+
+void ClearUndo() {
+    UNDO_ARRAY& undo = Undo();
+    undo.nodes.clear();
+    undo.current = -1;
+    undo.open = false;
+    undo.recording = false;
+    undo.used = 0;
+}
+
+bool HasUndo() {
+    return !Undo().nodes.empty();
+}
+
+void SetUndoMemoryLimit(std::uint32_t bytes) {
+    Undo().limit = std::min(bytes, kMaxUndoMemory);
+}
+
+std::uint32_t GetUndoMemoryLimit() {
+    return Undo().limit;
+}
+
+bool SuspendUndoRecording() {
+    const bool saved = Undo().recording;
+    Undo().recording = false;
+    return saved;
+}
+
+void ResumeUndoRecording(bool saved) {
+    Undo().recording = saved;
+}
+
+std::uint32_t SuspendUndoLimit() {
+    const std::uint32_t saved = Undo().limit;
+    Undo().limit = 0;
+    return saved;
+}
+
+void ResumeUndoLimit(std::uint32_t saved) {
+    Undo().limit = saved;
+}
+
+void RecordUndoAround(const std::function<void()>& fn) {
+    SetUndoStepOpen(true);
+    RecordUndoCurrentElement(1);
+    fn();
+    RecordUndoCurrentElement(0);
+    Environment().JobDataChanged();
+    ViewService().RedrawViewIfChanged();
+    SetUndoStepOpen(false);
+}

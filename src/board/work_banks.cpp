@@ -1,0 +1,598 @@
+#include "board/work_banks.hpp"
+
+#include "board/action_loop.hpp"
+#include "board/board_services.hpp"
+#include "board/element_adding.hpp"
+#include "board/extents_moves.hpp"
+#include "board/layer_sets.hpp"
+#include "board/sublayer_merge.hpp"
+#include "board/traversal.hpp"
+#include "board/undo.hpp"
+#include "foundation/busy_scope.hpp"
+#include "foundation/errors.hpp"
+#include "foundation/log_file.hpp"
+#include "foundation/messages.hpp"
+#include "foundation/services.hpp"
+
+#include <algorithm>
+#include <new>
+#include <vector>
+
+namespace {
+
+std::vector<std::function<void()>>& ClearHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+// Saves InsertBank and SourceBank and puts them back on every exit.
+class BankBytesScope {
+public:
+    BankBytesScope() : insert_(Board().insertBank), source_(Board().sourceBank) {}
+    ~BankBytesScope() {
+        Board().insertBank = insert_;
+        Board().sourceBank = source_;
+    }
+    BankBytesScope(const BankBytesScope&) = delete;
+    BankBytesScope& operator=(const BankBytesScope&) = delete;
+
+private:
+    std::uint8_t insert_;
+    std::uint8_t source_;
+};
+
+LAYER_ENTRY& EntryOf(std::uint32_t bank, int layer) {
+    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
+}
+
+SET_OF_SMALL_INTS LayersUpTo(int top) {
+    SET_OF_SMALL_INTS set;
+    for (int layer = 1; layer <= top; ++layer) {
+        set.Set(layer, true);
+    }
+    return set;
+}
+
+SUBLAYER* FindExactSublayer(const LAYER_ENTRY& entry, std::int32_t number) {
+    for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        if (s->number == number) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+void UnlinkSublayer(SUBLAYER* sublayer) {
+    LAYER_ENTRY& entry = *sublayer->ownerEntry;
+    (sublayer->previous != nullptr ? sublayer->previous->next : entry.first) = sublayer->next;
+    (sublayer->next != nullptr ? sublayer->next->previous : entry.last) = sublayer->previous;
+    sublayer->next = sublayer->previous = nullptr;
+    --entry.count;
+}
+
+// Links a free SUBLAYER node into the entry in number order.
+void InsertSublayer(LAYER_ENTRY& entry, SUBLAYER* sublayer) {
+    SUBLAYER* before = entry.first;
+    while (before != nullptr && before->number <= sublayer->number) {
+        before = before->next;
+    }
+    sublayer->ownerEntry = &entry;
+    sublayer->next = before;
+    sublayer->previous = before != nullptr ? before->previous : entry.last;
+    (sublayer->previous != nullptr ? sublayer->previous->next : entry.first) = sublayer;
+    (before != nullptr ? before->previous : entry.last) = sublayer;
+    ++entry.count;
+}
+
+// The top level of the number's polarity in the entry, or the level that
+// would be added for it.
+std::int32_t TopLevelOfParity(const LAYER_ENTRY& entry, std::int32_t number) {
+    const bool scratch = (number & 1) == 0;
+    if (entry.last == nullptr) {
+        return scratch ? 2 : 1;
+    }
+    return ((entry.last->number & 1) == 0) == scratch ? entry.last->number : entry.last->number + 1;
+}
+
+void RenumberIncoming(LAYER_ENTRY& entry, std::int32_t base) {
+    std::int32_t v = base;
+    for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        if (((v ^ s->number) & 1) != 0) {
+            ++v;
+        }
+        s->number = v;
+    }
+}
+
+void RenumberWorkBanks() {
+    BOARD_DATABASE& board = Board();
+    const int top = std::max(board.banks[2].highestUsedLayer, board.banks[3].highestUsedLayer);
+    for (int layer = 1; layer <= top; ++layer) {
+        const LAYER_ENTRY& unselected = EntryOf(0, layer);
+        const LAYER_ENTRY& selected = EntryOf(1, layer);
+        std::int32_t base = 1;
+        if (unselected.last != nullptr || selected.last != nullptr) {
+            base = std::max(unselected.last != nullptr ? unselected.last->number : 0,
+                            selected.last != nullptr ? selected.last->number : 0);
+        }
+        RenumberIncoming(EntryOf(2, layer), base);
+        RenumberIncoming(EntryOf(3, layer), base);
+    }
+}
+
+void FreeEntry(LAYER_ENTRY& entry) {
+    while (SUBLAYER* sublayer = entry.first) {
+        while (REGION* region = sublayer->chain) {
+            sublayer->chain = region->next;
+            FreeRegionContents(*region);
+            delete region;
+        }
+        RemoveSublayer(sublayer);
+    }
+}
+
+void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
+    ELEMENT_BANK& store = Board().banks[bank];
+    for (; store.highestUsedLayer >= 1; --store.highestUsedLayer) {
+        LAYER_ENTRY& entry = store.entries[static_cast<std::size_t>(store.highestUsedLayer)];
+        if (entry.count == 0) {
+            continue;
+        }
+        if (undo) {
+            RecordUndoLayerEntry(entry, 1);
+        }
+        if (uncount) {
+            CountLayerEntryElements(entry, true);
+        }
+        FreeEntry(entry);
+    }
+    store.highestUsedLayer = 0;
+}
+
+class BoardFoundationServices : public BoardServices {
+public:
+    int CommitNewElements(bool refresh, int /*mode*/) override {
+        return ::CommitNewElements(refresh, false);
+    }
+    void ClearBank(int bank, bool recordUndo) override {
+        ::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
+    }
+    void HandleOutOfMemory(std::string_view message, std::uint32_t size) override {
+        ReportOutOfMemory(message, size);
+    }
+    int ComputeActiveLayerRange() override { return ::ComputeActiveLayerRange(); }
+    void SetViewChanged() override { Board().dataChanged = 1; }
+};
+
+} // namespace
+
+int CommitWorkBanks(int target2, int target3, bool undo, bool renumber) {
+    BOARD_DATABASE& board = Board();
+    if (renumber) {
+        RenumberWorkBanks();
+    }
+    int count = 0;
+    if (board.banks[2].highestUsedLayer >= 1) {
+        count += std::max(0, MergeBankLayers(LayersUpTo(board.banks[2].highestUsedLayer),
+                                             static_cast<std::uint32_t>(target2), 2, undo, false));
+    }
+    if (board.banks[3].highestUsedLayer >= 1) {
+        count += std::max(0, MergeBankLayers(LayersUpTo(board.banks[3].highestUsedLayer),
+                                             static_cast<std::uint32_t>(target3), 3, undo, false));
+    }
+    return count;
+}
+
+int CommitNewElementsTo(bool select, bool undo, bool renumber) {
+    return CommitWorkBanks(select ? 1 : 0, 1, undo, renumber);
+}
+
+int CommitNewElements(bool redraw, bool renumber) {
+    const int count = CommitWorkBanks(0, 1, true, renumber);
+    if (count != 0) {
+        Board().dataChanged = 1;
+        if (redraw) {
+            Environment().JobDataChanged();
+            Environment().ClearPickedElement();
+        }
+    }
+    return count;
+}
+
+int CommitNewElementsRedraw(bool select, bool undo, bool renumber) {
+    Environment().DrawPendingElements();
+    const int count = CommitWorkBanks(select ? 1 : 0, 1, undo, renumber);
+    if (count != 0) {
+        Environment().JobDataChanged();
+        ViewService().RedrawViewIfChanged();
+    }
+    return count;
+}
+
+int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
+    Environment().DrawPendingElements();
+    const int count = CommitWorkBanks(select ? 1 : 0, select ? 0 : 1, undo, renumber);
+    ViewService().RedrawViewIfChanged();
+    return count;
+}
+
+int CommitNewElementsAsUndoStep(bool select) {
+    SetUndoStepOpen(true);
+    Environment().DrawPendingElements();
+    const int count = CommitWorkBanks(select ? 1 : 0, 1, true, false);
+    if (count != 0) {
+        Environment().JobDataChanged();
+        ViewService().RedrawViewIfChanged();
+    }
+    SetUndoStepOpen(false);
+    return count;
+}
+
+int CommitWorkBanksNoUndo() {
+    return CommitWorkBanks(0, 1, false, false);
+}
+
+void RestoreWorkBanks() {
+    for (std::uint32_t bank = 2; bank <= 3; ++bank) {
+        for (int layer = 1; layer <= 255; ++layer) {
+            LAYER_ENTRY& entry = EntryOf(bank, layer);
+            if (entry.count != 0) {
+                MergeLayerEntry(EntryOf(bank - 2, layer), entry, false, false);
+            }
+        }
+    }
+    RecountBankTopLayers(0xF);
+}
+
+int MergeBanks(std::uint32_t target, std::uint32_t source, bool undo, bool keepParity) {
+    const int top = Board().banks[source].highestUsedLayer;
+    return top == 0 ? 0 : MergeBankLayers(LayersUpTo(top), target, source, undo, keepParity);
+}
+
+int MergeBankLayers(const SET_OF_SMALL_INTS& layers, std::uint32_t target, std::uint32_t source,
+                    bool undo, bool keepParity) {
+    int count = 0;
+    try {
+        for (int layer = 0; layers.Next(layer);) {
+            count +=
+                MergeLayerEntry(EntryOf(target, layer), EntryOf(source, layer), undo, keepParity);
+        }
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory({}, 0);
+        count = -1;
+    }
+    RecountBankTopLayers((1U << target) | (1U << source));
+    return count;
+}
+
+int MergeLayerEntry(LAYER_ENTRY& target, LAYER_ENTRY& source, bool undo, bool keepParity) {
+    if (source.count == 0) {
+        return 0;
+    }
+    const BankBytesScope keep;
+    Board().insertBank = static_cast<std::uint8_t>(target.bank->number);
+    const int count = static_cast<int>(CountElementsInEntryUpTo(source, 0xFFFFFFFFU));
+    if (undo) {
+        RecordUndoLayerEntry(source, 0);
+    }
+    if (target.count == 0) {
+        MoveSublayers(target, source);
+        return count;
+    }
+    while (SUBLAYER* sublayer = source.first) {
+        const std::int32_t number =
+            keepParity ? TopLevelOfParity(target, sublayer->number) : sublayer->number;
+        SUBLAYER* into = FindExactSublayer(target, number);
+        if (into == nullptr) {
+            UnlinkSublayer(sublayer);
+            sublayer->number = number;
+            InsertSublayer(target, sublayer);
+            continue;
+        }
+        while (REGION* region = sublayer->chain) {
+            sublayer->chain = region->next;
+            RelinkRegionInto(*into, region);
+        }
+        RemoveSublayer(sublayer);
+    }
+    return count;
+}
+
+void MoveSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
+    while (SUBLAYER* sublayer = source.first) {
+        UnlinkSublayer(sublayer);
+        if (sublayer->chain == nullptr) {
+            delete sublayer;
+            continue;
+        }
+        if (target.last != nullptr && target.last->number == sublayer->number) {
+            while (REGION* region = sublayer->chain) {
+                sublayer->chain = region->next;
+                RelinkRegionInto(*target.last, region);
+            }
+            delete sublayer;
+            continue;
+        }
+        sublayer->ownerEntry = &target;
+        sublayer->previous = target.last;
+        (target.last != nullptr ? target.last->next : target.first) = sublayer;
+        target.last = sublayer;
+        ++target.count;
+    }
+}
+
+void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {
+    for (const SUBLAYER* s = source.first; s != nullptr; s = s->next) {
+        SUBLAYER* into = FindOrAddSublayer(target, s->number);
+        REGION* before = into->chain;
+        CopyRegionChain(*into, s->chain);
+        for (REGION* region = into->chain; region != before; region = region->next) {
+            CountRegion(region, false);
+        }
+    }
+    RecountBankTopLayer(*target.bank);
+}
+
+int SetAllSelected(bool select) {
+    BOARD_DATABASE& board = Board();
+    Environment().ClearPickedElement();
+    const std::uint32_t source = select ? 0 : 1;
+    const std::uint32_t target = 1 - source;
+    if (board.banks[source].highestUsedLayer == 0) {
+        return 0;
+    }
+    int count = 0;
+    if (board.banks[target].highestUsedLayer != 0) {
+        count = MergeBanks(target, source, false, false);
+    } else {
+        const int top = std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
+        for (int layer = 1; layer <= top; ++layer) {
+            for (const std::uint32_t n : board.layerKindCounts[static_cast<std::size_t>(layer)]) {
+                count += static_cast<int>(n);
+            }
+            MoveSublayers(EntryOf(target, layer), EntryOf(source, layer));
+        }
+        board.banks[target].highestUsedLayer = board.banks[source].highestUsedLayer;
+        board.banks[source].highestUsedLayer = 0;
+    }
+    if (count != 0) {
+        board.dataChanged = 1;
+    }
+    return count;
+}
+
+int DeselectAll() {
+    Environment().ClearPickedElement();
+    return SetAllSelected(false);
+}
+
+void SelectLayerElements(int mode, int layer) {
+    BOARD_DATABASE& board = Board();
+    board.currentElement = ELEMENT_REC{};
+    if (mode == 0) {
+        SetAllSelected(false);
+    }
+    {
+        const BankBytesScope keep;
+        const std::uint32_t from = mode >= 0 ? 0 : 1;
+        board.sourceBank = static_cast<std::uint8_t>(from);
+        board.insertBank = static_cast<std::uint8_t>(from + 2);
+        MoveSublayers(EntryOf(from + 2, layer), EntryOf(from, layer));
+        RecountBankTopLayers(0xF);
+        CommitWorkBanks(mode >= 0 ? 1 : 0, mode >= 0 ? 1 : 0, false, false);
+    }
+    RecountBankTopLayers(0xF);
+    Environment().CommitPendingSelection(mode >= 0);
+}
+
+int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
+    if (!layers.HasAny()) {
+        return -1;
+    }
+    DeselectAll();
+    for (int layer = 0; layers.Next(layer);) {
+        MoveSublayers(EntryOf(3, layer), EntryOf(0, layer));
+    }
+    RecountBankTopLayers(0x9);
+    return CommitAndReportCount(0, true, showCount);
+}
+
+int MoveLayerSelection(int layer) {
+    int count = 0;
+    try {
+        count = MergeLayerEntry(EntryOf(0, layer), EntryOf(1, layer), false, false);
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory({}, 0);
+    }
+    if (count != 0) {
+        Board().dataChanged = 1;
+        RecountBankTopLayers(0x3);
+    }
+    return count;
+}
+
+void ClearLayerEntry(LAYER_ENTRY& entry) {
+    FreeEntry(entry);
+}
+
+int ClearLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo) {
+    const int removed = UncountLayerEntryWithUndo(entry, undo);
+    ClearLayerEntry(entry);
+    return removed;
+}
+
+int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo) {
+    if (entry.count == 0) {
+        return 0;
+    }
+    if (undo) {
+        RecordUndoLayerEntry(entry, 1);
+    }
+    Board().tally.total = 0;
+    CountLayerEntryElements(entry, true);
+    return -Board().tally.total;
+}
+
+void ClearBank(std::uint32_t bank, bool undo) {
+    ClearBankWith(bank, undo, true);
+}
+
+void ClearBankNoUndo(std::uint32_t bank) {
+    ClearBankWith(bank, false, false);
+}
+
+void ClearAllBanks() {
+    for (std::uint32_t bank = 4; bank-- > 0;) {
+        ClearBankNoUndo(bank);
+    }
+}
+
+void ClearDatabase(bool quiet, bool keepSettings) {
+    BOARD_DATABASE& board = Board();
+    board.keepSettings = keepSettings;
+    const CBusyScope busy(1);
+    if (!quiet) {
+        WorkingStatus("Clearing database");
+    }
+    ClearAllBanks();
+    board.currentElement = ELEMENT_REC{};
+    board.currentDbp = {nullptr, nullptr};
+    board.properties.ClearPropertyTable();
+    board.dcodes->ClearDCodeTable();
+    InitNCToolTable(board.tools);
+    board.dcodes->toolChainHeads.fill(0);
+    if (!keepSettings) {
+        board.tools.useCount.fill(0);
+    }
+    for (auto& counts : board.layerKindCounts) {
+        counts.fill(0);
+    }
+    board.regionComponentCount = 0;
+    ClearUndo();
+    for (const std::function<void()>& hook : ClearHooks()) {
+        hook();
+    }
+    if (!keepSettings) {
+        for (int layer = 255; layer >= 1; --layer) {
+            InitLayerDescriptor(layer);
+        }
+        board.dataChanged = 1;
+    }
+    if (!quiet) {
+        WorkingStatus();
+    }
+}
+
+void RegisterClearHook(std::function<void()> hook) {
+    ClearHooks().push_back(std::move(hook));
+}
+
+void RecountBankTopLayers(std::uint32_t bankMask) {
+    for (std::uint32_t bank = 0; bank < 4; ++bank) {
+        if ((bankMask >> bank & 1U) != 0) {
+            RecountBankTopLayer(Board().banks[bank]);
+        }
+    }
+}
+
+void RaiseBankTopLayer(const POSITION& position) {
+    ELEMENT_BANK& bank = Board().banks[position.bank & 3];
+    bank.highestUsedLayer = std::max(bank.highestUsedLayer, position.layer);
+}
+
+void PruneEmptySublayers() {
+    for (std::uint32_t bank = 4; bank-- > 0;) {
+        for (int layer = 255; layer >= 1; --layer) {
+            PruneEmptyListNodes(EntryOf(bank, layer));
+        }
+    }
+}
+
+void PruneEmptyListNodes(LAYER_ENTRY& entry) {
+    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr;) {
+        SUBLAYER* next = sublayer->next;
+        if (sublayer->chain == nullptr) {
+            RemoveSublayer(sublayer);
+        }
+        sublayer = next;
+    }
+}
+
+void OffsetSublayerNumbers(LAYER_ENTRY& entry, std::int32_t k) {
+    for (SUBLAYER* s = entry.first; s != nullptr && k != 0; s = s->next) {
+        s->number += k;
+    }
+}
+
+bool RenumberSublayersFrom(LAYER_ENTRY& entry, std::int32_t start) {
+    bool changed = false;
+    std::int32_t v = start;
+    for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        if (((v ^ s->number) & 1) != 0) {
+            ++v;
+        }
+        changed = changed || s->number != v;
+        s->number = v;
+    }
+    return changed;
+}
+
+int CountParitySwitches(const LAYER_ENTRY& entry, int limit) {
+    int switches = 0;
+    for (const SUBLAYER* s = entry.first; s != nullptr && s->next != nullptr && switches < limit;
+         s = s->next) {
+        switches += ((s->number ^ s->next->number) & 1) != 0 ? 1 : 0;
+    }
+    return switches;
+}
+
+bool CompactSublayerNumbers(int layer) {
+    const bool selectedMerged = MergeAdjacentSameParitySublayers(EntryOf(1, layer));
+    const bool unselectedMerged = MergeAdjacentSameParitySublayers(EntryOf(0, layer));
+    std::vector<SUBLAYER*> all;
+    for (const std::uint32_t bank : {1U, 0U}) {
+        for (SUBLAYER* s = EntryOf(bank, layer).first; s != nullptr; s = s->next) {
+            all.push_back(s);
+        }
+    }
+    std::stable_sort(all.begin(), all.end(),
+                     [](const SUBLAYER* a, const SUBLAYER* b) { return a->number < b->number; });
+    bool changed = selectedMerged || unselectedMerged;
+    std::int32_t running = 0;
+    for (SUBLAYER* s : all) {
+        const std::int32_t number = running == 0
+                                        ? ((s->number & 1) != 0 ? 1 : 2)
+                                        : running + (((running ^ s->number) & 1) != 0 ? 1 : 0);
+        changed = changed || number != s->number;
+        s->number = number;
+        running = number;
+    }
+    return changed;
+}
+
+bool CompactAllSublayerNumbers() {
+    bool changed = false;
+    for (int layer = 1; layer <= 255; ++layer) {
+        if (LayerHasData(layer)) {
+            changed = CompactSublayerNumbers(layer) || changed;
+        }
+    }
+    return changed;
+}
+
+void ReportOutOfMemory(std::string_view message, std::uint32_t size) {
+    Board().dataChanged = 1;
+    RestoreWorkBanks();
+    if (size != 0) {
+        ReportError(101, SizeText(size));
+    } else if (message.empty()) {
+        ReportError(43);
+    } else {
+        ReportError(142, std::string(message));
+    }
+}
+
+void InstallBoardFoundationServices() {
+    static BoardFoundationServices services;
+    InstallBoardServices(&services);
+}

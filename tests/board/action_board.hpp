@@ -1,0 +1,41 @@
+#pragma once
+
+#include "board/action_loop.hpp"
+#include "board/board_services.hpp"
+#include "board/element_adding.hpp"
+#include "board/layer_sets.hpp"
+#include "board/work_banks.hpp"
+#include "board_fixture.hpp"
+#include "foundation/services.hpp"
+
+// Layers 1-3: D10 flashes and D11 draws in bank 0 (sub-layer 1), D10 flashes
+// in bank 1 (sub-layer 1) on layer 2.
+class ActionBoardTest : public BoardTest {
+protected:
+    ActionBoardTest() {
+        InstallBoardFoundationServices();
+        d10 = dcodes().GetOrAddDCodeIndex(10);
+        d11 = dcodes().GetOrAddDCodeIndex(11);
+        for (std::int32_t layer = 1; layer <= 3; ++layer) {
+            OpenRegion({0, layer, 1}, kFlash, d10);
+            for (std::int32_t i = 0; i < 3; ++i) {
+                AddFlashElement({i * 10, layer});
+            }
+            OpenRegion({0, layer, 1}, kStraight, d11);
+            AddStraightElement({{0, layer}, {5, layer}});
+        }
+        OpenRegion({1, 2, 1}, kFlash, d10);
+        AddFlashElement({100, 100});
+        AddFlashElement({200, 200});
+        ComputeActiveLayerRange();
+    }
+
+    ~ActionBoardTest() override { InstallBoardServices(nullptr); }
+
+    static KIND_ACTION_TABLE All(ElementAction action) {
+        return {action, action, action, action, action, action};
+    }
+
+    std::uint32_t d10 = 0;
+    std::uint32_t d11 = 0;
+};

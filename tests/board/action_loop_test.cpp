@@ -1,0 +1,172 @@
+#include "action_board.hpp"
+#include "board/traversal.hpp"
+#include "board_dump.hpp"
+#include "foundation/abort_guard.hpp"
+#include "foundation/exceptions.hpp"
+#include "foundation/reporting_state.hpp"
+#include "foundation/services.hpp"
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+using ActionLoopTest = ActionBoardTest;
+
+std::uint32_t Elements(int bank, int layer) {
+    return CountElementsInEntryUpTo(
+        Board().banks[static_cast<std::size_t>(bank)].entries[static_cast<std::size_t>(layer)],
+        0xFFFFFFFFU);
+}
+
+void ExpectSlotCleared() {
+    const BOARD_DATABASE& board = Board();
+    EXPECT_FALSE(board.action.regionFilter);
+    EXPECT_FALSE(board.action.layerHook);
+    EXPECT_EQ(board.currentElement.kind, kNoKind);
+    EXPECT_EQ(board.action.currentRegion, nullptr);
+    EXPECT_FALSE(board.action.running);
+    EXPECT_TRUE(board.action.allDCodes);
+    EXPECT_EQ(board.insertBank, 0);
+    EXPECT_EQ(board.sourceBank, 0);
+}
+
+TEST_F(ActionLoopTest, Verdicts) {
+    struct Case {
+        ACT_V verdict;
+        bool result;
+        int visits;
+        int lastError;
+    };
+    for (const Case c : {Case{ACT_STOP, true, 1, 0}, Case{ACT_ERROR, true, 1, 0},
+                         Case{ACT_ABORT, false, 1, -1}, Case{ACT_KEEP, true, 14, 0}}) {
+        int visits = 0;
+        const bool result = ForEachActiveLayer(false, All([&] {
+                                                   ++visits;
+                                                   return c.verdict;
+                                               }),
+                                               false, 3, false, 0);
+        EXPECT_EQ(result, c.result) << c.verdict;
+        EXPECT_EQ(visits, c.visits) << c.verdict;
+        EXPECT_EQ(LastErrorNumber(), c.lastError) << c.verdict;
+        ExpectSlotCleared();
+    }
+}
+
+TEST_F(ActionLoopTest, DeletingEveryRecordRemovesRegionAndSublayer) {
+    EXPECT_TRUE(ForEachActiveLayer(false, All([] { return ACT_DELETE; }), true, 1, false, 0));
+    EXPECT_EQ(Board().changeCount, 12);
+    EXPECT_EQ(Board().banks[0].entries[1].count, 0u);
+    EXPECT_EQ(Board().banks[0].highestUsedLayer, 0);
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 2u);
+    EXPECT_EQ(Board().layerKindCounts[1][kFlash], 0u);
+}
+
+TEST_F(ActionLoopTest, ChangedElementsGoToWorkBanksOrStayInPlace) {
+    EXPECT_TRUE(ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0));
+    EXPECT_EQ(Elements(2, 1), 4u);
+    EXPECT_EQ(Elements(3, 2), 2u);
+    EXPECT_EQ(Elements(0, 2), 0u);
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
+    EXPECT_EQ(CommitNewElements(false, false), 14);
+    EXPECT_EQ(Elements(0, 1), 4u);
+
+    EXPECT_TRUE(ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), true, 3, false, 0));
+    EXPECT_EQ(Elements(0, 1), 4u);
+    EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
+}
+
+TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
+    int visits = 0;
+    const auto count = All([&] {
+        ++visits;
+        return ACT_KEEP;
+    });
+    ForEachActiveLayer(false, count, false, 3, false, 11);
+    EXPECT_EQ(visits, 3);
+
+    visits = 0;
+    Board().action.layerHook = [](int layer, int phase) { return !(layer == 2 && phase == 0); };
+    ForEachActiveLayer(false, count, false, 3, false, 0);
+    EXPECT_EQ(visits, 8);
+
+    visits = 0;
+    Board().action.layerHook = [](int layer, int phase) { return !(layer == 1 && phase == 1); };
+    EXPECT_TRUE(ForEachActiveLayer(false, count, false, 3, false, 0));
+    EXPECT_EQ(visits, 4);
+    EXPECT_FALSE(Board().action.layerHook);
+}
+
+TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
+    class HideSelected : public ::BoardEnvironment {
+    public:
+        std::uint8_t DisplayFlags() override { return 0xFF & ~0x08 & ~0x02; }
+    } hide;
+    InstallBoardEnvironment(&hide);
+    SetLayerFlagBits(3, false, kLayerVisible);
+    int visits = 0;
+    ForEachActiveLayer(false, All([&] {
+                           ++visits;
+                           return ACT_KEEP;
+                       }),
+                       false, 3, false, 0);
+    InstallBoardEnvironment(nullptr);
+    EXPECT_EQ(visits, 6);
+}
+
+TEST_F(ActionLoopTest, FailuresPutEveryElementBack) {
+    const std::vector<std::string> before = DumpBoard();
+    const std::function<void()> throwers[] = {
+        [] { throw std::bad_alloc(); },
+        [] { ThrowUserCancel(); },
+        [] { AbortJobLongJump(-1); },
+        [] { throw std::runtime_error("callback failed"); },
+    };
+    for (const auto& thrower : throwers) {
+        int visits = 0;
+        RunGuarded([&] {
+            ForEachActiveLayer(false, All([&] {
+                                   if (++visits == 6) {
+                                       thrower();
+                                   }
+                                   return ACT_CHANGED;
+                               }),
+                               false, 3, false, 0);
+        });
+        EXPECT_EQ(DumpBoard(), before);
+        EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
+        EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
+        EXPECT_EQ(Board().layerKindCounts[1][kFlash], 3u);
+        ExpectSlotCleared();
+    }
+}
+
+TEST_F(ActionLoopTest, FailedEditCommandPutsWorkBanksBack) {
+    const std::vector<std::string> before = DumpBoard();
+    ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0);
+    EXPECT_EQ(FinishEditCommand(false, "element", "moved", false), -1);
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+TEST_F(ActionLoopTest, LayerSetCommittedRunsPerLayerAndStopsPast255) {
+    std::vector<int> layers;
+    ForEachLayerOfSetCommitted(
+        [&] {
+            layers.push_back(::Environment().CurrentLayer());
+            return true;
+        },
+        0, 0, [](int layer) { return layer <= 2; });
+    EXPECT_EQ(layers, (std::vector<int>{1, 2}));
+    EXPECT_EQ(::Environment().CurrentLayer(), 1);
+    EXPECT_TRUE(::Environment().AllLayersMode());
+
+    RunWithLongJumpGuard(
+        [](int) {
+            ForEachLayerOfSetCommitted([] { return true; }, 255, 0,
+                                       [](int layer) { return layer <= 2; });
+        },
+        false, 0);
+    EXPECT_EQ(LastErrorNumber(), 10);
+}
+
+} // namespace

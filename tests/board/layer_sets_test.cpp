@@ -1,0 +1,110 @@
+#include "action_board.hpp"
+#include "board/layer_sets.hpp"
+
+#include <vector>
+
+namespace {
+
+using LayerSetsTest = ActionBoardTest;
+
+TEST_F(LayerSetsTest, ParseLayerRange) {
+    struct Case {
+        const char* text;
+        bool ok;
+        IntRange range;
+    };
+    const Case cases[] = {
+        {"", true, {1, 3}},       {"a", true, {1, 3}},    {"ALL", true, {1, 3}},
+        {"3 - 5", true, {3, 5}},  {"3x", true, {3, 3}},   {"2-x", true, {2, 2}},
+        {"0", true, {0, 0}},      {"5-3", false, {9, 9}}, {"-1", false, {9, 9}},
+        {"3-256", false, {9, 9}}, {"x", false, {9, 9}},
+    };
+    for (const Case& c : cases) {
+        IntRange range{9, 9};
+        EXPECT_EQ(ParseLayerRange(range, c.text), c.ok) << c.text;
+        EXPECT_EQ(range.first, c.range.first) << c.text;
+        EXPECT_EQ(range.last, c.range.last) << c.text;
+    }
+}
+
+TEST_F(LayerSetsTest, ParseLayerListAndFormat) {
+    struct Case {
+        const char* text;
+        int base;
+        std::vector<int> members;
+        const char* formatted;
+    };
+    const Case cases[] = {
+        {"1,,3", 0, {1, 3}, "Layers 1, 3"},
+        {"4, x", 0, {}, "No layers"},
+        {"0-2", 0, {1, 2}, "Layers 1-2"},
+        {"0-2", -1, {0, 1, 2}, "Layers 0-2"},
+        {"   ", 0, {}, "No layers"},
+        {"7", 0, {7}, "Layer 7"},
+        {"1-3, 7", 0, {1, 2, 3, 7}, "Layers 1-3, 7"},
+        {"1-99999", 0, {}, "No layers"},
+    };
+    for (const Case& c : cases) {
+        SET_OF_SMALL_INTS set;
+        set.base = c.base;
+        ParseLayerList(set, c.text);
+        EXPECT_EQ(set.ToVector(), c.members) << c.text;
+        EXPECT_EQ(FormatLayerSetText(set, true), c.formatted) << c.text;
+    }
+    SET_OF_SMALL_INTS all;
+    ParseLayerList(all, "All");
+    EXPECT_EQ(all.Count(), 255);
+    EXPECT_EQ(FormatLayerSetText(all, false), "layers All");
+}
+
+TEST_F(LayerSetsTest, ActiveRangeSkipsHiddenEnds) {
+    for (int layer = 4; layer <= 8; ++layer) {
+        OpenRegion({0, layer, 1}, kFlash, d10);
+        AddFlashElement({0, 0});
+    }
+    for (const int hidden : {1, 2, 7, 8}) {
+        SetLayerFlagBits(hidden, false, kLayerVisible);
+    }
+    EXPECT_EQ(ComputeActiveLayerRange(), 6);
+    EXPECT_EQ(Board().action.firstActiveLayer, 3);
+    ::Environment().SetAllLayersMode(false);
+    ::Environment().SetCurrentLayer(2);
+    EXPECT_EQ(ComputeActiveLayerRange(), 2);
+    EXPECT_EQ(Board().action.firstActiveLayer, 2);
+    ::Environment().SetAllLayersMode(true);
+}
+
+TEST_F(LayerSetsTest, CopperRange) {
+    OpenRegion({0, 9, 1}, kFlash, d10);
+    AddFlashElement({0, 0});
+    for (int layer = 1; layer <= 9; ++layer) {
+        SetLayerType(layer, 33);
+    }
+    const IntRange none = CopperLayerRange();
+    EXPECT_TRUE(none.IsEmpty());
+    SetLayerType(2, 0);
+    SetLayerType(5, 0);
+    const IntRange copper = CopperLayerRange();
+    EXPECT_EQ(copper.first, 2);
+    EXPECT_EQ(copper.last, 5);
+}
+
+TEST_F(LayerSetsTest, FindOrAssignLayerByName) {
+    SetLayerName(LayerDesc(255), "outline");
+    EXPECT_EQ(FindOrAssignLayerByName("outline", 1), 4);
+    EXPECT_EQ(FindOrAssignLayerByName("outline", 1), 4);
+    for (int layer = 5; layer <= 255; ++layer) {
+        OpenRegion({0, layer, 1}, kFlash, d10);
+        AddFlashElement({0, 0});
+    }
+    SetLayerName(LayerDesc(255), "data");
+    EXPECT_EQ(FindOrAssignLayerByName("drill", 5), 0);
+    EXPECT_EQ(TakeErrorCount(), 1);
+    EXPECT_EQ(LayerDesc(255).name, "data");
+}
+
+TEST_F(LayerSetsTest, EmptySetHasZeroExtent) {
+    EXPECT_EQ(GetLayerSetExtent(SET_OF_SMALL_INTS{}, true, false), (lRECT{0, 0, 0, 0}));
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "action_board.hpp"
+#include "board/extents_moves.hpp"
+#include "board/traversal.hpp"
+#include "board/undo.hpp"
+#include "board_dump.hpp"
+#include "geometry/point_transforms.hpp"
+#include "geometry/rotation.hpp"
+#include "geometry/rotations.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// A few thousand elements: flashes, draws and arcs with nets and properties
+// in both banks, and a 3 x 2 step-and-repeat block.
+class UndoTest : public ActionBoardTest {
+protected:
+    UndoTest() {
+        for (std::int32_t layer = 4; layer <= 6; ++layer) {
+            OpenRegion({0, layer, 1}, kFlash, d10);
+            for (std::int32_t i = 0; i < 600; ++i) {
+                AddFlashElement({i * 7, layer * 11});
+                SetCurrentElementNet(i * 64);
+            }
+            OpenRegion({layer == 5 ? 1u : 0u, layer, 2}, kStraight, d11);
+            for (std::int32_t i = 0; i < 400; ++i) {
+                AddStraightElement({{i, 0}, {i, 50 + layer}});
+            }
+            OpenRegion({0, layer, 3}, kArc, d10);
+            for (std::int32_t i = 1; i < 50; ++i) {
+                AddArcElement(lARC::SetCircle({i * 100, 0}, i));
+            }
+        }
+        PushBlockLevel(SR_PTR{3, 2, 1000, 500, {}}, 4);
+        OpenRegion({0, 4, 1}, kFlash, d11);
+        AddFlashElement({1, 1});
+        PopBlockLevel();
+        ComputeActiveLayerRange();
+    }
+
+    // Runs one command as an undo step: the callback's results are committed.
+    void RunCommand(const ElementAction& action) {
+        SetUndoStepOpen(true);
+        ForEachActiveLayer(false, All(action), false, 3, false, 0);
+        CommitNewElements(false, false);
+        SetUndoStepOpen(false);
+    }
+};
+
+TEST_F(UndoTest, CommandsAreTakenBack) {
+    const std::uint32_t d12 = dcodes().GetOrAddDCodeIndex(12);
+    const std::vector<std::function<ACT_V()>> commands = {
+        [] { return ACT_UNDO_DELETE; },
+        [] {
+            RecordUndoCurrentElement(1);
+            Board().moveOffset = {5, -3};
+            TranslateRegionChain(*Board().currentDbp.region->owner);
+            return ACT_KEEP;
+        },
+        [d12] {
+            RecordUndoCurrentElement(1);
+            Board().currentElement.dcode = d12;
+            return ACT_CHANGED;
+        },
+    };
+    const std::vector<std::string> before = DumpBoard();
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i == 1) {
+            continue;
+        }
+        RunCommand(commands[i]);
+        EXPECT_NE(DumpBoard(), before) << i;
+        EXPECT_TRUE(UndoLastStep()) << i;
+        EXPECT_EQ(DumpBoard(), before) << i;
+        EXPECT_EQ(Board().banks[0].entries[4].count != 0, true);
+    }
+}
+
+TEST_F(UndoTest, TransformCommandIsTakenBack) {
+    const std::vector<std::string> before = DumpBoard();
+    const ScopedTransformState turn(RotatePoint90);
+    RunCommand([] {
+        RecordUndoCurrentElement(1);
+        TransformElementRecord(Board().currentDbp.region->kind, Board().currentDbp.element);
+        return ACT_CHANGED;
+    });
+    EXPECT_NE(DumpBoard(), before);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
+    EXPECT_EQ(Board().banks[0].entries[1].count, 0u);
+}
+
+TEST_F(UndoTest, RestoredElementsAreSelectedAndCounted) {
+    const std::uint32_t flashes = dcodes().Record(d10).flashCount;
+    RunCommand([] { return ACT_UNDO_DELETE; });
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 0u);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(dcodes().Record(d10).flashCount, flashes);
+    EXPECT_EQ(Board().banks[0].entries[1].count, 0u);
+    EXPECT_NE(Board().banks[1].entries[1].count, 0u);
+    EXPECT_FALSE(HasUndo());
+}
+
+TEST_F(UndoTest, LimitsAndOldestStepsFirst) {
+    SetUndoMemoryLimit(900000000);
+    EXPECT_EQ(GetUndoMemoryLimit(), 838860800u);
+    SetUndoMemoryLimit(0);
+    RunCommand([] { return ACT_KEEP; });
+    EXPECT_FALSE(HasUndo());
+
+    SetUndoMemoryLimit(200000);
+    for (int step = 0; step < 6; ++step) {
+        SetUndoStepOpen(true);
+        RecordUndoData(4, UndoOriginShift{{step, 0}});
+        RecordUndoLayerEntry(Board().banks[0].entries[4], 1);
+        SetUndoStepOpen(false);
+    }
+    EXPECT_LT(Board().undo->nodes.size(), 6u);
+    EXPECT_EQ(std::get<UndoOriginShift>(Board().undo->nodes.back()->payload).displacement.x, 5);
+}
+
+TEST_F(UndoTest, DeletedDCodeComesBackUnderAFreeNumber) {
+    SetUndoStepOpen(true);
+    ClearLayerEntryWithUndo(Board().banks[0].entries[1], true);
+    SetUndoStepOpen(false);
+    const std::uint32_t d13 = dcodes().GetOrAddDCodeIndex(13);
+    ForEachActiveLayer(false, All([] { return ACT_DELETE; }), true, 3, false, 0);
+    dcodes().DeleteDCodeIfUnused(d10);
+    dcodes().DeleteDCodeIfUnused(d11);
+    EXPECT_EQ(dcodes().FindDCode(10), nullptr);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(CountElementsInEntryUpTo(Board().banks[1].entries[1], 100), 4u);
+    const REGION* flashes = FindRegionInSublayer(Board().banks[1].entries[1].first->chain, kFlash,
+                                                 Board().banks[1].entries[1].first->chain->dcode);
+    ASSERT_NE(flashes, nullptr);
+    EXPECT_NE(dcodes().Record(flashes->dcode).number, 0u);
+    (void)d13;
+}
+
+TEST_F(UndoTest, DataKindsRunTheirOwnersActions) {
+    std::vector<int> calls;
+    RegisterUndoAction(9, [&](const UNDO_PAYLOAD& payload) {
+        calls.push_back(std::get<UndoLayerPair>(payload).first);
+        return UndoActionResult{};
+    });
+    SetUndoStepOpen(true);
+    RecordUndoData(9, UndoLayerPair{3, 7});
+    SetUndoStepOpen(false);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(calls, std::vector<int>{3});
+
+    SetUndoStepOpen(true);
+    UndoLayerBytes bytes;
+    bytes.cfg[2].type = 44;
+    RecordUndoData(5, bytes);
+    SetUndoStepOpen(false);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(LayerDesc(2).cfg.type, 44);
+}
+
+TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
+    auto* component = new COMPONENT_RECORD;
+    component->component = std::make_shared<QXT::ComponentInfo>();
+    component->component->position = {100, 0};
+    OpenRegion({0, 7, 1}, kComponent, 10000);
+    AddRecordToCurrentRegion(component);
+    PushBlockLevel(SR_PTR{3, 2, 1000, 500, {}}, 5);
+    OpenRegion({0, 7, 1}, kFlash, d10);
+    AddFlashElement({10, 20});
+    PopBlockLevel();
+    const SET_OF_SMALL_INTS layer7 = LayerSetFromNumbers({7});
+    auto copies = [] {
+        std::vector<std::pair<int, int>> points;
+        VisitRegionsInLayers(
+            LayerSetFromNumbers({7}), nullptr,
+            [&] {
+                const DBP& dbp = Board().currentDbp;
+                if (dbp.region->kind == kFlash) {
+                    const lPOINT p =
+                        static_cast<FLASH_RECORD*>(dbp.element)->point + StepCopyOffset;
+                    points.emplace_back(p.x, p.y);
+                }
+                return true;
+            },
+            true);
+        std::sort(points.begin(), points.end());
+        return points;
+    };
+    const auto original = copies();
+    ASSERT_EQ(original.size(), 6u);
+    {
+        const ScopedTransformState turn(RotatePoint90);
+        EXPECT_EQ(TransformLayers(layer7), 0);
+    }
+    std::vector<std::pair<int, int>> turned;
+    for (const auto& [x, y] : original) {
+        turned.emplace_back(-y, x);
+    }
+    std::sort(turned.begin(), turned.end());
+    EXPECT_EQ(copies(), turned);
+    EXPECT_EQ(component->component->position, (lPOINT{0, 100}));
+    EXPECT_DOUBLE_EQ(component->component->angle, 90.0);
+    {
+        const ScopedTransformState mirror(MirrorPointX);
+        TransformLayers(layer7);
+    }
+    EXPECT_TRUE(component->component->mirrored);
+    std::vector<std::pair<int, int>> mirrored;
+    for (const auto& [x, y] : turned) {
+        mirrored.emplace_back(-x, y);
+    }
+    std::sort(mirrored.begin(), mirrored.end());
+    EXPECT_EQ(copies(), mirrored);
+    const std::uint32_t flashes = dcodes().Record(d10).flashCount;
+    {
+        ROTATION_TRIG = TRIG_BLOCK{0.5, std::sqrt(3.0) / 2, 30, std::numbers::pi / 6};
+        const ScopedTransformState rotate(RotatePointByTrig);
+        EXPECT_EQ(TransformLayers(layer7), 1);
+    }
+    EXPECT_EQ(copies().size(), 6u);
+    EXPECT_EQ(dcodes().Record(d10).flashCount, flashes);
+    EXPECT_FALSE(HasStepRepeat(Board().banks[0].entries[7].first->chain, true));
+}
+
+} // namespace

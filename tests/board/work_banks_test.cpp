@@ -1,0 +1,98 @@
+#include "action_board.hpp"
+#include "board/extents_moves.hpp"
+#include "board/layer_sets.hpp"
+#include "board/traversal.hpp"
+#include "board/undo.hpp"
+#include "board_dump.hpp"
+
+#include <new>
+#include <vector>
+
+namespace {
+
+using WorkBanksTest = ActionBoardTest;
+
+std::vector<std::int32_t> Numbers(std::uint32_t bank, int layer) {
+    std::vector<std::int32_t> numbers;
+    for (const SUBLAYER* s = Board().banks[bank].entries[static_cast<std::size_t>(layer)].first;
+         s != nullptr; s = s->next) {
+        numbers.push_back(s->number);
+    }
+    return numbers;
+}
+
+TEST_F(WorkBanksTest, CommitRenumberingKeepsTheDrawingOrder) {
+    struct Case {
+        std::vector<std::int32_t> existing;
+        std::vector<std::int32_t> incoming;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, {1, 2}, {1, 2, 3, 4}},
+        {{}, {2, 3}, {2, 3}},
+        {{}, {1, 3}, {1}},
+    };
+    for (const Case& c : cases) {
+        const int layer = 9;
+        for (const std::int32_t n : c.existing) {
+            OpenRegion({0, layer, n}, kFlash, d10);
+            AddFlashElement({n, 0});
+        }
+        for (const std::int32_t n : c.incoming) {
+            OpenRegion({2, layer, n}, kFlash, d10);
+            AddFlashElement({n, 100});
+        }
+        EXPECT_EQ(CommitWorkBanks(0, 1, false, true), static_cast<int>(c.incoming.size()));
+        EXPECT_EQ(Numbers(0, layer), c.after);
+        ClearLayerEntryWithUndo(Board().banks[0].entries[layer], false);
+    }
+}
+
+TEST_F(WorkBanksTest, ClearingABlockCountsEveryCopy) {
+    PushBlockLevel(SR_PTR{3, 2, 1000, 1000, {}}, 7);
+    OpenRegion({0, 5, 1}, kFlash, d10);
+    for (int i = 0; i < 4; ++i) {
+        AddFlashElement({i, 0});
+    }
+    PopBlockLevel();
+    EXPECT_EQ(ClearLayerEntryWithUndo(Board().banks[0].entries[5], false), 24);
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
+}
+
+TEST_F(WorkBanksTest, SelectAllMovesWholeSublayers) {
+    const std::vector<std::string> before = DumpBoard();
+    SetAllSelected(false);
+    SUBLAYER* node = Board().banks[0].entries[1].first;
+    EXPECT_EQ(SetAllSelected(true), 14);
+    EXPECT_EQ(Board().banks[1].entries[1].first, node);
+    EXPECT_EQ(Board().banks[0].highestUsedLayer, 0);
+    EXPECT_EQ(Board().banks[1].highestUsedLayer, 3);
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+TEST_F(WorkBanksTest, ClearDatabaseWithAndWithoutSettings) {
+    int hooks = 0;
+    RegisterClearHook([&hooks] { ++hooks; });
+    SetLayerName(LayerDesc(2), "top");
+    ClearDatabase(true, true);
+    EXPECT_EQ(LayerDesc(2).name, "top");
+    EXPECT_EQ(LayerHasData(1), false);
+    EXPECT_EQ(Board().layerKindCounts[1][kFlash], 0u);
+    EXPECT_EQ(dcodes().FindDCode(10) != nullptr, true);
+    ClearDatabase(true, false);
+    EXPECT_EQ(LayerDesc(2).name, "");
+    EXPECT_EQ(hooks, 2);
+}
+
+TEST_F(WorkBanksTest, OutOfMemoryDuringACommitLosesNothing) {
+    ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0);
+    ReportOutOfMemory({}, 2048);
+    EXPECT_EQ(TakeErrorCount(), 1);
+    EXPECT_NE(platform.BoxTexts().back().find("2.00 KBytes"), std::string::npos);
+    EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
+    EXPECT_EQ(
+        CountElementsInLayersUpTo(0, SET_OF_SMALL_INTS([](int) { return true; }, 0), 0xFFFFFFFFU),
+        12u);
+}
+
+} // namespace
