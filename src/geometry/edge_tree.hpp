@@ -76,6 +76,12 @@ public:
                       std::intptr_t context) const;
     // An edge of the same kind whose ends (and an arc's midpoint) match within the tolerance.
     bool FindMatchingEdge(std::int32_t tolerance, const lPOLY_EDGE& edge) const;
+
+    // Point searches on the process-wide search words; each saves and
+    // restores the transform state.
+    lPOINT NearestBoundaryPoint(std::int32_t x, std::int32_t y) const;
+    END_PTS NearestPair(std::int32_t x, std::int32_t y) const;
+    std::uint32_t DistanceToPoint(std::int32_t x, std::int32_t y) const;
 };
 
 EdgeNodePtr BuildPolyEdgeNodes(const lPOLY& poly);
