@@ -10,6 +10,8 @@
 #include <vector>
 
 // The handle of one edge: its polygon and the word index of its first vertex.
+struct lPOLYGROUP;
+
 struct lpEDGE_PTR {
     const lPOLY* poly = nullptr;
     std::int32_t index = 0;
@@ -48,6 +50,10 @@ public:
     EDGE_TREE() = default;
     explicit EDGE_TREE(const lPOLY& poly);
     explicit EDGE_TREE(EdgeNodePtr node) : root(std::move(node)) {}
+    // Every edge of a group: the outline's tree, then the holes' trees.
+    explicit EDGE_TREE(const lPOLYGROUP& group);
+    // Every group of a list, balanced over the groups in list order.
+    explicit EDGE_TREE(const lPOLYGROUP* head);
 
     // Builds into an empty tree.
     void Assign(const lPOLY& poly);

@@ -5,10 +5,18 @@
 
 namespace {
 
-// The known direction, else the sign of the vertex polygon's area.
-bool RunsClockwise(const lPOLY& poly) {
+bool PointNearEdge(lPOINT p, const lPOLY_EDGE& edge) {
+    return edge.IsPointNear(p.x, p.y, 1.0);
+}
+
+} // namespace
+
+bool PolyRunsClockwise(const lPOLY& poly) {
     if ((poly.flags & PF_DIR_KNOWN) != 0) {
         return (poly.flags & PF_CW) != 0;
+    }
+    if (poly.words == nullptr || poly.count < 1) {
+        return false;
     }
     double twiceArea = 0.0;
     std::int32_t index = 0;
@@ -21,14 +29,8 @@ bool RunsClockwise(const lPOLY& poly) {
     return twiceArea < 0.0;
 }
 
-bool PointNearEdge(lPOINT p, const lPOLY_EDGE& edge) {
-    return edge.IsPointNear(p.x, p.y, 1.0);
-}
-
-} // namespace
-
 lPOINT OffsetVertexCorner(const lPOLY& poly, std::int32_t index, std::int32_t d) {
-    const std::int32_t shift = RunsClockwise(poly) ? -d : d;
+    const std::int32_t shift = PolyRunsClockwise(poly) ? -d : d;
     lPOLY_EDGE out = poly.GetEdgeUnnormalized(index);
     lPOLY_EDGE in = poly.GetEdgeUnnormalized(poly.PrevVertex(index));
     if (!out.Offset(shift) || !in.Offset(shift)) {

@@ -443,8 +443,8 @@ int LocateInOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, do
     return RunGroupWalk(outline, holes, x, y, LeafMode::Boundary, boundary);
 }
 
-double WindingNumberOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x,
-                                      double y) {
+int WindingNumberOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x,
+                                   double y) {
     return RunGroupWalk(outline, holes, x, y, LeafMode::Winding, 0);
 }
 

@@ -65,8 +65,8 @@ int LocateInTreeD(const EDGE_TREE& tree, double x, double y, int boundary);
 // The same over an outline tree and a quadtree of hole trees; sets inOutline.
 int LocateInOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x, double y,
                             int boundary);
-double WindingNumberOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x,
-                                      double y);
+int WindingNumberOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x,
+                                   double y);
 int WindingCountingOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x,
                                      double y);
 int WindingNextDirOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x,
@@ -76,6 +76,9 @@ int WindingNextDirOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* h
 // for which `inside` holds; the first vertex when none does.
 lPOINT InteriorPointSearch(const lPOLY& poly, const lRECT& outlineBox,
                            const std::function<bool(lPOINT)>& inside);
+
+// The known direction, else the sign of the area of the vertex points.
+bool PolyRunsClockwise(const lPOLY& poly);
 
 // The corner of the edges arriving at and leaving the vertex, both moved
 // sideways by d (negative d inward for either orientation).
