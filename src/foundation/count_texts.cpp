@@ -1,6 +1,7 @@
 #include "foundation/count_texts.hpp"
 
 #include "foundation/messages.hpp"
+#include "foundation/strings.hpp"
 
 namespace {
 
@@ -34,10 +35,10 @@ void ShowCountMessage(int count, const char* noun, const char* verb, bool es) {
 }
 
 std::string IntText(int value) {
-    return FormatString("%d", value);
+    return FormatInt(value);
 }
 std::string DoubleText(double value) {
-    return FormatString("%.10g", value);
+    return FormatDouble(value);
 }
 std::string Parenthesize(const std::string& text) {
     return text.empty() ? "" : "(" + text + ")";

@@ -10,10 +10,16 @@ std::string FormatNumberTrimZeros(double x, int decimals) {
     return text;
 }
 
-std::string FormatNumberTrimmed(double x, int decimals) {
-    std::string text = FormatNumberTrimZeros(x, decimals);
-    if (!text.empty() && text.back() == '.') {
-        text.pop_back();
+std::string TrimFractionZeros(std::string text) {
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') {
+            text.pop_back();
+        }
     }
     return text;
+}
+
+std::string FormatNumberTrimmed(double x, int decimals) {
+    return TrimFractionZeros(FormatString("%.*f", decimals, x));
 }

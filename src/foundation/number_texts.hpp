@@ -7,5 +7,8 @@
 // -0.000 -> "-0". A text without a decimal point ("30") is left as it is.
 std::string FormatNumberTrimmed(double x, int decimals);
 
+// Removes trailing '0's and then a bare '.', but only from a text that has a point.
+std::string TrimFractionZeros(std::string text);
+
 // The same, keeping the point: 3.000 -> "3.".
 std::string FormatNumberTrimZeros(double x, int decimals);

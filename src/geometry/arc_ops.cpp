@@ -65,14 +65,8 @@ void lARC::Transform() {
 }
 
 void lARC::RotateQuarterTurns(int n) {
-    void (*turn)(lPOINT&) = nullptr;
-    if (n == 1 || n == -3) {
-        turn = RotateLPoint90;
-    } else if (n == 2 || n == -2) {
-        turn = RotateLPoint180;
-    } else if (n == 3 || n == -1) {
-        turn = RotateLPoint270;
-    } else {
+    const LPointTurn turn = QuarterTurnFunction(n);
+    if (turn == nullptr) {
         return;
     }
     MakeAbsolute();

@@ -11,20 +11,6 @@
 
 namespace {
 
-// Outline in direction !flag, every hole in direction flag (1 clockwise).
-void OrientGroup(lPOLYGROUP& group, int flag) {
-    bool hole = false;
-    for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
-        if (!p->IsOpen() && !lPOLY::IsDegenerate(p)) {
-            const bool wantClockwise = hole ? flag != 0 : flag == 0;
-            if (PolyRunsClockwise(*p) != wantClockwise) {
-                p->Reverse();
-            }
-        }
-        hole = true;
-    }
-}
-
 std::vector<const lPOLY*> HolesByBox(const lPOLYGROUP& group) {
     std::vector<const lPOLY*> holes;
     for (const lPOLY* h = group.polys != nullptr ? group.polys->next : nullptr; h != nullptr;
@@ -83,7 +69,7 @@ void pkPOLY_D::Ensure(int flag) {
     if (outline != nullptr || group == nullptr) {
         return;
     }
-    OrientGroup(*group, flag);
+    OrientPolyGroup(group, flag);
     Build();
 }
 

@@ -15,18 +15,10 @@ bool PolyRunsClockwise(const lPOLY& poly) {
     if ((poly.flags & PF_DIR_KNOWN) != 0) {
         return (poly.flags & PF_CW) != 0;
     }
-    if (poly.words == nullptr || poly.count < 1) {
+    if (poly.IsOpen() || poly.words == nullptr || poly.used == 0) {
         return false;
     }
-    double twiceArea = 0.0;
-    std::int32_t index = 0;
-    do {
-        const END_PTS ends = poly.EdgeEndPoints(index);
-        twiceArea += static_cast<double>(ends.start.x) * ends.end.y -
-                     static_cast<double>(ends.end.x) * ends.start.y;
-        index = poly.NextVertex(index);
-    } while (index != 0);
-    return twiceArea < 0.0;
+    return poly.ComputeOrientation() != 0;
 }
 
 lPOINT OffsetVertexCorner(const lPOLY& poly, std::int32_t index, std::int32_t d) {

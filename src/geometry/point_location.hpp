@@ -77,7 +77,7 @@ int WindingNextDirOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* h
 lPOINT InteriorPointSearch(const lPOLY& poly, const lRECT& outlineBox,
                            const std::function<bool(lPOINT)>& inside);
 
-// The known direction, else the sign of the area of the vertex points.
+// lPOLY::Orientation for a polygon that may not cache it.
 bool PolyRunsClockwise(const lPOLY& poly);
 
 // The corner of the edges arriving at and leaving the vertex, both moved

@@ -154,3 +154,16 @@ void RotateLPoint180(lPOINT& p) {
 void RotateLPoint270(lPOINT& p) {
     p.TurnRight();
 }
+
+LPointTurn QuarterTurnFunction(int n) {
+    if (n == 1 || n == -3) {
+        return RotateLPoint90;
+    }
+    if (n == 2 || n == -2) {
+        return RotateLPoint180;
+    }
+    if (n == 3 || n == -1) {
+        return RotateLPoint270;
+    }
+    return nullptr;
+}

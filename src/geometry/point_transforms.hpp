@@ -55,3 +55,7 @@ lPOINT PointFromTransformed(const DPOINT& p);
 void RotateLPoint90(lPOINT& p);
 void RotateLPoint180(lPOINT& p);
 void RotateLPoint270(lPOINT& p);
+// The quarter-turn function for n quarter turns (1..3 or -3..-1); null for
+// any other n.
+using LPointTurn = void (*)(lPOINT&);
+LPointTurn QuarterTurnFunction(int n);

@@ -131,3 +131,28 @@ struct lRANGE {
     bool IsEmpty() const { return lo > hi; }
     friend bool operator==(const lRANGE&, const lRANGE&) = default;
 };
+
+// The outline runs in direction !flag, every hole in direction flag (1 clockwise).
+int OrientPolyGroup(lPOLYGROUP* group, int flag);
+void OrientPolyGroupList(lPOLYGROUP* head, int flag);
+
+// Group and list transforms; the rotations and mirrors restore the transform
+// state on every way out.
+void RotatePolyGroupList(lPOLYGROUP* head, double degrees, bool adjustBox);
+void RotatePolyGroupListAbout(lPOLYGROUP* head, std::int32_t cx, std::int32_t cy, double degrees);
+void RotatePolyGroupQuarterTurns(lPOLYGROUP& group, int n);
+void ApplyMirrorToPolyGroup(lPOLYGROUP& group);
+void MirrorPolyGroup(lPOLYGROUP& group, bool negateX);
+void ScalePolyGroup(lPOLYGROUP& group, double factor);
+// Through the current transform; nothing at all for the identity.
+void TransformPolyGroup(lPOLYGROUP& group, bool keepArcs);
+void RotatePolyGroupListQuarterTurns(lPOLYGROUP* head, int n);
+void MirrorPolyGroupList(lPOLYGROUP* head, bool negateX);
+void TransformPolyGroupList(lPOLYGROUP*& head, bool keepArcs);
+
+// Outline area less the holes', whatever their stored directions; 0 for a
+// degenerate group, the box area for an open outline.
+double PolyGroupArea(const lPOLYGROUP* group);
+double PolyGroupListArea(const lPOLYGROUP* head);
+// Keeps the first group of largest positive area; none left when no group has area.
+void KeepLargestPolyGroup(lPOLYGROUP*& head);

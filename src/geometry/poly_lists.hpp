@@ -73,6 +73,8 @@ struct POLY_NODE {
 };
 
 lRECT PolyNodeListBBox(const POLY_NODE* list);
+// Every polygon rotated by the angle, given in radians.
+void RotatePolyNodeList(POLY_NODE* list, double radians);
 
 // x compared unsigned, then y signed: -1, 0 or 1.
 int ComparePointsXUnsigned(lPOINT a, lPOINT b);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 inline constexpr std::uint32_t PF_ARCS = 0x01;
 inline constexpr std::uint32_t PF_CW = 0x02;
@@ -33,6 +34,10 @@ void ResetPolySerialCounter();
 
 struct lPOLY;
 struct VERTEX_INDEX;
+struct POLY_BUILDER;
+struct lPOLY_EDGE_LIST;
+struct lROTRECT;
+struct SIMPLE_PAD;
 
 // One vertex of a polygon, by the word index of its first word.
 struct VERTEX_REF {
@@ -91,6 +96,17 @@ struct lPOLY {
     explicit lPOLY(std::int32_t n);
     // A polygon of the word ranges the list names, in order.
     explicit lPOLY(const VERTEX_INDEX& ranges);
+    // Built and finished through the vertex builder.
+    explicit lPOLY(const lRECT& rect);
+    explicit lPOLY(const lROTRECT& rect);
+    lPOLY(const lPOINT* points, std::int32_t n);
+    // A circle of radius (diameter + 1) / 2: four clockwise quarter arcs from (cx + r, cy).
+    lPOLY(std::int32_t cx, std::int32_t cy, std::int32_t diameter);
+    explicit lPOLY(const SIMPLE_PAD& pad);
+    // An open two-vertex polygon of the edge.
+    explicit lPOLY(const lPOLY_EDGE& edge);
+    explicit lPOLY(POLY_BUILDER& builder);
+    lPOLY(const lPOLY_EDGE_LIST& list, bool normalise);
     lPOLY(const lPOLY& other);
     lPOLY(lPOLY&& other) noexcept;
     lPOLY& operator=(const lPOLY& other);
@@ -163,6 +179,60 @@ struct lPOLY {
     void Translate(lPOINT d);
     // Runs the other way; a known direction is flipped.
     void Reverse();
+    // Reverses when the computed direction differs (1 clockwise, 0 counter-clockwise).
+    bool SetOrientation(int direction);
+
+    // Consecutive pieces of one arc (same direction, centres within 2) joined.
+    lPOLY_EDGE GetEdgeMergedAndAdvance(std::int32_t& index) const;
+    lPOLY_EDGE GetEdgeNormalizedAndAdvance(std::int32_t& index) const;
+
+    // Normalisation (options: 2 protect touch points, 4 repeat, 8 keep the
+    // protected table; mode: 1 spikes, 2 near-collinear vertices).
+    bool Normalize(std::uint32_t options, std::uint32_t mode);
+    bool Renormalize(std::uint32_t mode);
+    bool FixArcDirections();
+    bool ArcsToChordsWhereDegenerate();
+    bool RefitUnevenArcs();
+    bool RemoveCollinear(std::int32_t tolerance);
+    bool Clean(bool keepTouchPoints);
+    bool ChamferAtPoints(const std::vector<lPOINT>& sortedPoints);
+    void SplitCrossingArcs();
+    // Replaces the vertices by the list's edges; keeps the next link.
+    void AssignEdgeList(lPOLY_EDGE_LIST& list, bool normalise);
+
+    // Direction: 1 clockwise, 0 counter-clockwise; cached in the flags.
+    std::uint8_t Orientation();
+    // Uncached; -1 when every vertex lies on one vertical line.
+    int ComputeOrientation() const;
+    bool TurnIsNotLeft(std::int32_t index) const;
+    bool IsConvex();
+    // Needs the polygon simplification that comes with the polygon engine.
+    bool IsNearlyConvex(std::int32_t tolerance) const;
+    const char* OrientationName() const;
+    // The header words of the first arc entry go to circleWords (5 words).
+    bool IsCircle(std::int32_t* circleWords) const;
+    bool IsAxisRectangle() const;
+    bool IsRectangle(std::int32_t* sizes, double* angle) const;
+
+    double SignedArea() const;
+    lPOINT Centroid() const;
+    double Perimeter() const;
+    std::int32_t EdgeLengthAt(std::int32_t index) const;
+    double Circularity(double area) const;
+    double LengthAlong(lPOINT p, std::int32_t a, lPOINT q, std::int32_t b, double limit) const;
+    bool PointsCloseAlongBoundary(lPOINT p, std::int32_t a, lPOINT q, std::int32_t b,
+                                  double limit) const;
+
+    bool Transform(bool keepDirection);
+    void Rotate(double degrees);
+    void TransformEdges(bool keepDirection);
+    void ApplyMirror();
+    void RotateQuarterTurns(int n);
+    void ScaleBy(double factor);
+
+    std::int32_t ReferenceVertex() const;
+    lPOINT PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap);
+    double FractionOfPoint(std::int32_t x, std::int32_t y);
 
     // Boundary queries; each saves and restores the transform state.
     BOUNDARY_POINT NearestBoundaryPoint(std::int32_t x, std::int32_t y) const;
@@ -190,3 +260,8 @@ private:
 
 // The reversal of a run of points (pairs of words).
 void ReversePointRange(std::int32_t* begin, std::int32_t* end);
+
+// 1 right (clockwise), 0 left, -1 undecided, from the edge ending at a vertex
+// to the edge starting there.
+int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY& poly);
+lPOLY* NewRotatedRectangle(std::int32_t width, std::int32_t height, double degrees);

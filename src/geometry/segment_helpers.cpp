@@ -141,14 +141,8 @@ bool OrderSegmentEnds(END_PTS& segment) {
 }
 
 void RotateSegmentQuarterTurns(END_PTS& segment, int n) {
-    void (*turn)(lPOINT&) = nullptr;
-    if (n == 1 || n == -3) {
-        turn = RotateLPoint90;
-    } else if (n == 2 || n == -2) {
-        turn = RotateLPoint180;
-    } else if (n == 3 || n == -1) {
-        turn = RotateLPoint270;
-    } else {
+    const LPointTurn turn = QuarterTurnFunction(n);
+    if (turn == nullptr) {
         return;
     }
     turn(segment.start);

@@ -183,6 +183,17 @@ TEST_F(Guards, AUserCancelCommitsThePartialResult) {
     EXPECT_EQ(board.calls, (std::vector<std::string>{"commit 1 1", "clear 2 0", "clear 3 0"}));
 }
 
+TEST_F(Guards, OutOfMemoryIsReportedWithTheSizeOrTheText) {
+    BoardServices defaults;
+    defaults.HandleOutOfMemory({}, 1024);
+    SetLastErrorNumber(0);
+    defaults.HandleOutOfMemory("heap exhausted", 0);
+    EXPECT_EQ(Boxes(),
+              (std::vector<std::string>{"Error 101:\nInsufficient memory.\nTrying to allocate "
+                                        "1.00 KBytes",
+                                        "Error 142:\nheap exhausted"}));
+}
+
 TEST_F(Guards, ExceptionTexts) {
     EXPECT_STREQ(QXT_EXCEPTION("text").what(), "Unknown exception");
     EXPECT_EQ(QXT_EXCEPTION("text").GetText(), "text");

@@ -1,4 +1,5 @@
 #include "geometry/corners.hpp"
+#include "geometry/rotation.hpp"
 #include "geometry/segment_helpers.hpp"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ TEST(AngleBisector, ThroughTheVertexOrAcrossIt) {
 }
 
 TEST(PointNearSegment, BoxSlabAndDistance) {
+    const ScopedTransformState keepTransform; // the segment frame stays installed
     const END_PTS segment{{0, 0}, {100, 0}};
     EXPECT_TRUE(IsPointNearSegment(segment, {50, 0}, 1));
     EXPECT_FALSE(IsPointNearSegment(segment, {50, 1}, 1)) << "outside the segment's box";

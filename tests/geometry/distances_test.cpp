@@ -1,6 +1,7 @@
 #include "geometry/distances.hpp"
 #include "geometry/point_transforms.hpp"
 #include "geometry/rect.hpp"
+#include "geometry/rotation.hpp"
 
 #include <gtest/gtest.h>
 #include <numbers>
@@ -25,6 +26,7 @@ TEST(PointDistance, IsExactAlongAxesAndRoundedOtherwise) {
 }
 
 TEST(SegmentNearestPoint, ProjectsInsideAndClampsToTheEnds) {
+    const ScopedTransformState keepTransform; // the segment frame stays installed
     const END_PTS segment{{0, 0}, {10, 0}};
     const struct {
         lPOINT query, expected;

@@ -69,6 +69,7 @@ TEST(EdgeDistance, TreeSearches) {
     EXPECT_EQ(ta.DistanceToPoint(50, 40), 40U);
     EXPECT_EQ(EDGE_TREE().DistanceToPoint(1, 1), 0xFFFFFFFFU);
 
+    const ScopedTransformState saved;
     PAIR_CONTEXT context;
     EdgeToTreeNearestPair(context, Segment({50, 120}, {60, 150}), ta.Root());
     EXPECT_EQ(context.best, 20U);

@@ -3,6 +3,7 @@
 #include "geometry/distances.hpp"
 #include "geometry/intersections.hpp"
 #include "geometry/line_fit.hpp"
+#include "geometry/rotation.hpp"
 #include "geometry/segment_records.hpp"
 
 #include <algorithm>
@@ -125,6 +126,7 @@ TEST(IntersectEdges, SegmentEndNearAnArcCounts) {
 }
 
 TEST(Clipping, SegmentsAgainstABox) {
+    const ScopedTransformState keepTransform; // the segment frame stays installed
     const lRECT box{0, 0, 10, 10};
     END_PTS out{};
     EXPECT_FALSE(ClipSegmentToRect({{2, 2}, {8, 8}}, box, out)) << "wholly inside";

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "board/aperture_shapes.hpp"
+#include "board/board_storage.hpp"
+#include "board/dcode_table.hpp"
+#include "board/element_properties.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/nc_tool_table.hpp"
+#include "geometry/step_repeat.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Where a new element is counted: its D-code's (or tool's) use count and its
+// layer's kind counter, times the copies of the blocks it is added in.
+struct ELEMENT_TALLY {
+    std::uint32_t* dcodeCounter = nullptr;
+    std::uint32_t* layerCounter = nullptr;
+    REGION* region = nullptr;
+    std::int32_t total = 0;
+    std::uint32_t copies = 1;
+};
+
+// One nesting level of step-and-repeat blocks that new elements go into; the
+// block id rides in the level's first owner word. The cached node stays valid
+// while its block exists.
+struct SR_LEVEL {
+    SR_PTR level{};
+    NODE* cached = nullptr;
+};
+
+// Elements the store refused, so that an import can say how many it ignored.
+struct REFUSED_COUNTS {
+    std::uint32_t outOfRange = 0;
+    std::uint32_t degenerate = 0;
+};
+
+// The element descriptor of the current and the picked element: what the
+// store reads from it and takes over.
+struct ELEMENT_REC {
+    std::uint8_t kind = kNoKind;
+    std::uint32_t dcode = 10000;
+    std::int32_t layer = 1;
+    std::int32_t sublayer = 0;
+    lPOINT point{0, 0};
+    END_PTS segment{};
+    lARC arc{};
+    std::unique_ptr<ROUTING_PATH> routingPath;
+    std::unique_ptr<COMPONENT_RECORD> component;
+};
+
+// The job in memory: banks, tables, counters and the cursor of the add
+// operations. The program uses one current instance.
+class BOARD_DATABASE {
+public:
+    BOARD_DATABASE();
+    ~BOARD_DATABASE();
+    BOARD_DATABASE(const BOARD_DATABASE&) = delete;
+    BOARD_DATABASE& operator=(const BOARD_DATABASE&) = delete;
+
+    std::array<ELEMENT_BANK, 4> banks;
+    std::unique_ptr<DCODE_TABLE> dcodes;
+    NC_TOOL_TABLE tools;
+    LAYER_TABLE layers;
+    PROPERTY_TABLE properties;
+
+    DBP currentDbp{nullptr, nullptr};
+    ELEMENT_REC currentElement;
+    std::uint8_t insertBank = 0;
+    std::uint8_t sourceBank = 0;
+    NODE* overrideSublayer = nullptr;
+    LAYER_ENTRY* overrideLayerEntry = nullptr;
+    std::uint8_t dataChanged = 0;
+    lPOINT moveOffset{0, 0};
+    std::int32_t changeCount = 0;
+
+    ELEMENT_TALLY tally;
+    std::array<std::array<std::uint32_t, 6>, 256> layerKindCounts{};
+    std::uint32_t regionComponentCount = 0;
+    std::vector<SR_LEVEL> blockStack;
+    // The blocks that enclose the group a function-object walk is at.
+    SR_STACK walkStack;
+    REFUSED_COUNTS refused;
+    CURRENT_APERTURE currentAperture;
+};
+
+BOARD_DATABASE& Board();
+DCODE_TABLE& BoardDCodes();
+NC_TOOL_TABLE& BoardTools();
+// Null puts the program's own instance back.
+void SetCurrentBoard(BOARD_DATABASE* board);
+
+// Makes a fresh store current for its lifetime.
+class BoardScope {
+public:
+    BoardScope();
+    ~BoardScope();
+    BoardScope(const BoardScope&) = delete;
+    BoardScope& operator=(const BoardScope&) = delete;
+
+    BOARD_DATABASE& board() { return *board_; }
+
+private:
+    std::unique_ptr<BOARD_DATABASE> board_;
+    BOARD_DATABASE* previous_;
+};
+
+LYDESC DefaultLayerDescriptor(int layer);
+bool LayerHasData(int layer);
+// The product of the copy counts of the block levels; 1 outside blocks.
+std::uint32_t CountBlockCopies();
+void PushBlockLevel(const SR_PTR& level, std::int32_t blockId);
+void PopBlockLevel();

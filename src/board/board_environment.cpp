@@ -1,0 +1,16 @@
+#include "board/board_services.hpp"
+
+namespace {
+
+BoardEnvironment defaultEnvironment;
+BoardEnvironment* installed = &defaultEnvironment;
+
+} // namespace
+
+BoardEnvironment& Environment() {
+    return *installed;
+}
+
+void InstallBoardEnvironment(BoardEnvironment* environment) {
+    installed = environment != nullptr ? environment : &defaultEnvironment;
+}

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "board/element_properties.hpp"
+#include "geometry/arc.hpp"
+#include "geometry/element_ref.hpp"
+#include "geometry/point.hpp"
+#include "geometry/rect.hpp"
+#include "geometry/step_repeat.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct LAYER_ENTRY;
+struct ELEMENT_BANK;
+
+// REGION kinds.
+enum RegionKind : std::uint8_t {
+    kFlash = 0,
+    kStraight = 1,
+    kArc = 2,
+    kRegionKind = 3,
+    kRoutingPath = 4,
+    kComponent = 5,
+    kStepRepeat = 6,
+    kTextBlock = 7,
+    kNoKind = 8,
+};
+
+// Node types.
+enum NodeType : std::uint32_t { kSublayerNode = 1, kTextBlockNode = 2, kStepRepeatNode = 3 };
+
+inline constexpr std::int32_t kNoNet = -64;
+// Net words -64..-1 carry no net.
+inline bool HasNet(std::int32_t net) {
+    return net < -64 || net >= 0;
+}
+
+// A holder of a REGION chain: a sub-layer, or the contents of a block.
+struct NODE {
+    REGION* chain = nullptr;
+    LAYER_ENTRY* ownerEntry = nullptr; // sub-layers
+    REGION* ownerRegion = nullptr;     // block contents
+    std::uint32_t type = 0;
+
+    virtual ~NODE() = default;
+};
+
+struct SUBLAYER : NODE {
+    std::int32_t number = 0;
+    SUBLAYER* next = nullptr;
+    SUBLAYER* previous = nullptr;
+};
+
+struct SR_NODE : NODE {
+    std::int32_t xCount = 1;
+    std::int32_t yCount = 1;
+    std::int32_t xStep = 0;
+    std::int32_t yStep = 0;
+    std::int32_t blockId = 0;
+};
+
+// The contents of a text block; the text-block editor fills in the rest.
+struct TEXT_BLOCK_NODE : NODE {
+    EL_PROP_LIST props;
+    std::string text;
+    std::string fontName;
+    lPOINT origin{0, 0};
+};
+
+struct ELEMENT_RECORD {
+    ELEMENT_RECORD* next = nullptr;
+};
+
+struct FLASH_RECORD : ELEMENT_RECORD {
+    lPOINT point{0, 0};
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+struct STRAIGHT_RECORD : ELEMENT_RECORD {
+    END_PTS segment{};
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+struct ARC_RECORD : ELEMENT_RECORD {
+    lARC arc{};
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+// The least of a routing path that the store needs: its points, tool and
+// net; drill and rout own the rest.
+struct ROUTING_PATH {
+    std::vector<lPOINT> points;
+    std::uint32_t tool = 0;
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+
+    friend bool operator==(const ROUTING_PATH& a, const ROUTING_PATH& b) {
+        return a.points == b.points && a.tool == b.tool;
+    }
+    lRECT Extent() const;
+    void Move(lPOINT offset);
+    std::uint32_t MemorySize() const;
+};
+
+struct ROUTING_PATH_RECORD : ELEMENT_RECORD {
+    ROUTING_PATH path;
+};
+
+namespace QXT {
+// The least of a component that the store needs; components and packages own
+// the rest.
+struct ComponentInfo {
+    std::string name;
+    lPOINT position{0, 0};
+    lRECT box = kEmptyRect;
+
+    friend bool operator==(const ComponentInfo&, const ComponentInfo&) = default;
+    lRECT Extent() const;
+    void Move(lPOINT offset);
+    std::uint32_t MemorySize() const;
+};
+} // namespace QXT
+
+struct COMPONENT_RECORD : ELEMENT_RECORD {
+    std::shared_ptr<QXT::ComponentInfo> component;
+    EL_PROP_LIST props;
+};
+
+// A group of records of one kind (and D-code) within one node.
+struct REGION {
+    REGION* next = nullptr;
+    ELEMENT_RECORD* records = nullptr; // kinds 0-5
+    std::unique_ptr<NODE> contents;    // kinds 6 and 7
+    NODE* owner = nullptr;
+    lRECT box = kEmptyRect;
+    std::uint32_t dcode = 10000;
+    std::uint8_t kind = kNoKind;
+    std::uint8_t flag = 0;
+};
+
+struct LAYER_ENTRY {
+    std::uint32_t layer = 0;
+    SUBLAYER* first = nullptr;
+    SUBLAYER* last = nullptr;
+    std::uint32_t count = 0;
+    ELEMENT_BANK* bank = nullptr;
+};
+
+struct ELEMENT_BANK {
+    std::uint32_t number = 0;
+    std::int32_t highestUsedLayer = 0;
+    std::array<LAYER_ENTRY, 256> entries;
+
+    ELEMENT_BANK();
+    ELEMENT_BANK(const ELEMENT_BANK&) = delete;
+    ELEMENT_BANK& operator=(const ELEMENT_BANK&) = delete;
+    ~ELEMENT_BANK();
+};
+
+struct POSITION {
+    std::uint32_t bank = 0;
+    std::int32_t layer = 0;
+    std::int32_t sublayer = 0;
+
+    friend bool operator==(const POSITION&, const POSITION&) = default;
+};
+
+// Memory estimates for the undo limit and reports.
+inline constexpr std::uint32_t kFlashRecordSize = 24;
+inline constexpr std::uint32_t kStraightRecordSize = 32;
+inline constexpr std::uint32_t kArcRecordSize = 48;
+inline constexpr std::uint32_t kRegionSize = 36;
+inline constexpr std::uint32_t kSublayerSize = 16;
+inline constexpr std::uint32_t kTextBlockNodeSize = 80;
+inline constexpr std::uint32_t kStepRepeatNodeSize = 32;
+inline constexpr std::uint32_t kLayerEntrySize = 20;
+inline constexpr std::uint32_t kBankSize = 5128;
+inline constexpr std::uint32_t kDatabaseSize = 20512;
+
+// Records and regions.
+REGION* InitRegion(std::uint8_t kind, std::uint32_t dcode);
+bool RegionMatches(const REGION& region, std::uint8_t kind, std::uint32_t dcode);
+REGION* FindRegionInSublayer(REGION* chain, std::uint8_t kind, std::uint32_t dcode);
+REGION* LinkRegionAtHead(NODE& node, REGION* region);
+ELEMENT_RECORD* FreeElementRecord(std::uint8_t kind, ELEMENT_RECORD* record);
+void FreeRegionContents(REGION& region);
+lRECT RecordBox(std::uint8_t kind, const ELEMENT_RECORD& record);
+std::int32_t* GetRecordNetWord(std::uint8_t kind, ELEMENT_RECORD* record);
+EL_PROP_LIST* GetRecordPropertyList(std::uint8_t kind, ELEMENT_RECORD* record);
+std::uint32_t RecordMemorySize(std::uint8_t kind, const ELEMENT_RECORD& record);
+std::uint32_t RegionMemorySize(const REGION& region);
+std::uint32_t NodeMemorySize(const NODE& node);
+
+// Owner links.
+SUBLAYER* FindOwningSublayer(NODE* node);
+SUBLAYER* FindRegionSublayer(const REGION* region);
+int GetRegionLayerNumber(const REGION* region);
+int GetRegionBank(const REGION* region);
+POSITION GetRegionPosition(const REGION* region);
+POSITION GetSublayerPosition(const SUBLAYER* sublayer);
+POSITION GetDBPPosition(const DBP& dbp);
+std::int32_t GetRegionSublayerNumber(const REGION* region);
+bool IsRegionInScratchSublayer(const REGION* region);
+NODE* GetCompositeChildren(const REGION* region);
+REGION* GetCompositeFirstChild(const REGION* region);
+bool IsRegionDirectlyInSublayer(const REGION* region);
+NODE* GetEnclosingBlockNode(const REGION* region);
+NODE* GetOutermostBlockNode(const REGION* region);
+std::uint8_t EffectiveRegionKind(const REGION* region);
+bool IsStepRepeatBlock(const REGION* region, std::int32_t id);
+
+// Sub-layers.
+SUBLAYER* FindSublayer(const LAYER_ENTRY& entry, std::int32_t n);
+bool SublayerMatches(const SUBLAYER* sublayer, std::int32_t n);
+SUBLAYER* FindOrAddSublayer(LAYER_ENTRY& entry, std::int32_t n);
+// The highest number of that parity from the last sub-layer down; -2 for
+// scratch and -1 for paint when none.
+std::int32_t HighestSublayerNumber(const LAYER_ENTRY& entry, bool scratch);
+// Unlinks an empty sub-layer from its entry and frees it.
+void RemoveSublayer(SUBLAYER* sublayer);

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "foundation/small_int_set.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// Layer state bits.
+inline constexpr std::uint8_t kLayerVisible = 0x01;
+inline constexpr std::uint8_t kLayerNegative = 0x02;
+inline constexpr std::uint8_t kLayerScratch = 0x08;
+inline constexpr std::uint8_t kLayerFill = 0x10;
+inline constexpr std::uint8_t kLayerPicked = 0x40;
+
+inline constexpr std::uint8_t kUnknownLayerType = 255;
+
+struct LAYER_CFG {
+    std::uint8_t state = 0;
+    std::uint8_t bnum = 0;
+    std::uint8_t type = 33;
+
+    friend bool operator==(const LAYER_CFG&, const LAYER_CFG&) = default;
+};
+
+struct LYDESC {
+    std::string name;
+    std::uint8_t color = 1;
+    LAYER_CFG cfg;
+
+    friend bool operator==(const LYDESC&, const LYDESC&) = default;
+};
+
+using LAYER_TABLE = std::array<LYDESC, 256>;
+using LAYER_SNAPSHOT = std::array<LAYER_CFG, 256>;
+
+LYDESC& LayerDesc(int layer);
+
+void InitLayerDescriptor(int layer);
+bool IsLayerDescriptorDefault(const LYDESC& desc, int layer);
+void SetLayerName(LYDESC& desc, const char* text);
+void AssignLayerNameText(LYDESC& desc, std::string_view text);
+void SetLayerColor(LYDESC& desc, int color);
+void SetLayerColorFromRGB(LYDESC& desc, std::uint32_t rgb);
+void SetLayerColorByType(LYDESC& desc);
+void SetLayerType(int layer, std::uint8_t type);
+void SetLayerFlagBits(int layer, bool on, std::uint8_t bits);
+void ClearFlagBitsOfAllLayers(std::uint8_t bits);
+void SetFlagBitsFromLayerSet(std::uint8_t bits, const SET_OF_SMALL_INTS& set);
+void CopyLayerDescriptor(LYDESC& destination, const LYDESC& source);
+void SaveLayerAttributes(LAYER_SNAPSHOT& snapshot);
+void RestoreLayerAttributes(const LAYER_SNAPSHOT& snapshot);
+
+// Error 158 outside 1..255.
+bool IsValidLayerNumber(int layer);
+bool IsLayerShown(int layer);
+bool IsLayerPicked(int layer);
+bool IsVisibleCurrentLayer(int layer);
+bool IsLayerActive(int layer);
+int CountLayersMatching(const std::function<bool(int)>& pred);
+int FirstLayerOfBoardLayer(int boardLayer);
+bool IsBoardLayerVisible(int boardLayer);
+int FindLayerOfTypeRange(int low, int high);
+int FirstEmptyLayerFrom(int layer);
+
+bool IsDrillLayer(int layer);
+bool IsPlatedDrillLayer(int layer);
+bool IsViaLayer(int layer);
+bool IsRoutLayer(int layer);
+bool IsCopperLayerType(int type);
+bool IsTypeInGroupOfFive(int base, int type);
+
+// "<Invalid>", "<Unnamed>" or the trimmed file-name part.
+std::string GetLayerName(int layer);
+std::string GetLayerNameRaw(int layer);
+std::string GetLayerLabel(int layer);
+std::string FormatTypeAndName(int layer);
+
+// The job file's text record of a descriptor: fields split by 0x01, the cfg
+// fields by 0x02.
+std::string LayerDescriptorToText(const LYDESC& desc);
+std::string LayerCfgToText(const LAYER_CFG& cfg);
+// Never fails: unknown keys are skipped, bad numbers read 0.
+LYDESC LayerDescriptorFromText(std::string_view text);
+LAYER_CFG LayerCfgFromText(std::string_view text);

@@ -1,0 +1,146 @@
+#include "board/thermal_shapes.hpp"
+
+#include "foundation/database_units.hpp"
+#include "foundation/format.hpp"
+#include "foundation/number_texts.hpp"
+#include "foundation/numeric.hpp"
+#include "foundation/resolution.hpp"
+#include "foundation/units.hpp"
+#include "geometry/rotations.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+std::string DisplayLength(std::int32_t value) {
+    return FormatNumberTrimmed(value / UnitsPerDisplayUnit(), DisplayDecimals());
+}
+
+double FoldThermalAngle(double angle, std::int32_t cuts) {
+    if (cuts == 4 || cuts == 8) {
+        angle = std::fmod(angle, 90.0);
+        return angle < 0 ? angle + 90.0 : angle;
+    }
+    if (cuts % 2 != 0) {
+        return angle;
+    }
+    angle = std::fmod(angle, 180.0);
+    if (angle > 90) {
+        angle -= 180;
+    } else if (angle <= -90) {
+        angle += 180;
+    }
+    return angle;
+}
+
+lPOINT Rotated(lPOINT v, double degrees) {
+    const double radians = degrees * kRadiansPerDegree;
+    v.RotateSinCos(SIN_COS{std::sin(radians), std::cos(radians)});
+    return v;
+}
+
+} // namespace
+
+std::int32_t DefaultThermalCutWidth() {
+    return ResolutionFactor() * (MetricDatabase() ? 400 : 150);
+}
+
+THERMAL_PARAMS ThermalParamsDefault(std::int32_t outer, std::int32_t inner) {
+    THERMAL_PARAMS params;
+    params.outer = outer;
+    params.cutWidth = std::min(outer / 5, DefaultThermalCutWidth());
+    params.angle = 45;
+    params.cutCount = 4;
+    params.inner = inner >= 1 && inner < outer ? inner : RoundToInt(outer * 0.6);
+    return params;
+}
+
+THERMAL_PARAMS ThermalParamsFromShape(const DC_SHAPE& shape) {
+    THERMAL_PARAMS params;
+    params.outer = shape.x;
+    params.cutWidth = shape.y;
+    if (shape.thermal) {
+        params.inner = shape.thermal->inner;
+        params.cutCount = shape.thermal->cutCount;
+        params.angle = shape.thermal->angle;
+    }
+    return params;
+}
+
+std::string DescribeThermal(const THERMAL_PARAMS& params) {
+    return FormatString("Outer=%s Inner=%s Cut=%s X %d Angle=%s", DisplayLength(params.outer),
+                        DisplayLength(params.inner), DisplayLength(params.cutWidth),
+                        params.cutCount, FormatString("%.10g", params.angle));
+}
+
+std::unique_ptr<THERMAL_BLOCK> NewThermalBlock() {
+    return std::make_unique<THERMAL_BLOCK>();
+}
+
+bool ValidateThermal(DC_SHAPE& shape) {
+    THERMAL_BLOCK* block = shape.thermal.get();
+    if (block == nullptr || !IsValidLength(shape.x) || block->cutCount < 1 || block->cutCount > 8) {
+        return false;
+    }
+    if (shape.y == 0) {
+        shape.y = DefaultThermalCutWidth();
+    }
+    shape.y = std::min(shape.x - 10, shape.y);
+    if (block->inner < 1 || block->inner >= shape.x) {
+        const std::int64_t inner = std::int64_t{shape.x} - 2 * std::int64_t{shape.y};
+        block->inner = inner < 1 ? RoundToInt(shape.x * 0.8) : static_cast<std::int32_t>(inner);
+    }
+    block->angle = FoldThermalAngle(block->angle, block->cutCount);
+    return true;
+}
+
+bool NormalizeThermalShape(DC_SHAPE& shape) {
+    if (!shape.thermal) {
+        return false;
+    }
+    if (shape.kind == kShapeRawThermal) {
+        shape.kind = kShapeThermal;
+        shape.thermal->cutCount = 4;
+        shape.thermal->angle = 45;
+        shape.thermal->inner = 0;
+    }
+    if (!ValidateThermal(shape)) {
+        return false;
+    }
+    THERMAL_BLOCK& block = *shape.thermal;
+    const lPOINT v = Rotated({RoundToInt(0.53 * shape.x), 0}, block.angle);
+    const double step = 360.0 / block.cutCount;
+    const bool odd = block.cutCount % 2 != 0;
+    const int records = odd ? block.cutCount : block.cutCount / 2;
+    block.ringOuter = shape.x;
+    block.ringInner = block.inner;
+    block.cutRecords.clear();
+    for (int k = 0; k < records; ++k) {
+        const lPOINT end = Rotated(v, step * k);
+        const lPOINT start = odd ? lPOINT{0, 0} : lPOINT{-end.x, -end.y};
+        block.cutRecords.push_back({shape.y, start, end});
+    }
+    return true;
+}
+
+void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params) {
+    shape.custom.reset();
+    shape.customName.clear();
+    shape.kind = kShapeThermal;
+    shape.secondary = kShapeEmpty;
+    shape.data = 0;
+    shape.x = params.outer;
+    shape.y = params.cutWidth;
+    shape.rotation = 0;
+    shape.thermal = NewThermalBlock();
+    shape.thermal->inner = params.inner;
+    shape.thermal->cutCount = params.cutCount;
+    shape.thermal->angle = params.angle;
+    if (!NormalizeThermalShape(shape)) {
+        shape.thermal.reset();
+        shape.kind = kShapeEmpty;
+    }
+}

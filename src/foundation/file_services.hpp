@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct FileBrowseRequest {
+    std::string title;
+    // Filter entries "description|*.ext;*.ext", the first preselected.
+    std::vector<std::string> filters;
+    std::string initialName;
+    // The open-file form of the dialog, else the save-file form.
+    bool openForm = true;
+};
+
+// What the foundation's file and report code needs of later subsystems (the
+// macro recorder, the job file reader, the file dialog); the defaults work
+// without them.
+class FileServices {
+public:
+    virtual ~FileServices() = default;
+    // Records the assignment of an automation property while a macro is being
+    // recorded.
+    virtual void RecordMacroStatement(const std::string& /*property*/,
+                                      const std::string& /*value*/) {}
+    // True when the file is a job file of the system.
+    virtual bool IdentifyJobFile(const std::string& path);
+    // The files the user chose; empty when cancelled or without a dialog.
+    virtual std::vector<std::string> BrowseFiles(const FileBrowseRequest& /*request*/) {
+        return {};
+    }
+};
+
+FileServices& FileService();
+// Null puts the default back.
+void InstallFileServices(FileServices* services);

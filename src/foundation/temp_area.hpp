@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The program's private temporary area: "Tessaralon-<uid>" in $TMPDIR (else
+// /tmp), mode 0700. A root that is not a directory of this user closed to
+// everyone else is refused with std::filesystem::filesystem_error, since
+// another user could read or swap what the program puts there.
+
+std::string GetProgramTempRoot();
+// The root, created when missing and checked; no trailing '/'.
+std::string GetProgramTempFolder();
+// "QXT%d.%s" in the temporary folder, counter 0 upward; the name is reserved
+// by creating the empty file exclusively, so no two callers get the same one.
+std::string MakeTempFileName(const char* extension = nullptr);
+std::string MakeTempTextFileName(std::string_view name);
+// Deletes the named file (errors ignored) and empties the text.
+void DeleteFileAndClear(std::string& path);
+std::string MakeGuidText();
+// root/subFolder/<identifier>[n], created with its parents; empty on failure.
+std::string MakeUniqueTempFolder(std::string_view subFolder);
+// Removes a file or tree only inside the temporary root, never the root.
+bool RemoveDirectoryTree(const std::string& path);
+
+class CTempFileName {
+public:
+    explicit CTempFileName(const char* extension = nullptr) : name_(MakeTempFileName(extension)) {}
+    const std::string& Name() const { return name_; }
+    std::string& Name() { return name_; }
+
+private:
+    std::string name_;
+};
+
+// Owns a unique temporary folder, removed with everything in it at the end.
+class CTempFolder {
+public:
+    explicit CTempFolder(std::string_view subFolder) : path_(MakeUniqueTempFolder(subFolder)) {}
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};

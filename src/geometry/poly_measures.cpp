@@ -1,0 +1,131 @@
+#include "foundation/numeric.hpp"
+#include "geometry/poly_group.hpp"
+#include "geometry/segment_helpers.hpp"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The chord term and, for an arc entry, the signed segment term of one edge.
+double EdgeAreaTerm(const lPOLY& poly, std::int32_t index, END_PTS& ends) {
+    ends = poly.EdgeEndPoints(index);
+    const double k = static_cast<double>(ends.start.x) * ends.end.y -
+                     static_cast<double>(ends.start.y) * ends.end.x;
+    if (!poly.IsArcEntry(index)) {
+        return k;
+    }
+    const lPOLY_EDGE edge = poly.GetEdgeUnnormalized(index);
+    const double r = static_cast<double>(static_cast<std::uint32_t>(edge.radius));
+    const double theta = AngleBetweenDirections({edge.start, edge.end});
+    const double chordCross = std::fabs(static_cast<double>(edge.start.x) * edge.end.y -
+                                        static_cast<double>(edge.start.y) * edge.end.x);
+    const double a = r * r * theta - chordCross;
+    // The bulge lies left of the travel direction for a counter-clockwise arc.
+    return k + ((poly.words[index + 4] & AF_CCW) != 0 ? a : -a);
+}
+
+double GroupAreaOfCopy(const lPOLYGROUP& group) {
+    lPOLYGROUP copy(group);
+    OrientPolyGroup(&copy, 1);
+    double sum = 0.0;
+    for (lPOLY* poly = copy.polys; poly != nullptr; poly = poly->next) {
+        poly->Translate(
+            ORIGIN - MidPoint({poly->box.minx, poly->box.miny}, {poly->box.maxx, poly->box.maxy}));
+        sum += poly->SignedArea();
+    }
+    return sum;
+}
+
+} // namespace
+
+double lPOLY::SignedArea() const {
+    if (words == nullptr || used == 0) {
+        return 0.0;
+    }
+    double s = 0.0;
+    std::int32_t index = 0;
+    END_PTS ends{};
+    do {
+        s += EdgeAreaTerm(*this, index, ends);
+        index = NextVertex(index);
+    } while (index != 0);
+    return s * 0.5;
+}
+
+lPOINT lPOLY::Centroid() const {
+    if (words == nullptr || used == 0) {
+        return MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+    }
+    double sx = 0.0;
+    double sy = 0.0;
+    double s = 0.0;
+    std::int32_t index = 0;
+    END_PTS ends{};
+    do {
+        const double t = EdgeAreaTerm(*this, index, ends);
+        sx += (static_cast<double>(ends.start.x) + ends.end.x) * t;
+        sy += (static_cast<double>(ends.start.y) + ends.end.y) * t;
+        s += t;
+        index = NextVertex(index);
+    } while (index != 0);
+    if (s == 0.0) {
+        // No area: the centre of the box stands in for the undefined quotient.
+        return MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+    }
+    return {RoundToInt(sx / (3.0 * s)), RoundToInt(sy / (3.0 * s))};
+}
+
+double lPOLY::Perimeter() const {
+    double sum = 0.0;
+    ForEachEdge([&sum](const lPOLY_EDGE& edge, std::int32_t) { sum += edge.Length(); });
+    return sum;
+}
+
+double lPOLY::Circularity(double area) const {
+    const double a = area == 0.0 ? std::fabs(SignedArea()) : area;
+    const double p = Perimeter();
+    return p == 0.0 ? 0.0 : a * 12.566370614359172 / (p * p);
+}
+
+double PolyGroupArea(const lPOLYGROUP* group) {
+    if (lPOLYGROUP::IsDegenerate(group)) {
+        return 0.0;
+    }
+    const lRECT& b = group->polys->box;
+    if (group->polys->IsOpen()) {
+        return (static_cast<double>(b.maxy) - b.miny) * (static_cast<double>(b.maxx) - b.minx);
+    }
+    return GroupAreaOfCopy(*group);
+}
+
+double PolyGroupListArea(const lPOLYGROUP* head) {
+    double sum = 0.0;
+    for (; head != nullptr; head = head->next) {
+        sum += PolyGroupArea(head);
+    }
+    return sum;
+}
+
+void KeepLargestPolyGroup(lPOLYGROUP*& head) {
+    if (head == nullptr || head->next == nullptr) {
+        return;
+    }
+    double best = 0.0;
+    lPOLYGROUP* chosen = nullptr;
+    for (lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        const double area = PolyGroupArea(group);
+        if (area > best) {
+            best = area;
+            chosen = group;
+        }
+    }
+    while (head != nullptr) {
+        lPOLYGROUP* group = std::exchange(head, head->next);
+        group->next = nullptr;
+        if (group != chosen) {
+            delete group;
+        }
+    }
+    head = chosen;
+}

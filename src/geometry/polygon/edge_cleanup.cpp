@@ -1,0 +1,262 @@
+#include "geometry/polygon/edge_cleanup.hpp"
+
+#include "geometry/exact.hpp"
+#include "geometry/line_equation.hpp"
+#include "geometry/point_ops.hpp"
+#include "geometry/point_transforms.hpp"
+#include "geometry/rotation.hpp"
+#include "geometry/segment_helpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr double kSpikeAngle = 0.20943951023931956; // 12 degrees
+constexpr double kSpikeGap = 5.0;
+
+std::int64_t Size(const lPOLY_EDGE& e) {
+    const END_PTS ends = e.EndPoints();
+    return std::max(std::llabs(std::int64_t{ends.end.x} - ends.start.x),
+                    std::llabs(std::int64_t{ends.end.y} - ends.start.y));
+}
+
+lPOLY_EDGE Straight(lPOINT a, lPOINT b) {
+    return {{a, b, ORIGIN, 0, 0}, 0};
+}
+
+double DistanceFromLine(lPOINT x, lPOINT a, lPOINT b) {
+    const lPOINT d = b - a;
+    const double len = AxisExactLength(d);
+    return len == 0.0 ? AxisExactLength(x - a)
+                      : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
+}
+
+bool IsRepeated(const std::vector<lPOINT>* repeated, lPOINT p) {
+    return repeated != nullptr &&
+           std::binary_search(repeated->begin(), repeated->end(), p,
+                              [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; });
+}
+
+lPOINT Along(lPOINT from, lPOINT v, double s) {
+    const double len = AxisExactLength(v);
+    return RoundPoint({from.x + v.x * s / len, from.y + v.y * s / len});
+}
+
+// e ends and n starts at the tip; both are cut back to where they lie 5 apart.
+void CutSpike(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, double angle) {
+    const lPOINT tip = e->edge.EndPoint();
+    const lPOINT u = e->edge.StartPoint() - tip;
+    const lPOINT v = n->edge.EndPoint() - tip;
+    const double reach = std::min(
+        {kSpikeGap / (2.0 * std::sin(angle / 2.0)), AxisExactLength(u), AxisExactLength(v)});
+    const lPOINT a = Along(tip, u, reach);
+    const lPOINT b = Along(tip, v, reach);
+    e->edge.SetEndPoint(1, a);
+    n->edge.SetEndPoint(0, b);
+    if (!(a == b)) {
+        list.InsertAfter(e, Straight(a, b));
+    }
+}
+
+bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n,
+                        bool endRepeated) {
+    const lPOINT s = e->edge.StartPoint();
+    const lPOINT v = e->edge.EndPoint();
+    const lPOINT f = n->edge.EndPoint();
+    const double d = DistanceFromLine(v, s, f);
+    if (d <= 0.01) {
+        e->edge.SetEndPoint(1, f);
+        list.RemoveNode(n);
+        return true;
+    }
+    const Wide turn = Cross(s - v, f - v);
+    if (turn > 0) {
+        const double angle = AngleBetweenDirections({s - v, f - v});
+        if (angle > kSpikeAngle && !endRepeated) {
+            return false;
+        }
+        CutSpike(list, e, n, angle);
+        return true;
+    }
+    if (turn < 0 && d <= 1.1) {
+        e->edge.SetEndPoint(1, f);
+        list.RemoveNode(n);
+        return true;
+    }
+    return false;
+}
+
+// p and n meet where their lines cross, e disappears; only for straight p, n.
+bool BridgeShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e,
+                     lPOLY_EDGE_NODE* n) {
+    if (p->edge.IsArc() || n->edge.IsArc()) {
+        return false;
+    }
+    const END_PTS ps{p->edge.StartPoint(), p->edge.EndPoint()};
+    const END_PTS ns{n->edge.StartPoint(), n->edge.EndPoint()};
+    const lPOINT x = IntersectLines(LineEquationFromSegment(ps), LineEquationFromSegment(ns));
+    if (x == kNoPoint) {
+        return false;
+    }
+    const lPOINT pd = ps.end - ps.start;
+    const lPOINT nd = ns.end - ns.start;
+    const bool ahead = static_cast<double>(pd.x) * (x.x - ps.start.x) +
+                           static_cast<double>(pd.y) * (x.y - ps.start.y) >
+                       0;
+    const bool behind = static_cast<double>(nd.x) * (ns.end.x - x.x) +
+                            static_cast<double>(nd.y) * (ns.end.y - x.y) >
+                        0;
+    if (!ahead || !behind) {
+        return false;
+    }
+    p->edge.SetEndPoint(1, x);
+    n->edge.SetEndPoint(0, x);
+    list.RemoveNode(e);
+    return true;
+}
+
+bool ArcToChordIfSmall(lPOLY_EDGE& edge) {
+    if (edge.IsArc() && (Size(edge) <= 5 || IsArcNearlyFlat(edge))) {
+        edge.ArcToChord();
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, std::uint32_t mode,
+                    std::uint32_t t) {
+    bool changed = false;
+    lPOLY_EDGE_NODE* e = list.first;
+    std::int32_t guard = 4 * list.count + 16;
+    while (e != nullptr && guard-- > 0) {
+        if (list.count < 2) {
+            list.Clear();
+            return true;
+        }
+        if (Size(e->edge) == 0) {
+            e = list.RemoveNode(e);
+            changed = true;
+            continue;
+        }
+        bool endRepeated = false;
+        if (mode == 1 && (IsRepeated(repeated, e->edge.EndPoint()) ||
+                          IsRepeated(repeated, e->edge.StartPoint()))) {
+            e = e->next;
+            continue;
+        }
+        if (mode == 2) {
+            endRepeated = IsRepeated(repeated, e->edge.EndPoint());
+        }
+        lPOLY_EDGE_NODE* n = list.NextOf(e);
+        lPOLY_EDGE_NODE* p = list.PrevOf(e);
+        if (Size(n->edge) == 0) {
+            list.RemoveNode(n);
+            changed = true;
+            continue;
+        }
+        if (list.count == 2) {
+            const lPOINT me = e->edge.MidPoint();
+            const lPOINT mn = n->edge.MidPoint();
+            if (PointsNearD(kSpikeGap, me.x, me.y, mn.x, mn.y)) {
+                list.Clear();
+                return true;
+            }
+            return changed;
+        }
+        if (Size(e->edge) <= 5 && list.count >= 4 && BridgeShortEdge(list, p, e, n)) {
+            changed = true;
+            e = p;
+            continue;
+        }
+        if (ArcToChordIfSmall(e->edge) || ArcToChordIfSmall(n->edge)) {
+            changed = true;
+            continue;
+        }
+        if (!e->edge.IsArc() && !n->edge.IsArc() && RepairStraightPair(list, e, n, endRepeated)) {
+            changed = true;
+            continue;
+        }
+        if (Size(e->edge) <= std::int64_t{t}) {
+            const lPOINT s = e->edge.StartPoint();
+            const lPOINT ne = n->edge.EndPoint();
+            if (PointsNear(ne, static_cast<std::int32_t>(t), s) && n != p) {
+                e->edge = Straight(s, ne);
+                list.RemoveNode(n);
+                changed = true;
+                continue;
+            }
+            if (list.count >= 4 && Size(p->edge) <= std::int64_t{t}) {
+                e->edge = Straight(p->edge.StartPoint(), e->edge.EndPoint());
+                list.RemoveNode(p);
+                changed = true;
+                continue;
+            }
+        }
+        e = e->next;
+    }
+    return changed;
+}
+
+bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t) {
+    if (lPOLY::IsDegenerate(&poly)) {
+        return false;
+    }
+    const ScopedTransformState savedTransform;
+    std::vector<lPOINT> repeated;
+    if (mode != 0) {
+        std::vector<lPOINT> points;
+        poly.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
+        std::sort(points.begin(), points.end(),
+                  [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; });
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            if (points[i] == points[i - 1] &&
+                (repeated.empty() || !(repeated.back() == points[i]))) {
+                repeated.push_back(points[i]);
+            }
+        }
+    }
+    lPOLY_EDGE_LIST list;
+    MakeEdgeList(list, poly, false);
+    bool changed = false;
+    for (int pass = 0; pass < 15; ++pass) {
+        if (!CleanEdgesPass(list, repeated.empty() ? nullptr : &repeated, mode, t)) {
+            break;
+        }
+        changed = true;
+    }
+    if (changed) {
+        list.RemoveDegenerate();
+        lPOLY* keepNext = poly.next;
+        BuildPolyFromEdgeList(poly, list, false);
+        poly.next = keepNext;
+    }
+    return changed;
+}
+
+bool CleanPolyGroupEdges(lPOLYGROUP& group, std::uint32_t mode, std::uint32_t t) {
+    if (lPOLYGROUP::IsDegenerate(&group)) {
+        return false;
+    }
+    OrientPolyGroup(&group, 1);
+    bool changed = CleanPolygonEdges(*group.polys, mode, t);
+    changed = group.polys->RefitUnevenArcs() || changed;
+    for (lPOLY* hole = group.polys->next; hole != nullptr; hole = hole->next) {
+        changed = CleanPolygonEdges(*hole, 1, t) || changed;
+    }
+    group.RemoveDegenerateHoles();
+    return changed;
+}
+
+bool CleanPolyGroupListEdges(lPOLYGROUP*& head, std::uint32_t mode, std::uint32_t t) {
+    bool changed = false;
+    for (lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        changed = CleanPolyGroupEdges(*group, mode, t) || changed;
+        PrunePolyGroup(*group);
+    }
+    RemoveDegenerateGroups(head);
+    return changed;
+}

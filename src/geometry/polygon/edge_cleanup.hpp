@@ -1,0 +1,16 @@
+#pragma once
+
+#include "geometry/poly_group.hpp"
+#include "geometry/polygon/edge_list.hpp"
+
+#include <cstdint>
+#include <vector>
+
+// Mode 0: no pinch-point handling; 1: edges at a vertex that occurs more than
+// once are left alone; 2: such vertices are only noted.
+bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t);
+bool CleanPolyGroupEdges(lPOLYGROUP& group, std::uint32_t mode, std::uint32_t t);
+bool CleanPolyGroupListEdges(lPOLYGROUP*& head, std::uint32_t mode, std::uint32_t t);
+// `repeated` holds the vertex points that occur more than once, sorted; may be null.
+bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, std::uint32_t mode,
+                    std::uint32_t t);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "platform/system.hpp"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kv::platform {
+
+enum class RegistryRoot { ClassesRoot, CurrentUser, LocalMachine, Users, CurrentConfig };
+
+struct RegistryValue {
+    std::uint32_t type = 0;
+    std::string bytes;
+
+    bool operator==(const RegistryValue&) const = default;
+};
+
+// A key path is the list of its levels below the root; names compare
+// without regard to ASCII case, as registry names do.
+using RegistryPath = std::vector<std::string>;
+
+// A hierarchical store of typed values in place of the system registry.
+class IRegistryStore {
+public:
+    virtual ~IRegistryStore() = default;
+    virtual bool KeyExists(RegistryRoot root, const RegistryPath& key) = 0;
+    // Creates the key and its missing levels.
+    virtual bool CreateKey(RegistryRoot root, const RegistryPath& key) = 0;
+    virtual std::optional<RegistryValue> Value(RegistryRoot root, const RegistryPath& key,
+                                               const std::string& name) = 0;
+    // Creates missing levels of the key.
+    virtual bool SetValue(RegistryRoot root, const RegistryPath& key, const std::string& name,
+                          const RegistryValue& value) = 0;
+    virtual bool DeleteValue(RegistryRoot root, const RegistryPath& key,
+                             const std::string& name) = 0;
+    // Removes a key that has no sub-keys, with its values.
+    virtual bool DeleteKey(RegistryRoot root, const RegistryPath& key) = 0;
+    // Nothing when the key does not exist.
+    virtual std::optional<std::vector<std::string>> SubKeys(RegistryRoot root,
+                                                            const RegistryPath& key) = 0;
+    virtual std::optional<std::vector<std::pair<std::string, RegistryValue>>>
+    Values(RegistryRoot root, const RegistryPath& key) = 0;
+};
+
+struct NoCaseLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+
+struct RegistryKeyNode {
+    std::map<std::string, RegistryValue, NoCaseLess> values;
+    std::map<std::string, RegistryKeyNode, NoCaseLess> subKeys;
+};
+
+// One file per root in a folder, loaded on first use and replaced as a whole
+// after every change. Roots not listed as writable refuse every change, as
+// the machine-wide roots of a user's session do.
+class FileRegistryStore final : public IRegistryStore {
+public:
+    struct Location {
+        RegistryRoot root;
+        std::string file;
+        bool writable;
+    };
+    // Files of the user roots in userFolder, of the machine roots in machineFolder.
+    FileRegistryStore(std::string userFolder, std::string machineFolder);
+
+    bool KeyExists(RegistryRoot root, const RegistryPath& key) override;
+    bool CreateKey(RegistryRoot root, const RegistryPath& key) override;
+    std::optional<RegistryValue> Value(RegistryRoot root, const RegistryPath& key,
+                                       const std::string& name) override;
+    bool SetValue(RegistryRoot root, const RegistryPath& key, const std::string& name,
+                  const RegistryValue& value) override;
+    bool DeleteValue(RegistryRoot root, const RegistryPath& key, const std::string& name) override;
+    bool DeleteKey(RegistryRoot root, const RegistryPath& key) override;
+    std::optional<std::vector<std::string>> SubKeys(RegistryRoot root,
+                                                    const RegistryPath& key) override;
+    std::optional<std::vector<std::pair<std::string, RegistryValue>>>
+    Values(RegistryRoot root, const RegistryPath& key) override;
+
+    // The file that holds a root.
+    std::string FileOf(RegistryRoot root) const;
+
+private:
+    RegistryKeyNode& Tree(RegistryRoot root);
+    RegistryKeyNode* Find(RegistryRoot root, const RegistryPath& key);
+    // Applies the change to a copy and keeps it only when the file was written.
+    template <typename Change>
+    bool Modify(RegistryRoot root, Change change);
+
+    std::string userFolder_;
+    std::string machineFolder_;
+    std::map<RegistryRoot, RegistryKeyNode> trees_;
+};
+
+// The text form of a store file, one line per key and per value.
+std::string SerializeRegistryTree(const RegistryKeyNode& tree);
+RegistryKeyNode ParseRegistryTree(const std::string& text);
+
+} // namespace kv::platform

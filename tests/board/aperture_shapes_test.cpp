@@ -1,0 +1,160 @@
+#include "board/aperture_shapes.hpp"
+#include "board/thermal_shapes.hpp"
+#include "board_fixture.hpp"
+#include "foundation/units.hpp"
+
+namespace {
+
+using ApertureShapesTest = BoardTest;
+
+DC_SHAPE Shape(int kind, std::int32_t x, std::int32_t y, std::uint32_t data = 0) {
+    DC_SHAPE shape = MakeShape(kind, x, y);
+    shape.data = data;
+    return shape;
+}
+
+TEST(ShapeLetters, KindFromLetter) {
+    EXPECT_EQ(ShapeKindFromLetter('q'), kShapeRoundRect);
+    EXPECT_EQ(ShapeKindFromLetter('Z'), kShapeUndefined);
+    EXPECT_EQ(ShapeKindFromLetter(' '), kShapeRawThermal);
+    EXPECT_EQ(ShapeKindLetter(kShapeTool), 'N');
+}
+
+TEST_F(ApertureShapesTest, ChangeToEmptyAndPolygonAndBack) {
+    DC_SHAPE shape = Shape(kShapeRect, 30, 20);
+    ChangeShapeKind(shape, kShapePolygon);
+    EXPECT_EQ(shape.data, 30u);
+    shape.x = -1;
+    EXPECT_TRUE(ConvertShapeKind(shape, kShapeRect, false));
+    EXPECT_EQ(shape.kind, kShapeRect);
+    EXPECT_EQ(shape.x, 30);
+    ChangeShapeKind(shape, kShapeEmpty);
+    EXPECT_EQ(shape.x, 10000);
+    EXPECT_EQ(shape.y, 0);
+    EXPECT_EQ(shape.kind, kShapeEmpty);
+    EXPECT_EQ(shape.secondary, kShapeEmpty);
+}
+
+TEST_F(ApertureShapesTest, ConvertKeepsSizesWhereTheyApply) {
+    struct Case {
+        DC_SHAPE from;
+        int kind;
+        std::int32_t x;
+        std::int32_t y;
+    };
+    const Case cases[] = {
+        {Shape(kShapeRound, 100, 0), kShapeRect, 100, 100},
+        {Shape(kShapeRound, 100, 40), kShapeRect, 100, 40},
+        {Shape(kShapeRect, 100, 40), kShapeRound, 100, 0},
+        {Shape(kShapeRound, 100, 0), kShapeCross, 100, 10},
+    };
+    for (const Case& c : cases) {
+        DC_SHAPE shape = c.from;
+        EXPECT_TRUE(ConvertShapeKind(shape, c.kind, false));
+        EXPECT_EQ(shape.kind, c.kind);
+        EXPECT_EQ(shape.x, c.x);
+        EXPECT_EQ(shape.y, c.y);
+    }
+}
+
+TEST_F(ApertureShapesTest, EqualSidedAndRoundedRectangles) {
+    struct Case {
+        DC_SHAPE from;
+        int kind;
+        std::int32_t x;
+        std::int32_t y;
+    };
+    const Case cases[] = {
+        {Shape(kShapeRoundRect, 100, 40, 20), kShapeObround, 100, 40},
+        {Shape(kShapeRoundRect, 40, 40, 20), kShapeRound, 40, 0},
+        {Shape(kShapeRoundRect, 0, 40, 5), kShapePolygon, -1, 0},
+        {Shape(kShapeRoundRect, 100, 0, 10), kShapeRoundRect, 100, 100},
+    };
+    for (const Case& c : cases) {
+        DC_SHAPE shape = c.from;
+        NormalizeRdRect(shape);
+        EXPECT_EQ(shape.kind, c.kind);
+        EXPECT_EQ(shape.x, c.x);
+        EXPECT_EQ(shape.y, c.y);
+    }
+    DC_SHAPE square = Shape(kShapeRect, 0, 50);
+    SetSquareOrRectangle(square);
+    EXPECT_EQ(square.kind, kShapeSquare);
+    EXPECT_EQ(square.x, 50);
+    EXPECT_EQ(square.y, 0);
+    DC_SHAPE defaultRadius = Shape(kShapeRoundRect, 1000000, 1000000);
+    NormalizeRdRect(defaultRadius);
+    EXPECT_EQ(defaultRadius.data, static_cast<std::uint32_t>(MilsToDbUnits(8)));
+}
+
+TEST_F(ApertureShapesTest, EqualityAndIdentity) {
+    EXPECT_FALSE(ShapesEqual(Shape(kShapeRound, 100, 0), Shape(kShapeRound, 101, 0), 0));
+    EXPECT_TRUE(ShapesEqual(Shape(kShapeRound, 100, 0), Shape(kShapeRound, 101, 0), 1));
+    EXPECT_FALSE(ShapesEqual(Shape(kShapeRound, 100, 0), Shape(kShapeSquare, 100, 0), 1));
+    EXPECT_TRUE(ShapesEqual(Shape(kShapePolygon, -1, 2), Shape(kShapePolygon, 7, 2), 0));
+    EXPECT_EQ(ShapesIdentical(Shape(kShapeRect, 10, 20), Shape(kShapeRect, 20, 10)), 2);
+    EXPECT_EQ(ShapesIdentical(Shape(kShapeRect, 10, 20), Shape(kShapeRect, 10, 20)), 1);
+    EXPECT_EQ(ShapesIdentical(Shape(kShapeRound, 10, 0), Shape(kShapeRound, 11, 0)), 0);
+    EXPECT_EQ(ShapesIdentical(Shape(kShapeRawThermal, 10, 1), Shape(kShapeRawThermal, 10, 1)), 0);
+}
+
+TEST_F(ApertureShapesTest, ValidationOfDimensions) {
+    EXPECT_FALSE(ValidateShapeDims(Shape(kShapeRound, 100, 100), true));
+    EXPECT_TRUE(ValidateShapeDims(Shape(kShapeRound, 100, 100), false));
+    EXPECT_FALSE(ValidateShapeDims(Shape(kShapeRect, 100, 0), true));
+    EXPECT_TRUE(ValidateShapeDims(Shape(kShapeRect, 100, 0), false));
+    EXPECT_FALSE(ValidateShapeDims(Shape(kShapeRound, -5, 0), false));
+    EXPECT_FALSE(ValidateShapeDims(Shape(kShapeTool, 100, 0), true));
+    EXPECT_TRUE(ValidateShapeDims(Shape(kShapeTool, 100, 0), false));
+    EXPECT_FALSE(ValidateShapeDims(Shape(kShapeBullet, 10, 20), false));
+    EXPECT_FALSE(ValidateShapeDims(Shape(kShapeUndefined, 10, 0), false));
+}
+
+TEST_F(ApertureShapesTest, ExtentAndBox) {
+    const SHAPE_EXTENT rect = GetShapeExtent(Shape(kShapeRect, 30, 20), true);
+    EXPECT_EQ(rect.width, 30);
+    EXPECT_EQ(rect.height, 20);
+    const SHAPE_EXTENT round = GetShapeExtent(Shape(kShapeRound, 30, 10), true);
+    EXPECT_EQ(round.height, 30);
+    EXPECT_EQ(GetShapeExtent(Shape(kShapePolygon, 30, 0), true).width, 0);
+    EXPECT_EQ(GetShapeBox(Shape(kShapeRect, 31, 20), false), (lRECT{-16, -10, 15, 10}));
+}
+
+TEST_F(ApertureShapesTest, ThermalsAreValidatedAndCopied) {
+    DC_SHAPE thermal;
+    THERMAL_PARAMS params{1000, 0, 100, 100, 4};
+    MakeThermalShape(thermal, params);
+    ASSERT_EQ(thermal.kind, kShapeThermal);
+    EXPECT_DOUBLE_EQ(thermal.thermal->angle, 10);
+    EXPECT_EQ(thermal.thermal->inner, 800);
+    EXPECT_EQ(thermal.thermal->cutRecords.size(), 2u);
+    params.cutCount = 9;
+    DC_SHAPE invalid;
+    MakeThermalShape(invalid, params);
+    EXPECT_EQ(invalid.kind, kShapeEmpty);
+
+    DC_SHAPE copy;
+    CopyShape(copy, thermal, false, 12);
+    EXPECT_TRUE(ShapesEqual(copy, thermal, 0));
+    EXPECT_NE(copy.thermal.get(), thermal.thermal.get());
+    EXPECT_EQ(ShapeDataSize(copy, false), 240u);
+
+    DC_SHAPE broken = thermal;
+    broken.thermal->cutCount = 0;
+    CopyShape(copy, broken, false, 12);
+    EXPECT_EQ(LastErrorNumber(), 39);
+}
+
+TEST_F(ApertureShapesTest, BlankHidesAndRestores) {
+    DC_SHAPE shape = Shape(kShapeRect, 30, 20);
+    shape.rotation = 45;
+    ToggleShapeBlank(shape);
+    EXPECT_EQ(shape.kind, kShapeBlank);
+    EXPECT_EQ(shape.secondary, kShapeRect);
+    EXPECT_EQ(shape.rotation, 0);
+    ToggleShapeBlank(shape);
+    EXPECT_EQ(shape.kind, kShapeRect);
+    EXPECT_EQ(shape.secondary, kShapeEmpty);
+}
+
+} // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "board/board_database.hpp"
+#include "foundation/reporting_state.hpp"
+#include "platform/recording/recording_platform.hpp"
+
+#include <gtest/gtest.h>
+
+// A fresh store over recording platform implementations; error boxes are
+// recorded, and the first error's code is kept.
+class BoardTest : public ::testing::Test {
+protected:
+    BoardTest() {
+        SetMessageLevel(1);
+        SetLastErrorNumber(0);
+    }
+
+    // The error codes shown since the last call, as the box texts start.
+    int TakeErrorCount() {
+        const int count = static_cast<int>(platform.BoxTexts().size()) - seenBoxes_;
+        seenBoxes_ += count;
+        return count;
+    }
+
+    DCODE_TABLE& dcodes() { return *scope.board().dcodes; }
+    NC_TOOL_TABLE& tools() { return scope.board().tools; }
+
+    kv::platform::RecordingPlatform platform;
+    BoardScope scope;
+
+private:
+    int seenBoxes_ = 0;
+};

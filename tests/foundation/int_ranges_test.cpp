@@ -1,0 +1,71 @@
+#include "foundation/int_ranges.hpp"
+
+#include <climits>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+MACRO_ARGS List(const char* text) {
+    MACRO_ARGS list(",");
+    list.text = text;
+    return list;
+}
+
+} // namespace
+
+TEST(IntRanges, ParseAndFormatOneRange) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::int32_t first, last;
+    } cases[] = {
+        {"3", true, 3, 3},    {" 2 - 4 ", true, 2, 4}, {"-3--1", true, -3, -1},
+        {"5-2", true, 5, 2},  {"7-", true, 7, 7},      {"+4", true, 4, 4},
+        {"x", false, 11, 12}, {"", false, 11, 12},     {"99999999999", false, 11, 12},
+    };
+    for (const auto& c : cases) {
+        IntRange range{11, 12};
+        EXPECT_EQ(ParseIntRange(range, c.text), c.ok) << c.text;
+        EXPECT_EQ(range.first, c.first) << c.text;
+        EXPECT_EQ(range.last, c.last) << c.text;
+    }
+    EXPECT_EQ(FormatIntRange({1, 3}), "1-3");
+    EXPECT_EQ(FormatIntRange({5, 5}), "5");
+    EXPECT_EQ(FormatIntRange({5, 2}), "5");
+}
+
+TEST(IntRanges, ParseIntegerSet) {
+    const struct {
+        const char* text;
+        bool ok;
+        std::set<std::int32_t> members;
+    } cases[] = {
+        {"1-3, 7", true, {1, 2, 3, 7}},
+        {"5-2", false, {}},
+        {"1, x", false, {1}},
+        {" 2 - 4 ", true, {2, 3, 4}},
+        {"", true, {}},
+        {"1-2000000000", false, {}},
+        {"2147483646-2147483647", true, {2147483646, 2147483647}},
+    };
+    for (const auto& c : cases) {
+        std::set<std::int32_t> set = {99};
+        EXPECT_EQ(ParseIntegerSet(set, List(c.text)), c.ok) << c.text;
+        EXPECT_EQ(set, c.members) << c.text;
+    }
+}
+
+TEST(IntRanges, TheMemberLimitCountsEveryRange) {
+    std::set<std::int32_t> set;
+    EXPECT_TRUE(ParseIntegerSet(set, List("1-100000")));
+    EXPECT_FALSE(ParseIntegerSet(set, List("1-99999, 200000-200001")));
+    EXPECT_EQ(set.size(), 99999U);
+}
+
+TEST(IntRanges, FormatIntegerRuns) {
+    EXPECT_EQ(FormatIntegerRuns({1, 2, 3, 5, 7, 8}), "1-3, 5, 7-8");
+    EXPECT_EQ(FormatIntegerRuns({3, 2, 1}), "3, 2, 1");
+    EXPECT_EQ(FormatIntegerRuns({}), "");
+    EXPECT_EQ(FormatIntegerRuns({INT_MAX, INT_MIN}), "2147483647, -2147483648");
+}

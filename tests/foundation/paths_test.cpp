@@ -1,0 +1,113 @@
+#include "foundation/paths.hpp"
+#include "scratch_fixture.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FolderCase {
+    const char* path;
+    const char* folder;
+    const char* name;
+};
+
+TEST(Paths, FolderAndNameOfSlashAndBackslashPaths) {
+    const FolderCase cases[] = {
+        {"x.gbr", "./", "x.gbr"},
+        {"/x.gbr", "/", "x.gbr"},
+        {"/jobs/x.gbr", "/jobs/", "x.gbr"},
+        {"jobs\\sub\\x.gbr", "jobs/sub/", "x.gbr"},
+        {"/jobs\\sub/x.gbr", "/jobs/sub/", "x.gbr"},
+        {"/no/such/folder/", "/no/such/folder/", ""},
+    };
+    for (const FolderCase& c : cases) {
+        EXPECT_EQ(GetFolderPart(c.path), c.folder) << c.path;
+        EXPECT_EQ(GetFileNameCString(c.path), c.name) << c.path;
+    }
+    EXPECT_EQ(GetFileNamePart("a/b\\c"), "c");
+}
+
+TEST(Paths, ExtensionsFollowTheLastDotEvenInAFolderName) {
+    EXPECT_EQ(FindExtension("/data/dir.old/file"), "old/file");
+    EXPECT_EQ(StripExtension("/data/dir.old/file"), "/data/dir");
+    EXPECT_EQ(FindExtension("/data/dir./file"), "");
+    EXPECT_EQ(FindExtension("c:\\dir.\\file"), "");
+    EXPECT_EQ(FindExtension("board.GBR"), "GBR");
+    EXPECT_TRUE(HasExtension("board.GBR", "gbr"));
+    EXPECT_TRUE(HasExtension("file.", ""));
+    EXPECT_FALSE(HasAnyExtension("file.", {"", "gbr"}));
+    EXPECT_TRUE(HasAnyExtension("a.Drl", {"gbr", "drl"}));
+    EXPECT_TRUE(IsDriExtension("x.DRI"));
+    EXPECT_TRUE(SameFileName("/a/Board.gbr", "b\\Board.gbr"));
+    EXPECT_FALSE(SameFileName("/a/Board.gbr", "/a/board.gbr"));
+}
+
+TEST(Paths, ChangingExtensions) {
+    EXPECT_EQ(ChangeFileExtension("a.gbr", "drl"), "a.drl");
+    EXPECT_EQ(ChangeFileExtension("a.gbr", ".drl"), "a.drl");
+    EXPECT_EQ(ChangeFileExtension("a.gbr", ""), "a");
+    EXPECT_EQ(GetFileTitlePart("/x/a.b.gbr"), "a.b");
+    EXPECT_EQ(JoinFolderNameExtension("/x", "a", "gbr"), "/x/a.gbr");
+    EXPECT_EQ(GetLastPathComponent("/x/jobs/"), "jobs");
+    EXPECT_EQ(RemoveTrailingSlash("/x/"), "/x");
+}
+
+TEST(Paths, JoiningAndTrailingSeparators) {
+    EXPECT_EQ(JoinPath({"/a/", "b/", "c.txt"}), "/a/b/c.txt");
+    EXPECT_EQ(JoinPath({"/a", "/b"}), "/a/b");
+    EXPECT_EQ(JoinPath({"/", "a"}), "/a");
+    EXPECT_EQ(JoinPath({"/a//"}), "/a");
+    EXPECT_EQ(JoinPath({}), "");
+    EXPECT_EQ(AddTrailingBackslash(""), "");
+    EXPECT_EQ(AddTrailingBackslash("."), "./");
+    EXPECT_EQ(AddTrailingBackslash(".."), "../");
+    EXPECT_EQ(AddTrailingBackslash("/data/."), "/data/");
+    EXPECT_EQ(AddTrailingBackslash("name."), "name");
+    EXPECT_EQ(AddTrailingBackslash("/data"), "/data/");
+}
+
+TEST(Paths, BuildPathJoinsRelativePathsToTheBaseFolder) {
+    EXPECT_EQ(BuildPath("sub/x.gbr", "/jobs/a.job"), "/jobs/sub/x.gbr");
+    EXPECT_EQ(BuildPath("sub\\x.gbr", "/jobs/a.job"), "/jobs/sub/x.gbr");
+    EXPECT_EQ(BuildPath("/e/x.gbr", "/jobs/a.job"), "/e/x.gbr");
+    EXPECT_EQ(BuildPath("", "/jobs/a.job"), "");
+    EXPECT_EQ(BuildPath("x.gbr"), GetCurrentFolder(true) + "x.gbr");
+}
+
+TEST(Paths, AbbreviatePathKeepsTheFileName) {
+    const std::string shortened = AbbreviatePath("/a/b/c/d/e/f/file.txt", 20);
+    EXPECT_EQ(shortened, "/a/b.../e/f/file.txt");
+    EXPECT_EQ(shortened.size(), 20U);
+    EXPECT_EQ(AbbreviatePath("/jobs/projects/board.gbr", 12), "...board.gbr");
+    EXPECT_EQ(AbbreviatePath("/jobs/projects/board.gbr", 3), "gbr");
+    EXPECT_EQ(AbbreviatePath("  /short.txt ", 20), "/short.txt");
+}
+
+TEST(Paths, RelativeToAFolderComparesWithCase) {
+    EXPECT_EQ(PathRelativeToFolder("/jobs/a.gbr", "/jobs/"), "a.gbr");
+    EXPECT_EQ(PathRelativeToFolder("/JOBS/a.gbr", "/jobs/"), "/JOBS/a.gbr");
+    EXPECT_EQ(ReverseFindOneOf("a/b\\c", "/\\"), 3);
+    EXPECT_EQ(ReverseFindOneOf("abc", ""), -1);
+}
+
+class PathFiles : public ScratchTest {};
+
+TEST_F(PathFiles, ProgramFilesAreFoundBesideTheExecutableThenAlongPath) {
+    Write("bin/tool", "x");
+    Write("path2/other", "y");
+    system.environment.variables["PATH"] = root + "/path1:" + root + "/path2";
+    EXPECT_EQ(FindProgramFile("tool"), root + "/bin/tool");
+    EXPECT_EQ(FindProgramFile("other"), root + "/path2/other");
+    EXPECT_EQ(FindProgramFile("missing"), "");
+}
+
+TEST_F(PathFiles, CurrentFolderScopeRestoresTheFolder) {
+    const std::string before = GetCurrentFolder(false);
+    {
+        CCurrentFolderScope scope((root + "/home/x.job").c_str());
+        EXPECT_EQ(GetCurrentFolder(false), std::filesystem::canonical(root + "/home").string());
+    }
+    EXPECT_EQ(GetCurrentFolder(false), before);
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#include "foundation/program_folders.hpp"
+#include "scratch_fixture.hpp"
+
+namespace {
+
+class Folders : public ScratchTest {};
+
+TEST_F(Folders, HomeFolder) {
+    system.environment.variables["TESSARALON_HOME"] = root + "/missing";
+    EXPECT_EQ(GetHomeFolder(), root + "/home");
+    system.environment.variables["TESSARALON_HOME"] = root + "/config";
+    EXPECT_EQ(GetHomeFolder(), root + "/config");
+    system.environment.variables.clear();
+    EXPECT_EQ(GetHomeFolder(), "");
+}
+
+TEST_F(Folders, DataAndDocumentFolders) {
+    EXPECT_EQ(GetAppDataFolder(), root + "/data/Tessaralon/Kelvarine/");
+    EXPECT_TRUE(std::filesystem::is_directory(root + "/data/Tessaralon/Kelvarine"));
+    EXPECT_EQ(GetLocalAppDataFolder("Tools"), root + "/data/Tessaralon/Tools/");
+    EXPECT_EQ(GetDocumentsFolderPath(), root + "/home/Documents");
+    Write("config/user-dirs.dirs", "XDG_DOCUMENTS_DIR=\"$HOME/Docs\"\n");
+    EXPECT_EQ(GetDocumentsFolderPath(), root + "/home/Docs");
+    EXPECT_EQ(GetDocumentsMakerFolder(), root + "/home/Docs/Tessaralon/");
+    EXPECT_EQ(GetExeSiblingPath("tool"), root + "/bin/tool");
+    system.environment.variables.clear();
+    EXPECT_EQ(GetAppDataFolder(), "");
+}
+
+TEST_F(Folders, AccessModes) {
+    const std::string missing = root + "/home/new.txt";
+    EXPECT_EQ(GetFileAccessMode(missing), 4U);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(GetFileAccessMode(Write("home/x.txt", "x")), 7U);
+    EXPECT_EQ(GetFileAccessMode(root + "/no/dir/x"), 0U);
+}
+
+TEST(Versions, ParseCompareAndRecognise) {
+    const VERSION_NUMBER v = ParseVersionNumber(" 10.2.7 ");
+    EXPECT_EQ(v.major, 10);
+    EXPECT_EQ(v.minor, 2);
+    EXPECT_EQ(v.build, 7);
+    EXPECT_EQ(ParseVersionNumber("0.5.1").major, 0);
+    EXPECT_EQ(ParseVersionNumber("10.100.1").major, 0);
+    EXPECT_EQ(ParseVersionNumber("3.1").build, 0);
+    EXPECT_EQ(CompareVersionNumbers({10, 2, 7}, {10, 10, 0}), -1);
+    EXPECT_EQ(CompareVersionNumbers({10, 2, 7}, {10, 2, 7}), 0);
+    EXPECT_EQ(CompareVersionNumbers({10, -1, 0}, {10, 2, 0}), 1);
+    for (const char* text : {"1.2", "1.2.3", "a.b"}) {
+        EXPECT_TRUE(IsVersionText(text)) << text;
+    }
+    for (const char* text : {"1", "1.2.3.4", "1.100"}) {
+        EXPECT_FALSE(IsVersionText(text)) << text;
+    }
+    EXPECT_EQ(GetFileVersion("/bin/sh"), "?");
+    EXPECT_FALSE(GetModuleFileVersion().empty());
+}
+
+} // namespace

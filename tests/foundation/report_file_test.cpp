@@ -1,0 +1,190 @@
+#include "foundation/base64.hpp"
+#include "foundation/file_services.hpp"
+#include "foundation/log_file.hpp"
+#include "foundation/paths.hpp"
+#include "foundation/report_file.hpp"
+#include "foundation/reporting_state.hpp"
+#include "foundation/update_query.hpp"
+#include "scratch_fixture.hpp"
+
+#include <sys/stat.h>
+
+namespace {
+
+class RecordingFileServices : public FileServices {
+public:
+    void RecordMacroStatement(const std::string& property, const std::string& value) override {
+        statements.push_back(property + "=" + value);
+    }
+    std::vector<std::string> BrowseFiles(const FileBrowseRequest& request) override {
+        requests.push_back(request);
+        return chosen;
+    }
+    std::vector<std::string> statements;
+    std::vector<FileBrowseRequest> requests;
+    std::vector<std::string> chosen;
+};
+
+class Reports : public ScratchTest {
+protected:
+    Reports() {
+        InstallFileServices(&services);
+        ReportFileName().clear();
+        SetLastErrorNumber(0);
+    }
+    ~Reports() override {
+        InstallFileServices(nullptr);
+        ReportNameControl() = nullptr;
+    }
+    std::string Header(const char* title) const {
+        return "\r\n\r\n   ---- " + std::string(title) + " ----   " +
+               LocalTimeText(platform.clock.wallSeconds) + "\r\n\r\n";
+    }
+    RecordingFileServices services;
+};
+
+TEST_F(Reports, AGoldenReport) {
+    const std::string path = root + "/report.txt";
+    ReportFile report;
+    ASSERT_TRUE(report.Open("Transcode", true, path.c_str(), true));
+    ASSERT_TRUE(report.Open("Again", true, path.c_str(), true));
+    report.Heading("Tools", 5);
+    report.WriteTranscodeLine(false, 10, 11);
+    report.WriteTranscodeLine(true, 3, 1);
+    EXPECT_EQ(report.Close("Done"), "Done. Report added to \"" + path + "\"");
+    EXPECT_EQ(Read(path), Header("Transcode") +
+                              "\r\n-----\r\nTools\r\n-----\r\n"
+                              "D10   --> D11\r\nT3   --> T1\r\n" +
+                              std::string(65, '-') + "\r\n");
+}
+
+TEST_F(Reports, BlankOrUnwritableNames) {
+    ReportFile report;
+    EXPECT_TRUE(report.Open("T", false, nullptr, true));
+    report.Printf("%s", "dropped");
+    EXPECT_EQ(report.Close("Done"), "Done");
+    EXPECT_EQ(report.Close(nullptr), "");
+    EXPECT_FALSE(report.Open("T", true, nullptr, true));
+    EXPECT_EQ(LastErrorNumber(), 133);
+    const std::string bad = root + "/no/dir/r.txt";
+    SetLastErrorNumber(0);
+    EXPECT_FALSE(report.Open("T", true, bad.c_str(), true));
+    EXPECT_EQ(LastErrorNumber(), 130);
+    EXPECT_NE(LastErrorText().find(bad), std::string::npos);
+    EXPECT_TRUE(report.Open("T", false, bad.c_str(), true));
+    EXPECT_FALSE(report.IsOpen());
+}
+
+TEST_F(Reports, AJobFileNameIsWrittenAsTxtAndLongNamesAreShortened) {
+    const std::string job = Write("a-rather-long-folder-name/another-long-folder/board.bin",
+                                  std::string("Brisvel Technology Zorb7 JOB V7\r\n\0", 34));
+    ReportFileName() = job;
+    ReportFile report;
+    ASSERT_TRUE(report.Open("T", true, nullptr, false));
+    const std::string txt = job.substr(0, job.size() - 3) + "txt";
+    EXPECT_EQ(report.Name(), txt);
+    const std::string message = report.Close("Done");
+    EXPECT_EQ(message, "Done. Report added to \"" + AbbreviatePath(txt, 50) + "\"");
+    EXPECT_LE(AbbreviatePath(txt, 50).size(), 50U);
+    EXPECT_EQ(Read(job).substr(0, 7), "Brisvel");
+    EXPECT_TRUE(std::filesystem::exists(txt));
+}
+
+class Field : public IReportNameField {
+public:
+    std::string Text() const override { return text; }
+    void SetText(const std::string& t) override { text = t; }
+    std::string text;
+};
+
+TEST_F(Reports, NameFieldsAndBrowsing) {
+    Field field;
+    field.text = "first.txt";
+    EXPECT_TRUE(ReadReportNameFromControl(field));
+    EXPECT_EQ(services.statements, std::vector<std::string>{"ReportFileName=first.txt"});
+    SaveOrRestoreWindowText(false, &field);
+    field.text = "edited.txt";
+    SaveOrRestoreWindowText(true, nullptr);
+    EXPECT_EQ(ReportFileName(), "edited.txt");
+
+    services.chosen = {root + "/chosen.txt"};
+    BrowseReportNameForControl(nullptr);
+    ASSERT_EQ(services.requests.size(), 1U);
+    EXPECT_EQ(services.requests[0].title, "Report File");
+    EXPECT_EQ(services.requests[0].initialName, "edited.txt");
+    EXPECT_EQ(ReportFileName(), root + "/chosen.txt");
+    EXPECT_EQ(field.text, root + "/chosen.txt");
+
+    BrowseReportFile(1, &field);
+    EXPECT_TRUE(system.processes.shellOpened.empty());
+    Write("chosen.txt", "x");
+    BrowseReportFile(1, &field);
+    EXPECT_EQ(system.processes.shellOpened, std::vector<std::string>{root + "/chosen.txt"});
+    BrowseReportFile(2, &field);
+    EXPECT_EQ(services.requests.size(), 3U);
+}
+
+class UpdateQuery : public ScratchTest {
+protected:
+    UpdateQuery() { system.processes.runForReal = true; }
+    void StubAnswer(const std::string& answer) {
+        const std::string script =
+            Write("bin/GetLatestVersion", "#!/bin/sh\nprintf '%s' '" + answer + "' > \"$1\"\n");
+        chmod(script.c_str(), 0700);
+    }
+    bool TempAreaIsEmpty() const { return std::filesystem::is_empty(GetProgramTempRootForTest()); }
+    std::string GetProgramTempRootForTest() const {
+        return root + "/tmp/Tessaralon-" + std::to_string(geteuid());
+    }
+};
+
+TEST_F(UpdateQuery, TheAnswerWordOrNothing) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"10.2.7 released", "10.2.7"},
+        {"Error 404", ""},
+        {"NoError", ""},
+        {"", ""},
+        {"  3.1\n", "3.1"},
+        {"Err", "Err"},
+    };
+    for (const auto& [answer, word] : cases) {
+        StubAnswer(answer);
+        EXPECT_EQ(RunUpdateQuery("https://updates.example/q"), word) << answer;
+        EXPECT_TRUE(TempAreaIsEmpty()) << answer;
+    }
+    ASSERT_FALSE(system.processes.runs.empty());
+    const auto& run = system.processes.runs.back();
+    EXPECT_EQ(run.program, root + "/bin/GetLatestVersion");
+    ASSERT_EQ(run.arguments.size(), 2U);
+    EXPECT_EQ(run.arguments[1], GetProgramTempRootForTest() + "/QXT0.tmp");
+}
+
+TEST_F(UpdateQuery, AMissingProgramGivesAQuestionMark) {
+    EXPECT_EQ(RunUpdateQuery("request"), "?");
+    EXPECT_TRUE(system.processes.runs.empty());
+    EXPECT_TRUE(TempAreaIsEmpty());
+}
+
+TEST(Base64, EncodeAndDecode) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"abc", "YWJj"}, {"ab", "YWI="}, {"a", "YQ=="}, {"", ""}};
+    for (const auto& [plain, encoded] : cases) {
+        std::string text = plain;
+        EXPECT_TRUE(Base64EncodeInPlace(text));
+        EXPECT_EQ(text, encoded);
+        EXPECT_TRUE(Base64DecodeInPlace(text));
+        EXPECT_EQ(text, plain);
+    }
+    std::string spaced = "YW Jj";
+    EXPECT_TRUE(Base64DecodeInPlace(spaced));
+    EXPECT_EQ(spaced, "abc");
+    std::string long57(57, 'x');
+    Base64EncodeInPlace(long57);
+    EXPECT_EQ(long57.size(), 76U);
+    std::string long58(58, 'x');
+    Base64EncodeInPlace(long58);
+    EXPECT_EQ(long58.substr(76, 2), "\r\n");
+    EXPECT_EQ(long58.size(), 82U);
+}
+
+} // namespace

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/recording/recording_platform.hpp"
+#include "platform/recording/recording_system.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
+
+// A private scratch folder for one test, with every base folder the program
+// asks for (TMPDIR, HOME, XDG data and config) pointed inside it.
+class ScratchTest : public ::testing::Test {
+protected:
+    ScratchTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-test-XXXXXX").string();
+        root = mkdtemp(pattern.data());
+        for (const char* sub : {"tmp", "home", "data", "config"}) {
+            std::filesystem::create_directories(root + "/" + sub);
+        }
+        system.environment.variables = {{"TMPDIR", root + "/tmp"},
+                                        {"HOME", root + "/home"},
+                                        {"XDG_DATA_HOME", root + "/data"},
+                                        {"XDG_CONFIG_HOME", root + "/config"}};
+        system.environment.executablePath = root + "/bin/kelvarine";
+    }
+    ~ScratchTest() override { std::filesystem::remove_all(root); }
+
+    std::string Write(const std::string& relative, const std::string& bytes) const {
+        const std::filesystem::path path = root + "/" + relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+
+    std::string root;
+    kv::platform::RecordingPlatform platform;
+    kv::platform::RecordingSystem system;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "foundation/database_units.hpp"
+#include "foundation/units.hpp"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+
+// Display units and resolution chosen by the test, put back afterwards.
+class UnitsTest : public ::testing::Test {
+protected:
+    UnitsTest() { BindDisplayUnits(&code_); }
+    ~UnitsTest() override {
+        BindDisplayUnits(nullptr);
+        SetResolutionFactor(savedResolution_);
+        SetDisplayUnits(kUnitsInch);
+        SetMetricDatabase(savedMetric_);
+    }
+
+    // Display unit code at the resolution factor (1000: 1 nm or 0.1 microinch).
+    void Use(int code, int resolution) {
+        code_ = static_cast<std::int8_t>(code);
+        SetResolutionFactor(resolution);
+        SetDisplayUnits(code);
+    }
+
+private:
+    std::int8_t code_ = kUnitsInch;
+    int savedResolution_ = ResolutionFactor();
+    bool savedMetric_ = MetricDatabase();
+};
