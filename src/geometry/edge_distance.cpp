@@ -7,6 +7,7 @@
 #include "geometry/pickers.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/point_ops.hpp"
+#include "geometry/polygon/pair_classification.hpp"
 #include "geometry/rotation.hpp"
 #include "geometry/segment_records.hpp"
 
@@ -654,19 +655,6 @@ struct NON_ADJACENT {
     std::uint32_t best;
     END_PTS pair = kNoPair;
 };
-
-int EdgeHandleRelation(const lpEDGE_PTR& a, const lpEDGE_PTR& b) {
-    if (a.poly != b.poly) {
-        return 0;
-    }
-    if (a.index == b.index) {
-        return 1;
-    }
-    if (b.poly->NextVertex(b.index) == a.index) {
-        return 2;
-    }
-    return a.poly->NextVertex(a.index) == b.index ? 3 : 0;
-}
 
 void NonAdjacentPairVisitor(const EDGE_TREE_NODE& a, const EDGE_TREE_NODE& b, NON_ADJACENT& ctx) {
     if (a.edge.index >= b.edge.index || EdgeHandleRelation(a.edge, b.edge) != 0) {

@@ -156,6 +156,50 @@ struct QT1P : QTMAIN {
     }
 };
 
+// Drops an empty child of the node; the child array goes when all four are gone.
+template <typename T>
+void PruneEmptyChild(QT1P_NODE<T>& node, int q) {
+    auto& slot = (*node.children)[static_cast<std::size_t>(q)];
+    if (slot && slot->IsEmpty()) {
+        slot.reset();
+    }
+    for (const auto& child : *node.children) {
+        if (child) {
+            return;
+        }
+    }
+    node.children.reset();
+}
+
+// Offers every item whose box meets the frame (the current item set first)
+// and unlinks those picked; emptied buckets and children are pruned.
+template <typename T, typename Pick>
+void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNODE<T>*& current) {
+    if (node == nullptr || node->frame.IsDisjoint(frame)) {
+        return;
+    }
+    if (node->bucket) {
+        auto& items = node->bucket->items;
+        for (auto it = items.begin(); it != items.end();) {
+            current = &*it;
+            if (!it->box.IsDisjoint(frame) && pick(it->item)) {
+                it = items.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (items.empty()) {
+            node->bucket.reset();
+        }
+    }
+    for (int q = 3; q >= 0 && node->children; --q) {
+        if (QT1P_NODE<T>* child = node->Child(q)) {
+            PickAndRemoveItems(child, frame, pick, current);
+            PruneEmptyChild(*node, q);
+        }
+    }
+}
+
 // A counted list of edges with their elements.
 struct EdgeList {
     std::list<EDGE> edges;
