@@ -149,36 +149,6 @@ bool EdgesCrossAt(const END_PTS& points, const lpEDGE_PTR& a, const lpEDGE_PTR& 
 
 namespace {
 
-// Descends two trees, the first one's inner nodes split first; the leaf
-// function returns true to stop.
-template <typename Leaf>
-bool DescendPair(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b, Leaf& leaf) {
-    if (a == nullptr) {
-        return false;
-    }
-    for (;;) {
-        if (b == nullptr || a->box.IsDisjoint(b->box)) {
-            return false;
-        }
-        if (!a->IsLeaf()) {
-            if (DescendPair(a->left.get(), b, leaf)) {
-                return true;
-            }
-            a = a->right.get();
-        } else if (!b->IsLeaf()) {
-            if (DescendPair(a, b->left.get(), leaf)) {
-                return true;
-            }
-            b = b->right.get();
-        } else {
-            return leaf(*a, *b);
-        }
-        if (a == nullptr) {
-            return false;
-        }
-    }
-}
-
 bool SameEdge(const EDGE_TREE_NODE& a, const EDGE_TREE_NODE& b) {
     return a.edge.poly == b.edge.poly && a.edge.index == b.edge.index;
 }
@@ -186,6 +156,10 @@ bool SameEdge(const EDGE_TREE_NODE& a, const EDGE_TREE_NODE& b) {
 } // namespace
 
 int ClassifyEdgeTreePair(const pkPOLY_PG* a, const pkPOLY_PG* b) {
+    return ClassifyEdgeTrees(a->tree.Root(), b->tree.Root());
+}
+
+int ClassifyEdgeTrees(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
     const ScopedTransformState saved;
     g_pair.verdict = 0;
     auto leaf = [](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
@@ -207,7 +181,7 @@ int ClassifyEdgeTreePair(const pkPOLY_PG* a, const pkPOLY_PG* b) {
         g_pair.verdict = vertexContact ? 1 : 2;
         return false;
     };
-    if (DescendPair(a->tree.Root(), b->tree.Root(), leaf)) {
+    if (DescendEdgeTreePair(a, b, leaf)) {
         g_pair.verdict = 3;
     }
     return g_pair.verdict;
@@ -324,7 +298,7 @@ bool FirstEdgeContact(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
         g_pair.found = points.start;
         return true;
     };
-    return DescendPair(a, b, leaf);
+    return DescendEdgeTreePair(a, b, leaf);
 }
 
 bool FirstEdgeCrossing(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
@@ -341,7 +315,7 @@ bool FirstEdgeCrossing(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
         g_pair.found = points.start;
         return true;
     };
-    return DescendPair(a, b, leaf);
+    return DescendEdgeTreePair(a, b, leaf);
 }
 
 INTERACTION_RESULT PolyEdgesMeet(pkPOLY_PG* a, pkPOLY_PG* b) {

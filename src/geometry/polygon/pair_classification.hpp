@@ -34,6 +34,7 @@ END_PTS PairIntersection(const lPOLY_EDGE& a, const lPOLY_EDGE& b);
 // 0 no contact, 1 the last contact at shared vertices, 2 the last a touch
 // elsewhere, 3 a crossing.
 int ClassifyEdgeTreePair(const pkPOLY_PG* a, const pkPOLY_PG* b);
+int ClassifyEdgeTrees(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b);
 bool EdgesCrossAt(const END_PTS& points, const lpEDGE_PTR& a, const lpEDGE_PTR& b);
 // a relative to b: 0 inside, 1 inside touching, 2 apart, 3 outside touching,
 // 4 coincident, 5 crossing.
@@ -76,6 +77,36 @@ public:
 int EdgeAdjacency(const lpEDGE_PTR& a, const lpEDGE_PTR& b);
 inline int EdgeHandleRelation(const lpEDGE_PTR& a, const lpEDGE_PTR& b) {
     return EdgeAdjacency(a, b);
+}
+
+// Descends two edge trees where their boxes meet, splitting the first
+// tree's inner nodes first; the leaf function returns true to stop.
+template <typename Leaf>
+bool DescendEdgeTreePair(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b, Leaf& leaf) {
+    if (a == nullptr) {
+        return false;
+    }
+    for (;;) {
+        if (b == nullptr || a->box.IsDisjoint(b->box)) {
+            return false;
+        }
+        if (!a->IsLeaf()) {
+            if (DescendEdgeTreePair(a->left.get(), b, leaf)) {
+                return true;
+            }
+            a = a->right.get();
+        } else if (!b->IsLeaf()) {
+            if (DescendEdgeTreePair(a, b->left.get(), leaf)) {
+                return true;
+            }
+            b = b->right.get();
+        } else {
+            return leaf(*a, *b);
+        }
+        if (a == nullptr) {
+            return false;
+        }
+    }
 }
 
 // The first meeting (crossing) pair of edges; the point goes to FoundPoint.
