@@ -138,6 +138,7 @@ struct WALK {
     std::int32_t winding = 0;
     std::int32_t contacts = 0;
     std::int32_t vertexIndex = 0;
+    std::uint32_t visited = 0;
 
     void AddWinding(double dy) { winding += dy < 1.0 ? -1 : 1; }
 };
@@ -357,6 +358,7 @@ bool Prune(const lRECT& box, const WALK& w) {
 // True when a boundary hit stops the walk.
 bool TreeWalk(const EDGE_TREE_NODE* node, WALK& w) {
     while (node != nullptr) {
+        ++w.visited;
         if (Prune(node->box, w)) {
             return false;
         }
@@ -401,7 +403,7 @@ bool HoleWalk(const QT1P_NODE<pkPOLY_PG>* node, WALK& w) {
 }
 
 WALK StartWalk(double x, double y, LeafMode mode) {
-    return {x, y, g_locate.tolerance, mode, 0, 0, g_locate.vertexIndex};
+    return {x, y, g_locate.tolerance, mode, 0, 0, g_locate.vertexIndex, 0};
 }
 
 // The walk over an outline and its holes; sets inOutline on the way.
@@ -417,6 +419,7 @@ int RunGroupWalk(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x, dou
     }
     g_locate.windingCount = hit ? boundary : w.winding;
     g_locate.boundaryContacts = w.contacts;
+    g_locate.nodesVisited = w.visited;
     return g_locate.windingCount;
 }
 
@@ -425,6 +428,7 @@ int RunTreeWalk(const EDGE_TREE& tree, double x, double y, LeafMode mode, int bo
     WALK w = StartWalk(x, y, mode);
     const bool hit = TreeWalk(tree.Root(), w);
     g_locate.windingCount = hit ? boundary : w.winding;
+    g_locate.nodesVisited = w.visited;
     return g_locate.windingCount;
 }
 

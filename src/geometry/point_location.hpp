@@ -18,6 +18,8 @@ struct LOCATE_STATE {
     double tolerance = 0.6;
     // The query point's own vertex, for the next-direction walk.
     std::int32_t vertexIndex = 0;
+    // Tree nodes the last walk entered.
+    std::uint32_t nodesVisited = 0;
     bool running = false;
 };
 
