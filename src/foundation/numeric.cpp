@@ -111,3 +111,28 @@ double RightTriangleLegD(double h, double l) {
     }
     return std::sqrt((h + l) * (h - l));
 }
+
+std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c) {
+    if (c == 0) {
+        return 0;
+    }
+    __extension__ using Wide = __int128;
+    const Wide product = Wide{a} * b;
+    const bool negative = (product < 0) != (c < 0);
+    const Wide num = product < 0 ? -product : product;
+    const Wide den = c < 0 ? -Wide{c} : Wide{c};
+    const Wide q = (num + den / 2) / den;
+    if (q > Wide{INT64_MAX}) {
+        return negative ? INT64_MIN : INT64_MAX;
+    }
+    const auto magnitude = static_cast<std::int64_t>(q);
+    return negative ? -magnitude : magnitude;
+}
+
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
+    if (c == 0) {
+        return -1;
+    }
+    const std::int64_t q = MulDivWide(a, b, c);
+    return q < INT32_MIN || q > INT32_MAX ? -1 : static_cast<std::int32_t>(q);
+}

@@ -39,3 +39,10 @@ int DecimalsNeeded(double x);
 // when l is 0, 0 for a flat triangle, -1 when there is none.
 int RightTriangleLeg(int h, int l);
 double RightTriangleLegD(double h, double l);
+
+// a * b / c with the product exact, rounded half away from zero; -1 when c is
+// 0 or the quotient has no int32_t form.
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+// The same for 64-bit factors; the quotient saturates to the int64_t range
+// and c = 0 gives 0.
+std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c);

@@ -4,6 +4,7 @@
 #include "geometry/line_equation.hpp"
 #include "geometry/point_ops.hpp"
 #include "geometry/point_transforms.hpp"
+#include "geometry/polygon/edge_repairs.hpp"
 #include "geometry/rotation.hpp"
 #include "geometry/segment_helpers.hpp"
 
@@ -39,27 +40,6 @@ bool IsRepeated(const std::vector<lPOINT>* repeated, lPOINT p) {
                               [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; });
 }
 
-lPOINT Along(lPOINT from, lPOINT v, double s) {
-    const double len = AxisExactLength(v);
-    return RoundPoint({from.x + v.x * s / len, from.y + v.y * s / len});
-}
-
-// e ends and n starts at the tip; both are cut back to where they lie 5 apart.
-void CutSpike(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, double angle) {
-    const lPOINT tip = e->edge.EndPoint();
-    const lPOINT u = e->edge.StartPoint() - tip;
-    const lPOINT v = n->edge.EndPoint() - tip;
-    const double reach = std::min(
-        {kSpikeGap / (2.0 * std::sin(angle / 2.0)), AxisExactLength(u), AxisExactLength(v)});
-    const lPOINT a = Along(tip, u, reach);
-    const lPOINT b = Along(tip, v, reach);
-    e->edge.SetEndPoint(1, a);
-    n->edge.SetEndPoint(0, b);
-    if (!(a == b)) {
-        list.InsertAfter(e, Straight(a, b));
-    }
-}
-
 bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n,
                         bool endRepeated) {
     const lPOINT s = e->edge.StartPoint();
@@ -73,7 +53,7 @@ bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NO
     }
     const Wide turn = Cross(s - v, f - v);
     if (turn > 0) {
-        const double angle = AngleBetweenDirections({s - v, f - v});
+        const double angle = FoldAngle(e->edge, n->edge);
         if (angle > kSpikeAngle && !endRepeated) {
             return false;
         }
@@ -115,6 +95,40 @@ bool BridgeShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE*
     n->edge.SetEndPoint(0, x);
     list.RemoveNode(e);
     return true;
+}
+
+int TurnSign(const lPOLY_EDGE& in, const lPOLY_EDGE& out) {
+    const lPOINT joint = in.EndPoint();
+    return SignOf(Cross(in.TangentAt(joint.x, joint.y), out.TangentAt(joint.x, joint.y)));
+}
+
+bool RepairPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, bool endRepeated) {
+    if (!e->edge.IsArc() && !n->edge.IsArc()) {
+        return RepairStraightPair(list, e, n, endRepeated);
+    }
+    if (e->edge.IsArc() && n->edge.IsArc()) {
+        return RepairArcPair(list, e, n);
+    }
+    return RepairArcSegmentPair(list, e, n);
+}
+
+// A short e between p and n that neither merges with a neighbour: zigzags and
+// steps are flattened.
+bool FlattenShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e,
+                      lPOLY_EDGE_NODE* n, std::int64_t size, std::int32_t t) {
+    const int s1 = TurnSign(p->edge, e->edge);
+    const int s2 = TurnSign(e->edge, n->edge);
+    const bool straight = !p->edge.IsArc() && !n->edge.IsArc();
+    if (straight && s1 != s2 && FlattenZigzag(list, false, p, e, n, size, t)) {
+        return true;
+    }
+    if (size < 7) {
+        if (straight ? FlattenZigzag(list, s1 == s2, p, e, n, size, 6)
+                     : s1 == s2 && FlattenStep(list, p, e, n, 6)) {
+            return true;
+        }
+    }
+    return size < 4 && FlattenStep(list, p, e, n, 3);
 }
 
 bool ArcToChordIfSmall(lPOLY_EDGE& edge) {
@@ -176,7 +190,7 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
             changed = true;
             continue;
         }
-        if (!e->edge.IsArc() && !n->edge.IsArc() && RepairStraightPair(list, e, n, endRepeated)) {
+        if (RepairPair(list, e, n, endRepeated)) {
             changed = true;
             continue;
         }
@@ -193,6 +207,12 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
                 e->edge = Straight(p->edge.StartPoint(), e->edge.EndPoint());
                 list.RemoveNode(p);
                 changed = true;
+                continue;
+            }
+            if (list.count >= 4 &&
+                FlattenShortEdge(list, p, e, n, Size(e->edge), static_cast<std::int32_t>(t))) {
+                changed = true;
+                e = list.first;
                 continue;
             }
         }

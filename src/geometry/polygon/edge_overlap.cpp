@@ -1,0 +1,152 @@
+#include "geometry/polygon/edge_overlap.hpp"
+
+#include "geometry/distances.hpp"
+#include "geometry/exact.hpp"
+#include "geometry/intersections.hpp"
+#include "geometry/line_equation.hpp"
+#include "geometry/lines.hpp"
+#include "geometry/point_ops.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/segment_helpers.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kTight = 0.3;
+constexpr double kLoose = 0.6;
+constexpr double kDistinctOverlap = 8.0;
+constexpr double kAlongArcEnds = 0.2;
+constexpr double kAlongArcMiddle = 0.5;
+
+Wide DirectionDot(const END_PTS& a, const END_PTS& b) {
+    return Dot(std::int64_t{a.end.x} - a.start.x, std::int64_t{a.end.y} - a.start.y,
+               std::int64_t{b.end.x} - b.start.x, std::int64_t{b.end.y} - b.start.y);
+}
+
+bool IsCcw(const lPOLY_EDGE& arc) {
+    return (arc.flags & EF_CCW) != 0;
+}
+
+struct RADIUS_RANGE {
+    std::int32_t lo;
+    std::int32_t hi;
+};
+
+RADIUS_RANGE EndRadii(const lPOLY_EDGE& arc) {
+    const std::int32_t s = PointLength(arc.StartWords());
+    const std::int32_t e = PointLength(arc.EndWords());
+    return {std::min(s, e), std::max(s, e)};
+}
+
+} // namespace
+
+int CompareEdgeRefs(const EDGE_REF& a, const EDGE_REF& b) {
+    const auto ia = static_cast<std::uint32_t>(a.poly->id);
+    const auto ib = static_cast<std::uint32_t>(b.poly->id);
+    if (ia != ib) {
+        return ia < ib ? -1 : 1;
+    }
+    if (a.index != b.index) {
+        return a.index < b.index ? -1 : 1;
+    }
+    return 0;
+}
+
+bool SegmentsOverlapTol(const END_PTS& a, const END_PTS& b, bool tight) {
+    if (tight && PointsStrictlySameSideOfLine(a.start, a.end, b.start, b.end)) {
+        return false;
+    }
+    const double t = tight ? kTight : kLoose;
+    lPOINT found = kNoPoint;
+    bool haveFirst = false;
+    for (const auto& [base, other] : {std::pair{a, b}, std::pair{b, a}}) {
+        dLINE line = LineEquationFromSegment(base);
+        for (const lPOINT p : {other.start, other.end}) {
+            if (!SegmentSlabContains(p, base) || (haveFirst && p == found)) {
+                continue;
+            }
+            if (!(line.DistanceToPoint(p.x, p.y) <= t)) {
+                return false;
+            }
+            if (!haveFirst) {
+                found = p;
+                haveFirst = true;
+                continue;
+            }
+            return !PointsNearD(kDistinctOverlap, p.x, p.y, found.x, found.y) ||
+                   SegmentsCollinear(a, b);
+        }
+    }
+    return false;
+}
+
+int ArcRadiiMatch(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
+    const RADIUS_RANGE ra = EndRadii(a);
+    const RADIUS_RANGE rb = EndRadii(b);
+    if (ra.lo == ra.hi && rb.lo == rb.hi) {
+        return ra.lo == rb.lo ? 3 : 0;
+    }
+    const bool share = ra.lo == rb.lo || ra.lo == rb.hi || ra.hi == rb.lo || ra.hi == rb.hi;
+    if (!share) {
+        return 0;
+    }
+    return ra.hi - ra.lo == rb.hi - rb.lo ? 2 : 1;
+}
+
+bool SegmentAlongArc(const END_PTS& segment, const lPOLY_EDGE& arcEdge) {
+    const lPOLY_EDGE arc = PreparedArc(arcEdge);
+    for (const lPOINT p : {segment.start, segment.end}) {
+        if (!(PointToArcDistanceTol(p, arc, false) <= kAlongArcEnds) ||
+            !arc.SpansPointAngle(p.x, p.y)) {
+            return false;
+        }
+    }
+    const double mx = (static_cast<double>(segment.start.x) + segment.end.x) / 2;
+    const double my = (static_cast<double>(segment.start.y) + segment.end.y) / 2;
+    const double r = std::hypot(mx - arc.centre.x, my - arc.centre.y);
+    return std::fabs(r - arc.radius) <= kAlongArcMiddle;
+}
+
+bool EdgesRunTogether(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
+    if (!a.IsArc() && !b.IsArc()) {
+        const END_PTS sa{a.start, a.end};
+        const END_PTS sb{b.start, b.end};
+        return DirectionDot(sa, sb) >= 0 && SegmentsOverlapTol(sa, sb, true);
+    }
+    if (a.IsArc() && b.IsArc()) {
+        return IsCcw(a) == IsCcw(b) && a.centre == b.centre && ArcRadiiMatch(a, b) != 0;
+    }
+    return false;
+}
+
+bool EdgesRunOpposite(const lPOLY_EDGE& a, const lPOLY_EDGE& b, bool tight) {
+    if (!a.IsArc() && !b.IsArc()) {
+        const END_PTS sa{a.start, a.end};
+        const END_PTS sb{b.start, b.end};
+        return DirectionDot(sa, sb) <= 0 && SegmentsOverlapTol(sa, sb, tight);
+    }
+    if (!a.IsArc() || !b.IsArc()) {
+        return a.IsArc() ? SegmentAlongArc({b.start, b.end}, a)
+                         : SegmentAlongArc({a.start, a.end}, b);
+    }
+    if (IsCcw(a) == IsCcw(b)) {
+        return false;
+    }
+    const double r = AxisExactLength(a.StartWords());
+    const double t = tight ? kTight : kLoose;
+    const auto within = [&](lPOINT p, double tol) {
+        return std::fabs(a.centre.DistanceToD(p.x, p.y) - r) <= tol;
+    };
+    const lPOLY_EDGE pb = PreparedArc(b);
+    return within(b.StartPoint(), t) && within(b.EndPoint(), t) && within(pb.MidPoint(), kLoose);
+}
+
+bool EdgesRunTogether(const EDGE_REF& a, const EDGE_REF& b) {
+    return EdgesRunTogether(a.GetEdge(), b.GetEdge());
+}
+
+bool EdgesRunOpposite(const EDGE_REF& a, const EDGE_REF& b, bool tight) {
+    return EdgesRunOpposite(a.GetEdge(), b.GetEdge(), tight);
+}
