@@ -1,8 +1,8 @@
 #include "geometry/group_trees.hpp"
 
 #include "geometry/edge_distance.hpp"
-#include "geometry/intersections.hpp"
 #include "geometry/point_location.hpp"
+#include "geometry/polygon/pair_classification.hpp"
 #include "geometry/rotation.hpp"
 #include "geometry/segment_records.hpp"
 
@@ -311,26 +311,6 @@ std::uint32_t GroupToGroupDistance(pkPOLY_D& a, pkPOLY_D& b) {
 
 namespace {
 
-// Some edge of one tree meets some edge of the other.
-bool TreesMeet(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
-    while (a != nullptr && b != nullptr && !a->box.IsDisjoint(b->box)) {
-        if (!a->IsLeaf()) {
-            if (TreesMeet(a->left.get(), b)) {
-                return true;
-            }
-            a = a->right.get();
-        } else if (!b->IsLeaf()) {
-            if (TreesMeet(a, b->left.get())) {
-                return true;
-            }
-            b = b->right.get();
-        } else {
-            return EdgesIntersect(a->edge.GetEdge(), b->edge.GetEdge());
-        }
-    }
-    return false;
-}
-
 // Parity, so that a hole is outside whatever the group's orientation; the
 // boundary counts as inside.
 bool HoldsByParity(const EDGE_TREE& tree, lPOINT p) {
@@ -347,7 +327,7 @@ bool GroupsOverlap(const lPOLYGROUP* a, const lPOLYGROUP* b) {
     }
     const EDGE_TREE ta(*a);
     const EDGE_TREE tb(*b);
-    if (TreesMeet(ta.Root(), tb.Root())) {
+    if (FirstEdgeContact(ta.Root(), tb.Root())) {
         return true;
     }
     return HoldsByParity(ta, b->polys->PointOf(0)) || HoldsByParity(tb, a->polys->PointOf(0));

@@ -2,6 +2,7 @@
 
 #include "geometry/group_trees.hpp"
 #include "geometry/intersections.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/segment_records.hpp"
 
@@ -31,11 +32,8 @@ bool CrossingWalk(const EDGE_TREE_NODE* node, CROSSING_SEARCH& search) {
             node = node->right.get();
             continue;
         }
-        lPOLY_EDGE segment{};
-        segment.start = search.segment.start;
-        segment.end = search.segment.end;
-        segment.flags = 0;
-        const END_PTS points = IntersectEdges(node->edge.GetEdgeUnnormalized(), segment);
+        const END_PTS points =
+            IntersectSegmentWithEdge(search.segment, node->edge.GetEdgeUnnormalized());
         lPOINT p = points.start;
         if (p == kNoPoint) {
             return false;

@@ -3,6 +3,7 @@
 #include "foundation/numeric.hpp"
 #include "geometry/exact.hpp"
 #include "geometry/intersections.hpp"
+#include "geometry/polygon/scan_line.hpp"
 #include "geometry/segment_records.hpp"
 
 #include <cassert>
@@ -115,15 +116,7 @@ double ArcRadialDistance(const DPOINT& q, const lPOLY_EDGE& arc) {
 }
 
 DPOINT SegmentXAtYD(const END_PTS& segment, double y) {
-    const double x1 = segment.start.x;
-    if (segment.start.y == segment.end.y) {
-        return {x1, y};
-    }
-    const auto dx = static_cast<std::int32_t>(static_cast<std::uint32_t>(segment.end.x) -
-                                              static_cast<std::uint32_t>(segment.start.x));
-    const auto dy = static_cast<std::int32_t>(static_cast<std::uint32_t>(segment.end.y) -
-                                              static_cast<std::uint32_t>(segment.start.y));
-    return {x1 + (y - segment.start.y) * dx / dy, y};
+    return SegmentXAtY(segment, y);
 }
 
 namespace {

@@ -79,9 +79,6 @@ int WindingNextDirOfOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* h
 lPOINT InteriorPointSearch(const lPOLY& poly, const lRECT& outlineBox,
                            const std::function<bool(lPOINT)>& inside);
 
-// lPOLY::Orientation for a polygon that may not cache it.
-bool PolyRunsClockwise(const lPOLY& poly);
-
 // The corner of the edges arriving at and leaving the vertex, both moved
 // sideways by d (negative d inward for either orientation).
 lPOINT OffsetVertexCorner(const lPOLY& poly, std::int32_t index, std::int32_t d);

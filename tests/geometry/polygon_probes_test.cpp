@@ -17,6 +17,8 @@ TEST(PolygonProbes, SelfIntersectionModes) {
         {WordPoly({0, 0, 10, 10, 20, 0, 20, 20, 10, 10, 0, 20}), true, false, {10, 10}},
         // A vertex on the middle of a non-neighbouring edge.
         {WordPoly({0, 0, 30, 0, 30, 10, 15, 0, 0, 10}), true, true, {15, 0}},
+        // The closing edge runs back over the last one.
+        {WordPoly({0, 0, 20, 0, 20, 20, 0, 20, 0, -5}), true, true, {0, 0}},
         // Crossing edges.
         {WordPoly({0, 0, 20, 20, 20, 0, 0, 20}), true, true, {10, 10}},
         {WordPoly({0, 0, 20, 0, 20, 20, 0, 20}), false, false, kNoPoint},

@@ -6,6 +6,7 @@
 #include "geometry/orientation.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/point_ops.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/rotation.hpp"
 
 #include <algorithm>
@@ -35,7 +36,15 @@ lPOINT FoundPoint() {
 }
 
 END_PTS PairIntersection(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
-    return IntersectEdges(a, b);
+    const TOL_POINTS points = IntersectEdgesTol(a, b);
+    switch (points.Count()) {
+    case 0:
+        return {kNoPoint, kNoPoint};
+    case 1:
+        return {RoundPoint(points.First()), kNoPoint};
+    default:
+        return {RoundPoint(points.First()), RoundPoint(points.Second())};
+    }
 }
 
 bool BoxesEqual(const lRECT& a, const lRECT& b) {
