@@ -138,10 +138,13 @@ TEST(PairClassification, StateIsRestoredWhenAFunctorThrows) {
     }
     EXPECT_EQ(TRANSFORM_STATE::Save().current, before.current);
     // A crossing found deep in a walk leaves the transform state as it was.
-    pkPOLY_PG ra(cover.outline->poly);
-    pkPOLY_PG rb(annulus.outline->poly);
-    EXPECT_EQ(ClassifyEdgeTreePair(&ra, &rb), 0);
+    const lPOLY wide = Square(0, 0, 1000);
+    const lPOLY crossing = WordPoly({990, 500, 1010, 500, 1010, 510, 990, 510});
+    pkPOLY_PG ra(const_cast<lPOLY*>(&wide));
+    pkPOLY_PG rb(const_cast<lPOLY*>(&crossing));
+    EXPECT_EQ(ClassifyEdgeTreePair(&ra, &rb), 3);
     EXPECT_EQ(TRANSFORM_STATE::Save().current, before.current);
+    EXPECT_DOUBLE_EQ(LocateTolerance(), 0.6);
 }
 
 TEST(PairClassification, EdgeAdjacency) {

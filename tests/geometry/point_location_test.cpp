@@ -53,6 +53,8 @@ TEST(PolyContainment, RayThroughAPeakKeepsParity) {
 TEST(TreeLocation, LocateTable) {
     const lPOLY square = WordPoly({0, 0, 100, 0, 100, 100, 0, 100});
     const lPOLY circle = Circle();
+    const lPOLY peak = WordPoly({0, 0, 200, 0, 100, 100});
+    const EDGE_TREE pk(peak);
     const EDGE_TREE sq(square);
     const EDGE_TREE ci(circle);
     struct Case {
