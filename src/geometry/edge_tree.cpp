@@ -212,7 +212,7 @@ void PKPOLY_QT::FromPolyList(const std::vector<const lPOLY*>& polys) {
     }
 }
 
-void PKPOLY_QT::FromPolyChain(const lPOLY* chain) {
+void PKPOLY_QT::FromGroupChain(const lPOLY* chain) {
     std::vector<const lPOLY*> polys;
     for (const lPOLY* p = chain; p != nullptr; p = p->next) {
         polys.push_back(p);

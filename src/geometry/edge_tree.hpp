@@ -123,7 +123,7 @@ public:
     void DeleteNodes();
     // Copies of the polygons, owned by the tree.
     void FromPolyList(const std::vector<const lPOLY*>& polys);
-    void FromPolyChain(const lPOLY* chain);
+    void FromGroupChain(const lPOLY* chain);
     void FreeAll();
     void DeleteItemTrees();
     // By `parameter`: polygons and their trees; the quadtree's boxes stay.

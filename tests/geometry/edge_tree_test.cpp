@@ -60,6 +60,19 @@ TEST(EdgeTree, ArcLeafBoxIsItsChordBox) {
     EXPECT_EQ(leaf->box, (lRECT{-10, 0, 10, 0}));
 }
 
+TEST(EdgeTree, FindMatchingEdgeEitherWayWithinTheTolerance) {
+    const lPOLY square = WordPoly({0, 0, 10, 0, 10, 10, 0, 10});
+    const EDGE_TREE tree(square);
+    lPOLY_EDGE edge{};
+    edge.start = {10, 1};
+    edge.end = {0, 0};
+    EXPECT_TRUE(tree.FindMatchingEdge(1, edge));
+    EXPECT_FALSE(tree.FindMatchingEdge(0, edge));
+    edge.start = {5, 5};
+    edge.end = {6, 6};
+    EXPECT_FALSE(tree.FindMatchingEdge(3, edge));
+}
+
 TEST(EdgeTree, TranslateMovesEveryBox) {
     lPOLY square = WordPoly({0, 0, 10, 0, 10, 10, 0, 10});
     EDGE_TREE tree(square);
