@@ -243,6 +243,14 @@ struct lPOLY {
     std::int32_t FindEdgeInReach(std::int32_t x, std::int32_t y, std::int32_t start) const;
     std::int32_t FindEdgeInReachBackward(std::int32_t x, std::int32_t y, std::int32_t start) const;
 
+    // Crossing tests over the edges; the boundary counts as inside for
+    // ContainsPoint, as outside for the other two.
+    bool ContainsPoint(std::int32_t x, std::int32_t y) const;
+    bool ContainsPointStrictly(std::int32_t x, std::int32_t y) const;
+    bool ContainsPointNoBox(std::int32_t x, std::int32_t y) const;
+    // A point strictly inside, or the first vertex when no probe finds one.
+    lPOINT InteriorPoint() const;
+
 private:
     bool OwnsWords() const { return (flags & PF_BORROWED) == 0; }
     void FreeWords();

@@ -1,0 +1,132 @@
+#include "geometry/quadtree.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Quadtree, DepthForCount) {
+    const std::pair<int, int> cases[] = {{0, 7}, {1, 0},  {2, 1},    {3, 1},
+                                         {8, 2}, {32, 3}, {8192, 7}, {1000000, 7}};
+    for (const auto& [n, depth] : cases) {
+        EXPECT_EQ(QTMAIN::DepthForCount(n), depth) << n;
+    }
+}
+
+TEST(Quadtree, QuadrantsAboutTheCentre) {
+    QTMAIN qt;
+    qt.SetFrame({0, 0, 100, 100});
+    EXPECT_EQ(qt.QuadrantMaskOfPoint(50, 50), 31);
+    EXPECT_EQ(qt.QuadrantMaskOfPoint(50, 70), 31);
+    EXPECT_EQ(qt.QuadrantMaskOfPoint(70, 70), 1);
+    EXPECT_EQ(qt.QuadrantMaskOfPoint(70, 10), 2);
+    EXPECT_EQ(qt.QuadrantMaskOfPoint(10, 10), 4);
+    EXPECT_EQ(qt.QuadrantMaskOfPoint(10, 70), 8);
+    EXPECT_EQ(qt.QuadrantOfRect({60, 60, 90, 90}), 0);
+    EXPECT_EQ(qt.QuadrantOfRect({40, 60, 90, 90}), -1);
+    EXPECT_EQ(qt.QuadrantFrame(1), (lRECT{50, 0, 100, 50}));
+    EXPECT_EQ(qt.DescendToPoint({10, 70}), 3);
+    EXPECT_EQ(qt.frame, (lRECT{0, 50, 50, 100}));
+    EXPECT_EQ(qt.centre, (lPOINT{25, 75}));
+    EXPECT_EQ(QuadrantOfRectInRect({0, 0, 10, 10}, {0, 0, 100, 100}), 2);
+    EXPECT_EQ(QuadrantOfBox({0, 0, 100, 100}, 3), (lRECT{0, 50, 50, 100}));
+}
+
+int Level(const QT1P<int>& tree, int value) {
+    const std::function<int(const QT1P_NODE<int>*, int)> find = [&](const QT1P_NODE<int>* node,
+                                                                    int level) {
+        if (node == nullptr) {
+            return -1;
+        }
+        if (node->bucket) {
+            for (const auto& item : node->bucket->items) {
+                if (item.item == value) {
+                    return level;
+                }
+            }
+        }
+        for (int q = 0; q < 4; ++q) {
+            if (const int l = find(node->Child(q), level + 1); l >= 0) {
+                return l;
+            }
+        }
+        return -1;
+    };
+    return find(tree.root.get(), 0);
+}
+
+TEST(Quadtree, ItemsStopWhereTheirBoxStraddlesAFrameCentre) {
+    QT1P<int> tree;
+    tree.Reset({0, 0, 1024, 1024}, 100000);
+    tree.InsertBoxed(1, {500, 500, 600, 600});
+    tree.InsertBoxed(2, {600, 600, 700, 700});
+    tree.InsertBoxed(3, {1000, 1000, 1001, 1001});
+    EXPECT_EQ(Level(tree, 1), 0);
+    EXPECT_EQ(Level(tree, 2), 2);
+    EXPECT_EQ(Level(tree, 3), 6);
+    EXPECT_EQ(tree.root->bucket->box, (lRECT{500, 500, 600, 600}));
+    // Only the path to an item gets children; nothing at a node without items.
+    EXPECT_EQ(tree.root->Child(1), nullptr);
+    EXPECT_EQ(tree.root->Child(0)->Child(0)->bucket, nullptr);
+
+    QT1P<int> point;
+    point.Reset({5, 5, 5, 5}, 100);
+    point.InsertBoxed(1, {5, 5, 5, 5});
+    point.InsertBoxed(2, {5, 5, 5, 5});
+    EXPECT_EQ(Level(point, 1), 0);
+    EXPECT_EQ(Level(point, 2), 0);
+}
+
+TEST(Quadtree, ForEachItemOrderAndEmptyTree) {
+    QT1P<int> tree;
+    int calls = 0;
+    tree.ForEachItem([&](BBNODE<int>&, QT1P<int>&, std::intptr_t) { ++calls; }, 0);
+    EXPECT_EQ(calls, 0);
+    tree.Reset({0, 0, 100, 100}, 100);
+    tree.InsertBoxed(1, {40, 40, 60, 60});
+    tree.InsertBoxed(2, {40, 45, 60, 60});
+    tree.InsertBoxed(3, {0, 0, 10, 10});
+    tree.InsertBoxed(4, {90, 90, 95, 95});
+    std::vector<int> order;
+    tree.ForEachItem(
+        [&](BBNODE<int>& item, QT1P<int>&, std::intptr_t) { order.push_back(item.item); }, 0);
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
+}
+
+TEST(Quadtree, BuildsFromElementsThroughTheBoxFunction) {
+    std::vector<DBP> elements(3);
+    const ElementBoxFn box = [&](const DBP& e, int) {
+        const auto i = static_cast<std::int32_t>(&e - elements.data());
+        return lRECT{i * 10, 0, i * 10 + 5, 5};
+    };
+    QT1P<DBP> tree;
+    FromElementList(tree, elements, box);
+    EXPECT_EQ(tree.treeBox, (lRECT{0, 0, 25, 5}));
+    EXPECT_EQ(tree.depth, 1);
+
+    QT1P<EDGE> edges;
+    int built = 0;
+    const ElementEdgeFn failing = [&](const DBP&) -> EDGE {
+        if (++built == 2) {
+            throw std::bad_alloc();
+        }
+        return EDGE{};
+    };
+    EXPECT_THROW(FromElementList(edges, elements, box, failing), std::bad_alloc);
+    EXPECT_EQ(edges.root, nullptr);
+}
+
+TEST(Quadtree, GlobalSearchMask) {
+    GlobalQT::SetFrame({0, 0, 100, 100});
+    QT_SEARCH_BOX = {60, 60, 70, 70};
+    EXPECT_EQ(GlobalQT::SearchMask(), 1);
+    QT_SEARCH_BOX = {50, 60, 70, 70};
+    EXPECT_EQ(GlobalQT::SearchMask(), 31);
+    QT_SEARCH_BOX = {10, 10, 70, 70};
+    EXPECT_EQ(GlobalQT::SearchMask(), 31);
+    QT_SEARCH_BOX = {60, 10, 70, 70};
+    EXPECT_EQ(GlobalQT::SearchMask(), 2 | 16 | 1);
+    EXPECT_EQ(GlobalQT::DescendToMaskQuadrant(4), 2);
+    EXPECT_EQ(QT_FRAME, (lRECT{0, 0, 50, 50}));
+}
+
+} // namespace
