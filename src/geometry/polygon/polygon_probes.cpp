@@ -84,6 +84,28 @@ bool LeavesInBox(const EDGE_TREE_NODE* node, const lRECT& box, Leaf& leaf) {
     return false;
 }
 
+// Collects the distinct points where tree edges meet a probe edge.
+class ProbeCrossings {
+public:
+    explicit ProbeCrossings(const lPOLY_EDGE& probe) : probe_(probe) {}
+    bool operator()(const EDGE_TREE_NODE& node) {
+        Add(PairIntersection(node.edge.GetEdgeUnnormalized(), probe_));
+        return false;
+    }
+    void Add(const END_PTS& found) {
+        for (const lPOINT p : {found.start, found.end}) {
+            if (Exists(p)) {
+                points_.insert(p);
+            }
+        }
+    }
+    std::vector<lPOINT> Points() const { return {points_.begin(), points_.end()}; }
+
+private:
+    const lPOLY_EDGE& probe_;
+    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points_{CompareLPointXY};
+};
+
 lPOLY_EDGE SegmentEdge(const END_PTS& segment) {
     lPOLY_EDGE e{};
     e.start = segment.start;
@@ -217,16 +239,7 @@ bool SegmentInsidePoly(const EDGE_TREE& tree, const END_PTS& segment) {
 
 std::vector<lPOINT> EdgeGroupIntersections(GROUP_EDGE_TREES& group, const lPOLY_EDGE& probe) {
     group.Ensure(1);
-    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points(CompareLPointXY);
-    auto leaf = [&](const EDGE_TREE_NODE& node) {
-        const END_PTS found = PairIntersection(node.edge.GetEdgeUnnormalized(), probe);
-        for (const lPOINT p : {found.start, found.end}) {
-            if (Exists(p)) {
-                points.insert(p);
-            }
-        }
-        return false;
-    };
+    ProbeCrossings leaf(probe);
     const lRECT box = probe.BBox();
     if (!group.outline) {
         return {};
@@ -238,7 +251,7 @@ std::vector<lPOINT> EdgeGroupIntersections(GROUP_EDGE_TREES& group, const lPOLY_
             return false;
         });
     }
-    return {points.begin(), points.end()};
+    return leaf.Points();
 }
 
 bool SegmentMeetsGroup(GROUP_EDGE_TREES& group, const END_PTS& segment) {
@@ -461,32 +474,17 @@ std::vector<lPOINT> SegmentPolyIntersections(const EDGE_TREE& tree, END_PTS segm
     segment.start.Transform();
     segment.end.Transform();
     const lPOLY_EDGE probe = SegmentEdge(segment);
-    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points(CompareLPointXY);
-    auto leaf = [&](const EDGE_TREE_NODE& node) {
-        const END_PTS found = PairIntersection(node.edge.GetEdgeUnnormalized(), probe);
-        for (const lPOINT p : {found.start, found.end}) {
-            if (Exists(p)) {
-                points.insert(p);
-            }
-        }
-        return false;
-    };
+    ProbeCrossings leaf(probe);
     LeavesInBox(tree.Root(), probe.BBox(), leaf);
-    return {points.begin(), points.end()};
+    return leaf.Points();
 }
 
 std::vector<lPOINT> SegmentIntersectionsRaw(const lPOLY& poly, const END_PTS& segment) {
-    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points(CompareLPointXY);
     const lPOLY_EDGE probe = SegmentEdge(segment);
-    poly.ForEachEdge([&](const lPOLY_EDGE& edge, std::int32_t) {
-        const END_PTS found = IntersectEdges(edge, probe);
-        for (const lPOINT p : {found.start, found.end}) {
-            if (Exists(p)) {
-                points.insert(p);
-            }
-        }
-    });
-    return {points.begin(), points.end()};
+    ProbeCrossings points(probe);
+    poly.ForEachEdge(
+        [&](const lPOLY_EDGE& edge, std::int32_t) { points.Add(IntersectEdges(edge, probe)); });
+    return points.Points();
 }
 
 bool PointIsSharedEnd(lPOINT p, const END_PTS& a, const END_PTS& b) {
