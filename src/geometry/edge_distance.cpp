@@ -47,6 +47,14 @@ std::uint32_t SearchBest() {
 const END_PTS& SearchBestPair() {
     return g_search.bestPair;
 }
+std::uint32_t SearchPointManhattan(const lPOINT& p) {
+    const auto distance = [](std::int32_t a, std::int32_t b) {
+        const auto ua = static_cast<std::uint32_t>(a);
+        const auto ub = static_cast<std::uint32_t>(b);
+        return a >= b ? ua - ub : ub - ua;
+    };
+    return distance(p.x, g_search.point.x) + distance(p.y, g_search.point.y);
+}
 
 std::uint32_t SegmentLengthRounded(const END_PTS& pair) {
     if (pair.start.x == 0x7FFFFFFF || pair.start.x == -0x7FFFFFFF) {

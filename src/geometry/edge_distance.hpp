@@ -18,6 +18,8 @@ struct SEARCH_WORDS {
 SEARCH_WORDS& SearchWords();
 std::uint32_t SearchBest();
 const END_PTS& SearchBestPair();
+// |x - query x| + |y - query y|, in unsigned arithmetic.
+std::uint32_t SearchPointManhattan(const lPOINT& p);
 
 inline constexpr END_PTS kNoPair{kNoPoint, kNoPoint};
 

@@ -130,3 +130,13 @@ TEST(EdgeDistance, SpacingWalksWithLimitZeroOnlyMeetTouchingBoxes) {
 }
 
 } // namespace
+
+TEST(EdgeDistance, ManhattanDistanceToTheQueryPointWrapsUnsigned) {
+    const lPOINT saved = SearchWords().point;
+    SearchWords().point = {10, -5};
+    EXPECT_EQ(SearchPointManhattan({13, -9}), 7U);
+    EXPECT_EQ(SearchPointManhattan({10, -5}), 0U);
+    SearchWords().point = {-2000000000, -2000000000};
+    EXPECT_EQ(SearchPointManhattan({2000000000, 2000000000}), 3705032704U);
+    SearchWords().point = saved;
+}
