@@ -53,21 +53,24 @@ void BM_SetAllSelected(benchmark::State& state) {
 }
 BENCHMARK(BM_SetAllSelected)->Unit(benchmark::kMicrosecond);
 
+// The move command's callback for the flashes and draws of the board.
+ACT_V MoveCurrentElement() {
+    RecordUndoCurrentElement(1);
+    const DBP& dbp = Board().currentDbp;
+    if (dbp.region->kind == kFlash) {
+        lPOINT& p = static_cast<FLASH_RECORD*>(dbp.element)->point;
+        p = p + lPOINT{5, 5};
+    } else {
+        END_PTS& s = static_cast<STRAIGHT_RECORD*>(dbp.element)->segment;
+        s.start = s.start + lPOINT{5, 5};
+        s.end = s.end + lPOINT{5, 5};
+    }
+    return ACT_CHANGED;
+}
+
 void BM_MoveAllAndUndo(benchmark::State& state) {
     const GeneratedBoard board;
-    const ElementAction move = [] {
-        RecordUndoCurrentElement(1);
-        const DBP& dbp = Board().currentDbp;
-        if (dbp.region->kind == kFlash) {
-            lPOINT& p = static_cast<FLASH_RECORD*>(dbp.element)->point;
-            p = p + lPOINT{5, 5};
-        } else {
-            END_PTS& s = static_cast<STRAIGHT_RECORD*>(dbp.element)->segment;
-            s.start = s.start + lPOINT{5, 5};
-            s.end = s.end + lPOINT{5, 5};
-        }
-        return ACT_CHANGED;
-    };
+    const ElementAction move = MoveCurrentElement;
     const KIND_ACTION_TABLE table{move, move, move, move, move, move};
     for (auto _ : state) {
         SetUndoStepOpen(true);
@@ -84,13 +87,8 @@ BENCHMARK(BM_MoveAllAndUndo)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UndoOfMoveAll(benchmark::State& state) {
     const GeneratedBoard board;
-    const ElementAction move = [] {
-        RecordUndoCurrentElement(1);
-        lPOINT& p = static_cast<FLASH_RECORD*>(Board().currentDbp.element)->point;
-        p = p + lPOINT{5, 5};
-        return ACT_CHANGED;
-    };
-    const KIND_ACTION_TABLE table{move, nullptr, nullptr, nullptr, nullptr, nullptr};
+    const ElementAction move = MoveCurrentElement;
+    const KIND_ACTION_TABLE table{move, move, move, move, move, move};
     for (auto _ : state) {
         state.PauseTiming();
         SetUndoStepOpen(true);

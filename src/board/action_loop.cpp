@@ -561,7 +561,8 @@ REGION* FinishRegion(REGION* region) {
     if (region->kind == kTextBlock && !region->contents) {
         return DeleteRegion(region);
     }
-    return pending != 0 ? DeleteRegionUncounting(region, pending) : region->next;
+    return pending != 0 ? DeleteRegionUncounting(region, static_cast<std::int32_t>(pending))
+                        : region->next;
 }
 
 void ResetElementActionState() {

@@ -3,6 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/extents_moves.hpp"
 #include "geometry/intersections.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
 
 namespace {
 
@@ -89,6 +90,25 @@ bool RecordBoxInArea() {
     return IsBoxInArea(RecordBox(CurrentKind(), Current()));
 }
 
+const lPOLYGROUP& CurrentGroup() {
+    return static_cast<const REGION_RECORD&>(Current()).group;
+}
+
+// A box wholly inside the polygon touches it too.
+bool RegionTouching() {
+    const lPOLYGROUP& group = CurrentGroup();
+    const lRECT& box = AreaBox();
+    if (RectTouchesGroupEdges(box, group) || group.ContainsPoint(box.minx, box.miny)) {
+        return true;
+    }
+    return group.polys != nullptr && group.polys->used > 0 &&
+           Senses(Inside(group.polys->PointOf(0)));
+}
+
+bool RegionCrossesLine() {
+    return SegmentTouchesGroup(CurrentGroup(), AreaLine());
+}
+
 bool OutlineTouching() {
     if (outlines->TouchesBox(CurrentKind(), Current(), AreaBox())) {
         return true;
@@ -111,6 +131,9 @@ AreaTest TestFor(std::int32_t mode, std::uint8_t kind) {
                    : (mode == kAreaTouching ? StraightTouching : StraightCrossesLine);
     case kArc:
         return mode == kAreaWhole ? ArcWhole : (mode == kAreaTouching ? ArcTouching : nullptr);
+    case kRegionKind:
+        return mode == kAreaWhole ? RecordBoxInArea
+                                  : (mode == kAreaTouching ? RegionTouching : RegionCrossesLine);
     case kRoutingPath:
     case kComponent:
         return mode == kAreaWhole ? RecordBoxInArea

@@ -1,9 +1,9 @@
 #include "board/extents_moves.hpp"
 
-#include "board/aperture_shapes.hpp"
 #include "board/board_walks.hpp"
 #include "board/component_transforms.hpp"
 #include "board/element_adding.hpp"
+#include "board/element_bbox.hpp"
 #include "board/traversal.hpp"
 #include "foundation/count_texts.hpp"
 #include "foundation/messages.hpp"
@@ -22,8 +22,7 @@ bool IsBlock(const REGION* region) {
 
 lRECT ApertureExtent(const REGION& region, lRECT box) {
     if (region.kind <= kArc) {
-        const SHAPE_EXTENT size = GetShapeExtent(BoardDCodes().Record(region.dcode).shape, true);
-        box.InflateXY((size.width + 1) / 2, (size.height + 1) / 2);
+        box = InflateByAperture(region.dcode, box);
     } else if (region.kind == kRoutingPath && region.dcode < 256) {
         const std::int32_t d = Board().tools.diameter[region.dcode];
         box.Inflate((d + 1) / 2);
@@ -296,6 +295,9 @@ int TranslateRegionChain(NODE& node) {
                 lPOINT& c = static_cast<ARC_RECORD*>(record)->arc.centre;
                 c = c + offset;
             } break;
+            case kRegionKind:
+                TranslatePolyChain(&static_cast<REGION_RECORD*>(record)->group, offset);
+                break;
             case kRoutingPath:
                 static_cast<ROUTING_PATH_RECORD*>(record)->path.Move(offset);
                 break;
@@ -324,9 +326,9 @@ int TranslateTextBlock(REGION* block) {
 int TransformLayerEntry(LAYER_ENTRY& entry) {
     int expanded = 0;
     for (SUBLAYER* sublayer = entry.first; sublayer != nullptr;) {
+        // A REGION the transform empties is deleted with its emptied SUBLAYER.
         SUBLAYER* next = sublayer->next;
         expanded += TransformRegionChain(*sublayer);
-        FreeSublayerIfEmpty(sublayer);
         sublayer = next;
     }
     return expanded;
@@ -346,17 +348,20 @@ int TransformRegionChain(NODE& node) {
     }
     for (REGION* region = node.chain; region != nullptr;) {
         REGION* next = region->next;
-        if (region->kind == kStepRepeat) {
-            expanded += TransformRegionChain(*region->contents);
-        } else if (region->kind == kTextBlock) {
-            if (region->contents) {
+        if (IsBlock(region)) {
+            if (region->kind == kStepRepeat) {
+                expanded += TransformRegionChain(*region->contents);
+            } else if (region->contents) {
                 TransformTextBlock(region);
+            }
+            if (region->contents && region->contents->chain == nullptr) {
+                DeleteRegion(region);
             }
         } else {
             const std::uint32_t freed = TransformRecords(*region);
             RecomputeRegionBox(*region);
             if (freed != 0) {
-                DeleteRegionUncounting(region, freed);
+                DeleteRegionUncounting(region, static_cast<std::int32_t>(freed));
             }
         }
         region = next;
@@ -379,6 +384,15 @@ bool TransformElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
         lARC& arc = static_cast<ARC_RECORD*>(record)->arc;
         arc.Transform();
         arc.InitArc(false);
+        break;
+    }
+    case kRegionKind: {
+        lPOLYGROUP& group = static_cast<REGION_RECORD*>(record)->group;
+        group.Transform(true);
+        if (lPOLYGROUP::IsDegenerate(&group)) {
+            FreeElementRecord(kind, record);
+            return false;
+        }
         break;
     }
     case kRoutingPath:
@@ -420,6 +434,9 @@ ELEMENT_RECORD* CopyElementRecord(std::uint8_t kind, const ELEMENT_RECORD& recor
         break;
     case kArc:
         copy = new ARC_RECORD(static_cast<const ARC_RECORD&>(record));
+        break;
+    case kRegionKind:
+        copy = new REGION_RECORD(static_cast<const REGION_RECORD&>(record));
         break;
     case kRoutingPath:
         copy = new ROUTING_PATH_RECORD(static_cast<const ROUTING_PATH_RECORD&>(record));

@@ -184,18 +184,6 @@ std::uint32_t CopiesAroundRegion(const REGION* region) {
     return copies;
 }
 
-REGION* DeleteRegionUncounting(REGION* region, std::uint32_t n) {
-    if (n != 0) {
-        const TallyScope keep;
-        AddRegionToCounters(region, -std::int64_t{n}, CopiesAroundRegion(region));
-    }
-    if (region->records == nullptr) {
-        return DeleteRegion(region);
-    }
-    RecomputeRegionBox(*region);
-    return region->next;
-}
-
 KindCounts GetLayerEntryKindCounts(const LAYER_ENTRY& entry, bool onlyShown) {
     KindAction action{onlyShown};
     for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {

@@ -18,9 +18,6 @@ void CountLayerEntryElements(LAYER_ENTRY& entry, bool remove);
 void RecountBank(std::uint32_t bank, bool remove);
 // The copies of the blocks that enclose the REGION; 1 outside blocks.
 std::uint32_t CopiesAroundRegion(const REGION* region);
-// Uncounts n records of the REGION, then recomputes its box or, when it has no
-// record left, deletes it with an emptied SUBLAYER. Returns the next REGION.
-REGION* DeleteRegionUncounting(REGION* region, std::uint32_t n);
 
 KindCounts GetLayerEntryKindCounts(const LAYER_ENTRY& entry, bool onlyShown);
 KindCounts GetBankLayerKindCounts(int layer, bool onlyShown);

@@ -268,6 +268,9 @@ ELEMENT_REC DescriptorOf(const REGION& region, const ELEMENT_RECORD& record, std
     case kArc:
         rec.arc = static_cast<const ARC_RECORD&>(record).arc;
         break;
+    case kRegionKind:
+        rec.group = std::make_unique<lPOLYGROUP>(static_cast<const REGION_RECORD&>(record).group);
+        break;
     case kRoutingPath:
         rec.routingPath =
             std::make_unique<ROUTING_PATH>(static_cast<const ROUTING_PATH_RECORD&>(record).path);
@@ -374,7 +377,7 @@ int RemovePlannedRecords(const REGION_REMOVAL& removal) {
             link = &record->next;
         }
     }
-    DeleteRegionUncounting(region, removed);
+    DeleteRegionUncounting(region, static_cast<std::int32_t>(removed));
     return static_cast<int>(removed);
 }
 
@@ -504,6 +507,37 @@ UndoActionResult RunDataAction(int kind, const UNDO_PAYLOAD& payload) {
     return result;
 }
 
+int RemovePlanned(const UNDO_PLAN& plan) {
+    int removed = 0;
+    for (const REGION_REMOVAL& removal : plan.regions) {
+        removed += RemovePlannedRecords(removal);
+    }
+    for (const ELEMENT_REC& rec : plan.elements) {
+        if (UnlinkMatchingElement(rec, 3, false)) {
+            FreeElementRecord(rec.kind, Board().currentDbp.element);
+            ++removed;
+        }
+    }
+    for (const ADDED_BLOCK& block : plan.blocks) {
+        removed += DeleteAddedBlock(block) ? 1 : 0;
+    }
+    return removed;
+}
+
+std::string UndoneText(const UNDO_NODE& node, int removed, int merged,
+                       const UndoActionResult& result) {
+    std::string text;
+    if (!node.added.empty() || !node.removed.empty()) {
+        text = merged != 0 ? CountText(merged, "element", "restored", false)
+                           : CountText(removed, "element", "undone", false);
+    }
+    if (node.kind >= 0) {
+        const std::string message = DataKindMessage(node.kind, node.payload, result);
+        text = text.empty() ? message : text + ". " + message;
+    }
+    return text;
+}
+
 } // namespace
 
 LAYER_DATA::LAYER_DATA(std::uint32_t number) {
@@ -622,56 +656,46 @@ bool UndoLastStep() {
     if (undo.nodes.empty()) {
         return false;
     }
-    WorkingStatus("Undoing");
     UNDO_NODE& node = *undo.nodes.back();
-    std::string text;
+    const bool hasData = node.kind >= 0;
+    UNDO_PLAN plan;
+    UndoActionResult result;
+    // Data actions that add elements add them to work bank 3; the next
+    // command finds the insert bank as it was.
+    const BankBytesScope keepBanks;
     try {
+        WorkingStatus("Undoing");
         board.insertBank = 3;
         RedefineMissingDCodes(node);
-        const UNDO_PLAN plan = PlanRemovals(node);
-        const bool hasData = node.kind >= 0;
-        UndoActionResult result;
+        plan = PlanRemovals(node);
         if (hasData) {
             result = RunDataAction(node.kind, node.payload);
-        }
-        int removed = 0;
-        for (const REGION_REMOVAL& removal : plan.regions) {
-            removed += RemovePlannedRecords(removal);
-        }
-        for (const ELEMENT_REC& rec : plan.elements) {
-            if (UnlinkMatchingElement(rec, 3, false)) {
-                FreeElementRecord(rec.kind, board.currentDbp.element);
-                ++removed;
-            }
-        }
-        for (const ADDED_BLOCK& block : plan.blocks) {
-            removed += DeleteAddedBlock(block) ? 1 : 0;
-        }
-        if (removed != 0) {
-            board.dataChanged = 1;
-        } else {
-            Environment().DrawPendingElements();
-        }
-        const int merged = RestoreRemoved(node);
-        if (!node.added.empty() || !node.removed.empty()) {
-            text = merged != 0 ? CountText(merged, "element", "restored", false)
-                               : CountText(removed, "element", "undone", false);
-        }
-        if (hasData) {
-            const std::string message = DataKindMessage(node.kind, node.payload, result);
-            text = text.empty() ? message : text + ". " + message;
         }
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
         WorkingStatus();
         return false;
     }
-    SetStatusText(text);
+    // Nothing below allocates until the step is off the array, so the
+    // elements are taken back whole.
+    const int removed = RemovePlanned(plan);
+    if (removed != 0) {
+        board.dataChanged = 1;
+    } else {
+        Environment().DrawPendingElements();
+    }
+    const int merged = RestoreRemoved(node);
     PruneEmptySublayers();
     RecountBankTopLayers(0xF);
-    undo.used -= undo.nodes.back()->size;
+    const std::unique_ptr<UNDO_NODE> taken = std::move(undo.nodes.back());
     undo.nodes.pop_back();
+    undo.used -= taken->size;
     undo.current = -1;
+    try {
+        SetStatusText(UndoneText(*taken, removed, merged, result));
+    } catch (const std::bad_alloc&) {
+        ReportOutOfMemory({}, 0);
+    }
     WorkingStatus();
     return true;
 }

@@ -25,22 +25,6 @@ std::vector<std::function<void()>>& ClearHooks() {
     return hooks;
 }
 
-// Saves InsertBank and SourceBank and puts them back on every exit.
-class BankBytesScope {
-public:
-    BankBytesScope() : insert_(Board().insertBank), source_(Board().sourceBank) {}
-    ~BankBytesScope() {
-        Board().insertBank = insert_;
-        Board().sourceBank = source_;
-    }
-    BankBytesScope(const BankBytesScope&) = delete;
-    BankBytesScope& operator=(const BankBytesScope&) = delete;
-
-private:
-    std::uint8_t insert_;
-    std::uint8_t source_;
-};
-
 LAYER_ENTRY& EntryOf(std::uint32_t bank, int layer) {
     return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
 }

@@ -7,6 +7,22 @@
 #include <functional>
 #include <string_view>
 
+// Saves InsertBank and SourceBank and puts them back on every exit.
+class BankBytesScope {
+public:
+    BankBytesScope() : insert_(Board().insertBank), source_(Board().sourceBank) {}
+    ~BankBytesScope() {
+        Board().insertBank = insert_;
+        Board().sourceBank = source_;
+    }
+    BankBytesScope(const BankBytesScope&) = delete;
+    BankBytesScope& operator=(const BankBytesScope&) = delete;
+
+private:
+    std::uint8_t insert_;
+    std::uint8_t source_;
+};
+
 // Commit of the work banks (2 from unselected, 3 from selected elements);
 // each returns the number of elements merged.
 int CommitWorkBanks(int target2, int target3, bool undo, bool renumber);

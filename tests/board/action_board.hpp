@@ -8,6 +8,19 @@
 #include "board_fixture.hpp"
 #include "foundation/services.hpp"
 
+// The action context after a walk, however it ended.
+inline void ExpectSlotCleared() {
+    const BOARD_DATABASE& board = Board();
+    EXPECT_FALSE(board.action.regionFilter);
+    EXPECT_FALSE(board.action.layerHook);
+    EXPECT_EQ(board.currentElement.kind, kNoKind);
+    EXPECT_EQ(board.action.currentRegion, nullptr);
+    EXPECT_FALSE(board.action.running);
+    EXPECT_TRUE(board.action.allDCodes);
+    EXPECT_EQ(board.insertBank, 0);
+    EXPECT_EQ(board.sourceBank, 0);
+}
+
 // Layers 1-3: D10 flashes and D11 draws in bank 0 (sub-layer 1), D10 flashes
 // in bank 1 (sub-layer 1) on layer 2.
 class ActionBoardTest : public BoardTest {

@@ -19,18 +19,6 @@ std::uint32_t Elements(int bank, int layer) {
         0xFFFFFFFFU);
 }
 
-void ExpectSlotCleared() {
-    const BOARD_DATABASE& board = Board();
-    EXPECT_FALSE(board.action.regionFilter);
-    EXPECT_FALSE(board.action.layerHook);
-    EXPECT_EQ(board.currentElement.kind, kNoKind);
-    EXPECT_EQ(board.action.currentRegion, nullptr);
-    EXPECT_FALSE(board.action.running);
-    EXPECT_TRUE(board.action.allDCodes);
-    EXPECT_EQ(board.insertBank, 0);
-    EXPECT_EQ(board.sourceBank, 0);
-}
-
 TEST_F(ActionLoopTest, Verdicts) {
     struct Case {
         ACT_V verdict;

@@ -5,12 +5,27 @@
 #include "foundation/format.hpp"
 
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
-// Every element of banks 0 and 1 (blocks entered once) as sorted lines of
-// kind, D-code number, geometry, net, layer and sub-layer; the bank is left
-// out so that a selection change does not show.
+// The words of every polygon of a region record's group.
+inline std::string RegionWordsText(const REGION_RECORD& record) {
+    std::string text;
+    for (const lPOLY* poly = record.group.polys; poly != nullptr; poly = poly->next) {
+        text += "[";
+        for (std::int32_t i = 0; i < poly->used; ++i) {
+            text += FormatString(i == 0 ? "%d" : ",%d", poly->words[i]);
+        }
+        text += "]";
+    }
+    return text;
+}
+
+// Every element of banks 0 and 1 (blocks entered once, with the grid of the
+// outermost step-and-repeat block) as sorted lines of kind, D-code number,
+// geometry, net, properties, layer and sub-layer; the bank is left out so
+// that a selection change does not show.
 inline std::vector<std::string> DumpBoard() {
     std::vector<std::string> lines;
     SET_OF_SMALL_INTS all([](int) { return true; }, 0);
@@ -38,17 +53,61 @@ inline std::vector<std::string> DumpBoard() {
                                     a.start.x, a.start.y, a.end.x, a.end.y);
             break;
         }
+        case kRegionKind:
+            geometry = RegionWordsText(static_cast<const REGION_RECORD&>(*dbp.element));
+            break;
         default:
             break;
         }
+        if (const NODE* node = GetOutermostStepRepeatNode(&region)) {
+            const auto& grid = static_cast<const SR_NODE&>(*node);
+            geometry +=
+                FormatString(" grid %dx%d %d,%d", grid.xCount, grid.yCount, grid.xStep, grid.yStep);
+        }
         std::int32_t* net = GetRecordNetWord(region.kind, dbp.element);
-        const EL_PROP_LIST* props = GetRecordPropertyList(region.kind, dbp.element);
-        lines.push_back(FormatString("k%d D%u %s n%d p%d L%d/%d", region.kind, number,
-                                     geometry.c_str(), net != nullptr ? *net : 0,
-                                     props != nullptr ? static_cast<int>(props->size()) : 0,
+        std::string props;
+        if (const EL_PROP_LIST* list = GetRecordPropertyList(region.kind, dbp.element)) {
+            for (const EL_PROP& prop : *list) {
+                props += prop.ToText(false) + ";";
+            }
+        }
+        lines.push_back(FormatString("k%d D%u %s n%d p{%s} L%d/%d", region.kind, number,
+                                     geometry.c_str(), net != nullptr ? *net : 0, props.c_str(),
                                      position.layer, position.sublayer));
         return true;
     });
     std::sort(lines.begin(), lines.end());
     return lines;
+}
+
+// The element counters: per layer and kind, then per D-code.
+inline std::vector<std::uint32_t> CounterWords() {
+    std::vector<std::uint32_t> words;
+    for (const auto& kinds : Board().layerKindCounts) {
+        words.insert(words.end(), kinds.begin(), kinds.end());
+    }
+    BoardDCodes().ForEachDCode([&](DIX_DESC& record) {
+        words.insert(words.end(),
+                     {record.number, record.flashCount, record.straightCount, record.arcCount});
+    });
+    return words;
+}
+
+// Uncounting every element takes each counter to 0 and counting them again
+// gives the counters back.
+inline void ExpectCountersMatchRecount() {
+    const std::vector<std::uint32_t> counted = CounterWords();
+    for (std::uint32_t bank = 0; bank < 4; ++bank) {
+        RecountBank(bank, true);
+    }
+    for (const auto& kinds : Board().layerKindCounts) {
+        for (const std::uint32_t n : kinds) {
+            ASSERT_EQ(n, 0u);
+        }
+    }
+    BoardDCodes().ForEachDCode([](DIX_DESC& record) { ASSERT_FALSE(record.IsUsed()); });
+    for (std::uint32_t bank = 0; bank < 4; ++bank) {
+        RecountBank(bank, false);
+    }
+    EXPECT_EQ(CounterWords(), counted);
 }

@@ -14,11 +14,67 @@
 
 namespace {
 
-// A few thousand elements: flashes, draws and arcs with nets and properties
-// in both banks, and a 3 x 2 step-and-repeat block.
+// Moves one record of a flash, draw, arc or region REGION.
+void MoveRecord(std::uint8_t kind, ELEMENT_RECORD* record, lPOINT d) {
+    switch (kind) {
+    case kFlash:
+        static_cast<FLASH_RECORD*>(record)->point = static_cast<FLASH_RECORD*>(record)->point + d;
+        break;
+    case kStraight: {
+        END_PTS& s = static_cast<STRAIGHT_RECORD*>(record)->segment;
+        s.start = s.start + d;
+        s.end = s.end + d;
+        break;
+    }
+    case kArc: { // the ends are relative to the centre
+        lARC& a = static_cast<ARC_RECORD*>(record)->arc;
+        a.centre = a.centre + d;
+        break;
+    }
+    case kRegionKind:
+        TranslatePolyChain(&static_cast<REGION_RECORD*>(record)->group, d);
+        break;
+    default:
+        break;
+    }
+}
+
+// The move command's callback: every element moves by d into the work banks.
+ACT_V MoveCurrent(lPOINT d) {
+    RecordUndoCurrentElement(1);
+    MoveRecord(Board().currentDbp.region->kind, Board().currentDbp.element, d);
+    return ACT_CHANGED;
+}
+
+// A few thousand elements: flashes, draws, arcs and regions with nets and
+// properties in both banks, a text block and a 3 x 2 step-and-repeat block.
 class UndoTest : public ActionBoardTest {
 protected:
     UndoTest() {
+        EL_PROP prop;
+        prop.Set(Board().properties, "Ref", "R1");
+        for (std::int32_t layer = 4; layer <= 6; ++layer) {
+            OpenRegion({layer == 6 ? 1u : 0u, layer, 4}, kRegionKind, 10000);
+            for (std::int32_t i = 0; i < 20; ++i) {
+                AddRegionElement(NewSquareGroup({i * 30, layer * 100}, 20 + i));
+                SetCurrentElementNet(i * 64 + 64);
+                static_cast<REGION_RECORD*>(Board().currentDbp.element)->props.push_back(prop);
+            }
+        }
+        const std::uint32_t d15 = dcodes().GetOrAddDCodeIndex(15);
+        REGION* text = OpenRegion({1, 5, 5}, kTextBlock, d15);
+        auto node = std::make_unique<TEXT_BLOCK_NODE>();
+        node->type = kTextBlockNode;
+        node->ownerRegion = text;
+        node->text = "KV";
+        text->contents = std::move(node);
+        REGION* strokes = InitRegion(kStraight, d15);
+        LinkRegionAtHead(*text->contents, strokes);
+        for (std::int32_t i = 0; i < 4; ++i) {
+            auto* stroke = new STRAIGHT_RECORD;
+            stroke->segment = {{i * 3, 0}, {i * 3 + 2, 8}};
+            AddRecordToRegion(strokes, stroke);
+        }
         for (std::int32_t layer = 4; layer <= 6; ++layer) {
             OpenRegion({0, layer, 1}, kFlash, d10);
             for (std::int32_t i = 0; i < 600; ++i) {
@@ -52,45 +108,71 @@ protected:
 
 TEST_F(UndoTest, CommandsAreTakenBack) {
     const std::uint32_t d12 = dcodes().GetOrAddDCodeIndex(12);
-    const std::vector<std::function<ACT_V()>> commands = {
-        [] { return ACT_UNDO_DELETE; },
-        [] {
-            RecordUndoCurrentElement(1);
-            Board().moveOffset = {5, -3};
-            TranslateRegionChain(*Board().currentDbp.region->owner);
-            return ACT_KEEP;
-        },
-        [d12] {
-            RecordUndoCurrentElement(1);
-            Board().currentElement.dcode = d12;
-            return ACT_CHANGED;
-        },
+    struct Command {
+        const char* name;
+        ElementAction action;
+        PointTransformFn transform;
+    };
+    const Command commands[] = {
+        {"delete", [] { return ACT_UNDO_DELETE; }, nullptr},
+        {"move",
+         [] {
+             return MoveCurrent({5, -3});
+         },
+         nullptr},
+        {"D-code",
+         [d12] {
+             RecordUndoCurrentElement(1);
+             Board().currentElement.dcode = d12;
+             return ACT_CHANGED;
+         },
+         nullptr},
+        {"transform",
+         [] {
+             RecordUndoCurrentElement(1);
+             TransformElementRecord(Board().currentDbp.region->kind, Board().currentDbp.element);
+             return ACT_CHANGED;
+         },
+         RotatePoint90},
     };
     const std::vector<std::string> before = DumpBoard();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i == 1) {
-            continue;
-        }
-        RunCommand(commands[i]);
-        EXPECT_NE(DumpBoard(), before) << i;
-        EXPECT_TRUE(UndoLastStep()) << i;
-        EXPECT_EQ(DumpBoard(), before) << i;
-        EXPECT_EQ(Board().banks[0].entries[4].count != 0, true);
+    ASSERT_EQ(std::count_if(before.begin(), before.end(),
+                            [](const std::string& line) { return line.rfind("k3 ", 0) == 0; }),
+              60);
+    for (const Command& command : commands) {
+        const ScopedTransformState transform(command.transform);
+        RunCommand(command.action);
+        EXPECT_NE(DumpBoard(), before) << command.name;
+        EXPECT_TRUE(UndoLastStep()) << command.name;
+        EXPECT_EQ(DumpBoard(), before) << command.name;
+        EXPECT_EQ(Board().banks[0].entries[1].count, 0u) << command.name;
+        ExpectCountersMatchRecount();
     }
 }
 
-TEST_F(UndoTest, TransformCommandIsTakenBack) {
+TEST_F(UndoTest, LayerTransformWithBlocksIsTakenBack) {
+    const SET_OF_SMALL_INTS layers = LayerSetFromNumbers({4, 5, 6});
+    auto record = [&](int operation) {
+        for (int layer = 0; layers.Next(layer);) {
+            for (std::size_t bank = 0; bank < 2; ++bank) {
+                RecordUndoLayerEntry(Board().banks[bank].entries[static_cast<std::size_t>(layer)],
+                                     operation);
+            }
+        }
+    };
     const std::vector<std::string> before = DumpBoard();
-    const ScopedTransformState turn(RotatePoint90);
-    RunCommand([] {
-        RecordUndoCurrentElement(1);
-        TransformElementRecord(Board().currentDbp.region->kind, Board().currentDbp.element);
-        return ACT_CHANGED;
-    });
+    SetUndoStepOpen(true);
+    record(1);
+    {
+        const ScopedTransformState mirror(MirrorPointX);
+        TransformLayers(layers);
+    }
+    record(0);
+    SetUndoStepOpen(false);
     EXPECT_NE(DumpBoard(), before);
     EXPECT_TRUE(UndoLastStep());
     EXPECT_EQ(DumpBoard(), before);
-    EXPECT_EQ(Board().banks[0].entries[1].count, 0u);
+    ExpectCountersMatchRecount();
 }
 
 TEST_F(UndoTest, RestoredElementsAreSelectedAndCounted) {

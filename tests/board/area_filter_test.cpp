@@ -1,0 +1,98 @@
+#include "action_board.hpp"
+#include "board/area_filter.hpp"
+
+#include <vector>
+
+namespace {
+
+// Each element in a REGION of its own, on layers 10 and up; the area is the
+// box [0, 0, 100, 100].
+class AreaFilterTest : public ActionBoardTest {
+protected:
+    AreaFilterTest() {
+        Put(kFlash, [] { AddFlashElement({100, 50}); });
+        Put(kFlash, [] { AddFlashElement({150, 50}); });
+        Put(kStraight, [] { AddStraightElement({{-10, 50}, {110, 50}}); });
+        Put(kStraight, [] { AddStraightElement({{10, 10}, {20, 20}}); });
+        Put(kRegionKind, [] { AddRegionElement(NewSquareGroup({10, 10}, 20)); });
+        Put(kRegionKind, [] { AddRegionElement(NewSquareGroup({90, 90}, 30)); });
+        Put(kRegionKind, [] { AddRegionElement(NewSquareGroup({-50, -50}, 300)); });
+    }
+
+    template <typename Adder>
+    void Put(std::uint8_t kind, Adder adder) {
+        OpenRegion({0, 10 + static_cast<std::int32_t>(elements.size()), 1}, kind,
+                   kind == kFlash ? d10 : d11);
+        adder();
+        elements.push_back(Board().currentDbp);
+    }
+
+    bool Passes(std::size_t element) {
+        Board().currentDbp = elements[element];
+        const AreaTest test = ChooseAreaTest(true, elements[element].region);
+        return test != nullptr && test();
+    }
+
+    std::vector<DBP> elements;
+};
+
+TEST_F(AreaFilterTest, BoxModes) {
+    enum {
+        kFlashOnEdge,
+        kFlashOutside,
+        kCrossingDraw,
+        kInnerDraw,
+        kInnerRegion,
+        kStraddling,
+        kAround
+    };
+    struct Case {
+        std::size_t element;
+        std::int32_t mode;
+        std::uint8_t sense;
+        bool passes;
+    };
+    const Case cases[] = {
+        {kFlashOnEdge, kAreaWhole, 1, true},     {kFlashOnEdge, kAreaWhole, 0, false},
+        {kFlashOutside, kAreaWhole, 1, false},   {kFlashOutside, kAreaWhole, 0, true},
+        {kCrossingDraw, kAreaWhole, 1, false},   {kCrossingDraw, kAreaWhole, 0, true},
+        {kCrossingDraw, kAreaTouching, 1, true}, {kInnerDraw, kAreaWhole, 0, false},
+        {kInnerDraw, kAreaTouching, 1, true},    {kInnerRegion, kAreaWhole, 1, true},
+        {kInnerRegion, kAreaTouching, 0, false}, {kStraddling, kAreaWhole, 1, false},
+        {kStraddling, kAreaWhole, 0, false},     {kStraddling, kAreaTouching, 1, true},
+        {kAround, kAreaWhole, 1, false},         {kAround, kAreaTouching, 1, true},
+    };
+    const lRECT box{0, 0, 100, 100};
+    for (const Case& c : cases) {
+        const AreaFilterScope area(&box, c.mode);
+        SetAreaSense(c.sense);
+        EXPECT_EQ(Passes(c.element), c.passes)
+            << c.element << " mode " << c.mode << " sense " << int{c.sense};
+    }
+    SetAreaSense(1);
+}
+
+TEST_F(AreaFilterTest, LineMode) {
+    const END_PTS line{{50, -10}, {50, 200}};
+    const AreaFilterScope area(&line);
+    EXPECT_TRUE(Passes(2));
+    EXPECT_FALSE(Passes(3));
+    EXPECT_FALSE(Passes(4));
+    EXPECT_TRUE(Passes(6));
+}
+
+TEST_F(AreaFilterTest, ScopesNestAndRestore) {
+    const lRECT outer{0, 0, 100, 100};
+    const lRECT inner{140, 40, 160, 60};
+    const AreaFilterScope first(&outer, kAreaWhole);
+    {
+        const AreaFilterScope second(&inner, kAreaTouching);
+        EXPECT_TRUE(Passes(1));
+        EXPECT_FALSE(Passes(0));
+    }
+    EXPECT_FALSE(Passes(1));
+    EXPECT_TRUE(Passes(0));
+    EXPECT_TRUE(ChooseAreaTest(false, elements[1].region) != nullptr);
+}
+
+} // namespace

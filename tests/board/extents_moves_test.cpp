@@ -1,0 +1,165 @@
+#include "action_board.hpp"
+#include "board/aperture_shape.hpp"
+#include "board/element_bbox.hpp"
+#include "board/extents_moves.hpp"
+#include "board/traversal.hpp"
+#include "board_dump.hpp"
+#include "geometry/rotation.hpp"
+
+#include <vector>
+
+namespace {
+
+using ExtentsMovesTest = ActionBoardTest;
+
+LAYER_ENTRY& Entry(std::uint32_t bank, int layer) {
+    return Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+}
+
+TEST_F(ExtentsMovesTest, Extents) {
+    dcodes().SetDCodeShape(20, MakeShape(kShapeRound, 25, 0));
+    const std::uint32_t d20 = dcodes().GetDCodeIndex(20);
+    PushBlockLevel(SR_PTR{3, 1, -100, 0, {}}, 1);
+    OpenRegion({0, 10, 1}, kStraight, d11);
+    AddStraightElement({{0, 0}, {10, 10}});
+    PopBlockLevel();
+    const REGION* block = Entry(0, 10).first->chain;
+    ASSERT_EQ(block->kind, kStepRepeat);
+    EXPECT_EQ(GetRegionExtent(block, false, false), (lRECT{-200, 0, 10, 10}));
+
+    const REGION* flashes = OpenRegion({0, 11, 1}, kFlash, d20);
+    AddFlashElement({100, 100});
+    EXPECT_EQ(GetRegionExtent(flashes, true, false), (lRECT{87, 87, 113, 113}));
+
+    OpenRegion({0, 11, 2}, kFlash, d20);
+    AddFlashElement({-5000, -5000});
+    EXPECT_EQ(GetLayerEntryExtent(Entry(0, 11), false, false, false), (lRECT{100, 100, 100, 100}));
+    EXPECT_EQ(GetLayerEntryExtent(Entry(0, 11), false, false, true),
+              (lRECT{-5000, -5000, 100, 100}));
+}
+
+TEST_F(ExtentsMovesTest, CopiedRecordsComeInReverseOrder) {
+    REGION* source = OpenRegion({0, 10, 1}, kFlash, d10);
+    AddFlashElement({2, 0}); // b, linked at the head
+    AddFlashElement({1, 0}); // a
+    REGION target;
+    target.kind = kFlash;
+    CopyRegionRecords(target, *source);
+    std::vector<std::int32_t> order;
+    for (const ELEMENT_RECORD* r = target.records; r != nullptr; r = r->next) {
+        order.push_back(static_cast<const FLASH_RECORD*>(r)->point.x);
+    }
+    EXPECT_EQ(order, (std::vector<std::int32_t>{2, 1}));
+    FreeRegionContents(target);
+}
+
+// A transform that flattens every outline onto the x axis.
+void FlattenY(DPOINT& p) {
+    p.y = 0;
+}
+
+TEST_F(ExtentsMovesTest, CollapsedRegionsLeaveNoEmptyRegionOrSublayer) {
+    OpenRegion({0, 10, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    AddRegionElement(NewSquareGroup({20, 0}, 10));
+    OpenRegion({0, 10, 1}, kFlash, d10);
+    AddFlashElement({5, 5});
+    OpenRegion({0, 11, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    PushBlockLevel(SR_PTR{2, 2, 100, 100, {}}, 1);
+    OpenRegion({0, 12, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    PopBlockLevel();
+    ASSERT_EQ(Board().layerKindCounts[12][kRegionKind], 4u);
+    {
+        const ScopedTransformState flatten(FlattenY);
+        TransformLayers(LayerSetFromNumbers({10, 11, 12}));
+    }
+    ASSERT_EQ(Entry(0, 10).count, 1u);
+    const REGION* left = Entry(0, 10).first->chain;
+    EXPECT_EQ(left->kind, kFlash);
+    EXPECT_EQ(left->next, nullptr);
+    EXPECT_EQ(Entry(0, 11).count, 0u);
+    EXPECT_EQ(Entry(0, 12).count, 0u);
+    for (const int layer : {10, 11, 12}) {
+        EXPECT_EQ(Board().layerKindCounts[static_cast<std::size_t>(layer)][kRegionKind], 0u);
+    }
+    ExpectCountersMatchRecount();
+}
+
+TEST_F(ExtentsMovesTest, RegionsMoveAndCopyWithTheirNetAndProperties) {
+    EL_PROP prop;
+    prop.Set(Board().properties, "Ref", "R1");
+    OpenRegion({0, 10, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    SetCurrentElementNet(128);
+    static_cast<REGION_RECORD*>(Board().currentDbp.element)->props.push_back(prop);
+    Board().moveOffset = {5, 7};
+    EXPECT_EQ(MoveLayerEntryElements(Entry(0, 10)), 1);
+    REGION* region = Entry(0, 10).first->chain;
+    EXPECT_EQ(region->box, (lRECT{5, 7, 15, 17}));
+    SUBLAYER* copies = FindOrAddSublayer(Entry(0, 10), 3);
+    CopyRegionInto(*copies, region);
+    const auto& copy = static_cast<const REGION_RECORD&>(*copies->chain->records);
+    const auto& original = static_cast<const REGION_RECORD&>(*region->records);
+    EXPECT_EQ(copy.group, original.group);
+    EXPECT_EQ(copy.group.polys->box, (lRECT{5, 7, 15, 17}));
+    EXPECT_EQ(copy.group.tag, original.group.tag);
+    EXPECT_NE(copy.group.tag, kNoNet);
+    EXPECT_EQ(copy.props.size(), 1u);
+    EXPECT_NE(copy.group.polys, original.group.polys);
+}
+
+TEST_F(ExtentsMovesTest, ElementBoxes) {
+    dcodes().SetDCodeShape(20, MakeShape(kShapeRect, 10, 4));
+    const std::uint32_t d20 = dcodes().GetDCodeIndex(20);
+    auto add = [&](std::uint8_t kind, auto&& adder) {
+        OpenRegion({0, 10, 1}, kind, d20);
+        adder();
+        return Board().currentDbp;
+    };
+    struct Case {
+        DBP pair;
+        lRECT box;
+        lRECT withAperture;
+    };
+    const Case cases[] = {
+        {add(kFlash,
+             [] {
+                 AddFlashElement({100, 50});
+             }),
+         {100, 50, 100, 50},
+         {95, 48, 105, 52}},
+        {add(kStraight,
+             [] {
+                 AddStraightElement({{10, 20}, {0, 0}});
+             }),
+         {0, 0, 10, 20},
+         {-5, -2, 15, 22}},
+        {add(kArc,
+             [] {
+                 AddArcElement(lARC::SetCircle({0, 0}, 10));
+             }),
+         {-10, -10, 10, 10},
+         {-15, -12, 15, 12}},
+        {add(kRegionKind,
+             [] {
+                 AddRegionElement(NewSquareGroup({1, 2}, 3));
+             }),
+         {1, 2, 4, 5},
+         {1, 2, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ElementBBox(c.pair, false), c.box) << int{c.pair.region->kind};
+        EXPECT_EQ(ElementBBox(c.pair, true), c.withAperture) << int{c.pair.region->kind};
+    }
+    PushBlockLevel(SR_PTR{2, 1, 10, 0, {}}, 1);
+    OpenRegion({0, 11, 1}, kFlash, d20);
+    AddFlashElement({0, 0});
+    PopBlockLevel();
+    REGION* block = Board().banks[0].entries[11].first->chain;
+    EXPECT_EQ(ElementBBox({block, block->contents->chain->records}, false), (lRECT{0, 0, 0, 0}));
+    EXPECT_EQ(ElementBBox({cases[0].pair.region, nullptr}, true), kEmptyRect);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "failing_allocation.hpp"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+std::atomic<long> g_countdown{-1};
+std::atomic<bool> g_failed{false};
+
+bool ShouldFail() {
+    if (g_countdown.load() < 0) {
+        return false;
+    }
+    if (g_countdown.fetch_sub(1) != 0) {
+        return false;
+    }
+    g_failed = true;
+    return true;
+}
+
+} // namespace
+
+void FailAllocationAfter(long n) {
+    g_failed = false;
+    g_countdown = n;
+}
+
+bool StopFailingAllocations() {
+    g_countdown = -1;
+    return g_failed.exchange(false);
+}
+
+void* operator new(std::size_t size) {
+    if (!ShouldFail()) {
+        if (void* p = std::malloc(size == 0 ? 1 : size)) {
+            return p;
+        }
+    }
+    throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return ShouldFail() ? nullptr : std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}

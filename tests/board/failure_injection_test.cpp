@@ -1,0 +1,132 @@
+#include "action_board.hpp"
+#include "board/traversal.hpp"
+#include "board/undo.hpp"
+#include "board_dump.hpp"
+#include "failing_allocation.hpp"
+#include "foundation/exceptions.hpp"
+#include "foundation/reporting_state.hpp"
+
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+// The action board with two regions carrying a net and a property on layer 2.
+class FailureTest : public ActionBoardTest {
+protected:
+    FailureTest() {
+        EL_PROP prop;
+        prop.Set(Board().properties, "Ref", "R1");
+        OpenRegion({0, 2, 1}, kRegionKind, 10000);
+        for (std::int32_t i = 0; i < 2; ++i) {
+            AddRegionElement(NewSquareGroup({i * 40, 50}, 30));
+            SetCurrentElementNet(64);
+            static_cast<REGION_RECORD*>(Board().currentDbp.element)->props.push_back(prop);
+        }
+    }
+
+    // Every element moves by d into the work banks.
+    static void WalkMoving(lPOINT d) {
+        ForEachActiveLayer(false, All([d] {
+                               RecordUndoCurrentElement(1);
+                               const DBP& dbp = Board().currentDbp;
+                               if (dbp.region->kind == kFlash) {
+                                   auto* flash = static_cast<FLASH_RECORD*>(dbp.element);
+                                   flash->point = flash->point + d;
+                               } else if (dbp.region->kind == kRegionKind) {
+                                   TranslatePolyChain(
+                                       &static_cast<REGION_RECORD*>(dbp.element)->group, d);
+                               }
+                               return ACT_CHANGED;
+                           }),
+                           false, 3, false, 0);
+    }
+
+    void ExpectSound() {
+        EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
+        EXPECT_EQ(Board().banks[3].highestUsedLayer, 0);
+        ExpectCountersMatchRecount();
+        ExpectSlotCleared();
+    }
+};
+
+TEST_F(FailureTest, WalkInterruptedHalfwayPutsEveryElementBack) {
+    const std::vector<std::string> before = DumpBoard();
+    const std::function<void()> throwers[] = {
+        [] { throw std::bad_alloc(); },
+        [] { ThrowUserCancel(); },
+        [] { AbortJobLongJump(-1); },
+    };
+    for (const auto& thrower : throwers) {
+        int visits = 0;
+        RunGuarded([&] {
+            ForEachActiveLayer(false, All([&] {
+                                   if (++visits == 7) {
+                                       thrower();
+                                   }
+                                   return ACT_CHANGED;
+                               }),
+                               false, 3, false, 0);
+        });
+        EXPECT_EQ(visits, 7);
+        EXPECT_EQ(DumpBoard(), before);
+        ExpectSound();
+    }
+}
+
+// Each allocation of the commit fails in turn: the elements are committed
+// (only the undo step may be lost), never dropped or doubled.
+TEST_F(FailureTest, AllocationFailureInACommit) {
+    const std::vector<std::string> before = DumpBoard();
+    WalkMoving({7, 7});
+    CommitNewElements(false, false);
+    const std::vector<std::string> moved = DumpBoard();
+    WalkMoving({-7, -7});
+    CommitNewElements(false, false);
+    ASSERT_EQ(DumpBoard(), before);
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+        const bool forth = n % 2 == 0;
+        WalkMoving(forth ? lPOINT{7, 7} : lPOINT{-7, -7});
+        SetUndoStepOpen(true);
+        FailAllocationAfter(n);
+        CommitNewElements(false, false);
+        failed = StopFailingAllocations();
+        SetUndoStepOpen(false);
+        ASSERT_EQ(DumpBoard(), forth ? moved : before) << n;
+        ExpectSound();
+    }
+}
+
+// Each allocation of the undo fails in turn: the board ends fully undone
+// with the step gone, or unchanged with the step kept.
+TEST_F(FailureTest, AllocationFailureInUndo) {
+    const std::vector<std::string> before = DumpBoard();
+    auto moveAsStep = [] {
+        SetUndoStepOpen(true);
+        WalkMoving({7, 7});
+        CommitNewElements(false, false);
+        SetUndoStepOpen(false);
+    };
+    moveAsStep();
+    const std::vector<std::string> moved = DumpBoard();
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+        FailAllocationAfter(n);
+        const bool undone = UndoLastStep();
+        failed = StopFailingAllocations();
+        if (undone) {
+            ASSERT_EQ(DumpBoard(), before) << n;
+            EXPECT_FALSE(HasUndo());
+            ExpectSound();
+            moveAsStep();
+        } else {
+            EXPECT_EQ(LastErrorNumber(), 43);
+            ASSERT_EQ(DumpBoard(), moved) << n;
+            EXPECT_TRUE(HasUndo());
+            ExpectSound();
+        }
+    }
+}
+
+} // namespace
