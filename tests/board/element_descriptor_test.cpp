@@ -12,7 +12,8 @@ TEST(ElementDescriptorTest, ZeroSuppressionModes) {
         int read;
         int byte2Bit;
     };
-    const Case cases[] = {{0, 1, 1, 1}, {1, 3, 3, 1}, {3, 2, 2, 1}, {1, 0, 0, 0}};
+    const Case cases[] = {{0, 1, 1, 1}, {1, 3, 3, 1}, {3, 2, 2, 1},
+                          {2, 3, 3, 1}, {0, 3, 3, 0}, {1, 0, 0, 0}};
     for (const Case& c : cases) {
         NUMBER_FORMAT_BYTES format;
         SetZeroSuppressionMode(format, c.before);
