@@ -191,7 +191,9 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
             continue;
         }
         if (RepairPair(list, e, n, endRepeated)) {
+            // The repair may have removed e itself.
             changed = true;
+            e = list.first;
             continue;
         }
         if (Size(e->edge) <= std::int64_t{t}) {

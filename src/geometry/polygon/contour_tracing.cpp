@@ -1,0 +1,497 @@
+#include "geometry/point_location.hpp"
+#include "geometry/polygon/boolean_engine.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/winding_sums.hpp"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double kTurn = 2.0 * std::numbers::pi;
+// On-boundary answer of the location walk, never a winding number.
+constexpr int kOnBoundary = 0x40000000;
+// Tolerance within which a test point counts as on the other boundary, and
+// the distance of the side probes from it.
+constexpr double kBoundaryTolerance = 0.74;
+constexpr double kProbeDistance = 2.0;
+constexpr double kProbeTolerance = 1e-6;
+
+bool g_classifying = false;
+
+class CLASSIFY_SCOPE {
+public:
+    CLASSIFY_SCOPE() : saved_(g_classifying) { g_classifying = true; }
+    ~CLASSIFY_SCOPE() { g_classifying = saved_; }
+    CLASSIFY_SCOPE(const CLASSIFY_SCOPE&) = delete;
+    CLASSIFY_SCOPE& operator=(const CLASSIFY_SCOPE&) = delete;
+
+private:
+    bool saved_;
+};
+
+double AngleOf(lPOINT p, lPOINT c) {
+    return std::atan2(static_cast<double>(p.y) - c.y, static_cast<double>(p.x) - c.x);
+}
+
+double Sweep(const PIECE_EDGE& e) {
+    double d = e.arc == 3 ? AngleOf(e.e, e.centre) - AngleOf(e.s, e.centre)
+                          : AngleOf(e.s, e.centre) - AngleOf(e.e, e.centre);
+    d = std::fmod(d, kTurn);
+    if (d <= 0.0) {
+        d += kTurn;
+    }
+    return d;
+}
+
+double MeanRadius(const PIECE_EDGE& e) {
+    const auto r = [&](lPOINT p) {
+        return std::hypot(static_cast<double>(p.x) - e.centre.x,
+                          static_cast<double>(p.y) - e.centre.y);
+    };
+    return 0.5 * (r(e.s) + r(e.e));
+}
+
+PIECE_EDGE PieceOf(const lPOLY& poly, std::int32_t index, lPOINT s, lPOINT e) {
+    PIECE_EDGE piece;
+    piece.s = s;
+    piece.e = e;
+    if (poly.IsArcEntry(index)) {
+        const std::int32_t* w = poly.words + index;
+        piece.centre = {w[1], w[2]};
+        piece.radius = w[3];
+        piece.arc = (w[4] & AF_CCW) != 0 ? 3 : 1;
+    }
+    return piece;
+}
+
+// The cut points of one edge in order along it, without its own ends.
+struct EDGE_CUTS {
+    bool atStart = false;
+    bool atEnd = false;
+    std::vector<lPOINT> inner;
+};
+
+EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index,
+                     const lPOLY_EDGE& edge) {
+    EDGE_CUTS cuts;
+    const auto [lo, hi] = CrossingsOnEdge(table, {&poly, index});
+    const lPOINT s = edge.StartPoint();
+    const lPOINT e = edge.EndPoint();
+    const double end = edge.IsArc() ? PositionAlong(edge, e) : 1.0;
+    for (const CROSSING_REC* r = lo; r != hi; ++r) {
+        const lPOINT p = r->point;
+        if (p == s) {
+            cuts.atStart = true;
+        } else if (p == e) {
+            cuts.atEnd = true;
+        } else if (r->along <= 0.0) {
+            cuts.atStart = true;
+        } else if (r->along >= end) {
+            // Past the end of an arc: the nearer end.
+            const bool nearEnd = !edge.IsArc() || r->along - end < kTurn - r->along;
+            (nearEnd ? cuts.atEnd : cuts.atStart) = true;
+        } else if (cuts.inner.empty() || !(cuts.inner.back() == p)) {
+            cuts.inner.push_back(p);
+        }
+    }
+    return cuts;
+}
+
+// The pieces of a polygon and whether a cut comes before each.
+void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft) {
+    const CROSSING_TABLE& table = engine.tables.side[side];
+    std::vector<PIECE_EDGE> pieces;
+    std::vector<bool> cutBefore;
+    bool pending = false;
+    const auto add = [&](const PIECE_EDGE& piece) {
+        if (piece.s == piece.e) {
+            return;
+        }
+        pieces.push_back(piece);
+        cutBefore.push_back(pending);
+        pending = false;
+    };
+    std::int32_t index = 0;
+    do {
+        const lPOLY_EDGE edge = poly.GetEdgeUnnormalized(index);
+        const EDGE_CUTS cuts = CutsOfEdge(table, poly, index, edge);
+        pending = pending || cuts.atStart;
+        lPOINT at = edge.StartPoint();
+        for (const lPOINT p : cuts.inner) {
+            add(PieceOf(poly, index, at, p));
+            at = p;
+            pending = true;
+        }
+        add(PieceOf(poly, index, at, edge.EndPoint()));
+        pending = pending || cuts.atEnd;
+        index = poly.NextVertex(index);
+    } while (index != 0);
+    if (pieces.empty()) {
+        return;
+    }
+    if (pending) {
+        cutBefore.front() = true;
+    }
+    const auto first = std::find(cutBefore.begin(), cutBefore.end(), true);
+    const std::size_t n = pieces.size();
+    const std::size_t start = first == cutBefore.end() ? 0 : std::size_t(first - cutBefore.begin());
+    RUN run;
+    const auto flush = [&] {
+        if (!run.edges.empty()) {
+            engine.runs.push_back(std::move(run));
+        }
+        run = RUN{};
+        run.poly = &poly;
+        run.side = static_cast<std::int8_t>(side);
+        run.fillLeft = fillLeft;
+    };
+    flush();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (start + k) % n;
+        if (cutBefore[i] && k != 0) {
+            flush();
+        }
+        run.edges.push_back(pieces[i]);
+    }
+    run.closed = first == cutBefore.end();
+    flush();
+}
+
+bool IsOutlineOf(const GROUP_EDGE_TREES& g, const lPOLY* poly) {
+    return g.group != nullptr && g.group->polys == poly;
+}
+
+bool Region(BOOLEAN_OP op, bool a, bool b) {
+    switch (op) {
+    case BOOLEAN_OP::Union:
+        return a || b;
+    case BOOLEAN_OP::Difference:
+        return a && !b;
+    case BOOLEAN_OP::Intersection:
+        return a && b;
+    case BOOLEAN_OP::RepairByWindingCount:
+    case BOOLEAN_OP::RepairByEdgeSense:
+        break;
+    }
+    return a;
+}
+
+const PIECE_EDGE& TestPiece(const RUN& run) {
+    return *std::max_element(
+        run.edges.begin(), run.edges.end(),
+        [](const PIECE_EDGE& a, const PIECE_EDGE& b) { return a.Length() < b.Length(); });
+}
+
+struct SIDE_PROBES {
+    DPOINT left;
+    DPOINT right;
+};
+
+SIDE_PROBES ProbesBeside(const PIECE_EDGE& piece) {
+    const DPOINT m = piece.MidPoint();
+    DPOINT t{0.0, 0.0};
+    if (piece.arc == 0) {
+        t = piece.Tangent(0);
+    } else {
+        const double dx = m.x - piece.centre.x;
+        const double dy = m.y - piece.centre.y;
+        const double len = std::hypot(dx, dy);
+        const double sense = piece.arc == 3 ? 1.0 : -1.0;
+        t = len > 0.0 ? DPOINT{-dy / len * sense, dx / len * sense} : piece.Tangent(0);
+    }
+    const double d = std::min(kProbeDistance, std::max(0.25, piece.Length() / 4.0));
+    return {{m.x - t.y * d, m.y + t.x * d}, {m.x + t.y * d, m.y - t.x * d}};
+}
+
+bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
+    return g.group != nullptr && LocateInGroup(g, p.x, p.y, 1) != 0;
+}
+
+void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
+    GROUP_EDGE_TREES& other = *engine.operand[1 - run.side];
+    const PIECE_EDGE& piece = TestPiece(run);
+    const DPOINT m = piece.MidPoint();
+    bool otherLeft = false;
+    bool otherRight = false;
+    int located = 0;
+    if (other.group != nullptr) {
+        const LocateToleranceScope tolerance(kBoundaryTolerance);
+        located = LocateInGroup(other, m.x, m.y, kOnBoundary);
+    }
+    if (located == kOnBoundary) {
+        const SIDE_PROBES probes = ProbesBeside(piece);
+        const LocateToleranceScope tolerance(kProbeTolerance);
+        otherLeft = InsideAt(other, probes.left);
+        otherRight = InsideAt(other, probes.right);
+        run.onBoundary = true;
+    } else {
+        otherLeft = otherRight = located != 0;
+    }
+    const bool zero = run.side == 0;
+    const bool left = zero ? Region(engine.op, run.fillLeft, otherLeft)
+                           : Region(engine.op, otherLeft, run.fillLeft);
+    const bool right = zero ? Region(engine.op, !run.fillLeft, otherRight)
+                            : Region(engine.op, otherRight, !run.fillLeft);
+    run.keep = left != right;
+    run.reversed = right;
+}
+
+// Repairs keep the boundary of the area of nonzero winding, material left.
+void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
+    GROUP_EDGE_TREES& g = *engine.operand[0];
+    const SIDE_PROBES probes = ProbesBeside(TestPiece(run));
+    const LocateToleranceScope tolerance(kProbeTolerance);
+    const bool left = WindingSumAt(g, probes.left.x, probes.left.y) != 0;
+    const bool right = WindingSumAt(g, probes.right.x, probes.right.y) != 0;
+    run.onBoundary = true;
+    run.keep = left != right;
+    run.reversed = right;
+}
+
+bool SameGeometry(const RUN& a, const RUN& b) {
+    if (a.edges.size() != b.edges.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.edges.size(); ++i) {
+        const PIECE_EDGE& p = a.edges[i];
+        const PIECE_EDGE& q = b.edges[i];
+        if (!(p.s == q.s) || !(p.e == q.e) || (p.arc == 0) != (q.arc == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int ComparePointsLex(lPOINT a, lPOINT b) {
+    if (a.x != b.x) {
+        return a.x < b.x ? -1 : 1;
+    }
+    return a.y < b.y ? -1 : (a.y > b.y ? 1 : 0);
+}
+
+// A stretch both operands share in the same direction bounds the result once.
+void DropSharedDuplicates(POLY_BOOLEAN& engine) {
+    std::vector<RUN*> shared;
+    for (RUN& run : engine.runs) {
+        if (run.keep && run.onBoundary) {
+            shared.push_back(&run);
+        }
+    }
+    std::stable_sort(shared.begin(), shared.end(), [](const RUN* a, const RUN* b) {
+        const int c = ComparePointsLex(a->Start(), b->Start());
+        return c != 0 ? c < 0 : ComparePointsLex(a->End(), b->End()) < 0;
+    });
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+        for (std::size_t j = i + 1; j < shared.size() && shared[j]->Start() == shared[i]->Start() &&
+                                    shared[j]->End() == shared[i]->End();
+             ++j) {
+            if (shared[i]->keep && shared[j]->keep && SameGeometry(*shared[i], *shared[j])) {
+                shared[j]->keep = false;
+            }
+        }
+    }
+}
+
+// Angle turned clockwise from the way back to the way out, in (0, 2 pi];
+// the smallest is the sharpest left turn.
+double TurnMeasure(DPOINT back, const PIECE_EDGE& out) {
+    const DPOINT t = out.Tangent(0);
+    double m = std::atan2(back.y, back.x) - std::atan2(t.y, t.x);
+    m = std::fmod(m, kTurn);
+    if (m <= 1e-12) {
+        m += kTurn;
+    }
+    return m - 1e-9 * std::clamp(out.Curvature(), -1.0, 1.0);
+}
+
+struct TRACER {
+    POLY_BOOLEAN& engine;
+    std::vector<RUN*> byStart;
+
+    explicit TRACER(POLY_BOOLEAN& e) : engine(e) {
+        for (RUN& run : engine.runs) {
+            if (run.keep) {
+                byStart.push_back(&run);
+            }
+        }
+        std::stable_sort(byStart.begin(), byStart.end(), [](const RUN* a, const RUN* b) {
+            return ComparePointsLex(a->Start(), b->Start()) < 0;
+        });
+    }
+
+    RUN* Continuation(const RUN& arriving) {
+        const lPOINT p = arriving.End();
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), p, [](const RUN* r, lPOINT q) {
+            return ComparePointsLex(r->Start(), q) < 0;
+        });
+        const DPOINT in = arriving.edges.back().Tangent(1);
+        const DPOINT back{-in.x, -in.y};
+        RUN* best = nullptr;
+        double bestMeasure = 0.0;
+        for (; it != byStart.end() && (*it)->Start() == p; ++it) {
+            if ((*it)->used) {
+                continue;
+            }
+            const double m = TurnMeasure(back, (*it)->edges.front());
+            if (best == nullptr || m < bestMeasure) {
+                best = *it;
+                bestMeasure = m;
+            }
+        }
+        return best;
+    }
+
+    // Walks from the run; every return to a point already passed closes a loop.
+    void Walk(RUN* first) {
+        std::vector<RUN*> path;
+        std::vector<lPOINT> points;
+        RUN* run = first;
+        points.push_back(run->Start());
+        while (run != nullptr) {
+            run->used = true;
+            path.push_back(run);
+            const lPOINT p = run->End();
+            const auto seen = std::find(points.begin(), points.end(), p);
+            if (seen != points.end()) {
+                const auto k = seen - points.begin();
+                engine.contours.emplace_back(path.begin() + k, path.end());
+                path.resize(static_cast<std::size_t>(k));
+                points.resize(static_cast<std::size_t>(k) + 1);
+                if (path.empty()) {
+                    return;
+                }
+            } else {
+                points.push_back(p);
+            }
+            run = Continuation(*path.back());
+        }
+    }
+
+    void Run() {
+        for (RUN* run : byStart) {
+            if (!run->used) {
+                Walk(run);
+            }
+        }
+    }
+};
+
+} // namespace
+
+void PIECE_EDGE::Reverse() {
+    std::swap(s, e);
+    if (arc != 0) {
+        arc = arc == 3 ? 1 : 3;
+    }
+}
+
+double PIECE_EDGE::Length() const {
+    if (arc == 0) {
+        return std::hypot(static_cast<double>(e.x) - s.x, static_cast<double>(e.y) - s.y);
+    }
+    return MeanRadius(*this) * Sweep(*this);
+}
+
+DPOINT PIECE_EDGE::MidPoint() const {
+    if (arc == 0) {
+        return {0.5 * (static_cast<double>(s.x) + e.x), 0.5 * (static_cast<double>(s.y) + e.y)};
+    }
+    const double half = 0.5 * Sweep(*this);
+    const double a = AngleOf(s, centre) + (arc == 3 ? half : -half);
+    const double r = MeanRadius(*this);
+    return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+}
+
+DPOINT PIECE_EDGE::Tangent(int which) const {
+    DPOINT t{0.0, 0.0};
+    if (arc == 0) {
+        t = {static_cast<double>(e.x) - s.x, static_cast<double>(e.y) - s.y};
+    } else {
+        const lPOINT p = which == 0 ? s : e;
+        const double dx = static_cast<double>(p.x) - centre.x;
+        const double dy = static_cast<double>(p.y) - centre.y;
+        t = arc == 3 ? DPOINT{-dy, dx} : DPOINT{dy, -dx};
+    }
+    const double len = std::hypot(t.x, t.y);
+    return len > 0.0 ? DPOINT{t.x / len, t.y / len} : t;
+}
+
+double PIECE_EDGE::Curvature() const {
+    if (arc == 0) {
+        return 0.0;
+    }
+    const double r = std::max(MeanRadius(*this), 1.0);
+    return arc == 3 ? 1.0 / r : -1.0 / r;
+}
+
+void RUN::Reverse() {
+    std::reverse(edges.begin(), edges.end());
+    for (PIECE_EDGE& e : edges) {
+        e.Reverse();
+    }
+}
+
+POLY_BOOLEAN::POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP operation)
+    : operand{a, b}, op(operation), single(operation == BOOLEAN_OP::RepairByWindingCount ||
+                                           operation == BOOLEAN_OP::RepairByEdgeSense) {
+    assert(!ClassifyingRuns() && "a keep decision started another polygon operation");
+}
+
+POLY_BOOLEAN::~POLY_BOOLEAN() = default;
+
+void BuildRuns(POLY_BOOLEAN& engine) {
+    engine.runs.clear();
+    const int sides = engine.single ? 1 : 2;
+    for (int side = 0; side < sides; ++side) {
+        const GROUP_EDGE_TREES& g = *engine.operand[side];
+        if (g.group == nullptr) {
+            continue;
+        }
+        for (lPOLY* poly = g.group->polys; poly != nullptr; poly = poly->next) {
+            if (lPOLY::IsDegenerate(poly)) {
+                continue;
+            }
+            const bool ccw = poly->Orientation() == 0;
+            RunsOfPolygon(engine, *poly, side, IsOutlineOf(g, poly) == ccw);
+        }
+    }
+}
+
+void ClassifyRuns(POLY_BOOLEAN& engine) {
+    const CLASSIFY_SCOPE scope;
+    for (RUN& run : engine.runs) {
+        if (engine.single) {
+            ClassifyByWinding(engine, run);
+        } else {
+            ClassifyAgainstOther(engine, run);
+        }
+    }
+    DropSharedDuplicates(engine);
+    for (RUN& run : engine.runs) {
+        if (run.keep && run.reversed) {
+            run.Reverse();
+        }
+    }
+}
+
+void TraceResultContours(POLY_BOOLEAN& engine) {
+    engine.contours.clear();
+    TRACER(engine).Run();
+}
+
+bool AllRunsKept(const POLY_BOOLEAN& engine, int side) {
+    return std::all_of(engine.runs.begin(), engine.runs.end(),
+                       [side](const RUN& r) { return r.side != side || (r.keep && !r.reversed); });
+}
+
+bool NoRunKept(const POLY_BOOLEAN& engine, int side) {
+    return std::none_of(engine.runs.begin(), engine.runs.end(),
+                        [side](const RUN& r) { return r.side == side && r.keep; });
+}
+
+bool ClassifyingRuns() {
+    return g_classifying;
+}

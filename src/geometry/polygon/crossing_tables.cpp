@@ -1,0 +1,253 @@
+#include "geometry/polygon/crossing_tables.hpp"
+
+#include "foundation/numeric.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/engine_error.hpp"
+#include "geometry/polygon/pair_classification.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr std::size_t kCrossingTableBytes = 6000;
+constexpr double kSnapDistance = 1.0;
+
+int CompareIds(const EDGE_REF& a, const EDGE_REF& b) {
+    const auto ia = static_cast<std::uint32_t>(a.poly->id);
+    const auto ib = static_cast<std::uint32_t>(b.poly->id);
+    if (ia != ib) {
+        return ia < ib ? -1 : 1;
+    }
+    if (a.poly != b.poly) {
+        return std::less<const lPOLY*>()(a.poly, b.poly) ? -1 : 1;
+    }
+    return a.index < b.index ? -1 : (a.index > b.index ? 1 : 0);
+}
+
+double Chebyshev(double x, double y, lPOINT p) {
+    return std::max(std::fabs(x - p.x), std::fabs(y - p.y));
+}
+
+// An end of either edge close to the crossing wins over the rounded
+// crossing, so that a crossing at a vertex cuts both edges at that vertex.
+lPOINT SnapPoint(double x, double y, const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
+    lPOINT best = {RoundToInt(x), RoundToInt(y)};
+    double bestDistance = kSnapDistance;
+    for (const lPOINT p : {a.StartPoint(), a.EndPoint(), b.StartPoint(), b.EndPoint()}) {
+        const double d = Chebyshev(x, y, p);
+        if (d <= bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool IsFinitePoint(lPOINT p) {
+    return p.x != 0x7FFFFFFF && p.y != 0x7FFFFFFF;
+}
+
+struct CROSSING_COLLECTOR {
+    CROSSING_TABLE& table;
+    bool single;
+
+    void Add(const lpEDGE_PTR& pa, const lpEDGE_PTR& pb) {
+        const lPOLY_EDGE a = pa.GetEdgeUnnormalized();
+        const lPOLY_EDGE b = pb.GetEdgeUnnormalized();
+        const TOL_POINTS found = IntersectEdgesTol(a, b);
+        const int n = found.Count();
+        for (int k = 0; k < n; ++k) {
+            const DPOINT d = k == 0 ? found.First() : found.Second();
+            CROSSING_REC r;
+            r.x = d.x;
+            r.y = d.y;
+            r.first = {pa.poly, pa.index};
+            r.second = {pb.poly, pb.index};
+            r.flags = ((found.status & IS_FROM_NEAR_RECORD) != 0 ? CR_UNCERTAIN_1 : 0U) |
+                      ((found.status & IS_INEXACT_ARC) != 0 ? CR_UNCERTAIN_2 : 0U);
+            r.point = SnapPoint(d.x, d.y, a, b);
+            if (!IsFinitePoint(r.point) || (single && IsSharedVertex(r, a, b))) {
+                continue;
+            }
+            r.along = PositionAlong(a, r.point);
+            table.push_back(r);
+        }
+    }
+
+    // Two consecutive edges of one polygon meet at their shared vertex.
+    static bool IsSharedVertex(const CROSSING_REC& r, const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
+        if (r.first.poly != r.second.poly) {
+            return false;
+        }
+        const lPOLY& poly = *r.first.poly;
+        return (poly.NextVertex(r.first.index) == r.second.index && r.point == a.EndPoint()) ||
+               (poly.NextVertex(r.second.index) == r.first.index && r.point == b.EndPoint());
+    }
+};
+
+void PrepareTables(CROSSING_TABLES& tables) {
+    CROSSING_TABLE& zero = tables.side[0];
+    const auto less = [](const CROSSING_REC& a, const CROSSING_REC& b) {
+        return CompareCrossings(a, b) < 0;
+    };
+    std::sort(zero.begin(), zero.end(), less);
+    zero.erase(std::unique(zero.begin(), zero.end(),
+                           [](const CROSSING_REC& a, const CROSSING_REC& b) {
+                               return a.first == b.first && a.second == b.second &&
+                                      a.point == b.point;
+                           }),
+               zero.end());
+    CROSSING_TABLE& one = tables.side[1];
+    one.clear();
+    for (const CROSSING_REC& r : zero) {
+        CROSSING_REC t = r;
+        std::swap(t.first, t.second);
+        t.along = PositionAlong(t.first.GetEdge(), t.point);
+        one.push_back(t);
+    }
+    std::sort(one.begin(), one.end(), less);
+    if (CrossingTablesSeam()) {
+        CrossingTablesSeam()(tables);
+    }
+    for (const CROSSING_REC& r : zero) {
+        FindTwin(one, r);
+    }
+}
+
+} // namespace
+
+CROSSING_TABLES::CROSSING_TABLES() {
+    for (CROSSING_TABLE& t : side) {
+        t.reserve(kCrossingTableBytes / sizeof(CROSSING_REC));
+    }
+}
+
+int CompareCrossings(const CROSSING_REC& a, const CROSSING_REC& b) {
+    if (const int c = CompareIds(a.first, b.first); c != 0) {
+        return c;
+    }
+    if (a.along != b.along) {
+        return a.along < b.along ? -1 : 1;
+    }
+    return CompareIds(a.second, b.second);
+}
+
+const CROSSING_REC& FindTwin(const CROSSING_TABLE& partner, const CROSSING_REC& record) {
+    CROSSING_REC key = record;
+    std::swap(key.first, key.second);
+    key.along = PositionAlong(key.first.GetEdge(), key.point);
+    const auto range = std::equal_range(
+        partner.begin(), partner.end(), key,
+        [](const CROSSING_REC& a, const CROSSING_REC& b) { return CompareCrossings(a, b) < 0; });
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->point == record.point) {
+            return *it;
+        }
+    }
+    ThrowEngineError("crossing without twin");
+}
+
+std::pair<const CROSSING_REC*, const CROSSING_REC*> CrossingsOnEdge(const CROSSING_TABLE& table,
+                                                                    const EDGE_REF& edge) {
+    const auto lo = std::lower_bound(
+        table.begin(), table.end(), edge,
+        [](const CROSSING_REC& r, const EDGE_REF& e) { return CompareIds(r.first, e) < 0; });
+    auto hi = lo;
+    while (hi != table.end() && hi->first == edge) {
+        ++hi;
+    }
+    return {table.data() + (lo - table.begin()), table.data() + (hi - table.begin())};
+}
+
+double PositionAlong(const lPOLY_EDGE& edge, lPOINT p) {
+    const lPOINT s = edge.StartPoint();
+    if (!edge.IsArc()) {
+        const lPOINT e = edge.EndPoint();
+        const double dx = static_cast<double>(e.x) - s.x;
+        const double dy = static_cast<double>(e.y) - s.y;
+        const double len2 = dx * dx + dy * dy;
+        if (len2 == 0.0) {
+            return 0.0;
+        }
+        return ((static_cast<double>(p.x) - s.x) * dx + (static_cast<double>(p.y) - s.y) * dy) /
+               len2;
+    }
+    const lPOINT c = edge.centre;
+    const double a0 = std::atan2(static_cast<double>(s.y) - c.y, static_cast<double>(s.x) - c.x);
+    const double a1 = std::atan2(static_cast<double>(p.y) - c.y, static_cast<double>(p.x) - c.x);
+    const bool ccw = (edge.flags & EF_CCW) != 0;
+    double d = ccw ? a1 - a0 : a0 - a1;
+    const double turn = 2.0 * std::numbers::pi;
+    d = std::fmod(d, turn);
+    if (d < 0.0) {
+        d += turn;
+    }
+    return d;
+}
+
+bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
+    CROSSING_COLLECTOR collector{tables.side[0], false};
+    // The pair walk hands some pairs over with B's polygon first.
+    std::vector<const lPOLY*> ofA;
+    for (const lPOLY* p = a.group != nullptr ? a.group->polys : nullptr; p != nullptr;
+         p = p->next) {
+        ofA.push_back(p);
+    }
+    std::sort(ofA.begin(), ofA.end(), std::less<const lPOLY*>());
+    bool swapped = false;
+    auto leaf = [&collector, &swapped](const EDGE_TREE_NODE& na, const EDGE_TREE_NODE& nb) {
+        if (swapped) {
+            collector.Add(nb.edge, na.edge);
+        } else {
+            collector.Add(na.edge, nb.edge);
+        }
+        return false;
+    };
+    PolyPairWalk(&a, &b, [&](pkPOLY_PG* pa, pkPOLY_PG* pb) {
+        swapped = !std::binary_search(ofA.begin(), ofA.end(), pa->poly, std::less<const lPOLY*>());
+        DescendEdgeTreePair(pa->tree.Root(), pb->tree.Root(), leaf);
+        return INTERACTION_RESULT{0};
+    });
+    if (tables.Empty()) {
+        return false;
+    }
+    PrepareTables(tables);
+    return true;
+}
+
+bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
+    if (g.group == nullptr) {
+        return false;
+    }
+    const EDGE_TREE tree(*g.group);
+    CROSSING_COLLECTOR collector{tables.side[0], true};
+    auto leaf = [&collector](const EDGE_TREE_NODE& na, const EDGE_TREE_NODE& nb) {
+        const EDGE_REF ra{na.edge.poly, na.edge.index};
+        const EDGE_REF rb{nb.edge.poly, nb.edge.index};
+        if (CompareIds(ra, rb) > 0) {
+            collector.Add(na.edge, nb.edge);
+        }
+        return false;
+    };
+    DescendEdgeTreePair(tree.Root(), tree.Root(), leaf);
+    // Each crossing once per edge: the swapped copies join the same side.
+    const std::size_t n = tables.side[0].size();
+    for (std::size_t i = 0; i < n; ++i) {
+        CROSSING_REC t = tables.side[0][i];
+        std::swap(t.first, t.second);
+        t.along = PositionAlong(t.first.GetEdge(), t.point);
+        tables.side[0].push_back(t);
+    }
+    if (tables.Empty()) {
+        return false;
+    }
+    PrepareTables(tables);
+    return true;
+}
+
+std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam() {
+    static std::function<void(CROSSING_TABLES&)> seam;
+    return seam;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "geometry/group_trees.hpp"
+#include "geometry/polygon/edge_overlap.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+inline constexpr std::uint32_t CR_SNAPPED = 0x100;
+inline constexpr std::uint32_t CR_UNCERTAIN_1 = 0x400;
+inline constexpr std::uint32_t CR_UNCERTAIN_2 = 0x800;
+
+// Where the boundaries of two operands (or of one operand with itself) meet.
+// `point` is the integer point both edges are cut at: the crossing, or an
+// end of either edge within one unit of it.
+struct CROSSING_REC {
+    double x = 0.0;
+    double y = 0.0;
+    EDGE_REF first;
+    EDGE_REF second;
+    std::uint32_t flags = 0;
+    lPOINT point{0, 0};
+    // Position of the point along the first edge, 0 at its start.
+    double along = 0.0;
+};
+
+using CROSSING_TABLE = std::vector<CROSSING_REC>;
+
+// Side 0 holds the records with an edge of the first operand first, side 1
+// their twins with first and second exchanged.
+struct CROSSING_TABLES {
+    CROSSING_TABLE side[2];
+
+    CROSSING_TABLES();
+    bool Empty() const { return side[0].empty(); }
+};
+
+// By first polygon id (unsigned), first vertex index, position along the
+// first edge, second polygon id and second vertex index.
+int CompareCrossings(const CROSSING_REC& a, const CROSSING_REC& b);
+// The partner's record of the same crossing; throws the engine's internal
+// error when it is missing.
+const CROSSING_REC& FindTwin(const CROSSING_TABLE& partner, const CROSSING_REC& record);
+// The records of the table whose first edge is the reference, in order along it.
+std::pair<const CROSSING_REC*, const CROSSING_REC*> CrossingsOnEdge(const CROSSING_TABLE& table,
+                                                                    const EDGE_REF& edge);
+
+// The position of a point along an edge: the fraction of a straight edge,
+// the swept angle of an arc in its direction of travel.
+double PositionAlong(const lPOLY_EDGE& edge, lPOINT p);
+
+// Both operands' boundaries, edge pairs from overlapping boxes of their edge
+// trees; false when they do not meet.
+bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b);
+// Every polygon of the group against itself and the others; points rounded.
+bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g);
+
+// Test seam: runs on the prepared tables before their twins are checked.
+std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam();

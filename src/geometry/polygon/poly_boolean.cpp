@@ -1,0 +1,269 @@
+#include "geometry/polygon/poly_boolean.hpp"
+
+#include "geometry/point_location.hpp"
+#include "geometry/polygon/boolean_engine.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/engine_error.hpp"
+#include "geometry/polygon/pair_classification.hpp"
+#include "geometry/polygon/point_insertion.hpp"
+#include "geometry/polygon/result_assembly.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kCoincideTolerance = 3;
+constexpr std::int32_t kLowTagBits = 63;
+
+// The shared words of the location walk and the edge intersection come
+// back as they were on every way out of an operation.
+class ENGINE_CONTEXT_SCOPE {
+public:
+    ENGINE_CONTEXT_SCOPE() : intersection_(IntersectionState()), tolerance_(LocateTolerance()) {}
+    ~ENGINE_CONTEXT_SCOPE() {
+        IntersectionState() = intersection_;
+        SetLocateVertexIndex(vertexIndex_);
+    }
+    ENGINE_CONTEXT_SCOPE(const ENGINE_CONTEXT_SCOPE&) = delete;
+    ENGINE_CONTEXT_SCOPE& operator=(const ENGINE_CONTEXT_SCOPE&) = delete;
+
+private:
+    INTERSECTION_STATE intersection_;
+    LocateToleranceScope tolerance_;
+    std::int32_t vertexIndex_ = LocateState().vertexIndex;
+};
+
+std::uint32_t MarkBit(const GROUP_EDGE_TREES& a, const GROUP_EDGE_TREES& b) {
+    std::uint32_t bits = 0;
+    for (const GROUP_EDGE_TREES* g : {&a, &b}) {
+        if (g->group != nullptr && g->group->polys != nullptr) {
+            bits |= g->group->polys->flags;
+        }
+    }
+    return bits & PF_MARK;
+}
+
+bool Coincide(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
+    lPOINT out{};
+    return PolyGroupsCoincide(&a, kCoincideTolerance, &b, out);
+}
+
+// Runs the engine; false when the boundaries do not meet.
+bool RunEngine(POLY_BOOLEAN& engine) {
+    const bool crossed = FindCrossings(engine.tables, *engine.operand[0], *engine.operand[1]);
+    BuildRuns(engine);
+    ClassifyRuns(engine);
+    TraceResultContours(engine);
+    return crossed;
+}
+
+void TakeTagFrom(lPOLYGROUP& group, std::int32_t tag) {
+    group.tag = (group.tag & kLowTagBits) | (tag & ~kLowTagBits);
+}
+
+std::unique_ptr<GROUP_EDGE_TREES> TreesAround(lPOLYGROUP* group, int flag) {
+    auto trees = std::make_unique<GROUP_EDGE_TREES>();
+    trees->group = group;
+    trees->Ensure(flag);
+    return trees;
+}
+
+void SwapTrees(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) noexcept {
+    std::swap(a.group, b.group);
+    std::swap(a.outline, b.outline);
+    std::swap(a.holes, b.holes);
+    std::swap(a.spare, b.spare);
+}
+
+// A copy of the operand with the touching points of its side as vertices.
+std::unique_ptr<GROUP_EDGE_TREES> WithTouchPoints(const GROUP_EDGE_TREES& g,
+                                                  const CROSSING_TABLE& table) {
+    std::vector<lPOINT> points;
+    for (const CROSSING_REC& r : table) {
+        if (r.first.poly == g.group->polys) {
+            points.push_back(r.point);
+        }
+    }
+    auto copy = std::make_unique<lPOLYGROUP>(*g.group);
+    if (!InsertPointsOnEdges(*copy->polys, points)) {
+        return nullptr;
+    }
+    copy->next = nullptr;
+    return TreesAround(copy.release(), 1);
+}
+
+void InsertTouchPoints(POLY_BOOLEAN& engine) {
+    auto a = WithTouchPoints(*engine.operand[0], engine.tables.side[0]);
+    auto b = WithTouchPoints(*engine.operand[1], engine.tables.side[1]);
+    if (a) {
+        SwapTrees(*engine.operand[0], *a);
+    }
+    if (b) {
+        SwapTrees(*engine.operand[1], *b);
+    }
+}
+
+bool HasGroup(const GROUP_EDGE_TREES& g) {
+    return g.group != nullptr && !lPOLY::IsDegenerate(g.group->polys);
+}
+
+} // namespace
+
+UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
+    UNION_RESULT result;
+    if (!HasGroup(a) || !HasGroup(b)) {
+        result.kind = HasGroup(a) ? UNION_KIND::OperandA : UNION_KIND::NoMerge;
+        return result;
+    }
+    const ENGINE_CONTEXT_SCOPE context;
+    if (Coincide(a, b)) {
+        result.kind = UNION_KIND::OperandA;
+        return result;
+    }
+    POLY_BOOLEAN engine(&a, &b, BOOLEAN_OP::Union);
+    const bool crossed = RunEngine(engine);
+    const bool keptA = AllRunsKept(engine, 0);
+    const bool keptB = AllRunsKept(engine, 1);
+    if (!crossed && keptA && keptB) {
+        return result;
+    }
+    if (keptA && NoRunKept(engine, 1)) {
+        result.kind = UNION_KIND::OperandA;
+        return result;
+    }
+    if (keptB && NoRunKept(engine, 0)) {
+        result.kind = UNION_KIND::OperandB;
+        return result;
+    }
+    GroupListPtr groups = AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(a, b));
+    const std::size_t outlines = AssembleUnionResult(groups);
+    if (outlines != 1) {
+        if (keptA && keptB) {
+            if (crossed) {
+                InsertTouchPoints(engine);
+            }
+            return result;
+        }
+        if (outlines > 1) {
+            ThrowEngineError("more than one outline left in a union");
+        }
+        groups.reset(new lPOLYGROUP);
+    }
+    TakeTagFrom(*groups, a.group->tag);
+    result.group = TreesAround(groups.release(), 1);
+    result.kind = UNION_KIND::NewGroup;
+    return result;
+}
+
+bool UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
+    GROUP_EDGE_TREES ta(a);
+    GROUP_EDGE_TREES tb(b);
+    UNION_RESULT r = BooleanUnionGroups(ta, tb);
+    lPOLYGROUP* source = nullptr;
+    switch (r.kind) {
+    case UNION_KIND::NoMerge:
+    case UNION_KIND::OperandA:
+        return false;
+    case UNION_KIND::OperandB:
+        tb.Free();
+        source = tb.group;
+        break;
+    case UNION_KIND::NewGroup:
+        r.group->Free();
+        source = r.group->group;
+        break;
+    }
+    if (source == nullptr) {
+        return false;
+    }
+    const std::int32_t tag = (a.tag & ~kLowTagBits) | (source->tag & kLowTagBits);
+    std::swap(a.polys, source->polys);
+    a.tag = tag;
+    return true;
+}
+
+int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREES>& a,
+                          GROUP_EDGE_TREES& b) {
+    if (!a || !HasGroup(*a)) {
+        return 0;
+    }
+    if (!HasGroup(b)) {
+        return 0;
+    }
+    const ENGINE_CONTEXT_SCOPE context;
+    if (Coincide(*a, b)) {
+        return 1;
+    }
+    POLY_BOOLEAN engine(a.get(), &b, BOOLEAN_OP::Difference);
+    const bool crossed = RunEngine(engine);
+    if (AllRunsKept(engine, 0) && NoRunKept(engine, 1)) {
+        return 0;
+    }
+    GroupListPtr groups = AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(*a, b));
+    if (!groups) {
+        a.reset();
+        return 1;
+    }
+    const std::int32_t tag = a->group->tag;
+    for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
+        TakeTagFrom(*g, tag);
+    }
+    if (!crossed && groups->next == nullptr) {
+        auto replacement = TreesAround(groups.release(), 1);
+        SwapTrees(*a, *replacement);
+        return 2;
+    }
+    // The group holding A's outline goes on top.
+    std::vector<lPOLYGROUP*> order;
+    for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
+        order.push_back(g);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const lPOLYGROUP* x, const lPOLYGROUP* y) {
+        return PolyGroupArea(x) < PolyGroupArea(y);
+    });
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> pieces;
+    pieces.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        pieces.push_back(std::make_unique<GROUP_EDGE_TREES>());
+    }
+    stack.reserve(stack.size() + order.size());
+    lPOLYGROUP* head = groups.release();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        pieces[i]->group = order[i];
+    }
+    for (lPOLYGROUP* g = head; g != nullptr;) {
+        lPOLYGROUP* next = g->next;
+        g->next = nullptr;
+        g = next;
+    }
+    for (auto& piece : pieces) {
+        stack.push_back(std::move(piece));
+    }
+    return 3;
+}
+
+void BooleanIntersectGroups(GROUP_EDGE_TREES& a, lPOLYGROUP*& out, GROUP_EDGE_TREES& b) {
+    out = nullptr;
+    if (!HasGroup(a) || !HasGroup(b)) {
+        return;
+    }
+    const ENGINE_CONTEXT_SCOPE context;
+    if (Coincide(a, b)) {
+        out = new lPOLYGROUP(*a.group);
+        out->next = nullptr;
+        return;
+    }
+    POLY_BOOLEAN engine(&a, &b, BOOLEAN_OP::Intersection);
+    RunEngine(engine);
+    out = AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(a, b)).release();
+}
+
+void IntersectGroups(lPOLYGROUP*& out, const lPOLYGROUP& a, const lPOLYGROUP& b) {
+    GROUP_EDGE_TREES ta(a);
+    GROUP_EDGE_TREES tb(b);
+    lPOLYGROUP* result = nullptr;
+    BooleanIntersectGroups(ta, result, tb);
+    FreePolyGroupList(out);
+    out = result;
+}

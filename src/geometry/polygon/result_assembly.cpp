@@ -1,0 +1,265 @@
+#include "geometry/polygon/result_assembly.hpp"
+
+#include "geometry/poly_builder.hpp"
+#include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/polygon/pair_classification.hpp"
+#include "geometry/polygon/sliver_tests.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr std::uint32_t kEngineBits = 0xF0000;
+
+std::int64_t LargerBoxSide(const lRECT& box) {
+    return std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
+}
+
+std::unique_ptr<lPOLY> CopyUntouched(const RUN& run) {
+    auto poly = std::make_unique<lPOLY>(*run.poly);
+    poly->next = nullptr;
+    poly->flags &= ~(kEngineBits | PF_HOLE_DELETE | PF_HOLE_UNTREE);
+    if (run.reversed) {
+        poly->Reverse();
+    }
+    return poly;
+}
+
+std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& contour) {
+    POLY_BUILDER builder;
+    for (const RUN* run : contour) {
+        for (const PIECE_EDGE& e : run->edges) {
+            if (e.arc != 0) {
+                builder.AddArcHeader({ARC_MARK, e.centre.x, e.centre.y, e.radius, e.arc});
+            }
+            builder.AddPoint(e.s.x, e.s.y);
+        }
+    }
+    auto poly = std::make_unique<lPOLY>(builder.ToPoly(18));
+    if (lPOLY::IsDegenerate(poly.get()) || LargerBoxSide(poly->box) <= 3 ||
+        (engine.IsDifference() && IsSliverPolygon(*poly, 12, 20))) {
+        return nullptr;
+    }
+    CleanPolygonEdges(*poly, 1, 10);
+    if (lPOLY::IsDegenerate(poly.get()) || LargerBoxSide(poly->box) <= 3) {
+        return nullptr;
+    }
+    poly->flags |= PF_TRACED;
+    return poly;
+}
+
+void SetOrientationBits(lPOLY& poly, std::uint8_t orientation) {
+    poly.flags = (poly.flags & ~PF_CW) | PF_DIR_KNOWN | (orientation != 0 ? PF_CW : 0U);
+}
+
+// The orientation that decides a polygon's role; false drops it.
+bool RoleOrientation(lPOLY& poly, std::uint8_t& orientation) {
+    if ((poly.flags & PF_TRACED) == 0) {
+        orientation = poly.Orientation();
+        return true;
+    }
+    if (lPOLY::IsDegenerate(&poly) || IsSliverPolygon(poly, 8, 12)) {
+        return false;
+    }
+    lPOLY copy;
+    return NormalisedOrientation(poly, copy, orientation);
+}
+
+// A vertex of the hole off the outline's boundary tells whether it lies inside.
+bool OutlineHolds(const lPOLY& outline, const lPOLY& hole) {
+    if (!outline.box.ContainsPoint(hole.PointOf(0))) {
+        return false;
+    }
+    std::int32_t index = 0;
+    do {
+        const lPOINT p = hole.PointOf(index);
+        if (outline.DistanceToBoundary(p.x, p.y) > 1U) {
+            return outline.ContainsPoint(p.x, p.y);
+        }
+        index = hole.NextVertex(index);
+    } while (index != 0);
+    return outline.box.ContainsPoint({hole.box.minx, hole.box.miny}) &&
+           outline.box.ContainsPoint({hole.box.maxx, hole.box.maxy});
+}
+
+} // namespace
+
+PolyChainPtr EmitTracedContours(POLY_BOOLEAN& engine) {
+    PolyChainPtr chain;
+    lPOLY* tail = nullptr;
+    for (const CONTOUR& contour : engine.contours) {
+        std::unique_ptr<lPOLY> poly = contour.size() == 1 && contour.front()->closed
+                                          ? CopyUntouched(*contour.front())
+                                          : TracedPolygon(engine, contour);
+        if (!poly) {
+            continue;
+        }
+        lPOLY* raw = poly.release();
+        if (tail == nullptr) {
+            chain.reset(raw);
+        } else {
+            tail->next = raw;
+        }
+        tail = raw;
+    }
+    return chain;
+}
+
+void RepairTracedPolygon(const POLY_BOOLEAN& engine, lPOLYGROUP& group) {
+    lPOLY* outline = group.polys;
+    if (outline == nullptr || (outline->flags & PF_TRACED) == 0) {
+        return;
+    }
+    outline->flags &= ~PF_TRACED;
+    if (!lPOLY::IsDegenerate(outline)) {
+        CleanPolygonEdges(*outline, 2, 10);
+    }
+    if (!lPOLY::IsDegenerate(outline)) {
+        outline->RefitUnevenArcs();
+        if (engine.IsUnion() || !IsSmallSliver(*outline, 8)) {
+            return;
+        }
+    }
+    FreePolyChain(group.polys);
+    group.polys = nullptr;
+}
+
+void NormaliseTracedHoles(lPOLYGROUP& group) {
+    group.RemoveHolesIf([](const lPOLY* hole) {
+        if ((hole->flags & PF_TRACED) == 0) {
+            return false;
+        }
+        auto* h = const_cast<lPOLY*>(hole);
+        h->flags &= ~PF_TRACED;
+        CleanPolygonEdges(*h, 0, 10);
+        if (lPOLY::IsDegenerate(h) || IsSmallSliver(*h, 8) || h->ComputeOrientation() != 1) {
+            return true;
+        }
+        SetOrientationBits(*h, 1);
+        return false;
+    });
+}
+
+void DistributeHoles(std::vector<lPOLYGROUP*>& groups, PolyChainPtr holes) {
+    std::vector<double> areas;
+    areas.reserve(groups.size());
+    for (const lPOLYGROUP* g : groups) {
+        areas.push_back(std::fabs(g->polys->SignedArea()));
+    }
+    while (holes) {
+        PolyChainPtr hole(holes.release());
+        holes.reset(hole->next);
+        hole->next = nullptr;
+        if (lPOLY::IsDegenerate(hole.get())) {
+            continue;
+        }
+        lPOLYGROUP* best = nullptr;
+        double bestArea = 0.0;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            if ((best == nullptr || areas[i] < bestArea) &&
+                OutlineHolds(*groups[i]->polys, *hole)) {
+                best = groups[i];
+                bestArea = areas[i];
+            }
+        }
+        if (best != nullptr) {
+            best->AddHole(hole.release());
+        }
+    }
+}
+
+GroupListPtr AssembleResultGroups(POLY_BOOLEAN& engine, PolyChainPtr chain, std::uint32_t mark) {
+    std::vector<std::unique_ptr<lPOLYGROUP>> owned;
+    PolyChainPtr holes;
+    lPOLY* holeTail = nullptr;
+    while (chain) {
+        PolyChainPtr poly(chain.release());
+        chain.reset(poly->next);
+        poly->next = nullptr;
+        std::uint8_t orientation = 0;
+        if (!RoleOrientation(*poly, orientation)) {
+            continue;
+        }
+        SetOrientationBits(*poly, orientation);
+        if (orientation == 1) {
+            lPOLY* raw = poly.release();
+            if (holeTail == nullptr) {
+                holes.reset(raw);
+            } else {
+                holeTail->next = raw;
+            }
+            holeTail = raw;
+            continue;
+        }
+        auto group = std::make_unique<lPOLYGROUP>();
+        group->polys = poly.release();
+        RepairTracedPolygon(engine, *group);
+        if (!lPOLYGROUP::IsDegenerate(group.get())) {
+            owned.push_back(std::move(group));
+        }
+    }
+    std::vector<lPOLYGROUP*> groups;
+    for (const auto& g : owned) {
+        groups.push_back(g.get());
+    }
+    DistributeHoles(groups, std::move(holes));
+    GroupListPtr list;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        lPOLYGROUP* g = it->release();
+        g->polys->flags |= mark;
+        NormaliseTracedHoles(*g);
+        g->next = list.release();
+        list.reset(g);
+    }
+    lPOLYGROUP* head = list.release();
+    RemoveDegenerateGroups(head);
+    return GroupListPtr(head);
+}
+
+std::size_t AssembleUnionResult(GroupListPtr& groups) {
+    std::vector<lPOLYGROUP*> all;
+    for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
+        all.push_back(g);
+    }
+    if (all.size() < 2) {
+        return all.size();
+    }
+    const auto area = [](const lPOLYGROUP* g) { return std::fabs(g->polys->SignedArea()); };
+    std::stable_sort(all.begin(), all.end(),
+                     [&](const lPOLYGROUP* a, const lPOLYGROUP* b) { return area(a) < area(b); });
+    lPOLYGROUP* largest = all.back();
+    all.pop_back();
+    std::vector<lPOLYGROUP*> kept{largest};
+    std::vector<lPOLYGROUP*> dropped;
+    for (lPOLYGROUP* g : all) {
+        const lPOLY& o = *g->polys;
+        const lPOINT p = o.InteriorPoint();
+        const bool inside = largest->polys->ContainsPoint(p.x, p.y);
+        const bool thin = IsSmallSliver(o, 8) || o.Circularity(0.0) <= 0.001;
+        if (inside || thin) {
+            dropped.push_back(g);
+        } else if (PolygonsMatchByVertices(*largest->polys, o)) {
+            while (lPOLY* hole = g->PopHole()) {
+                largest->AddHole(hole);
+            }
+            dropped.push_back(g);
+        } else {
+            kept.push_back(g);
+        }
+    }
+    // Relink the kept groups, the largest first.
+    lPOLYGROUP* head = nullptr;
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        (*it)->next = head;
+        head = *it;
+    }
+    for (lPOLYGROUP* g : dropped) {
+        g->next = nullptr;
+        delete g;
+    }
+    groups.release();
+    groups.reset(head);
+    return kept.size();
+}

@@ -1,0 +1,43 @@
+#include "geometry/polygon/crossing_tables.hpp"
+#include "geometry/polygon/engine_error.hpp"
+#include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+lPOLY Rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    const lPOINT pts[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    lPOLY p(pts, 4);
+    p.RecomputeBBox();
+    return p;
+}
+
+lPOLYGROUP Group(const lPOLY& outline, std::initializer_list<lPOLY> holes = {}) {
+    lPOLYGROUP g(outline);
+    for (const lPOLY& h : holes) {
+        g.AddHole(new lPOLY(h));
+    }
+    return g;
+}
+
+double ListArea(const lPOLYGROUP* head) {
+    return PolyGroupListArea(head);
+}
+
+TEST(PolyBoolean, SmokeOverlappingSquares) {
+    lPOLYGROUP a = Group(Rect(0, 0, 1000, 1000));
+    const lPOLYGROUP b = Group(Rect(500, 500, 1500, 1500));
+    lPOLYGROUP* out = nullptr;
+    IntersectGroups(out, a, b);
+    EXPECT_NEAR(ListArea(out), 250000.0, 1.0);
+    FreePolyGroupList(out);
+    ASSERT_TRUE(UnionTwoGroups(a, b));
+    EXPECT_NEAR(PolyGroupArea(&a), 1750000.0, 1.0);
+    EXPECT_EQ(a.polys->count, 8);
+}
+
+} // namespace
