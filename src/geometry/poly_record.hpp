@@ -76,6 +76,13 @@ struct BOUNDARY_POINT {
     std::int32_t index;
 };
 
+// A place on an outline and the word index of the edge that holds it; the
+// point is the no-point marker when there is none.
+struct OUTLINE_POSITION {
+    lPOINT point;
+    std::int32_t index;
+};
+
 // A polygon: vertex words in which a plain vertex takes two words {x, y} and
 // an arc entry seven {ARC_MARK, centre x, centre y, radius, arc flags, x, y},
 // the arc running from its point to the next vertex's point. Vertices are
@@ -233,6 +240,11 @@ struct lPOLY {
     std::int32_t ReferenceVertex() const;
     lPOINT PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap);
     double FractionOfPoint(std::int32_t x, std::int32_t y);
+    lPOINT PointAtDistance(double distance, lPOLY_EDGE& edge, std::int32_t& index,
+                           std::int32_t snap) const;
+    OUTLINE_POSITION PointAtDistanceFrom(double distance, std::int32_t x, std::int32_t y,
+                                         std::int32_t index, bool forward, double perimeter) const;
+    std::int32_t EdgeIndexAtPoint(std::int32_t x, std::int32_t y) const;
 
     // Boundary queries; each saves and restores the transform state.
     BOUNDARY_POINT NearestBoundaryPoint(std::int32_t x, std::int32_t y) const;
