@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -220,6 +221,30 @@ struct lPOLY {
     bool IsCircle(std::int32_t* circleWords) const;
     bool IsAxisRectangle() const;
     bool IsRectangle(std::int32_t* sizes, double* angle) const;
+    // Four plain vertices, every edge at 45 degrees (within a unit), the first
+    // two edges of nearly one length.
+    bool IsAxisDiamond() const;
+    // Where a turn goes against the direction, the tangents there differ by no
+    // more than the angle.
+    bool IsConvexWithinAngle(double degrees);
+
+    // Pseudo-angles (a full turn is 2^32) of the edge's direction at its start
+    // and at its end.
+    std::uint32_t StartTangentAngle(std::int32_t index) const;
+    std::uint32_t EndTangentAngle(std::int32_t index) const;
+    // 2^31 where the outline goes straight on, 0 where it turns back.
+    std::uint32_t CornerAngleAt(std::int32_t index) const;
+    // Degrees -90..90 of the longest straight edge over 5 units; 180 without one.
+    double DominantEdgeAngle() const;
+    // Degrees -90..90 of the line from the highest to the rightmost vertex; 180
+    // when they are one vertex.
+    double TopRightLineAngle() const;
+    // Degrees 0..360 counter-clockwise from the direction towards the next
+    // vertex to the direction towards the previous one: the inside angle of a
+    // counter-clockwise outline.
+    static double AngleAtVertex(const VERTEX_REF& vertex);
+    // The height of an arc entry's piece over its chord; none for a plain vertex.
+    std::optional<std::int32_t> ArcSagittaAt(std::int32_t index) const;
 
     double SignedArea() const;
     lPOINT Centroid() const;
