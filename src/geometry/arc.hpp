@@ -31,6 +31,10 @@ struct lARC {
     lRECT BBox() const;
     // Clockwise sweep in radians; 2 pi for a full circle.
     double Sweep() const;
+    // The direction (relative to the centre) lies within the clockwise sweep
+    // from start to end, both boundaries included.
+    bool InSweep(lPOINT direction) const;
+    bool InSweepAt(lPOINT point) const;
     bool IsMoreThanHalfTurn() const;
     // Same centre and the same ends; radius and mask are not compared.
     bool Equals(const lARC& other) const;

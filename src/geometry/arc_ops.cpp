@@ -1,4 +1,5 @@
 #include "geometry/arc.hpp"
+#include "geometry/exact.hpp"
 #include "geometry/point_ops.hpp"
 #include "geometry/point_transforms.hpp"
 #include "geometry/range_checks.hpp"
@@ -137,4 +138,12 @@ bool lARC::StretchEnd(bool moveEnd) {
     }
     *this = copy;
     return true;
+}
+
+bool lARC::InSweep(lPOINT direction) const {
+    return Cross(start, direction) <= 0 && Cross(end, direction) >= 0;
+}
+
+bool lARC::InSweepAt(lPOINT point) const {
+    return InSweep(point - centre);
 }

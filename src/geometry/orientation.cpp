@@ -1,6 +1,9 @@
 #include "geometry/orientation.hpp"
 
 #include "geometry/exact.hpp"
+#include "geometry/segment_helpers.hpp"
+
+#include <numbers>
 
 namespace {
 
@@ -49,4 +52,16 @@ bool VectorPairDotIsNegative(const END_PTS& vectors) {
 
 bool PointsCollinear(lPOINT p, lPOINT a, lPOINT q) {
     return CrossAbout(a, p, q) == 0;
+}
+
+int CrossSign(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by) {
+    return SignOf(Cross(ax, ay, bx, by));
+}
+
+int CrossSignIfNotParallel(const END_PTS& vectors, double tolerance) {
+    const double angle = AngleBetweenDirections(vectors);
+    if (angle <= tolerance || angle >= std::numbers::pi - tolerance) {
+        return 0;
+    }
+    return VectorPairCrossSign(vectors);
 }

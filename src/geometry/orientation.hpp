@@ -21,3 +21,8 @@ int VectorPairDotSign(const END_PTS& vectors);
 bool VectorPairDotIsNegative(const END_PTS& vectors);
 // (p - a) and (q - a) are parallel.
 bool PointsCollinear(lPOINT p, lPOINT a, lPOINT q);
+// Sign of the 64-bit ax * by - ay * bx.
+int CrossSign(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by);
+// 0 when the two directions are within the tolerance (radians) of parallel or
+// of opposite; else VectorPairCrossSign.
+int CrossSignIfNotParallel(const END_PTS& vectors, double tolerance);

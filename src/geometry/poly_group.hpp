@@ -101,6 +101,8 @@ lPOINT PolyGroupListReferencePoint(const lPOLYGROUP* head);
 bool PolyGroupListsOverlap(const lPOLYGROUP* a, const lPOLYGROUP* b);
 bool AllPolyGroupsSatisfy(const lPOLYGROUP* head, bool (*predicate)(const lPOLYGROUP*));
 void RemoveDegenerateGroups(lPOLYGROUP*& head);
+// Cleans every group, then drops the degenerate ones.
+bool CleanPolyGroupList(lPOLYGROUP*& head);
 void RemovePolyGroupsIf(lPOLYGROUP*& head, std::function<bool(const lPOLYGROUP*)> predicate);
 void RemovePolyGroupsIfWith(lPOLYGROUP*& head, bool (*predicate)(const lPOLYGROUP*, std::intptr_t),
                             std::intptr_t context);
@@ -156,3 +158,12 @@ double PolyGroupArea(const lPOLYGROUP* group);
 double PolyGroupListArea(const lPOLYGROUP* head);
 // Keeps the first group of largest positive area; none left when no group has area.
 void KeepLargestPolyGroup(lPOLYGROUP*& head);
+// Keeps the first group of smallest area.
+void KeepSmallestPolyGroup(lPOLYGROUP*& head);
+// Unlinks the first group of largest positive area (a lone group whatever its
+// area); null when there is none.
+lPOLYGROUP* DetachLargestPolyGroup(lPOLYGROUP*& head);
+double PolyGroupPerimeter(const lPOLYGROUP* group);
+// The group's area is within 5% of the circle that fits the box of other's
+// outline (of the group's own when other is null).
+bool IsPolyGroupRound(const lPOLYGROUP* group, const lPOLYGROUP* other);

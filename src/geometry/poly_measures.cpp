@@ -2,7 +2,9 @@
 #include "geometry/poly_group.hpp"
 #include "geometry/segment_helpers.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -107,25 +109,126 @@ double PolyGroupListArea(const lPOLYGROUP* head) {
     return sum;
 }
 
-void KeepLargestPolyGroup(lPOLYGROUP*& head) {
-    if (head == nullptr || head->next == nullptr) {
-        return;
-    }
-    double best = 0.0;
+namespace {
+
+// The first group whose area beats every earlier one, starting from `initial`;
+// null when none does.
+lPOLYGROUP* FirstBestGroup(lPOLYGROUP* head, double initial, bool (*better)(double, double)) {
+    double best = initial;
     lPOLYGROUP* chosen = nullptr;
     for (lPOLYGROUP* group = head; group != nullptr; group = group->next) {
         const double area = PolyGroupArea(group);
-        if (area > best) {
+        if (better(area, best)) {
             best = area;
             chosen = group;
         }
     }
+    return chosen;
+}
+
+bool Larger(double a, double b) {
+    return a > b;
+}
+
+bool Smaller(double a, double b) {
+    return a < b;
+}
+
+void KeepOnlyGroup(lPOLYGROUP*& head, const lPOLYGROUP* chosen) {
+    lPOLYGROUP* kept = nullptr;
     while (head != nullptr) {
         lPOLYGROUP* group = std::exchange(head, head->next);
         group->next = nullptr;
-        if (group != chosen) {
+        if (group == chosen) {
+            kept = group;
+        } else {
             delete group;
         }
     }
-    head = chosen;
+    head = kept;
+}
+
+} // namespace
+
+void KeepLargestPolyGroup(lPOLYGROUP*& head) {
+    if (head != nullptr && head->next != nullptr) {
+        KeepOnlyGroup(head, FirstBestGroup(head, 0.0, Larger));
+    }
+}
+
+void KeepSmallestPolyGroup(lPOLYGROUP*& head) {
+    if (head != nullptr && head->next != nullptr) {
+        KeepOnlyGroup(head, FirstBestGroup(head, std::numeric_limits<double>::max(), Smaller));
+    }
+}
+
+lPOLYGROUP* DetachLargestPolyGroup(lPOLYGROUP*& head) {
+    lPOLYGROUP* chosen =
+        head != nullptr && head->next == nullptr ? head : FirstBestGroup(head, 0.0, Larger);
+    if (chosen == nullptr) {
+        return nullptr;
+    }
+    lPOLYGROUP** link = &head;
+    while (*link != chosen) {
+        link = &(*link)->next;
+    }
+    *link = chosen->next;
+    chosen->next = nullptr;
+    return chosen;
+}
+
+double PolyGroupPerimeter(const lPOLYGROUP* group) {
+    double sum = 0.0;
+    for (const lPOLY* poly = group != nullptr ? group->polys : nullptr; poly != nullptr;
+         poly = poly->next) {
+        sum += poly->Perimeter();
+    }
+    return sum;
+}
+
+bool IsPolyGroupRound(const lPOLYGROUP* group, const lPOLYGROUP* other) {
+    const lPOLYGROUP* boxed = other != nullptr ? other : group;
+    if (group == nullptr || boxed->polys == nullptr) {
+        return false;
+    }
+    const lRECT& b = boxed->polys->box;
+    const lPOINT m = MidPoint({b.minx, b.miny}, {b.maxx, b.maxy});
+    const std::int32_t r = std::min(m.x - b.minx, m.y - b.miny);
+    if (r == 0) {
+        return false;
+    }
+    const double radius = static_cast<double>(static_cast<std::uint32_t>(r));
+    const double ratio = PolyGroupArea(group) / (radius * 3.141592653589793 * radius);
+    return ratio >= 0.95 && ratio <= 1.05;
+}
+
+std::int32_t lPOLY::EdgeLengthAt(std::int32_t index) const {
+    return RoundToInt(GetEdgeUnnormalized(index).Length());
+}
+
+double lPOLY::LengthAlong(lPOINT p, std::int32_t a, lPOINT q, std::int32_t b, double limit) const {
+    lPOLY_EDGE e = GetEdge(a);
+    e.SetEndPoint(0, p);
+    double sum = 0.0;
+    std::int32_t index = a;
+    // One lap at most, also for an index b that names no vertex.
+    for (std::int32_t steps = 0; steps <= count; ++steps) {
+        const bool last = index == b;
+        if (last) {
+            e.SetEndPoint(1, q);
+        }
+        const double chord = AxisExactLength(e.ChordVector());
+        sum += e.IsArc() && chord > 2.0 ? e.Length() : chord;
+        if (last || sum >= limit) {
+            break;
+        }
+        index = NextVertex(index);
+        e = GetEdge(index);
+    }
+    return sum;
+}
+
+bool lPOLY::PointsCloseAlongBoundary(lPOINT p, std::int32_t a, lPOINT q, std::int32_t b,
+                                     double limit) const {
+    return LengthAlong(p, a, q, b, limit) < limit || LengthAlong(q, b, p, a, limit) < limit;
 }

@@ -2,6 +2,7 @@
 #include "geometry/orientation.hpp"
 #include "geometry/poly_group.hpp"
 #include "geometry/segment_helpers.hpp"
+#include "geometry/vertex_tangents.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -34,7 +35,94 @@ std::int32_t ExtremeVertex(const lPOLY& poly) {
 
 } // namespace
 
-int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY&) {
+namespace {
+
+constexpr double kOneDegree = 0.017453292519943295;
+constexpr Wide kArcTangentCrossLimit = 324;
+
+int ArcOwnTurn(const lPOLY_EDGE& arc) {
+    return (arc.flags & EF_CCW) != 0 ? 0 : 1;
+}
+
+// The piece's ends lie in one closed quadrant about its centre.
+bool SpansNoAxisPoint(const lPOLY_EDGE& arc) {
+    const lPOINT s = arc.StartWords();
+    const lPOINT e = arc.EndWords();
+    auto sign = [](std::int32_t v) { return (v > 0) - (v < 0); };
+    return sign(s.x) * sign(e.x) >= 0 && sign(s.y) * sign(e.y) >= 0;
+}
+
+int TurnOfNonParallel(lPOINT in, lPOINT out, double tolerance) {
+    return TurnFromSign(CrossSignIfNotParallel({in, out}, tolerance));
+}
+
+int TurnBetweenArcs(const lPOLY_EDGE& a, const lPOLY_EDGE& b, lPOINT vertex, const lPOLY& poly) {
+    const lPOINT ta = a.TangentAt(vertex.x, vertex.y);
+    const lPOINT tb = b.TangentAt(vertex.x, vertex.y);
+    const Wide cross = Cross(ta, tb);
+    if (cross < -kArcTangentCrossLimit) {
+        return 1;
+    }
+    if (cross > kArcTangentCrossLimit) {
+        return 0;
+    }
+    if (cross == 0 && Dot(ta.x, ta.y, tb.x, tb.y) > 0) {
+        return ArcOwnTurn(a);
+    }
+    const lPOINT da = a.ChordVector();
+    const lPOINT db = b.ChordVector();
+    const int chordTurn = TurnOfNonParallel(da, db, kOneDegree);
+    if (chordTurn != -1) {
+        return chordTurn;
+    }
+    if (Dot(da.x, da.y, db.x, db.y) > 0 && poly.count < 4) {
+        if (a.radius != b.radius) {
+            return ArcOwnTurn(a.radius > b.radius ? a : b);
+        }
+        return TurnFromSign(CrossSignOf(da, db));
+    }
+    return TurnOfNonParallel(ta, tb, kOneDegree);
+}
+
+int TurnBetweenArcAndSegment(const lPOLY_EDGE& a, const lPOLY_EDGE& b, lPOINT vertex,
+                             const lPOLY& poly) {
+    const bool arcFirst = a.IsArc();
+    const lPOLY_EDGE& arc = arcFirst ? a : b;
+    const lPOLY_EDGE& segment = arcFirst ? b : a;
+    const lPOINT far = arcFirst ? segment.EndPoint() : segment.StartPoint();
+    if (arc.centre.DistanceToD(far.x, far.y) <= static_cast<double>(arc.radius)) {
+        return ArcOwnTurn(arc);
+    }
+    const lPOINT tangent = arc.TangentAt(vertex.x, vertex.y);
+    const lPOINT straight = segment.ChordVector();
+    const lPOINT in = arcFirst ? tangent : straight;
+    const lPOINT out = arcFirst ? straight : tangent;
+    const int turn = TurnOfNonParallel(in, out, 0.006108652381980153);
+    if (turn != -1) {
+        return turn;
+    }
+    // Nearly tangent: whether the straight edge heads into the circle or out
+    // of it at the vertex decides, exactly.
+    const lPOINT radial = vertex - arc.centre;
+    const int heading = SignOf(Dot(straight.x, straight.y, radial.x, radial.y));
+    if (heading != 0) {
+        return (heading < 0) == arcFirst ? ArcOwnTurn(arc) : 1 - ArcOwnTurn(arc);
+    }
+    const bool ownTurnAllowed = poly.count == 2 && SpansNoAxisPoint(arc);
+    if (Dot(in.x, in.y, out.x, out.y) < 0 &&
+        segment.Length() > AxisExactLength(arc.ChordVector())) {
+        return ownTurnAllowed ? ArcOwnTurn(arc) : -1;
+    }
+    const int fineTurn = TurnOfNonParallel(in, out, 0.0006981317007977319);
+    if (fineTurn != -1) {
+        return fineTurn;
+    }
+    return ownTurnAllowed ? ArcOwnTurn(arc) : -1;
+}
+
+} // namespace
+
+int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY& poly) {
     lPOLY_EDGE a = in;
     lPOLY_EDGE b = out;
     for (lPOLY_EDGE* e : {&a, &b}) {
@@ -43,20 +131,14 @@ int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY&) {
             e->ArcToChord();
         }
     }
-    const lPOINT da = a.ChordVector();
-    const lPOINT db = b.ChordVector();
     if (!a.IsArc() && !b.IsArc()) {
-        return TurnFromSign(CrossSignOf(da, db));
+        return TurnFromSign(CrossSignOf(a.ChordVector(), b.ChordVector()));
     }
     const lPOINT vertex = b.StartPoint();
-    const lPOINT ta = a.TangentAt(vertex.x, vertex.y);
-    const lPOINT tb = b.TangentAt(vertex.x, vertex.y);
-    const int tangentSign = CrossSignOf(ta, tb);
-    if (tangentSign != 0) {
-        return TurnFromSign(tangentSign);
+    if (a.IsArc() && b.IsArc()) {
+        return TurnBetweenArcs(a, b, vertex, poly);
     }
-    const lPOLY_EDGE& arc = a.IsArc() ? a : b;
-    return (arc.flags & EF_CCW) != 0 ? 0 : 1;
+    return TurnBetweenArcAndSegment(a, b, vertex, poly);
 }
 
 int lPOLY::ComputeOrientation() const {
@@ -64,12 +146,13 @@ int lPOLY::ComputeOrientation() const {
     const std::int32_t after = NextVertex(v);
     const lPOINT pv = PointOf(v);
     if (PointOf(after).x != box.maxx) {
-        const lPOLY_EDGE in = GetEdge(PrevVertex(v));
-        const lPOLY_EDGE out = GetEdge(v);
-        lPOLY_EDGE inStated = GetEdgeUnnormalized(PrevVertex(v));
-        lPOLY_EDGE outStated = GetEdgeUnnormalized(v);
-        inStated.mask = in.mask;
-        outStated.mask = out.mask;
+        const EXTREME_TANGENTS extremes = ExtremeVertexTangents(*this, v);
+        const std::int32_t into = PrevVertex(extremes.smallestIndex);
+        const std::int32_t from = extremes.largestIndex;
+        lPOLY_EDGE inStated = GetEdgeUnnormalized(into);
+        lPOLY_EDGE outStated = GetEdgeUnnormalized(from);
+        inStated.mask = GetEdge(into).mask;
+        outStated.mask = GetEdge(from).mask;
         return TurnDirection(inStated, outStated, *this) != 0 ? 1 : 0;
     }
     std::int32_t runEnd = v;
@@ -113,6 +196,24 @@ bool lPOLY::SetOrientation(int direction) {
 bool lPOLY::TurnIsNotLeft(std::int32_t index) const {
     return TurnDirection(GetEdgeUnnormalized(PrevVertex(index)), GetEdgeUnnormalized(index),
                          *this) != 0;
+}
+
+bool lPOLY::IsConvexWithinAngle(double degrees) {
+    const int direction = Orientation();
+    const double limit = degrees * kOneDegree;
+    std::int32_t index = 0;
+    do {
+        const lPOLY_EDGE in = GetEdgeUnnormalized(PrevVertex(index));
+        const lPOLY_EDGE out = GetEdgeUnnormalized(index);
+        if (TurnDirection(in, out, *this) != direction) {
+            const lPOINT p = PointOf(index);
+            if (AngleBetweenDirections({in.TangentAt(p.x, p.y), out.TangentAt(p.x, p.y)}) > limit) {
+                return false;
+            }
+        }
+        index = NextVertex(index);
+    } while (index != 0);
+    return true;
 }
 
 bool lPOLY::IsConvex() {
@@ -170,13 +271,29 @@ bool lPOLY::IsAxisRectangle() const {
     return p0.x == p1.x && p1.y == p2.y && p2.x == p3.x && p3.y == p0.y;
 }
 
+bool lPOLY::IsAxisDiamond() const {
+    if (count != 4 || (flags & PF_ARCS) != 0) {
+        return false;
+    }
+    std::int32_t lengths[2] = {0, 0};
+    for (std::int32_t i = 0; i < 4; ++i) {
+        const lPOINT d = PointOf(2 * ((i + 1) % 4)) - PointOf(2 * i);
+        if (std::llabs(std::llabs(std::int64_t{d.x}) - std::llabs(std::int64_t{d.y})) > 1) {
+            return false;
+        }
+        if (i < 2) {
+            lengths[i] = PointLength(d);
+        }
+    }
+    return std::llabs(std::int64_t{lengths[0]} - lengths[1]) < 3;
+}
+
 bool lPOLY::IsRectangle(std::int32_t* sizes, double* angle) const {
     if (count != 4 || (flags & PF_ARCS) != 0) {
         return false;
     }
     const lPOINT p[4] = {PointOf(0), PointOf(2), PointOf(4), PointOf(6)};
     constexpr double kRightAngle = 1.5707963267948966;
-    constexpr double kOneDegree = 0.017453292519943295;
     std::int32_t lengths[4];
     for (int i = 0; i < 4; ++i) {
         const END_PTS in{p[(i + 3) % 4], p[i]};

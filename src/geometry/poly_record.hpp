@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -72,6 +73,13 @@ public:
 
 // The nearest point of a polygon's boundary and the vertex index of its edge.
 struct BOUNDARY_POINT {
+    lPOINT point;
+    std::int32_t index;
+};
+
+// A place on an outline and the word index of the edge that holds it; the
+// point is the no-point marker when there is none.
+struct OUTLINE_POSITION {
     lPOINT point;
     std::int32_t index;
 };
@@ -213,6 +221,30 @@ struct lPOLY {
     bool IsCircle(std::int32_t* circleWords) const;
     bool IsAxisRectangle() const;
     bool IsRectangle(std::int32_t* sizes, double* angle) const;
+    // Four plain vertices, every edge at 45 degrees (within a unit), the first
+    // two edges of nearly one length.
+    bool IsAxisDiamond() const;
+    // Where a turn goes against the direction, the tangents there differ by no
+    // more than the angle.
+    bool IsConvexWithinAngle(double degrees);
+
+    // Pseudo-angles (a full turn is 2^32) of the edge's direction at its start
+    // and at its end.
+    std::uint32_t StartTangentAngle(std::int32_t index) const;
+    std::uint32_t EndTangentAngle(std::int32_t index) const;
+    // 2^31 where the outline goes straight on, 0 where it turns back.
+    std::uint32_t CornerAngleAt(std::int32_t index) const;
+    // Degrees -90..90 of the longest straight edge over 5 units; 180 without one.
+    double DominantEdgeAngle() const;
+    // Degrees -90..90 of the line from the highest to the rightmost vertex; 180
+    // when they are one vertex.
+    double TopRightLineAngle() const;
+    // Degrees 0..360 counter-clockwise from the direction towards the next
+    // vertex to the direction towards the previous one: the inside angle of a
+    // counter-clockwise outline.
+    static double AngleAtVertex(const VERTEX_REF& vertex);
+    // The height of an arc entry's piece over its chord; none for a plain vertex.
+    std::optional<std::int32_t> ArcSagittaAt(std::int32_t index) const;
 
     double SignedArea() const;
     lPOINT Centroid() const;
@@ -233,6 +265,11 @@ struct lPOLY {
     std::int32_t ReferenceVertex() const;
     lPOINT PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap);
     double FractionOfPoint(std::int32_t x, std::int32_t y);
+    lPOINT PointAtDistance(double distance, lPOLY_EDGE& edge, std::int32_t& index,
+                           std::int32_t snap) const;
+    OUTLINE_POSITION PointAtDistanceFrom(double distance, std::int32_t x, std::int32_t y,
+                                         std::int32_t index, bool forward, double perimeter) const;
+    std::int32_t EdgeIndexAtPoint(std::int32_t x, std::int32_t y) const;
 
     // Boundary queries; each saves and restores the transform state.
     BOUNDARY_POINT NearestBoundaryPoint(std::int32_t x, std::int32_t y) const;

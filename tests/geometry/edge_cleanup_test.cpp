@@ -2,7 +2,10 @@
 #include "poly_test_shapes.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numeric>
+#include <random>
 #include <vector>
 
 namespace {
@@ -108,4 +111,131 @@ TEST(CleanPolygonEdges, ArcFoldingBackAlongASegmentIsCutBack) {
     ASSERT_TRUE(CleanPolygonEdges(poly, 0, 10));
     EXPECT_LT(poly.box.maxy, 2900);
     EXPECT_GT(poly.box.maxy, 1000);
+}
+
+TEST(CleanPolygonEdges, ShortEdgeBridgesToAnArcAndShortTailFolds) {
+    // A 4-unit edge between the line x = 600 and an arc of radius 1000 about
+    // the origin: the two meet at (600, 800).
+    lPOLY bridged = WordPoly({0, 0, 600, 0, 600, 797, M, 0, 0, 1000, 3, 598, 801, 0, 1000});
+    ASSERT_TRUE(CleanPolygonEdges(bridged, 0, 10));
+    EXPECT_TRUE(HasVertex(bridged, {600, 800}));
+    EXPECT_TRUE(HasArc(bridged));
+    EXPECT_EQ(bridged.count, 4);
+
+    // A 10-degree spike whose way back ends in a 3-unit tail next to its
+    // way out: spike and tail go, leaving one vertex near the tail's end.
+    lPOLY tailed =
+        WordPoly({0, 0, 0, 2000, 2000, 2000, 2000, 0, 1044, 0, 1000, -1000, 996, -970, 999, -969});
+    ASSERT_TRUE(CleanPolygonEdges(tailed, 0, 10));
+    EXPECT_FALSE(HasVertex(tailed, {996, -970}));
+    EXPECT_EQ(tailed.count, 6);
+    // What a cut leaves is stable: a second clean finds nothing to do.
+    EXPECT_FALSE(CleanPolygonEdges(tailed, 0, 10));
+    lPOLY spiked = WordPoly({0, 0, 0, 2000, 2000, 2000, 2000, 0, 1044, 0, 1000, -1000, 956, 0});
+    ASSERT_TRUE(CleanPolygonEdges(spiked, 0, 10));
+    EXPECT_FALSE(CleanPolygonEdges(spiked, 0, 10));
+}
+
+namespace {
+
+double CornerDegrees(lPOINT prev, lPOINT v, lPOINT next) {
+    const double a = std::atan2(prev.y - v.y, prev.x - v.x);
+    const double b = std::atan2(next.y - v.y, next.x - v.x);
+    double d = std::fabs(a - b) * 180.0 / 3.141592653589793;
+    return d > 180.0 ? 360.0 - d : d;
+}
+
+double OffLine(lPOINT p, lPOINT a, lPOINT b) {
+    const double dx = static_cast<double>(b.x) - a.x;
+    const double dy = static_cast<double>(b.y) - a.y;
+    return std::fabs(dx * (static_cast<double>(p.y) - a.y) -
+                     dy * (static_cast<double>(p.x) - a.x)) /
+           std::sqrt(dx * dx + dy * dy);
+}
+
+// A star-shaped polygon with nothing to clean for tolerance t, or empty when
+// the draw does not qualify.
+std::vector<lPOINT> CleanStar(std::mt19937& random, std::uint32_t t) {
+    std::uniform_int_distribution<int> counts(3, 12);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int n = counts(random);
+    const double scale = std::pow(10.0, 2.0 + 6.0 * unit(random));
+    std::vector<double> angles(static_cast<std::size_t>(n));
+    for (double& a : angles) {
+        a = unit(random) * 2.0 * 3.141592653589793;
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<lPOINT> points;
+    for (const double a : angles) {
+        const double r = scale * (0.5 + 0.5 * unit(random));
+        points.push_back({static_cast<std::int32_t>(std::lround(r * std::cos(a))),
+                          static_cast<std::int32_t>(std::lround(r * std::sin(a)))});
+    }
+    const std::size_t m = points.size();
+    for (std::size_t i = 0; i < m; ++i) {
+        const lPOINT prev = points[(i + m - 1) % m];
+        const lPOINT v = points[i];
+        const lPOINT next = points[(i + 1) % m];
+        const double edge = std::max(std::abs(static_cast<double>(next.x) - v.x),
+                                     std::abs(static_cast<double>(next.y) - v.y));
+        if (edge <= std::max(5.0, static_cast<double>(t)) || OffLine(v, prev, next) <= 1.1 ||
+            CornerDegrees(prev, v, next) <= 12.0) {
+            return {};
+        }
+    }
+    return points;
+}
+
+std::vector<std::int32_t> PointWords(const std::vector<lPOINT>& points) {
+    std::vector<std::int32_t> words;
+    for (const lPOINT p : points) {
+        words.push_back(p.x);
+        words.push_back(p.y);
+    }
+    return words;
+}
+
+} // namespace
+
+TEST(CleanPolygonEdges, CleanOutlinesStayAndAPlantedVertexGoes) {
+    constexpr std::uint32_t t = 10;
+    std::mt19937 random(20240611);
+    int checked = 0;
+    int planted = 0;
+    for (int draw = 0; draw < 2000 && checked < 300; ++draw) {
+        const std::vector<lPOINT> points = CleanStar(random, t);
+        if (points.empty()) {
+            continue;
+        }
+        ++checked;
+        const std::vector<std::int32_t> words = PointWords(points);
+        lPOLY poly = WordPoly(words);
+        ASSERT_FALSE(CleanPolygonEdges(poly, 0, t)) << "draw " << draw;
+        ASSERT_EQ(WordsOf(poly), words) << "draw " << draw;
+
+        // A vertex exactly on an edge, more than t and 5 from both its ends.
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const lPOINT a = points[i];
+            const lPOINT b = points[(i + 1) % points.size()];
+            const std::int32_t g = std::gcd(std::abs(b.x - a.x), std::abs(b.y - a.y));
+            const lPOINT step{(b.x - a.x) / g, (b.y - a.y) / g};
+            const std::int32_t k = g / 2;
+            const lPOINT on{a.x + step.x * k, a.y + step.y * k};
+            const auto far = [&on](lPOINT end) {
+                return std::max(std::abs(on.x - end.x), std::abs(on.y - end.y)) > 11;
+            };
+            if (g < 2 || !far(a) || !far(b)) {
+                continue;
+            }
+            std::vector<lPOINT> withVertex = points;
+            withVertex.insert(withVertex.begin() + static_cast<std::ptrdiff_t>(i) + 1, on);
+            lPOLY extra = WordPoly(PointWords(withVertex));
+            ASSERT_TRUE(CleanPolygonEdges(extra, 0, t)) << "draw " << draw;
+            ASSERT_EQ(WordsOf(extra), words) << "draw " << draw;
+            ++planted;
+            break;
+        }
+    }
+    EXPECT_GE(checked, 100);
+    EXPECT_GE(planted, 20);
 }

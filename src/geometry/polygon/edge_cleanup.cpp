@@ -1,5 +1,6 @@
 #include "geometry/polygon/edge_cleanup.hpp"
 
+#include "geometry/circles.hpp"
 #include "geometry/exact.hpp"
 #include "geometry/line_equation.hpp"
 #include "geometry/point_ops.hpp"
@@ -40,6 +41,33 @@ bool IsRepeated(const std::vector<lPOINT>* repeated, lPOINT p) {
                               [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; });
 }
 
+// A spike e, n followed by a tail shorter than 4 that ends within 4 of e: e
+// ends where the tail's end projects onto it, n runs from there to the tail's
+// end, and the tail goes.
+bool FoldShortTail(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n) {
+    lPOLY_EDGE_NODE* tail = list.NextOf(n);
+    if (list.count < 4 || tail == e || Size(tail->edge) >= 4) {
+        return false;
+    }
+    const lPOINT s = e->edge.StartPoint();
+    const lPOINT along = e->edge.EndPoint() - s;
+    const lPOINT g = tail->edge.EndPoint();
+    const double length = AxisExactLength(along);
+    if (length == 0.0 || DistanceFromLine(g, s, e->edge.EndPoint()) > 4.0) {
+        return false;
+    }
+    const lPOINT to = g - s;
+    const double u = static_cast<double>(Dot(along.x, along.y, to.x, to.y)) / (length * length);
+    if (u <= 0.0 || u > 1.0) {
+        return false;
+    }
+    const lPOINT foot = RoundPoint({s.x + along.x * u, s.y + along.y * u});
+    e->edge.SetEndPoint(1, foot);
+    n->edge = Straight(foot, g);
+    list.RemoveNode(tail);
+    return true;
+}
+
 bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n,
                         bool endRepeated) {
     const lPOINT s = e->edge.StartPoint();
@@ -57,7 +85,9 @@ bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NO
         if (angle > kSpikeAngle && !endRepeated) {
             return false;
         }
-        CutSpike(list, e, n, angle);
+        if (!FoldShortTail(list, e, n)) {
+            CutSpike(list, e, n, angle);
+        }
         return true;
     }
     if (turn < 0 && d <= 1.1) {
@@ -68,31 +98,49 @@ bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NO
     return false;
 }
 
-// p and n meet where their lines cross, e disappears; only for straight p, n.
+// X lies where the edge's end (which 1) or start (which 0) may move to: ahead
+// of a segment's far end along it, on the side of an arc's centre where the
+// replaced end lies.
+bool MayMoveEndTo(const lPOLY_EDGE& edge, int which, lPOINT x) {
+    const lPOINT replaced = which == 1 ? edge.EndPoint() : edge.StartPoint();
+    if (edge.IsArc()) {
+        const lPOINT a = replaced - edge.centre;
+        const lPOINT b = x - edge.centre;
+        return Dot(a.x, a.y, b.x, b.y) > 0;
+    }
+    const lPOINT fixed = which == 1 ? edge.StartPoint() : edge.EndPoint();
+    const lPOINT along = replaced - fixed;
+    const lPOINT to = x - fixed;
+    return Dot(along.x, along.y, to.x, to.y) > 0;
+}
+
+// p and n meet where their carriers (lines or circles) cross, e disappears.
 bool BridgeShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e,
                      lPOLY_EDGE_NODE* n) {
-    if (p->edge.IsArc() || n->edge.IsArc()) {
+    // p and n folding back on each other meet at the tip of a spike that a
+    // cut has just removed.
+    if (FoldAngle(p->edge, n->edge) <= kSpikeAngle) {
         return false;
     }
-    const END_PTS ps{p->edge.StartPoint(), p->edge.EndPoint()};
-    const END_PTS ns{n->edge.StartPoint(), n->edge.EndPoint()};
-    const lPOINT x = IntersectLines(LineEquationFromSegment(ps), LineEquationFromSegment(ns));
-    if (x == kNoPoint) {
+    const END_PTS meets = IntersectCurves(lCURVE::FromEdge(p->edge), lCURVE::FromEdge(n->edge));
+    const lPOINT mid = e->edge.MidPoint();
+    lPOINT best = kNoPoint;
+    double bestDistance = 0.0;
+    for (const lPOINT x : {meets.start, meets.end}) {
+        if (x == kNoPoint || !MayMoveEndTo(p->edge, 1, x) || !MayMoveEndTo(n->edge, 0, x)) {
+            continue;
+        }
+        const double d = AxisExactLength(x - mid);
+        if (best == kNoPoint || d < bestDistance) {
+            best = x;
+            bestDistance = d;
+        }
+    }
+    if (best == kNoPoint) {
         return false;
     }
-    const lPOINT pd = ps.end - ps.start;
-    const lPOINT nd = ns.end - ns.start;
-    const bool ahead = static_cast<double>(pd.x) * (x.x - ps.start.x) +
-                           static_cast<double>(pd.y) * (x.y - ps.start.y) >
-                       0;
-    const bool behind = static_cast<double>(nd.x) * (ns.end.x - x.x) +
-                            static_cast<double>(nd.y) * (ns.end.y - x.y) >
-                        0;
-    if (!ahead || !behind) {
-        return false;
-    }
-    p->edge.SetEndPoint(1, x);
-    n->edge.SetEndPoint(0, x);
+    p->edge.SetEndPoint(1, best);
+    n->edge.SetEndPoint(0, best);
     list.RemoveNode(e);
     return true;
 }

@@ -222,6 +222,10 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
         if (Parallel(ps, ns)) {
             return CloseSlot(list, p, e, n, s);
         }
+        // Extending a sharp fold would grow back a spike that was cut.
+        if (angle <= kFoldAngle) {
+            return false;
+        }
         const lPOINT x = IntersectSegmentLines(ps, ns);
         if (x == kNoPoint) {
             return false;
