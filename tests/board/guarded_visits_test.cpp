@@ -67,6 +67,23 @@ TEST_F(GuardedVisitTest, VisitsEveryCopyAndEntersTextBlocks) {
     EXPECT_EQ(visits[6], (Visit{kStraight, {0, 0}, nullptr}));
 }
 
+class HiddenFlashesEnvironment : public BoardEnvironment {
+public:
+    std::uint8_t DisplayFlags() override { return 0xFE; }
+};
+
+TEST_F(GuardedVisitTest, OnlyShownSkipsHiddenGroups) {
+    HiddenFlashesEnvironment environment;
+    InstallBoardEnvironment(&environment);
+    std::vector<std::uint8_t> kinds;
+    EXPECT_TRUE(VisitRegionGuarded(Board().banks[0].entries[10], true, false, [&](REGION* region) {
+        kinds.push_back(region->kind);
+        return true;
+    }));
+    InstallBoardEnvironment(nullptr);
+    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{kStraight}));
+}
+
 TEST_F(GuardedVisitTest, AFalseAnswerStopsTheWholeWalk) {
     EXPECT_FALSE(Walk(false, [](std::size_t n) { return n < 2; }));
     EXPECT_EQ(visits.size(), 2u);
