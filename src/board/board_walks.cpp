@@ -37,20 +37,6 @@ bool VisitRecords(REGION* region, const RegionFilter& filter, const RecordVisit&
     return true;
 }
 
-bool VisitCopies(const SR_NODE& node, const RegionFilter& filter, const RecordVisit& visit) {
-    const StepCopyOffsetScope scope;
-    const SR_PTR level = LevelOf(node);
-    for (std::int32_t i = node.xCount - 1; i >= 0; --i) {
-        for (std::int32_t j = node.yCount - 1; j >= 0; --j) {
-            StepCopyOffset = SR_PTR::CopyPosition(scope.saved().x, scope.saved().y, i, j, level);
-            if (!VisitElementsInChain(node.chain, filter, visit, true)) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 template <typename Fn>
 bool ForEachLayerOf(const SET_OF_SMALL_INTS& set, int top, Fn fn) {
     for (int layer = 0; set.Next(layer) && layer <= top;) {
@@ -193,6 +179,20 @@ void SetElementFlag(const DBP& dbp, bool on) {
     }
 }
 
+bool VisitGridCopies(const SR_NODE& node, const std::function<bool()>& fn) {
+    const StepCopyOffsetScope scope;
+    const SR_PTR level = LevelOf(node);
+    for (std::int32_t i = node.xCount - 1; i >= 0; --i) {
+        for (std::int32_t j = node.yCount - 1; j >= 0; --j) {
+            StepCopyOffset = SR_PTR::CopyPosition(scope.saved().x, scope.saved().y, i, j, level);
+            if (!fn()) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool VisitElementsInChain(REGION* chain, const RegionFilter& filter, const RecordVisit& visit,
                           bool descend) {
     for (REGION* region = chain; region != nullptr; region = region->next) {
@@ -201,10 +201,14 @@ bool VisitElementsInChain(REGION* chain, const RegionFilter& filter, const Recor
                 return false;
             }
         } else if (descend && region->contents) {
+            REGION* inner = region->contents->chain;
+            const auto visitInner = [&] {
+                return VisitElementsInChain(inner, filter, visit, true);
+            };
             const bool finished =
                 region->kind == kStepRepeat
-                    ? VisitCopies(static_cast<const SR_NODE&>(*region->contents), filter, visit)
-                    : VisitElementsInChain(region->contents->chain, filter, visit, true);
+                    ? VisitGridCopies(static_cast<const SR_NODE&>(*region->contents), visitInner)
+                    : visitInner();
             if (!finished) {
                 return false;
             }

@@ -25,6 +25,9 @@ EL_PROP_LIST* GetDbpPropertyList(const DBP& dbp);
 // Bit 0 of the record's flag word, the low six bits of its net word.
 void SetElementFlag(const DBP& dbp, bool on);
 
+// Sets StepCopyOffset to each copy of the grid in turn, last column and row
+// first, and puts it back; false as soon as fn is false.
+bool VisitGridCopies(const SR_NODE& node, const std::function<bool()>& fn);
 // Visits each record of each group with the current DBP set to it; blocks are
 // entered with descend, step-and-repeat contents once per copy with
 // StepCopyOffset moved. False when a visit returned false.

@@ -20,6 +20,7 @@ inline constexpr std::uint8_t kLayerFill = 0x10;
 inline constexpr std::uint8_t kLayerPicked = 0x40;
 
 inline constexpr std::uint8_t kUnknownLayerType = 255;
+inline constexpr std::uint8_t kBoardOutlineLayerType = 34;
 
 struct LAYER_CFG {
     std::uint8_t state = 0;

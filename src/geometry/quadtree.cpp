@@ -1,6 +1,7 @@
 #include "geometry/quadtree.hpp"
 
 #include "foundation/numeric.hpp"
+#include "geometry/line_fit.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,14 @@ void FromEdgeList(QT1P<EDGE>& tree, const EdgeList& list) {
     BuildOrClear(tree, all, static_cast<std::int64_t>(list.Count()), [&] {
         for (const EDGE& e : list.edges) {
             tree.InsertBoxed(e, e.edge.BBox());
+        }
+    });
+}
+
+void FromPointList(QT1P<lPOINT>& tree, std::span<const lPOINT> points) {
+    BuildOrClear(tree, PointListBBox(points), static_cast<std::int64_t>(points.size()), [&] {
+        for (const lPOINT p : points) {
+            tree.InsertBoxed(p, lRECT{p.x, p.y, p.x, p.y});
         }
     });
 }

@@ -209,6 +209,8 @@ struct EdgeList {
 };
 
 void FromEdgeList(QT1P<EDGE>& tree, const EdgeList& list);
+// Each point filed as itself, the frame the points' box.
+void FromPointList(QT1P<lPOINT>& tree, std::span<const lPOINT> points);
 
 // The element forms take what the board database provides for an element:
 // its box (flag 0 for the edge tree, 1 for the reference tree) and its edge.

@@ -8,6 +8,10 @@
 #include "board_fixture.hpp"
 #include "foundation/services.hpp"
 
+#include <memory>
+#include <string>
+#include <vector>
+
 // The action context after a walk, however it ended.
 inline void ExpectSlotCleared() {
     const BOARD_DATABASE& board = Board();
@@ -19,6 +23,25 @@ inline void ExpectSlotCleared() {
     EXPECT_TRUE(board.action.allDCodes);
     EXPECT_EQ(board.insertBank, 0);
     EXPECT_EQ(board.sourceBank, 0);
+}
+
+// A text block in the font whose contents are the strokes, added the way the
+// text tools add them: with the block as the override sub-layer.
+inline REGION* AddTextBlock(const POSITION& position, std::uint32_t dcode, const std::string& font,
+                            const std::vector<END_PTS>& strokes) {
+    REGION* block = OpenRegion(position, kTextBlock, dcode);
+    auto node = std::make_unique<TEXT_BLOCK_NODE>();
+    node->type = kTextBlockNode;
+    node->ownerRegion = block;
+    node->fontName = font;
+    block->contents = std::move(node);
+    Board().overrideSublayer = block->contents.get();
+    OpenRegion(position, kStraight, dcode);
+    for (const END_PTS& stroke : strokes) {
+        AddStraightElement(stroke);
+    }
+    Board().overrideSublayer = nullptr;
+    return block;
 }
 
 // Layers 1-3: D10 flashes and D11 draws in bank 0 (sub-layer 1), D10 flashes

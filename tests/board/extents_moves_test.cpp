@@ -162,4 +162,27 @@ TEST_F(ExtentsMovesTest, ElementBoxes) {
     EXPECT_EQ(ElementBBox({cases[0].pair.region, nullptr}, true), kEmptyRect);
 }
 
+class StrokeFontEnvironment : public BoardEnvironment {
+public:
+    bool IsTextFontName(const std::string& font) override { return font == "Stroke"; }
+};
+
+TEST_F(ExtentsMovesTest, AStrokeTextBlockMovesAsOneElement) {
+    StrokeFontEnvironment environment;
+    InstallBoardEnvironment(&environment);
+    REGION* block = AddTextBlock({0, 10, 1}, d11, "Stroke",
+                                 {{{0, 0}, {0, 8}}, {{0, 8}, {4, 8}}, {{4, 8}, {4, 0}}});
+    LAYER_ENTRY& entry = Entry(0, 10);
+    EXPECT_EQ(Board().layerKindCounts[10][kStraight], 3u);
+    EXPECT_EQ(CountElementsInEntryUpTo(entry, 100), 1u);
+
+    Board().moveOffset = {5, 7};
+    EXPECT_EQ(MoveLayerEntryElements(entry), 1);
+    EXPECT_EQ(static_cast<const TEXT_BLOCK_NODE&>(*block->contents).origin, (lPOINT{5, 7}));
+    const auto* last = static_cast<const STRAIGHT_RECORD*>(block->contents->chain->records);
+    EXPECT_EQ(last->segment, (END_PTS{{9, 15}, {9, 7}}));
+    EXPECT_EQ(Board().layerKindCounts[10][kStraight], 3u);
+    InstallBoardEnvironment(nullptr);
+}
+
 } // namespace

@@ -1,0 +1,131 @@
+#include "board/board_outline.hpp"
+
+#include "board/board_walks.hpp"
+#include "board/guarded_visits.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/layer_sets.hpp"
+#include "board/traversal.hpp"
+#include "geometry/arc_split.hpp"
+
+namespace {
+
+bool HasOutlineDCode(const REGION& region) {
+    return region.dcode != kNoDCode &&
+           BoardDCodes().Record(region.dcode).shape.kind == kShapePolygon;
+}
+
+void AddStraightEdges(const REGION& region, CListE<lPOLY_EDGE>& edges) {
+    for (const ELEMENT_RECORD* r = region.records; r != nullptr; r = r->next) {
+        const END_PTS& s = static_cast<const STRAIGHT_RECORD*>(r)->segment;
+        edges.AddTail(
+            lPOLY_EDGE(lARC{s.start + StepCopyOffset, s.end + StepCopyOffset, ORIGIN, 0, 0}, 0));
+    }
+}
+
+void AddArcEdges(const REGION& region, CListE<lPOLY_EDGE>& edges) {
+    for (const ELEMENT_RECORD* r = region.records; r != nullptr; r = r->next) {
+        ArcPieceList pieces;
+        SplitArcAtQuadrants(static_cast<const ARC_RECORD*>(r)->arc, pieces);
+        for (lARC piece : pieces.pieces) {
+            piece.centre = piece.centre + StepCopyOffset;
+            edges.AddTail(lPOLY_EDGE(piece, EF_ARC | EF_NORMALIZED));
+        }
+    }
+}
+
+bool IsPaintSublayerFlash(const REGION* region) {
+    const SUBLAYER* sublayer = FindRegionSublayer(region);
+    return region->kind == kFlash && sublayer != nullptr && (sublayer->number & 1) != 0;
+}
+
+// The first region REGION of the layer that holds a record, bank 0 first.
+const REGION* FirstRegionOfLayer(int layer) {
+    const REGION* found = nullptr;
+    const SET_OF_SMALL_INTS set = LayerSetFromNumbers({layer});
+    for (std::uint32_t bank = 0; bank < 2 && found == nullptr; ++bank) {
+        AnyRegionInBankLayers(bank, set, [&found](REGION* region) {
+            if (region->kind == kRegionKind && region->records != nullptr) {
+                found = region;
+            }
+            return found != nullptr;
+        });
+    }
+    return found;
+}
+
+// Seam: joining the loose edges into closed outlines and keeping the largest
+// compact one come with the polygon engine's edge chaining and the inscribed
+// circle (W1-13). Until then loose draws give no outline.
+std::unique_ptr<lPOLY> OutlineFromSegments(const CListE<lPOLY_EDGE>& /*edges*/) {
+    return nullptr;
+}
+
+} // namespace
+
+bool CollectOutlineSegments(const REGION* region, OUTLINE_SEGMENTS& segments) {
+    if (segments.outlineDCodeOnly && !HasOutlineDCode(*region)) {
+        return true;
+    }
+    if (region->kind == kStraight) {
+        AddStraightEdges(*region, segments.edges);
+    } else if (region->kind == kArc) {
+        AddArcEdges(*region, segments.edges);
+    }
+    return true;
+}
+
+bool CollectOutlineSegmentsOfLayer(int layer, OUTLINE_SEGMENTS& segments) {
+    const auto collect = [&segments](REGION* region) {
+        return CollectOutlineSegments(region, segments);
+    };
+    for (std::uint32_t bank = 0; bank < 2; ++bank) {
+        const LAYER_ENTRY& entry =
+            Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
+        if (!VisitRegionGuarded(entry, false, true, collect)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CollectFlashPoint(std::vector<lPOINT>& points) {
+    const DBP& current = Board().currentDbp;
+    points.push_back(static_cast<const FLASH_RECORD*>(current.element)->point + StepCopyOffset);
+}
+
+QT1P<lPOINT> BuildFlashPointTree(const SET_OF_SMALL_INTS& layers) {
+    std::vector<lPOINT> points;
+    VisitRegionsInLayers(
+        layers, IsPaintSublayerFlash,
+        [&points] {
+            CollectFlashPoint(points);
+            return true;
+        },
+        true);
+    QT1P<lPOINT> tree;
+    FromPointList(tree, points);
+    return tree;
+}
+
+std::unique_ptr<lPOLY> BoardOutlinePolygon(const SET_OF_SMALL_INTS& layers) {
+    const int layer = layers.First();
+    if (layer < 0) {
+        return nullptr;
+    }
+    if (GetLayerKindCounts(layer, false)[kRegionKind] == 1) {
+        const REGION* region = FirstRegionOfLayer(layer);
+        const lPOLY* outline = region != nullptr
+                                   ? static_cast<const REGION_RECORD*>(region->records)->group.polys
+                                   : nullptr;
+        return outline != nullptr ? std::make_unique<lPOLY>(*outline) : nullptr;
+    }
+    OUTLINE_SEGMENTS segments;
+    const bool collected =
+        LayerSetOfTypes({kBoardOutlineLayerType}).AllOf([&segments](int outlineLayer) {
+            return CollectOutlineSegmentsOfLayer(outlineLayer, segments);
+        });
+    if (!collected || segments.edges.count == 0) {
+        return nullptr;
+    }
+    return OutlineFromSegments(segments.edges);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "board/board_database.hpp"
+#include "board/board_walks.hpp"
+
+// Every group of every sub-layer of the entry, step-and-repeat contents once
+// per copy with StepCopyOffset moved and text blocks entered with the block as
+// the override sub-layer. Sub-layers that draw clear only with includeClear.
+// False when the callback stopped the walk, or when it ran out of memory or
+// the user cancelled (both reported here); other exceptions pass.
+bool VisitRegionGuarded(const LAYER_ENTRY& entry, bool onlyShown, bool includeClear,
+                        const RegionTest& callback);
