@@ -1,8 +1,14 @@
+#include "geometry/arc_centre_fixup.hpp"
+#include "geometry/circles.hpp"
 #include "geometry/exact.hpp"
+#include "geometry/point_ops.hpp"
 #include "geometry/poly_entries.hpp"
 #include "geometry/protected_points.hpp"
+#include "geometry/segment_helpers.hpp"
 
 #include <cmath>
+#include <numbers>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -56,8 +62,182 @@ double LineDistance(lPOINT x, lPOINT a, lPOINT b) {
                       : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
 }
 
-// One walk over the plain vertices between plain neighbours; arc junctions
-// are left as they are.
+constexpr double kEdgeMidOnArc = 4.0;
+constexpr double kOnCircle = 6.0;
+constexpr std::int64_t kMinMovedEdge = 2;
+constexpr double kBehindEdge = -1.4;
+constexpr double kMinCentreCosine = -0.174;
+constexpr double kArcJunctionOffset = 1.5;
+constexpr double kArcTangentTurn = 20.0 * std::numbers::pi / 180.0;
+
+bool Ccw(const POLY_ENTRY& arc) {
+    return (arc.arcFlags & AF_CCW) != 0;
+}
+
+double CircleGap(lPOINT centre, std::int32_t radius, lPOINT p) {
+    return std::fabs(AxisExactLength(p - centre) - radius);
+}
+
+// S to E about the centre stays a piece of at most a quarter turn that runs
+// the arc's way.
+bool ProperPiece(lPOINT centre, bool ccw, lPOINT s, lPOINT e) {
+    const lPOINT a = s - centre;
+    const lPOINT b = e - centre;
+    const Wide turn = Cross(a, b);
+    return SignsCompatible(a.x, a.y, b.x, b.y) && (ccw ? turn > 0 : turn < 0);
+}
+
+bool WithinPiece(lPOINT centre, bool ccw, lPOINT s, lPOINT q, lPOINT e) {
+    const Wide in = Cross(s - centre, q - centre);
+    const Wide out = Cross(q - centre, e - centre);
+    return ccw ? in >= 0 && out >= 0 : in <= 0 && out <= 0;
+}
+
+// The straight edge and the arc piece meeting at the junction q; with arcFirst
+// the arc piece ends at q, else it starts there.
+struct JUNCTION {
+    const POLY_ENTRY& arc;
+    bool arcFirst;
+    lPOINT q;
+    lPOINT far;    // the straight edge's other end
+    lPOINT arcEnd; // the arc piece's other end
+
+    lPOINT PieceStart(lPOINT junction) const { return arcFirst ? arcEnd : junction; }
+    lPOINT PieceEnd(lPOINT junction) const { return arcFirst ? junction : arcEnd; }
+};
+
+// A straight edge whose middle lies within 4 of the arc's circle and whose
+// ends lie within 6 of it is a piece of the arc.
+bool EdgeLiesOnArc(const JUNCTION& j) {
+    const lPOINT c = j.arc.centre;
+    const double midX = (static_cast<double>(j.q.x) + j.far.x) / 2.0 - c.x;
+    const double midY = (static_cast<double>(j.q.y) + j.far.y) / 2.0 - c.y;
+    const double midGap = std::fabs(std::round(AxisExactLengthD(midX, midY)) - j.arc.radius);
+    return midGap <= kEdgeMidOnArc && CircleGap(c, j.arc.radius, j.far) <= kOnCircle &&
+           CircleGap(c, j.arc.radius, j.q) <= kOnCircle &&
+           ProperPiece(c, Ccw(j.arc), j.PieceStart(j.far), j.PieceEnd(j.far)) &&
+           WithinPiece(c, Ccw(j.arc), j.PieceStart(j.far), j.q, j.PieceEnd(j.far));
+}
+
+// The junction moved along the straight edge's line to where it meets the
+// circle, when that is near and keeps both pieces sound.
+std::optional<lPOINT> JunctionOnCircle(const JUNCTION& j) {
+    const lPOINT edge = j.q - j.far;
+    if (std::max(std::llabs(edge.x), std::llabs(edge.y)) < kMinMovedEdge ||
+        PointLength(j.q - j.arc.centre) == j.arc.radius) {
+        return std::nullopt;
+    }
+    const END_PTS travel = j.arcFirst ? END_PTS{j.q, j.far} : END_PTS{j.far, j.q};
+    const END_PTS meets = RoundPair(IntersectLineCircle(
+        LineEquationFromSegment(travel), {j.arc.centre, static_cast<double>(j.arc.radius)}));
+    std::optional<lPOINT> best;
+    for (const lPOINT x : {meets.start, meets.end}) {
+        if (x == kNoPoint || x == j.q || AxisExactLength(x - j.q) > kOnCircle) {
+            continue;
+        }
+        if (!best || AxisExactLength(x - j.q) < AxisExactLength(*best - j.q)) {
+            best = x;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    // Positive on the right of the edge's direction of travel.
+    const dLINE line = LineEquationFromSegment(travel);
+    const double side = line.ValueAt(best->x, best->y) / AxisExactLengthD(line.a, line.b);
+    const lPOINT toOld = j.q - j.arc.centre;
+    const lPOINT toNew = *best - j.arc.centre;
+    const double cosine = static_cast<double>(Dot(toOld.x, toOld.y, toNew.x, toNew.y)) /
+                          (AxisExactLength(toOld) * AxisExactLength(toNew));
+    const lPOINT moved = *best - j.far;
+    const bool sound =
+        side > kBehindEdge && cosine >= kMinCentreCosine &&
+        Dot(moved.x, moved.y, edge.x, edge.y) > 0 &&
+        ProperPiece(j.arc.centre, Ccw(j.arc), j.PieceStart(*best), j.PieceEnd(*best));
+    return sound ? best : std::nullopt;
+}
+
+lPOINT Tangent(const POLY_ENTRY& arc, lPOINT at) {
+    const lPOINT v = at - arc.centre;
+    return Ccw(arc) ? lPOINT{-v.y, v.x} : lPOINT{v.y, -v.x};
+}
+
+// Arcs P to Q and Q to R of different circles that continue each other within
+// 20 degrees, with Q within 1.5 and P, R within 6 of one of the two circles:
+// one arc of that circle from P to R.
+std::optional<POLY_ENTRY> JoinedArc(const POLY_ENTRY& first, const POLY_ENTRY& second, lPOINT r) {
+    const lPOINT q = second.point;
+    if (Ccw(first) != Ccw(second) ||
+        AngleBetweenDirections({Tangent(first, q), Tangent(second, q)}) > kArcTangentTurn) {
+        return std::nullopt;
+    }
+    for (const POLY_ENTRY* circle : {&first, &second}) {
+        const lPOINT c = circle->centre;
+        const std::int32_t radius = circle->radius;
+        if (CircleGap(c, radius, q) <= kArcJunctionOffset &&
+            CircleGap(c, radius, first.point) <= kOnCircle &&
+            CircleGap(c, radius, r) <= kOnCircle && ProperPiece(c, Ccw(first), first.point, r) &&
+            WithinPiece(c, Ccw(first), first.point, q, r)) {
+            POLY_ENTRY joined = first;
+            joined.centre = c;
+            joined.radius = radius;
+            return joined;
+        }
+    }
+    return std::nullopt;
+}
+
+// Tidies the junctions next to arc pieces: a straight edge lying on the
+// neighbouring arc is taken into it, a junction near the circle is moved
+// onto it along its straight edge, and two arcs of nearly one circle become
+// one. Protected junctions stay where they are.
+bool TidyArcJunctions(std::vector<POLY_ENTRY>& entries) {
+    bool changed = false;
+    std::size_t i = 0;
+    while (i < entries.size() && entries.size() > 3) {
+        const std::size_t n = entries.size();
+        POLY_ENTRY& prev = entries[(i + n - 1) % n];
+        POLY_ENTRY& q = entries[i];
+        const lPOINT next = entries[(i + 1) % n].point;
+        if ((!prev.arc && !q.arc) || IsProtectedPoint(q.point)) {
+            ++i;
+            continue;
+        }
+        if (prev.arc && q.arc) {
+            if (prev.SameCentre(q)) {
+                ++i;
+                continue;
+            }
+            if (const std::optional<POLY_ENTRY> joined = JoinedArc(prev, q, next)) {
+                prev = *joined;
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        const JUNCTION j{prev.arc ? prev : q, prev.arc, q.point, prev.arc ? next : prev.point,
+                         prev.arc ? prev.point : next};
+        if (EdgeLiesOnArc(j)) {
+            if (!j.arcFirst) {
+                prev = {true, q.centre, q.radius, q.arcFlags, prev.point};
+            }
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            continue;
+        }
+        if (const std::optional<lPOINT> moved = JunctionOnCircle(j)) {
+            q.point = *moved;
+            changed = true;
+        }
+        ++i;
+    }
+    return changed;
+}
+
+// One walk over the plain corners, then one over the junctions next to arcs;
+// arcs whose junctions changed are refitted to their integer ends.
 bool CleanPass(lPOLY& poly) {
     std::vector<POLY_ENTRY> in = ReadEntries(poly);
     std::vector<POLY_ENTRY> out;
@@ -108,11 +288,15 @@ bool CleanPass(lPOLY& poly) {
             out.push_back(q);
         }
     }
-    if (changed) {
+    const bool junctions = TidyArcJunctions(out);
+    if (changed || junctions) {
         WriteEntries(poly, out);
         poly.RecomputeBBox();
     }
-    return changed;
+    if (junctions) {
+        PolyArcCentreFixUp(poly);
+    }
+    return changed || junctions;
 }
 
 } // namespace

@@ -136,6 +136,19 @@ TEST(CleanPolygonEdges, ShortEdgeBridgesToAnArcAndShortTailFolds) {
     EXPECT_FALSE(CleanPolygonEdges(spiked, 0, 10));
 }
 
+TEST(CleanPolygonEdges, ShortTailFoldsTheWholeSpikeAway) {
+    // A 3-degree spike 120 units deep on its way back, then a 3-unit tail
+    // towards its way out. Folding leaves one vertex near the tail's end; a
+    // plain spike cut would leave its 5-unit cut about 100 units further down.
+    lPOLY poly = WordPoly({0, 0, 0, 2000, 2000, 2000, 2000, 0, 1100, 0, 1000, -2000, 1000, -1880,
+                           1003, -1880, 700, -1000});
+    ASSERT_TRUE(CleanPolygonEdges(poly, 0, 10));
+    EXPECT_GT(poly.box.miny, -1890);
+    const std::vector<lPOINT> points = Vertices(poly);
+    ASSERT_EQ(points.size(), 7U);
+    EXPECT_LE(AxisExactLength(points[5] - lPOINT{1003, -1880}), 10.0);
+}
+
 namespace {
 
 double CornerDegrees(lPOINT prev, lPOINT v, lPOINT next) {
