@@ -1,8 +1,8 @@
 #include "action_board.hpp"
+#include "allocation_hooks.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "board_dump.hpp"
-#include "failing_allocation.hpp"
 #include "foundation/exceptions.hpp"
 #include "foundation/reporting_state.hpp"
 

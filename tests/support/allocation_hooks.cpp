@@ -1,4 +1,4 @@
-#include "failing_allocation.hpp"
+#include "allocation_hooks.hpp"
 
 #include <atomic>
 #include <cstdlib>
@@ -6,10 +6,12 @@
 
 namespace {
 
+std::atomic<long> g_allocations{0};
 std::atomic<long> g_countdown{-1};
 std::atomic<bool> g_failed{false};
 
 bool ShouldFail() {
+    ++g_allocations;
     if (g_countdown.load() < 0) {
         return false;
     }
@@ -21,6 +23,10 @@ bool ShouldFail() {
 }
 
 } // namespace
+
+long AllocationCount() {
+    return g_allocations.load();
+}
 
 void FailAllocationAfter(long n) {
     g_failed = false;

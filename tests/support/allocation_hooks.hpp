@@ -1,0 +1,13 @@
+#pragma once
+
+// Allocation hooks for a test program that links allocation_hooks.cpp: every
+// plain and nothrow form of operator new is replaced so that allocations can
+// be counted and made to fail on demand.
+
+// Allocations made by this program so far.
+long AllocationCount();
+// The allocation after n more successful ones fails once with std::bad_alloc
+// (null for the nothrow forms).
+void FailAllocationAfter(long n);
+// Disarms; true when the armed failure happened.
+bool StopFailingAllocations();
