@@ -271,42 +271,50 @@ bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
     return true;
 }
 
-bool lPOLY::ArcsToChordsWhereDegenerate() {
-    if ((flags & PF_ARCS) == 0) {
-        return false;
-    }
+namespace {
+
+// Offers every arc edge to change (true: changed it) and rebuilds the polygon
+// from its edges when any changed.
+template <typename Change>
+bool ChangeArcEdges(lPOLY& poly, Change change) {
     lPOLY_EDGE_LIST list;
-    MakeEdgeList(list, *this, false);
+    MakeEdgeList(list, poly, false);
     bool any = false;
     for (auto* node = list.first; node != nullptr; node = node->next) {
-        lPOLY_EDGE& e = node->edge;
-        if (e.IsArc() && (e.start.x == e.end.x || e.start.y == e.end.y)) {
-            e.ArcToChord();
+        if (node->edge.IsArc() && change(node->edge)) {
             any = true;
         }
     }
     if (any) {
-        AssignEdgeList(list, false);
+        poly.AssignEdgeList(list, false);
     }
     return any;
+}
+
+} // namespace
+
+bool lPOLY::ArcsToChordsWhereDegenerate() {
+    if ((flags & PF_ARCS) == 0) {
+        return false;
+    }
+    return ChangeArcEdges(*this, [](lPOLY_EDGE& e) {
+        if (e.start.x != e.end.x && e.start.y != e.end.y) {
+            return false;
+        }
+        e.ArcToChord();
+        return true;
+    });
 }
 
 bool lPOLY::RefitUnevenArcs() {
     if ((flags & PF_ARCS) == 0 || count <= 2) {
         return false;
     }
-    lPOLY_EDGE_LIST list;
-    MakeEdgeList(list, *this, false);
-    bool any = false;
-    for (auto* node = list.first; node != nullptr; node = node->next) {
-        lPOLY_EDGE& e = node->edge;
-        if (e.IsArc() && PointLength(e.start) != PointLength(e.end)) {
-            e.Refit();
-            any = true;
+    return ChangeArcEdges(*this, [](lPOLY_EDGE& e) {
+        if (PointLength(e.start) == PointLength(e.end)) {
+            return false;
         }
-    }
-    if (any) {
-        AssignEdgeList(list, false);
-    }
-    return any;
+        e.Refit();
+        return true;
+    });
 }
