@@ -109,8 +109,29 @@ TEST(CleanPolygonEdges, ArcFoldingBackAlongASegmentIsCutBack) {
     lPOLY poly = WordPoly({0, 0, 1000, 0, 1000, 1000, 520, 1000, M, -9475, 2000, 10025, 1, 500,
                            3000, 500, 1000, 0, 1000});
     ASSERT_TRUE(CleanPolygonEdges(poly, 0, 10));
-    EXPECT_LT(poly.box.maxy, 2900);
-    EXPECT_GT(poly.box.maxy, 1000);
+    // The sides part by 5 about 55 below the tip.
+    EXPECT_LT(poly.box.maxy, 2960);
+    EXPECT_GT(poly.box.maxy, 2930);
+}
+
+TEST(CleanPolygonEdges, TangentCuspOfLargeArcIsCutWhereItsSidesLieFiveApart) {
+    // A rectangle minus the lower half of a disc of radius 1.8e8 whose
+    // leftmost point is the rectangle's corner: arc and left side meet
+    // tangentially, so they part only slowly (5 apart about 42,400 below the tip).
+    lPOLY poly =
+        WordPoly({-600000000, -150000000, 30000000, -150000000, 30000000, 210000000, M, -420000000,
+                  210000000, 180000000, 1, -240000000, 210000000, -600000000, 210000000});
+    const double before = std::fabs(poly.SignedArea());
+    ASSERT_TRUE(CleanPolygonEdges(poly, 0, 10));
+    std::int32_t leftTop = -150000000;
+    for (const lPOINT p : Vertices(poly)) {
+        if (p.x < -599990000) {
+            leftTop = std::max(leftTop, p.y);
+        }
+    }
+    EXPECT_GT(leftTop, 210000000 - 50000);
+    EXPECT_LT(leftTop, 210000000 - 35000);
+    EXPECT_NEAR(std::fabs(poly.SignedArea()), before, before * 1e-8);
 }
 
 TEST(CleanPolygonEdges, ShortEdgeBridgesToAnArcAndShortTailFolds) {

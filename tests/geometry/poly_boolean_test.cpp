@@ -40,4 +40,17 @@ TEST(PolyBoolean, SmokeOverlappingSquares) {
     EXPECT_EQ(a.polys->count, 8);
 }
 
+TEST(PolyBoolean, CircleTouchingBothSidesOfAHoleIsNotSwallowed) {
+    // The circle fills the hole's width and touches its sides at two points
+    // only: the groups stay apart and A keeps its hole.
+    lPOLYGROUP a = Group(Rect(0, 0, 8000, 8000), {Rect(2000, 1000, 4000, 7000)});
+    const lPOLYGROUP b(lPOLY(3000, 3000, 2000));
+    EXPECT_FALSE(UnionTwoGroups(a, b));
+    EXPECT_NEAR(PolyGroupArea(&a), 64e6 - 12e6, 1.0);
+    lPOLYGROUP* out = nullptr;
+    IntersectGroups(out, a, b);
+    EXPECT_NEAR(ListArea(out), 0.0, 1.0);
+    FreePolyGroupList(out);
+}
+
 } // namespace

@@ -239,7 +239,8 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
     run.reversed = right;
 }
 
-// Repairs keep the boundary of the area of nonzero winding, material left.
+// Repairs keep the boundary of the area of nonzero winding: by winding
+// count with that area on the left, by edge sense in the run's own direction.
 void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
     GROUP_EDGE_TREES& g = *engine.operand[0];
     const SIDE_PROBES probes = ProbesBeside(TestPiece(run));
@@ -248,7 +249,7 @@ void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
     const bool right = WindingSumAt(g, probes.right.x, probes.right.y) != 0;
     run.onBoundary = true;
     run.keep = left != right;
-    run.reversed = right;
+    run.reversed = right && engine.op == BOOLEAN_OP::RepairByWindingCount;
 }
 
 bool SameGeometry(const RUN& a, const RUN& b) {

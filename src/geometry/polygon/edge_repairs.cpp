@@ -138,6 +138,30 @@ bool CloseSlot(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e, lP
     return false;
 }
 
+// How far back from the tip both edges are cut so that their cut ends lie 5
+// apart. Straight sides part linearly; an arc tangent to its partner parts
+// only quadratically, so there the distance is searched for.
+double SpikeReach(const lPOLY_EDGE& e, const lPOLY_EDGE& n, double angle) {
+    const double shorter = std::min(e.Length(), n.Length());
+    if (!e.IsArc() && !n.IsArc()) {
+        const double half = std::sin(angle / 2.0);
+        return half > 0 ? std::min(kSpikeGap / (2.0 * half), shorter) : shorter;
+    }
+    const auto gap = [&e, &n](double r) {
+        return Distance(e.PointAtLengthFromEnd(r), n.PointAtLength(r));
+    };
+    if (gap(shorter) < kSpikeGap) {
+        return shorter;
+    }
+    double lo = 0.0;
+    double hi = shorter;
+    while (hi - lo > 0.5) {
+        const double mid = (lo + hi) / 2.0;
+        (gap(mid) < kSpikeGap ? lo : hi) = mid;
+    }
+    return hi;
+}
+
 } // namespace
 
 double FoldAngle(const lPOLY_EDGE& e, const lPOLY_EDGE& n) {
@@ -146,9 +170,7 @@ double FoldAngle(const lPOLY_EDGE& e, const lPOLY_EDGE& n) {
 }
 
 void CutSpike(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, double angle) {
-    const double half = std::sin(angle / 2.0);
-    const double wanted = half > 0 ? kSpikeGap / (2.0 * half) : e->edge.Length();
-    const double reach = std::min({wanted, e->edge.Length(), n->edge.Length()});
+    const double reach = SpikeReach(e->edge, n->edge, angle);
     const lPOINT a = e->edge.PointAtLengthFromEnd(reach);
     const lPOINT b = n->edge.PointAtLength(reach);
     e->edge.SetEndPoint(1, a);
@@ -261,6 +283,10 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
 
 bool FlattenStep(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n,
                  std::int32_t s) {
+    // Joining p and n where they fold back would grow back a spike that was cut.
+    if (FoldAngle(p->edge, n->edge) <= kFoldAngle) {
+        return false;
+    }
     const lPOINT eStart = e->edge.StartPoint();
     const lPOINT eEnd = e->edge.EndPoint();
     const lPOINT ontoP = FootOn(p->edge, eEnd);

@@ -3,6 +3,7 @@
 #include "geometry/point_location.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/engine_context.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/point_insertion.hpp"
@@ -15,24 +16,6 @@ namespace {
 
 constexpr std::uint32_t kCoincideTolerance = 3;
 constexpr std::int32_t kLowTagBits = 63;
-
-// The shared words of the location walk and the edge intersection come
-// back as they were on every way out of an operation.
-class ENGINE_CONTEXT_SCOPE {
-public:
-    ENGINE_CONTEXT_SCOPE() : intersection_(IntersectionState()), tolerance_(LocateTolerance()) {}
-    ~ENGINE_CONTEXT_SCOPE() {
-        IntersectionState() = intersection_;
-        SetLocateVertexIndex(vertexIndex_);
-    }
-    ENGINE_CONTEXT_SCOPE(const ENGINE_CONTEXT_SCOPE&) = delete;
-    ENGINE_CONTEXT_SCOPE& operator=(const ENGINE_CONTEXT_SCOPE&) = delete;
-
-private:
-    INTERSECTION_STATE intersection_;
-    LocateToleranceScope tolerance_;
-    std::int32_t vertexIndex_ = LocateState().vertexIndex;
-};
 
 std::uint32_t MarkBit(const GROUP_EDGE_TREES& a, const GROUP_EDGE_TREES& b) {
     std::uint32_t bits = 0;

@@ -236,7 +236,7 @@ std::size_t AssembleUnionResult(GroupListPtr& groups) {
     for (lPOLYGROUP* g : all) {
         const lPOLY& o = *g->polys;
         const lPOINT p = o.InteriorPoint();
-        const bool inside = largest->polys->ContainsPoint(p.x, p.y);
+        const bool inside = largest->ContainsPoint(p.x, p.y);
         const bool thin = IsSmallSliver(o, 8) || o.Circularity(0.0) <= 0.001;
         if (inside || thin) {
             dropped.push_back(g);

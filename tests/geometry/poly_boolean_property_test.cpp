@@ -1,0 +1,269 @@
+#include "geometry/polygon/pair_classification.hpp"
+#include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPoint, false>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+struct SHAPE_MAKER {
+    std::mt19937 rng;
+    std::int32_t unit = 1;
+    std::int32_t ox = 0;
+    std::int32_t oy = 0;
+
+    std::int32_t Pick(std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
+    }
+    lPOINT At(std::int32_t gx, std::int32_t gy) const { return {ox + gx * unit, oy + gy * unit}; }
+
+    // The points as they are: a builder would drop a small hole.
+    lPOLY Polygon(const std::vector<lPOINT>& pts) {
+        std::vector<std::int32_t> words;
+        for (const lPOINT p : pts) {
+            words.push_back(p.x);
+            words.push_back(p.y);
+        }
+        lPOLY p;
+        p.SetVertexWords(words, 0);
+        p.RecomputeBBox();
+        return p;
+    }
+    lPOLY Rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+        return Polygon({At(x0, y0), At(x1, y0), At(x1, y1), At(x0, y1)});
+    }
+    lPOLY RandomRect() {
+        const std::int32_t x0 = Pick(0, 8);
+        const std::int32_t y0 = Pick(0, 8);
+        return Rect(x0, y0, x0 + Pick(2, 8), y0 + Pick(2, 8));
+    }
+    lPOLY Ell() {
+        const std::int32_t x = Pick(0, 6);
+        const std::int32_t y = Pick(0, 6);
+        const std::int32_t w = Pick(3, 8);
+        const std::int32_t h = Pick(3, 8);
+        return Polygon({At(x, y), At(x + w, y), At(x + w, y + 2), At(x + 2, y + 2),
+                        At(x + 2, y + h), At(x, y + h)});
+    }
+    lPOLY Convex() {
+        const lPOINT c = At(Pick(3, 9), Pick(3, 9));
+        const double r = unit * (2.0 + Pick(0, 30) / 10.0);
+        const int n = Pick(3, 9);
+        const double phase = Pick(0, 100) / 100.0;
+        std::vector<lPOINT> pts;
+        for (int i = 0; i < n; ++i) {
+            const double a = (i + phase) * 2.0 * std::numbers::pi / n;
+            pts.push_back({c.x + static_cast<std::int32_t>(std::lround(r * std::cos(a))),
+                           c.y + static_cast<std::int32_t>(std::lround(r * std::sin(a)))});
+        }
+        return Polygon(pts);
+    }
+    lPOLY Circle() {
+        const lPOINT c = At(Pick(2, 10), Pick(2, 10));
+        return lPOLY(c.x, c.y, unit * Pick(2, 8));
+    }
+    // A valid operand: a small circle or polygon that collapses is drawn again.
+    lPOLYGROUP Shape() {
+        lPOLYGROUP g = AnyShape();
+        while (lPOLYGROUP::IsDegenerate(&g) ||
+               (g.polys->next != nullptr && lPOLY::IsDegenerate(g.polys->next))) {
+            g = AnyShape();
+        }
+        return g;
+    }
+    lPOLYGROUP AnyShape() {
+        lPOLYGROUP g;
+        switch (Pick(0, 5)) {
+        case 0:
+            g.polys = new lPOLY(RandomRect());
+            break;
+        case 1:
+            g.polys = new lPOLY(Ell());
+            break;
+        case 2:
+            g.polys = new lPOLY(Convex());
+            break;
+        case 3:
+            g.polys = new lPOLY(Circle());
+            break;
+        default: {
+            const std::int32_t x0 = Pick(0, 4);
+            const std::int32_t y0 = Pick(0, 4);
+            g.polys = new lPOLY(Rect(x0, y0, x0 + 8, y0 + 8));
+            g.AddHole(new lPOLY(
+                Rect(x0 + Pick(1, 3), y0 + Pick(1, 3), x0 + Pick(4, 7), y0 + Pick(4, 7))));
+            break;
+        }
+        }
+        return g;
+    }
+};
+
+// Chords stay within 1 unit of a small arc and within 1e-5 of the radius of
+// a large one, which keeps the oracle's rings short.
+double Sagitta(double radius) {
+    return std::max(1.0, radius * 1e-5);
+}
+
+BPoly ToBoost(const lPOLY& poly) {
+    BPoly out;
+    auto& ring = out.outer();
+    std::int32_t index = 0;
+    do {
+        const lPOLY_EDGE e = poly.GetEdgeUnnormalized(index);
+        const lPOINT s = e.StartPoint();
+        ring.emplace_back(s.x, s.y);
+        if (e.IsArc()) {
+            const double r = std::hypot(static_cast<double>(s.x) - e.centre.x,
+                                        static_cast<double>(s.y) - e.centre.y);
+            const double sweep = e.Sweep();
+            const double step = 2.0 * std::acos(std::max(0.0, 1.0 - Sagitta(r) / std::max(r, 1.0)));
+            const int n = std::max(1, static_cast<int>(std::ceil(sweep / std::max(step, 1e-6))));
+            const double a0 = std::atan2(s.y - e.centre.y, s.x - e.centre.x);
+            const double dir = (e.flags & EF_CCW) != 0 ? 1.0 : -1.0;
+            for (int k = 1; k < n; ++k) {
+                const double a = a0 + dir * sweep * k / n;
+                ring.emplace_back(e.centre.x + r * std::cos(a), e.centre.y + r * std::sin(a));
+            }
+        }
+        index = poly.NextVertex(index);
+    } while (index != 0);
+    ring.push_back(ring.front());
+    return out;
+}
+
+BMulti ToBoost(const lPOLYGROUP& g) {
+    BPoly outer = ToBoost(*g.polys);
+    BMulti m{outer};
+    bg::correct(m);
+    for (const lPOLY* h = g.polys->next; h != nullptr; h = h->next) {
+        BMulti hole{ToBoost(*h)};
+        bg::correct(hole);
+        BMulti diff;
+        bg::difference(m, hole, diff);
+        m = diff;
+    }
+    return m;
+}
+
+std::string Dump(const lPOLYGROUP& g) {
+    std::string out;
+    for (const lPOLY* q = g.polys; q != nullptr; q = q->next) {
+        out += "[";
+        for (std::int32_t i = 0; i < q->used; ++i) {
+            out += std::to_string(q->words[i]) + ",";
+        }
+        out += "] ";
+    }
+    return out;
+}
+
+double Perimeter(const lPOLYGROUP& g) {
+    double p = 0.0;
+    for (const lPOLY* q = g.polys; q != nullptr; q = q->next) {
+        p += q->Perimeter();
+    }
+    return p;
+}
+
+// A contact the self-intersection search reports next to a vertex is the
+// rounding of an arc's end onto the grid: on a shallow arc a crossing point
+// half a unit off the circle lies several units along it from the vertex.
+bool CrossesItself(const lPOLY& poly) {
+    if (!PolySelfIntersects(poly, 1)) {
+        return false;
+    }
+    const lPOINT found = PairState().found;
+    bool nearVertex = false;
+    poly.ForEachVertex(
+        [&](lPOINT v) { nearVertex = nearVertex || v.DistanceToD(found.x, found.y) <= 12.0; });
+    return !nearVertex;
+}
+
+// Every result polygon is simple up to shared vertices, outlines run
+// counter-clockwise, holes clockwise and inside their outline.
+void ExpectWellFormed(const lPOLYGROUP* head, const std::string& what) {
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        EXPECT_EQ(g->polys->ComputeOrientation(), 0) << what;
+        EXPECT_FALSE(CrossesItself(*g->polys)) << what;
+        for (const lPOLY* h = g->polys->next; h != nullptr; h = h->next) {
+            EXPECT_EQ(h->ComputeOrientation(), 1) << what;
+            const lPOINT p = h->InteriorPoint();
+            EXPECT_TRUE(g->polys->ContainsPoint(p.x, p.y)) << what;
+        }
+    }
+}
+
+TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
+    SHAPE_MAKER maker{std::mt19937(12345)};
+    const std::int32_t units[] = {1000, 7, 100000, 90000000};
+    for (int trial = 0; trial < 2000; ++trial) {
+        maker.unit = units[trial % 4];
+        maker.ox = maker.unit >= 90000000 ? -600000000 : maker.Pick(-1000, 1000);
+        maker.oy = maker.unit >= 90000000 ? -600000000 : maker.Pick(-1000, 1000);
+        const lPOLYGROUP a = maker.Shape();
+        const lPOLYGROUP b = maker.Shape();
+        const std::string what =
+            "trial " + std::to_string(trial) + " A " + Dump(a) + " B " + Dump(b);
+        const double areaA = PolyGroupArea(&a);
+        const double areaB = PolyGroupArea(&b);
+        const double slack = 1e-6 * (areaA + areaB) + 12.0 * (Perimeter(a) + Perimeter(b));
+
+        lPOLYGROUP* inter = nullptr;
+        IntersectGroups(inter, a, b);
+        const double areaI = PolyGroupListArea(inter);
+        ExpectWellFormed(inter, what + " intersection");
+
+        lPOLYGROUP u(a);
+        double areaU = areaA + areaB;
+        if (UnionTwoGroups(u, b)) {
+            areaU = PolyGroupArea(&u);
+            ExpectWellFormed(&u, what + " union");
+        } else {
+            // Apart, or A already holds B.
+            EXPECT_TRUE(std::fabs(areaI) <= slack || std::fabs(areaI - areaB) <= slack)
+                << what << " no merge";
+            areaU = areaA + areaB - areaI;
+        }
+        EXPECT_NEAR(areaU + areaI, areaA + areaB, slack) << what;
+
+        SUBTRACT_STACK stack;
+        auto ta = std::make_unique<GROUP_EDGE_TREES>(a);
+        GROUP_EDGE_TREES tb;
+        tb.group = new lPOLYGROUP(b);
+        tb.Ensure(0);
+        const int status = BooleanSubtractGroups(stack, ta, tb);
+        double areaD = 0.0;
+        if (status == 0 || status == 2) {
+            areaD = PolyGroupArea(ta->group);
+        } else if (status == 3) {
+            for (const auto& piece : stack) {
+                areaD += PolyGroupArea(piece->group);
+                ExpectWellFormed(piece->group, what + " difference");
+            }
+        }
+        EXPECT_NEAR(areaD, areaA - areaI, slack) << what << " status " << status;
+
+        BMulti bi;
+        bg::intersection(ToBoost(a), ToBoost(b), bi);
+        const double chordSlack =
+            slack + 2.0 * Sagitta(maker.unit * 8.0) * (Perimeter(a) + Perimeter(b));
+        EXPECT_NEAR(areaI, bg::area(bi), chordSlack) << what;
+        FreePolyGroupList(inter);
+    }
+}
+
+} // namespace
