@@ -1,66 +1,11 @@
 #include "geometry/edge_distance.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/rotation.hpp"
+#include "test_allocator.hpp"
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <new>
 #include <vector>
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-// Counts every allocation of this test program. Every plain and nothrow form
-// is replaced, so that each allocation is freed by its own family.
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    ++g_allocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -82,7 +27,7 @@ TEST(TreeQueryCost, QueriesOnABuiltTreeAllocateNothing) {
     const lPOLY outline = ConvexOutline(1000);
     const EDGE_TREE tree(outline);
     const ScopedTransformState saved;
-    const long before = g_allocations.load();
+    const long before = AllocationCount();
     std::int64_t sink = 0;
     for (int i = 0; i < 200; ++i) {
         const std::int32_t x = -900000 + i * 9000;
@@ -92,7 +37,7 @@ TEST(TreeQueryCost, QueriesOnABuiltTreeAllocateNothing) {
         sink += static_cast<std::int64_t>(tree.DistanceToPoint(x, 1234));
         sink += tree.NearestBoundaryPoint(x, 999).x;
     }
-    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_EQ(AllocationCount(), before);
     EXPECT_NE(sink, 0);
 }
 
