@@ -1,0 +1,211 @@
+#include "geometry/polygon/repeated_vertices.hpp"
+
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/polygon/point_insertion.hpp"
+#include "geometry/polygon/sliver_tests.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr double kTurn = 2.0 * std::numbers::pi;
+
+bool PointLess(lPOINT a, lPOINT b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+double DirectionOf(const END_PTS& tangent) {
+    return std::atan2(static_cast<double>(tangent.end.y) - tangent.start.y,
+                      static_cast<double>(tangent.end.x) - tangent.start.x);
+}
+
+// The direction in which the edge leaves its start.
+double Leaving(const lPOLY_EDGE& edge) {
+    const lPOINT s = edge.StartPoint();
+    return DirectionOf(edge.TangentLineAt(s.x, s.y));
+}
+
+// An edge that starts where another edge starts too, sorted by that point.
+struct JUNCTION_EDGE {
+    lPOINT point;
+    lPOLY_EDGE_NODE* node;
+    bool used = false;
+};
+
+class JUNCTION_TABLE {
+public:
+    explicit JUNCTION_TABLE(lPOLY_EDGE_LIST& edges) {
+        std::vector<JUNCTION_EDGE> all;
+        for (lPOLY_EDGE_NODE* n = edges.first; n != nullptr; n = n->next) {
+            all.push_back({n->edge.StartPoint(), n});
+        }
+        std::stable_sort(all.begin(), all.end(),
+                         [](const JUNCTION_EDGE& a, const JUNCTION_EDGE& b) {
+                             return PointLess(a.point, b.point);
+                         });
+        for (std::size_t i = 0; i < all.size();) {
+            std::size_t j = i;
+            while (j < all.size() && all[j].point == all[i].point) {
+                ++j;
+            }
+            if (j - i >= 2) {
+                entries_.insert(entries_.end(), all.begin() + static_cast<std::ptrdiff_t>(i),
+                                all.begin() + static_cast<std::ptrdiff_t>(j));
+            }
+            i = j;
+        }
+        left_ = entries_.size();
+    }
+
+    std::size_t Left() const { return left_; }
+
+    JUNCTION_EDGE& TakeFirst() {
+        auto it = std::find_if(entries_.begin(), entries_.end(),
+                               [](const JUNCTION_EDGE& e) { return !e.used; });
+        Use(*it);
+        return *it;
+    }
+
+    // The unused edge leaving the end of `arriving` first met turning from
+    // the way back: counter-clockwise for a clockwise polygon, else clockwise.
+    lPOLY_EDGE_NODE* Continuation(const lPOLY_EDGE& arriving, bool cw) {
+        const lPOINT q = arriving.EndPoint();
+        lPOLY_EDGE back = arriving;
+        back.Reverse();
+        const double reference = Leaving(back);
+        auto it = std::lower_bound(
+            entries_.begin(), entries_.end(), q,
+            [](const JUNCTION_EDGE& e, lPOINT p) { return PointLess(e.point, p); });
+        JUNCTION_EDGE* best = nullptr;
+        double bestMeasure = 0.0;
+        for (; it != entries_.end() && it->point == q; ++it) {
+            if (it->used) {
+                continue;
+            }
+            double d = std::fmod(Leaving(it->node->edge) - reference, kTurn);
+            d = d < 0.0 ? d + kTurn : d;
+            const double measure = cw ? d : std::fmod(kTurn - d, kTurn);
+            if (best == nullptr || measure < bestMeasure) {
+                best = &*it;
+                bestMeasure = measure;
+            }
+        }
+        if (best == nullptr) {
+            return nullptr;
+        }
+        Use(*best);
+        return best->node;
+    }
+
+private:
+    void Use(JUNCTION_EDGE& e) {
+        e.used = true;
+        --left_;
+    }
+
+    std::vector<JUNCTION_EDGE> entries_;
+    std::size_t left_ = 0;
+};
+
+// The chain as a clean polygon; none when it is degenerate or a sliver.
+std::optional<lPOLY> PolygonFromEdgeChain(const lPOLY_EDGE_LIST& chain,
+                                          std::optional<lPOINT> point) {
+    lPOLY poly;
+    BuildPolyFromEdgeList(poly, chain, false);
+    poly.Normalize(6, 3);
+    if (lPOLY::IsDegenerate(&poly) || (poly.count <= 3 && IsSliverPolygon(poly, 2, 3))) {
+        return std::nullopt;
+    }
+    if (point) {
+        InsertPointsOnEdges(poly, std::span<const lPOINT>(&*point, 1));
+    }
+    return poly;
+}
+
+// The junctions passed by one walk; a return to one cuts off the loop since.
+class JUNCTIONS {
+public:
+    JUNCTIONS(lPOLY_EDGE_LIST& chain, bool reinsertPoint, POLY_LIST& loops)
+        : chain_(chain), reinsertPoint_(reinsertPoint), loops_(loops) {}
+
+    void Record(lPOINT q) {
+        for (std::size_t k = passed_.size(); k-- > 0;) {
+            if (!(passed_[k].first == q)) {
+                continue;
+            }
+            lPOLY_EDGE_LIST loop;
+            lPOLY_EDGE edge{};
+            while (chain_.last != passed_[k].second && chain_.PopBack(edge)) {
+                loop.PushFront(edge);
+            }
+            if (auto poly =
+                    PolygonFromEdgeChain(loop, reinsertPoint_ ? std::optional(q) : std::nullopt)) {
+                loops_.push_back(std::move(*poly));
+            }
+            passed_.resize(k);
+            break;
+        }
+        passed_.emplace_back(q, chain_.last);
+    }
+
+private:
+    lPOLY_EDGE_LIST& chain_;
+    bool reinsertPoint_;
+    POLY_LIST& loops_;
+    std::vector<std::pair<lPOINT, lPOLY_EDGE_NODE*>> passed_;
+};
+
+} // namespace
+
+void SplitAtRepeatedVerticesDifference(const lPOLY& polygon, POLY_LIST& out) {
+    if (polygon.count < 4) {
+        return;
+    }
+    lPOLY_EDGE_LIST edges;
+    MakeEdgeList(edges, polygon, false);
+    JUNCTION_TABLE table(edges);
+    if (table.Left() == 0) {
+        return;
+    }
+    const bool cw = (polygon.flags & PF_DIR_KNOWN) != 0 && (polygon.flags & PF_CW) != 0;
+    POLY_LIST pieces;
+    while (table.Left() >= 2) {
+        const JUNCTION_EDGE& start = table.TakeFirst();
+        const lPOINT s = start.point;
+        lPOLY_EDGE_NODE* current = start.node;
+        lPOLY_EDGE_LIST walk;
+        POLY_LIST loops;
+        JUNCTIONS junctions(walk, cw, loops);
+        while (current != nullptr) {
+            const lPOLY_EDGE edge = current->edge;
+            walk.AddEdge(edge);
+            lPOLY_EDGE_NODE* following = edges.NextOf(current);
+            edges.RemoveNode(current);
+            if (edges.first == nullptr) {
+                following = nullptr;
+            }
+            if (edge.EndPoint() == s) {
+                break;
+            }
+            lPOLY_EDGE_NODE* chosen = table.Continuation(edge, cw);
+            if (chosen == nullptr) {
+                current = following;
+                continue;
+            }
+            current = chosen;
+            junctions.Record(edge.EndPoint());
+        }
+        pieces.splice(pieces.end(), loops);
+        if (auto poly = PolygonFromEdgeChain(walk, cw ? std::optional(s) : std::nullopt)) {
+            pieces.push_back(std::move(*poly));
+        }
+    }
+    if (auto poly = PolygonFromEdgeChain(edges, std::nullopt)) {
+        pieces.push_back(std::move(*poly));
+    }
+    out.splice(out.end(), pieces);
+}

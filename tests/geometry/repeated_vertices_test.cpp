@@ -1,0 +1,56 @@
+#include "geometry/polygon/repeated_vertices.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+lPOLY Raw(const std::vector<lPOINT>& pts) {
+    std::vector<std::int32_t> words;
+    for (const lPOINT p : pts) {
+        words.push_back(p.x);
+        words.push_back(p.y);
+    }
+    lPOLY poly;
+    poly.SetVertexWords(words, 0);
+    poly.RecomputeBBox();
+    return poly;
+}
+
+struct SPLIT_CASE {
+    const char* name;
+    std::vector<lPOINT> points;
+    std::size_t pieces;
+    double area;
+};
+
+} // namespace
+
+TEST(SplitAtRepeatedVerticesDifference, LoopsAtJunctions) {
+    const std::vector<SPLIT_CASE> cases = {
+        {"no repeated point", {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}, 0, 0.0},
+        {"triangle", {{0, 0}, {1000, 0}, {0, 1000}}, 0, 0.0},
+        {"figure eight of two counter-clockwise lobes",
+         {{500, 500}, {1000, 250}, {1000, 750}, {500, 500}, {0, 750}, {0, 250}},
+         2,
+         250000.0},
+        {"back-and-forth spike at a repeated vertex",
+         {{0, 0}, {1000, 0}, {1000, 1000}, {500, 1000}, {500, 1500}, {500, 1000}, {0, 1000}},
+         1,
+         1e6},
+    };
+    for (const SPLIT_CASE& c : cases) {
+        const lPOLY input = Raw(c.points);
+        POLY_LIST out;
+        SplitAtRepeatedVerticesDifference(input, out);
+        ASSERT_EQ(out.size(), c.pieces) << c.name;
+        double area = 0.0;
+        for (const lPOLY& p : out) {
+            area += std::fabs(p.SignedArea());
+            EXPECT_LE(p.box.maxy, 1000) << c.name;
+            EXPECT_GE(p.count, 3) << c.name;
+        }
+        EXPECT_NEAR(area, c.area, 1.0) << c.name;
+    }
+}
