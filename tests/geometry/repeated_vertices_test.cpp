@@ -1,4 +1,5 @@
 #include "geometry/polygon/repeated_vertices.hpp"
+#include "geometry/polygon/self_crossings.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -53,4 +54,25 @@ TEST(SplitAtRepeatedVerticesDifference, LoopsAtJunctions) {
         }
         EXPECT_NEAR(area, c.area, 1.0) << c.name;
     }
+}
+
+TEST(SplitAtSelfContacts, BowTieGivesTwoTriangles) {
+    const lPOLY bowTie = Raw({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}});
+    lPOLY cut = bowTie;
+    ASSERT_TRUE(InsertSelfIntersectionVertices(cut, 0));
+    EXPECT_EQ(cut.count, 6);
+    EXPECT_FALSE(InsertSelfIntersectionVertices(cut, 0));
+
+    const POLY_LIST pieces = SplitAtSelfContacts(bowTie, 0);
+    ASSERT_EQ(pieces.size(), 2U);
+    for (const lPOLY& p : pieces) {
+        EXPECT_EQ(p.count, 3);
+        EXPECT_NEAR(std::fabs(p.SignedArea()), 250000.0, 1.0);
+        bool atCrossing = false;
+        p.ForEachVertex([&atCrossing](lPOINT v) {
+            atCrossing = atCrossing || v == lPOINT{500, 500};
+        });
+        EXPECT_TRUE(atCrossing);
+    }
+    EXPECT_TRUE(SplitAtSelfContacts(Raw({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), 0).empty());
 }

@@ -2,6 +2,8 @@
 
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/point_insertion.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/polygon/self_crossings.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 
 #include <algorithm>
@@ -159,6 +161,117 @@ private:
     std::vector<std::pair<lPOINT, lPOLY_EDGE_NODE*>> passed_;
 };
 
+// An edge of the polygon leaving a junction: the edge that starts at vertex
+// pos, walked forwards, or the one before it walked back from its end.
+struct DIRECTED_EDGE {
+    std::int32_t pos;
+    bool reversed;
+    lPOINT start;
+};
+
+lPOLY_EDGE EdgeOf(const lPOLY& poly, const DIRECTED_EDGE& d) {
+    lPOLY_EDGE edge = poly.GetEdgeUnnormalized(d.pos);
+    if (d.reversed) {
+        edge.Reverse();
+    }
+    return edge;
+}
+
+double ArrivingBack(const lPOLY_EDGE& edge) {
+    lPOLY_EDGE back = edge;
+    back.Reverse();
+    return Leaving(back);
+}
+
+// The boundary turns clockwise at vertex v.
+bool CornerTurnsRight(const lPOLY& poly, std::int32_t v) {
+    const lPOLY_EDGE in = poly.GetEdgeUnnormalized(poly.PrevVertex(v));
+    const lPOLY_EDGE out = poly.GetEdgeUnnormalized(v);
+    const lPOINT p = out.StartPoint();
+    const END_PTS a = in.TangentLineAt(p.x, p.y);
+    const END_PTS b = out.TangentLineAt(p.x, p.y);
+    const double ax = static_cast<double>(a.end.x) - a.start.x;
+    const double ay = static_cast<double>(a.end.y) - a.start.y;
+    const double bx = static_cast<double>(b.end.x) - b.start.x;
+    const double by = static_cast<double>(b.end.y) - b.start.y;
+    return ax * by - ay * bx < 0.0;
+}
+
+// The two directed edges leaving every vertex whose point the polygon passes
+// more than once (a run of equal consecutive vertices counts once), sorted
+// by start point, then by position.
+std::vector<DIRECTED_EDGE> JunctionEdges(const lPOLY& poly) {
+    std::vector<std::pair<lPOINT, std::int32_t>> vertices;
+    std::int32_t v = 0;
+    do {
+        const std::int32_t next = poly.NextVertex(v);
+        if (!(poly.PointOf(v) == poly.PointOf(next))) {
+            vertices.emplace_back(poly.PointOf(v), v);
+        }
+        v = next;
+    } while (v != 0);
+    std::stable_sort(vertices.begin(), vertices.end(),
+                     [](const auto& a, const auto& b) { return PointLess(a.first, b.first); });
+    std::vector<DIRECTED_EDGE> edges;
+    for (std::size_t i = 0; i < vertices.size();) {
+        std::size_t j = i;
+        while (j < vertices.size() && vertices[j].first == vertices[i].first) {
+            ++j;
+        }
+        for (std::size_t k = i; j - i >= 2 && k < j; ++k) {
+            edges.push_back({vertices[k].second, false, vertices[k].first});
+            edges.push_back({poly.PrevVertex(vertices[k].second), true, vertices[k].first});
+        }
+        i = j;
+    }
+    std::sort(edges.begin(), edges.end(), [](const DIRECTED_EDGE& a, const DIRECTED_EDGE& b) {
+        return PointLess(a.start, b.start) ||
+               (a.start == b.start &&
+                (a.pos < b.pos || (a.pos == b.pos && a.reversed < b.reversed)));
+    });
+    return edges;
+}
+
+void RemoveDirected(std::vector<DIRECTED_EDGE>& edges, std::int32_t pos, bool reversed) {
+    const auto it =
+        std::find_if(edges.begin(), edges.end(), [pos, reversed](const DIRECTED_EDGE& d) {
+            return d.pos == pos && d.reversed == reversed;
+        });
+    if (it != edges.end()) {
+        edges.erase(it);
+    }
+}
+
+// The junction edge at the end of `arriving` reached first turning clockwise
+// from the way back: the sharpest left turn.
+std::optional<DIRECTED_EDGE> SharpestLeft(const lPOLY& poly, std::vector<DIRECTED_EDGE>& edges,
+                                          const DIRECTED_EDGE& cur, const lPOLY_EDGE& arriving) {
+    const lPOINT q = arriving.EndPoint();
+    auto it = std::lower_bound(edges.begin(), edges.end(), q, [](const DIRECTED_EDGE& d, lPOINT p) {
+        return PointLess(d.start, p);
+    });
+    if (it == edges.end() || !(it->start == q)) {
+        return std::nullopt;
+    }
+    const double reference = ArrivingBack(arriving);
+    auto best = it;
+    double bestMeasure = -1.0;
+    for (auto e = it; e != edges.end() && e->start == q; ++e) {
+        if (e->pos == cur.pos) {
+            continue;
+        }
+        double m = std::fmod(reference - Leaving(EdgeOf(poly, *e)), kTurn);
+        m = m <= 0.0 ? m + kTurn : m;
+        if (bestMeasure < 0.0 || m < bestMeasure) {
+            best = e;
+            bestMeasure = m;
+        }
+    }
+    const DIRECTED_EDGE chosen = *best;
+    edges.erase(best);
+    return chosen;
+}
+
 } // namespace
 
 void SplitAtRepeatedVerticesDifference(const lPOLY& polygon, POLY_LIST& out) {
@@ -208,4 +321,66 @@ void SplitAtRepeatedVerticesDifference(const lPOLY& polygon, POLY_LIST& out) {
         pieces.push_back(std::move(*poly));
     }
     out.splice(out.end(), pieces);
+}
+
+POLY_LIST SplitAtJunctions(const lPOLY& polygon) {
+    POLY_LIST out;
+    std::vector<DIRECTED_EDGE> edges = JunctionEdges(polygon);
+    // Every step takes a vertex's edge; a walk never needs more than all of them twice.
+    const std::int32_t limit = 2 * polygon.count + 2;
+    while (!edges.empty()) {
+        auto first = std::find_if(edges.begin(), edges.end(), [&polygon](const DIRECTED_EDGE& d) {
+            return !CornerTurnsRight(polygon, polygon.NextVertex(d.pos));
+        });
+        if (first == edges.end()) {
+            first = std::prev(edges.end());
+        }
+        DIRECTED_EDGE cur = *first;
+        edges.erase(first);
+        const lPOINT s = cur.start;
+        lPOLY_EDGE_LIST walk;
+        POLY_LIST loops;
+        JUNCTIONS junctions(walk, true, loops);
+        for (std::int32_t step = 0; step < limit; ++step) {
+            const lPOLY_EDGE edge = EdgeOf(polygon, cur);
+            walk.AddEdge(edge);
+            const lPOINT q = edge.EndPoint();
+            if (q == s) {
+                break;
+            }
+            const std::optional<DIRECTED_EDGE> chosen = SharpestLeft(polygon, edges, cur, edge);
+            if (!chosen) {
+                cur.pos = cur.reversed ? polygon.PrevVertex(cur.pos) : polygon.NextVertex(cur.pos);
+                cur.start = q;
+                continue;
+            }
+            RemoveDirected(edges, cur.pos, !cur.reversed);
+            junctions.Record(q);
+            cur = *chosen;
+        }
+        RemoveDirected(edges, cur.pos, !cur.reversed);
+        out.splice(out.end(), loops);
+        if (auto poly = PolygonFromEdgeChain(walk, s)) {
+            out.push_back(std::move(*poly));
+        }
+    }
+    return out;
+}
+
+POLY_LIST SplitAtSelfContacts(const lPOLY& polygon, std::int32_t distance) {
+    POLY_LIST out;
+    if (!PolySelfIntersects(polygon, 0)) {
+        return out;
+    }
+    lPOLY copy = polygon;
+    copy.next = nullptr;
+    if (lPOLY::IsDegenerate(&copy)) {
+        return out;
+    }
+    InsertSelfIntersectionVertices(copy, distance);
+    out = SplitAtJunctions(copy);
+    if (out.empty()) {
+        out.push_back(std::move(copy));
+    }
+    return out;
 }
