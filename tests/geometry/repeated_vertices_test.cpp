@@ -76,3 +76,30 @@ TEST(SplitAtSelfContacts, BowTieGivesTwoTriangles) {
     }
     EXPECT_TRUE(SplitAtSelfContacts(Raw({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), 0).empty());
 }
+
+TEST(SplitAtRepeatedVertices, KeyholeAndFigureEight) {
+    // A square whose left side touches a clockwise inner loop at (0, 500).
+    const lPOLY keyhole = Raw(
+        {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 500}, {500, 700}, {500, 300}, {0, 500}});
+    const lPOLY eight = Raw({{500, 500}, {1000, 250}, {1000, 750}, {500, 500}, {0, 750}, {0, 250}});
+    for (const bool reorder : {true, false}) {
+        std::list<lPOLYGROUP> out;
+        SplitAtRepeatedVertices(keyhole, out, reorder);
+        ASSERT_EQ(out.size(), 1U) << reorder;
+        const lPOLYGROUP& g = out.front();
+        EXPECT_NEAR(std::fabs(g.polys->SignedArea()), 1e6, 1.0) << reorder;
+        ASSERT_NE(g.polys->next, nullptr) << reorder;
+        EXPECT_EQ(g.polys->next->ComputeOrientation(), 1) << reorder;
+        EXPECT_NEAR(std::fabs(g.polys->next->SignedArea()), 100000.0, 1.0) << reorder;
+        EXPECT_EQ(g.polys->next->next, nullptr) << reorder;
+
+        std::list<lPOLYGROUP> joined;
+        SplitAtRepeatedVertices(eight, joined, reorder);
+        ASSERT_EQ(joined.size(), 1U) << reorder;
+        EXPECT_EQ(joined.front().polys->next, nullptr) << reorder;
+        EXPECT_NEAR(std::fabs(joined.front().polys->SignedArea()), 250000.0, 1.0) << reorder;
+    }
+    std::list<lPOLYGROUP> none;
+    SplitAtRepeatedVertices(Raw({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), none, true);
+    EXPECT_TRUE(none.empty());
+}

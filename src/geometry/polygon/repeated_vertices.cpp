@@ -5,6 +5,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/self_crossings.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "geometry/vertex_index.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +273,183 @@ std::optional<DIRECTED_EDGE> SharpestLeft(const lPOLY& poly, std::vector<DIRECTE
     return chosen;
 }
 
+// A vertex whose point the polygon passes more than once, with the direction
+// in which the boundary leaves it.
+struct JUNCTION_VERTEX {
+    lPOINT point;
+    std::int32_t pos;
+    double direction;
+    bool used = false;
+};
+
+class VERTEX_JUNCTIONS {
+public:
+    explicit VERTEX_JUNCTIONS(const lPOLY& poly) {
+        if (poly.count < 4) {
+            return;
+        }
+        VERTEX_INDEX vertices;
+        vertices.DuplicatePositions(poly);
+        std::vector<JUNCTION_VERTEX> all;
+        for (std::int32_t i = 0; i < vertices.n; ++i) {
+            const std::int32_t pos = vertices.idx[static_cast<std::size_t>(i)];
+            all.push_back({poly.PointOf(pos), pos, Leaving(poly.GetEdgeUnnormalized(pos))});
+        }
+        std::sort(all.begin(), all.end(), [](const JUNCTION_VERTEX& a, const JUNCTION_VERTEX& b) {
+            return PointLess(a.point, b.point) || (a.point == b.point && a.direction < b.direction);
+        });
+        for (std::size_t i = 0; i < all.size();) {
+            std::size_t j = i;
+            while (j < all.size() && all[j].point == all[i].point) {
+                ++j;
+            }
+            if (j - i >= 2) {
+                entries_.insert(entries_.end(), all.begin() + static_cast<std::ptrdiff_t>(i),
+                                all.begin() + static_cast<std::ptrdiff_t>(j));
+            }
+            i = j;
+        }
+    }
+
+    const std::vector<JUNCTION_VERTEX>& Entries() const { return entries_; }
+    bool Empty() const { return entries_.empty(); }
+
+    JUNCTION_VERTEX* Find(std::int32_t pos) {
+        const auto it =
+            std::find_if(entries_.begin(), entries_.end(),
+                         [pos](const JUNCTION_VERTEX& e) { return e.pos == pos && !e.used; });
+        return it == entries_.end() ? nullptr : &*it;
+    }
+
+    // The unused entries at the point.
+    std::vector<JUNCTION_VERTEX*> At(lPOINT q) {
+        std::vector<JUNCTION_VERTEX*> found;
+        auto it = std::lower_bound(
+            entries_.begin(), entries_.end(), q,
+            [](const JUNCTION_VERTEX& e, lPOINT p) { return PointLess(e.point, p); });
+        for (; it != entries_.end() && it->point == q; ++it) {
+            if (!it->used) {
+                found.push_back(&*it);
+            }
+        }
+        return found;
+    }
+
+private:
+    std::vector<JUNCTION_VERTEX> entries_;
+};
+
+double Wrapped(double angle) {
+    double a = std::fmod(angle, kTurn);
+    return a < 0.0 ? a + kTurn : a;
+}
+
+// Where the walk leaves the junction it reached by the edge ending at v:
+// with reorder the first direction met turning counter-clockwise from the
+// tangent back, otherwise the direction nearest the chord back on either side.
+JUNCTION_VERTEX& ContinuationAt(const lPOLY& poly, std::vector<JUNCTION_VERTEX*> candidates,
+                                std::int32_t v, bool reorder) {
+    const lPOLY_EDGE arriving = poly.GetEdgeUnnormalized(poly.PrevVertex(v));
+    const lPOINT s = arriving.StartPoint();
+    const lPOINT e = arriving.EndPoint();
+    const double reference =
+        reorder ? ArrivingBack(arriving)
+                : std::atan2(static_cast<double>(s.y) - e.y, static_cast<double>(s.x) - e.x);
+    JUNCTION_VERTEX* best = candidates.front();
+    double bestMeasure = -1.0;
+    for (JUNCTION_VERTEX* c : candidates) {
+        const double d = Wrapped(c->direction - reference);
+        const double measure = reorder ? d : std::min(d, kTurn - d);
+        if (bestMeasure < 0.0 || measure < bestMeasure) {
+            best = c;
+            bestMeasure = measure;
+            if (measure == 0.0) {
+                break;
+            }
+        }
+    }
+    return *best;
+}
+
+struct HOLE_LOOP {
+    lPOLY poly;
+    std::vector<lPOINT> points;
+};
+
+// A loop that cleans up to something of area; its orientation.
+std::optional<std::uint8_t> UsableLoop(lPOLY& loop) {
+    lPOLY copy;
+    std::uint8_t orientation = 0;
+    loop.flags &= ~PF_NORMALISED;
+    if (!NormalisedOrientation(loop, copy, orientation)) {
+        return std::nullopt;
+    }
+    return orientation;
+}
+
+struct LOOP_WALK {
+    const lPOLY& poly;
+    VERTEX_JUNCTIONS& table;
+    bool reorder;
+    std::vector<lPOLY>& outlines;
+    std::vector<HOLE_LOOP>& holes;
+
+    lPOLY Stretch(std::int32_t from, std::int32_t to) const {
+        VERTEX_INDEX r;
+        r.InitRangeList(poly, 4);
+        r.AppendRangeIndex(from);
+        r.AppendRangeIndex(to);
+        return lPOLY(r);
+    }
+
+    void Trace(JUNCTION_VERTEX& start) {
+        const lPOINT p0 = start.point;
+        VERTEX_INDEX r;
+        r.InitRangeList(poly, 2 * poly.count + 4);
+        r.AppendRangeIndex(start.pos);
+        std::vector<lPOINT> pending{p0};
+        std::int32_t v = start.pos;
+        for (std::int32_t step = 0; step <= 2 * poly.count; ++step) {
+            v = poly.NextVertex(v);
+            const lPOINT q = poly.PointOf(v);
+            if (q == p0) {
+                break;
+            }
+            std::vector<JUNCTION_VERTEX*> here = table.At(q);
+            if (here.empty()) {
+                continue;
+            }
+            if (q == pending.back()) {
+                lPOLY sub = Stretch(r.idx[static_cast<std::size_t>(r.used - 1)], v);
+                const std::optional<std::uint8_t> orientation = UsableLoop(sub);
+                if (orientation == std::uint8_t{0}) {
+                    r.AppendRangeIndex(v);
+                } else {
+                    --r.used;
+                    if (orientation) {
+                        holes.push_back({std::move(sub), {q}});
+                    }
+                }
+            } else {
+                r.AppendRangeIndex(v);
+                pending.push_back(q);
+            }
+            JUNCTION_VERTEX& next = ContinuationAt(poly, std::move(here), v, reorder);
+            next.used = true;
+            v = next.pos;
+            r.AppendRangeIndex(v);
+        }
+        r.AppendRangeIndex(v);
+        lPOLY loop(r);
+        const std::optional<std::uint8_t> orientation = UsableLoop(loop);
+        if (orientation == std::uint8_t{1}) {
+            holes.push_back({std::move(loop), pending});
+        } else if (orientation) {
+            outlines.push_back(std::move(loop));
+        }
+    }
+};
+
 } // namespace
 
 void SplitAtRepeatedVerticesDifference(const lPOLY& polygon, POLY_LIST& out) {
@@ -383,4 +561,67 @@ POLY_LIST SplitAtSelfContacts(const lPOLY& polygon, std::int32_t distance) {
         out.push_back(std::move(copy));
     }
     return out;
+}
+
+void SplitAtRepeatedVertices(const lPOLY& polygon, std::list<lPOLYGROUP>& out, bool reorder) {
+    VERTEX_JUNCTIONS table(polygon);
+    if (table.Empty()) {
+        return;
+    }
+    std::vector<std::int32_t> starts;
+    for (const JUNCTION_VERTEX& e : table.Entries()) {
+        starts.push_back(e.pos);
+    }
+    if (reorder) {
+        std::stable_partition(starts.begin(), starts.end(), [&polygon](std::int32_t pos) {
+            return CornerTurnsRight(polygon, pos);
+        });
+    }
+    std::vector<lPOLY> outlines;
+    std::vector<HOLE_LOOP> holes;
+    LOOP_WALK walk{polygon, table, reorder, outlines, holes};
+    for (const std::int32_t pos : starts) {
+        if (JUNCTION_VERTEX* start = table.Find(pos)) {
+            start->used = true;
+            walk.Trace(*start);
+        }
+    }
+    std::optional<lPOLY> outline;
+    for (lPOLY& loop : outlines) {
+        const auto holder = std::find_if(holes.begin(), holes.end(), [&loop](const HOLE_LOOP& h) {
+            return loop.box.IsInside(h.poly.box);
+        });
+        if (holder != holes.end()) {
+            if (!PolygonsMatchByVertices(holder->poly, loop)) {
+                holes.erase(holder);
+            }
+            continue;
+        }
+        loop.flags |= polygon.flags & 0xFFFF0000U;
+        if (!outline) {
+            outline = std::move(loop);
+        } else if (!PolygonsMatchByVertices(*outline, loop)) {
+            outline.reset();
+        }
+    }
+    std::vector<lPOLY*> chain;
+    for (HOLE_LOOP& h : holes) {
+        std::sort(h.points.begin(), h.points.end(), PointLess);
+        InsertPointsOnEdges(h.poly, h.points);
+        if (!lPOLY::IsDegenerate(&h.poly)) {
+            chain.insert(chain.begin(), &h.poly);
+        }
+    }
+    std::list<lPOLYGROUP> groups;
+    if (!outline) {
+        for (const lPOLY* h : chain) {
+            groups.emplace_back(*h);
+        }
+    } else {
+        lPOLYGROUP& group = groups.emplace_back(*outline);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            group.AddHole(new lPOLY(**it));
+        }
+    }
+    out.splice(out.end(), groups);
 }
