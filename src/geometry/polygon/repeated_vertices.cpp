@@ -604,23 +604,24 @@ void SplitAtRepeatedVertices(const lPOLY& polygon, std::list<lPOLYGROUP>& out, b
             outline.reset();
         }
     }
-    std::vector<lPOLY*> chain;
+    // Holes in the order found; the chain after the outline runs the other way.
+    std::vector<const lPOLY*> kept;
     for (HOLE_LOOP& h : holes) {
         std::sort(h.points.begin(), h.points.end(), PointLess);
         InsertPointsOnEdges(h.poly, h.points);
         if (!lPOLY::IsDegenerate(&h.poly)) {
-            chain.insert(chain.begin(), &h.poly);
+            kept.push_back(&h.poly);
         }
     }
     std::list<lPOLYGROUP> groups;
     if (!outline) {
-        for (const lPOLY* h : chain) {
-            groups.emplace_back(*h);
+        for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+            groups.emplace_back(**it);
         }
     } else {
         lPOLYGROUP& group = groups.emplace_back(*outline);
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            group.AddHole(new lPOLY(**it));
+        for (const lPOLY* h : kept) {
+            group.AddHole(new lPOLY(*h));
         }
     }
     out.splice(out.end(), groups);
