@@ -2,6 +2,7 @@
 #include "geometry/edge_distance.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/rotation.hpp"
+#include "test_allocator.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

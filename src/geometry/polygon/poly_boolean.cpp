@@ -45,9 +45,12 @@ void TakeTagFrom(lPOLYGROUP& group, std::int32_t tag) {
     group.tag = (group.tag & kLowTagBits) | (tag & ~kLowTagBits);
 }
 
-std::unique_ptr<GROUP_EDGE_TREES> TreesAround(lPOLYGROUP* group, int flag) {
+// Takes the group from its owning handle once the wrapper exists, so that
+// a failed allocation leaves it with its owner.
+template <typename OWNER>
+std::unique_ptr<GROUP_EDGE_TREES> TreesAround(OWNER& group, int flag) {
     auto trees = std::make_unique<GROUP_EDGE_TREES>();
-    trees->group = group;
+    trees->group = group.release();
     trees->Ensure(flag);
     return trees;
 }
@@ -73,7 +76,7 @@ std::unique_ptr<GROUP_EDGE_TREES> WithTouchPoints(const GROUP_EDGE_TREES& g,
         return nullptr;
     }
     copy->next = nullptr;
-    return TreesAround(copy.release(), 1);
+    return TreesAround(copy, 1);
 }
 
 void InsertTouchPoints(POLY_BOOLEAN& engine) {
@@ -134,7 +137,7 @@ UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
         groups.reset(new lPOLYGROUP);
     }
     TakeTagFrom(*groups, a.group->tag);
-    result.group = TreesAround(groups.release(), 1);
+    result.group = TreesAround(groups, 1);
     result.kind = UNION_KIND::NewGroup;
     return result;
 }
@@ -193,7 +196,7 @@ int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREE
         TakeTagFrom(*g, tag);
     }
     if (!crossed && groups->next == nullptr) {
-        auto replacement = TreesAround(groups.release(), 1);
+        auto replacement = TreesAround(groups, 1);
         SwapTrees(*a, *replacement);
         return 2;
     }

@@ -3,6 +3,7 @@
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/engine_context.hpp"
+#include "geometry/polygon/repeated_vertices.hpp"
 #include "geometry/polygon/result_assembly.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 
@@ -42,6 +43,23 @@ POLY_LIST ToList(PolyChainPtr chain) {
     return pieces;
 }
 
+// Each traced piece that still passes a point twice is cut into its loops.
+POLY_LIST SplitAtJunctionsPassedTwice(POLY_LIST traced) {
+    POLY_LIST pieces;
+    while (!traced.empty()) {
+        POLY_LIST loops;
+        SplitAtRepeatedVerticesDifference(traced.front(), loops);
+        if (loops.empty()) {
+            traced.front().flags &= ~PF_NORMALISED;
+            pieces.splice(pieces.end(), traced, traced.begin());
+        } else {
+            traced.pop_front();
+            pieces.splice(pieces.end(), loops);
+        }
+    }
+    return pieces;
+}
+
 } // namespace
 
 void RepairPolygonOp3(const lPOLY& polygon, POLY_LIST& out) {
@@ -50,10 +68,10 @@ void RepairPolygonOp3(const lPOLY& polygon, POLY_LIST& out) {
 }
 
 void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out) {
-    POLY_LIST pieces = ToList(TraceRepair(polygon, BOOLEAN_OP::RepairByWindingCount));
+    POLY_LIST pieces =
+        SplitAtJunctionsPassedTwice(ToList(TraceRepair(polygon, BOOLEAN_OP::RepairByWindingCount)));
     for (auto it = pieces.begin(); it != pieces.end();) {
         lPOLY& p = *it;
-        p.flags &= ~PF_NORMALISED;
         bool keep =
             !lPOLY::IsDegenerate(&p) &&
             !(p.count <= kSliverVertices && IsSliverPolygon(p, kSliverWidth, kSliverVertices));
