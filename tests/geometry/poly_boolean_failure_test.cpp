@@ -1,8 +1,8 @@
+#include "allocation_hooks.hpp"
 #include "geometry/polygon/crossing_tables.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/self_overlap_repair.hpp"
-#include "test_allocator.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

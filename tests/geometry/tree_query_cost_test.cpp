@@ -2,7 +2,6 @@
 #include "geometry/edge_distance.hpp"
 #include "geometry/point_location.hpp"
 #include "geometry/rotation.hpp"
-#include "test_allocator.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
