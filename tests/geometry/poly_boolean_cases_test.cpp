@@ -1,3 +1,4 @@
+#include "geometry/polygon/crossing_tables.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/result_assembly.hpp"
@@ -273,4 +274,25 @@ TEST(PolyBooleanCases, HoleGoesToTheOutlineThatHoldsItNotTheSmallestBox) {
     DistributeHoles(groups, PolyChainPtr(new lPOLY(h, 4)));
     EXPECT_EQ(HoleCount(larger), 1);
     EXPECT_EQ(HoleCount(smaller), 0);
+}
+
+TEST(PolyBooleanCases, CrossingsWhereOnlyAnArcsBulgeReaches) {
+    // Two round-ended traces 16,000 wide: the slanted one crosses the other's
+    // bottom side and its round end, where the arcs lie outside their chords' boxes.
+    constexpr std::int32_t M = ARC_MARK;
+    const auto words = [](std::vector<std::int32_t> w) {
+        lPOLY p;
+        p.SetVertexWords(w, 0);
+        p.RecomputeBBox();
+        return p;
+    };
+    const lPOLYGROUP a(words({1473200, 425200, M, 1488800, 433200, 8000, 3, 1488800, 425200,
+                              1488800, 441200, M, 1473200, 433200, 8000, 3, 1473200, 441200}));
+    const lPOLYGROUP b(words({1476796, 441271, M, 1489600, 431100, 8000, 3, 1482196, 428071,
+                              1497004, 434129, M, 1484200, 444300, 8000, 3, 1491604, 447329}));
+    GROUP_EDGE_TREES ta(a);
+    GROUP_EDGE_TREES tb(b);
+    CROSSING_TABLES tables;
+    ASSERT_TRUE(FindCrossings(tables, ta, tb));
+    EXPECT_EQ(tables.side[0].size(), 4U);
 }

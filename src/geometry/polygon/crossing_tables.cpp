@@ -87,6 +87,82 @@ struct CROSSING_COLLECTOR {
     }
 };
 
+// An edge with the box it really covers: an arc's bulge lies outside the
+// chord box that the edge trees hold.
+struct BOXED_EDGE {
+    lpEDGE_PTR edge;
+    lRECT chord;
+    lRECT extent;
+    bool arc = false;
+};
+
+lRECT ArcExtent(const lPOLY_EDGE& e, lRECT box) {
+    constexpr double kQuarter = std::numbers::pi / 2.0;
+    const lPOINT s = e.StartPoint();
+    const double start =
+        std::atan2(static_cast<double>(s.y) - e.centre.y, static_cast<double>(s.x) - e.centre.x);
+    const bool ccw = (e.flags & EF_CCW) != 0;
+    const double sweep = e.Sweep();
+    const lPOINT axis[4] = {{e.radius, 0}, {0, e.radius}, {-e.radius, 0}, {0, -e.radius}};
+    for (int q = 0; q < 4; ++q) {
+        double turn = std::fmod(ccw ? q * kQuarter - start : start - q * kQuarter, 4.0 * kQuarter);
+        turn = turn < 0.0 ? turn + 4.0 * kQuarter : turn;
+        if (turn < sweep) {
+            const lPOINT p = e.centre + axis[q];
+            box.IncludePoint(p.x, p.y);
+        }
+    }
+    return box;
+}
+
+std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group) {
+    std::vector<BOXED_EDGE> edges;
+    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
+        if (lPOLY::IsDegenerate(p)) {
+            continue;
+        }
+        std::int32_t index = 0;
+        do {
+            const lPOLY_EDGE e = p->GetEdgeUnnormalized(index);
+            const lRECT chord = lRECT::FromCorners({e.StartPoint(), e.EndPoint()});
+            edges.push_back(
+                {{p, index}, chord, e.IsArc() ? ArcExtent(e, chord) : chord, e.IsArc()});
+            index = p->NextVertex(index);
+        } while (index != 0);
+    }
+    return edges;
+}
+
+// The pairs with an arc whose chord boxes miss each other while the edges'
+// real extents meet: the tree walk never sees them.
+template <typename Fn>
+void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDGE>& b, Fn fn) {
+    std::vector<const BOXED_EDGE*> arcsOfB;
+    for (const BOXED_EDGE& eb : b) {
+        if (eb.arc) {
+            arcsOfB.push_back(&eb);
+        }
+    }
+    const auto missed = [](const BOXED_EDGE& x, const BOXED_EDGE& y) {
+        return x.chord.IsDisjoint(y.chord) && !x.extent.IsDisjoint(y.extent);
+    };
+    for (const BOXED_EDGE& ea : a) {
+        if (ea.arc) {
+            for (const BOXED_EDGE& eb : b) {
+                if (missed(ea, eb)) {
+                    fn(ea.edge, eb.edge);
+                }
+            }
+            continue;
+        }
+        for (const BOXED_EDGE* eb : arcsOfB) {
+            if (missed(ea, *eb)) {
+                fn(ea.edge, eb->edge);
+            }
+        }
+    }
+}
+
 void PrepareTables(CROSSING_TABLES& tables) {
     CROSSING_TABLE& zero = tables.side[0];
     const auto less = [](const CROSSING_REC& a, const CROSSING_REC& b) {
@@ -210,6 +286,9 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
         DescendEdgeTreePair(pa->tree.Root(), pb->tree.Root(), leaf);
         return INTERACTION_RESULT{0};
     });
+    ArcBulgePairs(
+        BoxedEdges(a.group), BoxedEdges(b.group),
+        [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) { collector.Add(ea, eb); });
     if (tables.Empty()) {
         return false;
     }
@@ -232,6 +311,12 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
         return false;
     };
     DescendEdgeTreePair(tree.Root(), tree.Root(), leaf);
+    const std::vector<BOXED_EDGE> edges = BoxedEdges(g.group);
+    ArcBulgePairs(edges, edges, [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) {
+        if (CompareIds({ea.poly, ea.index}, {eb.poly, eb.index}) > 0) {
+            collector.Add(ea, eb);
+        }
+    });
     // Each crossing once per edge: the swapped copies join the same side.
     const std::size_t n = tables.side[0].size();
     for (std::size_t i = 0; i < n; ++i) {

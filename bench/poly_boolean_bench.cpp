@@ -1,0 +1,388 @@
+// Union, difference and intersection of the pads and traces of two real
+// copper layers, against Boost.Geometry on chord-approximated copies.
+// Until the Gerber reader exists, the layers' D01/D03 records with their C
+// and R apertures are read here in a few lines: round and rectangular pads,
+// round-ended traces (rectangular-aperture draws are left out).
+#include "geometry/polygon/engine_error.hpp"
+#include "geometry/polygon/poly_boolean.hpp"
+
+#include <benchmark/benchmark.h>
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPoint, false>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+// Database units per file unit (1e-4 inch).
+constexpr double kScale = 100.0;
+
+struct APERTURE {
+    char kind = 'C';
+    double w = 0.0;
+    double h = 0.0;
+};
+
+struct ELEMENT {
+    lPOLYGROUP group;
+    BPoly chords;
+    lRECT box;
+};
+
+double Number(const std::string& text) {
+    double v = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
+std::int32_t Round(double v) {
+    return static_cast<std::int32_t>(std::lround(v));
+}
+
+// The outline with arcs as chords within 1 unit of the arc.
+BPoly Chords(const lPOLY& poly) {
+    BPoly out;
+    std::int32_t index = 0;
+    do {
+        const lPOLY_EDGE e = poly.GetEdgeUnnormalized(index);
+        const lPOINT s = e.StartPoint();
+        out.outer().emplace_back(s.x, s.y);
+        if (e.IsArc()) {
+            const double r = std::hypot(double(s.x) - e.centre.x, double(s.y) - e.centre.y);
+            const double step = 2.0 * std::acos(std::max(0.0, 1.0 - 1.0 / std::max(r, 1.0)));
+            const int n = std::max(1, int(std::ceil(e.Sweep() / std::max(step, 1e-6))));
+            const double a0 = std::atan2(s.y - e.centre.y, s.x - e.centre.x);
+            const double dir = (e.flags & EF_CCW) != 0 ? 1.0 : -1.0;
+            for (int k = 1; k < n; ++k) {
+                const double a = a0 + dir * e.Sweep() * k / n;
+                out.outer().emplace_back(e.centre.x + r * std::cos(a),
+                                         e.centre.y + r * std::sin(a));
+            }
+        }
+        index = poly.NextVertex(index);
+    } while (index != 0);
+    out.outer().push_back(out.outer().front());
+    bg::correct(out);
+    return out;
+}
+
+lPOLY Words(const std::vector<std::int32_t>& words) {
+    lPOLY p;
+    p.SetVertexWords(words, 0);
+    p.RecomputeBBox();
+    return p;
+}
+
+// A trace of width w from a to b with round ends.
+lPOLY Stadium(lPOINT a, lPOINT b, double w) {
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double len = std::hypot(dx, dy);
+    const std::int32_t r = Round(w / 2.0);
+    if (len < 1.0) {
+        return lPOLY(a.x, a.y, 2 * r);
+    }
+    const lPOINT n{Round(-dy / len * r), Round(dx / len * r)};
+    const std::int32_t ccw = 3;
+    // a - n, round b from b - n to b + n, a + n, round a back to a - n.
+    const std::vector<std::int32_t> words{
+        a.x - n.x, a.y - n.y, ARC_MARK, b.x, b.y, r, ccw, b.x - n.x, b.y - n.y,
+        b.x + n.x, b.y + n.y, ARC_MARK, a.x, a.y, r, ccw, a.x + n.x, a.y + n.y};
+    return Words(words);
+}
+
+void Add(std::vector<ELEMENT>& out, lPOLY poly) {
+    if (lPOLY::IsDegenerate(&poly)) {
+        return;
+    }
+    ELEMENT e{lPOLYGROUP(poly), Chords(poly), poly.box};
+    out.push_back(std::move(e));
+}
+
+void ReadLayer(const std::string& path, std::vector<ELEMENT>& out) {
+    std::ifstream in(path);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::map<int, APERTURE> apertures;
+    APERTURE current;
+    lPOINT at{0, 0};
+    std::string token;
+    while (std::getline(all, token, '*')) {
+        std::erase_if(token, [](char c) { return c == '\n' || c == '\r' || c == '%'; });
+        if (token.rfind("ADD", 0) == 0) {
+            const std::size_t k = token.find_first_not_of("0123456789", 3);
+            APERTURE a{token[k], 0.0, 0.0};
+            const std::string dims = token.substr(k + 2);
+            const std::size_t x = dims.find('X');
+            a.w = Number(dims.substr(0, x)) * 1e4 * kScale;
+            a.h = x == std::string::npos ? a.w : Number(dims.substr(x + 1)) * 1e4 * kScale;
+            apertures[std::stoi(token.substr(3, k - 3))] = a;
+            continue;
+        }
+        if (token.size() >= 2 && token[0] == 'D' &&
+            token.find_first_not_of("0123456789", 1) == std::string::npos &&
+            std::stoi(token.substr(1)) >= 10) {
+            current = apertures[std::stoi(token.substr(1))];
+            continue;
+        }
+        const std::size_t d = token.find('D');
+        if (token.empty() || (token[0] != 'X' && token[0] != 'Y') || d == std::string::npos) {
+            continue;
+        }
+        lPOINT to = at;
+        const std::size_t x = token.find('X');
+        const std::size_t y = token.find('Y');
+        if (x != std::string::npos) {
+            to.x = Round(Number(token.substr(x + 1, (y == std::string::npos ? d : y) - x - 1)) *
+                         kScale);
+        }
+        if (y != std::string::npos) {
+            to.y = Round(Number(token.substr(y + 1, d - y - 1)) * kScale);
+        }
+        const int op = std::stoi(token.substr(d + 1));
+        if (op == 3 && current.w > 0.0) {
+            if (current.kind == 'C') {
+                Add(out, lPOLY(to.x, to.y, Round(current.w)));
+            } else if (current.kind == 'R') {
+                const std::int32_t hw = Round(current.w / 2.0);
+                const std::int32_t hh = Round(current.h / 2.0);
+                Add(out, lPOLY(lRECT{to.x - hw, to.y - hh, to.x + hw, to.y + hh}));
+            }
+        } else if (op == 1 && current.kind == 'C' && current.w >= 10.0) {
+            Add(out, Stadium(at, to, current.w));
+        }
+        at = to;
+    }
+}
+
+const std::vector<ELEMENT>& Elements() {
+    static const std::vector<ELEMENT> elements = [] {
+        std::vector<ELEMENT> all;
+        ReadLayer(KV_SAMPLES_DIR "/boards/top_copper.GTL", all);
+        ReadLayer(KV_SAMPLES_DIR "/boards/bottom_copper.GBL", all);
+        return all;
+    }();
+    return elements;
+}
+
+// Internal errors met on the way; the operation counts as not done.
+long g_engineErrors = 0;
+
+template <typename Fn>
+bool Guarded(Fn fn) {
+    try {
+        return fn();
+    } catch (const POLYGON_ENGINE_ERROR&) {
+        ++g_engineErrors;
+        return false;
+    }
+}
+
+bool BoxesMeet(const lRECT& a, const lRECT& b) {
+    return !a.IsDisjoint(b);
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> OverlappingPairs() {
+    const auto& e = Elements();
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < e.size(); ++i) {
+        for (std::size_t j = i + 1; j < e.size(); ++j) {
+            if (BoxesMeet(e[i].box, e[j].box)) {
+                pairs.emplace_back(i, j);
+            }
+        }
+    }
+    return pairs;
+}
+
+// Folds each element into the union pieces whose boxes it meets.
+double FoldUnion() {
+    std::vector<lPOLYGROUP> pieces;
+    for (const ELEMENT& e : Elements()) {
+        lPOLYGROUP g(e.group);
+        for (std::size_t k = 0; k < pieces.size();) {
+            if (BoxesMeet(g.polys->box, pieces[k].polys->box) &&
+                Guarded([&] { return UnionTwoGroups(g, pieces[k]); })) {
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
+            } else {
+                ++k;
+            }
+        }
+        pieces.push_back(std::move(g));
+    }
+    double area = 0.0;
+    for (const lPOLYGROUP& g : pieces) {
+        area += PolyGroupArea(&g);
+    }
+    return area;
+}
+
+double FoldUnionBoost() {
+    std::vector<BMulti> pieces;
+    for (const ELEMENT& e : Elements()) {
+        BMulti g{e.chords};
+        for (std::size_t k = 0; k < pieces.size();) {
+            if (bg::intersects(g, pieces[k])) {
+                BMulti u;
+                bg::union_(g, pieces[k], u);
+                g = std::move(u);
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
+            } else {
+                ++k;
+            }
+        }
+        pieces.push_back(std::move(g));
+    }
+    double area = 0.0;
+    for (const BMulti& g : pieces) {
+        area += bg::area(g);
+    }
+    return area;
+}
+
+double Subtract() {
+    const auto& e = Elements();
+    double area = 0.0;
+    for (std::size_t i = 0; i < e.size(); i += 10) {
+        GROUP_EDGE_TREES b;
+        b.group = new lPOLYGROUP(e[i].group);
+        b.Ensure(0);
+        for (std::size_t j = 0; j < e.size(); ++j) {
+            if (j == i || !BoxesMeet(e[i].box, e[j].box)) {
+                continue;
+            }
+            SUBTRACT_STACK stack;
+            auto a = std::make_unique<GROUP_EDGE_TREES>(e[j].group);
+            int status = 0;
+            Guarded([&] {
+                status = BooleanSubtractGroups(stack, a, b);
+                return true;
+            });
+            if (status == 0 || status == 2) {
+                area += PolyGroupArea(a->group);
+            }
+            for (const auto& piece : stack) {
+                area += PolyGroupArea(piece->group);
+            }
+        }
+    }
+    return area;
+}
+
+double SubtractBoost() {
+    const auto& e = Elements();
+    double area = 0.0;
+    for (std::size_t i = 0; i < e.size(); i += 10) {
+        for (std::size_t j = 0; j < e.size(); ++j) {
+            if (j == i || !BoxesMeet(e[i].box, e[j].box)) {
+                continue;
+            }
+            BMulti d;
+            bg::difference(e[j].chords, e[i].chords, d);
+            area += bg::area(d);
+        }
+    }
+    return area;
+}
+
+double Intersect(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    const auto& e = Elements();
+    double area = 0.0;
+    for (const auto& [i, j] : pairs) {
+        lPOLYGROUP* out = nullptr;
+        Guarded([&] {
+            IntersectGroups(out, e[i].group, e[j].group);
+            return true;
+        });
+        area += PolyGroupListArea(out);
+        FreePolyGroupList(out);
+    }
+    return area;
+}
+
+double IntersectBoost(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    const auto& e = Elements();
+    double area = 0.0;
+    for (const auto& [i, j] : pairs) {
+        BMulti out;
+        bg::intersection(e[i].chords, e[j].chords, out);
+        area += bg::area(out);
+    }
+    return area;
+}
+
+void Report(benchmark::State& state, double area) {
+    state.counters["elements"] = double(Elements().size());
+    state.counters["area"] = area;
+    state.counters["engine_errors"] = double(g_engineErrors);
+    g_engineErrors = 0;
+}
+
+void BM_UnionFold(benchmark::State& state) {
+    double area = 0.0;
+    for (auto _ : state) {
+        area = FoldUnion();
+    }
+    Report(state, area);
+}
+void BM_UnionFoldBoost(benchmark::State& state) {
+    double area = 0.0;
+    for (auto _ : state) {
+        area = FoldUnionBoost();
+    }
+    Report(state, area);
+}
+void BM_SubtractEveryTenth(benchmark::State& state) {
+    double area = 0.0;
+    for (auto _ : state) {
+        area = Subtract();
+    }
+    Report(state, area);
+}
+void BM_SubtractEveryTenthBoost(benchmark::State& state) {
+    double area = 0.0;
+    for (auto _ : state) {
+        area = SubtractBoost();
+    }
+    Report(state, area);
+}
+void BM_IntersectOverlappingPairs(benchmark::State& state) {
+    const auto pairs = OverlappingPairs();
+    double area = 0.0;
+    for (auto _ : state) {
+        area = Intersect(pairs);
+    }
+    Report(state, area);
+    state.counters["pairs"] = double(pairs.size());
+}
+void BM_IntersectOverlappingPairsBoost(benchmark::State& state) {
+    const auto pairs = OverlappingPairs();
+    double area = 0.0;
+    for (auto _ : state) {
+        area = IntersectBoost(pairs);
+    }
+    Report(state, area);
+    state.counters["pairs"] = double(pairs.size());
+}
+
+} // namespace
+
+BENCHMARK(BM_UnionFold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionFoldBoost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubtractEveryTenth)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubtractEveryTenthBoost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectOverlappingPairs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectOverlappingPairsBoost)->Unit(benchmark::kMillisecond);
