@@ -12,17 +12,6 @@ namespace {
 
 constexpr std::int32_t M = ARC_MARK;
 
-std::vector<lPOINT> Vertices(const lPOLY& poly) {
-    std::vector<lPOINT> points;
-    poly.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
-    return points;
-}
-
-bool HasVertex(const lPOLY& poly, lPOINT p) {
-    const std::vector<lPOINT> points = Vertices(poly);
-    return std::find(points.begin(), points.end(), p) != points.end();
-}
-
 bool HasArc(const lPOLY& poly) {
     return std::find(poly.words, poly.words + poly.used, M) != poly.words + poly.used;
 }

@@ -8,17 +8,6 @@ namespace {
 constexpr std::int32_t M = ARC_MARK;
 constexpr std::int32_t CCW = AF_CCW;
 
-std::vector<lPOINT> Vertices(const lPOLY& poly) {
-    std::vector<lPOINT> points;
-    poly.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
-    return points;
-}
-
-bool HasVertex(const lPOLY& poly, lPOINT p) {
-    const std::vector<lPOINT> points = Vertices(poly);
-    return std::find(points.begin(), points.end(), p) != points.end();
-}
-
 // A slice of the circle of radius 1000 about the origin: an arc from
 // (1000, 0) to (866, 500) (30 degrees), a straight edge on to `far`, then
 // (0, 1000) and back to the origin. The corner at (0, 1000) is always cut.

@@ -2,6 +2,7 @@
 
 #include "geometry/poly_record.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -24,4 +25,25 @@ inline lPOLY WordPoly(std::vector<std::int32_t> words, std::uint32_t flags = 0) 
 
 inline std::vector<std::int32_t> WordsOf(const lPOLY& poly) {
     return {poly.words, poly.words + poly.used};
+}
+
+// A polygon of plain vertices, as given.
+inline lPOLY PointPoly(const std::vector<lPOINT>& points) {
+    std::vector<std::int32_t> words;
+    for (const lPOINT p : points) {
+        words.push_back(p.x);
+        words.push_back(p.y);
+    }
+    return WordPoly(words);
+}
+
+inline std::vector<lPOINT> Vertices(const lPOLY& poly) {
+    std::vector<lPOINT> points;
+    poly.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
+    return points;
+}
+
+inline bool HasVertex(const lPOLY& poly, lPOINT p) {
+    const std::vector<lPOINT> points = Vertices(poly);
+    return std::find(points.begin(), points.end(), p) != points.end();
 }

@@ -1,23 +1,12 @@
 #include "geometry/polygon/repeated_vertices.hpp"
 #include "geometry/polygon/self_crossings.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-lPOLY Raw(const std::vector<lPOINT>& pts) {
-    std::vector<std::int32_t> words;
-    for (const lPOINT p : pts) {
-        words.push_back(p.x);
-        words.push_back(p.y);
-    }
-    lPOLY poly;
-    poly.SetVertexWords(words, 0);
-    poly.RecomputeBBox();
-    return poly;
-}
 
 struct SPLIT_CASE {
     const char* name;
@@ -42,7 +31,7 @@ TEST(SplitAtRepeatedVerticesDifference, LoopsAtJunctions) {
          1e6},
     };
     for (const SPLIT_CASE& c : cases) {
-        const lPOLY input = Raw(c.points);
+        const lPOLY input = PointPoly(c.points);
         POLY_LIST out;
         SplitAtRepeatedVerticesDifference(input, out);
         ASSERT_EQ(out.size(), c.pieces) << c.name;
@@ -57,7 +46,7 @@ TEST(SplitAtRepeatedVerticesDifference, LoopsAtJunctions) {
 }
 
 TEST(SplitAtSelfContacts, BowTieGivesTwoTriangles) {
-    const lPOLY bowTie = Raw({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}});
+    const lPOLY bowTie = PointPoly({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}});
     lPOLY cut = bowTie;
     ASSERT_TRUE(InsertSelfIntersectionVertices(cut, 0));
     EXPECT_EQ(cut.count, 6);
@@ -74,14 +63,16 @@ TEST(SplitAtSelfContacts, BowTieGivesTwoTriangles) {
         });
         EXPECT_TRUE(atCrossing);
     }
-    EXPECT_TRUE(SplitAtSelfContacts(Raw({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), 0).empty());
+    EXPECT_TRUE(
+        SplitAtSelfContacts(PointPoly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), 0).empty());
 }
 
 TEST(SplitAtRepeatedVertices, KeyholeAndFigureEight) {
     // A square whose left side touches a clockwise inner loop at (0, 500).
-    const lPOLY keyhole = Raw(
+    const lPOLY keyhole = PointPoly(
         {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 500}, {500, 700}, {500, 300}, {0, 500}});
-    const lPOLY eight = Raw({{500, 500}, {1000, 250}, {1000, 750}, {500, 500}, {0, 750}, {0, 250}});
+    const lPOLY eight =
+        PointPoly({{500, 500}, {1000, 250}, {1000, 750}, {500, 500}, {0, 750}, {0, 250}});
     for (const bool reorder : {true, false}) {
         std::list<lPOLYGROUP> out;
         SplitAtRepeatedVertices(keyhole, out, reorder);
@@ -100,6 +91,6 @@ TEST(SplitAtRepeatedVertices, KeyholeAndFigureEight) {
         EXPECT_NEAR(std::fabs(joined.front().polys->SignedArea()), 250000.0, 1.0) << reorder;
     }
     std::list<lPOLYGROUP> none;
-    SplitAtRepeatedVertices(Raw({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), none, true);
+    SplitAtRepeatedVertices(PointPoly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), none, true);
     EXPECT_TRUE(none.empty());
 }

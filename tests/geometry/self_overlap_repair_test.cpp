@@ -1,6 +1,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/self_overlap_repair.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -8,18 +9,6 @@
 #include <vector>
 
 namespace {
-
-lPOLY Raw(const std::vector<lPOINT>& pts) {
-    std::vector<std::int32_t> words;
-    for (const lPOINT p : pts) {
-        words.push_back(p.x);
-        words.push_back(p.y);
-    }
-    lPOLY poly;
-    poly.SetVertexWords(words, 0);
-    poly.RecomputeBBox();
-    return poly;
-}
 
 // The area where the boundary winds around a point a nonzero number of
 // times, row by row through the middles of the unit rows.
@@ -64,7 +53,7 @@ struct REPAIR_CASE {
 } // namespace
 
 TEST(SelfOverlapRepair, SimplePolygonGivesNothing) {
-    const lPOLY square = Raw({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
+    const lPOLY square = PointPoly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}});
     POLY_LIST out;
     RepairPolygonOp3(square, out);
     RepairPolygonOp2(square, out);
@@ -80,7 +69,7 @@ TEST(SelfOverlapRepair, CutAtSelfCrossings) {
          {300, 0}},
     };
     for (const REPAIR_CASE& c : cases) {
-        const lPOLY input = Raw(c.points);
+        const lPOLY input = PointPoly(c.points);
         const std::vector<std::int32_t> before(input.words, input.words + input.used);
         for (int op = 3; op >= 2; --op) {
             POLY_LIST out;
