@@ -32,6 +32,23 @@ double Leaving(const lPOLY_EDGE& edge) {
     return DirectionOf(edge.TangentLineAt(s.x, s.y));
 }
 
+// Appends the records of a sorted list whose point at least one other record
+// shares, in order.
+template <typename Record>
+void AppendSharedPoints(const std::vector<Record>& sorted, std::vector<Record>& out) {
+    for (std::size_t i = 0; i < sorted.size();) {
+        std::size_t j = i;
+        while (j < sorted.size() && sorted[j].point == sorted[i].point) {
+            ++j;
+        }
+        if (j - i >= 2) {
+            out.insert(out.end(), sorted.begin() + static_cast<std::ptrdiff_t>(i),
+                       sorted.begin() + static_cast<std::ptrdiff_t>(j));
+        }
+        i = j;
+    }
+}
+
 // An edge that starts where another edge starts too, sorted by that point.
 struct JUNCTION_EDGE {
     lPOINT point;
@@ -50,17 +67,7 @@ public:
                          [](const JUNCTION_EDGE& a, const JUNCTION_EDGE& b) {
                              return PointLess(a.point, b.point);
                          });
-        for (std::size_t i = 0; i < all.size();) {
-            std::size_t j = i;
-            while (j < all.size() && all[j].point == all[i].point) {
-                ++j;
-            }
-            if (j - i >= 2) {
-                entries_.insert(entries_.end(), all.begin() + static_cast<std::ptrdiff_t>(i),
-                                all.begin() + static_cast<std::ptrdiff_t>(j));
-            }
-            i = j;
-        }
+        AppendSharedPoints(all, entries_);
         left_ = entries_.size();
     }
 
@@ -298,17 +305,7 @@ public:
         std::sort(all.begin(), all.end(), [](const JUNCTION_VERTEX& a, const JUNCTION_VERTEX& b) {
             return PointLess(a.point, b.point) || (a.point == b.point && a.direction < b.direction);
         });
-        for (std::size_t i = 0; i < all.size();) {
-            std::size_t j = i;
-            while (j < all.size() && all[j].point == all[i].point) {
-                ++j;
-            }
-            if (j - i >= 2) {
-                entries_.insert(entries_.end(), all.begin() + static_cast<std::ptrdiff_t>(i),
-                                all.begin() + static_cast<std::ptrdiff_t>(j));
-            }
-            i = j;
-        }
+        AppendSharedPoints(all, entries_);
     }
 
     const std::vector<JUNCTION_VERTEX>& Entries() const { return entries_; }
