@@ -1,0 +1,27 @@
+#include "board/guarded_layer_loops.hpp"
+
+#include "foundation/abort_guard.hpp"
+
+#include <new>
+
+void ForEachActiveLayerChecked(const ElementAction& callback, int dcodeNumber) {
+    const KIND_ACTION_TABLE table{callback, callback, callback, callback, callback, {}};
+    bool ok = false;
+    try {
+        ok = ForEachActiveLayer(LayerLoopOption(), table, false, 3, false, dcodeNumber);
+    } catch (const std::bad_alloc&) {
+        AbortOnError(43);
+    }
+    if (!ok) {
+        AbortOperation();
+    }
+}
+
+void ForEachActiveLayerOrAbort(bool areaFilter, const ElementAction& draw,
+                               const ElementAction& flash, const ElementAction& arc,
+                               ActionRegionFilter filter, int dcodeNumber) {
+    const KIND_ACTION_TABLE table{flash, draw, arc, {}, {}, {}};
+    if (!ForEachActiveLayerWithAction(areaFilter, table, std::move(filter), dcodeNumber)) {
+        AbortOperation();
+    }
+}
