@@ -331,50 +331,36 @@ void Report(benchmark::State& state, double area) {
     g_engineErrors = 0;
 }
 
-void BM_UnionFold(benchmark::State& state) {
+// Runs one operation per iteration and reports the area of its last result.
+template <typename Operation>
+void Measure(benchmark::State& state, Operation operation) {
     double area = 0.0;
     for (auto _ : state) {
-        area = FoldUnion();
+        area = operation();
     }
     Report(state, area);
+}
+
+void BM_UnionFold(benchmark::State& state) {
+    Measure(state, FoldUnion);
 }
 void BM_UnionFoldBoost(benchmark::State& state) {
-    double area = 0.0;
-    for (auto _ : state) {
-        area = FoldUnionBoost();
-    }
-    Report(state, area);
+    Measure(state, FoldUnionBoost);
 }
 void BM_SubtractEveryTenth(benchmark::State& state) {
-    double area = 0.0;
-    for (auto _ : state) {
-        area = Subtract();
-    }
-    Report(state, area);
+    Measure(state, Subtract);
 }
 void BM_SubtractEveryTenthBoost(benchmark::State& state) {
-    double area = 0.0;
-    for (auto _ : state) {
-        area = SubtractBoost();
-    }
-    Report(state, area);
+    Measure(state, SubtractBoost);
 }
 void BM_IntersectOverlappingPairs(benchmark::State& state) {
     const auto pairs = OverlappingPairs();
-    double area = 0.0;
-    for (auto _ : state) {
-        area = Intersect(pairs);
-    }
-    Report(state, area);
+    Measure(state, [&pairs] { return Intersect(pairs); });
     state.counters["pairs"] = double(pairs.size());
 }
 void BM_IntersectOverlappingPairsBoost(benchmark::State& state) {
     const auto pairs = OverlappingPairs();
-    double area = 0.0;
-    for (auto _ : state) {
-        area = IntersectBoost(pairs);
-    }
-    Report(state, area);
+    Measure(state, [&pairs] { return IntersectBoost(pairs); });
     state.counters["pairs"] = double(pairs.size());
 }
 
