@@ -3,6 +3,7 @@
 // Until the Gerber reader exists, the layers' D01/D03 records with their C
 // and R apertures are read here in a few lines: round and rectangular pads,
 // round-ended traces (rectangular-aperture draws are left out).
+#include "geometry/poly_builder.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 
@@ -79,11 +80,12 @@ BPoly Chords(const lPOLY& poly) {
     return out;
 }
 
-lPOLY Words(const std::vector<std::int32_t>& words) {
-    lPOLY p;
-    p.SetVertexWords(words, 0);
-    p.RecomputeBBox();
-    return p;
+// The counter-clockwise half turn about c from c + v to c - v, split at the
+// axis points it passes like every arc of a polygon.
+void AddHalfTurn(POLY_BUILDER& builder, lPOINT c, lPOINT v, std::int32_t r) {
+    const lPOINT minus{-v.x, -v.y};
+    lARC arc{minus, v, c, r, 0};
+    builder.AddArc(arc, 1, false);
 }
 
 // A trace of width w from a to b with round ends.
@@ -96,12 +98,14 @@ lPOLY Stadium(lPOINT a, lPOINT b, double w) {
         return lPOLY(a.x, a.y, 2 * r);
     }
     const lPOINT n{Round(-dy / len * r), Round(dx / len * r)};
-    const std::int32_t ccw = 3;
+    const lPOINT right{-n.x, -n.y};
     // a - n, round b from b - n to b + n, a + n, round a back to a - n.
-    const std::vector<std::int32_t> words{
-        a.x - n.x, a.y - n.y, ARC_MARK, b.x, b.y, r, ccw, b.x - n.x, b.y - n.y,
-        b.x + n.x, b.y + n.y, ARC_MARK, a.x, a.y, r, ccw, a.x + n.x, a.y + n.y};
-    return Words(words);
+    POLY_BUILDER builder;
+    builder.AddPoint(a.x - n.x, a.y - n.y);
+    AddHalfTurn(builder, b, right, r);
+    builder.AddPoint(b.x + n.x, b.y + n.y);
+    AddHalfTurn(builder, a, n, r);
+    return builder.ToPoly(0);
 }
 
 void Add(std::vector<ELEMENT>& out, lPOLY poly) {
@@ -208,6 +212,13 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingPairs() {
     return pairs;
 }
 
+// A false answer of the union leaves open whether the piece lay apart or
+// inside; a point of its outline tells.
+bool Covers(const lPOLYGROUP& g, const lPOLYGROUP& piece) {
+    const lPOINT p = piece.polys->PointOf(0);
+    return g.polys->box.ContainsPoint(p) && g.ContainsPoint(p.x, p.y);
+}
+
 // Folds each element into the union pieces whose boxes it meets.
 double FoldUnion() {
     std::vector<lPOLYGROUP> pieces;
@@ -215,7 +226,7 @@ double FoldUnion() {
         lPOLYGROUP g(e.group);
         for (std::size_t k = 0; k < pieces.size();) {
             if (BoxesMeet(g.polys->box, pieces[k].polys->box) &&
-                Guarded([&] { return UnionTwoGroups(g, pieces[k]); })) {
+                Guarded([&] { return UnionTwoGroups(g, pieces[k]) || Covers(g, pieces[k]); })) {
                 pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
             } else {
                 ++k;
@@ -251,6 +262,28 @@ double FoldUnionBoost() {
         area += bg::area(g);
     }
     return area;
+}
+
+// The same union pairwise in a balanced tree: the area reference, since
+// Boost's one-by-one fold loses a large piece of this data on the way.
+double CascadeUnionBoost() {
+    std::vector<BMulti> level;
+    for (const ELEMENT& e : Elements()) {
+        level.push_back(BMulti{e.chords});
+    }
+    while (level.size() > 1) {
+        std::vector<BMulti> next;
+        for (std::size_t k = 0; k + 1 < level.size(); k += 2) {
+            BMulti u;
+            bg::union_(level[k], level[k + 1], u);
+            next.push_back(std::move(u));
+        }
+        if (level.size() % 2 != 0) {
+            next.push_back(std::move(level.back()));
+        }
+        level = std::move(next);
+    }
+    return bg::area(level.front());
 }
 
 double Subtract() {
@@ -347,6 +380,9 @@ void BM_UnionFold(benchmark::State& state) {
 void BM_UnionFoldBoost(benchmark::State& state) {
     Measure(state, FoldUnionBoost);
 }
+void BM_UnionCascadeBoost(benchmark::State& state) {
+    Measure(state, CascadeUnionBoost);
+}
 void BM_SubtractEveryTenth(benchmark::State& state) {
     Measure(state, Subtract);
 }
@@ -368,6 +404,7 @@ void BM_IntersectOverlappingPairsBoost(benchmark::State& state) {
 
 BENCHMARK(BM_UnionFold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionFoldBoost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionCascadeBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenthBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairs)->Unit(benchmark::kMillisecond);

@@ -82,3 +82,17 @@ void lPOLY_EDGE::SetEndPoint(int which, lPOINT p) {
         mask = static_cast<std::uint8_t>(mask | kTwinMaskBit);
     }
 }
+
+void lPOLY_EDGE::MoveEndOnCircle(int which, lPOINT p) {
+    const bool swapped = IsStoredSwapped();
+    ((which == 0) != swapped ? start : end) = p - centre;
+    lARC clockwise = *this;
+    if ((flags & 18U) == EF_CCW) {
+        std::swap(clockwise.start, clockwise.end);
+    }
+    clockwise.ComputeQuadrantMask();
+    mask = clockwise.mask;
+    if ((flags & EF_CCW) != 0) {
+        mask = static_cast<std::uint8_t>(mask | kTwinMaskBit);
+    }
+}

@@ -73,6 +73,8 @@ struct lPOLY_EDGE : lARC {
     bool Refit();
     // Moves the start (which 0) or end (which 1) to the absolute point.
     void SetEndPoint(int which, lPOINT p);
+    // Moves an end of an arc to a point of its circle; centre and radius stay.
+    void MoveEndOnCircle(int which, lPOINT p);
 
     lPOINT NearestPoint(std::int32_t x, std::int32_t y);
     lPOINT RadialProjection(std::int32_t x, std::int32_t y);

@@ -44,8 +44,37 @@ void VERTEX_INDEX::WriteSentinel() {
 void VERTEX_INDEX::Sort(VertexComparator comparator) {
     cmp = comparator;
     const lPOLY& polygon = *poly;
+    if (comparator == CompareVertexPositions) {
+        SortByPosition();
+        return;
+    }
     std::sort(idx.begin(), idx.begin() + n,
               [&](std::int32_t a, std::int32_t b) { return comparator(polygon, a, b) < 0; });
+}
+
+// The same order as CompareVertexPositions, with every point read once.
+void VERTEX_INDEX::SortByPosition() {
+    struct KEYED {
+        lPOINT point;
+        std::int32_t index;
+    };
+    std::vector<KEYED> keyed;
+    keyed.reserve(static_cast<std::size_t>(n));
+    for (auto it = idx.begin(); it != idx.begin() + n; ++it) {
+        keyed.push_back({poly->PointOf(*it), *it});
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const KEYED& a, const KEYED& b) {
+        if (a.point.x != b.point.x) {
+            return a.point.x < b.point.x;
+        }
+        if (a.point.y != b.point.y) {
+            return a.point.y < b.point.y;
+        }
+        return a.index < b.index;
+    });
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        idx[i] = keyed[i].index;
+    }
 }
 
 std::int32_t VERTEX_INDEX::Find(std::int32_t value) const {

@@ -38,6 +38,7 @@ struct VERTEX_INDEX {
     void AppendRangeIndex(std::int32_t index);
 
 private:
+    void SortByPosition();
     lPOINT PointAt(std::int32_t position) const;
     void WriteSentinel();
 };

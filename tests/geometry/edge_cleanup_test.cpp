@@ -123,6 +123,24 @@ TEST(CleanPolygonEdges, TangentCuspOfLargeArcIsCutWhereItsSidesLieFiveApart) {
     EXPECT_NEAR(std::fabs(poly.SignedArea()), before, before * 1e-8);
 }
 
+TEST(CleanPolygonEdges, JointOffTangentOnlyByRoundingStaysPut) {
+    // A round-ended trace at 45 degrees from a copper layer: the straight
+    // sides meet the quarter arcs of the ends a fraction of a degree off
+    // tangent, as rounding left them. Pass after pass must not walk them.
+    const lPOLY trace = WordPoly(
+        {1643559, 577546,  M,      1746000, 691401,  8000,   3,       1751659, 685746, M,
+         1746000, 691400,  8000,   3,       1754000, 691400, M,       1746001, 691400, 8000,
+         3,       1746000, 699400, 1740341, 697054,  M,      1637900, 583199,  8000,   3,
+         1632241, 588854,  M,      1637900, 583200,  8000,   3,       1629900, 583200, M,
+         1637899, 583200,  8000,   3,       1637900, 575200});
+    for (const std::uint32_t mode : {0U, 1U, 2U}) {
+        lPOLY poly = trace;
+        CleanPolygonEdges(poly, mode, 10);
+        EXPECT_NEAR(poly.SignedArea(), trace.SignedArea(), 2e4) << mode;
+        EXPECT_EQ(poly.box, trace.box) << mode;
+    }
+}
+
 TEST(CleanPolygonEdges, ShortEdgeBridgesToAnArcAndShortTailFolds) {
     // A 4-unit edge between the line x = 600 and an arc of radius 1000 about
     // the origin: the two meet at (600, 800).

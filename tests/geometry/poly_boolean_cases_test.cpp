@@ -2,6 +2,7 @@
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/result_assembly.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -295,4 +296,25 @@ TEST(PolyBooleanCases, CrossingsWhereOnlyAnArcsBulgeReaches) {
     CROSSING_TABLES tables;
     ASSERT_TRUE(FindCrossings(tables, ta, tb));
     EXPECT_EQ(tables.side[0].size(), 4U);
+}
+
+TEST(PolyBooleanCases, RoundEndedTracesMeetingAtTheirEnds) {
+    // Two traces of a copper layer, 16,000 wide, joined at a round end:
+    // the union must keep both shapes, not a cleaned-up drift of them.
+    constexpr std::int32_t M = ARC_MARK;
+    const lPOLYGROUP a(
+        WordPoly({1536900, 575200, M,       1637900, 583200, 8000, 3,       1637900,
+                  575200,  M,      1637900, 583200,  8000,   3,    1645900, 583200,
+                  1637900, 591200, M,       1536900, 583200, 8000, 3,       1536900,
+                  591200,  M,      1536900, 583200,  8000,   3,    1528900, 583200}));
+    const lPOLYGROUP b(WordPoly(
+        {1643559, 577546,  M,      1746000, 691401,  8000,   3,       1751659, 685746, M,
+         1746000, 691400,  8000,   3,       1754000, 691400, M,       1746001, 691400, 8000,
+         3,       1746000, 699400, 1740341, 697054,  M,      1637900, 583199,  8000,   3,
+         1632241, 588854,  M,      1637900, 583200,  8000,   3,       1629900, 583200, M,
+         1637899, 583200,  8000,   3,       1637900, 575200}));
+    lPOLYGROUP u(a);
+    ASSERT_TRUE(UnionTwoGroups(u, b));
+    // Boost.Geometry gives 4,262,645,935 on chords within one unit of the arcs.
+    EXPECT_NEAR(PolyGroupArea(&u), 4262645935.0, 6e4);
 }

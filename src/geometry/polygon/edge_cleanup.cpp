@@ -179,6 +179,16 @@ bool FlattenShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE
     return size < 4 && FlattenStep(list, p, e, n, 3);
 }
 
+// Where the walk goes on after a repair that may have removed up to `reach`
+// edges from `before` onward: the edge `before` stands for, so that nothing
+// already passed is looked at again; from the start when the list is short.
+lPOLY_EDGE_NODE* ResumeBefore(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* before, int reach) {
+    if (list.count <= 3 + reach) {
+        return list.first;
+    }
+    return reach == 1 ? before : list.PrevOf(before);
+}
+
 bool ArcToChordIfSmall(lPOLY_EDGE& edge) {
     if (edge.IsArc() && (Size(edge) <= 5 || IsArcNearlyFlat(edge))) {
         edge.ArcToChord();
@@ -239,9 +249,9 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
             continue;
         }
         if (RepairPair(list, e, n, endRepeated)) {
-            // The repair may have removed e itself.
+            // The repair may have removed e itself, never the edge before it.
             changed = true;
-            e = list.first;
+            e = ResumeBefore(list, p, 1);
             continue;
         }
         if (Size(e->edge) <= std::int64_t{t}) {
@@ -262,7 +272,7 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
             if (list.count >= 4 &&
                 FlattenShortEdge(list, p, e, n, Size(e->edge), static_cast<std::int32_t>(t))) {
                 changed = true;
-                e = list.first;
+                e = ResumeBefore(list, p, 2);
                 continue;
             }
         }

@@ -19,6 +19,9 @@ constexpr double kFoldAngle = 12.0 * std::numbers::pi / 180.0;
 constexpr double kSmoothAngle = 5.0 * std::numbers::pi / 180.0;
 constexpr double kOnCircle = 3.0;
 constexpr double kSmoothMove = 5.0;
+// A joint that rounding alone keeps off the tangent point is left alone;
+// moving it would only trade one rounding for another, pass after pass.
+constexpr double kRoundingMove = 1.5;
 constexpr double kOnLine = 3.0;
 constexpr double kNearEdge = 1.0;
 
@@ -199,15 +202,12 @@ bool RepairArcSegmentPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_
     const lPOINT joint = e->edge.EndPoint();
     const lPOINT far = arcFirst ? segNode->edge.EndPoint() : segNode->edge.StartPoint();
     const lPOINT touch = TangentPoint(arcNode->edge, far, arcFirst);
-    if (touch == kNoPoint || touch == joint || Distance(touch, joint) > kSmoothMove) {
+    if (touch == kNoPoint || Distance(touch, joint) < kRoundingMove ||
+        Distance(touch, joint) > kSmoothMove) {
         return false;
     }
-    const lPOLY_EDGE before = arcNode->edge;
-    arcNode->edge.SetEndPoint(arcFirst ? 1 : 0, touch);
-    if (!arcNode->edge.IsArc()) {
-        arcNode->edge = before;
-        return false;
-    }
+    // The circle stays, so the next look finds the joint already tangent.
+    arcNode->edge.MoveEndOnCircle(arcFirst ? 1 : 0, touch);
     segNode->edge.SetEndPoint(arcFirst ? 0 : 1, touch);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "geometry/polygon/result_assembly.hpp"
 
+#include "geometry/point_location.hpp"
 #include "geometry/poly_builder.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/edge_list.hpp"
@@ -67,21 +68,35 @@ bool RoleOrientation(lPOLY& poly, std::uint8_t& orientation) {
     return NormalisedOrientation(poly, copy, orientation);
 }
 
+// An outline with the edge tree its hole tests walk, built on first use.
+struct HOLDER {
+    lPOLYGROUP* group;
+    double area;
+    std::unique_ptr<EDGE_TREE> tree;
+};
+
 // A vertex of the hole off the outline's boundary tells whether it lies inside.
-bool OutlineHolds(const lPOLY& outline, const lPOLY& hole) {
-    if (!outline.box.ContainsPoint(hole.PointOf(0))) {
+bool OutlineHolds(HOLDER& holder, const lPOLY& hole) {
+    const lPOLY& outline = *holder.group->polys;
+    if (!outline.box.ContainsPoint({hole.box.minx, hole.box.miny}) ||
+        !outline.box.ContainsPoint({hole.box.maxx, hole.box.maxy})) {
         return false;
     }
+    if (!holder.tree) {
+        holder.tree = std::make_unique<EDGE_TREE>(outline);
+    }
+    constexpr int kOnBoundary = 0x40000000;
+    const LocateToleranceScope tolerance(1.0);
     std::int32_t index = 0;
     do {
         const lPOINT p = hole.PointOf(index);
-        if (outline.DistanceToBoundary(p.x, p.y) > 1U) {
-            return outline.ContainsPoint(p.x, p.y);
+        const int at = LocateInTree(*holder.tree, p.x, p.y, kOnBoundary);
+        if (at != kOnBoundary) {
+            return at != 0;
         }
         index = hole.NextVertex(index);
     } while (index != 0);
-    return outline.box.ContainsPoint({hole.box.minx, hole.box.miny}) &&
-           outline.box.ContainsPoint({hole.box.maxx, hole.box.maxy});
+    return true;
 }
 
 } // namespace
@@ -143,10 +158,10 @@ void NormaliseTracedHoles(lPOLYGROUP& group) {
 }
 
 void DistributeHoles(std::vector<lPOLYGROUP*>& groups, PolyChainPtr holes) {
-    std::vector<double> areas;
-    areas.reserve(groups.size());
-    for (const lPOLYGROUP* g : groups) {
-        areas.push_back(std::fabs(g->polys->SignedArea()));
+    std::vector<HOLDER> holders;
+    holders.reserve(groups.size());
+    for (lPOLYGROUP* g : groups) {
+        holders.push_back({g, std::fabs(g->polys->SignedArea()), nullptr});
     }
     while (holes) {
         PolyChainPtr hole(holes.release());
@@ -155,17 +170,14 @@ void DistributeHoles(std::vector<lPOLYGROUP*>& groups, PolyChainPtr holes) {
         if (lPOLY::IsDegenerate(hole.get())) {
             continue;
         }
-        lPOLYGROUP* best = nullptr;
-        double bestArea = 0.0;
-        for (std::size_t i = 0; i < groups.size(); ++i) {
-            if ((best == nullptr || areas[i] < bestArea) &&
-                OutlineHolds(*groups[i]->polys, *hole)) {
-                best = groups[i];
-                bestArea = areas[i];
+        HOLDER* best = nullptr;
+        for (HOLDER& holder : holders) {
+            if ((best == nullptr || holder.area < best->area) && OutlineHolds(holder, *hole)) {
+                best = &holder;
             }
         }
         if (best != nullptr) {
-            best->AddHole(hole.release());
+            best->group->AddHole(hole.release());
         }
     }
 }
