@@ -216,12 +216,14 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
     const DPOINT m = piece.MidPoint();
     bool otherLeft = false;
     bool otherRight = false;
+    assert(other.group != nullptr);
     int located = 0;
-    if (other.group != nullptr) {
+    {
         const LocateToleranceScope tolerance(kBoundaryTolerance);
         located = LocateInGroup(other, m.x, m.y, kOnBoundary);
     }
     if (located == kOnBoundary) {
+        // The operands run together here: each side of the piece decides.
         const SIDE_PROBES probes = ProbesBeside(piece);
         const LocateToleranceScope tolerance(kProbeTolerance);
         otherLeft = InsideAt(other, probes.left);
@@ -235,7 +237,13 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
                            : Region(engine.op, otherLeft, run.fillLeft);
     const bool right = zero ? Region(engine.op, !run.fillLeft, otherRight)
                             : Region(engine.op, otherRight, !run.fillLeft);
-    run.keep = left != right;
+    if (run.onBoundary) {
+        run.keep = left != right;
+    } else {
+        const LocateToleranceScope tolerance(kBoundaryTolerance);
+        run.keep = engine.keep[run.side](other, m);
+        assert(run.keep == (left != right));
+    }
     run.reversed = right;
 }
 
@@ -435,10 +443,37 @@ void RUN::Reverse() {
     }
 }
 
+bool IsStrictlyOutside(GROUP_EDGE_TREES& other, DPOINT p) {
+    return LocateInGroup(other, p.x, p.y, -1) == 0;
+}
+
+bool IsStrictlyInside(GROUP_EDGE_TREES& other, DPOINT p) {
+    return LocateInGroup(other, p.x, p.y, 0) != 0;
+}
+
+bool IsInsideOrOnBoundary(GROUP_EDGE_TREES& other, DPOINT p) {
+    return LocateInGroup(other, p.x, p.y, 1) != 0;
+}
+
 POLY_BOOLEAN::POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP operation)
     : operand{a, b}, op(operation), single(operation == BOOLEAN_OP::RepairByWindingCount ||
                                            operation == BOOLEAN_OP::RepairByEdgeSense) {
     assert(!ClassifyingRuns() && "a keep decision started another polygon operation");
+    switch (operation) {
+    case BOOLEAN_OP::Union:
+        keep[0] = keep[1] = IsStrictlyOutside;
+        break;
+    case BOOLEAN_OP::Difference:
+        keep[0] = IsStrictlyOutside;
+        keep[1] = IsStrictlyInside;
+        break;
+    case BOOLEAN_OP::Intersection:
+        keep[0] = keep[1] = IsInsideOrOnBoundary;
+        break;
+    case BOOLEAN_OP::RepairByWindingCount:
+    case BOOLEAN_OP::RepairByEdgeSense:
+        break;
+    }
 }
 
 POLY_BOOLEAN::~POLY_BOOLEAN() = default;

@@ -7,7 +7,6 @@
 #include <functional>
 #include <vector>
 
-inline constexpr std::uint32_t CR_SNAPPED = 0x100;
 inline constexpr std::uint32_t CR_UNCERTAIN_1 = 0x400;
 inline constexpr std::uint32_t CR_UNCERTAIN_2 = 0x800;
 
