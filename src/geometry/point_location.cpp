@@ -184,6 +184,16 @@ bool ArcCrossesRight(const LEAF_EDGE& l, double sd) {
     return ((upper != runsRight) != outside) == (l.dy >= 1.0);
 }
 
+bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& w) {
+    if (l.arc) {
+        return std::fabs(ArcRadialDistance(RelativeToCentre(l, w), l.edge)) < w.tol;
+    }
+    if (l.dx == 0.0) {
+        return std::fabs(w.qx - node.box.minx) < w.tol;
+    }
+    return PointToDirectionLineDistance(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y) < w.tol;
+}
+
 // Boundary and counting modes; true stops the walk (a boundary hit).
 bool NearLeaf(const EDGE_TREE_NODE& node, WALK& w) {
     const LEAF_EDGE l = ReadLeaf(node.edge);
@@ -196,7 +206,9 @@ bool NearLeaf(const EDGE_TREE_NODE& node, WALK& w) {
     };
     const bool straddles = YStraddles(l.s, l.e, w.qy);
     if (w.qx < node.box.minx) {
-        if (!l.arc && l.dx == 0.0 && std::fabs(w.qx - node.box.minx) < w.tol && near()) {
+        // Just left of the box the point can still lie within the tolerance
+        // of the edge: the leftmost end of a slanted edge or of an arc.
+        if (node.box.minx - w.qx < w.tol && IsNearLeafEdge(l, node, w) && near()) {
             return true;
         }
         if (straddles) {

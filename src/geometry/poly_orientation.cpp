@@ -4,6 +4,7 @@
 #include "geometry/segment_helpers.hpp"
 #include "geometry/vertex_tangents.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -142,6 +143,15 @@ int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY& poly
 }
 
 int lPOLY::ComputeOrientation() const {
+    // With arcs the extreme vertex can be the cusp of a crescent, whose edge
+    // tangents nearly oppose each other there and tell nothing; the sign of
+    // the area does.
+    if (std::find(words, words + used, ARC_MARK) != words + used) {
+        const double area = SignedArea();
+        if (area != 0.0) {
+            return area < 0.0 ? 1 : 0;
+        }
+    }
     const std::int32_t v = ExtremeVertex(*this);
     const std::int32_t after = NextVertex(v);
     const lPOINT pv = PointOf(v);

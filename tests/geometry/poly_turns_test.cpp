@@ -65,6 +65,23 @@ TEST(Orientation, FigureEightFollowsTheExtremeTangents) {
     EXPECT_EQ(once.largestOutgoing, 0);
 }
 
+TEST(Orientation, CrescentWithACuspAtItsExtremeVertex) {
+    // A counter-clockwise crescent between two round trace ends: at its
+    // rightmost vertex the straight side comes in and a clockwise arc leaves
+    // almost straight back.
+    lPOLY crescent =
+        WordPoly({4892256,  -3306920, M,        4895133,  -3311296, 5000,     3,        4891267,
+                  -3308125, M,        4895133,  -3311296, 5000,     3,        4890133,  -3311296,
+                  M,        4895133,  -3311296, 5000,     3,        4895133,  -3316296, 4898999,
+                  -3314467, M,        4896451,  -3309681, 5005,     1,        4900349,  -3312820,
+                  M,        4896452,  -3309681, 5005,     1,        4896451,  -3314686, M,
+                  4896447,  -3309686, 5000,     1,        4891447,  -3309686, 4892037,  -3307329});
+    ASSERT_GT(crescent.SignedArea(), 0.0);
+    EXPECT_EQ(crescent.ComputeOrientation(), 0);
+    crescent.Reverse();
+    EXPECT_EQ(crescent.ComputeOrientation(), 1);
+}
+
 TEST(ShapeTests, DiamondAndConvexWithinAngle) {
     EXPECT_TRUE(WordPoly({0, -10, 10, 0, 0, 10, -10, 0}).IsAxisDiamond());
     EXPECT_TRUE(WordPoly({0, -10, 10, 0, 0, 11, -10, 0}).IsAxisDiamond());

@@ -31,6 +31,8 @@ struct PIECE_EDGE {
     void Reverse();
     double Length() const;
     DPOINT MidPoint() const;
+    // The point at the fraction t of the way from s to e.
+    DPOINT PointAt(double t) const;
     // Unit direction of travel at an end (0 start, 1 end).
     DPOINT Tangent(int which) const;
     // Turning to the left is positive.

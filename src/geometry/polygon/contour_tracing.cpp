@@ -1,4 +1,5 @@
 #include "geometry/point_location.hpp"
+#include "geometry/point_ops.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/winding_sums.hpp"
@@ -67,32 +68,57 @@ PIECE_EDGE PieceOf(const lPOLY& poly, std::int32_t index, lPOINT s, lPOINT e) {
     return piece;
 }
 
-// The cut points of one edge in order along it, without its own ends.
+// The cut points of one edge in order along it, without its own ends. A cut
+// that snapped to a point beside an end (the other operand's vertex one unit
+// away) moves that end onto it, so that both operands' runs meet at the very
+// same point.
 struct EDGE_CUTS {
+    std::int32_t index = 0;
+    lPOLY_EDGE edge;
     bool atStart = false;
     bool atEnd = false;
+    lPOINT startMove = kNoPoint;
+    lPOINT endMove = kNoPoint;
     std::vector<lPOINT> inner;
 };
 
-EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index,
-                     const lPOLY_EDGE& edge) {
+EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index) {
     EDGE_CUTS cuts;
+    cuts.index = index;
+    cuts.edge = poly.GetEdgeUnnormalized(index);
+    const lPOLY_EDGE& edge = cuts.edge;
     const auto [lo, hi] = CrossingsOnEdge(table, {&poly, index});
     const lPOINT s = edge.StartPoint();
     const lPOINT e = edge.EndPoint();
     const double end = edge.IsArc() ? PositionAlong(edge, e) : 1.0;
+    const auto atStart = [&cuts, s](lPOINT p) {
+        cuts.atStart = true;
+        if (!(p == s)) {
+            cuts.startMove = p;
+        }
+    };
+    const auto atEnd = [&cuts, e](lPOINT p) {
+        cuts.atEnd = true;
+        if (!(p == e)) {
+            cuts.endMove = p;
+        }
+    };
     for (const CROSSING_REC* r = lo; r != hi; ++r) {
         const lPOINT p = r->point;
-        if (p == s) {
-            cuts.atStart = true;
-        } else if (p == e) {
-            cuts.atEnd = true;
+        const std::int32_t d = MergeDistance(*r);
+        if (p == s || (PointsNear(p, d, s) && !PointsNear(p, d, e))) {
+            atStart(p);
+        } else if (p == e || PointsNear(p, d, e)) {
+            atEnd(p);
         } else if (r->along <= 0.0) {
-            cuts.atStart = true;
+            atStart(p);
         } else if (r->along >= end) {
             // Past the end of an arc: the nearer end.
-            const bool nearEnd = !edge.IsArc() || r->along - end < kTurn - r->along;
-            (nearEnd ? cuts.atEnd : cuts.atStart) = true;
+            if (!edge.IsArc() || r->along - end < kTurn - r->along) {
+                atEnd(p);
+            } else {
+                atStart(p);
+            }
         } else if (cuts.inner.empty() || !(cuts.inner.back() == p)) {
             cuts.inner.push_back(p);
         }
@@ -103,6 +129,20 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
 // The pieces of a polygon and whether a cut comes before each.
 void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft) {
     const CROSSING_TABLE& table = engine.tables.side[side];
+    std::vector<EDGE_CUTS> edges;
+    std::int32_t index = 0;
+    do {
+        edges.push_back(CutsOfEdge(table, poly, index));
+        index = poly.NextVertex(index);
+    } while (index != 0);
+    const std::size_t count = edges.size();
+    const auto startOf = [&](std::size_t i) {
+        const EDGE_CUTS& c = edges[i];
+        const EDGE_CUTS& before = edges[(i + count - 1) % count];
+        return !(c.startMove == kNoPoint)      ? c.startMove
+               : !(before.endMove == kNoPoint) ? before.endMove
+                                               : c.edge.StartPoint();
+    };
     std::vector<PIECE_EDGE> pieces;
     std::vector<bool> cutBefore;
     bool pending = false;
@@ -114,21 +154,18 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         cutBefore.push_back(pending);
         pending = false;
     };
-    std::int32_t index = 0;
-    do {
-        const lPOLY_EDGE edge = poly.GetEdgeUnnormalized(index);
-        const EDGE_CUTS cuts = CutsOfEdge(table, poly, index, edge);
+    for (std::size_t i = 0; i < count; ++i) {
+        const EDGE_CUTS& cuts = edges[i];
         pending = pending || cuts.atStart;
-        lPOINT at = edge.StartPoint();
+        lPOINT at = startOf(i);
         for (const lPOINT p : cuts.inner) {
-            add(PieceOf(poly, index, at, p));
+            add(PieceOf(poly, cuts.index, at, p));
             at = p;
             pending = true;
         }
-        add(PieceOf(poly, index, at, edge.EndPoint()));
+        add(PieceOf(poly, cuts.index, at, startOf((i + 1) % count)));
         pending = pending || cuts.atEnd;
-        index = poly.NextVertex(index);
-    } while (index != 0);
+    }
     if (pieces.empty()) {
         return;
     }
@@ -210,19 +247,47 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
     return g.group != nullptr && LocateInGroup(g, p.x, p.y, 1) != 0;
 }
 
+// A run never crosses the other boundary, so any of its points off that
+// boundary tells on which side the whole run lies. Where the two boundaries
+// run close together for a stretch, a point further along may still be clear
+// of it: the middles of the longest pieces are tried, then their quarters.
+// The point found, or the last one tried, on the boundary.
+DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
+    constexpr std::size_t kPieces = 8;
+    std::vector<const PIECE_EDGE*> pieces;
+    pieces.reserve(run.edges.size());
+    for (const PIECE_EDGE& e : run.edges) {
+        pieces.push_back(&e);
+    }
+    const std::size_t n = std::min(kPieces, pieces.size());
+    std::partial_sort(
+        pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(n), pieces.end(),
+        [](const PIECE_EDGE* a, const PIECE_EDGE* b) { return a->Length() > b->Length(); });
+    const LocateToleranceScope tolerance(kBoundaryTolerance);
+    DPOINT p{0.0, 0.0};
+    for (const double t : {0.5, 0.25, 0.75}) {
+        for (std::size_t i = 0; i < n; ++i) {
+            p = pieces[i]->PointAt(t);
+            located = LocateInGroup(other, p.x, p.y, kOnBoundary);
+            if (located != kOnBoundary) {
+                return p;
+            }
+        }
+    }
+    p = pieces.front()->MidPoint();
+    located = kOnBoundary;
+    return p;
+}
+
 void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
     GROUP_EDGE_TREES& other = *engine.operand[1 - run.side];
-    const PIECE_EDGE& piece = TestPiece(run);
-    const DPOINT m = piece.MidPoint();
     bool otherLeft = false;
     bool otherRight = false;
     assert(other.group != nullptr);
     int located = 0;
-    {
-        const LocateToleranceScope tolerance(kBoundaryTolerance);
-        located = LocateInGroup(other, m.x, m.y, kOnBoundary);
-    }
+    const DPOINT m = ClearTestPoint(other, run, located);
     if (located == kOnBoundary) {
+        const PIECE_EDGE& piece = TestPiece(run);
         // The operands run together here: each side of the piece decides.
         const SIDE_PROBES probes = ProbesBeside(piece);
         const LocateToleranceScope tolerance(kProbeTolerance);
@@ -405,11 +470,16 @@ double PIECE_EDGE::Length() const {
 }
 
 DPOINT PIECE_EDGE::MidPoint() const {
+    return PointAt(0.5);
+}
+
+DPOINT PIECE_EDGE::PointAt(double t) const {
     if (arc == 0) {
-        return {0.5 * (static_cast<double>(s.x) + e.x), 0.5 * (static_cast<double>(s.y) + e.y)};
+        return {static_cast<double>(s.x) + t * (static_cast<double>(e.x) - s.x),
+                static_cast<double>(s.y) + t * (static_cast<double>(e.y) - s.y)};
     }
-    const double half = 0.5 * Sweep(*this);
-    const double a = AngleOf(s, centre) + (arc == 3 ? half : -half);
+    const double part = t * Sweep(*this);
+    const double a = AngleOf(s, centre) + (arc == 3 ? part : -part);
     const double r = MeanRadius(*this);
     return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
 }

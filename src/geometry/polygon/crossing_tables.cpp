@@ -163,8 +163,65 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
     }
 }
 
+bool PointLess(lPOINT a, lPOINT b) {
+    return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+// Crossings within a unit of each other (two when the intersection was
+// uncertain), directly or through others between them, are one: every record
+// takes the cluster's first point, so that no run of a unit or two is left
+// between them and every cut near a vertex moves it to the same place.
+void MergeNearDuplicates(CROSSING_TABLE& table) {
+    std::vector<std::size_t> order(table.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&table](std::size_t a, std::size_t b) {
+        return PointLess(table[a].point, table[b].point);
+    });
+    std::vector<std::size_t> parent(table.size());
+    for (std::size_t i = 0; i < parent.size(); ++i) {
+        parent[i] = i;
+    }
+    const auto root = [&parent](std::size_t i) {
+        while (parent[i] != i) {
+            parent[i] = parent[parent[i]];
+            i = parent[i];
+        }
+        return i;
+    };
+    // Sorted by x: the neighbours within reach follow each record closely.
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const CROSSING_REC& r = table[order[k]];
+        for (std::size_t j = k + 1; j < order.size(); ++j) {
+            const CROSSING_REC& q = table[order[j]];
+            const std::int64_t d = std::max(MergeDistance(r), MergeDistance(q));
+            if (std::int64_t{q.point.x} - r.point.x > 2) {
+                break;
+            }
+            if (std::int64_t{q.point.x} - r.point.x <= d &&
+                std::llabs(std::int64_t{q.point.y} - r.point.y) <= d) {
+                const std::size_t a = root(order[k]);
+                const std::size_t b = root(order[j]);
+                // The lower point in sort order stands for the cluster.
+                const std::size_t keep = PointLess(table[b].point, table[a].point) ? b : a;
+                parent[a] = keep;
+                parent[b] = keep;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const lPOINT p = table[root(i)].point;
+        if (!(table[i].point == p)) {
+            table[i].point = p;
+            table[i].along = PositionAlong(table[i].first.GetEdge(), p);
+        }
+    }
+}
+
 void PrepareTables(CROSSING_TABLES& tables) {
     CROSSING_TABLE& zero = tables.side[0];
+    MergeNearDuplicates(zero);
     const auto less = [](const CROSSING_REC& a, const CROSSING_REC& b) {
         return CompareCrossings(a, b) < 0;
     };
@@ -317,6 +374,7 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
             collector.Add(ea, eb);
         }
     });
+    MergeNearDuplicates(tables.side[0]);
     // Each crossing once per edge: the swapped copies join the same side.
     const std::size_t n = tables.side[0].size();
     for (std::size_t i = 0; i < n; ++i) {

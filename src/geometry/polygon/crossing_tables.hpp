@@ -35,6 +35,11 @@ struct CROSSING_TABLES {
     bool Empty() const { return side[0].empty(); }
 };
 
+// How far apart two crossings, or a crossing and an edge's end, are still one point.
+inline std::int32_t MergeDistance(const CROSSING_REC& r) {
+    return (r.flags & CR_UNCERTAIN_2) != 0 ? 2 : 1;
+}
+
 // By first polygon id (unsigned), first vertex index, position along the
 // first edge, second polygon id and second vertex index.
 int CompareCrossings(const CROSSING_REC& a, const CROSSING_REC& b);

@@ -28,14 +28,24 @@ std::unique_ptr<lPOLY> CopyUntouched(const RUN& run) {
     return poly;
 }
 
+// An arc piece is split at the axis points it passes, like every polygon
+// arc: an end moved onto the other operand's crossing may have crossed one.
+void AddPiece(POLY_BUILDER& builder, const PIECE_EDGE& e) {
+    if (e.arc == 0) {
+        builder.AddPoint(e.s.x, e.s.y);
+        return;
+    }
+    const bool ccw = e.arc == 3;
+    const lPOINT s = e.s - e.centre;
+    const lPOINT t = e.e - e.centre;
+    builder.AddArc({ccw ? t : s, ccw ? s : t, e.centre, e.radius, 0}, ccw ? 1 : 0, false);
+}
+
 std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& contour) {
     POLY_BUILDER builder;
     for (const RUN* run : contour) {
         for (const PIECE_EDGE& e : run->edges) {
-            if (e.arc != 0) {
-                builder.AddArcHeader({ARC_MARK, e.centre.x, e.centre.y, e.radius, e.arc});
-            }
-            builder.AddPoint(e.s.x, e.s.y);
+            AddPiece(builder, e);
         }
     }
     auto poly = std::make_unique<lPOLY>(builder.ToPoly(18));
