@@ -162,9 +162,19 @@ lPOINT Tangent(const POLY_ENTRY& arc, lPOINT at) {
     return Ccw(arc) ? lPOINT{-v.y, v.x} : lPOINT{v.y, -v.x};
 }
 
+// The middle of the arc entry's piece from its point to the next one.
+lPOINT ArcPieceMiddle(const POLY_ENTRY& arc, lPOINT end) {
+    const std::int32_t sense = Ccw(arc) ? 3 : 1;
+    return lPOLY_EDGE::FromArcWords({ARC_MARK, arc.centre.x, arc.centre.y, arc.radius, sense},
+                                    {arc.point, end})
+        .MidPoint();
+}
+
 // Arcs P to Q and Q to R of different circles that continue each other within
-// 20 degrees, with Q within 1.5 and P, R within 6 of one of the two circles:
-// one arc of that circle from P to R.
+// 20 degrees, with Q within 1.5 and P, R and the middle of the other arc
+// within 6 of one of the two circles: one arc of that circle from P to R.
+// (Ends alone on the circle do not make the other arc lie near it: a round
+// end cut by a larger circle has both its ends on that circle.)
 std::optional<POLY_ENTRY> JoinedArc(const POLY_ENTRY& first, const POLY_ENTRY& second, lPOINT r) {
     const lPOINT q = second.point;
     if (Ccw(first) != Ccw(second) ||
@@ -174,9 +184,13 @@ std::optional<POLY_ENTRY> JoinedArc(const POLY_ENTRY& first, const POLY_ENTRY& s
     for (const POLY_ENTRY* circle : {&first, &second}) {
         const lPOINT c = circle->centre;
         const std::int32_t radius = circle->radius;
+        const lPOINT otherMiddle =
+            circle == &first ? ArcPieceMiddle(second, r) : ArcPieceMiddle(first, q);
         if (CircleGap(c, radius, q) <= kArcJunctionOffset &&
             CircleGap(c, radius, first.point) <= kOnCircle &&
-            CircleGap(c, radius, r) <= kOnCircle && ProperPiece(c, Ccw(first), first.point, r) &&
+            CircleGap(c, radius, r) <= kOnCircle &&
+            CircleGap(c, radius, otherMiddle) <= kOnCircle &&
+            ProperPiece(c, Ccw(first), first.point, r) &&
             WithinPiece(c, Ccw(first), first.point, q, r)) {
             POLY_ENTRY joined = first;
             joined.centre = c;

@@ -210,7 +210,7 @@ void ExpectWellFormed(const lPOLYGROUP* head, const std::string& what) {
 TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
     SHAPE_MAKER maker{std::mt19937(12345)};
     const std::int32_t units[] = {1000, 7, 100000, 90000000};
-    for (int trial = 0; trial < 2000; ++trial) {
+    for (int trial = 0; trial < 3000; ++trial) {
         maker.unit = units[trial % 4];
         maker.ox = maker.unit >= 90000000 ? -600000000 : maker.Pick(-1000, 1000);
         maker.oy = maker.unit >= 90000000 ? -600000000 : maker.Pick(-1000, 1000);

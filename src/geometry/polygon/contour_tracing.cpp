@@ -418,7 +418,9 @@ struct TRACER {
         return best;
     }
 
-    // Walks from the run; every return to a point already passed closes a loop.
+    // Walks from the run; every return to a point already passed closes a
+    // loop. A run that leads nowhere (a stretch judged kept on one side of a
+    // thin sliver only) is dropped and the walk steps back to try another.
     void Walk(RUN* first) {
         std::vector<RUN*> path;
         std::vector<lPOINT> points;
@@ -441,6 +443,13 @@ struct TRACER {
                 points.push_back(p);
             }
             run = Continuation(*path.back());
+            while (run == nullptr && !path.empty()) {
+                path.pop_back();
+                points.pop_back();
+                if (!path.empty()) {
+                    run = Continuation(*path.back());
+                }
+            }
         }
     }
 
