@@ -1,6 +1,7 @@
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
+#include "subtraction.hpp"
 
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
@@ -171,14 +172,6 @@ std::string Dump(const lPOLYGROUP& g) {
     return out;
 }
 
-double Perimeter(const lPOLYGROUP& g) {
-    double p = 0.0;
-    for (const lPOLY* q = g.polys; q != nullptr; q = q->next) {
-        p += q->Perimeter();
-    }
-    return p;
-}
-
 // A contact the self-intersection search reports next to a vertex is the
 // rounding of an arc's end onto the grid: on a shallow arc a crossing point
 // half a unit off the circle lies several units along it from the vertex.
@@ -220,7 +213,8 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
             "trial " + std::to_string(trial) + " A " + Dump(a) + " B " + Dump(b);
         const double areaA = PolyGroupArea(&a);
         const double areaB = PolyGroupArea(&b);
-        const double slack = 1e-6 * (areaA + areaB) + 12.0 * (Perimeter(a) + Perimeter(b));
+        const double slack =
+            1e-6 * (areaA + areaB) + 12.0 * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
 
         lPOLYGROUP* inter = nullptr;
         IntersectGroups(inter, a, b);
@@ -240,27 +234,19 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
         }
         EXPECT_NEAR(areaU + areaI, areaA + areaB, slack) << what;
 
-        SUBTRACT_STACK stack;
-        auto ta = std::make_unique<GROUP_EDGE_TREES>(a);
-        GROUP_EDGE_TREES tb;
-        tb.group = new lPOLYGROUP(b);
-        tb.Ensure(0);
-        const int status = BooleanSubtractGroups(stack, ta, tb);
-        double areaD = 0.0;
-        if (status == 0 || status == 2) {
-            areaD = PolyGroupArea(ta->group);
-        } else if (status == 3) {
-            for (const auto& piece : stack) {
-                areaD += PolyGroupArea(piece->group);
-                ExpectWellFormed(piece->group, what + " difference");
+        const SUBTRACTION d = Subtract(a, b);
+        const double areaD = d.Area();
+        if (d.status == 3) {
+            for (const lPOLYGROUP* piece : d.Result()) {
+                ExpectWellFormed(piece, what + " difference");
             }
         }
-        EXPECT_NEAR(areaD, areaA - areaI, slack) << what << " status " << status;
+        EXPECT_NEAR(areaD, areaA - areaI, slack) << what << " status " << d.status;
 
         BMulti bi;
         bg::intersection(ToBoost(a), ToBoost(b), bi);
-        const double chordSlack =
-            slack + 2.0 * Sagitta(maker.unit * 8.0) * (Perimeter(a) + Perimeter(b));
+        const double chordSlack = slack + 2.0 * Sagitta(maker.unit * 8.0) *
+                                              (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
         EXPECT_NEAR(areaI, bg::area(bi), chordSlack) << what;
         FreePolyGroupList(inter);
     }

@@ -1,9 +1,9 @@
 #include "geometry/polygon/poly_boolean.hpp"
 #include "poly_test_shapes.hpp"
+#include "subtraction.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -21,18 +21,6 @@ struct TRACE_PAIR {
 };
 
 constexpr std::int32_t M = ARC_MARK;
-
-double Perimeter(const lPOLYGROUP& g) {
-    double sum = 0.0;
-    for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
-        std::int32_t i = 0;
-        do {
-            sum += p->GetEdgeUnnormalized(i).Length();
-            i = p->NextVertex(i);
-        } while (i != 0);
-    }
-    return sum;
-}
 
 } // namespace
 
@@ -217,7 +205,8 @@ TEST(PolyBooleanTraces, CopperPairsAgreeWithTheReference) {
         const lPOLYGROUP a(WordPoly(c.a));
         const lPOLYGROUP b(WordPoly(c.b));
         // Crossing points move by up to two units onto each other.
-        const double slack = 1e-6 * c.unionArea + 2.0 * (Perimeter(a) + Perimeter(b));
+        const double slack =
+            1e-6 * c.unionArea + 2.0 * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
 
         lPOLYGROUP* inter = nullptr;
         IntersectGroups(inter, a, b);
@@ -228,19 +217,7 @@ TEST(PolyBooleanTraces, CopperPairsAgreeWithTheReference) {
         EXPECT_TRUE(UnionTwoGroups(u, b)) << c.name;
         EXPECT_NEAR(PolyGroupArea(&u), c.unionArea, slack) << c.name;
 
-        SUBTRACT_STACK stack;
-        auto ta = std::make_unique<GROUP_EDGE_TREES>(a);
-        GROUP_EDGE_TREES tb;
-        tb.group = new lPOLYGROUP(b);
-        tb.Ensure(0);
-        const int status = BooleanSubtractGroups(stack, ta, tb);
-        double difference = 0.0;
-        if (status == 0 || status == 2) {
-            difference = PolyGroupArea(ta->group);
-        }
-        for (const auto& piece : stack) {
-            difference += PolyGroupArea(piece->group);
-        }
-        EXPECT_NEAR(difference, c.difference, slack) << c.name << " status " << status;
+        const SUBTRACTION d = Subtract(a, b);
+        EXPECT_NEAR(d.Area(), c.difference, slack) << c.name << " status " << d.status;
     }
 }
