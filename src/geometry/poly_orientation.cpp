@@ -4,7 +4,6 @@
 #include "geometry/segment_helpers.hpp"
 #include "geometry/vertex_tangents.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -146,7 +145,7 @@ int lPOLY::ComputeOrientation() const {
     // With arcs the extreme vertex can be the cusp of a crescent, whose edge
     // tangents nearly oppose each other there and tell nothing; the sign of
     // the area does.
-    if (std::find(words, words + used, ARC_MARK) != words + used) {
+    if (HasArcEntry()) {
         const double area = SignedArea();
         if (area != 0.0) {
             return area < 0.0 ? 1 : 0;

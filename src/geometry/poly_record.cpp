@@ -257,6 +257,15 @@ bool lPOLY::HasPlainVertex() const {
     return false;
 }
 
+bool lPOLY::HasArcEntry() const {
+    for (std::int32_t index = 0; index < used; index = index + (IsArcEntry(index) ? 7 : 2)) {
+        if (IsArcEntry(index)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool lPOLY::operator==(const lPOLY& other) const {
     return used == other.used && std::equal(words, words + used, other.words);
 }

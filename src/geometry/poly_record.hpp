@@ -146,6 +146,8 @@ struct lPOLY {
     // True for null, fewer than two vertices, or two closed plain vertices.
     static bool IsDegenerate(const lPOLY* poly);
     bool HasPlainVertex() const;
+    // Read from the words, whatever the flags say.
+    bool HasArcEntry() const;
     bool IsOpen() const { return (flags & PF_OPEN) != 0; }
     // The used words are equal; flags, box and id are not compared.
     bool operator==(const lPOLY& other) const;

@@ -49,13 +49,17 @@ bool IsSliverPolygon(const lPOLY& poly, std::uint32_t w, std::int32_t n) {
     if (w == 0 || poly.count > n || poly.count < 3) {
         return false;
     }
+    // A short side makes a triangle thin, but not a shape bounded by arcs:
+    // two quarter arcs and a stub of a side can enclose a wide lens.
+    const bool straight =
+        std::find(poly.words, poly.words + poly.used, ARC_MARK) == poly.words + poly.used;
     std::int32_t longest = 0;
     std::int64_t longestSize = -1;
     std::int32_t index = 0;
     do {
         const END_PTS ends = poly.EdgeEndPoints(index);
         const std::int64_t size = EdgeSize(ends.start, ends.end);
-        if (poly.count == 3 && size <= std::int64_t{w}) {
+        if (straight && poly.count == 3 && size <= std::int64_t{w}) {
             return true;
         }
         if (size > longestSize) {
