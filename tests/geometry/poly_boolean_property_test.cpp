@@ -202,11 +202,11 @@ void ExpectWellFormed(const lPOLYGROUP* head, const std::string& what) {
 
 TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
     SHAPE_MAKER maker{std::mt19937(12345)};
-    const std::int32_t units[] = {1000, 7, 100000, 90000000};
+    const std::int32_t units[] = {1000, 7, 100000, 110000000};
     for (int trial = 0; trial < 3000; ++trial) {
         maker.unit = units[trial % 4];
-        maker.ox = maker.unit >= 90000000 ? -600000000 : maker.Pick(-1000, 1000);
-        maker.oy = maker.unit >= 90000000 ? -600000000 : maker.Pick(-1000, 1000);
+        maker.ox = maker.unit >= 110000000 ? -900000000 : maker.Pick(-1000, 1000);
+        maker.oy = maker.unit >= 110000000 ? -900000000 : maker.Pick(-1000, 1000);
         const lPOLYGROUP a = maker.Shape();
         const lPOLYGROUP b = maker.Shape();
         const std::string what =
