@@ -261,7 +261,9 @@ bool CleanPass(lPOLY& poly) {
     for (std::size_t j = 0; j < n; ++j) {
         const POLY_ENTRY& q = in[j];
         const POLY_ENTRY& prev = out.empty() ? in[n - 1] : out.back();
-        const POLY_ENTRY& next = in[(j + 1) % n];
+        // The last corner is judged against the first one as it was kept:
+        // two neighbours each dropped against the other would lose a corner.
+        const POLY_ENTRY& next = j + 1 == n && !out.empty() ? out.front() : in[(j + 1) % n];
         if (!out.empty() && prev.point == q.point && !IsProtectedPoint(q.point)) {
             changed = true;
             continue;

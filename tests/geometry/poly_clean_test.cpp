@@ -77,3 +77,22 @@ TEST(CleanArcJunctions, TouchPointStays) {
     kept.Clean(true);
     EXPECT_TRUE(HasVertex(kept, {866, 500}));
 }
+
+TEST(CleanArcJunctions, CornerAtTheSeamOfTheWalkStays) {
+    // A 100-wide trace joined to a pad's outline: the trace's bottom-left
+    // corner lies where the walk wraps around, between two vertices that are
+    // each nearly in line with their neighbours. Dropping both would pull the
+    // trace's long side 90 units over at its foot.
+    lPOLY poly =
+        WordPoly({3289960, 8057546, 3290050, 8056366, 3289681, 8051672, 3288581, 8047082, 3286777,
+                  8042736, 3284329, 8038725, 3284309, 8038708, 3281255, 8035125, 3280358, 8034368,
+                  M,       3280390, 8034330, 50,      3,       3280340, 8034330, 3280390, 8034280,
+                  3280422, 8034292, 3281318, 8035048, 3281328, 8035058, 3284374, 8038632, 3284403,
+                  8038654, 3286863, 8042684, 3288679, 8047059, 3289780, 8051656, 3290150, 8056374,
+                  3290060, 8057550, 3290060, 8057554, M,       3290010, 8173940, 50,      3,
+                  3290060, 8173940, M,       3290010, 8173940, 50,      3,       3290010, 8173990,
+                  3289960, 8173940, M,       3290010, 8057550, 50,      3,       3289960, 8057550});
+    const double before = poly.SignedArea();
+    poly.Clean(false);
+    EXPECT_NEAR(poly.SignedArea(), before, 1e3);
+}
