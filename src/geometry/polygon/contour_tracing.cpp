@@ -251,7 +251,8 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
 // boundary tells on which side the whole run lies. Where the two boundaries
 // run close together for a stretch, a point further along may still be clear
 // of it: the middles of the longest pieces are tried, then their quarters.
-// The point found, or the last one tried, on the boundary.
+// The point found; failing that, the middle of the longest piece, which lies
+// on the other boundary.
 DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
     constexpr std::size_t kPieces = 8;
     std::vector<const PIECE_EDGE*> pieces;
