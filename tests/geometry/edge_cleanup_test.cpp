@@ -141,6 +141,17 @@ TEST(CleanPolygonEdges, JointOffTangentOnlyByRoundingStaysPut) {
     }
 }
 
+TEST(CleanPolygonEdges, SmallPolygonIsNotGrownOutOfItsBox) {
+    // A polygon of short edges 20 units across: neighbours of a short edge
+    // whose lines meet far off must not be stretched out to meet there.
+    lPOLY poly =
+        WordPoly({915, -614, 910, -620, 911, -623, 922, -628, 930, -623, 930, -619, 925, -614});
+    const lRECT box = poly.box;
+    CleanPolygonEdges(poly, 1, 10);
+    EXPECT_TRUE(box.ContainsPoint({poly.box.minx, poly.box.miny}));
+    EXPECT_TRUE(box.ContainsPoint({poly.box.maxx, poly.box.maxy}));
+}
+
 TEST(CleanPolygonEdges, ShortEdgeBridgesToAnArcAndShortTailFolds) {
     // A 4-unit edge between the line x = 600 and an arc of radius 1000 about
     // the origin: the two meet at (600, 800).

@@ -220,6 +220,15 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
         IntersectGroups(inter, a, b);
         const double areaI = PolyGroupListArea(inter);
         ExpectWellFormed(inter, what + " intersection");
+        // Within the sliver allowance: a hole up to 12 wide may have been dropped.
+        const auto holds = [](const lPOLYGROUP& g, lPOINT p) {
+            return g.ContainsPoint(p.x, p.y) || g.DistanceToBoundary(p.x, p.y) <= 12U;
+        };
+        for (const lPOLYGROUP* g = inter; g != nullptr; g = g->next) {
+            GROUP_EDGE_TREES piece(*g);
+            const lPOINT p = piece.InteriorPoint();
+            EXPECT_TRUE(holds(a, p) && holds(b, p)) << what << " point " << p.x << "," << p.y;
+        }
 
         lPOLYGROUP u(a);
         double areaU = areaA + areaB;

@@ -17,6 +17,9 @@ namespace {
 
 constexpr double kSpikeAngle = 0.20943951023931956; // 12 degrees
 constexpr double kSpikeGap = 5.0;
+// How far from the short edge its neighbours may meet: farther, they would
+// grow a spike out of the shape instead of restoring a cut-off corner.
+constexpr double kBridgeReach = 10.0;
 
 std::int64_t Size(const lPOLY_EDGE& e) {
     const END_PTS ends = e.EndPoints();
@@ -131,6 +134,9 @@ bool BridgeShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE*
             continue;
         }
         const double d = AxisExactLength(x - mid);
+        if (d > kBridgeReach) {
+            continue;
+        }
         if (best == kNoPoint || d < bestDistance) {
             best = x;
             bestDistance = d;

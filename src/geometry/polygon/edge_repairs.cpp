@@ -248,8 +248,10 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
         if (angle <= kFoldAngle) {
             return false;
         }
+        // Only a corner the short edge cut off is restored: lines that meet
+        // far away would grow a spike out of the shape.
         const lPOINT x = IntersectSegmentLines(ps, ns);
-        if (x == kNoPoint) {
+        if (x == kNoPoint || !PointsNear(x, s, ps.end) || !PointsNear(x, s, ns.start)) {
             return false;
         }
         p->edge.SetEndPoint(1, x);
