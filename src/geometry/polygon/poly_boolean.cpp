@@ -94,9 +94,8 @@ bool HasGroup(const GROUP_EDGE_TREES& g) {
     return g.group != nullptr && !lPOLY::IsDegenerate(g.group->polys);
 }
 
-} // namespace
-
-UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
+// The union; a new group gets its trees only when the caller will search it.
+UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     UNION_RESULT result;
     if (!HasGroup(a) || !HasGroup(b)) {
         result.kind = HasGroup(a) ? UNION_KIND::OperandA : UNION_KIND::NoMerge;
@@ -137,15 +136,26 @@ UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
         groups.reset(new lPOLYGROUP);
     }
     TakeTagFrom(*groups, a.group->tag);
-    result.group = TreesAround(groups, 1);
+    if (withTrees) {
+        result.group = TreesAround(groups, 1);
+    } else {
+        result.group = std::make_unique<GROUP_EDGE_TREES>();
+        result.group->group = groups.release();
+    }
     result.kind = UNION_KIND::NewGroup;
     return result;
+}
+
+} // namespace
+
+UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
+    return UnionOf(a, b, true);
 }
 
 bool UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
     GROUP_EDGE_TREES ta(a);
     GROUP_EDGE_TREES tb(b);
-    UNION_RESULT r = BooleanUnionGroups(ta, tb);
+    UNION_RESULT r = UnionOf(ta, tb, false);
     lPOLYGROUP* source = nullptr;
     switch (r.kind) {
     case UNION_KIND::NoMerge:
