@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -173,16 +174,12 @@ bool PointLess(lPOINT a, lPOINT b) {
 // between them and every cut near a vertex moves it to the same place.
 void MergeNearDuplicates(CROSSING_TABLE& table) {
     std::vector<std::size_t> order(table.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
+    std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&table](std::size_t a, std::size_t b) {
         return PointLess(table[a].point, table[b].point);
     });
     std::vector<std::size_t> parent(table.size());
-    for (std::size_t i = 0; i < parent.size(); ++i) {
-        parent[i] = i;
-    }
+    std::iota(parent.begin(), parent.end(), std::size_t{0});
     const auto root = [&parent](std::size_t i) {
         while (parent[i] != i) {
             parent[i] = parent[parent[i]];
@@ -196,7 +193,7 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
         for (std::size_t j = k + 1; j < order.size(); ++j) {
             const CROSSING_REC& q = table[order[j]];
             const std::int64_t d = std::max(MergeDistance(r), MergeDistance(q));
-            if (std::int64_t{q.point.x} - r.point.x > 2) {
+            if (std::int64_t{q.point.x} - r.point.x > kMaxMergeDistance) {
                 break;
             }
             if (std::int64_t{q.point.x} - r.point.x <= d &&

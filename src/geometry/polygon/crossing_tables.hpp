@@ -36,8 +36,9 @@ struct CROSSING_TABLES {
 };
 
 // How far apart two crossings, or a crossing and an edge's end, are still one point.
+inline constexpr std::int32_t kMaxMergeDistance = 2;
 inline std::int32_t MergeDistance(const CROSSING_REC& r) {
-    return (r.flags & CR_UNCERTAIN_2) != 0 ? 2 : 1;
+    return (r.flags & CR_UNCERTAIN_2) != 0 ? kMaxMergeDistance : 1;
 }
 
 // By first polygon id (unsigned), first vertex index, position along the
