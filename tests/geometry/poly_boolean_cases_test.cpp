@@ -3,6 +3,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/result_assembly.hpp"
 #include "poly_test_shapes.hpp"
+#include "subtraction.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -150,26 +151,18 @@ TEST(PolyBooleanCases, NestingContactAndCoincidence) {
         const UNION_RESULT u = BooleanUnionGroups(*ua, *ub);
         EXPECT_EQ(u.kind, c.unionKind) << c.name;
 
-        SUBTRACT_STACK stack;
-        auto da = Trees(a, 1);
-        auto db = Trees(b, 0);
-        const int status = BooleanSubtractGroups(stack, da, *db);
-        EXPECT_EQ(status, c.status) << c.name;
-        double area = 0.0;
-        if (status == 0 || status == 2) {
-            ASSERT_TRUE(da) << c.name;
-            area = PolyGroupArea(da->group);
-            if (status == 2) {
-                EXPECT_EQ(HoleCount(*da->group), c.holes) << c.name;
+        const SUBTRACTION d = Subtract(a, b);
+        EXPECT_EQ(d.status, c.status) << c.name;
+        if (d.status == 0 || d.status == 2) {
+            ASSERT_TRUE(d.a) << c.name;
+            if (d.status == 2) {
+                EXPECT_EQ(HoleCount(*d.a->group), c.holes) << c.name;
             }
-        } else if (status == 3) {
-            for (const auto& piece : stack) {
-                area += PolyGroupArea(piece->group);
-            }
-            ASSERT_EQ(stack.size(), c.stacked) << c.name;
-            EXPECT_EQ(HoleCount(*stack.back()->group), c.holes) << c.name;
+        } else if (d.status == 3) {
+            ASSERT_EQ(d.stack.size(), c.stacked) << c.name;
+            EXPECT_EQ(HoleCount(*d.stack.back()->group), c.holes) << c.name;
         }
-        EXPECT_NEAR(area, c.difference, 1.0) << c.name;
+        EXPECT_NEAR(d.Area(), c.difference, 1.0) << c.name;
 
         lPOLYGROUP* out = nullptr;
         IntersectGroups(out, a, b);
@@ -253,11 +246,9 @@ TEST(PolyBooleanCases, ResultTagsTakeTheHighBitsOfA) {
     ASSERT_EQ(u.kind, UNION_KIND::NewGroup);
     EXPECT_EQ(u.group->group->tag & ~63, 0x1C0);
 
-    SUBTRACT_STACK stack;
-    auto da = Trees(a, 1);
-    auto db = Trees(b, 0);
-    ASSERT_EQ(BooleanSubtractGroups(stack, da, *db), 3);
-    for (const auto& piece : stack) {
+    const SUBTRACTION d = Subtract(a, b);
+    ASSERT_EQ(d.status, 3);
+    for (const auto& piece : d.stack) {
         EXPECT_EQ(piece->group->tag & ~63, 0x1C0);
     }
 }
