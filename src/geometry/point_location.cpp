@@ -205,35 +205,25 @@ bool NearLeaf(const EDGE_TREE_NODE& node, WALK& w) {
         return false;
     };
     const bool straddles = YStraddles(l.s, l.e, w.qy);
-    if (w.qx < node.box.minx) {
-        // Just left of the box the point can still lie within the tolerance
-        // of the edge: the leftmost end of a slanted edge or of an arc.
-        if (node.box.minx - w.qx < w.tol && IsNearLeafEdge(l, node, w) && near()) {
-            return true;
-        }
+    // Just left of the box the point can still lie within the tolerance of
+    // the edge: the leftmost end of a slanted edge or of an arc.
+    const bool leftOfBox = w.qx < node.box.minx;
+    if ((!leftOfBox || node.box.minx - w.qx < w.tol) && IsNearLeafEdge(l, node, w) && near()) {
+        return true;
+    }
+    if (leftOfBox) {
         if (straddles) {
             w.AddWinding(l.dy);
         }
         return false;
     }
     if (!l.arc) {
-        if (l.dx == 0.0) {
-            return std::fabs(w.qx - node.box.minx) < w.tol && near();
-        }
-        const double dist = PointToDirectionLineDistance(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y);
-        if (dist < w.tol && near()) {
-            return true;
-        }
-        if (straddles && SegmentCrossesRight(l, w)) {
+        if (l.dx != 0.0 && straddles && SegmentCrossesRight(l, w)) {
             w.AddWinding(l.dy);
         }
         return false;
     }
-    const double sd = ArcRadialDistance(RelativeToCentre(l, w), l.edge);
-    if (std::fabs(sd) < w.tol && near()) {
-        return true;
-    }
-    if (straddles && ArcCrossesRight(l, sd)) {
+    if (straddles && ArcCrossesRight(l, ArcRadialDistance(RelativeToCentre(l, w), l.edge))) {
         w.AddWinding(l.dy);
     }
     return false;
