@@ -2,10 +2,10 @@
 // and a million nearest-boundary queries; the crossing test of two
 // 100,000-edge polygons that meet at one place and the self-intersection test
 // of a simple 100,000-vertex polygon.
-#include "geometry/point_location.hpp"
+#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

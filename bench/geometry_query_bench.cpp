@@ -1,8 +1,8 @@
 // A million point-to-edge nearest-point queries (segments and arcs) and a
 // million edge-edge intersections over random edges in the valid range.
-#include "geometry/distances.hpp"
-#include "geometry/intersections.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // Until the Gerber reader exists, the layers' D01/D03 records with their C
 // and R apertures are read here in a few lines: round and rectangular pads,
 // round-ended traces (rectangular-aperture draws are left out).
-#include "geometry/poly_builder.hpp"
+#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 

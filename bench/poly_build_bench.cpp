@@ -1,8 +1,8 @@
 // Builds and normalises 100,000 polygons through the vertex builder: circles,
 // boxes and 50-point outlines with arcs, a third each.
-#include "geometry/poly_builder.hpp"
-#include "geometry/poly_record.hpp"
-#include "geometry/rect.hpp"
+#include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_record.hpp"
+#include "geometry/primitives/rect.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>

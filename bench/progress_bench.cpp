@@ -1,4 +1,4 @@
-#include "foundation/progress.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "platform/platform.hpp"
 
 #include <benchmark/benchmark.h>

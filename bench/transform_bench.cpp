@@ -1,7 +1,7 @@
 // Transforms a million points through the current point transform under a
 // quarter turn, an eighth turn and a 30-degree turn.
-#include "geometry/point.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/point.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

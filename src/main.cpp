@@ -1,6 +1,6 @@
-#include "foundation/exceptions.hpp"
-#include "foundation/headless_log.hpp"
-#include "foundation/messages.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/headless_log.hpp"
+#include "foundation/reporting/messages.hpp"
 
 #include <cstdio>
 

@@ -9,14 +9,14 @@
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
-#include "foundation/abort_guard.hpp"
-#include "foundation/count_texts.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/messages.hpp"
-#include "foundation/reporting_state.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
-#include "geometry/step_repeat.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <cassert>
 #include <new>

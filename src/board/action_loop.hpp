@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/board_database.hpp"
-#include "foundation/small_int_set.hpp"
+#include "foundation/containers/small_int_set.hpp"
 
 #include <array>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/point.hpp"
+#include "geometry/primitives/point.hpp"
 
 #include <array>
 #include <cstdint>

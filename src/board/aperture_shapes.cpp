@@ -3,11 +3,11 @@
 #include "board/board_database.hpp"
 #include "board/nc_tool_table.hpp"
 #include "board/thermal_shapes.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/numeric.hpp"
-#include "foundation/resolution.hpp"
-#include "foundation/strings.hpp"
-#include "foundation/units.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/text/strings.hpp"
+#include "foundation/numbers/units.hpp"
 
 #include <algorithm>
 #include <cmath>

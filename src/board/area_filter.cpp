@@ -2,7 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/extents_moves.hpp"
-#include "geometry/intersections.hpp"
+#include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/board_storage.hpp"
-#include "geometry/rect.hpp"
+#include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
 

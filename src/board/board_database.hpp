@@ -7,7 +7,7 @@
 #include "board/element_properties.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/nc_tool_table.hpp"
-#include "geometry/step_repeat.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
-#include "geometry/arc_split.hpp"
+#include "geometry/arcs/arc_split.hpp"
 
 namespace {
 

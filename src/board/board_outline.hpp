@@ -1,10 +1,10 @@
 #pragma once
 
 #include "board/board_database.hpp"
-#include "foundation/small_int_set.hpp"
-#include "geometry/clist.hpp"
-#include "geometry/poly_edge.hpp"
-#include "geometry/quadtree.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "geometry/primitives/clist.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/search/quadtree.hpp"
 
 #include <memory>
 #include <vector>

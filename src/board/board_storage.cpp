@@ -1,6 +1,6 @@
 #include "board/board_storage.hpp"
 
-#include "geometry/poly_lists.hpp"
+#include "geometry/records/poly_lists.hpp"
 
 #include <utility>
 

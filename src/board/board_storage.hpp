@@ -1,12 +1,12 @@
 #pragma once
 
 #include "board/element_properties.hpp"
-#include "geometry/arc.hpp"
-#include "geometry/element_ref.hpp"
-#include "geometry/point.hpp"
-#include "geometry/poly_group.hpp"
-#include "geometry/rect.hpp"
-#include "geometry/step_repeat.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/primitives/element_ref.hpp"
+#include "geometry/primitives/point.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/primitives/rect.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "board/board_walks.hpp"
 
 #include "board/board_services.hpp"
-#include "geometry/step_repeat.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/board_database.hpp"
-#include "geometry/clist.hpp"
+#include "geometry/primitives/clist.hpp"
 
 #include <cstdint>
 #include <map>

@@ -1,9 +1,9 @@
 #include "board/dcode_table.hpp"
 
 #include "board/aperture_shapes.hpp"
-#include "foundation/binary_search.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/containers/binary_search.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "board/element_adding.hpp"
 
 #include "board/sublayer_states.hpp"
-#include "geometry/range_checks.hpp"
+#include "geometry/primitives/range_checks.hpp"
 
 #include <algorithm>
 #include <utility>

@@ -1,9 +1,9 @@
 #include "board/element_properties.hpp"
 
-#include "foundation/format.hpp"
-#include "foundation/key_value_fields.hpp"
-#include "foundation/leading_numbers.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/text/key_value_fields.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/text/strings.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "board/element_adding.hpp"
 #include "board/element_bbox.hpp"
 #include "board/traversal.hpp"
-#include "foundation/count_texts.hpp"
-#include "foundation/messages.hpp"
-#include "foundation/numeric.hpp"
-#include "geometry/point_transforms.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/point_transforms.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "board/board_database.hpp"
-#include "foundation/small_int_set.hpp"
+#include "foundation/containers/small_int_set.hpp"
 
 // Extents; the empty box when nothing qualifies.
 lRECT GetRegionExtent(const REGION* region, bool withAperture, bool onlyShown);

@@ -1,6 +1,6 @@
 #include "board/guarded_layer_loops.hpp"
 
-#include "foundation/abort_guard.hpp"
+#include "foundation/reporting/abort_guard.hpp"
 
 #include <new>
 

@@ -3,9 +3,9 @@
 #include "board/element_adding.hpp"
 #include "board/sublayer_states.hpp"
 #include "board/work_banks.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/messages.hpp"
-#include "foundation/reporting_state.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 
 #include <new>
 

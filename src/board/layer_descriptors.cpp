@@ -2,13 +2,13 @@
 
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
-#include "foundation/count_texts.hpp"
-#include "foundation/errors.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/layer_types.hpp"
-#include "foundation/leading_numbers.hpp"
-#include "foundation/macro_args.hpp"
-#include "foundation/paths.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/text/macro_args.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <cstdlib>

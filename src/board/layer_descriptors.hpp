@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/small_int_set.hpp"
+#include "foundation/containers/small_int_set.hpp"
 
 #include <array>
 #include <cstddef>

@@ -4,11 +4,11 @@
 #include "board/board_services.hpp"
 #include "board/board_walks.hpp"
 #include "board/extents_moves.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/format.hpp"
-#include "foundation/keywords.hpp"
-#include "foundation/macro_args.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/text/keywords.hpp"
+#include "foundation/text/macro_args.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <charconv>

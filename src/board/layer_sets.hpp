@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/int_ranges.hpp"
-#include "foundation/small_int_set.hpp"
-#include "geometry/rect.hpp"
+#include "foundation/numbers/int_ranges.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "geometry/primitives/rect.hpp"
 
 #include <array>
 #include <functional>

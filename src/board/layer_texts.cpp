@@ -1,11 +1,11 @@
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/layer_descriptors.hpp"
-#include "foundation/format.hpp"
+#include "foundation/text/format.hpp"
 #include "foundation/layer_types.hpp"
-#include "foundation/macro_args.hpp"
-#include "foundation/messages.hpp"
-#include "foundation/paths.hpp"
+#include "foundation/text/macro_args.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/files/paths.hpp"
 
 #include <array>
 

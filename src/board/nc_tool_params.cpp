@@ -1,7 +1,7 @@
 #include "board/nc_tool_table.hpp"
-#include "foundation/leading_numbers.hpp"
-#include "foundation/macro_args.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/text/macro_args.hpp"
+#include "foundation/text/strings.hpp"
 
 namespace {
 

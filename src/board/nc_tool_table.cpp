@@ -2,11 +2,11 @@
 
 #include "board/aperture_shapes.hpp"
 #include "board/board_database.hpp"
-#include "foundation/database_units.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/numeric.hpp"
-#include "foundation/resolution.hpp"
-#include "foundation/units.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
 
 namespace {
 

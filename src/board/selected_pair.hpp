@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/element_ref.hpp"
+#include "geometry/primitives/element_ref.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,5 +1,5 @@
 #include "board/aperture_shape.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/text/strings.hpp"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #include "board/thermal_shapes.hpp"
 
-#include "foundation/database_units.hpp"
-#include "foundation/format.hpp"
-#include "foundation/number_texts.hpp"
-#include "foundation/numeric.hpp"
-#include "foundation/resolution.hpp"
-#include "foundation/units.hpp"
-#include "geometry/rotations.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/numbers/number_texts.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
+#include "geometry/primitives/rotations.hpp"
 
 #include <algorithm>
 #include <cmath>

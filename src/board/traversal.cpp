@@ -2,7 +2,7 @@
 
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
-#include "geometry/step_repeat.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <algorithm>
 

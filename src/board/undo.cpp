@@ -6,10 +6,10 @@
 #include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
 #include "board/work_banks.hpp"
-#include "foundation/count_texts.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/format.hpp"
-#include "foundation/messages.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 
 #include <algorithm>

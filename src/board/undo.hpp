@@ -2,7 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
-#include "foundation/small_int_set.hpp"
+#include "foundation/containers/small_int_set.hpp"
 
 #include <array>
 #include <cstdint>

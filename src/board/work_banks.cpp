@@ -8,10 +8,10 @@
 #include "board/sublayer_merge.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
-#include "foundation/busy_scope.hpp"
-#include "foundation/errors.hpp"
-#include "foundation/log_file.hpp"
-#include "foundation/messages.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/files/log_file.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 
 #include <algorithm>

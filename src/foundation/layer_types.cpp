@@ -1,10 +1,10 @@
 #include "foundation/layer_types.hpp"
 
-#include "foundation/format.hpp"
-#include "foundation/keywords.hpp"
-#include "foundation/leading_numbers.hpp"
-#include "foundation/paths.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/text/keywords.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <array>
 #include <regex>

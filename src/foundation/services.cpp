@@ -1,7 +1,7 @@
 #include "foundation/services.hpp"
 
-#include "foundation/errors.hpp"
-#include "foundation/log_file.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/files/log_file.hpp"
 
 void BoardServices::HandleOutOfMemory(std::string_view message, std::uint32_t size) {
     SetViewChanged();

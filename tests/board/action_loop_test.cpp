@@ -1,9 +1,9 @@
 #include "action_board.hpp"
 #include "board/traversal.hpp"
 #include "board_dump.hpp"
-#include "foundation/abort_guard.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/reporting_state.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 
 #include <new>

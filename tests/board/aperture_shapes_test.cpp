@@ -1,7 +1,7 @@
 #include "board/aperture_shapes.hpp"
 #include "board/thermal_shapes.hpp"
 #include "board_fixture.hpp"
-#include "foundation/units.hpp"
+#include "foundation/numbers/units.hpp"
 
 namespace {
 

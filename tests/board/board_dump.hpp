@@ -2,7 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/traversal.hpp"
-#include "foundation/format.hpp"
+#include "foundation/text/format.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "board/board_database.hpp"
-#include "foundation/reporting_state.hpp"
-#include "geometry/poly_group.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <gtest/gtest.h>

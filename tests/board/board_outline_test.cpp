@@ -2,7 +2,7 @@
 #include "board/aperture_shape.hpp"
 #include "board/board_outline.hpp"
 #include "board/layer_sets.hpp"
-#include "foundation/format.hpp"
+#include "foundation/text/format.hpp"
 
 #include <algorithm>
 #include <string>

@@ -4,7 +4,7 @@
 #include "board/extents_moves.hpp"
 #include "board/traversal.hpp"
 #include "board_dump.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <vector>
 

@@ -3,8 +3,8 @@
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "board_dump.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/reporting_state.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 
 #include <new>
 #include <stdexcept>

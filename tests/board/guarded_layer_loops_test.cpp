@@ -1,7 +1,7 @@
 #include "action_board.hpp"
 #include "board/guarded_layer_loops.hpp"
-#include "foundation/abort_guard.hpp"
-#include "foundation/reporting_state.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #include "action_board.hpp"
 #include "board/guarded_visits.hpp"
-#include "foundation/exceptions.hpp"
-#include "geometry/step_repeat.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <functional>
 #include <new>

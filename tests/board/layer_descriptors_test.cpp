@@ -2,8 +2,8 @@
 #include "board/element_adding.hpp"
 #include "board_fixture.hpp"
 #include "foundation/layer_types.hpp"
-#include "foundation/macro_args.hpp"
-#include "foundation/messages.hpp"
+#include "foundation/text/macro_args.hpp"
+#include "foundation/reporting/messages.hpp"
 
 #include <random>
 #include <set>

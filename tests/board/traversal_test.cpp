@@ -1,6 +1,6 @@
 #include "action_board.hpp"
 #include "board/traversal.hpp"
-#include "geometry/step_repeat.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <vector>
 

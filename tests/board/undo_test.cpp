@@ -3,9 +3,9 @@
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "board_dump.hpp"
-#include "geometry/point_transforms.hpp"
-#include "geometry/rotation.hpp"
-#include "geometry/rotations.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/primitives/rotation.hpp"
+#include "geometry/primitives/rotations.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "foundation/busy_scope.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/progress.hpp"
-#include "foundation/progress_captions.hpp"
-#include "foundation/working_scope.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "foundation/reporting/progress_captions.hpp"
+#include "foundation/reporting/working_scope.hpp"
 #include "reporting_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/byte_buffer.hpp"
+#include "foundation/containers/byte_buffer.hpp"
 
 #include <gtest/gtest.h>
 #include <new>

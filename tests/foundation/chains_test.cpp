@@ -1,5 +1,5 @@
-#include "foundation/binary_search.hpp"
-#include "foundation/chains.hpp"
+#include "foundation/containers/binary_search.hpp"
+#include "foundation/containers/chains.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

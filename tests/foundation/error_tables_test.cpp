@@ -1,5 +1,5 @@
-#include "foundation/error_tables.hpp"
-#include "foundation/errors.hpp"
+#include "foundation/reporting/error_tables.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "reporting_fixture.hpp"
 
 #include <gtest/gtest.h>

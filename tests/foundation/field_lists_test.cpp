@@ -1,5 +1,5 @@
 #include "comma_locale.hpp"
-#include "foundation/field_lists.hpp"
+#include "foundation/text/field_lists.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "foundation/format.hpp"
+#include "foundation/text/format.hpp"
 
 #include <clocale>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "foundation/abort_guard.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/working_scope.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/working_scope.hpp"
 #include "reporting_fixture.hpp"
 
 #include <filesystem>

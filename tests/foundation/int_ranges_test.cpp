@@ -1,4 +1,4 @@
-#include "foundation/int_ranges.hpp"
+#include "foundation/numbers/int_ranges.hpp"
 
 #include <climits>
 #include <gtest/gtest.h>

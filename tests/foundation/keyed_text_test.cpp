@@ -1,7 +1,7 @@
 #include "comma_locale.hpp"
-#include "foundation/date_stamps.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/keyed_text.hpp"
+#include "foundation/text/date_stamps.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/text/keyed_text.hpp"
 #include "platform/recording/recording_platform.hpp"
 #include "units_fixture.hpp"
 

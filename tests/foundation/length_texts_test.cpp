@@ -1,6 +1,6 @@
 #include "comma_locale.hpp"
-#include "foundation/length_texts.hpp"
-#include "foundation/units.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "units_fixture.hpp"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "comma_locale.hpp"
-#include "foundation/key_value_fields.hpp"
-#include "foundation/macro_args.hpp"
+#include "foundation/text/key_value_fields.hpp"
+#include "foundation/text/macro_args.hpp"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "foundation/count_texts.hpp"
-#include "foundation/messages.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "reporting_fixture.hpp"
 
 #include <gtest/gtest.h>

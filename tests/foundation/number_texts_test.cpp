@@ -1,5 +1,5 @@
-#include "foundation/flags.hpp"
-#include "foundation/number_texts.hpp"
+#include "foundation/numbers/flags.hpp"
+#include "foundation/numbers/number_texts.hpp"
 
 #include <clocale>
 #include <gtest/gtest.h>

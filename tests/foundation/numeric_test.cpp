@@ -1,6 +1,6 @@
-#include "foundation/hash_table_sizes.hpp"
-#include "foundation/numeric.hpp"
-#include "foundation/quadratic.hpp"
+#include "foundation/numbers/hash_table_sizes.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/quadratic.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

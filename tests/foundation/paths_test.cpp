@@ -1,4 +1,4 @@
-#include "foundation/paths.hpp"
+#include "foundation/files/paths.hpp"
 #include "scratch_fixture.hpp"
 
 #include <gtest/gtest.h>

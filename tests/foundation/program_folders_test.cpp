@@ -1,4 +1,4 @@
-#include "foundation/program_folders.hpp"
+#include "foundation/files/program_folders.hpp"
 #include "scratch_fixture.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/registry.hpp"
+#include "foundation/files/registry.hpp"
 #include "scratch_fixture.hpp"
 
 namespace {

@@ -1,10 +1,10 @@
-#include "foundation/base64.hpp"
-#include "foundation/file_services.hpp"
-#include "foundation/log_file.hpp"
-#include "foundation/paths.hpp"
-#include "foundation/report_file.hpp"
-#include "foundation/reporting_state.hpp"
-#include "foundation/update_query.hpp"
+#include "foundation/text/base64.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/log_file.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/files/report_file.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/files/update_query.hpp"
 #include "scratch_fixture.hpp"
 
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#include "foundation/database_units.hpp"
-#include "foundation/resolution.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/resolution.hpp"
 
 #include <gtest/gtest.h>
 

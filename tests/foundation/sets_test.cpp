@@ -1,5 +1,5 @@
-#include "foundation/bit_array.hpp"
-#include "foundation/small_int_set.hpp"
+#include "foundation/containers/bit_array.hpp"
+#include "foundation/containers/small_int_set.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "comma_locale.hpp"
-#include "foundation/count_texts.hpp"
-#include "foundation/strings.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "foundation/file_system.hpp"
-#include "foundation/temp_area.hpp"
+#include "foundation/files/file_system.hpp"
+#include "foundation/files/temp_area.hpp"
 #include "scratch_fixture.hpp"
 
 #include <sys/stat.h>

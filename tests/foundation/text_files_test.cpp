@@ -1,6 +1,6 @@
-#include "foundation/headless_log.hpp"
-#include "foundation/log_file.hpp"
-#include "foundation/text_files.hpp"
+#include "foundation/reporting/headless_log.hpp"
+#include "foundation/files/log_file.hpp"
+#include "foundation/files/text_files.hpp"
 #include "scratch_fixture.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "foundation/timing_texts.hpp"
+#include "foundation/reporting/timing_texts.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <gtest/gtest.h>

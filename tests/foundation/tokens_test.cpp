@@ -1,7 +1,7 @@
 #include "comma_locale.hpp"
-#include "foundation/line_reading.hpp"
-#include "foundation/pair_list.hpp"
-#include "foundation/tokens.hpp"
+#include "foundation/text/line_reading.hpp"
+#include "foundation/containers/pair_list.hpp"
+#include "foundation/text/tokens.hpp"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "comma_locale.hpp"
-#include "foundation/keywords.hpp"
-#include "foundation/unit_words.hpp"
-#include "foundation/units.hpp"
+#include "foundation/text/keywords.hpp"
+#include "foundation/numbers/unit_words.hpp"
+#include "foundation/numbers/units.hpp"
 
 #include <array>
 #include <gtest/gtest.h>

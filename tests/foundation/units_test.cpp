@@ -1,8 +1,8 @@
 #include "comma_locale.hpp"
-#include "foundation/database_units.hpp"
-#include "foundation/numeric.hpp"
-#include "foundation/unit_values.hpp"
-#include "foundation/units.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/unit_values.hpp"
+#include "foundation/numbers/units.hpp"
 #include "units_fixture.hpp"
 
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "foundation/errors.hpp"
-#include "foundation/exceptions.hpp"
-#include "foundation/user_messages.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/user_messages.hpp"
 #include "reporting_fixture.hpp"
 
 #include <gtest/gtest.h>

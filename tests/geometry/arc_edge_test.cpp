@@ -1,5 +1,5 @@
-#include "geometry/arc.hpp"
-#include "geometry/poly_edge.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "geometry/arc_fit.hpp"
-#include "geometry/poly_edge.hpp"
+#include "geometry/arcs/arc_fit.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,6 +1,6 @@
-#include "geometry/arc_split.hpp"
-#include "geometry/point_transforms.hpp"
-#include "geometry/poly_edge.hpp"
+#include "geometry/arcs/arc_split.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 
 #include <gtest/gtest.h>
 #include <numbers>

@@ -1,6 +1,6 @@
-#include "geometry/corners.hpp"
-#include "geometry/rotation.hpp"
-#include "geometry/segment_helpers.hpp"
+#include "geometry/primitives/corners.hpp"
+#include "geometry/primitives/rotation.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "geometry/distances.hpp"
-#include "geometry/point_transforms.hpp"
-#include "geometry/rect.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/primitives/rect.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <gtest/gtest.h>
 #include <numbers>

@@ -1,7 +1,7 @@
-#include "geometry/distances.hpp"
-#include "geometry/edge_distance.hpp"
-#include "geometry/point_location.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/search/point_location.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

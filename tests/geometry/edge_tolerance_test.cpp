@@ -1,9 +1,9 @@
-#include "foundation/numeric.hpp"
+#include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/corner_points.hpp"
 #include "geometry/polygon/edge_overlap.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/scan_line.hpp"
-#include "geometry/segment_helpers.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <algorithm>

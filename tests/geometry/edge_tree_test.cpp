@@ -1,5 +1,5 @@
-#include "geometry/edge_tree.hpp"
-#include "geometry/pickers.hpp"
+#include "geometry/search/edge_tree.hpp"
+#include "geometry/search/pickers.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

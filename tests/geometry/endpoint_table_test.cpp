@@ -1,4 +1,4 @@
-#include "geometry/endpoint_table.hpp"
+#include "geometry/primitives/endpoint_table.hpp"
 
 #include <array>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "geometry/edge_distance.hpp"
-#include "geometry/group_trees.hpp"
-#include "geometry/point_location.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/search/group_trees.hpp"
+#include "geometry/search/point_location.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "geometry/circles.hpp"
-#include "geometry/clipping.hpp"
-#include "geometry/distances.hpp"
-#include "geometry/intersections.hpp"
-#include "geometry/line_fit.hpp"
-#include "geometry/rotation.hpp"
-#include "geometry/segment_records.hpp"
+#include "geometry/primitives/circles.hpp"
+#include "geometry/measures/clipping.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/line_fit.hpp"
+#include "geometry/primitives/rotation.hpp"
+#include "geometry/primitives/segment_records.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "geometry/corners.hpp"
-#include "geometry/lines.hpp"
-#include "geometry/orientation.hpp"
-#include "geometry/rotations.hpp"
+#include "geometry/primitives/corners.hpp"
+#include "geometry/primitives/lines.hpp"
+#include "geometry/primitives/orientation.hpp"
+#include "geometry/primitives/rotations.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

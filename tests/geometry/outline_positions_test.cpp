@@ -1,4 +1,4 @@
-#include "geometry/outline_positions.hpp"
+#include "geometry/records/outline_positions.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

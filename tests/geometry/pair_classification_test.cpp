@@ -1,6 +1,6 @@
-#include "geometry/point_location.hpp"
+#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/pair_classification.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

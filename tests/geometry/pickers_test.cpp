@@ -1,5 +1,5 @@
-#include "geometry/group_trees.hpp"
-#include "geometry/pickers.hpp"
+#include "geometry/search/group_trees.hpp"
+#include "geometry/search/pickers.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

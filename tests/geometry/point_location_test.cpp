@@ -1,4 +1,4 @@
-#include "geometry/point_location.hpp"
+#include "geometry/search/point_location.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "comma_locale.hpp"
-#include "foundation/keyed_text.hpp"
-#include "foundation/unit_values.hpp"
-#include "geometry/point_texts.hpp"
+#include "foundation/text/keyed_text.hpp"
+#include "foundation/numbers/unit_values.hpp"
+#include "geometry/primitives/point_texts.hpp"
 #include "units_fixture.hpp"
 
 #include <cmath>

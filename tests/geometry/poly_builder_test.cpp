@@ -1,8 +1,8 @@
-#include "geometry/arc_centre_fixup.hpp"
-#include "geometry/poly_builder.hpp"
-#include "geometry/poly_group.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "geometry/protected_points.hpp"
+#include "geometry/records/protected_points.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

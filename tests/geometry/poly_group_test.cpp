@@ -1,5 +1,5 @@
-#include "geometry/poly_group.hpp"
-#include "geometry/poly_lists.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_lists.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "geometry/poly_group.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "geometry/point_transforms.hpp"
-#include "geometry/poly_lists.hpp"
-#include "geometry/poly_record.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/records/poly_lists.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

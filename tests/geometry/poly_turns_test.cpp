@@ -1,6 +1,6 @@
-#include "foundation/numeric.hpp"
-#include "geometry/orientation.hpp"
-#include "geometry/vertex_tangents.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/orientation.hpp"
+#include "geometry/records/vertex_tangents.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <climits>

@@ -1,4 +1,4 @@
-#include "geometry/quadtree.hpp"
+#include "geometry/search/quadtree.hpp"
 
 #include <gtest/gtest.h>
 

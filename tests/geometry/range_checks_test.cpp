@@ -1,4 +1,4 @@
-#include "geometry/range_checks.hpp"
+#include "geometry/primitives/range_checks.hpp"
 
 #include <gtest/gtest.h>
 

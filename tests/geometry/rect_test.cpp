@@ -1,7 +1,7 @@
-#include "geometry/arc.hpp"
-#include "geometry/rec16_list.hpp"
-#include "geometry/rect.hpp"
-#include "geometry/segment_records.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/primitives/rec16_list.hpp"
+#include "geometry/primitives/rect.hpp"
+#include "geometry/primitives/segment_records.hpp"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,5 +1,5 @@
-#include "geometry/point_ops.hpp"
-#include "geometry/segment_helpers.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

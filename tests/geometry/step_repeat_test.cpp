@@ -1,4 +1,4 @@
-#include "geometry/step_repeat.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

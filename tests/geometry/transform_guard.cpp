@@ -1,4 +1,4 @@
-#include "geometry/point_transforms.hpp"
+#include "geometry/primitives/point_transforms.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "geometry/point_transforms.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "allocation_hooks.hpp"
-#include "geometry/edge_distance.hpp"
-#include "geometry/point_location.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/search/point_location.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

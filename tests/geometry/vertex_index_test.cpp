@@ -1,4 +1,4 @@
-#include "geometry/vertex_index.hpp"
+#include "geometry/records/vertex_index.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/busy_scope.hpp"
-#include "foundation/messages.hpp"
-#include "foundation/reporting_state.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 #include "platform/recording/recording_platform.hpp"
 

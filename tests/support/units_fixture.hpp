@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/database_units.hpp"
-#include "foundation/units.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>

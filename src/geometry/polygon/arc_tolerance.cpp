@@ -1,6 +1,6 @@
-#include "geometry/circles.hpp"
-#include "geometry/intersections.hpp"
-#include "geometry/point_ops.hpp"
+#include "geometry/primitives/circles.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 
 #include <algorithm>

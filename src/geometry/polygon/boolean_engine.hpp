@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/group_trees.hpp"
+#include "geometry/search/group_trees.hpp"
 #include "geometry/polygon/crossing_tables.hpp"
 
 #include <cstdint>

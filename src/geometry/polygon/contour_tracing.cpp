@@ -1,5 +1,5 @@
-#include "geometry/point_location.hpp"
-#include "geometry/point_ops.hpp"
+#include "geometry/search/point_location.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/winding_sums.hpp"

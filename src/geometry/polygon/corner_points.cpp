@@ -1,7 +1,7 @@
 #include "geometry/polygon/corner_points.hpp"
 
-#include "geometry/distances.hpp"
-#include "geometry/intersections.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 
 namespace {

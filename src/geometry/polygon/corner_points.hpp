@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/poly_record.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <cstdint>
 

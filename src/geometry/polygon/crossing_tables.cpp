@@ -1,6 +1,6 @@
 #include "geometry/polygon/crossing_tables.hpp"
 
-#include "foundation/numeric.hpp"
+#include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/pair_classification.hpp"

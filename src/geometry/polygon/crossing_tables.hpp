@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/group_trees.hpp"
+#include "geometry/search/group_trees.hpp"
 #include "geometry/polygon/edge_overlap.hpp"
 
 #include <cstdint>

@@ -1,13 +1,13 @@
 #include "geometry/polygon/edge_cleanup.hpp"
 
-#include "geometry/circles.hpp"
-#include "geometry/exact.hpp"
-#include "geometry/line_equation.hpp"
-#include "geometry/point_ops.hpp"
-#include "geometry/point_transforms.hpp"
+#include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "geometry/primitives/line_equation.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/point_transforms.hpp"
 #include "geometry/polygon/edge_repairs.hpp"
-#include "geometry/rotation.hpp"
-#include "geometry/segment_helpers.hpp"
+#include "geometry/primitives/rotation.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
 
 #include <algorithm>
 #include <cmath>

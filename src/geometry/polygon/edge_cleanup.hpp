@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/poly_group.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/polygon/edge_list.hpp"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "geometry/polygon/edge_list.hpp"
 
-#include "geometry/arc_centre_fixup.hpp"
-#include "geometry/exact.hpp"
-#include "geometry/poly_builder.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 
 #include <array>

@@ -1,13 +1,13 @@
 #include "geometry/polygon/edge_overlap.hpp"
 
-#include "geometry/distances.hpp"
-#include "geometry/exact.hpp"
-#include "geometry/intersections.hpp"
-#include "geometry/line_equation.hpp"
-#include "geometry/lines.hpp"
-#include "geometry/point_ops.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/line_equation.hpp"
+#include "geometry/primitives/lines.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
-#include "geometry/segment_helpers.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
 
 #include <algorithm>
 #include <cmath>

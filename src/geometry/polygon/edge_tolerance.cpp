@@ -1,8 +1,8 @@
 #include "geometry/polygon/edge_tolerance.hpp"
 
-#include "geometry/intersections.hpp"
-#include "geometry/lines.hpp"
-#include "geometry/point_ops.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/lines.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/scan_line.hpp"
 
 #include <algorithm>

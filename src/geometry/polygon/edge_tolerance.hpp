@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/poly_edge.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/point_location.hpp"
+#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 
 #include <cstdint>

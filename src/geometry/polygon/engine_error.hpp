@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/exceptions.hpp"
+#include "foundation/reporting/exceptions.hpp"
 
 #include <string>
 

@@ -1,13 +1,13 @@
 #include "geometry/polygon/pair_classification.hpp"
 
-#include "foundation/numeric.hpp"
-#include "geometry/edge_distance.hpp"
-#include "geometry/intersections.hpp"
-#include "geometry/orientation.hpp"
-#include "geometry/point_location.hpp"
-#include "geometry/point_ops.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/orientation.hpp"
+#include "geometry/search/point_location.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
-#include "geometry/rotation.hpp"
+#include "geometry/primitives/rotation.hpp"
 
 #include <algorithm>
 #include <cmath>

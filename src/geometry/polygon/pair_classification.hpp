@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/group_trees.hpp"
-#include "geometry/picker_bases.hpp"
+#include "geometry/search/group_trees.hpp"
+#include "geometry/search/picker_bases.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "geometry/polygon/poly_boolean.hpp"
 
-#include "geometry/point_location.hpp"
+#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_context.hpp"

@@ -1,11 +1,11 @@
 #include "geometry/polygon/polygon_probes.hpp"
 
-#include "geometry/edge_distance.hpp"
-#include "geometry/intersections.hpp"
-#include "geometry/point_location.hpp"
-#include "geometry/point_ops.hpp"
-#include "geometry/segment_helpers.hpp"
-#include "geometry/segment_records.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/search/point_location.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/primitives/segment_records.hpp"
 
 #include <algorithm>
 #include <array>

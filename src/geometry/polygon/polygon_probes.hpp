@@ -1,6 +1,6 @@
 #pragma once
 
-#include "geometry/pickers.hpp"
+#include "geometry/search/pickers.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/self_crossings.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
-#include "geometry/vertex_index.hpp"
+#include "geometry/records/vertex_index.hpp"
 
 #include <algorithm>
 #include <cmath>

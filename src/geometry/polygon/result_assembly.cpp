@@ -1,7 +1,7 @@
 #include "geometry/polygon/result_assembly.hpp"
 
-#include "geometry/point_location.hpp"
-#include "geometry/poly_builder.hpp"
+#include "geometry/search/point_location.hpp"
+#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/pair_classification.hpp"

@@ -1,6 +1,6 @@
 #include "geometry/polygon/scan_line.hpp"
 
-#include "foundation/numeric.hpp"
+#include "foundation/numbers/numeric.hpp"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "geometry/polygon/sliver_tests.hpp"
 
-#include "geometry/point_ops.hpp"
+#include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/line_equation.hpp"
-#include "geometry/poly_record.hpp"
+#include "geometry/primitives/line_equation.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <cstdint>
 

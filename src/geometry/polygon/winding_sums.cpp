@@ -1,6 +1,6 @@
 #include "geometry/polygon/winding_sums.hpp"
 
-#include "geometry/point_location.hpp"
+#include "geometry/search/point_location.hpp"
 
 std::int32_t WindingSumAt(GROUP_EDGE_TREES& g, double x, double y) {
     return g.group == nullptr ? 0 : g.WindingNumberD(x, y);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "foundation/text/macro_args.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A closed integer range; first > last is empty.
+struct IntRange {
+    std::int32_t first = 0x7FFFFFFF;
+    std::int32_t last = static_cast<std::int32_t>(0x80000000U);
+
+    bool IsEmpty() const { return first > last; }
+};
+
+// The framework's growable integer array.
+using SET_OF_INTS = std::vector<std::int32_t>;
+
+// Blanks removed, then "n" (n..n) or "n-m"; false, with the range unchanged,
+// when no number reads.
+bool ParseIntRange(IntRange& range, std::string_view text);
+// "%d-%d", or "%d" of first when first is not below last.
+std::string FormatIntRange(const IntRange& range);
+
+// Most members ParseIntegerSet takes, so that a typed or scripted range such as
+// "1-2000000000" fails at once instead of filling memory.
+inline constexpr std::size_t kMaxIntegerSetMembers = 100000;
+
+// Reads each field of the list as a range into the emptied set; false at the
+// first field that does not read, is reversed or would pass the member limit
+// (the members added before it stay).
+bool ParseIntegerSet(std::set<std::int32_t>& set, MACRO_ARGS list);
+// Runs of values each one above the one before, in the array's own order,
+// joined with ", ".
+std::string FormatIntegerRuns(const SET_OF_INTS& values);
+
+// Appends values, given in order, to a list as runs of consecutive integers.
+class IntRunList {
+public:
+    explicit IntRunList(MACRO_ARGS& list) : list_(list) {}
+    void Add(std::int32_t v);
+    // Appends the open run; call once after the last value.
+    void Finish();
+
+private:
+    MACRO_ARGS& list_;
+    IntRange run_;
+};

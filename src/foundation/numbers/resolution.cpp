@@ -1,0 +1,41 @@
+#include "foundation/numbers/resolution.hpp"
+
+#include "foundation/numbers/database_units.hpp"
+
+bool IsResolution1nm() {
+    return ResolutionFactor() == 1000;
+}
+void SetResolution1nm() {
+    SetResolutionFactor(1000);
+}
+void SetResolution10nm() {
+    SetResolutionFactor(100);
+}
+
+int DatabaseResolutionDigits() {
+    return IsResolution1nm() ? 7 : 6;
+}
+
+std::string_view CoordinateExtentText() {
+    if (IsResolution1nm()) {
+        return MetricDatabase() ? "1 meter" : "100 inches";
+    }
+    return MetricDatabase() ? "10 meters" : "1000 inches";
+}
+
+std::string_view ResolutionText() {
+    if (IsResolution1nm()) {
+        return MetricDatabase() ? "nanometer" : "0.1 microinch";
+    }
+    return MetricDatabase() ? "10 nanometer" : "1 microinch";
+}
+
+bool IsValidCoordinateValue(std::int32_t v) {
+    return v >= -kMaxCoordinate && v <= kMaxCoordinate;
+}
+bool IsValidLength(std::int32_t v) {
+    return v >= 1 && v <= kMaxCoordinate;
+}
+bool IsValidDimension(std::uint32_t v) {
+    return v <= static_cast<std::uint32_t>(kMaxCoordinate);
+}

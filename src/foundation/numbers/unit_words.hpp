@@ -1,0 +1,26 @@
+#pragma once
+
+#include "foundation/numbers/unit_values.hpp"
+
+#include <string>
+#include <string_view>
+
+// The display-units code of the first unit word that text abbreviates
+// ("m" is mil, "mic" micron); -1 for none.
+int FindUnitKeyword(std::string_view text);
+// The unit word at the start of text and the number of characters it used;
+// -1 and 0 when there is none. Characters after the word are not looked at.
+int ParseUnitName(std::string_view text, int& length);
+
+// A number, then a unit word from the first letter or '"' on; the default
+// units when no word is recognised.
+DIM_UNITS ParseDimText(std::string_view text, int defaultUnits);
+double ValueInUnits(const DIM_UNITS& dim, int code);
+std::string FormatDimUnlessUnit(const DIM_UNITS& dim, int code);
+std::string FormatDimWithUnit(const DIM_UNITS& dim);
+// The number before the first letter or '"', then a unit word that may be
+// followed by "sq".
+AREA_UNITS ParseAreaText(std::string_view text, int defaultUnits);
+std::string FormatAreaUnlessUnit(const AREA_UNITS& area, int code);
+DIM_OR_PERCENT ParseDimOrPercentText(std::string_view text, int defaultUnits);
+std::string FormatDimOrPercent(const DIM_OR_PERCENT& item);

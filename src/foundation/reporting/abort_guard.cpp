@@ -1,0 +1,138 @@
+#include "foundation/reporting/abort_guard.hpp"
+
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/services.hpp"
+#include "platform/platform.hpp"
+
+#include <cassert>
+
+namespace {
+
+struct AbortState {
+    bool userAbort = false;
+    bool loopOption = false;
+    int liveGuards = 0;
+};
+
+AbortState& State() {
+    static AbortState state;
+    return state;
+}
+
+class GuardDepth {
+public:
+    GuardDepth() { ++State().liveGuards; }
+    ~GuardDepth() { --State().liveGuards; }
+    GuardDepth(const GuardDepth&) = delete;
+    GuardDepth& operator=(const GuardDepth&) = delete;
+};
+
+class ClearWorkingTextAtEnd {
+public:
+    ClearWorkingTextAtEnd() = default;
+    ~ClearWorkingTextAtEnd() { WorkingStatus(); }
+    ClearWorkingTextAtEnd(const ClearWorkingTextAtEnd&) = delete;
+    ClearWorkingTextAtEnd& operator=(const ClearWorkingTextAtEnd&) = delete;
+};
+
+} // namespace
+
+void AbortWithCode(int code) {
+    assert(State().liveGuards > 0 && "abort without a live error guard");
+    throw ErrorGuardAbort{code};
+}
+
+void AbortOperation() {
+    AbortWithCode(-1);
+}
+
+bool AbortIfCancelled() {
+    if (PollUserAbort()) {
+        ShowAborted();
+        AbortOperation();
+    }
+    return false;
+}
+
+bool PollUserAbort() {
+    if (State().userAbort) {
+        State().userAbort = false;
+        return true;
+    }
+    const bool abort = kv::platform::Pump().TakeAbortKey();
+    kv::platform::BusyUi().RestoreWaitCursor();
+    return abort;
+}
+
+void CheckUserAbort() {
+    if (PollUserAbort()) {
+        ThrowUserCancel();
+    }
+}
+
+bool UserAborted() {
+    if (PollUserAbort()) {
+        ShowAborted();
+        return true;
+    }
+    return false;
+}
+
+bool ThrowIfUserAborted() {
+    if (PollUserAbort()) {
+        ShowAborted();
+        ThrowUserCancel();
+    }
+    return false;
+}
+
+void RequestUserAbort() {
+    State().userAbort = true;
+}
+void ClearUserAbort() {
+    State().userAbort = false;
+}
+
+void BeginLayerOperation() {
+    WorkingMessage();
+    SetLastErrorNumber(0);
+    BoardService().ResetOperationCounters();
+    BoardService().ClearDCodeUsageCounts();
+    BoardService().ComputeActiveLayerRange();
+}
+
+void RunWithLongJumpGuard(const std::function<void(int)>& function, bool clearLayer, int argument) {
+    AssertUiThread();
+    ClearWorkingTextAtEnd clearAtEnd;
+    BeginLayerOperation();
+    if (clearLayer && argument != 0) {
+        BoardService().DeleteLayerContents(argument);
+    }
+    GuardDepth guard;
+    try {
+        ReportError(0);
+        CBusyScope busy(1);
+        function(argument);
+    } catch (const ErrorGuardAbort& abort) {
+        ReportError(abort.code);
+    }
+}
+
+int LiveErrorGuards() {
+    return State().liveGuards;
+}
+
+void SetLayerLoopOption(int flag) {
+    State().loopOption = flag != 0;
+    if (State().loopOption) {
+        SettingsService().SetSelectionInside(true);
+    }
+}
+
+bool LayerLoopOption() {
+    return State().loopOption;
+}

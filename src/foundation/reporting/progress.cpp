@@ -1,0 +1,156 @@
+#include "foundation/reporting/progress.hpp"
+
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/timing_texts.hpp"
+#include "platform/platform.hpp"
+
+#include <cassert>
+
+namespace {
+
+struct ProgressState {
+    PROGRESS_REPORTER* current = nullptr;
+    std::int64_t intervalMs = 2000;
+    std::int64_t lastTickMs = 0;
+};
+
+ProgressState& State() {
+    static ProgressState state;
+    return state;
+}
+
+std::int64_t Now() {
+    return kv::platform::Clock().NowMs();
+}
+
+// The installed reporter when it shows something and the interval has passed.
+PROGRESS_REPORTER* ThrottledReporter() {
+    PROGRESS_REPORTER* r = State().current;
+    if (r == nullptr || r->function == NullProgressText || !ProgressIntervalElapsed()) {
+        return nullptr;
+    }
+    return r;
+}
+
+void ShowSubText(PROGRESS_REPORTER& reporter, const char* text) {
+    reporter.function(ComposeProgressText(reporter, text));
+    if (reporter.function == DefaultProgressText) {
+        CheckUserAbort();
+    }
+}
+
+} // namespace
+
+bool NullProgressText(const std::string&) {
+    return true;
+}
+
+bool DefaultProgressText(const std::string& text) {
+    CheckUserAbort();
+    MessageOfKindText(-1, text, kv::platform::BoxIcon::None);
+    return true;
+}
+
+PROGRESS_REPORTER::PROGRESS_REPORTER(ProgressTextFunction f)
+    : function(f != nullptr ? f : NullProgressText), startMs(0), previous(State().current) {
+    if (previous == nullptr) {
+        SetProgressInterval(2);
+    }
+    startMs = Now();
+    State().current = this;
+}
+
+PROGRESS_REPORTER::~PROGRESS_REPORTER() {
+    State().current = previous;
+}
+
+PROGRESS_REPORTER* CurrentProgressReporter() {
+    return State().current;
+}
+
+std::string ComposeProgressText(const PROGRESS_REPORTER& reporter, const char* text) {
+    std::string out;
+    if (!reporter.prefix.empty()) {
+        out = reporter.prefix;
+        if (text != nullptr) {
+            out +=
+                reporter.prefix.back() == ' ' ? std::string(text) : " (" + std::string(text) + ")";
+        }
+    } else if (text != nullptr) {
+        out = text;
+    }
+    return out + reporter.suffix;
+}
+
+void SetProgressPrefixText(const std::string& prefix) {
+    if (PROGRESS_REPORTER* r = State().current) {
+        r->prefix = prefix;
+        r->function(prefix);
+    }
+}
+
+bool ProgressTextV(const char* format, FormatArgs args) {
+    PROGRESS_REPORTER* r = State().current;
+    if (r == nullptr) {
+        return false;
+    }
+    r->function(FormatStringV(format, args));
+    return true;
+}
+
+bool ProgressWindowText(const std::string& text) {
+    PROGRESS_REPORTER* r = State().current;
+    if (r == nullptr || r->function == NullProgressText) {
+        return false;
+    }
+    r->function(ComposeProgressText(*r, text.c_str()));
+    return true;
+}
+
+void ProgressSubText(const char* text) {
+    if (PROGRESS_REPORTER* r = ThrottledReporter()) {
+        ShowSubText(*r, text);
+    }
+}
+
+void ShowProgressCount(int count) {
+    if (PROGRESS_REPORTER* r = ThrottledReporter()) {
+        ShowSubText(*r, FormatString("%d", count).c_str());
+    }
+}
+
+std::string ProgressElapsedText() {
+    const PROGRESS_REPORTER* r = State().current;
+    const std::int64_t elapsed = r != nullptr ? Now() - r->startMs : 0;
+    return ElapsedTimeText(static_cast<unsigned>(elapsed));
+}
+
+void RestartProgressClock() {
+    if (PROGRESS_REPORTER* r = State().current) {
+        r->startMs = Now();
+    }
+}
+
+bool CallProgressFunction(const std::string& text) {
+    PROGRESS_REPORTER* r = State().current;
+    assert(r != nullptr && "no progress reporter installed");
+    return r != nullptr && r->function(text);
+}
+
+std::int64_t SetProgressInterval(int seconds) {
+    if (seconds != 0) {
+        State().intervalMs = static_cast<std::int64_t>(seconds) * 1000;
+    }
+    State().lastTickMs = Now();
+    return State().lastTickMs;
+}
+
+bool ProgressIntervalElapsed() {
+    const std::int64_t now = Now();
+    if (now - State().lastTickMs <= State().intervalMs) {
+        return false;
+    }
+    State().lastTickMs = now;
+    return true;
+}

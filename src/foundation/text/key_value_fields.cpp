@@ -1,0 +1,112 @@
+#include "foundation/text/key_value_fields.hpp"
+
+#include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/text/strings.hpp"
+
+namespace {
+
+void CutToKey(std::string& field) {
+    field = KeyOfKeyValue(field);
+}
+
+} // namespace
+
+std::string KeyOfKeyValue(std::string_view field) {
+    std::string_view key = field.substr(0, field.find('='));
+    while (!key.empty() && IsSpaceByte(key.back())) {
+        key.remove_suffix(1);
+    }
+    return std::string(key);
+}
+
+std::string RawValueOfKeyValue(std::string_view field) {
+    const std::size_t sign = field.find('=');
+    return sign == std::string_view::npos ? std::string()
+                                          : std::string(TrimSpace(field.substr(sign + 1)));
+}
+
+std::string ValueOfKeyValue(std::string_view field) {
+    std::string value = RawValueOfKeyValue(field);
+    const std::size_t close = value.find(')');
+    if (!value.empty() && value.front() == '(' && close != std::string::npos) {
+        return value.substr(1, close - 1);
+    }
+    return value;
+}
+
+int IntValueOfKeyValue(std::string_view field) {
+    return LeadingInt(RawValueOfKeyValue(field));
+}
+
+bool IsYesText(std::string_view text) {
+    return !text.empty() && (ToUpperByte(text.front()) == 'T' || ToUpperByte(text.front()) == 'Y');
+}
+
+bool ParseBoolField(std::string& field, bool& out) {
+    const std::string value = ValueOfKeyValue(field);
+    if (value.empty()) {
+        return false;
+    }
+    out = IsYesText(value);
+    CutToKey(field);
+    return true;
+}
+
+bool ParseBoolValue(std::string& field, std::uint8_t& flags, std::uint8_t mask) {
+    const std::string value = ValueOfKeyValue(field);
+    if (value.empty()) {
+        return false;
+    }
+    flags = static_cast<std::uint8_t>(IsYesText(value) ? flags | mask : flags & ~mask);
+    CutToKey(field);
+    return true;
+}
+
+bool ParseDoubleText(std::string_view text, double& out, const DoubleValidator& validator) {
+    const double x = LeadingDouble(text);
+    if (validator && !validator(x)) {
+        return false;
+    }
+    out = x;
+    return true;
+}
+
+bool ParseDoubleValue(std::string_view field, double& out, const DoubleValidator& validator) {
+    const std::string value = ValueOfKeyValue(field);
+    return !value.empty() && ParseDoubleText(value, out, validator);
+}
+
+bool ParseDoubleInRange(std::string_view field, double& out, double low, double high) {
+    return ParseDoubleValue(field, out, [&](double x) { return low <= x && x <= high; });
+}
+
+bool ParseIntValue(std::string_view field, int& out, const IntValidator& validator) {
+    const std::string value = ValueOfKeyValue(field);
+    if (value.empty()) {
+        return false;
+    }
+    const int n = LeadingInt(value);
+    if (validator && !validator(n)) {
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool ParseIntInRange(std::string_view field, int& out, int low, int high) {
+    return ParseIntValue(field, out, [&](int n) { return low <= n && n <= high; });
+}
+
+bool ParseKeyword(std::string_view text, KeywordList keywords, std::uint8_t& out) {
+    const int index = FindKeywordByPrefix(text, keywords);
+    if (index < 0) {
+        return false;
+    }
+    out = static_cast<std::uint8_t>(index);
+    return true;
+}
+
+bool ParseKeywordValue(std::string_view field, KeywordList keywords, std::uint8_t& out) {
+    const std::string value = ValueOfKeyValue(field);
+    return !value.empty() && ParseKeyword(value, keywords, out);
+}

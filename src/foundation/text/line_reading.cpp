@@ -1,0 +1,70 @@
+#include "foundation/text/line_reading.hpp"
+
+#include "foundation/text/strings.hpp"
+
+namespace {
+
+struct RawLine {
+    std::string text;
+    bool atEnd = false; // the file ended before an LF
+};
+
+RawLine ReadRawLine(std::FILE* file, std::size_t n) {
+    RawLine line;
+    while (line.text.size() < n) {
+        const int c = std::getc(file);
+        if (c == EOF) {
+            line.atEnd = true;
+            break;
+        }
+        if (c == '\n') {
+            break;
+        }
+        line.text += static_cast<char>(c);
+    }
+    return line;
+}
+
+} // namespace
+
+std::string ReadLineLimited(std::FILE* file, std::size_t n) {
+    return std::string(TrimSpace(ReadRawLine(file, n).text));
+}
+
+std::string ReadNonEmptyLine(std::FILE* file, std::size_t n) {
+    for (;;) {
+        RawLine line = ReadRawLine(file, n);
+        if (line.atEnd) {
+            return line.text;
+        }
+        const std::string_view trimmed = TrimSpace(line.text);
+        if (!trimmed.empty()) {
+            return std::string(trimmed);
+        }
+    }
+}
+
+std::string ReadNonEmptyTextFileLine(std::FILE* file) {
+    constexpr std::size_t kPiece = 298;
+    for (;;) {
+        const RawLine line = ReadRawLine(file, kPiece);
+        const std::string_view trimmed = TrimSpace(line.text);
+        if (!trimmed.empty()) {
+            return std::string(trimmed);
+        }
+        if (line.atEnd) {
+            return {};
+        }
+    }
+}
+
+bool ReadNonEmptyStreamLine(std::istream& stream, std::string& line) {
+    std::string read;
+    while (std::getline(stream, read)) {
+        if (!TrimSpace(read).empty()) {
+            line = std::string(TrimSpace(read));
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "geometry/arcs/arc.hpp"
+
+#include <array>
+#include <cstddef>
+#include <list>
+
+// Arc pieces in order.
+struct ArcPieceList {
+    std::list<lARC> pieces;
+
+    void AddTail(const lARC& arc) { pieces.push_back(arc); }
+    std::size_t Count() const { return pieces.size(); }
+};
+
+// Filled by lARC::SplitPointsShared: at most six points and a no-point
+// terminator, valid until the next call. UI thread only.
+extern std::array<lPOINT, 7> ARC_SPLIT_BUFFER;
+
+// Appends the pieces of the arc cut at the axis points it passes, each within
+// one quadrant; an arc inside one quadrant is appended whole.
+void SplitArcAtQuadrants(const lARC& arc, ArcPieceList& list);

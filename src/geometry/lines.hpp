@@ -1,6 +1,0 @@
-#pragma once
-
-#include "geometry/point.hpp"
-
-// Both ends of s1 lie exactly on the line of s2.
-bool SegmentsCollinear(const END_PTS& s1, const END_PTS& s2);

@@ -1,0 +1,159 @@
+#include "geometry/measures/distances.hpp"
+
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/rotation.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+lPOINT SegFrameOrigin{0, 0};
+END_PTS LastPair{{0, 0}, {0, 0}};
+
+std::uint32_t RoundDistance(double d) {
+    const double rounded = std::trunc(d + 0.5);
+    if (!(rounded < 4294967295.0)) {
+        return kNoDistance;
+    }
+    return static_cast<std::uint32_t>(rounded);
+}
+
+std::uint32_t VectorLength(std::int64_t dx, std::int64_t dy) {
+    return RoundDistance(AxisExactLengthD(static_cast<double>(dx), static_cast<double>(dy)));
+}
+
+std::uint32_t lPOINT::DistanceTo(std::int32_t px, std::int32_t py) const {
+    return VectorLength(std::int64_t{px} - x, std::int64_t{py} - y);
+}
+
+double lPOINT::DistanceToD(std::int32_t px, std::int32_t py) const {
+    return AxisExactLengthD(static_cast<double>(std::int64_t{px} - x),
+                            static_cast<double>(std::int64_t{py} - y));
+}
+
+std::int32_t SetSegmentFrame(const END_PTS& segment) {
+    SegFrameOrigin = segment.start;
+    // The direction mirrored in y: the rotation by minus the segment's angle.
+    return GLOBAL_ROTATION.SetDirectionAndApply(
+        SaturateToInt32(std::int64_t{segment.end.x} - segment.start.x),
+        SaturateToInt32(std::int64_t{segment.start.y} - segment.end.y));
+}
+
+lPOINT ToSegmentFrame(lPOINT p) {
+    lPOINT q = p - SegFrameOrigin;
+    q.Transform();
+    return q;
+}
+
+namespace {
+
+lPOINT FromFrame(double x, double y) {
+    DPOINT p{x, y};
+    ApplyRotationInverseD(p);
+    return RoundPoint(p) + SegFrameOrigin;
+}
+
+} // namespace
+
+void FramePairToSegment(END_PTS& record, std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                        std::int32_t y2) {
+    record = {FromFrame(x1, y1), FromFrame(x2, y2)};
+}
+
+void StoreFramePair(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    FramePairToSegment(LastPair, x1, y1, x2, y2);
+}
+
+lPOINT SegmentNearestPoint(const END_PTS& segment, std::int32_t x, std::int32_t y) {
+    const std::int32_t length = SetSegmentFrame(segment);
+    const lPOINT q = ToSegmentFrame({x, y});
+    if (static_cast<std::uint32_t>(q.x) < static_cast<std::uint32_t>(length)) {
+        return FromFrame(q.x, 0.0);
+    }
+    return q.x <= 0 ? segment.start : segment.end;
+}
+
+lPOINT ArcNearestPoint(const lARC& arc, std::int32_t x, std::int32_t y) {
+    lPOINT v = lPOINT{x, y} - arc.centre;
+    if (v == ORIGIN) {
+        return arc.start + arc.centre;
+    }
+    if (arc.SpansDirection(v)) {
+        v.ScaleToLength(static_cast<std::uint32_t>(arc.radius), true);
+        return v + arc.centre;
+    }
+    return (IsEndNearerToPoint({arc.start, arc.end}, v.x, v.y) != 0 ? arc.end : arc.start) +
+           arc.centre;
+}
+
+lPOINT lPOLY_EDGE::NearestPoint(std::int32_t x, std::int32_t y) {
+    if (!IsArc()) {
+        return SegmentNearestPoint({start, end}, x, y);
+    }
+    NormalizeDirection();
+    return ArcNearestPoint(*this, x, y);
+}
+
+lPOINT lPOLY_EDGE::RadialProjection(std::int32_t x, std::int32_t y) {
+    if (!IsArc()) {
+        return SegmentNearestPoint({start, end}, x, y);
+    }
+    NormalizeDirection();
+    const lPOINT v = lPOINT{x, y} - centre;
+    if (v == ORIGIN || SpansDirection(v)) {
+        return ArcNearestPoint(*this, x, y);
+    }
+    lPOINT opposite = ORIGIN - v;
+    if (SpansDirection(opposite)) {
+        opposite.ScaleToLength(static_cast<std::uint32_t>(radius), true);
+        return opposite + centre;
+    }
+    return ArcNearestPoint(*this, x, y);
+}
+
+END_PTS PointToEdgeLink(lPOINT p, lPOLY_EDGE edge) {
+    return {p, edge.NearestPoint(p.x, p.y)};
+}
+
+END_PTS RadialProjectionLink(lPOINT p, lPOLY_EDGE edge) {
+    return {p, edge.RadialProjection(p.x, p.y)};
+}
+
+double PointToSegmentDistanceD(lPOINT p, const END_PTS& segment) {
+    const lPOINT q = SegmentNearestPoint(segment, p.x, p.y);
+    return q.DistanceToD(p.x, p.y);
+}
+
+double DPointToSegmentDistance(const DPOINT& p, const END_PTS& segment) {
+    const lPOINT rounded = RoundPoint(p);
+    const lPOINT q = SegmentNearestPoint(segment, rounded.x, rounded.y);
+    return AxisExactLengthD(p.x - q.x, p.y - q.y);
+}
+
+std::uint32_t SegmentDistanceToPoint(const END_PTS& segment, std::int32_t x, std::int32_t y) {
+    const ScopedTransformState saved;
+    return SegmentNearestPoint(segment, x, y).DistanceTo(x, y);
+}
+
+std::uint32_t PointToArcDistance(lPOINT p, const lARC& arc) {
+    return ArcNearestPoint(arc, p.x, p.y).DistanceTo(p.x, p.y);
+}
+
+std::uint32_t PointToEdgeDistance(lPOINT p, lPOLY_EDGE edge) {
+    return edge.NearestPoint(p.x, p.y).DistanceTo(p.x, p.y);
+}
+
+int IsEndNearerToPoint(const END_PTS& segment, std::int32_t x, std::int32_t y) {
+    if (std::abs(std::int64_t{segment.end.x}) == 0x7FFFFFFF) {
+        return 0;
+    }
+    return segment.end.DistanceTo(x, y) < segment.start.DistanceTo(x, y) ? 1 : 0;
+}
+
+bool DSegmentStartIsFarther(const DSEGMENT& segment, double x, double y) {
+    if (!std::isfinite(segment[2])) {
+        return false;
+    }
+    return AxisExactLengthD(segment[0] - x, segment[1] - y) >
+           AxisExactLengthD(segment[2] - x, segment[3] - y);
+}

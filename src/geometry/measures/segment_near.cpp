@@ -1,0 +1,35 @@
+#include "geometry/measures/clipping.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/primitives/segment_records.hpp"
+
+#include <set>
+
+bool IsPointNearSegment(const END_PTS& segment, lPOINT p, std::uint32_t tolerance) {
+    return SegmentBoxContainsPoint(segment, p) && SegmentSlabContains(p, segment) &&
+           RoundDistance(PointToSegmentDistanceD(p, segment)) <= tolerance;
+}
+
+bool SegmentCrossesBox(const END_PTS& segment, const lRECT& box) {
+    END_PTS scratch{};
+    return ClipSegmentToRect(segment, box, scratch);
+}
+
+bool SegmentTouchesBox(const END_PTS& segment, const lRECT& box) {
+    return box.Contains(segment) || SegmentCrossesBox(segment, box);
+}
+
+std::vector<lPOINT> lRECT::LineCrossings(const END_PTS& segment) const {
+    const dLINE line = LineEquationFromSegment(segment);
+    const auto byXThenY = [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; };
+    std::set<lPOINT, decltype(byXThenY)> points(byXThenY);
+    for (const END_PTS& side : Sides()) {
+        const lPOINT p = IntersectSegmentLine(side, line);
+        if (!(p == kNoPoint)) {
+            points.insert(p);
+        }
+    }
+    return {points.begin(), points.end()};
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "geometry/primitives/line_equation.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/rect.hpp"
+
+#include <cstdint>
+
+struct lCIRCLE {
+    lPOINT centre;
+    double radius;
+
+    lRECT BBox() const;
+};
+
+// Two points in doubles; a missing point has x = +infinity.
+struct DPOINT_PAIR {
+    DPOINT first;
+    DPOINT second;
+};
+
+inline constexpr DPOINT kNoDPoint{__builtin_huge_val(), 0};
+
+// An edge seen as its carrier: the line of a segment or the circle of an arc.
+struct lCURVE {
+    dLINE line;
+    lPOINT centre;
+    double radius;
+    lPOINT endPoint;
+    std::uint8_t isArc;
+
+    static lCURVE FromEdge(const lPOLY_EDGE& edge);
+};
+
+// A double pair rounded; a missing point becomes the no-point marker.
+END_PTS RoundPair(const DPOINT_PAIR& pair);
+
+// A tangent line gives two equal points.
+DPOINT_PAIR IntersectLineCircle(const dLINE& line, const lCIRCLE& circle);
+// Circles within 0.04 of touching meet once.
+DPOINT_PAIR IntersectCircles(const lCIRCLE& c1, const lCIRCLE& c2);
+bool CirclesOverlap(const lCIRCLE& c1, const lCIRCLE& c2);
+END_PTS IntersectCurves(const lCURVE& k1, const lCURVE& k2);
+END_PTS IntersectCurveCircle(const lCURVE& curve, const lCIRCLE& circle);
+// Only the points within 1 of the edge, moved up to the first slot.
+END_PTS IntersectEdgeCircle(const lPOLY_EDGE& edge, const lCIRCLE& circle);

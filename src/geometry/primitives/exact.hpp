@@ -1,0 +1,31 @@
+#pragma once
+
+#include "geometry/primitives/point.hpp"
+
+#include <cstdint>
+
+// Products of coordinate differences are formed in 128 bits, so that the sign
+// tests stay exact even for coordinates far outside the valid range.
+__extension__ using Wide = __int128;
+
+inline Wide Cross(std::int64_t ux, std::int64_t uy, std::int64_t wx, std::int64_t wy) {
+    return Wide{ux} * wy - Wide{uy} * wx;
+}
+
+inline Wide Dot(std::int64_t ux, std::int64_t uy, std::int64_t wx, std::int64_t wy) {
+    return Wide{ux} * wx + Wide{uy} * wy;
+}
+
+inline Wide Cross(lPOINT u, lPOINT w) {
+    return Cross(u.x, u.y, w.x, w.y);
+}
+
+// cross(b - a, p - a).
+inline Wide CrossAbout(lPOINT a, lPOINT b, lPOINT p) {
+    return Cross(std::int64_t{b.x} - a.x, std::int64_t{b.y} - a.y, std::int64_t{p.x} - a.x,
+                 std::int64_t{p.y} - a.y);
+}
+
+inline int SignOf(Wide v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}

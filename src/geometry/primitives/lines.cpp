@@ -1,0 +1,7 @@
+#include "geometry/primitives/lines.hpp"
+
+#include "geometry/primitives/exact.hpp"
+
+bool SegmentsCollinear(const END_PTS& s1, const END_PTS& s2) {
+    return CrossAbout(s2.start, s2.end, s1.start) == 0 && CrossAbout(s2.start, s2.end, s1.end) == 0;
+}

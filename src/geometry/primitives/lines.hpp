@@ -1,0 +1,6 @@
+#pragma once
+
+#include "geometry/primitives/point.hpp"
+
+// Both ends of s1 lie exactly on the line of s2.
+bool SegmentsCollinear(const END_PTS& s1, const END_PTS& s2);

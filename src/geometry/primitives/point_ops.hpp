@@ -1,0 +1,45 @@
+#pragma once
+
+#include "geometry/primitives/point.hpp"
+
+#include <cstdint>
+
+// Each coordinate rounded half away from zero; the no-point marker when a
+// coordinate is NaN or rounds outside the int32_t range.
+lPOINT RoundPoint(const DPOINT& p);
+// The no-point marker also when x is +infinity.
+lPOINT RoundPointOrNone(const DPOINT& p);
+
+// (round(x * L / len), round(y * L / len)); a null vector is left unchanged.
+void ScaleVectorToLength(lPOINT& v, double length);
+void ScaleVectorD(DPOINT& v, double length);
+
+// Each coordinate rounded to the nearest whole number of steps, halves away
+// from zero; a step of 0 leaves the coordinate unchanged.
+void RoundPointToSteps(lPOINT& p, std::int32_t stepX, std::int32_t stepY);
+void RoundPointToStep(lPOINT& p, std::int32_t step);
+
+// ((w + 1) / 2, (h + 1) / 2).
+lPOINT HalfSize(std::uint32_t w, std::uint32_t h);
+
+// The larger rounded length of the two vectors of the record.
+std::uint32_t MaxEndLength(const END_PTS& vectors);
+
+// Chebyshev distance within the tolerance.
+bool PointsNear(lPOINT p, std::int32_t tolerance, lPOINT q);
+bool PointsNearD(double tolerance, double x1, double y1, double x2, double y2);
+// The axis-exact distance is at most d.
+bool PointWithinDistance(double d, lPOINT p, lPOINT q);
+
+void SwapPoints(lPOINT& a, lPOINT& b);
+// By x, then y: -1, 0 or 1.
+int ComparePoints(lPOINT p, lPOINT q);
+// By x, then y; an unordered pair of values compares as greater.
+int CompareDPoints(const DPOINT& p, const DPOINT& q);
+// By rounded length, then by pseudo-angle.
+int CompareVectorsByLength(lPOINT a, lPOINT b);
+
+// No coordinate has strictly opposite signs in the two vectors.
+bool SignsCompatible(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// Either tag is 0, or both have the same lowest bit.
+bool TagsCompatible(int a, int b);

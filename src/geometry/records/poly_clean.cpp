@@ -1,0 +1,389 @@
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/records/poly_entries.hpp"
+#include "geometry/records/protected_points.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+namespace {
+
+enum CornerCut { kCutTooSmall = 1, kCutNone = 0, kCutMoved = 3, kCutSplit = 4 };
+
+struct CUT_RESULT {
+    int result;
+    lPOINT first;
+    lPOINT second;
+};
+
+lPOINT ScaledTo(lPOINT v, double length) {
+    v.ScaleToLength(static_cast<std::uint32_t>(std::lround(length)), false);
+    return v;
+}
+
+// The corner at P between a = next - P and b = previous - P, cut so that the
+// cut is t0 long where the legs allow it.
+CUT_RESULT CutCorner(lPOINT p, lPOINT a, lPOINT b, double cosLimit, double t0) {
+    const double la = AxisExactLength(a);
+    const double lb = AxisExactLength(b);
+    const double s = std::min(la, lb);
+    const double l = std::max(la, lb);
+    if (s < 1.5 || s + l <= 12.0) {
+        return {kCutTooSmall, p, p};
+    }
+    const double c = AxisExactLength(a - b);
+    const double cosine = (s * s + l * l - c * c) / (2.0 * s * l);
+    if (cosLimit > cosine) {
+        return {kCutNone, p, p};
+    }
+    const double t = t0 / std::sqrt(std::max(2.0 * (1.0 - cosine), 1e-12));
+    if (t + 3.0 < s) {
+        const lPOINT pa = p + ScaledTo(a, t);
+        const lPOINT pb = p + ScaledTo(b, t);
+        if (pa == pb) {
+            return {kCutMoved, pa, pa};
+        }
+        return {kCutSplit, pa, pb};
+    }
+    const lPOINT longer = la >= lb ? a : b;
+    const lPOINT moved = p + ScaledTo(longer, s);
+    return {kCutMoved, moved, moved};
+}
+
+double LineDistance(lPOINT x, lPOINT a, lPOINT b) {
+    const lPOINT d = b - a;
+    const double len = AxisExactLength(d);
+    return len == 0.0 ? AxisExactLength(x - a)
+                      : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
+}
+
+constexpr double kEdgeMidOnArc = 4.0;
+constexpr double kOnCircle = 6.0;
+constexpr std::int64_t kMinMovedEdge = 2;
+constexpr double kBehindEdge = -1.4;
+constexpr double kMinCentreCosine = -0.174;
+constexpr double kArcJunctionOffset = 1.5;
+constexpr double kArcTangentTurn = 20.0 * std::numbers::pi / 180.0;
+
+bool Ccw(const POLY_ENTRY& arc) {
+    return (arc.arcFlags & AF_CCW) != 0;
+}
+
+double CircleGap(lPOINT centre, std::int32_t radius, lPOINT p) {
+    return std::fabs(AxisExactLength(p - centre) - radius);
+}
+
+// S to E about the centre stays a piece of at most a quarter turn that runs
+// the arc's way.
+bool ProperPiece(lPOINT centre, bool ccw, lPOINT s, lPOINT e) {
+    const lPOINT a = s - centre;
+    const lPOINT b = e - centre;
+    const Wide turn = Cross(a, b);
+    return SignsCompatible(a.x, a.y, b.x, b.y) && (ccw ? turn > 0 : turn < 0);
+}
+
+bool WithinPiece(lPOINT centre, bool ccw, lPOINT s, lPOINT q, lPOINT e) {
+    const Wide in = Cross(s - centre, q - centre);
+    const Wide out = Cross(q - centre, e - centre);
+    return ccw ? in >= 0 && out >= 0 : in <= 0 && out <= 0;
+}
+
+// The straight edge and the arc piece meeting at the junction q; with arcFirst
+// the arc piece ends at q, else it starts there.
+struct JUNCTION {
+    const POLY_ENTRY& arc;
+    bool arcFirst;
+    lPOINT q;
+    lPOINT far;    // the straight edge's other end
+    lPOINT arcEnd; // the arc piece's other end
+
+    lPOINT PieceStart(lPOINT junction) const { return arcFirst ? arcEnd : junction; }
+    lPOINT PieceEnd(lPOINT junction) const { return arcFirst ? junction : arcEnd; }
+};
+
+// A straight edge whose middle lies within 4 of the arc's circle and whose
+// ends lie within 6 of it is a piece of the arc.
+bool EdgeLiesOnArc(const JUNCTION& j) {
+    const lPOINT c = j.arc.centre;
+    const double midX = (static_cast<double>(j.q.x) + j.far.x) / 2.0 - c.x;
+    const double midY = (static_cast<double>(j.q.y) + j.far.y) / 2.0 - c.y;
+    const double midGap = std::fabs(std::round(AxisExactLengthD(midX, midY)) - j.arc.radius);
+    return midGap <= kEdgeMidOnArc && CircleGap(c, j.arc.radius, j.far) <= kOnCircle &&
+           CircleGap(c, j.arc.radius, j.q) <= kOnCircle &&
+           ProperPiece(c, Ccw(j.arc), j.PieceStart(j.far), j.PieceEnd(j.far)) &&
+           WithinPiece(c, Ccw(j.arc), j.PieceStart(j.far), j.q, j.PieceEnd(j.far));
+}
+
+// The junction moved along the straight edge's line to where it meets the
+// circle, when that is near and keeps both pieces sound.
+std::optional<lPOINT> JunctionOnCircle(const JUNCTION& j) {
+    const lPOINT edge = j.q - j.far;
+    if (std::max(std::llabs(edge.x), std::llabs(edge.y)) < kMinMovedEdge ||
+        PointLength(j.q - j.arc.centre) == j.arc.radius) {
+        return std::nullopt;
+    }
+    const END_PTS travel = j.arcFirst ? END_PTS{j.q, j.far} : END_PTS{j.far, j.q};
+    const END_PTS meets = RoundPair(IntersectLineCircle(
+        LineEquationFromSegment(travel), {j.arc.centre, static_cast<double>(j.arc.radius)}));
+    std::optional<lPOINT> best;
+    for (const lPOINT x : {meets.start, meets.end}) {
+        if (x == kNoPoint || x == j.q || AxisExactLength(x - j.q) > kOnCircle) {
+            continue;
+        }
+        if (!best || AxisExactLength(x - j.q) < AxisExactLength(*best - j.q)) {
+            best = x;
+        }
+    }
+    if (!best) {
+        return std::nullopt;
+    }
+    // Positive on the right of the edge's direction of travel.
+    const dLINE line = LineEquationFromSegment(travel);
+    const double side = line.ValueAt(best->x, best->y) / AxisExactLengthD(line.a, line.b);
+    const lPOINT toOld = j.q - j.arc.centre;
+    const lPOINT toNew = *best - j.arc.centre;
+    const double cosine = static_cast<double>(Dot(toOld.x, toOld.y, toNew.x, toNew.y)) /
+                          (AxisExactLength(toOld) * AxisExactLength(toNew));
+    const lPOINT moved = *best - j.far;
+    const bool sound =
+        side > kBehindEdge && cosine >= kMinCentreCosine &&
+        Dot(moved.x, moved.y, edge.x, edge.y) > 0 &&
+        ProperPiece(j.arc.centre, Ccw(j.arc), j.PieceStart(*best), j.PieceEnd(*best));
+    return sound ? best : std::nullopt;
+}
+
+lPOINT Tangent(const POLY_ENTRY& arc, lPOINT at) {
+    const lPOINT v = at - arc.centre;
+    return Ccw(arc) ? lPOINT{-v.y, v.x} : lPOINT{v.y, -v.x};
+}
+
+// The middle of the arc entry's piece from its point to the next one.
+lPOINT ArcPieceMiddle(const POLY_ENTRY& arc, lPOINT end) {
+    const std::int32_t sense = Ccw(arc) ? 3 : 1;
+    return lPOLY_EDGE::FromArcWords({ARC_MARK, arc.centre.x, arc.centre.y, arc.radius, sense},
+                                    {arc.point, end})
+        .MidPoint();
+}
+
+// Arcs P to Q and Q to R of different circles that continue each other within
+// 20 degrees, with Q within 1.5 and P, R and the middle of the other arc
+// within 6 of one of the two circles: one arc of that circle from P to R.
+// (Ends alone on the circle do not make the other arc lie near it: a round
+// end cut by a larger circle has both its ends on that circle.)
+std::optional<POLY_ENTRY> JoinedArc(const POLY_ENTRY& first, const POLY_ENTRY& second, lPOINT r) {
+    const lPOINT q = second.point;
+    if (Ccw(first) != Ccw(second) ||
+        AngleBetweenDirections({Tangent(first, q), Tangent(second, q)}) > kArcTangentTurn) {
+        return std::nullopt;
+    }
+    for (const POLY_ENTRY* circle : {&first, &second}) {
+        const lPOINT c = circle->centre;
+        const std::int32_t radius = circle->radius;
+        const lPOINT otherMiddle =
+            circle == &first ? ArcPieceMiddle(second, r) : ArcPieceMiddle(first, q);
+        if (CircleGap(c, radius, q) <= kArcJunctionOffset &&
+            CircleGap(c, radius, first.point) <= kOnCircle &&
+            CircleGap(c, radius, r) <= kOnCircle &&
+            CircleGap(c, radius, otherMiddle) <= kOnCircle &&
+            ProperPiece(c, Ccw(first), first.point, r) &&
+            WithinPiece(c, Ccw(first), first.point, q, r)) {
+            POLY_ENTRY joined = first;
+            joined.centre = c;
+            joined.radius = radius;
+            return joined;
+        }
+    }
+    return std::nullopt;
+}
+
+// Tidies the junctions next to arc pieces: a straight edge lying on the
+// neighbouring arc is taken into it, a junction near the circle is moved
+// onto it along its straight edge, and two arcs of nearly one circle become
+// one. Protected junctions stay where they are.
+bool TidyArcJunctions(std::vector<POLY_ENTRY>& entries) {
+    bool changed = false;
+    std::size_t i = 0;
+    while (i < entries.size() && entries.size() > 3) {
+        const std::size_t n = entries.size();
+        POLY_ENTRY& prev = entries[(i + n - 1) % n];
+        POLY_ENTRY& q = entries[i];
+        const lPOINT next = entries[(i + 1) % n].point;
+        if ((!prev.arc && !q.arc) || IsProtectedPoint(q.point)) {
+            ++i;
+            continue;
+        }
+        if (prev.arc && q.arc) {
+            if (prev.SameCentre(q)) {
+                ++i;
+                continue;
+            }
+            if (const std::optional<POLY_ENTRY> joined = JoinedArc(prev, q, next)) {
+                prev = *joined;
+                entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                changed = true;
+                continue;
+            }
+            ++i;
+            continue;
+        }
+        const JUNCTION j{prev.arc ? prev : q, prev.arc, q.point, prev.arc ? next : prev.point,
+                         prev.arc ? prev.point : next};
+        if (EdgeLiesOnArc(j)) {
+            if (!j.arcFirst) {
+                prev = {true, q.centre, q.radius, q.arcFlags, prev.point};
+            }
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            continue;
+        }
+        if (const std::optional<lPOINT> moved = JunctionOnCircle(j)) {
+            q.point = *moved;
+            changed = true;
+        }
+        ++i;
+    }
+    return changed;
+}
+
+// One walk over the plain corners, then one over the junctions next to arcs;
+// arcs whose junctions changed are refitted to their integer ends.
+bool CleanPass(lPOLY& poly) {
+    std::vector<POLY_ENTRY> in = ReadEntries(poly);
+    std::vector<POLY_ENTRY> out;
+    out.reserve(in.size() * 2);
+    bool changed = false;
+    const std::size_t n = in.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const POLY_ENTRY& q = in[j];
+        const POLY_ENTRY& prev = out.empty() ? in[n - 1] : out.back();
+        // The last corner is judged against the first one as it was kept:
+        // two neighbours each dropped against the other would lose a corner.
+        const POLY_ENTRY& next = j + 1 == n && !out.empty() ? out.front() : in[(j + 1) % n];
+        if (!out.empty() && prev.point == q.point && !IsProtectedPoint(q.point)) {
+            changed = true;
+            continue;
+        }
+        if (q.arc || prev.arc || next.arc || IsProtectedPoint(q.point)) {
+            out.push_back(q);
+            continue;
+        }
+        const lPOINT a = next.point - q.point;
+        const lPOINT b = prev.point - q.point;
+        if (Cross(a, b) == 0) {
+            changed = true;
+            continue;
+        }
+        const Wide dot = Dot(a.x, a.y, b.x, b.y);
+        if (dot < 0) {
+            const std::int32_t la = PointLength(a);
+            const std::int32_t lb = PointLength(b);
+            if (std::min(la, lb) < 2 || la + lb < 11 ||
+                LineDistance(q.point, prev.point, next.point) <= 0.9) {
+                changed = true;
+                continue;
+            }
+            out.push_back(q);
+            continue;
+        }
+        const CUT_RESULT cut = CutCorner(q.point, a, b, 0.0, 7.0);
+        if (cut.result == kCutTooSmall) {
+            changed = true;
+        } else if (cut.result == kCutMoved) {
+            out.push_back(POLY_ENTRY::Plain(cut.first));
+            changed = changed || !(cut.first == q.point);
+        } else if (cut.result == kCutSplit) {
+            out.push_back(POLY_ENTRY::Plain(cut.second));
+            out.push_back(POLY_ENTRY::Plain(cut.first));
+            changed = true;
+        } else {
+            out.push_back(q);
+        }
+    }
+    const bool junctions = TidyArcJunctions(out);
+    if (changed || junctions) {
+        WriteEntries(poly, out);
+        poly.RecomputeBBox();
+    }
+    if (junctions) {
+        PolyArcCentreFixUp(poly);
+    }
+    return changed || junctions;
+}
+
+} // namespace
+
+bool lPOLY::Clean(bool keepTouchPoints) {
+    const bool normalised = Normalize(keepTouchPoints ? 2U : 0U, 3);
+    if (normalised && IsDegenerate(this)) {
+        return true;
+    }
+    const std::int64_t width = std::int64_t{box.maxx} - box.minx;
+    const std::int64_t height = std::int64_t{box.maxy} - box.miny;
+    if (static_cast<std::uint32_t>(std::max(width, height)) <= 12U ||
+        (count == 2 && (flags & PF_ARCS) == 0)) {
+        used = 0;
+        count = 0;
+        return true;
+    }
+    bool changed = normalised;
+    for (int round = 0; round < 4; ++round) {
+        if (!CleanPass(*this)) {
+            break;
+        }
+        changed = true;
+        if (IsDegenerate(this)) {
+            break;
+        }
+        BuildProtectedPoints(*this);
+    }
+    ClearProtectedPoints();
+    return changed;
+}
+
+bool lPOLY::ChamferAtPoints(const std::vector<lPOINT>& sortedPoints) {
+    const bool ccw = Orientation() == 0;
+    bool changed = false;
+    std::vector<POLY_ENTRY> entries = ReadEntries(*this);
+    std::vector<POLY_ENTRY> out;
+    const std::size_t n = entries.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        const POLY_ENTRY& q = entries[j];
+        const POLY_ENTRY& prev = entries[(j + n - 1) % n];
+        const lPOINT p = q.point;
+        const bool listed =
+            std::binary_search(sortedPoints.begin(), sortedPoints.end(), p, [](lPOINT u, lPOINT v) {
+                return u.x < v.x || (u.x == v.x && u.y < v.y);
+            });
+        if (!listed || q.arc || prev.arc) {
+            out.push_back(q);
+            continue;
+        }
+        const lPOINT a = entries[(j + 1) % n].point - p;
+        const lPOINT b = prev.point - p;
+        if ((Cross(a, b) < 0) == ccw) {
+            out.push_back(q);
+            continue;
+        }
+        const CUT_RESULT cut = CutCorner(p, a, b, -2.0, 5.0);
+        if (cut.result == kCutMoved) {
+            out.push_back(POLY_ENTRY::Plain(cut.first));
+            changed = true;
+        } else if (cut.result == kCutSplit) {
+            out.push_back(POLY_ENTRY::Plain(cut.second));
+            out.push_back(POLY_ENTRY::Plain(cut.first));
+            changed = true;
+        } else {
+            out.push_back(q);
+        }
+    }
+    if (changed) {
+        WriteEntries(*this, out);
+        Renormalize(3);
+    }
+    return changed;
+}

@@ -1,0 +1,291 @@
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_lists.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/rotation.hpp"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+double SweepDegrees(const lPOLY_EDGE& edge) {
+    return edge.IsFullCircle() ? 360.0 : edge.Sweep() / kDegree;
+}
+
+} // namespace
+
+bool lPOLY::Transform(bool keepDirection) {
+    if (IsDegenerate(this)) {
+        return false;
+    }
+    POLY_BUILDER builder(nullptr);
+    std::int32_t index = 0;
+    do {
+        const std::int32_t at = index;
+        lPOLY_EDGE edge = GetEdgeUnnormalizedAndAdvance(index);
+        if (IsOpen() && index == 0 && at == LastVertex()) {
+            break;
+        }
+        if (edge.IsArc()) {
+            const double before = SweepDegrees(GetEdge(at));
+            edge.Transform(keepDirection);
+            lPOLY_EDGE normal = edge;
+            normal.NormalizeDirection();
+            if (before < 90.0 && SweepDegrees(normal) > 270.0) {
+                continue;
+            }
+        } else {
+            edge.Transform(keepDirection);
+            if (edge.IsDegenerate()) {
+                continue;
+            }
+        }
+        builder.AddEdge(edge);
+    } while (index != 0);
+    const bool filled = builder.MoveWordsTo(*this);
+    if (filled) {
+        PolyArcCentreFixUp(*this);
+    } else {
+        count = 0;
+        box = kEmptyRect;
+    }
+    return filled;
+}
+
+void lPOLY::Rotate(double degrees) {
+    const ScopedTransformState saved;
+    if (GLOBAL_ROTATION.SetAngleAndApply(degrees) != 0) {
+        Transform(true);
+        flags &= ~PF_NORMALISED;
+        Normalize(4, 3);
+    }
+}
+
+void lPOLY::TransformEdges(bool keepDirection) {
+    lPOLY_EDGE_LIST list;
+    list.open = IsOpen() ? 1U : 0U;
+    if (count >= 2 && words != nullptr) {
+        std::int32_t index = 0;
+        do {
+            const std::int32_t at = index;
+            lPOLY_EDGE edge = GetEdgeUnnormalizedAndAdvance(index);
+            if (IsOpen() && index == 0 && at == LastVertex()) {
+                break;
+            }
+            edge.Transform(keepDirection);
+            list.AddEdge(edge);
+        } while (index != 0);
+    }
+    AssignEdgeList(list, false);
+    if (!keepDirection) {
+        flags &= ~(PF_CW | PF_DIR_KNOWN);
+    }
+}
+
+void lPOLY::ApplyMirror() {
+    if (words != nullptr && used > 0) {
+        std::int32_t index = 0;
+        do {
+            std::int32_t* w = words + index;
+            if (w[0] == ARC_MARK) {
+                lPOINT centre{w[1], w[2]};
+                centre.Transform();
+                w[1] = centre.x;
+                w[2] = centre.y;
+                w[4] ^= AF_CCW;
+                w += 5;
+            }
+            lPOINT p{w[0], w[1]};
+            p.Transform();
+            w[0] = p.x;
+            w[1] = p.y;
+            index = NextVertex(index);
+        } while (index != 0);
+    }
+    flags &= ~(PF_CW | PF_DIR_KNOWN);
+    RecomputeBBox();
+}
+
+void lPOLY::RotateQuarterTurns(int n) {
+    void (*turn)(lPOINT&) = nullptr;
+    if (n == 1 || n == -3) {
+        turn = RotateLPoint90;
+    } else if (n == 2 || n == -2) {
+        turn = RotateLPoint180;
+    } else if (n == 3 || n == -1) {
+        turn = RotateLPoint270;
+    }
+    if (turn == nullptr || words == nullptr || used == 0) {
+        return;
+    }
+    std::int32_t index = 0;
+    do {
+        std::int32_t* w = words + index;
+        if (w[0] == ARC_MARK) {
+            lPOINT centre{w[1], w[2]};
+            turn(centre);
+            w[1] = centre.x;
+            w[2] = centre.y;
+            w += 5;
+        }
+        lPOINT p{w[0], w[1]};
+        turn(p);
+        w[0] = p.x;
+        w[1] = p.y;
+        index = NextVertex(index);
+    } while (index != 0);
+    RecomputeBBox();
+}
+
+void lPOLY::ScaleBy(double factor) {
+    if (words != nullptr && used > 0) {
+        const auto scale = [factor](std::int32_t v) { return RoundToInt(v * factor); };
+        std::int32_t index = 0;
+        do {
+            std::int32_t* w = words + index;
+            if (w[0] == ARC_MARK) {
+                w[1] = scale(w[1]);
+                w[2] = scale(w[2]);
+                w[5] = scale(w[5]);
+                w[6] = scale(w[6]);
+                w[3] = static_cast<std::int32_t>(lPOINT{w[1], w[2]}.DistanceTo(w[5], w[6]));
+            } else {
+                w[0] = scale(w[0]);
+                w[1] = scale(w[1]);
+            }
+            index = NextVertex(index);
+        } while (index != 0);
+    }
+    flags &= ~PF_NORMALISED;
+    RecomputeBBox();
+    Normalize(0, 3);
+}
+
+void lPOLYGROUP::Rotate(double degrees) {
+    if (degrees == 0.0) {
+        return;
+    }
+    const ScopedTransformState saved;
+    if (GLOBAL_ROTATION.SetAngleAndApply(degrees) == 0) {
+        return;
+    }
+    for (lPOLY* poly = polys; poly != nullptr; poly = poly->next) {
+        if (!lPOLY::IsDegenerate(poly)) {
+            poly->Transform(true);
+        }
+        poly->flags &= ~PF_NORMALISED;
+        poly->Normalize(4, 3);
+    }
+}
+
+void lPOLYGROUP::Transform(bool keepDirection) {
+    for (lPOLY* poly = polys; poly != nullptr; poly = poly->next) {
+        if (!lPOLY::IsDegenerate(poly)) {
+            poly->Transform(keepDirection);
+        }
+        poly->flags &= ~PF_NORMALISED;
+        poly->Normalize(4, 3);
+    }
+    PrunePolyGroup(*this);
+}
+
+void RotatePolyGroupList(lPOLYGROUP* head, double degrees, bool adjustBox) {
+    if (degrees == 0.0 || head == nullptr) {
+        return;
+    }
+    for (lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        if (group->polys == nullptr) {
+            continue;
+        }
+        lPOLY frame(group->polys->box);
+        group->Rotate(degrees);
+        if (adjustBox && group->polys != nullptr) {
+            frame.Rotate(degrees);
+            group->polys->box = frame.box;
+        }
+    }
+}
+
+void RotatePolyGroupListAbout(lPOLYGROUP* head, std::int32_t cx, std::int32_t cy, double degrees) {
+    if (degrees == 0.0) {
+        return;
+    }
+    const lPOINT centre{cx, cy};
+    for (lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        if (centre == ORIGIN) {
+            group->Rotate(degrees);
+            continue;
+        }
+        TranslatePolyChainBack(group, centre);
+        group->Rotate(degrees);
+        TranslatePolyChain(group, centre);
+    }
+}
+
+void RotatePolyGroupQuarterTurns(lPOLYGROUP& group, int n) {
+    for (lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        poly->RotateQuarterTurns(n);
+    }
+}
+
+void ApplyMirrorToPolyGroup(lPOLYGROUP& group) {
+    for (lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        poly->ApplyMirror();
+    }
+}
+
+void MirrorPolyGroup(lPOLYGROUP& group, bool negateX) {
+    const ScopedTransformState saved;
+    GLOBAL_ROTATION.SetMirrorAndApply(negateX);
+    ApplyMirrorToPolyGroup(group);
+}
+
+void ScalePolyGroup(lPOLYGROUP& group, double factor) {
+    for (lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        poly->ScaleBy(factor);
+    }
+    PrunePolyGroup(group);
+}
+
+void TransformPolyGroup(lPOLYGROUP& group, bool keepArcs) {
+    if (IsCurrentTransformIdentity()) {
+        return;
+    }
+    for (lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        poly->TransformEdges(keepArcs);
+        poly->flags &= ~PF_NORMALISED;
+        poly->Normalize(6, 3);
+    }
+    PrunePolyGroup(group);
+}
+
+void RotatePolyGroupListQuarterTurns(lPOLYGROUP* head, int n) {
+    for (; head != nullptr; head = head->next) {
+        RotatePolyGroupQuarterTurns(*head, n);
+    }
+}
+
+void MirrorPolyGroupList(lPOLYGROUP* head, bool negateX) {
+    const ScopedTransformState saved;
+    GLOBAL_ROTATION.SetMirrorAndApply(negateX);
+    for (; head != nullptr; head = head->next) {
+        ApplyMirrorToPolyGroup(*head);
+    }
+}
+
+void TransformPolyGroupList(lPOLYGROUP*& head, bool keepArcs) {
+    for (lPOLYGROUP* group = head; group != nullptr; group = group->next) {
+        TransformPolyGroup(*group, keepArcs);
+    }
+    RemoveDegenerateGroups(head);
+}
+
+void RotatePolyNodeList(POLY_NODE* list, double radians) {
+    for (; list != nullptr; list = list->next) {
+        list->poly->Rotate(radians / kDegree);
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "geometry/records/poly_record.hpp"
+
+#include <vector>
+
+// The points at which the polygon being normalised touches itself, sorted by
+// x then y. Normalisation and clean-up never remove a vertex there.
+// UI thread only.
+extern std::vector<lPOINT> ProtectedPoints;
+
+void BuildProtectedPoints(const lPOLY& poly);
+void ClearProtectedPoints();
+bool IsProtectedPoint(lPOINT p);

@@ -1,0 +1,203 @@
+#include "geometry/search/quadtree.hpp"
+
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/line_fit.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+std::int32_t QTMAIN::DepthForCount(std::int64_t n) {
+    if (n <= 0) {
+        return 7;
+    }
+    const double levels = std::log(static_cast<double>(n) * 0.5) / std::log(4.0);
+    return std::min(RoundToInt(levels) + 1, 7);
+}
+
+std::int32_t QTMAIN::SetDepthForCount(std::int64_t n) {
+    depth = DepthForCount(n);
+    return depth;
+}
+
+void QTMAIN::SetFrame(const lRECT& box) {
+    frame = box;
+    centre = MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+}
+
+lRECT QuadrantFrameAbout(const lRECT& box, lPOINT centre, int q) {
+    lRECT f = box;
+    switch (q) {
+    case 0:
+        f.minx = centre.x;
+        f.miny = centre.y;
+        break;
+    case 1:
+        f.minx = centre.x;
+        f.maxy = centre.y;
+        break;
+    case 2:
+        f.maxx = centre.x;
+        f.maxy = centre.y;
+        break;
+    default:
+        f.miny = centre.y;
+        f.maxx = centre.x;
+        break;
+    }
+    return f;
+}
+
+void QTMAIN::DescendToQuadrant(int q) {
+    SetFrame(QuadrantFrameAbout(frame, centre, q));
+}
+
+int QTMAIN::DescendToPoint(lPOINT p) {
+    const int q = QuadrantOfPoint(p.x, p.y);
+    DescendToQuadrant(q);
+    return q;
+}
+
+int QTMAIN::QuadrantOfPoint(std::int32_t x, std::int32_t y) const {
+    return QuadrantOfVector(lPOINT{x, y} - centre);
+}
+
+int QTMAIN::QuadrantMaskOfPoint(std::int32_t x, std::int32_t y) const {
+    if (x == centre.x || y == centre.y) {
+        return 31;
+    }
+    return 1 << QuadrantOfPoint(x, y);
+}
+
+int QTMAIN::QuadrantOfRect(const lRECT& box) const {
+    const int a = QuadrantOfPoint(box.minx, box.miny);
+    return a == QuadrantOfPoint(box.maxx, box.maxy) ? a : -1;
+}
+
+lRECT QTMAIN::QuadrantFrame(int q) const {
+    return QuadrantFrameAbout(frame, centre, q);
+}
+
+namespace {
+
+lPOINT BoxMidPoint(const lRECT& box) {
+    return MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+}
+
+} // namespace
+
+int QuadrantAboutRectCentre(std::int32_t x, std::int32_t y, const lRECT& box) {
+    return QuadrantOfVector(lPOINT{x, y} - BoxMidPoint(box));
+}
+
+int QuadrantOfRectInRect(const lRECT& box, const lRECT& outer) {
+    const int a = QuadrantAboutRectCentre(box.minx, box.miny, outer);
+    return a == QuadrantAboutRectCentre(box.maxx, box.maxy, outer) ? a : -1;
+}
+
+lRECT QuadrantOfBox(const lRECT& box, int q) {
+    return QuadrantFrameAbout(box, BoxMidPoint(box), q);
+}
+
+namespace {
+
+// A failed build leaves an empty tree.
+template <typename T, typename Fill>
+void BuildOrClear(QT1P<T>& tree, const lRECT& box, std::int64_t n, Fill fill) {
+    tree.Reset(box, n);
+    try {
+        fill();
+    } catch (...) {
+        tree.Clear();
+        throw;
+    }
+}
+
+lRECT ElementListBox(std::span<const DBP> elements, const ElementBoxFn& box, int flag) {
+    lRECT all = kEmptyRect;
+    for (const DBP& element : elements) {
+        all.Include(box(element, flag));
+    }
+    return all;
+}
+
+} // namespace
+
+void FromEdgeList(QT1P<EDGE>& tree, const EdgeList& list) {
+    lRECT all = kEmptyRect;
+    for (const EDGE& e : list.edges) {
+        all.Include(e.edge.BBox());
+    }
+    BuildOrClear(tree, all, static_cast<std::int64_t>(list.Count()), [&] {
+        for (const EDGE& e : list.edges) {
+            tree.InsertBoxed(e, e.edge.BBox());
+        }
+    });
+}
+
+void FromPointList(QT1P<lPOINT>& tree, std::span<const lPOINT> points) {
+    BuildOrClear(tree, PointListBBox(points), static_cast<std::int64_t>(points.size()), [&] {
+        for (const lPOINT p : points) {
+            tree.InsertBoxed(p, lRECT{p.x, p.y, p.x, p.y});
+        }
+    });
+}
+
+void FromElementList(QT1P<EDGE>& tree, std::span<const DBP> elements, const ElementBoxFn& box,
+                     const ElementEdgeFn& edge) {
+    BuildOrClear(tree, ElementListBox(elements, box, 0), static_cast<std::int64_t>(elements.size()),
+                 [&] {
+                     for (const DBP& element : elements) {
+                         tree.InsertBoxed(edge(element), box(element, 0));
+                     }
+                 });
+}
+
+void FromElementList(QT1P<DBP>& tree, std::span<const DBP> elements, const ElementBoxFn& box) {
+    BuildOrClear(tree, ElementListBox(elements, box, 1), static_cast<std::int64_t>(elements.size()),
+                 [&] {
+                     for (const DBP& element : elements) {
+                         tree.InsertBoxed(element, box(element, 1));
+                     }
+                 });
+}
+
+lRECT QT_SEARCH_BOX = kEmptyRect;
+lRECT QT_FRAME = kEmptyRect;
+lPOINT QT_CENTRE{0, 0};
+lRECT QT_ROOT_FRAME = kEmptyRect;
+
+namespace GlobalQT {
+
+void SetFrame(const lRECT& box) {
+    QT_FRAME = box;
+    QT_CENTRE = BoxMidPoint(box);
+}
+
+void DescendToQuadrant(int q) {
+    SetFrame(QuadrantFrameAbout(QT_FRAME, QT_CENTRE, q));
+}
+
+int DescendToMaskQuadrant(int mask) {
+    const int q = mask == 1 ? 0 : mask == 2 ? 1 : mask == 4 ? 2 : 3;
+    DescendToQuadrant(q);
+    return q;
+}
+
+int SearchMask() {
+    const lPOINT lo = lPOINT{QT_SEARCH_BOX.minx, QT_SEARCH_BOX.miny} - QT_CENTRE;
+    const lPOINT hi = lPOINT{QT_SEARCH_BOX.maxx, QT_SEARCH_BOX.maxy} - QT_CENTRE;
+    if (lo.x == 0 || lo.y == 0 || hi.x == 0 || hi.y == 0) {
+        return 31;
+    }
+    const int qa = QuadrantOfVector(lo);
+    const int qb = QuadrantOfVector(hi);
+    if (qa == qb) {
+        return 1 << qa;
+    }
+    if ((qa - qb) % 2 == 0) {
+        return 31;
+    }
+    return (1 << qa) | 16 | (1 << qb);
+}
+
+} // namespace GlobalQT

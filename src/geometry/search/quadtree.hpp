@@ -1,0 +1,236 @@
+#pragma once
+
+#include "geometry/search/edge.hpp"
+#include "geometry/primitives/rect.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <memory>
+#include <span>
+#include <utility>
+
+// The non-template part of every quadtree: depth, the box of all items, and
+// the frame that shrinks quadrant by quadrant during a descent.
+struct QTMAIN {
+    std::int32_t depth = 7;
+    lRECT treeBox = kEmptyRect;
+    lRECT frame = kEmptyRect;
+    lPOINT centre{0, 0};
+
+    // 7 for no items, else min(round(log(n / 2) / log 4) + 1, 7).
+    static std::int32_t DepthForCount(std::int64_t n);
+    std::int32_t SetDepthForCount(std::int64_t n);
+    void SetFrame(const lRECT& box);
+    void DescendToQuadrant(int q);
+    int DescendToPoint(lPOINT p);
+    int QuadrantOfPoint(std::int32_t x, std::int32_t y) const;
+    // 31 when the point lies on a centre line, else 1 << quadrant.
+    int QuadrantMaskOfPoint(std::int32_t x, std::int32_t y) const;
+    // The quadrant holding both corners, -1 when they differ.
+    int QuadrantOfRect(const lRECT& box) const;
+    lRECT QuadrantFrame(int q) const;
+};
+
+// The frame of quadrant q of a box about the given centre.
+lRECT QuadrantFrameAbout(const lRECT& box, lPOINT centre, int q);
+int QuadrantAboutRectCentre(std::int32_t x, std::int32_t y, const lRECT& box);
+int QuadrantOfRectInRect(const lRECT& box, const lRECT& outer);
+// The quadrant q part of a box, cut at its midpoint.
+lRECT QuadrantOfBox(const lRECT& box, int q);
+
+// An item of a box quadtree with its box.
+template <typename T>
+struct BBNODE {
+    T item;
+    lRECT box;
+};
+
+// The items that stop at one node, with their united box.
+template <typename T>
+struct QT_BUCKET {
+    std::list<BBNODE<T>> items;
+    lRECT box = kEmptyRect;
+};
+
+template <typename T>
+struct QT1P_NODE {
+    std::unique_ptr<std::array<std::unique_ptr<QT1P_NODE>, 4>> children;
+    std::unique_ptr<QT_BUCKET<T>> bucket;
+    lRECT frame;
+
+    QT1P_NODE* Child(int q) const {
+        return children ? (*children)[static_cast<std::size_t>(q)].get() : nullptr;
+    }
+    bool IsEmpty() const {
+        if (bucket && !bucket->items.empty()) {
+            return false;
+        }
+        if (children) {
+            for (const auto& child : *children) {
+                if (child) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+    // The node's items from the last to the first, then the children 3 to 0.
+    void CollectItems(std::list<BBNODE<T>*>& out) {
+        if (bucket) {
+            for (auto it = bucket->items.rbegin(); it != bucket->items.rend(); ++it) {
+                out.push_back(&*it);
+            }
+        }
+        for (int q = 3; q >= 0; --q) {
+            if (QT1P_NODE* child = Child(q)) {
+                child->CollectItems(out);
+            }
+        }
+    }
+};
+
+// A box quadtree: each item stops at the deepest node whose quadrant holds
+// its whole box. Children and buckets are made only when an item needs them.
+template <typename T>
+struct QT1P : QTMAIN {
+    std::unique_ptr<QT1P_NODE<T>> root;
+    std::int32_t extra1 = 0;
+    std::int32_t extra2 = 0;
+
+    void Clear() { root.reset(); }
+    bool IsEmpty() const { return root == nullptr; }
+
+    BBNODE<T>& InsertBoxed(T item, const lRECT& box) {
+        SetFrame(treeBox);
+        std::unique_ptr<QT1P_NODE<T>>* slot = &root;
+        for (std::int32_t level = 0;; ++level) {
+            if (!*slot) {
+                *slot = std::make_unique<QT1P_NODE<T>>();
+                (*slot)->frame = frame;
+            }
+            if (level + 1 >= depth || (frame.minx == frame.maxx && frame.miny == frame.maxy)) {
+                break;
+            }
+            const int q = QuadrantOfRect(box);
+            if (q < 0) {
+                break;
+            }
+            QT1P_NODE<T>& node = **slot;
+            if (!node.children) {
+                node.children = std::make_unique<std::array<std::unique_ptr<QT1P_NODE<T>>, 4>>();
+            }
+            slot = &(*node.children)[static_cast<std::size_t>(q)];
+            DescendToQuadrant(q);
+        }
+        QT1P_NODE<T>& node = **slot;
+        if (!node.bucket) {
+            node.bucket = std::make_unique<QT_BUCKET<T>>();
+        }
+        node.bucket->items.push_back({std::move(item), box});
+        node.bucket->box.Include(box);
+        return node.bucket->items.back();
+    }
+
+    // Every item, collected first, in the order of QT1P_NODE::CollectItems.
+    void ForEachItem(const std::function<void(BBNODE<T>&, QT1P&, std::intptr_t)>& callback,
+                     std::intptr_t user) {
+        std::list<BBNODE<T>*> items;
+        if (root) {
+            root->CollectItems(items);
+        }
+        for (BBNODE<T>* item : items) {
+            callback(*item, *this, user);
+        }
+    }
+
+    // An empty tree over the box, its depth for n items.
+    void Reset(const lRECT& box, std::int64_t n) {
+        Clear();
+        treeBox = box;
+        frame = kEmptyRect;
+        SetDepthForCount(n);
+        extra1 = 0;
+        extra2 = 0;
+    }
+};
+
+// Drops an empty child of the node; the child array goes when all four are gone.
+template <typename T>
+void PruneEmptyChild(QT1P_NODE<T>& node, int q) {
+    auto& slot = (*node.children)[static_cast<std::size_t>(q)];
+    if (slot && slot->IsEmpty()) {
+        slot.reset();
+    }
+    for (const auto& child : *node.children) {
+        if (child) {
+            return;
+        }
+    }
+    node.children.reset();
+}
+
+// Offers every item whose box meets the frame (the current item set first)
+// and unlinks those picked; emptied buckets and children are pruned.
+template <typename T, typename Pick>
+void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNODE<T>*& current) {
+    if (node == nullptr || node->frame.IsDisjoint(frame)) {
+        return;
+    }
+    if (node->bucket) {
+        auto& items = node->bucket->items;
+        for (auto it = items.begin(); it != items.end();) {
+            current = &*it;
+            if (!it->box.IsDisjoint(frame) && pick(it->item)) {
+                it = items.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (items.empty()) {
+            node->bucket.reset();
+        }
+    }
+    for (int q = 3; q >= 0 && node->children; --q) {
+        if (QT1P_NODE<T>* child = node->Child(q)) {
+            PickAndRemoveItems(child, frame, pick, current);
+            PruneEmptyChild(*node, q);
+        }
+    }
+}
+
+// A counted list of edges with their elements.
+struct EdgeList {
+    std::list<EDGE> edges;
+
+    void AddTail(const EDGE& edge) { edges.push_back(edge); }
+    std::size_t Count() const { return edges.size(); }
+};
+
+void FromEdgeList(QT1P<EDGE>& tree, const EdgeList& list);
+// Each point filed as itself, the frame the points' box.
+void FromPointList(QT1P<lPOINT>& tree, std::span<const lPOINT> points);
+
+// The element forms take what the board database provides for an element:
+// its box (flag 0 for the edge tree, 1 for the reference tree) and its edge.
+using ElementBoxFn = std::function<lRECT(const DBP&, int flag)>;
+using ElementEdgeFn = std::function<EDGE(const DBP&)>;
+void FromElementList(QT1P<EDGE>& tree, std::span<const DBP> elements, const ElementBoxFn& box,
+                     const ElementEdgeFn& edge);
+void FromElementList(QT1P<DBP>& tree, std::span<const DBP> elements, const ElementBoxFn& box);
+
+// The board database's element tree keeps its descent state here. UI thread only.
+extern lRECT QT_SEARCH_BOX;
+extern lRECT QT_FRAME;
+extern lPOINT QT_CENTRE;
+extern lRECT QT_ROOT_FRAME;
+
+namespace GlobalQT {
+void SetFrame(const lRECT& box);
+void DescendToQuadrant(int q);
+// The mask has one of the bits 1, 2, 4 and 8 set.
+int DescendToMaskQuadrant(int mask);
+// The quadrants QT_SEARCH_BOX reaches about QT_CENTRE; bit 4 set when more than one.
+int SearchMask();
+} // namespace GlobalQT
