@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace kv {
+
 namespace {
 
 // A million flashes and draws on 8 layers.
@@ -102,3 +104,5 @@ void BM_UndoOfMoveAll(benchmark::State& state) {
 BENCHMARK(BM_UndoOfMoveAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
+
+} // namespace kv

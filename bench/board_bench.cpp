@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace kv {
+
 namespace {
 
 void AddMillionFlashes(benchmark::State& state) {
@@ -68,3 +70,5 @@ void FindDCodeInFullTable(benchmark::State& state) {
 BENCHMARK(FindDCodeInFullTable);
 
 } // namespace
+
+} // namespace kv

@@ -2,15 +2,17 @@
 // and a million nearest-boundary queries; the crossing test of two
 // 100,000-edge polygons that meet at one place and the self-intersection test
 // of a simple 100,000-vertex polygon.
-#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -104,3 +106,5 @@ void BM_PolySelfIntersects(benchmark::State& state) {
 BENCHMARK(BM_PolySelfIntersects)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t kQueryCount = 1000000;
@@ -97,3 +99,5 @@ BENCHMARK(NearestPointOnEdge)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(IntersectEdgePairs)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace kv

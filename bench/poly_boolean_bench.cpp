@@ -3,9 +3,9 @@
 // Until the Gerber reader exists, the layers' D01/D03 records with their C
 // and R apertures are read here in a few lines: round and rectangular pads,
 // round-ended traces (rectangular-aperture draws are left out).
-#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/records/poly_builder.hpp"
 
 #include <benchmark/benchmark.h>
 #include <boost/geometry.hpp>
@@ -20,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -409,3 +411,5 @@ BENCHMARK(BM_SubtractEveryTenth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenthBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairsBoost)->Unit(benchmark::kMillisecond);
+
+} // namespace kv

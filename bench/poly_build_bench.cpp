@@ -1,13 +1,15 @@
 // Builds and normalises 100,000 polygons through the vertex builder: circles,
 // boxes and 50-point outlines with arcs, a third each.
+#include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_record.hpp"
-#include "geometry/primitives/rect.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+
+namespace kv {
 
 namespace {
 
@@ -71,3 +73,5 @@ void BuildAndNormalise(benchmark::State& state) {
 BENCHMARK(BuildAndNormalise)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace kv

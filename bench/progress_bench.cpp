@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+namespace kv {
+
 namespace {
 
 bool Ignore(const std::string&) {
@@ -28,3 +30,5 @@ void BM_ThrottledShowProgressCount(benchmark::State& state) {
 BENCHMARK(BM_ThrottledShowProgressCount);
 
 } // namespace
+
+} // namespace kv

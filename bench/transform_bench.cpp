@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t kPointCount = 1000000;
@@ -49,3 +51,5 @@ void TransformPoints(benchmark::State& state) {
 BENCHMARK(TransformPoints)->Arg(90)->Arg(45)->Arg(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+} // namespace kv

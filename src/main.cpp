@@ -5,6 +5,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    using namespace kv;
     const CHeadlessLogConnection logging;
     const char* folder = argc > 1 ? argv[1] : ".";
     const bool ok = RunGuarded([folder] {

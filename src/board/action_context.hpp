@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kv {
+
 struct REGION;
 
 // A REGION is walked only when this passes it; empty passes every REGION.
@@ -30,3 +32,5 @@ struct ACTION_CONTEXT {
     int destinationLayer = 0;
     int layerNumberBase = 0;
 };
+
+} // namespace kv

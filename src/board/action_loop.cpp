@@ -22,6 +22,8 @@
 #include <new>
 #include <system_error>
 
+namespace kv {
+
 namespace {
 
 // One walk at a time per store. Everything the walk changes is put back when
@@ -612,3 +614,5 @@ int FinishEditCommand(bool success, const char* noun, const char* verb, bool /*s
 ACT_V DeleteWithUndoCallback() {
     return ACT_UNDO_DELETE;
 }
+
+} // namespace kv

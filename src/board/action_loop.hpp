@@ -6,6 +6,8 @@
 #include <array>
 #include <functional>
 
+namespace kv {
+
 // The verdict of an element callback.
 enum ACT_V : int {
     ACT_KEEP = 0,
@@ -74,3 +76,5 @@ int CommitAndReportCount(int mode, bool select, bool report);
 int FinishEditCommand(bool success, const char* noun, const char* verb, bool select);
 // The callback that deletes with undo.
 ACT_V DeleteWithUndoCallback();
+
+} // namespace kv

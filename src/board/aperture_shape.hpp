@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // Shape kinds, indexes into kShapeLetters.
 enum ShapeKind : std::uint8_t {
     kShapeRound = 0,        // C
@@ -114,3 +116,5 @@ void SetEmptyShape(DC_SHAPE& shape);
 // The kind of a letter (case ignored, first match; ' ' gives 7); 19 when absent.
 int ShapeKindFromLetter(char letter);
 char ShapeKindLetter(int kind);
+
+} // namespace kv

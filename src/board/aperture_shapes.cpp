@@ -3,14 +3,16 @@
 #include "board/board_database.hpp"
 #include "board/nc_tool_table.hpp"
 #include "board/thermal_shapes.hpp"
-#include "foundation/reporting/errors.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
-#include "foundation/text/strings.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -520,3 +522,5 @@ bool SetCurrentAperture(CURRENT_APERTURE& aperture, const DC_SHAPE& shape) {
     aperture.halfHeight = (aperture.height + 1) / 2;
     return true;
 }
+
+} // namespace kv

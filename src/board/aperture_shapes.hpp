@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 struct SHAPE_EXTENT {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -50,3 +52,5 @@ struct CURRENT_APERTURE {
 };
 // False, and every size 0, for the empty shape.
 bool SetCurrentAperture(CURRENT_APERTURE& aperture, const DC_SHAPE& shape);
+
+} // namespace kv

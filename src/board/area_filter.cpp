@@ -5,6 +5,8 @@
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 
+namespace kv {
+
 namespace {
 
 struct AREA_STATE {
@@ -208,3 +210,5 @@ bool IsBoxInArea(const lRECT& box) {
     const lPOINT high{box.maxx, box.maxy};
     return Area().sense != 0 ? Inside(low) && Inside(high) : !Inside(low) && !Inside(high);
 }
+
+} // namespace kv

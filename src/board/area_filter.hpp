@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The test of one element (CurrentDbp's record) against the installed area.
 using AreaTest = bool (*)();
 
@@ -51,3 +53,5 @@ std::uint8_t AreaSense();
 AreaTest ChooseAreaTest(bool areaFilterOn, const REGION* region);
 bool IsRegionOutsideArea(const REGION* region);
 bool IsBoxInArea(const lRECT& box);
+
+} // namespace kv

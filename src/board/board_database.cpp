@@ -3,6 +3,8 @@
 #include "board/board_services.hpp"
 #include "board/undo.hpp"
 
+namespace kv {
+
 namespace {
 
 BOARD_DATABASE* current = nullptr;
@@ -94,3 +96,5 @@ void PopBlockLevel() {
         Board().blockStack.pop_back();
     }
 }
+
+} // namespace kv

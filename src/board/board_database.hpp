@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv {
+
 // Where a new element is counted: its D-code's (or tool's) use count and its
 // layer's kind counter, times the copies of the blocks it is added in.
 struct UNDO_ARRAY;
@@ -121,3 +123,5 @@ bool LayerHasData(int layer);
 std::uint32_t CountBlockCopies();
 void PushBlockLevel(const SR_PTR& level, std::int32_t blockId);
 void PopBlockLevel();
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #include "board/board_services.hpp"
 
+namespace kv {
+
 namespace {
 
 BoardEnvironment defaultEnvironment;
@@ -14,3 +16,5 @@ BoardEnvironment& Environment() {
 void InstallBoardEnvironment(BoardEnvironment* environment) {
     installed = environment != nullptr ? environment : &defaultEnvironment;
 }
+
+} // namespace kv

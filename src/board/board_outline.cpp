@@ -7,6 +7,8 @@
 #include "board/traversal.hpp"
 #include "geometry/arcs/arc_split.hpp"
 
+namespace kv {
+
 namespace {
 
 bool HasOutlineDCode(const REGION& region) {
@@ -129,3 +131,5 @@ std::unique_ptr<lPOLY> BoardOutlinePolygon(const SET_OF_SMALL_INTS& layers) {
     }
     return OutlineFromSegments(segments.edges);
 }
+
+} // namespace kv

@@ -2,12 +2,14 @@
 
 #include "board/board_database.hpp"
 #include "foundation/containers/small_int_set.hpp"
-#include "geometry/primitives/clist.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/clist.hpp"
 #include "geometry/search/quadtree.hpp"
 
 #include <memory>
 #include <vector>
+
+namespace kv {
 
 // Draws and arcs gathered as loose edges, each copy of a step-and-repeat block
 // at its offset. With outlineDCodeOnly only groups whose D-code has the
@@ -35,3 +37,5 @@ QT1P<lPOINT> BuildFlashPointTree(const SET_OF_SMALL_INTS& layers);
 // layers enclose, which needs the edge chaining (W1-13) and is null until
 // then. Null for an empty set.
 std::unique_ptr<lPOLY> BoardOutlinePolygon(const SET_OF_SMALL_INTS& layers);
+
+} // namespace kv

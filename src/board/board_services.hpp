@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace kv {
+
 struct LAYER_ENTRY;
 struct REGION;
 struct lPOLYGROUP;
@@ -61,3 +63,5 @@ private:
 BoardEnvironment& Environment();
 // Null puts the defaults back.
 void InstallBoardEnvironment(BoardEnvironment* environment);
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 template <typename T>
@@ -520,3 +522,5 @@ void RemoveSublayer(SUBLAYER* sublayer) {
     --entry.count;
     delete sublayer;
 }
+
+} // namespace kv

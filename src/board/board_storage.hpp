@@ -4,15 +4,17 @@
 #include "geometry/arcs/arc.hpp"
 #include "geometry/primitives/element_ref.hpp"
 #include "geometry/primitives/point.hpp"
-#include "geometry/records/poly_group.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/primitives/step_repeat.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace kv {
 
 struct LAYER_ENTRY;
 struct ELEMENT_BANK;
@@ -248,3 +250,5 @@ SUBLAYER* InsertSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER& d
 void TakeOverSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source);
 // Unlinks an empty sub-layer from its entry and frees it.
 void RemoveSublayer(SUBLAYER* sublayer);
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 bool IsBlock(const REGION* region) {
@@ -441,3 +443,5 @@ bool IsRegionOnActiveLayer(const REGION* region) {
     return Environment().AllLayersMode() ||
            GetRegionLayerNumber(region) == Environment().CurrentLayer();
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace kv {
+
 using RegionFilter = std::function<bool(REGION*)>;
 using RecordVisit = std::function<bool()>;
 using RegionFn = std::function<void(REGION*)>;
@@ -76,3 +78,5 @@ bool IsRegionShown(const REGION* region);
 bool IsRegionDrawable(const REGION* region);
 bool IsRegionSelected(const REGION* region);
 bool IsRegionOnActiveLayer(const REGION* region);
+
+} // namespace kv

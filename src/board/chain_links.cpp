@@ -1,5 +1,7 @@
 #include "board/chain_links.hpp"
 
+namespace kv {
+
 void AppendChainItems(CListE<DBP>& list, REGION* region) {
     for (ELEMENT_RECORD* record = region->records; record != nullptr; record = record->next) {
         list.AddTail({region, record});
@@ -16,3 +18,5 @@ bool NameOfId(const std::map<std::string, std::int32_t, std::less<>>& map, std::
     }
     return false;
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+namespace kv {
+
 // Chains linked through a `next` member, given by their head.
 
 // The first node, detached; null for an empty chain.
@@ -48,3 +50,5 @@ void AppendChainItems(CListE<DBP>& list, REGION* region);
 // The first name, in name order, that maps to the id.
 bool NameOfId(const std::map<std::string, std::int32_t, std::less<>>& map, std::string& name,
               std::int32_t id);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 void TransformComponentPlace(QXT::ComponentInfo& component) {
     component.position.Transform();
     if (component.box.IsInverted()) {
@@ -25,3 +27,5 @@ void MirrorComponent(QXT::ComponentInfo& component) {
     TransformComponentPlace(component);
     component.mirrored = !component.mirrored;
 }
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 bool SameCustomName(const DC_SHAPE& a, const DC_SHAPE& b) {
@@ -427,3 +429,5 @@ void CURRENT_DCODE::SetIndex(const DCODE_TABLE& table, std::uint32_t i) {
     index = i;
     number = table.Record(i).number;
 }
+
+} // namespace kv

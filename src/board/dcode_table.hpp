@@ -8,6 +8,8 @@
 #include <set>
 #include <span>
 
+namespace kv {
+
 // One D-code. Records never move while their D-code exists; holders keep the
 // record index.
 struct DIX_DESC {
@@ -123,3 +125,5 @@ struct CURRENT_DCODE {
     DIX_DESC* Define(DCODE_TABLE& table, std::int32_t n);
     void SetIndex(const DCODE_TABLE& table, std::uint32_t i);
 };
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 ElementStoreHooks defaultHooks;
@@ -736,3 +738,5 @@ void RecomputeRegionBox(REGION& region) {
         region.box.Include(RecordBox(region.kind, *record));
     }
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "board/board_database.hpp"
 
+namespace kv {
+
 // Opening a REGION: the node that receives new elements at a position, then
 // the REGION of that kind and D-code in it, made current.
 NODE* GetTargetSublayer(std::uint32_t bank, std::int32_t layer, std::int32_t n);
@@ -80,3 +82,5 @@ public:
     virtual void CommitNewElements() {}
 };
 void InstallElementStoreHooks(ElementStoreHooks* hooks);
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "board/aperture_shapes.hpp"
 #include "board/board_database.hpp"
 
+namespace kv {
+
 lRECT InflateByAperture(std::uint32_t dcode, lRECT box) {
     const SHAPE_EXTENT size = GetShapeExtent(BoardDCodes().Record(dcode).shape, true);
     box.InflateXY((size.width + 1) / 2, (size.height + 1) / 2);
@@ -20,3 +22,5 @@ lRECT ElementBBox(const DBP& pair, bool withAperture) {
     const lRECT box = RecordBox(region.kind, *pair.element);
     return withAperture && region.kind <= kArc ? InflateByAperture(region.dcode, box) : box;
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "board/board_storage.hpp"
 
+namespace kv {
+
 // The box grown on each side by half the D-code's rotated aperture extent,
 // rounded up.
 lRECT InflateByAperture(std::uint32_t dcode, lRECT box);
@@ -9,3 +11,5 @@ lRECT InflateByAperture(std::uint32_t dcode, lRECT box);
 // their aperture. Blocks give the all-zero box, a pair without a record the
 // empty box.
 lRECT ElementBBox(const DBP& pair, bool withAperture);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "board/board_services.hpp"
 
+namespace kv {
+
 void DestroyElementRecord(ELEMENT_REC& rec) {
     rec = ELEMENT_REC{};
 }
@@ -51,3 +53,5 @@ void SetZeroSuppressionMode(NUMBER_FORMAT_BYTES& format, int mode) {
         break;
     }
 }
+
+} // namespace kv

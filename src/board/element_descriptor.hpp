@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <list>
 
+namespace kv {
+
 // Frees what the descriptor owns and clears it.
 void DestroyElementRecord(ELEMENT_REC& rec);
 
@@ -34,3 +36,5 @@ struct NUMBER_FORMAT_BYTES {
 };
 int GetZeroSuppressionMode(const NUMBER_FORMAT_BYTES& format);
 void SetZeroSuppressionMode(NUMBER_FORMAT_BYTES& format, int mode);
+
+} // namespace kv

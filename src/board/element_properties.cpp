@@ -1,9 +1,11 @@
 #include "board/element_properties.hpp"
 
+#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/key_value_fields.hpp"
-#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/strings.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -337,3 +339,5 @@ void SetComponentNameAndPin(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::stri
     SetTextProp(table, list, table.ComponentNameDef(), name);
     SetTextProp(table, list, table.ComponentPinDef(), pin);
 }
+
+} // namespace kv

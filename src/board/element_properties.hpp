@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 // Property types; 4 marks an interned text value.
 enum PropType : std::uint32_t {
     kPropBoolean = 1,
@@ -93,3 +95,5 @@ void SetComponentPinProps(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string
                           std::string_view type, std::string_view pin);
 void SetComponentNameAndPin(PROPERTY_TABLE& table, EL_PROP_LIST& list, std::string_view name,
                             std::string_view pin);
+
+} // namespace kv

@@ -5,14 +5,16 @@
 #include "board/element_adding.hpp"
 #include "board/element_bbox.hpp"
 #include "board/traversal.hpp"
+#include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "foundation/numbers/numeric.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace kv {
 
 namespace {
 
@@ -588,3 +590,5 @@ void RelinkRegionInto(NODE& node, REGION* region) {
     region->next = nullptr;
     delete region;
 }
+
+} // namespace kv

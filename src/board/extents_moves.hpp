@@ -3,6 +3,8 @@
 #include "board/board_database.hpp"
 #include "foundation/containers/small_int_set.hpp"
 
+namespace kv {
+
 // Extents; the empty box when nothing qualifies.
 lRECT GetRegionExtent(const REGION* region, bool withAperture, bool onlyShown);
 lRECT GetRegionChainExtent(const NODE& node, bool withAperture, bool onlyShown);
@@ -53,3 +55,5 @@ void FreeSublayerIfEmpty(NODE* node);
 // D-code there (r is freed), else r itself is linked at the head. Allocates
 // nothing.
 void RelinkRegionInto(NODE& node, REGION* region);
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <new>
 
+namespace kv {
+
 void ForEachActiveLayerChecked(const ElementAction& callback, int dcodeNumber) {
     const KIND_ACTION_TABLE table{callback, callback, callback, callback, callback, {}};
     bool ok = false;
@@ -25,3 +27,5 @@ void ForEachActiveLayerOrAbort(bool areaFilter, const ElementAction& draw,
         AbortOperation();
     }
 }
+
+} // namespace kv

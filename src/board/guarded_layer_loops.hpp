@@ -2,6 +2,8 @@
 
 #include "board/action_loop.hpp"
 
+namespace kv {
+
 // The per-layer loop under the error guard of RunWithLongJumpGuard: a loop
 // that fails ends the operation at that guard.
 
@@ -12,3 +14,5 @@ void ForEachActiveLayerChecked(const ElementAction& callback, int dcodeNumber);
 void ForEachActiveLayerOrAbort(bool areaFilter, const ElementAction& draw,
                                const ElementAction& flash, const ElementAction& arc,
                                ActionRegionFilter filter, int dcodeNumber);
+
+} // namespace kv

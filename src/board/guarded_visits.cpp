@@ -9,6 +9,8 @@
 
 #include <new>
 
+namespace kv {
+
 namespace {
 
 // Elements the callback adds go into the text block while its contents are
@@ -71,3 +73,5 @@ bool VisitRegionGuarded(const LAYER_ENTRY& entry, bool onlyShown, bool includeCl
     }
     return false;
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
 
+namespace kv {
+
 // Every group of every sub-layer of the entry, step-and-repeat contents once
 // per copy with StepCopyOffset moved and text blocks entered with the block as
 // the override sub-layer. Sub-layers that draw clear only with includeClear.
@@ -10,3 +12,5 @@
 // the user cancelled (both reported here); other exceptions pass.
 bool VisitRegionGuarded(const LAYER_ENTRY& entry, bool onlyShown, bool includeClear,
                         const RegionTest& callback);
+
+} // namespace kv

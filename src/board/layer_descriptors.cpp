@@ -2,16 +2,18 @@
 
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
-#include "foundation/reporting/count_texts.hpp"
-#include "foundation/reporting/errors.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/text/macro_args.hpp"
-#include "foundation/files/paths.hpp"
 #include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace kv {
 
 namespace {
 
@@ -325,3 +327,5 @@ LYDESC LayerDescriptorFromText(std::string_view text) {
     });
     return desc;
 }
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 struct MACRO_ARGS;
 
 // Layer state bits.
@@ -128,3 +130,5 @@ std::string LayerCfgToText(const LAYER_CFG& cfg);
 // Never fails: unknown keys are skipped, bad numbers read 0.
 LYDESC LayerDescriptorFromText(std::string_view text);
 LAYER_CFG LayerCfgFromText(std::string_view text);
+
+} // namespace kv

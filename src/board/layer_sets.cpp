@@ -14,6 +14,8 @@
 #include <charconv>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 // scanf's %d: an optional sign and digits; false when no digit reads.
@@ -371,3 +373,5 @@ lRECT GetLayerSetExtent(const SET_OF_SMALL_INTS& set, bool withAperture, bool al
     }
     return box;
 }
+
+} // namespace kv

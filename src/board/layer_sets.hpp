@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/numbers/int_ranges.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/numbers/int_ranges.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <array>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace kv {
 
 // Layer ranges are IntRange {first, last}; valid when 0 <= first <= last <= 255.
 
@@ -69,3 +71,5 @@ int FindOrAssignLayerByName(std::string_view name, int start);
 
 // {0, 0, 0, 0} for an empty box or one beyond 1,000,000,000.
 lRECT GetLayerSetExtent(const SET_OF_SMALL_INTS& set, bool withAperture, bool allSublayers);
+
+} // namespace kv

@@ -1,13 +1,15 @@
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/layer_descriptors.hpp"
-#include "foundation/text/format.hpp"
-#include "foundation/layer_types.hpp"
-#include "foundation/text/macro_args.hpp"
-#include "foundation/reporting/messages.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/layer_types.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/text/macro_args.hpp"
 
 #include <array>
+
+namespace kv {
 
 namespace {
 
@@ -72,3 +74,5 @@ void ListLayerTypeChoices(MACRO_ARGS& list) {
         }
     }
 }
+
+} // namespace kv

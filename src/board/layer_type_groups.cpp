@@ -3,6 +3,8 @@
 #include "board/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"
 
+namespace kv {
+
 namespace {
 
 int TypeOf(int layer) {
@@ -158,3 +160,5 @@ SET_OF_SMALL_INTS ViaLayersAtBoardLayer(int boardLayer, int extra) {
     }
     return set;
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "foundation/text/macro_args.hpp"
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 namespace {
 
 constexpr double kEnglishToMetricSpeed = 0.4233333333333333;
@@ -69,3 +71,5 @@ void ConvertToolParamsUnits(NC_TOOL_PARAMS& params, bool toMetric) {
     params.p[4] *= toMetric ? kInchToMm : kMmToInch;
     params.units = target;
 }
+
+} // namespace kv

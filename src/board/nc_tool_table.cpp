@@ -3,10 +3,12 @@
 #include "board/aperture_shapes.hpp"
 #include "board/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
-#include "foundation/reporting/errors.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/errors.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -440,3 +442,5 @@ void MakeNShapeFromTool(const NC_TOOL_DEF& def, DC_SHAPE& shape) {
 bool ShapeToolMatches(const DC_SHAPE& shape, const NC_TOOL_DEF& def) {
     return shape.kind == kShapeTool && NCToolDefsMatch(GetNCToolOfShape(shape), def);
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Tool types.
 enum ToolType : std::uint8_t {
     kToolPlated = 0,
@@ -103,3 +105,5 @@ bool ToolTypesCompatible(const DC_SHAPE& a, const DC_SHAPE& b);
 NC_TOOL_DEF GetNCToolOfShape(const DC_SHAPE& shape);
 void MakeNShapeFromTool(const NC_TOOL_DEF& def, DC_SHAPE& shape);
 bool ShapeToolMatches(const DC_SHAPE& shape, const NC_TOOL_DEF& def);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "board/board_walks.hpp"
 
+namespace kv {
+
 SELECTED_PAIR::SELECTED_PAIR() {
     const ELEMENT_BANK& bank = Board().banks[1];
     for (std::int32_t layer = bank.highestUsedLayer; layer >= 1; --layer) {
@@ -39,3 +41,5 @@ bool SELECTED_PAIR::Add(const DBP& reference) {
     foundCount = -1;
     return false;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kv {
+
 // Up to two selected elements that are shown, in walk order: layers from the
 // selection bank's highest down, sub-layers and groups in order. A block
 // counts as one element.
@@ -21,3 +23,5 @@ struct SELECTED_PAIR {
 inline SELECTED_PAIR CollectUpToTwoShownElements() {
     return SELECTED_PAIR();
 }
+
+} // namespace kv

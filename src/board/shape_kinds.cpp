@@ -1,6 +1,8 @@
 #include "board/aperture_shape.hpp"
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 namespace {
 
 constexpr std::array<std::uint8_t, 19> kKindFlags = {
@@ -62,3 +64,5 @@ int ShapeKindFromLetter(char letter) {
 char ShapeKindLetter(int kind) {
     return kind >= 0 && kind < 19 ? kShapeLetters[kind] : '?';
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "board/extents_moves.hpp"
 
+namespace kv {
+
 namespace {
 
 template <typename Same>
@@ -33,3 +35,5 @@ bool MergeAdjacentSameParitySublayers(LAYER_ENTRY& entry) {
 bool MergeAdjacentEqualSublayers(LAYER_ENTRY& entry) {
     return MergeNeighbours(entry, [](std::int32_t a, std::int32_t b) { return a == b; });
 }
+
+} // namespace kv

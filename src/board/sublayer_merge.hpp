@@ -2,7 +2,11 @@
 
 #include "board/board_storage.hpp"
 
+namespace kv {
+
 // Neighbouring sub-layers of equal parity (or equal number) merge into the
 // lower one; true when anything merged.
 bool MergeAdjacentSameParitySublayers(LAYER_ENTRY& entry);
 bool MergeAdjacentEqualSublayers(LAYER_ENTRY& entry);
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+namespace kv {
+
 namespace {
 
 const LAYER_ENTRY& BoardEntry(std::size_t bank, std::int32_t layer) {
@@ -176,3 +178,5 @@ std::int32_t ChooseSublayerForNewElement(bool scratch, std::int32_t layer,
     FreePolyGroupList(polygons);
     return covered ? top + 1 : *wanted;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace kv {
+
 // The larger of the last sub-layer numbers of the layer in banks 0 and 1; 0
 // when both are empty.
 std::int32_t TopSublayerNumberOfLayer(std::int32_t layer);
@@ -40,3 +42,5 @@ void NextSublayerPosition(POSITION& position);
 // newPolygons gives the elements' polygons as a list the caller then owns.
 std::int32_t ChooseSublayerForNewElement(bool scratch, std::int32_t layer,
                                          const std::function<lPOLYGROUP*()>& newPolygons);
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+namespace kv {
+
 namespace {
 
 void Put32(std::uint8_t* at, std::uint32_t value) {
@@ -70,3 +72,5 @@ std::vector<std::uint8_t> ToolTableImage(const NC_TOOL_TABLE& table) {
     p[14592] = table.diametersChanged;
     return image;
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // The fixed little-endian layouts that outside libraries read. Words that
 // name other data carry an index, never an address: an owned thermal or
 // custom block, or a custom name, is named by its record's index plus 1; an N
@@ -18,3 +20,5 @@ std::array<std::uint8_t, kDixDescSize> DixDescImage(const DCODE_TABLE& table, st
 // Records 0..10000, the none record last.
 std::vector<std::uint8_t> DCodeTableImage(const DCODE_TABLE& table);
 std::vector<std::uint8_t> ToolTableImage(const NC_TOOL_TABLE& table);
+
+} // namespace kv

@@ -1,15 +1,17 @@
 #include "board/thermal_shapes.hpp"
 
 #include "foundation/numbers/database_units.hpp"
-#include "foundation/text/format.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/format.hpp"
 #include "geometry/primitives/rotations.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -144,3 +146,5 @@ void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params) {
         shape.kind = kShapeEmpty;
     }
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kv {
+
 struct THERMAL_PARAMS {
     std::int32_t outer = 0;
     std::int32_t inner = 0;
@@ -30,3 +32,5 @@ bool ValidateThermal(DC_SHAPE& shape);
 bool NormalizeThermalShape(DC_SHAPE& shape);
 // Builds an H; the undefined kind ? when the parameters are invalid.
 void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params);
+
+} // namespace kv

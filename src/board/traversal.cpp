@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 std::uint32_t RecordCount(const REGION& region) {
@@ -363,3 +365,5 @@ void ForEachCopyOfRegion(const REGION* region, const std::function<void()>& fn) 
         ForEachStepRepeatCopy(nest, fn);
     }
 }
+
+} // namespace kv

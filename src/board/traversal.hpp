@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+namespace kv {
+
 using KindCounts = std::array<std::uint32_t, 6>;
 
 // Counting: every element counts once per copy of every block around it, in
@@ -50,3 +52,5 @@ std::vector<const SR_NODE*> CollectStepRepeatNest(const REGION* region);
 void ForEachStepRepeatCopy(const std::vector<const SR_NODE*>& nest,
                            const std::function<void()>& fn);
 void ForEachCopyOfRegion(const REGION* region, const std::function<void()>& fn);
+
+} // namespace kv

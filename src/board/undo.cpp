@@ -8,14 +8,16 @@
 #include "board/work_banks.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/errors.hpp"
-#include "foundation/text/format.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
+#include "foundation/text/format.hpp"
 
 #include <algorithm>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
+
+namespace kv {
 
 namespace {
 
@@ -750,3 +752,5 @@ void RecordUndoAround(const std::function<void()>& fn) {
     ViewService().RedrawViewIfChanged();
     SetUndoStepOpen(false);
 }
+
+} // namespace kv

@@ -14,6 +14,8 @@
 #include <variant>
 #include <vector>
 
+namespace kv {
+
 // Copies of elements under one layer, grouped like the store; owns them.
 struct LAYER_DATA : LAYER_ENTRY {
     explicit LAYER_DATA(std::uint32_t number);
@@ -116,3 +118,5 @@ void ResumeUndoRecording(bool saved);
 std::uint32_t SuspendUndoLimit();
 void ResumeUndoLimit(std::uint32_t saved);
 void RecordUndoAround(const std::function<void()>& fn);
+
+} // namespace kv

@@ -8,15 +8,17 @@
 #include "board/sublayer_merge.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
+#include "foundation/files/log_file.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
-#include "foundation/files/log_file.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 
 #include <algorithm>
 #include <new>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -136,15 +138,15 @@ void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
 class BoardFoundationServices : public BoardServices {
 public:
     int CommitNewElements(bool refresh, int /*mode*/) override {
-        return ::CommitNewElements(refresh, false);
+        return kv::CommitNewElements(refresh, false);
     }
     void ClearBank(int bank, bool recordUndo) override {
-        ::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
+        kv::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
     }
     void HandleOutOfMemory(std::string_view message, std::uint32_t size) override {
         ReportOutOfMemory(message, size);
     }
-    int ComputeActiveLayerRange() override { return ::ComputeActiveLayerRange(); }
+    int ComputeActiveLayerRange() override { return kv::ComputeActiveLayerRange(); }
     void SetViewChanged() override { Board().dataChanged = 1; }
 };
 
@@ -580,3 +582,5 @@ void InstallBoardFoundationServices() {
     static BoardFoundationServices services;
     InstallBoardServices(&services);
 }
+
+} // namespace kv

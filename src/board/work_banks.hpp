@@ -7,6 +7,8 @@
 #include <functional>
 #include <string_view>
 
+namespace kv {
+
 // Saves InsertBank and SourceBank and puts them back on every exit.
 class BankBytesScope {
 public:
@@ -78,3 +80,5 @@ bool CompactAllSublayerNumbers();
 void ReportOutOfMemory(std::string_view message, std::uint32_t size);
 // Makes ReportError, RunGuarded and the abort handlers reach this store.
 void InstallBoardFoundationServices();
+
+} // namespace kv

@@ -1,13 +1,15 @@
 #include "foundation/layer_types.hpp"
 
+#include "foundation/files/paths.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/keywords.hpp"
-#include "foundation/numbers/leading_numbers.hpp"
-#include "foundation/files/paths.hpp"
 #include "foundation/text/strings.hpp"
 
 #include <array>
 #include <regex>
+
+namespace kv {
 
 namespace {
 
@@ -310,3 +312,5 @@ int LayerTypeFromFileName(std::string_view path) {
     const int parsed = ParseLayerType(extension);
     return parsed < 0 ? 255 : parsed;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Layer types 0-151 with their three-letter codes ("SIG", "GD1", "P01", ...).
 std::string LayerTypeAbbreviation(int type);
 // The type of a code or name, ignoring case; -1 when none.
@@ -44,3 +46,5 @@ std::string LayerNameKey(std::string_view name, int type, bool lowerCase);
 
 // The layer type guessed from a file's extension or name; 255 when unknown.
 int LayerTypeFromFileName(std::string_view path);
+
+} // namespace kv

@@ -1,7 +1,9 @@
 #include "foundation/services.hpp"
 
-#include "foundation/reporting/errors.hpp"
 #include "foundation/files/log_file.hpp"
+#include "foundation/reporting/errors.hpp"
+
+namespace kv {
 
 void BoardServices::HandleOutOfMemory(std::string_view message, std::uint32_t size) {
     SetViewChanged();
@@ -58,3 +60,5 @@ void InstallViewServices(ViewServices* services) {
 void InstallSettingsServices(SettingsServices* services) {
     Installed<SettingsServices>() = services;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // What the foundation library needs of the subsystems above it. Each owner
 // installs its implementation when it starts; until then the defaults below do
 // nothing (or, for running out of memory, still report the error).
@@ -65,3 +67,5 @@ void InstallBoardServices(BoardServices* services);
 void InstallShellServices(ShellServices* services);
 void InstallViewServices(ViewServices* services);
 void InstallSettingsServices(SettingsServices* services);
+
+} // namespace kv

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // The action context after a walk, however it ended.
 inline void ExpectSlotCleared() {
     const BOARD_DATABASE& board = Board();
@@ -75,3 +77,5 @@ protected:
     std::uint32_t d10 = 0;
     std::uint32_t d11 = 0;
 };
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 using ActionLoopTest = ActionBoardTest;
@@ -86,7 +88,7 @@ TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
 }
 
 TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
-    class HideSelected : public ::BoardEnvironment {
+    class HideSelected : public kv::BoardEnvironment {
     public:
         std::uint8_t DisplayFlags() override { return 0xFF & ~0x08 & ~0x02; }
     } hide;
@@ -140,13 +142,13 @@ TEST_F(ActionLoopTest, LayerSetCommittedRunsPerLayerAndStopsPast255) {
     std::vector<int> layers;
     ForEachLayerOfSetCommitted(
         [&] {
-            layers.push_back(::Environment().CurrentLayer());
+            layers.push_back(kv::Environment().CurrentLayer());
             return true;
         },
         0, 0, [](int layer) { return layer <= 2; });
     EXPECT_EQ(layers, (std::vector<int>{1, 2}));
-    EXPECT_EQ(::Environment().CurrentLayer(), 1);
-    EXPECT_TRUE(::Environment().AllLayersMode());
+    EXPECT_EQ(kv::Environment().CurrentLayer(), 1);
+    EXPECT_TRUE(kv::Environment().AllLayersMode());
 
     RunWithLongJumpGuard(
         [](int) {
@@ -158,3 +160,5 @@ TEST_F(ActionLoopTest, LayerSetCommittedRunsPerLayerAndStopsPast255) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "board_fixture.hpp"
 #include "foundation/numbers/units.hpp"
 
+namespace kv {
+
 namespace {
 
 using ApertureShapesTest = BoardTest;
@@ -158,3 +160,5 @@ TEST_F(ApertureShapesTest, BlankHidesAndRestores) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Each element in a REGION of its own, on layers 10 and up; the area is the
@@ -96,3 +98,5 @@ TEST_F(AreaFilterTest, ScopesNestAndRestore) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // The words of every polygon of a region record's group.
 inline std::string RegionWordsText(const REGION_RECORD& record) {
     std::string text;
@@ -111,3 +113,5 @@ inline void ExpectCountersMatchRecount() {
     }
     EXPECT_EQ(CounterWords(), counted);
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 // A group of one polygon through the given corners, boxed and counted.
 inline lPOLYGROUP* NewPolygonGroup(std::vector<std::int32_t> words) {
     auto* poly = new lPOLY;
@@ -47,3 +49,5 @@ protected:
 private:
     int seenBoxes_ = 0;
 };
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using BoardOutlineTest = ActionBoardTest;
@@ -137,3 +139,5 @@ TEST_F(BoardOutlineTest, BoardOutlineIsTheLayersOnlyRegion) {
 }
 
 } // namespace
+
+} // namespace kv

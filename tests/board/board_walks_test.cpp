@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Bank 0 layer 1: D10 flashes (0,0), (1,1) and a D11 flash; bank 1 layer 1: a
@@ -152,3 +154,5 @@ TEST_F(BoardWalkTest, EntryWalks) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 
 #include <set>
 
+namespace kv {
+
 namespace {
 
 using DCodeTableTest = BoardTest;
@@ -161,3 +163,5 @@ TEST_F(DCodeTableTest, ReshapingAUsedDCodeAsksWarning12) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "board/selected_pair.hpp"
 #include "board_fixture.hpp"
 
+namespace kv {
+
 namespace {
 
 using ElementStoreTest = BoardTest;
@@ -433,3 +435,5 @@ TEST_F(ElementStoreTest, SelectedBlockCountsOnce) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace kv {
+
 namespace {
 
 TEST(ElementDescriptorTest, ZeroSuppressionModes) {
@@ -42,3 +44,5 @@ TEST(ElementDescriptorTest, DestroyingADescriptorKeepsSharedComponentData) {
 }
 
 } // namespace
+
+} // namespace kv

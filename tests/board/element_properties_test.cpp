@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 TEST(ElementProperties, TypeIsInferredOnFirstUseAndKept) {
@@ -99,3 +101,5 @@ TEST(ElementProperties, ListsAndComponentPins) {
 }
 
 } // namespace
+
+} // namespace kv

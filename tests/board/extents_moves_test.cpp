@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using ExtentsMovesTest = ActionBoardTest;
@@ -186,3 +188,5 @@ TEST_F(ExtentsMovesTest, AStrokeTextBlockMovesAsOneElement) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 // The action board with two regions carrying a net and a property on layer 2.
@@ -130,3 +132,5 @@ TEST_F(FailureTest, AllocationFailureInUndo) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <new>
 
+namespace kv {
+
 namespace {
 
 using GuardedLayerLoopsTest = ActionBoardTest;
@@ -69,3 +71,5 @@ TEST_F(GuardedLayerLoopsTest, EachKindGoesToItsOwnCallback) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Layer 10: a 3 x 2 block of flashes with steps (100, 10) in paint sub-layer 1,
@@ -137,3 +139,5 @@ TEST_F(GuardedVisitTest, OtherExceptionsPassWithTheWalkStateRestored) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -2,11 +2,13 @@
 #include "board/element_adding.hpp"
 #include "board_fixture.hpp"
 #include "foundation/layer_types.hpp"
-#include "foundation/text/macro_args.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/text/macro_args.hpp"
 
 #include <random>
 #include <set>
+
+namespace kv {
 
 namespace {
 
@@ -215,3 +217,5 @@ TEST_F(LayerDescriptorsTest, DescriptionsAndListLines) {
 }
 
 } // namespace
+
+} // namespace kv

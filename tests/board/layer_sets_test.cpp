@@ -3,6 +3,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using LayerSetsTest = ActionBoardTest;
@@ -67,11 +69,11 @@ TEST_F(LayerSetsTest, ActiveRangeSkipsHiddenEnds) {
     }
     EXPECT_EQ(ComputeActiveLayerRange(), 6);
     EXPECT_EQ(Board().action.firstActiveLayer, 3);
-    ::Environment().SetAllLayersMode(false);
-    ::Environment().SetCurrentLayer(2);
+    kv::Environment().SetAllLayersMode(false);
+    kv::Environment().SetCurrentLayer(2);
     EXPECT_EQ(ComputeActiveLayerRange(), 2);
     EXPECT_EQ(Board().action.firstActiveLayer, 2);
-    ::Environment().SetAllLayersMode(true);
+    kv::Environment().SetAllLayersMode(true);
 }
 
 TEST_F(LayerSetsTest, CopperRange) {
@@ -108,3 +110,5 @@ TEST_F(LayerSetsTest, EmptySetHasZeroExtent) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,6 +1,8 @@
 #include "board/aperture_shapes.hpp"
 #include "board_fixture.hpp"
 
+namespace kv {
+
 namespace {
 
 using NCToolTableTest = BoardTest;
@@ -134,3 +136,5 @@ TEST(ToolParams, TextFormRoundTripsAndConverts) {
 }
 
 } // namespace
+
+} // namespace kv

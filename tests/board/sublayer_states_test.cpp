@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 class OverlapEnvironment : public BoardEnvironment {
@@ -168,3 +170,5 @@ TEST_F(SublayerStateTest, DrawableRegionsPassTheFilter) {
 }
 
 } // namespace
+
+} // namespace kv

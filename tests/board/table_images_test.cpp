@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+namespace kv {
+
 namespace {
 
 using TableImagesTest = BoardTest;
@@ -96,3 +98,5 @@ TEST_F(TableImagesTest, ToolTableLayout) {
 }
 
 } // namespace
+
+} // namespace kv

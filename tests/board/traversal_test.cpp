@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using TraversalTest = ActionBoardTest;
@@ -50,3 +52,5 @@ TEST_F(TraversalTest, LimitedCountsStopAfterTheRegionThatReachesTheLimit) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -12,6 +12,8 @@
 #include <numbers>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Moves one record of a flash, draw, arc or region REGION.
@@ -308,3 +310,5 @@ TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
 }
 
 } // namespace
+
+} // namespace kv

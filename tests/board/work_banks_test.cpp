@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using WorkBanksTest = ActionBoardTest;
@@ -96,3 +98,5 @@ TEST_F(WorkBanksTest, OutOfMemoryDuringACommitLosesNothing) {
 }
 
 } // namespace
+
+} // namespace kv

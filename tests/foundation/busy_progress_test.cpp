@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using Busy = ReportingTest;
@@ -256,3 +258,5 @@ TEST_F(Working, CancelAnswersFalseOrThrowsFromTheEnginesFrame) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <new>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 std::string Contents(const BYTE_BUFFER& buffer) {
@@ -44,3 +46,5 @@ TEST(ByteBuffer, RotateMovesTheFirstBytesBehind) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct Node {
@@ -68,3 +70,5 @@ TEST(BinarySearch, FindsAMatchOrTheInsertionPoint) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct TableCase {
@@ -118,3 +120,5 @@ TEST_F(ErrorTables, QuietModeWritesOnlyTheStatusBar) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace kv {
+
 TEST(FieldLists, GetFields) {
     const struct {
         const char* list;
@@ -86,3 +88,5 @@ TEST(FieldLists, NumericFields) {
 TEST(FieldLists, NumericFieldsUnderCommaLocale) {
     KV_RERUN_UNDER_COMMA_LOCALE(NumericFieldTable);
 }
+
+} // namespace kv

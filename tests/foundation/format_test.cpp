@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct Case {
@@ -64,3 +66,5 @@ TEST(FormatString, IgnoresTheProcessLocale) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using Guards = ReportingTest;
@@ -209,3 +211,5 @@ TEST_F(Guards, ExceptionTexts) {
 }
 
 } // namespace
+
+} // namespace kv

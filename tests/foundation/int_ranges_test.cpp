@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
+namespace kv {
+
 namespace {
 
 MACRO_ARGS List(const char* text) {
@@ -69,3 +71,5 @@ TEST(IntRanges, FormatIntegerRuns) {
     EXPECT_EQ(FormatIntegerRuns({}), "");
     EXPECT_EQ(FormatIntegerRuns({INT_MAX, INT_MIN}), "2147483647, -2147483648");
 }
+
+} // namespace kv

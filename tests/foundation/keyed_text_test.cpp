@@ -1,6 +1,6 @@
 #include "comma_locale.hpp"
-#include "foundation/text/date_stamps.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/text/date_stamps.hpp"
 #include "foundation/text/keyed_text.hpp"
 #include "platform/recording/recording_platform.hpp"
 #include "units_fixture.hpp"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -141,3 +143,5 @@ TEST(DateStamps, ReplacesDatesByToday) {
         EXPECT_EQ(ThrownText([&] { StampDate("2019-04-03", f.pattern); }), f.message) << f.pattern;
     }
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 TEST(LayerTypes, AbbreviationsAndTheirInverse) {
@@ -88,3 +90,5 @@ TEST(LayerTypes, TypeFromFileName) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace kv {
+
 TEST(LengthTexts, ParseNumberTextReadsACommaAsThePoint) {
     EXPECT_EQ(ParseNumberText(" 1,5 "), 1.5);
     EXPECT_EQ(ParseNumberText(".5"), 0.5);
@@ -87,3 +89,5 @@ TEST_F(LengthTable, ReadAndWrittenUnderCommaLocale) {
         RunAreas();
     });
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 std::vector<std::string> PopAll(MACRO_ARGS list) {
@@ -197,3 +199,5 @@ TEST(KeyValueFields, ReadOneField) {
     EXPECT_FALSE(ParseKeywordValue("Side=left", sides, side));
     EXPECT_FALSE(ParseKeyword("", sides, side));
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using kv::platform::BoxAnswer;
@@ -114,3 +116,5 @@ TEST(CountTexts, Phrases) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <clocale>
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 TEST(NumberTexts, TrimTrailingZerosAfterThePoint) {
@@ -65,3 +67,5 @@ TEST(Flags, SetFlagsAppliesPairsInOrder) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace kv {
+
 namespace {
 
 TEST(Numeric, RoundsHalfAwayFromZeroAndMarksWhatHasNoIntForm) {
@@ -112,3 +114,5 @@ TEST(Numeric, HashTableSizes) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 struct FolderCase {
@@ -111,3 +113,5 @@ TEST_F(PathFiles, CurrentFolderScopeRestoresTheFolder) {
 }
 
 } // namespace
+
+} // namespace kv

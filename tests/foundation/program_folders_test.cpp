@@ -1,6 +1,8 @@
 #include "foundation/files/program_folders.hpp"
 #include "scratch_fixture.hpp"
 
+namespace kv {
+
 namespace {
 
 class Folders : public ScratchTest {};
@@ -57,3 +59,5 @@ TEST(Versions, ParseCompareAndRecognise) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,6 +1,8 @@
 #include "foundation/files/registry.hpp"
 #include "scratch_fixture.hpp"
 
+namespace kv {
+
 namespace {
 
 class Registry : public ScratchTest {
@@ -168,3 +170,5 @@ TEST(RegistryFile, DamagedLinesAreSkipped) {
 }
 
 } // namespace
+
+} // namespace kv

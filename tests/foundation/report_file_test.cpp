@@ -1,13 +1,15 @@
-#include "foundation/text/base64.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/report_file.hpp"
-#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/files/update_query.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/base64.hpp"
 #include "scratch_fixture.hpp"
 
 #include <sys/stat.h>
+
+namespace kv {
 
 namespace {
 
@@ -188,3 +190,5 @@ TEST(Base64, EncodeAndDecode) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 class Resolution : public testing::Test {
@@ -48,3 +50,5 @@ TEST_F(Resolution, ValueRanges) {
 }
 
 } // namespace
+
+} // namespace kv

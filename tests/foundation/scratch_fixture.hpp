@@ -9,6 +9,8 @@
 #include <stdlib.h>
 #include <string>
 
+namespace kv {
+
 // A private scratch folder for one test, with every base folder the program
 // asks for (TMPDIR, HOME, XDG data and config) pointed inside it.
 class ScratchTest : public ::testing::Test {
@@ -42,3 +44,5 @@ protected:
     kv::platform::RecordingPlatform platform;
     kv::platform::RecordingSystem system;
 };
+
+} // namespace kv

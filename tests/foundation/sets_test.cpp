@@ -6,6 +6,8 @@
 #include <set>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 SET_OF_SMALL_INTS Members(std::set<int> members, int base = 0) {
@@ -165,3 +167,5 @@ TEST(BitArray, FromRangesText) {
         EXPECT_EQ(bits.ToRangesText().text, c.after) << c.text;
     }
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 TEST(Strings, EditByPosition) {
     EXPECT_EQ(EraseRange("abcdef", 2, 4), "abef");
     EXPECT_EQ(EraseRange("abcdef", 2, -1), "abcdef");
@@ -92,3 +94,5 @@ TEST(Strings, NumberTexts) {
 TEST(Strings, NumberTextsUnderCommaLocale) {
     KV_RERUN_UNDER_COMMA_LOCALE(NumberTextTable);
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -133,3 +135,5 @@ TEST_F(TempArea, Copies) {
 }
 
 } // namespace
+
+} // namespace kv

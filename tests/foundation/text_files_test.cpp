@@ -1,7 +1,9 @@
-#include "foundation/reporting/headless_log.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/text_files.hpp"
+#include "foundation/reporting/headless_log.hpp"
 #include "scratch_fixture.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -112,3 +114,5 @@ TEST_F(LogFile, HeadlessBoxesAndStatusTextsAlsoGoToTheLog) {
 }
 
 } // namespace
+
+} // namespace kv

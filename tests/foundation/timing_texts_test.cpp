@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 TEST(TimingTexts, DurationTexts) {
@@ -53,3 +55,5 @@ TEST(TimingTexts, TimedScopeReportsItsDuration) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,6 +1,6 @@
 #include "comma_locale.hpp"
-#include "foundation/text/line_reading.hpp"
 #include "foundation/containers/pair_list.hpp"
+#include "foundation/text/line_reading.hpp"
 #include "foundation/text/tokens.hpp"
 
 #include <cstdio>
@@ -8,6 +8,8 @@
 #include <memory>
 #include <sstream>
 #include <stdexcept>
+
+namespace kv {
 
 using Tokens = std::vector<std::string>;
 
@@ -140,3 +142,5 @@ TEST(PairList, VisitsEveryNodeInOrder) {
     ForEachPairInList(static_cast<const Node*>(nullptr), [&](int, int) { seen.clear(); });
     EXPECT_EQ(seen.size(), 6U);
 }
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #include "comma_locale.hpp"
-#include "foundation/text/keywords.hpp"
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/keywords.hpp"
 
 #include <array>
 #include <gtest/gtest.h>
 #include <string_view>
+
+namespace kv {
 
 TEST(Keywords, PrefixMatching) {
     EXPECT_TRUE(IsPrefixNoCase("Gerb", "GERBER"));
@@ -117,3 +119,5 @@ TEST(UnitWords, TypedValues) {
 TEST(UnitWords, TypedValuesUnderCommaLocale) {
     KV_RERUN_UNDER_COMMA_LOCALE(TypedValueTable);
 }
+
+} // namespace kv

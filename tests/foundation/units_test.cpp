@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <limits>
 
+namespace kv {
+
 TEST_F(UnitsTest, DatabaseFactorsForEveryUnitResolutionAndSystem) {
     struct Case {
         int display; // selects the unit system
@@ -172,3 +174,5 @@ TEST_F(UnitValueTable, ReadAndWritten) {
 TEST_F(UnitValueTable, ReadAndWrittenUnderCommaLocale) {
     KV_RERUN_UNDER_COMMA_LOCALE(Run);
 }
+
+} // namespace kv

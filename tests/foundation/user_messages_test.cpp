@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using kv::platform::BoxAnswer;
@@ -88,3 +90,5 @@ TEST_F(UserMessages, TheErrorReporterNeverThrows) {
 }
 
 } // namespace
+
+} // namespace kv

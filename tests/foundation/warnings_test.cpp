@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 using kv::platform::BoxAnswer;
@@ -165,3 +167,5 @@ TEST_F(Warnings, AskContinueShowsReadyOrFormattedTexts) {
 }
 
 } // namespace
+
+} // namespace kv

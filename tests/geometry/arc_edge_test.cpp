@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
+namespace kv {
+
 namespace {
 
 lARC ArcAboutOrigin(lPOINT start, lPOINT end) {
@@ -188,3 +190,5 @@ TEST(PolyEdge, TranslateMovesEndsOrCentre) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 TEST(FitArc, ShortArcMovesTheCentreOntoTheBisector) {
@@ -104,3 +106,5 @@ TEST(EdgeEnds, SetEndPointRefitsOrCollapses) {
 }
 
 } // namespace
+
+} // namespace kv

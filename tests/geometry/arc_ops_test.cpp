@@ -1,10 +1,12 @@
 #include "geometry/arcs/arc_split.hpp"
-#include "geometry/primitives/point_transforms.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/point_transforms.hpp"
 
 #include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -139,3 +141,5 @@ TEST(EdgeTransform, MirrorKeepsTheArcConsistent) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 TEST(RotatedRect, FromThreePoints) {
@@ -39,3 +41,5 @@ TEST(PointNearSegment, BoxSlabAndDistance) {
 }
 
 } // namespace
+
+} // namespace kv

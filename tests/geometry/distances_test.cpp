@@ -7,6 +7,8 @@
 #include <numbers>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 lPOLY_EDGE ArcEdge(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius,
@@ -121,3 +123,5 @@ TEST(RectDistance, SidesCornersAndGaps) {
 }
 
 } // namespace
+
+} // namespace kv

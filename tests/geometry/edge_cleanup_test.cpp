@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t M = ARC_MARK;
@@ -291,3 +293,5 @@ TEST(CleanPolygonEdges, CleanOutlinesStayAndAPlantedVertexGoes) {
     EXPECT_GE(checked, 100);
     EXPECT_GE(planted, 20);
 }
+
+} // namespace kv

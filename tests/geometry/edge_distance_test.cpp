@@ -1,11 +1,13 @@
 #include "geometry/measures/distances.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "geometry/search/edge_distance.hpp"
 #include "geometry/search/point_location.hpp"
-#include "geometry/primitives/rotation.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
 #include <set>
+
+namespace kv {
 
 namespace {
 
@@ -140,3 +142,5 @@ TEST(EdgeDistance, ManhattanDistanceToTheQueryPointWrapsUnsigned) {
     EXPECT_EQ(SearchPointManhattan({2000000000, 2000000000}), 3705032704U);
     SearchWords().point = saved;
 }
+
+} // namespace kv

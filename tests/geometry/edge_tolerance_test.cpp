@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 lPOLY_EDGE Seg(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
@@ -312,3 +314,5 @@ TEST(EdgeTolerance, CompareEdgeRefsTakesTheIdUnsigned) {
     EXPECT_TRUE(EdgesRunTogether(EDGE_REF{&a, 0}, EDGE_REF{&b, 0}));
     EXPECT_FALSE(EdgesRunOpposite(EDGE_REF{&a, 0}, EDGE_REF{&b, 2}, true));
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 int CountLeaves(const EDGE_TREE_NODE* node) {
@@ -106,3 +108,5 @@ TEST(PkPolyQt, AnyInBoxNeedsAFunction) {
 }
 
 } // namespace
+
+} // namespace kv

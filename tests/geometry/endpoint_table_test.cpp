@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 int ByFirstX(const ENDPOINT_REC& a, const ENDPOINT_REC& b) {
@@ -76,3 +78,5 @@ TEST(PointToSegmentDistance, ProjectionsAndEnds) {
 }
 
 } // namespace
+
+} // namespace kv

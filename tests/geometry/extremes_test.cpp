@@ -2,13 +2,13 @@
 // sanitizer build fails on any overflow or out-of-range conversion.
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/corners.hpp"
 #include "geometry/primitives/endpoint_table.hpp"
 #include "geometry/primitives/lines.hpp"
 #include "geometry/primitives/orientation.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/point_transforms.hpp"
-#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/range_checks.hpp"
 #include "geometry/primitives/rec16_list.hpp"
 #include "geometry/primitives/rotation.hpp"
@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -218,3 +220,5 @@ TEST(Extremes, EmptyBoxOperations) {
 }
 
 } // namespace
+
+} // namespace kv

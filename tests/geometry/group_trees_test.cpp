@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 // A square outline 0..100 with a square hole 40..60, both counter-clockwise
@@ -160,3 +162,5 @@ TEST(PolyGroup, ContainmentInteriorPointAndOverlap) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,7 +1,7 @@
-#include "geometry/primitives/circles.hpp"
 #include "geometry/measures/clipping.hpp"
 #include "geometry/measures/distances.hpp"
 #include "geometry/measures/intersections.hpp"
+#include "geometry/primitives/circles.hpp"
 #include "geometry/primitives/line_fit.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 #include <random>
+
+namespace kv {
 
 namespace {
 
@@ -212,3 +214,5 @@ TEST(EdgeIdentity, SameGeometryIdenticalCarrierAndOrder) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t kFar = 1000000000;
@@ -153,3 +155,5 @@ TEST(Corners, BisectorDirection) {
 }
 
 } // namespace
+
+} // namespace kv

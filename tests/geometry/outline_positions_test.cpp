@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 const std::vector<std::int32_t> kCcwSquare{0, 0, 100, 0, 100, 100, 0, 100};
@@ -109,3 +111,5 @@ TEST(OutlineCursor, MovesAroundAndStopsAtOpenEnds) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,9 +1,11 @@
-#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "geometry/search/point_location.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
+
+namespace kv {
 
 namespace {
 
@@ -158,3 +160,5 @@ TEST(PairClassification, EdgeAdjacency) {
 }
 
 } // namespace
+
+} // namespace kv

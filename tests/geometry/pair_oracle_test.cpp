@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 namespace bg = boost::geometry;
@@ -148,3 +150,5 @@ TEST(PairOracle, ClassificationAgreesWithBoostGeometry) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+namespace kv {
+
 namespace {
 
 lPOLYGROUP SquareGroup(std::int32_t lo, std::int32_t hi) {
@@ -89,3 +91,5 @@ TEST(PickerHole, FindContainingOnAHoleBoundary) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 lPOLY Square() {
@@ -146,3 +148,5 @@ TEST(InteriorPoint, ThinStripUsesTheSmallestProbe) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #include "comma_locale.hpp"
-#include "foundation/text/keyed_text.hpp"
 #include "foundation/numbers/unit_values.hpp"
+#include "foundation/text/keyed_text.hpp"
 #include "geometry/primitives/point_texts.hpp"
 #include "units_fixture.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
+
+namespace kv {
 
 namespace {
 
@@ -68,3 +70,5 @@ TEST_F(PointTexts, ReadAndShownUnderCommaLocale) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct SHAPE {
@@ -309,3 +311,5 @@ TEST(PolyBooleanCases, RoundEndedTracesMeetingAtTheirEnds) {
     // Boost.Geometry gives 4,262,645,935 on chords within one unit of the arcs.
     EXPECT_NEAR(PolyGroupArea(&u), 4262645935.0, 6e4);
 }
+
+} // namespace kv

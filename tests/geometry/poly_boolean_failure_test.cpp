@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 lPOLY Square(std::int32_t x, std::int32_t y, std::int32_t size) {
@@ -134,3 +136,5 @@ TEST(PolyBooleanFailure, MissingTwinIsATypedErrorAndChangesNothing) {
     EXPECT_EQ(text, "Polygon engine internal error: crossing without twin");
     EXPECT_EQ(Words(a), wordsA);
 }
+
+} // namespace kv

@@ -13,6 +13,8 @@
 #include <random>
 #include <string>
 
+namespace kv {
+
 namespace {
 
 namespace bg = boost::geometry;
@@ -262,3 +264,5 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
 }
 
 } // namespace
+
+} // namespace kv

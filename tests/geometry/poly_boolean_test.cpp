@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <numbers>
 
+namespace kv {
+
 namespace {
 
 lPOLY Rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
@@ -54,3 +56,5 @@ TEST(PolyBoolean, CircleTouchingBothSidesOfAHoleIsNotSwallowed) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // Pairs of pads and round-ended traces from real copper layers where the
@@ -234,3 +236,5 @@ TEST(PolyBooleanTraces, CopperPairsAgreeWithTheReference) {
         EXPECT_NEAR(d.Area(), c.difference, slack) << c.name << " status " << d.status;
     }
 }
+
+} // namespace kv

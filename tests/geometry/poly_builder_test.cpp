@@ -1,12 +1,14 @@
+#include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_group.hpp"
-#include "geometry/polygon/edge_cleanup.hpp"
-#include "geometry/primitives/rotation.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -343,3 +345,5 @@ TEST(PolyMeasures, AreasCentroidAndLargestGroup) {
 }
 
 } // namespace
+
+} // namespace kv

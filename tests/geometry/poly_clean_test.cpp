@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t M = ARC_MARK;
@@ -96,3 +98,5 @@ TEST(CleanArcJunctions, CornerAtTheSeamOfTheWalkStays) {
     poly.Clean(false);
     EXPECT_NEAR(poly.SignedArea(), before, 1e3);
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 lPOLY* Square(std::int32_t x0, std::int32_t y0, std::int32_t s) {
@@ -178,3 +180,5 @@ TEST(Range, IncludeIntersectAndText) {
 }
 
 } // namespace
+
+} // namespace kv

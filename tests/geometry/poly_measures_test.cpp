@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 lPOLYGROUP* NewSquareGroup(std::int32_t side) {
@@ -134,3 +136,5 @@ TEST(PolyGroupCleanup, NormalizeAndCleanPruneWhatDegenerates) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t M = ARC_MARK;
@@ -203,3 +205,5 @@ TEST(PolyLists, ChainsAndPairs) {
 }
 
 } // namespace
+
+} // namespace kv

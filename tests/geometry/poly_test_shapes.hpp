@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // A polygon of raw vertex words, counted and boxed, with extra flags.
 inline lPOLY* NewWordPoly(std::vector<std::int32_t> words, std::uint32_t flags = 0) {
     auto* poly = new lPOLY;
@@ -47,3 +49,5 @@ inline bool HasVertex(const lPOLY& poly, lPOINT p) {
     const std::vector<lPOINT> points = Vertices(poly);
     return std::find(points.begin(), points.end(), p) != points.end();
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t M = ARC_MARK;
@@ -152,3 +154,5 @@ TEST(ArcEntryHelpers, TangentProjectionSideAndSweep) {
 }
 
 } // namespace
+
+} // namespace kv

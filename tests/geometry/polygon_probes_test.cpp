@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 TEST(PolygonProbes, SelfIntersectionModes) {
@@ -142,3 +144,5 @@ TEST(PolygonProbes, GroupTrees) {
 }
 
 } // namespace
+
+} // namespace kv

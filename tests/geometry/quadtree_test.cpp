@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 TEST(Quadtree, DepthForCount) {
@@ -130,3 +132,5 @@ TEST(Quadtree, GlobalSearchMask) {
 }
 
 } // namespace
+
+} // namespace kv

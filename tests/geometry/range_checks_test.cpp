@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t kLimit = 1000000000;
@@ -57,3 +59,5 @@ TEST(RangeChecks, ArcEndsMayBeOneUnitOffTheRadius) {
 }
 
 } // namespace
+
+} // namespace kv

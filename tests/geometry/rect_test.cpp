@@ -7,6 +7,8 @@
 #include <limits>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 TEST(Rect, EmptyBoxUnionsAndIncludesToTheOtherBox) {
@@ -231,3 +233,5 @@ TEST(Segments, LinePointsAndLengths) {
 }
 
 } // namespace
+
+} // namespace kv

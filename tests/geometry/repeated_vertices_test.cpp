@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct SPLIT_CASE {
@@ -94,3 +96,5 @@ TEST(SplitAtRepeatedVertices, KeyholeAndFigureEight) {
     SplitAtRepeatedVertices(PointPoly({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}}), none, true);
     EXPECT_TRUE(none.empty());
 }
+
+} // namespace kv

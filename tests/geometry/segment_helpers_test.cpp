@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+namespace kv {
+
 namespace {
 
 TEST(SegmentHelpers, LengthenSegmentAboutItsMidpoint) {
@@ -171,3 +173,5 @@ TEST(PointOps, NearnessAndOrder) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 // The area where the boundary winds around a point a nonzero number of
@@ -98,3 +100,5 @@ TEST(SelfOverlapRepair, CutAtSelfCrossings) {
             << c.name;
     }
 }
+
+} // namespace kv

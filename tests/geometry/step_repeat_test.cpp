@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 class StepRepeat : public testing::Test {
@@ -92,3 +94,5 @@ TEST_F(StepRepeat, LevelOrder) {
 }
 
 } // namespace
+
+} // namespace kv

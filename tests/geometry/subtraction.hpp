@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv {
+
 // A minus B with the operands ensured as the subtraction wants them: its
 // status, and the groups that hold the result (A itself for statuses 0 and 2,
 // the stack for 3).
@@ -42,3 +44,5 @@ inline SUBTRACTION Subtract(const lPOLYGROUP& a, const lPOLYGROUP& b) {
     s.status = BooleanSubtractGroups(s.stack, s.a, tb);
     return s;
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 // Fails the test that leaves a point transform installed: later tests would
@@ -22,3 +24,5 @@ const bool kInstalled = [] {
 }();
 
 } // namespace
+
+} // namespace kv

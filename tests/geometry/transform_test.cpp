@@ -6,6 +6,8 @@
 #include <limits>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 // Every test starts and ends with the identity and the initial rotation.
@@ -194,3 +196,5 @@ TEST_F(Transforms, DirectQuarterTurns) {
 }
 
 } // namespace
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #include "allocation_hooks.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "geometry/search/edge_distance.hpp"
 #include "geometry/search/point_location.hpp"
-#include "geometry/primitives/rotation.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -56,3 +58,5 @@ TEST(TreeQueryCost, PointLocationVisitsLogarithmicallyManyNodes) {
 }
 
 } // namespace
+
+} // namespace kv

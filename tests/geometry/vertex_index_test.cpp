@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t M = ARC_MARK;
@@ -102,3 +104,5 @@ TEST(PolyReverse, SquareTwiceAndHalfCircle) {
 }
 
 } // namespace
+
+} // namespace kv

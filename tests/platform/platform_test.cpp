@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace kv {
+
 namespace {
 
 using namespace kv::platform;
@@ -43,3 +45,5 @@ TEST(Platform, InstalledSetsNestAndRestore) {
 }
 
 } // namespace
+
+} // namespace kv

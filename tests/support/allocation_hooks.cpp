@@ -24,6 +24,8 @@ bool ShouldFail() {
 
 } // namespace
 
+namespace kv {
+
 long AllocationCount() {
     return g_allocations.load();
 }
@@ -37,6 +39,8 @@ bool StopFailingAllocations() {
     g_countdown = -1;
     return g_failed.exchange(false);
 }
+
+} // namespace kv
 
 void* operator new(std::size_t size) {
     if (!ShouldFail()) {

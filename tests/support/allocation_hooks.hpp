@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // Allocation hooks for a test program that links allocation_hooks.cpp: every
 // plain and nothrow form of operator new is replaced so that allocations can
 // be counted and made to fail on demand.
@@ -11,3 +13,5 @@ long AllocationCount();
 void FailAllocationAfter(long n);
 // Disarms; true when the armed failure happened.
 bool StopFailingAllocations();
+
+} // namespace kv

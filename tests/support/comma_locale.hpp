@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace kv {
+
 // Switches the C and the C++ global locale to one whose decimal point is a
 // comma, as a Qt application may do, and puts both back afterwards.
 class CommaLocaleScope {
@@ -48,3 +50,5 @@ private:
         }                                                                                          \
         table();                                                                                   \
     } while (false)
+
+} // namespace kv

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // Board services that remember what the reporting code asked of them.
 class RecordingBoard : public BoardServices {
 public:
@@ -66,3 +68,5 @@ protected:
     RecordingBoard board;
     RecordingView view;
 };
+
+} // namespace kv

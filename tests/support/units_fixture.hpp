@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
+namespace kv {
+
 // Display units and resolution chosen by the test, put back afterwards.
 class UnitsTest : public ::testing::Test {
 protected:
@@ -29,3 +31,5 @@ private:
     int savedResolution_ = ResolutionFactor();
     bool savedMetric_ = MetricDatabase();
 };
+
+} // namespace kv

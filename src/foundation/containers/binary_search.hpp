@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <span>
 
+namespace kv {
+
 // -1, 0 or 1.
 inline int CompareInts(int a, int b) {
     return a < b ? -1 : (a > b ? 1 : 0);
@@ -29,3 +31,5 @@ std::size_t BinarySearchIndex(const Key& key, std::span<const T> records, Compar
     }
     return middle;
 }
+
+} // namespace kv

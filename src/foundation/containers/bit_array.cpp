@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace kv {
+
 BIT_ARRAY::BIT_ARRAY(std::uint32_t bitCount)
     : bytes_(bitCount / 8 + (bitCount % 8 != 0 ? 1 : 0)), bitCount_(bitCount) {}
 
@@ -70,3 +72,5 @@ bool BIT_ARRAY::FromRangesText(MACRO_ARGS list) {
     }
     return true;
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // The integers 0 to n - 1 for an n chosen at run time. Bit i lives in byte
 // i / 8 at position i % 8, least significant first.
 class BIT_ARRAY {
@@ -36,3 +38,5 @@ private:
     std::vector<std::uint8_t> bytes_;
     std::uint32_t bitCount_;
 };
+
+} // namespace kv

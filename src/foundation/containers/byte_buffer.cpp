@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+namespace kv {
+
 std::uint8_t* AppendToByteBuffer(BYTE_BUFFER& buffer, const void* bytes, std::size_t n) {
     if (n > SIZE_MAX - buffer.used) {
         throw std::bad_alloc();
@@ -37,3 +39,5 @@ void RotateByteBuffer(BYTE_BUFFER& buffer, std::size_t n) {
         std::rotate(data, data + n, data + buffer.used);
     }
 }
+
+} // namespace kv

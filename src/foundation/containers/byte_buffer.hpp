@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace kv {
+
 // A growable run of bytes: `used` bytes of `data` are in use, `capacity` are held.
 struct BYTE_BUFFER {
     std::size_t used = 0;
@@ -18,3 +20,5 @@ std::uint8_t* AppendToByteBuffer(BYTE_BUFFER& buffer, const void* bytes, std::si
 
 // When 0 < n < used, moves the first n bytes behind the rest.
 void RotateByteBuffer(BYTE_BUFFER& buffer, std::size_t n);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+namespace kv {
+
 // Operations on intrusive singly linked chains: a record's `next` member links
 // to the following record, null at the end. A chain is given by its first
 // record or by the pointer that holds it.
@@ -64,3 +66,5 @@ T* FindPredecessorInRing(T* record, T* T::*entry) {
     }
     return nullptr;
 }
+
+} // namespace kv

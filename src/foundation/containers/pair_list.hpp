@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // Calls function(first, second) for every node of a singly linked list of
 // {first, second, next} nodes, in order.
 template <typename Node, typename Function>
@@ -8,3 +10,5 @@ void ForEachPairInList(const Node* head, Function function) {
         function(node->first, node->second);
     }
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 
+namespace kv {
+
 namespace {
 
 constexpr int kLastMember = 255;
@@ -236,3 +238,5 @@ std::string SET_OF_SMALL_INTS::RangesText() const {
     runs.Finish();
     return list.text;
 }
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 using IntPredicate = std::function<bool(int)>;
 
 // A set of integers above base and at most 255: layer numbers (base 0) or
@@ -70,3 +72,5 @@ private:
 };
 
 static_assert(sizeof(SET_OF_SMALL_INTS) == 36);
+
+} // namespace kv

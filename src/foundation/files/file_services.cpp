@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace kv {
+
 bool FileServices::IdentifyJobFile(const std::string& path) {
     static constexpr std::string_view kJobHeader = "Brisvel Technology Zorb7 JOB V";
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -39,3 +41,5 @@ FileServices& FileService() {
 void InstallFileServices(FileServices* services) {
     InstalledFileServices() = services;
 }
+
+} // namespace kv

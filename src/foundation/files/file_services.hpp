@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 struct FileBrowseRequest {
     std::string title;
     // Filter entries "description|*.ext;*.ext", the first preselected.
@@ -33,3 +35,5 @@ public:
 FileServices& FileService();
 // Null puts the default back.
 void InstallFileServices(FileServices* services);
+
+} // namespace kv

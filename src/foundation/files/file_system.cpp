@@ -1,7 +1,7 @@
 #include "foundation/files/file_system.hpp"
 
-#include "foundation/text/macro_args.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/text/macro_args.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace kv {
 
 namespace fs = std::filesystem;
 
@@ -220,3 +222,5 @@ std::uint64_t GetFileSizeByName(const std::string& path) {
     std::fclose(file);
     return size;
 }
+
+} // namespace kv

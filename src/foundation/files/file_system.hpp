@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Folder and file operations. Failures in the file system other than "not
 // found" raise std::filesystem::filesystem_error where stated.
 
@@ -36,3 +38,5 @@ void ForEachMatchingFileFn(const std::string& folder, std::string_view patterns,
 std::uint64_t GetStreamLength(std::FILE* stream);
 // 0 when the file cannot be opened.
 std::uint64_t GetFileSizeByName(const std::string& path);
+
+} // namespace kv

@@ -1,14 +1,16 @@
 #include "foundation/files/log_file.hpp"
 
-#include "foundation/text/format.hpp"
-#include "foundation/reporting/messages.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/files/text_files.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
 #include "platform/platform.hpp"
 #include "platform/system.hpp"
 
 #include <cstdio>
 #include <ctime>
+
+namespace kv {
 
 namespace {
 
@@ -123,3 +125,5 @@ void CloseLogFile() {
 bool IsVistaOrLater() {
     return true;
 }
+
+} // namespace kv

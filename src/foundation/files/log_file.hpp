@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kv {
+
 // A byte count as "%u bytes", "%.2f KBytes", "%.2f MBytes" or "%.2f GBytes".
 std::string SizeText(std::uint32_t bytes);
 
@@ -29,3 +31,5 @@ void CloseLogFile();
 
 // Every supported system is of that generation or later.
 bool IsVistaOrLater();
+
+} // namespace kv

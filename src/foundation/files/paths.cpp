@@ -1,12 +1,14 @@
 #include "foundation/files/paths.hpp"
 
-#include "foundation/text/keywords.hpp"
 #include "foundation/files/program_folders.hpp"
+#include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
 #include "platform/system.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace kv {
 
 namespace {
 
@@ -301,3 +303,5 @@ CCurrentFolderScope::~CCurrentFolderScope() {
         SetCurrentFolderFromPath(saved_);
     }
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Path texts. The separator is '/'; '\' in input is accepted as one too, since
 // paths are also read from files made on Windows. There are no drive letters:
 // a path is absolute when it starts with a separator. Extensions compare
@@ -75,3 +77,5 @@ public:
 private:
     std::string saved_;
 };
+
+} // namespace kv

@@ -1,15 +1,17 @@
 #include "foundation/files/program_folders.hpp"
 
 #include "foundation/files/file_system.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/macro_args.hpp"
-#include "foundation/files/paths.hpp"
 #include "foundation/text/strings.hpp"
 #include "platform/system.hpp"
 
 #include <cstdio>
 #include <fstream>
 #include <optional>
+
+namespace kv {
 
 namespace {
 
@@ -263,3 +265,5 @@ bool IsVersionText(std::string_view text) {
         }
     }
 }
+
+} // namespace kv

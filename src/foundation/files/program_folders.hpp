@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // The maker's folder under the per-user and shared data folders.
 inline constexpr std::string_view kMakerFolder = "Tessaralon";
 
@@ -49,3 +51,5 @@ struct VERSION_NUMBER {
 VERSION_NUMBER ParseVersionNumber(std::string_view text);
 int CompareVersionNumbers(const VERSION_NUMBER& a, const VERSION_NUMBER& b);
 bool IsVersionText(std::string_view text);
+
+} // namespace kv

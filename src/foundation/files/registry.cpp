@@ -1,10 +1,12 @@
 #include "foundation/files/registry.hpp"
 
-#include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/program_folders.hpp"
+#include "foundation/numbers/leading_numbers.hpp"
 
 #include <cstring>
+
+namespace kv {
 
 using kv::platform::RegistryPath;
 using kv::platform::RegistryValue;
@@ -350,3 +352,5 @@ std::string OpenOrCreateUserKey(std::string_view subKey) {
     }
     return "The registry store could not be written.";
 }
+
+} // namespace kv

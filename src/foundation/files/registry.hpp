@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 // Typed values in a hierarchical store with the registry's key paths ('\' or
 // '/' between levels), value types and read rules.
 
@@ -130,3 +132,5 @@ std::string OpenOrCreateUserKey(std::string_view subKey);
 kv::platform::RegistryPath SplitKeyPath(std::string_view subKey);
 // The installed store, else the one in the user's configuration folder.
 kv::platform::IRegistryStore& RegistryStore();
+
+} // namespace kv

@@ -1,12 +1,14 @@
 #include "foundation/files/report_file.hpp"
 
-#include "foundation/reporting/errors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/text_files.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "platform/platform.hpp"
 #include "platform/system.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -188,3 +190,5 @@ bool TakeAndShowReportFile(const std::string& path) {
     }
     return kv::platform::Processes().OpenWithShell(path);
 }
+
+} // namespace kv

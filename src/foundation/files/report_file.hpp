@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 // The report file name the user chose; empty means no report file.
 std::string& ReportFileName();
 
@@ -63,3 +65,5 @@ void BrowseReportNameForControl(IReportNameField* control);
 void BrowseReportFile(int kind, IReportNameField* control);
 bool TakeReportFileName(const std::string& path);
 bool TakeAndShowReportFile(const std::string& path);
+
+} // namespace kv

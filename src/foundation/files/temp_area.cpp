@@ -1,8 +1,8 @@
 #include "foundation/files/temp_area.hpp"
 
 #include "foundation/files/file_system.hpp"
-#include "foundation/text/format.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/text/format.hpp"
 #include "platform/system.hpp"
 
 #include <cerrno>
@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+
+namespace kv {
 
 namespace fs = std::filesystem;
 
@@ -128,3 +130,5 @@ CTempFolder::~CTempFolder() {
         // A folder that cannot be removed stays behind; the root is private.
     }
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // The program's private temporary area: "Tessaralon-<uid>" in $TMPDIR (else
 // /tmp), mode 0700. A root that is not a directory of this user closed to
 // everyone else is refused with std::filesystem::filesystem_error, since
@@ -45,3 +47,5 @@ public:
 private:
     std::string path_;
 };
+
+} // namespace kv

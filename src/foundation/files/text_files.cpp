@@ -1,13 +1,15 @@
 #include "foundation/files/text_files.hpp"
 
-#include "foundation/reporting/errors.hpp"
 #include "foundation/files/file_system.hpp"
-#include "foundation/reporting/messages.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
 
 #include <cerrno>
 #include <cstring>
+
+namespace kv {
 
 namespace {
 
@@ -155,3 +157,5 @@ std::string StripCarriageReturns(std::string_view text) {
     }
     return result;
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 // The system's own text files are written with CR LF line ends, so that they
 // match the files made on Windows byte for byte; readers accept LF and CR LF.
 
@@ -38,3 +40,5 @@ std::optional<std::string> ReadFirstLines(const std::string& path, std::uint32_t
 std::optional<std::string> ReadFirstLineTrimmed(const std::string& path);
 // CR LF pairs as line feeds.
 std::string StripCarriageReturns(std::string_view text);
+
+} // namespace kv

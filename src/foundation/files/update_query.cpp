@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdio>
 
+namespace kv {
+
 namespace {
 
 // Deletes the exchange file on every way out.
@@ -65,3 +67,5 @@ std::string RunUpdateQuery(const std::string& request) {
     }
     return word;
 }
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #include "foundation/numbers/database_units.hpp"
 
+namespace kv {
+
 namespace {
 
 struct DatabaseUnits {
@@ -14,8 +16,18 @@ DatabaseUnits& Units() {
 
 } // namespace
 
-bool MetricDatabase() { return Units().metric; }
-void SetMetricDatabase(bool metric) { Units().metric = metric; }
+bool MetricDatabase() {
+    return Units().metric;
+}
+void SetMetricDatabase(bool metric) {
+    Units().metric = metric;
+}
 
-int ResolutionFactor() { return Units().resolutionFactor; }
-void SetResolutionFactor(int factor) { Units().resolutionFactor = factor; }
+int ResolutionFactor() {
+    return Units().resolutionFactor;
+}
+void SetResolutionFactor(int factor) {
+    Units().resolutionFactor = factor;
+}
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // The size of a database unit follows two process-wide settings: the unit
 // system and the resolution factor (1000 or 100).
 
@@ -11,3 +13,5 @@ void SetMetricDatabase(bool metric);
 // 1000 or 100; 100 until a job or a command sets it.
 int ResolutionFactor();
 void SetResolutionFactor(int factor);
+
+} // namespace kv

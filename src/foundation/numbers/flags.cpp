@@ -1,5 +1,7 @@
 #include "foundation/numbers/flags.hpp"
 
+namespace kv {
+
 namespace {
 
 template <typename Word>
@@ -40,3 +42,5 @@ void SetFlags16(std::uint16_t& word, std::initializer_list<FlagSetting<std::uint
 void SetFlags32(std::uint32_t& word, std::initializer_list<FlagSetting<std::uint32_t>> settings) {
     ApplySettings(word, settings);
 }
+
+} // namespace kv

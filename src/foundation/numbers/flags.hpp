@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+namespace kv {
+
 // One (mask, on) pair of a flag setter.
 template <typename Word>
 struct FlagSetting {
@@ -22,3 +24,5 @@ void SetFlags(std::uint8_t& byte, std::initializer_list<FlagSetting<std::uint8_t
 // written once at the end.
 void SetFlags16(std::uint16_t& word, std::initializer_list<FlagSetting<std::uint16_t>> settings);
 void SetFlags32(std::uint32_t& word, std::initializer_list<FlagSetting<std::uint32_t>> settings);
+
+} // namespace kv

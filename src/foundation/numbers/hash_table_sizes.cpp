@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace kv {
+
 namespace {
 
 constexpr std::array<std::uint32_t, 14> kPrimes = {97,   241,  397,  997,   1499,  1999,  3989,
@@ -23,3 +25,5 @@ std::uint32_t HashTableSizeFor(int n) {
 bool HashTableShouldGrow(std::uint32_t count, std::uint32_t size) {
     return count > size && size < kPrimes.back();
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <charconv>
 
+namespace kv {
+
 namespace {
 
 // "%d" at the start of text: an optional sign and digits.
@@ -94,3 +96,5 @@ void IntRunList::Finish() {
     }
     run_ = {};
 }
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 // A closed integer range; first > last is empty.
 struct IntRange {
     std::int32_t first = 0x7FFFFFFF;
@@ -50,3 +52,5 @@ private:
     MACRO_ARGS& list_;
     IntRange run_;
 };
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <climits>
 #include <limits>
 
+namespace kv {
+
 namespace {
 
 // What the C conversion gives for a number beyond the double range: zero for
@@ -64,3 +66,5 @@ int LeadingInt(std::string_view text) {
     value = negative ? -value : value;
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace kv {
+
 // Locale-independent readers of the number at the start of a text, with the C
 // conversions' rules: leading white space and one sign are skipped, the longest
 // part that reads as a number is taken, and a text without one reads as 0.
@@ -17,3 +19,5 @@ LeadingNumber ReadLeadingDouble(std::string_view text);
 double LeadingDouble(std::string_view text);
 // Decimal digits only; saturates at the int range.
 int LeadingInt(std::string_view text);
+
+} // namespace kv

@@ -1,17 +1,19 @@
 #include "foundation/numbers/length_texts.hpp"
 
 #include "foundation/numbers/database_units.hpp"
-#include "foundation/text/format.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
-#include "foundation/text/strings.hpp"
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <limits>
 #include <regex>
+
+namespace kv {
 
 namespace {
 
@@ -110,3 +112,5 @@ std::string FormatArea(double area, bool withUnit, int decimals) {
     }
     return text;
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+namespace kv {
+
 // Lengths and areas typed or shown in the display units. Every conversion into
 // database units rounds as RoundToInt does.
 
@@ -33,3 +35,5 @@ std::string FormatXYText(std::int32_t x, std::int32_t y);
 // An area in square database units; tiny inch and cm areas switch to mil and
 // mm. Negative decimals take the coordinate decimals of the unit used.
 std::string FormatArea(double area, bool withUnit, int decimals);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "foundation/text/format.hpp"
 
+namespace kv {
+
 std::string FormatNumberTrimZeros(double x, int decimals) {
     std::string text = FormatString("%.*f", decimals, x);
     if (text.find('.') != std::string::npos) {
@@ -23,3 +25,5 @@ std::string TrimFractionZeros(std::string text) {
 std::string FormatNumberTrimmed(double x, int decimals) {
     return TrimFractionZeros(FormatString("%.*f", decimals, x));
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 int RoundToInt(double v) {
     const double rounded = v >= 0 ? v + 0.5 : v - 0.5;
     // The negated test also catches NaN.
@@ -136,3 +138,5 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
     const std::int64_t q = MulDivWide(a, b, c);
     return q < INT32_MIN || q > INT32_MAX ? -1 : static_cast<std::int32_t>(q);
 }
+
+} // namespace kv

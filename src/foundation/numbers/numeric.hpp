@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The value a rounding gives when its result has no int32_t form; in a
 // coordinate it is the no-point marker.
 inline constexpr std::int32_t kNoCoordinate = 0x7FFFFFFF;
@@ -46,3 +48,5 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 // The same for 64-bit factors; the quotient saturates to the int64_t range
 // and c = 0 gives 0.
 std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c);
+
+} // namespace kv

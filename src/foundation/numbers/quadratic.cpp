@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 bool SolveQuadratic(double a, double b, double c, std::array<double, 2>& roots) {
     if (a == 0) {
         if (b == 0) {
@@ -30,3 +32,5 @@ bool SolveQuadratic(double a, double b, double c, std::array<double, 2>& roots) 
     roots = first < 0 ? std::array<double, 2>{second, first} : std::array<double, 2>{first, second};
     return true;
 }
+
+} // namespace kv

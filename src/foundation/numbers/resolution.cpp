@@ -2,6 +2,8 @@
 
 #include "foundation/numbers/database_units.hpp"
 
+namespace kv {
+
 bool IsResolution1nm() {
     return ResolutionFactor() == 1000;
 }
@@ -39,3 +41,5 @@ bool IsValidLength(std::int32_t v) {
 bool IsValidDimension(std::uint32_t v) {
     return v <= static_cast<std::uint32_t>(kMaxCoordinate);
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace kv {
+
 // The resolution factor (foundation/numbers/database_units.hpp) as the database unit:
 // 1000 gives 1 nm or 0.1 microinch, 100 gives 10 nm or 1 microinch. Setting it
 // converts no stored data.
@@ -28,3 +30,5 @@ bool IsValidCoordinateValue(std::int32_t v);
 bool IsValidLength(std::int32_t v);
 // v <= kMaxCoordinate, so a negative size seen as unsigned fails.
 bool IsValidDimension(std::uint32_t v);
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace kv {
+
 namespace {
 
 int Code(std::uint32_t units) {
@@ -139,3 +141,5 @@ void POINT_UNITS::RoundForDisplay() {
     x = RoundToDecimals(x, decimals);
     y = RoundToDecimals(y, decimals);
 }
+
+} // namespace kv

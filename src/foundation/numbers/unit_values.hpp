@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Values as the user typed them, with their display-units code (-1 for none).
 
 struct DIM_UNITS {
@@ -79,3 +81,5 @@ struct POINT_UNITS {
     // coordinate call for.
     void RoundForDisplay();
 };
+
+} // namespace kv

@@ -1,9 +1,11 @@
 #include "foundation/numbers/unit_words.hpp"
 
-#include "foundation/text/keywords.hpp"
 #include "foundation/numbers/length_texts.hpp"
-#include "foundation/text/strings.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/keywords.hpp"
+#include "foundation/text/strings.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -158,3 +160,5 @@ std::string FormatDimOrPercent(const DIM_OR_PERCENT& item) {
     }
     return item.percent == 0 ? "0" : FormatDouble(item.percent) + "%";
 }
+
+} // namespace kv

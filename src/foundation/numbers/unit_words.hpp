@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // The display-units code of the first unit word that text abbreviates
 // ("m" is mil, "mic" micron); -1 for none.
 int FindUnitKeyword(std::string_view text);
@@ -24,3 +26,5 @@ AREA_UNITS ParseAreaText(std::string_view text, int defaultUnits);
 std::string FormatAreaUnlessUnit(const AREA_UNITS& area, int code);
 DIM_OR_PERCENT ParseDimOrPercentText(std::string_view text, int defaultUnits);
 std::string FormatDimOrPercent(const DIM_OR_PERCENT& item);
+
+} // namespace kv

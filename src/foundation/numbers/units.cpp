@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr double kCmPerInch = 2.54;
@@ -172,3 +174,5 @@ double UnitsPerDisplayUnit() {
 int DisplayDecimals() {
     return State().displayDecimals;
 }
+
+} // namespace kv

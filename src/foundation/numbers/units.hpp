@@ -6,6 +6,8 @@
 #include <span>
 #include <string_view>
 
+namespace kv {
+
 // Display-units codes. 0 and 1 are inch-based, 2 to 4 metric.
 inline constexpr int kUnitsInch = 0;
 inline constexpr int kUnitsMil = 1;
@@ -47,3 +49,5 @@ int SetDisplayUnits(int code);
 double UnitsPerMil();
 double UnitsPerDisplayUnit();
 int DisplayDecimals();
+
+} // namespace kv

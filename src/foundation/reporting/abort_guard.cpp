@@ -10,6 +10,8 @@
 
 #include <cassert>
 
+namespace kv {
+
 namespace {
 
 struct AbortState {
@@ -136,3 +138,5 @@ void SetLayerLoopOption(int flag) {
 bool LayerLoopOption() {
     return State().loopOption;
 }
+
+} // namespace kv

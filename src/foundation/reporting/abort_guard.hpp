@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace kv {
+
 // Deep engine code stops a failed operation by throwing one of these to the
 // guard that the operation's starter set. Neither derives from std::exception,
 // so no ordinary handler swallows them on the way.
@@ -47,3 +49,5 @@ int LiveErrorGuards();
 
 void SetLayerLoopOption(int flag);
 bool LayerLoopOption();
+
+} // namespace kv

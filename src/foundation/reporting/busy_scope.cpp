@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+namespace kv {
+
 namespace kp = kv::platform;
 
 namespace {
@@ -172,3 +174,5 @@ int MainPlacementState() {
 void SetMainPlacementState(int state) {
     State().placementState = state;
 }
+
+} // namespace kv

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // Marks a long operation. Level 1 suspends view drawing; 2 also disables the
 // main window and the modeless windows; 3 also minimises the main frame. A
 // level raised by an inner scope stays in force until the outermost ends.
@@ -40,3 +42,5 @@ void DisableApplication(bool disable);
 void SaveOrRestoreMainPlacement(bool minimise, bool mark);
 int MainPlacementState();
 void SetMainPlacementState(int state);
+
+} // namespace kv

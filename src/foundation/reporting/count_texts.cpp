@@ -3,6 +3,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 namespace {
 
 bool EndsWith(const std::string& text, std::string_view tail) {
@@ -52,3 +54,5 @@ std::string QuoteText(const std::string& text) {
 std::string PrependChar(char c, const std::string& text) {
     return c + text;
 }
+
+} // namespace kv

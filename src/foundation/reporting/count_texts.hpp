@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kv {
+
 // 'No elements found', 'One pad deleted', '5 boxes moved'.
 std::string CountText(int count, const char* noun, const char* verb, bool es);
 // As CountText without the verb; "no"/"one" unless capital.
@@ -22,3 +24,5 @@ std::string Parenthesize(const std::string& text);
 std::string AppendInParentheses(const std::string& text);
 std::string QuoteText(const std::string& text);
 std::string PrependChar(char c, const std::string& text);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace kv {
+
 namespace {
 
 // Indexed directly by code; codes without a text have an empty entry.
@@ -409,3 +411,5 @@ std::string ErrorTableFormat(int table, int code, FormatArgs args) {
     const std::string format(ErrorTableEntry(table, code));
     return FormatStringV(format.c_str(), args);
 }
+
+} // namespace kv

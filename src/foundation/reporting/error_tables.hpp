@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Which of the two message tables a code refers to.
 inline constexpr int kErrorTable = 1;
 inline constexpr int kWarningTable = 0;
@@ -25,3 +27,5 @@ template <typename... A>
 std::string ErrorTableText(int table, int code, const A&... args) {
     return ErrorTableFormat(table, code, PackFormatArgs(args...));
 }
+
+} // namespace kv

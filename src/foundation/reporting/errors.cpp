@@ -3,8 +3,10 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "foundation/services.hpp"
 #include "foundation/reporting/user_messages.hpp"
+#include "foundation/services.hpp"
+
+namespace kv {
 
 namespace kp = kv::platform;
 
@@ -191,3 +193,5 @@ const int* CWarningsScope::StoredAnswer(int code) const {
 void CWarningsScope::StoreAnswer(int code, int answer) {
     answers_[code] = answer;
 }
+
+} // namespace kv

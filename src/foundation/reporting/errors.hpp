@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace kv {
+
 namespace QXT {
 class IErrorMessages;
 }
@@ -92,3 +94,5 @@ private:
     std::map<int, int> answers_;
     std::unique_ptr<CamErrorMessages> reporter_;
 };
+
+} // namespace kv

@@ -9,6 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 constexpr const char* kSupportLines =
@@ -100,3 +102,5 @@ bool RunGuarded(std::function<void()> function) {
     }
     return false;
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <string>
 #include <system_error>
 
+namespace kv {
+
 // The program's own exceptions. Handlers read GetText, never what.
 class QXT_EXC_BASE : public std::exception {
 public:
@@ -66,3 +68,5 @@ void HandleStdException(const std::exception& e);
 
 // Runs the function and handles whatever it throws; true when it returned.
 bool RunGuarded(std::function<void()> function);
+
+} // namespace kv

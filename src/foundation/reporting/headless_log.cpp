@@ -2,6 +2,8 @@
 
 #include "foundation/files/log_file.hpp"
 
+namespace kv {
+
 namespace {
 
 using namespace kv::platform;
@@ -51,3 +53,5 @@ CHeadlessLogConnection::CHeadlessLogConnection()
 CHeadlessLogConnection::~CHeadlessLogConnection() {
     Install(previous_);
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+namespace kv {
+
 // While it lives, the boxes and status texts of the platform installed when
 // it was made (the headless one, at start-up) also go to the log file.
 class CHeadlessLogConnection {
@@ -18,3 +20,5 @@ private:
     std::unique_ptr<kv::platform::IStatusBar> statusBar_;
     kv::platform::Platform previous_;
 };
+
+} // namespace kv

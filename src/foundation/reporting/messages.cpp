@@ -5,6 +5,8 @@
 #include "foundation/services.hpp"
 #include "platform/platform.hpp"
 
+namespace kv {
+
 namespace kp = kv::platform;
 
 namespace {
@@ -201,3 +203,5 @@ bool WaitForKeyPress() {
     kp::Pump().PumpPending(true);
     return kp::Pump().WaitForKey() == kp::KeyEnter;
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // The status bar's message pane and the application's message boxes. Below
 // message level 1 no box is shown: texts go to the status bar and questions
 // take their default answer.
@@ -122,3 +124,5 @@ bool WaitForKeyPress();
 kv::platform::BoxAnswer ShowBox(kv::platform::BoxIcon icon, kv::platform::BoxButtons buttons,
                                 kv::platform::BoxAnswer defaultAnswer, const std::string& text,
                                 kv::platform::BoxOwner owner);
+
+} // namespace kv

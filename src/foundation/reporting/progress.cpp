@@ -7,6 +7,8 @@
 
 #include <cassert>
 
+namespace kv {
+
 namespace {
 
 struct ProgressState {
@@ -154,3 +156,5 @@ bool ProgressIntervalElapsed() {
     State().lastTickMs = now;
     return true;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace kv {
+
 // Receives a progress text; false asks the operation to stop.
 using ProgressTextFunction = bool (*)(const std::string& text);
 
@@ -57,3 +59,5 @@ bool CallProgressFunction(const std::string& text);
 // Sets the interval to the seconds (when nonzero) and restarts it; returns now.
 std::int64_t SetProgressInterval(int seconds);
 bool ProgressIntervalElapsed();
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace kv {
+
 std::string SwapProgressCaption(const std::string& caption) {
     PROGRESS_REPORTER* r = CurrentProgressReporter();
     if (r == nullptr) {
@@ -27,3 +29,5 @@ void SetProgressCaption(const std::string& caption) {
         r->prefix = caption;
     }
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
 
+namespace kv {
+
 namespace kp = kv::platform;
 
 namespace {
@@ -72,3 +74,5 @@ void SetProgressDialogThrowFlag(bool on) {
         dialog->SetThrowOnCancel(on);
     }
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+namespace kv {
+
 // The engine's side of the modeless progress dialog. The window's Cancel only
 // marks it cancelled; the next progress call notices that, shows "Aborting"
 // and either answers false or, when asked to, throws the negative answer from
@@ -35,3 +37,5 @@ void SetCurrentProgressDialog(CProgressDialog* dialog);
 // The text function of a working scope with a dialog.
 bool ProgressDialogText(const std::string& text);
 void SetProgressDialogThrowFlag(bool on);
+
+} // namespace kv

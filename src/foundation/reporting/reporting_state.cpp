@@ -3,6 +3,8 @@
 #include <cassert>
 #include <thread>
 
+namespace kv {
+
 namespace {
 
 struct ReportingState {
@@ -63,3 +65,5 @@ void AssertUiThread() {
     assert(std::this_thread::get_id() == uiThread && "reporting state touched off the UI thread");
     (void)uiThread;
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace kv {
+
 // The global reporting state. Everything here belongs to the user-interface
 // thread; automation reads and sets it through these accessors.
 
@@ -31,3 +33,5 @@ void SetApplicationTitle(std::string title);
 // Asserts in debug builds that the caller runs on the thread that first
 // touched the reporting state.
 void AssertUiThread();
+
+} // namespace kv

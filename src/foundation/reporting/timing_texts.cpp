@@ -1,8 +1,10 @@
 #include "foundation/reporting/timing_texts.hpp"
 
-#include "foundation/text/format.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/text/format.hpp"
 #include "platform/platform.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -92,3 +94,5 @@ TIMED_SCOPE::~TIMED_SCOPE() {
         report_(name_ + " in " + DurationText(static_cast<unsigned>(elapsed)));
     }
 }
+
+} // namespace kv

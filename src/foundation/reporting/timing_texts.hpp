@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 // 'under 1 sec', '1min 1sec', '1hr 1min 1sec', '2hrs 60sec'.
 std::string DurationText(unsigned seconds);
 // ' (5min 2sec)', or empty under half a second.
@@ -39,3 +41,5 @@ private:
     std::int64_t start_;
     std::function<void(const std::string&)> report_;
 };
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include "foundation/reporting/working_scope.hpp"
 #include "platform/platform.hpp"
 
+namespace kv {
+
 std::string QXT::IUserMessages::Choose(const std::string&, const std::vector<std::string>&) {
     return {};
 }
@@ -67,3 +69,5 @@ bool CamErrorMessages::Warning(const std::string& text, int, const char* format,
 void CamErrorMessages::Error(const char* format, FormatArgs args) {
     ErrorBox("Error:\n%s", FormatStringV(format, args));
 }
+
+} // namespace kv

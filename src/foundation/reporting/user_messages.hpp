@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 class CProgressDialog;
 class CWorkingScope;
 
@@ -69,3 +71,5 @@ public:
 private:
     std::set<std::string> asked_;
 };
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
 
+namespace kv {
+
 namespace kp = kv::platform;
 
 CWorkingScope::CWorkingScope(const std::string& title, bool withDialog, int busyLevel,
@@ -43,3 +45,5 @@ CWorkingScope::~CWorkingScope() {
         kp::BusyUi().EndWaitCursor(parent_);
     }
 }
+
+} // namespace kv

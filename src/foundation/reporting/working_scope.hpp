@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace kv {
+
 // A busy scope with a place to show progress: the status bar with a wait
 // cursor, or a progress dialog. Each scope closes only the dialog it opened and
 // then makes the one before it current again.
@@ -33,3 +35,5 @@ private:
     std::unique_ptr<CProgressDialog> dialog_;
     CProgressDialog* previousDialog_ = nullptr;
 };
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -76,3 +78,5 @@ bool Base64DecodeInPlace(std::string& text) {
     text = out.substr(0, out.find('\0'));
     return true;
 }
+
+} // namespace kv

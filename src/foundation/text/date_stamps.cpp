@@ -10,6 +10,8 @@
 #include <regex>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 struct DatePart {
@@ -85,3 +87,5 @@ std::string StampDate(std::string_view text, std::string_view pattern) {
         std::regex_replace(input, std::regex(expression, std::regex::ECMAScript), date);
     return stamped == input ? std::string() : stamped;
 }
+
+} // namespace kv

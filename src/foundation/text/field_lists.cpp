@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr std::string_view kSectionSign = "\xC2\xA7";
@@ -252,3 +254,5 @@ std::string SubstituteFields(std::string_view pattern, std::string_view values) 
     ReplaceAllCounted(result, "*", kSectionSign);
     return result;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Texts of fields separated by one character, the process-wide field
 // separator ('|' until changed). A list with k separators has k + 1 fields;
 // fields beyond the end read as empty.
@@ -66,3 +68,5 @@ requires(sizeof...(T) >= 2 && sizeof...(T) <= 16) std::string JoinFields(const T
 // Fills the first '*' of the result with each field of values in turn, up to
 // the first empty field; then every section sign becomes a literal '*'.
 std::string SubstituteFields(std::string_view pattern, std::string_view values);
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <locale.h>
 
+namespace kv {
+
 namespace {
 
 constexpr int kMaxFieldWidth = 4096;
@@ -233,3 +235,5 @@ std::string FormatStringV(const char* format, FormatArgs args) {
     }
     return out;
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // One argument of a printf-style format. The formatter checks every conversion
 // against the kind of its argument, so a mismatch shows a marker instead of
 // reading the wrong type. A text argument refers to the caller's characters, so
@@ -73,3 +75,5 @@ template <typename... A>
 std::string FormatString(const char* format, const A&... args) {
     return FormatStringV(format, PackFormatArgs(args...));
 }
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 namespace {
 
 void CutToKey(std::string& field) {
@@ -110,3 +112,5 @@ bool ParseKeywordValue(std::string_view field, KeywordList keywords, std::uint8_
     const std::string value = ValueOfKeyValue(field);
     return !value.empty() && ParseKeyword(value, keywords, out);
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // One key=value field of an option list.
 
 // Up to the first '=', trailing blanks removed.
@@ -37,3 +39,5 @@ bool ParseIntInRange(std::string_view field, int& out, int low, int high);
 // The first keyword that text abbreviates.
 bool ParseKeyword(std::string_view text, KeywordList keywords, std::uint8_t& out);
 bool ParseKeywordValue(std::string_view field, KeywordList keywords, std::uint8_t& out);
+
+} // namespace kv

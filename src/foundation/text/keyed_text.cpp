@@ -1,11 +1,13 @@
 #include "foundation/text/keyed_text.hpp"
 
-#include "foundation/reporting/exceptions.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
-#include "foundation/text/strings.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/text/strings.hpp"
+
+namespace kv {
 
 namespace {
 
@@ -160,3 +162,5 @@ void KEYED_TEXT::GetArray(std::string_view key, std::vector<std::string>& string
     }
     strings.insert(strings.end(), read.begin(), read.end());
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 // Quoted keys and values, as the stencil model files keep them:
 //   Model = {"Nose" : "0.5 mm", "Split" : "true", "Pads" : [ "a", "b" ]}
 // Nothing is escaped, so values that would read back wrong are refused.
@@ -53,3 +55,5 @@ private:
 
     MACRO_ARGS block_{", "};
 };
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 bool IsPrefixNoCase(std::string_view prefix, std::string_view text) {
     return prefix.size() <= text.size() &&
            CommonPrefixLengthNoCase(prefix, text) == static_cast<int>(prefix.size());
@@ -64,3 +66,5 @@ std::size_t SkipBlanks(std::string_view text) {
     }
     return i;
 }
+
+} // namespace kv

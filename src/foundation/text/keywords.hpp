@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+namespace kv {
+
 // Case-insensitive matching of typed words against keyword lists. Comparison
 // upper-cases bytes as the C locale does.
 using KeywordList = std::span<const std::string_view>;
@@ -22,3 +24,5 @@ bool ContainsKeywordsInOrder(std::string_view text,
 int CommonPrefixLengthNoCase(std::string_view a, std::string_view b);
 // Position of the first byte that is not ASCII white space.
 std::size_t SkipBlanks(std::string_view text);
+
+} // namespace kv

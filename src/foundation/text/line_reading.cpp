@@ -2,6 +2,8 @@
 
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 namespace {
 
 struct RawLine {
@@ -68,3 +70,5 @@ bool ReadNonEmptyStreamLine(std::istream& stream, std::string& line) {
     }
     return false;
 }
+
+} // namespace kv

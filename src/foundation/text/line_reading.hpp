@@ -4,6 +4,8 @@
 #include <istream>
 #include <string>
 
+namespace kv {
+
 // Line readers that skip blank lines. A line ends at LF; trimming removes the CR.
 
 // Up to n characters up to the next LF (consumed, not kept) or the end,
@@ -17,3 +19,5 @@ std::string ReadNonEmptyLine(std::FILE* file, std::size_t n);
 std::string ReadNonEmptyTextFileLine(std::FILE* file);
 // False when the stream ends before a line that is not blank.
 bool ReadNonEmptyStreamLine(std::istream& stream, std::string& line);
+
+} // namespace kv

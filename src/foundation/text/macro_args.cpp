@@ -4,6 +4,8 @@
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/strings.hpp"
 
+namespace kv {
+
 namespace {
 
 std::string_view BoolText(bool b) {
@@ -223,3 +225,5 @@ bool MACRO_ARGS::FindValue(std::string_view key, std::string& value) const {
     value.clear();
     return false;
 }
+
+} // namespace kv

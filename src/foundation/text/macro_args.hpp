@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+namespace kv {
+
 // The separated text list of recorded macro statements, option texts and range
 // lists. Its text form is what recorded macros contain, so it stays byte for
 // byte: fields joined by the separator, numbers "%d" and "%.10g", "True" and
@@ -96,3 +98,5 @@ private:
 // "True" and "False".
 inline constexpr std::string_view kTrueText = "True";
 inline constexpr std::string_view kFalseText = "False";
+
+} // namespace kv

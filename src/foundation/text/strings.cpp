@@ -1,9 +1,11 @@
 #include "foundation/text/strings.hpp"
 
-#include "foundation/text/format.hpp"
 #include "foundation/services.hpp"
+#include "foundation/text/format.hpp"
 
 #include <algorithm>
+
+namespace kv {
 
 namespace {
 
@@ -269,3 +271,5 @@ std::string NumberTextFormat(std::string_view numberText) {
 std::string LoadResourceText(int id) {
     return ShellService().ResourceString(id);
 }
+
+} // namespace kv

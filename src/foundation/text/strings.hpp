@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace kv {
+
 // Text edits on narrow (UTF-8 byte) strings. Positions are byte indices and -1
 // means "not found". Case-insensitive operations upper-case bytes as the C
 // locale does, so an index found in the upper-cased copy is the input's index.
@@ -59,3 +61,5 @@ std::string RepeatText(std::string_view text, int n);
 // "%<width>.<decimals>lf" that prints a number in the shape of the given text.
 std::string NumberTextFormat(std::string_view numberText);
 std::string LoadResourceText(int id);
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace kv {
+
 namespace {
 
 std::string Trimmed(std::string_view text) {
@@ -160,3 +162,5 @@ int DecimalNumberLength(std::string_view text) {
 bool IsDecimalNumber(std::string_view text) {
     return DecimalNumberLength(text) != 0;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kv {
+
 // Splitting the lines of exchange files into fields, and the character tests
 // of their number readers. Trimming removes blanks, tabs, CR, LF, VT and FF.
 
@@ -38,3 +40,5 @@ bool IsAllDigits(std::string_view text);
 // is digits with at most one '.'; 0 otherwise.
 int DecimalNumberLength(std::string_view text);
 bool IsDecimalNumber(std::string_view text);
+
+} // namespace kv

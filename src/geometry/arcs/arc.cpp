@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv {
+
 lARC lARC::SetCircle(lPOINT centre, std::int32_t r) {
     const std::int32_t radius = SaturatedAbs(r);
     return {{radius, 0}, {radius, 0}, centre, radius, kFullCircleMask};
@@ -85,3 +87,5 @@ bool lARC::IsMoreThanHalfTurn() const {
 bool lARC::Equals(const lARC& other) const {
     return centre == other.centre && start == other.start && end == other.end;
 }
+
+} // namespace kv

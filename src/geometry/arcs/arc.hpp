@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+namespace kv {
+
 // A circular arc running clockwise from `start` to `end`, both relative to
 // `centre`. Bit q of `mask` is set when the arc passes the axis point of
 // quadrant q strictly between its ends; 31 marks a full circle; bit 32 records
@@ -87,3 +89,5 @@ struct lARC {
 inline constexpr std::uint8_t kFullCircleMask = 31;
 inline constexpr std::uint8_t kTwinMaskBit = 32;
 inline constexpr double kTwoPi = 6.283185307179586;
+
+} // namespace kv

@@ -1,10 +1,10 @@
 #include "geometry/arcs/arc_fit.hpp"
 
-#include "foundation/text/format.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/quadratic.hpp"
-#include "geometry/primitives/circles.hpp"
+#include "foundation/text/format.hpp"
 #include "geometry/measures/distances.hpp"
+#include "geometry/primitives/circles.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/orientation.hpp"
 #include "geometry/primitives/point_ops.hpp"
@@ -14,6 +14,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+
+namespace kv {
 
 namespace {
 
@@ -256,3 +258,5 @@ DPOINT ArcCentreFromRadius(double x1, double y1, double x2, double y2, double r,
     const bool clockwiseSeenFromB = Cross(p1 - roundedB, p2 - roundedB) < 0;
     return turn == clockwiseSeenFromB ? b : a;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+namespace kv {
+
 // An arc whose ends no centre can make consistent: bad input, not an
 // internal fault. Derived from std::runtime_error so that the guards that
 // take system errors take it too.
@@ -22,3 +24,5 @@ DPOINT FitCentreD(lPOINT centre, lPOINT p1, lPOINT p2, bool mean);
 // the turn; the midpoint when the points are too far apart.
 DPOINT ArcCentreFromRadius(double x1, double y1, double x2, double y2, double r, const lPOINT* hint,
                            bool turn);
+
+} // namespace kv

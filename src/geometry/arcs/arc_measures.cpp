@@ -5,8 +5,10 @@
 
 #include <cstdlib>
 
+namespace kv {
+
 double lARC::Height() const {
-    const double m = AxisExactLength(::MidPoint(start, end));
+    const double m = AxisExactLength(kv::MidPoint(start, end));
     const bool major = (mask & kFullCircleMask) == kFullCircleMask || Cross(start, end) > 0;
     return major ? radius + m : radius - m;
 }
@@ -76,3 +78,5 @@ bool lARC::CrossesBoxBoundary(const lRECT& box) const {
            CrossesVerticalLine(r.minx, r.miny, r.maxy) ||
            CrossesVerticalLine(r.maxx, r.miny, r.maxy);
 }
+
+} // namespace kv

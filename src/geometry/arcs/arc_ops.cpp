@@ -8,6 +8,8 @@
 #include <cmath>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 // The clockwise angle from the start to the end, in (-2 pi, 0].
@@ -147,3 +149,5 @@ bool lARC::InSweep(lPOINT direction) const {
 bool lARC::InSweepAt(lPOINT point) const {
     return InSweep(point - centre);
 }
+
+} // namespace kv

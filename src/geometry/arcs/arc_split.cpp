@@ -1,5 +1,7 @@
 #include "geometry/arcs/arc_split.hpp"
 
+namespace kv {
+
 std::array<lPOINT, 7> ARC_SPLIT_BUFFER{};
 
 lPOINT* lARC::SplitPoints(lPOINT* out, bool endsForCircle) const {
@@ -55,3 +57,5 @@ void SplitArcAtQuadrants(const lARC& arc, ArcPieceList& list) {
         list.AddTail({points[i], points[i + 1], arc.centre, arc.radius, 0});
     }
 }
+
+} // namespace kv

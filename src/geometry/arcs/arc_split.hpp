@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <list>
 
+namespace kv {
+
 // Arc pieces in order.
 struct ArcPieceList {
     std::list<lARC> pieces;
@@ -21,3 +23,5 @@ extern std::array<lPOINT, 7> ARC_SPLIT_BUFFER;
 // Appends the pieces of the arc cut at the axis points it passes, each within
 // one quadrant; an arc inside one quadrant is appended whole.
 void SplitArcAtQuadrants(const lARC& arc, ArcPieceList& list);
+
+} // namespace kv

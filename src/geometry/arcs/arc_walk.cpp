@@ -5,6 +5,8 @@
 #include <cmath>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 constexpr double kQuarterTurn = 1.5707963267948966;
@@ -59,3 +61,5 @@ void lARC::Walk(bool clockwise, double step, WalkCallback callback, std::intptr_
 void lARC::WalkFn(bool clockwise, double step, const std::function<void(lPOINT)>& callback) const {
     WalkArc(*this, clockwise, step, [&callback](lPOINT p, bool) { callback(p); });
 }
+
+} // namespace kv

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 lPOINT Negated(lPOINT v) {
@@ -62,7 +64,7 @@ lPOINT lPOLY_EDGE::NormalAt(std::int32_t x, std::int32_t y, bool right) const {
 }
 
 double lPOLY_EDGE::Height() const {
-    const double m = AxisExactLength(::MidPoint(StartWords(), EndWords()));
+    const double m = AxisExactLength(kv::MidPoint(StartWords(), EndWords()));
     if (IsFullCircle()) {
         return radius + m;
     }
@@ -260,3 +262,5 @@ bool lPOLY_EDGE::Less(const lPOLY_EDGE& other) const {
     }
     return !IsCounterClockwise(*this) && IsCounterClockwise(other);
 }
+
+} // namespace kv

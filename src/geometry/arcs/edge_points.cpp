@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 lPOINT PointOnArcAtAngle(const lARC& arc, double angle) {
@@ -65,3 +67,5 @@ lPOINT lPOLY_EDGE::AxisAlignedPoint(int axis, std::int32_t x, std::int32_t y) co
     }
     return start.x != end.x ? lPOINT{x, YAtX({start, end}, x)} : lPOINT{x, y};
 }
+
+} // namespace kv

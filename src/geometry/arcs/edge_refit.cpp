@@ -5,6 +5,8 @@
 
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 void MakeStraight(lPOLY_EDGE& edge) {
@@ -38,7 +40,7 @@ lPOLY_EDGE::lPOLY_EDGE(lPOINT first, lPOINT through, lPOINT last)
             MakeStraight(*this);
             return;
         }
-        centre = ::MidPoint(first, through);
+        centre = kv::MidPoint(first, through);
         MakeRelative();
         mask = kFullCircleMask;
         ccw = Cross(start, through - centre) > 0;
@@ -96,3 +98,5 @@ void lPOLY_EDGE::MoveEndOnCircle(int which, lPOINT p) {
         mask = static_cast<std::uint8_t>(mask | kTwinMaskBit);
     }
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+namespace kv {
+
 lPOLY_EDGE lPOLY_EDGE::FromArcWords(const std::array<std::int32_t, 5>& words, const END_PTS& ends) {
     const auto arcFlags = static_cast<std::uint32_t>(words[4]);
     const lPOINT centre{words[1], words[2]};
@@ -136,7 +138,7 @@ double lPOLY_EDGE::Sweep() const {
 
 lPOINT lPOLY_EDGE::MidPoint() const {
     if (!IsArc()) {
-        return ::MidPoint(start, end);
+        return kv::MidPoint(start, end);
     }
     if (IsFullCircle()) {
         return centre - start;
@@ -190,3 +192,5 @@ void lPOLY_EDGE::TranslateBack(lPOINT offset) {
         end = end - offset;
     }
 }
+
+} // namespace kv

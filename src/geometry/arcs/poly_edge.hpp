@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kv {
+
 inline constexpr std::uint32_t EF_ARC = 1;
 inline constexpr std::uint32_t EF_CCW = 2;
 inline constexpr std::uint32_t EF_NORMALIZED = 16;
@@ -108,3 +110,5 @@ struct lPOLY_EDGE : lARC {
     bool SameCarrier(const lPOLY_EDGE& other) const;
     bool Less(const lPOLY_EDGE& other) const;
 };
+
+} // namespace kv

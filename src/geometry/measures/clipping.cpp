@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 END_PTS RasterClipSegment{{0, 0}, {0, 0}};
 lPOINT RasterClipWindow{0, 0};
 
@@ -66,3 +68,5 @@ int ClipRasterSegment() {
     }
     return ClipLoop(RasterClipSegment, window) ? 1 : 0;
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 lPOINT SegFrameOrigin{0, 0};
 END_PTS LastPair{{0, 0}, {0, 0}};
 
@@ -157,3 +159,5 @@ bool DSegmentStartIsFarther(const DSEGMENT& segment, double x, double y) {
     return AxisExactLengthD(segment[0] - x, segment[1] - y) >
            AxisExactLengthD(segment[2] - x, segment[3] - y);
 }
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "geometry/arcs/arc.hpp"
-#include "geometry/primitives/point.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/point.hpp"
 #include "geometry/primitives/segment_records.hpp"
 
 #include <cstdint>
+
+namespace kv {
 
 // Rounded distances are unsigned; this value means no distance yet.
 inline constexpr std::uint32_t kNoDistance = 0xFFFFFFFF;
@@ -51,3 +53,5 @@ bool DirectionInShortSweep(lPOINT a, lPOINT d, lPOINT b);
 // The point lies between the perpendiculars through the segment's ends.
 bool SegmentSlabContains(lPOINT p, const END_PTS& segment);
 bool SegmentSlabContainsD(const DPOINT& p, const END_PTS& segment);
+
+} // namespace kv

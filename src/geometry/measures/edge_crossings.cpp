@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+namespace kv {
+
 void ARC_RADII::Measure(const lARC& arc) {
     startRadius = AxisExactLength(arc.start);
     endRadius = AxisExactLength(arc.end);
@@ -101,3 +103,5 @@ void EDGE_CROSSINGS::AddArcPair(const lARC& arc1, const END_PTS& ends1, const lA
     AddArcCandidates(arc1, radii1, ends1, ends2);
     AddArcCandidates(arc2, radii2, ends2, ends1);
 }
+
+} // namespace kv

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "geometry/primitives/line_equation.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/line_equation.hpp"
 
 #include <array>
 #include <cstdint>
+
+namespace kv {
 
 // The radius check of one arc: its end vectors' lengths, exact and rounded.
 struct ARC_RADII {
@@ -45,3 +47,5 @@ private:
     bool NearCollected(lPOINT p) const;
     void Offer(lPOINT p, double dev);
 };
+
+} // namespace kv

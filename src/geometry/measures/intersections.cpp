@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 constexpr END_PTS kNoPoints{kNoPoint, kNoPoint};
@@ -273,3 +275,5 @@ bool EdgesCrossInside(const lPOLY_EDGE& e1, const lPOLY_EDGE& e2) {
     }
     return false;
 }
+
+} // namespace kv

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/circles.hpp"
 #include "geometry/primitives/line_equation.hpp"
-#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/rect.hpp"
+
+namespace kv {
 
 // Up to two points where the edges meet; edges that touch at an end meet
 // there, collinear segments meet nowhere.
@@ -27,3 +29,5 @@ END_PTS IntersectSegmentCircle(const END_PTS& segment, const lCIRCLE& circle);
 bool PointsStrictlySameSideOfLine(lPOINT p, lPOINT q, lPOINT r, lPOINT s);
 bool PointOnCircleExact(const lARC& arc, std::int32_t x, std::int32_t y);
 bool EdgeMeetsRect(const lPOLY_EDGE& edge, const lRECT& box);
+
+} // namespace kv

@@ -1,6 +1,8 @@
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/exact.hpp"
 
+namespace kv {
+
 namespace {
 
 // (end - start) . (p - from), exact.
@@ -80,3 +82,5 @@ bool lPOLY_EDGE::IsInReach(lPOINT p) const {
     return storedCounterClockwise ? DirectionInShortSweep(end, d, start)
                                   : DirectionInShortSweep(start, d, end);
 }
+
+} // namespace kv

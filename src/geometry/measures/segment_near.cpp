@@ -7,6 +7,8 @@
 
 #include <set>
 
+namespace kv {
+
 bool IsPointNearSegment(const END_PTS& segment, lPOINT p, std::uint32_t tolerance) {
     return SegmentBoxContainsPoint(segment, p) && SegmentSlabContains(p, segment) &&
            RoundDistance(PointToSegmentDistanceD(p, segment)) <= tolerance;
@@ -33,3 +35,5 @@ std::vector<lPOINT> lRECT::LineCrossings(const END_PTS& segment) const {
     }
     return {points.begin(), points.end()};
 }
+
+} // namespace kv

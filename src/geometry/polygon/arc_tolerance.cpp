@@ -1,11 +1,13 @@
-#include "geometry/primitives/circles.hpp"
 #include "geometry/measures/intersections.hpp"
-#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+namespace kv {
 
 namespace {
 
@@ -251,3 +253,5 @@ TOL_POINTS IntersectArcsTol(const lPOLY_EDGE& aEdge, const lPOLY_EDGE& bEdge) {
     }
     return WithStatus(c.Points());
 }
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "geometry/search/group_trees.hpp"
 #include "geometry/polygon/crossing_tables.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
+
+namespace kv {
 
 // Engine flags in the flag words of the polygons an operation makes.
 inline constexpr std::uint32_t PF_TRACED = 0x40000;
@@ -109,3 +111,5 @@ bool NoRunKept(const POLY_BOOLEAN& engine, int side);
 // True while a run is being classified: a keep decision must not start
 // another operation.
 bool ClassifyingRuns();
+
+} // namespace kv

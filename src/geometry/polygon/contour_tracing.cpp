@@ -1,13 +1,15 @@
-#include "geometry/search/point_location.hpp"
-#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/winding_sums.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <numbers>
+
+namespace kv {
 
 namespace {
 
@@ -611,3 +613,5 @@ bool NoRunKept(const POLY_BOOLEAN& engine, int side) {
 bool ClassifyingRuns() {
     return g_classifying;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 
+namespace kv {
+
 namespace {
 
 bool IsSinglePoint(const lPOLY_EDGE& edge) {
@@ -69,3 +71,5 @@ lPOINT OffsetCornerPoint(const lPOLY& poly, std::int32_t index, std::int32_t d) 
     }
     return FirstIntersectionPoint(out, in);
 }
+
+} // namespace kv

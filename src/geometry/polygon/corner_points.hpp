@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The corner at the vertex of the polygon offset by d: the edge there and the
 // edge before it, each moved d to its right (d to its left for a clockwise
 // polygon), meet there; the no-point marker when they do not.
@@ -14,3 +16,5 @@ lPOINT FirstIntersectionPoint(const lPOLY_EDGE& a, const lPOLY_EDGE& b);
 // False when neither edge is a single point; otherwise true, with out the
 // common point or the no-point marker.
 bool IntersectDegenerateEdges(lPOINT& out, const lPOLY_EDGE& a, const lPOLY_EDGE& b);
+
+} // namespace kv

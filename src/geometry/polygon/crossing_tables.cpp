@@ -10,6 +10,8 @@
 #include <numbers>
 #include <numeric>
 
+namespace kv {
+
 namespace {
 
 constexpr std::size_t kCrossingTableBytes = 6000;
@@ -391,3 +393,5 @@ std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam() {
     static std::function<void(CROSSING_TABLES&)> seam;
     return seam;
 }
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "geometry/search/group_trees.hpp"
 #include "geometry/polygon/edge_overlap.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+namespace kv {
 
 inline constexpr std::uint32_t CR_UNCERTAIN_1 = 0x400;
 inline constexpr std::uint32_t CR_UNCERTAIN_2 = 0x800;
@@ -63,3 +65,5 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g);
 
 // Test seam: runs on the prepared tables before their twins are checked.
 std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam();
+
+} // namespace kv

@@ -1,17 +1,19 @@
 #include "geometry/polygon/edge_cleanup.hpp"
 
+#include "geometry/polygon/edge_repairs.hpp"
 #include "geometry/primitives/circles.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/point_transforms.hpp"
-#include "geometry/polygon/edge_repairs.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+namespace kv {
 
 namespace {
 
@@ -346,3 +348,5 @@ bool CleanPolyGroupListEdges(lPOLYGROUP*& head, std::uint32_t mode, std::uint32_
     RemoveDegenerateGroups(head);
     return changed;
 }
+
+} // namespace kv

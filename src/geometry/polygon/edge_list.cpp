@@ -1,13 +1,15 @@
 #include "geometry/polygon/edge_list.hpp"
 
-#include "geometry/records/arc_centre_fixup.hpp"
-#include "geometry/primitives/exact.hpp"
-#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/records/poly_builder.hpp"
 
 #include <array>
 #include <cmath>
 #include <cstdlib>
+
+namespace kv {
 
 void lPOLY_EDGE_LIST::Clear() {
     while (first != nullptr) {
@@ -298,3 +300,5 @@ bool EdgesTurnLeftAtJoint(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
 bool IsSmallSliver(const lPOLY& poly, std::int32_t n) {
     return poly.count <= n && IsSliverPolygon(poly, 5, n);
 }
+
+} // namespace kv

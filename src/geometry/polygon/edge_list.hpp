@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+namespace kv {
+
 struct lPOLY_EDGE_NODE {
     lPOLY_EDGE edge;
     lPOLY_EDGE_NODE* next;
@@ -64,3 +66,5 @@ lPOLY CirclePolygon(lPOINT centre, std::int32_t radius);
 bool IsArcNearlyFlat(const lPOLY_EDGE& arc);
 bool EdgesTurnLeftAtJoint(const lPOLY_EDGE& a, const lPOLY_EDGE& b);
 bool IsSmallSliver(const lPOLY& poly, std::int32_t n);
+
+} // namespace kv

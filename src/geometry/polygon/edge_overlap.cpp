@@ -1,16 +1,18 @@
 #include "geometry/polygon/edge_overlap.hpp"
 
 #include "geometry/measures/distances.hpp"
-#include "geometry/primitives/exact.hpp"
 #include "geometry/measures/intersections.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/lines.hpp"
 #include "geometry/primitives/point_ops.hpp"
-#include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -150,3 +152,5 @@ bool EdgesRunTogether(const EDGE_REF& a, const EDGE_REF& b) {
 bool EdgesRunOpposite(const EDGE_REF& a, const EDGE_REF& b, bool tight) {
     return EdgesRunOpposite(a.GetEdge(), b.GetEdge(), tight);
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // One edge of a polygon: the one that starts at the vertex with that word index.
 struct EDGE_REF {
     const lPOLY* poly = nullptr;
@@ -32,3 +34,5 @@ int ArcRadiiMatch(const lPOLY_EDGE& a, const lPOLY_EDGE& b);
 // The segment lies along the arc: its ends within 0.2 of the arc, its
 // midpoint within 0.5 of the arc's circle.
 bool SegmentAlongArc(const END_PTS& segment, const lPOLY_EDGE& arc);
+
+} // namespace kv

@@ -1,16 +1,18 @@
 #include "geometry/polygon/edge_repairs.hpp"
 
 #include "geometry/measures/distances.hpp"
-#include "geometry/primitives/exact.hpp"
 #include "geometry/measures/intersections.hpp"
+#include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/point_ops.hpp"
-#include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+namespace kv {
 
 namespace {
 
@@ -309,3 +311,5 @@ bool FlattenStep(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e, 
     }
     return false;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The repairs of the edge clean-up pass. Each works on the edge e, its
 // successor n and, where named, its predecessor p, and returns whether it
 // changed the list; an edge it removes is unlinked from the list.
@@ -29,3 +31,5 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
 // other neighbour within s, e disappears and that neighbour runs on to it.
 bool FlattenStep(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n,
                  std::int32_t s);
+
+} // namespace kv

@@ -1,14 +1,16 @@
 #include "geometry/polygon/edge_tolerance.hpp"
 
 #include "geometry/measures/intersections.hpp"
+#include "geometry/polygon/scan_line.hpp"
 #include "geometry/primitives/lines.hpp"
 #include "geometry/primitives/point_ops.hpp"
-#include "geometry/polygon/scan_line.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
+
+namespace kv {
 
 int TOL_POINTS::Count() const {
     if (std::isinf(x1)) {
@@ -275,3 +277,5 @@ END_PTS IntersectSegmentWithEdge(const END_PTS& segment, const lPOLY_EDGE& edge)
     }
     return out;
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+namespace kv {
+
 // Status bits of the last tolerant intersection.
 inline constexpr std::uint8_t IS_FROM_NEAR_RECORD = 1;
 inline constexpr std::uint8_t IS_INEXACT_ARC = 2;
@@ -86,3 +88,5 @@ lPOLY_EDGE PreparedArc(const lPOLY_EDGE& edge);
 // Distance of a point from the arc: radial within its sweep (one unit less,
 // down to 0, for an inexact arc), else to the nearer end.
 double PointToArcDistanceTol(lPOINT p, const lPOLY_EDGE& arc, bool inexact);
+
+} // namespace kv

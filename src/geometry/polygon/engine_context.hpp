@@ -1,9 +1,11 @@
 #pragma once
 
-#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <cstdint>
+
+namespace kv {
 
 // The shared words of the location walk and the edge intersection come
 // back as they were on every way out of an operation.
@@ -22,3 +24,5 @@ private:
     LocateToleranceScope tolerance_;
     std::int32_t vertexIndex_ = LocateState().vertexIndex;
 };
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace kv {
+
 // A broken invariant inside the polygon engine; the text names it.
 class POLYGON_ENGINE_ERROR : public QXT_EXCEPTION {
 public:
@@ -14,3 +16,5 @@ public:
 [[noreturn]] inline void ThrowEngineError(const char* invariant) {
     throw POLYGON_ENGINE_ERROR(invariant);
 }
+
+} // namespace kv

@@ -1,17 +1,19 @@
 #include "geometry/polygon/pair_classification.hpp"
 
 #include "foundation/numbers/numeric.hpp"
-#include "geometry/search/edge_distance.hpp"
 #include "geometry/measures/intersections.hpp"
-#include "geometry/primitives/orientation.hpp"
-#include "geometry/search/point_location.hpp"
-#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/primitives/orientation.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
+
+namespace kv {
 
 namespace {
 
@@ -713,3 +715,5 @@ bool PolysCoincide(const pkPOLY_PG* a, std::uint32_t tolerance, const pkPOLY_PG*
     lPOLY onlyB(*pb);
     return AllPointsNearTree(&onlyA, b->tree, t, out) && AllPointsNearTree(&onlyB, a->tree, t, out);
 }
+
+} // namespace kv

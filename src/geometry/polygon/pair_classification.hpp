@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kv {
+
 // Flag bits of hole polygons that the pair walk marks; clear outside a walk.
 inline constexpr std::uint32_t PF_HOLE_DELETE = 0x01000000;
 inline constexpr std::uint32_t PF_HOLE_UNTREE = 0x02000000;
@@ -113,3 +115,5 @@ bool DescendEdgeTreePair(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b, Leaf&
 bool FirstEdgeContact(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b);
 bool FirstEdgeCrossing(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b);
 bool BoxesEqual(const lRECT& a, const lRECT& b);
+
+} // namespace kv

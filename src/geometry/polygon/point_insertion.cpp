@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 bool InsertPointsOnEdges(lPOLY& poly, std::span<const lPOINT> points) {
     if (lPOLY::IsDegenerate(&poly) || points.empty()) {
         return false;
@@ -52,3 +54,5 @@ bool InsertPointsOnEdges(lPOLY& poly, std::span<const lPOINT> points) {
     }
     return changed;
 }
+
+} // namespace kv

@@ -1,6 +1,5 @@
 #include "geometry/polygon/poly_boolean.hpp"
 
-#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_context.hpp"
@@ -8,9 +7,12 @@
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/point_insertion.hpp"
 #include "geometry/polygon/result_assembly.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -263,3 +265,5 @@ void IntersectGroups(lPOLYGROUP*& out, const lPOLYGROUP& a, const lPOLYGROUP& b)
     FreePolyGroupList(out);
     out = result;
 }
+
+} // namespace kv

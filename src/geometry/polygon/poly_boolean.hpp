@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv {
+
 // Union, difference and intersection of two groups (an outline with its
 // holes, arcs kept as arcs). Operands are ensured: union and intersection
 // operands and the minuend with flag 1, the subtrahend of a difference with
@@ -45,3 +47,5 @@ int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREE
 void BooleanIntersectGroups(GROUP_EDGE_TREES& a, lPOLYGROUP*& out, GROUP_EDGE_TREES& b);
 // The same on copies of two groups; out's earlier list is freed.
 void IntersectGroups(lPOLYGROUP*& out, const lPOLYGROUP& a, const lPOLYGROUP& b);
+
+} // namespace kv

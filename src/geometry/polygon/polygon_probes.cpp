@@ -1,16 +1,18 @@
 #include "geometry/polygon/polygon_probes.hpp"
 
-#include "geometry/search/edge_distance.hpp"
 #include "geometry/measures/intersections.hpp"
-#include "geometry/search/point_location.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/primitives/segment_records.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <set>
+
+namespace kv {
 
 namespace {
 
@@ -582,3 +584,5 @@ void FreeGroupTree(pkPOLY_D_QT& tree) {
     tree.VisitAll(pkPOLY_D_QT::FreeItemCallback);
     tree.Clear();
 }
+
+} // namespace kv

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "geometry/search/pickers.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/search/pickers.hpp"
 
 #include <cstdint>
 #include <vector>
+
+namespace kv {
 
 // Self-intersection: mode 0 reports every improper contact, mode 1 tolerates
 // contacts at vertices. The point goes to FoundPoint.
@@ -64,3 +66,5 @@ void GroupTreeInsert(pkPOLY_D_QT& tree, pkPOLY_D* record);
 // Frees the list's groups, then moves every entry's group onto it.
 void GroupTreeToList(pkPOLY_D_QT& tree, lPOLYGROUP*& head);
 void FreeGroupTree(pkPOLY_D_QT& tree);
+
+} // namespace kv

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
@@ -623,3 +625,5 @@ void SplitAtRepeatedVertices(const lPOLY& polygon, std::list<lPOLYGROUP>& out, b
     }
     out.splice(out.end(), groups);
 }
+
+} // namespace kv

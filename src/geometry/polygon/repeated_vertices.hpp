@@ -1,10 +1,12 @@
 #pragma once
 
-#include "geometry/records/poly_group.hpp"
 #include "geometry/polygon/self_overlap_repair.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
 #include <list>
+
+namespace kv {
 
 // A polygon whose boundary passes a point more than once, cut into a loop
 // each time the walk comes back to a junction it has passed; flat loops and
@@ -25,3 +27,5 @@ POLY_LIST SplitAtSelfContacts(const lPOLY& polygon, std::int32_t distance);
 // turns counter-clockwise from the way back at each junction and starts at
 // corners that turn right. Empty when no point repeats.
 void SplitAtRepeatedVertices(const lPOLY& polygon, std::list<lPOLYGROUP>& out, bool reorder);
+
+} // namespace kv

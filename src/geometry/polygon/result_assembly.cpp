@@ -1,14 +1,16 @@
 #include "geometry/polygon/result_assembly.hpp"
 
-#include "geometry/search/point_location.hpp"
-#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "geometry/records/poly_builder.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -285,3 +287,5 @@ std::size_t AssembleUnionResult(GroupListPtr& groups) {
     groups.reset(head);
     return kept.size();
 }
+
+} // namespace kv

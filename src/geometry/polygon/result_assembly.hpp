@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv {
+
 struct POLY_CHAIN_DELETER {
     void operator()(lPOLY* chain) const { FreePolyChain(chain); }
 };
@@ -33,3 +35,5 @@ void NormaliseTracedHoles(lPOLYGROUP& group);
 // ones are dropped, outlines sharing a vertex with it joined. The number of
 // groups left.
 std::size_t AssembleUnionResult(GroupListPtr& groups);
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 int Sign(std::int64_t v) {
@@ -116,3 +118,5 @@ std::vector<SCAN_CROSSING> ScanLineCrossings(const lPOLYGROUP& group, std::int32
     }
     return out;
 }
+
+} // namespace kv

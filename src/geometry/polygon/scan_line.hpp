@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // The point of the segment's line at height y; the start's x for a
 // horizontal segment.
 DPOINT SegmentXAtY(const END_PTS& segment, double y);
@@ -25,3 +27,5 @@ void AddScanLineCrossings(const lPOLY& poly, std::int32_t index, std::int32_t y,
                           std::vector<SCAN_CROSSING>& out);
 // Over the outline and holes of the group, in chain and vertex order.
 std::vector<SCAN_CROSSING> ScanLineCrossings(const lPOLYGROUP& group, std::int32_t y);
+
+} // namespace kv

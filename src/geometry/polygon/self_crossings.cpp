@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 constexpr double kContactAcceptance = 0.65;
@@ -58,3 +60,5 @@ bool InsertSelfIntersectionVertices(lPOLY& polygon, std::int32_t /*distance*/) {
     polygon.RecomputeBBox();
     return true;
 }
+
+} // namespace kv

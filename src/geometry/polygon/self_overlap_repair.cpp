@@ -7,6 +7,8 @@
 #include "geometry/polygon/result_assembly.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 
+namespace kv {
+
 namespace {
 
 constexpr std::uint32_t kSliverWidth = 3;
@@ -84,3 +86,5 @@ void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out) {
     }
     out.splice(out.end(), pieces);
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <list>
 
+namespace kv {
+
 using POLY_LIST = std::list<lPOLY>;
 
 // A polygon that crosses or touches itself, cut at its self-crossings into
@@ -14,3 +16,5 @@ using POLY_LIST = std::list<lPOLY>;
 void RepairPolygonOp3(const lPOLY& polygon, POLY_LIST& out);
 // The pieces turned counter-clockwise and cleaned; thin slivers dropped.
 void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out);
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 std::int64_t EdgeSize(lPOINT a, lPOINT b) {
@@ -157,3 +159,5 @@ bool PolygonsMatchByVertices(lPOLY& a, const lPOLY& b) {
     } while (index != 0);
     return false;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Two vertices enclosing no area worth keeping.
 bool IsFlatTwoVertexPolygon(const lPOLY& poly);
 // Thinner than w: a box side of at most w, a flat two-vertex polygon, or at
@@ -16,3 +18,5 @@ bool IsOutsideBand(double x, double y, const dLINE& a, const dLINE& b);
 bool NormalisedOrientation(lPOLY& source, lPOLY& destination, std::uint8_t& orientation);
 // Joins B into A at a shared vertex (within 3), or matches equal boxes.
 bool PolygonsMatchByVertices(lPOLY& a, const lPOLY& b);
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include "geometry/search/point_location.hpp"
 
+namespace kv {
+
 std::int32_t WindingSumAt(GROUP_EDGE_TREES& g, double x, double y) {
     return g.group == nullptr ? 0 : g.WindingNumberD(x, y);
 }
@@ -15,3 +17,5 @@ std::int32_t WindingCountAt(GROUP_EDGE_TREES& g, double x, double y, std::int32_
     nearEdges = BoundaryContacts();
     return w;
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr double kTouchTolerance = 0.04;
@@ -166,3 +168,5 @@ END_PTS IntersectEdgeCircle(const lPOLY_EDGE& edge, const lCIRCLE& circle) {
     }
     return points;
 }
+
+} // namespace kv

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "geometry/primitives/line_equation.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
+
+namespace kv {
 
 struct lCIRCLE {
     lPOINT centre;
@@ -44,3 +46,5 @@ END_PTS IntersectCurves(const lCURVE& k1, const lCURVE& k2);
 END_PTS IntersectCurveCircle(const lCURVE& curve, const lCIRCLE& circle);
 // Only the points within 1 of the edge, moved up to the first slot.
 END_PTS IntersectEdgeCircle(const lPOLY_EDGE& edge, const lCIRCLE& circle);
+
+} // namespace kv

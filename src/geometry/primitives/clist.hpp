@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // A doubly linked list of items with its own nodes. Removing nodes never
 // touches the items.
 template <typename T>
@@ -50,3 +52,5 @@ struct CListE {
         count = 0;
     }
 };
+
+} // namespace kv

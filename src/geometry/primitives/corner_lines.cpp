@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 lROTRECT lROTRECT::FromThreePoints(lPOINT p1, lPOINT p2, lPOINT p3) {
     const lPOINT centre = MidPoint(p1, p3);
     if (PointsCollinear(p1, p2, p3)) {
@@ -24,3 +26,5 @@ dLINE AngleBisectorLine(lPOINT p, lPOINT q, lPOINT r, int flag) {
     const lPOINT ahead = q + direction;
     return flag == 1 ? LineEquationFromSegment({q, ahead}) : PerpendicularLineAt(q, ahead, ahead);
 }
+
+} // namespace kv

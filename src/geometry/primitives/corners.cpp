@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 std::int32_t Neg(std::int32_t v) {
@@ -158,3 +160,5 @@ lPOINT BisectorDirection(lPOINT u, lPOINT w) {
     }
     return MidPoint(u, w);
 }
+
+} // namespace kv

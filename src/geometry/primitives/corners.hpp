@@ -10,6 +10,8 @@
 #include <span>
 #include <vector>
 
+namespace kv {
+
 // A rotated rectangle: centre, size and angle in radians.
 struct lROTRECT {
     lPOINT centre;
@@ -61,3 +63,5 @@ lPOINT BisectorDirection(lPOINT u, lPOINT w);
 // The bisector of the angle p-q-r through q (flag 1), or the line through
 // q + direction perpendicular to it (flag 0).
 dLINE AngleBisectorLine(lPOINT p, lPOINT q, lPOINT r, int flag);
+
+} // namespace kv

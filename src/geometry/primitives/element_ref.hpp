@@ -1,5 +1,7 @@
 #pragma once
 
+namespace kv {
+
 // The board database's records, known here only by name so that geometry
 // never depends on the board.
 struct REGION;
@@ -12,3 +14,5 @@ struct DBP {
 
     friend bool operator==(const DBP&, const DBP&) = default;
 };
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+namespace kv {
+
 namespace {
 
 constexpr std::int32_t kOpeningWord = -1073741824;
@@ -114,3 +116,5 @@ std::int32_t PointToSegmentDistance(const END_PTS& segment, std::int32_t x, std:
     const Wide magnitude = distance < 0 ? -distance : distance;
     return magnitude > INT32_MAX ? kNoCoordinate : static_cast<std::int32_t>(magnitude);
 }
+
+} // namespace kv

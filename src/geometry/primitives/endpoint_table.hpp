@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // One record of the end-point table.
 struct ENDPOINT_REC {
     lPOINT first;
@@ -56,3 +58,5 @@ const ENDPOINT_REC* NextRecordWithOtherElement(const ENDPOINT_REC* record);
 // The rounded distance from the point to the segment, -1 when the point does
 // not project onto it; for a zero-length segment the distance to its start.
 std::int32_t PointToSegmentDistance(const END_PTS& segment, std::int32_t x, std::int32_t y);
+
+} // namespace kv

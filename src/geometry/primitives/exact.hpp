@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Products of coordinate differences are formed in 128 bits, so that the sign
 // tests stay exact even for coordinates far outside the valid range.
 __extension__ using Wide = __int128;
@@ -29,3 +31,5 @@ inline Wide CrossAbout(lPOINT a, lPOINT b, lPOINT p) {
 inline int SignOf(Wide v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace kv {
+
 namespace {
 
 int SignD(double v) {
@@ -159,3 +161,5 @@ double SegmentEndCross(const END_PTS& segment) {
     return static_cast<double>(segment.end.x) * segment.start.y -
            static_cast<double>(segment.end.y) * segment.start.x;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The line a*x + b*y + c = 0. Bit 0 of flags: a and b have unit length.
 struct dLINE {
     double a;
@@ -45,3 +47,5 @@ double SegmentLineDistanceToPoint(std::int32_t x, std::int32_t y, const END_PTS&
 // The crossing rounded; the no-point marker for parallel lines.
 lPOINT IntersectLines(const dLINE& l1, const dLINE& l2);
 double SegmentEndCross(const END_PTS& segment);
+
+} // namespace kv

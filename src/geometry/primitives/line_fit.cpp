@@ -4,6 +4,8 @@
 
 #include <array>
 
+namespace kv {
+
 lRECT PointListBBox(std::span<const lPOINT> points) {
     lRECT box = kEmptyRect;
     for (const lPOINT& p : points) {
@@ -73,3 +75,5 @@ END_PTS ClipLineToRect(const dLINE& line, const lRECT& box) {
     }
     return {found[0], found[1]};
 }
+
+} // namespace kv

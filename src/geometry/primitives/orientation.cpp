@@ -5,6 +5,8 @@
 
 #include <numbers>
 
+namespace kv {
+
 namespace {
 
 Wide DirectionDot(const END_PTS& s1, const END_PTS& s2) {
@@ -65,3 +67,5 @@ int CrossSignIfNotParallel(const END_PTS& vectors, double tolerance) {
     }
     return VectorPairCrossSign(vectors);
 }
+
+} // namespace kv

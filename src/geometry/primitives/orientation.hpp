@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Exact sign tests: every cross and dot product is formed from exact
 // coordinate differences, never in doubles. A record of two vectors is an
 // END_PTS whose start is u and whose end is w.
@@ -26,3 +28,5 @@ int CrossSign(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by
 // 0 when the two directions are within the tolerance (radians) of parallel or
 // of opposite; else VectorPairCrossSign.
 int CrossSignIfNotParallel(const END_PTS& vectors, double tolerance);
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace kv {
+
 lPOINT operator+(lPOINT a, lPOINT b) {
     return {SaturateToInt32(std::int64_t{a.x} + b.x), SaturateToInt32(std::int64_t{a.y} + b.y)};
 }
@@ -79,3 +81,5 @@ std::int32_t PointLength(lPOINT v) {
 int VectorsTurnLeft(lPOINT u, lPOINT v) {
     return Cross(u, v) > 0 ? 1 : 0;
 }
+
+} // namespace kv

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 struct DPOINT;
 struct SIN_COS;
 
@@ -84,3 +86,5 @@ std::int32_t PointLength(lPOINT v);
 
 // 1 when u x v is positive, else 0.
 int VectorsTurnLeft(lPOINT u, lPOINT v);
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <limits>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 int Sign(std::int32_t v) {
@@ -137,3 +139,5 @@ bool SignsCompatible(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int
 bool TagsCompatible(int a, int b) {
     return a == 0 || b == 0 || ((a ^ b) & 1) == 0;
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Each coordinate rounded half away from zero; the no-point marker when a
 // coordinate is NaN or rounds outside the int32_t range.
 lPOINT RoundPoint(const DPOINT& p);
@@ -43,3 +45,5 @@ int CompareVectorsByLength(lPOINT a, lPOINT b);
 bool SignsCompatible(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 // Either tag is 0, or both have the same lowest bit.
 bool TagsCompatible(int a, int b);
+
+} // namespace kv

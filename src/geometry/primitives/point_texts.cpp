@@ -1,14 +1,16 @@
 #include "geometry/primitives/point_texts.hpp"
 
-#include "foundation/text/keyed_text.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/keyed_text.hpp"
 
 #include <limits>
 #include <string>
+
+namespace kv {
 
 namespace {
 
@@ -125,3 +127,5 @@ lPOINT KEYED_TEXT::GetPoint(std::string_view key) const {
     const std::string name(key);
     return {GetLength(name + "X"), GetLength(name + "Y")};
 }
+
+} // namespace kv

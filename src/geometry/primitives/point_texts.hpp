@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+namespace kv {
+
 // Points and boxes typed or shown in the display units. Every conversion into
 // database units rounds half away from zero; a value beyond 32 bits makes the
 // point the no-point marker.
@@ -24,3 +26,5 @@ void DoublePairFromText(std::string_view text, DPOINT& out);
 END_PTS CornersFromText(std::string_view text);
 // The box of the two corners; both corners the no-point marker on failure.
 lRECT BoxFromText(std::string_view text);
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr double kHalfRoot2 = 0.7071067811865476;
@@ -167,3 +169,5 @@ LPointTurn QuarterTurnFunction(int n) {
     }
     return nullptr;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The process-wide point transform through which points, arcs, edges and
 // polygons are rotated, mirrored and moved. All of this state belongs to the
 // user-interface thread.
@@ -59,3 +61,5 @@ void RotateLPoint270(lPOINT& p);
 // any other n.
 using LPointTurn = void (*)(lPOINT&);
 LPointTurn QuarterTurnFunction(int n);
+
+} // namespace kv

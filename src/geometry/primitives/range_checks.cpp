@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 bool IsValidSum(std::int32_t a, std::int32_t b) {
@@ -47,3 +49,5 @@ bool IsValidArc(const lARC& arc) {
     return IsValidOffsetRect(ends, arc.centre) && arc.mask < 64 &&
            IsNearRadius(arc.start, arc.radius) && IsNearRadius(arc.end, arc.radius);
 }
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
+namespace kv {
+
 // Range checks that readers, dialogs and the element store make before they
 // keep a value: every coordinate within plus or minus 1,000,000,000 units.
 
@@ -19,3 +21,5 @@ bool IsValidOffsetRect(const lRECT& box, lPOINT offset);
 // Valid centre and absolute ends, a mask below 64, and both ends within one
 // unit of the radius.
 bool IsValidArc(const lARC& arc);
+
+} // namespace kv

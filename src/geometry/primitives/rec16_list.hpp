@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <list>
 
+namespace kv {
+
 // A counted list of four-word records, appended one at a time.
 class Rec16List {
 public:
@@ -17,3 +19,5 @@ public:
 private:
     std::list<END_PTS> records_;
 };
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 lRECT MovedBy(const lRECT& box, std::int64_t dx, std::int64_t dy) {
@@ -298,3 +300,5 @@ int lRECT::OverlapKind(const lRECT& other) const {
     }
     return 1;
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace kv {
+
 struct lARC;
 
 // An axis-parallel closed integer box. Inverted (min above max) is how an
@@ -102,3 +104,5 @@ struct lRECT {
 
 // The start value of every box accumulation.
 inline constexpr lRECT kEmptyRect{0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN};
+
+} // namespace kv

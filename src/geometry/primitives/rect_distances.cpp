@@ -1,6 +1,8 @@
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/rect.hpp"
 
+namespace kv {
+
 int lRECT::Outcode(std::int32_t x, std::int32_t y) const {
     int code = x < minx ? 4 : (x > maxx ? 1 : 0);
     if (y < miny) {
@@ -88,3 +90,5 @@ END_PTS lRECT::SnapToSide(std::int32_t x, std::int32_t y, int flag) const {
     }
     return {{x, y}, {left ? minx : maxx, y}};
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 struct FunctionPair {
@@ -169,3 +171,5 @@ void TRANSFORM_STATE::Restore() const {
     SetCurrentTransform(current);
     GLOBAL_ROTATION = rotation;
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // A rotation or mirror in a form callers can query, with the functions that
 // apply and undo it. Whole quarter turns and odd eighth turns get exact
 // functions; only other angles use ROTATION_TRIG.
@@ -70,3 +72,5 @@ public:
 private:
     TRANSFORM_STATE saved_;
 };
+
+} // namespace kv

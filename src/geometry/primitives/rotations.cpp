@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 double Difference(std::int32_t a, std::int32_t b) {
@@ -79,3 +81,5 @@ double NegatedAngleDegrees(double a) {
     const double negated = std::fmod(-a, 360.0);
     return negated < 0 ? negated + 360.0 : negated;
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kv {
+
 inline constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // A sine and cosine pair, in the order DirectionSinCos gives them.
@@ -42,3 +44,5 @@ void FillTrig(TRIG_BLOCK& block, double degrees);
 DPOINT RotateTranslateDPoint(const ROTATE_TRANSLATE_BLOCK& block, double u, double v);
 // -a in [0, 360).
 double NegatedAngleDegrees(double a);
+
+} // namespace kv

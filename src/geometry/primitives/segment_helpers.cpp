@@ -10,6 +10,8 @@
 #include <numbers>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 double Difference(std::int32_t a, std::int32_t b) {
@@ -177,3 +179,5 @@ int CompareArcs(const lARC& a, const lARC& b) {
     OrderSegmentEnds(endsB);
     return CompareRects(endsA, endsB);
 }
+
+} // namespace kv

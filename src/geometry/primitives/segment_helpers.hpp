@@ -7,6 +7,8 @@
 #include <functional>
 #include <span>
 
+namespace kv {
+
 // Factors of a non-uniform scale.
 struct SCALE_FACTORS {
     double fx;
@@ -56,3 +58,5 @@ std::uint32_t ScaleVectorPair(END_PTS& vectors, std::uint32_t length);
 int CompareArcs(const lARC& a, const lARC& b);
 // In the segment's box and slab, and within the tolerance of it (rounded).
 bool IsPointNearSegment(const END_PTS& segment, lPOINT p, std::uint32_t tolerance);
+
+} // namespace kv

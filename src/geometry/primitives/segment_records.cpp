@@ -10,6 +10,8 @@
 #include <limits>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 std::array<std::int32_t, 4> Words(const END_PTS& r) {
@@ -239,3 +241,5 @@ bool SegmentBoxContainsPoint(const END_PTS& segment, lPOINT p) {
 bool SegmentBoxContainsPointD(const END_PTS& segment, const DPOINT& p) {
     return lRECT::FromCorners(segment).ContainsPointD(p);
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+namespace kv {
+
 class Rec16List;
 
 // A segment in doubles: start x, start y, end x, end y.
@@ -64,3 +66,5 @@ bool SegmentBoxContainsPointD(const END_PTS& segment, const DPOINT& p);
 bool SegmentCrossesBox(const END_PTS& segment, const lRECT& box);
 // Both ends inside, or SegmentCrossesBox.
 bool SegmentTouchesBox(const END_PTS& segment, const lRECT& box);
+
+} // namespace kv

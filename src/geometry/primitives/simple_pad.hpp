@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // A light pad record: kind 2 or less is round (diameter = width), above 2 a
 // rectangle; centre and size in database units.
 struct SIMPLE_PAD {
@@ -15,3 +17,5 @@ struct SIMPLE_PAD {
     DBP element;
     std::uint32_t flags;
 };
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace kv {
+
 lPOINT StepCopyOffset{0, 0};
 SR_STACK STEP_REPEAT_STACK;
 
@@ -92,3 +94,5 @@ void SR_STACK::ForEachCopy(const std::function<void()>& callback) const {
 const SR_PTR* GetStepRepeatLevels() {
     return STEP_REPEAT_STACK.levels.empty() ? nullptr : STEP_REPEAT_STACK.levels.data();
 }
+
+} // namespace kv

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+namespace kv {
+
 // The offset of the step-and-repeat copy being produced; writers and the
 // element walk add it to element coordinates. User-interface thread only.
 extern lPOINT StepCopyOffset;
@@ -71,3 +73,5 @@ extern SR_STACK STEP_REPEAT_STACK;
 
 // The first level of the job's stepping, or null when it has none.
 const SR_PTR* GetStepRepeatLevels();
+
+} // namespace kv

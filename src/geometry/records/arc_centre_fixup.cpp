@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kv {
+
 namespace {
 
 lARC RefittedArc(const lPOLY& poly, std::int32_t index) {
@@ -78,3 +80,5 @@ void PolyArcCentreFixUp(lPOLY& poly) {
     }
     poly.RecomputeBBox();
 }
+
+} // namespace kv

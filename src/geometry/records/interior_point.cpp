@@ -1,5 +1,7 @@
-#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/corner_points.hpp"
+#include "geometry/search/point_location.hpp"
+
+namespace kv {
 
 lPOINT OffsetVertexCorner(const lPOLY& poly, std::int32_t index, std::int32_t d) {
     return OffsetCornerPoint(poly, index, d);
@@ -22,3 +24,5 @@ lPOINT InteriorPointSearch(const lPOLY& poly, const lRECT& outlineBox,
     }
     return poly.PointOf(0);
 }
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 
 bool WithinMaxNorm(lPOINT a, lPOINT b, double snap) {
@@ -174,3 +176,5 @@ void OUTLINE_CURSOR::Move(double distance, bool forward) {
     x = p.x;
     y = p.y;
 }
+
+} // namespace kv

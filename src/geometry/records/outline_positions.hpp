@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // A place on a polygon's outline that moves along it.
 struct OUTLINE_CURSOR {
     const lPOLY* poly = nullptr;
@@ -16,3 +18,5 @@ struct OUTLINE_CURSOR {
     // the cursor at its end.
     void Move(double distance, bool forward);
 };
+
+} // namespace kv

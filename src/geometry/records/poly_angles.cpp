@@ -1,9 +1,11 @@
 #include "foundation/numbers/numeric.hpp"
-#include "geometry/records/poly_record.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <cstdlib>
 #include <numbers>
+
+namespace kv {
 
 namespace {
 
@@ -75,3 +77,5 @@ std::optional<std::int32_t> lPOLY::ArcSagittaAt(std::int32_t index) const {
     const std::int32_t radius = words[index + 3];
     return radius - RightTriangleLeg(radius, halfChord);
 }
+
+} // namespace kv

@@ -1,7 +1,9 @@
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/exact.hpp"
-#include "geometry/records/poly_record.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "geometry/records/poly_record.hpp"
+
+namespace kv {
 
 BOUNDARY_POINT lPOLY::NearestBoundaryPoint(std::int32_t x, std::int32_t y) const {
     const ScopedTransformState saved;
@@ -103,3 +105,5 @@ std::int32_t lPOLY::FindEdgeInReachBackward(std::int32_t x, std::int32_t y,
         }
     }
 }
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #include "geometry/records/poly_builder.hpp"
 
-#include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -356,3 +358,5 @@ void EdgeToSegmentOrArc(SEGMENT_OR_ARC& record, const lPOLY& poly, std::int32_t&
         record.segment = {edge.start, edge.end};
     }
 }
+
+} // namespace kv

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <span>
 
+namespace kv {
+
 // A growable run of polygon vertex words (plain vertices and arc entries, as
 // in lPOLY) with an optional pen position. Arcs are appended as pieces of at
 // most a quarter turn, cut at the axis points of their circle.
@@ -97,3 +99,5 @@ struct SEGMENT_OR_ARC {
     lARC arc;
 };
 void EdgeToSegmentOrArc(SEGMENT_OR_ARC& record, const lPOLY& poly, std::int32_t& index);
+
+} // namespace kv

@@ -1,15 +1,17 @@
-#include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/primitives/circles.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/records/poly_entries.hpp"
 #include "geometry/records/protected_points.hpp"
-#include "geometry/primitives/segment_helpers.hpp"
 
 #include <cmath>
 #include <numbers>
 #include <optional>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -387,3 +389,5 @@ bool lPOLY::ChamferAtPoints(const std::vector<lPOINT>& sortedPoints) {
     }
     return changed;
 }
+
+} // namespace kv

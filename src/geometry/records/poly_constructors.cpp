@@ -1,10 +1,12 @@
-#include "geometry/records/arc_centre_fixup.hpp"
-#include "geometry/primitives/corners.hpp"
-#include "geometry/records/poly_builder.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/primitives/corners.hpp"
 #include "geometry/primitives/simple_pad.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/records/poly_builder.hpp"
 
 #include <cstdlib>
+
+namespace kv {
 
 lPOLY::lPOLY(const lRECT& rect) : lPOLY() {
     POLY_BUILDER builder(nullptr);
@@ -95,3 +97,5 @@ lPOLY* NewRotatedRectangle(std::int32_t width, std::int32_t height, double degre
     poly->Rotate(degrees);
     return poly;
 }
+
+} // namespace kv

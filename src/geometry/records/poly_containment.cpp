@@ -1,9 +1,11 @@
 #include "foundation/numbers/numeric.hpp"
-#include "geometry/search/point_location.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <cstdlib>
+
+namespace kv {
 
 namespace {
 
@@ -86,3 +88,5 @@ lPOINT lPOLY::InteriorPoint() const {
     return InteriorPointSearch(*this, box,
                                [&](lPOINT p) { return LocateInTree(tree, p.x, p.y, 0) != 0; });
 }
+
+} // namespace kv

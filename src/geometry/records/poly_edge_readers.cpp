@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace kv {
+
 lPOLY_EDGE lPOLY::GetEdgeMergedAndAdvance(std::int32_t& index) const {
     const std::int32_t first = index;
     lPOLY_EDGE edge = GetEdgeUnnormalizedAndAdvance(index);
@@ -43,3 +45,5 @@ lPOLY_EDGE lPOLY::GetEdgeNormalizedAndAdvance(std::int32_t& index) const {
     edge.NormalizeDirection();
     return edge;
 }
+
+} // namespace kv

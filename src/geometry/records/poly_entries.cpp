@@ -1,5 +1,7 @@
 #include "geometry/records/poly_entries.hpp"
 
+namespace kv {
+
 std::vector<POLY_ENTRY> ReadEntries(const lPOLY& poly) {
     std::vector<POLY_ENTRY> entries;
     if (poly.words == nullptr || poly.used == 0) {
@@ -46,3 +48,5 @@ void WriteEntries(lPOLY& poly, const std::vector<POLY_ENTRY>& entries) {
     }
     poly.flags = keep | (arcs ? PF_ARCS : 0U);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // One vertex of a polygon as a value: a plain point or an arc entry.
 struct POLY_ENTRY {
     bool arc;
@@ -21,3 +23,5 @@ std::vector<POLY_ENTRY> ReadEntries(const lPOLY& poly);
 // Replaces the polygon's words and recounts; the box is left to the caller.
 void WriteEntries(lPOLY& poly, const std::vector<POLY_ENTRY>& entries);
 std::int32_t EntryWords(const std::vector<POLY_ENTRY>& entries);
+
+} // namespace kv

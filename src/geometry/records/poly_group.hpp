@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kv {
+
 // Owner word of a group made by the geometry code: number -1, no flags.
 inline constexpr std::int32_t kNoGroupTag = -64;
 
@@ -167,3 +169,5 @@ double PolyGroupPerimeter(const lPOLYGROUP* group);
 // The group's area is within 5% of the circle that fits the box of other's
 // outline (of the group's own when other is null).
 bool IsPolyGroupRound(const lPOLYGROUP* group, const lPOLYGROUP* other);
+
+} // namespace kv

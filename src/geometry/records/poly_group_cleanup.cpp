@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 // Cleans the outline (refitting uneven arcs), then the holes.
@@ -55,3 +57,5 @@ bool CleanPolyGroupList(lPOLYGROUP*& head) {
     RemoveDegenerateGroups(head);
     return changed;
 }
+
+} // namespace kv

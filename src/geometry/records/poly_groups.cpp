@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 void FreePolyChain(lPOLY* chain) {
     while (chain != nullptr) {
         lPOLY* next = chain->next;
@@ -488,3 +490,5 @@ void lRANGE::Intersect(const lRANGE& other) {
         *this = lRANGE{};
     }
 }
+
+} // namespace kv

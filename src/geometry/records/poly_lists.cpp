@@ -1,5 +1,7 @@
 #include "geometry/records/poly_lists.hpp"
 
+namespace kv {
+
 lPOLY* PushFrontPolyCopy(lPOLY*& head, const lPOLY& poly) {
     auto* copy = new lPOLY(poly);
     ListPushFront(head, copy);
@@ -39,3 +41,5 @@ int ComparePointPairs(const std::pair<lPOINT, lPOINT>& p, const std::pair<lPOINT
     const int first = ComparePointsXUnsigned(p.first, q.first);
     return first != 0 ? first : ComparePointsXUnsigned(p.second, q.second);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+namespace kv {
+
 // Lists of records linked through a `next` member, given their head pointer.
 
 template <typename T>
@@ -80,3 +82,5 @@ void RotatePolyNodeList(POLY_NODE* list, double radians);
 int ComparePointsXUnsigned(lPOINT a, lPOINT b);
 std::pair<lPOINT, lPOINT> OrderedPointPair(lPOINT a, lPOINT b);
 int ComparePointPairs(const std::pair<lPOINT, lPOINT>& p, const std::pair<lPOINT, lPOINT>& q);
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #include "foundation/numbers/numeric.hpp"
-#include "geometry/records/poly_group.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
+
+namespace kv {
 
 namespace {
 
@@ -232,3 +234,5 @@ bool lPOLY::PointsCloseAlongBoundary(lPOINT p, std::int32_t a, lPOINT q, std::in
                                      double limit) const {
     return LengthAlong(p, a, q, b, limit) < limit || LengthAlong(q, b, p, a, limit) < limit;
 }
+
+} // namespace kv

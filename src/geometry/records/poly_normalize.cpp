@@ -1,12 +1,14 @@
-#include "geometry/records/arc_centre_fixup.hpp"
-#include "geometry/primitives/exact.hpp"
-#include "geometry/records/poly_entries.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "geometry/records/arc_centre_fixup.hpp"
+#include "geometry/records/poly_entries.hpp"
 #include "geometry/records/protected_points.hpp"
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -318,3 +320,5 @@ bool lPOLY::RefitUnevenArcs() {
         return true;
     });
 }
+
+} // namespace kv

@@ -1,11 +1,13 @@
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/orientation.hpp"
-#include "geometry/records/poly_group.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/records/vertex_tangents.hpp"
 
 #include <cmath>
 #include <cstdlib>
+
+namespace kv {
 
 namespace {
 
@@ -362,3 +364,5 @@ bool lPOLYGROUP::IsCircle(std::int32_t* circleWords) const {
 bool lPOLYGROUP::IsAxisRectangle() const {
     return polys != nullptr && polys->next == nullptr && polys->IsAxisRectangle();
 }
+
+} // namespace kv

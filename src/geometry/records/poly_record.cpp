@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
+namespace kv {
+
 std::int32_t PolySerialCounter = 0;
 
 void ResetPolySerialCounter() {
@@ -278,3 +280,5 @@ std::int32_t lPOLY::IndexOfPoint(std::int32_t x, std::int32_t y) const {
     }
     return -1;
 }
+
+} // namespace kv

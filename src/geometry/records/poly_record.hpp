@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/primitives/point.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
@@ -9,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <vector>
+
+namespace kv {
 
 inline constexpr std::uint32_t PF_ARCS = 0x01;
 inline constexpr std::uint32_t PF_CW = 0x02;
@@ -304,3 +306,5 @@ void ReversePointRange(std::int32_t* begin, std::int32_t* end);
 // to the edge starting there.
 int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY& poly);
 lPOLY* NewRotatedRectangle(std::int32_t width, std::int32_t height, double degrees);
+
+} // namespace kv

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace kv {
+
 void ReversePointRange(std::int32_t* begin, std::int32_t* end) {
     while (end - begin >= 4) {
         end -= 2;
@@ -66,3 +68,5 @@ void lPOLY::Reverse() {
         flags ^= PF_CW;
     }
 }
+
+} // namespace kv

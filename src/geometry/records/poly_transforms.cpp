@@ -1,12 +1,14 @@
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_lists.hpp"
-#include "geometry/polygon/edge_list.hpp"
-#include "geometry/primitives/rotation.hpp"
 
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -289,3 +291,5 @@ void RotatePolyNodeList(POLY_NODE* list, double radians) {
         list->poly->Rotate(radians / kDegree);
     }
 }
+
+} // namespace kv

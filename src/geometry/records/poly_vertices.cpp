@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+namespace kv {
+
 namespace {
 
 std::array<std::int32_t, 5> ArcWords(const std::int32_t* entry) {
@@ -260,3 +262,5 @@ lPOINT VERTEX_ITER::Point() const {
 lPOLY_EDGE VERTEX_ITER::Edge() const {
     return poly->GetEdgeUnnormalized(index);
 }
+
+} // namespace kv

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 std::vector<lPOINT> ProtectedPoints;
 
 namespace {
@@ -37,3 +39,5 @@ void BuildProtectedPoints(const lPOLY& poly) {
 bool IsProtectedPoint(lPOINT p) {
     return std::binary_search(ProtectedPoints.begin(), ProtectedPoints.end(), p, PointLess);
 }
+
+} // namespace kv

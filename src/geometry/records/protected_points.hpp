@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace kv {
+
 // The points at which the polygon being normalised touches itself, sorted by
 // x then y. Normalisation and clean-up never remove a vertex there.
 // UI thread only.
@@ -12,3 +14,5 @@ extern std::vector<lPOINT> ProtectedPoints;
 void BuildProtectedPoints(const lPOLY& poly);
 void ClearProtectedPoints();
 bool IsProtectedPoint(lPOINT p);
+
+} // namespace kv

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 std::size_t At(std::int32_t position) {
@@ -177,3 +179,5 @@ void VERTEX_INDEX::AppendRangeIndex(std::int32_t index) {
     }
     append(index);
 }
+
+} // namespace kv

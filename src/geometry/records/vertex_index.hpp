@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 // Orders two vertex indices of the polygon; -1, 0 or 1.
 using VertexComparator = int (*)(const lPOLY& poly, std::int32_t a, std::int32_t b);
 
@@ -42,3 +44,5 @@ private:
     lPOINT PointAt(std::int32_t position) const;
     void WriteSentinel();
 };
+
+} // namespace kv

@@ -3,6 +3,8 @@
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/primitives/exact.hpp"
 
+namespace kv {
+
 namespace {
 
 bool EntryIsCcw(const std::int32_t* arcWords) {
@@ -74,3 +76,5 @@ EXTREME_TANGENTS ExtremeVertexTangents(const lPOLY& poly, std::int32_t index) {
     }
     return record;
 }
+
+} // namespace kv

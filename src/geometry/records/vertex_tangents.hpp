@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // The extreme directions of travel met at a vertex point, in pseudo-angles
 // (a full turn is 2^32), with the word index and whether each was outgoing (1)
 // or incoming (0).
@@ -26,3 +28,5 @@ lPOINT ArcTangentAtVertex(const std::int32_t* arcWords, lPOINT v);
 lPOINT ProjectOntoArcCircle(const std::int32_t* arcWords, lPOINT p);
 // The turn from P - centre to Q - centre runs the way the arc entry runs.
 bool PointSideOfArc(const std::int32_t* arcWords, lPOINT p, lPOINT q);
+
+} // namespace kv

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "geometry/primitives/element_ref.hpp"
 #include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/element_ref.hpp"
 
 #include <cstdint>
+
+namespace kv {
 
 // The item of edge quadtrees and edge pickers: an edge with the element it
 // came from.
@@ -12,3 +14,5 @@ struct EDGE {
     DBP element;
     std::int32_t spare;
 };
+
+} // namespace kv

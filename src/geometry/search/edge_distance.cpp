@@ -1,20 +1,22 @@
 #include "geometry/search/edge_distance.hpp"
 
 #include "foundation/numbers/numeric.hpp"
-#include "geometry/primitives/circles.hpp"
 #include "geometry/measures/distances.hpp"
 #include "geometry/measures/intersections.hpp"
-#include "geometry/search/pickers.hpp"
-#include "geometry/search/point_location.hpp"
-#include "geometry/primitives/point_ops.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
+#include "geometry/search/pickers.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+
+namespace kv {
 
 namespace {
 
@@ -831,3 +833,5 @@ void SelfSpacingWalk(const pkPOLY_PG& record, std::uint32_t limit, const Spacing
     }
     EdgeTreeSelfSpacingWalk(root->left.get(), root->right.get(), limit, fn);
 }
+
+} // namespace kv

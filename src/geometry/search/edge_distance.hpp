@@ -1,10 +1,12 @@
 #pragma once
 
-#include "geometry/search/edge_tree.hpp"
 #include "geometry/primitives/rect.hpp"
+#include "geometry/search/edge_tree.hpp"
 
 #include <cstdint>
 #include <functional>
+
+namespace kv {
 
 // The running best of the point and group searches. Callers in other
 // subsystems read them after a search. UI thread only; no search may start
@@ -89,3 +91,5 @@ struct SPACING_BETWEEN_POLYGONS {
                         const SpacingFn& fn);
 };
 void SelfSpacingWalk(const pkPOLY_PG& record, std::uint32_t limit, const SpacingFn& fn);
+
+} // namespace kv

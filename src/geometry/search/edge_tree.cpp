@@ -1,10 +1,12 @@
 #include "geometry/search/edge_tree.hpp"
 
+#include "geometry/records/vertex_index.hpp"
 #include "geometry/search/pickers.hpp"
 #include "geometry/search/point_location.hpp"
-#include "geometry/records/vertex_index.hpp"
 
 #include <cassert>
+
+namespace kv {
 
 EdgeNodePtr MakeEdgeLeaf(const lpEDGE_PTR& edge) {
     auto leaf = std::make_unique<EDGE_TREE_NODE>();
@@ -331,3 +333,5 @@ pkPOLY_PG* PKPOLY_QT::FindContaining(std::int32_t x, std::int32_t y) {
     });
     return found;
 }
+
+} // namespace kv

@@ -1,13 +1,15 @@
 #pragma once
 
-#include "geometry/search/picker_bases.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "geometry/search/picker_bases.hpp"
 #include "geometry/search/quadtree.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
+
+namespace kv {
 
 // The handle of one edge: its polygon and the word index of its first vertex.
 struct lPOLYGROUP;
@@ -142,3 +144,5 @@ private:
     class WalkGuard;
     void ForAllItems(const std::function<void(BBNODE<pkPOLY_PG>&)>& fn);
 };
+
+} // namespace kv

@@ -1,13 +1,15 @@
 #include "geometry/search/group_trees.hpp"
 
-#include "geometry/search/edge_distance.hpp"
-#include "geometry/search/point_location.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "geometry/search/point_location.hpp"
 
 #include <algorithm>
 #include <vector>
+
+namespace kv {
 
 namespace {
 
@@ -396,3 +398,5 @@ bool PolyGroupListsOverlap(const lPOLYGROUP* a, const lPOLYGROUP* b) {
     }
     return false;
 }
+
+} // namespace kv

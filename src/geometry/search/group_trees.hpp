@@ -1,11 +1,13 @@
 #pragma once
 
-#include "geometry/search/edge_tree.hpp"
 #include "geometry/records/poly_group.hpp"
+#include "geometry/search/edge_tree.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+
+namespace kv {
 
 // A group with the edge trees of its outline and holes, built when first
 // needed. It owns the group, the outline record, the hole quadtree and every
@@ -84,3 +86,5 @@ EdgeNodePtr BuildGroupListEdgeNodes(const lPOLYGROUP* head);
 bool GroupsOverlap(const lPOLYGROUP* a, const lPOLYGROUP* b);
 
 lPOINT FirstCrossingOfPolygonWithSegment(const lPOLY& poly, lPOINT a, lPOINT b);
+
+} // namespace kv

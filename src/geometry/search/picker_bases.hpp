@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Function objects that a tree walk calls for each item whose box meets the
 // query.
 
@@ -58,3 +60,5 @@ protected:
     CLOSEST_TO(const CLOSEST_TO&) = default;
     CLOSEST_TO& operator=(const CLOSEST_TO&) = default;
 };
+
+} // namespace kv

@@ -1,13 +1,15 @@
 #include "geometry/search/pickers.hpp"
 
-#include "geometry/search/group_trees.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/primitives/segment_records.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <algorithm>
 #include <array>
+
+namespace kv {
 
 namespace {
 
@@ -245,3 +247,5 @@ lPOINT FirstCrossingOfPolygonWithSegment(const lPOLY& poly, lPOINT a, lPOINT b) 
     pkPOLY_D record(lPOLYGROUP{poly});
     return record.FirstCrossingWithSegment(a, b);
 }
+
+} // namespace kv

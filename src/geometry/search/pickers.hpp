@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace kv {
+
 // Keeps the containing item of the smallest box area; an equal area keeps
 // the earlier one.
 class SMALLEST_CONTAINING : public CALLBACK_ROUTINE<pkPOLY_PG> {
@@ -83,3 +85,5 @@ public:
     explicit CLOSEST_POLY_TO_POINT(const lPOINT& p) : point(&p) {}
     std::uint32_t operator()(pkPOLY_D*& item) override;
 };
+
+} // namespace kv

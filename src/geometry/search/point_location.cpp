@@ -1,13 +1,15 @@
 #include "geometry/search/point_location.hpp"
 
 #include "foundation/numbers/numeric.hpp"
-#include "geometry/primitives/exact.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/scan_line.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/segment_records.hpp"
 
 #include <cassert>
 #include <cmath>
+
+namespace kv {
 
 namespace {
 
@@ -527,3 +529,5 @@ bool EDGE_TREE::FindMatchingEdge(std::int32_t tolerance, const lPOLY_EDGE& edge)
         },
         0);
 }
+
+} // namespace kv

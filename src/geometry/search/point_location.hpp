@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+namespace kv {
+
 // The query and result words of the location walks. Callers in other
 // subsystems read them after a query. UI thread only; one query at a time.
 struct LOCATE_STATE {
@@ -82,3 +84,5 @@ lPOINT InteriorPointSearch(const lPOLY& poly, const lRECT& outlineBox,
 // The corner of the edges arriving at and leaving the vertex, both moved
 // sideways by d (negative d inward for either orientation).
 lPOINT OffsetVertexCorner(const lPOLY& poly, std::int32_t index, std::int32_t d);
+
+} // namespace kv

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv {
+
 std::int32_t QTMAIN::DepthForCount(std::int64_t n) {
     if (n <= 0) {
         return 7;
@@ -201,3 +203,5 @@ int SearchMask() {
 }
 
 } // namespace GlobalQT
+
+} // namespace kv

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "geometry/search/edge.hpp"
 #include "geometry/primitives/rect.hpp"
+#include "geometry/search/edge.hpp"
 
 #include <array>
 #include <cstdint>
@@ -10,6 +10,8 @@
 #include <memory>
 #include <span>
 #include <utility>
+
+namespace kv {
 
 // The non-template part of every quadtree: depth, the box of all items, and
 // the frame that shrinks quadrant by quadrant during a descent.
@@ -234,3 +236,5 @@ int DescendToMaskQuadrant(int mask);
 // The quadrants QT_SEARCH_BOX reaches about QT_CENTRE; bit 4 set when more than one.
 int SearchMask();
 } // namespace GlobalQT
+
+} // namespace kv
