@@ -11,7 +11,10 @@ namespace kv {
 
 namespace {
 
-// Tolerances of the segment and arc case.
+// Tolerances of the segment and arc case. Arcs keep integer centres and ends,
+// so their points lie up to about half a unit off the true circle (more on an
+// inexact arc, whose end radii differ): a near point within these distances is
+// a crossing that rounding moved, beyond them the edges really pass apart.
 constexpr double kArcSegmentLimit = 0.7;
 constexpr double kTangentGap = 0.49;
 constexpr double kAcceptExact = 0.64;
@@ -21,7 +24,9 @@ constexpr double kPreferSecond = 0.4;
 constexpr double kSnap = 1.0;
 constexpr double kCollapseSegment = 1.5;
 
-// Tolerances of the two-arc case.
+// Tolerances of the two-arc case: the same reasoning, with both edges
+// rounded. Ends touching the other arc this far from a crossing
+// (kSeparateTouch) are a second contact, not the same one seen twice.
 constexpr double kArcArcLimit = 1.0;
 constexpr double kRadialTol = 0.9;
 constexpr double kRadialTolTangent = 0.95;

@@ -17,7 +17,9 @@ constexpr double kTurn = 2.0 * std::numbers::pi;
 // On-boundary answer of the location walk, never a winding number.
 constexpr int kOnBoundary = 0x40000000;
 // Tolerance within which a test point counts as on the other boundary, and
-// the distance of the side probes from it.
+// the distance of the side probes from it. Crossings are rounded to integers,
+// so a run's points can lie up to about 0.71 off the other boundary while
+// still on it; the probes go far enough out to clear that.
 constexpr double kBoundaryTolerance = 0.74;
 constexpr double kProbeDistance = 2.0;
 constexpr double kProbeTolerance = 1e-6;

@@ -16,9 +16,14 @@ namespace kv {
 
 namespace {
 
+// How far one edge may lie from another and still run along it: tight where
+// the caller needs an exact overlap, loose for ends rounded to integers.
 constexpr double kTight = 0.3;
 constexpr double kLoose = 0.6;
+// Overlap points closer than this are one overlap seen from both edges.
 constexpr double kDistinctOverlap = 8.0;
+// A segment runs along an arc when its ends lie on the arc up to rounding and
+// its middle no farther inside than a short chord's sagitta.
 constexpr double kAlongArcEnds = 0.2;
 constexpr double kAlongArcMiddle = 0.5;
 

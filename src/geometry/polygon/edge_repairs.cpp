@@ -16,15 +16,28 @@ namespace kv {
 
 namespace {
 
+// Sides of a fold closer than this are a spike that rounding left, not part
+// of the shape; the fold is cut back to where they lie this far apart.
 constexpr double kSpikeGap = 5.0;
+// Within this of a half turn a joint folds back on itself; wider, it is a
+// sharp but real corner and stays.
 constexpr double kFoldAngle = 12.0 * std::numbers::pi / 180.0;
+// A segment-arc joint that turns this little was meant to be tangent.
 constexpr double kSmoothAngle = 5.0 * std::numbers::pi / 180.0;
+// A straight edge whose far end and middle lie this close to an arc's circle
+// is a piece of that arc that rounding flattened.
 constexpr double kOnCircle = 3.0;
+// Farther than this, moving a joint to the tangent point would change the
+// shape instead of undoing rounding.
 constexpr double kSmoothMove = 5.0;
 // A joint that rounding alone keeps off the tangent point is left alone;
 // moving it would only trade one rounding for another, pass after pass.
 constexpr double kRoundingMove = 1.5;
+// A short edge lying this close to the line through its neighbours is a kink
+// from rounding; the three edges become one.
 constexpr double kOnLine = 3.0;
+// Extended neighbours must meet within a unit of one of them, so the outline
+// moves no more than rounding already moved it.
 constexpr double kNearEdge = 1.0;
 
 lPOLY_EDGE Straight(lPOINT a, lPOINT b) {

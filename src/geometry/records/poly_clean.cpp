@@ -64,11 +64,21 @@ double LineDistance(lPOINT x, lPOINT a, lPOINT b) {
                       : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
 }
 
+// A straight edge next to an arc whose middle and ends lie this close to the
+// arc's circle is a piece of the arc cut off by rounding; it is taken in.
 constexpr double kEdgeMidOnArc = 4.0;
 constexpr double kOnCircle = 6.0;
+// A junction slides along its straight edge onto the circle only when that
+// edge is long enough to carry the move, the new junction lies at most 1.4
+// left of the edge and at most about 100 degrees round the centre from the old
+// one (cosine -0.174): beyond that the move reshapes the arc, not rounding.
 constexpr std::int64_t kMinMovedEdge = 2;
 constexpr double kBehindEdge = -1.4;
 constexpr double kMinCentreCosine = -0.174;
+// Two arcs of different circles join into one only when they meet nearly
+// tangent and close to one circle; checking the outer ends and the middle too
+// keeps a round trace end cut by a larger pad, whose ends lie on the pad's
+// circle while it bulges far from it, from being taken in.
 constexpr double kArcJunctionOffset = 1.5;
 constexpr double kArcTangentTurn = 20.0 * std::numbers::pi / 180.0;
 

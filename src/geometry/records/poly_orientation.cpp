@@ -99,6 +99,8 @@ int TurnBetweenArcAndSegment(const lPOLY_EDGE& a, const lPOLY_EDGE& b, lPOINT ve
     const lPOINT straight = segment.ChordVector();
     const lPOINT in = arcFirst ? tangent : straight;
     const lPOINT out = arcFirst ? straight : tangent;
+    // Within 0.35 degrees the turn's sign is within rounding of the arc's
+    // integer tangent, so the exact test below decides instead.
     const int turn = TurnOfNonParallel(in, out, 0.006108652381980153);
     if (turn != -1) {
         return turn;
