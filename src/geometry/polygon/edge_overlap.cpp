@@ -16,8 +16,9 @@ namespace kv {
 
 namespace {
 
-// How far one edge may lie from another and still run along it: tight where
-// the caller needs an exact overlap, loose for ends rounded to integers.
+// How far one edge may lie from another and still run along it. The loose
+// bound covers ends rounded to integers; callers that must not take a close
+// neighbour for an overlap ask for the tight one.
 constexpr double kTight = 0.3;
 constexpr double kLoose = 0.6;
 // Overlap points closer than this are one overlap seen from both edges.
