@@ -6,6 +6,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/search/point_location.hpp"
+#include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -37,13 +38,9 @@ lPOLY WavyOutline(int n, std::int32_t cx, std::int32_t cy) {
 
 std::vector<lPOINT> QueryPoints() {
     std::vector<lPOINT> points;
-    std::uint32_t state = 12345;
+    Lcg random;
     for (int i = 0; i < kQueries; ++i) {
-        state = state * 1664525U + 1013904223U;
-        const auto x = static_cast<std::int32_t>(state % 2400001U) - 1200000;
-        state = state * 1664525U + 1013904223U;
-        const auto y = static_cast<std::int32_t>(state % 2400001U) - 1200000;
-        points.push_back({x, y});
+        points.push_back(random.Point(1200000));
     }
     return points;
 }

@@ -3,6 +3,7 @@
 #include "geometry/measures/distances.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -13,19 +14,6 @@ namespace kv {
 namespace {
 
 constexpr std::int32_t kQueryCount = 1000000;
-
-class Lcg {
-public:
-    std::int32_t Coordinate(std::int32_t range) {
-        state_ = state_ * 1664525U + 1013904223U;
-        return static_cast<std::int32_t>(state_ % (2U * static_cast<std::uint32_t>(range) + 1U)) -
-               range;
-    }
-    lPOINT Point(std::int32_t range) { return {Coordinate(range), Coordinate(range)}; }
-
-private:
-    std::uint32_t state_ = 12345;
-};
 
 lPOLY_EDGE SegmentEdge(Lcg& random) {
     return {{random.Point(1000000), random.Point(1000000), ORIGIN, 0, 0}, 0};

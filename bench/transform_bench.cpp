@@ -2,6 +2,7 @@
 // quarter turn, an eighth turn and a 30-degree turn.
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -16,13 +17,9 @@ constexpr std::int32_t kPointCount = 1000000;
 std::vector<lPOINT> MakePoints() {
     std::vector<lPOINT> points;
     points.reserve(kPointCount);
-    std::uint32_t state = 12345;
+    Lcg random;
     for (std::int32_t i = 0; i < kPointCount; ++i) {
-        state = state * 1664525U + 1013904223U;
-        const auto x = static_cast<std::int32_t>(state % 2000000001U) - 1000000000;
-        state = state * 1664525U + 1013904223U;
-        const auto y = static_cast<std::int32_t>(state % 2000000001U) - 1000000000;
-        points.push_back({x, y});
+        points.push_back(random.Point(1000000000));
     }
     return points;
 }

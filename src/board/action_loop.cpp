@@ -598,7 +598,7 @@ int CommitAndReportCount(int mode, bool select, bool report) {
     return count;
 }
 
-int FinishEditCommand(bool success, const char* noun, const char* verb, bool /*select*/) {
+int FinishEditCommand(bool success, const char* noun, const char* verb) {
     int result = -1;
     if (success) {
         CommitNewElements(true, false);

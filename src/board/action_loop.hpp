@@ -73,7 +73,7 @@ void ClearElementActionSlot();
 void ResetCurrentRegion();
 int CommitAndReportCount(int mode, bool select, bool report);
 // Commits on success, else puts the work banks back; the count or -1.
-int FinishEditCommand(bool success, const char* noun, const char* verb, bool select);
+int FinishEditCommand(bool success, const char* noun, const char* verb);
 // The callback that deletes with undo.
 ACT_V DeleteWithUndoCallback();
 

@@ -16,10 +16,10 @@
 
 namespace kv {
 
-// Where a new element is counted: its D-code's (or tool's) use count and its
-// layer's kind counter, times the copies of the blocks it is added in.
 struct UNDO_ARRAY;
 
+// Where a new element is counted: its D-code's (or tool's) use count and its
+// layer's kind counter, times the copies of the blocks it is added in.
 struct ELEMENT_TALLY {
     std::uint32_t* dcodeCounter = nullptr;
     std::uint32_t* layerCounter = nullptr;

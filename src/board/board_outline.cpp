@@ -56,8 +56,8 @@ const REGION* FirstRegionOfLayer(int layer) {
 }
 
 // Seam: joining the loose edges into closed outlines and keeping the largest
-// compact one come with the polygon engine's edge chaining and the inscribed
-// circle (W1-13). Until then loose draws give no outline.
+// compact one need the polygon engine's edge chaining and the inscribed
+// circle. Until those exist loose draws give no outline.
 std::unique_ptr<lPOLY> OutlineFromSegments(const CListE<lPOLY_EDGE>& /*edges*/) {
     return nullptr;
 }

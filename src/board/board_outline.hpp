@@ -34,8 +34,8 @@ QT1P<lPOINT> BuildFlashPointTree(const SET_OF_SMALL_INTS& layers);
 
 // A copy of the outline of the region element of the set's first layer when
 // that layer holds exactly one; else what the draws of the board-outline
-// layers enclose, which needs the edge chaining (W1-13) and is null until
-// then. Null for an empty set.
+// layers enclose, which is null until the edge chaining and the inscribed
+// circle exist. Null for an empty set.
 std::unique_ptr<lPOLY> BoardOutlinePolygon(const SET_OF_SMALL_INTS& layers);
 
 } // namespace kv

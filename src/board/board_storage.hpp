@@ -32,6 +32,11 @@ enum RegionKind : std::uint8_t {
     kNoKind = 8,
 };
 
+// Step-and-repeat and text blocks hold a node of REGIONs in place of records.
+inline bool IsBlockKind(std::uint8_t kind) {
+    return kind == kStepRepeat || kind == kTextBlock;
+}
+
 // Node types.
 enum NodeType : std::uint32_t { kSublayerNode = 1, kTextBlockNode = 2, kStepRepeatNode = 3 };
 

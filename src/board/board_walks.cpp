@@ -1,6 +1,7 @@
 #include "board/board_walks.hpp"
 
 #include "board/board_services.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <algorithm>
@@ -8,14 +9,6 @@
 namespace kv {
 
 namespace {
-
-bool IsBlock(const REGION* region) {
-    return region->kind == kStepRepeat || region->kind == kTextBlock;
-}
-
-lPOINT Greater(lPOINT a, lPOINT b) {
-    return (a.x > b.x || (a.x == b.x && a.y > b.y)) ? a : b;
-}
 
 SR_PTR LevelOf(const SR_NODE& node) {
     return SR_PTR{node.xCount, node.yCount, node.xStep, node.yStep, {node.blockId, 0}};
@@ -72,7 +65,7 @@ void ForEachRegionOfEntry(const LAYER_ENTRY& entry, Fn fn) {
 // Every record, blocks descended into without copy offsets.
 bool VisitEveryRecord(REGION* chain, const RecordVisit& fn) {
     for (REGION* region = chain; region != nullptr; region = region->next) {
-        if (IsBlock(region)) {
+        if (IsBlockKind(region->kind)) {
             if (region->contents && !VisitEveryRecord(region->contents->chain, fn)) {
                 return false;
             }
@@ -123,12 +116,12 @@ lPOINT GetElementAnchor(const DBP& dbp) {
         return static_cast<const FLASH_RECORD&>(record).point;
     case kStraight: {
         const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(record).segment;
-        return Greater(s.start, s.end);
+        return std::max(s.start, s.end, PointLess);
     }
     case kArc: {
         lARC arc = static_cast<const ARC_RECORD&>(record).arc;
         arc.MakeAbsolute();
-        return Greater(arc.start, arc.end);
+        return std::max(arc.start, arc.end, PointLess);
     }
     case kRegionKind: {
         const lPOLY* outline = static_cast<const REGION_RECORD&>(record).group.polys;
@@ -198,7 +191,7 @@ bool VisitGridCopies(const SR_NODE& node, const std::function<bool()>& fn) {
 bool VisitElementsInChain(REGION* chain, const RegionFilter& filter, const RecordVisit& visit,
                           bool descend) {
     for (REGION* region = chain; region != nullptr; region = region->next) {
-        if (!IsBlock(region)) {
+        if (!IsBlockKind(region->kind)) {
             if (!VisitRecords(region, filter, visit)) {
                 return false;
             }
@@ -224,7 +217,8 @@ bool VisitRegionsDeep(REGION* chain, const RegionTest& fn) {
         if (!fn(region)) {
             return false;
         }
-        if (IsBlock(region) && region->contents && !VisitRegionsDeep(region->contents->chain, fn)) {
+        if (IsBlockKind(region->kind) && region->contents &&
+            !VisitRegionsDeep(region->contents->chain, fn)) {
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "board/element_adding.hpp"
 
 #include "board/sublayer_states.hpp"
+#include "foundation/containers/chains.hpp"
 #include "geometry/primitives/range_checks.hpp"
 
 #include <algorithm>
@@ -60,7 +61,7 @@ void AddToCounters(const COUNTERS& counters, std::int64_t n) {
 // Takes the REGION's elements off the counters, each counted once per copy of
 // the blocks that hold it.
 void UncountRegion(const REGION& region, std::int64_t copies) {
-    if (region.kind == kStepRepeat || region.kind == kTextBlock) {
+    if (IsBlockKind(region.kind)) {
         if (region.contents) {
             std::int64_t inner = copies;
             if (region.kind == kStepRepeat) {
@@ -74,10 +75,7 @@ void UncountRegion(const REGION& region, std::int64_t copies) {
         }
         return;
     }
-    std::int64_t records = 0;
-    for (const ELEMENT_RECORD* r = region.records; r != nullptr; r = r->next) {
-        ++records;
-    }
+    const auto records = static_cast<std::int64_t>(CountListNodes(region.records));
     AddToCounters(CountersOf(region), -records * copies);
 }
 
@@ -374,7 +372,7 @@ bool DiscardCurrentRegionIfEmpty() {
 void SetTallyTarget(REGION* region) {
     ELEMENT_TALLY& tally = Board().tally;
     tally.region = region;
-    if (region == nullptr || region->kind == kStepRepeat || region->kind == kTextBlock) {
+    if (region == nullptr || IsBlockKind(region->kind)) {
         return;
     }
     const COUNTERS counters = CountersOf(*region);

@@ -18,10 +18,6 @@ namespace kv {
 
 namespace {
 
-bool IsBlock(const REGION* region) {
-    return region->kind == kStepRepeat || region->kind == kTextBlock;
-}
-
 lRECT ApertureExtent(const REGION& region, lRECT box) {
     if (region.kind <= kArc) {
         box = InflateByAperture(region.dcode, box);
@@ -350,7 +346,7 @@ int TransformRegionChain(NODE& node) {
     }
     for (REGION* region = node.chain; region != nullptr;) {
         REGION* next = region->next;
-        if (IsBlock(region)) {
+        if (IsBlockKind(region->kind)) {
             if (region->kind == kStepRepeat) {
                 expanded += TransformRegionChain(*region->contents);
             } else if (region->contents) {
@@ -556,8 +552,9 @@ int DeleteEmptyRegions(NODE& node) {
     int count = 0;
     for (REGION** link = &node.chain; *link != nullptr;) {
         REGION* region = *link;
-        const bool empty = IsBlock(region) ? !region->contents || region->contents->chain == nullptr
-                                           : region->records == nullptr;
+        const bool empty = IsBlockKind(region->kind)
+                               ? !region->contents || region->contents->chain == nullptr
+                               : region->records == nullptr;
         if (empty) {
             *link = region->next;
             FreeRegionContents(*region);
@@ -580,8 +577,9 @@ void FreeSublayerIfEmpty(NODE* node) {
 }
 
 void RelinkRegionInto(NODE& node, REGION* region) {
-    REGION* match =
-        IsBlock(region) ? nullptr : FindRegionInSublayer(node.chain, region->kind, region->dcode);
+    REGION* match = IsBlockKind(region->kind)
+                        ? nullptr
+                        : FindRegionInSublayer(node.chain, region->kind, region->dcode);
     if (match == nullptr) {
         LinkRegionAtHead(node, region);
         return;

@@ -2,6 +2,7 @@
 
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
+#include "foundation/containers/chains.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <algorithm>
@@ -11,11 +12,7 @@ namespace kv {
 namespace {
 
 std::uint32_t RecordCount(const REGION& region) {
-    std::uint32_t n = 0;
-    for (const ELEMENT_RECORD* r = region.records; r != nullptr; r = r->next) {
-        ++n;
-    }
-    return n;
+    return static_cast<std::uint32_t>(CountListNodes(region.records));
 }
 
 std::uint32_t GridCopies(const SR_NODE& node) {
@@ -92,7 +89,7 @@ struct KindAction {
 bool VisitRecordsWhile(REGION* chain, const RecordVisit& predicate) {
     DBP& current = Board().currentDbp;
     for (REGION* region = chain; region != nullptr; region = region->next) {
-        if (region->kind == kStepRepeat || region->kind == kTextBlock) {
+        if (IsBlockKind(region->kind)) {
             if (region->contents && !VisitRecordsWhile(region->contents->chain, predicate)) {
                 return false;
             }
@@ -210,7 +207,7 @@ KindCounts GetLayerKindCounts(int layer, bool onlyShown) {
 }
 
 std::uint32_t CountRegionRecordsFirst(const REGION* region) {
-    while (region != nullptr && (region->kind == kStepRepeat || region->kind == kTextBlock)) {
+    while (region != nullptr && IsBlockKind(region->kind)) {
         region = GetCompositeFirstChild(region);
     }
     return region != nullptr ? RecordCount(*region) : 0;

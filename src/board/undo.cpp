@@ -389,7 +389,7 @@ UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
         const auto layer = static_cast<std::int32_t>(data.layer);
         for (const SUBLAYER* s = data.first; s != nullptr; s = s->next) {
             for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-                if (region->kind == kStepRepeat || region->kind == kTextBlock) {
+                if (IsBlockKind(region->kind)) {
                     ADDED_BLOCK block{{0, layer, s->number}, region->kind, 0, region->dcode, {}};
                     if (region->kind == kStepRepeat) {
                         block.blockId = static_cast<const SR_NODE&>(*region->contents).blockId;
@@ -602,7 +602,7 @@ void RecordUndoElement(int operation, REGION* region, const ELEMENT_RECORD* reco
 void RecordUndoRegion(REGION* region, int operation) {
     const POSITION position = GetRegionPosition(region);
     Recording([&] {
-        if (region->kind == kStepRepeat || region->kind == kTextBlock) {
+        if (IsBlockKind(region->kind)) {
             RecordBlock(region, operation, position);
             return;
         }

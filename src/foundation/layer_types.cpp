@@ -5,6 +5,7 @@
 #include "foundation/text/format.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
+#include "foundation/text/tokens.hpp"
 
 #include <array>
 #include <regex>
@@ -62,10 +63,6 @@ bool IsDigit(char c) {
 int NumberedType(std::string_view digits, int base, int low, int high) {
     const int n = LeadingInt(digits);
     return n >= low && n <= high ? base + n : -1;
-}
-
-std::string Trimmed(std::string_view text) {
-    return std::string(TrimSpace(text));
 }
 
 bool AllDigits(std::string_view text) {
@@ -237,7 +234,7 @@ bool SetDrillSpanName(std::string& name, const DrillSpan& span) {
 
 std::string RemoveDrillSpanPattern(std::string_view text) {
     static const std::regex pattern("l\\d+l\\d+");
-    return Trimmed(std::regex_replace(std::string(text), pattern, ""));
+    return TrimStdString(std::regex_replace(std::string(text), pattern, ""));
 }
 
 bool HasDefaultLayerAttributes(std::uint8_t flags, std::uint8_t type, std::uint8_t boardLayer,
@@ -264,7 +261,7 @@ bool SetLayerDrillSpan(std::string& name, std::uint8_t& type, const DrillSpan& s
 }
 
 std::string LayerNameWithoutDrillSpan(std::string_view name, int type) {
-    const std::string trimmed = Trimmed(name);
+    const std::string trimmed = TrimStdString(name);
     if (!IsViaLayerType(type)) {
         return trimmed;
     }
@@ -272,11 +269,11 @@ std::string LayerNameWithoutDrillSpan(std::string_view name, int type) {
     if (n < 0 || trimmed.size() <= static_cast<std::size_t>(n)) {
         return trimmed;
     }
-    return Trimmed(std::string_view(trimmed).substr(static_cast<std::size_t>(n)));
+    return TrimStdString(std::string_view(trimmed).substr(static_cast<std::size_t>(n)));
 }
 
 std::string LayerNameKey(std::string_view name, int type, bool lowerCase) {
-    std::string key = Trimmed(GetFileNamePart(name));
+    std::string key = TrimStdString(GetFileNamePart(name));
     if (lowerCase) {
         for (char& c : key) {
             c = ToLowerByte(c);

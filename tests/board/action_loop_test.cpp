@@ -134,7 +134,7 @@ TEST_F(ActionLoopTest, FailuresPutEveryElementBack) {
 TEST_F(ActionLoopTest, FailedEditCommandPutsWorkBanksBack) {
     const std::vector<std::string> before = DumpBoard();
     ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0);
-    EXPECT_EQ(FinishEditCommand(false, "element", "moved", false), -1);
+    EXPECT_EQ(FinishEditCommand(false, "element", "moved"), -1);
     EXPECT_EQ(DumpBoard(), before);
 }
 

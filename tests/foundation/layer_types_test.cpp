@@ -74,8 +74,8 @@ TEST(LayerTypes, LayerEntryMembers) {
     EXPECT_EQ(type, 3);
     EXPECT_EQ(LayerNameWithoutDrillSpan(" L2L5  Drill ", 3), "Drill");
     EXPECT_EQ(LayerNameWithoutDrillSpan(" L2L5  Drill ", 0), "L2L5  Drill");
-    EXPECT_EQ(LayerNameKey("/work/L1L4_drill", 3, true), "_drill");
-    EXPECT_EQ(LayerNameKey("D:\\work\\L1L4_drill", 3, false), "L1L4_drill");
+    EXPECT_EQ(LayerNameKey("/jobs/L1L4_drill", 3, true), "_drill");
+    EXPECT_EQ(LayerNameKey("D:\\jobs\\L1L4_drill", 3, false), "L1L4_drill");
 }
 
 TEST(LayerTypes, TypeFromFileName) {

@@ -3,7 +3,7 @@
 #include "geometry/polygon/edge_overlap.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/scan_line.hpp"
-#include "geometry/primitives/segment_helpers.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ std::vector<lPOINT> Rounded(const TOL_POINTS& r) {
     if (r.Count() > 1) {
         out.push_back({RoundToInt(r.x2), RoundToInt(r.y2)});
     }
-    std::sort(out.begin(), out.end(), CompareLPointXY);
+    std::sort(out.begin(), out.end(), PointLess);
     return out;
 }
 

@@ -34,9 +34,9 @@ TEST(SegmentHelpers, LengthenSegmentAboutItsMidpoint) {
 TEST(SegmentHelpers, ScalingAndOrdering) {
     EXPECT_EQ(ScalePoint({3, -3}, {0.5, 0.5}), (lPOINT{2, -2}));
     EXPECT_EQ(UnscalePoint({3, -3}, {2, 2}), (lPOINT{2, -2}));
-    EXPECT_TRUE(CompareLPointXY({1, 5}, {2, 0}));
-    EXPECT_TRUE(CompareLPointXY({1, 0}, {1, 1}));
-    EXPECT_FALSE(CompareLPointXY({1, 1}, {1, 1}));
+    EXPECT_TRUE(PointLess({1, 5}, {2, 0}));
+    EXPECT_TRUE(PointLess({1, 0}, {1, 1}));
+    EXPECT_FALSE(PointLess({1, 1}, {1, 1}));
     EXPECT_TRUE(IsPointAtMost({1, 1}, {1, 2}));
     EXPECT_FALSE(IsPointCoordsAtMost({1, 3}, 2));
     lPOINT v{3, 4};

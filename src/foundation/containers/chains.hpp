@@ -35,6 +35,19 @@ void PrependChain(T** first, T* chain) {
     *first = chain;
 }
 
+// A copy of every record, each made by its copy constructor, linked in the
+// same order.
+template <typename T>
+T* CopyChain(const T* first) {
+    T* head = nullptr;
+    T** link = &head;
+    for (const T* record = first; record != nullptr; record = record->next) {
+        *link = new T(*record);
+        link = &(*link)->next;
+    }
+    return head;
+}
+
 template <typename T>
 std::size_t CountListNodes(const T* first) {
     std::size_t count = 0;

@@ -22,7 +22,7 @@ bool IsPathInsideFolder(const std::string& path, const std::string& folder);
 
 // Copies the whole contents of source into target, which is created first.
 bool CopyFolderContents(const std::string& source, const std::string& target, bool quiet);
-// Copies the files that the specification (a path whose name may hold '*'
+// Copies the files that the pattern (a path whose name may hold '*'
 // and '?') matches to "to", creating its folder. Modes 0 and 1 overwrite
 // existing files; any other mode leaves them as they are.
 bool CopyFiles(const std::string& from, const std::string& to, int mode);

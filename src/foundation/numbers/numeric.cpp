@@ -29,6 +29,14 @@ std::int32_t SaturatedAbs(std::int32_t v) {
     return SaturateToInt32(std::llabs(static_cast<std::int64_t>(v)));
 }
 
+std::int32_t SaturatedNegation(std::int32_t v) {
+    return SaturateToInt32(-std::int64_t{v});
+}
+
+double ExactDifference(std::int32_t a, std::int32_t b) {
+    return static_cast<double>(std::int64_t{a} - b);
+}
+
 std::int32_t RoundToStep(std::int32_t v, std::int32_t step) {
     if (step == 0) {
         return v;

@@ -18,6 +18,11 @@ std::int32_t SaturateToInt32(std::int64_t v);
 
 // |v|, with |INT_MIN| saturated to INT_MAX.
 std::int32_t SaturatedAbs(std::int32_t v);
+// -v, with -INT_MIN saturated to INT_MAX.
+std::int32_t SaturatedNegation(std::int32_t v);
+
+// a - b formed in 64 bits: exact as a double for any int32_t values.
+double ExactDifference(std::int32_t a, std::int32_t b);
 
 // v rounded to the nearest whole number of steps, halves away from zero. A
 // step of 0 leaves v unchanged; a result beyond int32_t gives kNoCoordinate.

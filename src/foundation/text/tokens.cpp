@@ -11,10 +11,6 @@ namespace kv {
 
 namespace {
 
-std::string Trimmed(std::string_view text) {
-    return std::string(TrimSpace(text));
-}
-
 template <typename Texts>
 std::string Join(std::string_view separator, const Texts& texts) {
     std::string result;
@@ -40,7 +36,7 @@ std::vector<std::string> SplitQuotedTokens(std::string_view text, char separator
             if (close == std::string_view::npos) {
                 break;
             }
-            tokens.push_back(Trimmed(text.substr(p + 1, close - p - 1)));
+            tokens.push_back(TrimStdString(text.substr(p + 1, close - p - 1)));
             if (close + 1 < text.size() && text[close + 1] != separator) {
                 break;
             }
@@ -49,10 +45,10 @@ std::vector<std::string> SplitQuotedTokens(std::string_view text, char separator
         }
         const std::size_t at = text.find(separator, p);
         if (at == std::string_view::npos) {
-            tokens.push_back(Trimmed(text.substr(p)));
+            tokens.push_back(TrimStdString(text.substr(p)));
             break;
         }
-        tokens.push_back(Trimmed(text.substr(p, at - p)));
+        tokens.push_back(TrimStdString(text.substr(p, at - p)));
         p = at + 1;
     }
     return tokens;
@@ -75,11 +71,11 @@ std::vector<std::string> SplitAtAnyOf(std::string_view text, std::string_view se
     while (p < text.size()) {
         const std::size_t at = text.find_first_of(separatorSet, p);
         if (at == std::string_view::npos) {
-            tokens.push_back(Trimmed(text.substr(p)));
+            tokens.push_back(TrimStdString(text.substr(p)));
             break;
         }
         separators.push_back(text[at]);
-        tokens.push_back(Trimmed(text.substr(p, at - p)));
+        tokens.push_back(TrimStdString(text.substr(p, at - p)));
         p = at + 1;
     }
     return tokens;
@@ -111,8 +107,8 @@ std::string JoinStringList(std::string_view separator, const std::vector<std::st
     return Join(separator, texts);
 }
 
-std::string TrimStdString(const std::string& text) {
-    return Trimmed(text);
+std::string TrimStdString(std::string_view text) {
+    return std::string(TrimSpace(text));
 }
 
 std::string ToAsciiText(std::string_view text) {

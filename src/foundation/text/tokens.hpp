@@ -26,7 +26,7 @@ std::vector<std::string> SplitAtText(const std::string& text, const std::string&
 std::string JoinWithSeparator(std::string_view separator,
                               std::initializer_list<std::string_view> texts);
 std::string JoinStringList(std::string_view separator, const std::vector<std::string>& texts);
-std::string TrimStdString(const std::string& text);
+std::string TrimStdString(std::string_view text);
 // Every byte above 127 becomes '?'.
 std::string ToAsciiText(std::string_view text);
 // The index just past the first occurrence of sub, or 0.

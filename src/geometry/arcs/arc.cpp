@@ -49,7 +49,7 @@ void lARC::SetRadiusFromEnds() {
 lRECT lARC::BBox() const {
     lRECT box = kEmptyRect;
     if ((mask & 15) == 15) {
-        const std::int32_t minusR = SaturateToInt32(-std::int64_t{radius});
+        const std::int32_t minusR = SaturatedNegation(radius);
         box = {minusR, minusR, radius, radius};
     } else {
         box.IncludePoint(start.x, start.y);

@@ -15,10 +15,6 @@ namespace kv {
 
 namespace {
 
-lPOINT Negated(lPOINT v) {
-    return ORIGIN - v;
-}
-
 bool IsCounterClockwise(const lPOLY_EDGE& edge) {
     return (edge.flags & EF_CCW) != 0;
 }
@@ -52,7 +48,7 @@ END_PTS lPOLY_EDGE::TangentLineAt(std::int32_t x, std::int32_t y) const {
 lPOINT lPOLY_EDGE::NormalAt(std::int32_t x, std::int32_t y, bool right) const {
     if (IsArc()) {
         const lPOINT v = lPOINT{x, y} - centre;
-        return IsCounterClockwise(*this) == right ? v : Negated(v);
+        return IsCounterClockwise(*this) == right ? v : ORIGIN - v;
     }
     lPOINT d = end - start;
     if (right) {

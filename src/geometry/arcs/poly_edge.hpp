@@ -28,6 +28,7 @@ struct lPOLY_EDGE : lARC {
     // centre x, centre y, radius, 1 clockwise or 3 counter-clockwise} and the
     // absolute ends; no mask is computed.
     static lPOLY_EDGE FromArcWords(const std::array<std::int32_t, 5>& words, const END_PTS& ends);
+    static lPOLY_EDGE Straight(lPOINT start, lPOINT end) { return {{start, end, ORIGIN, 0, 0}, 0}; }
     std::array<std::int32_t, 5> ToArcWords() const;
 
     bool IsArc() const { return (flags & EF_ARC) != 0; }

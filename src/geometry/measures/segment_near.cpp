@@ -25,8 +25,7 @@ bool SegmentTouchesBox(const END_PTS& segment, const lRECT& box) {
 
 std::vector<lPOINT> lRECT::LineCrossings(const END_PTS& segment) const {
     const dLINE line = LineEquationFromSegment(segment);
-    const auto byXThenY = [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; };
-    std::set<lPOINT, decltype(byXThenY)> points(byXThenY);
+    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points(PointLess);
     for (const END_PTS& side : Sides()) {
         const lPOINT p = IntersectSegmentLine(side, line);
         if (!(p == kNoPoint)) {

@@ -344,13 +344,6 @@ bool SameGeometry(const RUN& a, const RUN& b) {
     return true;
 }
 
-int ComparePointsLex(lPOINT a, lPOINT b) {
-    if (a.x != b.x) {
-        return a.x < b.x ? -1 : 1;
-    }
-    return a.y < b.y ? -1 : (a.y > b.y ? 1 : 0);
-}
-
 // A stretch both operands share in the same direction bounds the result once.
 void DropSharedDuplicates(POLY_BOOLEAN& engine) {
     std::vector<RUN*> shared;
@@ -360,8 +353,8 @@ void DropSharedDuplicates(POLY_BOOLEAN& engine) {
         }
     }
     std::stable_sort(shared.begin(), shared.end(), [](const RUN* a, const RUN* b) {
-        const int c = ComparePointsLex(a->Start(), b->Start());
-        return c != 0 ? c < 0 : ComparePointsLex(a->End(), b->End()) < 0;
+        const int c = ComparePoints(a->Start(), b->Start());
+        return c != 0 ? c < 0 : ComparePoints(a->End(), b->End()) < 0;
     });
     for (std::size_t i = 0; i < shared.size(); ++i) {
         for (std::size_t j = i + 1; j < shared.size() && shared[j]->Start() == shared[i]->Start() &&
@@ -397,15 +390,14 @@ struct TRACER {
             }
         }
         std::stable_sort(byStart.begin(), byStart.end(), [](const RUN* a, const RUN* b) {
-            return ComparePointsLex(a->Start(), b->Start()) < 0;
+            return PointLess(a->Start(), b->Start());
         });
     }
 
     RUN* Continuation(const RUN& arriving) {
         const lPOINT p = arriving.End();
-        auto it = std::lower_bound(byStart.begin(), byStart.end(), p, [](const RUN* r, lPOINT q) {
-            return ComparePointsLex(r->Start(), q) < 0;
-        });
+        auto it = std::lower_bound(byStart.begin(), byStart.end(), p,
+                                   [](const RUN* r, lPOINT q) { return PointLess(r->Start(), q); });
         const DPOINT in = arriving.edges.back().Tangent(1);
         const DPOINT back{-in.x, -in.y};
         RUN* best = nullptr;

@@ -4,6 +4,7 @@
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -164,10 +165,6 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
             }
         }
     }
-}
-
-bool PointLess(lPOINT a, lPOINT b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
 }
 
 // Crossings within a unit of each other (two when the intersection was

@@ -32,21 +32,9 @@ std::int64_t Size(const lPOLY_EDGE& e) {
                     std::llabs(std::int64_t{ends.end.y} - ends.start.y));
 }
 
-lPOLY_EDGE Straight(lPOINT a, lPOINT b) {
-    return {{a, b, ORIGIN, 0, 0}, 0};
-}
-
-double DistanceFromLine(lPOINT x, lPOINT a, lPOINT b) {
-    const lPOINT d = b - a;
-    const double len = AxisExactLength(d);
-    return len == 0.0 ? AxisExactLength(x - a)
-                      : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
-}
-
 bool IsRepeated(const std::vector<lPOINT>* repeated, lPOINT p) {
     return repeated != nullptr &&
-           std::binary_search(repeated->begin(), repeated->end(), p,
-                              [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; });
+           std::binary_search(repeated->begin(), repeated->end(), p, PointLess);
 }
 
 // A spike e, n followed by a tail shorter than 4 that ends within 4 of e: e
@@ -71,7 +59,7 @@ bool FoldShortTail(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n
     }
     const lPOINT foot = RoundPoint({s.x + along.x * u, s.y + along.y * u});
     e->edge.SetEndPoint(1, foot);
-    n->edge = Straight(foot, g);
+    n->edge = lPOLY_EDGE::Straight(foot, g);
     list.RemoveNode(tail);
     return true;
 }
@@ -269,13 +257,13 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
             const lPOINT s = e->edge.StartPoint();
             const lPOINT ne = n->edge.EndPoint();
             if (PointsNear(ne, static_cast<std::int32_t>(t), s) && n != p) {
-                e->edge = Straight(s, ne);
+                e->edge = lPOLY_EDGE::Straight(s, ne);
                 list.RemoveNode(n);
                 changed = true;
                 continue;
             }
             if (list.count >= 4 && Size(p->edge) <= std::int64_t{t}) {
-                e->edge = Straight(p->edge.StartPoint(), e->edge.EndPoint());
+                e->edge = lPOLY_EDGE::Straight(p->edge.StartPoint(), e->edge.EndPoint());
                 list.RemoveNode(p);
                 changed = true;
                 continue;
@@ -301,8 +289,7 @@ bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t) {
     if (mode != 0) {
         std::vector<lPOINT> points;
         poly.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
-        std::sort(points.begin(), points.end(),
-                  [](lPOINT a, lPOINT b) { return ComparePoints(a, b) < 0; });
+        std::sort(points.begin(), points.end(), PointLess);
         for (std::size_t i = 1; i < points.size(); ++i) {
             if (points[i] == points[i - 1] &&
                 (repeated.empty() || !(repeated.back() == points[i]))) {

@@ -238,10 +238,10 @@ void EdgeListFromPointList(lPOLY_EDGE_LIST& list, std::span<const lPOINT> points
     list.Clear();
     list.open = open ? 1U : 0U;
     for (std::size_t i = 1; i < points.size(); ++i) {
-        list.AddEdge({{points[i - 1], points[i], ORIGIN, 0, 0}, 0});
+        list.AddEdge(lPOLY_EDGE::Straight(points[i - 1], points[i]));
     }
     if (!open && points.size() > 1) {
-        list.AddEdge({{points.back(), points.front(), ORIGIN, 0, 0}, 0});
+        list.AddEdge(lPOLY_EDGE::Straight(points.back(), points.front()));
     }
 }
 

@@ -28,11 +28,6 @@ constexpr double kDistinctOverlap = 8.0;
 constexpr double kAlongArcEnds = 0.2;
 constexpr double kAlongArcMiddle = 0.5;
 
-Wide DirectionDot(const END_PTS& a, const END_PTS& b) {
-    return Dot(std::int64_t{a.end.x} - a.start.x, std::int64_t{a.end.y} - a.start.y,
-               std::int64_t{b.end.x} - b.start.x, std::int64_t{b.end.y} - b.start.y);
-}
-
 bool IsCcw(const lPOLY_EDGE& arc) {
     return (arc.flags & EF_CCW) != 0;
 }

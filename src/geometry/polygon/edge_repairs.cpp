@@ -40,10 +40,6 @@ constexpr double kOnLine = 3.0;
 // moves no more than rounding already moved it.
 constexpr double kNearEdge = 1.0;
 
-lPOLY_EDGE Straight(lPOINT a, lPOINT b) {
-    return {{a, b, ORIGIN, 0, 0}, 0};
-}
-
 double RadialGap(const lPOLY_EDGE& arc, lPOINT p) {
     return std::fabs(arc.centre.DistanceToD(p.x, p.y) - arc.radius);
 }
@@ -142,14 +138,14 @@ bool CloseSlot(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e, lP
     const lPOINT ontoP = FootOn(p->edge, ns.end);
     if (SegmentSlabContains(ontoP, ps) && Distance(ontoP, ns.end) <= s && !(ontoP == ps.start)) {
         p->edge.SetEndPoint(1, ontoP);
-        e->edge = Straight(ontoP, ns.end);
+        e->edge = lPOLY_EDGE::Straight(ontoP, ns.end);
         list.RemoveNode(n);
         return true;
     }
     const lPOINT ontoN = FootOn(n->edge, ps.start);
     if (SegmentSlabContains(ontoN, ns) && Distance(ontoN, ps.start) <= s && !(ontoN == ns.end)) {
         n->edge.SetEndPoint(0, ontoN);
-        e->edge = Straight(ps.start, ontoN);
+        e->edge = lPOLY_EDGE::Straight(ps.start, ontoN);
         list.RemoveNode(p);
         return true;
     }
@@ -194,7 +190,7 @@ void CutSpike(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, dou
     e->edge.SetEndPoint(1, a);
     n->edge.SetEndPoint(0, b);
     if (!(a == b)) {
-        list.InsertAfter(e, Straight(a, b));
+        list.InsertAfter(e, lPOLY_EDGE::Straight(a, b));
     }
 }
 
@@ -250,7 +246,7 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
             const lPOINT b = n->edge.PointAtLength(reach);
             p->edge.SetEndPoint(1, a);
             n->edge.SetEndPoint(0, b);
-            e->edge = Straight(a, b);
+            e->edge = lPOLY_EDGE::Straight(a, b);
             return true;
         }
         if (ps.start == ns.end) {
@@ -271,7 +267,7 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
         }
         p->edge.SetEndPoint(1, x);
         n->edge.SetEndPoint(0, x);
-        e->edge = Straight(x, x);
+        e->edge = lPOLY_EDGE::Straight(x, x);
         return true;
     }
     const lPOINT mid = e->edge.MidPoint();

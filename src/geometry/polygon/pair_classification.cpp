@@ -1,5 +1,6 @@
 #include "geometry/polygon/pair_classification.hpp"
 
+#include "foundation/containers/chains.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
@@ -565,24 +566,6 @@ lPOINT FirstOutlineVertex(GROUP_EDGE_TREES* g) {
     return g->OutlinePoly()->PointOf(0);
 }
 
-std::uint32_t RaisedTolerance(std::uint32_t t) {
-    return t < 6 ? 5 : t;
-}
-
-bool BoxesNear(const lRECT& a, const lRECT& b, std::uint32_t t) {
-    const auto tol = static_cast<std::int32_t>(std::min<std::uint32_t>(t, 0x7FFFFFFF));
-    return PointsNear({a.minx, a.miny}, tol, {b.minx, b.miny}) &&
-           PointsNear({a.maxx, a.maxy}, tol, {b.maxx, b.maxy});
-}
-
-std::int32_t ChainLength(const lPOLY* chain) {
-    std::int32_t n = 0;
-    for (; chain != nullptr; chain = chain->next) {
-        ++n;
-    }
-    return n;
-}
-
 // Every edge start and midpoint of the chain within the tolerance, by the
 // distance function; the first point farther away is handed back.
 template <typename Distance>
@@ -608,6 +591,16 @@ bool ChainPointsNear(const lPOLY* chain, std::uint32_t t, lPOINT& out, Distance 
 }
 
 } // namespace
+
+std::uint32_t CoincidenceTolerance(std::uint32_t tolerance) {
+    return std::max<std::uint32_t>(tolerance, 5);
+}
+
+bool BoxCornersNear(const lRECT& a, const lRECT& b, std::uint32_t t) {
+    const auto tol = static_cast<std::int32_t>(std::min<std::uint32_t>(t, 0x7FFFFFFF));
+    return PointsNear({a.minx, a.miny}, tol, {b.minx, b.miny}) &&
+           PointsNear({a.maxx, a.maxy}, tol, {b.maxx, b.maxy});
+}
 
 bool AllPointsNear(const lPOLY* chain, GROUP_EDGE_TREES* other, std::uint32_t tolerance,
                    lPOINT& out) {
@@ -663,10 +656,10 @@ int ClassifyPolyGroupPairDetailed(GROUP_EDGE_TREES* o, GROUP_EDGE_TREES* g,
     if (PolyPairWalk(o, g, PolyEdgesCross)) {
         return 0;
     }
-    const std::uint32_t t = RaisedTolerance(tolerance);
+    const std::uint32_t t = CoincidenceTolerance(tolerance);
     lPOINT out{};
-    if (BoxesNear(o->outline->poly->box, g->outline->poly->box, t) &&
-        ChainLength(o->group->polys) == ChainLength(g->group->polys) &&
+    if (BoxCornersNear(o->outline->poly->box, g->outline->poly->box, t) &&
+        CountListNodes(o->group->polys) == CountListNodes(g->group->polys) &&
         AllPointsNear(o->group->polys, g, t, out) && AllPointsNear(g->group->polys, o, t, out)) {
         return -1;
     }
@@ -686,11 +679,11 @@ int ClassifyPolyGroupPairDetailed(GROUP_EDGE_TREES* o, GROUP_EDGE_TREES* g,
 
 bool PolyGroupsCoincide(GROUP_EDGE_TREES* a, std::uint32_t tolerance, GROUP_EDGE_TREES* b,
                         lPOINT& out) {
-    const std::uint32_t t = RaisedTolerance(tolerance);
+    const std::uint32_t t = CoincidenceTolerance(tolerance);
     const lPOLY* oa = a->OutlinePoly();
     const lPOLY* ob = b->OutlinePoly();
-    if (oa == nullptr || ob == nullptr || !BoxesNear(oa->box, ob->box, t) ||
-        ChainLength(a->group->polys) != ChainLength(b->group->polys)) {
+    if (oa == nullptr || ob == nullptr || !BoxCornersNear(oa->box, ob->box, t) ||
+        CountListNodes(a->group->polys) != CountListNodes(b->group->polys)) {
         out = oa != nullptr ? oa->PointOf(0) : kNoPoint;
         return false;
     }
@@ -703,8 +696,8 @@ bool PolyGroupsCoincide(GROUP_EDGE_TREES* a, std::uint32_t tolerance, GROUP_EDGE
 }
 
 bool PolysCoincide(const pkPOLY_PG* a, std::uint32_t tolerance, const pkPOLY_PG* b) {
-    const std::uint32_t t = RaisedTolerance(tolerance);
-    if (!BoxesNear(a->poly->box, b->poly->box, t)) {
+    const std::uint32_t t = CoincidenceTolerance(tolerance);
+    if (!BoxCornersNear(a->poly->box, b->poly->box, t)) {
         return false;
     }
     lPOINT out{};

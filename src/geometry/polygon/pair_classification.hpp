@@ -50,6 +50,10 @@ int ClassifyPolyGroupPairDetailed(GROUP_EDGE_TREES* o, GROUP_EDGE_TREES* g,
 bool PolyGroupsCoincide(GROUP_EDGE_TREES* a, std::uint32_t tolerance, GROUP_EDGE_TREES* b,
                         lPOINT& out);
 bool PolysCoincide(const pkPOLY_PG* a, std::uint32_t tolerance, const pkPOLY_PG* b);
+// The coincidence tests' tolerance: the one given, at least 5.
+std::uint32_t CoincidenceTolerance(std::uint32_t tolerance);
+// The boxes' low corners within t of each other, and their high corners.
+bool BoxCornersNear(const lRECT& a, const lRECT& b, std::uint32_t t);
 bool AllPointsNear(const lPOLY* chain, GROUP_EDGE_TREES* other, std::uint32_t tolerance,
                    lPOINT& out);
 bool AllPointsNearTree(const lPOLY* chain, const EDGE_TREE& other, std::uint32_t tolerance,

@@ -1,5 +1,6 @@
 #include "geometry/polygon/polygon_probes.hpp"
 
+#include "foundation/containers/chains.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
@@ -105,7 +106,7 @@ public:
 
 private:
     const lPOLY_EDGE& probe_;
-    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points_{CompareLPointXY};
+    std::set<lPOINT, bool (*)(lPOINT, lPOINT)> points_{PointLess};
 };
 
 lPOLY_EDGE SegmentEdge(const END_PTS& segment) {
@@ -379,33 +380,11 @@ bool PolyInsideRing(const lPOLY& poly, const EDGE_TREE* inner, const EDGE_TREE& 
     return PolyInsidePoly(outer, tree, 0) && (inner == nullptr || PolyInsidePoly(tree, *inner, 0));
 }
 
-namespace {
-
-std::uint32_t RaisedTolerance(std::uint32_t t) {
-    return t < 5 ? 5 : t;
-}
-
-bool BoxesWithin(const lRECT& a, const lRECT& b, std::uint32_t t) {
-    const auto tol = static_cast<std::int32_t>(std::min<std::uint32_t>(t, 0x7FFFFFFF));
-    return PointsNear({a.minx, a.miny}, tol, {b.minx, b.miny}) &&
-           PointsNear({a.maxx, a.maxy}, tol, {b.maxx, b.maxy});
-}
-
-std::int32_t ChainCount(const lPOLY* chain) {
-    std::int32_t n = 0;
-    for (; chain != nullptr; chain = chain->next) {
-        ++n;
-    }
-    return n;
-}
-
-} // namespace
-
 bool PolyMatchesGroup(const lPOLY& a, std::uint32_t tolerance, GROUP_EDGE_TREES* b, lPOINT& out) {
-    const std::uint32_t t = RaisedTolerance(tolerance);
+    const std::uint32_t t = CoincidenceTolerance(tolerance);
     b->Ensure(1);
     const lPOLY* outline = b->OutlinePoly();
-    if (outline == nullptr || !BoxesWithin(a.box, outline->box, t)) {
+    if (outline == nullptr || !BoxCornersNear(a.box, outline->box, t)) {
         out = a.words != nullptr ? a.PointOf(0) : kNoPoint;
         return false;
     }
@@ -417,9 +396,10 @@ bool PolyMatchesGroup(const lPOLY& a, std::uint32_t tolerance, GROUP_EDGE_TREES*
 }
 
 bool GroupChainsMatch(const lPOLYGROUP& a, std::uint32_t tolerance, const lPOLYGROUP& b) {
-    const std::uint32_t t = RaisedTolerance(tolerance);
-    if (a.polys == nullptr || b.polys == nullptr || !BoxesWithin(a.polys->box, b.polys->box, t) ||
-        ChainCount(a.polys) != ChainCount(b.polys)) {
+    const std::uint32_t t = CoincidenceTolerance(tolerance);
+    if (a.polys == nullptr || b.polys == nullptr ||
+        !BoxCornersNear(a.polys->box, b.polys->box, t) ||
+        CountListNodes(a.polys) != CountListNodes(b.polys)) {
         return false;
     }
     GROUP_EDGE_TREES ra(a);

@@ -5,6 +5,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/self_crossings.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/records/vertex_index.hpp"
 
 #include <algorithm>
@@ -18,10 +19,6 @@ namespace kv {
 namespace {
 
 constexpr double kTurn = 2.0 * std::numbers::pi;
-
-bool PointLess(lPOINT a, lPOINT b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
-}
 
 double DirectionOf(const END_PTS& tangent) {
     return std::atan2(static_cast<double>(tangent.end.y) - tangent.start.y,

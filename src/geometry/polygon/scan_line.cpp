@@ -1,6 +1,7 @@
 #include "geometry/polygon/scan_line.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/exact.hpp"
 
 #include <algorithm>
 
@@ -8,23 +9,19 @@ namespace kv {
 
 namespace {
 
-int Sign(std::int64_t v) {
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
-
 // The side of the line y that the edge lies on next to its start (atEnd
 // false) or its end: +1 above, -1 below, 0 for an edge lying on the line.
 int SideNearVertex(const lPOLY_EDGE& edge, bool atEnd, std::int32_t y) {
     if (!edge.IsArc()) {
         const lPOINT far = atEnd ? edge.StartPoint() : edge.EndPoint();
-        return Sign(std::int64_t{far.y} - y);
+        return SignOf(std::int64_t{far.y} - y);
     }
     const lPOINT v = atEnd ? edge.EndWords() : edge.StartWords();
     const bool ccw = (edge.flags & EF_CCW) != 0;
     // The y part of the direction of travel there.
-    const int tangentY = ccw ? Sign(v.x) : -Sign(v.x);
+    const int tangentY = ccw ? SignOf(v.x) : -SignOf(v.x);
     if (tangentY == 0) {
-        return -Sign(v.y);
+        return -SignOf(v.y);
     }
     return atEnd ? -tangentY : tangentY;
 }

@@ -13,10 +13,6 @@ namespace kv {
 
 namespace {
 
-std::int32_t Neg(std::int32_t v) {
-    return SaturateToInt32(-std::int64_t{v});
-}
-
 std::int32_t Sub(std::int32_t a, std::int32_t b) {
     return SaturateToInt32(std::int64_t{a} - b);
 }
@@ -33,7 +29,7 @@ std::vector<lPOINT> lROTRECT::Corners() const {
         corners.push_back({width, height});
         corners.push_back({0, height});
     }
-    const lPOINT shift{Neg(width >> 1), Neg(height >> 1)};
+    const lPOINT shift{SaturatedNegation(width >> 1), SaturatedNegation(height >> 1)};
     for (lPOINT& corner : corners) {
         corner = corner + shift;
         corner.Rotate(angle);
@@ -51,15 +47,18 @@ lRECT lROTRECT::BBox() const {
 }
 
 std::array<lPOINT, 4> CentredRectCorners(std::int32_t w, std::int32_t h) {
-    const std::int32_t l = Neg(w / 2);
-    const std::int32_t b = Neg(h / 2);
+    const std::int32_t l = SaturatedNegation(w / 2);
+    const std::int32_t b = SaturatedNegation(h / 2);
     const std::int32_t r = Sub(w, w / 2);
     const std::int32_t t = SaturateToInt32(std::int64_t{b} + h);
     return {{{l, b}, {r, b}, {r, t}, {l, t}}};
 }
 
 std::array<lPOINT, 4> RectCornersFromHalfSize(std::int32_t a, std::int32_t b) {
-    return {{{a, b}, {a, Neg(b)}, {Neg(a), Neg(b)}, {Neg(a), b}}};
+    return {{{a, b},
+             {a, SaturatedNegation(b)},
+             {SaturatedNegation(a), SaturatedNegation(b)},
+             {SaturatedNegation(a), b}}};
 }
 
 int ForEachHalfSizeRectCorner(const std::function<int(lPOINT)>& callback, std::uint32_t w,
@@ -119,8 +118,8 @@ std::array<lPOINT, 6> RectDrawHexagon(END_PTS draw, lPOINT halfSize) {
     const lPOINT p1 = draw.end;
     const std::int32_t hx = halfSize.x;
     const std::int32_t hy = halfSize.y;
-    const std::int32_t mx = Neg(hx);
-    const std::int32_t my = Neg(hy);
+    const std::int32_t mx = SaturatedNegation(hx);
+    const std::int32_t my = SaturatedNegation(hy);
     if (p0.y <= p1.y) {
         return {p1 + lPOINT{mx, hy}, p1 + lPOINT{hx, hy}, p1 + lPOINT{hx, my},
                 p0 + lPOINT{hx, my}, p0 + lPOINT{mx, my}, p0 + lPOINT{mx, hy}};
@@ -134,16 +133,16 @@ ROUND_DRAW OvalAsDraw(std::int32_t w, std::int32_t h) {
     const std::int32_t half = d >> 1;
     const std::int32_t rest = d - half;
     if (w >= h) {
-        return {h, {Neg(half), 0}, {rest, 0}};
+        return {h, {SaturatedNegation(half), 0}, {rest, 0}};
     }
-    return {w, {0, Neg(half)}, {0, rest}};
+    return {w, {0, SaturatedNegation(half)}, {0, rest}};
 }
 
 ROUND_DRAW ObroundAsDraw(std::int32_t w, std::int32_t h) {
     if (h <= w) {
-        return {h, {Neg(w / 2), 0}, {Sub(w, w / 2), 0}};
+        return {h, {SaturatedNegation(w / 2), 0}, {Sub(w, w / 2), 0}};
     }
-    return {w, {0, Neg(h / 2)}, {0, Sub(h, h / 2)}};
+    return {w, {0, SaturatedNegation(h / 2)}, {0, Sub(h, h / 2)}};
 }
 
 lPOINT BisectorDirection(lPOINT u, lPOINT w) {

@@ -22,6 +22,12 @@ inline Wide Cross(lPOINT u, lPOINT w) {
     return Cross(u.x, u.y, w.x, w.y);
 }
 
+// (s1.end - s1.start) . (s2.end - s2.start).
+inline Wide DirectionDot(const END_PTS& s1, const END_PTS& s2) {
+    return Dot(std::int64_t{s1.end.x} - s1.start.x, std::int64_t{s1.end.y} - s1.start.y,
+               std::int64_t{s2.end.x} - s2.start.x, std::int64_t{s2.end.y} - s2.start.y);
+}
+
 // cross(b - a, p - a).
 inline Wide CrossAbout(lPOINT a, lPOINT b, lPOINT p) {
     return Cross(std::int64_t{b.x} - a.x, std::int64_t{b.y} - a.y, std::int64_t{p.x} - a.x,

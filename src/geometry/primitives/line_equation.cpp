@@ -1,6 +1,7 @@
 #include "geometry/primitives/line_equation.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/exact.hpp"
 
 #include <cmath>
 #include <numbers>
@@ -145,6 +146,13 @@ dLINE PerpendicularLineFromSinCos(const SIN_COS& sinCos, double x, double y) {
 
 double SegmentLineDistanceToPoint(std::int32_t x, std::int32_t y, const END_PTS& segment) {
     return LineEquationFromSegment(segment).DistanceToPoint(x, y);
+}
+
+double DistanceFromLine(lPOINT x, lPOINT a, lPOINT b) {
+    const lPOINT d = b - a;
+    const double len = AxisExactLength(d);
+    return len == 0.0 ? AxisExactLength(x - a)
+                      : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
 }
 
 lPOINT IntersectLines(const dLINE& l1, const dLINE& l2) {

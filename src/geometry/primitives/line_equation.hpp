@@ -44,6 +44,9 @@ dLINE PerpendicularBisector(double x1, double y1, double x2, double y2);
 dLINE LineAtAngle(double x, double y, double degrees);
 dLINE PerpendicularLineFromSinCos(const SIN_COS& sinCos, double x, double y);
 double SegmentLineDistanceToPoint(std::int32_t x, std::int32_t y, const END_PTS& segment);
+// Distance of x from the line through a and b, from the exact cross product;
+// the distance from a when a and b coincide.
+double DistanceFromLine(lPOINT x, lPOINT a, lPOINT b);
 // The crossing rounded; the no-point marker for parallel lines.
 lPOINT IntersectLines(const dLINE& l1, const dLINE& l2);
 double SegmentEndCross(const END_PTS& segment);

@@ -9,11 +9,6 @@ namespace kv {
 
 namespace {
 
-Wide DirectionDot(const END_PTS& s1, const END_PTS& s2) {
-    return Dot(std::int64_t{s1.end.x} - s1.start.x, std::int64_t{s1.end.y} - s1.start.y,
-               std::int64_t{s2.end.x} - s2.start.x, std::int64_t{s2.end.y} - s2.start.y);
-}
-
 Wide VectorDot(const END_PTS& vectors) {
     return Dot(vectors.start.x, vectors.start.y, vectors.end.x, vectors.end.y);
 }

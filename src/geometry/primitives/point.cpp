@@ -42,7 +42,7 @@ int QuadrantOfVectorEnd(lPOINT v) {
 }
 
 lPOINT AxisPoint(int q, std::int32_t r) {
-    const std::int32_t minusR = SaturateToInt32(-std::int64_t{r});
+    const std::int32_t minusR = SaturatedNegation(r);
     switch (q) {
     case 0:
         return {r, 0};

@@ -1,6 +1,7 @@
 #include "geometry/primitives/point_ops.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/exact.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -11,10 +12,6 @@
 namespace kv {
 
 namespace {
-
-int Sign(std::int32_t v) {
-    return v > 0 ? 1 : (v < 0 ? -1 : 0);
-}
 
 int ThreeWay(std::int64_t a, std::int64_t b) {
     return a < b ? -1 : (a > b ? 1 : 0);
@@ -47,9 +44,9 @@ void lPOINT::ScaleToLength(std::uint32_t length, bool grow) {
     lPOINT scaled = RoundPoint({l * x / len, l * y / len});
     if (grow && static_cast<std::uint32_t>(PointLength(scaled)) < length) {
         if (std::llabs(scaled.x) >= std::llabs(scaled.y)) {
-            scaled.x = SaturateToInt32(std::int64_t{scaled.x} + Sign(scaled.x));
+            scaled.x = SaturateToInt32(std::int64_t{scaled.x} + SignOf(scaled.x));
         } else {
-            scaled.y = SaturateToInt32(std::int64_t{scaled.y} + Sign(scaled.y));
+            scaled.y = SaturateToInt32(std::int64_t{scaled.y} + SignOf(scaled.y));
         }
     }
     *this = scaled;
@@ -133,7 +130,7 @@ int CompareVectorsByLength(lPOINT a, lPOINT b) {
 }
 
 bool SignsCompatible(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
-    return std::abs(Sign(x1) - Sign(x2)) <= 1 && std::abs(Sign(y1) - Sign(y2)) <= 1;
+    return std::abs(SignOf(x1) - SignOf(x2)) <= 1 && std::abs(SignOf(y1) - SignOf(y2)) <= 1;
 }
 
 bool TagsCompatible(int a, int b) {

@@ -36,6 +36,10 @@ bool PointWithinDistance(double d, lPOINT p, lPOINT q);
 void SwapPoints(lPOINT& a, lPOINT& b);
 // By x, then y: -1, 0 or 1.
 int ComparePoints(lPOINT p, lPOINT q);
+// p before q by x, then y: ComparePoints(p, q) < 0, inline for sorting.
+inline bool PointLess(lPOINT p, lPOINT q) {
+    return p.x < q.x || (p.x == q.x && p.y < q.y);
+}
 // By x, then y; an unordered pair of values compares as greater.
 int CompareDPoints(const DPOINT& p, const DPOINT& q);
 // By rounded length, then by pseudo-angle.

@@ -14,10 +14,6 @@ constexpr double kCoordinateBound = 2147483647.0;
 
 PointTransformFn currentTransform = IdentityPointFn;
 
-std::int32_t Negated(std::int32_t v) {
-    return SaturateToInt32(-std::int64_t{v});
-}
-
 } // namespace
 
 TRIG_BLOCK ROTATION_TRIG{0, 1, 0, 0};
@@ -138,10 +134,10 @@ void DPOINT::TurnQuarter(bool left) {
 }
 
 void lPOINT::TurnLeft() {
-    *this = {Negated(y), x};
+    *this = {SaturatedNegation(y), x};
 }
 void lPOINT::TurnRight() {
-    *this = {y, Negated(x)};
+    *this = {y, SaturatedNegation(x)};
 }
 void lPOINT::Transpose() {
     *this = {y, x};
@@ -151,7 +147,7 @@ void RotateLPoint90(lPOINT& p) {
     p.TurnLeft();
 }
 void RotateLPoint180(lPOINT& p) {
-    p = {Negated(p.x), Negated(p.y)};
+    p = {SaturatedNegation(p.x), SaturatedNegation(p.y)};
 }
 void RotateLPoint270(lPOINT& p) {
     p.TurnRight();

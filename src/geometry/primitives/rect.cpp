@@ -27,10 +27,6 @@ lRECT GrownBy(const lRECT& box, std::int64_t dx, std::int64_t dy) {
             SaturateToInt32(box.maxx + dx), SaturateToInt32(box.maxy + dy)};
 }
 
-std::int32_t Negated(std::int32_t v) {
-    return SaturateToInt32(-std::int64_t{v});
-}
-
 } // namespace
 
 lRECT lRECT::FromCorners(const END_PTS& corners) {
@@ -45,7 +41,7 @@ lRECT lRECT::FromDoubles(const DPOINT& a, const DPOINT& b) {
 }
 
 lRECT lRECT::CentredBox(std::int32_t w, std::int32_t h) {
-    return {Negated(w / 2), Negated(h / 2), w / 2, h / 2};
+    return {SaturatedNegation(w / 2), SaturatedNegation(h / 2), w / 2, h / 2};
 }
 
 lRECT lRECT::Union(const lRECT& a, const lRECT& b) {
@@ -137,11 +133,11 @@ bool lRECT::ShrinkToward(std::int32_t x, std::int32_t y) {
 }
 
 void lRECT::TurnLeft() {
-    *this = {Negated(maxy), minx, Negated(miny), maxx};
+    *this = {SaturatedNegation(maxy), minx, SaturatedNegation(miny), maxx};
 }
 
 void lRECT::TurnRight() {
-    *this = {miny, Negated(maxx), maxy, Negated(minx)};
+    *this = {miny, SaturatedNegation(maxx), maxy, SaturatedNegation(minx)};
 }
 
 std::array<lPOINT, 4> lRECT::Corners(bool ccw) const {

@@ -7,14 +7,6 @@
 
 namespace kv {
 
-namespace {
-
-double Difference(std::int32_t a, std::int32_t b) {
-    return static_cast<double>(std::int64_t{a} - b);
-}
-
-} // namespace
-
 void lPOINT::RotateRadians(double t) {
     if (t == 0) {
         return;
@@ -41,10 +33,10 @@ SIN_COS DirectionSinCos(lPOINT v) {
 }
 
 DPOINT PointInSegmentFrameD(std::int32_t x, std::int32_t y, const END_PTS& segment) {
-    const double dx = Difference(segment.end.x, segment.start.x);
-    const double dy = Difference(segment.end.y, segment.start.y);
-    const double px = Difference(x, segment.start.x);
-    const double py = Difference(y, segment.start.y);
+    const double dx = ExactDifference(segment.end.x, segment.start.x);
+    const double dy = ExactDifference(segment.end.y, segment.start.y);
+    const double px = ExactDifference(x, segment.start.x);
+    const double py = ExactDifference(y, segment.start.y);
     const double len = AxisExactLengthD(dx, dy);
     if (len == 0) {
         return {px, py};

@@ -14,10 +14,6 @@ namespace kv {
 
 namespace {
 
-double Difference(std::int32_t a, std::int32_t b) {
-    return static_cast<double>(std::int64_t{a} - b);
-}
-
 std::int32_t Half(std::int32_t v) {
     return v / 2;
 }
@@ -30,10 +26,6 @@ lPOINT ScalePoint(lPOINT p, const SCALE_FACTORS& factors) {
 
 lPOINT UnscalePoint(lPOINT p, const SCALE_FACTORS& factors) {
     return RoundPoint({p.x / factors.fx, p.y / factors.fy});
-}
-
-bool CompareLPointXY(lPOINT a, lPOINT b) {
-    return a.x < b.x || (a.x == b.x && a.y < b.y);
 }
 
 bool IsPointAtMost(lPOINT a, lPOINT b) {
@@ -54,7 +46,7 @@ void ExtendVector(lPOINT& v, std::int32_t length) {
 }
 
 double DirectionAngle(lPOINT from, lPOINT to) {
-    return std::atan2(Difference(to.y, from.y), Difference(to.x, from.x));
+    return std::atan2(ExactDifference(to.y, from.y), ExactDifference(to.x, from.x));
 }
 
 void DivideSegment(END_PTS& segment, double divisor) {
@@ -110,8 +102,8 @@ double CounterClockwiseAngle(const END_PTS& vectors) {
 }
 
 bool LengthenSegment(END_PTS& segment, std::int32_t length) {
-    const double dx = Difference(segment.end.x, segment.start.x);
-    const double dy = Difference(segment.end.y, segment.start.y);
+    const double dx = ExactDifference(segment.end.x, segment.start.x);
+    const double dy = ExactDifference(segment.end.y, segment.start.y);
     const double current = AxisExactLengthD(dx, dy);
     if (current == 0) {
         return false;

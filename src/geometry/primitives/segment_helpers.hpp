@@ -18,8 +18,6 @@ struct SCALE_FACTORS {
 // (x * fx, y * fy) and (x / fx, y / fy), rounded.
 lPOINT ScalePoint(lPOINT p, const SCALE_FACTORS& factors);
 lPOINT UnscalePoint(lPOINT p, const SCALE_FACTORS& factors);
-// a before b by x, then y.
-bool CompareLPointXY(lPOINT a, lPOINT b);
 bool IsPointAtMost(lPOINT a, lPOINT b);
 bool IsPointCoordsAtMost(lPOINT p, std::int32_t value);
 // The vector made longer by the length, rounded; a null vector is left unchanged.

@@ -38,10 +38,6 @@ std::int32_t OffsetByRatio(std::int32_t base, double numerator, double denominat
                                                   : static_cast<std::int32_t>(value);
 }
 
-double Difference(std::int32_t a, std::int32_t b) {
-    return static_cast<double>(std::int64_t{a} - b);
-}
-
 } // namespace
 
 END_PTS SegmentAtPoint(lPOINT p) {
@@ -189,13 +185,15 @@ bool SegmentsCross(const END_PTS& a, const END_PTS& b) {
 }
 
 std::int32_t YAtX(const END_PTS& s, std::int32_t x) {
-    return OffsetByRatio(s.start.y, Difference(s.end.y, s.start.y) * Difference(x, s.start.x),
-                         Difference(s.end.x, s.start.x));
+    return OffsetByRatio(s.start.y,
+                         ExactDifference(s.end.y, s.start.y) * ExactDifference(x, s.start.x),
+                         ExactDifference(s.end.x, s.start.x));
 }
 
 std::int32_t XAtY(const END_PTS& s, std::int32_t y) {
-    return OffsetByRatio(s.start.x, Difference(s.end.x, s.start.x) * Difference(y, s.start.y),
-                         Difference(s.end.y, s.start.y));
+    return OffsetByRatio(s.start.x,
+                         ExactDifference(s.end.x, s.start.x) * ExactDifference(y, s.start.y),
+                         ExactDifference(s.end.y, s.start.y));
 }
 
 DPOINT MidPointOfEndsD(const END_PTS& record) {
@@ -213,8 +211,8 @@ DSEGMENT SegmentToDoubles(const END_PTS& record) {
 }
 
 void SetSegmentLength(END_PTS& segment, double length) {
-    const double dx = Difference(segment.end.x, segment.start.x);
-    const double dy = Difference(segment.end.y, segment.start.y);
+    const double dx = ExactDifference(segment.end.x, segment.start.x);
+    const double dy = ExactDifference(segment.end.y, segment.start.y);
     const double current = AxisExactLengthD(dx, dy);
     if (current == 0) {
         return;

@@ -1,5 +1,6 @@
 #include "geometry/primitives/circles.hpp"
 #include "geometry/primitives/exact.hpp"
+#include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/records/arc_centre_fixup.hpp"
@@ -57,11 +58,17 @@ CUT_RESULT CutCorner(lPOINT p, lPOINT a, lPOINT b, double cosLimit, double t0) {
     return {kCutMoved, moved, moved};
 }
 
-double LineDistance(lPOINT x, lPOINT a, lPOINT b) {
-    const lPOINT d = b - a;
-    const double len = AxisExactLength(d);
-    return len == 0.0 ? AxisExactLength(x - a)
-                      : std::fabs(static_cast<double>(Cross(d, x - a))) / len;
+// Writes what stands at the corner q after the cut: the moved point, the two
+// ends of the cut, or q itself when the cut did neither.
+void AppendCutCorner(const CUT_RESULT& cut, const POLY_ENTRY& q, std::vector<POLY_ENTRY>& out) {
+    if (cut.result == kCutMoved) {
+        out.push_back(POLY_ENTRY::Plain(cut.first));
+    } else if (cut.result == kCutSplit) {
+        out.push_back(POLY_ENTRY::Plain(cut.second));
+        out.push_back(POLY_ENTRY::Plain(cut.first));
+    } else {
+        out.push_back(q);
+    }
 }
 
 // A straight edge next to an arc whose middle and ends lie this close to the
@@ -295,7 +302,7 @@ bool CleanPass(lPOLY& poly) {
             const std::int32_t la = PointLength(a);
             const std::int32_t lb = PointLength(b);
             if (std::min(la, lb) < 2 || la + lb < 11 ||
-                LineDistance(q.point, prev.point, next.point) <= 0.9) {
+                DistanceFromLine(q.point, prev.point, next.point) <= 0.9) {
                 changed = true;
                 continue;
             }
@@ -305,16 +312,11 @@ bool CleanPass(lPOLY& poly) {
         const CUT_RESULT cut = CutCorner(q.point, a, b, 0.0, 7.0);
         if (cut.result == kCutTooSmall) {
             changed = true;
-        } else if (cut.result == kCutMoved) {
-            out.push_back(POLY_ENTRY::Plain(cut.first));
-            changed = changed || !(cut.first == q.point);
-        } else if (cut.result == kCutSplit) {
-            out.push_back(POLY_ENTRY::Plain(cut.second));
-            out.push_back(POLY_ENTRY::Plain(cut.first));
-            changed = true;
-        } else {
-            out.push_back(q);
+            continue;
         }
+        AppendCutCorner(cut, q, out);
+        changed = changed || cut.result == kCutSplit ||
+                  (cut.result == kCutMoved && !(cut.first == q.point));
     }
     const bool junctions = TidyArcJunctions(out);
     if (changed || junctions) {
@@ -368,9 +370,7 @@ bool lPOLY::ChamferAtPoints(const std::vector<lPOINT>& sortedPoints) {
         const POLY_ENTRY& prev = entries[(j + n - 1) % n];
         const lPOINT p = q.point;
         const bool listed =
-            std::binary_search(sortedPoints.begin(), sortedPoints.end(), p, [](lPOINT u, lPOINT v) {
-                return u.x < v.x || (u.x == v.x && u.y < v.y);
-            });
+            std::binary_search(sortedPoints.begin(), sortedPoints.end(), p, PointLess);
         if (!listed || q.arc || prev.arc) {
             out.push_back(q);
             continue;
@@ -382,16 +382,8 @@ bool lPOLY::ChamferAtPoints(const std::vector<lPOINT>& sortedPoints) {
             continue;
         }
         const CUT_RESULT cut = CutCorner(p, a, b, -2.0, 5.0);
-        if (cut.result == kCutMoved) {
-            out.push_back(POLY_ENTRY::Plain(cut.first));
-            changed = true;
-        } else if (cut.result == kCutSplit) {
-            out.push_back(POLY_ENTRY::Plain(cut.second));
-            out.push_back(POLY_ENTRY::Plain(cut.first));
-            changed = true;
-        } else {
-            out.push_back(q);
-        }
+        AppendCutCorner(cut, q, out);
+        changed = changed || cut.result == kCutMoved || cut.result == kCutSplit;
     }
     if (changed) {
         WriteEntries(*this, out);

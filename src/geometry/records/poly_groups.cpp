@@ -1,3 +1,4 @@
+#include "foundation/containers/chains.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_lists.hpp"
@@ -19,13 +20,7 @@ void FreePolyChain(lPOLY* chain) {
 }
 
 lPOLY* CopyPolyChain(const lPOLY* chain) {
-    lPOLY* head = nullptr;
-    lPOLY** link = &head;
-    for (const lPOLY* poly = chain; poly != nullptr; poly = poly->next) {
-        *link = new lPOLY(*poly);
-        link = &(*link)->next;
-    }
-    return head;
+    return CopyChain(chain);
 }
 
 std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box) {
@@ -203,13 +198,7 @@ void FreePolyGroupList(lPOLYGROUP*& head) {
 }
 
 lPOLYGROUP* CopyPolyGroupList(const lPOLYGROUP* head) {
-    lPOLYGROUP* copy = nullptr;
-    lPOLYGROUP** link = &copy;
-    for (const lPOLYGROUP* group = head; group != nullptr; group = group->next) {
-        *link = new lPOLYGROUP(*group);
-        link = &(*link)->next;
-    }
-    return copy;
+    return CopyChain(head);
 }
 
 void FreeGroupRecords(lPOLYGROUP* head) {
@@ -305,11 +294,7 @@ POLYGROUP_EXTENT PolyGroupListExtent(const lPOLYGROUP* head) {
 }
 
 std::int32_t CountPolyGroups(const lPOLYGROUP* head) {
-    std::int32_t n = 0;
-    for (; head != nullptr; head = head->next) {
-        ++n;
-    }
-    return n;
+    return static_cast<std::int32_t>(CountListNodes(head));
 }
 
 std::int32_t CountPolygonsInList(const lPOLYGROUP* head) {

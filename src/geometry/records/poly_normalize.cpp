@@ -12,8 +12,9 @@ namespace kv {
 
 namespace {
 
-// Distance of x from the line through a and b; a and b differ.
-double DistanceFromLine(lPOINT x, lPOINT a, lPOINT b) {
+// Distance of x from the line through a and b (which differ), in doubles from
+// 64-bit differences, so that ends any int32_t span apart measure right.
+double DistanceFromLineD(lPOINT x, lPOINT a, lPOINT b) {
     const double dx = static_cast<double>(std::int64_t{b.x} - a.x);
     const double dy = static_cast<double>(std::int64_t{b.y} - a.y);
     const double cross = dx * static_cast<double>(std::int64_t{x.y} - a.y) -
@@ -25,10 +26,6 @@ std::int64_t MaxNorm(std::int64_t x, std::int64_t y) {
     return std::max(std::llabs(x), std::llabs(y));
 }
 
-int Sign(std::int32_t v) {
-    return (v > 0) - (v < 0);
-}
-
 // Whether the plain vertex Q between P and R goes, by the removal mode.
 bool RemovePlainVertex(lPOINT p, lPOINT q, lPOINT r, std::uint32_t mode) {
     const std::int64_t ax = std::int64_t{p.x} - q.x;
@@ -37,10 +34,10 @@ bool RemovePlainVertex(lPOINT p, lPOINT q, lPOINT r, std::uint32_t mode) {
     const std::int64_t by = std::int64_t{r.y} - q.y;
     if (Dot(ax, ay, bx, by) > 0) {
         const bool pLonger = MaxNorm(ax, ay) > MaxNorm(bx, by);
-        const double d = pLonger ? DistanceFromLine(r, q, p) : DistanceFromLine(p, q, r);
+        const double d = pLonger ? DistanceFromLineD(r, q, p) : DistanceFromLineD(p, q, r);
         return (mode & 1U) != 0 && d <= 0.7 && (d < 0.001 || !IsProtectedPoint(q));
     }
-    const double d = p == r ? 0.0 : DistanceFromLine(q, p, r);
+    const double d = p == r ? 0.0 : DistanceFromLineD(q, p, r);
     return d <= 0.4 && ((mode & 2U) != 0 || d < 0.001) && !IsProtectedPoint(q);
 }
 
@@ -54,8 +51,8 @@ bool JoinArcPieces(POLY_ENTRY& i, const POLY_ENTRY& j, lPOINT r) {
     const lPOINT b = r - i.centre;
     const bool sameDirection = (i.arcFlags & AF_CCW) == (j.arcFlags & AF_CCW);
     if (sameDirection) {
-        if (i.radius != j.radius || std::abs(Sign(a.x) - Sign(b.x)) > 1 ||
-            std::abs(Sign(a.y) - Sign(b.y)) > 1) {
+        if (i.radius != j.radius || std::abs(SignOf(a.x) - SignOf(b.x)) > 1 ||
+            std::abs(SignOf(a.y) - SignOf(b.y)) > 1) {
             return false;
         }
     } else {
@@ -248,7 +245,7 @@ bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
             const lPOINT r = in[j + 1].point;
             if (Dot(std::int64_t{p.x} - q.point.x, std::int64_t{p.y} - q.point.y,
                     std::int64_t{r.x} - q.point.x, std::int64_t{r.y} - q.point.y) <= 0 &&
-                p != r && std::llround(DistanceFromLine(q.point, p, r)) <= tolerance) {
+                p != r && std::llround(DistanceFromLineD(q.point, p, r)) <= tolerance) {
                 continue;
             }
         }

@@ -11,11 +11,6 @@ namespace kv {
 
 namespace {
 
-int CrossSignOf(lPOINT a, lPOINT b) {
-    const Wide c = Cross(a, b);
-    return (c > 0) - (c < 0);
-}
-
 int TurnFromSign(int sign) {
     return sign < 0 ? 1 : (sign > 0 ? 0 : -1);
 }
@@ -81,7 +76,7 @@ int TurnBetweenArcs(const lPOLY_EDGE& a, const lPOLY_EDGE& b, lPOINT vertex, con
         if (a.radius != b.radius) {
             return ArcOwnTurn(a.radius > b.radius ? a : b);
         }
-        return TurnFromSign(CrossSignOf(da, db));
+        return TurnFromSign(SignOf(Cross(da, db)));
     }
     return TurnOfNonParallel(ta, tb, kOneDegree);
 }
@@ -136,7 +131,7 @@ int TurnDirection(const lPOLY_EDGE& in, const lPOLY_EDGE& out, const lPOLY& poly
         }
     }
     if (!a.IsArc() && !b.IsArc()) {
-        return TurnFromSign(CrossSignOf(a.ChordVector(), b.ChordVector()));
+        return TurnFromSign(SignOf(Cross(a.ChordVector(), b.ChordVector())));
     }
     const lPOINT vertex = b.StartPoint();
     if (a.IsArc() && b.IsArc()) {

@@ -18,6 +18,31 @@ double SweepDegrees(const lPOLY_EDGE& edge) {
     return edge.IsFullCircle() ? 360.0 : edge.Sweep() / kDegree;
 }
 
+// Moves every arc centre and vertex of the words in place; a mirror also
+// turns each arc's sense.
+template <typename Move>
+void MoveVertexWords(lPOLY& poly, bool mirror, Move move) {
+    std::int32_t index = 0;
+    do {
+        std::int32_t* w = poly.words + index;
+        if (w[0] == ARC_MARK) {
+            lPOINT centre{w[1], w[2]};
+            move(centre);
+            w[1] = centre.x;
+            w[2] = centre.y;
+            if (mirror) {
+                w[4] ^= AF_CCW;
+            }
+            w += 5;
+        }
+        lPOINT p{w[0], w[1]};
+        move(p);
+        w[0] = p.x;
+        w[1] = p.y;
+        index = poly.NextVertex(index);
+    } while (index != 0);
+}
+
 } // namespace
 
 bool lPOLY::Transform(bool keepDirection) {
@@ -25,29 +50,24 @@ bool lPOLY::Transform(bool keepDirection) {
         return false;
     }
     POLY_BUILDER builder(nullptr);
-    std::int32_t index = 0;
-    do {
-        const std::int32_t at = index;
-        lPOLY_EDGE edge = GetEdgeUnnormalizedAndAdvance(index);
-        if (IsOpen() && index == 0 && at == LastVertex()) {
-            break;
-        }
+    ForEachEdge([&](const lPOLY_EDGE& stored, std::int32_t at) {
+        lPOLY_EDGE edge = stored;
         if (edge.IsArc()) {
             const double before = SweepDegrees(GetEdge(at));
             edge.Transform(keepDirection);
             lPOLY_EDGE normal = edge;
             normal.NormalizeDirection();
             if (before < 90.0 && SweepDegrees(normal) > 270.0) {
-                continue;
+                return;
             }
         } else {
             edge.Transform(keepDirection);
             if (edge.IsDegenerate()) {
-                continue;
+                return;
             }
         }
         builder.AddEdge(edge);
-    } while (index != 0);
+    });
     const bool filled = builder.MoveWordsTo(*this);
     if (filled) {
         PolyArcCentreFixUp(*this);
@@ -71,16 +91,11 @@ void lPOLY::TransformEdges(bool keepDirection) {
     lPOLY_EDGE_LIST list;
     list.open = IsOpen() ? 1U : 0U;
     if (count >= 2 && words != nullptr) {
-        std::int32_t index = 0;
-        do {
-            const std::int32_t at = index;
-            lPOLY_EDGE edge = GetEdgeUnnormalizedAndAdvance(index);
-            if (IsOpen() && index == 0 && at == LastVertex()) {
-                break;
-            }
+        ForEachEdge([&list, keepDirection](const lPOLY_EDGE& stored, std::int32_t) {
+            lPOLY_EDGE edge = stored;
             edge.Transform(keepDirection);
             list.AddEdge(edge);
-        } while (index != 0);
+        });
     }
     AssignEdgeList(list, false);
     if (!keepDirection) {
@@ -90,23 +105,7 @@ void lPOLY::TransformEdges(bool keepDirection) {
 
 void lPOLY::ApplyMirror() {
     if (words != nullptr && used > 0) {
-        std::int32_t index = 0;
-        do {
-            std::int32_t* w = words + index;
-            if (w[0] == ARC_MARK) {
-                lPOINT centre{w[1], w[2]};
-                centre.Transform();
-                w[1] = centre.x;
-                w[2] = centre.y;
-                w[4] ^= AF_CCW;
-                w += 5;
-            }
-            lPOINT p{w[0], w[1]};
-            p.Transform();
-            w[0] = p.x;
-            w[1] = p.y;
-            index = NextVertex(index);
-        } while (index != 0);
+        MoveVertexWords(*this, true, [](lPOINT& p) { p.Transform(); });
     }
     flags &= ~(PF_CW | PF_DIR_KNOWN);
     RecomputeBBox();
@@ -124,22 +123,7 @@ void lPOLY::RotateQuarterTurns(int n) {
     if (turn == nullptr || words == nullptr || used == 0) {
         return;
     }
-    std::int32_t index = 0;
-    do {
-        std::int32_t* w = words + index;
-        if (w[0] == ARC_MARK) {
-            lPOINT centre{w[1], w[2]};
-            turn(centre);
-            w[1] = centre.x;
-            w[2] = centre.y;
-            w += 5;
-        }
-        lPOINT p{w[0], w[1]};
-        turn(p);
-        w[0] = p.x;
-        w[1] = p.y;
-        index = NextVertex(index);
-    } while (index != 0);
+    MoveVertexWords(*this, false, turn);
     RecomputeBBox();
 }
 

@@ -64,7 +64,7 @@ lPOLY_EDGE lPOLY::GetEdgeUnnormalized(std::int32_t index) const {
     if (IsArcEntry(index)) {
         return lPOLY_EDGE::FromArcWords(ArcWords(words + index), ends);
     }
-    return {{ends.start, ends.end, ORIGIN, 0, 0}, 0};
+    return lPOLY_EDGE::Straight(ends.start, ends.end);
 }
 
 void lPOLY::ArcWordsToEdge(const std::int32_t* arcWords, lPOLY_EDGE& edge) {

@@ -9,14 +9,6 @@ namespace kv {
 
 std::vector<lPOINT> ProtectedPoints;
 
-namespace {
-
-bool PointLess(lPOINT a, lPOINT b) {
-    return ComparePoints(a, b) < 0;
-}
-
-} // namespace
-
 void ClearProtectedPoints() {
     ProtectedPoints.clear();
 }

@@ -5,6 +5,7 @@
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
@@ -32,10 +33,6 @@ std::uint32_t AbsY(std::int32_t y) {
 
 bool SameSign(std::int32_t a, std::int32_t b) {
     return (a > 0 && b > 0) || (a < 0 && b < 0);
-}
-
-int SignOf(std::int32_t v) {
-    return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
 } // namespace

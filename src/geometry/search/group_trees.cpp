@@ -1,5 +1,6 @@
 #include "geometry/search/group_trees.hpp"
 
+#include "foundation/containers/chains.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
@@ -82,10 +83,7 @@ void pkPOLY_D::CreateHoleTree(std::int32_t count) {
 
 void pkPOLY_D::BuildHoleTree() {
     holes.reset();
-    std::int32_t count = 0;
-    for (const lPOLY* h = group->polys->next; h != nullptr; h = h->next) {
-        ++count;
-    }
+    const auto count = static_cast<std::int32_t>(CountListNodes(group->polys->next));
     if (count == 0) {
         return;
     }
