@@ -10,6 +10,27 @@
 
 namespace kv {
 
+namespace {
+
+// A copy of every record, in order; what is made so far is freed when a copy throws.
+template <typename OWNER, typename T>
+OWNER CopyChain(const T* chain) {
+    OWNER head;
+    T* last = nullptr;
+    for (; chain != nullptr; chain = chain->next) {
+        T* copy = new T(*chain);
+        if (last == nullptr) {
+            head.reset(copy);
+        } else {
+            last->next = copy;
+        }
+        last = copy;
+    }
+    return head;
+}
+
+} // namespace
+
 void FreePolyChain(lPOLY* chain) {
     while (chain != nullptr) {
         lPOLY* next = chain->next;
@@ -18,14 +39,8 @@ void FreePolyChain(lPOLY* chain) {
     }
 }
 
-lPOLY* CopyPolyChain(const lPOLY* chain) {
-    lPOLY* head = nullptr;
-    lPOLY** link = &head;
-    for (const lPOLY* poly = chain; poly != nullptr; poly = poly->next) {
-        *link = new lPOLY(*poly);
-        link = &(*link)->next;
-    }
-    return head;
+PolyChainPtr CopyPolyChain(const lPOLY* chain) {
+    return CopyChain<PolyChainPtr>(chain);
 }
 
 std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box) {
@@ -41,15 +56,15 @@ std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box) {
 lPOLYGROUP::lPOLYGROUP(const lPOLY& outline) : polys(new lPOLY(outline)) {}
 
 lPOLYGROUP::lPOLYGROUP(const lPOLYGROUP& other)
-    : polys(CopyPolyChain(other.polys)), tag(other.tag) {}
+    : polys(CopyPolyChain(other.polys).release()), tag(other.tag) {}
 
 lPOLYGROUP& lPOLYGROUP::operator=(const lPOLYGROUP& other) {
     if (this != &other) {
-        lPOLY* copy = CopyPolyChain(other.polys);
+        PolyChainPtr copy = CopyPolyChain(other.polys);
         next = nullptr;
         tag = other.tag;
         FreePolyChain(polys);
-        polys = copy;
+        polys = copy.release();
     }
     return *this;
 }
@@ -202,14 +217,8 @@ void FreePolyGroupList(lPOLYGROUP*& head) {
     }
 }
 
-lPOLYGROUP* CopyPolyGroupList(const lPOLYGROUP* head) {
-    lPOLYGROUP* copy = nullptr;
-    lPOLYGROUP** link = &copy;
-    for (const lPOLYGROUP* group = head; group != nullptr; group = group->next) {
-        *link = new lPOLYGROUP(*group);
-        link = &(*link)->next;
-    }
-    return copy;
+GroupListPtr CopyPolyGroupList(const lPOLYGROUP* head) {
+    return CopyChain<GroupListPtr>(head);
 }
 
 void FreeGroupRecords(lPOLYGROUP* head) {
@@ -233,13 +242,13 @@ void AssignPolyGroupListFromGroup(lPOLYGROUP*& head, const lPOLYGROUP& group) {
 }
 
 void AssignPolyGroupList(lPOLYGROUP*& head, const lPOLYGROUP* other) {
-    lPOLYGROUP* copy = CopyPolyGroupList(other);
+    GroupListPtr copy = CopyPolyGroupList(other);
     FreePolyGroupList(head);
-    head = copy;
+    head = copy.release();
 }
 
 void PrependPolyGroupListCopy(lPOLYGROUP*& head, const lPOLYGROUP* other) {
-    LinkChainInFront(head, CopyPolyGroupList(other));
+    LinkChainInFront(head, CopyPolyGroupList(other).release());
 }
 
 void ReplacePolyGroupList(lPOLYGROUP*& head, lPOLYGROUP*& other) {
