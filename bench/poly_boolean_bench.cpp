@@ -3,6 +3,7 @@
 // Until the Gerber reader exists, the layers' D01/D03 records with their C
 // and R apertures are read here in a few lines: round and rectangular pads,
 // round-ended traces (rectangular-aperture draws are left out).
+#include "chord_points.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_builder.hpp"
@@ -58,25 +59,9 @@ std::int32_t Round(double v) {
 // The outline with arcs as chords within 1 unit of the arc.
 BPoly Chords(const lPOLY& poly) {
     BPoly out;
-    std::int32_t index = 0;
-    do {
-        const lPOLY_EDGE e = poly.GetEdgeUnnormalized(index);
-        const lPOINT s = e.StartPoint();
-        out.outer().emplace_back(s.x, s.y);
-        if (e.IsArc()) {
-            const double r = std::hypot(double(s.x) - e.centre.x, double(s.y) - e.centre.y);
-            const double step = 2.0 * std::acos(std::max(0.0, 1.0 - 1.0 / std::max(r, 1.0)));
-            const int n = std::max(1, int(std::ceil(e.Sweep() / std::max(step, 1e-6))));
-            const double a0 = std::atan2(s.y - e.centre.y, s.x - e.centre.x);
-            const double dir = (e.flags & EF_CCW) != 0 ? 1.0 : -1.0;
-            for (int k = 1; k < n; ++k) {
-                const double a = a0 + dir * e.Sweep() * k / n;
-                out.outer().emplace_back(e.centre.x + r * std::cos(a),
-                                         e.centre.y + r * std::sin(a));
-            }
-        }
-        index = poly.NextVertex(index);
-    } while (index != 0);
+    for (const DPOINT p : ChordPoints(poly, 1.0)) {
+        out.outer().emplace_back(p.x, p.y);
+    }
     out.outer().push_back(out.outer().front());
     bg::correct(out);
     return out;
@@ -337,13 +322,12 @@ double Intersect(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) 
     const auto& e = Elements();
     double area = 0.0;
     for (const auto& [i, j] : pairs) {
-        lPOLYGROUP* out = nullptr;
+        GroupListPtr out;
         Guarded([&] {
-            IntersectGroups(out, e[i].group, e[j].group);
+            out = IntersectGroups(e[i].group, e[j].group);
             return true;
         });
-        area += PolyGroupListArea(out);
-        FreePolyGroupList(out);
+        area += PolyGroupListArea(out.get());
     }
     return area;
 }

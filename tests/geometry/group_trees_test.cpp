@@ -36,13 +36,11 @@ TEST(GroupTrees, EdgeTreeOfAGroupOrdersHolesByBox) {
 }
 
 TEST(GroupTrees, ListTreeIsBalanced) {
-    lPOLYGROUP* head = nullptr;
+    GroupListPtr head;
     for (int i = 0; i < 64; ++i) {
-        auto* g = new lPOLYGROUP(WordPoly({i * 10, 0, i * 10 + 5, 0, i * 10 + 5, 5}));
-        g->next = head;
-        head = g;
+        LinkChainInFront(head, WordGroup({i * 10, 0, i * 10 + 5, 0, i * 10 + 5, 5}));
     }
-    const EDGE_TREE tree(head);
+    const EDGE_TREE tree(head.get());
     int depth = 0;
     for (const EDGE_TREE_NODE* n = tree.Root(); n != nullptr; n = n->left.get()) {
         ++depth;
@@ -58,7 +56,6 @@ TEST(GroupTrees, ListTreeIsBalanced) {
         0);
     EXPECT_EQ(firstX.front(), 630);
     EXPECT_EQ(firstX.back(), 0);
-    FreePolyGroupList(head);
 }
 
 TEST(GroupTrees, DegenerateOutlineLeavesNoGroup) {
@@ -149,16 +146,13 @@ TEST(PolyGroup, ContainmentInteriorPointAndOverlap) {
     EXPECT_NE(p, (lPOINT{50, 50}));
     EXPECT_TRUE(annulus.ContainsPoint(p.x, p.y));
 
-    lPOLYGROUP* a = new lPOLYGROUP(Annulus());
-    lPOLYGROUP* inHole = new lPOLYGROUP(WordPoly({45, 45, 55, 45, 55, 55, 45, 55}));
-    lPOLYGROUP* crossing = new lPOLYGROUP(WordPoly({90, 90, 120, 90, 120, 120, 90, 120}));
-    EXPECT_FALSE(PolyGroupListsOverlap(a, inHole));
-    EXPECT_TRUE(PolyGroupListsOverlap(a, crossing));
-    EXPECT_EQ(PolyGroupListReferencePoint(a), (lPOINT{0, 0}));
-    EXPECT_TRUE(PolyGroupListContainsPoint(a, {10, 10}));
-    for (lPOLYGROUP* g : {a, inHole, crossing}) {
-        delete g;
-    }
+    const lPOLYGROUP a(Annulus());
+    const lPOLYGROUP inHole(WordPoly({45, 45, 55, 45, 55, 55, 45, 55}));
+    const lPOLYGROUP crossing(WordPoly({90, 90, 120, 90, 120, 120, 90, 120}));
+    EXPECT_FALSE(PolyGroupListsOverlap(&a, &inHole));
+    EXPECT_TRUE(PolyGroupListsOverlap(&a, &crossing));
+    EXPECT_EQ(PolyGroupListReferencePoint(&a), (lPOINT{0, 0}));
+    EXPECT_TRUE(PolyGroupListContainsPoint(&a, {10, 10}));
 }
 
 } // namespace

@@ -71,12 +71,12 @@ TEST_F(PickerTree, FindContainingAndClosest) {
 }
 
 TEST_F(PickerTree, TakeGroupCallbackHandsTheGroupsOver) {
-    lPOLYGROUP* head = nullptr;
-    tree.targetList = &head;
+    lPOLYGROUP* taken = nullptr;
+    tree.targetList = &taken;
     tree.VisitAll(pkPOLY_D_QT::TakeGroupCallback);
-    EXPECT_EQ(CountPolyGroups(head), 3);
+    const GroupListPtr head(taken);
+    EXPECT_EQ(CountPolyGroups(head.get()), 3);
     EXPECT_EQ(records[0]->group, nullptr);
-    FreePolyGroupList(head);
 }
 
 TEST(PickerHole, FindContainingOnAHoleBoundary) {

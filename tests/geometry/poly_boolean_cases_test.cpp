@@ -166,10 +166,8 @@ TEST(PolyBooleanCases, NestingContactAndCoincidence) {
         }
         EXPECT_NEAR(d.Area(), c.difference, 1.0) << c.name;
 
-        lPOLYGROUP* out = nullptr;
-        IntersectGroups(out, a, b);
-        EXPECT_NEAR(PolyGroupListArea(out), c.intersection, 1.0) << c.name;
-        FreePolyGroupList(out);
+        const GroupListPtr out = IntersectGroups(a, b);
+        EXPECT_NEAR(PolyGroupListArea(out.get()), c.intersection, 1.0) << c.name;
     }
 }
 
@@ -194,11 +192,11 @@ TEST(PolyBooleanCases, ArcPiecesKeepTheCircleCentre) {
     lPOLYGROUP a = MakeGroup({kBig, {}});
     const lPOLYGROUP b(lPOLY(1000, 1000, 1000));
     for (int op = 0; op < 2; ++op) {
-        lPOLYGROUP* out = nullptr;
+        GroupListPtr out;
         if (op == 0) {
-            IntersectGroups(out, a, b);
+            out = IntersectGroups(a, b);
         } else {
-            out = new lPOLYGROUP(a);
+            out.reset(new lPOLYGROUP(a));
             ASSERT_TRUE(UnionTwoGroups(*out, b));
         }
         ASSERT_NE(out, nullptr);
@@ -213,9 +211,9 @@ TEST(PolyBooleanCases, ArcPiecesKeepTheCircleCentre) {
         }
         EXPECT_GE(arcs, 1) << op;
         const double quarter = std::acos(-1.0) * 500.0 * 500.0 / 4.0;
-        EXPECT_NEAR(PolyGroupArea(out), op == 0 ? quarter : 1e6 + 4.0 * quarter - quarter, 2e3)
+        EXPECT_NEAR(PolyGroupArea(out.get()), op == 0 ? quarter : 1e6 + 4.0 * quarter - quarter,
+                    2e3)
             << op;
-        FreePolyGroupList(out);
     }
 }
 
@@ -231,10 +229,8 @@ TEST(PolyBooleanCases, SharedEdgeStretchLeavesNoSeam) {
 TEST(PolyBooleanCases, ThreeUnitResultIsNotEmitted) {
     const lPOLYGROUP a = MakeGroup({kBig, {}});
     const lPOLYGROUP b = MakeGroup({{997, 997, 2000, 2000}, {}});
-    lPOLYGROUP* out = nullptr;
-    IntersectGroups(out, a, b);
+    const GroupListPtr out = IntersectGroups(a, b);
     EXPECT_EQ(out, nullptr);
-    FreePolyGroupList(out);
 }
 
 TEST(PolyBooleanCases, ResultTagsTakeTheHighBitsOfA) {

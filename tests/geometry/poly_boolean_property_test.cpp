@@ -1,3 +1,4 @@
+#include "chord_points.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
@@ -117,33 +118,19 @@ struct SHAPE_MAKER {
 
 // Chords stay within 1 unit of a small arc and within 1e-5 of the radius of
 // a large one, which keeps the oracle's rings short.
+constexpr double kChordDeviation = 1.0;
+constexpr double kChordRelativeDeviation = 1e-5;
+
 double Sagitta(double radius) {
-    return std::max(1.0, radius * 1e-5);
+    return std::max(kChordDeviation, radius * kChordRelativeDeviation);
 }
 
 BPoly ToBoost(const lPOLY& poly) {
     BPoly out;
     auto& ring = out.outer();
-    std::int32_t index = 0;
-    do {
-        const lPOLY_EDGE e = poly.GetEdgeUnnormalized(index);
-        const lPOINT s = e.StartPoint();
-        ring.emplace_back(s.x, s.y);
-        if (e.IsArc()) {
-            const double r = std::hypot(static_cast<double>(s.x) - e.centre.x,
-                                        static_cast<double>(s.y) - e.centre.y);
-            const double sweep = e.Sweep();
-            const double step = 2.0 * std::acos(std::max(0.0, 1.0 - Sagitta(r) / std::max(r, 1.0)));
-            const int n = std::max(1, static_cast<int>(std::ceil(sweep / std::max(step, 1e-6))));
-            const double a0 = std::atan2(s.y - e.centre.y, s.x - e.centre.x);
-            const double dir = (e.flags & EF_CCW) != 0 ? 1.0 : -1.0;
-            for (int k = 1; k < n; ++k) {
-                const double a = a0 + dir * sweep * k / n;
-                ring.emplace_back(e.centre.x + r * std::cos(a), e.centre.y + r * std::sin(a));
-            }
-        }
-        index = poly.NextVertex(index);
-    } while (index != 0);
+    for (const DPOINT p : ChordPoints(poly, kChordDeviation, kChordRelativeDeviation)) {
+        ring.emplace_back(p.x, p.y);
+    }
     ring.push_back(ring.front());
     return out;
 }
@@ -218,15 +205,14 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
         const double slack =
             1e-6 * (areaA + areaB) + 12.0 * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
 
-        lPOLYGROUP* inter = nullptr;
-        IntersectGroups(inter, a, b);
-        const double areaI = PolyGroupListArea(inter);
-        ExpectWellFormed(inter, what + " intersection");
+        const GroupListPtr inter = IntersectGroups(a, b);
+        const double areaI = PolyGroupListArea(inter.get());
+        ExpectWellFormed(inter.get(), what + " intersection");
         // Within the sliver allowance: a hole up to 12 wide may have been dropped.
         const auto holds = [](const lPOLYGROUP& g, lPOINT p) {
             return g.ContainsPoint(p.x, p.y) || g.DistanceToBoundary(p.x, p.y) <= 12U;
         };
-        for (const lPOLYGROUP* g = inter; g != nullptr; g = g->next) {
+        for (const lPOLYGROUP* g = inter.get(); g != nullptr; g = g->next) {
             GROUP_EDGE_TREES piece(*g);
             const lPOINT p = piece.InteriorPoint();
             EXPECT_TRUE(holds(a, p) && holds(b, p)) << what << " point " << p.x << "," << p.y;
@@ -259,7 +245,6 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
         const double chordSlack = slack + 2.0 * Sagitta(maker.unit * 8.0) *
                                               (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
         EXPECT_NEAR(areaI, bg::area(bi), chordSlack) << what;
-        FreePolyGroupList(inter);
     }
 }
 

@@ -33,10 +33,8 @@ double ListArea(const lPOLYGROUP* head) {
 TEST(PolyBoolean, SmokeOverlappingSquares) {
     lPOLYGROUP a = Group(Rect(0, 0, 1000, 1000));
     const lPOLYGROUP b = Group(Rect(500, 500, 1500, 1500));
-    lPOLYGROUP* out = nullptr;
-    IntersectGroups(out, a, b);
-    EXPECT_NEAR(ListArea(out), 250000.0, 1.0);
-    FreePolyGroupList(out);
+    const GroupListPtr out = IntersectGroups(a, b);
+    EXPECT_NEAR(ListArea(out.get()), 250000.0, 1.0);
     ASSERT_TRUE(UnionTwoGroups(a, b));
     EXPECT_NEAR(PolyGroupArea(&a), 1750000.0, 1.0);
     EXPECT_EQ(a.polys->count, 8);
@@ -49,10 +47,8 @@ TEST(PolyBoolean, CircleTouchingBothSidesOfAHoleIsNotSwallowed) {
     const lPOLYGROUP b(lPOLY(3000, 3000, 2000));
     EXPECT_FALSE(UnionTwoGroups(a, b));
     EXPECT_NEAR(PolyGroupArea(&a), 64e6 - 12e6, 1.0);
-    lPOLYGROUP* out = nullptr;
-    IntersectGroups(out, a, b);
-    EXPECT_NEAR(ListArea(out), 0.0, 1.0);
-    FreePolyGroupList(out);
+    const GroupListPtr out = IntersectGroups(a, b);
+    EXPECT_NEAR(ListArea(out.get()), 0.0, 1.0);
 }
 
 } // namespace

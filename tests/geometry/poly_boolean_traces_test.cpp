@@ -223,10 +223,8 @@ TEST(PolyBooleanTraces, CopperPairsAgreeWithTheReference) {
         const double slack =
             1e-6 * c.unionArea + 2.0 * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
 
-        lPOLYGROUP* inter = nullptr;
-        IntersectGroups(inter, a, b);
-        EXPECT_NEAR(PolyGroupListArea(inter), c.intersection, slack) << c.name;
-        FreePolyGroupList(inter);
+        const GroupListPtr inter = IntersectGroups(a, b);
+        EXPECT_NEAR(PolyGroupListArea(inter.get()), c.intersection, slack) << c.name;
 
         lPOLYGROUP u(a);
         EXPECT_TRUE(UnionTwoGroups(u, b)) << c.name;

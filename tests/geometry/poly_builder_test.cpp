@@ -245,12 +245,11 @@ TEST(PolyTransforms, QuarterTurnsRotationMirrorAndScale) {
 }
 
 TEST(PolyGroupTransforms, RotateListPruneAndIdentity) {
-    lPOLYGROUP* list = NewPolyGroup(new lPOLY(lRECT{-50, -20, 50, 20}));
+    const GroupListPtr list(NewPolyGroup(new lPOLY(lRECT{-50, -20, 50, 20})));
     list->next = NewPolyGroup(new lPOLY(0, 0, 200));
-    RotatePolyGroupList(list, 45.0, true);
+    RotatePolyGroupList(list.get(), 45.0, true);
     EXPECT_NEAR(list->polys->box.maxx, 50, 1);
     EXPECT_NEAR(list->next->polys->box.maxx, 141, 1);
-    FreePolyGroupList(list);
 
     lPOLYGROUP group(lPOLY(lRECT{0, 0, 100, 100}));
     const lPOLYGROUP copy(group);
@@ -338,8 +337,7 @@ TEST(PolyMeasures, AreasCentroidAndLargestGroup) {
     holed.AddHole(NewWordPoly({4, 4, 6, 4, 6, 6, 4, 6}));
     EXPECT_DOUBLE_EQ(PolyGroupArea(&holed), 96.0);
 
-    lPOLYGROUP* flat = NewPolyGroup(NewWordPoly({0, 0, 10, 0}));
-    flat->next = NewPolyGroup(NewWordPoly({0, 0, 0, 10}));
+    GroupListPtr flat = ListOf(WordGroup({0, 0, 10, 0}), WordGroup({0, 0, 0, 10}));
     KeepLargestPolyGroup(flat);
     EXPECT_EQ(flat, nullptr);
 }

@@ -14,17 +14,16 @@ lPOLY* Square(std::int32_t x0, std::int32_t y0, std::int32_t s) {
     return NewWordPoly({x0, y0, x0 + s, y0, x0 + s, y0 + s, x0, y0 + s});
 }
 
-lPOLYGROUP* SquareGroup(std::int32_t x0, std::int32_t y0, std::int32_t s) {
-    return NewPolyGroup(Square(x0, y0, s));
+GroupListPtr SquareGroup(std::int32_t x0, std::int32_t y0, std::int32_t s) {
+    return GroupListPtr(NewPolyGroup(Square(x0, y0, s)));
 }
 
 TEST(PolyGroup, ConstructionCopiesOutlineOnlyAndHolesFollowIt) {
-    lPOLY* outline = Square(0, 0, 100);
+    const PolyChainPtr outline(Square(0, 0, 100));
     outline->next = Square(10, 10, 5);
     const lPOLYGROUP single(*outline);
     EXPECT_EQ(single.tag, -64);
     EXPECT_EQ(single.polys->next, nullptr);
-    FreePolyChain(outline);
 
     lPOLYGROUP empty;
     empty.AddHole(Square(0, 0, 10));
@@ -41,10 +40,9 @@ TEST(PolyGroup, ConstructionCopiesOutlineOnlyAndHolesFollowIt) {
     EXPECT_EQ(PolyGroupMemorySize(&empty), 12 + 3 * (44 + 4 * 8));
     EXPECT_EQ(PolyGroupMemorySize(nullptr), 12);
 
-    lPOLY* hole = copy.PopHole();
+    const PolyChainPtr hole(copy.PopHole());
     ASSERT_NE(hole, nullptr);
     EXPECT_EQ(hole->next, nullptr);
-    delete hole;
     copy.FreeHoles();
     EXPECT_EQ(copy.polys->next, nullptr);
     EXPECT_EQ(copy.PopHole(), nullptr);
@@ -63,55 +61,53 @@ TEST(PolyGroup, DegeneracyAndPruning) {
     ASSERT_NE(withFlatHole.polys->next, nullptr);
     EXPECT_EQ(withFlatHole.polys->next->next, nullptr);
 
-    lPOLYGROUP* flat = NewPolyGroup(NewWordPoly({0, 0, 10, 0}));
+    const GroupListPtr flat = WordGroup({0, 0, 10, 0});
     flat->AddHole(Square(1, 1, 1));
     PrunePolyGroup(*flat);
     EXPECT_EQ(flat->polys, nullptr);
-    EXPECT_TRUE(IsPolyGroupDegenerate(flat));
-    delete flat;
+    EXPECT_TRUE(IsPolyGroupDegenerate(flat.get()));
 }
 
 TEST(PolyGroupList, CopyCountBoxAndRemoval) {
-    lPOLYGROUP* list = nullptr;
-    ListPushFront(list, SquareGroup(0, 0, 10));
-    ListPushFront(list, NewPolyGroup(NewWordPoly({0, 0, 5, 5})));
-    ListPushFront(list, SquareGroup(100, 100, 10));
+    GroupListPtr list =
+        ListOf(SquareGroup(100, 100, 10), WordGroup({0, 0, 5, 5}), SquareGroup(0, 0, 10));
     list->AddHole(Square(102, 102, 2));
 
-    EXPECT_EQ(CountPolyGroups(list), 3);
-    EXPECT_EQ(CountPolygonsInList(list), 4);
-    EXPECT_EQ(PolyGroupListBBox(list), (lRECT{0, 0, 110, 110}));
-    EXPECT_EQ(PolyGroupListExtent(list).count, 3);
+    EXPECT_EQ(CountPolyGroups(list.get()), 3);
+    EXPECT_EQ(CountPolygonsInList(list.get()), 4);
+    EXPECT_EQ(PolyGroupListBBox(list.get()), (lRECT{0, 0, 110, 110}));
+    EXPECT_EQ(PolyGroupListExtent(list.get()).count, 3);
 
-    lPOLYGROUP* copy = CopyPolyGroupList(list);
+    GroupListPtr copy = CopyPolyGroupList(list.get());
     RemoveDegenerateGroups(copy);
-    EXPECT_EQ(CountPolyGroups(copy), 2);
+    EXPECT_EQ(CountPolyGroups(copy.get()), 2);
     EXPECT_EQ(copy->polys->box.minx, 100);
 
-    TranslatePolyGroupList(copy, {5, -5});
-    EXPECT_EQ(PolyGroupListBBox(copy), (lRECT{5, -5, 115, 105}));
-    CentrePolyGroupListOnOrigin(copy);
-    EXPECT_EQ(PolyGroupListBBox(copy), (lRECT{-55, -55, 55, 55}));
+    TranslatePolyGroupList(copy.get(), {5, -5});
+    EXPECT_EQ(PolyGroupListBBox(copy.get()), (lRECT{5, -5, 115, 105}));
+    CentrePolyGroupListOnOrigin(copy.get());
+    EXPECT_EQ(PolyGroupListBBox(copy.get()), (lRECT{-55, -55, 55, 55}));
 
     RemovePolyGroupsIfWith(
         copy, [](const lPOLYGROUP* g, std::intptr_t minx) { return g->polys->box.minx > minx; }, 0);
-    EXPECT_EQ(CountPolyGroups(copy), 1);
+    EXPECT_EQ(CountPolyGroups(copy.get()), 1);
 
     ReplacePolyGroupList(list, copy);
     EXPECT_EQ(copy, nullptr);
-    EXPECT_EQ(CountPolyGroups(list), 1);
-    FreePolyGroupList(list);
-    EXPECT_EQ(list, nullptr);
-    FreePolyGroupList(list); // a null head is an empty list
+    EXPECT_EQ(CountPolyGroups(list.get()), 1);
+    // The handles' deleter: it empties the head it is given.
+    lPOLYGROUP* head = list.release();
+    FreePolyGroupList(head);
+    EXPECT_EQ(head, nullptr);
+    FreePolyGroupList(head); // a null head is an empty list
     EXPECT_TRUE(IsPolyGroupListEmpty(nullptr));
     EXPECT_TRUE(AllPolyGroupsSatisfy(nullptr, IsPolyGroupDegenerate));
 }
 
 TEST(PolyGroupList, EmptyPredicateThrows) {
-    lPOLYGROUP* list = SquareGroup(0, 0, 10);
+    GroupListPtr list = SquareGroup(0, 0, 10);
     EXPECT_THROW(RemovePolyGroupsIf(list, std::function<bool(const lPOLYGROUP*)>{}),
                  std::bad_function_call);
-    FreePolyGroupList(list);
 }
 
 TEST(PolyGroupList, PointerListsAndLoosePolygons) {
@@ -123,10 +119,10 @@ TEST(PolyGroupList, PointerListsAndLoosePolygons) {
     loose.AddTail(p1);
     loose.AddTail(p2);
     loose.AddTail(p3);
-    lPOLYGROUP* list = SquareGroup(9, 9, 1);
+    GroupListPtr list = SquareGroup(9, 9, 1);
     AssignPolyGroupListFromPolyList(list, loose);
     EXPECT_EQ(loose.count, 0);
-    ASSERT_EQ(CountPolyGroups(list), 3);
+    ASSERT_EQ(CountPolyGroups(list.get()), 3);
     EXPECT_EQ(list->polys, p3);
     EXPECT_EQ(list->next->next->polys, p1);
     EXPECT_EQ(p1->next, nullptr);
@@ -138,10 +134,9 @@ TEST(PolyGroupList, PointerListsAndLoosePolygons) {
     FreePolyGroupPointerList(owned);
     EXPECT_EQ(owned.count, 0);
 
-    lPOLYGROUP* records = SquareGroup(0, 0, 1);
-    lPOLY* kept = records->polys;
+    lPOLYGROUP* records = SquareGroup(0, 0, 1).release();
+    const PolyChainPtr kept(records->polys);
     FreeGroupRecords(records);
-    delete kept;
 }
 
 TEST(PolyGroupList, SortPointListRelinksNodes) {

@@ -8,8 +8,8 @@ namespace kv {
 
 namespace {
 
-lPOLYGROUP* NewSquareGroup(std::int32_t side) {
-    return NewPolyGroup(NewWordPoly({0, 0, side, 0, side, side, 0, side}));
+GroupListPtr SquareGroup(std::int32_t side) {
+    return WordGroup({0, 0, side, 0, side, side, 0, side});
 }
 
 TEST(PolyMeasures, EdgeLengthsAndLengthAlong) {
@@ -44,38 +44,28 @@ TEST(PolyMeasures, EdgeLengthsAndLengthAlong) {
 }
 
 TEST(PolyMeasures, GroupSelectionsKeepTheFirstOfEqualAreas) {
-    lPOLYGROUP* list = NewSquareGroup(10);
-    list->next = NewSquareGroup(2);
-    list->next->next = NewSquareGroup(2);
+    GroupListPtr list = ListOf(SquareGroup(10), SquareGroup(2), SquareGroup(2));
     const lPOLYGROUP* firstSmall = list->next;
     KeepSmallestPolyGroup(list);
-    ASSERT_EQ(list, firstSmall);
+    ASSERT_EQ(list.get(), firstSmall);
     EXPECT_EQ(list->next, nullptr);
-    FreePolyGroupList(list);
 
-    list = NewSquareGroup(2);
-    list->next = NewSquareGroup(10);
-    list->next->next = NewSquareGroup(2);
-    lPOLYGROUP* largest = DetachLargestPolyGroup(list);
+    list = ListOf(SquareGroup(2), SquareGroup(10), SquareGroup(2));
+    const GroupListPtr largest = DetachLargestPolyGroup(list);
     ASSERT_NE(largest, nullptr);
-    EXPECT_DOUBLE_EQ(PolyGroupArea(largest), 100.0);
+    EXPECT_DOUBLE_EQ(PolyGroupArea(largest.get()), 100.0);
     EXPECT_EQ(largest->next, nullptr);
-    EXPECT_EQ(CountPolyGroups(list), 2);
-    delete largest;
-    FreePolyGroupList(list);
+    EXPECT_EQ(CountPolyGroups(list.get()), 2);
 
-    lPOLYGROUP* flat = NewPolyGroup(NewWordPoly({0, 0, 10, 0}));
-    flat->next = NewPolyGroup(NewWordPoly({0, 0, 0, 10}));
+    GroupListPtr flat = ListOf(WordGroup({0, 0, 10, 0}), WordGroup({0, 0, 0, 10}));
     EXPECT_EQ(DetachLargestPolyGroup(flat), nullptr);
-    EXPECT_EQ(CountPolyGroups(flat), 2);
+    EXPECT_EQ(CountPolyGroups(flat.get()), 2);
     // A lone group is taken whatever its area.
-    lPOLYGROUP* lone = std::exchange(flat->next, nullptr);
-    lPOLYGROUP* loneList = lone;
-    EXPECT_EQ(DetachLargestPolyGroup(loneList), lone);
+    GroupListPtr loneList(std::exchange(flat->next, nullptr));
+    const lPOLYGROUP* lone = loneList.get();
+    EXPECT_EQ(DetachLargestPolyGroup(loneList).get(), lone);
     EXPECT_EQ(loneList, nullptr);
-    delete lone;
-    FreePolyGroupList(flat);
-    lPOLYGROUP* empty = nullptr;
+    GroupListPtr empty;
     EXPECT_EQ(DetachLargestPolyGroup(empty), nullptr);
 }
 
@@ -124,14 +114,11 @@ TEST(PolyGroupCleanup, NormalizeAndCleanPruneWhatDegenerates) {
     EXPECT_EQ(big.polys->next->box, (lRECT{500, 500, 600, 600}));
     EXPECT_EQ(big.polys->next->next, nullptr);
 
-    lPOLYGROUP* list = NewSquareGroup(10);
-    list->next = NewSquareGroup(1000);
-    list->next->next = NewSquareGroup(5);
+    GroupListPtr list = ListOf(SquareGroup(10), SquareGroup(1000), SquareGroup(5));
     EXPECT_TRUE(CleanPolyGroupList(list));
-    ASSERT_EQ(CountPolyGroups(list), 1);
+    ASSERT_EQ(CountPolyGroups(list.get()), 1);
     EXPECT_EQ(list->polys->box.maxx, 1000);
-    FreePolyGroupList(list);
-    lPOLYGROUP* none = nullptr;
+    GroupListPtr none;
     EXPECT_FALSE(CleanPolyGroupList(none));
 }
 

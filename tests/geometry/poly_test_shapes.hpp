@@ -1,9 +1,12 @@
 #pragma once
 
+#include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_lists.hpp"
 #include "geometry/records/poly_record.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -15,6 +18,22 @@ inline lPOLY* NewWordPoly(std::vector<std::int32_t> words, std::uint32_t flags =
     poly->RecomputeBBox();
     poly->flags |= flags;
     return poly;
+}
+
+// A list of one group whose outline has the raw vertex words.
+inline GroupListPtr WordGroup(std::vector<std::int32_t> words) {
+    return GroupListPtr(NewPolyGroup(NewWordPoly(std::move(words))));
+}
+
+// The lists linked in the order given.
+inline GroupListPtr ListOf(GroupListPtr list) {
+    return list;
+}
+template <typename... LISTS>
+GroupListPtr ListOf(GroupListPtr first, GroupListPtr second, LISTS... rest) {
+    GroupListPtr list = ListOf(std::move(second), std::move(rest)...);
+    LinkChainInFront(list, std::move(first));
+    return list;
 }
 
 inline lPOLY WordPoly(std::vector<std::int32_t> words, std::uint32_t flags = 0) {

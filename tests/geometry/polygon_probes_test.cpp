@@ -123,24 +123,20 @@ TEST(PolygonProbes, FitCircle) {
 }
 
 TEST(PolygonProbes, GroupTrees) {
-    lPOLYGROUP* head = nullptr;
+    GroupListPtr head;
     for (const std::int32_t x : {0, 50, 100}) {
-        auto* g = new lPOLYGROUP(WordPoly({x, 0, x + 10, 0, x + 10, 10, x, 10}));
-        g->next = head;
-        head = g;
+        LinkChainInFront(head, WordGroup({x, 0, x + 10, 0, x + 10, 10, x, 10}));
     }
     pkPOLY_D_QT tree;
-    GroupTreeFromListHead(tree, head);
+    GroupTreeFromListHead(tree, head.get());
     EXPECT_NE(tree.FindContaining(55, 5), nullptr);
     const lPOLY probe = WordPoly({50, 0, 60, 0, 60, 10, 50, 12});
     const pkPOLY_PG p(const_cast<lPOLY*>(&probe));
     EXPECT_NE(FindCoincidingEntry(tree, p, 0), nullptr);
-    lPOLYGROUP* out = nullptr;
+    GroupListPtr out;
     GroupTreeToList(tree, out);
-    EXPECT_EQ(CountPolyGroups(out), 3);
+    EXPECT_EQ(CountPolyGroups(out.get()), 3);
     FreeGroupTree(tree);
-    FreePolyGroupList(out);
-    FreePolyGroupList(head);
 }
 
 } // namespace

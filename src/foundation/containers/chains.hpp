@@ -35,15 +35,20 @@ void PrependChain(T** first, T* chain) {
     *first = chain;
 }
 
-// A copy of every record, each made by its copy constructor, linked in the
-// same order.
-template <typename T>
-T* CopyChain(const T* first) {
-    T* head = nullptr;
-    T** link = &head;
-    for (const T* record = first; record != nullptr; record = record->next) {
-        *link = new T(*record);
-        link = &(*link)->next;
+// A copy of every record, in order, held by OWNER (a unique_ptr whose deleter
+// frees the whole chain), so that what is made so far is freed when a copy throws.
+template <typename OWNER, typename T>
+OWNER CopyChain(const T* chain) {
+    OWNER head;
+    T* last = nullptr;
+    for (; chain != nullptr; chain = chain->next) {
+        T* copy = new T(*chain);
+        if (last == nullptr) {
+            head.reset(copy);
+        } else {
+            last->next = copy;
+        }
+        last = copy;
     }
     return head;
 }

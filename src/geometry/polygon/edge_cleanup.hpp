@@ -13,6 +13,9 @@ namespace kv {
 bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t);
 bool CleanPolyGroupEdges(lPOLYGROUP& group, std::uint32_t mode, std::uint32_t t);
 bool CleanPolyGroupListEdges(lPOLYGROUP*& head, std::uint32_t mode, std::uint32_t t);
+inline bool CleanPolyGroupListEdges(GroupListPtr& head, std::uint32_t mode, std::uint32_t t) {
+    return CleanPolyGroupListEdges(LENT_HEAD(head), mode, t);
+}
 // `repeated` holds the vertex points that occur more than once, sorted; may be null.
 bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, std::uint32_t mode,
                     std::uint32_t t);

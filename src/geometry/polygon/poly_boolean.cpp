@@ -241,29 +241,35 @@ int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREE
     return 3;
 }
 
-void BooleanIntersectGroups(GROUP_EDGE_TREES& a, lPOLYGROUP*& out, GROUP_EDGE_TREES& b) {
-    out = nullptr;
+GroupListPtr BooleanIntersectGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
     if (!HasGroup(a) || !HasGroup(b)) {
-        return;
+        return nullptr;
     }
     const ENGINE_CONTEXT_SCOPE context;
     if (Coincide(a, b)) {
-        out = new lPOLYGROUP(*a.group);
-        out->next = nullptr;
-        return;
+        return GroupListPtr(new lPOLYGROUP(*a.group));
     }
     POLY_BOOLEAN engine(&a, &b, BOOLEAN_OP::Intersection);
     RunEngine(engine);
-    out = AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(a, b)).release();
+    return AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(a, b));
+}
+
+void BooleanIntersectGroups(GROUP_EDGE_TREES& a, lPOLYGROUP*& out, GROUP_EDGE_TREES& b) {
+    // Empty, not stale, when the engine throws.
+    out = nullptr;
+    out = BooleanIntersectGroups(a, b).release();
+}
+
+GroupListPtr IntersectGroups(const lPOLYGROUP& a, const lPOLYGROUP& b) {
+    GROUP_EDGE_TREES ta(a);
+    GROUP_EDGE_TREES tb(b);
+    return BooleanIntersectGroups(ta, tb);
 }
 
 void IntersectGroups(lPOLYGROUP*& out, const lPOLYGROUP& a, const lPOLYGROUP& b) {
-    GROUP_EDGE_TREES ta(a);
-    GROUP_EDGE_TREES tb(b);
-    lPOLYGROUP* result = nullptr;
-    BooleanIntersectGroups(ta, result, tb);
+    GroupListPtr result = IntersectGroups(a, b);
     FreePolyGroupList(out);
-    out = result;
+    out = result.release();
 }
 
 } // namespace kv

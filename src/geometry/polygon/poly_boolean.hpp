@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/records/poly_group.hpp"
 #include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
@@ -43,9 +44,13 @@ using SUBTRACT_STACK = std::vector<std::unique_ptr<GROUP_EDGE_TREES>>;
 int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREES>& a,
                           GROUP_EDGE_TREES& b);
 
-// A and B: out receives the list (possibly empty); a copy of A when they coincide.
+// A and B as a list, possibly empty; a copy of A when they coincide.
+GroupListPtr BooleanIntersectGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b);
+// The same, out receiving the list.
 void BooleanIntersectGroups(GROUP_EDGE_TREES& a, lPOLYGROUP*& out, GROUP_EDGE_TREES& b);
-// The same on copies of two groups; out's earlier list is freed.
+// The same on copies of two groups.
+GroupListPtr IntersectGroups(const lPOLYGROUP& a, const lPOLYGROUP& b);
+// The same, out's earlier list freed.
 void IntersectGroups(lPOLYGROUP*& out, const lPOLYGROUP& a, const lPOLYGROUP& b);
 
 } // namespace kv

@@ -65,6 +65,9 @@ void GroupTreeFromRecords(pkPOLY_D_QT& tree, const std::vector<pkPOLY_D*>& recor
 void GroupTreeInsert(pkPOLY_D_QT& tree, pkPOLY_D* record);
 // Frees the list's groups, then moves every entry's group onto it.
 void GroupTreeToList(pkPOLY_D_QT& tree, lPOLYGROUP*& head);
+inline void GroupTreeToList(pkPOLY_D_QT& tree, GroupListPtr& head) {
+    GroupTreeToList(tree, LENT_HEAD(head));
+}
 void FreeGroupTree(pkPOLY_D_QT& tree);
 
 } // namespace kv

@@ -1,24 +1,11 @@
 #pragma once
 
 #include "geometry/polygon/boolean_engine.hpp"
+#include "geometry/records/poly_group.hpp"
 
-#include <memory>
 #include <vector>
 
 namespace kv {
-
-struct POLY_CHAIN_DELETER {
-    void operator()(lPOLY* chain) const { FreePolyChain(chain); }
-};
-struct GROUP_LIST_DELETER {
-    void operator()(lPOLYGROUP* head) const {
-        lPOLYGROUP* h = head;
-        FreePolyGroupList(h);
-    }
-};
-// Owning handles of a polygon chain and of a list of groups.
-using PolyChainPtr = std::unique_ptr<lPOLY, POLY_CHAIN_DELETER>;
-using GroupListPtr = std::unique_ptr<lPOLYGROUP, GROUP_LIST_DELETER>;
 
 // Every traced contour as a polygon: traced ones cleaned and marked
 // PF_TRACED, an untouched operand polygon copied as it stands.

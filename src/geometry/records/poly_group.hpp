@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <utility>
 
 namespace kv {
 
@@ -65,23 +67,76 @@ void TranslatePolyChain(lPOLYGROUP* group, lPOINT d);
 void TranslatePolyChainBack(lPOLYGROUP* group, lPOINT d);
 lPOINT InteriorPointOfPolyGroup(const lPOLYGROUP& group);
 
+// Chains of polygons and lists of groups, given by their head pointer; null
+// is the empty one.
 void FreePolyChain(lPOLY* chain);
-lPOLY* CopyPolyChain(const lPOLY* chain);
+void FreePolyGroupList(lPOLYGROUP*& head);
+
+struct POLY_CHAIN_DELETER {
+    void operator()(lPOLY* chain) const { FreePolyChain(chain); }
+};
+struct GROUP_LIST_DELETER {
+    void operator()(lPOLYGROUP* head) const { FreePolyGroupList(head); }
+};
+// Owning handles of a polygon chain and of a list of groups.
+using PolyChainPtr = std::unique_ptr<lPOLY, POLY_CHAIN_DELETER>;
+using GroupListPtr = std::unique_ptr<lPOLYGROUP, GROUP_LIST_DELETER>;
+
+// Lends a handle's list to a function that works on a raw head, and gives
+// the handle whatever head that function leaves, also when it throws:
+// `RemoveDegenerateGroups(LENT_HEAD(list))`.
+class LENT_HEAD {
+public:
+    explicit LENT_HEAD(GroupListPtr& owner) : owner_(owner), head_(owner.release()) {}
+    LENT_HEAD(const LENT_HEAD&) = delete;
+    LENT_HEAD& operator=(const LENT_HEAD&) = delete;
+    ~LENT_HEAD() { owner_.reset(head_); }
+    operator lPOLYGROUP*&() { return head_; }
+
+private:
+    GroupListPtr& owner_;
+    lPOLYGROUP* head_;
+};
+
+PolyChainPtr CopyPolyChain(const lPOLY* chain);
 std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box);
 
-// Lists of groups, given by their head pointer; null is the empty list.
-void FreePolyGroupList(lPOLYGROUP*& head);
-lPOLYGROUP* CopyPolyGroupList(const lPOLYGROUP* head);
+GroupListPtr CopyPolyGroupList(const lPOLYGROUP* head);
 // Deletes the records only; their polygons are left to whoever holds them.
 void FreeGroupRecords(lPOLYGROUP* head);
 void AssignPolyGroupListFromPoly(lPOLYGROUP*& head, const lPOLY& poly);
+inline void AssignPolyGroupListFromPoly(GroupListPtr& head, const lPOLY& poly) {
+    AssignPolyGroupListFromPoly(LENT_HEAD(head), poly);
+}
 void AssignPolyGroupListFromGroup(lPOLYGROUP*& head, const lPOLYGROUP& group);
+inline void AssignPolyGroupListFromGroup(GroupListPtr& head, const lPOLYGROUP& group) {
+    AssignPolyGroupListFromGroup(LENT_HEAD(head), group);
+}
 void AssignPolyGroupList(lPOLYGROUP*& head, const lPOLYGROUP* other);
+inline void AssignPolyGroupList(GroupListPtr& head, const lPOLYGROUP* other) {
+    AssignPolyGroupList(LENT_HEAD(head), other);
+}
 void PrependPolyGroupListCopy(lPOLYGROUP*& head, const lPOLYGROUP* other);
+inline void PrependPolyGroupListCopy(GroupListPtr& head, const lPOLYGROUP* other) {
+    PrependPolyGroupListCopy(LENT_HEAD(head), other);
+}
 void ReplacePolyGroupList(lPOLYGROUP*& head, lPOLYGROUP*& other);
+inline void ReplacePolyGroupList(GroupListPtr& head, GroupListPtr& other) {
+    head = std::move(other);
+}
 void PrependPolyGroupsFromPointerList(lPOLYGROUP*& head, const CListE<lPOLYGROUP*>& pointers);
+inline void PrependPolyGroupsFromPointerList(GroupListPtr& head,
+                                             const CListE<lPOLYGROUP*>& pointers) {
+    PrependPolyGroupsFromPointerList(LENT_HEAD(head), pointers);
+}
 void AssignPolyGroupListFromPolyList(lPOLYGROUP*& head, CListE<lPOLY*>& polys);
+inline void AssignPolyGroupListFromPolyList(GroupListPtr& head, CListE<lPOLY*>& polys) {
+    AssignPolyGroupListFromPolyList(LENT_HEAD(head), polys);
+}
 void PrependPolyGroupsFromPolyList(lPOLYGROUP*& head, CListE<lPOLY*>& polys);
+inline void PrependPolyGroupsFromPolyList(GroupListPtr& head, CListE<lPOLY*>& polys) {
+    PrependPolyGroupsFromPolyList(LENT_HEAD(head), polys);
+}
 void TranslatePolyGroupList(lPOLYGROUP* head, lPOINT d);
 void TranslatePolyGroupListBack(lPOLYGROUP* head, lPOINT d);
 
@@ -103,11 +158,26 @@ lPOINT PolyGroupListReferencePoint(const lPOLYGROUP* head);
 bool PolyGroupListsOverlap(const lPOLYGROUP* a, const lPOLYGROUP* b);
 bool AllPolyGroupsSatisfy(const lPOLYGROUP* head, bool (*predicate)(const lPOLYGROUP*));
 void RemoveDegenerateGroups(lPOLYGROUP*& head);
+inline void RemoveDegenerateGroups(GroupListPtr& head) {
+    RemoveDegenerateGroups(LENT_HEAD(head));
+}
 // Cleans every group, then drops the degenerate ones.
 bool CleanPolyGroupList(lPOLYGROUP*& head);
+inline bool CleanPolyGroupList(GroupListPtr& head) {
+    return CleanPolyGroupList(LENT_HEAD(head));
+}
 void RemovePolyGroupsIf(lPOLYGROUP*& head, std::function<bool(const lPOLYGROUP*)> predicate);
+inline void RemovePolyGroupsIf(GroupListPtr& head,
+                               std::function<bool(const lPOLYGROUP*)> predicate) {
+    RemovePolyGroupsIf(LENT_HEAD(head), std::move(predicate));
+}
 void RemovePolyGroupsIfWith(lPOLYGROUP*& head, bool (*predicate)(const lPOLYGROUP*, std::intptr_t),
                             std::intptr_t context);
+inline void RemovePolyGroupsIfWith(GroupListPtr& head,
+                                   bool (*predicate)(const lPOLYGROUP*, std::intptr_t),
+                                   std::intptr_t context) {
+    RemovePolyGroupsIfWith(LENT_HEAD(head), predicate, context);
+}
 void RemoveHolesIfInList(lPOLYGROUP* head, const std::function<bool(const lPOLY*)>& predicate);
 void CentrePolyGroupListOnOrigin(lPOLYGROUP* head);
 
@@ -115,6 +185,9 @@ CListE<lPOLYGROUP*>* MakePolyGroupPointerList(lPOLYGROUP* head);
 void AppendPolyGroupPointers(CListE<lPOLYGROUP*>& pointers, lPOLYGROUP* head);
 // The pointer list then owns the groups.
 void MovePolyGroupsToPointerList(CListE<lPOLYGROUP*>& pointers, lPOLYGROUP*& head);
+inline void MovePolyGroupsToPointerList(CListE<lPOLYGROUP*>& pointers, GroupListPtr& head) {
+    MovePolyGroupsToPointerList(pointers, LENT_HEAD(head));
+}
 void FreePolyGroupPointerList(CListE<lPOLYGROUP*>& pointers);
 std::int32_t CountPolysInPointerList(const CListE<lPOLYGROUP*>& pointers);
 
@@ -153,6 +226,9 @@ void TransformPolyGroup(lPOLYGROUP& group, bool keepArcs);
 void RotatePolyGroupListQuarterTurns(lPOLYGROUP* head, int n);
 void MirrorPolyGroupList(lPOLYGROUP* head, bool negateX);
 void TransformPolyGroupList(lPOLYGROUP*& head, bool keepArcs);
+inline void TransformPolyGroupList(GroupListPtr& head, bool keepArcs) {
+    TransformPolyGroupList(LENT_HEAD(head), keepArcs);
+}
 
 // Outline area less the holes', whatever their stored directions; 0 for a
 // degenerate group, the box area for an open outline.
@@ -160,11 +236,20 @@ double PolyGroupArea(const lPOLYGROUP* group);
 double PolyGroupListArea(const lPOLYGROUP* head);
 // Keeps the first group of largest positive area; none left when no group has area.
 void KeepLargestPolyGroup(lPOLYGROUP*& head);
+inline void KeepLargestPolyGroup(GroupListPtr& head) {
+    KeepLargestPolyGroup(LENT_HEAD(head));
+}
 // Keeps the first group of smallest area.
 void KeepSmallestPolyGroup(lPOLYGROUP*& head);
+inline void KeepSmallestPolyGroup(GroupListPtr& head) {
+    KeepSmallestPolyGroup(LENT_HEAD(head));
+}
 // Unlinks the first group of largest positive area (a lone group whatever its
 // area); null when there is none.
 lPOLYGROUP* DetachLargestPolyGroup(lPOLYGROUP*& head);
+inline GroupListPtr DetachLargestPolyGroup(GroupListPtr& head) {
+    return GroupListPtr(DetachLargestPolyGroup(LENT_HEAD(head)));
+}
 double PolyGroupPerimeter(const lPOLYGROUP* group);
 // The group's area is within 5% of the circle that fits the box of other's
 // outline (of the group's own when other is null).

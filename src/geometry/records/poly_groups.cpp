@@ -19,8 +19,8 @@ void FreePolyChain(lPOLY* chain) {
     }
 }
 
-lPOLY* CopyPolyChain(const lPOLY* chain) {
-    return CopyChain(chain);
+PolyChainPtr CopyPolyChain(const lPOLY* chain) {
+    return CopyChain<PolyChainPtr>(chain);
 }
 
 std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box) {
@@ -36,15 +36,15 @@ std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box) {
 lPOLYGROUP::lPOLYGROUP(const lPOLY& outline) : polys(new lPOLY(outline)) {}
 
 lPOLYGROUP::lPOLYGROUP(const lPOLYGROUP& other)
-    : polys(CopyPolyChain(other.polys)), tag(other.tag) {}
+    : polys(CopyPolyChain(other.polys).release()), tag(other.tag) {}
 
 lPOLYGROUP& lPOLYGROUP::operator=(const lPOLYGROUP& other) {
     if (this != &other) {
-        lPOLY* copy = CopyPolyChain(other.polys);
+        PolyChainPtr copy = CopyPolyChain(other.polys);
         next = nullptr;
         tag = other.tag;
         FreePolyChain(polys);
-        polys = copy;
+        polys = copy.release();
     }
     return *this;
 }
@@ -197,8 +197,8 @@ void FreePolyGroupList(lPOLYGROUP*& head) {
     }
 }
 
-lPOLYGROUP* CopyPolyGroupList(const lPOLYGROUP* head) {
-    return CopyChain(head);
+GroupListPtr CopyPolyGroupList(const lPOLYGROUP* head) {
+    return CopyChain<GroupListPtr>(head);
 }
 
 void FreeGroupRecords(lPOLYGROUP* head) {
@@ -222,13 +222,13 @@ void AssignPolyGroupListFromGroup(lPOLYGROUP*& head, const lPOLYGROUP& group) {
 }
 
 void AssignPolyGroupList(lPOLYGROUP*& head, const lPOLYGROUP* other) {
-    lPOLYGROUP* copy = CopyPolyGroupList(other);
+    GroupListPtr copy = CopyPolyGroupList(other);
     FreePolyGroupList(head);
-    head = copy;
+    head = copy.release();
 }
 
 void PrependPolyGroupListCopy(lPOLYGROUP*& head, const lPOLYGROUP* other) {
-    LinkChainInFront(head, CopyPolyGroupList(other));
+    LinkChainInFront(head, CopyPolyGroupList(other).release());
 }
 
 void ReplacePolyGroupList(lPOLYGROUP*& head, lPOLYGROUP*& other) {

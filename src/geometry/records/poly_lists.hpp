@@ -3,6 +3,7 @@
 #include "geometry/records/poly_record.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace kv {
@@ -39,6 +40,14 @@ T* LinkChainInFront(T*& head, T* chain) {
     last->next = head;
     head = chain;
     return last;
+}
+
+// The same for lists held by owning handles.
+template <typename T, typename DELETER>
+void LinkChainInFront(std::unique_ptr<T, DELETER>& head, std::unique_ptr<T, DELETER> chain) {
+    T* raw = head.release();
+    LinkChainInFront(raw, chain.release());
+    head.reset(raw);
 }
 
 // The number of records linked in front.
