@@ -26,7 +26,7 @@ enum WarningKind : int {
     kAskYesDefaultEachTime = 3,
 };
 
-// The default button of a Yes/No/Cancel warning; any other value is Cancel.
+// The default button of a Yes/No/Cancel warning.
 enum DefaultButton : int {
     kDefaultYes = 1,
     kDefaultNo = 2,
