@@ -18,11 +18,11 @@ public:
         const std::uint32_t d10 = BoardDCodes().GetOrAddDCodeIndex(10);
         const std::uint32_t d11 = BoardDCodes().GetOrAddDCodeIndex(11);
         for (std::int32_t layer = 1; layer <= 8; ++layer) {
-            OpenRegion({0, layer, 1}, kFlash, d10);
+            OpenRegion({kUnselectedBank, layer, 1}, kFlash, d10);
             for (std::int32_t i = 0; i < 62500; ++i) {
                 AddFlashElement({i, layer});
             }
-            OpenRegion({0, layer, 1}, kStraight, d11);
+            OpenRegion({kUnselectedBank, layer, 1}, kStraight, d11);
             for (std::int32_t i = 0; i < 62500; ++i) {
                 AddStraightElement({{i, 0}, {i, 10}});
             }
@@ -39,7 +39,7 @@ void BM_KeepAllWalk(benchmark::State& state) {
     const ElementAction keep = [] { return ACT_KEEP; };
     const KIND_ACTION_TABLE table{keep, keep, keep, keep, keep, keep};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ForEachActiveLayer(false, table, true, 3, false, 0));
+        benchmark::DoNotOptimize(ForEachActiveLayer(table, {.inPlace = true}));
     }
     state.SetItemsProcessed(state.iterations() * 1000000);
 }
@@ -76,7 +76,7 @@ void BM_MoveAllAndUndo(benchmark::State& state) {
     const KIND_ACTION_TABLE table{move, move, move, move, move, move};
     for (auto _ : state) {
         SetUndoStepOpen(true);
-        ForEachActiveLayer(false, table, false, 3, false, 0);
+        ForEachActiveLayer(table);
         CommitNewElements(false, false);
         SetUndoStepOpen(false);
         state.PauseTiming();
@@ -94,7 +94,7 @@ void BM_UndoOfMoveAll(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         SetUndoStepOpen(true);
-        ForEachActiveLayer(false, table, false, 3, false, 0);
+        ForEachActiveLayer(table);
         CommitNewElements(false, false);
         SetUndoStepOpen(false);
         state.ResumeTiming();

@@ -11,7 +11,7 @@ void AddMillionFlashes(benchmark::State& state) {
         state.PauseTiming();
         auto scope = std::make_unique<BoardScope>();
         state.ResumeTiming();
-        OpenRegion({0, 1, 0}, kFlash, 0);
+        OpenRegion({kUnselectedBank, 1, 0}, kFlash, 0);
         for (std::int32_t i = 0; i < 1000000; ++i) {
             AddFlashElement({i, i});
         }
@@ -38,7 +38,7 @@ void AddMillionMixedElements(benchmark::State& state) {
             const std::int32_t layer = 1 + run % 8;
             const std::uint32_t dcode = dcodes[static_cast<std::size_t>(run % 100)];
             const auto kind = static_cast<std::uint8_t>(run % 3);
-            OpenRegion({0, layer, 0}, kind, dcode);
+            OpenRegion({kUnselectedBank, layer, 0}, kind, dcode);
             for (std::int32_t j = i; j < i + 10; ++j) {
                 if (kind == kFlash) {
                     AddFlashElement({j, j});

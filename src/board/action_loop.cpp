@@ -94,7 +94,7 @@ bool GuardedWalk(Walk walk) {
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
     }
-    return LastErrorNumber() == 0;
+    return LastErrorNumber() == kErrNone;
 }
 
 // The walks that handle the program's exceptions themselves.
@@ -174,12 +174,12 @@ Verdict ApplyVerdict(ACT_V verdict, REGION* region, ELEMENT_RECORD**& link, ELEM
         *link = record->next;
         FreeElementRecord(region->kind, record);
         ++board.action.pendingChanges;
-        if (board.sourceBank <= 1) {
+        if (board.sourceBank <= kSelectedBank) {
             board.dataChanged = 1;
         }
         return Verdict::kGoOn;
     case ACT_ABORT:
-        ReportError(-1);
+        ReportError(kErrSilent);
         return Verdict::kEnd;
     default:
         return Verdict::kEnd;
@@ -323,7 +323,7 @@ bool LayerOfSetLoop(const std::function<bool()>& fn, int newLayerMode, int start
             const bool done = fn();
             ok = ok && done;
             if (done && newLayerMode != 0 && ++action.destinationLayer > 255) {
-                AbortOnError(10);
+                AbortOnError(kErrLayerAbove255);
             }
         }
     }
@@ -339,15 +339,15 @@ void AbortJobLongJump(int code) {
     throw LoopGuardAbort{code};
 }
 
-bool ForEachActiveLayer(bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,
-                        std::uint32_t bankMask, bool descend, int dcodeNumber) {
+bool ForEachActiveLayer(const KIND_ACTION_TABLE& table, const ActiveLayerWalk& walk) {
     ACTION_CONTEXT& action = Board().action;
     const std::uint32_t savedIndex = action.dcodeIndex;
-    const LayerModeScope modes(true, dcodeNumber == 0);
-    if (dcodeNumber > 0) {
-        action.dcodeIndex = BoardDCodes().GetDCodeIndex(dcodeNumber);
+    const LayerModeScope modes(true, walk.dcodeNumber == 0);
+    if (walk.dcodeNumber > 0) {
+        action.dcodeIndex = BoardDCodes().GetDCodeIndex(walk.dcodeNumber);
     }
-    const bool result = RunActiveLayerLoop(areaFilter, table, inPlace, bankMask, descend);
+    const bool result =
+        RunActiveLayerLoop(walk.areaFilter, table, walk.inPlace, walk.banks, walk.descend);
     action.dcodeIndex = savedIndex;
     return result;
 }
@@ -355,7 +355,7 @@ bool ForEachActiveLayer(bool areaFilter, const KIND_ACTION_TABLE& table, bool in
 bool ForEachActiveLayerWithAction(bool areaFilter, const KIND_ACTION_TABLE& table,
                                   ActionRegionFilter filter, int dcodeNumber) {
     Board().action.regionFilter.swap(filter);
-    return ForEachActiveLayer(areaFilter, table, false, 3, false, dcodeNumber);
+    return ForEachActiveLayer(table, {.areaFilter = areaFilter, .dcodeNumber = dcodeNumber});
 }
 
 bool ForEachActiveLayerWithActionArg(bool areaFilter, const ElementAction& action,
@@ -385,7 +385,7 @@ bool ForEachLayerOfSet(bool areaFilter, const KIND_ACTION_TABLE& table,
     ResetElementActionState();
     return GuardedWalk([&] {
         for (int layer = 0; layers.Next(layer);) {
-            if (!ProcessLayerForAction(layer, areaFilter, table, false, 3, false)) {
+            if (!ProcessLayerForAction(layer, areaFilter, table, false, kBoardBanks, false)) {
                 break;
             }
         }
@@ -411,10 +411,10 @@ bool ForEachLayerOfSetInBank(bool areaFilter, const KIND_ACTION_TABLE& table,
 
 bool ForEachLayerOfUsedRange(const KIND_ACTION_TABLE& table) {
     SET_OF_SMALL_INTS layers;
-    for (int layer = 1; layer <= Board().banks[1].highestUsedLayer; ++layer) {
+    for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
         layers.Set(layer, true);
     }
-    return ForEachLayerOfSetInBank(false, table, 1, 3, layers);
+    return ForEachLayerOfSetInBank(false, table, kSelectedBank, kNewSelectedBank, layers);
 }
 
 bool ProcessCurrentLayerOfBank(bool areaFilter, const KIND_ACTION_TABLE& table,
@@ -434,12 +434,12 @@ bool ProcessLayerForAction(int layer, bool areaFilter, const KIND_ACTION_TABLE& 
     if (!IsLayerShown(layer) || !CallLayerHook(layer, 0)) {
         return true;
     }
-    for (std::uint32_t bank = 0; bank < 2; ++bank) {
-        if (!IsBankShown(bank) || (bankMask >> bank & 1U) == 0) {
+    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
+        if (!IsBankShown(bank) || (bankMask & BankBit(bank)) == 0) {
             continue;
         }
         board.sourceBank = static_cast<std::uint8_t>(bank);
-        board.insertBank = static_cast<std::uint8_t>(inPlace ? bank : bank + 2);
+        board.insertBank = static_cast<std::uint8_t>(inPlace ? bank : WorkBankOf(bank));
         if (!ProcessLayerEntryForAction(areaFilter, table,
                                         board.banks[bank].entries[static_cast<std::size_t>(layer)],
                                         descend)) {
@@ -511,12 +511,12 @@ bool VisitActiveLayers(bool areaFilter, const KIND_ACTION_TABLE& table, ActionRe
     board.action.regionFilter.swap(filter);
     bool caught = true;
     try {
-        for (std::uint32_t bank = 0; bank < 2; ++bank) {
+        for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             if (!IsBankShown(bank)) {
                 continue;
             }
             board.sourceBank = static_cast<std::uint8_t>(bank);
-            board.insertBank = static_cast<std::uint8_t>(bank + 2);
+            board.insertBank = static_cast<std::uint8_t>(WorkBankOf(bank));
             for (int layer = board.action.firstActiveLayer; layer <= board.action.lastActiveLayer;
                  ++layer) {
                 if (!IsLayerShown(layer) || (layerPredicate && !layerPredicate(layer))) {
@@ -534,7 +534,7 @@ bool VisitActiveLayers(bool areaFilter, const KIND_ACTION_TABLE& table, ActionRe
     } catch (const QXT_EXC_BASE& e) {
         HandleException(e);
     }
-    return !caught && LastErrorNumber() == 0;
+    return !caught && LastErrorNumber() == kErrNone;
 }
 
 bool ForEachLayerOfSetCommitted(const std::function<bool()>& fn, int newLayerMode, int start,
@@ -569,7 +569,7 @@ REGION* FinishRegion(REGION* region) {
 
 void ResetElementActionState() {
     Board().changeCount = 0;
-    SetLastErrorNumber(0);
+    SetLastErrorNumber(kErrNone);
     Board().currentElement = ELEMENT_REC{};
 }
 
@@ -589,7 +589,7 @@ void ResetCurrentRegion() {
 
 int CommitAndReportCount(int mode, bool select, bool report) {
     const int count = CommitNewElementsSwap(select, true, false);
-    if (LastErrorNumber() != 0) {
+    if (LastErrorNumber() != kErrNone) {
         return -1;
     }
     if (report) {

@@ -28,9 +28,22 @@ using LayerPredicate = std::function<bool(int)>;
 // Ends the running walk with the code; the loop reports it and returns false.
 [[noreturn]] void AbortJobLongJump(int code);
 
+// How ForEachActiveLayer walks the active layers.
+struct ActiveLayerWalk {
+    // Leaves out the elements outside the area filter.
+    bool areaFilter = false;
+    // Changed elements stay in their bank instead of going to its work bank.
+    bool inPlace = false;
+    // The board banks walked.
+    std::uint32_t banks = kBoardBanks;
+    // Walks into text blocks.
+    bool descend = false;
+    // Only the elements of this D-code; 0 every D-code.
+    int dcodeNumber = 0;
+};
+
 // Entry points; true when the walk ended without a reported error.
-bool ForEachActiveLayer(bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,
-                        std::uint32_t bankMask, bool descend, int dcodeNumber);
+bool ForEachActiveLayer(const KIND_ACTION_TABLE& table, const ActiveLayerWalk& walk = {});
 bool ForEachActiveLayerWithAction(bool areaFilter, const KIND_ACTION_TABLE& table,
                                   ActionRegionFilter filter, int dcodeNumber);
 bool ForEachActiveLayerWithActionArg(bool areaFilter, const ElementAction& action,

@@ -54,9 +54,9 @@ void FreeOwnedData(DC_SHAPE& shape) {
 void ReportInvalidThermal(const DC_SHAPE& shape, std::int32_t number) {
     const std::string text = DescribeThermal(ThermalParamsFromShape(shape));
     if (number != 0) {
-        ReportError(39, text, number);
+        ReportError(kErrInvalidShapeOfDCode, text, number);
     } else {
-        ReportError(69, text);
+        ReportError(kErrInvalidShape, text);
     }
 }
 
@@ -213,7 +213,7 @@ bool ConvertShapeKind(DC_SHAPE& shape, int kind, bool keepTool) {
             const std::uint32_t tool = FindToolByDiameter(BoardTools(), shape.x);
             if (tool == 0) {
                 SetEmptyShape(shape);
-                ReportError(55);
+                ReportError(kErrTooManyToolCodes);
                 return false;
             }
             shape.y = static_cast<std::int32_t>(tool);

@@ -7,6 +7,7 @@
 #include "board/element_properties.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/nc_tool_table.hpp"
+#include "foundation/element_banks.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <array>
@@ -66,7 +67,7 @@ public:
     BOARD_DATABASE(const BOARD_DATABASE&) = delete;
     BOARD_DATABASE& operator=(const BOARD_DATABASE&) = delete;
 
-    std::array<ELEMENT_BANK, 4> banks;
+    std::array<ELEMENT_BANK, kBankCount> banks;
     std::unique_ptr<DCODE_TABLE> dcodes;
     NC_TOOL_TABLE tools;
     LAYER_TABLE layers;

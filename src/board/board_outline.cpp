@@ -44,7 +44,7 @@ bool IsPaintSublayerFlash(const REGION* region) {
 const REGION* FirstRegionOfLayer(int layer) {
     const REGION* found = nullptr;
     const SET_OF_SMALL_INTS set = LayerSetFromNumbers({layer});
-    for (std::uint32_t bank = 0; bank < 2 && found == nullptr; ++bank) {
+    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank && found == nullptr; ++bank) {
         AnyRegionInBankLayers(bank, set, [&found](REGION* region) {
             if (region->kind == kRegionKind && region->records != nullptr) {
                 found = region;
@@ -80,7 +80,7 @@ bool CollectOutlineSegmentsOfLayer(int layer, OUTLINE_SEGMENTS& segments) {
     const auto collect = [&segments](REGION* region) {
         return CollectOutlineSegments(region, segments);
     };
-    for (std::uint32_t bank = 0; bank < 2; ++bank) {
+    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
         const LAYER_ENTRY& entry =
             Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
         if (!VisitRegionGuarded(entry, false, true, collect)) {

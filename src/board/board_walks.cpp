@@ -78,15 +78,17 @@ bool VisitEveryRecord(REGION* chain, const RecordVisit& fn) {
 
 int TopBoardLayer() {
     const BOARD_DATABASE& board = Board();
-    return std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
+    return std::max(board.banks[kUnselectedBank].highestUsedLayer,
+                    board.banks[kSelectedBank].highestUsedLayer);
 }
 
 } // namespace
 
 int FindFreeLayerRun(int n) {
     const BOARD_DATABASE& board = Board();
-    const int start =
-        std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer) + 1;
+    const int start = std::max(board.banks[kUnselectedBank].highestUsedLayer,
+                               board.banks[kSelectedBank].highestUsedLayer) +
+                      1;
     for (int first = start; first <= 255 - n; ++first) {
         bool free = true;
         for (int layer = first; layer < first + n && free; ++layer) {
@@ -307,7 +309,7 @@ bool AnyRegionInBankLayers(std::uint32_t bank, const SET_OF_SMALL_INTS& set, con
 void ForEachRegionInAllLayers(const RegionFn& fn) {
     const BOARD_DATABASE& board = Board();
     for (int layer = 1; layer <= TopBoardLayer(); ++layer) {
-        for (std::size_t bank = 0; bank < 2; ++bank) {
+        for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             ForEachRegionOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)], fn);
         }
     }
@@ -316,7 +318,7 @@ void ForEachRegionInAllLayers(const RegionFn& fn) {
 void ForEachRegionInLayersFunctor(const SET_OF_SMALL_INTS& set, const RegionFn& fn) {
     const BOARD_DATABASE& board = Board();
     ForEachLayerOf(set, TopBoardLayer(), [&](int layer) {
-        for (std::size_t bank = 0; bank < 2; ++bank) {
+        for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             ForEachRegionOfEntry(board.banks[bank].entries[static_cast<std::size_t>(layer)], fn);
         }
         return true;
@@ -326,7 +328,7 @@ void ForEachRegionInLayersFunctor(const SET_OF_SMALL_INTS& set, const RegionFn& 
 bool ForEachElementInLayers(const SET_OF_SMALL_INTS& set, const RecordVisit& fn) {
     const BOARD_DATABASE& board = Board();
     for (int layer = set.base; set.Next(layer) && layer <= TopBoardLayer();) {
-        for (std::size_t bank = 0; bank < 2; ++bank) {
+        for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             const LAYER_ENTRY& entry = board.banks[bank].entries[static_cast<std::size_t>(layer)];
             if (!ForEachChainOfEntry(
                     entry, [&fn](REGION* chain) { return VisitEveryRecord(chain, fn); })) {
@@ -368,7 +370,8 @@ bool HasComponentInEntry(const LAYER_ENTRY& entry) {
 }
 
 bool IsBankShown(std::uint32_t bank) {
-    const std::uint32_t bit = bank < 2 ? 2 + bank : bank;
+    // A board bank shows with its work bank.
+    const std::uint32_t bit = bank <= kSelectedBank ? WorkBankOf(bank) : bank;
     return (static_cast<std::uint32_t>(Environment().DisplayFlags()) >> bit & 1u) != 0;
 }
 
@@ -430,7 +433,7 @@ bool IsRegionDrawable(const REGION* region) {
 }
 
 bool IsRegionSelected(const REGION* region) {
-    return region != nullptr && GetRegionBank(region) == 1;
+    return region != nullptr && GetRegionBank(region) == kSelectedBank;
 }
 
 bool IsRegionOnActiveLayer(const REGION* region) {

@@ -31,7 +31,7 @@ bool IsValidDCodeNumber(std::int32_t number) {
     if (static_cast<std::uint32_t>(number - 4) <= 99995) {
         return true;
     }
-    ReportError(18, number);
+    ReportError(kErrInvalidDCodeNumber, number);
     return false;
 }
 
@@ -126,7 +126,7 @@ DIX_DESC* DCODE_TABLE::TakeLowestFreeRecord() {
             return record;
         }
     }
-    ReportError(7);
+    ReportError(kErrTooManyDCodes);
     return nullptr;
 }
 
@@ -208,7 +208,8 @@ bool DCODE_TABLE::DefineDCodeAsk(std::int32_t number, const DC_SHAPE& shape) {
         return false;
     }
     const DIX_DESC& record = records_[index];
-    if (record.IsUsed() && !ShapesEqual(record.shape, shape, 0) && !AskWarning(12, 1, number)) {
+    if (record.IsUsed() && !ShapesEqual(record.shape, shape, 0) &&
+        !AskWarning(kWarnDCodeChanged, kAskYesDefault, number)) {
         return false;
     }
     return SetDCodeShape(number, shape);

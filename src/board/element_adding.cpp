@@ -292,7 +292,7 @@ NODE* GetTargetSublayer(std::uint32_t bank, std::int32_t layer, std::int32_t n) 
     if (board.overrideLayerEntry != nullptr) {
         return FindOrAddSublayer(*board.overrideLayerEntry, n != 0 && (n & 1) == 0 ? -2 : -1);
     }
-    if (bank < 2 && n <= 0) {
+    if (bank <= kSelectedBank && n <= 0) {
         n = ResolveBoardSublayer(layer, n);
     }
     NODE* node = FindOrAddSublayer(board.banks[bank].entries[static_cast<std::size_t>(layer)], n);
@@ -527,7 +527,7 @@ bool AddRegionCopyAt(const lPOLYGROUP& group, const POSITION& position) {
 
 std::int32_t AddPolygonListAtPosition(lPOLYGROUP*& head, std::int32_t layer,
                                       std::int32_t sublayer) {
-    OpenRegion({2, layer, sublayer}, kRegionKind, 10000);
+    OpenRegion({kNewUnselectedBank, layer, sublayer}, kRegionKind, 10000);
     const std::int32_t added = AddPolygonListElements(head);
     DiscardCurrentRegionIfEmpty();
     return added;
@@ -611,9 +611,11 @@ ELEMENT_RECORD** FindMatchingElement(const ELEMENT_REC& rec, std::uint32_t bankM
     if (rec.kind == kNoKind) {
         return nullptr;
     }
-    ELEMENT_RECORD** link = (bankMask & 1) != 0 ? FindElementInBank(rec, 0) : nullptr;
-    if (link == nullptr && (bankMask & 2) != 0) {
-        link = FindElementInBank(rec, 1);
+    ELEMENT_RECORD** link = (bankMask & BankBit(kUnselectedBank)) != 0
+                                ? FindElementInBank(rec, kUnselectedBank)
+                                : nullptr;
+    if (link == nullptr && (bankMask & BankBit(kSelectedBank)) != 0) {
+        link = FindElementInBank(rec, kSelectedBank);
     }
     return link;
 }

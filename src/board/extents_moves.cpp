@@ -209,8 +209,8 @@ lRECT GetBankExtent(std::uint32_t bank, bool withAperture, bool onlyShown, bool 
 
 lRECT GetShownBanksExtent(bool withAperture, bool onlyShown, bool allSublayers,
                           const SET_OF_SMALL_INTS* layers) {
-    lRECT box = GetBankExtent(0, withAperture, onlyShown, allSublayers, layers);
-    box.Include(GetBankExtent(1, withAperture, onlyShown, allSublayers, layers));
+    lRECT box = GetBankExtent(kUnselectedBank, withAperture, onlyShown, allSublayers, layers);
+    box.Include(GetBankExtent(kSelectedBank, withAperture, onlyShown, allSublayers, layers));
     return box;
 }
 
@@ -219,7 +219,7 @@ lRECT GetBoardExtent(bool withAperture, bool onlyShown, bool allSublayers, int l
         return GetShownBanksExtent(withAperture, onlyShown, allSublayers, nullptr);
     }
     lRECT box = kEmptyRect;
-    for (std::size_t bank = 0; bank < 2; ++bank) {
+    for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
         box.Include(
             GetLayerEntryExtent(Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)],
                                 withAperture, onlyShown, allSublayers));
@@ -234,7 +234,8 @@ lRECT GetPickedLayersExtent(const SET_OF_SMALL_INTS& layers, bool withAperture, 
         if (paintOnly && (LayerDesc(layer).cfg.state & kLayerScratch) != 0) {
             continue;
         }
-        for (std::size_t bank = selectedOnly ? 1 : 0; bank < 2; ++bank) {
+        for (std::size_t bank = selectedOnly ? kSelectedBank : kUnselectedBank;
+             bank <= kSelectedBank; ++bank) {
             box.Include(
                 GetLayerEntryExtent(Board().banks[bank].entries[static_cast<std::size_t>(layer)],
                                     withAperture, true, !paintOnly));
@@ -410,7 +411,7 @@ bool TransformElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
 int TransformLayers(const SET_OF_SMALL_INTS& layers) {
     int expanded = 0;
     for (int layer = 0; layers.Next(layer);) {
-        for (std::size_t bank = 0; bank < 2; ++bank) {
+        for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             expanded +=
                 TransformLayerEntry(Board().banks[bank].entries[static_cast<std::size_t>(layer)]);
         }

@@ -10,9 +10,10 @@ void ForEachActiveLayerChecked(const ElementAction& callback, int dcodeNumber) {
     const KIND_ACTION_TABLE table{callback, callback, callback, callback, callback, {}};
     bool ok = false;
     try {
-        ok = ForEachActiveLayer(LayerLoopOption(), table, false, 3, false, dcodeNumber);
+        ok = ForEachActiveLayer(table,
+                                {.areaFilter = LayerLoopOption(), .dcodeNumber = dcodeNumber});
     } catch (const std::bad_alloc&) {
-        AbortOnError(43);
+        AbortOnError(kErrInsufficientMemory);
     }
     if (!ok) {
         AbortOperation();

@@ -68,7 +68,7 @@ bool VisitRegionGuarded(const LAYER_ENTRY& entry, bool onlyShown, bool includeCl
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
     } catch (const USER_CANCEL_EXCEPTION&) {
-        SetLastErrorNumber(-1);
+        SetLastErrorNumber(kErrSilent);
         ShowAborted();
     }
     return false;

@@ -160,7 +160,7 @@ bool IsValidLayerNumber(int layer) {
     if (IsLayerIndex(layer)) {
         return true;
     }
-    ReportError(158, layer);
+    ReportError(kErrInvalidLayerNumber, layer);
     return false;
 }
 
@@ -210,7 +210,8 @@ bool IsBoardLayerVisible(int boardLayer) {
 }
 
 int FindLayerOfTypeRange(int low, int high) {
-    const int top = std::max(Board().banks[0].highestUsedLayer, Board().banks[1].highestUsedLayer);
+    const int top = std::max(Board().banks[kUnselectedBank].highestUsedLayer,
+                             Board().banks[kSelectedBank].highestUsedLayer);
     for (int layer = 1; layer <= top; ++layer) {
         const int type = TypeOfLayer(layer);
         if (IsLayerShown(layer) && low <= type && type <= high) {

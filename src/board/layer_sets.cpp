@@ -83,7 +83,8 @@ std::string PluralLayerText(const SET_OF_SMALL_INTS& set, const char* noun) {
 
 int HighestUsedLayer() {
     const BOARD_DATABASE& board = Board();
-    return std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
+    return std::max(board.banks[kUnselectedBank].highestUsedLayer,
+                    board.banks[kSelectedBank].highestUsedLayer);
 }
 
 bool ParseLayerRange(IntRange& range, std::string_view text) {
@@ -246,11 +247,11 @@ SET_OF_SMALL_INTS UsedBoardLayerSet() {
 }
 
 SET_OF_SMALL_INTS SelectedLayerSet() {
-    const ELEMENT_BANK& selected = Board().banks[1];
+    const ELEMENT_BANK& selected = Board().banks[kSelectedBank];
     return LayerSetWhere([&](int layer) {
         const LAYER_ENTRY& entry = selected.entries[static_cast<std::size_t>(layer)];
-        return layer <= selected.highestUsedLayer && entry.count != 0 && IsBankShown(1) &&
-               IsLayerEntryVisible(entry);
+        return layer <= selected.highestUsedLayer && entry.count != 0 &&
+               IsBankShown(kSelectedBank) && IsLayerEntryVisible(entry);
     });
 }
 
@@ -322,8 +323,9 @@ void InitActiveLayerIterator(LAYER_ITERATOR& it, int bank) {
         it = {Environment().CurrentLayer(), Environment().CurrentLayer() - 1};
         return;
     }
-    const int top = bank >= 4 ? HighestUsedLayer()
-                              : Board().banks[static_cast<std::size_t>(bank & 3)].highestUsedLayer;
+    const int top = bank >= static_cast<int>(kBankCount)
+                        ? HighestUsedLayer()
+                        : Board().banks[static_cast<std::size_t>(bank & 3)].highestUsedLayer;
     it = {top, 0};
 }
 
@@ -348,7 +350,7 @@ int FindOrAssignLayerByName(std::string_view name, int start) {
     }
     const int layer = FirstEmptyLayerFrom(start);
     if (LayerHasData(layer)) {
-        ReportError(149, 255);
+        ReportError(kErrTooManyLayers, 255);
         return 0;
     }
     AssignLayerNameText(LayerDesc(layer), name);
@@ -360,7 +362,7 @@ int FindOrAssignLayerByName(std::string_view name, int start) {
 lRECT GetLayerSetExtent(const SET_OF_SMALL_INTS& set, bool withAperture, bool allSublayers) {
     lRECT box = kEmptyRect;
     for (int layer = 0; set.Next(layer);) {
-        for (std::size_t bank = 0; bank < 2; ++bank) {
+        for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             box.Include(GetLayerEntryExtent(
                 Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)], withAperture,
                 true, allSublayers));

@@ -203,7 +203,7 @@ bool IsValidToolNumber(std::int32_t tool) {
     if (IsToolIndex(tool)) {
         return true;
     }
-    ReportError(157, tool);
+    ReportError(kErrInvalidToolNumber, tool);
     return false;
 }
 

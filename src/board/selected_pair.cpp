@@ -5,7 +5,7 @@
 namespace kv {
 
 SELECTED_PAIR::SELECTED_PAIR() {
-    const ELEMENT_BANK& bank = Board().banks[1];
+    const ELEMENT_BANK& bank = Board().banks[kSelectedBank];
     for (std::int32_t layer = bank.highestUsedLayer; layer >= 1; --layer) {
         const LAYER_ENTRY& entry = bank.entries[static_cast<std::size_t>(layer)];
         if (!IsLayerEntryVisible(entry)) {

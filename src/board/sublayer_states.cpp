@@ -36,7 +36,7 @@ std::int32_t LayerOf(const SUBLAYER& sublayer) {
 // The highest number of that parity over banks 0 and 1.
 std::optional<std::int32_t> HighestOfParityInBoard(std::int32_t layer, bool scratch) {
     std::optional<std::int32_t> highest;
-    for (std::size_t bank = 0; bank < 2; ++bank) {
+    for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
         for (const SUBLAYER* s = BoardEntry(bank, layer).last; s != nullptr; s = s->previous) {
             if (IsEven(s->number) == scratch) {
                 highest = std::max(highest.value_or(s->number), s->number);
@@ -51,7 +51,7 @@ std::optional<std::int32_t> HighestOfParityInBoard(std::int32_t layer, bool scra
 
 std::int32_t TopSublayerNumberOfLayer(std::int32_t layer) {
     std::optional<std::int32_t> top;
-    for (std::size_t bank = 0; bank < 2; ++bank) {
+    for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
         if (const SUBLAYER* last = BoardEntry(bank, layer).last) {
             top = std::max(top.value_or(last->number), last->number);
         }
@@ -132,10 +132,11 @@ std::uint8_t GetBoardLayerOfPosition(const POSITION& position) {
 
 void NextSublayerPosition(POSITION& position) {
     const BOARD_DATABASE& board = Board();
-    if (board.banks[0].highestUsedLayer == 0 && board.banks[1].highestUsedLayer == 0) {
+    if (board.banks[kUnselectedBank].highestUsedLayer == 0 &&
+        board.banks[kSelectedBank].highestUsedLayer == 0) {
         return;
     }
-    std::size_t bank = position.bank == 1 ? 1 : 0;
+    std::size_t bank = position.bank == kSelectedBank ? kSelectedBank : kUnselectedBank;
     std::int32_t layer = position.layer;
     for (const SUBLAYER* s = BoardEntry(bank, layer).first; s != nullptr; s = s->next) {
         if (s->number > position.sublayer) {
@@ -145,7 +146,7 @@ void NextSublayerPosition(POSITION& position) {
     }
     for (;;) {
         if (++layer > board.banks[bank].highestUsedLayer) {
-            bank ^= 1;
+            bank = bank == kSelectedBank ? kUnselectedBank : kSelectedBank;
             layer = 1;
         }
         if (const SUBLAYER* first = BoardEntry(bank, layer).first) {

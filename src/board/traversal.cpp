@@ -108,7 +108,7 @@ bool VisitRecordsWhile(REGION* chain, const RecordVisit& predicate) {
 template <typename Fn>
 bool ForEachChainOfLayers(const SET_OF_SMALL_INTS& layers, Fn fn) {
     for (int layer = 0; layers.Next(layer);) {
-        for (std::size_t bank = 0; bank < 2; ++bank) {
+        for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
             const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
             for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
                 if (!fn(s->chain)) {
@@ -192,14 +192,14 @@ KindCounts GetLayerEntryKindCounts(const LAYER_ENTRY& entry, bool onlyShown) {
 }
 
 KindCounts GetBankLayerKindCounts(int layer, bool onlyShown) {
-    return GetLayerEntryKindCounts(Board().banks[0].entries[static_cast<std::size_t>(layer & 0xFF)],
-                                   onlyShown);
+    return GetLayerEntryKindCounts(
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer & 0xFF)], onlyShown);
 }
 
 KindCounts GetLayerKindCounts(int layer, bool onlyShown) {
     KindCounts counts = GetBankLayerKindCounts(layer, onlyShown);
     const KindCounts selected = GetLayerEntryKindCounts(
-        Board().banks[1].entries[static_cast<std::size_t>(layer & 0xFF)], onlyShown);
+        Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer & 0xFF)], onlyShown);
     for (std::size_t k = 0; k < counts.size(); ++k) {
         counts[k] += selected[k];
     }
@@ -263,9 +263,10 @@ std::uint32_t CountElementsInLayersUpTo(std::uint32_t bank, const SET_OF_SMALL_I
 
 std::uint32_t CountSelectedThenUnselectedUpTo(const SET_OF_SMALL_INTS& layers,
                                               std::uint32_t limit) {
-    const std::uint32_t selected = CountElementsInLayersUpTo(1, layers, limit);
-    return selected >= limit ? selected
-                             : selected + CountElementsInLayersUpTo(0, layers, limit - selected);
+    const std::uint32_t selected = CountElementsInLayersUpTo(kSelectedBank, layers, limit);
+    return selected >= limit
+               ? selected
+               : selected + CountElementsInLayersUpTo(kUnselectedBank, layers, limit - selected);
 }
 
 bool VisitRegionsInAllLayers(std::uint32_t bank, const RegionFilter& filter,
@@ -302,7 +303,7 @@ void ForEachRegionInLayers(const SET_OF_SMALL_INTS& layers, const RegionFn& fn) 
 }
 
 bool VisitAllRecordsWhile(const SET_OF_SMALL_INTS& layers, const RecordVisit& predicate) {
-    for (std::size_t bank = 0; bank < 2; ++bank) {
+    for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
         for (int layer = 0; layers.Next(layer);) {
             const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
             for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {

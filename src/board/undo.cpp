@@ -342,7 +342,7 @@ void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer
     for (const ELEMENT_RECORD* r = copies.records; r != nullptr; r = r->next) {
         ++wanted[KeyOf(copies.kind, *r)];
     }
-    for (std::uint32_t bank = 0; bank < 2 && !wanted.empty(); ++bank) {
+    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank && !wanted.empty(); ++bank) {
         const SUBLAYER* sublayer = ExactSublayer(
             Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)], number);
         REGION* target = sublayer != nullptr
@@ -390,7 +390,8 @@ UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
         for (const SUBLAYER* s = data.first; s != nullptr; s = s->next) {
             for (const REGION* region = s->chain; region != nullptr; region = region->next) {
                 if (IsBlockKind(region->kind)) {
-                    ADDED_BLOCK block{{0, layer, s->number}, region->kind, 0, region->dcode, {}};
+                    ADDED_BLOCK block{
+                        {kUnselectedBank, layer, s->number}, region->kind, 0, region->dcode, {}};
                     if (region->kind == kStepRepeat) {
                         block.blockId = static_cast<const SR_NODE&>(*region->contents).blockId;
                     } else if (region->contents) {
@@ -424,7 +425,7 @@ bool SameBlock(const REGION* region, const ADDED_BLOCK& block) {
 }
 
 bool DeleteAddedBlock(const ADDED_BLOCK& block) {
-    for (std::uint32_t bank = 0; bank < 2; ++bank) {
+    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
         SUBLAYER* sublayer = ExactSublayer(
             Board().banks[bank].entries[static_cast<std::size_t>(block.position.layer)],
             block.position.sublayer);
@@ -444,10 +445,10 @@ bool DeleteAddedBlock(const ADDED_BLOCK& block) {
 int RestoreRemoved(UNDO_NODE& node) {
     BOARD_DATABASE& board = Board();
     for (LAYER_DATA& data : node.removed) {
-        LAYER_ENTRY& target = board.banks[3].entries[data.layer & 0xFF];
+        LAYER_ENTRY& target = board.banks[kNewSelectedBank].entries[data.layer & 0xFF];
         MergeLayerEntry(target, data, false, false);
         CountLayerEntryElements(target, false);
-        RaiseBankTopLayer({3, static_cast<std::int32_t>(data.layer), 0});
+        RaiseBankTopLayer({kNewSelectedBank, static_cast<std::int32_t>(data.layer), 0});
     }
     return CommitWorkBanksNoUndo();
 }
@@ -515,7 +516,7 @@ int RemovePlanned(const UNDO_PLAN& plan) {
         removed += RemovePlannedRecords(removal);
     }
     for (const ELEMENT_REC& rec : plan.elements) {
-        if (UnlinkMatchingElement(rec, 3, false)) {
+        if (UnlinkMatchingElement(rec, kBoardBanks, false)) {
             FreeElementRecord(rec.kind, Board().currentDbp.element);
             ++removed;
         }
@@ -667,7 +668,7 @@ bool UndoLastStep() {
     const BankBytesScope keepBanks;
     try {
         WorkingStatus("Undoing");
-        board.insertBank = 3;
+        board.insertBank = kNewSelectedBank;
         RedefineMissingDCodes(node);
         plan = PlanRemovals(node);
         if (hasData) {
@@ -688,7 +689,7 @@ bool UndoLastStep() {
     }
     const int merged = RestoreRemoved(node);
     PruneEmptySublayers();
-    RecountBankTopLayers(0xF);
+    RecountBankTopLayers(kAllBanks);
     const std::unique_ptr<UNDO_NODE> taken = std::move(undo.nodes.back());
     undo.nodes.pop_back();
     undo.used -= taken->size;

@@ -92,17 +92,18 @@ void RenumberIncoming(LAYER_ENTRY& entry, std::int32_t base) {
 
 void RenumberWorkBanks() {
     BOARD_DATABASE& board = Board();
-    const int top = std::max(board.banks[2].highestUsedLayer, board.banks[3].highestUsedLayer);
+    const int top = std::max(board.banks[kNewUnselectedBank].highestUsedLayer,
+                             board.banks[kNewSelectedBank].highestUsedLayer);
     for (int layer = 1; layer <= top; ++layer) {
-        const LAYER_ENTRY& unselected = EntryOf(0, layer);
-        const LAYER_ENTRY& selected = EntryOf(1, layer);
+        const LAYER_ENTRY& unselected = EntryOf(kUnselectedBank, layer);
+        const LAYER_ENTRY& selected = EntryOf(kSelectedBank, layer);
         std::int32_t base = 1;
         if (unselected.last != nullptr || selected.last != nullptr) {
             base = std::max(unselected.last != nullptr ? unselected.last->number : 0,
                             selected.last != nullptr ? selected.last->number : 0);
         }
-        RenumberIncoming(EntryOf(2, layer), base);
-        RenumberIncoming(EntryOf(3, layer), base);
+        RenumberIncoming(EntryOf(kNewUnselectedBank, layer), base);
+        RenumberIncoming(EntryOf(kNewSelectedBank, layer), base);
     }
 }
 
@@ -158,23 +159,26 @@ int CommitWorkBanks(int target2, int target3, bool undo, bool renumber) {
         RenumberWorkBanks();
     }
     int count = 0;
-    if (board.banks[2].highestUsedLayer >= 1) {
-        count += std::max(0, MergeBankLayers(LayersUpTo(board.banks[2].highestUsedLayer),
-                                             static_cast<std::uint32_t>(target2), 2, undo, false));
+    if (board.banks[kNewUnselectedBank].highestUsedLayer >= 1) {
+        count += std::max(
+            0,
+            MergeBankLayers(LayersUpTo(board.banks[kNewUnselectedBank].highestUsedLayer),
+                            static_cast<std::uint32_t>(target2), kNewUnselectedBank, undo, false));
     }
-    if (board.banks[3].highestUsedLayer >= 1) {
-        count += std::max(0, MergeBankLayers(LayersUpTo(board.banks[3].highestUsedLayer),
-                                             static_cast<std::uint32_t>(target3), 3, undo, false));
+    if (board.banks[kNewSelectedBank].highestUsedLayer >= 1) {
+        count += std::max(
+            0, MergeBankLayers(LayersUpTo(board.banks[kNewSelectedBank].highestUsedLayer),
+                               static_cast<std::uint32_t>(target3), kNewSelectedBank, undo, false));
     }
     return count;
 }
 
 int CommitNewElementsTo(bool select, bool undo, bool renumber) {
-    return CommitWorkBanks(select ? 1 : 0, 1, undo, renumber);
+    return CommitWorkBanks(select ? kSelectedBank : kUnselectedBank, kSelectedBank, undo, renumber);
 }
 
 int CommitNewElements(bool redraw, bool renumber) {
-    const int count = CommitWorkBanks(0, 1, true, renumber);
+    const int count = CommitWorkBanks(kUnselectedBank, kSelectedBank, true, renumber);
     if (count != 0) {
         Board().dataChanged = 1;
         if (redraw) {
@@ -187,7 +191,8 @@ int CommitNewElements(bool redraw, bool renumber) {
 
 int CommitNewElementsRedraw(bool select, bool undo, bool renumber) {
     Environment().DrawPendingElements();
-    const int count = CommitWorkBanks(select ? 1 : 0, 1, undo, renumber);
+    const int count =
+        CommitWorkBanks(select ? kSelectedBank : kUnselectedBank, kSelectedBank, undo, renumber);
     if (count != 0) {
         Environment().JobDataChanged();
         ViewService().RedrawViewIfChanged();
@@ -197,7 +202,8 @@ int CommitNewElementsRedraw(bool select, bool undo, bool renumber) {
 
 int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
     Environment().DrawPendingElements();
-    const int count = CommitWorkBanks(select ? 1 : 0, select ? 0 : 1, undo, renumber);
+    const int count = CommitWorkBanks(select ? kSelectedBank : kUnselectedBank,
+                                      select ? kUnselectedBank : kSelectedBank, undo, renumber);
     ViewService().RedrawViewIfChanged();
     return count;
 }
@@ -205,7 +211,8 @@ int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
 int CommitNewElementsAsUndoStep(bool select) {
     SetUndoStepOpen(true);
     Environment().DrawPendingElements();
-    const int count = CommitWorkBanks(select ? 1 : 0, 1, true, false);
+    const int count =
+        CommitWorkBanks(select ? kSelectedBank : kUnselectedBank, kSelectedBank, true, false);
     if (count != 0) {
         Environment().JobDataChanged();
         ViewService().RedrawViewIfChanged();
@@ -215,19 +222,19 @@ int CommitNewElementsAsUndoStep(bool select) {
 }
 
 int CommitWorkBanksNoUndo() {
-    return CommitWorkBanks(0, 1, false, false);
+    return CommitWorkBanks(kUnselectedBank, kSelectedBank, false, false);
 }
 
 void RestoreWorkBanks() {
-    for (std::uint32_t bank = 2; bank <= 3; ++bank) {
+    for (std::uint32_t bank = kNewUnselectedBank; bank <= kNewSelectedBank; ++bank) {
         for (int layer = 1; layer <= 255; ++layer) {
             LAYER_ENTRY& entry = EntryOf(bank, layer);
             if (entry.count != 0) {
-                MergeLayerEntry(EntryOf(bank - 2, layer), entry, false, false);
+                MergeLayerEntry(EntryOf(bank - kNewUnselectedBank, layer), entry, false, false);
             }
         }
     }
-    RecountBankTopLayers(0xF);
+    RecountBankTopLayers(kAllBanks);
 }
 
 int MergeBanks(std::uint32_t target, std::uint32_t source, bool undo, bool keepParity) {
@@ -247,7 +254,7 @@ int MergeBankLayers(const SET_OF_SMALL_INTS& layers, std::uint32_t target, std::
         ReportOutOfMemory({}, 0);
         count = -1;
     }
-    RecountBankTopLayers((1U << target) | (1U << source));
+    RecountBankTopLayers(BankBit(target) | BankBit(source));
     return count;
 }
 
@@ -322,8 +329,8 @@ void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {
 int SetAllSelected(bool select) {
     BOARD_DATABASE& board = Board();
     Environment().ClearPickedElement();
-    const std::uint32_t source = select ? 0 : 1;
-    const std::uint32_t target = 1 - source;
+    const std::uint32_t source = select ? kUnselectedBank : kSelectedBank;
+    const std::uint32_t target = select ? kSelectedBank : kUnselectedBank;
     if (board.banks[source].highestUsedLayer == 0) {
         return 0;
     }
@@ -331,7 +338,8 @@ int SetAllSelected(bool select) {
     if (board.banks[target].highestUsedLayer != 0) {
         count = MergeBanks(target, source, false, false);
     } else {
-        const int top = std::max(board.banks[0].highestUsedLayer, board.banks[1].highestUsedLayer);
+        const int top = std::max(board.banks[kUnselectedBank].highestUsedLayer,
+                                 board.banks[kSelectedBank].highestUsedLayer);
         for (int layer = 1; layer <= top; ++layer) {
             for (const std::uint32_t n : board.layerKindCounts[static_cast<std::size_t>(layer)]) {
                 count += static_cast<int>(n);
@@ -360,14 +368,15 @@ void SelectLayerElements(int mode, int layer) {
     }
     {
         const BankBytesScope keep;
-        const std::uint32_t from = mode >= 0 ? 0 : 1;
+        const std::uint32_t from = mode >= 0 ? kUnselectedBank : kSelectedBank;
         board.sourceBank = static_cast<std::uint8_t>(from);
-        board.insertBank = static_cast<std::uint8_t>(from + 2);
-        MoveSublayers(EntryOf(from + 2, layer), EntryOf(from, layer));
-        RecountBankTopLayers(0xF);
-        CommitWorkBanks(mode >= 0 ? 1 : 0, mode >= 0 ? 1 : 0, false, false);
+        board.insertBank = static_cast<std::uint8_t>(WorkBankOf(from));
+        MoveSublayers(EntryOf(WorkBankOf(from), layer), EntryOf(from, layer));
+        RecountBankTopLayers(kAllBanks);
+        CommitWorkBanks(mode >= 0 ? kSelectedBank : kUnselectedBank,
+                        mode >= 0 ? kSelectedBank : kUnselectedBank, false, false);
     }
-    RecountBankTopLayers(0xF);
+    RecountBankTopLayers(kAllBanks);
     Environment().CommitPendingSelection(mode >= 0);
 }
 
@@ -377,22 +386,23 @@ int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
     }
     DeselectAll();
     for (int layer = 0; layers.Next(layer);) {
-        MoveSublayers(EntryOf(3, layer), EntryOf(0, layer));
+        MoveSublayers(EntryOf(kNewSelectedBank, layer), EntryOf(kUnselectedBank, layer));
     }
-    RecountBankTopLayers(0x9);
+    RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
     return CommitAndReportCount(0, true, showCount);
 }
 
 int MoveLayerSelection(int layer) {
     int count = 0;
     try {
-        count = MergeLayerEntry(EntryOf(0, layer), EntryOf(1, layer), false, false);
+        count = MergeLayerEntry(EntryOf(kUnselectedBank, layer), EntryOf(kSelectedBank, layer),
+                                false, false);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
     }
     if (count != 0) {
         Board().dataChanged = 1;
-        RecountBankTopLayers(0x3);
+        RecountBankTopLayers(kBoardBanks);
     }
     return count;
 }
@@ -428,7 +438,7 @@ void ClearBankNoUndo(std::uint32_t bank) {
 }
 
 void ClearAllBanks() {
-    for (std::uint32_t bank = 4; bank-- > 0;) {
+    for (std::uint32_t bank = kBankCount; bank-- > 0;) {
         ClearBankNoUndo(bank);
     }
 }
@@ -474,8 +484,8 @@ void RegisterClearHook(std::function<void()> hook) {
 }
 
 void RecountBankTopLayers(std::uint32_t bankMask) {
-    for (std::uint32_t bank = 0; bank < 4; ++bank) {
-        if ((bankMask >> bank & 1U) != 0) {
+    for (std::uint32_t bank = kUnselectedBank; bank < kBankCount; ++bank) {
+        if ((bankMask & BankBit(bank)) != 0) {
             RecountBankTopLayer(Board().banks[bank]);
         }
     }
@@ -487,7 +497,7 @@ void RaiseBankTopLayer(const POSITION& position) {
 }
 
 void PruneEmptySublayers() {
-    for (std::uint32_t bank = 4; bank-- > 0;) {
+    for (std::uint32_t bank = kBankCount; bank-- > 0;) {
         for (int layer = 255; layer >= 1; --layer) {
             PruneEmptyListNodes(EntryOf(bank, layer));
         }
@@ -533,8 +543,8 @@ int CountParitySwitches(const LAYER_ENTRY& entry, int limit) {
 }
 
 bool CompactSublayerNumbers(int layer) {
-    const bool selectedMerged = MergeAdjacentSameParitySublayers(EntryOf(1, layer));
-    const bool unselectedMerged = MergeAdjacentSameParitySublayers(EntryOf(0, layer));
+    const bool selectedMerged = MergeAdjacentSameParitySublayers(EntryOf(kSelectedBank, layer));
+    const bool unselectedMerged = MergeAdjacentSameParitySublayers(EntryOf(kUnselectedBank, layer));
     std::vector<SUBLAYER*> all;
     for (const std::uint32_t bank : {1U, 0U}) {
         for (SUBLAYER* s = EntryOf(bank, layer).first; s != nullptr; s = s->next) {
@@ -570,11 +580,11 @@ void ReportOutOfMemory(std::string_view message, std::uint32_t size) {
     Board().dataChanged = 1;
     RestoreWorkBanks();
     if (size != 0) {
-        ReportError(101, SizeText(size));
+        ReportError(kErrAllocationFailed, SizeText(size));
     } else if (message.empty()) {
-        ReportError(43);
+        ReportError(kErrInsufficientMemory);
     } else {
-        ReportError(142, std::string(message));
+        ReportError(kErrMessageText, std::string(message));
     }
 }
 

@@ -7,14 +7,14 @@ namespace kv {
 
 void BoardServices::HandleOutOfMemory(std::string_view message, std::uint32_t size) {
     SetViewChanged();
-    ClearBank(2, false);
-    ClearBank(3, false);
+    ClearBank(kNewUnselectedBank, false);
+    ClearBank(kNewSelectedBank, false);
     if (size != 0) {
-        ReportError(101, SizeText(size));
+        ReportError(kErrAllocationFailed, SizeText(size));
     } else if (message.empty()) {
-        ReportError(43);
+        ReportError(kErrInsufficientMemory);
     } else {
-        ReportError(142, message);
+        ReportError(kErrMessageText, message);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/element_banks.hpp"
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -23,8 +23,8 @@ inline void ExpectSlotCleared() {
     EXPECT_EQ(board.action.currentRegion, nullptr);
     EXPECT_FALSE(board.action.running);
     EXPECT_TRUE(board.action.allDCodes);
-    EXPECT_EQ(board.insertBank, 0);
-    EXPECT_EQ(board.sourceBank, 0);
+    EXPECT_EQ(board.insertBank, std::uint8_t{kUnselectedBank});
+    EXPECT_EQ(board.sourceBank, std::uint8_t{kUnselectedBank});
 }
 
 // A text block in the font whose contents are the strokes, added the way the
@@ -55,14 +55,14 @@ protected:
         d10 = dcodes().GetOrAddDCodeIndex(10);
         d11 = dcodes().GetOrAddDCodeIndex(11);
         for (std::int32_t layer = 1; layer <= 3; ++layer) {
-            OpenRegion({0, layer, 1}, kFlash, d10);
+            OpenRegion({kUnselectedBank, layer, 1}, kFlash, d10);
             for (std::int32_t i = 0; i < 3; ++i) {
                 AddFlashElement({i * 10, layer});
             }
-            OpenRegion({0, layer, 1}, kStraight, d11);
+            OpenRegion({kUnselectedBank, layer, 1}, kStraight, d11);
             AddStraightElement({{0, layer}, {5, layer}});
         }
-        OpenRegion({1, 2, 1}, kFlash, d10);
+        OpenRegion({kSelectedBank, 2, 1}, kFlash, d10);
         AddFlashElement({100, 100});
         AddFlashElement({200, 200});
         ComputeActiveLayerRange();

@@ -28,14 +28,14 @@ TEST_F(ActionLoopTest, Verdicts) {
         int visits;
         int lastError;
     };
-    for (const Case c : {Case{ACT_STOP, true, 1, 0}, Case{ACT_ERROR, true, 1, 0},
-                         Case{ACT_ABORT, false, 1, -1}, Case{ACT_KEEP, true, 14, 0}}) {
+    for (const Case c :
+         {Case{ACT_STOP, true, 1, kErrNone}, Case{ACT_ERROR, true, 1, kErrNone},
+          Case{ACT_ABORT, false, 1, kErrSilent}, Case{ACT_KEEP, true, 14, kErrNone}}) {
         int visits = 0;
-        const bool result = ForEachActiveLayer(false, All([&] {
-                                                   ++visits;
-                                                   return c.verdict;
-                                               }),
-                                               false, 3, false, 0);
+        const bool result = ForEachActiveLayer(All([&] {
+            ++visits;
+            return c.verdict;
+        }));
         EXPECT_EQ(result, c.result) << c.verdict;
         EXPECT_EQ(visits, c.visits) << c.verdict;
         EXPECT_EQ(LastErrorNumber(), c.lastError) << c.verdict;
@@ -44,26 +44,27 @@ TEST_F(ActionLoopTest, Verdicts) {
 }
 
 TEST_F(ActionLoopTest, DeletingEveryRecordRemovesRegionAndSublayer) {
-    EXPECT_TRUE(ForEachActiveLayer(false, All([] { return ACT_DELETE; }), true, 1, false, 0));
+    EXPECT_TRUE(ForEachActiveLayer(All([] { return ACT_DELETE; }),
+                                   {.inPlace = true, .banks = BankBit(kUnselectedBank)}));
     EXPECT_EQ(Board().changeCount, 12);
-    EXPECT_EQ(Board().banks[0].entries[1].count, 0u);
-    EXPECT_EQ(Board().banks[0].highestUsedLayer, 0);
+    EXPECT_EQ(Board().banks[kUnselectedBank].entries[1].count, 0u);
+    EXPECT_EQ(Board().banks[kUnselectedBank].highestUsedLayer, 0);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 2u);
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 0u);
 }
 
 TEST_F(ActionLoopTest, ChangedElementsGoToWorkBanksOrStayInPlace) {
-    EXPECT_TRUE(ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0));
-    EXPECT_EQ(Elements(2, 1), 4u);
-    EXPECT_EQ(Elements(3, 2), 2u);
-    EXPECT_EQ(Elements(0, 2), 0u);
+    EXPECT_TRUE(ForEachActiveLayer(All([] { return ACT_CHANGED; })));
+    EXPECT_EQ(Elements(kNewUnselectedBank, 1), 4u);
+    EXPECT_EQ(Elements(kNewSelectedBank, 2), 2u);
+    EXPECT_EQ(Elements(kUnselectedBank, 2), 0u);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
     EXPECT_EQ(CommitNewElements(false, false), 14);
-    EXPECT_EQ(Elements(0, 1), 4u);
+    EXPECT_EQ(Elements(kUnselectedBank, 1), 4u);
 
-    EXPECT_TRUE(ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), true, 3, false, 0));
-    EXPECT_EQ(Elements(0, 1), 4u);
-    EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
+    EXPECT_TRUE(ForEachActiveLayer(All([] { return ACT_CHANGED; }), {.inPlace = true}));
+    EXPECT_EQ(Elements(kUnselectedBank, 1), 4u);
+    EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0);
 }
 
 TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
@@ -72,17 +73,17 @@ TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
         ++visits;
         return ACT_KEEP;
     });
-    ForEachActiveLayer(false, count, false, 3, false, 11);
+    ForEachActiveLayer(count, {.dcodeNumber = 11});
     EXPECT_EQ(visits, 3);
 
     visits = 0;
     Board().action.layerHook = [](int layer, int phase) { return !(layer == 2 && phase == 0); };
-    ForEachActiveLayer(false, count, false, 3, false, 0);
+    ForEachActiveLayer(count);
     EXPECT_EQ(visits, 8);
 
     visits = 0;
     Board().action.layerHook = [](int layer, int phase) { return !(layer == 1 && phase == 1); };
-    EXPECT_TRUE(ForEachActiveLayer(false, count, false, 3, false, 0));
+    EXPECT_TRUE(ForEachActiveLayer(count));
     EXPECT_EQ(visits, 4);
     EXPECT_FALSE(Board().action.layerHook);
 }
@@ -95,11 +96,10 @@ TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
     InstallBoardEnvironment(&hide);
     SetLayerFlagBits(3, false, kLayerVisible);
     int visits = 0;
-    ForEachActiveLayer(false, All([&] {
-                           ++visits;
-                           return ACT_KEEP;
-                       }),
-                       false, 3, false, 0);
+    ForEachActiveLayer(All([&] {
+        ++visits;
+        return ACT_KEEP;
+    }));
     InstallBoardEnvironment(nullptr);
     EXPECT_EQ(visits, 6);
 }
@@ -109,22 +109,21 @@ TEST_F(ActionLoopTest, FailuresPutEveryElementBack) {
     const std::function<void()> throwers[] = {
         [] { throw std::bad_alloc(); },
         [] { ThrowUserCancel(); },
-        [] { AbortJobLongJump(-1); },
+        [] { AbortJobLongJump(kErrSilent); },
         [] { throw std::runtime_error("callback failed"); },
     };
     for (const auto& thrower : throwers) {
         int visits = 0;
         RunGuarded([&] {
-            ForEachActiveLayer(false, All([&] {
-                                   if (++visits == 6) {
-                                       thrower();
-                                   }
-                                   return ACT_CHANGED;
-                               }),
-                               false, 3, false, 0);
+            ForEachActiveLayer(All([&] {
+                if (++visits == 6) {
+                    thrower();
+                }
+                return ACT_CHANGED;
+            }));
         });
         EXPECT_EQ(DumpBoard(), before);
-        EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
+        EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0);
         EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
         EXPECT_EQ(Board().layerKindCounts[1][kFlash], 3u);
         ExpectSlotCleared();
@@ -133,7 +132,7 @@ TEST_F(ActionLoopTest, FailuresPutEveryElementBack) {
 
 TEST_F(ActionLoopTest, FailedEditCommandPutsWorkBanksBack) {
     const std::vector<std::string> before = DumpBoard();
-    ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0);
+    ForEachActiveLayer(All([] { return ACT_CHANGED; }));
     EXPECT_EQ(FinishEditCommand(false, "element", "moved"), -1);
     EXPECT_EQ(DumpBoard(), before);
 }
@@ -156,7 +155,7 @@ TEST_F(ActionLoopTest, LayerSetCommittedRunsPerLayerAndStopsPast255) {
                                        [](int layer) { return layer <= 2; });
         },
         false, 0);
-    EXPECT_EQ(LastErrorNumber(), 10);
+    EXPECT_EQ(LastErrorNumber(), kErrLayerAbove255);
 }
 
 } // namespace

@@ -144,7 +144,7 @@ TEST_F(ApertureShapesTest, ThermalsAreValidatedAndCopied) {
     DC_SHAPE broken = thermal;
     broken.thermal->cutCount = 0;
     CopyShape(copy, broken, false, 12);
-    EXPECT_EQ(LastErrorNumber(), 39);
+    EXPECT_EQ(LastErrorNumber(), kErrInvalidShapeOfDCode);
 }
 
 TEST_F(ApertureShapesTest, BlankHidesAndRestores) {

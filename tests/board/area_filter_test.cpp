@@ -23,7 +23,7 @@ protected:
 
     template <typename Adder>
     void Put(std::uint8_t kind, Adder adder) {
-        OpenRegion({0, 10 + static_cast<std::int32_t>(elements.size()), 1}, kind,
+        OpenRegion({kUnselectedBank, 10 + static_cast<std::int32_t>(elements.size()), 1}, kind,
                    kind == kFlash ? d10 : d11);
         adder();
         elements.push_back(Board().currentDbp);

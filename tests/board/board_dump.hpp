@@ -99,7 +99,7 @@ inline std::vector<std::uint32_t> CounterWords() {
 // gives the counters back.
 inline void ExpectCountersMatchRecount() {
     const std::vector<std::uint32_t> counted = CounterWords();
-    for (std::uint32_t bank = 0; bank < 4; ++bank) {
+    for (std::uint32_t bank = kUnselectedBank; bank < kBankCount; ++bank) {
         RecountBank(bank, true);
     }
     for (const auto& kinds : Board().layerKindCounts) {
@@ -108,7 +108,7 @@ inline void ExpectCountersMatchRecount() {
         }
     }
     BoardDCodes().ForEachDCode([](DIX_DESC& record) { ASSERT_FALSE(record.IsUsed()); });
-    for (std::uint32_t bank = 0; bank < 4; ++bank) {
+    for (std::uint32_t bank = kUnselectedBank; bank < kBankCount; ++bank) {
         RecountBank(bank, false);
     }
     EXPECT_EQ(CounterWords(), counted);

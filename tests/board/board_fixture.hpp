@@ -30,7 +30,7 @@ class BoardTest : public ::testing::Test {
 protected:
     BoardTest() {
         SetMessageLevel(1);
-        SetLastErrorNumber(0);
+        SetLastErrorNumber(kErrNone);
     }
 
     // The error codes shown since the last call, as the box texts start.

@@ -35,21 +35,21 @@ TEST_F(BoardOutlineTest, SegmentsOfDrawsAndArcsAtEveryCopy) {
     const std::uint32_t round = dcodes().GetDCodeIndex(20);
     const std::uint32_t fill = dcodes().GetDCodeIndex(21);
     PushBlockLevel(SR_PTR{2, 1, 1000, 0, {}}, 1);
-    OpenRegion({0, 20, 1}, kStraight, fill);
+    OpenRegion({kUnselectedBank, 20, 1}, kStraight, fill);
     AddStraightElement({{0, 0}, {100, 0}});
     // Clockwise from the left of its circle over the top to the right.
-    OpenRegion({0, 20, 1}, kArc, fill);
+    OpenRegion({kUnselectedBank, 20, 1}, kArc, fill);
     lARC arc{{-10, 0}, {10, 0}, {50, 50}, 10, 0};
     arc.ComputeQuadrantMask();
     AddArcElement(arc);
-    OpenRegion({0, 20, 1}, kFlash, fill);
+    OpenRegion({kUnselectedBank, 20, 1}, kFlash, fill);
     AddFlashElement({7, 7});
     PopBlockLevel();
-    OpenRegion({0, 20, 1}, kStraight, round);
+    OpenRegion({kUnselectedBank, 20, 1}, kStraight, round);
     AddStraightElement({{0, 0}, {0, 100}});
-    OpenRegion({0, 20, 2}, kStraight, kNoDCode);
+    OpenRegion({kUnselectedBank, 20, 2}, kStraight, kNoDCode);
     AddStraightElement({{1, 1}, {2, 2}});
-    OpenRegion({1, 20, 1}, kStraight, fill);
+    OpenRegion({kSelectedBank, 20, 1}, kStraight, fill);
     AddStraightElement({{5, 5}, {6, 6}});
 
     const std::vector<std::string> filled{"c0,0 0,0>100,0 f0",      "c0,0 1000,0>1100,0 f0",
@@ -71,16 +71,16 @@ TEST_F(BoardOutlineTest, SegmentsOfDrawsAndArcsAtEveryCopy) {
 
 TEST_F(BoardOutlineTest, FlashPointTreeHoldsPaintFlashesOfTheLayers) {
     PushBlockLevel(SR_PTR{2, 1, 50, 0, {}}, 1);
-    OpenRegion({0, 30, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 30, 1}, kFlash, d10);
     AddFlashElement({1, 1});
     PopBlockLevel();
-    OpenRegion({0, 30, 1}, kStraight, d11);
+    OpenRegion({kUnselectedBank, 30, 1}, kStraight, d11);
     AddStraightElement({{0, 0}, {4, 4}});
-    OpenRegion({0, 30, 2}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 30, 2}, kFlash, d10);
     AddFlashElement({7, 7});
-    OpenRegion({1, 30, 3}, kFlash, d10);
+    OpenRegion({kSelectedBank, 30, 3}, kFlash, d10);
     AddFlashElement({9, 9});
-    OpenRegion({0, 31, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 31, 1}, kFlash, d10);
     AddFlashElement({3, 3});
 
     QT1P<lPOINT> tree = BuildFlashPointTree(LayerSetFromNumbers({30}));
@@ -97,18 +97,18 @@ TEST_F(BoardOutlineTest, FlashPointTreeHoldsPaintFlashesOfTheLayers) {
 }
 
 TEST_F(BoardOutlineTest, BoardOutlineIsTheLayersOnlyRegion) {
-    OpenRegion({0, 40, 1}, kRegionKind, kNoDCode);
+    OpenRegion({kUnselectedBank, 40, 1}, kRegionKind, kNoDCode);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
-    OpenRegion({1, 44, 1}, kRegionKind, kNoDCode);
+    OpenRegion({kSelectedBank, 44, 1}, kRegionKind, kNoDCode);
     AddRegionElement(NewSquareGroup({20, 20}, 5));
-    OpenRegion({0, 45, 1}, kRegionKind, kNoDCode);
+    OpenRegion({kUnselectedBank, 45, 1}, kRegionKind, kNoDCode);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
-    OpenRegion({0, 46, 1}, kRegionKind, kNoDCode);
+    OpenRegion({kUnselectedBank, 46, 1}, kRegionKind, kNoDCode);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     AddRegionElement(NewSquareGroup({30, 0}, 10));
     // A board-outline layer whose draws do not decide when a region exists.
     SetLayerType(41, kBoardOutlineLayerType);
-    OpenRegion({0, 41, 1}, kStraight, d11);
+    OpenRegion({kUnselectedBank, 41, 1}, kStraight, d11);
     AddStraightElement({{0, 0}, {100, 0}});
 
     const auto outlineOf = [](int layer) {

@@ -17,19 +17,19 @@ class BoardWalkTest : public BoardTest {
 protected:
     BoardWalkTest() {
         d10 = dcodes().GetDCodeIndex(10);
-        flashes = OpenRegion({0, 1, 0}, kFlash, d10);
+        flashes = OpenRegion({kUnselectedBank, 1, 0}, kFlash, d10);
         AddFlashElement({0, 0});
         AddFlashElement({1, 1});
-        OpenRegion({0, 1, 0}, kFlash, dcodes().GetDCodeIndex(11));
+        OpenRegion({kUnselectedBank, 1, 0}, kFlash, dcodes().GetDCodeIndex(11));
         AddFlashElement({2, 2});
-        OpenRegion({1, 1, 0}, kFlash, d10);
+        OpenRegion({kSelectedBank, 1, 0}, kFlash, d10);
         AddFlashElement({3, 3});
         PushBlockLevel(SR_PTR{2, 2, 10, 10, {}}, 5);
-        OpenRegion({0, 2, 0}, kFlash, d10);
+        OpenRegion({kUnselectedBank, 2, 0}, kFlash, d10);
         AddFlashElement({4, 4});
         AddFlashElement({5, 5});
         PopBlockLevel();
-        OpenRegion({0, 3, 0}, kComponent, 10000);
+        OpenRegion({kUnselectedBank, 3, 0}, kComponent, 10000);
         auto* component = new COMPONENT_RECORD;
         component->component = std::make_shared<QXT::ComponentInfo>();
         AddRecordToCurrentRegion(component);
@@ -53,7 +53,7 @@ SET_OF_SMALL_INTS Layers(std::initializer_list<int> layers) {
 }
 
 TEST_F(BoardWalkTest, ChainLinks) {
-    REGION*& head = Entry(0, 1).first->chain;
+    REGION*& head = Entry(kUnselectedBank, 1).first->chain;
     REGION* second = head->next;
     EXPECT_EQ(LinkTo(head, head), &head);
     EXPECT_EQ(LinkTo(head, second), &head->next);
@@ -85,7 +85,7 @@ TEST_F(BoardWalkTest, ChainLinks) {
 }
 
 TEST_F(BoardWalkTest, SublayersAreInsertedAndTakenOver) {
-    LAYER_ENTRY& entry = Entry(3, 9);
+    LAYER_ENTRY& entry = Entry(kNewSelectedBank, 9);
     FindOrAddSublayer(entry, 3);
     SUBLAYER* five = FindOrAddSublayer(entry, 5);
     SUBLAYER data;
@@ -101,13 +101,13 @@ TEST_F(BoardWalkTest, SublayersAreInsertedAndTakenOver) {
     EXPECT_EQ(entry.count, 3u);
     EXPECT_EQ(InsertSublayerBefore(entry, nullptr, data), entry.last);
 
-    LAYER_ENTRY& target = Entry(2, 9);
+    LAYER_ENTRY& target = Entry(kNewUnselectedBank, 9);
     TakeOverSublayers(target, entry);
     EXPECT_EQ(entry.count, 0u);
     EXPECT_EQ(entry.first, nullptr);
     EXPECT_EQ(target.count, 4u);
-    EXPECT_EQ(GetRegionPosition(region), (POSITION{2, 9, 4}));
-    EXPECT_EQ(GetEntryPosition(target), (POSITION{2, 9, 0}));
+    EXPECT_EQ(GetRegionPosition(region), (POSITION{kNewUnselectedBank, 9, 4}));
+    EXPECT_EQ(GetEntryPosition(target), (POSITION{kNewUnselectedBank, 9, 0}));
     EXPECT_EQ(GetNodeBank(region->owner), 2);
 }
 
@@ -127,30 +127,33 @@ TEST_F(BoardWalkTest, ElementsOfLayersInBothBoardBanks) {
     ForEachRegionInLayersFunctor(Layers({1, 2}), [&groups](REGION*) { ++groups; });
     EXPECT_EQ(groups, 4);
     groups = 0;
-    EXPECT_TRUE(VisitRegionsDeepInBankLayers(0, Layers({1, 2, 3}), [&groups](REGION*) {
-        ++groups;
-        return true;
-    }));
+    EXPECT_TRUE(
+        VisitRegionsDeepInBankLayers(kUnselectedBank, Layers({1, 2, 3}), [&groups](REGION*) {
+            ++groups;
+            return true;
+        }));
     EXPECT_EQ(groups, 5);
 }
 
 TEST_F(BoardWalkTest, EntryWalks) {
     std::vector<std::size_t> depths;
-    ForEachRegionInEntry(Entry(0, 2), [&depths](REGION* region) {
+    ForEachRegionInEntry(Entry(kUnselectedBank, 2), [&depths](REGION* region) {
         depths.push_back(Board().walkStack.levels.size());
         EXPECT_EQ(region->kind, kFlash);
     });
     EXPECT_EQ(depths, (std::vector<std::size_t>{1}));
     int groups = 0;
-    ForEachRegionFunctor(Entry(0, 2), [&groups](REGION* region) {
+    ForEachRegionFunctor(Entry(kUnselectedBank, 2), [&groups](REGION* region) {
         EXPECT_EQ(region->kind, kStepRepeat);
         ++groups;
     });
     EXPECT_EQ(groups, 1);
-    EXPECT_TRUE(AnyRegionInEntry(Entry(0, 1), [](REGION* r) { return r == r->owner->chain; }));
-    EXPECT_FALSE(AnyRegionInEntry(Entry(0, 2), [](REGION* r) { return r->kind == kFlash; }));
-    EXPECT_TRUE(HasComponentInEntry(Entry(0, 3)));
-    EXPECT_FALSE(HasComponentInEntry(Entry(0, 2)));
+    EXPECT_TRUE(AnyRegionInEntry(Entry(kUnselectedBank, 1),
+                                 [](REGION* r) { return r == r->owner->chain; }));
+    EXPECT_FALSE(
+        AnyRegionInEntry(Entry(kUnselectedBank, 2), [](REGION* r) { return r->kind == kFlash; }));
+    EXPECT_TRUE(HasComponentInEntry(Entry(kUnselectedBank, 3)));
+    EXPECT_FALSE(HasComponentInEntry(Entry(kUnselectedBank, 2)));
 }
 
 } // namespace

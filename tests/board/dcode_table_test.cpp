@@ -42,7 +42,7 @@ TEST_F(DCodeTableTest, RefusesNumbersOutsideTheRangeWithError18) {
         EXPECT_EQ(dcodes().Count(), before + (c.accepted ? 1 : 0));
         EXPECT_EQ(TakeErrorCount(), c.accepted ? 0 : 1);
     }
-    EXPECT_EQ(LastErrorNumber(), 18);
+    EXPECT_EQ(LastErrorNumber(), kErrInvalidDCodeNumber);
 }
 
 TEST_F(DCodeTableTest, AddingAnExistingNumberKeepsItsRecord) {
@@ -61,7 +61,7 @@ TEST_F(DCodeTableTest, FullTableReportsError7OnceAndStaysUnchanged) {
     std::uint32_t index = 0;
     EXPECT_FALSE(dcodes().FindOrAddDCode(index, 50000));
     EXPECT_EQ(TakeErrorCount(), 1);
-    EXPECT_EQ(LastErrorNumber(), 7);
+    EXPECT_EQ(LastErrorNumber(), kErrTooManyDCodes);
     EXPECT_EQ(dcodes().Count(), 10000);
     EXPECT_EQ(dcodes().FindDCode(50000), nullptr);
     EXPECT_EQ(dcodes().GetOrAddDCodeIndex(50001), kNoDCode);

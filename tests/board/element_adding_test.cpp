@@ -23,25 +23,25 @@ protected:
         for (const std::int32_t number : {10, 11, 12}) {
             index[number] = dcodes().GetOrAddDCodeIndex(number);
         }
-        OpenRegion({0, 1, 0}, kFlash, index[10]);
+        OpenRegion({kUnselectedBank, 1, 0}, kFlash, index[10]);
         AddFlashElement({0, 0});
         AddFlashElement({100, 50});
-        OpenRegion({0, 1, 0}, kFlash, index[11]);
+        OpenRegion({kUnselectedBank, 1, 0}, kFlash, index[11]);
         AddFlashElement({5, 5});
-        OpenRegion({0, 2, 0}, kFlash, index[12]);
+        OpenRegion({kUnselectedBank, 2, 0}, kFlash, index[12]);
         AddFlashElement({7, 7});
-        OpenRegion({0, 1, 0}, kStraight, index[11]);
+        OpenRegion({kUnselectedBank, 1, 0}, kStraight, index[11]);
         degenerateDraw = AddStraightElement({{3, 3}, {3, 3}});
         AddStraightElement({{0, 0}, {10, 0}});
-        OpenRegion({0, 1, 0}, kArc, index[12]);
+        OpenRegion({kUnselectedBank, 1, 0}, kArc, index[12]);
         zeroCircle = AddArcElement(Circle({0, 0}, 0));
         AddArcElement(Circle({50, 50}, 10));
         DiscardCurrentRegionIfEmpty();
-        OpenRegion({0, 1, 0}, kRegionKind, index[10]);
+        OpenRegion({kUnselectedBank, 1, 0}, kRegionKind, index[10]);
         AddRegionElement(NewSquareGroup({0, 0}, 40));
 
         PushBlockLevel(SR_PTR{3, 2, 1000, 1000, {}}, 7);
-        OpenRegion({0, 1, 0}, kFlash, index[10]);
+        OpenRegion({kUnselectedBank, 1, 0}, kFlash, index[10]);
         for (int i = 0; i < 4; ++i) {
             AddFlashElement({i, 0});
         }
@@ -49,7 +49,7 @@ protected:
 
         PushBlockLevel(SR_PTR{2, 3, 5000, 5000, {}}, 8);
         PushBlockLevel(SR_PTR{4, 1, 100, 0, {}}, 9);
-        OpenRegion({0, 3, 0}, kFlash, index[11]);
+        OpenRegion({kUnselectedBank, 3, 0}, kFlash, index[11]);
         for (int i = 0; i < 5; ++i) {
             AddFlashElement({i, i});
         }
@@ -83,13 +83,13 @@ TEST_F(BoardFixture, CountsFollowTheBlocks) {
     EXPECT_EQ(scope.board().regionComponentCount, 1u);
     EXPECT_EQ(counts[2][kFlash], 1u);
     EXPECT_EQ(counts[3][kFlash], 120u);
-    EXPECT_EQ(scope.board().banks[0].highestUsedLayer, 3);
-    EXPECT_EQ(scope.board().banks[1].highestUsedLayer, 0);
+    EXPECT_EQ(scope.board().banks[kUnselectedBank].highestUsedLayer, 3);
+    EXPECT_EQ(scope.board().banks[kSelectedBank].highestUsedLayer, 0);
 }
 
 TEST_F(BoardFixture, BlocksNestInTheTargetSublayer) {
     Build();
-    const SUBLAYER* sublayer = scope.board().banks[0].entries[3].first;
+    const SUBLAYER* sublayer = scope.board().banks[kUnselectedBank].entries[3].first;
     ASSERT_NE(sublayer, nullptr);
     const REGION* outer = sublayer->chain;
     ASSERT_TRUE(IsStepRepeatBlock(outer, 8));
@@ -102,7 +102,7 @@ TEST_F(BoardFixture, BlocksNestInTheTargetSublayer) {
     EXPECT_EQ(GetOutermostBlockNode(flashes), outer->contents.get());
 
     std::vector<std::size_t> depths;
-    ForEachRegionInBankLayers(0, SET_OF_SMALL_INTS([](int) { return true; }, 0),
+    ForEachRegionInBankLayers(kUnselectedBank, SET_OF_SMALL_INTS([](int) { return true; }, 0),
                               [&](REGION*) { depths.push_back(Board().walkStack.levels.size()); });
     EXPECT_EQ(depths, (std::vector<std::size_t>{1, 0, 0, 0, 0, 0, 0, 2}));
 
@@ -115,8 +115,8 @@ TEST_F(BoardFixture, BlocksNestInTheTargetSublayer) {
 
 TEST_F(BoardFixture, FlashesOfOneRegionNewestFirst) {
     Build();
-    const REGION* region =
-        FindRegionInSublayer(scope.board().banks[0].entries[1].first->chain, kFlash, index[10]);
+    const REGION* region = FindRegionInSublayer(
+        scope.board().banks[kUnselectedBank].entries[1].first->chain, kFlash, index[10]);
     ASSERT_NE(region, nullptr);
     const auto* first = static_cast<const FLASH_RECORD*>(region->records);
     EXPECT_EQ(first->point, (lPOINT{100, 50}));
@@ -138,12 +138,12 @@ TEST_F(ElementStoreTest, RecordsOutOfRangeAreCountedNotFiled) {
     EXPECT_EQ(dcodes().Record(d10).flashCount, 1u);
     EXPECT_TRUE(LayerHasData(1));
     ELEMENT_REC none;
-    EXPECT_EQ(FindMatchingElement(none, 3), nullptr);
-    EXPECT_NE(FindMatchingElement(rec, 1), nullptr);
+    EXPECT_EQ(FindMatchingElement(none, kBoardBanks), nullptr);
+    EXPECT_NE(FindMatchingElement(rec, BankBit(kUnselectedBank)), nullptr);
 }
 
 TEST_F(ElementStoreTest, RegionRecordsTakeOverTheirGroups) {
-    REGION* region = OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    REGION* region = OpenRegion({kUnselectedBank, 1, 0}, kRegionKind, 10000);
     EXPECT_FALSE(AddRegionElement(nullptr));
     EXPECT_FALSE(AddRegionElement(NewPolygonGroup({0, 0, 5, 5})));
     EXPECT_EQ(scope.board().refused.degenerate, 2u);
@@ -173,7 +173,7 @@ TEST_F(ElementStoreTest, RegionRecordsTakeOverTheirGroups) {
     EL_PROP prop;
     ASSERT_TRUE(prop.Set(scope.board().properties, "Ref", "U1"));
     SetPropInList(record->props, prop);
-    REGION* target = OpenRegion({0, 2, 0}, kRegionKind, 10000);
+    REGION* target = OpenRegion({kUnselectedBank, 2, 0}, kRegionKind, 10000);
     ASSERT_TRUE(AddCopyOfElement({target, record}));
     const auto* copy = static_cast<const REGION_RECORD*>(target->records);
     EXPECT_EQ(copy->group, record->group);
@@ -209,14 +209,14 @@ TEST_F(ElementStoreTest, RegionsAtPositionsCarryTheirProperties) {
     lPOLYGROUP* degenerate = NewPolygonGroup({0, 0});
     EXPECT_EQ(AddPolygonListAtPosition(degenerate, 9, 1), 0);
     EXPECT_EQ(degenerate, nullptr);
-    EXPECT_EQ(scope.board().banks[2].entries[9].count, 0u);
+    EXPECT_EQ(scope.board().banks[kNewUnselectedBank].entries[9].count, 0u);
     lPOLYGROUP* one = NewSquareGroup({0, 0}, 3);
     EXPECT_EQ(AddPolygonListAtPosition(one, 9, 1), 1);
-    EXPECT_EQ(scope.board().banks[2].entries[9].count, 1u);
+    EXPECT_EQ(scope.board().banks[kNewUnselectedBank].entries[9].count, 1u);
 
     const std::unique_ptr<lPOLYGROUP> kept(NewSquareGroup({0, 0}, 8));
-    EXPECT_TRUE(AddRegionCopyAt(*kept, {1, 7, 3}));
-    EXPECT_EQ(GetRegionPosition(scope.board().currentDbp.region), (POSITION{1, 7, 3}));
+    EXPECT_TRUE(AddRegionCopyAt(*kept, {kSelectedBank, 7, 3}));
+    EXPECT_EQ(GetRegionPosition(scope.board().currentDbp.region), (POSITION{kSelectedBank, 7, 3}));
 }
 
 TEST_F(ElementStoreTest, RegionDescriptorsAreCheckedAndTakenOver) {
@@ -231,14 +231,14 @@ TEST_F(ElementStoreTest, RegionDescriptorsAreCheckedAndTakenOver) {
     rec.group.reset(NewSquareGroup({-1000000000, 0}, 1));
     AddElementFromRecord(rec, true);
     EXPECT_NE(rec.group, nullptr);
-    EXPECT_NE(FindMatchingElement(rec, 1), nullptr);
+    EXPECT_NE(FindMatchingElement(rec, BankBit(kUnselectedBank)), nullptr);
     AddElementFromRecord(rec, false);
     EXPECT_EQ(rec.group, nullptr);
     EXPECT_EQ(scope.board().layerKindCounts[1][kRegionKind], 2u);
 }
 
 TEST_F(ElementStoreTest, EditingARegionKeepsItsProperties) {
-    OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    OpenRegion({kUnselectedBank, 1, 0}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     SetComponentNameAndPin(scope.board().properties,
                            *GetElementPropertyList(scope.board().currentDbp), "U1", "3");
@@ -249,7 +249,7 @@ TEST_F(ElementStoreTest, EditingARegionKeepsItsProperties) {
     ELEMENT_REC after;
     after.kind = kRegionKind;
     after.group.reset(NewSquareGroup({50, 50}, 20));
-    ASSERT_TRUE(StoreElementRecord(after, false, 3));
+    ASSERT_TRUE(StoreElementRecord(after, false, kBoardBanks));
     const REGION* region = scope.board().currentDbp.region;
     const auto* record = static_cast<const REGION_RECORD*>(scope.board().currentDbp.element);
     EXPECT_EQ(record->group, *after.group);
@@ -261,7 +261,7 @@ TEST_F(ElementStoreTest, EditingARegionKeepsItsProperties) {
 TEST_F(ElementStoreTest, PropertiesOfRecordsByKind) {
     PROPERTY_TABLE& table = scope.board().properties;
     EXPECT_EQ(GetCurrentElementProps(), nullptr);
-    REGION* region = OpenRegion({0, 1, 0}, kRegionKind, 10000);
+    REGION* region = OpenRegion({kUnselectedBank, 1, 0}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     EL_PROP prop;
     ASSERT_TRUE(prop.Set(table, "Side", "-90"));
@@ -282,17 +282,17 @@ TEST_F(ElementStoreTest, PropertiesOfRecordsByKind) {
         nullptr);
 
     PushBlockLevel(SR_PTR{2, 1, 10, 0, {}}, 3);
-    OpenRegion({0, 2, 0}, kFlash, dcodes().GetDCodeIndex(10));
+    OpenRegion({kUnselectedBank, 2, 0}, kFlash, dcodes().GetDCodeIndex(10));
     AddFlashElement({0, 0});
     PopBlockLevel();
-    REGION* block = scope.board().banks[0].entries[2].first->chain;
+    REGION* block = scope.board().banks[kUnselectedBank].entries[2].first->chain;
     EXPECT_FALSE(SetPropOfRecord({block, nullptr}, prop));
 }
 
 TEST_F(ElementStoreTest, SublayersAreFoundAndAddedInOrder) {
-    LAYER_ENTRY& entry = scope.board().banks[2].entries[4];
+    LAYER_ENTRY& entry = scope.board().banks[kNewUnselectedBank].entries[4];
     EXPECT_EQ(FindOrAddSublayer(entry, -1)->number, 1);
-    LAYER_ENTRY& other = scope.board().banks[2].entries[5];
+    LAYER_ENTRY& other = scope.board().banks[kNewUnselectedBank].entries[5];
     EXPECT_EQ(FindOrAddSublayer(other, -2)->number, 2);
     EXPECT_EQ(FindOrAddSublayer(other, 0)->number, 2);
     FindOrAddSublayer(other, 7);
@@ -303,7 +303,7 @@ TEST_F(ElementStoreTest, SublayersAreFoundAndAddedInOrder) {
     EXPECT_EQ(FindOrAddSublayer(other, -1)->number, 7);
     EXPECT_EQ(FindOrAddSublayer(other, -2)->number, 8);
 
-    LAYER_ENTRY& mixed = scope.board().banks[3].entries[6];
+    LAYER_ENTRY& mixed = scope.board().banks[kNewSelectedBank].entries[6];
     for (const std::int32_t n : {1, 3, 4}) {
         FindOrAddSublayer(mixed, n);
     }
@@ -317,31 +317,31 @@ TEST_F(ElementStoreTest, SublayersAreFoundAndAddedInOrder) {
 
 TEST_F(ElementStoreTest, DeletingTheLastRegionLowersTheTopLayer) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
-    OpenRegion({0, 12, 0}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 12, 0}, kFlash, d10);
     AddFlashElement({1, 1});
-    REGION* top = OpenRegion({0, 40, 0}, kFlash, d10);
+    REGION* top = OpenRegion({kUnselectedBank, 40, 0}, kFlash, d10);
     AddFlashElement({2, 2});
-    EXPECT_EQ(scope.board().banks[0].highestUsedLayer, 40);
+    EXPECT_EQ(scope.board().banks[kUnselectedBank].highestUsedLayer, 40);
     DeleteRegion(top);
-    EXPECT_EQ(scope.board().banks[0].highestUsedLayer, 12);
+    EXPECT_EQ(scope.board().banks[kUnselectedBank].highestUsedLayer, 12);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 1u);
-    OpenRegion({0, 50, 0}, kStraight, d10);
+    OpenRegion({kUnselectedBank, 50, 0}, kStraight, d10);
     EXPECT_TRUE(DiscardCurrentRegionIfEmpty());
-    EXPECT_EQ(scope.board().banks[0].highestUsedLayer, 50);
+    EXPECT_EQ(scope.board().banks[kUnselectedBank].highestUsedLayer, 50);
     EXPECT_FALSE(LayerHasData(50));
 }
 
 TEST_F(ElementStoreTest, RegionKindsKeepOrDropTheirDCode) {
-    EXPECT_EQ(OpenRegion({0, 1, 0}, kRegionKind, 5)->dcode, 10000u);
-    EXPECT_EQ(OpenRegion({0, 1, 0}, kRoutingPath, 5)->dcode, 5u);
-    REGION* text = OpenRegion({0, 1, 0}, kTextBlock, 5);
+    EXPECT_EQ(OpenRegion({kUnselectedBank, 1, 0}, kRegionKind, 5)->dcode, 10000u);
+    EXPECT_EQ(OpenRegion({kUnselectedBank, 1, 0}, kRoutingPath, 5)->dcode, 5u);
+    REGION* text = OpenRegion({kUnselectedBank, 1, 0}, kTextBlock, 5);
     EXPECT_EQ(text->dcode, 5u);
-    EXPECT_NE(OpenRegion({0, 1, 0}, kTextBlock, 5), text);
+    EXPECT_NE(OpenRegion({kUnselectedBank, 1, 0}, kTextBlock, 5), text);
 }
 
 TEST_F(ElementStoreTest, EditingKeepsNetAndProperties) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
-    OpenRegion({0, 1, 0}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 1, 0}, kFlash, d10);
     AddFlashElement({1, 1});
     SetCurrentElementNet(5 * 64);
     SetCurrentElementNet(-1);
@@ -357,7 +357,7 @@ TEST_F(ElementStoreTest, EditingKeepsNetAndProperties) {
     after.kind = kFlash;
     after.dcode = d10;
     after.point = {9, 9};
-    ASSERT_TRUE(StoreElementRecord(after, false, 3));
+    ASSERT_TRUE(StoreElementRecord(after, false, kBoardBanks));
     const auto* record = static_cast<const FLASH_RECORD*>(scope.board().currentDbp.element);
     EXPECT_EQ(record->point, (lPOINT{9, 9}));
     EXPECT_EQ(record->net, 5 * 64);
@@ -365,13 +365,13 @@ TEST_F(ElementStoreTest, EditingKeepsNetAndProperties) {
     EXPECT_EQ(dcodes().Record(d10).flashCount, 1u);
     ClearCurrentNet();
     EXPECT_EQ(record->net, kNoNet);
-    EXPECT_FALSE(StoreElementRecord(after, false, 3));
+    EXPECT_FALSE(StoreElementRecord(after, false, kBoardBanks));
     EXPECT_EQ(GetCurrentNetWord(), nullptr);
 }
 
 TEST_F(ElementStoreTest, AnchorsAndFlags) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
-    REGION* region = OpenRegion({0, 1, 0}, kStraight, d10);
+    REGION* region = OpenRegion({kUnselectedBank, 1, 0}, kStraight, d10);
     AddStraightElement({{5, 0}, {1, 9}});
     EXPECT_EQ(GetElementAnchor({region, region->records}), (lPOINT{5, 0}));
     AddStraightElement({{1, 2}, {1, 9}});
@@ -385,14 +385,14 @@ TEST_F(ElementStoreTest, AnchorsAndFlags) {
 
 TEST_F(ElementStoreTest, FreeLayerRuns) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
-    OpenRegion({0, 10, 0}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 10, 0}, kFlash, d10);
     AddFlashElement({1, 1});
-    OpenRegion({1, 12, 0}, kFlash, d10);
+    OpenRegion({kSelectedBank, 12, 0}, kFlash, d10);
     AddFlashElement({1, 1});
     EXPECT_EQ(FindFreeLayerRun(3), 13);
     EXPECT_EQ(FindFreeLayerRun(250), 0);
     for (std::int32_t layer = 13; layer <= 200; ++layer) {
-        OpenRegion({3, layer, 0}, kFlash, d10);
+        OpenRegion({kNewSelectedBank, layer, 0}, kFlash, d10);
         AddFlashElement({1, 1});
     }
     EXPECT_EQ(FindFreeLayerRun(3), 201);
@@ -401,9 +401,9 @@ TEST_F(ElementStoreTest, FreeLayerRuns) {
 TEST_F(ElementStoreTest, SelectedPairWalksShownSelection) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
     EXPECT_EQ(SELECTED_PAIR().foundCount, 0);
-    REGION* low = OpenRegion({1, 2, 0}, kFlash, d10);
+    REGION* low = OpenRegion({kSelectedBank, 2, 0}, kFlash, d10);
     AddFlashElement({2, 2});
-    REGION* high = OpenRegion({1, 5, 0}, kFlash, d10);
+    REGION* high = OpenRegion({kSelectedBank, 5, 0}, kFlash, d10);
     AddFlashElement({5, 5});
     const SELECTED_PAIR pair;
     EXPECT_EQ(pair.foundCount, 2);
@@ -414,7 +414,7 @@ TEST_F(ElementStoreTest, SelectedPairWalksShownSelection) {
     EXPECT_EQ(SELECTED_PAIR().foundCount, 1);
     SetLayerFlagBits(5, true, kLayerVisible);
 
-    OpenRegion({1, 5, 0}, kFlash, d10);
+    OpenRegion({kSelectedBank, 5, 0}, kFlash, d10);
     AddFlashElement({6, 6});
     const SELECTED_PAIR three;
     EXPECT_EQ(three.foundCount, -1);
@@ -424,7 +424,7 @@ TEST_F(ElementStoreTest, SelectedPairWalksShownSelection) {
 TEST_F(ElementStoreTest, SelectedBlockCountsOnce) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
     PushBlockLevel(SR_PTR{2, 2, 10, 10, {}}, 3);
-    OpenRegion({1, 4, 0}, kFlash, d10);
+    OpenRegion({kSelectedBank, 4, 0}, kFlash, d10);
     AddFlashElement({1, 1});
     AddFlashElement({2, 2});
     AddFlashElement({3, 3});

@@ -22,26 +22,27 @@ TEST_F(ExtentsMovesTest, Extents) {
     dcodes().SetDCodeShape(20, MakeShape(kShapeRound, 25, 0));
     const std::uint32_t d20 = dcodes().GetDCodeIndex(20);
     PushBlockLevel(SR_PTR{3, 1, -100, 0, {}}, 1);
-    OpenRegion({0, 10, 1}, kStraight, d11);
+    OpenRegion({kUnselectedBank, 10, 1}, kStraight, d11);
     AddStraightElement({{0, 0}, {10, 10}});
     PopBlockLevel();
-    const REGION* block = Entry(0, 10).first->chain;
+    const REGION* block = Entry(kUnselectedBank, 10).first->chain;
     ASSERT_EQ(block->kind, kStepRepeat);
     EXPECT_EQ(GetRegionExtent(block, false, false), (lRECT{-200, 0, 10, 10}));
 
-    const REGION* flashes = OpenRegion({0, 11, 1}, kFlash, d20);
+    const REGION* flashes = OpenRegion({kUnselectedBank, 11, 1}, kFlash, d20);
     AddFlashElement({100, 100});
     EXPECT_EQ(GetRegionExtent(flashes, true, false), (lRECT{87, 87, 113, 113}));
 
-    OpenRegion({0, 11, 2}, kFlash, d20);
+    OpenRegion({kUnselectedBank, 11, 2}, kFlash, d20);
     AddFlashElement({-5000, -5000});
-    EXPECT_EQ(GetLayerEntryExtent(Entry(0, 11), false, false, false), (lRECT{100, 100, 100, 100}));
-    EXPECT_EQ(GetLayerEntryExtent(Entry(0, 11), false, false, true),
+    EXPECT_EQ(GetLayerEntryExtent(Entry(kUnselectedBank, 11), false, false, false),
+              (lRECT{100, 100, 100, 100}));
+    EXPECT_EQ(GetLayerEntryExtent(Entry(kUnselectedBank, 11), false, false, true),
               (lRECT{-5000, -5000, 100, 100}));
 }
 
 TEST_F(ExtentsMovesTest, CopiedRecordsComeInReverseOrder) {
-    REGION* source = OpenRegion({0, 10, 1}, kFlash, d10);
+    REGION* source = OpenRegion({kUnselectedBank, 10, 1}, kFlash, d10);
     AddFlashElement({2, 0}); // b, linked at the head
     AddFlashElement({1, 0}); // a
     REGION target;
@@ -61,15 +62,15 @@ void FlattenY(DPOINT& p) {
 }
 
 TEST_F(ExtentsMovesTest, CollapsedRegionsLeaveNoEmptyRegionOrSublayer) {
-    OpenRegion({0, 10, 1}, kRegionKind, 10000);
+    OpenRegion({kUnselectedBank, 10, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     AddRegionElement(NewSquareGroup({20, 0}, 10));
-    OpenRegion({0, 10, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 10, 1}, kFlash, d10);
     AddFlashElement({5, 5});
-    OpenRegion({0, 11, 1}, kRegionKind, 10000);
+    OpenRegion({kUnselectedBank, 11, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     PushBlockLevel(SR_PTR{2, 2, 100, 100, {}}, 1);
-    OpenRegion({0, 12, 1}, kRegionKind, 10000);
+    OpenRegion({kUnselectedBank, 12, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     PopBlockLevel();
     ASSERT_EQ(Board().layerKindCounts[12][kRegionKind], 4u);
@@ -77,12 +78,12 @@ TEST_F(ExtentsMovesTest, CollapsedRegionsLeaveNoEmptyRegionOrSublayer) {
         const ScopedTransformState flatten(FlattenY);
         TransformLayers(LayerSetFromNumbers({10, 11, 12}));
     }
-    ASSERT_EQ(Entry(0, 10).count, 1u);
-    const REGION* left = Entry(0, 10).first->chain;
+    ASSERT_EQ(Entry(kUnselectedBank, 10).count, 1u);
+    const REGION* left = Entry(kUnselectedBank, 10).first->chain;
     EXPECT_EQ(left->kind, kFlash);
     EXPECT_EQ(left->next, nullptr);
-    EXPECT_EQ(Entry(0, 11).count, 0u);
-    EXPECT_EQ(Entry(0, 12).count, 0u);
+    EXPECT_EQ(Entry(kUnselectedBank, 11).count, 0u);
+    EXPECT_EQ(Entry(kUnselectedBank, 12).count, 0u);
     for (const int layer : {10, 11, 12}) {
         EXPECT_EQ(Board().layerKindCounts[static_cast<std::size_t>(layer)][kRegionKind], 0u);
     }
@@ -92,15 +93,15 @@ TEST_F(ExtentsMovesTest, CollapsedRegionsLeaveNoEmptyRegionOrSublayer) {
 TEST_F(ExtentsMovesTest, RegionsMoveAndCopyWithTheirNetAndProperties) {
     EL_PROP prop;
     prop.Set(Board().properties, "Ref", "R1");
-    OpenRegion({0, 10, 1}, kRegionKind, 10000);
+    OpenRegion({kUnselectedBank, 10, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     SetCurrentElementNet(128);
     static_cast<REGION_RECORD*>(Board().currentDbp.element)->props.push_back(prop);
     Board().moveOffset = {5, 7};
-    EXPECT_EQ(MoveLayerEntryElements(Entry(0, 10)), 1);
-    REGION* region = Entry(0, 10).first->chain;
+    EXPECT_EQ(MoveLayerEntryElements(Entry(kUnselectedBank, 10)), 1);
+    REGION* region = Entry(kUnselectedBank, 10).first->chain;
     EXPECT_EQ(region->box, (lRECT{5, 7, 15, 17}));
-    SUBLAYER* copies = FindOrAddSublayer(Entry(0, 10), 3);
+    SUBLAYER* copies = FindOrAddSublayer(Entry(kUnselectedBank, 10), 3);
     CopyRegionInto(*copies, region);
     const auto& copy = static_cast<const REGION_RECORD&>(*copies->chain->records);
     const auto& original = static_cast<const REGION_RECORD&>(*region->records);
@@ -116,7 +117,7 @@ TEST_F(ExtentsMovesTest, ElementBoxes) {
     dcodes().SetDCodeShape(20, MakeShape(kShapeRect, 10, 4));
     const std::uint32_t d20 = dcodes().GetDCodeIndex(20);
     auto add = [&](std::uint8_t kind, auto&& adder) {
-        OpenRegion({0, 10, 1}, kind, d20);
+        OpenRegion({kUnselectedBank, 10, 1}, kind, d20);
         adder();
         return Board().currentDbp;
     };
@@ -156,10 +157,10 @@ TEST_F(ExtentsMovesTest, ElementBoxes) {
         EXPECT_EQ(ElementBBox(c.pair, true), c.withAperture) << int{c.pair.region->kind};
     }
     PushBlockLevel(SR_PTR{2, 1, 10, 0, {}}, 1);
-    OpenRegion({0, 11, 1}, kFlash, d20);
+    OpenRegion({kUnselectedBank, 11, 1}, kFlash, d20);
     AddFlashElement({0, 0});
     PopBlockLevel();
-    REGION* block = Board().banks[0].entries[11].first->chain;
+    REGION* block = Board().banks[kUnselectedBank].entries[11].first->chain;
     EXPECT_EQ(ElementBBox({block, block->contents->chain->records}, false), (lRECT{0, 0, 0, 0}));
     EXPECT_EQ(ElementBBox({cases[0].pair.region, nullptr}, true), kEmptyRect);
 }
@@ -172,9 +173,9 @@ public:
 TEST_F(ExtentsMovesTest, AStrokeTextBlockMovesAsOneElement) {
     StrokeFontEnvironment environment;
     InstallBoardEnvironment(&environment);
-    REGION* block = AddTextBlock({0, 10, 1}, d11, "Stroke",
+    REGION* block = AddTextBlock({kUnselectedBank, 10, 1}, d11, "Stroke",
                                  {{{0, 0}, {0, 8}}, {{0, 8}, {4, 8}}, {{4, 8}, {4, 0}}});
-    LAYER_ENTRY& entry = Entry(0, 10);
+    LAYER_ENTRY& entry = Entry(kUnselectedBank, 10);
     EXPECT_EQ(Board().layerKindCounts[10][kStraight], 3u);
     EXPECT_EQ(CountElementsInEntryUpTo(entry, 100), 1u);
 

@@ -19,7 +19,7 @@ protected:
     FailureTest() {
         EL_PROP prop;
         prop.Set(Board().properties, "Ref", "R1");
-        OpenRegion({0, 2, 1}, kRegionKind, 10000);
+        OpenRegion({kUnselectedBank, 2, 1}, kRegionKind, 10000);
         for (std::int32_t i = 0; i < 2; ++i) {
             AddRegionElement(NewSquareGroup({i * 40, 50}, 30));
             SetCurrentElementNet(64);
@@ -29,24 +29,22 @@ protected:
 
     // Every element moves by d into the work banks.
     static void WalkMoving(lPOINT d) {
-        ForEachActiveLayer(false, All([d] {
-                               RecordUndoCurrentElement(1);
-                               const DBP& dbp = Board().currentDbp;
-                               if (dbp.region->kind == kFlash) {
-                                   auto* flash = static_cast<FLASH_RECORD*>(dbp.element);
-                                   flash->point = flash->point + d;
-                               } else if (dbp.region->kind == kRegionKind) {
-                                   TranslatePolyChain(
-                                       &static_cast<REGION_RECORD*>(dbp.element)->group, d);
-                               }
-                               return ACT_CHANGED;
-                           }),
-                           false, 3, false, 0);
+        ForEachActiveLayer(All([d] {
+            RecordUndoCurrentElement(1);
+            const DBP& dbp = Board().currentDbp;
+            if (dbp.region->kind == kFlash) {
+                auto* flash = static_cast<FLASH_RECORD*>(dbp.element);
+                flash->point = flash->point + d;
+            } else if (dbp.region->kind == kRegionKind) {
+                TranslatePolyChain(&static_cast<REGION_RECORD*>(dbp.element)->group, d);
+            }
+            return ACT_CHANGED;
+        }));
     }
 
     void ExpectSound() {
-        EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
-        EXPECT_EQ(Board().banks[3].highestUsedLayer, 0);
+        EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0);
+        EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0);
         ExpectCountersMatchRecount();
         ExpectSlotCleared();
     }
@@ -57,18 +55,17 @@ TEST_F(FailureTest, WalkInterruptedHalfwayPutsEveryElementBack) {
     const std::function<void()> throwers[] = {
         [] { throw std::bad_alloc(); },
         [] { ThrowUserCancel(); },
-        [] { AbortJobLongJump(-1); },
+        [] { AbortJobLongJump(kErrSilent); },
     };
     for (const auto& thrower : throwers) {
         int visits = 0;
         RunGuarded([&] {
-            ForEachActiveLayer(false, All([&] {
-                                   if (++visits == 7) {
-                                       thrower();
-                                   }
-                                   return ACT_CHANGED;
-                               }),
-                               false, 3, false, 0);
+            ForEachActiveLayer(All([&] {
+                if (++visits == 7) {
+                    thrower();
+                }
+                return ACT_CHANGED;
+            }));
         });
         EXPECT_EQ(visits, 7);
         EXPECT_EQ(DumpBoard(), before);
@@ -123,7 +120,7 @@ TEST_F(FailureTest, AllocationFailureInUndo) {
             ExpectSound();
             moveAsStep();
         } else {
-            EXPECT_EQ(LastErrorNumber(), 43);
+            EXPECT_EQ(LastErrorNumber(), kErrInsufficientMemory);
             ASSERT_EQ(DumpBoard(), moved) << n;
             EXPECT_TRUE(HasUndo());
             ExpectSound();

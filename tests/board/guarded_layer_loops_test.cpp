@@ -24,14 +24,14 @@ TEST_F(GuardedLayerLoopsTest, AFailedLoopEndsTheOperationAtItsGuard) {
         },
         false, 0);
     EXPECT_EQ(visits, 14);
-    EXPECT_EQ(LastErrorNumber(), 0);
+    EXPECT_EQ(LastErrorNumber(), kErrNone);
 
     const struct {
         ElementAction callback;
         int lastError;
     } failures[] = {
-        {[] { return ACT_ABORT; }, -1},
-        {[]() -> ACT_V { throw std::bad_alloc(); }, 43},
+        {[] { return ACT_ABORT; }, kErrSilent},
+        {[]() -> ACT_V { throw std::bad_alloc(); }, kErrInsufficientMemory},
     };
     for (const auto& failure : failures) {
         bool after = false;
@@ -67,7 +67,7 @@ TEST_F(GuardedLayerLoopsTest, EachKindGoesToItsOwnCallback) {
     EXPECT_EQ(flashes, 11);
     EXPECT_EQ(draws, 3);
     EXPECT_EQ(arcs, 0);
-    EXPECT_EQ(LastErrorNumber(), 0);
+    EXPECT_EQ(LastErrorNumber(), kErrNone);
 }
 
 } // namespace

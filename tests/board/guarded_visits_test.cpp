@@ -18,11 +18,11 @@ class GuardedVisitTest : public ActionBoardTest {
 protected:
     GuardedVisitTest() {
         PushBlockLevel(SR_PTR{3, 2, 100, 10, {}}, 1);
-        OpenRegion({0, 10, 1}, kFlash, d10);
+        OpenRegion({kUnselectedBank, 10, 1}, kFlash, d10);
         AddFlashElement({1, 1});
         PopBlockLevel();
-        text = AddTextBlock({0, 10, 3}, d11, "Stroke", {{{0, 0}, {0, 8}}});
-        OpenRegion({0, 10, 2}, kStraight, d11);
+        text = AddTextBlock({kUnselectedBank, 10, 3}, d11, "Stroke", {{{0, 0}, {0, 8}}});
+        OpenRegion({kUnselectedBank, 10, 2}, kStraight, d11);
         AddStraightElement({{0, 0}, {9, 9}});
     }
 
@@ -38,7 +38,7 @@ protected:
     // answer, given the number of calls so far.
     bool Walk(bool includeClear, const std::function<bool(std::size_t)>& answer) {
         return VisitRegionGuarded(
-            Board().banks[0].entries[10], false, includeClear, [&](REGION* region) {
+            Board().banks[kUnselectedBank].entries[10], false, includeClear, [&](REGION* region) {
                 visits.push_back({region->kind, StepCopyOffset, Board().overrideSublayer});
                 return answer(visits.size());
             });
@@ -78,10 +78,11 @@ TEST_F(GuardedVisitTest, OnlyShownSkipsHiddenGroups) {
     HiddenFlashesEnvironment environment;
     InstallBoardEnvironment(&environment);
     std::vector<std::uint8_t> kinds;
-    EXPECT_TRUE(VisitRegionGuarded(Board().banks[0].entries[10], true, false, [&](REGION* region) {
-        kinds.push_back(region->kind);
-        return true;
-    }));
+    EXPECT_TRUE(VisitRegionGuarded(Board().banks[kUnselectedBank].entries[10], true, false,
+                                   [&](REGION* region) {
+                                       kinds.push_back(region->kind);
+                                       return true;
+                                   }));
     InstallBoardEnvironment(nullptr);
     EXPECT_EQ(kinds, (std::vector<std::uint8_t>{kStraight}));
 }
@@ -104,12 +105,12 @@ TEST_F(GuardedVisitTest, OutOfMemoryAndCancelEndTheWalkReported) {
         int lastError;
     };
     const Case cases[] = {
-        {"out of memory", [] { throw std::bad_alloc(); }, 43},
-        {"user cancel", [] { ThrowUserCancel(); }, -1},
+        {"out of memory", [] { throw std::bad_alloc(); }, kErrInsufficientMemory},
+        {"user cancel", [] { ThrowUserCancel(); }, kErrSilent},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetLastErrorNumber(0);
+        SetLastErrorNumber(kErrNone);
         visits.clear();
         // Thrown inside a copy of the block, then inside the text block.
         for (const std::size_t at : {std::size_t{3}, std::size_t{7}}) {
@@ -135,7 +136,7 @@ TEST_F(GuardedVisitTest, OtherExceptionsPassWithTheWalkStateRestored) {
                       }),
                  std::runtime_error);
     ExpectWalkStateRestored();
-    EXPECT_EQ(LastErrorNumber(), 0);
+    EXPECT_EQ(LastErrorNumber(), kErrNone);
 }
 
 } // namespace

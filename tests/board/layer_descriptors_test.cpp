@@ -31,7 +31,7 @@ void AddLayer(int layer, std::uint8_t type, std::uint8_t bnum, const char* name 
     SetLayerType(layer, type);
     LayerDesc(layer).cfg.bnum = bnum;
     AssignLayerNameText(LayerDesc(layer), name);
-    OpenRegion({0, layer, 0}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    OpenRegion({kUnselectedBank, layer, 0}, kFlash, BoardDCodes().GetDCodeIndex(10));
     AddFlashElement({0, 0});
 }
 
@@ -110,7 +110,7 @@ TEST_F(LayerDescriptorsTest, ColoursDefaultsAndChecks) {
     LayerDesc(5).cfg.bnum = 6;
     EXPECT_FALSE(IsLayerDescriptorDefault(LayerDesc(5), 5));
     EXPECT_FALSE(IsValidLayerNumber(256));
-    EXPECT_EQ(LastErrorNumber(), 158);
+    EXPECT_EQ(LastErrorNumber(), kErrInvalidLayerNumber);
     EXPECT_EQ(FirstEmptyLayerFrom(300), 255);
 }
 

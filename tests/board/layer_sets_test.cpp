@@ -61,7 +61,7 @@ TEST_F(LayerSetsTest, ParseLayerListAndFormat) {
 
 TEST_F(LayerSetsTest, ActiveRangeSkipsHiddenEnds) {
     for (int layer = 4; layer <= 8; ++layer) {
-        OpenRegion({0, layer, 1}, kFlash, d10);
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, d10);
         AddFlashElement({0, 0});
     }
     for (const int hidden : {1, 2, 7, 8}) {
@@ -77,7 +77,7 @@ TEST_F(LayerSetsTest, ActiveRangeSkipsHiddenEnds) {
 }
 
 TEST_F(LayerSetsTest, CopperRange) {
-    OpenRegion({0, 9, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 9, 1}, kFlash, d10);
     AddFlashElement({0, 0});
     for (int layer = 1; layer <= 9; ++layer) {
         SetLayerType(layer, 33);
@@ -96,7 +96,7 @@ TEST_F(LayerSetsTest, FindOrAssignLayerByName) {
     EXPECT_EQ(FindOrAssignLayerByName("outline", 1), 4);
     EXPECT_EQ(FindOrAssignLayerByName("outline", 1), 4);
     for (int layer = 5; layer <= 255; ++layer) {
-        OpenRegion({0, layer, 1}, kFlash, d10);
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, d10);
         AddFlashElement({0, 0});
     }
     SetLayerName(LayerDesc(255), "data");

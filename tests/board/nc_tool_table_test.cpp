@@ -90,13 +90,13 @@ TEST_F(NCToolTableTest, ConvertingToNBindsAToolOrFailsWith55) {
     DC_SHAPE other = MakeShape(kShapeRound, 999, 0);
     EXPECT_FALSE(ConvertShapeKind(other, kShapeTool, false));
     EXPECT_EQ(other.kind, kShapeEmpty);
-    EXPECT_EQ(LastErrorNumber(), 55);
+    EXPECT_EQ(LastErrorNumber(), kErrTooManyToolCodes);
 }
 
 TEST_F(NCToolTableTest, ToolNumberChecksReport157) {
     EXPECT_TRUE(IsValidToolNumber(255));
     EXPECT_FALSE(IsValidToolNumber(0));
-    EXPECT_EQ(LastErrorNumber(), 157);
+    EXPECT_EQ(LastErrorNumber(), kErrInvalidToolNumber);
 }
 
 TEST(ToolParams, TextFormRoundTripsAndConverts) {

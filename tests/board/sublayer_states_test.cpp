@@ -58,35 +58,38 @@ TEST_F(SublayerStateTest, ClearFollowsParityAndTheScratchFlag) {
         EXPECT_EQ(IsPositionClear({0, 3, c.number}), c.clear) << int{c.state} << " " << c.number;
     }
     LayerDesc(3).cfg.state = kLayerScratch | kLayerNegative;
-    const REGION* scratch = AddFlashAt({0, 3, 2});
-    const REGION* paint = AddFlashAt({0, 3, 1});
+    const REGION* scratch = AddFlashAt({kUnselectedBank, 3, 2});
+    const REGION* paint = AddFlashAt({kUnselectedBank, 3, 1});
     EXPECT_FALSE(IsRegionClear(scratch));
     EXPECT_TRUE(IsRegionClear(paint));
     EXPECT_TRUE(IsNodeScratch(scratch->owner));
     EXPECT_TRUE(IsRegionOnNegativeLayer(paint));
-    EXPECT_TRUE(IsPositionNegative({0, 3, 1}));
+    EXPECT_TRUE(IsPositionNegative({kUnselectedBank, 3, 1}));
     EXPECT_FALSE(IsRegionClear(nullptr));
     EXPECT_FALSE(IsRegionOnNegativeLayer(nullptr));
 
-    const LAYER_ENTRY& entry = scope.board().banks[0].entries[3];
+    const LAYER_ENTRY& entry = scope.board().banks[kUnselectedBank].entries[3];
     EXPECT_TRUE(LayerEntryHasScratch(entry));
     EXPECT_FALSE(IsPlainPaintLayerEntry(entry));
     LayerDesc(3).cfg.state = 0;
     EXPECT_FALSE(IsPlainPaintLayerEntry(entry));
-    EXPECT_TRUE(IsPlainPaintLayerEntry(scope.board().banks[0].entries[4]));
+    EXPECT_TRUE(IsPlainPaintLayerEntry(scope.board().banks[kUnselectedBank].entries[4]));
 }
 
 TEST_F(SublayerStateTest, NextSublayerPositionWalksBothBoardBanks) {
-    POSITION position{0, 2, 1};
+    POSITION position{kUnselectedBank, 2, 1};
     NextSublayerPosition(position);
-    EXPECT_EQ(position, (POSITION{0, 2, 1}));
+    EXPECT_EQ(position, (POSITION{kUnselectedBank, 2, 1}));
 
-    AddFlashAt({0, 2, 1});
-    AddFlashAt({0, 2, 3});
-    AddFlashAt({0, 5, 1});
-    AddFlashAt({1, 3, 2});
-    AddFlashAt({2, 4, 1});
-    const POSITION expected[] = {{0, 2, 3}, {0, 5, 1}, {1, 3, 2}, {0, 2, 1}};
+    AddFlashAt({kUnselectedBank, 2, 1});
+    AddFlashAt({kUnselectedBank, 2, 3});
+    AddFlashAt({kUnselectedBank, 5, 1});
+    AddFlashAt({kSelectedBank, 3, 2});
+    AddFlashAt({kNewUnselectedBank, 4, 1});
+    const POSITION expected[] = {{kUnselectedBank, 2, 3},
+                                 {kUnselectedBank, 5, 1},
+                                 {kSelectedBank, 3, 2},
+                                 {kUnselectedBank, 2, 1}};
     for (const POSITION& next : expected) {
         NextSublayerPosition(position);
         EXPECT_EQ(position, next);
@@ -101,12 +104,12 @@ TEST_F(SublayerStateTest, NewElementsGoOnTopOnlyWhenCovered) {
     };
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, polygons), -1);
     EXPECT_EQ(ChooseSublayerForNewElement(true, 6, polygons), -2);
-    AddFlashAt({0, 6, 1});
+    AddFlashAt({kUnselectedBank, 6, 1});
     EXPECT_EQ(ChooseSublayerForNewElement(true, 6, polygons), 2);
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, polygons), 1);
     EXPECT_EQ(asked, 0);
 
-    AddFlashAt({1, 6, 2});
+    AddFlashAt({kSelectedBank, 6, 2});
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, polygons), 1);
     EXPECT_EQ(environment.asked,
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {1, 0}}));
@@ -123,7 +126,7 @@ TEST_F(SublayerStateTest, NewElementsGoOnTopOnlyWhenCovered) {
 TEST_F(SublayerStateTest, DeletingUncountsOncePerCopy) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
     PushBlockLevel(SR_PTR{2, 2, 10, 10, {}}, 4);
-    REGION* region = OpenRegion({0, 7, 0}, kFlash, d10);
+    REGION* region = OpenRegion({kUnselectedBank, 7, 0}, kFlash, d10);
     AddFlashElement({1, 1});
     AddFlashElement({9, 9});
     PopBlockLevel();
@@ -140,13 +143,13 @@ TEST_F(SublayerStateTest, DeletingUncountsOncePerCopy) {
     region->records = FreeElementRecord(kFlash, region->records);
     DeleteRegionUncounting(region, 1);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 0u);
-    const REGION* block = scope.board().banks[0].entries[7].first->chain;
+    const REGION* block = scope.board().banks[kUnselectedBank].entries[7].first->chain;
     EXPECT_EQ(GetCompositeFirstChild(block), nullptr);
     EXPECT_EQ(DeleteRegionIfEmpty(const_cast<REGION*>(block)), nullptr);
     EXPECT_FALSE(LayerHasData(7));
-    EXPECT_EQ(scope.board().banks[0].highestUsedLayer, 0);
+    EXPECT_EQ(scope.board().banks[kUnselectedBank].highestUsedLayer, 0);
 
-    REGION* unlinked = AddFlashAt({0, 8, 1});
+    REGION* unlinked = AddFlashAt({kUnselectedBank, 8, 1});
     AddFlashElement({2, 2});
     unlinked->owner->chain = nullptr;
     EXPECT_EQ(DeleteRegionCounted(unlinked), nullptr);
@@ -156,10 +159,10 @@ TEST_F(SublayerStateTest, DeletingUncountsOncePerCopy) {
 TEST_F(SublayerStateTest, DrawableRegionsPassTheFilter) {
     const std::uint32_t d10 = dcodes().GetDCodeIndex(10);
     PushBlockLevel(SR_PTR{2, 1, 10, 0, {}}, 4);
-    REGION* inner = OpenRegion({1, 2, 0}, kFlash, d10);
+    REGION* inner = OpenRegion({kSelectedBank, 2, 0}, kFlash, d10);
     AddFlashElement({0, 0});
     PopBlockLevel();
-    const REGION* block = scope.board().banks[1].entries[2].first->chain;
+    const REGION* block = scope.board().banks[kSelectedBank].entries[2].first->chain;
     EXPECT_TRUE(IsRegionShown(block));
     EXPECT_FALSE(IsRegionDrawable(block));
     EXPECT_TRUE(IsRegionDrawable(inner));

@@ -12,7 +12,7 @@ using TraversalTest = ActionBoardTest;
 
 TEST_F(TraversalTest, CopiesOfABlockAreVisitedInGridOrder) {
     PushBlockLevel(SR_PTR{2, 2, 10, 20, {}}, 1);
-    const REGION* flashes = OpenRegion({0, 10, 1}, kFlash, d10);
+    const REGION* flashes = OpenRegion({kUnselectedBank, 10, 1}, kFlash, d10);
     AddFlashElement({0, 0});
     PopBlockLevel();
     std::vector<lPOINT> offsets;
@@ -25,27 +25,27 @@ TEST_F(TraversalTest, NestedBlocksCountEveryCopy) {
     const std::uint32_t d20 = dcodes().GetOrAddDCodeIndex(20);
     PushBlockLevel(SR_PTR{2, 3, 1000, 1000, {}}, 1);
     PushBlockLevel(SR_PTR{4, 1, 100, 0, {}}, 2);
-    OpenRegion({0, 10, 1}, kFlash, d20);
+    OpenRegion({kUnselectedBank, 10, 1}, kFlash, d20);
     for (std::int32_t i = 0; i < 5; ++i) {
         AddFlashElement({i, 0});
     }
     PopBlockLevel();
     PopBlockLevel();
     EXPECT_EQ(dcodes().Record(d20).flashCount, 120u);
-    CountLayerEntryElements(Board().banks[0].entries[10], true);
+    CountLayerEntryElements(Board().banks[kUnselectedBank].entries[10], true);
     EXPECT_EQ(dcodes().Record(d20).flashCount, 0u);
-    CountLayerEntryElements(Board().banks[0].entries[10], false);
+    CountLayerEntryElements(Board().banks[kUnselectedBank].entries[10], false);
     EXPECT_EQ(dcodes().Record(d20).flashCount, 120u);
 }
 
 TEST_F(TraversalTest, LimitedCountsStopAfterTheRegionThatReachesTheLimit) {
-    OpenRegion({0, 10, 1}, kStraight, d11);
+    OpenRegion({kUnselectedBank, 10, 1}, kStraight, d11);
     AddStraightElement({{0, 0}, {1, 1}});
-    OpenRegion({0, 10, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 10, 1}, kFlash, d10);
     for (std::int32_t i = 0; i < 50; ++i) {
         AddFlashElement({i, 0});
     }
-    const SUBLAYER& sublayer = *Board().banks[0].entries[10].first;
+    const SUBLAYER& sublayer = *Board().banks[kUnselectedBank].entries[10].first;
     ASSERT_EQ(sublayer.chain->kind, kFlash);
     EXPECT_EQ(CountElementsInChainUpTo(sublayer, 10), 50u);
     EXPECT_EQ(CountElementsInChainUpTo(sublayer, 100), 51u);

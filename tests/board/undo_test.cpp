@@ -64,7 +64,7 @@ protected:
             }
         }
         const std::uint32_t d15 = dcodes().GetOrAddDCodeIndex(15);
-        REGION* text = OpenRegion({1, 5, 5}, kTextBlock, d15);
+        REGION* text = OpenRegion({kSelectedBank, 5, 5}, kTextBlock, d15);
         auto node = std::make_unique<TEXT_BLOCK_NODE>();
         node->type = kTextBlockNode;
         node->ownerRegion = text;
@@ -78,7 +78,7 @@ protected:
             AddRecordToRegion(strokes, stroke);
         }
         for (std::int32_t layer = 4; layer <= 6; ++layer) {
-            OpenRegion({0, layer, 1}, kFlash, d10);
+            OpenRegion({kUnselectedBank, layer, 1}, kFlash, d10);
             for (std::int32_t i = 0; i < 600; ++i) {
                 AddFlashElement({i * 7, layer * 11});
                 SetCurrentElementNet(i * 64);
@@ -87,13 +87,13 @@ protected:
             for (std::int32_t i = 0; i < 400; ++i) {
                 AddStraightElement({{i, 0}, {i, 50 + layer}});
             }
-            OpenRegion({0, layer, 3}, kArc, d10);
+            OpenRegion({kUnselectedBank, layer, 3}, kArc, d10);
             for (std::int32_t i = 1; i < 50; ++i) {
                 AddArcElement(lARC::SetCircle({i * 100, 0}, i));
             }
         }
         PushBlockLevel(SR_PTR{3, 2, 1000, 500, {}}, 4);
-        OpenRegion({0, 4, 1}, kFlash, d11);
+        OpenRegion({kUnselectedBank, 4, 1}, kFlash, d11);
         AddFlashElement({1, 1});
         PopBlockLevel();
         ComputeActiveLayerRange();
@@ -102,7 +102,7 @@ protected:
     // Runs one command as an undo step: the callback's results are committed.
     void RunCommand(const ElementAction& action) {
         SetUndoStepOpen(true);
-        ForEachActiveLayer(false, All(action), false, 3, false, 0);
+        ForEachActiveLayer(All(action));
         CommitNewElements(false, false);
         SetUndoStepOpen(false);
     }
@@ -147,7 +147,7 @@ TEST_F(UndoTest, CommandsAreTakenBack) {
         EXPECT_NE(DumpBoard(), before) << command.name;
         EXPECT_TRUE(UndoLastStep()) << command.name;
         EXPECT_EQ(DumpBoard(), before) << command.name;
-        EXPECT_EQ(Board().banks[0].entries[1].count, 0u) << command.name;
+        EXPECT_EQ(Board().banks[kUnselectedBank].entries[1].count, 0u) << command.name;
         ExpectCountersMatchRecount();
     }
 }
@@ -156,7 +156,7 @@ TEST_F(UndoTest, LayerTransformWithBlocksIsTakenBack) {
     const SET_OF_SMALL_INTS layers = LayerSetFromNumbers({4, 5, 6});
     auto record = [&](int operation) {
         for (int layer = 0; layers.Next(layer);) {
-            for (std::size_t bank = 0; bank < 2; ++bank) {
+            for (std::size_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
                 RecordUndoLayerEntry(Board().banks[bank].entries[static_cast<std::size_t>(layer)],
                                      operation);
             }
@@ -183,8 +183,8 @@ TEST_F(UndoTest, RestoredElementsAreSelectedAndCounted) {
     EXPECT_EQ(dcodes().Record(d10).flashCount, 0u);
     EXPECT_TRUE(UndoLastStep());
     EXPECT_EQ(dcodes().Record(d10).flashCount, flashes);
-    EXPECT_EQ(Board().banks[0].entries[1].count, 0u);
-    EXPECT_NE(Board().banks[1].entries[1].count, 0u);
+    EXPECT_EQ(Board().banks[kUnselectedBank].entries[1].count, 0u);
+    EXPECT_NE(Board().banks[kSelectedBank].entries[1].count, 0u);
     EXPECT_FALSE(HasUndo());
 }
 
@@ -199,7 +199,7 @@ TEST_F(UndoTest, LimitsAndOldestStepsFirst) {
     for (int step = 0; step < 6; ++step) {
         SetUndoStepOpen(true);
         RecordUndoData(4, UndoOriginShift{{step, 0}});
-        RecordUndoLayerEntry(Board().banks[0].entries[4], 1);
+        RecordUndoLayerEntry(Board().banks[kUnselectedBank].entries[4], 1);
         SetUndoStepOpen(false);
     }
     EXPECT_LT(Board().undo->nodes.size(), 6u);
@@ -208,17 +208,18 @@ TEST_F(UndoTest, LimitsAndOldestStepsFirst) {
 
 TEST_F(UndoTest, DeletedDCodeComesBackUnderAFreeNumber) {
     SetUndoStepOpen(true);
-    ClearLayerEntryWithUndo(Board().banks[0].entries[1], true);
+    ClearLayerEntryWithUndo(Board().banks[kUnselectedBank].entries[1], true);
     SetUndoStepOpen(false);
     const std::uint32_t d13 = dcodes().GetOrAddDCodeIndex(13);
-    ForEachActiveLayer(false, All([] { return ACT_DELETE; }), true, 3, false, 0);
+    ForEachActiveLayer(All([] { return ACT_DELETE; }), {.inPlace = true});
     dcodes().DeleteDCodeIfUnused(d10);
     dcodes().DeleteDCodeIfUnused(d11);
     EXPECT_EQ(dcodes().FindDCode(10), nullptr);
     EXPECT_TRUE(UndoLastStep());
-    EXPECT_EQ(CountElementsInEntryUpTo(Board().banks[1].entries[1], 100), 4u);
-    const REGION* flashes = FindRegionInSublayer(Board().banks[1].entries[1].first->chain, kFlash,
-                                                 Board().banks[1].entries[1].first->chain->dcode);
+    EXPECT_EQ(CountElementsInEntryUpTo(Board().banks[kSelectedBank].entries[1], 100), 4u);
+    const REGION* flashes =
+        FindRegionInSublayer(Board().banks[kSelectedBank].entries[1].first->chain, kFlash,
+                             Board().banks[kSelectedBank].entries[1].first->chain->dcode);
     ASSERT_NE(flashes, nullptr);
     EXPECT_NE(dcodes().Record(flashes->dcode).number, 0u);
     (void)d13;
@@ -249,10 +250,10 @@ TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
     auto* component = new COMPONENT_RECORD;
     component->component = std::make_shared<QXT::ComponentInfo>();
     component->component->position = {100, 0};
-    OpenRegion({0, 7, 1}, kComponent, 10000);
+    OpenRegion({kUnselectedBank, 7, 1}, kComponent, 10000);
     AddRecordToCurrentRegion(component);
     PushBlockLevel(SR_PTR{3, 2, 1000, 500, {}}, 5);
-    OpenRegion({0, 7, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 7, 1}, kFlash, d10);
     AddFlashElement({10, 20});
     PopBlockLevel();
     const SET_OF_SMALL_INTS layer7 = LayerSetFromNumbers({7});
@@ -306,7 +307,7 @@ TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
     }
     EXPECT_EQ(copies().size(), 6u);
     EXPECT_EQ(dcodes().Record(d10).flashCount, flashes);
-    EXPECT_FALSE(HasStepRepeat(Board().banks[0].entries[7].first->chain, true));
+    EXPECT_FALSE(HasStepRepeat(Board().banks[kUnselectedBank].entries[7].first->chain, true));
 }
 
 } // namespace

@@ -37,38 +37,39 @@ TEST_F(WorkBanksTest, CommitRenumberingKeepsTheDrawingOrder) {
     for (const Case& c : cases) {
         const int layer = 9;
         for (const std::int32_t n : c.existing) {
-            OpenRegion({0, layer, n}, kFlash, d10);
+            OpenRegion({kUnselectedBank, layer, n}, kFlash, d10);
             AddFlashElement({n, 0});
         }
         for (const std::int32_t n : c.incoming) {
-            OpenRegion({2, layer, n}, kFlash, d10);
+            OpenRegion({kNewUnselectedBank, layer, n}, kFlash, d10);
             AddFlashElement({n, 100});
         }
-        EXPECT_EQ(CommitWorkBanks(0, 1, false, true), static_cast<int>(c.incoming.size()));
-        EXPECT_EQ(Numbers(0, layer), c.after);
-        ClearLayerEntryWithUndo(Board().banks[0].entries[layer], false);
+        EXPECT_EQ(CommitWorkBanks(kUnselectedBank, kSelectedBank, false, true),
+                  static_cast<int>(c.incoming.size()));
+        EXPECT_EQ(Numbers(kUnselectedBank, layer), c.after);
+        ClearLayerEntryWithUndo(Board().banks[kUnselectedBank].entries[layer], false);
     }
 }
 
 TEST_F(WorkBanksTest, ClearingABlockCountsEveryCopy) {
     PushBlockLevel(SR_PTR{3, 2, 1000, 1000, {}}, 7);
-    OpenRegion({0, 5, 1}, kFlash, d10);
+    OpenRegion({kUnselectedBank, 5, 1}, kFlash, d10);
     for (int i = 0; i < 4; ++i) {
         AddFlashElement({i, 0});
     }
     PopBlockLevel();
-    EXPECT_EQ(ClearLayerEntryWithUndo(Board().banks[0].entries[5], false), 24);
+    EXPECT_EQ(ClearLayerEntryWithUndo(Board().banks[kUnselectedBank].entries[5], false), 24);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
 }
 
 TEST_F(WorkBanksTest, SelectAllMovesWholeSublayers) {
     const std::vector<std::string> before = DumpBoard();
     SetAllSelected(false);
-    SUBLAYER* node = Board().banks[0].entries[1].first;
+    SUBLAYER* node = Board().banks[kUnselectedBank].entries[1].first;
     EXPECT_EQ(SetAllSelected(true), 14);
-    EXPECT_EQ(Board().banks[1].entries[1].first, node);
-    EXPECT_EQ(Board().banks[0].highestUsedLayer, 0);
-    EXPECT_EQ(Board().banks[1].highestUsedLayer, 3);
+    EXPECT_EQ(Board().banks[kSelectedBank].entries[1].first, node);
+    EXPECT_EQ(Board().banks[kUnselectedBank].highestUsedLayer, 0);
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 3);
     EXPECT_EQ(DumpBoard(), before);
 }
 
@@ -87,14 +88,14 @@ TEST_F(WorkBanksTest, ClearDatabaseWithAndWithoutSettings) {
 }
 
 TEST_F(WorkBanksTest, OutOfMemoryDuringACommitLosesNothing) {
-    ForEachActiveLayer(false, All([] { return ACT_CHANGED; }), false, 3, false, 0);
+    ForEachActiveLayer(All([] { return ACT_CHANGED; }));
     ReportOutOfMemory({}, 2048);
     EXPECT_EQ(TakeErrorCount(), 1);
     EXPECT_NE(platform.BoxTexts().back().find("2.00 KBytes"), std::string::npos);
-    EXPECT_EQ(Board().banks[2].highestUsedLayer, 0);
-    EXPECT_EQ(
-        CountElementsInLayersUpTo(0, SET_OF_SMALL_INTS([](int) { return true; }, 0), 0xFFFFFFFFU),
-        12u);
+    EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0);
+    EXPECT_EQ(CountElementsInLayersUpTo(
+                  kUnselectedBank, SET_OF_SMALL_INTS([](int) { return true; }, 0), 0xFFFFFFFFU),
+              12u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -56,6 +57,43 @@ TEST_F(ErrorTables, EveryCodeGivesItsExactText) {
         EXPECT_EQ(ErrorTableFormat(c.table, c.code, args), c.expected)
             << (c.table == kErrorTable ? "error " : "warning ") << c.code;
     }
+}
+
+// A name that moved to another slot would still pass every test that uses it.
+TEST_F(ErrorTables, NamedCodesKeepTheirNumbersAndTexts) {
+    const struct {
+        int table;
+        int name;
+        int number;
+        std::string_view text;
+    } named[] = {
+        {kErrorTable, kErrTooManyDCodes, 7, "More than 10000 D Codes needed"},
+        {kErrorTable, kErrLayerAbove255, 10, "Layer number higher than 255"},
+        {kErrorTable, kErrInvalidDCodeNumber, 18, "Invalid D Code number: %d"},
+        {kErrorTable, kErrFileAccess, 25, "Can't %s file '%s'"},
+        {kErrorTable, kErrInvalidShapeOfDCode, 39, "Invalid shape:\n%s\n(D%d)"},
+        {kErrorTable, kErrInsufficientMemory, 43, "Insufficient memory"},
+        {kErrorTable, kErrTooManyToolCodes, 55, "Too many tool codes"},
+        {kErrorTable, kErrInvalidShape, 69, "Invalid shape: %s..."},
+        {kErrorTable, kErrAllocationFailed, 101, "Insufficient memory.\nTrying to allocate %s"},
+        {kErrorTable, kErrReportNameBlank, 133, "Report file name is blank"},
+        {kErrorTable, kErrMessageText, 142, "%s"},
+        {kErrorTable, kErrTooManyLayers, 149, "This operation requires more than %d layers"},
+        {kErrorTable, kErrInvalidToolNumber, 157,
+         "Invalid tool number: T%d\nMust be between 1 and 255"},
+        {kErrorTable, kErrInvalidLayerNumber, 158,
+         "Invalid layer number: %d\nMust be between 1 and 255"},
+        {kWarningTable, kWarnDCodeChanged, 12, "D%d is used and will be changed"},
+    };
+    for (const auto& n : named) {
+        EXPECT_EQ(n.name, n.number);
+        EXPECT_EQ(ErrorTableEntry(n.table, n.name), n.text) << n.number;
+    }
+    EXPECT_EQ(ErrorTableEntry(kErrorTable, kErrReportFileWrite).substr(0, 25),
+              "Cannot write report file ");
+    EXPECT_EQ(kErrReportFileWrite, 130);
+    EXPECT_EQ(kErrNone, 0);
+    EXPECT_EQ(kErrSilent, -1);
 }
 
 TEST_F(ErrorTables, ReportErrorShowsTheNumberedText) {

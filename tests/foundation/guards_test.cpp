@@ -169,7 +169,7 @@ TEST_F(Guards, RunGuardedHandlesEachKindOfFailure) {
     };
     for (const GuardedCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SetLastErrorNumber(0);
+        SetLastErrorNumber(kErrNone);
         ClearStatusText();
         platform.boxes.shown.clear();
         board.calls.clear();
@@ -188,7 +188,7 @@ TEST_F(Guards, AUserCancelCommitsThePartialResult) {
 TEST_F(Guards, OutOfMemoryIsReportedWithTheSizeOrTheText) {
     BoardServices defaults;
     defaults.HandleOutOfMemory({}, 1024);
-    SetLastErrorNumber(0);
+    SetLastErrorNumber(kErrNone);
     defaults.HandleOutOfMemory("heap exhausted", 0);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{"Error 101:\nInsufficient memory.\nTrying to allocate "

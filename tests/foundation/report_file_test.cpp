@@ -32,7 +32,7 @@ protected:
     Reports() {
         InstallFileServices(&services);
         ReportFileName().clear();
-        SetLastErrorNumber(0);
+        SetLastErrorNumber(kErrNone);
     }
     ~Reports() override {
         InstallFileServices(nullptr);
@@ -67,11 +67,11 @@ TEST_F(Reports, BlankOrUnwritableNames) {
     EXPECT_EQ(report.Close("Done"), "Done");
     EXPECT_EQ(report.Close(nullptr), "");
     EXPECT_FALSE(report.Open("T", true, nullptr, true));
-    EXPECT_EQ(LastErrorNumber(), 133);
+    EXPECT_EQ(LastErrorNumber(), kErrReportNameBlank);
     const std::string bad = root + "/no/dir/r.txt";
-    SetLastErrorNumber(0);
+    SetLastErrorNumber(kErrNone);
     EXPECT_FALSE(report.Open("T", true, bad.c_str(), true));
-    EXPECT_EQ(LastErrorNumber(), 130);
+    EXPECT_EQ(LastErrorNumber(), kErrReportFileWrite);
     EXPECT_NE(LastErrorText().find(bad), std::string::npos);
     EXPECT_TRUE(report.Open("T", false, bad.c_str(), true));
     EXPECT_FALSE(report.IsOpen());

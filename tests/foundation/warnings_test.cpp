@@ -19,7 +19,7 @@ enum class ScopeState { None, Fresh, RememberedYes, RememberedNo, Inert };
 
 struct WarningCase {
     int level;
-    int kind;
+    WarningKind kind;
     ScopeState scope;
     std::optional<BoxAnswer> userAnswer; // nothing: the default button
     bool expected;
@@ -28,24 +28,24 @@ struct WarningCase {
 
 TEST_F(Warnings, LevelKindAndScopeDecideWhetherToAskAndTheAnswer) {
     const std::vector<WarningCase> cases = {
-        {0, 0, ScopeState::None, {}, true, false},
-        {0, 1, ScopeState::None, {}, true, false},
-        {0, 2, ScopeState::None, {}, false, false},
-        {0, 3, ScopeState::None, {}, true, false},
-        {-1, 2, ScopeState::Fresh, {}, false, false},
-        {1, 0, ScopeState::None, {}, true, true},
-        {1, 1, ScopeState::None, BoxAnswer::Yes, true, true},
-        {1, 1, ScopeState::None, BoxAnswer::No, false, true},
-        {1, 2, ScopeState::None, {}, false, true},
-        {1, 2, ScopeState::None, BoxAnswer::Yes, true, true},
-        {1, 1, ScopeState::Fresh, BoxAnswer::No, false, true},
-        {1, 1, ScopeState::RememberedYes, BoxAnswer::No, true, false},
-        {1, 1, ScopeState::RememberedNo, BoxAnswer::Yes, false, false},
-        {1, 2, ScopeState::RememberedYes, {}, true, false},
-        {1, 0, ScopeState::RememberedNo, {}, false, false},
-        {1, 3, ScopeState::RememberedNo, BoxAnswer::Yes, true, true},
-        {1, 1, ScopeState::Inert, BoxAnswer::Yes, true, true},
-        {2, 1, ScopeState::RememberedNo, BoxAnswer::Yes, false, false},
+        {0, kInformOnly, ScopeState::None, {}, true, false},
+        {0, kAskYesDefault, ScopeState::None, {}, true, false},
+        {0, kAskNoDefault, ScopeState::None, {}, false, false},
+        {0, kAskYesDefaultEachTime, ScopeState::None, {}, true, false},
+        {-1, kAskNoDefault, ScopeState::Fresh, {}, false, false},
+        {1, kInformOnly, ScopeState::None, {}, true, true},
+        {1, kAskYesDefault, ScopeState::None, BoxAnswer::Yes, true, true},
+        {1, kAskYesDefault, ScopeState::None, BoxAnswer::No, false, true},
+        {1, kAskNoDefault, ScopeState::None, {}, false, true},
+        {1, kAskNoDefault, ScopeState::None, BoxAnswer::Yes, true, true},
+        {1, kAskYesDefault, ScopeState::Fresh, BoxAnswer::No, false, true},
+        {1, kAskYesDefault, ScopeState::RememberedYes, BoxAnswer::No, true, false},
+        {1, kAskYesDefault, ScopeState::RememberedNo, BoxAnswer::Yes, false, false},
+        {1, kAskNoDefault, ScopeState::RememberedYes, {}, true, false},
+        {1, kInformOnly, ScopeState::RememberedNo, {}, false, false},
+        {1, kAskYesDefaultEachTime, ScopeState::RememberedNo, BoxAnswer::Yes, true, true},
+        {1, kAskYesDefault, ScopeState::Inert, BoxAnswer::Yes, true, true},
+        {2, kAskYesDefault, ScopeState::RememberedNo, BoxAnswer::Yes, false, false},
     };
     int row = 0;
     for (const WarningCase& c : cases) {
@@ -60,7 +60,7 @@ TEST_F(Warnings, LevelKindAndScopeDecideWhetherToAskAndTheAnswer) {
             const int previousLevel = MessageLevel();
             SetMessageLevel(1);
             Answer({c.scope == ScopeState::RememberedYes ? BoxAnswer::Yes : BoxAnswer::No});
-            AskWarning(16, 1, 3);
+            AskWarning(16, kAskYesDefault, 3);
             SetMessageLevel(previousLevel);
         }
         if (c.scope == ScopeState::Inert) {
@@ -81,9 +81,9 @@ TEST_F(Warnings, LevelKindAndScopeDecideWhetherToAskAndTheAnswer) {
 }
 
 TEST_F(Warnings, BoxTextsEndAsTheKindWants) {
-    AskWarning(9, 0);
-    AskWarning(6, 1, "a.gbr");
-    AskWarning(9, 2);
+    AskWarning(9, kInformOnly);
+    AskWarning(6, kAskYesDefault, "a.gbr");
+    AskWarning(9, kAskNoDefault);
     EXPECT_EQ(Boxes(),
               (std::vector<std::string>{
                   "---WARNING---\nCut is smaller than 8 mils.",
@@ -96,12 +96,12 @@ TEST_F(Warnings, BoxTextsEndAsTheKindWants) {
 
 TEST_F(Warnings, MessagesOffPutTheWarningInTheStatusBar) {
     SetMessageLevel(0);
-    EXPECT_TRUE(AskWarning(9, 1));
+    EXPECT_TRUE(AskWarning(9, kAskYesDefault));
     EXPECT_EQ(platform.StatusText(), "WARNING: Cut is smaller than 8 mils");
     EXPECT_TRUE(ContinueAfterError(nullptr, 32));
-    EXPECT_EQ(AskWarningButtons(75, 2, 4, 3, 7, "x"), 1);
-    EXPECT_EQ(AskWarningButtons(75, 1, 4, 3, 7, "x"), 0);
-    EXPECT_EQ(AskWarningButtons(75, 3, 4, 3, 7, "x"), 2);
+    EXPECT_EQ(AskWarningButtons(75, kDefaultNo, 4, 3, 7, "x"), kAnswerNo);
+    EXPECT_EQ(AskWarningButtons(75, kDefaultYes, 4, 3, 7, "x"), kAnswerYes);
+    EXPECT_EQ(AskWarningButtons(75, kDefaultCancel, 4, 3, 7, "x"), kAnswerCancel);
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -127,8 +127,8 @@ TEST_F(Warnings, ContinueAfterErrorAsksOncePerCodeInAScope) {
 TEST_F(Warnings, ThreeButtonAnswersAreRememberedInAScope) {
     CWarningsScope scope;
     Answer({BoxAnswer::Cancel});
-    EXPECT_EQ(AskWarningButtons(75, 1, 4, 3, 7, "x"), 2);
-    EXPECT_EQ(AskWarningButtons(75, 1, 4, 3, 7, "x"), 2);
+    EXPECT_EQ(AskWarningButtons(75, kDefaultYes, 4, 3, 7, "x"), kAnswerCancel);
+    EXPECT_EQ(AskWarningButtons(75, kDefaultYes, 4, 3, 7, "x"), kAnswerCancel);
     EXPECT_EQ(Boxes().size(), 1U);
     EXPECT_EQ(platform.boxes.shown[0].buttons, kv::platform::BoxButtons::YesNoCancel);
 }
@@ -141,28 +141,28 @@ TEST_F(Warnings, AScopeClearsTheNumbersAndANestedOneIsInert) {
     EXPECT_EQ(LastWarningNumber(), 0);
     EXPECT_NE(outer.Reporter(), nullptr);
     Answer({BoxAnswer::No});
-    EXPECT_FALSE(AskWarning(9, 1));
+    EXPECT_FALSE(AskWarning(9, kAskYesDefault));
     {
         CWarningsScope inner;
         EXPECT_EQ(inner.Reporter(), nullptr);
         EXPECT_EQ(CWarningsScope::Active(), &outer);
-        EXPECT_FALSE(AskWarning(9, 1));
+        EXPECT_FALSE(AskWarning(9, kAskYesDefault));
     }
     EXPECT_EQ(CWarningsScope::Active(), &outer);
-    EXPECT_FALSE(AskWarning(9, 1));
+    EXPECT_FALSE(AskWarning(9, kAskYesDefault));
     EXPECT_EQ(Boxes().size(), 1U);
 }
 
 TEST_F(Warnings, NoAnswersThrowTheUserCancel) {
     Answer({BoxAnswer::No, BoxAnswer::No});
-    EXPECT_THROW(WarnOrCancel(9, 1), USER_CANCEL_EXCEPTION);
-    EXPECT_THROW(WarnTextOrCancel(1, "text"), USER_CANCEL_EXCEPTION);
-    EXPECT_TRUE(WarnTextOrCancel(1, "text"));
+    EXPECT_THROW(WarnOrCancel(9, kAskYesDefault), USER_CANCEL_EXCEPTION);
+    EXPECT_THROW(WarnTextOrCancel(kAskYesDefault, "text"), USER_CANCEL_EXCEPTION);
+    EXPECT_TRUE(WarnTextOrCancel(kAskYesDefault, "text"));
 }
 
 TEST_F(Warnings, AskContinueShowsReadyOrFormattedTexts) {
-    EXPECT_TRUE(AskContinue(0, false, "100%d"));
-    EXPECT_TRUE(AskContinue(0, true, "%d%%", 100));
+    EXPECT_TRUE(AskContinue(kInformOnly, false, "100%d"));
+    EXPECT_TRUE(AskContinue(kInformOnly, true, "%d%%", 100));
     EXPECT_EQ(Boxes(), (std::vector<std::string>{"---WARNING---\n100%d.", "---WARNING---\n100%."}));
 }
 

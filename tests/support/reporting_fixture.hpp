@@ -45,7 +45,7 @@ protected:
         InstallBoardServices(&board);
         InstallViewServices(&view);
         SetMessageLevel(1);
-        SetLastErrorNumber(0);
+        SetLastErrorNumber(kErrNone);
         SetLastWarningNumber(0);
         SetLastErrorText({});
         ClearStatusText();

@@ -36,7 +36,7 @@ bool ReportFile::Open(const char* title, bool required, const char* name, bool a
     const std::string given = name != nullptr ? std::string(name) : ReportFileName();
     if (given.empty()) {
         if (required) {
-            ReportError(133);
+            ReportError(kErrReportNameBlank);
             return false;
         }
         return true;
@@ -48,7 +48,7 @@ bool ReportFile::Open(const char* title, bool required, const char* name, bool a
     stream_ = std::fopen(name_.c_str(), append ? "a" : "w");
     if (stream_ == nullptr) {
         if (required) {
-            ReportError(130, name_);
+            ReportError(kErrReportFileWrite, name_);
             return false;
         }
         return true;

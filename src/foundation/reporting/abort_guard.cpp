@@ -49,7 +49,7 @@ void AbortWithCode(int code) {
 }
 
 void AbortOperation() {
-    AbortWithCode(-1);
+    AbortWithCode(kErrSilent);
 }
 
 bool AbortIfCancelled() {
@@ -101,7 +101,7 @@ void ClearUserAbort() {
 
 void BeginLayerOperation() {
     WorkingMessage();
-    SetLastErrorNumber(0);
+    SetLastErrorNumber(kErrNone);
     BoardService().ResetOperationCounters();
     BoardService().ClearDCodeUsageCounts();
     BoardService().ComputeActiveLayerRange();
@@ -116,7 +116,7 @@ void RunWithLongJumpGuard(const std::function<void(int)>& function, bool clearLa
     }
     GuardDepth guard;
     try {
-        ReportError(0);
+        ReportError(kErrNone);
         CBusyScope busy(1);
         function(argument);
     } catch (const ErrorGuardAbort& abort) {

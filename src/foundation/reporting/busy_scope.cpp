@@ -82,8 +82,8 @@ CBusyWorkingScope::CBusyWorkingScope() : busy_(1) {
 
 CBusyWorkingScope::~CBusyWorkingScope() {
     WorkingStatus();
-    BoardService().ClearBank(2, false);
-    BoardService().ClearBank(3, false);
+    BoardService().ClearBank(kNewUnselectedBank, false);
+    BoardService().ClearBank(kNewSelectedBank, false);
 }
 
 void SuspendViewDrawing(bool on) {

@@ -22,8 +22,8 @@ constexpr int kWarningNumberBase = 10000;
 } // namespace
 
 void ComposeErrorMessage(bool box, int code, FormatArgs args) {
-    if (code == 0) {
-        SetLastErrorNumber(0);
+    if (code == kErrNone) {
+        SetLastErrorNumber(kErrNone);
         return;
     }
     BoardService().CloseCurrentRegion();
@@ -44,13 +44,13 @@ void ComposeErrorMessage(bool box, int code, FormatArgs args) {
 }
 
 void ReportReadError(const std::string& fileName) {
-    ReportError(25, "read", fileName);
+    ReportError(kErrFileAccess, "read", fileName);
 }
 void ReportWriteError(const std::string& fileName) {
-    ReportError(25, "write", fileName);
+    ReportError(kErrFileAccess, "write", fileName);
 }
 void ReportFindError(const std::string& fileName) {
-    ReportError(25, "find", fileName);
+    ReportError(kErrFileAccess, "find", fileName);
 }
 
 bool ContinueAfterErrorV(const char* extra, int code, FormatArgs args) {
@@ -63,7 +63,7 @@ bool ContinueAfterErrorV(const char* extra, int code, FormatArgs args) {
         if (extra != nullptr) {
             text += std::string("\n") + extra;
         }
-        if (!WarningMessageWorker(1, text)) {
+        if (!WarningMessageWorker(kAskYesDefault, text)) {
             ComposeErrorMessage(false, code, args);
             return false;
         }
@@ -72,46 +72,50 @@ bool ContinueAfterErrorV(const char* extra, int code, FormatArgs args) {
     return true;
 }
 
-bool ComposeWarning(int code, int kind, FormatArgs args) {
+bool ComposeWarning(int code, WarningKind kind, FormatArgs args) {
     SetLastWarningNumber(kWarningNumberBase + code);
     CWarningsScope* scope = CWarningsScope::Active();
-    if (kind < 3 && scope != nullptr) {
+    if (kind != kAskYesDefaultEachTime && scope != nullptr) {
         if (const int* answer = scope->StoredAnswer(code)) {
-            return *answer == 0;
+            return *answer == kAnswerYes;
         }
     }
     const bool goOn = WarningMessageWorker(kind, ErrorTableFormat(kWarningTable, code, args));
     if (scope != nullptr) {
-        scope->StoreAnswer(code, goOn ? 0 : 1);
+        scope->StoreAnswer(code, goOn ? kAnswerYes : kAnswerNo);
     }
     return goOn;
 }
 
-bool WarnOrCancelV(int code, int kind, FormatArgs args) {
+bool WarnOrCancelV(int code, WarningKind kind, FormatArgs args) {
     if (!ComposeWarning(code, kind, args)) {
         ThrowUserCancel();
     }
     return true;
 }
 
-int AskWarningButtonsV(int code, int defaultButton, FormatArgs args) {
+WarningAnswer AskWarningButtonsV(int code, DefaultButton defaultButton, FormatArgs args) {
     SetLastWarningNumber(kWarningNumberBase + code);
     CWarningsScope* scope = CWarningsScope::Active();
     if (scope != nullptr) {
         if (const int* answer = scope->StoredAnswer(code)) {
-            return *answer;
+            return static_cast<WarningAnswer>(*answer);
         }
     }
     const std::string text = ErrorTableFormat(kWarningTable, code, args);
-    int answer = defaultButton == 1 ? 0 : defaultButton == 2 ? 1 : 2;
+    WarningAnswer answer = defaultButton == kDefaultYes  ? kAnswerYes
+                           : defaultButton == kDefaultNo ? kAnswerNo
+                                                         : kAnswerCancel;
     if (MessagesShown()) {
-        const kp::BoxAnswer defaultAnswer = defaultButton == 1   ? kp::BoxAnswer::Yes
-                                            : defaultButton == 2 ? kp::BoxAnswer::No
-                                                                 : kp::BoxAnswer::Cancel;
+        const kp::BoxAnswer defaultAnswer = defaultButton == kDefaultYes  ? kp::BoxAnswer::Yes
+                                            : defaultButton == kDefaultNo ? kp::BoxAnswer::No
+                                                                          : kp::BoxAnswer::Cancel;
         const kp::BoxAnswer shown =
             ShowBox(kp::BoxIcon::Exclamation, kp::BoxButtons::YesNoCancel, defaultAnswer,
                     "---WARNING---\n" + text, kp::BoxOwner::MainWindow);
-        answer = shown == kp::BoxAnswer::Yes ? 0 : shown == kp::BoxAnswer::No ? 1 : 2;
+        answer = shown == kp::BoxAnswer::Yes  ? kAnswerYes
+                 : shown == kp::BoxAnswer::No ? kAnswerNo
+                                              : kAnswerCancel;
     } else {
         SetStatusText("WARNING: " + text);
     }
@@ -121,13 +125,13 @@ int AskWarningButtonsV(int code, int defaultButton, FormatArgs args) {
     return answer;
 }
 
-bool WarningMessageWorker(int kind, const std::string& text) {
+bool WarningMessageWorker(WarningKind kind, const std::string& text) {
     if (!MessagesShown()) {
         SetStatusText("WARNING: " + text);
-        return kind != 2;
+        return kind != kAskNoDefault;
     }
     std::string shown = "---WARNING---\n" + text;
-    if (kind == 0) {
+    if (kind == kInformOnly) {
         ShowBox(kp::BoxIcon::Exclamation, kp::BoxButtons::Ok, kp::BoxAnswer::Ok, shown + ".",
                 kp::BoxOwner::MainWindow);
         return true;
@@ -135,13 +139,13 @@ bool WarningMessageWorker(int kind, const std::string& text) {
     if (shown.back() != '?') {
         shown += ".\nContinue?";
     }
-    const bool yesDefault = kind == 1 || kind == 3;
+    const bool yesDefault = kind == kAskYesDefault || kind == kAskYesDefaultEachTime;
     return ShowBox(kp::BoxIcon::Exclamation, kp::BoxButtons::YesNo,
                    yesDefault ? kp::BoxAnswer::Yes : kp::BoxAnswer::No, shown,
                    kp::BoxOwner::MainWindow) == kp::BoxAnswer::Yes;
 }
 
-bool WarnTextOrCancel(int kind, const std::string& text) {
+bool WarnTextOrCancel(WarningKind kind, const std::string& text) {
     if (!WarningMessageWorker(kind, text)) {
         ThrowUserCancel();
     }
@@ -153,7 +157,7 @@ CWarningsScope::CWarningsScope() {
         ActiveScope() = this;
         asked_ = std::make_unique<std::bitset<kLastErrorCode + 1>>();
         SetLastWarningNumber(0);
-        SetLastErrorNumber(0);
+        SetLastErrorNumber(kErrNone);
         reporter_ = std::make_unique<CamErrorMessages>();
     }
 }

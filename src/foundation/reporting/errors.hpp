@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/error_tables.hpp"
 #include "foundation/text/format.hpp"
 
@@ -15,10 +16,29 @@ class IErrorMessages;
 }
 class CamErrorMessages;
 
-// Numbered errors and warnings. Kinds of a warning: 0 information only; 1 Yes/No
-// with Yes the default; 2 Yes/No with No the default; 3 as 1 but never
-// remembered by a warnings scope. With messages off every kind goes on except
-// kind 2, which answers No.
+// Numbered errors and warnings. With messages off every kind of warning goes
+// on except kAskNoDefault, which answers No.
+enum WarningKind : int {
+    kInformOnly = 0,
+    kAskYesDefault = 1,
+    kAskNoDefault = 2,
+    // As kAskYesDefault, but never answered from a warnings scope.
+    kAskYesDefaultEachTime = 3,
+};
+
+// The default button of a Yes/No/Cancel warning.
+enum DefaultButton : int {
+    kDefaultYes = 1,
+    kDefaultNo = 2,
+    kDefaultCancel = 3,
+};
+
+// The answer to a Yes/No/Cancel warning.
+enum WarningAnswer : int {
+    kAnswerYes = 0,
+    kAnswerNo = 1,
+    kAnswerCancel = 2,
+};
 
 // Box flag set: the error box; clear: LastErrorText and the status bar only.
 // Code 0 clears LastErrorNumber; negative codes show nothing.
@@ -40,35 +60,34 @@ bool ContinueAfterError(const char* extra, int code, const A&... args) {
     return ContinueAfterErrorV(extra, code, PackFormatArgs(args...));
 }
 
-bool ComposeWarning(int code, int kind, FormatArgs args);
+bool ComposeWarning(int code, WarningKind kind, FormatArgs args);
 template <typename... A>
-bool AskWarning(int code, int kind, const A&... args) {
+bool AskWarning(int code, WarningKind kind, const A&... args) {
     return ComposeWarning(code, kind, PackFormatArgs(args...));
 }
 // AskWarning whose No throws USER_CANCEL_EXCEPTION.
-bool WarnOrCancelV(int code, int kind, FormatArgs args);
+bool WarnOrCancelV(int code, WarningKind kind, FormatArgs args);
 template <typename... A>
-bool WarnOrCancel(int code, int kind, const A&... args) {
+bool WarnOrCancel(int code, WarningKind kind, const A&... args) {
     return WarnOrCancelV(code, kind, PackFormatArgs(args...));
 }
 
-// 0 Yes, 1 No, 2 Cancel; the default button is 1 Yes, 2 No, other Cancel.
-int AskWarningButtonsV(int code, int defaultButton, FormatArgs args);
+WarningAnswer AskWarningButtonsV(int code, DefaultButton defaultButton, FormatArgs args);
 template <typename... A>
-int AskWarningButtons(int code, int defaultButton, const A&... args) {
+WarningAnswer AskWarningButtons(int code, DefaultButton defaultButton, const A&... args) {
     return AskWarningButtonsV(code, defaultButton, PackFormatArgs(args...));
 }
 
 // Shows one warning text and returns whether to go on.
-bool WarningMessageWorker(int kind, const std::string& text);
+bool WarningMessageWorker(WarningKind kind, const std::string& text);
 // A ready text (format flag false) or a formatted one; nothing is remembered.
 template <typename... A>
-bool AskContinue(int kind, bool formatFlag, const char* textOrFormat, const A&... args) {
+bool AskContinue(WarningKind kind, bool formatFlag, const char* textOrFormat, const A&... args) {
     return WarningMessageWorker(kind, formatFlag ? FormatString(textOrFormat, args...)
                                                  : std::string(textOrFormat ? textOrFormat : ""));
 }
 // WarningMessageWorker whose No throws USER_CANCEL_EXCEPTION.
-bool WarnTextOrCancel(int kind, const std::string& text);
+bool WarnTextOrCancel(WarningKind kind, const std::string& text);
 
 // Remembers the user's answers for the length of one command. Only the
 // outermost scope is active; one opened inside it stays inert.

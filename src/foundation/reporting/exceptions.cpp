@@ -43,13 +43,13 @@ std::string LastSystemErrorText() {
 void HandleException(const QXT_EXC_BASE& e) {
     if (dynamic_cast<const USER_CANCEL_EXCEPTION*>(&e) != nullptr) {
         BoardService().CommitNewElements(true, 1);
-        BoardService().ClearBank(2, false);
-        BoardService().ClearBank(3, false);
-        SetLastErrorNumber(-1);
+        BoardService().ClearBank(kNewUnselectedBank, false);
+        BoardService().ClearBank(kNewSelectedBank, false);
+        SetLastErrorNumber(kErrSilent);
         SetStatusAborted();
     } else if (const auto* qxt = dynamic_cast<const QXT_EXCEPTION*>(&e);
                qxt != nullptr && !qxt->Text().empty()) {
-        SetLastErrorNumber(-1);
+        SetLastErrorNumber(kErrSilent);
         ErrorBoxText(qxt->Text());
     }
 }
@@ -58,7 +58,7 @@ void HandleExceptionWithPrefix(const QXT_EXCEPTION& e, const char* prefix) {
     if (e.Text().empty()) {
         return;
     }
-    SetLastErrorNumber(-1);
+    SetLastErrorNumber(kErrSilent);
     const std::string lead = prefix != nullptr && *prefix != '\0' ? std::string(prefix) + ": " : "";
     ErrorBoxText(lead + e.Text());
 }

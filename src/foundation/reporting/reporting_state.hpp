@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/reporting/error_codes.hpp"
+
 #include <string>
 
 namespace kv {

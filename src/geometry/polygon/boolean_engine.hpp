@@ -20,6 +20,13 @@ enum class BOOLEAN_OP : std::int32_t {
     Intersection = 4,
 };
 
+// The shape of a PIECE_EDGE.
+enum PieceArc : std::int32_t {
+    kPieceStraight = 0,
+    kPieceClockwise = 1,
+    kPieceCounterClockwise = 3,
+};
+
 // A straight or arc piece of an operand edge; an arc piece keeps the arc's
 // own centre, radius word and sense.
 struct PIECE_EDGE {
@@ -27,8 +34,7 @@ struct PIECE_EDGE {
     lPOINT e{0, 0};
     lPOINT centre{0, 0};
     std::int32_t radius = 0;
-    // 0 straight, 1 clockwise arc, 3 counter-clockwise arc.
-    std::int32_t arc = 0;
+    PieceArc arc = kPieceStraight;
 
     void Reverse();
     double Length() const;

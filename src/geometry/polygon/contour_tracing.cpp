@@ -42,8 +42,8 @@ double AngleOf(lPOINT p, lPOINT c) {
 }
 
 double Sweep(const PIECE_EDGE& e) {
-    double d = e.arc == 3 ? AngleOf(e.e, e.centre) - AngleOf(e.s, e.centre)
-                          : AngleOf(e.s, e.centre) - AngleOf(e.e, e.centre);
+    double d = e.arc == kPieceCounterClockwise ? AngleOf(e.e, e.centre) - AngleOf(e.s, e.centre)
+                                               : AngleOf(e.s, e.centre) - AngleOf(e.e, e.centre);
     d = std::fmod(d, kTurn);
     if (d <= 0.0) {
         d += kTurn;
@@ -67,7 +67,7 @@ PIECE_EDGE PieceOf(const lPOLY& poly, std::int32_t index, lPOINT s, lPOINT e) {
         const std::int32_t* w = poly.words + index;
         piece.centre = {w[1], w[2]};
         piece.radius = w[3];
-        piece.arc = (w[4] & AF_CCW) != 0 ? 3 : 1;
+        piece.arc = (w[4] & AF_CCW) != 0 ? kPieceCounterClockwise : kPieceClockwise;
     }
     return piece;
 }
@@ -234,13 +234,13 @@ struct SIDE_PROBES {
 SIDE_PROBES ProbesBeside(const PIECE_EDGE& piece) {
     const DPOINT m = piece.MidPoint();
     DPOINT t{0.0, 0.0};
-    if (piece.arc == 0) {
+    if (piece.arc == kPieceStraight) {
         t = piece.Tangent(0);
     } else {
         const double dx = m.x - piece.centre.x;
         const double dy = m.y - piece.centre.y;
         const double len = std::hypot(dx, dy);
-        const double sense = piece.arc == 3 ? 1.0 : -1.0;
+        const double sense = piece.arc == kPieceCounterClockwise ? 1.0 : -1.0;
         t = len > 0.0 ? DPOINT{-dy / len * sense, dx / len * sense} : piece.Tangent(0);
     }
     const double d = std::min(kProbeDistance, std::max(0.25, piece.Length() / 4.0));
@@ -337,7 +337,8 @@ bool SameGeometry(const RUN& a, const RUN& b) {
     for (std::size_t i = 0; i < a.edges.size(); ++i) {
         const PIECE_EDGE& p = a.edges[i];
         const PIECE_EDGE& q = b.edges[i];
-        if (!(p.s == q.s) || !(p.e == q.e) || (p.arc == 0) != (q.arc == 0)) {
+        if (!(p.s == q.s) || !(p.e == q.e) ||
+            (p.arc == kPieceStraight) != (q.arc == kPieceStraight)) {
             return false;
         }
     }
@@ -463,13 +464,13 @@ struct TRACER {
 
 void PIECE_EDGE::Reverse() {
     std::swap(s, e);
-    if (arc != 0) {
-        arc = arc == 3 ? 1 : 3;
+    if (arc != kPieceStraight) {
+        arc = arc == kPieceCounterClockwise ? kPieceClockwise : kPieceCounterClockwise;
     }
 }
 
 double PIECE_EDGE::Length() const {
-    if (arc == 0) {
+    if (arc == kPieceStraight) {
         return std::hypot(static_cast<double>(e.x) - s.x, static_cast<double>(e.y) - s.y);
     }
     return MeanRadius(*this) * Sweep(*this);
@@ -480,36 +481,36 @@ DPOINT PIECE_EDGE::MidPoint() const {
 }
 
 DPOINT PIECE_EDGE::PointAt(double t) const {
-    if (arc == 0) {
+    if (arc == kPieceStraight) {
         return {static_cast<double>(s.x) + t * (static_cast<double>(e.x) - s.x),
                 static_cast<double>(s.y) + t * (static_cast<double>(e.y) - s.y)};
     }
     const double part = t * Sweep(*this);
-    const double a = AngleOf(s, centre) + (arc == 3 ? part : -part);
+    const double a = AngleOf(s, centre) + (arc == kPieceCounterClockwise ? part : -part);
     const double r = MeanRadius(*this);
     return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
 }
 
 DPOINT PIECE_EDGE::Tangent(int which) const {
     DPOINT t{0.0, 0.0};
-    if (arc == 0) {
+    if (arc == kPieceStraight) {
         t = {static_cast<double>(e.x) - s.x, static_cast<double>(e.y) - s.y};
     } else {
         const lPOINT p = which == 0 ? s : e;
         const double dx = static_cast<double>(p.x) - centre.x;
         const double dy = static_cast<double>(p.y) - centre.y;
-        t = arc == 3 ? DPOINT{-dy, dx} : DPOINT{dy, -dx};
+        t = arc == kPieceCounterClockwise ? DPOINT{-dy, dx} : DPOINT{dy, -dx};
     }
     const double len = std::hypot(t.x, t.y);
     return len > 0.0 ? DPOINT{t.x / len, t.y / len} : t;
 }
 
 double PIECE_EDGE::Curvature() const {
-    if (arc == 0) {
+    if (arc == kPieceStraight) {
         return 0.0;
     }
     const double r = std::max(MeanRadius(*this), 1.0);
-    return arc == 3 ? 1.0 / r : -1.0 / r;
+    return arc == kPieceCounterClockwise ? 1.0 / r : -1.0 / r;
 }
 
 void RUN::Reverse() {

@@ -33,11 +33,11 @@ std::unique_ptr<lPOLY> CopyUntouched(const RUN& run) {
 // An arc piece is split at the axis points it passes, like every polygon
 // arc: an end moved onto the other operand's crossing may have crossed one.
 void AddPiece(POLY_BUILDER& builder, const PIECE_EDGE& e) {
-    if (e.arc == 0) {
+    if (e.arc == kPieceStraight) {
         builder.AddPoint(e.s.x, e.s.y);
         return;
     }
-    const bool ccw = e.arc == 3;
+    const bool ccw = e.arc == kPieceCounterClockwise;
     const lPOINT s = e.s - e.centre;
     const lPOINT t = e.e - e.centre;
     builder.AddArc({ccw ? t : s, ccw ? s : t, e.centre, e.radius, 0}, ccw ? 1 : 0, false);

@@ -1,0 +1,36 @@
+#pragma once
+
+namespace kv {
+
+// Numbers of the error table's texts that the engine reports; each keeps its
+// table slot.
+enum ErrorCode : int {
+    // A failure that was shown already, or a cancel: nothing more is shown.
+    kErrSilent = -1,
+    // Clears the last error number.
+    kErrNone = 0,
+    kErrTooManyDCodes = 7,
+    kErrLayerAbove255 = 10,
+    kErrInvalidDCodeNumber = 18,
+    // "Can't <read|write|find> file".
+    kErrFileAccess = 25,
+    kErrInvalidShapeOfDCode = 39,
+    kErrInsufficientMemory = 43,
+    kErrTooManyToolCodes = 55,
+    kErrInvalidShape = 69,
+    kErrAllocationFailed = 101,
+    kErrReportFileWrite = 130,
+    kErrReportNameBlank = 133,
+    // The caller's own text.
+    kErrMessageText = 142,
+    kErrTooManyLayers = 149,
+    kErrInvalidToolNumber = 157,
+    kErrInvalidLayerNumber = 158,
+};
+
+// Numbers of the warning table's texts that the engine asks.
+enum WarningCode : int {
+    kWarnDCodeChanged = 12,
+};
+
+} // namespace kv
