@@ -178,25 +178,25 @@ int CommitNewElements(bool redraw, bool renumber) {
     if (count != 0) {
         Board().dataChanged = 1;
         if (redraw) {
-            Environment().JobDataChanged();
-            Environment().ClearPickedElement();
+            BoardViewService().JobDataChanged();
+            BoardViewService().ClearPickedElement();
         }
     }
     return count;
 }
 
 int CommitNewElementsRedraw(bool select, bool undo, bool renumber) {
-    Environment().DrawPendingElements();
+    BoardViewService().DrawPendingElements();
     const int count = CommitWorkBanks(select ? 1 : 0, 1, undo, renumber);
     if (count != 0) {
-        Environment().JobDataChanged();
+        BoardViewService().JobDataChanged();
         ViewService().RedrawViewIfChanged();
     }
     return count;
 }
 
 int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
-    Environment().DrawPendingElements();
+    BoardViewService().DrawPendingElements();
     const int count = CommitWorkBanks(select ? 1 : 0, select ? 0 : 1, undo, renumber);
     ViewService().RedrawViewIfChanged();
     return count;
@@ -204,10 +204,10 @@ int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
 
 int CommitNewElementsAsUndoStep(bool select) {
     SetUndoStepOpen(true);
-    Environment().DrawPendingElements();
+    BoardViewService().DrawPendingElements();
     const int count = CommitWorkBanks(select ? 1 : 0, 1, true, false);
     if (count != 0) {
-        Environment().JobDataChanged();
+        BoardViewService().JobDataChanged();
         ViewService().RedrawViewIfChanged();
     }
     SetUndoStepOpen(false);
@@ -321,7 +321,7 @@ void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {
 
 int SetAllSelected(bool select) {
     BOARD_DATABASE& board = Board();
-    Environment().ClearPickedElement();
+    BoardViewService().ClearPickedElement();
     const std::uint32_t source = select ? 0 : 1;
     const std::uint32_t target = 1 - source;
     if (board.banks[source].highestUsedLayer == 0) {
@@ -348,7 +348,7 @@ int SetAllSelected(bool select) {
 }
 
 int DeselectAll() {
-    Environment().ClearPickedElement();
+    BoardViewService().ClearPickedElement();
     return SetAllSelected(false);
 }
 
@@ -368,7 +368,7 @@ void SelectLayerElements(int mode, int layer) {
         CommitWorkBanks(mode >= 0 ? 1 : 0, mode >= 0 ? 1 : 0, false, false);
     }
     RecountBankTopLayers(0xF);
-    Environment().CommitPendingSelection(mode >= 0);
+    BoardViewService().CommitPendingSelection(mode >= 0);
 }
 
 int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {

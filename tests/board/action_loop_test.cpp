@@ -88,11 +88,11 @@ TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
 }
 
 TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
-    class HideSelected : public kv::BoardEnvironment {
+    class HideSelected : public kv::BoardViewServices {
     public:
         std::uint8_t DisplayFlags() override { return 0xFF & ~0x08 & ~0x02; }
     } hide;
-    InstallBoardEnvironment(&hide);
+    SetBoardViewServices(&hide);
     SetLayerFlagBits(3, false, kLayerVisible);
     int visits = 0;
     ForEachActiveLayer(false, All([&] {
@@ -100,7 +100,7 @@ TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
                            return ACT_KEEP;
                        }),
                        false, 3, false, 0);
-    InstallBoardEnvironment(nullptr);
+    SetBoardViewServices(nullptr);
     EXPECT_EQ(visits, 6);
 }
 
@@ -142,13 +142,13 @@ TEST_F(ActionLoopTest, LayerSetCommittedRunsPerLayerAndStopsPast255) {
     std::vector<int> layers;
     ForEachLayerOfSetCommitted(
         [&] {
-            layers.push_back(kv::Environment().CurrentLayer());
+            layers.push_back(kv::CurrentLayer());
             return true;
         },
         0, 0, [](int layer) { return layer <= 2; });
     EXPECT_EQ(layers, (std::vector<int>{1, 2}));
-    EXPECT_EQ(kv::Environment().CurrentLayer(), 1);
-    EXPECT_TRUE(kv::Environment().AllLayersMode());
+    EXPECT_EQ(kv::CurrentLayer(), 1);
+    EXPECT_TRUE(kv::AllLayersMode());
 
     RunWithLongJumpGuard(
         [](int) {
