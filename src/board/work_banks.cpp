@@ -4,7 +4,6 @@
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
-#include "board/layer_sets.hpp"
 #include "board/sublayer_merge.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
@@ -134,21 +133,6 @@ void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
     }
     store.highestUsedLayer = 0;
 }
-
-class BoardFoundationServices : public BoardServices {
-public:
-    int CommitNewElements(bool refresh, int /*mode*/) override {
-        return kv::CommitNewElements(refresh, false);
-    }
-    void ClearBank(int bank, bool recordUndo) override {
-        kv::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
-    }
-    void HandleOutOfMemory(std::string_view message, std::uint32_t size) override {
-        ReportOutOfMemory(message, size);
-    }
-    int ComputeActiveLayerRange() override { return kv::ComputeActiveLayerRange(); }
-    void SetViewChanged() override { Board().dataChanged = 1; }
-};
 
 } // namespace
 
@@ -576,11 +560,6 @@ void ReportOutOfMemory(std::string_view message, std::uint32_t size) {
     } else {
         ReportError(142, std::string(message));
     }
-}
-
-void InstallBoardFoundationServices() {
-    static BoardFoundationServices services;
-    InstallBoardServices(&services);
 }
 
 } // namespace kv
