@@ -25,7 +25,7 @@ function(kv_add_tests name)
   set(target kv_${name}_tests)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE kv_${name} ${arg_DEPS}
-    GTest::gtest GTest::gtest_main GTest::gmock kv_warnings)
+    GTest::gtest kv_${name}_test_main GTest::gmock kv_warnings)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${target} PRIVATE
     KV_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples"

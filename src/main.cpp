@@ -1,3 +1,4 @@
+#include "board/engine_services.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/headless_log.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv) {
     using namespace kv;
+    InstallEngineServices();
     const CHeadlessLogConnection logging;
     const char* folder = argc > 1 ? argv[1] : ".";
     const bool ok = RunGuarded([folder] {

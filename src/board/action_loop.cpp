@@ -32,7 +32,7 @@ class ActionScope {
 public:
     ActionScope()
         : board_(Board()), insertBank_(board_.insertBank), sourceBank_(board_.sourceBank),
-          overrideSublayer_(board_.overrideSublayer), allLayersMode_(Environment().AllLayersMode()),
+          overrideSublayer_(board_.overrideSublayer), allLayersMode_(AllLayersMode()),
           allDCodes_(board_.action.allDCodes), dcodeIndex_(board_.action.dcodeIndex),
           copyOffset_(StepCopyOffset), walkStack_(board_.walkStack.levels.size()) {
         assert(!board_.action.running && "a walk started inside another walk's callback");
@@ -46,7 +46,7 @@ public:
         board_.insertBank = insertBank_;
         board_.sourceBank = sourceBank_;
         board_.overrideSublayer = overrideSublayer_;
-        Environment().SetAllLayersMode(allLayersMode_);
+        SetAllLayersMode(allLayersMode_);
         board_.action.allDCodes = allDCodes_;
         board_.action.dcodeIndex = dcodeIndex_;
         StepCopyOffset = copyOffset_;
@@ -121,7 +121,7 @@ bool PassesDCodeFilter(const REGION* region) {
         return (region->kind <= kArc || region->kind == kTextBlock) &&
                region->dcode == action.dcodeIndex;
     }
-    return Environment().PassesDCodeFilter(*region);
+    return BoardViewService().PassesDCodeFilter(*region);
 }
 
 bool PassesRegionFilter(REGION* region) {
@@ -269,12 +269,12 @@ bool VisitChainReadOnly(bool areaFilter, const KIND_ACTION_TABLE& table, REGION*
 class LayerModeScope {
 public:
     LayerModeScope(bool allLayers, bool allDCodes)
-        : allLayers_(Environment().AllLayersMode()), allDCodes_(Board().action.allDCodes) {
-        Environment().SetAllLayersMode(allLayers);
+        : allLayers_(AllLayersMode()), allDCodes_(Board().action.allDCodes) {
+        SetAllLayersMode(allLayers);
         Board().action.allDCodes = allDCodes;
     }
     ~LayerModeScope() {
-        Environment().SetAllLayersMode(allLayers_);
+        SetAllLayersMode(allLayers_);
         Board().action.allDCodes = allDCodes_;
     }
     LayerModeScope(const LayerModeScope&) = delete;
@@ -301,8 +301,8 @@ bool LayerOfSetLoop(const std::function<bool()>& fn, int newLayerMode, int start
     bool ok = true;
     {
         const RestoreCurrentLayerScope restore;
-        Environment().SetCurrentLayer(0);
-        Environment().SetAllLayersMode(false);
+        SetCurrentLayer(0);
+        SetAllLayersMode(false);
         const SET_OF_SMALL_INTS layers = layerPredicate
                                              ? SET_OF_SMALL_INTS(layerPredicate, 0)
                                              : SET_OF_SMALL_INTS([](int) { return true; }, 0);
@@ -315,7 +315,7 @@ bool LayerOfSetLoop(const std::function<bool()>& fn, int newLayerMode, int start
                 action.layerNumberBase -= layer;
                 first = false;
             }
-            Environment().SetCurrentLayer(layer);
+            SetCurrentLayer(layer);
             action.firstActiveLayer = action.lastActiveLayer = layer;
             if (newLayerMode == 0) {
                 action.destinationLayer = layer;
@@ -420,10 +420,10 @@ bool ForEachLayerOfUsedRange(const KIND_ACTION_TABLE& table) {
 bool ProcessCurrentLayerOfBank(bool areaFilter, const KIND_ACTION_TABLE& table,
                                std::uint32_t sourceBank, std::uint32_t insertBank) {
     const ActionScope scope;
-    const LayerModeScope modes(Environment().AllLayersMode(), true);
+    const LayerModeScope modes(AllLayersMode(), true);
     ResetElementActionState();
     return HandledWalk([&] {
-        WalkOneEntry(areaFilter, table, sourceBank, insertBank, Environment().CurrentLayer());
+        WalkOneEntry(areaFilter, table, sourceBank, insertBank, CurrentLayer());
         return true;
     });
 }

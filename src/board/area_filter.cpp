@@ -147,7 +147,7 @@ AreaTest TestFor(std::int32_t mode, std::uint8_t kind) {
 
 } // namespace
 
-void InstallAreaOutlineSource(AreaOutlineSource* source) {
+void SetAreaOutlineSource(AreaOutlineSource* source) {
     outlines = source != nullptr ? source : &defaultOutlines;
 }
 

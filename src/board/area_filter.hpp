@@ -13,8 +13,9 @@ using AreaTest = bool (*)();
 enum AreaFilterModes : std::int32_t { kAreaWhole = 0, kAreaTouching = 1, kAreaLine = 2 };
 
 // Outlines of tool-compensated routing paths and component packages, for the
-// touching and line modes; their subsystems install them. The default has
-// none, so such elements pass only by their first vertex.
+// touching and line modes. The rout and component subsystems will install the
+// real source from their layer's install function; until then this default,
+// which has none, serves, so such elements pass only by their first vertex.
 class AreaOutlineSource {
 public:
     virtual ~AreaOutlineSource() = default;
@@ -27,7 +28,8 @@ public:
         return false;
     }
 };
-void InstallAreaOutlineSource(AreaOutlineSource* source);
+// Null puts the default back.
+void SetAreaOutlineSource(AreaOutlineSource* source);
 
 // Installs an area for its lifetime; scopes nest. Modes 0 and 1 take a box,
 // mode 2 a line.

@@ -58,12 +58,28 @@ BoardScope::~BoardScope() {
     current = previous_;
 }
 
+int CurrentLayer() {
+    return Board().currentLayer;
+}
+
+void SetCurrentLayer(int layer) {
+    Board().currentLayer = layer;
+}
+
+bool AllLayersMode() {
+    return Board().allLayersMode;
+}
+
+void SetAllLayersMode(bool on) {
+    Board().allLayersMode = on;
+}
+
 LYDESC DefaultLayerDescriptor(int layer) {
     LYDESC desc;
     desc.cfg.state = kLayerVisible;
     desc.cfg.bnum = layer == 0 ? 255 : static_cast<std::uint8_t>(layer);
     desc.cfg.type = 0;
-    desc.color = Environment().DefaultLayerColor(layer);
+    desc.color = BoardSettingsService().DefaultLayerColor(layer);
     return desc;
 }
 

@@ -95,6 +95,10 @@ public:
     std::unique_ptr<UNDO_ARRAY> undo;
     // ClearDatabase's keep-settings flag.
     bool keepSettings = false;
+    // The layer that single-layer commands work on, and whether commands work
+    // on every active layer instead.
+    int currentLayer = 1;
+    bool allLayersMode = true;
 };
 
 BOARD_DATABASE& Board();
@@ -117,6 +121,12 @@ private:
     std::unique_ptr<BOARD_DATABASE> board_;
     BOARD_DATABASE* previous_;
 };
+
+// The current database's current layer and all-layers mode.
+int CurrentLayer();
+void SetCurrentLayer(int layer);
+bool AllLayersMode();
+void SetAllLayersMode(bool on);
 
 LYDESC DefaultLayerDescriptor(int layer);
 bool LayerHasData(int layer);

@@ -372,7 +372,7 @@ bool HasComponentInEntry(const LAYER_ENTRY& entry) {
 bool IsBankShown(std::uint32_t bank) {
     // A board bank shows with its work bank.
     const std::uint32_t bit = bank <= kSelectedBank ? WorkBankOf(bank) : bank;
-    return (static_cast<std::uint32_t>(Environment().DisplayFlags()) >> bit & 1u) != 0;
+    return (static_cast<std::uint32_t>(BoardViewService().DisplayFlags()) >> bit & 1u) != 0;
 }
 
 bool IsLayerEntryVisible(const LAYER_ENTRY& entry) {
@@ -403,7 +403,7 @@ std::uint8_t KindDisplayBits(std::uint8_t kind) {
 }
 
 bool IsElementKindShown(std::uint8_t kind) {
-    return (Environment().DisplayFlags() & KindDisplayBits(kind)) != 0;
+    return (BoardViewService().DisplayFlags() & KindDisplayBits(kind)) != 0;
 }
 
 bool IsRegionShown(const REGION* region) {
@@ -429,7 +429,7 @@ bool IsRegionShown(const REGION* region) {
 
 bool IsRegionDrawable(const REGION* region) {
     return region != nullptr && region->kind != kStepRepeat &&
-           Environment().PassesDCodeFilter(*region) && IsRegionShown(region);
+           BoardViewService().PassesDCodeFilter(*region) && IsRegionShown(region);
 }
 
 bool IsRegionSelected(const REGION* region) {
@@ -437,8 +437,7 @@ bool IsRegionSelected(const REGION* region) {
 }
 
 bool IsRegionOnActiveLayer(const REGION* region) {
-    return Environment().AllLayersMode() ||
-           GetRegionLayerNumber(region) == Environment().CurrentLayer();
+    return AllLayersMode() || GetRegionLayerNumber(region) == CurrentLayer();
 }
 
 } // namespace kv

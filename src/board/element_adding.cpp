@@ -280,7 +280,7 @@ bool IsRecordInRange(const ELEMENT_REC& rec) {
 
 } // namespace
 
-void InstallElementStoreHooks(ElementStoreHooks* installed) {
+void SetElementStoreHooks(ElementStoreHooks* installed) {
     hooks = installed != nullptr ? installed : &defaultHooks;
 }
 

@@ -73,14 +73,16 @@ REGION* DeleteRegionUncounting(REGION* region, std::int32_t n);
 void RecountBankTopLayer(ELEMENT_BANK& bank);
 void RecomputeRegionBox(REGION& region);
 
-// Commit of the work banks and undo are built by the issues that own them;
-// StoreElementRecord reaches them through these hooks.
+// How StoreElementRecord records undo of the current element and commits it.
+// A seam with a default: nothing installs real hooks yet (InstallBoardServices
+// leaves the defaults, which do neither), and tests may put their own in place.
 class ElementStoreHooks {
 public:
     virtual ~ElementStoreHooks() = default;
     virtual void RecordUndoOfCurrentElement() {}
     virtual void CommitNewElements() {}
 };
-void InstallElementStoreHooks(ElementStoreHooks* hooks);
+// Null puts the defaults back.
+void SetElementStoreHooks(ElementStoreHooks* hooks);
 
 } // namespace kv

@@ -18,11 +18,11 @@ void AppendPointListCopy(POINT_LIST& list, const POINT_LIST& other) {
 }
 
 RestoreCurrentLayerScope::RestoreCurrentLayerScope()
-    : layer_(Environment().CurrentLayer()), allLayers_(Environment().AllLayersMode()) {}
+    : layer_(CurrentLayer()), allLayers_(AllLayersMode()) {}
 
 RestoreCurrentLayerScope::~RestoreCurrentLayerScope() {
-    Environment().SetCurrentLayer(layer_);
-    Environment().SetAllLayersMode(allLayers_);
+    SetCurrentLayer(layer_);
+    SetAllLayersMode(allLayers_);
 }
 
 int GetZeroSuppressionMode(const NUMBER_FORMAT_BYTES& format) {

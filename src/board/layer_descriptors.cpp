@@ -76,7 +76,7 @@ void InitLayerDescriptor(int layer) {
 }
 
 bool IsLayerDescriptorDefault(const LYDESC& desc, int layer) {
-    return desc.name.empty() && desc.color == Environment().DefaultLayerColor(layer) &&
+    return desc.name.empty() && desc.color == BoardSettingsService().DefaultLayerColor(layer) &&
            desc.cfg.state == kLayerVisible && desc.cfg.type == 0 && desc.cfg.bnum == layer;
 }
 
@@ -84,8 +84,9 @@ void SetLayerName(LYDESC& desc, const char* text) {
     if (text == nullptr) {
         return;
     }
-    const std::string_view name =
-        Environment().DropLayerPathOnImport() ? GetFileNamePart(text) : std::string_view(text);
+    const std::string_view name = BoardSettingsService().DropLayerPathOnImport()
+                                      ? GetFileNamePart(text)
+                                      : std::string_view(text);
     desc.name = std::string(name);
     if (ToLowerBytes(ExtensionOf(name)) == "dri" && !IsDrillLayerType(desc.cfg.type)) {
         desc.cfg.type = 2;
@@ -102,9 +103,9 @@ void SetLayerColor(LYDESC& desc, int color) {
 
 void SetLayerColorFromRGB(LYDESC& desc, std::uint32_t rgb) {
     int best = 1;
-    int bestDistance = ChannelDistance(Environment().PaletteColor(1), rgb);
+    int bestDistance = ChannelDistance(BoardSettingsService().PaletteColor(1), rgb);
     for (int index = 2; index <= 15; ++index) {
-        const int distance = ChannelDistance(Environment().PaletteColor(index), rgb);
+        const int distance = ChannelDistance(BoardSettingsService().PaletteColor(index), rgb);
         if (distance < bestDistance) {
             best = index;
             bestDistance = distance;
@@ -114,7 +115,7 @@ void SetLayerColorFromRGB(LYDESC& desc, std::uint32_t rgb) {
 }
 
 void SetLayerColorByType(LYDESC& desc) {
-    SetLayerColor(desc, Environment().LayerTypeColor(desc.cfg.type));
+    SetLayerColor(desc, BoardSettingsService().LayerTypeColor(desc.cfg.type));
 }
 
 void SetLayerType(int layer, std::uint8_t type) {
@@ -173,13 +174,12 @@ bool IsLayerPicked(int layer) {
 }
 
 bool IsVisibleCurrentLayer(int layer) {
-    return layer == Environment().CurrentLayer() &&
-           (LayerDesc(layer).cfg.state & kLayerVisible) != 0;
+    return layer == CurrentLayer() && (LayerDesc(layer).cfg.state & kLayerVisible) != 0;
 }
 
 bool IsLayerActive(int layer) {
     return (LayerDesc(layer).cfg.state & kLayerVisible) != 0 &&
-           (Environment().AllLayersMode() || layer == Environment().CurrentLayer());
+           (AllLayersMode() || layer == CurrentLayer());
 }
 
 int CountLayersMatching(const std::function<bool(int)>& pred) {

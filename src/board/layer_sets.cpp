@@ -268,8 +268,8 @@ int SetPickedLayers(const SET_OF_SMALL_INTS& set) {
 
 int ComputeActiveLayerRange() {
     ACTION_CONTEXT& action = Board().action;
-    if (!Environment().AllLayersMode()) {
-        action.firstActiveLayer = action.lastActiveLayer = Environment().CurrentLayer();
+    if (!AllLayersMode()) {
+        action.firstActiveLayer = action.lastActiveLayer = CurrentLayer();
         return action.lastActiveLayer;
     }
     ComputeAllActiveLayerRange();
@@ -308,7 +308,7 @@ bool NextShownLayer(LAYER_ITERATOR& it) {
 }
 
 bool NextShownOnCurrentBoardLayer(LAYER_ITERATOR& it) {
-    const int board = Environment().CurrentBoardLayer();
+    const int board = BoardViewService().CurrentBoardLayer();
     return StepIterator(it, [board](int layer) {
         return LayerDesc(layer).cfg.bnum == board && IsLayerShown(layer);
     });
@@ -319,8 +319,8 @@ int NextActiveOrShownLayer(LAYER_ITERATOR& it, bool active) {
 }
 
 void InitActiveLayerIterator(LAYER_ITERATOR& it, int bank) {
-    if (!Environment().AllLayersMode()) {
-        it = {Environment().CurrentLayer(), Environment().CurrentLayer() - 1};
+    if (!AllLayersMode()) {
+        it = {CurrentLayer(), CurrentLayer() - 1};
         return;
     }
     const int top = bank >= static_cast<int>(kBankCount)

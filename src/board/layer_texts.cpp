@@ -62,7 +62,7 @@ std::string FormatLayerListLine(int layer, int mode) {
         line += FormatTypeAndName(layer);
     }
     if ((mode == 1 || mode == 3) && LayerHasData(layer)) {
-        line += FormatString("  (%s)", Environment().LayerElementCountsText(layer));
+        line += FormatString("  (%s)", BoardViewService().LayerElementCountsText(layer));
     }
     return line;
 }

@@ -83,7 +83,7 @@ bool AcceptSilkOrMaskLayer(int layer) {
 }
 
 bool IsLayerOnCurrentBoardLayer(int layer) {
-    return LayerDesc(layer).cfg.bnum == Environment().CurrentBoardLayer();
+    return LayerDesc(layer).cfg.bnum == BoardViewService().CurrentBoardLayer();
 }
 
 bool IsVisibleOnCurrentBoardLayer(int layer) {

@@ -173,9 +173,9 @@ std::int32_t ChooseSublayerForNewElement(bool scratch, std::int32_t layer,
     if (polygons == nullptr) {
         return *wanted;
     }
-    BoardEnvironment& environment = Environment();
-    const bool covered = environment.OverlapsAboveLevel(*wanted, BoardEntry(1, layer), polygons) ||
-                         environment.OverlapsAboveLevel(*wanted, BoardEntry(0, layer), polygons);
+    BoardViewServices& view = BoardViewService();
+    const bool covered = view.OverlapsAboveLevel(*wanted, BoardEntry(1, layer), polygons) ||
+                         view.OverlapsAboveLevel(*wanted, BoardEntry(0, layer), polygons);
     FreePolyGroupList(polygons);
     return covered ? top + 1 : *wanted;
 }

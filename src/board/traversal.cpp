@@ -231,7 +231,7 @@ std::uint32_t CountElementsInChainUpTo(const NODE& node, std::uint32_t limit) {
         } else if (region->kind == kTextBlock) {
             if (region->contents) {
                 const auto& block = static_cast<const TEXT_BLOCK_NODE&>(*region->contents);
-                count += Environment().IsTextFontName(block.fontName)
+                count += BoardSettingsService().IsTextFontName(block.fontName)
                              ? 1
                              : CountElementsInChainUpTo(block, limit - count);
             }

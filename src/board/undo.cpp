@@ -65,7 +65,7 @@ UNDO_NODE* Account(std::uint32_t bytes) {
         DropOldestNode();
     }
     while (undo.used > undo.limit && undo.promptOnLimit) {
-        const std::optional<std::uint32_t> limitK = Environment().AskUndoMemoryLimit(
+        const std::optional<std::uint32_t> limitK = BoardSettingsService().AskUndoMemoryLimit(
             undo.limit / 1024, static_cast<std::uint32_t>(undo.used / 1024));
         if (!limitK) {
             break;
@@ -685,7 +685,7 @@ bool UndoLastStep() {
     if (removed != 0) {
         board.dataChanged = 1;
     } else {
-        Environment().DrawPendingElements();
+        BoardViewService().DrawPendingElements();
     }
     const int merged = RestoreRemoved(node);
     PruneEmptySublayers();
@@ -749,7 +749,7 @@ void RecordUndoAround(const std::function<void()>& fn) {
     RecordUndoCurrentElement(1);
     fn();
     RecordUndoCurrentElement(0);
-    Environment().JobDataChanged();
+    BoardViewService().JobDataChanged();
     ViewService().RedrawViewIfChanged();
     SetUndoStepOpen(false);
 }

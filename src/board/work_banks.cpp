@@ -4,7 +4,6 @@
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
-#include "board/layer_sets.hpp"
 #include "board/sublayer_merge.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
@@ -136,21 +135,6 @@ void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
     store.highestUsedLayer = 0;
 }
 
-class BoardFoundationServices : public BoardServices {
-public:
-    int CommitNewElements(bool refresh, int /*mode*/) override {
-        return kv::CommitNewElements(refresh, false);
-    }
-    void ClearBank(int bank, bool recordUndo) override {
-        kv::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
-    }
-    void HandleOutOfMemory(std::string_view message, std::uint32_t size) override {
-        ReportOutOfMemory(message, size);
-    }
-    int ComputeActiveLayerRange() override { return kv::ComputeActiveLayerRange(); }
-    void SetViewChanged() override { Board().dataChanged = 1; }
-};
-
 } // namespace
 
 int CommitWorkBanks(int target2, int target3, bool undo, bool renumber) {
@@ -182,26 +166,26 @@ int CommitNewElements(bool redraw, bool renumber) {
     if (count != 0) {
         Board().dataChanged = 1;
         if (redraw) {
-            Environment().JobDataChanged();
-            Environment().ClearPickedElement();
+            BoardViewService().JobDataChanged();
+            BoardViewService().ClearPickedElement();
         }
     }
     return count;
 }
 
 int CommitNewElementsRedraw(bool select, bool undo, bool renumber) {
-    Environment().DrawPendingElements();
+    BoardViewService().DrawPendingElements();
     const int count =
         CommitWorkBanks(select ? kSelectedBank : kUnselectedBank, kSelectedBank, undo, renumber);
     if (count != 0) {
-        Environment().JobDataChanged();
+        BoardViewService().JobDataChanged();
         ViewService().RedrawViewIfChanged();
     }
     return count;
 }
 
 int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
-    Environment().DrawPendingElements();
+    BoardViewService().DrawPendingElements();
     const int count = CommitWorkBanks(select ? kSelectedBank : kUnselectedBank,
                                       select ? kUnselectedBank : kSelectedBank, undo, renumber);
     ViewService().RedrawViewIfChanged();
@@ -210,11 +194,11 @@ int CommitNewElementsSwap(bool select, bool undo, bool renumber) {
 
 int CommitNewElementsAsUndoStep(bool select) {
     SetUndoStepOpen(true);
-    Environment().DrawPendingElements();
+    BoardViewService().DrawPendingElements();
     const int count =
         CommitWorkBanks(select ? kSelectedBank : kUnselectedBank, kSelectedBank, true, false);
     if (count != 0) {
-        Environment().JobDataChanged();
+        BoardViewService().JobDataChanged();
         ViewService().RedrawViewIfChanged();
     }
     SetUndoStepOpen(false);
@@ -328,7 +312,7 @@ void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {
 
 int SetAllSelected(bool select) {
     BOARD_DATABASE& board = Board();
-    Environment().ClearPickedElement();
+    BoardViewService().ClearPickedElement();
     const std::uint32_t source = select ? kUnselectedBank : kSelectedBank;
     const std::uint32_t target = select ? kSelectedBank : kUnselectedBank;
     if (board.banks[source].highestUsedLayer == 0) {
@@ -356,7 +340,7 @@ int SetAllSelected(bool select) {
 }
 
 int DeselectAll() {
-    Environment().ClearPickedElement();
+    BoardViewService().ClearPickedElement();
     return SetAllSelected(false);
 }
 
@@ -377,7 +361,7 @@ void SelectLayerElements(int mode, int layer) {
                         mode >= 0 ? kSelectedBank : kUnselectedBank, false, false);
     }
     RecountBankTopLayers(kAllBanks);
-    Environment().CommitPendingSelection(mode >= 0);
+    BoardViewService().CommitPendingSelection(mode >= 0);
 }
 
 int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
@@ -586,11 +570,6 @@ void ReportOutOfMemory(std::string_view message, std::uint32_t size) {
     } else {
         ReportError(kErrMessageText, std::string(message));
     }
-}
-
-void InstallBoardFoundationServices() {
-    static BoardFoundationServices services;
-    InstallBoardServices(&services);
 }
 
 } // namespace kv

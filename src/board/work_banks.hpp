@@ -61,7 +61,9 @@ void ClearBank(std::uint32_t bank, bool undo);
 void ClearBankNoUndo(std::uint32_t bank);
 void ClearAllBanks();
 void ClearDatabase(bool quiet, bool keepSettings);
-// Called by ClearDatabase in registration order.
+// Called by ClearDatabase in registration order. Subsystems that keep job
+// state of their own register from their layer's install function; no engine
+// layer has any yet, so InstallBoardServices registers none.
 void RegisterClearHook(std::function<void()> hook);
 void RecountBankTopLayers(std::uint32_t bankMask);
 void RaiseBankTopLayer(const POSITION& position);
@@ -78,7 +80,5 @@ bool CompactAllSublayerNumbers();
 // Allocation failure: the work banks go back where they came from, then
 // error 101 with the size, else 142 with the message, else 43.
 void ReportOutOfMemory(std::string_view message, std::uint32_t size);
-// Makes ReportError, RunGuarded and the abort handlers reach this store.
-void InstallBoardFoundationServices();
 
 } // namespace kv

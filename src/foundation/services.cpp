@@ -48,17 +48,19 @@ SettingsServices& SettingsService() {
     return Current<SettingsServices>();
 }
 
-void InstallBoardServices(BoardServices* services) {
+void SetBoardServices(BoardServices* services) {
     Installed<BoardServices>() = services;
 }
-void InstallShellServices(ShellServices* services) {
+void SetShellServices(ShellServices* services) {
     Installed<ShellServices>() = services;
 }
-void InstallViewServices(ViewServices* services) {
+void SetViewServices(ViewServices* services) {
     Installed<ViewServices>() = services;
 }
-void InstallSettingsServices(SettingsServices* services) {
+void SetSettingsServices(SettingsServices* services) {
     Installed<SettingsServices>() = services;
 }
+
+void InstallFoundationServices() {}
 
 } // namespace kv

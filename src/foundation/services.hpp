@@ -9,9 +9,11 @@
 namespace kv {
 
 // What the foundation library needs of the subsystems above it. Each owner
-// installs its implementation when it starts; until then the defaults below do
-// nothing (or, for running out of memory, still report the error).
+// installs its implementation from its layer's Install...Services(); until
+// then the defaults below do nothing (or, for running out of memory, still
+// report the error).
 
+// Installed by InstallBoardServices (src/board/engine_services.cpp).
 class BoardServices {
 public:
     virtual ~BoardServices() = default;
@@ -34,6 +36,7 @@ public:
     virtual void SetViewChanged() {}
 };
 
+// The Qt shell installs the real one; headless runs keep this default.
 class ShellServices {
 public:
     virtual ~ShellServices() = default;
@@ -42,6 +45,7 @@ public:
     virtual std::string ResourceString(int /*id*/) { return {}; }
 };
 
+// The Qt view installs the real one; headless runs keep this default.
 class ViewServices {
 public:
     virtual ~ViewServices() = default;
@@ -53,6 +57,8 @@ public:
     virtual void RedrawViewIfChanged() {}
 };
 
+// The settings subsystem installs the real one; until it exists this default
+// serves.
 class SettingsServices {
 public:
     virtual ~SettingsServices() = default;
@@ -64,10 +70,16 @@ ShellServices& ShellService();
 ViewServices& ViewService();
 SettingsServices& SettingsService();
 
-// Null puts the default back.
-void InstallBoardServices(BoardServices* services);
-void InstallShellServices(ShellServices* services);
-void InstallViewServices(ViewServices* services);
-void InstallSettingsServices(SettingsServices* services);
+// Null puts the default back; fixtures use these to put fakes in place.
+void SetBoardServices(BoardServices* services);
+void SetShellServices(ShellServices* services);
+void SetViewServices(ViewServices* services);
+void SetSettingsServices(SettingsServices* services);
+
+// The foundation's layer of the composition root, called at start-up before
+// the layers above install theirs. The foundation's own answers are the
+// defaults above and the platform starts on its headless and POSIX sets, so
+// it has nothing to put in place today. Idempotent.
+void InstallFoundationServices();
 
 } // namespace kv

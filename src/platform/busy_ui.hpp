@@ -19,6 +19,8 @@ struct WindowPlacement {
 };
 
 // What a long operation does to the application's windows.
+// The headless one is in place from the start (platform.hpp); the Qt shell
+// installs the real one.
 class IBusyUi {
 public:
     virtual ~IBusyUi() = default;

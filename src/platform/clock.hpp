@@ -4,7 +4,8 @@
 
 namespace kv::platform {
 
-// A monotonic millisecond clock; tests install one they move by hand.
+// A monotonic millisecond clock; tests install one they move by hand. The
+// steady_clock one is in place from the start (platform.hpp) and is the real one.
 class IClock {
 public:
     virtual ~IClock() = default;

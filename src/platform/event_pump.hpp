@@ -15,6 +15,8 @@ enum KeyCode : int {
 // keys pressed meanwhile only set a flag that TakeAbortKey reports, so no
 // command can start on the board in the middle of an operation and no exception
 // ever has to cross the event loop.
+// The headless one is in place from the start (platform.hpp); the Qt shell
+// installs the real one.
 class IEventPump {
 public:
     virtual ~IEventPump() = default;

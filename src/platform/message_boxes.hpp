@@ -21,6 +21,8 @@ struct BoxRequest {
 };
 
 // Modal questions and notices. Implementations must not let an exception out.
+// The headless one is in place from the start (platform.hpp); the Qt shell
+// installs the real one.
 class IMessageBoxes {
 public:
     virtual ~IMessageBoxes() = default;

@@ -20,6 +20,8 @@ public:
     virtual void Close() = 0;
 };
 
+// The headless one is in place from the start (platform.hpp); the Qt shell
+// installs the real one.
 class IProgressWindows {
 public:
     virtual ~IProgressWindows() = default;

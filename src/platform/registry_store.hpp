@@ -24,7 +24,9 @@ struct RegistryValue {
 // without regard to ASCII case, as registry names do.
 using RegistryPath = std::vector<std::string>;
 
-// A hierarchical store of typed values in place of the system registry.
+// A hierarchical store of typed values in place of the system registry. None is
+// installed by default: the foundation then uses its file-backed one in the
+// XDG config folder (RegistryStore in src/foundation/files/registry.cpp).
 class IRegistryStore {
 public:
     virtual ~IRegistryStore() = default;

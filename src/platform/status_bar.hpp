@@ -5,6 +5,8 @@
 namespace kv::platform {
 
 // The main frame's status bar: pane 0 is the prompt pane, pane 1 the message pane.
+// The headless one is in place from the start (platform.hpp); the Qt shell
+// installs the real one.
 class IStatusBar {
 public:
     virtual ~IStatusBar() = default;

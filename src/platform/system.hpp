@@ -61,6 +61,8 @@ public:
 // The operating-system services the foundation reaches besides the window
 // ones of platform.hpp. Null members of an installed set keep the current one;
 // a null registry store means the foundation's default file-backed store.
+// The POSIX set (PosixSystem) is in place from the start and is the real one;
+// tests install recording ones.
 struct SystemServices {
     IEnvironment* environment = nullptr;
     IFileFacts* fileFacts = nullptr;

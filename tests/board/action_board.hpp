@@ -6,7 +6,6 @@
 #include "board/layer_sets.hpp"
 #include "board/work_banks.hpp"
 #include "board_fixture.hpp"
-#include "foundation/services.hpp"
 
 #include <memory>
 #include <string>
@@ -51,7 +50,6 @@ inline REGION* AddTextBlock(const POSITION& position, std::uint32_t dcode, const
 class ActionBoardTest : public BoardTest {
 protected:
     ActionBoardTest() {
-        InstallBoardFoundationServices();
         d10 = dcodes().GetOrAddDCodeIndex(10);
         d11 = dcodes().GetOrAddDCodeIndex(11);
         for (std::int32_t layer = 1; layer <= 3; ++layer) {
@@ -67,8 +65,6 @@ protected:
         AddFlashElement({200, 200});
         ComputeActiveLayerRange();
     }
-
-    ~ActionBoardTest() override { InstallBoardServices(nullptr); }
 
     static KIND_ACTION_TABLE All(ElementAction action) {
         return {action, action, action, action, action, action};

@@ -89,18 +89,18 @@ TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
 }
 
 TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
-    class HideSelected : public kv::BoardEnvironment {
+    class HideSelected : public kv::BoardViewServices {
     public:
         std::uint8_t DisplayFlags() override { return 0xFF & ~0x08 & ~0x02; }
     } hide;
-    InstallBoardEnvironment(&hide);
+    SetBoardViewServices(&hide);
     SetLayerFlagBits(3, false, kLayerVisible);
     int visits = 0;
     ForEachActiveLayer(All([&] {
         ++visits;
         return ACT_KEEP;
     }));
-    InstallBoardEnvironment(nullptr);
+    SetBoardViewServices(nullptr);
     EXPECT_EQ(visits, 6);
 }
 
@@ -141,13 +141,13 @@ TEST_F(ActionLoopTest, LayerSetCommittedRunsPerLayerAndStopsPast255) {
     std::vector<int> layers;
     ForEachLayerOfSetCommitted(
         [&] {
-            layers.push_back(kv::Environment().CurrentLayer());
+            layers.push_back(kv::CurrentLayer());
             return true;
         },
         0, 0, [](int layer) { return layer <= 2; });
     EXPECT_EQ(layers, (std::vector<int>{1, 2}));
-    EXPECT_EQ(kv::Environment().CurrentLayer(), 1);
-    EXPECT_TRUE(kv::Environment().AllLayersMode());
+    EXPECT_EQ(kv::CurrentLayer(), 1);
+    EXPECT_TRUE(kv::AllLayersMode());
 
     RunWithLongJumpGuard(
         [](int) {

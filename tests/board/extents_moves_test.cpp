@@ -165,14 +165,14 @@ TEST_F(ExtentsMovesTest, ElementBoxes) {
     EXPECT_EQ(ElementBBox({cases[0].pair.region, nullptr}, true), kEmptyRect);
 }
 
-class StrokeFontEnvironment : public BoardEnvironment {
+class StrokeFontSettings : public BoardSettingsServices {
 public:
     bool IsTextFontName(const std::string& font) override { return font == "Stroke"; }
 };
 
 TEST_F(ExtentsMovesTest, AStrokeTextBlockMovesAsOneElement) {
-    StrokeFontEnvironment environment;
-    InstallBoardEnvironment(&environment);
+    StrokeFontSettings settings;
+    SetBoardSettingsServices(&settings);
     REGION* block = AddTextBlock({kUnselectedBank, 10, 1}, d11, "Stroke",
                                  {{{0, 0}, {0, 8}}, {{0, 8}, {4, 8}}, {{4, 8}, {4, 0}}});
     LAYER_ENTRY& entry = Entry(kUnselectedBank, 10);
@@ -185,7 +185,7 @@ TEST_F(ExtentsMovesTest, AStrokeTextBlockMovesAsOneElement) {
     const auto* last = static_cast<const STRAIGHT_RECORD*>(block->contents->chain->records);
     EXPECT_EQ(last->segment, (END_PTS{{9, 15}, {9, 7}}));
     EXPECT_EQ(Board().layerKindCounts[10][kStraight], 3u);
-    InstallBoardEnvironment(nullptr);
+    SetBoardSettingsServices(nullptr);
 }
 
 } // namespace

@@ -69,21 +69,21 @@ TEST_F(GuardedVisitTest, VisitsEveryCopyAndEntersTextBlocks) {
     EXPECT_EQ(visits[6], (Visit{kStraight, {0, 0}, nullptr}));
 }
 
-class HiddenFlashesEnvironment : public BoardEnvironment {
+class HiddenFlashesView : public BoardViewServices {
 public:
     std::uint8_t DisplayFlags() override { return 0xFE; }
 };
 
 TEST_F(GuardedVisitTest, OnlyShownSkipsHiddenGroups) {
-    HiddenFlashesEnvironment environment;
-    InstallBoardEnvironment(&environment);
+    HiddenFlashesView view;
+    SetBoardViewServices(&view);
     std::vector<std::uint8_t> kinds;
     EXPECT_TRUE(VisitRegionGuarded(Board().banks[kUnselectedBank].entries[10], true, false,
                                    [&](REGION* region) {
                                        kinds.push_back(region->kind);
                                        return true;
                                    }));
-    InstallBoardEnvironment(nullptr);
+    SetBoardViewServices(nullptr);
     EXPECT_EQ(kinds, (std::vector<std::uint8_t>{kStraight}));
 }
 

@@ -14,12 +14,12 @@ namespace {
 
 using LayerDescriptorsTest = BoardTest;
 
-class DropPathEnvironment : public BoardEnvironment {
+class DropPathSettings : public BoardSettingsServices {
 public:
     bool DropLayerPathOnImport() override { return true; }
 };
 
-class CountsEnvironment : public BoardEnvironment {
+class CountsView : public BoardViewServices {
 public:
     std::string LayerElementCountsText(int layer) override {
         return FormatString("%d flashes", layer);
@@ -92,10 +92,10 @@ TEST_F(LayerDescriptorsTest, DrillExtensionMakesADrillLayer) {
     SetLayerType(2, 136);
     SetLayerName(LayerDesc(2), "board.DRI");
     EXPECT_EQ(LayerDesc(2).cfg.type, 136);
-    DropPathEnvironment environment;
-    InstallBoardEnvironment(&environment);
+    DropPathSettings settings;
+    SetBoardSettingsServices(&settings);
     SetLayerName(LayerDesc(4), "/a/b/board.DRI");
-    InstallBoardEnvironment(nullptr);
+    SetBoardSettingsServices(nullptr);
     EXPECT_EQ(LayerDesc(4).name, "board.DRI");
 }
 
@@ -186,13 +186,13 @@ TEST_F(LayerDescriptorsTest, DescriptionsAndListLines) {
     EXPECT_EQ(FormatLayerListLine(7, 0), "  7) <Unnamed>");
     EXPECT_EQ(FormatLayerListLine(7, 2), "  7) (SIG)   <Unnamed>");
     EXPECT_EQ(FormatLayerListLine(7, 9), "  7) ");
-    CountsEnvironment environment;
-    InstallBoardEnvironment(&environment);
+    CountsView view;
+    SetBoardViewServices(&view);
     EXPECT_EQ(FormatLayerListLine(7, 1), "  7) <Unnamed>");
     AddLayer(7, 5, 1, "top.gbr");
     EXPECT_EQ(FormatLayerListLine(7, 1), "  7) top.gbr  (7 flashes)");
     EXPECT_EQ(FormatLayerListLine(7, 3), "  7) (CPU)   top.gbr  (7 flashes)");
-    InstallBoardEnvironment(nullptr);
+    SetBoardViewServices(nullptr);
 
     EXPECT_EQ(FormatLayerDescription(7, 25), "top.gbr (CPU) PP B1");
     SetLayerFlagBits(7, true, kLayerNegative | kLayerScratch);

@@ -69,11 +69,11 @@ TEST_F(LayerSetsTest, ActiveRangeSkipsHiddenEnds) {
     }
     EXPECT_EQ(ComputeActiveLayerRange(), 6);
     EXPECT_EQ(Board().action.firstActiveLayer, 3);
-    kv::Environment().SetAllLayersMode(false);
-    kv::Environment().SetCurrentLayer(2);
+    kv::SetAllLayersMode(false);
+    kv::SetCurrentLayer(2);
     EXPECT_EQ(ComputeActiveLayerRange(), 2);
     EXPECT_EQ(Board().action.firstActiveLayer, 2);
-    kv::Environment().SetAllLayersMode(true);
+    kv::SetAllLayersMode(true);
 }
 
 TEST_F(LayerSetsTest, CopperRange) {

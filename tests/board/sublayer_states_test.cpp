@@ -10,7 +10,7 @@ namespace kv {
 
 namespace {
 
-class OverlapEnvironment : public BoardEnvironment {
+class OverlapView : public BoardViewServices {
 public:
     bool PassesDCodeFilter(const REGION& region) override { return region.dcode != filtered; }
     bool OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,
@@ -26,8 +26,8 @@ public:
 
 class SublayerStateTest : public BoardTest {
 protected:
-    SublayerStateTest() { InstallBoardEnvironment(&environment); }
-    ~SublayerStateTest() override { InstallBoardEnvironment(nullptr); }
+    SublayerStateTest() { SetBoardViewServices(&view); }
+    ~SublayerStateTest() override { SetBoardViewServices(nullptr); }
 
     REGION* AddFlashAt(const POSITION& position) {
         REGION* region = OpenRegion(position, kFlash, dcodes().GetDCodeIndex(10));
@@ -35,7 +35,7 @@ protected:
         return region;
     }
 
-    OverlapEnvironment environment;
+    OverlapView view;
 };
 
 TEST_F(SublayerStateTest, ClearFollowsParityAndTheScratchFlag) {
@@ -111,9 +111,8 @@ TEST_F(SublayerStateTest, NewElementsGoOnTopOnlyWhenCovered) {
 
     AddFlashAt({kSelectedBank, 6, 2});
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, polygons), 1);
-    EXPECT_EQ(environment.asked,
-              (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {1, 0}}));
-    environment.overlaps = true;
+    EXPECT_EQ(view.asked, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 1}, {1, 0}}));
+    view.overlaps = true;
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, polygons), 3);
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, [] { return nullptr; }), 1);
     EXPECT_EQ(asked, 2);
@@ -168,7 +167,7 @@ TEST_F(SublayerStateTest, DrawableRegionsPassTheFilter) {
     EXPECT_TRUE(IsRegionDrawable(inner));
     EXPECT_TRUE(IsRegionSelected(inner));
     EXPECT_EQ(GetOutermostStepRepeatNode(inner), block->contents.get());
-    environment.filtered = d10;
+    view.filtered = d10;
     EXPECT_FALSE(IsRegionDrawable(inner));
 }
 

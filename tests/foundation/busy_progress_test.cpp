@@ -75,12 +75,12 @@ TEST_F(Busy, BeforeStartUpHasFinishedTheFrameIsNotMinimised) {
         void PostAppMessage(int subCode, long) override { posted.push_back(subCode); }
         std::vector<int> posted;
     } shell;
-    InstallShellServices(&shell);
+    SetShellServices(&shell);
     SetMainPlacementState(0);
     { CBusyScope busy(3); }
     EXPECT_TRUE(platform.busyUi.applied.empty());
     EXPECT_EQ(shell.posted, std::vector<int>{2});
-    InstallShellServices(nullptr);
+    SetShellServices(nullptr);
 }
 
 TEST_F(Busy, DisableApplicationKeepsOneScopeBetweenCalls) {

@@ -111,13 +111,13 @@ TEST_F(Guards, LayerLoopOptionSwitchesSelectionInsideOnOnly) {
         void SetSelectionInside(bool on) override { values.push_back(on); }
         std::vector<bool> values;
     } settings;
-    InstallSettingsServices(&settings);
+    SetSettingsServices(&settings);
     SetLayerLoopOption(1);
     EXPECT_TRUE(LayerLoopOption());
     SetLayerLoopOption(0);
     EXPECT_FALSE(LayerLoopOption());
     EXPECT_EQ(settings.values, std::vector<bool>{true});
-    InstallSettingsServices(nullptr);
+    SetSettingsServices(nullptr);
 }
 
 struct GuardedCase {

@@ -30,12 +30,12 @@ public:
 class Reports : public ScratchTest {
 protected:
     Reports() {
-        InstallFileServices(&services);
+        SetFileServices(&services);
         ReportFileName().clear();
         SetLastErrorNumber(kErrNone);
     }
     ~Reports() override {
-        InstallFileServices(nullptr);
+        SetFileServices(nullptr);
         ReportNameControl() = nullptr;
     }
     std::string Header(const char* title) const {

@@ -42,8 +42,8 @@ public:
 class ReportingTest : public ::testing::Test {
 protected:
     ReportingTest() {
-        InstallBoardServices(&board);
-        InstallViewServices(&view);
+        SetBoardServices(&board);
+        SetViewServices(&view);
         SetMessageLevel(1);
         SetLastErrorNumber(kErrNone);
         SetLastWarningNumber(0);
@@ -54,8 +54,8 @@ protected:
         platform.busyUi.placement = kv::platform::WindowPlacement{10, 20, 800, 600, false, false};
     }
     ~ReportingTest() override {
-        InstallBoardServices(nullptr);
-        InstallViewServices(nullptr);
+        SetBoardServices(nullptr);
+        SetViewServices(nullptr);
     }
 
     std::vector<std::string> Boxes() const { return platform.BoxTexts(); }

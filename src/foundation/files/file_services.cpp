@@ -38,7 +38,7 @@ FileServices& FileService() {
     return installed != nullptr ? *installed : DefaultFileServices();
 }
 
-void InstallFileServices(FileServices* services) {
+void SetFileServices(FileServices* services) {
     InstalledFileServices() = services;
 }
 

@@ -15,8 +15,9 @@ struct FileBrowseRequest {
 };
 
 // What the foundation's file and report code needs of later subsystems (the
-// macro recorder, the job file reader, the file dialog); the defaults work
-// without them.
+// macro recorder, the job file reader, the file dialog). Nothing installs a
+// real one yet: those subsystems will, from their layer's install function;
+// headless runs keep this default, which works without them.
 class FileServices {
 public:
     virtual ~FileServices() = default;
@@ -33,7 +34,7 @@ public:
 };
 
 FileServices& FileService();
-// Null puts the default back.
-void InstallFileServices(FileServices* services);
+// Null puts the default back; fixtures use it to put fakes in place.
+void SetFileServices(FileServices* services);
 
 } // namespace kv

@@ -1,0 +1,42 @@
+#include "board/engine_services.hpp"
+
+#include "board/board_database.hpp"
+#include "board/layer_sets.hpp"
+#include "board/work_banks.hpp"
+#include "foundation/services.hpp"
+
+#include <cstdint>
+#include <string_view>
+
+namespace kv {
+
+namespace {
+
+class BoardFoundationServices : public BoardServices {
+public:
+    int CommitNewElements(bool refresh, int /*mode*/) override {
+        return kv::CommitNewElements(refresh, false);
+    }
+    void ClearBank(int bank, bool recordUndo) override {
+        kv::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
+    }
+    void HandleOutOfMemory(std::string_view message, std::uint32_t size) override {
+        ReportOutOfMemory(message, size);
+    }
+    int ComputeActiveLayerRange() override { return kv::ComputeActiveLayerRange(); }
+    void SetViewChanged() override { Board().dataChanged = 1; }
+};
+
+} // namespace
+
+void InstallBoardServices() {
+    static BoardFoundationServices services;
+    SetBoardServices(&services);
+}
+
+void InstallEngineServices() {
+    InstallFoundationServices();
+    InstallBoardServices();
+}
+
+} // namespace kv
