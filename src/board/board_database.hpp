@@ -75,8 +75,8 @@ public:
 
     DBP currentDbp{nullptr, nullptr};
     ELEMENT_REC currentElement;
-    std::uint8_t insertBank = 0;
-    std::uint8_t sourceBank = 0;
+    std::uint8_t insertBank = kUnselectedBank;
+    std::uint8_t sourceBank = kUnselectedBank;
     NODE* overrideSublayer = nullptr;
     LAYER_ENTRY* overrideLayerEntry = nullptr;
     std::uint8_t dataChanged = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/element_properties.hpp"
+#include "foundation/element_banks.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/primitives/element_ref.hpp"
 #include "geometry/primitives/point.hpp"
@@ -181,7 +182,7 @@ struct ELEMENT_BANK {
 };
 
 struct POSITION {
-    std::uint32_t bank = 0;
+    std::uint32_t bank = kUnselectedBank;
     std::int32_t layer = 0;
     std::int32_t sublayer = 0;
 

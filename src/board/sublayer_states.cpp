@@ -1,6 +1,7 @@
 #include "board/sublayer_states.hpp"
 
 #include "board/board_services.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -60,7 +61,8 @@ std::int32_t TopSublayerNumberOfLayer(std::int32_t layer) {
 }
 
 bool LayerHasSublayersInBoard(std::int32_t layer) {
-    return BoardEntry(0, layer).count != 0 || BoardEntry(1, layer).count != 0;
+    return BoardEntry(kUnselectedBank, layer).count != 0 ||
+           BoardEntry(kSelectedBank, layer).count != 0;
 }
 
 bool IsSublayerClear(const SUBLAYER* sublayer) {
@@ -169,14 +171,14 @@ std::int32_t ChooseSublayerForNewElement(bool scratch, std::int32_t layer,
     if (*wanted == top) {
         return top;
     }
-    lPOLYGROUP* polygons = newPolygons ? newPolygons() : nullptr;
-    if (polygons == nullptr) {
+    const GroupListPtr polygons(newPolygons ? newPolygons() : nullptr);
+    if (!polygons) {
         return *wanted;
     }
     BoardViewServices& view = BoardViewService();
-    const bool covered = view.OverlapsAboveLevel(*wanted, BoardEntry(1, layer), polygons) ||
-                         view.OverlapsAboveLevel(*wanted, BoardEntry(0, layer), polygons);
-    FreePolyGroupList(polygons);
+    const bool covered =
+        view.OverlapsAboveLevel(*wanted, BoardEntry(kSelectedBank, layer), polygons.get()) ||
+        view.OverlapsAboveLevel(*wanted, BoardEntry(kUnselectedBank, layer), polygons.get());
     return covered ? top + 1 : *wanted;
 }
 

@@ -73,9 +73,17 @@ TEST_F(WorkBanksTest, SelectAllMovesWholeSublayers) {
     EXPECT_EQ(DumpBoard(), before);
 }
 
+// Hooks stay registered for the life of the process, so the one this test
+// adds is registered once and counts into storage that outlives the test.
+int& ClearHookCalls() {
+    static int calls = 0;
+    return calls;
+}
+
 TEST_F(WorkBanksTest, ClearDatabaseWithAndWithoutSettings) {
-    int hooks = 0;
-    RegisterClearHook([&hooks] { ++hooks; });
+    static const bool registered = (RegisterClearHook([] { ++ClearHookCalls(); }), true);
+    ASSERT_TRUE(registered);
+    const int before = ClearHookCalls();
     SetLayerName(LayerDesc(2), "top");
     ClearDatabase(true, true);
     EXPECT_EQ(LayerDesc(2).name, "top");
@@ -84,7 +92,7 @@ TEST_F(WorkBanksTest, ClearDatabaseWithAndWithoutSettings) {
     EXPECT_EQ(dcodes().FindDCode(10) != nullptr, true);
     ClearDatabase(true, false);
     EXPECT_EQ(LayerDesc(2).name, "");
-    EXPECT_EQ(hooks, 2);
+    EXPECT_EQ(ClearHookCalls() - before, 2);
 }
 
 TEST_F(WorkBanksTest, OutOfMemoryDuringACommitLosesNothing) {
