@@ -1,6 +1,7 @@
 #include "board/action_loop.hpp"
 
 #include "board/area_filter.hpp"
+#include "board/board_read_scope.hpp"
 #include "board/board_services.hpp"
 #include "board/board_walks.hpp"
 #include "board/element_adding.hpp"
@@ -35,6 +36,7 @@ public:
           overrideSublayer_(board_.overrideSublayer), allLayersMode_(AllLayersMode()),
           allDCodes_(board_.action.allDCodes), dcodeIndex_(board_.action.dcodeIndex),
           copyOffset_(StepCopyOffset), walkStack_(board_.walkStack.levels.size()) {
+        AssertBoardWritable();
         assert(!board_.action.running && "a walk started inside another walk's callback");
         board_.action.running = true;
         board_.overrideSublayer = nullptr;
@@ -555,6 +557,7 @@ void FinishCurrentRegion() {
 }
 
 REGION* FinishRegion(REGION* region) {
+    AssertBoardWritable();
     BOARD_DATABASE& board = Board();
     ACTION_CONTEXT& action = board.action;
     const std::uint32_t pending = action.pendingChanges;

@@ -1,5 +1,6 @@
 #include "board/element_adding.hpp"
 
+#include "board/board_read_scope.hpp"
 #include "board/sublayer_states.hpp"
 #include "foundation/containers/chains.hpp"
 #include "geometry/primitives/range_checks.hpp"
@@ -122,6 +123,7 @@ bool RemoveOwnerIfEmpty(NODE* owner) {
 }
 
 void AddElementToCurrentRegion(ELEMENT_RECORD* record) {
+    AssertBoardWritable();
     BOARD_DATABASE& board = Board();
     REGION* region = board.currentDbp.region;
     record->next = region->records;
@@ -310,6 +312,7 @@ NODE* GetTargetSublayer(std::uint32_t bank, std::int32_t layer, std::int32_t n) 
 }
 
 REGION* OpenRegion(const POSITION& position, std::uint8_t kind, std::uint32_t dcode) {
+    AssertBoardWritable();
     BOARD_DATABASE& board = Board();
     NODE* node = GetTargetSublayer(position.bank, position.layer, position.sublayer);
     REGION* region = FindRegionInSublayer(node->chain, kind, dcode);
@@ -621,6 +624,7 @@ ELEMENT_RECORD** FindMatchingElement(const ELEMENT_REC& rec, std::uint32_t bankM
 }
 
 bool UnlinkMatchingElement(const ELEMENT_REC& rec, std::uint32_t bankMask, bool keep) {
+    AssertBoardWritable();
     BOARD_DATABASE& board = Board();
     ELEMENT_RECORD** link = FindMatchingElement(rec, bankMask);
     if (link == nullptr) {
@@ -685,6 +689,7 @@ void SetCurrentElementNet(std::int32_t net) {
 }
 
 REGION* DeleteRegion(REGION* region) {
+    AssertBoardWritable();
     REGION* next = region->next;
     NODE* owner = region->owner;
     const POSITION position = GetRegionPosition(region);
@@ -710,6 +715,7 @@ REGION* DeleteRegionIfEmpty(REGION* region) {
 }
 
 REGION* DeleteRegionCounted(REGION* region) {
+    AssertBoardWritable();
     REGION* next = region->next;
     UncountRegion(*region, CopiesAbove(*region));
     FreeRegionContents(*region);

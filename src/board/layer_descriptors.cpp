@@ -1,6 +1,7 @@
 #include "board/layer_descriptors.hpp"
 
 #include "board/board_database.hpp"
+#include "board/board_read_scope.hpp"
 #include "board/board_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
@@ -72,6 +73,7 @@ LYDESC& LayerDesc(int layer) {
 }
 
 void InitLayerDescriptor(int layer) {
+    AssertBoardWritable();
     LayerDesc(layer) = DefaultLayerDescriptor(layer);
 }
 
@@ -119,10 +121,12 @@ void SetLayerColorByType(LYDESC& desc) {
 }
 
 void SetLayerType(int layer, std::uint8_t type) {
+    AssertBoardWritable();
     LayerDesc(layer).cfg.type = type;
 }
 
 void SetLayerFlagBits(int layer, bool on, std::uint8_t bits) {
+    AssertBoardWritable();
     std::uint8_t& state = LayerDesc(layer).cfg.state;
     state = static_cast<std::uint8_t>(on ? state | bits : state & ~bits);
 }
@@ -152,6 +156,7 @@ void SaveLayerAttributes(LAYER_SNAPSHOT& snapshot) {
 }
 
 void RestoreLayerAttributes(const LAYER_SNAPSHOT& snapshot) {
+    AssertBoardWritable();
     for (int layer = 1; layer <= 255; ++layer) {
         LayerDesc(layer).cfg = snapshot[static_cast<std::size_t>(layer)];
     }

@@ -1,5 +1,6 @@
 #include "board/undo.hpp"
 
+#include "board/board_read_scope.hpp"
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
@@ -195,6 +196,7 @@ void RecordBlock(REGION* region, int operation, const POSITION& position) {
 
 template <typename Record>
 void Recording(Record record) {
+    AssertBoardWritable();
     if (!Undo().recording) {
         return;
     }
@@ -563,6 +565,7 @@ void RegisterUndoAction(int kind, UndoAction action) {
 }
 
 void SetUndoStepOpen(bool open) {
+    AssertBoardWritable();
     UNDO_ARRAY& undo = Undo();
     if (open) {
         if (!undo.open && undo.limit != 0) {
@@ -654,6 +657,7 @@ void RecordUndoDCodes(const std::vector<std::int32_t>* numbers) {
 }
 
 bool UndoLastStep() {
+    AssertBoardWritable();
     UNDO_ARRAY& undo = Undo();
     BOARD_DATABASE& board = Board();
     if (undo.nodes.empty()) {
@@ -704,6 +708,7 @@ bool UndoLastStep() {
 }
 
 void ClearUndo() {
+    AssertBoardWritable();
     UNDO_ARRAY& undo = Undo();
     undo.nodes.clear();
     undo.current = -1;

@@ -1,6 +1,7 @@
 #include "board/work_banks.hpp"
 
 #include "board/action_loop.hpp"
+#include "board/board_read_scope.hpp"
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
@@ -118,6 +119,7 @@ void FreeEntry(LAYER_ENTRY& entry) {
 }
 
 void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
+    AssertBoardWritable();
     ELEMENT_BANK& store = Board().banks[bank];
     for (; store.highestUsedLayer >= 1; --store.highestUsedLayer) {
         LAYER_ENTRY& entry = store.entries[static_cast<std::size_t>(store.highestUsedLayer)];
@@ -138,6 +140,7 @@ void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
 } // namespace
 
 int CommitWorkBanks(int target2, int target3, bool undo, bool renumber) {
+    AssertBoardWritable();
     BOARD_DATABASE& board = Board();
     if (renumber) {
         RenumberWorkBanks();
@@ -228,6 +231,7 @@ int MergeBanks(std::uint32_t target, std::uint32_t source, bool undo, bool keepP
 
 int MergeBankLayers(const SET_OF_SMALL_INTS& layers, std::uint32_t target, std::uint32_t source,
                     bool undo, bool keepParity) {
+    AssertBoardWritable();
     int count = 0;
     try {
         for (int layer = 0; layers.Next(layer);) {

@@ -20,6 +20,15 @@ ReportingState& State() {
     return state;
 }
 
+std::thread::id UiThread() {
+    static const std::thread::id id = std::this_thread::get_id();
+    return id;
+}
+
+// Taken during static initialisation, so that a worker that asserts first
+// cannot pass for the UI thread.
+[[maybe_unused]] const std::thread::id g_uiThreadAtStart = UiThread();
+
 } // namespace
 
 signed char MessageLevel() {
@@ -61,9 +70,7 @@ void SetApplicationTitle(std::string title) {
 }
 
 void AssertUiThread() {
-    static const std::thread::id uiThread = std::this_thread::get_id();
-    assert(std::this_thread::get_id() == uiThread && "reporting state touched off the UI thread");
-    (void)uiThread;
+    assert(std::this_thread::get_id() == UiThread() && "called off the UI thread");
 }
 
 } // namespace kv

@@ -32,8 +32,8 @@ void SetLastErrorText(std::string text);
 const std::string& ApplicationTitle();
 void SetApplicationTitle(std::string title);
 
-// Asserts in debug builds that the caller runs on the thread that first
-// touched the reporting state.
+// Asserts in debug builds that the caller runs on the UI thread: the thread
+// that ran static initialisation, which is the program's main thread.
 void AssertUiThread();
 
 } // namespace kv

@@ -2,7 +2,7 @@
 
 namespace kv {
 
-std::array<lPOINT, 7> ARC_SPLIT_BUFFER{};
+constinit thread_local std::array<lPOINT, 7> ARC_SPLIT_BUFFER{};
 
 lPOINT* lARC::SplitPoints(lPOINT* out, bool endsForCircle) const {
     const bool full = (mask & kFullCircleMask) == kFullCircleMask;

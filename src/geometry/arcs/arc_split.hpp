@@ -17,8 +17,8 @@ struct ArcPieceList {
 };
 
 // Filled by lARC::SplitPointsShared: at most six points and a no-point
-// terminator, valid until the next call. UI thread only.
-extern std::array<lPOINT, 7> ARC_SPLIT_BUFFER;
+// terminator, valid until the next call on the same thread.
+extern constinit thread_local std::array<lPOINT, 7> ARC_SPLIT_BUFFER;
 
 // Appends the pieces of the arc cut at the axis points it passes, each within
 // one quadrant; an arc inside one quadrant is appended whole.

@@ -6,8 +6,8 @@
 
 namespace kv {
 
-END_PTS RasterClipSegment{{0, 0}, {0, 0}};
-lPOINT RasterClipWindow{0, 0};
+constinit thread_local END_PTS RasterClipSegment{{0, 0}, {0, 0}};
+constinit thread_local lPOINT RasterClipWindow{0, 0};
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 namespace kv {
 
-lPOINT SegFrameOrigin{0, 0};
-END_PTS LastPair{{0, 0}, {0, 0}};
+constinit thread_local lPOINT SegFrameOrigin{0, 0};
+constinit thread_local END_PTS LastPair{{0, 0}, {0, 0}};
 
 std::uint32_t RoundDistance(double d) {
     const double rounded = std::trunc(d + 0.5);

@@ -17,11 +17,11 @@ std::uint32_t RoundDistance(double d);
 std::uint32_t VectorLength(std::int64_t dx, std::int64_t dy);
 
 // The segment frame: origin at the segment's start, the segment along +x.
-// Installing it changes the process-wide transform; the operations below say
-// whether they restore it. UI thread only.
-extern lPOINT SegFrameOrigin;
+// Installing it changes the thread's point transform; the operations below
+// say whether they restore it. Per thread, like the transform.
+extern constinit thread_local lPOINT SegFrameOrigin;
 // The last point pair turned back out of a frame.
-extern END_PTS LastPair;
+extern constinit thread_local END_PTS LastPair;
 
 // Installs the frame of the segment; returns its rounded length.
 std::int32_t SetSegmentFrame(const END_PTS& segment);

@@ -24,7 +24,7 @@ constexpr double kBoundaryTolerance = 0.74;
 constexpr double kProbeDistance = 2.0;
 constexpr double kProbeTolerance = 1e-6;
 
-bool g_classifying = false;
+constinit thread_local bool g_classifying = false;
 
 class CLASSIFY_SCOPE {
 public:

@@ -387,7 +387,7 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
 }
 
 std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam() {
-    static std::function<void(CROSSING_TABLES&)> seam;
+    thread_local std::function<void(CROSSING_TABLES&)> seam;
     return seam;
 }
 

@@ -44,7 +44,7 @@ struct NEAR_APPROACH {
 };
 
 // What the last intersection left behind, and the touch distance in force.
-// One per thread; the engine runs on the UI thread.
+// One per thread.
 struct INTERSECTION_STATE {
     NEAR_APPROACH nearRecord;
     std::uint8_t status = 0;

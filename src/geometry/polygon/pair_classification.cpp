@@ -18,7 +18,7 @@ namespace kv {
 
 namespace {
 
-PAIR_STATE g_pair;
+constinit thread_local PAIR_STATE g_pair;
 
 bool IsEndOf(lPOINT p, const lPOLY_EDGE& edge) {
     return p == edge.StartPoint() || p == edge.EndPoint();

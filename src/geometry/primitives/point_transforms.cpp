@@ -12,13 +12,13 @@ namespace {
 constexpr double kHalfRoot2 = 0.7071067811865476;
 constexpr double kCoordinateBound = 2147483647.0;
 
-PointTransformFn currentTransform = IdentityPointFn;
+constinit thread_local PointTransformFn currentTransform = IdentityPointFn;
 
 } // namespace
 
-TRIG_BLOCK ROTATION_TRIG{0, 1, 0, 0};
-lPOINT MOVE_OFFSET{0, 0};
-ROTATE_TRANSLATE_BLOCK ROTATE_TRANSLATE{0, 0, 0, 1};
+constinit thread_local TRIG_BLOCK ROTATION_TRIG{0, 1, 0, 0};
+constinit thread_local lPOINT MOVE_OFFSET{0, 0};
+constinit thread_local ROTATE_TRANSLATE_BLOCK ROTATE_TRANSLATE{0, 0, 0, 1};
 
 void IdentityPointFn(DPOINT&) {}
 void RotatePoint90(DPOINT& p) {

@@ -7,9 +7,8 @@
 
 namespace kv {
 
-// The process-wide point transform through which points, arcs, edges and
-// polygons are rotated, mirrored and moved. All of this state belongs to the
-// user-interface thread.
+// The point transform through which points, arcs, edges and polygons are
+// rotated, mirrored and moved. Each thread has its own.
 
 // Changes a point in place.
 using PointTransformFn = void (*)(DPOINT&);
@@ -33,10 +32,10 @@ void TranslateByOffsetD(DPOINT& p);
 void RotateTranslatePointFn(DPOINT& p);
 
 // The angle RotatePointByTrig turns by.
-extern TRIG_BLOCK ROTATION_TRIG;
+extern constinit thread_local TRIG_BLOCK ROTATION_TRIG;
 // The offset the translation functions add.
-extern lPOINT MOVE_OFFSET;
-extern ROTATE_TRANSLATE_BLOCK ROTATE_TRANSLATE;
+extern constinit thread_local lPOINT MOVE_OFFSET;
+extern constinit thread_local ROTATE_TRANSLATE_BLOCK ROTATE_TRANSLATE;
 
 // Installs the function (null installs the identity); returns the argument.
 PointTransformFn SetCurrentTransform(PointTransformFn fn);

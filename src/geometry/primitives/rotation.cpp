@@ -49,7 +49,7 @@ void ApplyRounded(PointTransformFn fn, lPOINT& p) {
 
 } // namespace
 
-ROTATION GLOBAL_ROTATION{0, 0, 0, IdentityPointFn, IdentityPointFn, 0, 0};
+constinit thread_local ROTATION GLOBAL_ROTATION{0, 0, 0, IdentityPointFn, IdentityPointFn, 0, 0};
 
 std::int32_t ROTATION::SetAngle(double angleDegrees) {
     degrees = WholeDegrees(angleDegrees);

@@ -42,7 +42,8 @@ struct ROTATION {
     static void ApplyQuarterTurnsD(DPOINT& p, bool inverse);
 };
 
-extern ROTATION GLOBAL_ROTATION;
+// The rotation the polygon and segment-frame operations install; per thread.
+extern constinit thread_local ROTATION GLOBAL_ROTATION;
 
 void ApplyRotationForwardD(DPOINT& p);
 void ApplyRotationInverseD(DPOINT& p);

@@ -8,7 +8,7 @@
 
 namespace kv {
 
-lPOINT StepCopyOffset{0, 0};
+constinit thread_local lPOINT StepCopyOffset{0, 0};
 SR_STACK STEP_REPEAT_STACK;
 
 namespace {

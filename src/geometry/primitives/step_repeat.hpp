@@ -10,8 +10,8 @@
 namespace kv {
 
 // The offset of the step-and-repeat copy being produced; writers and the
-// element walk add it to element coordinates. User-interface thread only.
-extern lPOINT StepCopyOffset;
+// element walk add it to element coordinates. Each thread walks its own.
+extern constinit thread_local lPOINT StepCopyOffset;
 
 // Restores StepCopyOffset when the scope ends, also when an exception leaves it.
 class StepCopyOffsetScope {
@@ -68,7 +68,8 @@ struct SR_STACK {
     void ForEachCopy(const std::function<void()>& callback) const;
 };
 
-// The current job's stepping.
+// The current job's stepping: job data, not walk state, so it is shared. The
+// UI thread changes it; other threads read it inside a board read scope.
 extern SR_STACK STEP_REPEAT_STACK;
 
 // The first level of the job's stepping, or null when it has none.

@@ -1,17 +1,19 @@
 #include "geometry/records/poly_record.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 namespace kv {
 
-std::int32_t PolySerialCounter = 0;
-
-void ResetPolySerialCounter() {
-    PolySerialCounter = 0;
-}
-
 namespace {
+
+// Ids only need to differ, so no ordering with other memory is asked for.
+std::atomic<std::int32_t> g_polySerial{0};
+
+std::int32_t NextPolyId() {
+    return g_polySerial.fetch_add(1, std::memory_order_relaxed);
+}
 
 std::size_t Size(std::int32_t n) {
     return static_cast<std::size_t>(n);
@@ -31,7 +33,11 @@ std::int32_t* CopyOf(const std::int32_t* source, std::int32_t n) {
 
 } // namespace
 
-lPOLY::lPOLY() : id(PolySerialCounter++) {}
+void ResetPolySerialCounter() {
+    g_polySerial.store(0, std::memory_order_relaxed);
+}
+
+lPOLY::lPOLY() : id(NextPolyId()) {}
 
 lPOLY::lPOLY(std::int32_t n) : lPOLY() {
     count = n;
@@ -42,7 +48,7 @@ lPOLY::lPOLY(std::int32_t n) : lPOLY() {
 lPOLY::lPOLY(const lPOLY& other)
     : used(other.used), capacity(other.used), count(other.count),
       words(CopyOf(other.words, other.used)), flags(other.flags & ~PF_BORROWED), box(other.box),
-      id(PolySerialCounter++) {}
+      id(NextPolyId()) {}
 
 lPOLY::lPOLY(lPOLY&& other) noexcept
     : next(other.next), used(other.used), capacity(other.used), count(other.count),

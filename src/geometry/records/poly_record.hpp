@@ -30,9 +30,9 @@ inline constexpr std::int64_t kPolyRecordBytes = 44;
 inline constexpr std::int64_t kPolyWordBytes = 4;
 inline constexpr std::int64_t kPolyGroupBytes = 12;
 
-// Gives every constructed polygon its id. UI thread only.
-extern std::int32_t PolySerialCounter;
-// Called when the whole job is cleared.
+// Every constructed polygon takes the next id of one process-wide counter,
+// so that polygons made on different threads never share one. Reset when the
+// whole job is cleared.
 void ResetPolySerialCounter();
 
 struct lPOLY;

@@ -7,7 +7,7 @@
 
 namespace kv {
 
-std::vector<lPOINT> ProtectedPoints;
+thread_local std::vector<lPOINT> ProtectedPoints;
 
 void ClearProtectedPoints() {
     ProtectedPoints.clear();

@@ -8,8 +8,8 @@ namespace kv {
 
 // The points at which the polygon being normalised touches itself, sorted by
 // x then y. Normalisation and clean-up never remove a vertex there.
-// UI thread only.
-extern std::vector<lPOINT> ProtectedPoints;
+// Each thread normalises with its own.
+extern thread_local std::vector<lPOINT> ProtectedPoints;
 
 void BuildProtectedPoints(const lPOLY& poly);
 void ClearProtectedPoints();

@@ -21,7 +21,7 @@ namespace kv {
 
 namespace {
 
-SEARCH_WORDS g_search;
+constinit thread_local SEARCH_WORDS g_search;
 
 bool InFrameRange(std::int64_t x, std::int32_t length) {
     return x >= 0 && x <= length;

@@ -9,7 +9,7 @@
 namespace kv {
 
 // The running best of the point and group searches. Callers in other
-// subsystems read them after a search. UI thread only; no search may start
+// subsystems read them after a search. One set per thread; no search may start
 // another one that uses these words from inside its callbacks.
 struct SEARCH_WORDS {
     lPOINT point{0, 0};

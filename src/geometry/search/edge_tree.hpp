@@ -85,7 +85,7 @@ public:
     // An edge of the same kind whose ends (and an arc's midpoint) match within the tolerance.
     bool FindMatchingEdge(std::int32_t tolerance, const lPOLY_EDGE& edge) const;
 
-    // Point searches on the process-wide search words; each saves and
+    // Point searches on the thread's search words; each saves and
     // restores the transform state.
     lPOINT NearestBoundaryPoint(std::int32_t x, std::int32_t y) const;
     END_PTS NearestPair(std::int32_t x, std::int32_t y) const;

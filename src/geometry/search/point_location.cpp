@@ -13,7 +13,7 @@ namespace kv {
 
 namespace {
 
-LOCATE_STATE g_locate;
+constinit thread_local LOCATE_STATE g_locate;
 
 // One location query at a time: a query started from inside another would
 // overwrite its words.

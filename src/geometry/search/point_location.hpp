@@ -8,7 +8,7 @@
 namespace kv {
 
 // The query and result words of the location walks. Callers in other
-// subsystems read them after a query. UI thread only; one query at a time.
+// subsystems read them after a query. One set per thread; one query at a time.
 struct LOCATE_STATE {
     lPOINT queryI{0, 0};
     DPOINT queryD{0.0, 0.0};

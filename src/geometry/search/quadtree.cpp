@@ -163,10 +163,10 @@ void FromElementList(QT1P<DBP>& tree, std::span<const DBP> elements, const Eleme
                  });
 }
 
-lRECT QT_SEARCH_BOX = kEmptyRect;
-lRECT QT_FRAME = kEmptyRect;
-lPOINT QT_CENTRE{0, 0};
-lRECT QT_ROOT_FRAME = kEmptyRect;
+constinit thread_local lRECT QT_SEARCH_BOX = kEmptyRect;
+constinit thread_local lRECT QT_FRAME = kEmptyRect;
+constinit thread_local lPOINT QT_CENTRE{0, 0};
+constinit thread_local lRECT QT_ROOT_FRAME = kEmptyRect;
 
 namespace GlobalQT {
 

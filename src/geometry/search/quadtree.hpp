@@ -222,11 +222,11 @@ void FromElementList(QT1P<EDGE>& tree, std::span<const DBP> elements, const Elem
                      const ElementEdgeFn& edge);
 void FromElementList(QT1P<DBP>& tree, std::span<const DBP> elements, const ElementBoxFn& box);
 
-// The board database's element tree keeps its descent state here. UI thread only.
-extern lRECT QT_SEARCH_BOX;
-extern lRECT QT_FRAME;
-extern lPOINT QT_CENTRE;
-extern lRECT QT_ROOT_FRAME;
+// The board database's element tree keeps its descent state here, per thread.
+extern constinit thread_local lRECT QT_SEARCH_BOX;
+extern constinit thread_local lRECT QT_FRAME;
+extern constinit thread_local lPOINT QT_CENTRE;
+extern constinit thread_local lRECT QT_ROOT_FRAME;
 
 namespace GlobalQT {
 void SetFrame(const lRECT& box);
