@@ -17,9 +17,13 @@ function(kv_add_subsystem name)
   endif()
 endfunction()
 
+include(GoogleTest)
+
 # kv_add_tests(<name> SOURCES ... [DEPS ...])
 #   Makes the test executable kv_<name>_tests (GoogleTest) linked with
-#   kv_<name> and registers it with CTest as one test.
+#   kv_<name> and registers each of its test cases with CTest as <name>.<Suite>.<Test>,
+#   so that ctest spreads them over the cores. The cases are listed when ctest starts,
+#   not at build time, so that a build never runs a test executable.
 function(kv_add_tests name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
   set(target kv_${name}_tests)
@@ -30,6 +34,8 @@ function(kv_add_tests name)
   target_compile_definitions(${target} PRIVATE
     KV_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples"
     KV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND ${target})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # GoogleTest's headers are most of the parsing of every test source.
+  target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  gtest_discover_tests(${target} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
