@@ -17,13 +17,12 @@ function(kv_add_subsystem name)
   endif()
 endfunction()
 
-include(GoogleTest)
-
 # kv_add_tests(<name> SOURCES ... [DEPS ...])
 #   Makes the test executable kv_<name>_tests (GoogleTest) linked with
-#   kv_<name> and registers each of its test cases with CTest as <name>.<Suite>.<Test>,
-#   so that ctest spreads them over the cores. The cases are listed when ctest starts,
-#   not at build time, so that a build never runs a test executable.
+#   kv_<name> and registers it with CTest as four shards, <name>-0 to <name>-3,
+#   each running every fourth test case, so that ctest spreads the cases over the
+#   cores. Shards, not one process per case: a sanitized process takes a fraction
+#   of a second to start and stop, more than most cases take to run.
 function(kv_add_tests name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
   set(target kv_${name}_tests)
@@ -36,6 +35,11 @@ function(kv_add_tests name)
     KV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   # GoogleTest's headers are most of the parsing of every test source.
   target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
-  gtest_discover_tests(${target} TEST_PREFIX ${name}. DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}-${shard} COMMAND ${target})
+    set_tests_properties(${name}-${shard} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
