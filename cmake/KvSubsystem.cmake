@@ -19,7 +19,10 @@ endfunction()
 
 # kv_add_tests(<name> SOURCES ... [DEPS ...])
 #   Makes the test executable kv_<name>_tests (GoogleTest) linked with
-#   kv_<name> and registers it with CTest as one test.
+#   kv_<name> and registers it with CTest as four shards, <name>-0 to <name>-3,
+#   each running every fourth test case, so that ctest spreads the cases over the
+#   cores. Shards, not one process per case: a sanitized process takes a fraction
+#   of a second to start and stop, more than most cases take to run.
 function(kv_add_tests name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
   set(target kv_${name}_tests)
@@ -30,6 +33,13 @@ function(kv_add_tests name)
   target_compile_definitions(${target} PRIVATE
     KV_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples"
     KV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  add_test(NAME ${name} COMMAND ${target})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # GoogleTest's headers are most of the parsing of every test source.
+  target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  set(shards 4)
+  math(EXPR last "${shards} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}-${shard} COMMAND ${target})
+    set_tests_properties(${name}-${shard} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()

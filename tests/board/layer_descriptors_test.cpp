@@ -61,7 +61,9 @@ TEST_F(LayerDescriptorsTest, RecordParsingDefaults) {
 
 TEST_F(LayerDescriptorsTest, ParsersSurviveRandomInput) {
     std::mt19937 random(12345);
-    const std::string alphabet = std::string("=\x01\x02()namecolrfgstypbu 0123456789-") + '\0';
+    // The characters the parsers give meaning to, and a NUL: the literal's own terminator.
+    constexpr char kCharacters[] = "=\x01\x02()namecolrfgstypbu 0123456789-";
+    const std::string alphabet(kCharacters, sizeof kCharacters);
     for (int round = 0; round < 2000; ++round) {
         std::string text(random() % 40, ' ');
         for (char& c : text) {

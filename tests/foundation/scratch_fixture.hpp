@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <stdlib.h>
 #include <string>
 
@@ -36,8 +37,12 @@ protected:
         return path.string();
     }
     static std::string Read(const std::string& path) {
+        // Through rdbuf, not istreambuf_iterator: g++ 12 at -O3 cannot see that the
+        // iterator's buffer is never null and warns inside the standard library.
         std::ifstream file(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
     }
 
     std::string root;

@@ -68,7 +68,11 @@ TEST(Quadtree, ItemsStopWhereTheirBoxStraddlesAFrameCentre) {
     EXPECT_EQ(tree.root->bucket->box, (lRECT{500, 500, 600, 600}));
     // Only the path to an item gets children; nothing at a node without items.
     EXPECT_EQ(tree.root->Child(1), nullptr);
-    EXPECT_EQ(tree.root->Child(0)->Child(0)->bucket, nullptr);
+    const QT1P_NODE<int>* quarter = tree.root->Child(0);
+    ASSERT_NE(quarter, nullptr);
+    const QT1P_NODE<int>* sixteenth = quarter->Child(0);
+    ASSERT_NE(sixteenth, nullptr);
+    EXPECT_EQ(sixteenth->bucket, nullptr);
 
     QT1P<int> point;
     point.Reset({5, 5, 5, 5}, 100);
