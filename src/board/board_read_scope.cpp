@@ -65,9 +65,11 @@ bool IsBoardReadGranted() {
     return gate.open;
 }
 
+#ifndef NDEBUG
 void AssertBoardWritable() {
     AssertUiThread();
     assert(!IsBoardReadGranted() && "the board changed while a read grant was open");
 }
+#endif
 
 } // namespace kv

@@ -37,7 +37,12 @@ private:
 bool IsBoardReadGranted();
 
 // Every path that changes the store calls this: in debug builds it asserts
-// the UI thread and that no read grant is open.
+// the UI thread and that no read grant is open. It costs nothing in release
+// builds, where it sits on the path of every element added.
+#ifdef NDEBUG
+inline void AssertBoardWritable() {}
+#else
 void AssertBoardWritable();
+#endif
 
 } // namespace kv
