@@ -18,7 +18,7 @@ public:
         return kv::CommitNewElements(refresh, false);
     }
     void ClearBank(int bank, bool recordUndo) override {
-        kv::ClearBank(static_cast<std::uint32_t>(bank & 3), recordUndo);
+        kv::ClearBank(BankIndex(static_cast<std::uint32_t>(bank)), recordUndo);
     }
     void HandleOutOfMemory(std::string_view message, std::uint32_t size) override {
         ReportOutOfMemory(message, size);

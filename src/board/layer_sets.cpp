@@ -323,9 +323,10 @@ void InitActiveLayerIterator(LAYER_ITERATOR& it, int bank) {
         it = {CurrentLayer(), CurrentLayer() - 1};
         return;
     }
-    const int top = bank >= static_cast<int>(kBankCount)
-                        ? HighestUsedLayer()
-                        : Board().banks[static_cast<std::size_t>(bank & 3)].highestUsedLayer;
+    const int top =
+        bank >= static_cast<int>(kBankCount)
+            ? HighestUsedLayer()
+            : Board().banks[BankIndex(static_cast<std::uint32_t>(bank))].highestUsedLayer;
     it = {top, 0};
 }
 

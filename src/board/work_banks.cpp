@@ -480,7 +480,7 @@ void RecountBankTopLayers(std::uint32_t bankMask) {
 }
 
 void RaiseBankTopLayer(const POSITION& position) {
-    ELEMENT_BANK& bank = Board().banks[position.bank & 3];
+    ELEMENT_BANK& bank = Board().banks[BankIndex(position.bank)];
     bank.highestUsedLayer = std::max(bank.highestUsedLayer, position.layer);
 }
 

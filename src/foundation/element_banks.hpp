@@ -16,6 +16,11 @@ enum Bank : std::uint32_t {
 
 inline constexpr std::uint32_t kBankCount = 4;
 
+// A bank number brought into the banks' range, as the bank arrays are indexed.
+inline constexpr std::uint32_t BankIndex(std::uint32_t bank) {
+    return bank & (kBankCount - 1);
+}
+
 inline constexpr std::uint32_t WorkBankOf(std::uint32_t boardBank) {
     return boardBank + kNewUnselectedBank;
 }
@@ -25,6 +30,6 @@ inline constexpr std::uint32_t BankBit(std::uint32_t bank) {
     return 1U << bank;
 }
 inline constexpr std::uint32_t kBoardBanks = BankBit(kUnselectedBank) | BankBit(kSelectedBank);
-inline constexpr std::uint32_t kAllBanks = 0xF;
+inline constexpr std::uint32_t kAllBanks = BankBit(kBankCount) - 1;
 
 } // namespace kv
