@@ -131,6 +131,35 @@ TEST(MacroArgs, FindValue) {
     EXPECT_EQ(RawValueOfKeyValue(written.text), "(1, 3)");
 }
 
+TEST(MacroArgs, ParenthesisedValuesReadBackWhole) {
+    constexpr std::string_view kKeys[] = {"Layers", "Width"};
+    for (const char* value : {"1-3, 5", ",", "(x)y", "a, (b, c)", "(1, 2) 3"}) {
+        SCOPED_TRACE(value);
+        MACRO_ARGS list;
+        list.AddNameValue("Layers", value);
+        list.AddNameInt("Width", 2);
+        EXPECT_EQ(list.CountFields(), 2);
+        std::string read;
+        EXPECT_TRUE(list.FindValue("Layers", read));
+        EXPECT_EQ(read, value);
+        EXPECT_TRUE(list.FindValue("Width", read));
+        EXPECT_EQ(read, "2");
+        std::vector<int> keys;
+        EXPECT_TRUE(list.ForEachKeyedField(
+            kKeys,
+            [&](const std::string& field, int keyword) {
+                keys.push_back(keyword);
+                return keyword != 0 || ValueOfKeyValue(field) == value;
+            },
+            false));
+        EXPECT_EQ(keys, (std::vector<int>{0, 1}));
+    }
+    // An opening parenthesis that never closes splits as it always did.
+    MACRO_ARGS open(",");
+    open.text = "A=(1,B=2";
+    EXPECT_EQ(PopAll(open), (Fields{"A=(1", "B=2"}));
+}
+
 TEST(MacroArgs, WalkingFields) {
     MACRO_ARGS list(",");
     list.text = "a,, ,b";

@@ -27,13 +27,28 @@ std::string RawValueOfKeyValue(std::string_view field) {
                                           : std::string(TrimSpace(field.substr(sign + 1)));
 }
 
+std::size_t MatchingParenthesis(std::string_view text, std::size_t open) {
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')' && --depth == 0) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
 std::string ValueOfKeyValue(std::string_view field) {
     std::string value = RawValueOfKeyValue(field);
-    const std::size_t close = value.find(')');
-    if (!value.empty() && value.front() == '(' && close != std::string::npos) {
-        return value.substr(1, close - 1);
+    if (value.empty() || value.front() != '(') {
+        return value;
     }
-    return value;
+    std::size_t close = MatchingParenthesis(value, 0);
+    if (close == std::string::npos) {
+        close = value.find(')');
+    }
+    return close == std::string::npos ? value : value.substr(1, close - 1);
 }
 
 int IntValueOfKeyValue(std::string_view field) {

@@ -15,8 +15,11 @@ namespace kv {
 std::string KeyOfKeyValue(std::string_view field);
 // After the first '=', trimmed; empty without '='.
 std::string RawValueOfKeyValue(std::string_view field);
-// The raw value, or what stands inside its leading "(...)".
+// The raw value, or what stands inside its leading "(...)" (nested pairs
+// included).
 std::string ValueOfKeyValue(std::string_view field);
+// The ')' that closes the '(' at open, counting nested pairs; npos when none.
+std::size_t MatchingParenthesis(std::string_view text, std::size_t open);
 // The raw value's leading integer (parentheses are not removed).
 int IntValueOfKeyValue(std::string_view field);
 // Begins with T or Y in either case.

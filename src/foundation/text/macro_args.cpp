@@ -95,7 +95,10 @@ void MACRO_ARGS::AddPrintfV(const char* format, FormatArgs args) {
 void MACRO_ARGS::AddNameValue(std::string_view name, std::string_view value) {
     std::string field(name);
     field += keySign;
-    if (!value.empty() && value.find(SeparatorChar()) != std::string_view::npos) {
+    // A value that opens with '(' is wrapped too, or the reader would take its
+    // own parentheses for the wrapping.
+    if (!value.empty() &&
+        (value.find(SeparatorChar()) != std::string_view::npos || value.front() == '(')) {
         field += '(';
         field += value;
         field += ')';
@@ -130,7 +133,10 @@ void MACRO_ARGS::AddNameFlags(std::initializer_list<std::string_view> names, std
 }
 
 std::string MACRO_ARGS::SplitAtSeparator(std::string_view characters) {
-    const std::size_t end = text.find_first_of(characters);
+    return SplitAt(text.find_first_of(characters), characters);
+}
+
+std::string MACRO_ARGS::SplitAt(std::size_t end, std::string_view characters) {
     std::string field = text.substr(0, end);
     if (text.size() - field.size() < 2) {
         text.clear();
@@ -141,8 +147,32 @@ std::string MACRO_ARGS::SplitAtSeparator(std::string_view characters) {
     return field;
 }
 
+std::size_t MACRO_ARGS::FieldEnd() const {
+    if (separator.empty()) {
+        return std::string::npos;
+    }
+    const char sep = SeparatorChar();
+    const std::size_t first = text.find(sep);
+    const std::size_t sign = keySign.empty() ? std::string::npos : text.find(keySign);
+    if (first == std::string::npos || sign == std::string::npos || sign > first) {
+        return first;
+    }
+    // Name=(value): separators inside the balanced parentheses belong to the
+    // value; without a closing one the field ends at the first separator as
+    // it always did.
+    std::size_t open = sign + keySign.size();
+    while (open < text.size() && IsSpaceByte(text[open])) {
+        ++open;
+    }
+    if (open >= text.size() || text[open] != '(') {
+        return first;
+    }
+    const std::size_t close = MatchingParenthesis(text, open);
+    return close == std::string::npos ? first : text.find(sep, close);
+}
+
 std::string MACRO_ARGS::PopFieldRaw() {
-    return SplitAtSeparator(std::string_view(separator).substr(0, 1));
+    return SplitAt(FieldEnd(), std::string_view(separator).substr(0, 1));
 }
 
 std::string MACRO_ARGS::PopField() {

@@ -18,7 +18,8 @@ namespace kv {
 // lists. Its text form is what recorded macros contain, so it stays byte for
 // byte: fields joined by the separator, numbers "%d" and "%.10g", "True" and
 // "False", quoted strings, Name=value with the value in parentheses when it
-// holds the separator.
+// holds the separator or opens with '('. Such a value reads back equal when its
+// own parentheses balance.
 struct MACRO_ARGS {
     std::string text;
     // Written between fields; only its first character splits them.
@@ -93,6 +94,10 @@ struct MACRO_ARGS {
 private:
     void Append(std::string_view piece);
     char SeparatorChar() const;
+    // Where the next field ends: its first separator outside a parenthesised
+    // value, or npos.
+    std::size_t FieldEnd() const;
+    std::string SplitAt(std::size_t end, std::string_view characters);
 };
 
 // "True" and "False".
