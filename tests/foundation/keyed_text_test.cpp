@@ -110,6 +110,19 @@ TEST(KeyedText, RefusesTextsThatWouldReadBackWrong) {
     EXPECT_EQ(block.Text(), "");
 }
 
+TEST(KeyedText, ArraysAreFoundAfterTheirWholeKeyOnly) {
+    KEYED_TEXT block;
+    EXPECT_NE(ThrownText([&] { block.AddEntryArray("List", {"a]"}); }), "nothing thrown");
+    block.AddEntry("Plain", "v");
+    block.AddEntryArray("P[1", {"a", "b"});
+    block.AddEntryArray("Next", {"c"});
+    std::vector<std::string> items;
+    block.GetArray("P[1", items);
+    EXPECT_EQ(items, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(ThrownText([&] { block.GetArray("Plain", items); }), "Can't find [ for array");
+    EXPECT_EQ(items.size(), 2U);
+}
+
 TEST(DateStamps, ReplacesDatesByToday) {
     kv::platform::RecordingPlatform platform;
     platform.clock.wallSeconds = 1'700'000'000;

@@ -66,7 +66,7 @@ void KEYED_TEXT::AddEntryArray(std::string_view key, const std::vector<std::stri
     std::string entry = Quoted(key) + " : [ ";
     bool first = true;
     for (const std::string& item : items) {
-        RefuseUnreadable(key, item, "\"},");
+        RefuseUnreadable(key, item, "\"},]");
         entry += first ? "" : ", ";
         entry += Quoted(item);
         first = false;
@@ -142,9 +142,13 @@ void KEYED_TEXT::GetArray(std::string_view key, std::vector<std::string>& string
     if (at == std::string::npos) {
         ThrowError("Can't find %s", std::string(key));
     }
+    // The array's '[' follows the key's ':' directly; a plain entry has none.
     const std::string& text = block_.text;
-    const std::size_t open = text.find('[', at + 1);
-    if (open == std::string::npos) {
+    std::size_t open = text.find(':', at + key.size() + 2);
+    do {
+        ++open;
+    } while (open < text.size() && IsSpaceByte(text[open]));
+    if (open >= text.size() || text[open] != '[') {
         ThrowError("Can't find [ for array");
     }
     const std::size_t close = text.find(']', open);

@@ -31,7 +31,7 @@ public:
     void AddEntryDimOrPercent(std::string_view key, std::string_view text);
     // Two lengths under key + "X" and key + "Y".
     void AddEntryPoint(std::string_view key, std::int32_t x, std::int32_t y);
-    // Throws when an item also holds ','.
+    // Throws when an item also holds ',' or ']'.
     void AddEntryArray(std::string_view key, const std::vector<std::string>& items);
     std::string AsNamedBlock(std::string_view name) const;
 
@@ -46,7 +46,8 @@ public:
     std::int32_t GetLength(std::string_view key) const;
     // {GetLength(key + "X"), GetLength(key + "Y")}; defined in kv_geometry.
     lPOINT GetPoint(std::string_view key) const;
-    // Appends the array's items to strings.
+    // Appends the array's items to strings; throws "Can't find [ for array"
+    // for a plain entry.
     void GetArray(std::string_view key, std::vector<std::string>& strings) const;
 
 private:
