@@ -4,21 +4,19 @@
 
 #include <charconv>
 #include <climits>
-#include <limits>
+#include <cstdlib>
+#include <locale.h>
+#include <string>
 
 namespace kv {
 
 namespace {
 
-// What the C conversion gives for a number beyond the double range: zero for
-// an underflow, an infinity of the number's sign for an overflow.
+// What the C locale's conversion gives for a number beyond the double range:
+// the text alone says whether it underflows or overflows, so ask it.
 double OutOfRangeValue(std::string_view number) {
-    const std::size_t e = number.find_first_of("eE");
-    if (e != std::string_view::npos && e + 1 < number.size() && number[e + 1] == '-') {
-        return 0;
-    }
-    const double huge = std::numeric_limits<double>::infinity();
-    return !number.empty() && number[0] == '-' ? -huge : huge;
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    return strtod_l(std::string(number).c_str(), nullptr, cLocale);
 }
 
 } // namespace
@@ -39,10 +37,11 @@ LeadingNumber ReadLeadingDouble(std::string_view text) {
     if (end == first || error == std::errc::invalid_argument) {
         return {};
     }
-    if (error == std::errc::result_out_of_range) {
+    const bool outOfRange = error == std::errc::result_out_of_range;
+    if (outOfRange) {
         value = OutOfRangeValue(std::string_view(first, static_cast<std::size_t>(end - first)));
     }
-    return {value, static_cast<std::size_t>(end - text.data())};
+    return {value, static_cast<std::size_t>(end - text.data()), outOfRange};
 }
 
 double LeadingDouble(std::string_view text) {
