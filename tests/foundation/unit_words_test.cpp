@@ -66,8 +66,8 @@ void TypedValueTable() {
         double value;
         int units;
     } dims[] = {
-        {"2.5mm", 2.5, kUnitsMm}, {"2,5 MM", 2.5, kUnitsMm},   {".5", 0.5, kUnitsInch},
-        {"3\"", 3, kUnitsInch},   {"1e3mm", 1000, kUnitsInch}, {"-4 um", -4, kUnitsMicron},
+        {"2.5mm", 2.5, kUnitsMm}, {"2,5 MM", 2.5, kUnitsMm}, {".5", 0.5, kUnitsInch},
+        {"3\"", 3, kUnitsInch},   {"1e3mm", 1000, kUnitsMm}, {"-4 um", -4, kUnitsMicron},
         {"x", 0, kUnitsInch},
     };
     for (const auto& c : dims) {
@@ -80,7 +80,7 @@ void TypedValueTable() {
         double value;
         int units;
     } areas[] = {
-        {"1e3mm", 1, kUnitsInch},
+        {"1e3mm", 1000, kUnitsMm},
         {"4 mm sq", 4, kUnitsMm},
         {"4 sqmm", 4, kUnitsInch},
         {"2,5 cmSq", 2.5, kUnitsCm},
@@ -111,6 +111,20 @@ void TypedValueTable() {
 }
 
 } // namespace
+
+TEST(UnitWords, LengthsInTheExponentFormKeepTheirUnit) {
+    const DIM_UNITS cases[] = {
+        {5e-05, kUnitsInch}, {2.5e10, kUnitsMm}, {-1e-07, kUnitsMil}, {3e-06, kUnitsMicron}};
+    for (const DIM_UNITS& dim : cases) {
+        const std::string text = FormatDimWithUnit(dim);
+        SCOPED_TRACE(text);
+        const DIM_UNITS read = ParseDimText(text, kUnitsCm);
+        EXPECT_EQ(read.value, dim.value);
+        EXPECT_EQ(read.units, dim.units);
+    }
+    EXPECT_EQ(ParseDimText("5e-05", kUnitsCm).units, kUnitsCm);
+    EXPECT_EQ(ParseAreaText("2e-05 mmSq", kUnitsInch).units, kUnitsMm);
+}
 
 TEST(UnitWords, TypedValues) {
     TypedValueTable();

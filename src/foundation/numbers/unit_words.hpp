@@ -14,8 +14,8 @@ int FindUnitKeyword(std::string_view text);
 // -1 and 0 when there is none. Characters after the word are not looked at.
 int ParseUnitName(std::string_view text, int& length);
 
-// A number, then a unit word from the first letter or '"' on; the default
-// units when no word is recognised.
+// A number (its exponent included), then a unit word from the next letter or
+// '"' on; the default units when no word is recognised.
 DIM_UNITS ParseDimText(std::string_view text, int defaultUnits);
 double ValueInUnits(const DIM_UNITS& dim, int code);
 std::string FormatDimUnlessUnit(const DIM_UNITS& dim, int code);
