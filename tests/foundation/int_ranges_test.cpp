@@ -65,6 +65,20 @@ TEST(IntRanges, TheMemberLimitCountsEveryRange) {
     EXPECT_EQ(set.size(), 99999U);
 }
 
+TEST(IntRanges, RepeatedRangesCostNoMoreThanTheirText) {
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        text += "1-50000,";
+    }
+    std::set<std::int32_t> set;
+    EXPECT_TRUE(ParseIntegerSet(set, List(text.c_str())));
+    EXPECT_EQ(set.size(), 50000U);
+    EXPECT_TRUE(ParseIntegerSet(set, List("5-9, 1-3, 4, 2-6, 8")));
+    EXPECT_EQ(set, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_FALSE(ParseIntegerSet(set, List("1-60000, 30000-90000, 90001-100001")));
+    EXPECT_EQ(set.size(), 90000U);
+}
+
 TEST(IntRanges, FormatIntegerRuns) {
     EXPECT_EQ(FormatIntegerRuns({1, 2, 3, 5, 7, 8}), "1-3, 5, 7-8");
     EXPECT_EQ(FormatIntegerRuns({3, 2, 1}), "3, 2, 1");

@@ -115,6 +115,12 @@ TEST(LineReading, SkipsBlankLines) {
     EXPECT_EQ(ReadLineLimited(longLine.get(), 4), "z");
     EXPECT_EQ(ReadLineLimited(longLine.get(), 4), "");
 
+    // A limit of nothing reads nothing, and returns at once.
+    const auto zero = FileOf("\n\nab\n");
+    EXPECT_EQ(ReadNonEmptyLine(zero.get(), 0), "");
+    EXPECT_EQ(ReadLineLimited(zero.get(), 0), "");
+    EXPECT_EQ(std::ftell(zero.get()), 0);
+
     std::istringstream stream("\n \t\n  first \nsecond");
     std::string line;
     EXPECT_TRUE(ReadNonEmptyStreamLine(stream, line));

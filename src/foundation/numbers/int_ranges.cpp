@@ -2,7 +2,10 @@
 
 #include "foundation/text/format.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+#include <map>
 
 namespace kv {
 
@@ -21,6 +24,53 @@ bool ReadInt(std::string_view& text, std::int32_t& value) {
     }
     text.remove_prefix(static_cast<std::size_t>(end - text.data()));
     return true;
+}
+
+// The members read so far as disjoint runs, so that a range read again, or
+// one that overlaps others, costs no more than its own text.
+class RunUnion {
+public:
+    // False, with nothing changed, when the union would pass the member limit.
+    bool Add(const IntRange& range);
+    // Replaces the set's members by the union's.
+    void CopyTo(std::set<std::int32_t>& set) const;
+
+private:
+    std::map<std::int64_t, std::int64_t> runs_; // first -> last
+    std::int64_t members_ = 0;
+};
+
+bool RunUnion::Add(const IntRange& range) {
+    std::int64_t first = range.first;
+    std::int64_t last = range.last;
+    auto begin = runs_.upper_bound(first);
+    if (begin != runs_.begin() && std::prev(begin)->second + 1 >= first) {
+        --begin;
+    }
+    std::int64_t covered = 0;
+    auto end = begin;
+    for (; end != runs_.end() && end->first <= last + 1; ++end) {
+        first = std::min(first, end->first);
+        last = std::max(last, end->second);
+        covered += end->second - end->first + 1;
+    }
+    const std::int64_t members = members_ - covered + (last - first + 1);
+    if (members > static_cast<std::int64_t>(kMaxIntegerSetMembers)) {
+        return false;
+    }
+    runs_.erase(begin, end);
+    runs_.emplace(first, last);
+    members_ = members;
+    return true;
+}
+
+void RunUnion::CopyTo(std::set<std::int32_t>& set) const {
+    set.clear();
+    for (const auto& [first, last] : runs_) {
+        for (std::int64_t v = first; v <= last; ++v) {
+            set.insert(set.end(), static_cast<std::int32_t>(v));
+        }
+    }
 }
 
 } // namespace
@@ -54,21 +104,14 @@ std::string FormatIntRange(const IntRange& range) {
 }
 
 bool ParseIntegerSet(std::set<std::int32_t>& set, MACRO_ARGS list) {
-    set.clear();
-    while (!list.IsEmpty()) {
+    RunUnion runs;
+    bool ok = true;
+    while (ok && !list.IsEmpty()) {
         IntRange range;
-        if (!ParseIntRange(range, list.PopField()) || range.IsEmpty()) {
-            return false;
-        }
-        const auto members = static_cast<std::size_t>(std::int64_t{range.last} - range.first + 1);
-        if (members > kMaxIntegerSetMembers - set.size()) {
-            return false;
-        }
-        for (std::int64_t v = range.first; v <= range.last; ++v) {
-            set.insert(static_cast<std::int32_t>(v));
-        }
+        ok = ParseIntRange(range, list.PopField()) && !range.IsEmpty() && runs.Add(range);
     }
-    return true;
+    runs.CopyTo(set);
+    return ok;
 }
 
 std::string FormatIntegerRuns(const SET_OF_INTS& values) {

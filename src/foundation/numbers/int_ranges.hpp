@@ -34,7 +34,8 @@ inline constexpr std::size_t kMaxIntegerSetMembers = 100000;
 
 // Reads each field of the list as a range into the emptied set; false at the
 // first field that does not read, is reversed or would pass the member limit
-// (the members added before it stay).
+// (the members added before it stay). The work grows with the text and the
+// members, not with ranges repeated.
 bool ParseIntegerSet(std::set<std::int32_t>& set, MACRO_ARGS list);
 // Runs of values each one above the one before, in the array's own order,
 // joined with ", ".

@@ -30,10 +30,16 @@ RawLine ReadRawLine(std::FILE* file, std::size_t n) {
 } // namespace
 
 std::string ReadLineLimited(std::FILE* file, std::size_t n) {
+    if (n == 0) {
+        return {};
+    }
     return std::string(TrimSpace(ReadRawLine(file, n).text));
 }
 
 std::string ReadNonEmptyLine(std::FILE* file, std::size_t n) {
+    if (n == 0) {
+        return {};
+    }
     for (;;) {
         RawLine line = ReadRawLine(file, n);
         if (line.atEnd) {

@@ -7,6 +7,7 @@
 namespace kv {
 
 // Line readers that skip blank lines. A line ends at LF; trimming removes the CR.
+// A limit n of 0 reads nothing and returns an empty text at once.
 
 // Up to n characters up to the next LF (consumed, not kept) or the end,
 // trimmed; the rest of a longer line stays in the stream.
