@@ -1,9 +1,10 @@
 #include "board/element_properties.hpp"
 
 #include "foundation/numbers/leading_numbers.hpp"
-#include "foundation/text/format.hpp"
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/strings.hpp"
+
+#include <charconv>
 
 namespace kv {
 
@@ -33,14 +34,38 @@ int DigitRunLength(std::string_view text) {
     return static_cast<int>(text.size());
 }
 
+// The exponent as the writer puts it: 'e', a sign and at least two digits.
+std::size_t WrittenExponentLength(std::string_view text) {
+    const std::size_t e = text.find('e');
+    if (e == std::string_view::npos || e + 4 > text.size() ||
+        (text[e + 1] != '+' && text[e + 1] != '-')) {
+        return 0;
+    }
+    for (std::size_t i = e + 2; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') {
+            return 0;
+        }
+    }
+    return text.size() - e;
+}
+
 bool IsNumberText(std::string_view trimmed) {
-    const int digits = DigitRunLength(trimmed);
+    const std::size_t exponent = WrittenExponentLength(trimmed);
+    const std::string_view mantissa = trimmed.substr(0, trimmed.size() - exponent);
+    const int digits = DigitRunLength(mantissa);
     if (digits < 0) {
         return false;
     }
-    const bool signedText = trimmed.front() == '+' || trimmed.front() == '-';
-    return static_cast<std::size_t>(digits) + (signedText ? 1 : 0) == trimmed.size() &&
+    const bool signedText = mantissa.front() == '+' || mantissa.front() == '-';
+    return static_cast<std::size_t>(digits) + (signedText ? 1 : 0) == mantissa.size() &&
            ReadLeadingDouble(trimmed).length == trimmed.size();
+}
+
+// The shortest text that reads back as the same double.
+std::string NumberText(double x) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, x);
+    return std::string(buffer, result.ptr);
 }
 
 enum class Inferred { Boolean, Number, Pattern, Text };
@@ -152,8 +177,10 @@ std::vector<const PROP_DEF*> PROPERTY_TABLE::AllDefinitions() const {
     return all;
 }
 
-bool EL_PROP::Set(PROPERTY_TABLE& table, std::string_view name, std::string_view text) {
+bool EL_PROP::Set(PROPERTY_TABLE& table, std::string_view untrimmedName, std::string_view text) {
     *this = EL_PROP{};
+    // Trimmed as SetFromText trims the name it reads, so both find the same one.
+    const std::string_view name = TrimSpace(untrimmedName);
     if (name.empty() || name == "?") {
         return false;
     }
@@ -211,7 +238,7 @@ std::string EL_PROP::ToText(bool valueOnly) const {
         value = boolean ? "True" : "False";
         break;
     case kPropNumber:
-        value = FormatString("%g", number);
+        value = NumberText(number);
         break;
     case kPropText:
         value = reference != nullptr ? reference->name : std::string();

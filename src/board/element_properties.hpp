@@ -64,10 +64,14 @@ struct EL_PROP {
     double number = 0;
     bool boolean = false;
 
-    // Infers the type from the trimmed text; false, and the value left empty,
-    // when the name is "?", empty, or defined with another type.
+    // Infers the type from the trimmed text (digits with one '.', and the
+    // exponent ToText writes, make a number); the name is trimmed too. False,
+    // and the value left empty, when the name is "?", empty, or defined with
+    // another type.
     bool Set(PROPERTY_TABLE& table, std::string_view name, std::string_view text);
     bool SetFromText(PROPERTY_TABLE& table, std::string_view text, bool allowNew);
+    // "name=value" or the value alone; numbers in the shortest text that reads
+    // back as the same double.
     std::string ToText(bool valueOnly) const;
     bool Matches(const EL_PROP& other) const;
     bool IsFalse() const;

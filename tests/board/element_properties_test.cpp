@@ -52,6 +52,34 @@ TEST(ElementProperties, SignedNumbers) {
     EXPECT_EQ(prop.ToText(true), "--9");
 }
 
+TEST(ElementProperties, NumbersAndNamesReadBackAsWritten) {
+    PROPERTY_TABLE table;
+    const struct {
+        const char* value;
+        const char* written;
+    } cases[] = {
+        {"1.23456789", "Height=1.23456789"},
+        {"1234567", "Height=1234567"},
+        {"0.00001", "Height=1e-05"},
+        {"100000000000000000000000", "Height=1e+23"},
+        {"-0.1", "Height=-0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EL_PROP written;
+        ASSERT_TRUE(written.Set(table, "Height", c.value));
+        EXPECT_EQ(written.ToText(false), c.written);
+        EL_PROP read;
+        ASSERT_TRUE(read.SetFromText(table, written.ToText(false), false));
+        EXPECT_TRUE(read.Matches(written));
+    }
+    EL_PROP blank;
+    ASSERT_TRUE(blank.Set(table, "Depth ", "2"));
+    EL_PROP read;
+    EXPECT_TRUE(read.SetFromText(table, blank.ToText(false), false));
+    EXPECT_TRUE(read.Matches(blank));
+}
+
 TEST(ElementProperties, NamesAndInternedValuesDoNotCollide) {
     PROPERTY_TABLE table;
     EL_PROP a;
