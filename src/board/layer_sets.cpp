@@ -89,7 +89,11 @@ int HighestUsedLayer() {
 
 bool ParseLayerRange(IntRange& range, std::string_view text) {
     if (IsPrefixNoCase(text, "All")) {
-        range = FullLayerRange();
+        const IntRange all = FullLayerRange();
+        if (all.IsEmpty()) {
+            return false;
+        }
+        range = all;
         return true;
     }
     std::string compact;

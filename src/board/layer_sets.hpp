@@ -18,7 +18,8 @@ namespace kv {
 // The higher of the highest used layers of banks 0 and 1.
 int HighestUsedLayer();
 
-// "All" or any abbreviation of it (the empty text too) gives {1, H}; else
+// "All" or any abbreviation of it (the empty text too) gives {1, H}, false
+// on a board without layers; else
 // "n" or "n-m" with blanks ignored. False, range unchanged, for no number,
 // first above last, first below 0 or last above 255.
 bool ParseLayerRange(IntRange& range, std::string_view text);

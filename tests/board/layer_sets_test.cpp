@@ -29,6 +29,13 @@ TEST_F(LayerSetsTest, ParseLayerRange) {
     }
 }
 
+TEST_F(BoardTest, AllIsNoRangeOnABoardWithoutLayers) {
+    IntRange range{9, 9};
+    EXPECT_FALSE(ParseLayerRange(range, "All"));
+    EXPECT_EQ(range.first, 9);
+    EXPECT_EQ(range.last, 9);
+}
+
 TEST_F(LayerSetsTest, ParseLayerListAndFormat) {
     struct Case {
         const char* text;
