@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv::platform {
 namespace {
@@ -120,27 +123,38 @@ std::vector<std::string_view> SplitBlanks(std::string_view line) {
     return parts;
 }
 
-// The key a "K" line names, made when missing; null for a damaged line.
-RegistryKeyNode* KeyOfLine(RegistryKeyNode& tree, std::string_view path) {
+RegistryKeyNode& MakeKey(RegistryKeyNode& tree, const RegistryPath& key) {
     RegistryKeyNode* node = &tree;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
-        const auto name = DecodeName(path.substr(start, end - start));
-        if (!name || name->empty()) {
-            return nullptr;
-        }
-        node = &node->subKeys[*name];
-        start = end + 1;
+    for (const std::string& level : key) {
+        node = &node->subKeys[level];
     }
-    return node;
+    return *node;
 }
 
-void ParseValueLine(RegistryKeyNode& key, std::string_view line) {
+// The levels a "K" line names, up to one beyond the depth limit; nothing for
+// a damaged line. An empty level is written "@", so an empty piece between
+// slashes is damage.
+std::optional<RegistryPath> PathOfLine(std::string_view path) {
+    RegistryPath levels;
+    std::size_t start = 0;
+    while (start < path.size() && levels.size() <= kMaxRegistryKeyDepth) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+        const std::string_view piece = path.substr(start, end - start);
+        auto name = DecodeName(piece);
+        if (piece.empty() || !name) {
+            return std::nullopt;
+        }
+        levels.push_back(std::move(*name));
+        start = end + 1;
+    }
+    return levels;
+}
+
+bool ParseValueLine(RegistryKeyNode& key, std::string_view line) {
     const auto parts = SplitBlanks(line);
     if (parts.size() != 4) {
-        return;
+        return false;
     }
     std::uint32_t type = 0;
     const auto [end, error] =
@@ -148,24 +162,104 @@ void ParseValueLine(RegistryKeyNode& key, std::string_view line) {
     const auto name = DecodeName(parts[1]);
     const auto bytes = DecodeHex(parts[3]);
     if (error != std::errc() || end != parts[2].data() + parts[2].size() || !name || !bytes) {
-        return;
+        return false;
     }
     key.values[*name] = RegistryValue{type, *bytes};
+    return true;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return std::nullopt;
-    }
+struct FileText {
     std::string text;
-    char buffer[4096];
-    std::size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-        text.append(buffer, n);
+    // Empty when the file was read or does not exist.
+    std::string error;
+};
+
+FileText ReadOpenFile(int fd) {
+    FileText read;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            read.text.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return read;
+        } else if (errno != EINTR) {
+            read.error = std::strerror(errno);
+            return read;
+        }
     }
-    std::fclose(file);
-    return text;
+}
+
+FileText ReadStoreFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return {{}, errno == ENOENT ? std::string() : std::strerror(errno)};
+    }
+    FileText read = ReadOpenFile(fd);
+    ::close(fd);
+    return read;
+}
+
+// Holds an exclusive flock on the file that is at the path now. A writer that
+// replaced the file while this one waited leaves the lock on a file no longer
+// there, so the lock is taken again on the new one.
+class StoreFileLock {
+public:
+    explicit StoreFileLock(const std::string& path) {
+        for (;;) {
+            fd_ = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+            if (fd_ < 0) {
+                error_ = std::strerror(errno);
+                return;
+            }
+            struct stat locked {};
+            struct stat current {};
+            while (::flock(fd_, LOCK_EX) != 0) {
+                if (errno != EINTR) {
+                    error_ = std::strerror(errno);
+                    return;
+                }
+            }
+            if (::fstat(fd_, &locked) == 0 && ::stat(path.c_str(), &current) == 0 &&
+                locked.st_dev == current.st_dev && locked.st_ino == current.st_ino) {
+                return;
+            }
+            ::close(fd_);
+        }
+    }
+    ~StoreFileLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    StoreFileLock(const StoreFileLock&) = delete;
+    StoreFileLock& operator=(const StoreFileLock&) = delete;
+
+    // Empty when locked.
+    const std::string& Error() const { return error_; }
+    FileText Read() const { return ReadOpenFile(fd_); }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+std::string LoadProblems(const RegistryText& read) {
+    std::string problems;
+    auto add = [&problems](const std::string& part) {
+        problems += problems.empty() ? part : "; " + part;
+    };
+    if (read.tooDeepKeys > 0) {
+        add(std::to_string(read.tooDeepKeys) + " key(s) nested deeper than " +
+            std::to_string(kMaxRegistryKeyDepth) + " levels skipped");
+    }
+    if (!read.keptLines.empty()) {
+        add(std::to_string(read.keptLines.size()) + " line(s) not understood kept unchanged");
+    }
+    if (read.lastLineCut) {
+        add("the last line was cut short and skipped");
+    }
+    return problems;
 }
 
 bool MakeFolders(const std::string& folder) {
@@ -219,33 +313,78 @@ bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
 }
 
 std::string SerializeRegistryTree(const RegistryKeyNode& tree) {
+    return WriteRegistryText(tree, {});
+}
+
+RegistryKeyNode ParseRegistryTree(const std::string& text) {
+    return ReadRegistryText(text).tree;
+}
+
+std::string WriteRegistryText(const RegistryKeyNode& tree,
+                              const std::vector<std::string>& keptLines) {
     std::string out(kHeader);
+    // Before the first key, so that a kept value line never lands in a key.
+    for (const std::string& line : keptLines) {
+        out += line;
+        out += '\n';
+    }
     SerializeKey(tree, "", out);
     return out;
 }
 
-RegistryKeyNode ParseRegistryTree(const std::string& text) {
-    RegistryKeyNode tree;
+RegistryText ReadRegistryText(std::string_view text) {
+    RegistryText read;
     RegistryKeyNode* current = nullptr;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
+        const std::size_t newline = text.find('\n', start);
+        if (newline == std::string_view::npos) {
+            // Every line is written with its end: this one was cut short.
+            read.lastLineCut = true;
+            break;
         }
-        const std::string_view line(text.data() + start, end - start);
+        std::string_view line = text.substr(start, newline - start);
+        start = newline + 1;
+        while (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        if (line.empty() || line == kHeader.substr(0, kHeader.size() - 1)) {
+            continue;
+        }
+        bool understood = false;
         if (line.starts_with("K ")) {
-            current = KeyOfLine(tree, line.substr(2));
+            const auto path = PathOfLine(line.substr(2));
+            const bool tooDeep = path && path->size() > kMaxRegistryKeyDepth;
+            read.tooDeepKeys += tooDeep ? 1 : 0;
+            current = path && !tooDeep ? &MakeKey(read.tree, *path) : nullptr;
+            understood = current != nullptr;
         } else if (line.starts_with("V ") && current != nullptr) {
-            ParseValueLine(*current, line);
+            understood = ParseValueLine(*current, line);
         }
-        start = end + 1;
+        if (!understood) {
+            read.keptLines.emplace_back(line);
+        }
     }
-    return tree;
+    return read;
 }
 
 FileRegistryStore::FileRegistryStore(std::string userFolder, std::string machineFolder)
     : userFolder_(std::move(userFolder)), machineFolder_(std::move(machineFolder)) {}
+
+void FileRegistryStore::SetProblemReporter(std::function<void(std::string_view)> report) {
+    report_ = std::move(report);
+}
+
+void FileRegistryStore::Report(const std::string& text) const {
+    if (report_) {
+        report_(text);
+    }
+}
+
+void FileRegistryStore::ReportUnreadable(const std::string& file, const std::string& error) const {
+    Report("Settings file " + file + " could not be read (" + error +
+           "); changed settings are not saved");
+}
 
 std::string FileRegistryStore::FileOf(RegistryRoot root) const {
     const RootFile& entry = RootFileOf(root);
@@ -253,24 +392,33 @@ std::string FileRegistryStore::FileOf(RegistryRoot root) const {
     return folder + "/" + entry.file;
 }
 
-RegistryKeyNode& FileRegistryStore::Tree(RegistryRoot root) {
-    auto found = trees_.find(root);
-    if (found == trees_.end()) {
-        const auto text = ReadWholeFile(FileOf(root));
-        found = trees_.emplace(root, text ? ParseRegistryTree(*text) : RegistryKeyNode()).first;
+FileRegistryStore::LoadedRoot& FileRegistryStore::Load(RegistryRoot root) {
+    const auto found = roots_.find(root);
+    if (found != roots_.end()) {
+        return found->second;
     }
-    return found->second;
+    const std::string file = FileOf(root);
+    const FileText read = ReadStoreFile(file);
+    LoadedRoot loaded;
+    if (!read.error.empty()) {
+        loaded.readable = false;
+        ReportUnreadable(file, read.error);
+    } else {
+        RegistryText text = ReadRegistryText(read.text);
+        const std::string problems = LoadProblems(text);
+        if (!problems.empty()) {
+            Report("Settings file " + file + ": " + problems);
+        }
+        loaded.tree = std::move(text.tree);
+    }
+    return roots_.emplace(root, std::move(loaded)).first->second;
+}
+
+RegistryKeyNode& FileRegistryStore::Tree(RegistryRoot root) {
+    return Load(root).tree;
 }
 
 namespace {
-
-RegistryKeyNode& MakeKey(RegistryKeyNode& tree, const RegistryPath& key) {
-    RegistryKeyNode* node = &tree;
-    for (const std::string& level : key) {
-        node = &node->subKeys[level];
-    }
-    return *node;
-}
 
 RegistryKeyNode* FindIn(RegistryKeyNode& tree, const RegistryPath& key) {
     RegistryKeyNode* node = &tree;
@@ -292,18 +440,32 @@ RegistryKeyNode* FileRegistryStore::Find(RegistryRoot root, const RegistryPath& 
 
 template <typename Change>
 bool FileRegistryStore::Modify(RegistryRoot root, Change change) {
-    if (!RootFileOf(root).user) {
+    LoadedRoot& loaded = Load(root);
+    // Never over a file that could not be read: what it holds would be lost.
+    if (!RootFileOf(root).user || !loaded.readable || !MakeFolders(userFolder_)) {
         return false;
     }
-    RegistryKeyNode copy = Tree(root);
-    if (!change(copy)) {
+    // Another instance may have written since the load: its changes are kept
+    // and only this change is applied over them.
+    const std::string file = FileOf(root);
+    const StoreFileLock lock(file);
+    if (!lock.Error().empty()) {
         return false;
     }
-    if (!MakeFolders(userFolder_) ||
-        !FileWriter().ReplaceFile(FileOf(root), SerializeRegistryTree(copy))) {
+    const FileText current = lock.Read();
+    if (!current.error.empty()) {
+        ReportUnreadable(file, current.error);
         return false;
     }
-    trees_[root] = std::move(copy);
+    RegistryText fresh = ReadRegistryText(current.text);
+    if (!change(fresh.tree)) {
+        loaded.tree = std::move(fresh.tree);
+        return false;
+    }
+    if (!FileWriter().ReplaceFile(file, WriteRegistryText(fresh.tree, fresh.keptLines))) {
+        return false;
+    }
+    loaded.tree = std::move(fresh.tree);
     return true;
 }
 
@@ -312,6 +474,9 @@ bool FileRegistryStore::KeyExists(RegistryRoot root, const RegistryPath& key) {
 }
 
 bool FileRegistryStore::CreateKey(RegistryRoot root, const RegistryPath& key) {
+    if (key.size() > kMaxRegistryKeyDepth) {
+        return false;
+    }
     if (Find(root, key) != nullptr && RootFileOf(root).user) {
         return true;
     }
@@ -336,6 +501,9 @@ std::optional<RegistryValue> FileRegistryStore::Value(RegistryRoot root, const R
 
 bool FileRegistryStore::SetValue(RegistryRoot root, const RegistryPath& key,
                                  const std::string& name, const RegistryValue& value) {
+    if (key.size() > kMaxRegistryKeyDepth) {
+        return false;
+    }
     return Modify(root, [&](RegistryKeyNode& tree) {
         MakeKey(tree, key).values[name] = value;
         return true;

@@ -2,10 +2,13 @@
 
 #include "platform/system.hpp"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -58,9 +61,16 @@ struct RegistryKeyNode {
     std::map<std::string, RegistryKeyNode, NoCaseLess> subKeys;
 };
 
-// One file per root in a folder, loaded on first use and replaced as a whole
-// after every change. Roots not listed as writable refuse every change, as
-// the machine-wide roots of a user's session do.
+// Keys nest at most this deep; the store neither reads nor makes deeper ones,
+// so nothing that walks a tree recurses further.
+inline constexpr std::size_t kMaxRegistryKeyDepth = 64;
+
+// One file per root in a folder, loaded on first use. A change locks the file
+// (flock), reads it again, applies itself to what it holds now (so that other
+// running instances keep their changes) and replaces the file as a whole.
+// Roots not listed as writable refuse every change, as the machine-wide roots
+// of a user's session do. A file that exists but cannot be read leaves its
+// root empty and refuses every change, so that it is never overwritten.
 class FileRegistryStore final : public IRegistryStore {
 public:
     struct Location {
@@ -86,9 +96,19 @@ public:
 
     // The file that holds a root.
     std::string FileOf(RegistryRoot root) const;
+    // Called once per load with what was skipped or kept unread, and whenever a
+    // file cannot be read; nothing is said without one.
+    void SetProblemReporter(std::function<void(std::string_view)> report);
 
 private:
+    struct LoadedRoot {
+        RegistryKeyNode tree;
+        bool readable = true;
+    };
+    LoadedRoot& Load(RegistryRoot root);
     RegistryKeyNode& Tree(RegistryRoot root);
+    void Report(const std::string& text) const;
+    void ReportUnreadable(const std::string& file, const std::string& error) const;
     RegistryKeyNode* Find(RegistryRoot root, const RegistryPath& key);
     // Applies the change to a copy and keeps it only when the file was written.
     template <typename Change>
@@ -96,11 +116,27 @@ private:
 
     std::string userFolder_;
     std::string machineFolder_;
-    std::map<RegistryRoot, RegistryKeyNode> trees_;
+    std::map<RegistryRoot, LoadedRoot> roots_;
+    std::function<void(std::string_view)> report_;
 };
 
-// The text form of a store file, one line per key and per value.
+// The text form of a store file, one line per key and per value, each ended by
+// LF (CR LF is read too).
 std::string SerializeRegistryTree(const RegistryKeyNode& tree);
 RegistryKeyNode ParseRegistryTree(const std::string& text);
+
+// A store file's text as read: the tree, the lines not understood (written
+// back as they were, ahead of the keys) and what was skipped.
+struct RegistryText {
+    RegistryKeyNode tree;
+    std::vector<std::string> keptLines;
+    // Keys deeper than kMaxRegistryKeyDepth; their lines are among the kept.
+    int tooDeepKeys = 0;
+    // The text ended inside a line, which is left out.
+    bool lastLineCut = false;
+};
+RegistryText ReadRegistryText(std::string_view text);
+std::string WriteRegistryText(const RegistryKeyNode& tree,
+                              const std::vector<std::string>& keptLines);
 
 } // namespace kv::platform

@@ -1,8 +1,10 @@
 #include "foundation/files/registry.hpp"
 
+#include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/reporting/messages.hpp"
 
 #include <cstring>
 
@@ -129,7 +131,14 @@ kv::platform::IRegistryStore& RegistryStore() {
     static kv::platform::FileRegistryStore store(
         JoinPath({GetConfigFolder(), kMakerFolder, ApplicationName()}),
         JoinPath({"/etc/xdg", kMakerFolder, ApplicationName()}));
+    [[maybe_unused]] static const bool reporting =
+        (store.SetProblemReporter(ReportRegistryProblem), true);
     return store;
+}
+
+void ReportRegistryProblem(std::string_view text) {
+    LogText(text);
+    SetStatusText(text);
 }
 
 RegistryRoot CRegistry::SetRoot(RegistryRoot root) {

@@ -130,7 +130,10 @@ std::string OpenOrCreateUserKey(std::string_view subKey);
 
 // Levels of a key path; empty levels are skipped.
 kv::platform::RegistryPath SplitKeyPath(std::string_view subKey);
-// The installed store, else the one in the user's configuration folder.
+// The installed store, else the one in the user's configuration folder, which
+// reports its problems through ReportRegistryProblem.
 kv::platform::IRegistryStore& RegistryStore();
+// A settings file skipped or not read: said in the log and the status text.
+void ReportRegistryProblem(std::string_view text);
 
 } // namespace kv
