@@ -1,3 +1,4 @@
+#include "foundation/files/log_file.hpp"
 #include "foundation/files/registry.hpp"
 #include "scratch_fixture.hpp"
 
@@ -163,6 +164,9 @@ using kv::platform::RegistryPath;
 // reports through the log and the status text.
 class RegistryFileProblems : public Registry {
 protected:
+    RegistryFileProblems() { CloseLogFile(); }
+    ~RegistryFileProblems() override { CloseLogFile(); }
+
     kv::platform::FileRegistryStore& StoreOver(const std::string& text) {
         Write("config/store/current_user.reg", text);
         system.registry->SetProblemReporter(ReportRegistryProblem);
@@ -235,8 +239,9 @@ TEST_F(RegistryFileProblems, LinesNotUnderstoodAreKeptAndReportedOnce) {
     const std::string unknown = "# written by hand\nX future 1 2\nV bad 1 7\nK a//b\n";
     auto& store = StoreOver("K App\nV v 4 01000000\n" + unknown);
     EXPECT_TRUE(store.SetValue(HKEY_CURRENT_USER, {"App"}, "w", Text("1")));
-    EXPECT_NE(platform.StatusText().find("4 line(s) not understood kept unchanged"),
-              std::string::npos);
+    for (const std::string& said : {platform.StatusText(), Read(LogFilePath())}) {
+        EXPECT_NE(said.find("4 line(s) not understood kept unchanged"), std::string::npos);
+    }
     const int updates = platform.statusBar.updates;
     EXPECT_TRUE(store.SetValue(HKEY_CURRENT_USER, {"App"}, "w", Text("2")));
     EXPECT_TRUE(store.DeleteValue(HKEY_CURRENT_USER, {"App"}, "w"));
