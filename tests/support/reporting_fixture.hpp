@@ -56,6 +56,8 @@ protected:
     ~ReportingTest() override {
         SetBoardServices(nullptr);
         SetViewServices(nullptr);
+        // Tests that lower the level would silence the boxes of later ones.
+        SetMessageLevel(savedMessageLevel_);
     }
 
     std::vector<std::string> Boxes() const { return platform.BoxTexts(); }
@@ -67,6 +69,9 @@ protected:
     kv::platform::RecordingPlatform platform;
     RecordingBoard board;
     RecordingView view;
+
+private:
+    signed char savedMessageLevel_ = MessageLevel();
 };
 
 } // namespace kv
