@@ -7,7 +7,7 @@ namespace kv {
 
 namespace {
 
-BOARD_DATABASE* current = nullptr;
+BOARD_DATABASE* g_currentBoard = nullptr;
 
 BOARD_DATABASE& ProgramBoard() {
     static BOARD_DATABASE board;
@@ -25,16 +25,16 @@ BOARD_DATABASE::BOARD_DATABASE()
     for (int layer = 0; layer < 256; ++layer) {
         layers[static_cast<std::size_t>(layer)] = DefaultLayerDescriptor(layer);
     }
-    BOARD_DATABASE* previous = current;
-    current = this;
+    BOARD_DATABASE* previous = g_currentBoard;
+    g_currentBoard = this;
     dcodes->ClearDCodeTable();
-    current = previous;
+    g_currentBoard = previous;
 }
 
 BOARD_DATABASE::~BOARD_DATABASE() = default;
 
 BOARD_DATABASE& Board() {
-    return current != nullptr ? *current : ProgramBoard();
+    return g_currentBoard != nullptr ? *g_currentBoard : ProgramBoard();
 }
 
 DCODE_TABLE& BoardDCodes() {
@@ -46,16 +46,16 @@ NC_TOOL_TABLE& BoardTools() {
 }
 
 void SetCurrentBoard(BOARD_DATABASE* board) {
-    current = board;
+    g_currentBoard = board;
 }
 
-BoardScope::BoardScope() : previous_(current) {
+BoardScope::BoardScope() : previous_(g_currentBoard) {
     board_ = std::make_unique<BOARD_DATABASE>();
-    current = board_.get();
+    g_currentBoard = board_.get();
 }
 
 BoardScope::~BoardScope() {
-    current = previous_;
+    g_currentBoard = previous_;
 }
 
 int CurrentLayer() {

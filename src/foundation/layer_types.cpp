@@ -56,10 +56,6 @@ constexpr ExtensionRow kNames[] = {
     {"TOP SILK", 7}, {"BOTTOM PASTE", 12}, {"TOP PASTE", 11},
 };
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 int NumberedType(std::string_view digits, int base, int low, int high) {
     const int n = LeadingInt(digits);
     return n >= low && n <= high ? base + n : -1;
@@ -70,7 +66,7 @@ bool AllDigits(std::string_view text) {
         return false;
     }
     for (const char c : text) {
-        if (!IsDigit(c)) {
+        if (!IsAsciiDigit(c)) {
             return false;
         }
     }
@@ -138,7 +134,7 @@ int ParseLayerType(std::string_view text) {
         if (second == 'W') {
             return NumberedType(fromThird, 22, 1, 5);
         }
-        return IsDigit(text[1]) ? NumberedType(text.substr(1), 35, 1, 99) : -1;
+        return IsAsciiDigit(text[1]) ? NumberedType(text.substr(1), 35, 1, 99) : -1;
     default:
         return -1;
     }
@@ -168,7 +164,7 @@ int DrillSpanPrefixLength(std::string_view name) {
     std::size_t i = 0;
     auto digits = [&] {
         const std::size_t start = i;
-        while (i < name.size() && IsDigit(name[i])) {
+        while (i < name.size() && IsAsciiDigit(name[i])) {
             ++i;
         }
         return i > start;
@@ -209,7 +205,7 @@ DrillSpan ParseDrillSpanName(std::string_view name, int type) {
         return span;
     }
     ++i;
-    while (i < name.size() && IsDigit(name[i])) {
+    while (i < name.size() && IsAsciiDigit(name[i])) {
         ++i;
     }
     while (i < name.size() && (name[i] == ' ' || name[i] == '-' || name[i] == '_')) {

@@ -126,7 +126,7 @@ public:
     }
 };
 
-SystemServices& Installed() {
+SystemServices& InstalledSystem() {
     static SystemServices installed = PosixSystem();
     return installed;
 }
@@ -142,8 +142,8 @@ SystemServices PosixSystem() {
 }
 
 SystemServices InstallSystem(const SystemServices& services) {
-    SystemServices previous = Installed();
-    SystemServices& current = Installed();
+    SystemServices previous = InstalledSystem();
+    SystemServices& current = InstalledSystem();
     auto take = [](auto*& slot, auto* replacement) {
         if (replacement != nullptr) {
             slot = replacement;
@@ -158,23 +158,23 @@ SystemServices InstallSystem(const SystemServices& services) {
 }
 
 void RestoreSystem(const SystemServices& services) {
-    Installed() = services;
+    InstalledSystem() = services;
 }
 
 IEnvironment& Environment() {
-    return *Installed().environment;
+    return *InstalledSystem().environment;
 }
 IFileFacts& FileFactsService() {
-    return *Installed().fileFacts;
+    return *InstalledSystem().fileFacts;
 }
 IProcesses& Processes() {
-    return *Installed().processes;
+    return *InstalledSystem().processes;
 }
 IFileWriter& FileWriter() {
-    return *Installed().fileWriter;
+    return *InstalledSystem().fileWriter;
 }
 IRegistryStore* InstalledRegistryStore() {
-    return Installed().registry;
+    return InstalledSystem().registry;
 }
 
 } // namespace kv::platform

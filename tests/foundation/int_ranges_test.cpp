@@ -8,7 +8,7 @@ namespace kv {
 
 namespace {
 
-MACRO_ARGS List(const char* text) {
+MACRO_ARGS CommaList(const char* text) {
     MACRO_ARGS list(",");
     list.text = text;
     return list;
@@ -53,15 +53,15 @@ TEST(IntRanges, ParseIntegerSet) {
     };
     for (const auto& c : cases) {
         std::set<std::int32_t> set = {99};
-        EXPECT_EQ(ParseIntegerSet(set, List(c.text)), c.ok) << c.text;
+        EXPECT_EQ(ParseIntegerSet(set, CommaList(c.text)), c.ok) << c.text;
         EXPECT_EQ(set, c.members) << c.text;
     }
 }
 
 TEST(IntRanges, TheMemberLimitCountsEveryRange) {
     std::set<std::int32_t> set;
-    EXPECT_TRUE(ParseIntegerSet(set, List("1-100000")));
-    EXPECT_FALSE(ParseIntegerSet(set, List("1-99999, 200000-200001")));
+    EXPECT_TRUE(ParseIntegerSet(set, CommaList("1-100000")));
+    EXPECT_FALSE(ParseIntegerSet(set, CommaList("1-99999, 200000-200001")));
     EXPECT_EQ(set.size(), 99999U);
 }
 

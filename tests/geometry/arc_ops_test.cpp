@@ -10,14 +10,14 @@ namespace kv {
 
 namespace {
 
-lARC Arc(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius) {
+lARC ArcOf(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius) {
     lARC arc{start, end, centre, radius, 0};
     arc.ComputeQuadrantMask();
     return arc;
 }
 
 TEST(ArcLengthen, HalfCircleClosesOrVanishes) {
-    const lARC half = Arc({-100, 0}, {100, 0}, ORIGIN, 100);
+    const lARC half = ArcOf({-100, 0}, {100, 0}, ORIGIN, 100);
     lARC grown = half;
     EXPECT_TRUE(grown.Lengthen(100 * std::numbers::pi));
     EXPECT_EQ(grown.mask, 31);
@@ -32,7 +32,7 @@ TEST(ArcLengthen, HalfCircleClosesOrVanishes) {
 }
 
 TEST(EdgeOffset, ArcsCollapseOrRefuseAndSegmentsMoveRight) {
-    const lPOLY_EDGE arc{Arc({50, 0}, {0, -50}, {7, 9}, 50), EF_ARC};
+    const lPOLY_EDGE arc{ArcOf({50, 0}, {0, -50}, {7, 9}, 50), EF_ARC};
     lPOLY_EDGE collapsed = arc;
     EXPECT_TRUE(collapsed.Offset(50));
     EXPECT_FALSE(collapsed.IsArc());
@@ -49,7 +49,7 @@ TEST(EdgeOffset, ArcsCollapseOrRefuseAndSegmentsMoveRight) {
 }
 
 TEST(ArcWalk, HalfDegreeStepsEndExactlyAtTheEnd) {
-    const lARC quarter = Arc({100000, 0}, {0, -100000}, {5, 5}, 100000);
+    const lARC quarter = ArcOf({100000, 0}, {0, -100000}, {5, 5}, 100000);
     std::vector<lPOINT> points;
     int lastFlags = 0;
     quarter.Walk(
@@ -63,7 +63,7 @@ TEST(ArcWalk, HalfDegreeStepsEndExactlyAtTheEnd) {
     EXPECT_EQ(points.back(), (lPOINT{5, -99995}));
     EXPECT_EQ(lastFlags, 1);
     std::vector<lPOINT> small;
-    Arc({2, 0}, {0, -2}, ORIGIN, 2).WalkFn(false, 0, [&small](lPOINT p) { small.push_back(p); });
+    ArcOf({2, 0}, {0, -2}, ORIGIN, 2).WalkFn(false, 0, [&small](lPOINT p) { small.push_back(p); });
     for (std::size_t i = 1; i < small.size(); ++i) {
         EXPECT_FALSE(small[i] == small[i - 1]);
     }
@@ -81,18 +81,18 @@ TEST(ArcSplit, FullCircleAndOneQuadrant) {
         EXPECT_EQ(piece.centre, (lPOINT{10, 10}));
     }
     ArcPieceList single;
-    const lARC inside = Arc({3, 4}, {4, 3}, ORIGIN, 5);
+    const lARC inside = ArcOf({3, 4}, {4, 3}, ORIGIN, 5);
     SplitArcAtQuadrants(inside, single);
     ASSERT_EQ(single.Count(), 1U);
     EXPECT_EQ(single.pieces.front(), inside);
-    const auto [first, terminator] = Arc({0, 10}, {0, -10}, ORIGIN, 10).SplitPointsShared(true);
+    const auto [first, terminator] = ArcOf({0, 10}, {0, -10}, ORIGIN, 10).SplitPointsShared(true);
     EXPECT_EQ(terminator - first, 3);
     EXPECT_EQ(first[1], (lPOINT{10, 0}));
     EXPECT_EQ(*terminator, kNoPoint);
 }
 
 TEST(ArcStretch, ZeroOffsetChangesNothingAndAMoveKeepsTheOtherEnd) {
-    lARC arc = Arc({100, 0}, {0, -100}, ORIGIN, 100);
+    lARC arc = ArcOf({100, 0}, {0, -100}, ORIGIN, 100);
     const lARC before = arc;
     MOVE_OFFSET = {0, 0};
     EXPECT_TRUE(arc.StretchEnd(true));
@@ -108,7 +108,7 @@ TEST(EdgeOrder, CompareAlongAndMeasures) {
     const lPOLY_EDGE segment{{{0, 0}, {100, 0}, ORIGIN, 0, 0}, 0};
     EXPECT_EQ(segment.CompareAlong({10, 0}, {20, 0}), -1);
     EXPECT_EQ(segment.CompareAlong({10, 0}, {0, 10}), 0);
-    const lPOLY_EDGE quarter{Arc({100, 0}, {0, -100}, ORIGIN, 100), EF_ARC};
+    const lPOLY_EDGE quarter{ArcOf({100, 0}, {0, -100}, ORIGIN, 100), EF_ARC};
     EXPECT_EQ(quarter.CompareAlong({100, 0}, {71, -71}), -1);
     EXPECT_NEAR(quarter.Height(), 100 - 70.71, 0.01);
     EXPECT_FALSE(quarter.IsMajorArc());
@@ -120,7 +120,7 @@ TEST(EdgeOrder, CompareAlongAndMeasures) {
 }
 
 TEST(EdgeTransform, MirrorKeepsTheArcConsistent) {
-    lPOLY_EDGE quarter{Arc({100, 0}, {0, -100}, {10, 0}, 100), EF_ARC};
+    lPOLY_EDGE quarter{ArcOf({100, 0}, {0, -100}, {10, 0}, 100), EF_ARC};
     SetCurrentTransform(MirrorPointX);
     quarter.Transform(false);
     SetCurrentTransform(nullptr);

@@ -2,6 +2,7 @@
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
 #include <numbers>
@@ -10,13 +11,6 @@
 namespace kv {
 
 namespace {
-
-lPOLY_EDGE ArcEdge(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius,
-                   std::uint32_t flags) {
-    lPOLY_EDGE edge{{start, end, centre, radius, 0}, flags};
-    edge.ComputeQuadrantMask();
-    return edge;
-}
 
 TEST(PointDistance, IsExactAlongAxesAndRoundedOtherwise) {
     const lPOINT origin{0, 0};

@@ -12,8 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::int32_t M = ARC_MARK;
-
 bool HasArc(const lPOLY& poly) {
     return std::find(poly.words, poly.words + poly.used, M) != poly.words + poly.used;
 }

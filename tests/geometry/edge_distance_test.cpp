@@ -11,14 +11,7 @@ namespace kv {
 
 namespace {
 
-lPOLY_EDGE Segment(lPOINT a, lPOINT b) {
-    lPOLY_EDGE e{};
-    e.start = a;
-    e.end = b;
-    return e;
-}
-
-lPOLY_EDGE Arc(lPOINT centre, lPOINT start, lPOINT end, std::int32_t r) {
+lPOLY_EDGE ArcAbout(lPOINT centre, lPOINT start, lPOINT end, std::int32_t r) {
     lPOLY_EDGE e{};
     e.centre = centre;
     e.start = start;
@@ -36,15 +29,15 @@ TEST(EdgeDistance, NearestPairsOfTwoEdges) {
         lPOLY_EDGE b;
         std::uint32_t length;
     };
-    const lPOLY_EDGE cap = Arc({0, 0}, {-3, 4}, {3, 4}, 5);
+    const lPOLY_EDGE cap = ArcAbout({0, 0}, {-3, 4}, {3, 4}, 5);
     const Case cases[] = {
-        {Segment({0, 0}, {10, 10}), Segment({0, 10}, {10, 0}), 0},
-        {Segment({0, 0}, {10, 0}), Segment({2, 5}, {8, 5}), 5},
-        {Segment({0, 20}, {0, 8}), cap, 3},
-        {cap, Segment({0, 20}, {0, 8}), 3},
-        {Segment({-10, 4}, {10, 4}), cap, 0},
-        {cap, Arc({0, 20}, {3, -4}, {-3, -4}, 5), 10},
-        {cap, Arc({0, 6}, {-3, 4}, {3, 4}, 5), 6},
+        {SegmentEdge({0, 0}, {10, 10}), SegmentEdge({0, 10}, {10, 0}), 0},
+        {SegmentEdge({0, 0}, {10, 0}), SegmentEdge({2, 5}, {8, 5}), 5},
+        {SegmentEdge({0, 20}, {0, 8}), cap, 3},
+        {cap, SegmentEdge({0, 20}, {0, 8}), 3},
+        {SegmentEdge({-10, 4}, {10, 4}), cap, 0},
+        {cap, ArcAbout({0, 20}, {3, -4}, {-3, -4}, 5), 10},
+        {cap, ArcAbout({0, 6}, {-3, 4}, {3, 4}, 5), 6},
     };
     for (const Case& c : cases) {
         const END_PTS pair = EdgeToEdgeNearestPoints(c.a, c.b);
@@ -52,7 +45,7 @@ TEST(EdgeDistance, NearestPairsOfTwoEdges) {
         EXPECT_EQ(pair, LastPair);
     }
     const END_PTS parallel =
-        EdgeToEdgeNearestPoints(Segment({0, 0}, {10, 0}), Segment({2, 5}, {8, 5}));
+        EdgeToEdgeNearestPoints(SegmentEdge({0, 0}, {10, 0}), SegmentEdge({2, 5}, {8, 5}));
     EXPECT_EQ(parallel, (END_PTS{{2, 0}, {2, 5}}));
     EXPECT_EQ(SegmentLengthRounded(kNoPair), 0xFFFFFFFFU);
 }
@@ -73,7 +66,7 @@ TEST(EdgeDistance, TreeSearches) {
 
     const ScopedTransformState saved;
     PAIR_CONTEXT context;
-    EdgeToTreeNearestPair(context, Segment({50, 120}, {60, 150}), ta.Root());
+    EdgeToTreeNearestPair(context, SegmentEdge({50, 120}, {60, 150}), ta.Root());
     EXPECT_EQ(context.best, 20U);
 }
 

@@ -22,7 +22,7 @@ lPOLY_EDGE Seg(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y
     return {{{x1, y1}, {x2, y2}, ORIGIN, 0, 0}, 0};
 }
 
-lPOLY_EDGE Arc(lPOINT first, lPOINT through, lPOINT last) {
+lPOLY_EDGE ArcThrough(lPOINT first, lPOINT through, lPOINT last) {
     return {first, through, last};
 }
 
@@ -56,28 +56,34 @@ TEST(EdgeTolerance, IntersectionTable) {
         {"collinear overlap", Seg(0, 0, 30, 0), Seg(10, 0, 50, 0), {{10, 0}, {30, 0}}},
         {"slanted overlap", Seg(0, 0, 300, 400), Seg(120, 160, 480, 640), {{120, 160}, {300, 400}}},
         {"apart", Seg(0, 0, 10, 0), Seg(0, 5, 10, 5), {}},
-        {"tangent", Seg(-50, 100, 50, 100), Arc({-100, 0}, {0, 100}, {100, 0}), {{0, 100}}},
+        {"tangent", Seg(-50, 100, 50, 100), ArcThrough({-100, 0}, {0, 100}, {100, 0}), {{0, 100}}},
         {"tangent arc first",
-         Arc({-100, 0}, {0, 100}, {100, 0}),
+         ArcThrough({-100, 0}, {0, 100}, {100, 0}),
          Seg(-50, 100, 50, 100),
          {{0, 100}}},
         {"segment through arc",
          Seg(0, -200, 0, 200),
-         Arc({-100, 0}, {0, 100}, {100, 0}),
+         ArcThrough({-100, 0}, {0, 100}, {100, 0}),
          {{0, 100}}},
-        {"segment ends on arc", Seg(0, 0, 71, 71), Arc({-100, 0}, {0, 100}, {100, 0}), {{71, 71}}},
+        {"segment ends on arc",
+         Seg(0, 0, 71, 71),
+         ArcThrough({-100, 0}, {0, 100}, {100, 0}),
+         {{71, 71}}},
         {"same circle",
-         Arc({100, 0}, {0, -100}, {-100, 0}),
-         Arc({0, -100}, {-100, 0}, {0, 100}),
+         ArcThrough({100, 0}, {0, -100}, {-100, 0}),
+         ArcThrough({0, -100}, {-100, 0}, {0, 100}),
          {{-100, 0}, {0, -100}}},
-        {"concentric", Arc({100, 0}, {0, -100}, {-100, 0}), Arc({50, 0}, {0, -50}, {-50, 0}), {}},
+        {"concentric",
+         ArcThrough({100, 0}, {0, -100}, {-100, 0}),
+         ArcThrough({50, 0}, {0, -50}, {-50, 0}),
+         {}},
         {"two circles",
-         Arc({100, 0}, {0, 100}, {-100, 0}),
-         Arc({0, 0}, {100, 100}, {200, 0}),
+         ArcThrough({100, 0}, {0, 100}, {-100, 0}),
+         ArcThrough({0, 0}, {100, 100}, {200, 0}),
          {{50, 87}}},
         {"arcs end to end",
-         Arc({100, 0}, {0, 100}, {-100, 0}),
-         Arc({-100, 0}, {-200, -100}, {-300, 0}),
+         ArcThrough({100, 0}, {0, 100}, {-100, 0}),
+         ArcThrough({-100, 0}, {-200, -100}, {-300, 0}),
          {{-100, 0}}},
     };
     for (const INTERSECTION_CASE& c : cases) {
@@ -105,7 +111,7 @@ TEST(EdgeTolerance, AcceptanceScopeRaisesTheTouchDistanceAndRestoresIt) {
 
 TEST(EdgeTolerance, StatusBits) {
     // The arc's ends lie 100 and 101 from its centre.
-    lPOLY_EDGE inexact = Arc({100, 0}, {0, 100}, {-100, 0});
+    lPOLY_EDGE inexact = ArcThrough({100, 0}, {0, 100}, {-100, 0});
     inexact.end = {-101, 0};
     const TOL_POINTS r = IntersectEdgesTol(Seg(0, -200, 0, 200), inexact);
     EXPECT_EQ(r.status & IS_INEXACT_ARC, IS_INEXACT_ARC);
@@ -113,10 +119,11 @@ TEST(EdgeTolerance, StatusBits) {
     EXPECT_EQ(IntersectEdgesTol(Seg(0, 0, 10, 10), Seg(0, 10, 10, 0)).status, 0);
     // A segment end 0.6 inside the arc, its line's crossing beyond the end.
     const TOL_POINTS near =
-        IntersectEdgesTol(Seg(0, 0, 40, 91), Arc({-100, 0}, {0, 100}, {100, 0}));
+        IntersectEdgesTol(Seg(0, 0, 40, 91), ArcThrough({-100, 0}, {0, 100}, {100, 0}));
     EXPECT_EQ(Rounded(near), (std::vector<lPOINT>{{40, 91}}));
     EXPECT_EQ(near.status, IS_FROM_NEAR_RECORD);
-    EXPECT_EQ(IntersectEdgesTol(Seg(0, 0, 39, 89), Arc({-100, 0}, {0, 100}, {100, 0})).Count(), 0);
+    EXPECT_EQ(
+        IntersectEdgesTol(Seg(0, 0, 39, 89), ArcThrough({-100, 0}, {0, 100}, {100, 0})).Count(), 0);
 }
 
 TEST(EdgeTolerance, RunTogetherAndOverlap) {
@@ -134,13 +141,14 @@ TEST(EdgeTolerance, RunTogetherAndOverlap) {
         {"crossing", Seg(0, 0, 100, 100), Seg(0, 100, 100, 0), false, false},
         {"parallel 1 apart", Seg(0, 0, 100, 0), Seg(100, 1, 0, 1), false, false},
         {"one shared end", Seg(0, 0, 100, 0), Seg(100, 0, 200, 0), false, false},
-        {"arcs same way", Arc({100, 0}, {0, -100}, {-100, 0}), Arc({0, -100}, {-100, 0}, {0, 100}),
-         true, false},
-        {"arcs opposite", Arc({100, 0}, {0, -100}, {-100, 0}), Arc({0, 100}, {-100, 0}, {0, -100}),
-         false, true},
-        {"arc and chord", Arc({100, 0}, {0, -100}, {-100, 0}), Seg(-100, 0, 100, 0), false, false},
-        {"segment along arc", Arc({0, 10000}, {7071, 7071}, {10000, 0}), Seg(141, 9999, 0, 10000),
-         false, true},
+        {"arcs same way", ArcThrough({100, 0}, {0, -100}, {-100, 0}),
+         ArcThrough({0, -100}, {-100, 0}, {0, 100}), true, false},
+        {"arcs opposite", ArcThrough({100, 0}, {0, -100}, {-100, 0}),
+         ArcThrough({0, 100}, {-100, 0}, {0, -100}), false, true},
+        {"arc and chord", ArcThrough({100, 0}, {0, -100}, {-100, 0}), Seg(-100, 0, 100, 0), false,
+         false},
+        {"segment along arc", ArcThrough({0, 10000}, {7071, 7071}, {10000, 0}),
+         Seg(141, 9999, 0, 10000), false, true},
     };
     for (const CASE& c : cases) {
         EXPECT_EQ(EdgesRunTogether(c.a, c.b), c.together) << c.name;
@@ -155,13 +163,13 @@ TEST(EdgeTolerance, RunTogetherAndOverlap) {
 }
 
 TEST(EdgeTolerance, ArcRadiiMatch) {
-    const lPOLY_EDGE r100 = Arc({100, 0}, {0, -100}, {-100, 0});
+    const lPOLY_EDGE r100 = ArcThrough({100, 0}, {0, -100}, {-100, 0});
     lPOLY_EDGE uneven = r100;
     uneven.end = {-101, 0};
     lPOLY_EDGE uneven2 = r100;
     uneven2.start = {102, 0};
     EXPECT_EQ(ArcRadiiMatch(r100, r100), 3);
-    EXPECT_EQ(ArcRadiiMatch(r100, Arc({50, 0}, {0, -50}, {-50, 0})), 0);
+    EXPECT_EQ(ArcRadiiMatch(r100, ArcThrough({50, 0}, {0, -50}, {-50, 0})), 0);
     EXPECT_EQ(ArcRadiiMatch(uneven, r100), 1);
     EXPECT_EQ(ArcRadiiMatch(uneven, uneven), 2);
     EXPECT_EQ(ArcRadiiMatch(uneven, uneven2), 1);
@@ -287,10 +295,12 @@ TEST(EdgeTolerance, CornerAndFirstIntersectionPoints) {
     EXPECT_EQ(FirstIntersectionPoint(Seg(0, 0, 10, 10), Seg(0, 10, 10, 0)), (lPOINT{5, 5}));
     EXPECT_EQ(FirstIntersectionPoint(Seg(0, 0, 10, 0), Seg(0, 5, 10, 5)), kNoPoint);
     // Of two points, the one nearer a's start.
-    EXPECT_EQ(FirstIntersectionPoint(Seg(0, -200, 0, 200), Arc({-100, 0}, {0, 100}, {100, 0})),
-              (lPOINT{0, 100}));
-    EXPECT_EQ(FirstIntersectionPoint(Seg(-200, 50, 200, 50), Arc({-100, 0}, {0, 100}, {100, 0})),
-              (lPOINT{-87, 50}));
+    EXPECT_EQ(
+        FirstIntersectionPoint(Seg(0, -200, 0, 200), ArcThrough({-100, 0}, {0, 100}, {100, 0})),
+        (lPOINT{0, 100}));
+    EXPECT_EQ(
+        FirstIntersectionPoint(Seg(-200, 50, 200, 50), ArcThrough({-100, 0}, {0, 100}, {100, 0})),
+        (lPOINT{-87, 50}));
     lPOINT out{1, 1};
     EXPECT_FALSE(IntersectDegenerateEdges(out, Seg(0, 0, 1, 1), Seg(0, 1, 1, 0)));
     EXPECT_TRUE(IntersectDegenerateEdges(out, Seg(5, 1, 5, 1), Seg(0, 0, 10, 0)));

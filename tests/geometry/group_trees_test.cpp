@@ -11,12 +11,6 @@ namespace {
 
 // A square outline 0..100 with a square hole 40..60, both counter-clockwise
 // as given, so that building has to orient them.
-lPOLYGROUP Annulus() {
-    lPOLYGROUP group(WordPoly({0, 0, 100, 0, 100, 100, 0, 100}));
-    group.AddHole(NewWordPoly({40, 40, 60, 40, 60, 60, 40, 60}));
-    return group;
-}
-
 TEST(GroupTrees, EdgeTreeOfAGroupOrdersHolesByBox) {
     lPOLYGROUP group(WordPoly({0, 0, 100, 0, 100, 100, 0, 100}));
     for (const std::int32_t x : {30, 10, 20}) {

@@ -5,6 +5,7 @@
 #include "geometry/primitives/line_fit.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_records.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -15,16 +16,6 @@
 namespace kv {
 
 namespace {
-
-lPOLY_EDGE Segment(lPOINT a, lPOINT b) {
-    return {{a, b, ORIGIN, 0, 0}, 0};
-}
-
-lPOLY_EDGE Arc(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius) {
-    lPOLY_EDGE edge{{start, end, centre, radius, 0}, EF_ARC};
-    edge.ComputeQuadrantMask();
-    return edge;
-}
 
 constexpr END_PTS kNone{kNoPoint, kNoPoint};
 
@@ -85,24 +76,24 @@ TEST(Circles, TouchingWithinToleranceMeetsOnce) {
 }
 
 TEST(IntersectEdges, Segments) {
-    EXPECT_EQ(IntersectEdges(Segment({0, 0}, {10, 0}), Segment({5, 0}, {5, 10})),
+    EXPECT_EQ(IntersectEdges(SegmentEdge({0, 0}, {10, 0}), SegmentEdge({5, 0}, {5, 10})),
               (END_PTS{{5, 0}, kNoPoint}));
-    EXPECT_EQ(IntersectEdges(Segment({0, 0}, {10, 10}), Segment({0, 10}, {10, 0})),
+    EXPECT_EQ(IntersectEdges(SegmentEdge({0, 0}, {10, 10}), SegmentEdge({0, 10}, {10, 0})),
               (END_PTS{{5, 5}, kNoPoint}));
-    EXPECT_EQ(IntersectEdges(Segment({0, 0}, {10, 0}), Segment({0, 1}, {10, 1})), kNone);
+    EXPECT_EQ(IntersectEdges(SegmentEdge({0, 0}, {10, 0}), SegmentEdge({0, 1}, {10, 1})), kNone);
     // Collinear overlap: no crossing point, yet the segments do intersect.
-    EXPECT_EQ(IntersectEdges(Segment({0, 0}, {10, 0}), Segment({5, 0}, {15, 0})), kNone);
+    EXPECT_EQ(IntersectEdges(SegmentEdge({0, 0}, {10, 0}), SegmentEdge({5, 0}, {15, 0})), kNone);
     EXPECT_TRUE(SegmentsIntersect({{0, 0}, {10, 0}}, {{5, 0}, {15, 0}}));
     EXPECT_FALSE(SegmentsIntersect({{0, 0}, {10, 0}}, {{11, 0}, {15, 0}}));
-    EXPECT_TRUE(EdgesCrossInside(Segment({0, 0}, {10, 10}), Segment({0, 10}, {10, 0})));
-    EXPECT_FALSE(EdgesCrossInside(Segment({0, 0}, {10, 0}), Segment({10, 0}, {10, 10})));
+    EXPECT_TRUE(EdgesCrossInside(SegmentEdge({0, 0}, {10, 10}), SegmentEdge({0, 10}, {10, 0})));
+    EXPECT_FALSE(EdgesCrossInside(SegmentEdge({0, 0}, {10, 0}), SegmentEdge({10, 0}, {10, 10})));
 }
 
 TEST(IntersectEdges, ArcsOfOneCircleGiveTheOverlapEnds) {
     // Clockwise about the origin: from the top to the right, and from
     // 45 degrees up to the bottom; they overlap from (71, 71) to (100, 0).
-    const lPOLY_EDGE first = Arc({0, 100}, {100, 0}, ORIGIN, 100);
-    const lPOLY_EDGE second = Arc({71, 71}, {0, -100}, ORIGIN, 100);
+    const lPOLY_EDGE first = ArcEdge({0, 100}, {100, 0}, ORIGIN, 100);
+    const lPOLY_EDGE second = ArcEdge({71, 71}, {0, -100}, ORIGIN, 100);
     const END_PTS overlap = IntersectEdges(first, second);
     EXPECT_EQ(SharedEndsMask(overlap, {{71, 71}, {100, 0}}), 3);
     lPOLY_EDGE larger = second;
@@ -113,18 +104,19 @@ TEST(IntersectEdges, ArcsOfOneCircleGiveTheOverlapEnds) {
 }
 
 TEST(IntersectEdges, ArcsOnDifferentCircles) {
-    const lPOLY_EDGE a = Arc({-50, 0}, {50, 0}, ORIGIN, 50);  // upper half
-    const lPOLY_EDGE b = Arc({-50, 0}, {50, 0}, {60, 0}, 50); // upper half
+    const lPOLY_EDGE a = ArcEdge({-50, 0}, {50, 0}, ORIGIN, 50);  // upper half
+    const lPOLY_EDGE b = ArcEdge({-50, 0}, {50, 0}, {60, 0}, 50); // upper half
     EXPECT_EQ(IntersectEdges(a, b), (END_PTS{{30, 40}, kNoPoint}));
 }
 
 TEST(IntersectEdges, SegmentEndNearAnArcCounts) {
     // The line y = 100 touches the circle at (0, 100), outside the segment;
     // the segment's end (4, 100) lies 0.08 outside the circle.
-    const lPOLY_EDGE arc = Arc({0, 100}, {100, 0}, ORIGIN, 100);
-    EXPECT_EQ(IntersectEdges(arc, Segment({300, 100}, {4, 100})), (END_PTS{{4, 100}, kNoPoint}));
-    EXPECT_EQ(IntersectEdges(arc, Segment({300, 100}, {5, 101})), kNone);
-    EXPECT_EQ(IntersectEdges(Segment({-200, 50}, {200, 50}), arc).start, (lPOINT{87, 50}));
+    const lPOLY_EDGE arc = ArcEdge({0, 100}, {100, 0}, ORIGIN, 100);
+    EXPECT_EQ(IntersectEdges(arc, SegmentEdge({300, 100}, {4, 100})),
+              (END_PTS{{4, 100}, kNoPoint}));
+    EXPECT_EQ(IntersectEdges(arc, SegmentEdge({300, 100}, {5, 101})), kNone);
+    EXPECT_EQ(IntersectEdges(SegmentEdge({-200, 50}, {200, 50}), arc).start, (lPOINT{87, 50}));
 }
 
 TEST(Clipping, SegmentsAgainstABox) {
@@ -156,7 +148,8 @@ TEST(IntersectEdges, ReportedPointsLieOnBothSegments) {
     for (int i = 0; i < 20000; ++i) {
         const END_PTS s1{point(), point()};
         const END_PTS s2{point(), point()};
-        const END_PTS hits = IntersectEdges(Segment(s1.start, s1.end), Segment(s2.start, s2.end));
+        const END_PTS hits =
+            IntersectEdges(SegmentEdge(s1.start, s1.end), SegmentEdge(s2.start, s2.end));
         for (const lPOINT p : {hits.start, hits.end}) {
             if (p == kNoPoint) {
                 continue;
@@ -195,13 +188,13 @@ TEST(SegmentIntersections, DoubleLineAndCircleForms) {
 }
 
 TEST(EdgeIdentity, SameGeometryIdenticalCarrierAndOrder) {
-    const lPOLY_EDGE a = Segment({0, 0}, {10, 0});
-    const lPOLY_EDGE reversed = Segment({10, 0}, {0, 0});
+    const lPOLY_EDGE a = SegmentEdge({0, 0}, {10, 0});
+    const lPOLY_EDGE reversed = SegmentEdge({10, 0}, {0, 0});
     EXPECT_TRUE(a.SameGeometry(reversed));
     EXPECT_TRUE(a.Identical(reversed));
-    EXPECT_TRUE(a.SameCarrier(Segment({20, 0}, {30, 0})));
-    EXPECT_FALSE(a.SameCarrier(Segment({20, 1}, {30, 1})));
-    const lPOLY_EDGE arc = Arc({10, 0}, {0, -10}, ORIGIN, 10);
+    EXPECT_TRUE(a.SameCarrier(SegmentEdge({20, 0}, {30, 0})));
+    EXPECT_FALSE(a.SameCarrier(SegmentEdge({20, 1}, {30, 1})));
+    const lPOLY_EDGE arc = ArcEdge({10, 0}, {0, -10}, ORIGIN, 10);
     lPOLY_EDGE twin = arc;
     twin.Reverse();
     EXPECT_TRUE(arc.SameGeometry(twin));

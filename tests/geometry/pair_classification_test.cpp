@@ -9,24 +9,20 @@ namespace kv {
 
 namespace {
 
-lPOLY Square(std::int32_t x, std::int32_t y, std::int32_t size) {
-    return WordPoly({x, y, x + size, y, x + size, y + size, x, y + size});
-}
-
 TEST(PairClassification, ContactVerdicts) {
     struct Case {
         lPOLY b;
         int verdict;
         int relation;
     };
-    const lPOLY a = Square(0, 0, 10);
+    const lPOLY a = SquarePoly(0, 0, 10);
     const Case cases[] = {
-        {Square(10, 10, 10), 1, 3},                     // corner touch
-        {Square(10, 5, 10), 2, 3},                      // shared stretch
+        {SquarePoly(10, 10, 10), 1, 3},                 // corner touch
+        {SquarePoly(10, 5, 10), 2, 3},                  // shared stretch
         {WordPoly({10, 5, 20, 0, 20, 10}), 2, 3},       // T-contact
-        {Square(5, 5, 10), 3, 5},                       // crossing
-        {Square(30, 30, 5), 0, 2},                      // apart
-        {Square(2, 2, 5), 0, 0},                        // nested, no contact
+        {SquarePoly(5, 5, 10), 3, 5},                   // crossing
+        {SquarePoly(30, 30, 5), 0, 2},                  // apart
+        {SquarePoly(2, 2, 5), 0, 0},                    // nested, no contact
         {WordPoly({0, 0, 10, 0, 10, 10, 0, 10}), 1, 4}, // the same outline
     };
     pkPOLY_PG ra(const_cast<lPOLY*>(&a));
@@ -57,7 +53,7 @@ TEST(PairClassification, CrossingRulesAtArcs) {
 }
 
 TEST(PairClassification, LooseContainmentByBoundaryLength) {
-    const lPOLY a = Square(0, 0, 100);
+    const lPOLY a = SquarePoly(0, 0, 100);
     // Half in, half out by boundary length.
     const lPOLY b = WordPoly({50, 20, 150, 20, 150, 80, 50, 80});
     pkPOLY_PG ra(const_cast<lPOLY*>(&a));
@@ -70,18 +66,12 @@ TEST(PairClassification, LooseContainmentByBoundaryLength) {
     EXPECT_FALSE(PolyContainsPoly(&ra, &ra, false));
 }
 
-lPOLYGROUP Annulus() {
-    lPOLYGROUP group(Square(0, 0, 100));
-    group.AddHole(new lPOLY(Square(40, 40, 20)));
-    return group;
-}
-
 TEST(PairClassification, GroupPairs) {
     GROUP_EDGE_TREES annulus(Annulus());
-    GROUP_EDGE_TREES inHole(lPOLYGROUP(Square(45, 45, 10)));
-    GROUP_EDGE_TREES inside(lPOLYGROUP(Square(10, 10, 10)));
-    GROUP_EDGE_TREES touching(lPOLYGROUP(Square(100, 0, 10)));
-    GROUP_EDGE_TREES apart(lPOLYGROUP(Square(200, 0, 10)));
+    GROUP_EDGE_TREES inHole(lPOLYGROUP(SquarePoly(45, 45, 10)));
+    GROUP_EDGE_TREES inside(lPOLYGROUP(SquarePoly(10, 10, 10)));
+    GROUP_EDGE_TREES touching(lPOLYGROUP(SquarePoly(100, 0, 10)));
+    GROUP_EDGE_TREES apart(lPOLYGROUP(SquarePoly(200, 0, 10)));
     EXPECT_EQ(ClassifyPolyGroupPair(&annulus, &inHole), 0);
     EXPECT_EQ(ClassifyPolyGroupPair(&inside, &annulus), 1);
     EXPECT_EQ(ClassifyPolyGroupPair(&annulus, &inside), 2);
@@ -90,7 +80,7 @@ TEST(PairClassification, GroupPairs) {
 
     EXPECT_EQ(ClassifyPolyGroupPairDetailed(&annulus, &inside, 0), 1);
     EXPECT_EQ(ClassifyPolyGroupPairDetailed(&annulus, &inHole, 0), 0);
-    GROUP_EDGE_TREES big(lPOLYGROUP(Square(0, 0, 100)));
+    GROUP_EDGE_TREES big(lPOLYGROUP(SquarePoly(0, 0, 100)));
     // Touches big along two sides; one corner pulled in by 6 each way, 8.5 off.
     GROUP_EDGE_TREES dent(lPOLYGROUP(WordPoly({0, 0, 100, 0, 100, 100, 6, 94})));
     for (const std::uint32_t t : {0U, 3U, 5U}) {
@@ -109,7 +99,7 @@ TEST(PairClassification, GroupPairs) {
 }
 
 TEST(PairClassification, PairWalkRemovesACoveredHole) {
-    GROUP_EDGE_TREES cover(lPOLYGROUP(Square(30, 30, 40)));
+    GROUP_EDGE_TREES cover(lPOLYGROUP(SquarePoly(30, 30, 40)));
     GROUP_EDGE_TREES annulus(Annulus());
     const lPOLY* hole = annulus.group->polys->next;
     ASSERT_NE(hole, nullptr);
@@ -123,7 +113,7 @@ TEST(PairClassification, PairWalkRemovesACoveredHole) {
 }
 
 TEST(PairClassification, StateIsRestoredWhenAFunctorThrows) {
-    GROUP_EDGE_TREES cover(lPOLYGROUP(Square(30, 30, 40)));
+    GROUP_EDGE_TREES cover(lPOLYGROUP(SquarePoly(30, 30, 40)));
     GROUP_EDGE_TREES annulus(Annulus());
     const TRANSFORM_STATE before = TRANSFORM_STATE::Save();
     EXPECT_THROW(PolyPairWalk(&cover, &annulus,
@@ -140,7 +130,7 @@ TEST(PairClassification, StateIsRestoredWhenAFunctorThrows) {
     }
     EXPECT_EQ(TRANSFORM_STATE::Save().current, before.current);
     // A crossing found deep in a walk leaves the transform state as it was.
-    const lPOLY wide = Square(0, 0, 1000);
+    const lPOLY wide = SquarePoly(0, 0, 1000);
     const lPOLY crossing = WordPoly({990, 500, 1010, 500, 1010, 510, 990, 510});
     pkPOLY_PG ra(const_cast<lPOLY*>(&wide));
     pkPOLY_PG rb(const_cast<lPOLY*>(&crossing));
@@ -150,8 +140,8 @@ TEST(PairClassification, StateIsRestoredWhenAFunctorThrows) {
 }
 
 TEST(PairClassification, EdgeAdjacency) {
-    const lPOLY square = Square(0, 0, 10);
-    const lPOLY other = Square(0, 0, 10);
+    const lPOLY square = SquarePoly(0, 0, 10);
+    const lPOLY other = SquarePoly(0, 0, 10);
     EXPECT_EQ(EdgeAdjacency({&square, 2}, {&other, 2}), 0);
     EXPECT_EQ(EdgeAdjacency({&square, 2}, {&square, 2}), 1);
     EXPECT_EQ(EdgeAdjacency({&square, 2}, {&square, 0}), 2);

@@ -9,7 +9,7 @@ namespace kv {
 
 namespace {
 
-lPOLYGROUP SquareGroup(std::int32_t lo, std::int32_t hi) {
+lPOLYGROUP SpanGroup(std::int32_t lo, std::int32_t hi) {
     return lPOLYGROUP(WordPoly({lo, lo, hi, lo, hi, hi, lo, hi}));
 }
 
@@ -25,7 +25,7 @@ TEST(FirstCrossing, EndPointsCountOnlyWithTheFlag) {
     EXPECT_EQ(FirstCrossingWithSegment(tree, {{10, 10}, {90, 60}}, true), kNoPoint);
     EXPECT_EQ(FirstCrossingWithSegment(EDGE_TREE(), across, true), kNoPoint);
 
-    pkPOLY_D group(SquareGroup(0, 100));
+    pkPOLY_D group(SpanGroup(0, 100));
     EXPECT_EQ(group.FirstCrossingWithSegment({50, 50}, {50, 150}), (lPOINT{50, 100}));
     EXPECT_EQ(group.FirstCrossingWithSegment({10, 10}, {90, 60}), kNoPoint);
     EXPECT_EQ(FirstCrossingOfPolygonWithSegment(square, {-50, 30}, {50, 30}), (lPOINT{0, 30}));
@@ -35,7 +35,7 @@ class PickerTree : public ::testing::Test {
 protected:
     void SetUp() override {
         for (const auto& [lo, hi] : {std::pair{0, 100}, std::pair{20, 80}, std::pair{200, 300}}) {
-            records.push_back(std::make_unique<pkPOLY_D>(SquareGroup(lo, hi)));
+            records.push_back(std::make_unique<pkPOLY_D>(SpanGroup(lo, hi)));
         }
         tree.Reset({0, 0, 300, 300}, static_cast<std::int64_t>(records.size()));
         for (auto& r : records) {
@@ -80,7 +80,7 @@ TEST_F(PickerTree, TakeGroupCallbackHandsTheGroupsOver) {
 }
 
 TEST(PickerHole, FindContainingOnAHoleBoundary) {
-    lPOLYGROUP annulus = SquareGroup(0, 100);
+    lPOLYGROUP annulus = SpanGroup(0, 100);
     annulus.AddHole(NewWordPoly({40, 40, 60, 40, 60, 60, 40, 60}));
     pkPOLY_D record(annulus);
     pkPOLY_D_QT tree;

@@ -36,13 +36,6 @@ lPOLYGROUP MakeGroup(const SHAPE& s) {
     return g;
 }
 
-std::unique_ptr<GROUP_EDGE_TREES> Trees(const lPOLYGROUP& g, int flag) {
-    auto t = std::make_unique<GROUP_EDGE_TREES>();
-    t->group = new lPOLYGROUP(g);
-    t->Ensure(flag);
-    return t;
-}
-
 int HoleCount(const lPOLYGROUP& g) {
     int n = 0;
     for (const lPOLY* h = g.polys->next; h != nullptr; h = h->next) {
@@ -148,8 +141,8 @@ TEST(PolyBooleanCases, NestingContactAndCoincidence) {
         const lPOLYGROUP a = MakeGroup(c.a);
         const lPOLYGROUP b = MakeGroup(c.b);
 
-        auto ua = Trees(a, 1);
-        auto ub = Trees(b, 1);
+        auto ua = EdgeTreesOf(a, 1);
+        auto ub = EdgeTreesOf(b, 1);
         const UNION_RESULT u = BooleanUnionGroups(*ua, *ub);
         EXPECT_EQ(u.kind, c.unionKind) << c.name;
 
@@ -175,8 +168,8 @@ TEST(PolyBooleanCases, OutlinesTouchingAtOnePointBothTakeThePoint) {
     // A's corner lies on the middle of B's left side.
     const lPOINT a[4] = {{0, 0}, {1000, 500}, {0, 1000}, {-500, 500}};
     lPOLYGROUP ga(lPOLY(a, 4));
-    auto ta = Trees(ga, 1);
-    auto tb = Trees(MakeGroup({{1000, 0, 2000, 1000}, {}}), 1);
+    auto ta = EdgeTreesOf(ga, 1);
+    auto tb = EdgeTreesOf(MakeGroup({{1000, 0, 2000, 1000}, {}}), 1);
     const UNION_RESULT u = BooleanUnionGroups(*ta, *tb);
     EXPECT_EQ(u.kind, UNION_KIND::NoMerge);
     for (const GROUP_EDGE_TREES* t : {ta.get(), tb.get()}) {
@@ -238,8 +231,8 @@ TEST(PolyBooleanCases, ResultTagsTakeTheHighBitsOfA) {
     a.tag = 0x1C0 | 5;
     lPOLYGROUP b = MakeGroup({{500, 500, 1500, 1500}, {}});
     b.tag = 0x600 | 9;
-    auto ua = Trees(a, 1);
-    auto ub = Trees(b, 1);
+    auto ua = EdgeTreesOf(a, 1);
+    auto ub = EdgeTreesOf(b, 1);
     const UNION_RESULT u = BooleanUnionGroups(*ua, *ub);
     ASSERT_EQ(u.kind, UNION_KIND::NewGroup);
     EXPECT_EQ(u.group->group->tag & ~63, 0x1C0);
@@ -269,7 +262,6 @@ TEST(PolyBooleanCases, HoleGoesToTheOutlineThatHoldsItNotTheSmallestBox) {
 TEST(PolyBooleanCases, CrossingsWhereOnlyAnArcsBulgeReaches) {
     // Two round-ended traces 16,000 wide: the slanted one crosses the other's
     // bottom side and its round end, where the arcs lie outside their chords' boxes.
-    constexpr std::int32_t M = ARC_MARK;
     const auto words = [](std::vector<std::int32_t> w) {
         lPOLY p;
         p.SetVertexWords(w, 0);
@@ -290,7 +282,6 @@ TEST(PolyBooleanCases, CrossingsWhereOnlyAnArcsBulgeReaches) {
 TEST(PolyBooleanCases, RoundEndedTracesMeetingAtTheirEnds) {
     // Two traces of a copper layer, 16,000 wide, joined at a round end:
     // the union must keep both shapes, not a cleaned-up drift of them.
-    constexpr std::int32_t M = ARC_MARK;
     const lPOLYGROUP a(
         WordPoly({1536900, 575200, M,       1637900, 583200, 8000, 3,       1637900,
                   575200,  M,      1637900, 583200,  8000,   3,    1645900, 583200,

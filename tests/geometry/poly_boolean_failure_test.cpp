@@ -3,6 +3,7 @@
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/self_overlap_repair.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,13 +16,6 @@ namespace kv {
 
 namespace {
 
-lPOLY Square(std::int32_t x, std::int32_t y, std::int32_t size) {
-    const lPOINT pts[4] = {{x, y}, {x + size, y}, {x + size, y + size}, {x, y + size}};
-    lPOLY p(pts, 4);
-    p.RecomputeBBox();
-    return p;
-}
-
 std::vector<std::int32_t> Words(const lPOLYGROUP& g) {
     std::vector<std::int32_t> out;
     for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
@@ -29,13 +23,6 @@ std::vector<std::int32_t> Words(const lPOLYGROUP& g) {
         out.push_back(-1);
     }
     return out;
-}
-
-std::unique_ptr<GROUP_EDGE_TREES> Trees(const lPOLYGROUP& g, int flag) {
-    auto t = std::make_unique<GROUP_EDGE_TREES>();
-    t->group = new lPOLYGROUP(g);
-    t->Ensure(flag);
-    return t;
 }
 
 // One attempt with an allocation armed to fail.
@@ -81,13 +68,13 @@ TEST(PolyBooleanFailure, AllocationFailureLeavesOperandsAsTheyWere) {
     // Overlapping squares, and a diamond whose corner touches the square's side.
     const lPOINT diamond[4] = {{0, 0}, {1000, 500}, {0, 1000}, {-500, 500}};
     const std::vector<std::pair<lPOLYGROUP, lPOLYGROUP>> pairs = {
-        {lPOLYGROUP(Square(0, 0, 1000)), lPOLYGROUP(Square(500, 500, 1000))},
-        {lPOLYGROUP(lPOLY(diamond, 4)), lPOLYGROUP(Square(1000, 0, 1000))},
+        {lPOLYGROUP(SquarePoly(0, 0, 1000)), lPOLYGROUP(SquarePoly(500, 500, 1000))},
+        {lPOLYGROUP(lPOLY(diamond, 4)), lPOLYGROUP(SquarePoly(1000, 0, 1000))},
     };
     for (const auto& [ga, gb] : pairs) {
         FailEachAllocation([&](long n, ARMED_RUN& run) {
-            auto a = Trees(ga, 1);
-            auto b = Trees(gb, 1);
+            auto a = EdgeTreesOf(ga, 1);
+            auto b = EdgeTreesOf(gb, 1);
             const auto wordsA = Words(*a->group);
             const auto wordsB = Words(*b->group);
             if (run.Threw([&] { BooleanUnionGroups(*a, *b); })) {
@@ -96,8 +83,8 @@ TEST(PolyBooleanFailure, AllocationFailureLeavesOperandsAsTheyWere) {
             }
         });
         FailEachAllocation([&](long n, ARMED_RUN& run) {
-            auto a = Trees(ga, 1);
-            auto b = Trees(gb, 0);
+            auto a = EdgeTreesOf(ga, 1);
+            auto b = EdgeTreesOf(gb, 0);
             const auto wordsA = Words(*a->group);
             SUBTRACT_STACK stack;
             if (run.Threw([&] { BooleanSubtractGroups(stack, a, *b); })) {
@@ -123,8 +110,8 @@ TEST(PolyBooleanFailure, MissingTwinIsATypedErrorAndChangesNothing) {
     CrossingTablesSeam() = [](CROSSING_TABLES& tables) {
         tables.side[1].erase(tables.side[1].begin());
     };
-    lPOLYGROUP a(Square(0, 0, 1000));
-    const lPOLYGROUP b(Square(500, 500, 1000));
+    lPOLYGROUP a(SquarePoly(0, 0, 1000));
+    const lPOLYGROUP b(SquarePoly(500, 500, 1000));
     const auto wordsA = Words(a);
     std::string text;
     try {

@@ -2,6 +2,7 @@
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@
 namespace kv {
 
 namespace {
-
-lPOLY Rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    const lPOINT pts[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    lPOLY p(pts, 4);
-    p.RecomputeBBox();
-    return p;
-}
 
 lPOLYGROUP Group(const lPOLY& outline, std::initializer_list<lPOLY> holes = {}) {
     lPOLYGROUP g(outline);
@@ -31,8 +25,8 @@ double ListArea(const lPOLYGROUP* head) {
 }
 
 TEST(PolyBoolean, SmokeOverlappingSquares) {
-    lPOLYGROUP a = Group(Rect(0, 0, 1000, 1000));
-    const lPOLYGROUP b = Group(Rect(500, 500, 1500, 1500));
+    lPOLYGROUP a = Group(BoxPoly(0, 0, 1000, 1000));
+    const lPOLYGROUP b = Group(BoxPoly(500, 500, 1500, 1500));
     const GroupListPtr out = IntersectGroups(a, b);
     EXPECT_NEAR(ListArea(out.get()), 250000.0, 1.0);
     ASSERT_TRUE(UnionTwoGroups(a, b));
@@ -43,7 +37,7 @@ TEST(PolyBoolean, SmokeOverlappingSquares) {
 TEST(PolyBoolean, CircleTouchingBothSidesOfAHoleIsNotSwallowed) {
     // The circle fills the hole's width and touches its sides at two points
     // only: the groups stay apart and A keeps its hole.
-    lPOLYGROUP a = Group(Rect(0, 0, 8000, 8000), {Rect(2000, 1000, 4000, 7000)});
+    lPOLYGROUP a = Group(BoxPoly(0, 0, 8000, 8000), {BoxPoly(2000, 1000, 4000, 7000)});
     const lPOLYGROUP b(lPOLY(3000, 3000, 2000));
     EXPECT_FALSE(UnionTwoGroups(a, b));
     EXPECT_NEAR(PolyGroupArea(&a), 64e6 - 12e6, 1.0);

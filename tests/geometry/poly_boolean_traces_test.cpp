@@ -22,8 +22,6 @@ struct TRACE_PAIR {
     double difference;
 };
 
-constexpr std::int32_t M = ARC_MARK;
-
 } // namespace
 
 TEST(PolyBooleanTraces, CopperPairsAgreeWithTheReference) {

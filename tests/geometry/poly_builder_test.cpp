@@ -12,8 +12,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::int32_t M = ARC_MARK;
-
 TEST(PolyBuilder, CircleBoxPointsAndDegenerateInput) {
     const lPOLY circle(0, 0, 1000);
     EXPECT_EQ(WordsOf(circle),

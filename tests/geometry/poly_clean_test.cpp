@@ -7,7 +7,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::int32_t M = ARC_MARK;
 constexpr std::int32_t CCW = AF_CCW;
 
 // A slice of the circle of radius 1000 about the origin: an arc from

@@ -10,27 +10,27 @@ namespace kv {
 
 namespace {
 
-lPOLY* Square(std::int32_t x0, std::int32_t y0, std::int32_t s) {
+lPOLY* NewSquare(std::int32_t x0, std::int32_t y0, std::int32_t s) {
     return NewWordPoly({x0, y0, x0 + s, y0, x0 + s, y0 + s, x0, y0 + s});
 }
 
 GroupListPtr SquareGroup(std::int32_t x0, std::int32_t y0, std::int32_t s) {
-    return GroupListPtr(NewPolyGroup(Square(x0, y0, s)));
+    return GroupListPtr(NewPolyGroup(NewSquare(x0, y0, s)));
 }
 
 TEST(PolyGroup, ConstructionCopiesOutlineOnlyAndHolesFollowIt) {
-    const PolyChainPtr outline(Square(0, 0, 100));
-    outline->next = Square(10, 10, 5);
+    const PolyChainPtr outline(NewSquare(0, 0, 100));
+    outline->next = NewSquare(10, 10, 5);
     const lPOLYGROUP single(*outline);
     EXPECT_EQ(single.tag, -64);
     EXPECT_EQ(single.polys->next, nullptr);
 
     lPOLYGROUP empty;
-    empty.AddHole(Square(0, 0, 10));
+    empty.AddHole(NewSquare(0, 0, 10));
     ASSERT_NE(empty.polys, nullptr);
     EXPECT_EQ(empty.polys->next, nullptr);
-    empty.AddHole(Square(1, 1, 2));
-    empty.AddHole(Square(5, 5, 2));
+    empty.AddHole(NewSquare(1, 1, 2));
+    empty.AddHole(NewSquare(5, 5, 2));
     EXPECT_EQ(empty.polys->next->box.minx, 5);
 
     lPOLYGROUP copy(empty);
@@ -53,16 +53,16 @@ TEST(PolyGroup, DegeneracyAndPruning) {
     EXPECT_TRUE(lPOLYGROUP::IsDegenerate(nullptr));
 
     lPOLYGROUP withFlatHole;
-    withFlatHole.AddHole(Square(0, 0, 100));
+    withFlatHole.AddHole(NewSquare(0, 0, 100));
     withFlatHole.AddHole(NewWordPoly({1, 1, 5, 5}));
-    withFlatHole.AddHole(Square(10, 10, 5));
+    withFlatHole.AddHole(NewSquare(10, 10, 5));
     PrunePolyGroup(withFlatHole);
     ASSERT_NE(withFlatHole.polys, nullptr);
     ASSERT_NE(withFlatHole.polys->next, nullptr);
     EXPECT_EQ(withFlatHole.polys->next->next, nullptr);
 
     const GroupListPtr flat = WordGroup({0, 0, 10, 0});
-    flat->AddHole(Square(1, 1, 1));
+    flat->AddHole(NewSquare(1, 1, 1));
     PrunePolyGroup(*flat);
     EXPECT_EQ(flat->polys, nullptr);
     EXPECT_TRUE(IsPolyGroupDegenerate(flat.get()));
@@ -71,7 +71,7 @@ TEST(PolyGroup, DegeneracyAndPruning) {
 TEST(PolyGroupList, CopyCountBoxAndRemoval) {
     GroupListPtr list =
         ListOf(SquareGroup(100, 100, 10), WordGroup({0, 0, 5, 5}), SquareGroup(0, 0, 10));
-    list->AddHole(Square(102, 102, 2));
+    list->AddHole(NewSquare(102, 102, 2));
 
     EXPECT_EQ(CountPolyGroups(list.get()), 3);
     EXPECT_EQ(CountPolygonsInList(list.get()), 4);
@@ -112,9 +112,9 @@ TEST(PolyGroupList, EmptyPredicateThrows) {
 
 TEST(PolyGroupList, PointerListsAndLoosePolygons) {
     CListE<lPOLY*> loose;
-    lPOLY* p1 = Square(1, 0, 1);
-    lPOLY* p2 = Square(2, 0, 1);
-    lPOLY* p3 = Square(3, 0, 1);
+    lPOLY* p1 = NewSquare(1, 0, 1);
+    lPOLY* p2 = NewSquare(2, 0, 1);
+    lPOLY* p3 = NewSquare(3, 0, 1);
     p1->next = p2; // a stale link is cut
     loose.AddTail(p1);
     loose.AddTail(p2);

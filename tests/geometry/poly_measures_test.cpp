@@ -8,7 +8,7 @@ namespace kv {
 
 namespace {
 
-GroupListPtr SquareGroup(std::int32_t side) {
+GroupListPtr SideGroup(std::int32_t side) {
     return WordGroup({0, 0, side, 0, side, side, 0, side});
 }
 
@@ -44,13 +44,13 @@ TEST(PolyMeasures, EdgeLengthsAndLengthAlong) {
 }
 
 TEST(PolyMeasures, GroupSelectionsKeepTheFirstOfEqualAreas) {
-    GroupListPtr list = ListOf(SquareGroup(10), SquareGroup(2), SquareGroup(2));
+    GroupListPtr list = ListOf(SideGroup(10), SideGroup(2), SideGroup(2));
     const lPOLYGROUP* firstSmall = list->next;
     KeepSmallestPolyGroup(list);
     ASSERT_EQ(list.get(), firstSmall);
     EXPECT_EQ(list->next, nullptr);
 
-    list = ListOf(SquareGroup(2), SquareGroup(10), SquareGroup(2));
+    list = ListOf(SideGroup(2), SideGroup(10), SideGroup(2));
     const GroupListPtr largest = DetachLargestPolyGroup(list);
     ASSERT_NE(largest, nullptr);
     EXPECT_DOUBLE_EQ(PolyGroupArea(largest.get()), 100.0);
@@ -114,7 +114,7 @@ TEST(PolyGroupCleanup, NormalizeAndCleanPruneWhatDegenerates) {
     EXPECT_EQ(big.polys->next->box, (lRECT{500, 500, 600, 600}));
     EXPECT_EQ(big.polys->next->next, nullptr);
 
-    GroupListPtr list = ListOf(SquareGroup(10), SquareGroup(1000), SquareGroup(5));
+    GroupListPtr list = ListOf(SideGroup(10), SideGroup(1000), SideGroup(5));
     EXPECT_TRUE(CleanPolyGroupList(list));
     ASSERT_EQ(CountPolyGroups(list.get()), 1);
     EXPECT_EQ(list->polys->box.maxx, 1000);

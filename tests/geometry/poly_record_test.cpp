@@ -1,6 +1,7 @@
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -9,16 +10,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::int32_t M = ARC_MARK;
-
-lPOLY Polygon(std::vector<std::int32_t> words, std::uint32_t flags = 0) {
-    lPOLY poly;
-    poly.SetVertexWords(words, 0);
-    poly.RecomputeBBox();
-    poly.flags |= flags;
-    return poly;
-}
-
 TEST(PolyLifetime, IdsCopiesAndMoves) {
     const lPOLY first;
     const lPOLY second;
@@ -26,7 +17,7 @@ TEST(PolyLifetime, IdsCopiesAndMoves) {
     EXPECT_EQ(first.box, (lRECT{0, 0, 0, 0}));
     EXPECT_TRUE(lPOLY::IsDegenerate(&first));
 
-    lPOLY chained = Polygon({0, 0, 10, 0, 10, 10});
+    lPOLY chained = WordPoly({0, 0, 10, 0, 10, 10});
     lPOLY other;
     chained.next = &other;
     const lPOLY copy(chained);
@@ -43,7 +34,7 @@ TEST(PolyLifetime, IdsCopiesAndMoves) {
     EXPECT_EQ(chained.words, nullptr);
     EXPECT_EQ(chained.used, 0) << "a moved-from polygon is left empty, not with dangling counts";
 
-    lPOLY assigned = Polygon({1, 1, 2, 2, 3, 1});
+    lPOLY assigned = WordPoly({1, 1, 2, 2, 3, 1});
     const std::int32_t ownId = assigned.id;
     assigned = copy;
     EXPECT_EQ(assigned.id, ownId);
@@ -78,7 +69,7 @@ TEST(PolyLifetime, BorrowedWordsStayBorrowedAndAreNeverFreed) {
 }
 
 TEST(PolyStorage, InsertRemoveRotate) {
-    lPOLY poly = Polygon({0, 0, 10, 0, 10, 10, 0, 10});
+    lPOLY poly = WordPoly({0, 0, 10, 0, 10, 10, 0, 10});
     ASSERT_EQ(poly.capacity, 8);
     poly.InsertPoint(2, 5, -5);
     EXPECT_EQ(poly.capacity, 12);
@@ -108,7 +99,7 @@ TEST(PolyTests, Degeneracy) {
         {{0, 0}, PF_OPEN, true},
     };
     for (const auto& c : cases) {
-        const lPOLY poly = Polygon(c.words, c.flags);
+        const lPOLY poly = WordPoly(c.words, c.flags);
         EXPECT_EQ(lPOLY::IsDegenerate(&poly), c.degenerate) << poly.used << " " << c.flags;
     }
     EXPECT_TRUE(lPOLY::IsDegenerate(nullptr));
@@ -116,7 +107,7 @@ TEST(PolyTests, Degeneracy) {
 
 TEST(PolyVertices, StepsAcrossArcEntries) {
     // An arc entry first, then two plain vertices: indices 0, 7, 9.
-    const lPOLY poly = Polygon({M, 0, 0, 10, 1, 0, 10, 10, 0, -10, 0});
+    const lPOLY poly = WordPoly({M, 0, 0, 10, 1, 0, 10, 10, 0, -10, 0});
     EXPECT_EQ(poly.count, 3);
     EXPECT_EQ(poly.NextVertex(0), 7);
     EXPECT_EQ(poly.NextVertex(9), 0);
@@ -125,7 +116,7 @@ TEST(PolyVertices, StepsAcrossArcEntries) {
     EXPECT_EQ(poly.LastVertex(), 9);
     EXPECT_EQ(poly.PointOf(0), (lPOINT{0, 10}));
     // Last an arc entry at (10, 0), counter-clockwise up to the first vertex (0, 10).
-    const lPOLY lastArc = Polygon({0, 10, 0, 0, M, 0, 0, 10, 3, 10, 0});
+    const lPOLY lastArc = WordPoly({0, 10, 0, 0, M, 0, 0, 10, 3, 10, 0});
     EXPECT_EQ(lastArc.PrevVertex(0), 4);
     EXPECT_EQ(lastArc.PrevVertex(4), 2);
 
@@ -143,7 +134,7 @@ TEST(PolyVertices, StepsAcrossArcEntries) {
 }
 
 TEST(PolyVertices, IterationStopsBeforeTheClosingEdgeOfAnOpenPath) {
-    lPOLY path = Polygon({0, 0, 10, 0, 10, 10}, PF_OPEN);
+    lPOLY path = WordPoly({0, 0, 10, 0, 10, 10}, PF_OPEN);
     std::vector<std::int32_t> starts;
     path.ForEachEdge([&starts](const lPOLY_EDGE&, std::int32_t index) { starts.push_back(index); });
     EXPECT_EQ(starts, (std::vector<std::int32_t>{0, 2}));
@@ -164,7 +155,7 @@ TEST(PolyVertices, IterationStopsBeforeTheClosingEdgeOfAnOpenPath) {
 }
 
 TEST(PolyBoundary, NearestPointsDistancesAndSides) {
-    const lPOLY square = Polygon({0, 0, 100, 0, 100, 100, 0, 100});
+    const lPOLY square = WordPoly({0, 0, 100, 0, 100, 100, 0, 100});
     EXPECT_EQ(square.DistanceToBoundary(50, 30), 30U);
     EXPECT_EQ(square.SideOfBoundary(50, 30), -1) << "inside a counter-clockwise outline is left";
     EXPECT_EQ(square.SideOfBoundary(50, -30), 1);
@@ -174,7 +165,7 @@ TEST(PolyBoundary, NearestPointsDistancesAndSides) {
     EXPECT_EQ(nearest.index, 2);
     EXPECT_TRUE(IsCurrentTransformIdentity());
     // The open path lacks the edge from (0, 100) back to (0, 0).
-    const lPOLY path = Polygon({0, 0, 100, 0, 100, 100, 0, 100}, PF_OPEN);
+    const lPOLY path = WordPoly({0, 0, 100, 0, 100, 100, 0, 100}, PF_OPEN);
     EXPECT_EQ(square.NearestBoundaryPoint(10, 50).point, (lPOINT{0, 50}));
     EXPECT_EQ(path.NearestBoundaryPoint(10, 50).point, (lPOINT{10, 0})) << "first of two equal";
     EXPECT_EQ(path.DistanceToBoundary(10, 50), 50U);
@@ -183,7 +174,7 @@ TEST(PolyBoundary, NearestPointsDistancesAndSides) {
     EXPECT_EQ(square.FindEdgeInReach(-10, 50, 4), 6);
     EXPECT_EQ(path.FindEdgeInReach(-10, 50, 4), -1);
     EXPECT_EQ(square.FindEdgeInReachBackward(-10, 50, 4), 2);
-    EXPECT_EQ(Polygon({}).DistanceToBoundary(0, 0), 0xFFFFFFFFU);
+    EXPECT_EQ(WordPoly({}).DistanceToBoundary(0, 0), 0xFFFFFFFFU);
 }
 
 TEST(PolyLists, ChainsAndPairs) {

@@ -3,13 +3,19 @@
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 namespace kv {
+
+// Marks an arc entry in raw vertex words; one letter keeps a vertex row on one
+// line.
+inline constexpr std::int32_t M = ARC_MARK;
 
 // A polygon of raw vertex words, counted and boxed, with extra flags.
 inline lPOLY* NewWordPoly(std::vector<std::int32_t> words, std::uint32_t flags = 0) {
@@ -42,6 +48,41 @@ inline lPOLY WordPoly(std::vector<std::int32_t> words, std::uint32_t flags = 0) 
     poly.RecomputeBBox();
     poly.flags |= flags;
     return poly;
+}
+
+// The box (x0,y0)-(x1,y1), counter-clockwise from its lower left corner.
+inline lPOLY BoxPoly(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    return WordPoly({x0, y0, x1, y0, x1, y1, x0, y1});
+}
+
+inline lPOLY SquarePoly(std::int32_t x, std::int32_t y, std::int32_t size) {
+    return BoxPoly(x, y, x + size, y + size);
+}
+
+// The square 0..100 with the hole 40..60.
+inline lPOLYGROUP Annulus() {
+    lPOLYGROUP group(SquarePoly(0, 0, 100));
+    group.AddHole(new lPOLY(SquarePoly(40, 40, 20)));
+    return group;
+}
+
+// Edge trees over a copy of the group.
+inline std::unique_ptr<GROUP_EDGE_TREES> EdgeTreesOf(const lPOLYGROUP& g, int flag) {
+    auto t = std::make_unique<GROUP_EDGE_TREES>();
+    t->group = new lPOLYGROUP(g);
+    t->Ensure(flag);
+    return t;
+}
+
+inline lPOLY_EDGE SegmentEdge(lPOINT a, lPOINT b) {
+    return {{a, b, ORIGIN, 0, 0}, 0};
+}
+
+inline lPOLY_EDGE ArcEdge(lPOINT start, lPOINT end, lPOINT centre, std::int32_t radius,
+                          std::uint32_t flags = EF_ARC) {
+    lPOLY_EDGE edge{{start, end, centre, radius, 0}, flags};
+    edge.ComputeQuadrantMask();
+    return edge;
 }
 
 inline std::vector<std::int32_t> WordsOf(const lPOLY& poly) {

@@ -10,21 +10,19 @@ namespace kv {
 
 namespace {
 
-constexpr std::int32_t M = ARC_MARK;
-
 lPOLY_EDGE Straight(lPOINT a, lPOINT b) {
     return {{a, b, ORIGIN, 0, 0}, 0};
 }
 
 // The edge of a two-vertex polygon's first arc entry.
-lPOLY_EDGE ArcEdge(std::vector<std::int32_t> words) {
+lPOLY_EDGE FirstEdgeOf(std::vector<std::int32_t> words) {
     return WordPoly(std::move(words)).GetEdgeUnnormalized(0);
 }
 
 TEST(TurnDirection, ArcBranches) {
     const lPOLY host = WordPoly({0, 0, 1, 0, 1, 1, 0, 1});
     // A clockwise quarter of radius 10 arriving at (0, -10) heading west.
-    const lPOLY_EDGE quarter = ArcEdge({M, 0, 0, 10, 1, 10, 0, 0, -10});
+    const lPOLY_EDGE quarter = FirstEdgeOf({M, 0, 0, 10, 1, 10, 0, 0, -10});
     struct Case {
         const char* name;
         lPOLY_EDGE in;
@@ -37,11 +35,11 @@ TEST(TurnDirection, ArcBranches) {
         {"nearly tangent, heading out", quarter, Straight({0, -10}, {-1000, -11}), 0},
         {"nearly tangent, heading in", quarter, Straight({0, -10}, {-1000, -9}), 1},
         {"segment first, nearly tangent", Straight({1000, 11}, {10, 0}),
-         ArcEdge({M, 0, 0, 10, 1, 10, 0, 0, -10}), 0},
-        {"tangent arcs turning", ArcEdge({M, 0, 0, 100, 1, 0, 100, 100, 0}),
-         ArcEdge({M, 100, -100, 100, 1, 100, 0, 200, -100}), 0},
-        {"tangent arcs of an S-bend", ArcEdge({M, 0, 0, 100, 1, 0, 100, 100, 0}),
-         ArcEdge({M, 200, 0, 100, 3, 100, 0, 200, -100}), 1},
+         FirstEdgeOf({M, 0, 0, 10, 1, 10, 0, 0, -10}), 0},
+        {"tangent arcs turning", FirstEdgeOf({M, 0, 0, 100, 1, 0, 100, 100, 0}),
+         FirstEdgeOf({M, 100, -100, 100, 1, 100, 0, 200, -100}), 0},
+        {"tangent arcs of an S-bend", FirstEdgeOf({M, 0, 0, 100, 1, 0, 100, 100, 0}),
+         FirstEdgeOf({M, 200, 0, 100, 3, 100, 0, 200, -100}), 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TurnDirection(c.in, c.out, host), c.turn) << c.name;

@@ -1,6 +1,7 @@
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/search/group_trees.hpp"
 #include "geometry/search/point_location.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +19,6 @@ namespace {
 constexpr int kBoundary = 2;
 constexpr int kPasses = 12;
 
-lPOLY Rect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    const lPOINT pts[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-    lPOLY p(pts, 4);
-    p.RecomputeBBox();
-    return p;
-}
-
 // Pairs that overlap in different ways: frames with holes, circles (arcs)
 // and rectangles, each thread with its own seed and place.
 struct WORKLOAD {
@@ -32,7 +26,7 @@ struct WORKLOAD {
     double angle = 0.0;
 };
 
-lPOLYGROUP Shape(std::mt19937& rng, lPOINT at) {
+lPOLYGROUP RandomShape(std::mt19937& rng, lPOINT at) {
     const auto pick = [&](std::int32_t lo, std::int32_t hi) {
         return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
     };
@@ -42,12 +36,12 @@ lPOLYGROUP Shape(std::mt19937& rng, lPOINT at) {
     case 0:
         return lPOLYGROUP(lPOLY(x + 2000, y + 2000, pick(1500, 4000)));
     case 1: {
-        lPOLYGROUP frame(Rect(x, y, x + 5000, y + 5000));
-        frame.AddHole(new lPOLY(Rect(x + 1000, y + 1000, x + pick(2000, 4000), y + 4000)));
+        lPOLYGROUP frame(BoxPoly(x, y, x + 5000, y + 5000));
+        frame.AddHole(new lPOLY(BoxPoly(x + 1000, y + 1000, x + pick(2000, 4000), y + 4000)));
         return frame;
     }
     default:
-        return lPOLYGROUP(Rect(x, y, x + pick(1000, 6000), y + pick(1000, 6000)));
+        return lPOLYGROUP(BoxPoly(x, y, x + pick(1000, 6000), y + pick(1000, 6000)));
     }
 }
 
@@ -56,8 +50,8 @@ WORKLOAD MakeWorkload(unsigned seed, lPOINT at, double angle) {
     WORKLOAD work;
     work.angle = angle;
     for (int i = 0; i < 12; ++i) {
-        lPOLYGROUP a = Shape(rng, at);
-        lPOLYGROUP b = Shape(rng, at);
+        lPOLYGROUP a = RandomShape(rng, at);
+        lPOLYGROUP b = RandomShape(rng, at);
         work.pairs.emplace_back(std::move(a), std::move(b));
     }
     return work;

@@ -1,4 +1,5 @@
 #include "geometry/records/vertex_index.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -7,33 +8,24 @@ namespace kv {
 
 namespace {
 
-constexpr std::int32_t M = ARC_MARK;
-
-lPOLY Polygon(std::vector<std::int32_t> words) {
-    lPOLY poly;
-    poly.SetVertexWords(words, 0);
-    poly.RecomputeBBox();
-    return poly;
-}
-
 std::vector<std::int32_t> Table(const VERTEX_INDEX& table) {
     return {table.idx.begin(), table.idx.begin() + table.n + 1};
 }
 
 TEST(VertexIndex, TablesEndWithTheUsedWordCount) {
-    const lPOLY triangle = Polygon({0, 0, 10, 0, 5, 5});
+    const lPOLY triangle = WordPoly({0, 0, 10, 0, 5, 5});
     EXPECT_EQ(Table(VERTEX_INDEX(triangle)), (std::vector<std::int32_t>{0, 2, 4, 6}));
-    const lPOLY withArc = Polygon({0, 0, M, 5, 0, 5, 1, 10, 0, 5, 5});
+    const lPOLY withArc = WordPoly({0, 0, M, 5, 0, 5, 1, 10, 0, 5, 5});
     EXPECT_EQ(Table(VERTEX_INDEX(withArc)), (std::vector<std::int32_t>{0, 2, 9, 11}));
 }
 
 TEST(VertexIndex, DuplicatePositionsFindWhereTheOutlineTouchesItself) {
     // A figure eight through (10, 10) at indices 2 and 8.
-    const lPOLY eight = Polygon({0, 0, 10, 10, 20, 0, 20, 20, 10, 10, 0, 20});
+    const lPOLY eight = WordPoly({0, 0, 10, 10, 20, 0, 20, 20, 10, 10, 0, 20});
     VERTEX_INDEX table;
     table.DuplicatePositions(eight);
     EXPECT_EQ(Table(table), (std::vector<std::int32_t>{2, 8, 12}));
-    const lPOLY closingRepeat = Polygon({0, 0, 10, 0, 10, 10, 0, 0});
+    const lPOLY closingRepeat = WordPoly({0, 0, 10, 0, 10, 10, 0, 0});
     table.DuplicatePositions(closingRepeat);
     EXPECT_EQ(table.n, 0) << "a closing repeat of the first point is no touch";
     EXPECT_EQ(Table(table), (std::vector<std::int32_t>{8}));
@@ -41,11 +33,11 @@ TEST(VertexIndex, DuplicatePositionsFindWhereTheOutlineTouchesItself) {
 
 TEST(VertexIndex, RemoveConsecutiveDuplicatesAndFind) {
     // Points A, A, B, B, A.
-    const lPOLY aabba = Polygon({1, 1, 1, 1, 2, 2, 2, 2, 1, 1});
+    const lPOLY aabba = WordPoly({1, 1, 1, 1, 2, 2, 2, 2, 1, 1});
     VERTEX_INDEX table(aabba);
     table.RemoveConsecutiveDuplicates();
     EXPECT_EQ(Table(table), (std::vector<std::int32_t>{0, 4, 8, 10}));
-    const lPOLY unsorted = Polygon({5, 5, 1, 1, 3, 3});
+    const lPOLY unsorted = WordPoly({5, 5, 1, 1, 3, 3});
     VERTEX_INDEX sorted(unsorted);
     sorted.Sort(CompareVertexPositions);
     EXPECT_EQ(sorted.idx[0], 2);
@@ -54,7 +46,7 @@ TEST(VertexIndex, RemoveConsecutiveDuplicatesAndFind) {
 }
 
 TEST(VertexIndex, RangeListsWrapPastTheEnd) {
-    const lPOLY source = Polygon({0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0});
+    const lPOLY source = WordPoly({0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0});
     VERTEX_INDEX ranges;
     ranges.InitRangeList(source, 4);
     ranges.AppendRangeIndex(8);
@@ -75,7 +67,7 @@ TEST(VertexIndex, RangeListsWrapPastTheEnd) {
 }
 
 TEST(PolyReverse, SquareTwiceAndHalfCircle) {
-    lPOLY square = Polygon({0, 0, 10, 0, 10, 10, 0, 10});
+    lPOLY square = WordPoly({0, 0, 10, 0, 10, 10, 0, 10});
     const std::vector<std::int32_t> before(square.words, square.words + square.used);
     square.SetDirection(false);
     square.Reverse();
@@ -85,18 +77,18 @@ TEST(PolyReverse, SquareTwiceAndHalfCircle) {
     EXPECT_EQ(std::vector<std::int32_t>(square.words, square.words + square.used), before);
     EXPECT_EQ(square.flags & (PF_CW | PF_DIR_KNOWN), PF_DIR_KNOWN);
 
-    lPOLY unknown = Polygon({0, 0, 10, 0, 10, 10});
+    lPOLY unknown = WordPoly({0, 0, 10, 0, 10, 10});
     unknown.Reverse();
     EXPECT_EQ(unknown.flags & PF_DIR_KNOWN, 0U) << "an unknown direction stays unknown";
 
     // Counter-clockwise from (10, 0) over (0, 10) to (-10, 0), straight back.
-    lPOLY half = Polygon({M, 0, 0, 10, 3, 10, 0, -10, 0});
+    lPOLY half = WordPoly({M, 0, 0, 10, 3, 10, 0, -10, 0});
     half.Reverse();
     EXPECT_EQ(std::vector<std::int32_t>(half.words, half.words + half.used),
               (std::vector<std::int32_t>{10, 0, M, 0, 0, 10, 1, -10, 0}));
     EXPECT_EQ(half.capacity, half.used);
 
-    lPOLY path = Polygon({0, 0, M, 0, 10, 10, 1, 10, 10, 20, 10});
+    lPOLY path = WordPoly({0, 0, M, 0, 10, 10, 1, 10, 10, 20, 10});
     path.flags |= PF_OPEN;
     path.Reverse();
     EXPECT_EQ(std::vector<std::int32_t>(path.words, path.words + path.used),

@@ -49,21 +49,18 @@ int ParseMWord(std::string_view text, int& length) {
     }
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 // An 'e' between a number and its exponent digits, as in "5e-05": never the
 // start of a unit word, as no unit word begins with e.
 bool IsExponentSign(std::string_view text, std::size_t i) {
-    if (ToLowerByte(text[i]) != 'e' || i == 0 || !(IsDigit(text[i - 1]) || text[i - 1] == '.')) {
+    if (ToLowerByte(text[i]) != 'e' || i == 0 ||
+        !(IsAsciiDigit(text[i - 1]) || text[i - 1] == '.')) {
         return false;
     }
     std::size_t next = i + 1;
     if (next < text.size() && (text[next] == '+' || text[next] == '-')) {
         ++next;
     }
-    return next < text.size() && IsDigit(text[next]);
+    return next < text.size() && IsAsciiDigit(text[next]);
 }
 
 // The unit word starts at the first letter or double quote after the number.

@@ -36,7 +36,7 @@ struct DisplayState {
     int displayDecimals = 6;
 };
 
-DisplayState& State() {
+DisplayState& DisplayData() {
     static DisplayState state;
     return state;
 }
@@ -48,11 +48,11 @@ double Resolution() {
 } // namespace
 
 void BindDisplayUnits(const std::int8_t* field) {
-    State().code = field != nullptr ? field : &State().defaultCode;
+    DisplayData().code = field != nullptr ? field : &DisplayData().defaultCode;
 }
 
 int DisplayUnits() {
-    return *State().code;
+    return *DisplayData().code;
 }
 
 std::string_view UnitsName(int code) {
@@ -143,7 +143,7 @@ int SetDisplayUnits(int code) {
     const bool metric = code >= kUnitsCm;
     SetMetricDatabase(metric);
     const double r = Resolution();
-    DisplayState& state = State();
+    DisplayState& state = DisplayData();
     state.unitsPerMil = metric ? r * 10 * kCmPerInch : r * 10;
     switch (code) {
     case kUnitsMil:
@@ -164,15 +164,15 @@ int SetDisplayUnits(int code) {
 }
 
 double UnitsPerMil() {
-    return State().unitsPerMil;
+    return DisplayData().unitsPerMil;
 }
 
 double UnitsPerDisplayUnit() {
-    return State().unitsPerDisplayUnit;
+    return DisplayData().unitsPerDisplayUnit;
 }
 
 int DisplayDecimals() {
-    return State().displayDecimals;
+    return DisplayData().displayDecimals;
 }
 
 } // namespace kv

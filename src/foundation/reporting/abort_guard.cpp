@@ -20,15 +20,15 @@ struct AbortState {
     int liveGuards = 0;
 };
 
-AbortState& State() {
+AbortState& AbortData() {
     static AbortState state;
     return state;
 }
 
 class GuardDepth {
 public:
-    GuardDepth() { ++State().liveGuards; }
-    ~GuardDepth() { --State().liveGuards; }
+    GuardDepth() { ++AbortData().liveGuards; }
+    ~GuardDepth() { --AbortData().liveGuards; }
     GuardDepth(const GuardDepth&) = delete;
     GuardDepth& operator=(const GuardDepth&) = delete;
 };
@@ -44,7 +44,7 @@ public:
 } // namespace
 
 void AbortWithCode(int code) {
-    assert(State().liveGuards > 0 && "abort without a live error guard");
+    assert(AbortData().liveGuards > 0 && "abort without a live error guard");
     throw ErrorGuardAbort{code};
 }
 
@@ -61,8 +61,8 @@ bool AbortIfCancelled() {
 }
 
 bool PollUserAbort() {
-    if (State().userAbort) {
-        State().userAbort = false;
+    if (AbortData().userAbort) {
+        AbortData().userAbort = false;
         return true;
     }
     const bool abort = kv::platform::Pump().TakeAbortKey();
@@ -93,10 +93,10 @@ bool ThrowIfUserAborted() {
 }
 
 void RequestUserAbort() {
-    State().userAbort = true;
+    AbortData().userAbort = true;
 }
 void ClearUserAbort() {
-    State().userAbort = false;
+    AbortData().userAbort = false;
 }
 
 void BeginLayerOperation() {
@@ -125,18 +125,18 @@ void RunWithLongJumpGuard(const std::function<void(int)>& function, bool clearLa
 }
 
 int LiveErrorGuards() {
-    return State().liveGuards;
+    return AbortData().liveGuards;
 }
 
 void SetLayerLoopOption(int flag) {
-    State().loopOption = flag != 0;
-    if (State().loopOption) {
+    AbortData().loopOption = flag != 0;
+    if (AbortData().loopOption) {
         SettingsService().SetSelectionInside(true);
     }
 }
 
 bool LayerLoopOption() {
-    return State().loopOption;
+    return AbortData().loopOption;
 }
 
 } // namespace kv

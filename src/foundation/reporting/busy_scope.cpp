@@ -25,7 +25,7 @@ struct BusyState {
     std::optional<kp::WindowPlacement> savedPlacement;
 };
 
-BusyState& State() {
+BusyState& BusyData() {
     static BusyState state;
     return state;
 }
@@ -39,7 +39,7 @@ void EnableWindows(bool enable) {
 
 CBusyScope::CBusyScope(int level) {
     AssertUiThread();
-    BusyState& s = State();
+    BusyState& s = BusyData();
     ++s.nesting;
     if (level <= s.level) {
         return;
@@ -60,7 +60,7 @@ CBusyScope::CBusyScope(int level) {
 }
 
 CBusyScope::~CBusyScope() {
-    BusyState& s = State();
+    BusyState& s = BusyData();
     if (--s.nesting != 0) {
         return;
     }
@@ -87,7 +87,7 @@ CBusyWorkingScope::~CBusyWorkingScope() {
 }
 
 void SuspendViewDrawing(bool on) {
-    BusyState& s = State();
+    BusyState& s = BusyData();
     if (on) {
         ++s.drawSuspend;
         return;
@@ -102,7 +102,7 @@ void SuspendViewDrawing(bool on) {
 }
 
 void SuspendDrawingCount(bool on) {
-    BusyState& s = State();
+    BusyState& s = BusyData();
     if (on) {
         ++s.drawSuspend;
     } else {
@@ -111,21 +111,21 @@ void SuspendDrawingCount(bool on) {
 }
 
 bool ViewDrawingSuspended() {
-    return State().drawSuspend != 0;
+    return BusyData().drawSuspend != 0;
 }
 
 bool IsBusy() {
-    return State().busy || ViewService().IsRendering();
+    return BusyData().busy || ViewService().IsRendering();
 }
 int BusyLevel() {
-    return State().level;
+    return BusyData().level;
 }
 unsigned BusyNesting() {
-    return State().nesting;
+    return BusyData().nesting;
 }
 
 void DisableApplication(bool disable) {
-    BusyState& s = State();
+    BusyState& s = BusyData();
     if (disable) {
         if (s.kept == nullptr) {
             kp::BusyUi().BeginWaitCursor(0);
@@ -142,7 +142,7 @@ void DisableApplication(bool disable) {
 }
 
 void SaveOrRestoreMainPlacement(bool minimise, bool mark) {
-    BusyState& s = State();
+    BusyState& s = BusyData();
     const bool normal = s.placementState == 3;
     if ((minimise && !normal) || (!minimise && normal)) {
         return;
@@ -169,10 +169,10 @@ void SaveOrRestoreMainPlacement(bool minimise, bool mark) {
 }
 
 int MainPlacementState() {
-    return State().placementState;
+    return BusyData().placementState;
 }
 void SetMainPlacementState(int state) {
-    State().placementState = state;
+    BusyData().placementState = state;
 }
 
 } // namespace kv

@@ -17,7 +17,7 @@ struct ProgressState {
     std::int64_t lastTickMs = 0;
 };
 
-ProgressState& State() {
+ProgressState& ProgressData() {
     static ProgressState state;
     return state;
 }
@@ -28,7 +28,7 @@ std::int64_t Now() {
 
 // The installed reporter when it shows something and the interval has passed.
 PROGRESS_REPORTER* ThrottledReporter() {
-    PROGRESS_REPORTER* r = State().current;
+    PROGRESS_REPORTER* r = ProgressData().current;
     if (r == nullptr || r->function == NullProgressText || !ProgressIntervalElapsed()) {
         return nullptr;
     }
@@ -55,20 +55,20 @@ bool DefaultProgressText(const std::string& text) {
 }
 
 PROGRESS_REPORTER::PROGRESS_REPORTER(ProgressTextFunction f)
-    : function(f != nullptr ? f : NullProgressText), startMs(0), previous(State().current) {
+    : function(f != nullptr ? f : NullProgressText), startMs(0), previous(ProgressData().current) {
     if (previous == nullptr) {
         SetProgressInterval(2);
     }
     startMs = Now();
-    State().current = this;
+    ProgressData().current = this;
 }
 
 PROGRESS_REPORTER::~PROGRESS_REPORTER() {
-    State().current = previous;
+    ProgressData().current = previous;
 }
 
 PROGRESS_REPORTER* CurrentProgressReporter() {
-    return State().current;
+    return ProgressData().current;
 }
 
 std::string ComposeProgressText(const PROGRESS_REPORTER& reporter, const char* text) {
@@ -86,14 +86,14 @@ std::string ComposeProgressText(const PROGRESS_REPORTER& reporter, const char* t
 }
 
 void SetProgressPrefixText(const std::string& prefix) {
-    if (PROGRESS_REPORTER* r = State().current) {
+    if (PROGRESS_REPORTER* r = ProgressData().current) {
         r->prefix = prefix;
         r->function(prefix);
     }
 }
 
 bool ProgressTextV(const char* format, FormatArgs args) {
-    PROGRESS_REPORTER* r = State().current;
+    PROGRESS_REPORTER* r = ProgressData().current;
     if (r == nullptr) {
         return false;
     }
@@ -102,7 +102,7 @@ bool ProgressTextV(const char* format, FormatArgs args) {
 }
 
 bool ProgressWindowText(const std::string& text) {
-    PROGRESS_REPORTER* r = State().current;
+    PROGRESS_REPORTER* r = ProgressData().current;
     if (r == nullptr || r->function == NullProgressText) {
         return false;
     }
@@ -123,37 +123,37 @@ void ShowProgressCount(int count) {
 }
 
 std::string ProgressElapsedText() {
-    const PROGRESS_REPORTER* r = State().current;
+    const PROGRESS_REPORTER* r = ProgressData().current;
     const std::int64_t elapsed = r != nullptr ? Now() - r->startMs : 0;
     return ElapsedTimeText(static_cast<unsigned>(elapsed));
 }
 
 void RestartProgressClock() {
-    if (PROGRESS_REPORTER* r = State().current) {
+    if (PROGRESS_REPORTER* r = ProgressData().current) {
         r->startMs = Now();
     }
 }
 
 bool CallProgressFunction(const std::string& text) {
-    PROGRESS_REPORTER* r = State().current;
+    PROGRESS_REPORTER* r = ProgressData().current;
     assert(r != nullptr && "no progress reporter installed");
     return r != nullptr && r->function(text);
 }
 
 std::int64_t SetProgressInterval(int seconds) {
     if (seconds != 0) {
-        State().intervalMs = static_cast<std::int64_t>(seconds) * 1000;
+        ProgressData().intervalMs = static_cast<std::int64_t>(seconds) * 1000;
     }
-    State().lastTickMs = Now();
-    return State().lastTickMs;
+    ProgressData().lastTickMs = Now();
+    return ProgressData().lastTickMs;
 }
 
 bool ProgressIntervalElapsed() {
     const std::int64_t now = Now();
-    if (now - State().lastTickMs <= State().intervalMs) {
+    if (now - ProgressData().lastTickMs <= ProgressData().intervalMs) {
         return false;
     }
-    State().lastTickMs = now;
+    ProgressData().lastTickMs = now;
     return true;
 }
 

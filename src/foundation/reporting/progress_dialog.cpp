@@ -10,7 +10,7 @@ namespace kp = kv::platform;
 
 namespace {
 
-CProgressDialog*& Current() {
+CProgressDialog*& CurrentDialog() {
     static CProgressDialog* current = nullptr;
     return current;
 }
@@ -50,14 +50,14 @@ bool CProgressDialog::Cancelled() {
 }
 
 CProgressDialog* CurrentProgressDialog() {
-    return Current();
+    return CurrentDialog();
 }
 void SetCurrentProgressDialog(CProgressDialog* dialog) {
-    Current() = dialog;
+    CurrentDialog() = dialog;
 }
 
 bool ProgressDialogText(const std::string& text) {
-    CProgressDialog* dialog = Current();
+    CProgressDialog* dialog = CurrentDialog();
     if (dialog == nullptr) {
         return true;
     }
@@ -70,7 +70,7 @@ bool ProgressDialogText(const std::string& text) {
 }
 
 void SetProgressDialogThrowFlag(bool on) {
-    if (CProgressDialog* dialog = Current()) {
+    if (CProgressDialog* dialog = CurrentDialog()) {
         dialog->SetThrowOnCancel(on);
     }
 }

@@ -15,7 +15,7 @@ struct ReportingState {
     std::string applicationTitle = "Kelvarine";
 };
 
-ReportingState& State() {
+ReportingState& ReportingData() {
     static ReportingState state;
     return state;
 }
@@ -32,41 +32,42 @@ std::thread::id UiThread() {
 } // namespace
 
 signed char MessageLevel() {
-    return State().messageLevel;
+    return ReportingData().messageLevel;
 }
 void SetMessageLevel(int level) {
-    State().messageLevel = static_cast<signed char>(level < -1 ? -1 : (level > 2 ? 2 : level));
+    ReportingData().messageLevel =
+        static_cast<signed char>(level < -1 ? -1 : (level > 2 ? 2 : level));
 }
 bool MessagesShown() {
-    return State().messageLevel >= 1;
+    return ReportingData().messageLevel >= 1;
 }
 
 int LastErrorNumber() {
-    return State().lastErrorNumber;
+    return ReportingData().lastErrorNumber;
 }
 void SetLastErrorNumber(int code) {
-    State().lastErrorNumber = code;
+    ReportingData().lastErrorNumber = code;
 }
 
 int LastWarningNumber() {
-    return State().lastWarningNumber;
+    return ReportingData().lastWarningNumber;
 }
 void SetLastWarningNumber(int code) {
-    State().lastWarningNumber = code;
+    ReportingData().lastWarningNumber = code;
 }
 
 const std::string& LastErrorText() {
-    return State().lastErrorText;
+    return ReportingData().lastErrorText;
 }
 void SetLastErrorText(std::string text) {
-    State().lastErrorText = std::move(text);
+    ReportingData().lastErrorText = std::move(text);
 }
 
 const std::string& ApplicationTitle() {
-    return State().applicationTitle;
+    return ReportingData().applicationTitle;
 }
 void SetApplicationTitle(std::string title) {
-    State().applicationTitle = std::move(title);
+    ReportingData().applicationTitle = std::move(title);
 }
 
 void AssertUiThread() {

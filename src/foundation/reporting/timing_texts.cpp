@@ -8,10 +8,6 @@ namespace kv {
 
 namespace {
 
-std::int64_t Now() {
-    return kv::platform::Clock().NowMs();
-}
-
 unsigned MillisecondsToSeconds(std::int64_t ms) {
     return static_cast<unsigned>(RoundToInt(static_cast<double>(ms + 1) / 1000.0));
 }
@@ -55,21 +51,21 @@ std::string ElapsedTimeText(unsigned milliseconds) {
 }
 
 void CLOCK_TIMER::Start() {
-    start_ = Now();
+    start_ = kv::platform::Clock().NowMs();
 }
 
 void CLOCK_TIMER::Start(std::int64_t intervalMs) {
     interval_ = intervalMs;
-    start_ = Now();
+    start_ = kv::platform::Clock().NowMs();
 }
 
 void CLOCK_TIMER::Start(double intervalSeconds) {
     interval_ = RoundToInt(intervalSeconds * 1000.0);
-    start_ = Now();
+    start_ = kv::platform::Clock().NowMs();
 }
 
 std::int64_t CLOCK_TIMER::ElapsedMs() const {
-    return Now() - start_;
+    return kv::platform::Clock().NowMs() - start_;
 }
 
 double CLOCK_TIMER::ElapsedSeconds() const {

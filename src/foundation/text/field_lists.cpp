@@ -19,7 +19,7 @@ struct Separators {
     char saved = '|';
 };
 
-Separators& State() {
+Separators& SeparatorState() {
     static Separators separators;
     return separators;
 }
@@ -94,19 +94,19 @@ std::string SortFields(std::string_view list, Read read, Write write) {
 } // namespace
 
 char FieldSeparator() {
-    return State().current;
+    return SeparatorState().current;
 }
 
 void SetFieldSeparator(char separator) {
-    State().current = separator;
+    SeparatorState().current = separator;
 }
 
 char SavedFieldSeparator() {
-    return State().saved;
+    return SeparatorState().saved;
 }
 
 void SetSavedFieldSeparator(char separator) {
-    State().saved = separator;
+    SeparatorState().saved = separator;
 }
 
 FieldSeparatorScope::FieldSeparatorScope(char separator) : previous_(FieldSeparator()) {

@@ -27,6 +27,10 @@ bool IsSpaceByte(char c);
 // The text without white space at either end.
 std::string_view TrimSpace(std::string_view text);
 
+// '0'..'9' whatever the locale, unlike std::isdigit.
+inline bool IsAsciiDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 char ToUpperByte(char c);
 char ToLowerByte(char c);
 std::string ToUpperBytes(std::string_view text);

@@ -1,3 +1,4 @@
+#include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/winding_sums.hpp"
@@ -7,13 +8,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <numbers>
 
 namespace kv {
 
 namespace {
 
-constexpr double kTurn = 2.0 * std::numbers::pi;
 // On-boundary answer of the location walk, never a winding number.
 constexpr int kOnBoundary = 0x40000000;
 // Tolerance within which a test point counts as on the other boundary, and
@@ -44,9 +43,9 @@ double AngleOf(lPOINT p, lPOINT c) {
 double Sweep(const PIECE_EDGE& e) {
     double d = e.arc == kPieceCounterClockwise ? AngleOf(e.e, e.centre) - AngleOf(e.s, e.centre)
                                                : AngleOf(e.s, e.centre) - AngleOf(e.e, e.centre);
-    d = std::fmod(d, kTurn);
+    d = std::fmod(d, kTwoPi);
     if (d <= 0.0) {
-        d += kTurn;
+        d += kTwoPi;
     }
     return d;
 }
@@ -118,7 +117,7 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
             atStart(p);
         } else if (r->along >= end) {
             // Past the end of an arc: the nearer end.
-            if (!edge.IsArc() || r->along - end < kTurn - r->along) {
+            if (!edge.IsArc() || r->along - end < kTwoPi - r->along) {
                 atEnd(p);
             } else {
                 atStart(p);
@@ -373,9 +372,9 @@ void DropSharedDuplicates(POLY_BOOLEAN& engine) {
 double TurnMeasure(DPOINT back, const PIECE_EDGE& out) {
     const DPOINT t = out.Tangent(0);
     double m = std::atan2(back.y, back.x) - std::atan2(t.y, t.x);
-    m = std::fmod(m, kTurn);
+    m = std::fmod(m, kTwoPi);
     if (m <= 1e-12) {
-        m += kTurn;
+        m += kTwoPi;
     }
     return m - 1e-9 * std::clamp(out.Curvature(), -1.0, 1.0);
 }

@@ -1,6 +1,7 @@
 #include "geometry/polygon/crossing_tables.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -308,10 +309,9 @@ double PositionAlong(const lPOLY_EDGE& edge, lPOINT p) {
     const double a1 = std::atan2(static_cast<double>(p.y) - c.y, static_cast<double>(p.x) - c.x);
     const bool ccw = (edge.flags & EF_CCW) != 0;
     double d = ccw ? a1 - a0 : a0 - a1;
-    const double turn = 2.0 * std::numbers::pi;
-    d = std::fmod(d, turn);
+    d = std::fmod(d, kTwoPi);
     if (d < 0.0) {
-        d += turn;
+        d += kTwoPi;
     }
     return d;
 }

@@ -20,8 +20,6 @@ namespace {
 // A joint within 12 degrees of a half turn folds back on itself: a spike,
 // the same bound as the repairs' fold.
 constexpr double kSpikeAngle = 0.20943951023931956; // 12 degrees
-// Two edges left whose middles lie this close are the sides of one spike.
-constexpr double kSpikeGap = 5.0;
 // How far from the short edge its neighbours may meet: farther, they would
 // grow a spike out of the shape instead of restoring a cut-off corner.
 constexpr double kBridgeReach = 10.0;

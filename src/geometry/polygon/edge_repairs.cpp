@@ -16,9 +16,6 @@ namespace kv {
 
 namespace {
 
-// Sides of a fold closer than this are a spike that rounding left, not part
-// of the shape; the fold is cut back to where they lie this far apart.
-constexpr double kSpikeGap = 5.0;
 // Within this of a half turn a joint folds back on itself; wider, it is a
 // sharp but real corner and stays.
 constexpr double kFoldAngle = 12.0 * std::numbers::pi / 180.0;

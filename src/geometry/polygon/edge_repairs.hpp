@@ -6,6 +6,10 @@
 
 namespace kv {
 
+// Sides of a fold closer than this are a spike that rounding left, not part
+// of the shape; the fold is cut back to where they lie this far apart.
+inline constexpr double kSpikeGap = 5.0;
+
 // The repairs of the edge clean-up pass. Each works on the edge e, its
 // successor n and, where named, its predecessor p, and returns whether it
 // changed the list; an edge it removes is unlinked from the list.

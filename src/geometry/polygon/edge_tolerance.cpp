@@ -128,7 +128,7 @@ void AddCommonRange(CANDIDATES& out, std::int32_t a0, std::int32_t a1, std::int3
     }
 }
 
-double YAtX(const END_PTS& s, double x) {
+double RealYAtX(const END_PTS& s, double x) {
     const double dx = static_cast<double>(std::int64_t{s.end.x} - s.start.x);
     const double dy = static_cast<double>(std::int64_t{s.end.y} - s.start.y);
     return s.start.y + (x - s.start.x) * dy / dx;
@@ -148,7 +148,7 @@ CANDIDATES ExactCrossing(const END_PTS& a, const END_PTS& b) {
         const END_PTS& vertical = aVertical ? a : b;
         const END_PTS& other = aVertical ? b : a;
         const double x = vertical.start.x;
-        c.Add(x, other.start.y == other.end.y ? other.start.y : YAtX(other, x));
+        c.Add(x, other.start.y == other.end.y ? other.start.y : RealYAtX(other, x));
     } else if (aHorizontal && bHorizontal) {
         if (a.start.y == b.start.y) {
             AddCommonRange(c, a.start.x, a.end.x, b.start.x, b.end.x, true, a.start.y);

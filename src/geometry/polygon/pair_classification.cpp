@@ -24,10 +24,6 @@ bool IsEndOf(lPOINT p, const lPOLY_EDGE& edge) {
     return p == edge.StartPoint() || p == edge.EndPoint();
 }
 
-bool Exists(lPOINT p) {
-    return p != kNoPoint;
-}
-
 } // namespace
 
 PAIR_STATE& PairState() {
@@ -74,7 +70,7 @@ bool ArcSegmentCross(const END_PTS& points, const lPOLY_EDGE& arcIn, const lPOLY
     const lPOINT as = arc.StartPoint();
     const lPOINT ae = arc.EndPoint();
     const lPOINT p1 = points.start;
-    if (Exists(points.end)) {
+    if (HasPoint(points.end)) {
         const int nA = (IsEndOf(p1, arc) ? 1 : 0) + (IsEndOf(points.end, arc) ? 1 : 0);
         const int nB = (IsEndOf(p1, seg) ? 1 : 0) + (IsEndOf(points.end, seg) ? 1 : 0);
         if (nA == 2 || nA + nB == 2) {
@@ -105,7 +101,7 @@ bool ArcSegmentCross(const END_PTS& points, const lPOLY_EDGE& arcIn, const lPOLY
 
 bool ArcArcCross(const END_PTS& points, const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
     const lPOINT p = points.start;
-    if (Exists(points.end)) {
+    if (HasPoint(points.end)) {
         const int nA = (IsEndOf(p, a) ? 1 : 0) + (IsEndOf(points.end, a) ? 1 : 0);
         const int nB = (IsEndOf(p, b) ? 1 : 0) + (IsEndOf(points.end, b) ? 1 : 0);
         return nA != 2 && nA + nB != 2;
@@ -149,7 +145,7 @@ bool EdgesCrossAt(const END_PTS& points, const lpEDGE_PTR& a, const lpEDGE_PTR& 
     lPOLY_EDGE eb = b.GetEdgeUnnormalized();
     switch ((ea.IsArc() ? 1 : 0) + (eb.IsArc() ? 2 : 0)) {
     case 0:
-        return !Exists(points.end) && !IsEndOf(points.start, ea) && !IsEndOf(points.start, eb);
+        return !HasPoint(points.end) && !IsEndOf(points.start, ea) && !IsEndOf(points.start, eb);
     case 1:
         return ArcSegmentCross(points, ea, eb);
     case 2:
@@ -181,7 +177,7 @@ int ClassifyEdgeTrees(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
         const lPOLY_EDGE ea = la.edge.GetEdgeUnnormalized();
         const lPOLY_EDGE eb = lb.edge.GetEdgeUnnormalized();
         const END_PTS points = PairIntersection(ea, eb);
-        if (!Exists(points.start)) {
+        if (!HasPoint(points.start)) {
             return false;
         }
         if (EdgesCrossAt(points, la.edge, lb.edge)) {
@@ -189,7 +185,7 @@ int ClassifyEdgeTrees(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
         }
         const auto shared = [&](lPOINT p) { return IsEndOf(p, ea) && IsEndOf(p, eb); };
         const bool vertexContact =
-            shared(points.start) && (!Exists(points.end) || shared(points.end));
+            shared(points.start) && (!HasPoint(points.end) || shared(points.end));
         g_pair.verdict = vertexContact ? 1 : 2;
         return false;
     };
@@ -205,7 +201,7 @@ bool InsideByWinding(const EDGE_TREE& tree, lPOINT p) {
     return (tree.WindingNumber(p.x, p.y) & 1) != 0;
 }
 
-constexpr int kOnBoundary = 0x7FFF;
+constexpr int kOnTreeBoundary = 0x7FFF;
 
 } // namespace
 
@@ -237,8 +233,8 @@ int PolyRelation(const pkPOLY_PG* a, const pkPOLY_PG* b) {
     std::int32_t index = 0;
     do {
         const lPOINT p = poly.PointOf(index);
-        const int located = LocateInTree(b->tree, p.x, p.y, kOnBoundary);
-        if (located != kOnBoundary) {
+        const int located = LocateInTree(b->tree, p.x, p.y, kOnTreeBoundary);
+        if (located != kOnTreeBoundary) {
             const int side = located != 0 ? 1 : 3;
             if (answer < 0) {
                 answer = side;
@@ -261,8 +257,8 @@ namespace {
 
 // 0 inside, 1 on the boundary, 2 outside.
 int Where(const EDGE_TREE& tree, lPOINT p) {
-    const int located = LocateInTree(tree, p.x, p.y, kOnBoundary);
-    return located == kOnBoundary ? 1 : located != 0 ? 0 : 2;
+    const int located = LocateInTree(tree, p.x, p.y, kOnTreeBoundary);
+    return located == kOnTreeBoundary ? 1 : located != 0 ? 0 : 2;
 }
 
 bool MostlyInside(const pkPOLY_PG* container, const pkPOLY_PG* b) {
@@ -304,7 +300,7 @@ bool FirstEdgeContact(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
     auto leaf = [](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
         const END_PTS points =
             PairIntersection(la.edge.GetEdgeUnnormalized(), lb.edge.GetEdgeUnnormalized());
-        if (!Exists(points.start)) {
+        if (!HasPoint(points.start)) {
             return false;
         }
         g_pair.found = points.start;
@@ -321,7 +317,7 @@ bool FirstEdgeCrossing(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
         }
         const END_PTS points =
             PairIntersection(la.edge.GetEdgeUnnormalized(), lb.edge.GetEdgeUnnormalized());
-        if (!Exists(points.start) || !EdgesCrossAt(points, la.edge, lb.edge)) {
+        if (!HasPoint(points.start) || !EdgesCrossAt(points, la.edge, lb.edge)) {
             return false;
         }
         g_pair.found = points.start;

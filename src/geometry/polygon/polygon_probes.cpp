@@ -17,10 +17,6 @@ namespace kv {
 
 namespace {
 
-bool Exists(lPOINT p) {
-    return p != kNoPoint;
-}
-
 int EndsOf(lPOINT p, const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
     const auto isEnd = [p](const lPOLY_EDGE& e) {
         return p == e.StartPoint() || p == e.EndPoint();
@@ -44,7 +40,7 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
     const END_PTS points = PairIntersection(ea, eb);
     const lPOINT p1 = points.start;
     const lPOINT p2 = points.end;
-    if (!Exists(p1)) {
+    if (!HasPoint(p1)) {
         return kNoPoint;
     }
     const bool arcs = ea.IsArc() || eb.IsArc();
@@ -53,7 +49,7 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
             return kNoPoint;
         }
         const int c1 = EndsOf(p1, ea, eb);
-        const int c2 = Exists(p2) ? EndsOf(p2, ea, eb) : 3;
+        const int c2 = HasPoint(p2) ? EndsOf(p2, ea, eb) : 3;
         if (c1 + c2 == 4 && !arcs) {
             return p1;
         }
@@ -64,7 +60,7 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
     }
     if (EdgeAdjacency(la.edge, lb.edge) != 0) {
         const lPOINT p = EndsOf(p1, ea, eb) == 2 ? p2 : p1;
-        if (!Exists(p) || (EndsOf(p, ea, eb) == 2 && arcs)) {
+        if (!HasPoint(p) || (EndsOf(p, ea, eb) == 2 && arcs)) {
             return kNoPoint;
         }
         return p;
@@ -97,7 +93,7 @@ public:
     }
     void Add(const END_PTS& found) {
         for (const lPOINT p : {found.start, found.end}) {
-            if (Exists(p)) {
+            if (HasPoint(p)) {
                 points_.insert(p);
             }
         }
@@ -129,7 +125,7 @@ bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
     const std::uint8_t mode = state.selfMode;
     auto leaf = [&](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
         const lPOINT p = SelfContact(la, lb, mode);
-        if (!Exists(p)) {
+        if (!HasPoint(p)) {
             return false;
         }
         state.found = p;
@@ -166,14 +162,14 @@ lPOINT FirstEdgePointOnTree(const EDGE_TREE& tree, const lPOLY_EDGE& probe, bool
     lPOINT found = kNoPoint;
     auto leaf = [&](const EDGE_TREE_NODE& node) {
         const END_PTS points = PairIntersection(node.edge.GetEdgeUnnormalized(), probe);
-        if (!Exists(points.start)) {
+        if (!HasPoint(points.start)) {
             return false;
         }
         if (anyPoint || !ownEnd(points.start)) {
             found = points.start;
             return true;
         }
-        if (Exists(points.end) && !ownEnd(points.end)) {
+        if (HasPoint(points.end) && !ownEnd(points.end)) {
             found = points.end;
             return true;
         }
@@ -187,14 +183,14 @@ bool SegmentCrossesPoly(const lPOLY& poly, const END_PTS& segment) {
     if (lRECT::FromCorners(segment).IsDisjoint(poly.box)) {
         return false;
     }
-    return Exists(FirstEdgePointOnTree(EDGE_TREE(poly), SegmentEdge(segment), true));
+    return HasPoint(FirstEdgePointOnTree(EDGE_TREE(poly), SegmentEdge(segment), true));
 }
 
 namespace {
 
 bool SegmentTouchesTree(const EDGE_TREE& tree, const END_PTS& segment) {
     return ParityInside(tree, segment.start) || ParityInside(tree, segment.end) ||
-           Exists(FirstEdgePointOnTree(tree, SegmentEdge(segment), true));
+           HasPoint(FirstEdgePointOnTree(tree, SegmentEdge(segment), true));
 }
 
 bool TreeEdgeMeetsRect(const EDGE_TREE& tree, const lRECT& box) {
@@ -233,7 +229,7 @@ bool RectTouchesGroupEdges(const lRECT& box, const lPOLYGROUP& group) {
 }
 
 bool SegmentInsidePoly(const EDGE_TREE& tree, const END_PTS& segment) {
-    if (Exists(FirstEdgePointOnTree(tree, SegmentEdge(segment), false))) {
+    if (HasPoint(FirstEdgePointOnTree(tree, SegmentEdge(segment), false))) {
         return false;
     }
     const DPOINT m = MidPointOfEndsD(segment);

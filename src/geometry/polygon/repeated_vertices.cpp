@@ -1,5 +1,6 @@
 #include "geometry/polygon/repeated_vertices.hpp"
 
+#include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/point_insertion.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
@@ -10,15 +11,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <optional>
 #include <vector>
 
 namespace kv {
 
 namespace {
-
-constexpr double kTurn = 2.0 * std::numbers::pi;
 
 double DirectionOf(const END_PTS& tangent) {
     return std::atan2(static_cast<double>(tangent.end.y) - tangent.start.y,
@@ -95,9 +93,9 @@ public:
             if (it->used) {
                 continue;
             }
-            double d = std::fmod(Leaving(it->node->edge) - reference, kTurn);
-            d = d < 0.0 ? d + kTurn : d;
-            const double measure = cw ? d : std::fmod(kTurn - d, kTurn);
+            double d = std::fmod(Leaving(it->node->edge) - reference, kTwoPi);
+            d = d < 0.0 ? d + kTwoPi : d;
+            const double measure = cw ? d : std::fmod(kTwoPi - d, kTwoPi);
             if (best == nullptr || measure < bestMeasure) {
                 best = &*it;
                 bestMeasure = measure;
@@ -267,8 +265,8 @@ std::optional<DIRECTED_EDGE> SharpestLeft(const lPOLY& poly, std::vector<DIRECTE
         if (e->pos == cur.pos) {
             continue;
         }
-        double m = std::fmod(reference - Leaving(EdgeOf(poly, *e)), kTurn);
-        m = m <= 0.0 ? m + kTurn : m;
+        double m = std::fmod(reference - Leaving(EdgeOf(poly, *e)), kTwoPi);
+        m = m <= 0.0 ? m + kTwoPi : m;
         if (bestMeasure < 0.0 || m < bestMeasure) {
             best = e;
             bestMeasure = m;
@@ -336,8 +334,8 @@ private:
 };
 
 double Wrapped(double angle) {
-    double a = std::fmod(angle, kTurn);
-    return a < 0.0 ? a + kTurn : a;
+    double a = std::fmod(angle, kTwoPi);
+    return a < 0.0 ? a + kTwoPi : a;
 }
 
 // Where the walk leaves the junction it reached by the edge ending at v:
@@ -355,7 +353,7 @@ JUNCTION_VERTEX& ContinuationAt(const lPOLY& poly, std::vector<JUNCTION_VERTEX*>
     double bestMeasure = -1.0;
     for (JUNCTION_VERTEX* c : candidates) {
         const double d = Wrapped(c->direction - reference);
-        const double measure = reorder ? d : std::min(d, kTurn - d);
+        const double measure = reorder ? d : std::min(d, kTwoPi - d);
         if (bestMeasure < 0.0 || measure < bestMeasure) {
             best = c;
             bestMeasure = measure;

@@ -58,6 +58,10 @@ struct END_PTS {
 inline constexpr lPOINT kNoPoint{0x7FFFFFFF, 0x7FFFFFFF};
 inline constexpr lPOINT ORIGIN{0, 0};
 
+inline constexpr bool HasPoint(lPOINT p) {
+    return p != kNoPoint;
+}
+
 // Sums and differences formed in 64 bits and clamped to the int32_t range.
 lPOINT operator+(lPOINT a, lPOINT b);
 lPOINT operator-(lPOINT a, lPOINT b);

@@ -74,7 +74,7 @@ void AppendCutCorner(const CUT_RESULT& cut, const POLY_ENTRY& q, std::vector<POL
 // A straight edge next to an arc whose middle and ends lie this close to the
 // arc's circle is a piece of the arc cut off by rounding; it is taken in.
 constexpr double kEdgeMidOnArc = 4.0;
-constexpr double kOnCircle = 6.0;
+constexpr double kEdgeEndsOnArc = 6.0;
 // A junction slides along its straight edge onto the circle only when that
 // edge is long enough to carry the move, the new junction lies at most 1.4
 // left of the edge and at most about 100 degrees round the centre from the old
@@ -132,8 +132,8 @@ bool EdgeLiesOnArc(const JUNCTION& j) {
     const double midX = (static_cast<double>(j.q.x) + j.far.x) / 2.0 - c.x;
     const double midY = (static_cast<double>(j.q.y) + j.far.y) / 2.0 - c.y;
     const double midGap = std::fabs(std::round(AxisExactLengthD(midX, midY)) - j.arc.radius);
-    return midGap <= kEdgeMidOnArc && CircleGap(c, j.arc.radius, j.far) <= kOnCircle &&
-           CircleGap(c, j.arc.radius, j.q) <= kOnCircle &&
+    return midGap <= kEdgeMidOnArc && CircleGap(c, j.arc.radius, j.far) <= kEdgeEndsOnArc &&
+           CircleGap(c, j.arc.radius, j.q) <= kEdgeEndsOnArc &&
            ProperPiece(c, Ccw(j.arc), j.PieceStart(j.far), j.PieceEnd(j.far)) &&
            WithinPiece(c, Ccw(j.arc), j.PieceStart(j.far), j.q, j.PieceEnd(j.far));
 }
@@ -151,7 +151,7 @@ std::optional<lPOINT> JunctionOnCircle(const JUNCTION& j) {
         LineEquationFromSegment(travel), {j.arc.centre, static_cast<double>(j.arc.radius)}));
     std::optional<lPOINT> best;
     for (const lPOINT x : {meets.start, meets.end}) {
-        if (x == kNoPoint || x == j.q || AxisExactLength(x - j.q) > kOnCircle) {
+        if (x == kNoPoint || x == j.q || AxisExactLength(x - j.q) > kEdgeEndsOnArc) {
             continue;
         }
         if (!best || AxisExactLength(x - j.q) < AxisExactLength(*best - j.q)) {
@@ -206,9 +206,9 @@ std::optional<POLY_ENTRY> JoinedArc(const POLY_ENTRY& first, const POLY_ENTRY& s
         const lPOINT otherMiddle =
             circle == &first ? ArcPieceMiddle(second, r) : ArcPieceMiddle(first, q);
         if (CircleGap(c, radius, q) <= kArcJunctionOffset &&
-            CircleGap(c, radius, first.point) <= kOnCircle &&
-            CircleGap(c, radius, r) <= kOnCircle &&
-            CircleGap(c, radius, otherMiddle) <= kOnCircle &&
+            CircleGap(c, radius, first.point) <= kEdgeEndsOnArc &&
+            CircleGap(c, radius, r) <= kEdgeEndsOnArc &&
+            CircleGap(c, radius, otherMiddle) <= kEdgeEndsOnArc &&
             ProperPiece(c, Ccw(first), first.point, r) &&
             WithinPiece(c, Ccw(first), first.point, q, r)) {
             POLY_ENTRY joined = first;
