@@ -250,6 +250,9 @@ FileRegistryStore::FileRegistryStore(std::string userFolder, std::string machine
 std::string FileRegistryStore::FileOf(RegistryRoot root) const {
     const RootFile& entry = RootFileOf(root);
     const std::string& folder = entry.user ? userFolder_ : machineFolder_;
+    if (folder.empty()) {
+        return {}; // never the root folder or the current one
+    }
     return folder + "/" + entry.file;
 }
 
