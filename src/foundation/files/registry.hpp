@@ -130,7 +130,10 @@ std::string OpenOrCreateUserKey(std::string_view subKey);
 
 // Levels of a key path; empty levels are skipped.
 kv::platform::RegistryPath SplitKeyPath(std::string_view subKey);
-// The installed store, else the one in the user's configuration folder.
+// The folder of the user's settings files; empty when no home folder is known.
+std::string UserSettingsFolder();
+// The installed store, else the one in the user's configuration folder (one
+// that keeps nothing, after telling the user, when there is no such folder).
 kv::platform::IRegistryStore& RegistryStore();
 
 } // namespace kv
