@@ -1,9 +1,11 @@
+#include "platform/posix_file_writer.hpp"
 #include "platform/system.hpp"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -32,6 +34,16 @@ public:
         buffer.resize(static_cast<std::size_t>(n));
         return buffer;
     }
+    std::string AccountHomeFolder() override {
+        std::vector<char> buffer(16384);
+        passwd entry{};
+        passwd* found = nullptr;
+        if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 ||
+            found == nullptr || found->pw_dir == nullptr || found->pw_dir[0] != '/') {
+            return {};
+        }
+        return found->pw_dir;
+    }
 };
 
 class PosixFileFacts final : public IFileFacts {
@@ -52,7 +64,7 @@ public:
 };
 
 std::optional<int> SpawnAndWait(const std::string& program,
-                                const std::vector<std::string>& arguments, bool searchPath) {
+                                const std::vector<std::string>& arguments) {
     std::vector<std::string> copies(arguments);
     if (copies.empty()) {
         copies.push_back(program);
@@ -64,10 +76,7 @@ std::optional<int> SpawnAndWait(const std::string& program,
     }
     argv.push_back(nullptr);
     pid_t child = 0;
-    const int started =
-        searchPath ? posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv.data(), environ)
-                   : posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ);
-    if (started != 0) {
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
         return std::nullopt;
     }
     int status = 0;
@@ -86,43 +95,16 @@ class PosixProcesses final : public IProcesses {
 public:
     std::optional<int> RunAndWait(const std::string& program,
                                   const std::vector<std::string>& arguments) override {
-        return SpawnAndWait(program, arguments, false);
+        return SpawnAndWait(program, arguments);
     }
     bool OpenWithShell(const std::string& path) override {
-        return SpawnAndWait("xdg-open", {"xdg-open", path}, true) == 0;
-    }
-};
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
+        const std::string opener = FindOnSearchPath("xdg-open");
+        if (opener.empty() || path.empty()) {
             return false;
         }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-class PosixFileWriter final : public IFileWriter {
-public:
-    bool ReplaceFile(const std::string& path, const std::string& bytes) override {
-        std::string temporary = path + ".XXXXXX";
-        const int fd = mkstemp(temporary.data());
-        if (fd < 0) {
-            return false;
-        }
-        const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-        const bool closed = close(fd) == 0;
-        if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-            unlink(temporary.c_str());
-            return false;
-        }
-        return true;
+        // The opener takes a leading '-' for an option and knows no "--".
+        const std::string argument = path.front() == '-' ? "./" + path : path;
+        return SpawnAndWait(opener, {opener, argument}) == 0;
     }
 };
 
@@ -132,6 +114,30 @@ SystemServices& InstalledSystem() {
 }
 
 } // namespace
+
+std::string FindOnSearchPath(std::string_view name) {
+    const std::string searchPath = Environment().Variable("PATH").value_or("");
+    std::size_t start = 0;
+    while (start < searchPath.size()) {
+        std::size_t end = searchPath.find(':', start);
+        if (end == std::string::npos) {
+            end = searchPath.size();
+        }
+        const std::string_view folder(searchPath.data() + start, end - start);
+        if (!folder.empty() && folder.front() == '/') {
+            std::string candidate(folder);
+            if (candidate.back() != '/') {
+                candidate += '/';
+            }
+            candidate += name;
+            if (access(candidate.c_str(), F_OK) == 0) {
+                return candidate;
+            }
+        }
+        start = end + 1;
+    }
+    return {};
+}
 
 SystemServices PosixSystem() {
     static PosixEnvironment environment;

@@ -389,6 +389,9 @@ void FileRegistryStore::ReportUnreadable(const std::string& file, const std::str
 std::string FileRegistryStore::FileOf(RegistryRoot root) const {
     const RootFile& entry = RootFileOf(root);
     const std::string& folder = entry.user ? userFolder_ : machineFolder_;
+    if (folder.empty()) {
+        return {}; // never the root folder or the current one
+    }
     return folder + "/" + entry.file;
 }
 

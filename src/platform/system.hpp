@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::platform {
@@ -16,6 +17,9 @@ public:
     virtual std::optional<std::string> Variable(const std::string& name) = 0;
     // Full path of the running executable; empty when it cannot be read.
     virtual std::string ExecutablePath() = 0;
+    // The running user's home folder as the account database names it, for
+    // when HOME is missing; empty when unknown.
+    virtual std::string AccountHomeFolder() = 0;
 };
 
 struct FileFacts {
@@ -44,8 +48,23 @@ public:
     virtual std::optional<int> RunAndWait(const std::string& program,
                                           const std::vector<std::string>& arguments) = 0;
     // Opens a file or folder with the desktop's default application
-    // (xdg-open with the path as its one argument); true when that succeeded.
+    // (xdg-open, found by FindOnSearchPath, with the path as its one
+    // argument); true when that succeeded.
     virtual bool OpenWithShell(const std::string& path) = 0;
+};
+
+// The first folder of PATH that holds the name, joined with it; empty when
+// none does. Empty and relative entries are skipped: they stand for the
+// current folder, where anyone who can write a job folder could plant a
+// program.
+std::string FindOnSearchPath(std::string_view name);
+
+struct ReplaceOptions {
+    // A file that does not exist yet is created 0600; otherwise with the
+    // modes the umask allows. An existing file keeps its own mode.
+    bool privateNewFile = true;
+    // Replaces a file that is read-only to this user instead of refusing it.
+    bool overwriteReadOnly = false;
 };
 
 // Replaces whole files so that readers see the old or the new contents, never
@@ -54,8 +73,17 @@ class IFileWriter {
 public:
     virtual ~IFileWriter() = default;
     // Writes a temporary file beside the target, then renames it over the
-    // target; false (target untouched) on any failure.
-    virtual bool ReplaceFile(const std::string& path, const std::string& bytes) = 0;
+    // target; false (target untouched, errno telling why) on any failure. A
+    // symlink is followed to the file it finally names, which is replaced
+    // there; the replacement keeps the old file's mode, owner and group. A
+    // file with more than one name, or whose owner or group this user cannot
+    // give the replacement, is rewritten in place once the temporary proved
+    // the bytes writable. Folders and other non-regular files are refused.
+    virtual bool ReplaceFile(const std::string& path, const std::string& bytes,
+                             const ReplaceOptions& options) = 0;
+    bool ReplaceFile(const std::string& path, const std::string& bytes) {
+        return ReplaceFile(path, bytes, ReplaceOptions{});
+    }
 };
 
 // The operating-system services the foundation reaches besides the window

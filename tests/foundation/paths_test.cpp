@@ -92,7 +92,53 @@ TEST(Paths, RelativeToAFolderComparesWithCase) {
     EXPECT_EQ(ReverseFindOneOf("abc", ""), -1);
 }
 
+TEST(Paths, BackslashesAndNulsAreNotPartOfNames) {
+    EXPECT_EQ(JoinPath({"/jobs", "sub\\x.gbr"}), "/jobs/sub/x.gbr");
+    const std::string planted("evil.sh\0.gbr", 12);
+    EXPECT_FALSE(HasExtension(planted, "gbr"));
+    EXPECT_FALSE(HasAnyExtension(planted, {"gbr", "drl"}));
+}
+
 class PathFiles : public ScratchTest {};
+
+TEST_F(PathFiles, ChildNamesNeverLeaveTheirFolder) {
+    const std::string folder = root + "/home";
+    const std::string refused[] = {
+        "",       ".",         "..",   "../x",    "a/b",
+        "/etc/x", "..\\..\\x", "a\\b", "outside", std::string("evil.sh\0.gbr", 12)};
+    std::filesystem::create_directory_symlink(root + "/data", folder + "/outside");
+    for (const std::string& name : refused) {
+        EXPECT_EQ(ChildPath(folder, name), "") << name;
+    }
+    EXPECT_EQ(ChildPath("", "x.gbr"), "");
+    EXPECT_EQ(ChildPath(folder, "x.gbr"), folder + "/x.gbr");
+    EXPECT_EQ(ChildPath(folder + "/", ".hidden"), folder + "/.hidden");
+    EXPECT_EQ(ChildPath(folder, "a..b"), folder + "/a..b");
+    EXPECT_EQ(JoinFolderNameExtension(folder, "../../x", "gbr"), "");
+    EXPECT_EQ(JoinFolderNameExtension(folder, "top", ".drl"), folder + "/top.drl");
+    EXPECT_EQ(CombineFolderAndName(folder + "/a.job", "/elsewhere/.."), "");
+    EXPECT_EQ(CombineFolderAndName(folder + "/a.job", "/elsewhere/b.gbr"), folder + "/b.gbr");
+}
+
+// Leaves the current folder deleted for the length of a test.
+class DeletedCurrentFolder : public ScratchTest {
+protected:
+    DeletedCurrentFolder() : saved(std::filesystem::current_path()) {
+        std::filesystem::create_directories(root + "/gone");
+        std::filesystem::current_path(root + "/gone");
+        std::filesystem::remove(root + "/gone");
+    }
+    ~DeletedCurrentFolder() override { std::filesystem::current_path(saved); }
+    std::filesystem::path saved;
+};
+
+TEST_F(DeletedCurrentFolder, RelativePathsHaveNoFolderInsteadOfTheRoot) {
+    EXPECT_EQ(GetCurrentFolder(true), "");
+    EXPECT_EQ(GetCurrentFolder(false), "");
+    EXPECT_EQ(BuildPath("report.txt"), "");
+    EXPECT_EQ(BuildPath("/jobs/report.txt"), "/jobs/report.txt");
+    EXPECT_EQ(BuildPath("report.txt", root + "/home/a.job"), root + "/home/report.txt");
+}
 
 TEST_F(PathFiles, ProgramFilesAreFoundBesideTheExecutableThenAlongPath) {
     Write("bin/tool", "x");

@@ -92,6 +92,48 @@ TEST_F(Reports, AJobFileNameIsWrittenAsTxtAndLongNamesAreShortened) {
     EXPECT_TRUE(std::filesystem::exists(txt));
 }
 
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 0777U;
+}
+
+TEST_F(Reports, TheLogAndReportsArePrivateAndNotHandedToStartedPrograms) {
+    CloseLogFile();
+    LogPrintf("started\n");
+    const std::string log = LogFilePath();
+    ReportFile report;
+    const std::string name = root + "/home/r.txt";
+    ASSERT_TRUE(report.Open("T", true, name.c_str(), false));
+    EXPECT_EQ(ModeOf(log), 0600U);
+    EXPECT_EQ(ModeOf(GetFolderPart(log)), 0700U);
+    EXPECT_EQ(ModeOf(name), 0600U);
+
+    const std::string listing = root + "/home/fds.txt";
+    const auto status = kv::platform::PosixSystem().processes->RunAndWait(
+        "/bin/sh", {"sh", "-c", "ls -l /proc/$$/fd > '" + listing + "'"});
+    report.Close(nullptr);
+    CloseLogFile();
+    ASSERT_EQ(status, 0);
+    const std::string open = Read(listing);
+    EXPECT_NE(open.find("fd"), std::string::npos) << open; // the listing itself
+    EXPECT_EQ(open.find(log), std::string::npos) << open;
+    EXPECT_EQ(open.find(name), std::string::npos) << open;
+}
+
+TEST_F(Reports, ARelativeNameInADeletedCurrentFolderIsReported) {
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::create_directories(root + "/gone");
+    std::filesystem::current_path(root + "/gone");
+    std::filesystem::remove(root + "/gone");
+    ReportFile report;
+    const bool opened = report.Open("T", true, "report.txt", false);
+    std::filesystem::current_path(saved);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(LastErrorNumber(), kErrReportFileWrite);
+    EXPECT_FALSE(std::filesystem::exists("/report.txt"));
+}
+
 class Field : public IReportNameField {
 public:
     std::string Text() const override { return text; }

@@ -1,7 +1,11 @@
 #include "foundation/files/file_system.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
+#include "foundation/files/update_query.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "scratch_fixture.hpp"
 
+#include <fstream>
 #include <sys/stat.h>
 
 namespace kv {
@@ -12,6 +16,7 @@ namespace {
 
 class TempArea : public ScratchTest {
 protected:
+    TempArea() { SetMessageLevel(1); }
     std::string Root() const { return GetProgramTempRoot(); }
 };
 
@@ -23,21 +28,101 @@ TEST_F(TempArea, TheRootIsPerUserAndPrivate) {
     EXPECT_EQ(info.st_mode & 0777U, 0700U);
 }
 
-TEST_F(TempArea, AnOpenOrForeignRootIsRefused) {
-    GetProgramTempFolder();
-    kv::platform::FileFacts open{static_cast<std::uint32_t>(geteuid()), 0777, true, false};
-    system.fileFacts.overrides[Root()] = open;
-    EXPECT_THROW(GetProgramTempFolder(), fs::filesystem_error);
-    EXPECT_THROW(MakeTempFileName(), fs::filesystem_error);
+bool IsPrivateFolderOfMine(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+           (info.st_mode & 077U) == 0;
+}
 
-    kv::platform::FileFacts foreign{static_cast<std::uint32_t>(geteuid()) + 1, 0700, true, false};
-    system.fileFacts.overrides[Root()] = foreign;
-    EXPECT_THROW(GetProgramTempFolder(), fs::filesystem_error);
+struct Blocker {
+    const char* what;
+    void (*make)(const std::string& root, const std::string& home);
+};
 
-    system.fileFacts.overrides.clear();
-    fs::remove(Root());
-    fs::create_directory_symlink(root + "/home", Root());
-    EXPECT_THROW(GetProgramTempFolder(), fs::filesystem_error);
+// Another user (or anyone, for a root that is not private) can take the
+// root's name first; the program then works in a private folder of its own.
+TEST_F(TempArea, ABlockedRootIsReplacedByAFreshPrivateFolder) {
+    const Blocker blockers[] = {
+        {"open to all",
+         [](const std::string& r, const std::string&) {
+             fs::create_directory(r);
+             chmod(r.c_str(), 0777);
+         }},
+        {"a symlink", [](const std::string& r,
+                         const std::string& home) { fs::create_directory_symlink(home, r); }},
+        {"a plain file", [](const std::string& r, const std::string&) { std::ofstream(r) << "x"; }},
+    };
+    std::string fallback;
+    for (const Blocker& blocker : blockers) {
+        fs::remove_all(Root());
+        blocker.make(Root(), root + "/home");
+        const std::string folder = GetProgramTempFolder();
+        EXPECT_NE(folder, Root()) << blocker.what;
+        EXPECT_TRUE(IsPrivateFolderOfMine(folder)) << blocker.what;
+        EXPECT_EQ(GetProgramTempFolder(), folder) << blocker.what;
+        const std::string file = MakeTempFileName();
+        EXPECT_EQ(GetFolderPart(file), folder + "/") << blocker.what;
+        const CTempFolder unpacked("unpack");
+        EXPECT_TRUE(unpacked.Path().starts_with(folder + "/unpack/")) << blocker.what;
+        EXPECT_TRUE(fs::is_empty(root + "/home")) << blocker.what;
+        fallback = folder;
+    }
+    // Told once, however often the area is asked for.
+    EXPECT_EQ(platform.BoxTexts(),
+              std::vector<std::string>{"The temporary folder \"" + Root() +
+                                       "\" is not private to this user; using \"" + fallback +
+                                       "\" instead"});
+
+    fs::create_directories(root + "/run");
+    chmod((root + "/run").c_str(), 0700);
+    system.environment.variables["XDG_RUNTIME_DIR"] = root + "/run";
+    system.environment.variables["TMPDIR"] = root + "/tmp/other";
+    fs::create_directories(Root());
+    chmod(Root().c_str(), 0777);
+    EXPECT_EQ(GetProgramTempFolder(), root + "/run/Tessaralon");
+}
+
+TEST_F(TempArea, WithNoPrivateFolderToBeHadNothingIsThrown) {
+    system.fileFacts.currentUser = geteuid() + 1;
+    EXPECT_EQ(GetProgramTempFolder(), "");
+    EXPECT_EQ(MakeTempFileName(), "");
+    EXPECT_EQ(MakeUniqueTempFolder("unpack"), "");
+    EXPECT_EQ(CTempFolder("unpack").Path(), "");
+    Write("bin/GetLatestVersion", "");
+    EXPECT_EQ(RunUpdateQuery("request"), "?");
+    EXPECT_TRUE(system.processes.runs.empty());
+    EXPECT_FALSE(platform.BoxTexts().empty());
+}
+
+TEST_F(TempArea, ARootMadeByAnotherUserIsNotUsed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "needs root to make a folder that belongs to another user";
+    }
+    fs::create_directories(Root());
+    chmod(Root().c_str(), 0700);
+    ASSERT_EQ(chown(Root().c_str(), 65534, 65534), 0);
+    const std::string folder = GetProgramTempFolder();
+    EXPECT_NE(folder, Root());
+    EXPECT_TRUE(IsPrivateFolderOfMine(folder));
+}
+
+TEST_F(TempArea, OutsideNamesStayInsideTheAreaAndAreReserved) {
+    ASSERT_EQ(GetProgramTempFolder(), Root());
+    for (const char* name : {"../../escape", "a/b", "a\\b"}) {
+        EXPECT_EQ(MakeUniqueTempFolder(name), "") << name;
+        EXPECT_EQ(MakeTempTextFileName(name), "") << name;
+    }
+    EXPECT_EQ(MakeUniqueTempFolder(".."), "");
+    EXPECT_EQ(MakeUniqueTempFolder(""), "");
+    EXPECT_EQ(MakeTempFileName("/../../x"), "");
+    EXPECT_FALSE(fs::exists(root + "/escape"));
+    EXPECT_FALSE(fs::exists(root + "/tmp/escape"));
+    EXPECT_TRUE(fs::is_empty(Root()));
+
+    const std::string first = MakeTempTextFileName("answer");
+    EXPECT_EQ(first, Root() + "/answer.txt");
+    EXPECT_TRUE(fs::exists(first));
+    EXPECT_EQ(MakeTempTextFileName("answer"), Root() + "/answer1.txt");
 }
 
 TEST_F(TempArea, TempFileNamesAreReservedInTurn) {
@@ -50,7 +135,6 @@ TEST_F(TempArea, TempFileNamesAreReservedInTurn) {
     DeleteFileAndClear(name);
     EXPECT_TRUE(name.empty());
     EXPECT_FALSE(fs::exists(first));
-    EXPECT_EQ(MakeTempTextFileName("answer"), Root() + "/answer.txt");
 }
 
 TEST_F(TempArea, TempFoldersAreDistinctAndGoWithTheirOwners) {

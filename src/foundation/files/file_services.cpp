@@ -7,7 +7,7 @@ namespace kv {
 
 bool FileServices::IdentifyJobFile(const std::string& path) {
     static constexpr std::string_view kJobHeader = "Brisvel Technology Zorb7 JOB V";
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
         return false;
     }

@@ -137,9 +137,28 @@ bool RemoveAll(const std::string& path) {
 }
 
 bool IsPathInsideFolder(const std::string& path, const std::string& folder) {
-    const std::string relative =
-        fs::weakly_canonical(path).lexically_relative(fs::weakly_canonical(folder)).string();
-    return !relative.empty() && relative.front() != '.';
+    const fs::path relative =
+        fs::weakly_canonical(path).lexically_relative(fs::weakly_canonical(folder));
+    if (relative.empty()) {
+        return false;
+    }
+    const fs::path first = *relative.begin();
+    return first != "." && first != "..";
+}
+
+bool EnsurePrivateFolderExists(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string level = path.substr(0, slash);
+        if (mkdir(level.c_str(), 0700) != 0 && errno != EEXIST) {
+            return false;
+        }
+        if (slash == std::string::npos) {
+            return IsDirectory(path);
+        }
+    }
 }
 
 bool CopyFolderContents(const std::string& source, const std::string& target, bool) {
@@ -214,7 +233,7 @@ std::uint64_t GetStreamLength(std::FILE* stream) {
 }
 
 std::uint64_t GetFileSizeByName(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
         return 0;
     }

@@ -16,9 +16,12 @@ namespace kv {
 bool EnsureFolderExists(const std::string& path);
 // Removes a file or a whole tree; true when something was removed. Raises.
 bool RemoveAll(const std::string& path);
-// True when path lies strictly inside folder (not the folder itself, not a
-// name starting with '.'), both resolved as far as they exist.
+// True when path lies strictly inside folder (not the folder itself), both
+// resolved as far as they exist, symlinks included.
 bool IsPathInsideFolder(const std::string& path, const std::string& folder);
+// Like EnsureFolderExists, but every level it creates is 0700 and it never
+// raises; false when the path is not a folder afterwards.
+bool EnsurePrivateFolderExists(const std::string& path);
 
 // Copies the whole contents of source into target, which is created first.
 bool CopyFolderContents(const std::string& source, const std::string& target, bool quiet);

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/stat.h>
 
 namespace kv {
 
@@ -26,12 +27,15 @@ LogState& Log() {
     return state;
 }
 
+// The log holds paths and status texts: private, like the folder it is in
+// (a log of an earlier version may still be open to others).
 bool OpenForAppending(LogState& log) {
-    log.stream = std::fopen(log.path.c_str(), "a");
+    log.stream = OpenPrivateStream(log.path, true);
     if (log.stream == nullptr) {
         ErrorBox("Can't open file \"%s\" for writing", log.path);
         return false;
     }
+    fchmod(fileno(log.stream), 0600);
     return true;
 }
 

@@ -1,10 +1,13 @@
 #include "foundation/files/paths.hpp"
 
+#include "foundation/files/file_system.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
 #include "platform/system.hpp"
 
+#include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +23,11 @@ std::string StripTrailingSeparators(std::string_view part) {
         --end;
     }
     return std::string(part.substr(0, end));
+}
+
+// The system would read such a name only up to the NUL.
+bool HasNul(std::string_view text) {
+    return text.find('\0') != std::string_view::npos;
 }
 
 } // namespace
@@ -65,12 +73,12 @@ int ReverseFindOneOf(std::string_view text, std::string_view set) {
 }
 
 bool HasExtension(std::string_view path, std::string_view extension) {
-    return EqualNoCase(FindExtension(path), extension);
+    return !HasNul(path) && EqualNoCase(FindExtension(path), extension);
 }
 
 bool HasAnyExtension(std::string_view path, std::initializer_list<std::string_view> extensions) {
     const std::string_view own = FindExtension(path);
-    if (own.empty()) {
+    if (own.empty() || HasNul(path)) {
         return false;
     }
     for (const std::string_view extension : extensions) {
@@ -132,7 +140,7 @@ std::string GetFileTitlePart(std::string_view path) {
 }
 
 std::string CombineFolderAndName(std::string_view a, std::string_view b) {
-    return GetFolderPart(a) + GetFileNameCString(b);
+    return ChildPath(GetFolderPart(a), GetFileNamePart(b));
 }
 
 void SplitFolderAndName(std::string_view path, std::string& folder, std::string& name) {
@@ -175,7 +183,7 @@ std::string JoinPath(std::initializer_list<std::string_view> parts) {
         if (!separated) {
             result += '/';
         }
-        std::string piece = StripTrailingSeparators(part);
+        std::string piece = ToNativeSeparators(StripTrailingSeparators(part));
         if (!result.empty() && IsPathSeparator(result.back()) && !piece.empty() &&
             IsPathSeparator(piece.front())) {
             piece.erase(0, 1);
@@ -194,16 +202,33 @@ std::string BuildPath(std::string_view path, std::string_view base) {
         return copy;
     }
     const std::string folder = base.empty() ? GetCurrentFolder(true) : GetFolderPart(base);
+    if (folder.empty()) {
+        return {};
+    }
     return JoinPath({folder, copy});
+}
+
+std::string ChildPath(std::string_view folder, std::string_view name) {
+    constexpr std::string_view kRefused("/\\\0", 3);
+    if (folder.empty() || name.empty() || name == "." || name == ".." ||
+        name.find_first_of(kRefused) != std::string_view::npos) {
+        return {};
+    }
+    const std::string path = JoinPath({folder, name});
+    try {
+        return IsPathInsideFolder(path, std::string(folder)) ? path : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 std::string JoinFolderNameExtension(std::string_view folder, std::string_view name,
                                     std::string_view extension) {
-    std::string result = AddTrailingBackslash(folder) + std::string(name);
+    std::string file(name);
     if (extension.empty() || extension.front() != '.') {
-        result += '.';
+        file += '.';
     }
-    return result + std::string(extension);
+    return ChildPath(folder, file + std::string(extension));
 }
 
 std::string AddTrailingBackslash(std::string_view path) {
@@ -248,12 +273,12 @@ std::string AbbreviatePath(std::string_view path, std::size_t maximum) {
 }
 
 std::string GetCurrentFolder(bool withSeparator) {
-    std::string buffer(4096, '\0');
-    if (getcwd(buffer.data(), buffer.size()) == nullptr) {
-        return withSeparator ? "/" : std::string();
+    const std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
+    if (current == nullptr) {
+        return {};
     }
-    buffer.resize(buffer.find('\0'));
-    return withSeparator ? buffer + '/' : buffer;
+    const std::string folder = current.get();
+    return withSeparator && folder.back() != '/' ? folder + '/' : folder;
 }
 
 void SetCurrentFolderFromPath(std::string_view path) {
@@ -272,23 +297,7 @@ std::string FindProgramFile(std::string_view name) {
     if (PathExists(beside)) {
         return beside;
     }
-    const std::string searchPath = kv::platform::Environment().Variable("PATH").value_or("");
-    std::size_t start = 0;
-    while (start <= searchPath.size()) {
-        std::size_t end = searchPath.find(':', start);
-        if (end == std::string::npos) {
-            end = searchPath.size();
-        }
-        const std::string_view folder(searchPath.data() + start, end - start);
-        if (!folder.empty()) {
-            const std::string candidate = JoinPath({folder, name});
-            if (PathExists(candidate)) {
-                return candidate;
-            }
-        }
-        start = end + 1;
-    }
-    return {};
+    return kv::platform::FindOnSearchPath(name);
 }
 
 CCurrentFolderScope::CCurrentFolderScope(const char* path) {

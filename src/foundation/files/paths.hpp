@@ -27,6 +27,7 @@ std::string_view PathRelativeToFolder(std::string_view path, std::string_view fo
 // Index of the last character of text that is one of set; -1 when none.
 int ReverseFindOneOf(std::string_view text, std::string_view set);
 
+// False for a path holding a NUL, whatever follows it.
 bool HasExtension(std::string_view path, std::string_view extension);
 bool HasAnyExtension(std::string_view path, std::initializer_list<std::string_view> extensions);
 bool IsDriExtension(std::string_view path);
@@ -39,6 +40,7 @@ std::string ToNativeSeparators(std::string_view path);
 std::string GetFolderPart(std::string_view path);
 std::string GetFileNameCString(std::string_view path);
 std::string GetFileTitlePart(std::string_view path);
+// The file name of b in the folder of a, checked as ChildPath does.
 std::string CombineFolderAndName(std::string_view a, std::string_view b);
 void SplitFolderAndName(std::string_view path, std::string& folder, std::string& name);
 std::string GetLastPathComponent(std::string_view path);
@@ -47,10 +49,19 @@ std::string StripExtension(std::string_view path);
 std::string MakeExtensionText(std::string_view extension);
 std::string ChangeFileExtension(std::string_view path, std::string_view extension);
 void SetFileExtension(std::string& path, std::string_view extension);
+// The parts joined with single '/'s, every '\' made a '/'. For trusted parts
+// only: a name from outside (a file, an archive, the user) goes through
+// ChildPath.
 std::string JoinPath(std::initializer_list<std::string_view> parts);
 // An absolute path as it is; a relative one joined to the folder of base, or
-// to the current directory when base is empty.
+// to the current directory when base is empty. Empty when the current
+// directory is needed and gone.
 std::string BuildPath(std::string_view path, std::string_view base = {});
+// folder/name when name is one plain name that stays inside folder; empty
+// for an empty folder or name, ".", "..", a name holding '/', '\' or NUL,
+// and a name that leads out of the folder through a symlink.
+std::string ChildPath(std::string_view folder, std::string_view name);
+// The checked child path of name with the extension; empty when refused.
 std::string JoinFolderNameExtension(std::string_view folder, std::string_view name,
                                     std::string_view extension);
 std::string AddTrailingBackslash(std::string_view path);
@@ -59,10 +70,12 @@ std::string RemoveTrailingSlash(std::string_view path);
 // name whole where it fits.
 std::string AbbreviatePath(std::string_view path, std::size_t maximum);
 
+// Empty when the current directory cannot be named (it was deleted).
 std::string GetCurrentFolder(bool withSeparator);
 void SetCurrentFolderFromPath(std::string_view path);
 std::string GetExeFolder();
-// Beside the executable, else along PATH; empty when found nowhere.
+// Beside the executable, else along PATH (kv::platform::FindOnSearchPath);
+// empty when found nowhere.
 std::string FindProgramFile(std::string_view name);
 
 // Makes the folder of a path current for its lifetime. Callers that can pass

@@ -7,9 +7,11 @@
 #include "foundation/text/strings.hpp"
 #include "platform/system.hpp"
 
-#include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kv {
 
@@ -35,15 +37,11 @@ std::string RemoveSeparatorsAtEnd(std::string path) {
     return path;
 }
 
-// The folder with the names appended, created when missing, ending in '/';
-// empty when it cannot be made.
-std::string MadeFolder(const std::string& base, std::initializer_list<std::string_view> names) {
-    if (base.empty()) {
+// The folder, created when missing, ending in '/'; empty when it cannot be
+// made.
+std::string MadeFolder(const std::string& folder) {
+    if (folder.empty()) {
         return {};
-    }
-    std::string folder = base;
-    for (const std::string_view name : names) {
-        folder = JoinPath({folder, name});
     }
     try {
         if (!EnsureFolderExists(folder)) {
@@ -55,8 +53,19 @@ std::string MadeFolder(const std::string& base, std::initializer_list<std::strin
     return AddTrailingBackslash(folder);
 }
 
+// The same for the program's own data, which others have no business reading.
+std::string MadePrivateFolder(const std::string& folder) {
+    return EnsurePrivateFolderExists(folder) ? AddTrailingBackslash(folder) : std::string();
+}
+
+// HOME, else the account's home folder: services, cron jobs and "env -i"
+// start programs without HOME, and a relative path would put the program's
+// files into whatever folder it was started from.
 std::string HomeBase() {
-    return Variable("HOME").value_or("");
+    if (auto home = Variable("HOME"); home && home->front() == '/') {
+        return *home;
+    }
+    return kv::platform::Environment().AccountHomeFolder();
 }
 
 std::string XdgFolder(const char* variable, std::string_view fallbackBelowHome) {
@@ -89,6 +98,14 @@ std::optional<std::string> DocumentsFromUserDirs() {
         }
     }
     return std::nullopt;
+}
+
+std::string DataFolder(std::string_view name) {
+    const std::string base = XdgFolder("XDG_DATA_HOME", ".local/share");
+    if (base.empty()) {
+        return {};
+    }
+    return MadePrivateFolder(ChildPath(JoinPath({base, kMakerFolder}), name));
 }
 
 std::string InstallPrefix() {
@@ -128,8 +145,8 @@ std::string GetHomeFolder() {
     if (auto home = Variable("TESSARALON_HOME"); home && PathExists(*home)) {
         return *home;
     }
-    if (auto home = Variable("HOME"); home && PathExists(*home)) {
-        return *home;
+    if (auto home = HomeBase(); !home.empty() && PathExists(home)) {
+        return home;
     }
     return {};
 }
@@ -147,16 +164,16 @@ std::string GetDocumentsFolderPath() {
 }
 
 std::string GetDocumentsFolder() {
-    return MadeFolder(GetDocumentsFolderPath(), {});
+    return MadeFolder(GetDocumentsFolderPath());
 }
 
 std::string GetAppDataFolder() {
-    return MadeFolder(XdgFolder("XDG_DATA_HOME", ".local/share"),
-                      {kMakerFolder, ApplicationName()});
+    return DataFolder(ApplicationName());
 }
 
 std::string GetDocumentsMakerFolder() {
-    return MadeFolder(GetDocumentsFolderPath(), {kMakerFolder});
+    const std::string documents = GetDocumentsFolderPath();
+    return documents.empty() ? std::string() : MadeFolder(JoinPath({documents, kMakerFolder}));
 }
 
 std::string GetCommonAppDataFolder() {
@@ -168,7 +185,7 @@ std::string GetCommonAppDataFolder() {
 }
 
 std::string GetLocalAppDataFolder(std::string_view subFolder) {
-    return MadeFolder(XdgFolder("XDG_DATA_HOME", ".local/share"), {kMakerFolder, subFolder});
+    return DataFolder(subFolder);
 }
 
 std::string FindInstalledProgram(std::string_view name) {
@@ -182,26 +199,24 @@ std::string FindInstalledProgram(std::string_view name) {
 }
 
 unsigned GetFileAccessMode(const std::string& path) {
-    if (!PathExists(path)) {
-        std::FILE* created = std::fopen(path.c_str(), "w");
-        if (created == nullptr) {
-            return 0;
+    // Asked, never tried: opening for writing would create the target of a
+    // dangling link, or empty a file that appeared meanwhile.
+    auto allowed = [](const std::string& name, int mode) {
+        return !name.empty() && faccessat(AT_FDCWD, name.c_str(), mode, AT_EACCESS) == 0;
+    };
+    if (!allowed(path, F_OK)) {
+        struct stat info {};
+        const bool link = lstat(path.c_str(), &info) == 0;
+        return !link && allowed(GetFolderPart(path), W_OK | X_OK) ? kAccessWrite : 0U;
+    }
+    unsigned access = kAccessExists;
+    if (allowed(path, R_OK)) {
+        access |= kAccessRead;
+        if (allowed(path, W_OK)) {
+            access |= kAccessWrite;
         }
-        std::fclose(created);
-        std::remove(path.c_str());
-        return kAccessWrite;
     }
-    std::FILE* reading = std::fopen(path.c_str(), "r");
-    if (reading == nullptr) {
-        return kAccessExists;
-    }
-    std::fclose(reading);
-    std::FILE* updating = std::fopen(path.c_str(), "r+b");
-    if (updating == nullptr) {
-        return kAccessExists | kAccessRead;
-    }
-    std::fclose(updating);
-    return kAccessExists | kAccessRead | kAccessWrite;
+    return access;
 }
 
 std::string GetModuleFileVersion() {

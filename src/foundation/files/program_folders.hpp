@@ -19,9 +19,13 @@ void SetApplicationName(std::string name);
 std::string GetModuleFilePath(std::string_view moduleName = {});
 std::string GetExeSiblingPath(std::string_view name);
 
-// TESSARALON_HOME when it names an existing path, else HOME when it exists.
+// TESSARALON_HOME when it names an existing path, else HOME (or, when HOME is
+// missing or relative, the account's home folder) when it exists.
 std::string GetHomeFolder();
-// $XDG_CONFIG_HOME, else ~/.config; empty when neither is known.
+// $XDG_CONFIG_HOME, else ~/.config; empty when neither is known. Never
+// relative: the home folder is HOME when absolute, else the account's.
+
+// The data folders below are created 0700.
 std::string GetConfigFolder();
 // The XDG documents folder, else ~/Documents; not created, no trailing '/'.
 std::string GetDocumentsFolderPath();
@@ -29,10 +33,14 @@ std::string GetDocumentsFolder();
 std::string GetAppDataFolder();
 std::string GetDocumentsMakerFolder();
 std::string GetCommonAppDataFolder();
+// subFolder is one plain name (see ChildPath); empty when refused.
 std::string GetLocalAppDataFolder(std::string_view subFolder);
 std::string FindInstalledProgram(std::string_view name);
 
 enum FileAccessBits : unsigned { kAccessExists = 0x1, kAccessRead = 0x2, kAccessWrite = 0x4 };
+// What this user may do with the file, asked without creating or deleting
+// anything; a missing file is kAccessWrite when its folder takes new files,
+// a dangling link 0.
 unsigned GetFileAccessMode(const std::string& path);
 
 // Version texts of this program come from the build; other files carry none.

@@ -124,15 +124,25 @@ RegistryPath SplitKeyPath(std::string_view subKey) {
     return levels;
 }
 
+std::string UserSettingsFolder() {
+    const std::string config = GetConfigFolder();
+    return config.empty() ? std::string() : JoinPath({config, kMakerFolder, ApplicationName()});
+}
+
 kv::platform::IRegistryStore& RegistryStore() {
     if (kv::platform::IRegistryStore* installed = kv::platform::InstalledRegistryStore()) {
         return *installed;
     }
     static kv::platform::FileRegistryStore store(
-        JoinPath({GetConfigFolder(), kMakerFolder, ApplicationName()}),
-        JoinPath({"/etc/xdg", kMakerFolder, ApplicationName()}));
+        UserSettingsFolder(), JoinPath({"/etc/xdg", kMakerFolder, ApplicationName()}));
     [[maybe_unused]] static const bool reporting =
         (store.SetProblemReporter(ReportRegistryProblem), true);
+    static bool told = false;
+    if (!told && store.FileOf(RegistryRoot::CurrentUser).empty()) {
+        told = true;
+        ErrorBox("Can't find the settings folder: HOME is not set and the user account names no "
+                 "home folder. Settings will not be saved.");
+    }
     return store;
 }
 

@@ -130,8 +130,11 @@ std::string OpenOrCreateUserKey(std::string_view subKey);
 
 // Levels of a key path; empty levels are skipped.
 kv::platform::RegistryPath SplitKeyPath(std::string_view subKey);
+// The folder of the user's settings files; empty when no home folder is known.
+std::string UserSettingsFolder();
 // The installed store, else the one in the user's configuration folder, which
-// reports its problems through ReportRegistryProblem.
+// reports its problems through ReportRegistryProblem (one that keeps nothing,
+// after telling the user, when there is no such folder).
 kv::platform::IRegistryStore& RegistryStore();
 // A settings file skipped or not read: said in the log and the status text.
 void ReportRegistryProblem(std::string_view text);

@@ -42,10 +42,18 @@ bool ReportFile::Open(const char* title, bool required, const char* name, bool a
         return true;
     }
     name_ = BuildPath(given);
+    if (name_.empty()) {
+        // A relative name and a current folder that is gone.
+        if (required) {
+            ReportError(kErrReportFileWrite, given);
+            return false;
+        }
+        return true;
+    }
     if (FileService().IdentifyJobFile(name_)) {
         SetFileExtension(name_, "txt");
     }
-    stream_ = std::fopen(name_.c_str(), append ? "a" : "w");
+    stream_ = OpenPrivateStream(name_, append);
     if (stream_ == nullptr) {
         if (required) {
             ReportError(kErrReportFileWrite, name_);

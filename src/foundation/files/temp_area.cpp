@@ -2,11 +2,14 @@
 
 #include "foundation/files/file_system.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/files/program_folders.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "platform/system.hpp"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -16,65 +19,135 @@
 
 namespace kv {
 
-namespace fs = std::filesystem;
-
 namespace {
 
-[[noreturn]] void Refuse(const std::string& step, const std::string& path, std::errc reason) {
-    throw fs::filesystem_error(step, path, std::make_error_code(reason));
-}
+// Enough for every copy of the program a user runs at once.
+constexpr unsigned kMaxNameAttempts = 100000;
 
-void CheckRootIsPrivate(const std::string& root) {
-    const auto facts = kv::platform::FileFactsService().Facts(root);
-    if (!facts) {
-        Refuse("status", root, std::errc::no_such_file_or_directory);
-    }
-    const bool ours = facts->owner == kv::platform::FileFactsService().CurrentUser();
-    if (facts->symlink || !facts->directory || !ours || (facts->mode & 077U) != 0) {
-        Refuse("temporary folder is not private", root, std::errc::permission_denied);
-    }
-}
-
-} // namespace
-
-std::string GetProgramTempRoot() {
+std::string TempBase() {
     std::string base = kv::platform::Environment().Variable("TMPDIR").value_or("");
     if (base.empty() || base.front() != '/') {
         base = "/tmp";
     }
-    const std::string name =
-        FormatString("Tessaralon-%u", kv::platform::FileFactsService().CurrentUser());
-    return JoinPath({base, name});
+    return base;
 }
 
-std::string GetProgramTempFolder() {
-    const std::string root = GetProgramTempRoot();
-    fs::create_directories(GetFolderPart(root));
-    if (mkdir(root.c_str(), 0700) != 0 && errno != EEXIST) {
-        Refuse("create_directories", root, static_cast<std::errc>(errno));
+// Checked on the opened folder, not on the path, so that nothing can be put
+// in the folder's place between the check and the open.
+bool IsPrivateFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
     }
-    CheckRootIsPrivate(root);
-    return root;
+    struct stat info {};
+    const bool isPrivate = fstat(fd, &info) == 0 && S_ISDIR(info.st_mode) &&
+                           info.st_uid == kv::platform::FileFactsService().CurrentUser() &&
+                           (info.st_mode & 077U) == 0;
+    close(fd);
+    return isPrivate;
 }
 
-std::string MakeTempFileName(const char* extension) {
-    const std::string folder = GetProgramTempFolder();
-    const char* ext = extension != nullptr ? extension : "tmp";
-    for (unsigned counter = 0;; ++counter) {
-        const std::string name = JoinPath({folder, FormatString("QXT%u.%s", counter, ext)});
-        const int fd = open(name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+bool MakePrivateFolder(const std::string& folder) {
+    return (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && IsPrivateFolder(folder);
+}
+
+// $XDG_RUNTIME_DIR/Tessaralon where that is private, else a fresh folder
+// beside the blocked root; empty when neither can be had.
+std::string MakeFallbackFolder(const std::string& base) {
+    const auto runtime = kv::platform::Environment().Variable("XDG_RUNTIME_DIR");
+    if (runtime && !runtime->empty() && runtime->front() == '/' && IsPrivateFolder(*runtime)) {
+        const std::string folder = JoinPath({*runtime, kMakerFolder});
+        if (MakePrivateFolder(folder)) {
+            return folder;
+        }
+    }
+    std::string pattern =
+        JoinPath({base, FormatString("Tessaralon-%u-XXXXXX",
+                                     kv::platform::FileFactsService().CurrentUser())});
+    if (mkdtemp(pattern.data()) == nullptr || !IsPrivateFolder(pattern)) {
+        return {};
+    }
+    return pattern;
+}
+
+struct Fallback {
+    std::string blockedRoot;
+    std::string folder;
+};
+
+Fallback& CurrentFallback() {
+    static Fallback fallback;
+    return fallback;
+}
+
+std::string FallBackFrom(const std::string& root) {
+    Fallback& fallback = CurrentFallback();
+    if (fallback.blockedRoot == root && IsPrivateFolder(fallback.folder)) {
+        return fallback.folder;
+    }
+    fallback = {root, MakeFallbackFolder(TempBase())};
+    if (fallback.folder.empty()) {
+        ErrorBox("The temporary folder \"%s\" is not private to this user and no other could be "
+                 "made",
+                 root);
+    } else {
+        ErrorBox("The temporary folder \"%s\" is not private to this user; using \"%s\" instead",
+                 root, fallback.folder);
+    }
+    return fallback.folder;
+}
+
+// The first name that can be created exclusively in the folder, 0600; empty
+// when a name is refused or cannot be created.
+template <typename NameOf>
+std::string ReserveFile(const std::string& folder, NameOf nameOf) {
+    if (folder.empty()) {
+        return {};
+    }
+    for (unsigned counter = 0; counter < kMaxNameAttempts; ++counter) {
+        const std::string path = ChildPath(folder, nameOf(counter));
+        if (path.empty()) {
+            return {};
+        }
+        const int fd =
+            open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             close(fd);
-            return name;
+            return path;
         }
         if (errno != EEXIST) {
             return {};
         }
     }
+    return {};
+}
+
+} // namespace
+
+std::string GetProgramTempRoot() {
+    const std::string name =
+        FormatString("Tessaralon-%u", kv::platform::FileFactsService().CurrentUser());
+    return JoinPath({TempBase(), name});
+}
+
+std::string GetProgramTempFolder() {
+    std::error_code ignored;
+    std::filesystem::create_directories(TempBase(), ignored);
+    const std::string root = GetProgramTempRoot();
+    return MakePrivateFolder(root) ? root : FallBackFrom(root);
+}
+
+std::string MakeTempFileName(const char* extension) {
+    const std::string ext = extension != nullptr ? extension : "tmp";
+    return ReserveFile(GetProgramTempFolder(),
+                       [&](unsigned counter) { return FormatString("QXT%u.%s", counter, ext); });
 }
 
 std::string MakeTempTextFileName(std::string_view name) {
-    return JoinPath({GetProgramTempFolder(), FormatString("%s.txt", name)});
+    const std::string title(name);
+    return ReserveFile(GetProgramTempFolder(), [&](unsigned counter) {
+        return counter == 0 ? title + ".txt" : FormatString("%s%u.txt", title, counter);
+    });
 }
 
 void DeleteFileAndClear(std::string& path) {
@@ -103,18 +176,30 @@ std::string MakeGuidText() {
 }
 
 std::string MakeUniqueTempFolder(std::string_view subFolder) {
-    const std::string first = JoinPath({GetProgramTempFolder(), subFolder, MakeGuidText()});
-    std::string candidate = first;
-    for (unsigned n = 0;; ++n) {
-        if (!fs::is_directory(fs::status(candidate))) {
-            return fs::create_directories(candidate) ? candidate : std::string();
-        }
-        candidate = first + std::to_string(n);
+    const std::string parent = ChildPath(GetProgramTempFolder(), subFolder);
+    if (parent.empty() || (mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)) {
+        return {};
     }
+    const std::string guid = MakeGuidText();
+    for (unsigned n = 0; n < kMaxNameAttempts; ++n) {
+        const std::string candidate =
+            ChildPath(parent, n == 0 ? guid : guid + std::to_string(n - 1));
+        if (candidate.empty()) {
+            return {};
+        }
+        if (mkdir(candidate.c_str(), 0700) == 0) {
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
+    }
+    return {};
 }
 
 bool RemoveDirectoryTree(const std::string& path) {
-    if (!IsPathInsideFolder(path, GetProgramTempRoot())) {
+    const std::string folder = GetProgramTempFolder();
+    if (folder.empty() || !IsPathInsideFolder(path, folder)) {
         return false;
     }
     return RemoveAll(path);

@@ -7,22 +7,28 @@ namespace kv {
 
 // The program's private temporary area: "Tessaralon-<uid>" in $TMPDIR (else
 // /tmp), mode 0700. A root that is not a directory of this user closed to
-// everyone else is refused with std::filesystem::filesystem_error, since
-// another user could read or swap what the program puts there.
+// everyone else is not used, since another user could read or swap what the
+// program puts there (or block it by making the name first): the area is
+// then $XDG_RUNTIME_DIR/Tessaralon or a fresh private folder beside the
+// root, and the user is told once. Nothing here raises.
 
 std::string GetProgramTempRoot();
-// The root, created when missing and checked; no trailing '/'.
+// The root (or the folder used in its place), created when missing and
+// checked; no trailing '/'; empty when no private folder could be had.
 std::string GetProgramTempFolder();
 // "QXT%d.%s" in the temporary folder, counter 0 upward; the name is reserved
 // by creating the empty file exclusively, so no two callers get the same one.
+// Empty when the name is refused (see ChildPath) or nothing can be created.
 std::string MakeTempFileName(const char* extension = nullptr);
+// "<name>.txt", else "<name>1.txt" upward, reserved in the same way.
 std::string MakeTempTextFileName(std::string_view name);
 // Deletes the named file (errors ignored) and empties the text.
 void DeleteFileAndClear(std::string& path);
 std::string MakeGuidText();
-// root/subFolder/<identifier>[n], created with its parents; empty on failure.
+// area/subFolder/<identifier>[n], created 0700; subFolder is one plain name
+// (see ChildPath). Empty on failure or a refused name.
 std::string MakeUniqueTempFolder(std::string_view subFolder);
-// Removes a file or tree only inside the temporary root, never the root.
+// Removes a file or tree only inside the temporary area, never the area.
 bool RemoveDirectoryTree(const std::string& path);
 
 class CTempFileName {

@@ -8,11 +8,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kv {
 
 namespace {
 
+// Without 't', and close-on-exec so that started programs do not inherit it.
 std::string PosixMode(const char* mode) {
     std::string result;
     for (const char* c = mode; *c != '\0'; ++c) {
@@ -20,7 +23,7 @@ std::string PosixMode(const char* mode) {
             result += *c;
         }
     }
-    return result;
+    return result + 'e';
 }
 
 std::string_view TrimEnd(std::string_view text, std::string_view blanks) {
@@ -35,6 +38,19 @@ std::FILE* OpenFileOrReport(const std::string& path, const char* mode) {
     if (stream == nullptr) {
         const char* verb = mode[0] == 'r' ? "read" : "write";
         ErrorBox("Can't %s file \"%s\".\n%s", verb, path, std::strerror(errno));
+    }
+    return stream;
+}
+
+std::FILE* OpenPrivateStream(const std::string& path, bool append) {
+    const int how = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = open(path.c_str(), how, 0600);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, append ? "a" : "w");
+    if (stream == nullptr) {
+        close(fd);
     }
     return stream;
 }
@@ -69,7 +85,7 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
 }
 
 bool WriteLineFile(const std::string& path, std::string_view text) {
-    std::FILE* stream = std::fopen(path.c_str(), "w");
+    std::FILE* stream = std::fopen(path.c_str(), "we");
     if (stream == nullptr) {
         return false;
     }
@@ -87,7 +103,7 @@ bool ReadSmallTextFile(const std::string& path, std::string& text, std::uint64_t
     if (size > limit) {
         return false;
     }
-    std::FILE* stream = std::fopen(path.c_str(), "r");
+    std::FILE* stream = std::fopen(path.c_str(), "re");
     if (stream == nullptr) {
         return false;
     }
@@ -108,7 +124,7 @@ std::FILE* OpenProgramFile(const std::string& name, const char* mode) {
 
 std::vector<char> ReadFileChars(const std::string& path) {
     std::vector<char> chars;
-    std::FILE* stream = std::fopen(path.c_str(), "rb");
+    std::FILE* stream = std::fopen(path.c_str(), "rbe");
     if (stream == nullptr) {
         return chars;
     }
@@ -122,7 +138,7 @@ std::vector<char> ReadFileChars(const std::string& path) {
 }
 
 std::optional<std::string> ReadFirstLines(const std::string& path, std::uint32_t count) {
-    std::FILE* stream = std::fopen(path.c_str(), "r");
+    std::FILE* stream = std::fopen(path.c_str(), "re");
     if (stream == nullptr) {
         return std::nullopt;
     }

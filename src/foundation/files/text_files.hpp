@@ -16,6 +16,9 @@ namespace kv {
 // Opens with fopen (a 't' in the mode only marks text use); on failure shows
 // "Can't %s file \"%s\".\n%s" and returns null.
 std::FILE* OpenFileOrReport(const std::string& path, const char* mode);
+// Opens for writing, appending or emptied, close-on-exec; a file it creates
+// is 0600. Null (errno telling why) on failure.
+std::FILE* OpenPrivateStream(const std::string& path, bool append);
 // False, with the numbered write error, when buffered data could not be written.
 bool CloseFileOrReport(const std::string& name, std::FILE* stream);
 // Writes text with every line feed as CR LF.

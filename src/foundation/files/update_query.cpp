@@ -26,7 +26,7 @@ private:
 };
 
 void WriteRequest(const std::string& path, const std::string& request) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::FILE* file = std::fopen(path.c_str(), "wbe");
     if (file == nullptr) {
         return;
     }
@@ -35,7 +35,7 @@ void WriteRequest(const std::string& path, const std::string& request) {
 }
 
 std::string FirstWord(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = std::fopen(path.c_str(), "rbe");
     if (file == nullptr) {
         return {};
     }
@@ -55,6 +55,9 @@ std::string FirstWord(const std::string& path) {
 
 std::string RunUpdateQuery(const std::string& request) {
     const ExchangeFile exchange;
+    if (exchange.Name().empty()) {
+        return "?";
+    }
     WriteRequest(exchange.Name(), request);
     const std::string program = GetExeSiblingPath("GetLatestVersion");
     if (!PathExists(program)) {

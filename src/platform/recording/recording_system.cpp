@@ -36,9 +36,10 @@ bool RecordingProcesses::OpenWithShell(const std::string& path) {
     return shellOpens;
 }
 
-bool FailingFileWriter::ReplaceFile(const std::string& path, const std::string& bytes) {
+bool FailingFileWriter::ReplaceFile(const std::string& path, const std::string& bytes,
+                                    const ReplaceOptions& options) {
     ++writes;
-    return !failWrites && PosixSystem().fileWriter->ReplaceFile(path, bytes);
+    return !failWrites && PosixSystem().fileWriter->ReplaceFile(path, bytes, options);
 }
 
 RecordingSystem::RecordingSystem()

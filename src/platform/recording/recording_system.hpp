@@ -16,9 +16,11 @@ class RecordingEnvironment final : public IEnvironment {
 public:
     std::optional<std::string> Variable(const std::string& name) override;
     std::string ExecutablePath() override { return executablePath; }
+    std::string AccountHomeFolder() override { return accountHome; }
 
     std::map<std::string, std::string> variables;
     std::string executablePath;
+    std::string accountHome;
 };
 
 // The real file facts, except for the paths a test describes itself.
@@ -52,7 +54,9 @@ public:
 // The real writer until a test makes every write fail.
 class FailingFileWriter final : public IFileWriter {
 public:
-    bool ReplaceFile(const std::string& path, const std::string& bytes) override;
+    using IFileWriter::ReplaceFile;
+    bool ReplaceFile(const std::string& path, const std::string& bytes,
+                     const ReplaceOptions& options) override;
 
     bool failWrites = false;
     int writes = 0;

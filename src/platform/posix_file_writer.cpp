@@ -1,0 +1,186 @@
+#include "platform/posix_file_writer.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kv::platform {
+namespace {
+
+constexpr std::size_t kNameMax = NAME_MAX;
+// The kernel's own limit on links followed in one lookup.
+constexpr int kMaxLinkHops = 40;
+constexpr std::string_view kSuffixLetters =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::size_t kSuffixLength = 6;
+constexpr int kNameAttempts = 100;
+
+// The path a chain of symlinks finally names (which need not exist yet);
+// empty, with errno ELOOP, for a chain that does not end.
+std::string FinalTarget(std::string path) {
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat info {};
+        if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return path;
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= link.size()) {
+            return {};
+        }
+        link.resize(static_cast<std::size_t>(n));
+        const std::size_t slash = path.rfind('/');
+        if (link.front() != '/' && slash != std::string::npos) {
+            link.insert(0, path, 0, slash + 1);
+        }
+        path = link;
+    }
+    errno = ELOOP;
+    return {};
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// ".<name>.<random>" beside the target, the name cut so that the whole stays
+// a legal file name.
+std::string TemporaryName(const std::string& target) {
+    static std::mt19937 random{std::random_device{}()};
+    const std::size_t slash = target.rfind('/');
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t room = kNameMax - kSuffixLength - 2;
+    std::string name = target.substr(0, start) + "." + target.substr(start, room) + ".";
+    std::uniform_int_distribution<std::size_t> pick(0, kSuffixLetters.size() - 1);
+    for (std::size_t i = 0; i < kSuffixLength; ++i) {
+        name += kSuffixLetters[pick(random)];
+    }
+    return name;
+}
+
+int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        name = TemporaryName(target);
+        const int fd =
+            open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool IsReadOnly(const std::string& target, const struct stat& info) {
+    return (info.st_mode & 0222U) == 0 ||
+           faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+// Gives the temporary the old file's owner, group and mode; false when the
+// owner or group could not be given, which a rename would then change.
+bool TakeIdentity(int fd, const struct stat& old) {
+    struct stat own {};
+    if (fstat(fd, &own) != 0) {
+        return false;
+    }
+    const bool owner =
+        own.st_uid == old.st_uid || fchown(fd, old.st_uid, static_cast<gid_t>(-1)) == 0;
+    const bool group =
+        own.st_gid == old.st_gid || fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0;
+    // After fchown, which clears the set-id bits.
+    return fchmod(fd, old.st_mode & 07777U) == 0 && owner && group;
+}
+
+bool RewriteInPlace(const std::string& target, const std::string& bytes) {
+    const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes) &&
+                         ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    return close(fd) == 0 && written;
+}
+
+void SyncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+bool PosixFileWriter::ReplaceFile(const std::string& path, const std::string& bytes,
+                                  const ReplaceOptions& options) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return false;
+    }
+    const std::string target = FinalTarget(path);
+    if (target.empty()) {
+        return false;
+    }
+    struct stat old {};
+    const bool exists = lstat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        return false;
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    if (exists && !options.overwriteReadOnly && IsReadOnly(target, old)) {
+        errno = EACCES;
+        return false;
+    }
+    std::string temporary;
+    const mode_t mode = exists || options.privateNewFile ? 0600 : 0666;
+    const int fd = CreateTemporary(target, mode, temporary);
+    if (fd < 0) {
+        return false;
+    }
+    const bool sameIdentity = !exists || TakeIdentity(fd, old);
+    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    bool replaced = false;
+    if (written && closed) {
+        // A rename would leave the other names with the old contents, or
+        // hand the file to a new owner or group.
+        const bool inPlace = exists && (old.st_nlink > 1 || !sameIdentity);
+        replaced = inPlace ? RewriteInPlace(target, bytes)
+                           : std::rename(temporary.c_str(), target.c_str()) == 0;
+        if (replaced && !inPlace) {
+            SyncFolder(FolderOf(target));
+            return true;
+        }
+    }
+    const int reason = errno;
+    unlink(temporary.c_str());
+    errno = reason;
+    return replaced;
+}
+
+} // namespace kv::platform
