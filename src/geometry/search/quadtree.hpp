@@ -61,6 +61,9 @@ struct QT1P_NODE {
     std::unique_ptr<std::array<std::unique_ptr<QT1P_NODE>, 4>> children;
     std::unique_ptr<QT_BUCKET<T>> bucket;
     lRECT frame;
+    // The united box of every item filed at or below the node; removals
+    // leave it as it was, so it may be larger than needed, never smaller.
+    lRECT contents = kEmptyRect;
 
     QT1P_NODE* Child(int q) const {
         return children ? (*children)[static_cast<std::size_t>(q)].get() : nullptr;
@@ -112,6 +115,7 @@ struct QT1P : QTMAIN {
                 *slot = std::make_unique<QT1P_NODE<T>>();
                 (*slot)->frame = frame;
             }
+            (*slot)->contents.Include(box);
             if (level + 1 >= depth || (frame.minx == frame.maxx && frame.miny == frame.maxy)) {
                 break;
             }
@@ -200,6 +204,31 @@ void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNO
             PruneEmptyChild(*node, q);
         }
     }
+}
+
+// Every item whose box meets the box, the children (3 to 0) before the
+// node's own items; true at the first item for which fn returns true. Subtrees
+// whose items all lie outside the box are skipped whole.
+template <typename T, typename Fn>
+bool VisitItemsInBox(QT1P_NODE<T>* node, const lRECT& box, Fn&& fn) {
+    if (node == nullptr || node->contents.IsDisjoint(box)) {
+        return false;
+    }
+    if (node->children) {
+        for (int q = 3; q >= 0; --q) {
+            if (VisitItemsInBox(node->Child(q), box, fn)) {
+                return true;
+            }
+        }
+    }
+    if (node->bucket && !node->bucket->box.IsDisjoint(box)) {
+        for (BBNODE<T>& item : node->bucket->items) {
+            if (!item.box.IsDisjoint(box) && fn(item)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // A counted list of edges with their elements.
