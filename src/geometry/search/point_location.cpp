@@ -6,6 +6,7 @@
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/segment_records.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -186,6 +187,16 @@ bool ArcCrossesRight(const LEAF_EDGE& l, double sd) {
     return ((upper != runsRight) != outside) == (l.dy >= 1.0);
 }
 
+// The distance from the point (px, py) to the segment from the origin to
+// (dx, dy): a point left of an edge's box may lie near the line through the
+// edge but beyond its end.
+double PointToSegmentFromStart(double dx, double dy, double px, double py) {
+    const long double ux = dx;
+    const long double uy = dy;
+    const long double t = std::clamp((px * ux + py * uy) / (ux * ux + uy * uy), 0.0L, 1.0L);
+    return static_cast<double>(std::hypot(px - t * ux, py - t * uy));
+}
+
 bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& w) {
     if (l.arc) {
         return std::fabs(ArcRadialDistance(RelativeToCentre(l, w), l.edge)) < w.tol;
@@ -193,7 +204,7 @@ bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& 
     if (l.dx == 0.0) {
         return std::fabs(w.qx - node.box.minx) < w.tol;
     }
-    return PointToDirectionLineDistance(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y) < w.tol;
+    return PointToSegmentFromStart(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y) < w.tol;
 }
 
 // Boundary and counting modes; true stops the walk (a boundary hit).
