@@ -3,6 +3,7 @@
 #include "geometry/primitives/rect.hpp"
 #include "geometry/search/edge.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -54,6 +56,21 @@ template <typename T>
 struct QT_BUCKET {
     std::list<BBNODE<T>> items;
     lRECT box = kEmptyRect;
+    // Each item's box beside a pointer to it, in list order, so that a box
+    // query scans contiguous boxes and touches only the items it keeps.
+    std::vector<std::pair<lRECT, BBNODE<T>*>> index;
+
+    void Add(T item, const lRECT& itemBox) {
+        items.push_back({std::move(item), itemBox});
+        index.emplace_back(itemBox, &items.back());
+        box.Include(itemBox);
+    }
+    typename std::list<BBNODE<T>>::iterator Erase(typename std::list<BBNODE<T>>::iterator it) {
+        const BBNODE<T>* gone = &*it;
+        index.erase(std::find_if(index.begin(), index.end(),
+                                 [gone](const auto& entry) { return entry.second == gone; }));
+        return items.erase(it);
+    }
 };
 
 template <typename T>
@@ -134,8 +151,7 @@ struct QT1P : QTMAIN {
         if (!node.bucket) {
             node.bucket = std::make_unique<QT_BUCKET<T>>();
         }
-        node.bucket->items.push_back({std::move(item), box});
-        node.bucket->box.Include(box);
+        node.bucket->Add(std::move(item), box);
         return node.bucket->items.back();
     }
 
@@ -189,7 +205,7 @@ void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNO
         for (auto it = items.begin(); it != items.end();) {
             current = &*it;
             if (!it->box.IsDisjoint(frame) && pick(it->item)) {
-                it = items.erase(it);
+                it = node->bucket->Erase(it);
             } else {
                 ++it;
             }
@@ -222,8 +238,8 @@ bool VisitItemsInBox(QT1P_NODE<T>* node, const lRECT& box, Fn&& fn) {
         }
     }
     if (node->bucket && !node->bucket->box.IsDisjoint(box)) {
-        for (BBNODE<T>& item : node->bucket->items) {
-            if (!item.box.IsDisjoint(box) && fn(item)) {
+        for (const auto& [itemBox, item] : node->bucket->index) {
+            if (!itemBox.IsDisjoint(box) && fn(*item)) {
                 return true;
             }
         }
