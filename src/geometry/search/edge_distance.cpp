@@ -501,6 +501,24 @@ bool BeyondBest(double distance2) {
     return best == 0 || distance2 >= limit * limit;
 }
 
+double QuickSegmentDistance(lPOINT p, const END_PTS& segment) {
+    const double ux = ExactDifference(segment.end.x, segment.start.x);
+    const double uy = ExactDifference(segment.end.y, segment.start.y);
+    const double wx = ExactDifference(p.x, segment.start.x);
+    const double wy = ExactDifference(p.y, segment.start.y);
+    const double along = wx * ux + wy * uy;
+    const double length2 = ux * ux + uy * uy;
+    if (along <= 0.0) {
+        return std::sqrt(wx * wx + wy * wy);
+    }
+    if (along >= length2) {
+        const double ex = wx - ux;
+        const double ey = wy - uy;
+        return std::sqrt(ex * ex + ey * ey);
+    }
+    return std::fabs(ux * wy - uy * wx) / std::sqrt(length2);
+}
+
 void PointLeaf(const EDGE_TREE_NODE& leaf) {
     const lPOINT p = g_search.point;
     if (leaf.edge.poly->IsArcEntry(leaf.edge.index)) {
@@ -512,6 +530,12 @@ void PointLeaf(const EDGE_TREE_NODE& leaf) {
         return;
     }
     const END_PTS segment = leaf.edge.poly->EdgeEndPoints(leaf.edge.index);
+    // Doubles err by far less than a thousandth of a unit here: an edge
+    // they put clearly beyond the best needs no exact measure.
+    if (g_search.best != 0xFFFFFFFF &&
+        QuickSegmentDistance(p, segment) >= static_cast<double>(g_search.best) - 0.499) {
+        return;
+    }
     const std::uint32_t length =
         RoundDistance(static_cast<double>(PointSegmentDistance(p, segment)));
     if (length < g_search.best) {
