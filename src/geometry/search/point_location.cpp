@@ -187,14 +187,15 @@ bool ArcCrossesRight(const LEAF_EDGE& l, double sd) {
     return ((upper != runsRight) != outside) == (l.dy >= 1.0);
 }
 
-// The distance from the point (px, py) to the segment from the origin to
-// (dx, dy): a point left of an edge's box may lie near the line through the
-// edge but beyond its end.
-double PointToSegmentFromStart(double dx, double dy, double px, double py) {
-    const long double ux = dx;
-    const long double uy = dy;
-    const long double t = std::clamp((px * ux + py * uy) / (ux * ux + uy * uy), 0.0L, 1.0L);
-    return static_cast<double>(std::hypot(px - t * ux, py - t * uy));
+// The point (px, py), within the tolerance of the line through the origin and
+// (dx, dy), lies beyond the tolerance of the segment between them: a point
+// left of an edge's box may lie near that line but beyond the edge's end.
+[[gnu::noinline]] bool BeyondSegmentEnds(double dx, double dy, double px, double py,
+                                         double tolerance) {
+    const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double ex = px - t * dx;
+    const double ey = py - t * dy;
+    return std::sqrt(ex * ex + ey * ey) >= tolerance;
 }
 
 bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& w) {
@@ -204,7 +205,10 @@ bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& 
     if (l.dx == 0.0) {
         return std::fabs(w.qx - node.box.minx) < w.tol;
     }
-    return PointToSegmentFromStart(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y) < w.tol;
+    const double px = w.qx - l.s.x;
+    const double py = w.qy - l.s.y;
+    return PointToDirectionLineDistance(l.dx, l.dy, px, py) < w.tol &&
+           !BeyondSegmentEnds(l.dx, l.dy, px, py, w.tol);
 }
 
 // Boundary and counting modes; true stops the walk (a boundary hit).
