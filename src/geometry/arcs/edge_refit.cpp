@@ -1,7 +1,6 @@
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/exact.hpp"
-#include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/range_checks.hpp"
 
@@ -19,10 +18,6 @@ void MakeStraight(lPOLY_EDGE& edge) {
     edge.radius = 0;
     edge.mask = 0;
 }
-
-} // namespace
-
-namespace {
 
 // The exact centre of the circle through three points, relative to the
 // first; false when they are collinear.
