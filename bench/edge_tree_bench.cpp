@@ -1,7 +1,9 @@
 // Edge trees of a 100,000-edge outline: the build, a million point locations
 // and a million nearest-boundary queries; the crossing test of two
 // 100,000-edge polygons that meet at one place and the self-intersection test
-// of a simple 100,000-vertex polygon.
+// of a simple 100,000-vertex polygon. Beside them, for comparison only, the
+// same nearest-edge queries and box queries over 100,000 boxes through
+// Boost.Geometry's R-tree.
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/primitives/rotation.hpp"
@@ -9,6 +11,11 @@
 #include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/point.hpp>
+#include <boost/geometry/geometries/segment.hpp>
+#include <boost/geometry/index/rtree.hpp>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -83,6 +90,104 @@ void BM_NearestBoundary(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kQueries);
 }
 BENCHMARK(BM_NearestBoundary)->Unit(benchmark::kMillisecond);
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using BPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using BSegment = bg::model::segment<BPoint>;
+using BBox = bg::model::box<BPoint>;
+
+void BM_NearestBoundaryRTree(benchmark::State& state) {
+    const lPOLY outline = WavyOutline(kEdges, 0, 0);
+    std::vector<BSegment> segments;
+    outline.ForEachEdge([&segments](const lPOLY_EDGE& e, std::int32_t) {
+        segments.emplace_back(BPoint(e.start.x, e.start.y), BPoint(e.end.x, e.end.y));
+    });
+    const bgi::rtree<BSegment, bgi::quadratic<16>> tree(segments);
+    const std::vector<lPOINT> points = QueryPoints();
+    for (auto _ : state) {
+        double sum = 0;
+        for (const lPOINT p : points) {
+            const BPoint q(p.x, p.y);
+            for (auto it = tree.qbegin(bgi::nearest(q, 1)); it != tree.qend(); ++it) {
+                sum += bg::distance(q, *it);
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kQueries);
+}
+BENCHMARK(BM_NearestBoundaryRTree)->Unit(benchmark::kMillisecond);
+
+constexpr int kBoxes = 100000;
+constexpr int kBoxQueries = 20000;
+
+// Small boxes spread over a square of side 2e6, and query boxes a little
+// larger than them.
+std::vector<lRECT> RandomBoxes(int n, std::int32_t size, std::uint32_t skip) {
+    Lcg random;
+    for (std::uint32_t i = 0; i < skip; ++i) {
+        random.Coordinate(1);
+    }
+    std::vector<lRECT> boxes;
+    for (int i = 0; i < n; ++i) {
+        const lPOINT p = random.Point(1000000);
+        const std::int32_t w = 1 + (random.Coordinate(size) + size) / 2;
+        const std::int32_t h = 1 + (random.Coordinate(size) + size) / 2;
+        boxes.push_back({p.x, p.y, p.x + w, p.y + h});
+    }
+    return boxes;
+}
+
+void BM_BoxQuery(benchmark::State& state) {
+    const std::vector<lRECT> boxes = RandomBoxes(kBoxes, 2000, 0);
+    QT1P<int> tree;
+    lRECT all = kEmptyRect;
+    for (const lRECT& b : boxes) {
+        all.Include(b);
+    }
+    tree.Reset(all, kBoxes);
+    for (int i = 0; i < kBoxes; ++i) {
+        tree.InsertBoxed(i, boxes[static_cast<std::size_t>(i)]);
+    }
+    const std::vector<lRECT> queries = RandomBoxes(kBoxQueries, 6000, 7);
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (const lRECT& q : queries) {
+            VisitItemsInBox(tree.root.get(), q, [&found](BBNODE<int>& item) {
+                found += item.item;
+                return false;
+            });
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kBoxQueries);
+}
+BENCHMARK(BM_BoxQuery)->Unit(benchmark::kMillisecond);
+
+void BM_BoxQueryRTree(benchmark::State& state) {
+    const std::vector<lRECT> boxes = RandomBoxes(kBoxes, 2000, 0);
+    using Value = std::pair<BBox, int>;
+    std::vector<Value> values;
+    for (int i = 0; i < kBoxes; ++i) {
+        const lRECT& b = boxes[static_cast<std::size_t>(i)];
+        values.emplace_back(BBox(BPoint(b.minx, b.miny), BPoint(b.maxx, b.maxy)), i);
+    }
+    const bgi::rtree<Value, bgi::quadratic<16>> tree(values);
+    const std::vector<lRECT> queries = RandomBoxes(kBoxQueries, 6000, 7);
+    for (auto _ : state) {
+        std::int64_t found = 0;
+        for (const lRECT& q : queries) {
+            const BBox box(BPoint(q.minx, q.miny), BPoint(q.maxx, q.maxy));
+            for (auto it = tree.qbegin(bgi::intersects(box)); it != tree.qend(); ++it) {
+                found += it->second;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kBoxQueries);
+}
+BENCHMARK(BM_BoxQueryRTree)->Unit(benchmark::kMillisecond);
 
 void BM_GroupsEdgesCross(benchmark::State& state) {
     // The second outline's leftmost bulge just reaches into the first one.

@@ -5,6 +5,7 @@
 #include "foundation/text/format.hpp"
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/orientation.hpp"
 #include "geometry/primitives/point_ops.hpp"
@@ -38,9 +39,19 @@ int LengthGap(lPOINT a, lPOINT b) {
     return std::abs(PointLength(a) - PointLength(b));
 }
 
+std::int64_t ChordSpan(const lARC& arc) {
+    return std::max(std::llabs(std::int64_t{arc.end.x} - arc.start.x),
+                    std::llabs(std::int64_t{arc.end.y} - arc.start.y));
+}
+
 void SetRadiusAndMask(lARC& arc, std::int32_t radius) {
     arc.radius = radius;
     arc.ComputeQuadrantMask();
+}
+
+// Relative ends that a centre far from them would have saturated.
+bool EndsStorable(const lARC& arc) {
+    return IsStorablePoint(arc.centre) && IsStorablePoint(arc.start) && IsStorablePoint(arc.end);
 }
 
 // The centre on the chord's bisector at the larger end distance from the start.
@@ -79,47 +90,129 @@ DPOINT TurnedChord(const DPOINT& p1, const DPOINT& p2, lPOINT centre, double len
 
 BadArcError::BadArcError(const lARC& absoluteArc) : std::runtime_error(BadArcText(absoluteArc)) {}
 
-bool lARC::FitArc() {
-    const std::int32_t rs = PointLength(start);
-    const std::int32_t re = PointLength(end);
+namespace {
+
+// The fit of the rules: true when the centre was moved.
+bool FitByRule(lARC& arc) {
+    const std::int32_t rs = PointLength(arc.start);
+    const std::int32_t re = PointLength(arc.end);
     const int d = std::abs(rs - re);
     const std::int32_t larger = std::max(rs, re);
     if (d == 0) {
-        SetRadiusAndMask(*this, rs);
+        SetRadiusAndMask(arc, rs);
         return false;
     }
-    const std::int64_t chordX = std::llabs(std::int64_t{end.x} - start.x);
-    const std::int64_t chordY = std::llabs(std::int64_t{end.y} - start.y);
-    if (std::max(chordX, chordY) <= 2) {
-        SetRadiusAndMask(*this, larger);
+    if (ChordSpan(arc) <= 2) {
+        SetRadiusAndMask(arc, larger);
         return false;
     }
-    if (Sweep() < kShortArcSweep) {
-        const lARC candidate = BisectorCandidate(*this, larger);
-        const int gap = LengthGap(candidate.start, candidate.end);
+    if (arc.Sweep() < kShortArcSweep) {
+        const lARC candidate = BisectorCandidate(arc, larger);
+        // A candidate centre beyond the coordinate range is no candidate.
+        const int gap = EndsStorable(candidate) ? LengthGap(candidate.start, candidate.end) : d;
         if (gap >= d) {
-            SetRadiusAndMask(*this, larger);
+            SetRadiusAndMask(arc, larger);
             return false;
         }
         if (gap < 2) {
-            start = candidate.start;
-            end = candidate.end;
-            centre = candidate.centre;
-            SetRadiusAndMask(*this, std::max(PointLength(start), PointLength(end)));
+            arc.start = candidate.start;
+            arc.end = candidate.end;
+            arc.centre = candidate.centre;
+            SetRadiusAndMask(arc, std::max(PointLength(arc.start), PointLength(arc.end)));
             return true;
         }
     }
-    const lARC before = *this;
-    MakeAbsolute();
-    const DPOINT p1 = ToD(start);
-    const DPOINT p2 = ToD(end);
-    centre = FitCentreBetween(ToD(centre), p1, p2, false);
-    MakeRelative();
-    if (LengthGap(start, end) >= 2) {
+    const lARC before = arc;
+    arc.MakeAbsolute();
+    const DPOINT p1 = ToD(arc.start);
+    const DPOINT p2 = ToD(arc.end);
+    arc.centre = FitCentreBetween(ToD(arc.centre), p1, p2, false);
+    arc.MakeRelative();
+    if (!EndsStorable(arc) || LengthGap(arc.start, arc.end) >= 2) {
         ThrowBadArc(before);
     }
-    SetRadiusAndMask(*this, std::max(PointLength(start), PointLength(end)));
+    SetRadiusAndMask(arc, std::max(PointLength(arc.start), PointLength(arc.end)));
     return true;
+}
+
+// How far the ends lie from the radius an integer centre gives them: the
+// larger of the two exact gaps, with that radius (the rounded mean).
+struct END_SPREAD {
+    long double deviation;
+    std::int32_t radius;
+};
+
+long double LengthL(lPOINT v) {
+    return std::hypot(static_cast<long double>(v.x), static_cast<long double>(v.y));
+}
+
+END_SPREAD SpreadAbout(lPOINT c, lPOINT s, lPOINT e) {
+    const long double ds = std::hypot(static_cast<long double>(std::int64_t{s.x} - c.x),
+                                      static_cast<long double>(std::int64_t{s.y} - c.y));
+    const long double de = std::hypot(static_cast<long double>(std::int64_t{e.x} - c.x),
+                                      static_cast<long double>(std::int64_t{e.y} - c.y));
+    const long double r = std::round((ds + de) / 2);
+    return {std::max(std::fabs(ds - r), std::fabs(de - r)), static_cast<std::int32_t>(r)};
+}
+
+// Among the lattice points within four units of the centre, on its side of
+// the chord and with ends that round at most a unit apart, the one whose
+// ends lie nearest one radius; false when none improves on the centre.
+bool NarrowerCentre(const lARC& arc, long double current, lPOINT& found, std::int32_t& radius) {
+    constexpr std::int32_t kReach = 4;
+    const lPOINT s = arc.start + arc.centre;
+    const lPOINT e = arc.end + arc.centre;
+    const int side = SignOf(CrossAbout(s, e, arc.centre));
+    long double best = current;
+    std::int64_t bestOffset = 0;
+    bool improved = false;
+    for (std::int32_t dx = -kReach; dx <= kReach; ++dx) {
+        for (std::int32_t dy = -kReach; dy <= kReach; ++dy) {
+            const std::int64_t offset = std::int64_t{dx} * dx + std::int64_t{dy} * dy;
+            const lPOINT c{SaturateToInt32(std::int64_t{arc.centre.x} + dx),
+                           SaturateToInt32(std::int64_t{arc.centre.y} + dy)};
+            if (!IsStorablePoint(c) || SignOf(CrossAbout(s, e, c)) != side ||
+                std::llabs(std::int64_t{c.DistanceTo(s.x, s.y)} - c.DistanceTo(e.x, e.y)) > 1) {
+                continue;
+            }
+            const END_SPREAD spread = SpreadAbout(c, s, e);
+            if (spread.radius > 0 &&
+                (spread.deviation < best ||
+                 (improved && spread.deviation == best && offset < bestOffset))) {
+                found = c;
+                radius = spread.radius;
+                best = spread.deviation;
+                bestOffset = offset;
+                improved = true;
+            }
+        }
+    }
+    return improved;
+}
+
+} // namespace
+
+bool lARC::FitArc() {
+    bool moved = FitByRule(*this);
+    // The rules may leave an end more than half a unit off the radius; a
+    // lattice point a few units away usually holds both ends nearer to one.
+    lPOINT better{};
+    std::int32_t betterRadius = 0;
+    const long double current =
+        std::max(std::fabs(LengthL(start) - radius), std::fabs(LengthL(end) - radius));
+    if (ChordSpan(*this) > 2 && current > 0.5L &&
+        NarrowerCentre(*this, current, better, betterRadius)) {
+        lARC candidate = *this;
+        candidate.MakeAbsolute();
+        candidate.centre = better;
+        candidate.MakeRelative();
+        if (EndsStorable(candidate)) {
+            *this = candidate;
+            SetRadiusAndMask(*this, betterRadius);
+            moved = true;
+        }
+    }
+    return moved;
 }
 
 int lARC::EndLengthGap() const {

@@ -1,8 +1,11 @@
 #include "geometry/measures/distances.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/exact.hpp"
-#include "geometry/primitives/line_equation.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/range_checks.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace kv {
@@ -16,20 +19,85 @@ void MakeStraight(lPOLY_EDGE& edge) {
     edge.mask = 0;
 }
 
+// The exact centre of the circle through three points, relative to the
+// first; false when they are collinear.
+bool CircumcentreOffset(lPOINT first, lPOINT through, lPOINT last, long double& x, long double& y) {
+    const std::int64_t bx = std::int64_t{through.x} - first.x;
+    const std::int64_t by = std::int64_t{through.y} - first.y;
+    const std::int64_t cx = std::int64_t{last.x} - first.x;
+    const std::int64_t cy = std::int64_t{last.y} - first.y;
+    const Wide d = 2 * Cross(bx, by, cx, cy);
+    if (d == 0) {
+        return false;
+    }
+    const Wide b2 = Dot(bx, by, bx, by);
+    const Wide c2 = Dot(cx, cy, cx, cy);
+    const auto quotient = [d](Wide n) {
+        return static_cast<long double>(n) / static_cast<long double>(d);
+    };
+    x = quotient(b2 * cy - c2 * by);
+    y = quotient(c2 * bx - b2 * cx);
+    return true;
+}
+
+// Of the lattice points around the exact centre from which the ends round at
+// most a unit apart, to a radius of at least one unit, not on the through
+// point, the one that holds all three points nearest the radius it would
+// store (the larger rounded end distance); the nearer to the exact centre on
+// ties. The rounded centre when there is none.
+lPOINT LatticeCentre(lPOINT first, lPOINT through, lPOINT last, long double x, long double y) {
+    const long double fx = std::floor(x);
+    const long double fy = std::floor(y);
+    lPOINT best = RoundPoint({static_cast<double>(first.x + x), static_cast<double>(first.y + y)});
+    long double bestMiss = -1;
+    long double bestOffset = 0;
+    for (int i = -2; i <= 3; ++i) {
+        for (int j = -2; j <= 3; ++j) {
+            const long double ox = fx + i;
+            const long double oy = fy + j;
+            const lPOINT c{static_cast<std::int32_t>(first.x + static_cast<std::int64_t>(ox)),
+                           static_cast<std::int32_t>(first.y + static_cast<std::int64_t>(oy))};
+            const std::uint32_t rs = c.DistanceTo(first.x, first.y);
+            const std::uint32_t re = c.DistanceTo(last.x, last.y);
+            if (rs == 0 || re == 0 || c == through || std::max(rs, re) - std::min(rs, re) > 1) {
+                continue;
+            }
+            const long double r = std::max(rs, re);
+            const long double miss = std::max({std::fabs(c.DistanceToD(first.x, first.y) - r),
+                                               std::fabs(c.DistanceToD(last.x, last.y) - r),
+                                               std::fabs(c.DistanceToD(through.x, through.y) - r)});
+            const long double offset = (ox - x) * (ox - x) + (oy - y) * (oy - y);
+            if (bestMiss < 0 || miss < bestMiss || (miss == bestMiss && offset < bestOffset)) {
+                best = c;
+                bestMiss = miss;
+                bestOffset = offset;
+            }
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 lPOLY_EDGE::lPOLY_EDGE(lPOINT first, lPOINT through, lPOINT last)
     : lARC{first, last, ORIGIN, 0, 0}, flags(0) {
     bool ccw = false;
     if (!(first == last)) {
-        const dLINE b1 = PerpendicularBisector(first.x, first.y, through.x, through.y);
-        const dLINE b2 = PerpendicularBisector(through.x, through.y, last.x, last.y);
-        centre = IntersectLines(b1, b2);
-        if (centre == kNoPoint || !IsValidPoint(centre)) {
+        long double x = 0;
+        long double y = 0;
+        if (!CircumcentreOffset(first, through, last, x, y) ||
+            !(std::fabs(first.x + x) < 1.5e9L && std::fabs(first.y + y) < 1.5e9L)) {
             MakeStraight(*this);
             return;
         }
+        centre = LatticeCentre(first, through, last, x, y);
         MakeRelative();
+        if (!IsValidPoint(centre) || !IsStorablePoint(start) || !IsStorablePoint(end)) {
+            start = first;
+            end = last;
+            MakeStraight(*this);
+            return;
+        }
         const lPOINT t = through - centre;
         ccw = Cross(start, end) > 0;
         if ((Cross(start, t) > 0) != ccw || (Cross(t, end) > 0) != ccw) {
@@ -41,12 +109,30 @@ lPOLY_EDGE::lPOLY_EDGE(lPOINT first, lPOINT through, lPOINT last)
             return;
         }
         centre = kv::MidPoint(first, through);
+        // Points a unit apart have their midpoint rounded onto one of them;
+        // the circle then stands on the through point.
+        if (centre == first) {
+            centre = through;
+        }
         MakeRelative();
         mask = kFullCircleMask;
         ccw = Cross(start, through - centre) > 0;
     }
     flags = EF_ARC | (ccw ? EF_CCW : 0U);
-    InitArc(ccw);
+    if (IsFullCircle() || EndLengthGap() > 1) {
+        InitArc(ccw);
+    } else {
+        // The lattice centre already holds the ends within rounding; the
+        // fit's bisector step, in doubles, could only move it off the points.
+        if (ccw) {
+            std::swap(start, end);
+        }
+        radius = std::max(PointLength(start), PointLength(end));
+        ComputeQuadrantMask();
+        if (ccw) {
+            mask = static_cast<std::uint8_t>(mask | kTwinMaskBit);
+        }
+    }
     if (ccw) {
         std::swap(start, end);
     }

@@ -1,6 +1,7 @@
 #include "geometry/measures/distances.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/rotation.hpp"
 
@@ -119,6 +120,56 @@ END_PTS PointToEdgeLink(lPOINT p, lPOLY_EDGE edge) {
 
 END_PTS RadialProjectionLink(lPOINT p, lPOLY_EDGE edge) {
     return {p, edge.RadialProjection(p.x, p.y)};
+}
+
+namespace {
+
+// The segment's direction u and the point's offset w from its start, with
+// w.u and u.u.
+struct SEGMENT_PROJECTION {
+    std::int64_t ux, uy, wx, wy;
+    Wide along;
+    Wide length2;
+
+    SEGMENT_PROJECTION(lPOINT p, const END_PTS& s)
+        : ux(std::int64_t{s.end.x} - s.start.x), uy(std::int64_t{s.end.y} - s.start.y),
+          wx(std::int64_t{p.x} - s.start.x), wy(std::int64_t{p.y} - s.start.y),
+          along(Dot(wx, wy, ux, uy)), length2(Dot(ux, uy, ux, uy)) {}
+};
+
+long double LengthL(std::int64_t dx, std::int64_t dy) {
+    return std::hypot(static_cast<long double>(dx), static_cast<long double>(dy));
+}
+
+} // namespace
+
+long double PointSegmentDistance(lPOINT p, const END_PTS& segment) {
+    const SEGMENT_PROJECTION q(p, segment);
+    if (q.along <= 0) {
+        return LengthL(q.wx, q.wy);
+    }
+    if (q.along >= q.length2) {
+        return LengthL(std::int64_t{p.x} - segment.end.x, std::int64_t{p.y} - segment.end.y);
+    }
+    return std::fabs(static_cast<long double>(Cross(q.ux, q.uy, q.wx, q.wy))) /
+           std::sqrt(static_cast<long double>(q.length2));
+}
+
+lPOINT SegmentFoot(lPOINT p, const END_PTS& segment) {
+    const SEGMENT_PROJECTION q(p, segment);
+    if (q.along <= 0) {
+        return segment.start;
+    }
+    if (q.along >= q.length2) {
+        return segment.end;
+    }
+    return {
+        static_cast<std::int32_t>(segment.start.x + RoundedQuotient(q.along * q.ux, q.length2)),
+        static_cast<std::int32_t>(segment.start.y + RoundedQuotient(q.along * q.uy, q.length2))};
+}
+
+SEGMENT_FOOT NearestOnSegment(lPOINT p, const END_PTS& segment) {
+    return {PointSegmentDistance(p, segment), SegmentFoot(p, segment)};
 }
 
 double PointToSegmentDistanceD(lPOINT p, const END_PTS& segment) {

@@ -36,6 +36,15 @@ lPOINT SegmentNearestPoint(const END_PTS& segment, std::int32_t x, std::int32_t 
 lPOINT ArcNearestPoint(const lARC& arc, std::int32_t x, std::int32_t y);
 END_PTS PointToEdgeLink(lPOINT p, lPOLY_EDGE edge);
 END_PTS RadialProjectionLink(lPOINT p, lPOLY_EDGE edge);
+// The distance from a point to a segment from exact 128-bit products, and
+// the segment's nearest point, rounded once.
+long double PointSegmentDistance(lPOINT p, const END_PTS& segment);
+lPOINT SegmentFoot(lPOINT p, const END_PTS& segment);
+struct SEGMENT_FOOT {
+    long double distance;
+    lPOINT point;
+};
+SEGMENT_FOOT NearestOnSegment(lPOINT p, const END_PTS& segment);
 double PointToSegmentDistanceD(lPOINT p, const END_PTS& segment);
 double DPointToSegmentDistance(const DPOINT& p, const END_PTS& segment);
 // Restores the transform state it changes.

@@ -74,6 +74,16 @@ bool SegmentsCrossOrTouch(const END_PTS& s1, const END_PTS& s2) {
 }
 
 bool SegmentsIntersect(const END_PTS& s1, const END_PTS& s2) {
+    // A point segment has no line of its own: it meets the other segment
+    // only by lying on it.
+    if (s2.start == s2.end) {
+        return CrossAbout(s1.start, s1.end, s2.start) == 0 &&
+               lRECT::FromCorners(s1).ContainsPoint(s2.start);
+    }
+    if (s1.start == s1.end) {
+        return CrossAbout(s2.start, s2.end, s1.start) == 0 &&
+               lRECT::FromCorners(s2).ContainsPoint(s1.start);
+    }
     if (CrossAbout(s2.start, s2.end, s1.start) != 0) {
         return SegmentsCrossOrTouch(s1, s2);
     }
@@ -91,13 +101,7 @@ lPOINT IntersectSegments(const END_PTS& s1, const END_PTS& s2) {
     if (!SegmentsCrossOrTouch(s1, s2)) {
         return kNoPoint;
     }
-    const lPOINT p = IntersectLines(LineEquationFromSegment(s1), LineEquationFromSegment(s2));
-    if (Exists(p)) {
-        return SegmentBoxContainsPoint(s1, p) && SegmentBoxContainsPoint(s2, p) ? p : kNoPoint;
-    }
-    EDGE_CROSSINGS crossings(0.1);
-    crossings.AddSegmentPair(s1, s2);
-    return crossings.point[0];
+    return ExactLineCrossing(s1, s2);
 }
 
 DPOINT IntersectSegmentsD(const END_PTS& s1, const END_PTS& s2) {

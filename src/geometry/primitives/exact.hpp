@@ -38,4 +38,39 @@ inline int SignOf(Wide v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
+// n / d rounded half away from zero; d must not be 0.
+inline Wide RoundedQuotient(Wide n, Wide d) {
+    if (d < 0) {
+        n = -n;
+        d = -d;
+    }
+    const bool negative = n < 0;
+    const Wide m = negative ? -n : n;
+    const Wide q = m / d + (m % d >= d - m % d ? 1 : 0);
+    return negative ? -q : q;
+}
+
+// The point where the lines through two segments cross, rounded once from
+// exact 128-bit numerators; the no-point marker for parallel lines or a
+// point beyond the coordinate range.
+inline lPOINT ExactLineCrossing(const END_PTS& s1, const END_PTS& s2) {
+    const std::int64_t ux = std::int64_t{s1.end.x} - s1.start.x;
+    const std::int64_t uy = std::int64_t{s1.end.y} - s1.start.y;
+    const std::int64_t wx = std::int64_t{s2.end.x} - s2.start.x;
+    const std::int64_t wy = std::int64_t{s2.end.y} - s2.start.y;
+    const Wide d = Cross(ux, uy, wx, wy);
+    if (d == 0) {
+        return kNoPoint;
+    }
+    const Wide n =
+        Cross(std::int64_t{s2.start.x} - s1.start.x, std::int64_t{s2.start.y} - s1.start.y, wx, wy);
+    const Wide x = s1.start.x + RoundedQuotient(n * ux, d);
+    const Wide y = s1.start.y + RoundedQuotient(n * uy, d);
+    const auto storable = [](Wide v) { return v > -0x7FFFFFFF && v < 0x7FFFFFFF; };
+    if (!storable(x) || !storable(y)) {
+        return kNoPoint;
+    }
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
 } // namespace kv

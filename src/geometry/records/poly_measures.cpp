@@ -1,4 +1,5 @@
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/records/poly_group.hpp"
 
@@ -11,22 +12,33 @@ namespace kv {
 
 namespace {
 
-// The chord term and, for an arc entry, the signed segment term of one edge.
-double EdgeAreaTerm(const lPOLY& poly, std::int32_t index, END_PTS& ends) {
-    ends = poly.EdgeEndPoints(index);
-    const double k = static_cast<double>(ends.start.x) * ends.end.y -
-                     static_cast<double>(ends.start.y) * ends.end.x;
+// The chord term and, for an arc entry, the signed segment term of one edge,
+// with the ends taken relative to the origin given (the result does not
+// depend on it in exact arithmetic; a near origin keeps the products small).
+double EdgeAreaTerm(const lPOLY& poly, std::int32_t index, lPOINT origin, DPOINT& start,
+                    DPOINT& end) {
+    const END_PTS ends = poly.EdgeEndPoints(index);
+    const std::int64_t sx = std::int64_t{ends.start.x} - origin.x;
+    const std::int64_t sy = std::int64_t{ends.start.y} - origin.y;
+    const std::int64_t ex = std::int64_t{ends.end.x} - origin.x;
+    const std::int64_t ey = std::int64_t{ends.end.y} - origin.y;
+    start = {static_cast<double>(sx), static_cast<double>(sy)};
+    end = {static_cast<double>(ex), static_cast<double>(ey)};
+    const double k = static_cast<double>(Cross(sx, sy, ex, ey));
     if (!poly.IsArcEntry(index)) {
         return k;
     }
     const lPOLY_EDGE edge = poly.GetEdgeUnnormalized(index);
     const double r = static_cast<double>(static_cast<std::uint32_t>(edge.radius));
     const double theta = AngleBetweenDirections({edge.start, edge.end});
-    const double chordCross = std::fabs(static_cast<double>(edge.start.x) * edge.end.y -
-                                        static_cast<double>(edge.start.y) * edge.end.x);
+    const double chordCross = std::fabs(static_cast<double>(Cross(edge.start, edge.end)));
     const double a = r * r * theta - chordCross;
     // The bulge lies left of the travel direction for a counter-clockwise arc.
     return k + ((poly.words[index + 4] & AF_CCW) != 0 ? a : -a);
+}
+
+lPOINT BoxMiddle(const lRECT& box) {
+    return MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
 }
 
 double GroupAreaOfCopy(const lPOLYGROUP& group) {
@@ -47,37 +59,41 @@ double lPOLY::SignedArea() const {
     if (words == nullptr || used == 0) {
         return 0.0;
     }
+    const lPOINT origin = BoxMiddle(box);
     double s = 0.0;
     std::int32_t index = 0;
-    END_PTS ends{};
+    DPOINT start{};
+    DPOINT end{};
     do {
-        s += EdgeAreaTerm(*this, index, ends);
+        s += EdgeAreaTerm(*this, index, origin, start, end);
         index = NextVertex(index);
     } while (index != 0);
     return s * 0.5;
 }
 
 lPOINT lPOLY::Centroid() const {
+    const lPOINT middle = BoxMiddle(box);
     if (words == nullptr || used == 0) {
-        return MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+        return middle;
     }
     double sx = 0.0;
     double sy = 0.0;
     double s = 0.0;
     std::int32_t index = 0;
-    END_PTS ends{};
+    DPOINT start{};
+    DPOINT end{};
     do {
-        const double t = EdgeAreaTerm(*this, index, ends);
-        sx += (static_cast<double>(ends.start.x) + ends.end.x) * t;
-        sy += (static_cast<double>(ends.start.y) + ends.end.y) * t;
+        const double t = EdgeAreaTerm(*this, index, middle, start, end);
+        sx += (start.x + end.x) * t;
+        sy += (start.y + end.y) * t;
         s += t;
         index = NextVertex(index);
     } while (index != 0);
     if (s == 0.0) {
         // No area: the centre of the box stands in for the undefined quotient.
-        return MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+        return middle;
     }
-    return {RoundToInt(sx / (3.0 * s)), RoundToInt(sy / (3.0 * s))};
+    return {RoundToInt(middle.x + sx / (3.0 * s)), RoundToInt(middle.y + sy / (3.0 * s))};
 }
 
 double lPOLY::Perimeter() const {

@@ -1,12 +1,15 @@
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_lists.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace kv {
 
@@ -18,16 +21,39 @@ double SweepDegrees(const lPOLY_EDGE& edge) {
     return edge.IsFullCircle() ? 360.0 : edge.Sweep() / kDegree;
 }
 
-// Moves every arc centre and vertex of the words in place; a mirror also
-// turns each arc's sense.
+lPOINT Storable(lPOINT p) {
+    if (!IsStorablePoint(p)) {
+        throw CoordinateRangeError();
+    }
+    return p;
+}
+
+// Refuses before anything is built when a point of the edge would leave the
+// coordinate range through the current transform.
+void CheckTransformedEdge(const lPOLY_EDGE& edge) {
+    for (lPOINT p : {edge.StartPoint(), edge.EndPoint()}) {
+        p.Transform();
+        Storable(p);
+    }
+    if (edge.IsArc()) {
+        lPOINT centre = edge.centre;
+        centre.Transform();
+        Storable(centre);
+    }
+}
+
+// A copy of the words with every arc centre and vertex moved, refused when a
+// moved point cannot be stored; a mirror also turns each arc's sense.
 template <typename Move>
-void MoveVertexWords(lPOLY& poly, bool mirror, Move move) {
+std::vector<std::int32_t> MovedWords(const lPOLY& poly, bool mirror, Move move) {
+    std::vector<std::int32_t> moved(poly.words, poly.words + poly.used);
     std::int32_t index = 0;
     do {
-        std::int32_t* w = poly.words + index;
+        std::int32_t* w = moved.data() + index;
         if (w[0] == ARC_MARK) {
             lPOINT centre{w[1], w[2]};
             move(centre);
+            centre = Storable(centre);
             w[1] = centre.x;
             w[2] = centre.y;
             if (mirror) {
@@ -37,9 +63,37 @@ void MoveVertexWords(lPOLY& poly, bool mirror, Move move) {
         }
         lPOINT p{w[0], w[1]};
         move(p);
+        p = Storable(p);
         w[0] = p.x;
         w[1] = p.y;
         index = poly.NextVertex(index);
+    } while (index != 0);
+    return moved;
+}
+
+// The point of the vertex at the index.
+lPOINT VertexPoint(const std::int32_t* words, std::int32_t index) {
+    const std::int32_t* w = words + index + (words[index] == ARC_MARK ? 5 : 0);
+    return {w[0], w[1]};
+}
+
+// Every arc entry fitted to its scaled ends: the radius measured from both
+// ends, the centre moved when they disagree by more than rounding.
+void FitScaledArcs(const lPOLY& poly, std::vector<std::int32_t>& words) {
+    std::int32_t index = 0;
+    do {
+        std::int32_t* w = words.data() + index;
+        const std::int32_t next = poly.NextVertex(index);
+        if (w[0] == ARC_MARK) {
+            lPOLY_EDGE edge = lPOLY_EDGE::FromArcWords(
+                {w[0], w[1], w[2], w[3], w[4]}, {{w[5], w[6]}, VertexPoint(words.data(), next)});
+            edge.Refit();
+            const lPOINT centre = Storable(edge.centre);
+            w[1] = centre.x;
+            w[2] = centre.y;
+            w[3] = edge.radius;
+        }
+        index = next;
     } while (index != 0);
 }
 
@@ -52,6 +106,7 @@ bool lPOLY::Transform(bool keepDirection) {
     POLY_BUILDER builder(nullptr);
     ForEachEdge([&](const lPOLY_EDGE& stored, std::int32_t at) {
         lPOLY_EDGE edge = stored;
+        CheckTransformedEdge(edge);
         if (edge.IsArc()) {
             const double before = SweepDegrees(GetEdge(at));
             edge.Transform(keepDirection);
@@ -93,6 +148,7 @@ void lPOLY::TransformEdges(bool keepDirection) {
     if (count >= 2 && words != nullptr) {
         ForEachEdge([&list, keepDirection](const lPOLY_EDGE& stored, std::int32_t) {
             lPOLY_EDGE edge = stored;
+            CheckTransformedEdge(edge);
             edge.Transform(keepDirection);
             list.AddEdge(edge);
         });
@@ -105,7 +161,9 @@ void lPOLY::TransformEdges(bool keepDirection) {
 
 void lPOLY::ApplyMirror() {
     if (words != nullptr && used > 0) {
-        MoveVertexWords(*this, true, [](lPOINT& p) { p.Transform(); });
+        const std::vector<std::int32_t> moved =
+            MovedWords(*this, true, [](lPOINT& p) { p.Transform(); });
+        std::copy(moved.begin(), moved.end(), words);
     }
     flags &= ~(PF_CW | PF_DIR_KNOWN);
     RecomputeBBox();
@@ -123,28 +181,28 @@ void lPOLY::RotateQuarterTurns(int n) {
     if (turn == nullptr || words == nullptr || used == 0) {
         return;
     }
-    MoveVertexWords(*this, false, turn);
+    const std::vector<std::int32_t> moved = MovedWords(*this, false, turn);
+    std::copy(moved.begin(), moved.end(), words);
     RecomputeBBox();
 }
 
 void lPOLY::ScaleBy(double factor) {
     if (words != nullptr && used > 0) {
-        const auto scale = [factor](std::int32_t v) { return RoundToInt(v * factor); };
-        std::int32_t index = 0;
-        do {
-            std::int32_t* w = words + index;
-            if (w[0] == ARC_MARK) {
-                w[1] = scale(w[1]);
-                w[2] = scale(w[2]);
-                w[5] = scale(w[5]);
-                w[6] = scale(w[6]);
-                w[3] = static_cast<std::int32_t>(lPOINT{w[1], w[2]}.DistanceTo(w[5], w[6]));
-            } else {
-                w[0] = scale(w[0]);
-                w[1] = scale(w[1]);
-            }
-            index = NextVertex(index);
-        } while (index != 0);
+        // Halves away from zero; a product beyond the range becomes a value
+        // the range check refuses.
+        const auto scale = [factor](std::int32_t v) {
+            const double r = std::round(v * factor);
+            return r > -3e9 && r < 3e9 ? static_cast<std::int64_t>(r) : std::int64_t{kNoCoordinate};
+        };
+        std::vector<std::int32_t> scaled = MovedWords(*this, false, [&scale](lPOINT& p) {
+            const std::int64_t x = scale(p.x);
+            const std::int64_t y = scale(p.y);
+            p = IsStorableCoordinate(x) && IsStorableCoordinate(y)
+                    ? lPOINT{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}
+                    : kNoPoint;
+        });
+        FitScaledArcs(*this, scaled);
+        std::copy(scaled.begin(), scaled.end(), words);
     }
     flags &= ~PF_NORMALISED;
     RecomputeBBox();

@@ -68,48 +68,33 @@ std::uint32_t GapDistance(const lRECT& a, const lRECT& b) {
 }
 
 std::uint32_t SegmentPairDistance(const END_PTS& s1, const END_PTS& s2) {
-    return SegmentToSegmentDistance(s1, s2, false);
+    return SegmentToSegmentDistance(s1, s2);
 }
 
-std::uint32_t SegmentToSegmentDistance(const END_PTS& s1, const END_PTS& s2, bool retried) {
-    const std::int32_t length = SetSegmentFrame(s1);
-    lPOINT b1 = ToSegmentFrame(s2.start);
-    lPOINT b2 = ToSegmentFrame(s2.end);
-    if (AbsY(b1.y) > AbsY(b2.y)) {
-        std::swap(b1, b2);
+std::uint32_t SegmentToSegmentDistance(const END_PTS& s1, const END_PTS& s2) {
+    if (SegmentsCrossOrTouch(s1, s2)) {
+        const lPOINT p = ExactLineCrossing(s1, s2);
+        LastPair = {p, p};
+        return 0;
     }
-    const std::int64_t dx = std::int64_t{b2.x} - b1.x;
-    const std::int64_t dy = std::int64_t{b2.y} - b1.y;
-    if (InFrameRange(b1.x, length)) {
-        if (dy != 0 && !SameSign(b1.y, b2.y)) {
-            const std::int64_t xc =
-                b1.x - RoundToInt(static_cast<double>(dx) * b1.y / static_cast<double>(dy));
-            if (InFrameRange(xc, length)) {
-                const auto x = static_cast<std::int32_t>(xc);
-                StoreFramePair(x, 0, x, 0);
-                return 0;
-            }
+    // Segments that do not cross are nearest at an end of one of them; the
+    // four ends are tried in a fixed order, so the result is the same
+    // whichever segment comes first.
+    SEGMENT_FOOT best = NearestOnSegment(s2.start, s1);
+    LastPair = {best.point, s2.start};
+    const auto consider = [&best](const SEGMENT_FOOT& foot, const END_PTS& pair) {
+        if (foot.distance < best.distance) {
+            best = foot;
+            LastPair = pair;
         }
-        StoreFramePair(b1.x, 0, b1.x, b1.y);
-        return AbsY(b1.y);
-    }
-    if (dy == 0 && InFrameRange(b2.x, length)) {
-        StoreFramePair(b2.x, 0, b2.x, b2.y);
-        return AbsY(b2.y);
-    }
-    if (dx != 0 && !retried) {
-        return SegmentToSegmentDistance(s2, s1, true);
-    }
-    const std::int32_t e = b1.x < 0 ? 0 : length;
-    if (dx != 0) {
-        const std::uint32_t d1 = VectorLength(std::int64_t{b1.x} - e, b1.y);
-        const std::uint32_t d2 = VectorLength(std::int64_t{b2.x} - e, b2.y);
-        const lPOINT b = d1 > d2 ? b2 : b1;
-        StoreFramePair(e, 0, b.x, b.y);
-        return std::min(d1, d2);
-    }
-    StoreFramePair(e, 0, b1.x, SameSign(b1.y, b2.y) ? b1.y : 0);
-    return SegmentLengthRounded(LastPair);
+    };
+    SEGMENT_FOOT foot = NearestOnSegment(s2.end, s1);
+    consider(foot, {foot.point, s2.end});
+    foot = NearestOnSegment(s1.start, s2);
+    consider(foot, {s1.start, foot.point});
+    foot = NearestOnSegment(s1.end, s2);
+    consider(foot, {s1.end, foot.point});
+    return RoundDistance(static_cast<double>(best.distance));
 }
 
 std::uint32_t PointToArcNearestPair(lPOINT p, const lARC& arc) {
@@ -493,49 +478,99 @@ std::uint32_t PolyToBoxOutlineDistance(const lPOLY& poly) {
 
 namespace {
 
-// The nearer of a node's children to the search point first.
-std::pair<const EDGE_TREE_NODE*, const EDGE_TREE_NODE*> NearerToPoint(const EDGE_TREE_NODE& node,
-                                                                      lPOINT p) {
-    const EDGE_TREE_NODE* first = node.left.get();
-    const EDGE_TREE_NODE* second = node.right.get();
-    if (first == nullptr || (second != nullptr && second->box.DistanceToPoint(p.x, p.y) <
-                                                      first->box.DistanceToPoint(p.x, p.y))) {
-        std::swap(first, second);
+// The squared distance from the search point to the box, in doubles: exact
+// enough to order and prune, and free of square roots.
+double BoxDistance2(const lRECT& box, lPOINT p) {
+    const auto gap = [](std::int32_t v, std::int32_t lo, std::int32_t hi) {
+        return v < lo   ? static_cast<double>(std::int64_t{lo} - v)
+               : v > hi ? static_cast<double>(std::int64_t{v} - hi)
+                        : 0.0;
+    };
+    const double dx = gap(p.x, box.minx, box.maxx);
+    const double dy = gap(p.y, box.miny, box.maxy);
+    return dx * dx + dy * dy;
+}
+
+// Nothing in a box this far away can round below the best distance.
+bool BeyondBest(double distance2) {
+    const std::uint32_t best = g_search.best;
+    if (best == 0xFFFFFFFF) {
+        return false;
     }
-    return {first, second};
+    const double limit = static_cast<double>(best) - 0.5;
+    return best == 0 || distance2 >= limit * limit;
+}
+
+double QuickSegmentDistance(lPOINT p, const END_PTS& segment) {
+    const double ux = ExactDifference(segment.end.x, segment.start.x);
+    const double uy = ExactDifference(segment.end.y, segment.start.y);
+    const double wx = ExactDifference(p.x, segment.start.x);
+    const double wy = ExactDifference(p.y, segment.start.y);
+    const double along = wx * ux + wy * uy;
+    const double length2 = ux * ux + uy * uy;
+    if (along <= 0.0) {
+        return std::sqrt(wx * wx + wy * wy);
+    }
+    if (along >= length2) {
+        const double ex = wx - ux;
+        const double ey = wy - uy;
+        return std::sqrt(ex * ex + ey * ey);
+    }
+    return std::fabs(ux * wy - uy * wx) / std::sqrt(length2);
 }
 
 void PointLeaf(const EDGE_TREE_NODE& leaf) {
     const lPOINT p = g_search.point;
     if (leaf.edge.poly->IsArcEntry(leaf.edge.index)) {
-        PointToArcNearestPair(p, leaf.edge.GetEdge());
-    } else {
-        const std::int32_t length = SetSegmentFrame(leaf.edge.poly->EdgeEndPoints(leaf.edge.index));
-        const lPOINT q = ToSegmentFrame(p);
-        const std::int32_t x = q.x < 0 ? 0 : q.x > length ? length : q.x;
-        StoreFramePair(x, 0, q.x, q.y);
+        const std::uint32_t length = PointToArcNearestPair(p, leaf.edge.GetEdge());
+        if (length < g_search.best) {
+            g_search.best = length;
+            g_search.bestPair = LastPair;
+        }
+        return;
     }
-    const std::uint32_t length = SegmentLengthRounded(LastPair);
+    const END_PTS segment = leaf.edge.poly->EdgeEndPoints(leaf.edge.index);
+    // Doubles err by far less than a thousandth of a unit here: an edge
+    // they put clearly beyond the best needs no exact measure.
+    if (g_search.best != 0xFFFFFFFF &&
+        QuickSegmentDistance(p, segment) >= static_cast<double>(g_search.best) - 0.499) {
+        return;
+    }
+    const std::uint32_t length =
+        RoundDistance(static_cast<double>(PointSegmentDistance(p, segment)));
     if (length < g_search.best) {
         g_search.best = length;
-        g_search.bestPair = LastPair;
+        g_search.bestPair = {SegmentFoot(p, segment), p};
+    }
+}
+
+// Depth first, the nearer child first, each box measured once.
+void PointSearchFrom(const EDGE_TREE_NODE* node, double distance2) {
+    while (node != nullptr && !BeyondBest(distance2)) {
+        if (node->IsLeaf()) {
+            PointLeaf(*node);
+            return;
+        }
+        const lPOINT p = g_search.point;
+        const EDGE_TREE_NODE* near = node->left.get();
+        const EDGE_TREE_NODE* far = node->right.get();
+        double nearDistance2 = near != nullptr ? BoxDistance2(near->box, p) : 0.0;
+        double farDistance2 = far != nullptr ? BoxDistance2(far->box, p) : 0.0;
+        if (near == nullptr || (far != nullptr && farDistance2 < nearDistance2)) {
+            std::swap(near, far);
+            std::swap(nearDistance2, farDistance2);
+        }
+        PointSearchFrom(near, nearDistance2);
+        node = far;
+        distance2 = farDistance2;
     }
 }
 
 } // namespace
 
 void EdgeTreePointSearch(const EDGE_TREE_NODE* node) {
-    while (node != nullptr && g_search.best != 0) {
-        if (g_search.best <= node->box.DistanceToPoint(g_search.point.x, g_search.point.y)) {
-            return;
-        }
-        if (node->IsLeaf()) {
-            PointLeaf(*node);
-            return;
-        }
-        const auto [near, far] = NearerToPoint(*node, g_search.point);
-        EdgeTreePointSearch(near);
-        node = far;
+    if (node != nullptr) {
+        PointSearchFrom(node, BoxDistance2(node->box, g_search.point));
     }
 }
 

@@ -30,11 +30,12 @@ std::uint32_t SegmentLengthRounded(const END_PTS& pair);
 // The rounded length of the gap between two boxes.
 std::uint32_t GapDistance(const lRECT& a, const lRECT& b);
 
-// Nearest pairs of two edges. Each leaves the pair in LastPair and the
-// segment frame of its last step installed.
+// Nearest pairs of two edges. Each leaves the pair in LastPair; those with an
+// arc leave the segment frame of their last step installed. Two segments are
+// measured exactly and alike in either order.
 END_PTS EdgeToEdgeNearestPoints(const lPOLY_EDGE& e1, const lPOLY_EDGE& e2);
 std::uint32_t SegmentPairDistance(const END_PTS& s1, const END_PTS& s2);
-std::uint32_t SegmentToSegmentDistance(const END_PTS& s1, const END_PTS& s2, bool retried);
+std::uint32_t SegmentToSegmentDistance(const END_PTS& s1, const END_PTS& s2);
 void SegmentToArcNearestPoints(const END_PTS& segment, const lARC& arc);
 void ArcToArcNearestPoints(const lARC& a1, const lARC& a2);
 std::uint32_t PointToArcNearestPair(lPOINT p, const lARC& arc);

@@ -253,27 +253,6 @@ bool VisitNodeUntil(QT1P_NODE<pkPOLY_PG>* node, Fn& fn) {
     return false;
 }
 
-// Children first, then the node's own items whose boxes meet the query box.
-template <typename Fn>
-bool VisitNodeInBox(QT1P_NODE<pkPOLY_PG>* node, const lRECT& box, Fn& fn) {
-    if (node->frame.IsDisjoint(box)) {
-        return false;
-    }
-    for (int q = 3; q >= 0; --q) {
-        if (QT1P_NODE<pkPOLY_PG>* child = node->Child(q); child && VisitNodeInBox(child, box, fn)) {
-            return true;
-        }
-    }
-    if (node->bucket && !node->bucket->box.IsDisjoint(box)) {
-        for (BBNODE<pkPOLY_PG>& item : node->bucket->items) {
-            if (!item.box.IsDisjoint(box) && fn(item)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 bool PKPOLY_QT::VisitUntil(const std::function<bool(PKPOLY_QT&)>& fn) {
@@ -298,7 +277,7 @@ void PKPOLY_QT::VisitInBox(const lRECT& box, CALLBACK_ROUTINE<pkPOLY_PG>& callba
         callback(&item.item);
         return false;
     };
-    VisitNodeInBox(root.get(), box, visit);
+    VisitItemsInBox(root.get(), box, visit);
 }
 
 bool PKPOLY_QT::AnyInBox(const lRECT& box, const std::function<bool()>& fn) {
@@ -313,7 +292,7 @@ bool PKPOLY_QT::AnyInBox(const lRECT& box, const std::function<bool()>& fn) {
         current = &item;
         return fn();
     };
-    return VisitNodeInBox(root.get(), box, visit);
+    return VisitItemsInBox(root.get(), box, visit);
 }
 
 pkPOLY_PG* PKPOLY_QT::SmallestContaining(std::int32_t x, std::int32_t y) {

@@ -136,7 +136,7 @@ bool pkPOLY_D_QT::Remove(pkPOLY_D* item, const lRECT& box) {
         if (it == items.end()) {
             return false;
         }
-        items.erase(it);
+        node.bucket->Erase(it);
         if (items.empty()) {
             node.bucket.reset();
         }

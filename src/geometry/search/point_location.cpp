@@ -6,6 +6,7 @@
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/segment_records.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -186,6 +187,17 @@ bool ArcCrossesRight(const LEAF_EDGE& l, double sd) {
     return ((upper != runsRight) != outside) == (l.dy >= 1.0);
 }
 
+// The point (px, py), within the tolerance of the line through the origin and
+// (dx, dy), lies beyond the tolerance of the segment between them: a point
+// left of an edge's box may lie near that line but beyond the edge's end.
+[[gnu::noinline]] bool BeyondSegmentEnds(double dx, double dy, double px, double py,
+                                         double tolerance) {
+    const double t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+    const double ex = px - t * dx;
+    const double ey = py - t * dy;
+    return std::sqrt(ex * ex + ey * ey) >= tolerance;
+}
+
 bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& w) {
     if (l.arc) {
         return std::fabs(ArcRadialDistance(RelativeToCentre(l, w), l.edge)) < w.tol;
@@ -193,7 +205,10 @@ bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& 
     if (l.dx == 0.0) {
         return std::fabs(w.qx - node.box.minx) < w.tol;
     }
-    return PointToDirectionLineDistance(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y) < w.tol;
+    const double px = w.qx - l.s.x;
+    const double py = w.qy - l.s.y;
+    return PointToDirectionLineDistance(l.dx, l.dy, px, py) < w.tol &&
+           !BeyondSegmentEnds(l.dx, l.dy, px, py, w.tol);
 }
 
 // Boundary and counting modes; true stops the walk (a boundary hit).

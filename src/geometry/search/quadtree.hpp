@@ -3,6 +3,7 @@
 #include "geometry/primitives/rect.hpp"
 #include "geometry/search/edge.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -54,6 +56,21 @@ template <typename T>
 struct QT_BUCKET {
     std::list<BBNODE<T>> items;
     lRECT box = kEmptyRect;
+    // Each item's box beside a pointer to it, in list order, so that a box
+    // query scans contiguous boxes and touches only the items it keeps.
+    std::vector<std::pair<lRECT, BBNODE<T>*>> index;
+
+    void Add(T item, const lRECT& itemBox) {
+        items.push_back({std::move(item), itemBox});
+        index.emplace_back(itemBox, &items.back());
+        box.Include(itemBox);
+    }
+    typename std::list<BBNODE<T>>::iterator Erase(typename std::list<BBNODE<T>>::iterator it) {
+        const BBNODE<T>* gone = &*it;
+        index.erase(std::find_if(index.begin(), index.end(),
+                                 [gone](const auto& entry) { return entry.second == gone; }));
+        return items.erase(it);
+    }
 };
 
 template <typename T>
@@ -61,6 +78,9 @@ struct QT1P_NODE {
     std::unique_ptr<std::array<std::unique_ptr<QT1P_NODE>, 4>> children;
     std::unique_ptr<QT_BUCKET<T>> bucket;
     lRECT frame;
+    // The united box of every item filed at or below the node; removals
+    // leave it as it was, so it may be larger than needed, never smaller.
+    lRECT contents = kEmptyRect;
 
     QT1P_NODE* Child(int q) const {
         return children ? (*children)[static_cast<std::size_t>(q)].get() : nullptr;
@@ -112,6 +132,7 @@ struct QT1P : QTMAIN {
                 *slot = std::make_unique<QT1P_NODE<T>>();
                 (*slot)->frame = frame;
             }
+            (*slot)->contents.Include(box);
             if (level + 1 >= depth || (frame.minx == frame.maxx && frame.miny == frame.maxy)) {
                 break;
             }
@@ -130,8 +151,7 @@ struct QT1P : QTMAIN {
         if (!node.bucket) {
             node.bucket = std::make_unique<QT_BUCKET<T>>();
         }
-        node.bucket->items.push_back({std::move(item), box});
-        node.bucket->box.Include(box);
+        node.bucket->Add(std::move(item), box);
         return node.bucket->items.back();
     }
 
@@ -185,7 +205,7 @@ void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNO
         for (auto it = items.begin(); it != items.end();) {
             current = &*it;
             if (!it->box.IsDisjoint(frame) && pick(it->item)) {
-                it = items.erase(it);
+                it = node->bucket->Erase(it);
             } else {
                 ++it;
             }
@@ -200,6 +220,31 @@ void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNO
             PruneEmptyChild(*node, q);
         }
     }
+}
+
+// Every item whose box meets the box, the children (3 to 0) before the
+// node's own items; true at the first item for which fn returns true. Subtrees
+// whose items all lie outside the box are skipped whole.
+template <typename T, typename Fn>
+bool VisitItemsInBox(QT1P_NODE<T>* node, const lRECT& box, Fn&& fn) {
+    if (node == nullptr || node->contents.IsDisjoint(box)) {
+        return false;
+    }
+    if (node->children) {
+        for (int q = 3; q >= 0; --q) {
+            if (VisitItemsInBox(node->Child(q), box, fn)) {
+                return true;
+            }
+        }
+    }
+    if (node->bucket && !node->bucket->box.IsDisjoint(box)) {
+        for (const auto& [itemBox, item] : node->bucket->index) {
+            if (!itemBox.IsDisjoint(box) && fn(*item)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 // A counted list of edges with their elements.
