@@ -71,11 +71,11 @@ TEST(IntRanges, RepeatedRangesCostNoMoreThanTheirText) {
         text += "1-50000,";
     }
     std::set<std::int32_t> set;
-    EXPECT_TRUE(ParseIntegerSet(set, List(text.c_str())));
+    EXPECT_TRUE(ParseIntegerSet(set, CommaList(text.c_str())));
     EXPECT_EQ(set.size(), 50000U);
-    EXPECT_TRUE(ParseIntegerSet(set, List("5-9, 1-3, 4, 2-6, 8")));
+    EXPECT_TRUE(ParseIntegerSet(set, CommaList("5-9, 1-3, 4, 2-6, 8")));
     EXPECT_EQ(set, (std::set<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_FALSE(ParseIntegerSet(set, List("1-60000, 30000-90000, 90001-100001")));
+    EXPECT_FALSE(ParseIntegerSet(set, CommaList("1-60000, 30000-90000, 90001-100001")));
     EXPECT_EQ(set.size(), 90000U);
 }
 

@@ -142,10 +142,6 @@ struct END_SPREAD {
     std::int32_t radius;
 };
 
-long double LengthL(lPOINT v) {
-    return std::hypot(static_cast<long double>(v.x), static_cast<long double>(v.y));
-}
-
 END_SPREAD SpreadAbout(lPOINT c, lPOINT s, lPOINT e) {
     const long double ds = std::hypot(static_cast<long double>(std::int64_t{s.x} - c.x),
                                       static_cast<long double>(std::int64_t{s.y} - c.y));
@@ -198,8 +194,8 @@ bool lARC::FitArc() {
     // lattice point a few units away usually holds both ends nearer to one.
     lPOINT better{};
     std::int32_t betterRadius = 0;
-    const long double current =
-        std::max(std::fabs(LengthL(start) - radius), std::fabs(LengthL(end) - radius));
+    const long double current = std::max(std::fabs(LengthL(start.x, start.y) - radius),
+                                         std::fabs(LengthL(end.x, end.y) - radius));
     if (ChordSpan(*this) > 2 && current > 0.5L &&
         NarrowerCentre(*this, current, better, betterRadius)) {
         lARC candidate = *this;

@@ -137,10 +137,6 @@ struct SEGMENT_PROJECTION {
           along(Dot(wx, wy, ux, uy)), length2(Dot(ux, uy, ux, uy)) {}
 };
 
-long double LengthL(std::int64_t dx, std::int64_t dy) {
-    return std::hypot(static_cast<long double>(dx), static_cast<long double>(dy));
-}
-
 } // namespace
 
 long double PointSegmentDistance(lPOINT p, const END_PTS& segment) {

@@ -2,6 +2,7 @@
 
 #include "geometry/primitives/point.hpp"
 
+#include <cmath>
 #include <cstdint>
 
 namespace kv {
@@ -32,6 +33,12 @@ inline Wide DirectionDot(const END_PTS& s1, const END_PTS& s2) {
 inline Wide CrossAbout(lPOINT a, lPOINT b, lPOINT p) {
     return Cross(std::int64_t{b.x} - a.x, std::int64_t{b.y} - a.y, std::int64_t{p.x} - a.x,
                  std::int64_t{p.y} - a.y);
+}
+
+// |(dx, dy)| in long double: 64 bits of mantissa hold any coordinate
+// difference exactly, so only the root rounds.
+inline long double LengthL(std::int64_t dx, std::int64_t dy) {
+    return std::hypot(static_cast<long double>(dx), static_cast<long double>(dy));
 }
 
 inline int SignOf(Wide v) {
