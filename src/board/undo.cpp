@@ -147,9 +147,9 @@ REGION* CopyRegionOf(SUBLAYER& sublayer, std::uint8_t kind, std::uint32_t dcode,
 // take it.
 void LinkCopy(int operation, const POSITION& position, std::uint8_t kind, std::uint32_t dcode,
               ELEMENT_RECORD* copy) {
-    UNDO_NODE* node = &CurrentNode();
     REGION* region = nullptr;
     try {
+        UNDO_NODE* node = &CurrentNode();
         SUBLAYER* sublayer = CopySublayer(operation, position.layer, position.sublayer, node);
         region = sublayer != nullptr ? CopyRegionOf(*sublayer, kind, dcode, node) : nullptr;
         if (region == nullptr || (node = Account(RecordMemorySize(kind, *copy))) == nullptr) {
