@@ -665,8 +665,8 @@ private:
     std::uint32_t limit_ = kMaxUndoMemory;
 };
 
-// The sequences CI runs; KV_MODEL_SEQUENCES sets another count for a longer
-// run by hand.
+// The sequences CI runs; for a longer run by hand KV_MODEL_SEQUENCES sets
+// another count and KV_MODEL_FIRST the first sequence.
 int SequenceCount() {
     const char* text = std::getenv("KV_MODEL_SEQUENCES");
     return text != nullptr ? std::atoi(text) : 300;
