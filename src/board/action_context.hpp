@@ -1,5 +1,7 @@
 #pragma once
 
+#include "board/walk_rollback.hpp"
+
 #include <cstdint>
 #include <functional>
 
@@ -13,6 +15,8 @@ using ActionRegionFilter = std::function<bool(REGION*)>;
 // hook that always answers true.
 using LayerHookFn = std::function<bool(int layer, int phase)>;
 
+inline constexpr std::uint32_t kAbsentDCodeFilter = 0xFFFFFFFFU;
+
 // The state of the running per-layer action: one per store, never two walks
 // at once.
 struct ACTION_CONTEXT {
@@ -22,7 +26,8 @@ struct ACTION_CONTEXT {
     LayerHookFn layerHook;
     bool running = false;
     // The all-D-codes flag and the D-code index that limits the walk otherwise
-    // (10000: the view's own D-code filter decides).
+    // (10000: the view's own D-code filter decides; kAbsentDCodeFilter: a
+    // D-code the table does not hold, so nothing passes).
     bool allDCodes = true;
     std::uint32_t dcodeIndex = 10000;
     int firstActiveLayer = 1;
@@ -31,6 +36,7 @@ struct ACTION_CONTEXT {
     // number of the new layers.
     int destinationLayer = 0;
     int layerNumberBase = 0;
+    WALK_ROLLBACK rollback;
 };
 
 } // namespace kv

@@ -41,6 +41,7 @@ public:
         board_.action.running = true;
         board_.overrideSublayer = nullptr;
         ResetCurrentRegion();
+        StartWalkRollback();
     }
     ~ActionScope() {
         FinishCurrentRegion();
@@ -70,16 +71,20 @@ private:
     std::size_t walkStack_;
 };
 
-// The work banks go back where they came from when an exception leaves a walk.
+// A walk that fails, by an exception or a reported error, leaves the board as
+// it found it; the REGION it interrupted is finished first.
+void AbandonWalk() {
+    FinishCurrentRegion();
+    Board().action.currentRegion = nullptr;
+    TakeBackWalk();
+}
+
 template <typename Walk>
-bool PutBackOnException(Walk walk) {
+bool TakeBackOnException(Walk walk) {
     try {
         return walk();
-    } catch (const LoopGuardAbort&) {
-        throw;
     } catch (...) {
-        FinishCurrentRegion();
-        RestoreWorkBanks();
+        AbandonWalk();
         throw;
     }
 }
@@ -88,15 +93,19 @@ bool PutBackOnException(Walk walk) {
 template <typename Walk>
 bool GuardedWalk(Walk walk) {
     try {
-        PutBackOnException(walk);
+        TakeBackOnException(walk);
     } catch (const LoopGuardAbort& abort) {
-        FinishCurrentRegion();
-        RestoreWorkBanks();
         ReportError(abort.code);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
     }
-    return LastErrorNumber() == kErrNone;
+    const bool ok = LastErrorNumber() == kErrNone;
+    if (ok) {
+        KeepWalkChanges();
+    } else {
+        AbandonWalk();
+    }
+    return ok;
 }
 
 // The walks that handle the program's exceptions themselves.
@@ -157,6 +166,7 @@ Verdict ApplyVerdict(ACT_V verdict, REGION* region, ELEMENT_RECORD**& link, ELEM
         link = &record->next;
         return Verdict::kGoOn;
     case ACT_CHANGED: {
+        NoteWalkRefiled(record, board.currentElement.layer);
         link = LinkTo(region, link, record);
         *link = record->next;
         record->next = nullptr;
@@ -346,7 +356,8 @@ bool ForEachActiveLayer(const KIND_ACTION_TABLE& table, const ActiveLayerWalk& w
     const std::uint32_t savedIndex = action.dcodeIndex;
     const LayerModeScope modes(true, walk.dcodeNumber == 0);
     if (walk.dcodeNumber > 0) {
-        action.dcodeIndex = BoardDCodes().GetDCodeIndex(walk.dcodeNumber);
+        const std::uint32_t index = BoardDCodes().GetDCodeIndex(walk.dcodeNumber);
+        action.dcodeIndex = index != kNoDCode ? index : kAbsentDCodeFilter;
     }
     const bool result =
         RunActiveLayerLoop(walk.areaFilter, table, walk.inPlace, walk.banks, walk.descend);

@@ -43,6 +43,13 @@ DPOINT LinearPart(double x, double y) {
     return {p.x - origin.x, p.y - origin.y};
 }
 
+// The current transform turns the plane over.
+bool TransformMirrors() {
+    const DPOINT ux = LinearPart(1000, 0);
+    const DPOINT uy = LinearPart(0, 1000);
+    return ux.x * uy.y - ux.y * uy.x < 0;
+}
+
 bool AlongX(const DPOINT& v) {
     return RoundToInt(v.y) == 0;
 }
@@ -108,13 +115,11 @@ void TransformRoutingPath(ROUTING_PATH& path) {
 }
 
 void TransformComponent(QXT::ComponentInfo& component) {
-    const DPOINT ux = LinearPart(1000, 0);
-    const DPOINT uy = LinearPart(0, 1000);
-    const double determinant = ux.x * uy.y - ux.y * uy.x;
-    if (determinant < 0) {
+    if (TransformMirrors()) {
         MirrorComponent(component);
         return;
     }
+    const DPOINT ux = LinearPart(1000, 0);
     const double degrees = std::atan2(ux.y, ux.x) * 180.0 / std::numbers::pi;
     if (std::abs(degrees) < 1e-9) {
         TransformComponentPlace(component);
@@ -382,7 +387,9 @@ bool TransformElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
     case kArc: {
         lARC& arc = static_cast<ARC_RECORD*>(record)->arc;
         arc.Transform();
-        arc.InitArc(false);
+        // A mirror reverses the turning sense: the ends change places so that
+        // the stored arc runs clockwise again.
+        arc.InitArc(TransformMirrors());
         break;
     }
     case kRegionKind: {

@@ -5,7 +5,9 @@
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
 #include "board/layer_sets.hpp"
+#include "board/record_matching.hpp"
 #include "board/traversal.hpp"
+#include "board/walk_rollback.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -118,11 +120,11 @@ SUBLAYER* CopySublayer(int operation, std::int32_t layer, std::int32_t number, U
     return FindOrAddSublayer(LayerDataOf(current, layer), number);
 }
 
-void RememberDCode(UNDO_NODE& node, const REGION& region) {
-    if ((region.kind <= kArc || region.kind == kTextBlock) && region.dcode < kMaxDCodes &&
-        node.dcodes.count(region.dcode) == 0) {
-        const DIX_DESC& record = BoardDCodes().Record(region.dcode);
-        node.dcodes.emplace(region.dcode,
+void RememberDCode(UNDO_NODE& node, std::uint8_t kind, std::uint32_t dcode) {
+    if ((kind <= kArc || kind == kTextBlock) && dcode < kMaxDCodes &&
+        node.dcodes.count(dcode) == 0) {
+        const DIX_DESC& record = BoardDCodes().Record(dcode);
+        node.dcodes.emplace(dcode,
                             UndoDCodeShape{static_cast<std::int32_t>(record.number), record.shape});
     }
 }
@@ -141,25 +143,38 @@ REGION* CopyRegionOf(SUBLAYER& sublayer, std::uint8_t kind, std::uint32_t dcode,
     return region;
 }
 
-void RecordCopy(int operation, std::int32_t layer, std::int32_t number, const REGION& source,
-                const ELEMENT_RECORD& record) {
-    UNDO_NODE* node = &CurrentNode();
-    SUBLAYER* sublayer = CopySublayer(operation, layer, number, node);
-    REGION* region =
-        sublayer != nullptr ? CopyRegionOf(*sublayer, source.kind, source.dcode, node) : nullptr;
-    if (region == nullptr || (node = Account(RecordMemorySize(source.kind, record))) == nullptr) {
-        return;
+// Files a copy the step takes over; the copy is freed when the step cannot
+// take it.
+void LinkCopy(int operation, const POSITION& position, std::uint8_t kind, std::uint32_t dcode,
+              ELEMENT_RECORD* copy) {
+    REGION* region = nullptr;
+    try {
+        UNDO_NODE* node = &CurrentNode();
+        SUBLAYER* sublayer = CopySublayer(operation, position.layer, position.sublayer, node);
+        region = sublayer != nullptr ? CopyRegionOf(*sublayer, kind, dcode, node) : nullptr;
+        if (region == nullptr || (node = Account(RecordMemorySize(kind, *copy))) == nullptr) {
+            FreeElementRecord(kind, copy);
+            return;
+        }
+        RememberDCode(*node, kind, dcode);
+    } catch (...) {
+        FreeElementRecord(kind, copy);
+        throw;
     }
-    RememberDCode(*node, source);
-    ELEMENT_RECORD* copy = CopyElementRecord(source.kind, record);
     copy->next = region->records;
     region->records = copy;
-    region->box.Include(RecordBox(source.kind, record));
+    region->box.Include(RecordBox(kind, *copy));
+}
+
+void RecordCopy(int operation, std::int32_t layer, std::int32_t number, const REGION& source,
+                const ELEMENT_RECORD& record) {
+    LinkCopy(operation, {kUnselectedBank, layer, number}, source.kind, source.dcode,
+             CopyElementRecord(source.kind, record));
 }
 
 void RememberDCodesDeep(UNDO_NODE& node, const REGION* chain) {
     for (const REGION* region = chain; region != nullptr; region = region->next) {
-        RememberDCode(node, *region);
+        RememberDCode(node, region->kind, region->dcode);
         if (region->contents) {
             RememberDCodesDeep(node, region->contents->chain);
         }
@@ -255,49 +270,14 @@ void RedefineMissingDCodes(UNDO_NODE& node) {
     }
 }
 
-ELEMENT_REC DescriptorOf(const REGION& region, const ELEMENT_RECORD& record, std::int32_t layer,
-                         std::int32_t number) {
-    ELEMENT_REC rec;
-    rec.kind = region.kind;
-    rec.dcode = region.dcode;
-    rec.layer = layer;
-    rec.sublayer = number;
-    switch (region.kind) {
-    case kFlash:
-        rec.point = static_cast<const FLASH_RECORD&>(record).point;
-        break;
-    case kStraight:
-        rec.segment = static_cast<const STRAIGHT_RECORD&>(record).segment;
-        break;
-    case kArc:
-        rec.arc = static_cast<const ARC_RECORD&>(record).arc;
-        break;
-    case kRegionKind:
-        rec.group = std::make_unique<lPOLYGROUP>(static_cast<const REGION_RECORD&>(record).group);
-        break;
-    case kRoutingPath:
-        rec.routingPath =
-            std::make_unique<ROUTING_PATH>(static_cast<const ROUTING_PATH_RECORD&>(record).path);
-        break;
-    case kComponent:
-        rec.component = std::make_unique<COMPONENT_RECORD>();
-        rec.component->component = static_cast<const COMPONENT_RECORD&>(record).component;
-        break;
-    default:
-        break;
-    }
-    return rec;
-}
-
+// A block the step added, found again by its saved copy.
 struct ADDED_BLOCK {
     POSITION position;
-    std::uint8_t kind = kNoKind;
-    std::int32_t blockId = 0;
-    std::uint32_t dcode = kNoDCode;
-    std::string text;
+    const REGION* copy = nullptr;
 };
 
-// Flashes, draws and arcs are matched by geometry, a REGION at a time.
+// Records are looked up by where they lie, a REGION at a time, and taken only
+// when they hold all that the saved copy holds.
 using RECORD_KEY = std::array<std::int32_t, 6>;
 
 struct RecordKeyHash {
@@ -320,9 +300,13 @@ RECORD_KEY KeyOf(std::uint8_t kind, const ELEMENT_RECORD& record) {
         const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(record).segment;
         return {s.start.x, s.start.y, s.end.x, s.end.y, 0, 0};
     }
-    default: {
+    case kArc: {
         const lARC& a = static_cast<const ARC_RECORD&>(record).arc;
         return {a.centre.x, a.centre.y, a.start.x, a.start.y, a.end.x, a.end.y};
+    }
+    default: {
+        const lRECT box = RecordBox(kind, record);
+        return {box.minx, box.miny, box.maxx, box.maxy, 0, 0};
     }
     }
 }
@@ -333,16 +317,15 @@ struct REGION_REMOVAL {
 };
 
 struct UNDO_PLAN {
-    std::vector<ELEMENT_REC> elements;
     std::vector<REGION_REMOVAL> regions;
     std::vector<ADDED_BLOCK> blocks;
 };
 
 void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer,
                        std::int32_t number) {
-    std::unordered_map<RECORD_KEY, std::uint32_t, RecordKeyHash> wanted;
+    std::unordered_map<RECORD_KEY, std::vector<const ELEMENT_RECORD*>, RecordKeyHash> wanted;
     for (const ELEMENT_RECORD* r = copies.records; r != nullptr; r = r->next) {
-        ++wanted[KeyOf(copies.kind, *r)];
+        wanted[KeyOf(copies.kind, *r)].push_back(r);
     }
     for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank && !wanted.empty(); ++bank) {
         const SUBLAYER* sublayer = ExactSublayer(
@@ -356,11 +339,21 @@ void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer
         REGION_REMOVAL removal{target, {}};
         for (const ELEMENT_RECORD* r = target->records; r != nullptr; r = r->next) {
             const auto it = wanted.find(KeyOf(copies.kind, *r));
-            if (it != wanted.end()) {
-                removal.records.insert(r);
-                if (--it->second == 0) {
-                    wanted.erase(it);
-                }
+            if (it == wanted.end()) {
+                continue;
+            }
+            std::vector<const ELEMENT_RECORD*>& candidates = it->second;
+            const auto match =
+                std::find_if(candidates.begin(), candidates.end(), [&](const ELEMENT_RECORD* copy) {
+                    return SameElementRecord(copies.kind, *copy, *r);
+                });
+            if (match == candidates.end()) {
+                continue;
+            }
+            removal.records.insert(r);
+            candidates.erase(match);
+            if (candidates.empty()) {
+                wanted.erase(it);
             }
         }
         if (!removal.records.empty()) {
@@ -392,22 +385,9 @@ UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
         for (const SUBLAYER* s = data.first; s != nullptr; s = s->next) {
             for (const REGION* region = s->chain; region != nullptr; region = region->next) {
                 if (IsBlockKind(region->kind)) {
-                    ADDED_BLOCK block{
-                        {kUnselectedBank, layer, s->number}, region->kind, 0, region->dcode, {}};
-                    if (region->kind == kStepRepeat) {
-                        block.blockId = static_cast<const SR_NODE&>(*region->contents).blockId;
-                    } else if (region->contents) {
-                        block.text = static_cast<const TEXT_BLOCK_NODE&>(*region->contents).text;
-                    }
-                    plan.blocks.push_back(std::move(block));
-                    continue;
-                }
-                if (region->kind <= kArc) {
+                    plan.blocks.push_back({{kUnselectedBank, layer, s->number}, region});
+                } else {
                     PlanRegionRemoval(plan, *region, layer, s->number);
-                    continue;
-                }
-                for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
-                    plan.elements.push_back(DescriptorOf(*region, *r, layer, s->number));
                 }
             }
         }
@@ -415,15 +395,18 @@ UNDO_PLAN PlanRemovals(const UNDO_NODE& node) {
     return plan;
 }
 
-bool SameBlock(const REGION* region, const ADDED_BLOCK& block) {
-    if (region->kind != block.kind || !region->contents) {
+bool SameBlock(const REGION* region, const REGION* copy) {
+    if (region->kind != copy->kind || !region->contents || !copy->contents) {
         return false;
     }
-    if (block.kind == kStepRepeat) {
-        return static_cast<const SR_NODE&>(*region->contents).blockId == block.blockId;
+    if (copy->kind == kStepRepeat) {
+        return static_cast<const SR_NODE&>(*region->contents).blockId ==
+               static_cast<const SR_NODE&>(*copy->contents).blockId;
     }
-    return region->dcode == block.dcode &&
-           static_cast<const TEXT_BLOCK_NODE&>(*region->contents).text == block.text;
+    const auto& a = static_cast<const TEXT_BLOCK_NODE&>(*region->contents);
+    const auto& b = static_cast<const TEXT_BLOCK_NODE&>(*copy->contents);
+    return region->dcode == copy->dcode && a.text == b.text && a.fontName == b.fontName &&
+           a.origin == b.origin && SameNodeContents(a, b) && SamePropertyLists(a.props, b.props);
 }
 
 bool DeleteAddedBlock(const ADDED_BLOCK& block) {
@@ -433,7 +416,7 @@ bool DeleteAddedBlock(const ADDED_BLOCK& block) {
             block.position.sublayer);
         for (REGION* region = sublayer != nullptr ? sublayer->chain : nullptr; region != nullptr;
              region = region->next) {
-            if (SameBlock(region, block)) {
+            if (SameBlock(region, block.copy)) {
                 DeleteRegion(region);
                 return true;
             }
@@ -517,12 +500,6 @@ int RemovePlanned(const UNDO_PLAN& plan) {
     for (const REGION_REMOVAL& removal : plan.regions) {
         removed += RemovePlannedRecords(removal);
     }
-    for (const ELEMENT_REC& rec : plan.elements) {
-        if (UnlinkMatchingElement(rec, kBoardBanks, false)) {
-            FreeElementRecord(rec.kind, Board().currentDbp.element);
-            ++removed;
-        }
-    }
     for (const ADDED_BLOCK& block : plan.blocks) {
         removed += DeleteAddedBlock(block) ? 1 : 0;
     }
@@ -592,6 +569,11 @@ void RecordUndoCurrentElement(int operation) {
     if (current.region == nullptr || current.element == nullptr) {
         return;
     }
+    if (operation == 1 && board.action.running) {
+        SaveWalkOriginal(*current.region, *current.element, board.sourceBank,
+                         board.currentElement.layer, board.currentElement.sublayer);
+        return;
+    }
     Recording([&] {
         RecordCopy(operation, board.currentElement.layer, board.currentElement.sublayer,
                    *current.region, *current.element);
@@ -600,6 +582,10 @@ void RecordUndoCurrentElement(int operation) {
 
 void RecordUndoElement(int operation, REGION* region, const ELEMENT_RECORD* record) {
     const POSITION position = GetRegionPosition(region);
+    if (operation == 1 && Board().action.running) {
+        SaveWalkOriginal(*region, *record, position.bank, position.layer, position.sublayer);
+        return;
+    }
     Recording([&] { RecordCopy(operation, position.layer, position.sublayer, *region, *record); });
 }
 
@@ -617,6 +603,15 @@ void RecordUndoRegion(REGION* region, int operation) {
             RecordCopy(operation, position.layer, position.sublayer, *region, *r);
         }
     });
+}
+
+void RecordUndoSavedCopy(const POSITION& position, std::uint8_t kind, std::uint32_t dcode,
+                         ELEMENT_RECORD* copy) {
+    if (!Undo().recording) {
+        FreeElementRecord(kind, copy);
+        return;
+    }
+    Recording([&] { LinkCopy(1, position, kind, dcode, copy); });
 }
 
 void RecordUndoLayerEntry(const LAYER_ENTRY& entry, int operation) {

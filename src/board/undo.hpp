@@ -101,9 +101,15 @@ using UndoAction = std::function<UndoActionResult(const UNDO_PAYLOAD&)>;
 void RegisterUndoAction(int kind, UndoAction action);
 
 void SetUndoStepOpen(bool open);
+// Operation 1 (removed) inside a walk is saved by the walk and reaches the
+// open step only when the walk succeeds.
 void RecordUndoCurrentElement(int operation);
 void RecordUndoElement(int operation, REGION* region, const ELEMENT_RECORD* record);
 void RecordUndoRegion(REGION* region, int operation);
+// Takes over a copy of a removed element saved earlier; freed when no step
+// records.
+void RecordUndoSavedCopy(const POSITION& position, std::uint8_t kind, std::uint32_t dcode,
+                         ELEMENT_RECORD* copy);
 void RecordUndoLayerEntry(const LAYER_ENTRY& entry, int operation);
 // Kind 6 takes the D-codes to snapshot (null: every used one); kind 11 is
 // stored as 6.

@@ -304,12 +304,11 @@ void MoveSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
 
 void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {
     for (const SUBLAYER* s = source.first; s != nullptr; s = s->next) {
+        // Copies join REGIONs already there, so the node is counted anew whole.
         SUBLAYER* into = FindOrAddSublayer(target, s->number);
-        REGION* before = into->chain;
+        CountNode(*into, true);
         CopyRegionChain(*into, s->chain);
-        for (REGION* region = into->chain; region != before; region = region->next) {
-            CountRegion(region, false);
-        }
+        CountNode(*into, false);
     }
     RecountBankTopLayer(*target.bank);
 }

@@ -88,6 +88,22 @@ TEST_F(ActionLoopTest, DCodeFilterAndLayerHook) {
     EXPECT_FALSE(Board().action.layerHook);
 }
 
+// A filter on a D-code the table does not hold lets nothing through.
+TEST_F(ActionLoopTest, DCodeFilterOnAnAbsentCodeVisitsNothing) {
+    const std::vector<std::string> before = DumpBoard();
+    int visits = 0;
+    const std::uint32_t to = d10;
+    EXPECT_TRUE(ForEachActiveLayer(All([&] {
+                                       ++visits;
+                                       Board().currentElement.dcode = to;
+                                       return ACT_CHANGED;
+                                   }),
+                                   {.dcodeNumber = 12}));
+    EXPECT_EQ(FinishEditCommand(true, "element", "changed"), 0);
+    EXPECT_EQ(visits, 0);
+    EXPECT_EQ(DumpBoard(), before);
+}
+
 TEST_F(ActionLoopTest, HiddenLayersBanksAndRegionsAreNotOffered) {
     class HideSelected : public kv::BoardViewServices {
     public:

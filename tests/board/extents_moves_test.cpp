@@ -4,8 +4,11 @@
 #include "board/extents_moves.hpp"
 #include "board/traversal.hpp"
 #include "board_dump.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
 
+#include <numbers>
 #include <vector>
 
 namespace kv {
@@ -87,6 +90,80 @@ TEST_F(ExtentsMovesTest, CollapsedRegionsLeaveNoEmptyRegionOrSublayer) {
     for (const int layer : {10, 11, 12}) {
         EXPECT_EQ(Board().layerKindCounts[static_cast<std::size_t>(layer)][kRegionKind], 0u);
     }
+    ExpectCountersMatchRecount();
+}
+
+void ScaleTwice(DPOINT& p) {
+    p = {p.x * 2, p.y * 2};
+}
+
+void MirrorXThenTurn(DPOINT& p) {
+    MirrorPointX(p);
+    RotatePoint90(p);
+}
+
+DPOINT Through(PointTransformFn fn, lPOINT p) {
+    DPOINT d{static_cast<double>(p.x), static_cast<double>(p.y)};
+    fn(d);
+    return d;
+}
+
+// A quarter arc stored clockwise, and one stated counter-clockwise (kept as
+// its clockwise twin), under each transform: the sweep stays a quarter turn
+// and a mirror exchanges the ends.
+TEST_F(ExtentsMovesTest, ArcsKeepTheirSweepUnderEveryTransform) {
+    struct Case {
+        const char* name;
+        PointTransformFn fn;
+        bool mirrors;
+    };
+    const Case cases[] = {
+        {"mirror x", MirrorPointX, true},           {"mirror y", MirrorPointY, true},
+        {"quarter turn", RotatePoint90, false},     {"half turn", RotatePoint180, false},
+        {"three quarters", RotatePoint270, false},  {"scale", ScaleTwice, false},
+        {"mirror and turn", MirrorXThenTurn, true},
+    };
+    lARC clockwise{{10, 0}, {0, -10}, {0, 0}, 10, 0};
+    clockwise.ComputeQuadrantMask();
+    lARC twin{{10, 0}, {0, 10}, {0, 0}, 0, 0};
+    twin.InitArc(true);
+    for (const Case& c : cases) {
+        for (const lARC& arc : {clockwise, twin}) {
+            ARC_RECORD record;
+            record.arc = arc;
+            {
+                const ScopedTransformState transform(c.fn);
+                ASSERT_TRUE(TransformElementRecord(kArc, &record)) << c.name;
+            }
+            const lARC& moved = record.arc;
+            const DPOINT start = Through(c.fn, arc.start);
+            const DPOINT end = Through(c.fn, arc.end);
+            const DPOINT& wantStart = c.mirrors ? end : start;
+            const DPOINT& wantEnd = c.mirrors ? start : end;
+            EXPECT_NEAR(moved.Sweep(), std::numbers::pi / 2, 1e-9) << c.name;
+            EXPECT_EQ(moved.centre, (lPOINT{0, 0})) << c.name;
+            EXPECT_EQ(moved.start, (lPOINT{RoundToInt(wantStart.x), RoundToInt(wantStart.y)}))
+                << c.name;
+            EXPECT_EQ(moved.end, (lPOINT{RoundToInt(wantEnd.x), RoundToInt(wantEnd.y)})) << c.name;
+        }
+    }
+}
+
+// Mirroring a layer keeps a quarter arc a quarter arc.
+TEST_F(ExtentsMovesTest, MirroredLayerKeepsQuarterArcs) {
+    OpenRegion({kUnselectedBank, 20, 1}, kArc, d10);
+    lARC arc{{10, 0}, {0, -10}, {0, 0}, 10, 0};
+    arc.ComputeQuadrantMask();
+    AddArcElement(arc);
+    {
+        const ScopedTransformState mirror(MirrorPointX);
+        TransformLayers(LayerSetFromNumbers({20}));
+    }
+    const auto& moved =
+        static_cast<const ARC_RECORD&>(*Entry(kUnselectedBank, 20).first->chain->records).arc;
+    EXPECT_EQ(moved.start, (lPOINT{0, -10}));
+    EXPECT_EQ(moved.end, (lPOINT{-10, 0}));
+    EXPECT_NEAR(moved.Sweep(), std::numbers::pi / 2, 1e-9);
     ExpectCountersMatchRecount();
 }
 

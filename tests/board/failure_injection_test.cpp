@@ -27,17 +27,26 @@ protected:
         }
     }
 
+    // The current flash, draw or region moves by d where it is.
+    static void MoveCurrentRecord(lPOINT d) {
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind == kFlash) {
+            auto* flash = static_cast<FLASH_RECORD*>(dbp.element);
+            flash->point = flash->point + d;
+        } else if (dbp.region->kind == kStraight) {
+            END_PTS& s = static_cast<STRAIGHT_RECORD*>(dbp.element)->segment;
+            s.start = s.start + d;
+            s.end = s.end + d;
+        } else if (dbp.region->kind == kRegionKind) {
+            TranslatePolyChain(&static_cast<REGION_RECORD*>(dbp.element)->group, d);
+        }
+    }
+
     // Every element moves by d into the work banks.
     static void WalkMoving(lPOINT d) {
         ForEachActiveLayer(All([d] {
             RecordUndoCurrentElement(1);
-            const DBP& dbp = Board().currentDbp;
-            if (dbp.region->kind == kFlash) {
-                auto* flash = static_cast<FLASH_RECORD*>(dbp.element);
-                flash->point = flash->point + d;
-            } else if (dbp.region->kind == kRegionKind) {
-                TranslatePolyChain(&static_cast<REGION_RECORD*>(dbp.element)->group, d);
-            }
+            MoveCurrentRecord(d);
             return ACT_CHANGED;
         }));
     }
@@ -71,6 +80,77 @@ TEST_F(FailureTest, WalkInterruptedHalfwayPutsEveryElementBack) {
         EXPECT_EQ(DumpBoard(), before);
         ExpectSound();
     }
+}
+
+// Commands whose callbacks save each element and then change it in place
+// (its D-code, its layer, its geometry) fail at their second element, by each
+// exception and by an abort verdict, with undo on and off: the board is as
+// before, with its counts, and no undo step is left behind.
+TEST_F(FailureTest, CommandFailingHalfwayIsTakenBackWhole) {
+    const std::uint32_t d12 = dcodes().GetOrAddDCodeIndex(12);
+    struct Edit {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Edit edits[] = {
+        {"D-code", [d12] { Board().currentElement.dcode = d12; }},
+        {"layer", [] { Board().currentElement.layer = 7; }},
+        {"geometry",
+         [] {
+             MoveCurrentRecord({7, 7});
+         }},
+    };
+    const std::function<void()> throwers[] = {
+        [] { ThrowUserCancel(); }, [] { throw std::bad_alloc(); },
+        [] { AbortJobLongJump(kErrSilent); },
+        nullptr, // the callback answers ACT_ABORT
+    };
+    const std::vector<std::string> before = DumpBoard();
+    for (const std::uint32_t limit : {kMaxUndoMemory, 0U}) {
+        SetUndoMemoryLimit(limit);
+        for (const Edit& edit : edits) {
+            for (const auto& thrower : throwers) {
+                int visits = 0;
+                bool ok = false;
+                SetUndoStepOpen(true);
+                RunGuarded([&] {
+                    ok = ForEachActiveLayer(All([&] {
+                        RecordUndoCurrentElement(1);
+                        edit.change();
+                        if (++visits < 2) {
+                            return ACT_CHANGED;
+                        }
+                        if (!thrower) {
+                            return ACT_ABORT;
+                        }
+                        thrower();
+                        return ACT_CHANGED;
+                    }));
+                });
+                EXPECT_EQ(FinishEditCommand(ok, "element", "changed"), -1);
+                SetUndoStepOpen(false);
+                EXPECT_EQ(visits, 2) << edit.name;
+                ASSERT_EQ(DumpBoard(), before) << edit.name << " limit " << limit;
+                EXPECT_FALSE(HasUndo()) << edit.name;
+                ExpectSound();
+            }
+        }
+    }
+}
+
+// With undo off a command that succeeds keeps its changes and leaves no step.
+TEST_F(FailureTest, CommandWithUndoOffLeavesNoStep) {
+    SetUndoMemoryLimit(0);
+    SetUndoStepOpen(true);
+    const bool ok = ForEachActiveLayer(All([] {
+        RecordUndoCurrentElement(1);
+        MoveCurrentRecord({7, 7});
+        return ACT_CHANGED;
+    }));
+    EXPECT_EQ(FinishEditCommand(ok, "element", "moved"), 16);
+    SetUndoStepOpen(false);
+    EXPECT_FALSE(HasUndo());
+    ExpectSound();
 }
 
 // Each allocation of the commit fails in turn: the elements are committed

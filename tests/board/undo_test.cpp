@@ -310,6 +310,81 @@ TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
     EXPECT_FALSE(HasStepRepeat(Board().banks[kUnselectedBank].entries[7].first->chain, true));
 }
 
+using UndoMatchTest = ActionBoardTest;
+
+// The lines of `all` that `part` does not hold.
+std::vector<std::string> Without(std::vector<std::string> all,
+                                 const std::vector<std::string>& part) {
+    for (const std::string& line : part) {
+        all.erase(std::find(all.begin(), all.end(), line));
+    }
+    return all;
+}
+
+// Layer 8 mirrored in x as one undo step.
+void MirrorLayer8AsStep() {
+    SetUndoStepOpen(true);
+    LAYER_ENTRY& entry = Board().banks[kUnselectedBank].entries[8];
+    RecordUndoLayerEntry(entry, 1);
+    {
+        const ScopedTransformState mirror(MirrorPointX);
+        TransformLayers(LayerSetFromNumbers({8}));
+    }
+    RecordUndoLayerEntry(entry, 0);
+    SetUndoStepOpen(false);
+}
+
+// Undo takes away what the step added even where another element at the same
+// place differs only in its strokes or its net, and finds a region whose
+// polygon now starts elsewhere and runs the other way.
+TEST_F(UndoMatchTest, UndoRemovesOnlyWhatTheStepAdded) {
+    AddTextBlock({kUnselectedBank, 8, 1}, d10, "std", {{{1, 0}, {5, 8}}});
+    const std::vector<std::string> original = DumpBoard();
+    MirrorLayer8AsStep();
+    const std::vector<std::string> mirrored = DumpBoard();
+    AddTextBlock({kUnselectedBank, 8, 1}, d10, "std", {{{2, 2}, {9, 9}}});
+    std::vector<std::string> expected = Without(DumpBoard(), mirrored);
+    expected.insert(expected.end(), original.begin(), original.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), expected);
+    ExpectCountersMatchRecount();
+}
+
+TEST_F(UndoMatchTest, UndoTellsFlashesApartByNet) {
+    const std::vector<std::string> before = DumpBoard();
+    SetUndoStepOpen(true);
+    OpenRegion({kUnselectedBank, 8, 1}, kFlash, d10);
+    AddFlashElement({50, 50});
+    SetCurrentElementNet(2 * 64);
+    RecordUndoElement(0, Board().currentDbp.region, Board().currentDbp.element);
+    SetUndoStepOpen(false);
+    const std::vector<std::string> stepped = DumpBoard();
+    OpenRegion({kUnselectedBank, 8, 1}, kFlash, d10);
+    AddFlashElement({50, 50});
+    SetCurrentElementNet(64);
+    std::vector<std::string> expected = Without(DumpBoard(), stepped);
+    expected.insert(expected.end(), before.begin(), before.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), expected);
+}
+
+TEST_F(UndoMatchTest, UndoFindsARegionByItsShape) {
+    OpenRegion({kUnselectedBank, 8, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({-10, 0}, 20));
+    const std::vector<std::string> before = DumpBoard();
+    MirrorLayer8AsStep();
+    auto& record = static_cast<REGION_RECORD&>(
+        *Board().banks[kUnselectedBank].entries[8].first->chain->records);
+    lPOLYGROUP* reordered = NewPolygonGroup({10, 20, 10, 0, -10, 0, -10, 20});
+    std::swap(record.group.polys, reordered->polys);
+    delete reordered;
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
+    ExpectCountersMatchRecount();
+}
+
 } // namespace
 
 } // namespace kv

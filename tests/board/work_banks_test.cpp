@@ -62,6 +62,25 @@ TEST_F(WorkBanksTest, ClearingABlockCountsEveryCopy) {
     EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
 }
 
+// Copies into a layer that already holds the same kind of REGION are counted
+// too, so that taking everything away again reaches zero.
+TEST_F(WorkBanksTest, CopyingALayerIntoOneWithDataCountsEveryCopy) {
+    OpenRegion({kUnselectedBank, 3, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    AddRegionElement(NewSquareGroup({20, 0}, 10));
+    LAYER_ENTRY& source = Board().banks[kUnselectedBank].entries[3];
+    LAYER_ENTRY& target = Board().banks[kUnselectedBank].entries[5];
+    CopyLayerEntry(target, source);
+    CopyLayerEntry(target, source);
+    EXPECT_EQ(Board().layerKindCounts[5][kRegionKind], 4u);
+    EXPECT_EQ(Board().layerKindCounts[5][kFlash], 6u);
+    ExpectCountersMatchRecount();
+    UncountLayerEntryWithUndo(target, false);
+    for (const std::uint32_t n : Board().layerKindCounts[5]) {
+        EXPECT_EQ(n, 0u);
+    }
+}
+
 TEST_F(WorkBanksTest, SelectAllMovesWholeSublayers) {
     const std::vector<std::string> before = DumpBoard();
     SetAllSelected(false);

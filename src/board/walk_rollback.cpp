@@ -1,0 +1,154 @@
+#include "board/walk_rollback.hpp"
+
+#include "board/board_database.hpp"
+#include "board/element_adding.hpp"
+#include "board/extents_moves.hpp"
+#include "board/undo.hpp"
+#include "board/work_banks.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace kv {
+
+namespace {
+
+using RECORD_SET = std::unordered_set<const ELEMENT_RECORD*>;
+
+void FreeCopies(WALK_ROLLBACK& rollback) {
+    for (SAVED_ORIGINAL& saved : rollback.saved) {
+        if (saved.copy != nullptr) {
+            FreeElementRecord(saved.kind, saved.copy);
+        }
+    }
+    rollback.saved.clear();
+    rollback.refiled.clear();
+    rollback.layers = SET_OF_SMALL_INTS();
+}
+
+template <typename Drop>
+std::int32_t DropRecords(REGION& region, const Drop& drop) {
+    std::int32_t dropped = 0;
+    for (ELEMENT_RECORD** link = &region.records; *link != nullptr;) {
+        if (drop(*link)) {
+            *link = FreeElementRecord(region.kind, *link);
+            ++dropped;
+        } else {
+            link = &(*link)->next;
+        }
+    }
+    return dropped;
+}
+
+template <typename Drop>
+void DropFromEntry(LAYER_ENTRY& entry, const Drop& drop) {
+    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr;) {
+        SUBLAYER* next = sublayer->next;
+        for (REGION* region = sublayer->chain; region != nullptr;) {
+            const std::int32_t dropped = IsBlockKind(region->kind) ? 0 : DropRecords(*region, drop);
+            region = dropped != 0 ? DeleteRegionUncounting(region, dropped) : region->next;
+        }
+        sublayer = next;
+    }
+}
+
+template <typename Drop>
+void DropFromBank(std::uint32_t bank, const SET_OF_SMALL_INTS& layers, const Drop& drop) {
+    ELEMENT_BANK& store = Board().banks[bank];
+    for (int layer = 0; layers.Next(layer) && layer <= store.highestUsedLayer;) {
+        DropFromEntry(store.entries[static_cast<std::size_t>(layer)], drop);
+    }
+}
+
+// The saved original goes back, counted, at the position it was saved from.
+void PutBack(SAVED_ORIGINAL& saved) {
+    ELEMENT_BANK& bank = Board().banks[saved.bank];
+    SUBLAYER* sublayer = FindOrAddSublayer(
+        bank.entries[static_cast<std::size_t>(saved.layer & 0xFF)], saved.sublayer);
+    REGION* region = FindRegionInSublayer(sublayer->chain, saved.kind, saved.dcode);
+    if (region == nullptr) {
+        region = InitRegion(saved.kind, saved.dcode);
+        LinkRegionAtHead(*sublayer, region);
+    }
+    bank.highestUsedLayer = std::max(bank.highestUsedLayer, saved.layer);
+    AddRecordToRegion(region, saved.copy);
+    saved.copy = nullptr;
+}
+
+} // namespace
+
+WALK_ROLLBACK::~WALK_ROLLBACK() {
+    FreeCopies(*this);
+}
+
+void StartWalkRollback() {
+    const BOARD_DATABASE& board = Board();
+    WALK_ROLLBACK& rollback = Board().action.rollback;
+    FreeCopies(rollback);
+    rollback.workBanksWereEmpty = board.banks[kNewUnselectedBank].highestUsedLayer == 0 &&
+                                  board.banks[kNewSelectedBank].highestUsedLayer == 0;
+}
+
+void SaveWalkOriginal(const REGION& region, const ELEMENT_RECORD& record, std::uint32_t bank,
+                      std::int32_t layer, std::int32_t sublayer) {
+    WALK_ROLLBACK& rollback = Board().action.rollback;
+    if (rollback.saved.size() == rollback.saved.capacity()) {
+        rollback.saved.reserve(std::max<std::size_t>(64, rollback.saved.size() * 2));
+    }
+    ELEMENT_RECORD* copy = CopyElementRecord(region.kind, record);
+    if (copy == nullptr) {
+        return;
+    }
+    rollback.layers.Set(layer & 0xFF, true);
+    rollback.saved.push_back({&record, copy, region.kind, region.dcode, bank, layer, sublayer});
+}
+
+void NoteWalkRefiled(const ELEMENT_RECORD* record, std::int32_t layer) {
+    WALK_ROLLBACK& rollback = Board().action.rollback;
+    rollback.refiled.push_back(record);
+    rollback.layers.Set(layer & 0xFF, true);
+}
+
+void KeepWalkChanges() {
+    WALK_ROLLBACK& rollback = Board().action.rollback;
+    for (SAVED_ORIGINAL& saved : rollback.saved) {
+        ELEMENT_RECORD* copy = saved.copy;
+        saved.copy = nullptr;
+        RecordUndoSavedCopy({saved.bank, saved.layer, saved.sublayer}, saved.kind, saved.dcode,
+                            copy);
+    }
+    FreeCopies(rollback);
+}
+
+void TakeBackWalk() {
+    BOARD_DATABASE& board = Board();
+    WALK_ROLLBACK& rollback = board.action.rollback;
+    RECORD_SET saved;
+    for (const SAVED_ORIGINAL& original : rollback.saved) {
+        saved.insert(original.live);
+    }
+    const RECORD_SET refiled(rollback.refiled.begin(), rollback.refiled.end());
+    const bool ownsWorkBanks = rollback.workBanksWereEmpty;
+    for (std::uint32_t bank = kNewUnselectedBank; bank <= kNewSelectedBank; ++bank) {
+        DropFromBank(bank, rollback.layers, [&](const ELEMENT_RECORD* r) {
+            return saved.count(r) != 0 || (ownsWorkBanks && refiled.count(r) == 0);
+        });
+    }
+    if (!saved.empty()) {
+        for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
+            DropFromBank(bank, rollback.layers,
+                         [&](const ELEMENT_RECORD* r) { return saved.count(r) != 0; });
+        }
+    }
+    RestoreWorkBanks();
+    RECORD_SET restored;
+    for (SAVED_ORIGINAL& original : rollback.saved) {
+        if (restored.insert(original.live).second) {
+            PutBack(original);
+        }
+    }
+    FreeCopies(rollback);
+    RecountBankTopLayers(kAllBanks);
+}
+
+} // namespace kv
