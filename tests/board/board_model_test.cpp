@@ -10,6 +10,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "point_motions.hpp"
 
 #include <algorithm>
 #include <array>
@@ -165,15 +166,6 @@ lPOINT Moved(Motion motion, lPOINT p) {
     default:
         return {-p.y, -p.x};
     }
-}
-
-void MirrorXThenTurn(DPOINT& p) {
-    MirrorPointX(p);
-    RotatePoint90(p);
-}
-
-void ScaleTwice(DPOINT& p) {
-    p = {p.x * 2, p.y * 2};
 }
 
 PointTransformFn TransformOf(Motion motion) {

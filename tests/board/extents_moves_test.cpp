@@ -7,6 +7,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "point_motions.hpp"
 
 #include <numbers>
 #include <vector>
@@ -91,15 +92,6 @@ TEST_F(ExtentsMovesTest, CollapsedRegionsLeaveNoEmptyRegionOrSublayer) {
         EXPECT_EQ(Board().layerKindCounts[static_cast<std::size_t>(layer)][kRegionKind], 0u);
     }
     ExpectCountersMatchRecount();
-}
-
-void ScaleTwice(DPOINT& p) {
-    p = {p.x * 2, p.y * 2};
-}
-
-void MirrorXThenTurn(DPOINT& p) {
-    MirrorPointX(p);
-    RotatePoint90(p);
 }
 
 DPOINT Through(PointTransformFn fn, lPOINT p) {
