@@ -220,14 +220,22 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
 
         lPOLYGROUP u(a);
         double areaU = areaA + areaB;
-        if (UnionTwoGroups(u, b)) {
+        switch (UnionTwoGroups(u, b)) {
+        case UNION_KIND::NoMerge:
+            EXPECT_NEAR(areaI, 0.0, slack) << what << " apart";
+            break;
+        case UNION_KIND::OperandA:
+            EXPECT_NEAR(areaI, areaB, slack) << what << " A holds B";
+            areaU = areaA;
+            break;
+        case UNION_KIND::OperandB:
+            EXPECT_NEAR(areaI, areaA, slack) << what << " B holds A";
+            areaU = areaB;
+            break;
+        case UNION_KIND::NewGroup:
             areaU = PolyGroupArea(&u);
             ExpectWellFormed(&u, what + " union");
-        } else {
-            // Apart, or A already holds B.
-            EXPECT_TRUE(std::fabs(areaI) <= slack || std::fabs(areaI - areaB) <= slack)
-                << what << " no merge";
-            areaU = areaA + areaB - areaI;
+            break;
         }
         EXPECT_NEAR(areaU + areaI, areaA + areaB, slack) << what;
 

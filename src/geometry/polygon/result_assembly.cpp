@@ -261,8 +261,8 @@ std::size_t AssembleUnionResult(GroupListPtr& groups) {
         const lPOLY& o = *g->polys;
         const lPOINT p = o.InteriorPoint();
         const bool inside = largest->ContainsPoint(p.x, p.y);
-        const bool thin = IsSmallSliver(o, 8) || o.Circularity(0.0) <= 0.001;
-        if (inside || thin) {
+        // A long thin outline is still a piece of the union: only width decides.
+        if (inside || IsSmallSliver(o, 8)) {
             dropped.push_back(g);
         } else if (PolygonsMatchByVertices(*largest->polys, o)) {
             while (lPOLY* hole = g->PopHole()) {

@@ -291,17 +291,20 @@ bool CleanPass(lPOLY& poly) {
             out.push_back(q);
             continue;
         }
-        const lPOINT a = next.point - q.point;
-        const lPOINT b = prev.point - q.point;
-        if (Cross(a, b) == 0) {
+        // Legs may be longer than 2^31 units: signs and lengths from the points.
+        if (CrossAbout(q.point, next.point, prev.point) == 0) {
             changed = true;
             continue;
         }
-        const Wide dot = Dot(a.x, a.y, b.x, b.y);
+        const lPOINT a = next.point - q.point;
+        const lPOINT b = prev.point - q.point;
+        const Wide dot =
+            Dot(std::int64_t{next.point.x} - q.point.x, std::int64_t{next.point.y} - q.point.y,
+                std::int64_t{prev.point.x} - q.point.x, std::int64_t{prev.point.y} - q.point.y);
         if (dot < 0) {
-            const std::int32_t la = PointLength(a);
-            const std::int32_t lb = PointLength(b);
-            if (std::min(la, lb) < 2 || la + lb < 11 ||
+            const double la = q.point.DistanceToD(next.point.x, next.point.y);
+            const double lb = q.point.DistanceToD(prev.point.x, prev.point.y);
+            if (std::min(la, lb) < 1.5 || la + lb < 10.5 ||
                 DistanceFromLine(q.point, prev.point, next.point) <= 0.9) {
                 changed = true;
                 continue;
