@@ -91,6 +91,9 @@ TEST(PolyBooleanFaults, OperandRunningAlongTheOtherWithinAUnitIsKept) {
          PointPoly({{-50000, 100}, {150000, 101}, {50000, 200}}), 1e3},
         {"board scale", Box(0, 0, 60000000, 20000),
          PointPoly({{-14000000, 20000}, {74000000, 20001}, {30000000, 32000}}), 1e8},
+        // The clean-up cut B's corners of 0.06 degrees 7000 units back.
+        {"collinear base", Box(0, 0, 100000, 100),
+         PointPoly({{-50000, 100}, {150000, 100}, {50000, 200}}), 1e3},
     };
     for (const CASE& c : cases) {
         ExpectAreasHold(lPOLYGROUP(c.a), lPOLYGROUP(c.b), c.allowance, c.name);
