@@ -2,6 +2,7 @@
 // near-coincident edges, single-point touches, spans beyond 2^31 and shapes
 // a few units across.
 #include "clipper_oracle.hpp"
+#include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "poly_test_shapes.hpp"
@@ -169,6 +170,53 @@ TEST(PolyBooleanFaults, TinyShapesTouchingAtAVertexStayValid) {
         EXPECT_FALSE(PolySelfIntersects(*g->polys, 1));
     }
     ExpectAreasHold(a, b, 1.0, "tiny");
+}
+
+TEST(PolyBooleanFaults, ShapesAFewUnitsAcrossUniteIntoOneOutline) {
+    struct CASE {
+        const char* name;
+        lPOLY a;
+        lPOLY b;
+    };
+    const CASE cases[] = {
+        {"L under a box",
+         PointPoly({{286, -586}, {298, -586}, {298, -580}, {292, -580}, {292, -577}, {286, -577}}),
+         Box(289, -580, 295, -565)},
+        {"box over an L", Box(-504, 827, -489, 833),
+         PointPoly({{-504, 821}, {-492, 821}, {-492, 827}, {-498, 827}, {-498, 833}, {-504, 833}})},
+        {"triangle beside a box", PointPoly({{-686, 193}, {-699, 190}, {-690, 180}}),
+         Box(-689, 179, -680, 197)},
+        // A's corner pokes one unit past B's edge: both its edges are cut
+        // beside the corner, at different points.
+        {"corner between two cuts", PointPoly({{87, -751}, {66, -754}, {79, -771}}),
+         PointPoly({{81, -759}, {71, -761}, {73, -771}, {83, -769}})},
+    };
+    for (const CASE& c : cases) {
+        const lPOLYGROUP a(c.a);
+        const lPOLYGROUP b(c.b);
+        const AREAS r = Booleans(a, b);
+        ASSERT_EQ(r.kind, UNION_KIND::NewGroup) << c.name;
+        ASSERT_NE(r.united->polys, nullptr) << c.name;
+        EXPECT_FALSE(PolySelfIntersects(*r.united->polys, 1)) << c.name;
+        const double clipper = ClipperArea(
+            ClipperResult(ClipperPaths(a, 1.0), ClipperPaths(b, 1.0), ClipperLib::ctUnion));
+        EXPECT_NEAR(r.unionArea, clipper, 3.0) << c.name;
+    }
+}
+
+TEST(PolyBooleanFaults, UnionLeavingNoOutlineIsAnEngineError) {
+    // Two strips one unit wide: their union is a sliver the result drops.
+    lPOLYGROUP a(Box(0, 0, 1000, 1));
+    const lPOLYGROUP b(Box(500, 0, 1500, 1));
+    const lPOLYGROUP before(a);
+    std::string text;
+    try {
+        UnionTwoGroups(a, b);
+    } catch (const POLYGON_ENGINE_ERROR& e) {
+        text = e.Text();
+    }
+    EXPECT_EQ(text, "Polygon engine internal error: no outline left in a union");
+    EXPECT_EQ(WordsOf(*a.polys), WordsOf(*before.polys));
 }
 
 TEST(PolyBooleanFaults, UnionTwoGroupsTellsWhichOperandHolds) {

@@ -339,8 +339,8 @@ void ExpectPairHolds(const lPOLYGROUP& a, const lPOLYGROUP& b, double slack, boo
 
 TEST(PolyBooleanProperty, NearEdgesTouchesAndWideSpans) {
     SHAPE_MAKER maker{std::mt19937(271828)};
-    for (int trial = 0; trial < 2400; ++trial) {
-        const int family = trial % 3;
+    for (int trial = 0; trial < 3200; ++trial) {
+        const int family = trial % 4;
         maker.unit = family == 0 ? maker.Pick(1, 1000) : 100000;
         maker.ox = maker.Pick(-1000, 1000);
         maker.oy = maker.Pick(-1000, 1000);
@@ -354,7 +354,7 @@ TEST(PolyBooleanProperty, NearEdgesTouchesAndWideSpans) {
             pair = maker.VertexTouch();
             touchOnly = true;
             break;
-        default:
+        case 2:
             // A box wider and taller than 2^31 units against a box, L or
             // convex polygon near the coordinate limits.
             maker.unit = 170000000;
@@ -364,6 +364,11 @@ TEST(PolyBooleanProperty, NearEdgesTouchesAndWideSpans) {
                     lPOLYGROUP(maker.Pick(0, 2) == 0   ? maker.RandomRect()
                                : maker.Pick(0, 1) == 0 ? maker.Ell()
                                                        : maker.Convex())};
+            break;
+        default:
+            // Shapes 10 to 30 units across, a few times the clean-up tolerances.
+            maker.unit = 3;
+            pair = {maker.Shape(), maker.Shape()};
             break;
         }
         const auto& [a, b] = pair;

@@ -130,11 +130,12 @@ UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     }
     GroupListPtr groups = AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(a, b));
     const std::size_t outlines = AssembleUnionResult(groups);
-    if (outlines != 1) {
-        if (outlines > 1) {
-            ThrowEngineError("more than one outline left in a union");
-        }
-        groups.reset(new lPOLYGROUP);
+    if (outlines > 1) {
+        ThrowEngineError("more than one outline left in a union");
+    }
+    // Two operands holding area cannot unite to nothing.
+    if (outlines == 0) {
+        ThrowEngineError("no outline left in a union");
     }
     TakeTagFrom(*groups, a.group->tag);
     if (withTrees) {
