@@ -1,9 +1,11 @@
 // Union, difference and intersection of the pads and traces of two real
-// copper layers, against Boost.Geometry on chord-approximated copies.
+// copper layers, against Boost.Geometry and Clipper 1 on chord-approximated
+// copies.
 // Until the Gerber reader exists, the layers' D01/D03 records with their C
 // and R apertures are read here in a few lines: round and rectangular pads,
 // round-ended traces (rectangular-aperture draws are left out).
 #include "chord_points.hpp"
+#include "clipper_oracle.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_builder.hpp"
@@ -43,6 +45,7 @@ struct APERTURE {
 struct ELEMENT {
     lPOLYGROUP group;
     BPoly chords;
+    ClipperLib::Path clipper;
     lRECT box;
 };
 
@@ -99,7 +102,7 @@ void Add(std::vector<ELEMENT>& out, lPOLY poly) {
     if (lPOLY::IsDegenerate(&poly)) {
         return;
     }
-    ELEMENT e{lPOLYGROUP(poly), Chords(poly), poly.box};
+    ELEMENT e{lPOLYGROUP(poly), Chords(poly), ClipperPath(poly, 1.0), poly.box};
     out.push_back(std::move(e));
 }
 
@@ -199,24 +202,23 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingPairs() {
     return pairs;
 }
 
-// A false answer of the union leaves open whether the piece lay apart or
-// inside; a point of its outline tells.
-bool Covers(const lPOLYGROUP& g, const lPOLYGROUP& piece) {
-    const lPOINT p = piece.polys->PointOf(0);
-    return g.polys->box.ContainsPoint(p) && g.ContainsPoint(p.x, p.y);
-}
-
 // Folds each element into the union pieces whose boxes it meets.
 double FoldUnion() {
     std::vector<lPOLYGROUP> pieces;
     for (const ELEMENT& e : Elements()) {
         lPOLYGROUP g(e.group);
         for (std::size_t k = 0; k < pieces.size();) {
-            if (BoxesMeet(g.polys->box, pieces[k].polys->box) &&
-                Guarded([&] { return UnionTwoGroups(g, pieces[k]) || Covers(g, pieces[k]); })) {
-                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
-            } else {
+            UNION_KIND kind = UNION_KIND::NoMerge;
+            if (BoxesMeet(g.polys->box, pieces[k].polys->box)) {
+                Guarded([&] {
+                    kind = UnionTwoGroups(g, pieces[k]);
+                    return true;
+                });
+            }
+            if (kind == UNION_KIND::NoMerge) {
                 ++k;
+            } else {
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(k));
             }
         }
         pieces.push_back(std::move(g));
@@ -273,6 +275,18 @@ double CascadeUnionBoost() {
     return bg::area(level.front());
 }
 
+// Clipper's own way: every element in one union.
+double UnionClipper() {
+    ClipperLib::Paths all;
+    for (const ELEMENT& e : Elements()) {
+        all.push_back(e.clipper);
+        if (!ClipperLib::Orientation(all.back())) {
+            ClipperLib::ReversePath(all.back());
+        }
+    }
+    return ClipperArea(ClipperResult(all, {}, ClipperLib::ctUnion));
+}
+
 double Subtract() {
     const auto& e = Elements();
     double area = 0.0;
@@ -318,6 +332,21 @@ double SubtractBoost() {
     return area;
 }
 
+double SubtractClipper() {
+    const auto& e = Elements();
+    double area = 0.0;
+    for (std::size_t i = 0; i < e.size(); i += 10) {
+        for (std::size_t j = 0; j < e.size(); ++j) {
+            if (j == i || !BoxesMeet(e[i].box, e[j].box)) {
+                continue;
+            }
+            area += ClipperArea(
+                ClipperResult({e[j].clipper}, {e[i].clipper}, ClipperLib::ctDifference));
+        }
+    }
+    return area;
+}
+
 double Intersect(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
     const auto& e = Elements();
     double area = 0.0;
@@ -339,6 +368,16 @@ double IntersectBoost(const std::vector<std::pair<std::size_t, std::size_t>>& pa
         BMulti out;
         bg::intersection(e[i].chords, e[j].chords, out);
         area += bg::area(out);
+    }
+    return area;
+}
+
+double IntersectClipper(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
+    const auto& e = Elements();
+    double area = 0.0;
+    for (const auto& [i, j] : pairs) {
+        area +=
+            ClipperArea(ClipperResult({e[i].clipper}, {e[j].clipper}, ClipperLib::ctIntersection));
     }
     return area;
 }
@@ -369,6 +408,9 @@ void BM_UnionFoldBoost(benchmark::State& state) {
 void BM_UnionCascadeBoost(benchmark::State& state) {
     Measure(state, CascadeUnionBoost);
 }
+void BM_UnionClipper(benchmark::State& state) {
+    Measure(state, UnionClipper);
+}
 void BM_SubtractEveryTenth(benchmark::State& state) {
     Measure(state, Subtract);
 }
@@ -385,15 +427,26 @@ void BM_IntersectOverlappingPairsBoost(benchmark::State& state) {
     Measure(state, [&pairs] { return IntersectBoost(pairs); });
     state.counters["pairs"] = double(pairs.size());
 }
+void BM_SubtractEveryTenthClipper(benchmark::State& state) {
+    Measure(state, SubtractClipper);
+}
+void BM_IntersectOverlappingPairsClipper(benchmark::State& state) {
+    const auto pairs = OverlappingPairs();
+    Measure(state, [&pairs] { return IntersectClipper(pairs); });
+    state.counters["pairs"] = double(pairs.size());
+}
 
 } // namespace
 
 BENCHMARK(BM_UnionFold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionFoldBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionCascadeBoost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionClipper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenthBoost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SubtractEveryTenthClipper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairsBoost)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntersectOverlappingPairsClipper)->Unit(benchmark::kMillisecond);
 
 } // namespace kv

@@ -190,7 +190,7 @@ TEST(PolyBooleanCases, ArcPiecesKeepTheCircleCentre) {
             out = IntersectGroups(a, b);
         } else {
             out.reset(new lPOLYGROUP(a));
-            ASSERT_TRUE(UnionTwoGroups(*out, b));
+            ASSERT_EQ(UnionTwoGroups(*out, b), UNION_KIND::NewGroup);
         }
         ASSERT_NE(out, nullptr);
         const lPOLY& p = *out->polys;
@@ -213,7 +213,7 @@ TEST(PolyBooleanCases, ArcPiecesKeepTheCircleCentre) {
 TEST(PolyBooleanCases, SharedEdgeStretchLeavesNoSeam) {
     lPOLYGROUP a = MakeGroup({kBig, {}});
     const lPOLYGROUP b = MakeGroup({{1000, 300, 2000, 1300}, {}});
-    ASSERT_TRUE(UnionTwoGroups(a, b));
+    ASSERT_EQ(UnionTwoGroups(a, b), UNION_KIND::NewGroup);
     EXPECT_EQ(a.polys->next, nullptr);
     EXPECT_EQ(a.polys->count, 8);
     EXPECT_NEAR(PolyGroupArea(&a), 2e6, 1.0);
@@ -294,7 +294,7 @@ TEST(PolyBooleanCases, RoundEndedTracesMeetingAtTheirEnds) {
          1632241, 588854,  M,      1637900, 583200,  8000,   3,       1629900, 583200, M,
          1637899, 583200,  8000,   3,       1637900, 575200}));
     lPOLYGROUP u(a);
-    ASSERT_TRUE(UnionTwoGroups(u, b));
+    ASSERT_EQ(UnionTwoGroups(u, b), UNION_KIND::NewGroup);
     // Boost.Geometry gives 4,262,645,935 on chords within one unit of the arcs.
     EXPECT_NEAR(PolyGroupArea(&u), 4262645935.0, 6e4);
 }

@@ -1,4 +1,5 @@
 #include "chord_points.hpp"
+#include "clipper_oracle.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
@@ -32,7 +33,10 @@ struct SHAPE_MAKER {
     std::int32_t Pick(std::int32_t lo, std::int32_t hi) {
         return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
     }
-    lPOINT At(std::int32_t gx, std::int32_t gy) const { return {ox + gx * unit, oy + gy * unit}; }
+    lPOINT At(std::int32_t gx, std::int32_t gy) const {
+        return {static_cast<std::int32_t>(ox + std::int64_t{gx} * unit),
+                static_cast<std::int32_t>(oy + std::int64_t{gy} * unit)};
+    }
 
     // The points as they are: a builder would drop a small hole.
     lPOLY Polygon(const std::vector<lPOINT>& pts) {
@@ -78,6 +82,48 @@ struct SHAPE_MAKER {
     lPOLY Circle() {
         const lPOINT c = At(Pick(2, 10), Pick(2, 10));
         return lPOLY(c.x, c.y, unit * Pick(2, 8));
+    }
+    // A long box, and a triangle whose base runs along its top 0 to 2 units
+    // off at each end and reaches past both ends.
+    std::pair<lPOLYGROUP, lPOLYGROUP> NearParallel() {
+        const std::int32_t length = Pick(1000, 60000) * unit;
+        const std::int32_t height = Pick(20, 2000);
+        const std::int32_t y0 = height + Pick(-2, 2);
+        const std::int32_t y1 = height + Pick(-2, 2);
+        const std::int32_t past = Pick(1, length / 2);
+        const std::int32_t apex = Pick(0, 1) == 0 ? height + Pick(10, 20000) : -Pick(10, 20000);
+        const lPOINT base0{ox - past, oy + y0};
+        const lPOINT base1{ox + length + Pick(1, length / 2), oy + y1};
+        const lPOINT top{ox + Pick(0, length), oy + apex};
+        const bool ccw = apex > height;
+        return {lPOLYGROUP(Polygon(
+                    {{ox, oy}, {ox + length, oy}, {ox + length, oy + height}, {ox, oy + height}})),
+                lPOLYGROUP(ccw ? Polygon({base0, base1, top}) : Polygon({base0, top, base1}))};
+    }
+    // Two outlines meeting at exactly one vertex: boxes at a corner, an L
+    // and a box at its inner corner, circles tangent outside.
+    std::pair<lPOLYGROUP, lPOLYGROUP> VertexTouch() {
+        const std::int32_t w = Pick(2, 9) * unit;
+        const std::int32_t h = Pick(2, 9) * unit;
+        switch (Pick(0, 2)) {
+        case 0:
+            return {
+                lPOLYGROUP(Rect(0, 0, w / unit, h / unit)),
+                lPOLYGROUP(Rect(w / unit, h / unit, w / unit + Pick(1, 9), h / unit + Pick(1, 9)))};
+        case 1: {
+            const lPOLY ell = Ell();
+            const lPOINT corner = ell.PointOf(0);
+            return {lPOLYGROUP(ell), lPOLYGROUP(Polygon({{corner.x - w, corner.y - h},
+                                                         {corner.x, corner.y - h},
+                                                         corner,
+                                                         {corner.x - w, corner.y}}))};
+        }
+        default: {
+            const std::int32_t r1 = unit * Pick(1, 8);
+            const std::int32_t r2 = unit * Pick(1, 8);
+            return {lPOLYGROUP(lPOLY(ox, oy, 2 * r1)), lPOLYGROUP(lPOLY(ox + r1 + r2, oy, 2 * r2))};
+        }
+        }
     }
     // A valid operand: a small circle or polygon that collapses is drawn again.
     lPOLYGROUP Shape() {
@@ -220,14 +266,22 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
 
         lPOLYGROUP u(a);
         double areaU = areaA + areaB;
-        if (UnionTwoGroups(u, b)) {
+        switch (UnionTwoGroups(u, b)) {
+        case UNION_KIND::NoMerge:
+            EXPECT_NEAR(areaI, 0.0, slack) << what << " apart";
+            break;
+        case UNION_KIND::OperandA:
+            EXPECT_NEAR(areaI, areaB, slack) << what << " A holds B";
+            areaU = areaA;
+            break;
+        case UNION_KIND::OperandB:
+            EXPECT_NEAR(areaI, areaA, slack) << what << " B holds A";
+            areaU = areaB;
+            break;
+        case UNION_KIND::NewGroup:
             areaU = PolyGroupArea(&u);
             ExpectWellFormed(&u, what + " union");
-        } else {
-            // Apart, or A already holds B.
-            EXPECT_TRUE(std::fabs(areaI) <= slack || std::fabs(areaI - areaB) <= slack)
-                << what << " no merge";
-            areaU = areaA + areaB - areaI;
+            break;
         }
         EXPECT_NEAR(areaU + areaI, areaA + areaB, slack) << what;
 
@@ -245,6 +299,85 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
         const double chordSlack = slack + 2.0 * Sagitta(maker.unit * 8.0) *
                                               (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
         EXPECT_NEAR(areaI, bg::area(bi), chordSlack) << what;
+    }
+}
+
+// The three operations against the identities, the validity of every
+// result and Clipper's areas on the same chords.
+void ExpectPairHolds(const lPOLYGROUP& a, const lPOLYGROUP& b, double slack, bool touchOnly,
+                     const std::string& what) {
+    const double areaA = PolyGroupArea(&a);
+    const double areaB = PolyGroupArea(&b);
+    const GroupListPtr inter = IntersectGroups(a, b);
+    const double areaI = PolyGroupListArea(inter.get());
+    ExpectWellFormed(inter.get(), what + " intersection");
+    lPOLYGROUP u(a);
+    const UNION_KIND kind = UnionTwoGroups(u, b);
+    double areaU = areaA + areaB;
+    if (kind == UNION_KIND::OperandA || kind == UNION_KIND::OperandB) {
+        areaU = kind == UNION_KIND::OperandA ? areaA : areaB;
+    } else if (kind == UNION_KIND::NewGroup) {
+        ASSERT_NE(u.polys, nullptr) << what;
+        areaU = PolyGroupArea(&u);
+        ExpectWellFormed(&u, what + " union");
+    }
+    if (touchOnly) {
+        EXPECT_EQ(kind, UNION_KIND::NoMerge) << what;
+    }
+    EXPECT_NEAR(areaU + areaI, areaA + areaB, slack) << what;
+    const SUBTRACTION d = Subtract(a, b);
+    for (const lPOLYGROUP* piece : d.Result()) {
+        ExpectWellFormed(piece, what + " difference");
+    }
+    EXPECT_NEAR(d.Area(), areaA - areaI, slack) << what;
+    const ClipperLib::Paths pa = ClipperPaths(a, kChordDeviation, kChordRelativeDeviation);
+    const ClipperLib::Paths pb = ClipperPaths(b, kChordDeviation, kChordRelativeDeviation);
+    EXPECT_NEAR(areaU, ClipperArea(ClipperResult(pa, pb, ClipperLib::ctUnion)), slack) << what;
+    EXPECT_NEAR(areaI, ClipperArea(ClipperResult(pa, pb, ClipperLib::ctIntersection)), slack)
+        << what;
+}
+
+TEST(PolyBooleanProperty, NearEdgesTouchesAndWideSpans) {
+    SHAPE_MAKER maker{std::mt19937(271828)};
+    for (int trial = 0; trial < 3200; ++trial) {
+        const int family = trial % 4;
+        maker.unit = family == 0 ? maker.Pick(1, 1000) : 100000;
+        maker.ox = maker.Pick(-1000, 1000);
+        maker.oy = maker.Pick(-1000, 1000);
+        std::pair<lPOLYGROUP, lPOLYGROUP> pair;
+        bool touchOnly = false;
+        switch (family) {
+        case 0:
+            pair = maker.NearParallel();
+            break;
+        case 1:
+            pair = maker.VertexTouch();
+            touchOnly = true;
+            break;
+        case 2:
+            // A box wider and taller than 2^31 units against a box, L or
+            // convex polygon near the coordinate limits.
+            maker.unit = 170000000;
+            maker.ox = maker.oy = -1450000000;
+            pair = {lPOLYGROUP(maker.Rect(maker.Pick(0, 2), maker.Pick(0, 2), maker.Pick(15, 17),
+                                          maker.Pick(15, 17))),
+                    lPOLYGROUP(maker.Pick(0, 2) == 0   ? maker.RandomRect()
+                               : maker.Pick(0, 1) == 0 ? maker.Ell()
+                                                       : maker.Convex())};
+            break;
+        default:
+            // Shapes 10 to 30 units across, a few times the clean-up tolerances.
+            maker.unit = 3;
+            pair = {maker.Shape(), maker.Shape()};
+            break;
+        }
+        const auto& [a, b] = pair;
+        const std::string what = "family " + std::to_string(family) + " trial " +
+                                 std::to_string(trial) + " A " + Dump(a) + " B " + Dump(b);
+        const double chord = 2.0 * Sagitta(maker.unit * 8.0);
+        const double slack = 1e-6 * (PolyGroupArea(&a) + PolyGroupArea(&b)) +
+                             (12.0 + chord) * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
+        ExpectPairHolds(a, b, slack, touchOnly, what);
     }
 }
 

@@ -29,7 +29,7 @@ TEST(PolyBoolean, SmokeOverlappingSquares) {
     const lPOLYGROUP b = Group(BoxPoly(500, 500, 1500, 1500));
     const GroupListPtr out = IntersectGroups(a, b);
     EXPECT_NEAR(ListArea(out.get()), 250000.0, 1.0);
-    ASSERT_TRUE(UnionTwoGroups(a, b));
+    ASSERT_EQ(UnionTwoGroups(a, b), UNION_KIND::NewGroup);
     EXPECT_NEAR(PolyGroupArea(&a), 1750000.0, 1.0);
     EXPECT_EQ(a.polys->count, 8);
 }
@@ -39,7 +39,7 @@ TEST(PolyBoolean, CircleTouchingBothSidesOfAHoleIsNotSwallowed) {
     // only: the groups stay apart and A keeps its hole.
     lPOLYGROUP a = Group(BoxPoly(0, 0, 8000, 8000), {BoxPoly(2000, 1000, 4000, 7000)});
     const lPOLYGROUP b(lPOLY(3000, 3000, 2000));
-    EXPECT_FALSE(UnionTwoGroups(a, b));
+    EXPECT_EQ(UnionTwoGroups(a, b), UNION_KIND::NoMerge);
     EXPECT_NEAR(PolyGroupArea(&a), 64e6 - 12e6, 1.0);
     const GroupListPtr out = IntersectGroups(a, b);
     EXPECT_NEAR(ListArea(out.get()), 0.0, 1.0);

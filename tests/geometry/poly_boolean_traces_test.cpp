@@ -225,7 +225,7 @@ TEST(PolyBooleanTraces, CopperPairsAgreeWithTheReference) {
         EXPECT_NEAR(PolyGroupListArea(inter.get()), c.intersection, slack) << c.name;
 
         lPOLYGROUP u(a);
-        EXPECT_TRUE(UnionTwoGroups(u, b)) << c.name;
+        EXPECT_EQ(UnionTwoGroups(u, b), UNION_KIND::NewGroup) << c.name;
         EXPECT_NEAR(PolyGroupArea(&u), c.unionArea, slack) << c.name;
 
         const SUBTRACTION d = Subtract(a, b);

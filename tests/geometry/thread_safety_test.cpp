@@ -72,7 +72,7 @@ std::vector<std::int64_t> RunWorkload(const WORKLOAD& work) {
     for (const auto& [a, b] : work.pairs) {
         lPOLYGROUP united(a);
         united.Rotate(work.angle);
-        trace.push_back(UnionTwoGroups(united, b) ? 1 : 0);
+        trace.push_back(static_cast<std::int64_t>(UnionTwoGroups(united, b)));
         AppendWords(united, trace);
         GROUP_EDGE_TREES trees(united);
         const lRECT box = united.polys->box;

@@ -129,7 +129,10 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
     return cuts;
 }
 
-// The pieces of a polygon and whether a cut comes before each.
+// The pieces of a polygon and whether a cut comes before each. A vertex that
+// both its edges move, each onto a different cut beside it, becomes both cuts
+// joined by a straight piece: moving it onto one only would lose the other
+// edge's cut, and the other operand's run ending there would lead nowhere.
 void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft) {
     const CROSSING_TABLE& table = engine.tables.side[side];
     std::vector<EDGE_CUTS> edges;
@@ -145,6 +148,10 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         return !(c.startMove == kNoPoint)      ? c.startMove
                : !(before.endMove == kNoPoint) ? before.endMove
                                                : c.edge.StartPoint();
+    };
+    const auto endOf = [&](std::size_t i) {
+        const EDGE_CUTS& c = edges[i];
+        return !(c.endMove == kNoPoint) ? c.endMove : startOf((i + 1) % count);
     };
     std::vector<PIECE_EDGE> pieces;
     std::vector<bool> cutBefore;
@@ -166,8 +173,17 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
             at = p;
             pending = true;
         }
-        add(PieceOf(poly, cuts.index, at, startOf((i + 1) % count)));
+        const lPOINT end = endOf(i);
+        add(PieceOf(poly, cuts.index, at, end));
         pending = pending || cuts.atEnd;
+        const lPOINT next = startOf((i + 1) % count);
+        if (!(end == next)) {
+            PIECE_EDGE join;
+            join.s = end;
+            join.e = next;
+            add(join);
+            pending = true;
+        }
     }
     if (pieces.empty()) {
         return;

@@ -112,7 +112,12 @@ UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     const bool crossed = RunEngine(engine);
     const bool keptA = AllRunsKept(engine, 0);
     const bool keptB = AllRunsKept(engine, 1);
-    if (!crossed && keptA && keptB) {
+    // Every run of both kept as it stands: the outlines are apart or touch
+    // at points only, and each keeps its own.
+    if (keptA && keptB) {
+        if (crossed) {
+            InsertTouchPoints(engine);
+        }
         return result;
     }
     if (keptA && NoRunKept(engine, 1)) {
@@ -125,17 +130,12 @@ UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     }
     GroupListPtr groups = AssembleResultGroups(engine, EmitTracedContours(engine), MarkBit(a, b));
     const std::size_t outlines = AssembleUnionResult(groups);
-    if (outlines != 1) {
-        if (keptA && keptB) {
-            if (crossed) {
-                InsertTouchPoints(engine);
-            }
-            return result;
-        }
-        if (outlines > 1) {
-            ThrowEngineError("more than one outline left in a union");
-        }
-        groups.reset(new lPOLYGROUP);
+    if (outlines > 1) {
+        ThrowEngineError("more than one outline left in a union");
+    }
+    // Two operands holding area cannot unite to nothing.
+    if (outlines == 0) {
+        ThrowEngineError("no outline left in a union");
     }
     TakeTagFrom(*groups, a.group->tag);
     if (withTrees) {
@@ -154,7 +154,7 @@ UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
     return UnionOf(a, b, true);
 }
 
-bool UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
+UNION_KIND UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
     GROUP_EDGE_TREES ta(a);
     GROUP_EDGE_TREES tb(b);
     UNION_RESULT r = UnionOf(ta, tb, false);
@@ -162,7 +162,7 @@ bool UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
     switch (r.kind) {
     case UNION_KIND::NoMerge:
     case UNION_KIND::OperandA:
-        return false;
+        return r.kind;
     case UNION_KIND::OperandB:
         tb.Free();
         source = tb.group;
@@ -172,13 +172,10 @@ bool UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
         source = r.group->group;
         break;
     }
-    if (source == nullptr) {
-        return false;
-    }
     const std::int32_t tag = (a.tag & ~kLowTagBits) | (source->tag & kLowTagBits);
     std::swap(a.polys, source->polys);
     a.tag = tag;
-    return true;
+    return r.kind;
 }
 
 int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREES>& a,

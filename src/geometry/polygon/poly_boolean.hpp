@@ -32,8 +32,9 @@ struct UNION_RESULT {
 
 // Outlines that only touch get the touching points as vertices of both.
 UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b);
-// True when A became the union of A and B; false leaves A as it was.
-bool UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b);
+// The same answer for a group that is not searched: for OperandB and NewGroup
+// A becomes the union; otherwise A is left as it was (touching points added).
+UNION_KIND UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b);
 
 // Pieces of a difference that A does not keep; their trees are not built.
 using SUBTRACT_STACK = std::vector<std::unique_ptr<GROUP_EDGE_TREES>>;

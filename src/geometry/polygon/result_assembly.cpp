@@ -16,6 +16,20 @@ namespace {
 
 constexpr std::uint32_t kEngineBits = 0xF0000;
 
+// The clean-ups of traced contours work to fixed tolerances: corners cut 7
+// long, corners with legs of 12 together removed, outlines within 12
+// emptied, steps up to 10 flattened. On a contour less than about three times
+// the largest of them across they reshape or erase the shape itself (the
+// union of two shapes 20 units across came back empty), so such a contour
+// keeps its traced form.
+constexpr std::int64_t kCleanScale = 40;
+// The coincidence tolerance: a thinner contour is a sliver of the tracing.
+constexpr std::uint32_t kTracedSliver = 3;
+
+std::int64_t SmallerBoxSide(const lRECT& box) {
+    return std::min(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
+}
+
 std::int64_t LargerBoxSide(const lRECT& box) {
     return std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
 }
@@ -43,6 +57,21 @@ void AddPiece(POLY_BUILDER& builder, const PIECE_EDGE& e) {
     builder.AddArc({ccw ? t : s, ccw ? s : t, e.centre, e.radius, 0}, ccw ? 1 : 0, false);
 }
 
+// A contour drops only as a sliver within the coincidence tolerance (and a
+// difference piece as a difference sliver, as after the clean-ups).
+std::unique_ptr<lPOLY> KeptAsTraced(const POLY_BOOLEAN& engine, std::unique_ptr<lPOLY> poly) {
+    poly->Normalize(2, 3);
+    if (lPOLY::IsDegenerate(poly.get()) || IsSliverPolygon(*poly, kTracedSliver, 12) ||
+        (engine.IsDifference() && IsSliverPolygon(*poly, 12, 20))) {
+        return nullptr;
+    }
+    return poly;
+}
+
+bool CleanedAway(const lPOLY& poly) {
+    return lPOLY::IsDegenerate(&poly) || LargerBoxSide(poly.box) <= 3;
+}
+
 std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& contour) {
     POLY_BUILDER builder;
     for (const RUN* run : contour) {
@@ -50,13 +79,19 @@ std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& 
             AddPiece(builder, e);
         }
     }
-    auto poly = std::make_unique<lPOLY>(builder.ToPoly(18));
-    if (lPOLY::IsDegenerate(poly.get()) || LargerBoxSide(poly->box) <= 3 ||
-        (engine.IsDifference() && IsSliverPolygon(*poly, 12, 20))) {
+    auto poly = std::make_unique<lPOLY>(builder.ToPoly(0));
+    if (lPOLY::IsDegenerate(poly.get())) {
+        return nullptr;
+    }
+    if (SmallerBoxSide(poly->box) < kCleanScale) {
+        return KeptAsTraced(engine, std::move(poly));
+    }
+    *poly = builder.ToPoly(18);
+    if (CleanedAway(*poly) || (engine.IsDifference() && IsSliverPolygon(*poly, 12, 20))) {
         return nullptr;
     }
     CleanPolygonEdges(*poly, 1, 10);
-    if (lPOLY::IsDegenerate(poly.get()) || LargerBoxSide(poly->box) <= 3) {
+    if (CleanedAway(*poly)) {
         return nullptr;
     }
     poly->flags |= PF_TRACED;
@@ -261,8 +296,8 @@ std::size_t AssembleUnionResult(GroupListPtr& groups) {
         const lPOLY& o = *g->polys;
         const lPOINT p = o.InteriorPoint();
         const bool inside = largest->ContainsPoint(p.x, p.y);
-        const bool thin = IsSmallSliver(o, 8) || o.Circularity(0.0) <= 0.001;
-        if (inside || thin) {
+        // A long thin outline is still a piece of the union: only width decides.
+        if (inside || IsSmallSliver(o, 8)) {
             dropped.push_back(g);
         } else if (PolygonsMatchByVertices(*largest->polys, o)) {
             while (lPOLY* hole = g->PopHole()) {

@@ -8,6 +8,7 @@
 #include "geometry/records/protected_points.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 #include <vector>
@@ -24,37 +25,60 @@ struct CUT_RESULT {
     lPOINT second;
 };
 
-lPOINT ScaledTo(lPOINT v, double length) {
-    v.ScaleToLength(static_cast<std::uint32_t>(std::lround(length)), false);
-    return v;
+// Cuts only corners at least as sharp as cosLimit, with a cut `length` long
+// whose ends lie at most `reach` from the corner along the legs.
+struct CORNER_CUT {
+    double cosLimit;
+    double length;
+    double reach;
+};
+
+// The clean pass blunts corners of 90 degrees or less with a 7-unit cut. The
+// cut reaches at most 7 along each leg: a sharp corner with long legs is the
+// operand's own shape, and a 7-unit cut on a corner of a few hundredths of a
+// degree would run thousands of units back and take its area with it.
+constexpr CORNER_CUT kCleanCut{0.0, 7.0, 7.0};
+constexpr CORNER_CUT kChamferCut{-2.0, 5.0, std::numeric_limits<double>::infinity()};
+
+// The leg from P to its neighbour, exact for legs longer than 2^31 units.
+DPOINT Leg(lPOINT p, lPOINT neighbour) {
+    return {static_cast<double>(std::int64_t{neighbour.x} - p.x),
+            static_cast<double>(std::int64_t{neighbour.y} - p.y)};
 }
 
-// The corner at P between a = next - P and b = previous - P, cut so that the
-// cut is t0 long where the legs allow it.
-CUT_RESULT CutCorner(lPOINT p, lPOINT a, lPOINT b, double cosLimit, double t0) {
-    const double la = AxisExactLength(a);
-    const double lb = AxisExactLength(b);
+// P moved along v by the length rounded to a whole unit; the point lies on
+// the leg, so it is a coordinate.
+lPOINT Along(lPOINT p, DPOINT v, double length) {
+    const double scale = std::round(length) / AxisExactLengthD(v.x, v.y);
+    return RoundPoint({p.x + v.x * scale, p.y + v.y * scale});
+}
+
+// The corner at P between a = next - P and b = previous - P.
+CUT_RESULT CutCorner(lPOINT p, DPOINT a, DPOINT b, const CORNER_CUT& cut) {
+    const double la = AxisExactLengthD(a.x, a.y);
+    const double lb = AxisExactLengthD(b.x, b.y);
     const double s = std::min(la, lb);
     const double l = std::max(la, lb);
     if (s < 1.5 || s + l <= 12.0) {
         return {kCutTooSmall, p, p};
     }
-    const double c = AxisExactLength(a - b);
+    const double c = AxisExactLengthD(a.x - b.x, a.y - b.y);
     const double cosine = (s * s + l * l - c * c) / (2.0 * s * l);
-    if (cosLimit > cosine) {
+    if (cut.cosLimit > cosine) {
         return {kCutNone, p, p};
     }
-    const double t = t0 / std::sqrt(std::max(2.0 * (1.0 - cosine), 1e-12));
+    const double t =
+        std::min(cut.length / std::sqrt(std::max(2.0 * (1.0 - cosine), 1e-12)), cut.reach);
     if (t + 3.0 < s) {
-        const lPOINT pa = p + ScaledTo(a, t);
-        const lPOINT pb = p + ScaledTo(b, t);
+        const lPOINT pa = Along(p, a, t);
+        const lPOINT pb = Along(p, b, t);
+        // A cut shorter than a unit rounds to nothing and leaves the corner.
         if (pa == pb) {
-            return {kCutMoved, pa, pa};
+            return {kCutNone, p, p};
         }
         return {kCutSplit, pa, pb};
     }
-    const lPOINT longer = la >= lb ? a : b;
-    const lPOINT moved = p + ScaledTo(longer, s);
+    const lPOINT moved = Along(p, la >= lb ? a : b, s);
     return {kCutMoved, moved, moved};
 }
 
@@ -291,17 +315,20 @@ bool CleanPass(lPOLY& poly) {
             out.push_back(q);
             continue;
         }
-        const lPOINT a = next.point - q.point;
-        const lPOINT b = prev.point - q.point;
-        if (Cross(a, b) == 0) {
+        // Legs may be longer than 2^31 units: signs and lengths from the points.
+        if (CrossAbout(q.point, next.point, prev.point) == 0) {
             changed = true;
             continue;
         }
-        const Wide dot = Dot(a.x, a.y, b.x, b.y);
+        const DPOINT a = Leg(q.point, next.point);
+        const DPOINT b = Leg(q.point, prev.point);
+        const Wide dot =
+            Dot(std::int64_t{next.point.x} - q.point.x, std::int64_t{next.point.y} - q.point.y,
+                std::int64_t{prev.point.x} - q.point.x, std::int64_t{prev.point.y} - q.point.y);
         if (dot < 0) {
-            const std::int32_t la = PointLength(a);
-            const std::int32_t lb = PointLength(b);
-            if (std::min(la, lb) < 2 || la + lb < 11 ||
+            const double la = q.point.DistanceToD(next.point.x, next.point.y);
+            const double lb = q.point.DistanceToD(prev.point.x, prev.point.y);
+            if (std::min(la, lb) < 1.5 || la + lb < 10.5 ||
                 DistanceFromLine(q.point, prev.point, next.point) <= 0.9) {
                 changed = true;
                 continue;
@@ -309,7 +336,7 @@ bool CleanPass(lPOLY& poly) {
             out.push_back(q);
             continue;
         }
-        const CUT_RESULT cut = CutCorner(q.point, a, b, 0.0, 7.0);
+        const CUT_RESULT cut = CutCorner(q.point, a, b, kCleanCut);
         if (cut.result == kCutTooSmall) {
             changed = true;
             continue;
@@ -375,13 +402,12 @@ bool lPOLY::ChamferAtPoints(const std::vector<lPOINT>& sortedPoints) {
             out.push_back(q);
             continue;
         }
-        const lPOINT a = entries[(j + 1) % n].point - p;
-        const lPOINT b = prev.point - p;
-        if ((Cross(a, b) < 0) == ccw) {
+        const lPOINT after = entries[(j + 1) % n].point;
+        if ((CrossAbout(p, after, prev.point) < 0) == ccw) {
             out.push_back(q);
             continue;
         }
-        const CUT_RESULT cut = CutCorner(p, a, b, -2.0, 5.0);
+        const CUT_RESULT cut = CutCorner(p, Leg(p, after), Leg(p, prev.point), kChamferCut);
         AppendCutCorner(cut, q, out);
         changed = changed || cut.result == kCutMoved || cut.result == kCutSplit;
     }
