@@ -158,22 +158,14 @@ UNION_KIND UnionTwoGroups(lPOLYGROUP& a, const lPOLYGROUP& b) {
     GROUP_EDGE_TREES ta(a);
     GROUP_EDGE_TREES tb(b);
     UNION_RESULT r = UnionOf(ta, tb, false);
-    lPOLYGROUP* source = nullptr;
-    switch (r.kind) {
-    case UNION_KIND::NoMerge:
-    case UNION_KIND::OperandA:
+    if (r.kind == UNION_KIND::NoMerge || r.kind == UNION_KIND::OperandA) {
         return r.kind;
-    case UNION_KIND::OperandB:
-        tb.Free();
-        source = tb.group;
-        break;
-    case UNION_KIND::NewGroup:
-        r.group->Free();
-        source = r.group->group;
-        break;
     }
-    const std::int32_t tag = (a.tag & ~kLowTagBits) | (source->tag & kLowTagBits);
-    std::swap(a.polys, source->polys);
+    GROUP_EDGE_TREES& from = r.kind == UNION_KIND::OperandB ? tb : *r.group;
+    from.Free();
+    lPOLYGROUP& source = *from.group;
+    const std::int32_t tag = (a.tag & ~kLowTagBits) | (source.tag & kLowTagBits);
+    std::swap(a.polys, source.polys);
     a.tag = tag;
     return r.kind;
 }
