@@ -142,11 +142,13 @@ struct QT_BUCKET {
 template <typename T>
 struct QT1P_NODE;
 
-// A node's four children beside the contents of each, so that a box query
-// skips a child without reading it.
+// A node's four children in one block, with the contents of each side by
+// side, so that a box query skips a child without reading it and reaches the
+// children it keeps without another hop.
 template <typename T>
 struct QT1P_CHILDREN {
-    std::array<std::unique_ptr<QT1P_NODE<T>>, 4> nodes;
+    std::array<QT1P_NODE<T>, 4> nodes;
+    std::array<bool, 4> present{};
     std::array<lRECT, 4> contents{kEmptyRect, kEmptyRect, kEmptyRect, kEmptyRect};
 };
 
@@ -160,15 +162,16 @@ struct QT1P_NODE {
     lRECT contents = kEmptyRect;
 
     QT1P_NODE* Child(int q) const {
-        return children ? children->nodes[static_cast<std::size_t>(q)].get() : nullptr;
+        const auto at = static_cast<std::size_t>(q);
+        return children && children->present[at] ? &children->nodes[at] : nullptr;
     }
     bool IsEmpty() const {
         if (bucket && !bucket->items.empty()) {
             return false;
         }
         if (children) {
-            for (const auto& child : children->nodes) {
-                if (child) {
+            for (const bool present : children->present) {
+                if (present) {
                     return false;
                 }
             }
@@ -203,13 +206,13 @@ struct QT1P : QTMAIN {
 
     BBNODE<T>& InsertBoxed(T item, const lRECT& box) {
         SetFrame(treeBox);
-        std::unique_ptr<QT1P_NODE<T>>* slot = &root;
+        if (!root) {
+            root = std::make_unique<QT1P_NODE<T>>();
+            root->frame = frame;
+        }
+        QT1P_NODE<T>* at = root.get();
         for (std::int32_t level = 0;; ++level) {
-            if (!*slot) {
-                *slot = std::make_unique<QT1P_NODE<T>>();
-                (*slot)->frame = frame;
-            }
-            (*slot)->contents.Include(box);
+            at->contents.Include(box);
             if (level + 1 >= depth || (frame.minx == frame.maxx && frame.miny == frame.maxy)) {
                 break;
             }
@@ -217,15 +220,20 @@ struct QT1P : QTMAIN {
             if (q < 0) {
                 break;
             }
-            QT1P_NODE<T>& node = **slot;
-            if (!node.children) {
-                node.children = std::make_unique<QT1P_CHILDREN<T>>();
+            if (!at->children) {
+                at->children = std::make_unique<QT1P_CHILDREN<T>>();
             }
-            node.children->contents[static_cast<std::size_t>(q)].Include(box);
-            slot = &node.children->nodes[static_cast<std::size_t>(q)];
+            QT1P_CHILDREN<T>& children = *at->children;
+            const auto slot = static_cast<std::size_t>(q);
+            children.contents[slot].Include(box);
             DescendToQuadrant(q);
+            if (!children.present[slot]) {
+                children.present[slot] = true;
+                children.nodes[slot].frame = frame;
+            }
+            at = &children.nodes[slot];
         }
-        QT1P_NODE<T>& node = **slot;
+        QT1P_NODE<T>& node = *at;
         if (!node.bucket) {
             node.bucket = std::make_unique<QT_BUCKET<T>>();
         }
@@ -259,12 +267,15 @@ struct QT1P : QTMAIN {
 // Drops an empty child of the node; the child array goes when all four are gone.
 template <typename T>
 void PruneEmptyChild(QT1P_NODE<T>& node, int q) {
-    auto& slot = node.children->nodes[static_cast<std::size_t>(q)];
-    if (slot && slot->IsEmpty()) {
-        slot.reset();
+    QT1P_CHILDREN<T>& children = *node.children;
+    const auto slot = static_cast<std::size_t>(q);
+    if (children.present[slot] && children.nodes[slot].IsEmpty()) {
+        children.nodes[slot] = QT1P_NODE<T>{};
+        children.present[slot] = false;
+        children.contents[slot] = kEmptyRect;
     }
-    for (const auto& child : node.children->nodes) {
-        if (child) {
+    for (const bool present : children.present) {
+        if (present) {
             return;
         }
     }
@@ -353,10 +364,10 @@ bool VisitBucketInBox(QT_BUCKET<T>& bucket, const lRECT& box, Fn& fn) {
 template <typename T, typename Fn>
 bool VisitSubtreeInBox(QT1P_NODE<T>& node, const lRECT& box, Fn& fn) {
     if (node.children) {
-        const QT1P_CHILDREN<T>& children = *node.children;
+        QT1P_CHILDREN<T>& children = *node.children;
         for (std::size_t q = 4; q-- > 0;) {
-            if (!children.contents[q].IsDisjoint(box) && children.nodes[q] &&
-                VisitSubtreeInBox(*children.nodes[q], box, fn)) {
+            if (!children.contents[q].IsDisjoint(box) && children.present[q] &&
+                VisitSubtreeInBox(children.nodes[q], box, fn)) {
                 return true;
             }
         }
