@@ -1,6 +1,10 @@
 #include "geometry/search/quadtree.hpp"
 
+#include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
+#include <vector>
 
 namespace kv {
 
@@ -80,6 +84,102 @@ TEST(Quadtree, ItemsStopWhereTheirBoxStraddlesAFrameCentre) {
     point.InsertBoxed(2, {5, 5, 5, 5});
     EXPECT_EQ(Level(point, 1), 0);
     EXPECT_EQ(Level(point, 2), 0);
+}
+
+// The items a box query must see, in its order: the children 3 to 0 before
+// the node's own items, each bucket in list order.
+void ItemsInBoxByList(const QT1P_NODE<int>* node, const lRECT& box, std::vector<int>& out) {
+    if (node == nullptr) {
+        return;
+    }
+    for (int q = 3; q >= 0; --q) {
+        ItemsInBoxByList(node->Child(q), box, out);
+    }
+    if (node->bucket) {
+        for (const auto& item : node->bucket->items) {
+            if (!item.box.IsDisjoint(box)) {
+                out.push_back(item.item);
+            }
+        }
+    }
+}
+
+TEST(Quadtree, BoxQueryMatchesAScanInListOrder) {
+    // Small boxes, long ones that stay in the upper buckets, and a pile at one
+    // point that fills one deep bucket; then a third of them removed.
+    std::mt19937 random(7);
+    const auto coordinate = [&](int range) {
+        return std::uniform_int_distribution<int>(-range, range)(random);
+    };
+    std::vector<lRECT> boxes;
+    for (int i = 0; i < 3000; ++i) {
+        const int x = coordinate(100000);
+        const int y = coordinate(100000);
+        const int size = i % 10 == 0 ? 60000 : 800;
+        boxes.push_back({x, y, x + coordinate(size) + size, y + coordinate(size) + size});
+    }
+    for (int i = 0; i < 300; ++i) {
+        boxes.push_back({5000, 5000, 5000 + i % 3, 5000});
+    }
+    QT1P<int> tree;
+    lRECT all = kEmptyRect;
+    for (const lRECT& b : boxes) {
+        all.Include(b);
+    }
+    tree.Reset(all, static_cast<std::int64_t>(boxes.size()));
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        tree.InsertBoxed(static_cast<int>(i), boxes[i]);
+    }
+    std::vector<bool> live(boxes.size(), true);
+    auto pick = [&](int item) {
+        if (item % 3 != 0) {
+            return false;
+        }
+        live[static_cast<std::size_t>(item)] = false;
+        return true;
+    };
+    BBNODE<int>* current = nullptr;
+    PickAndRemoveItems(tree.root.get(), {-50000, -50000, 50000, 50000}, pick, current);
+
+    std::vector<lRECT> queries = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {5000, 5000, 5000, 5000}};
+    for (int i = 0; i < 400; ++i) {
+        const int x = coordinate(110000);
+        const int y = coordinate(110000);
+        const int size = i % 4 == 0 ? 40000 : 3000;
+        queries.push_back({x, y, x + coordinate(size) + size, y + coordinate(size) + size});
+    }
+    for (const lRECT& q : queries) {
+        std::vector<int> expected;
+        ItemsInBoxByList(tree.root.get(), q, expected);
+        std::vector<int> scanned;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (live[i] && !boxes[i].IsDisjoint(q)) {
+                scanned.push_back(static_cast<int>(i));
+            }
+        }
+        std::vector<int> sorted = expected;
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(sorted, scanned) << q.minx << " " << q.miny;
+
+        std::vector<int> seen;
+        EXPECT_FALSE(VisitItemsInBox(tree.root.get(), q, [&](BBNODE<int>& item) {
+            seen.push_back(item.item);
+            return false;
+        }));
+        ASSERT_EQ(seen, expected) << q.minx << " " << q.miny;
+
+        // Stopping halfway sees the same first half.
+        if (expected.size() >= 2) {
+            const std::size_t stop = expected.size() / 2;
+            std::vector<int> prefix;
+            EXPECT_TRUE(VisitItemsInBox(tree.root.get(), q, [&](BBNODE<int>& item) {
+                prefix.push_back(item.item);
+                return prefix.size() == stop;
+            }));
+            EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), expected.begin()));
+            EXPECT_EQ(prefix.size(), stop);
+        }
+    }
 }
 
 TEST(Quadtree, ForEachItemOrderAndEmptyTree) {

@@ -265,10 +265,6 @@ bool lRECT::IsStrictlyInside(const lRECT& outer) const {
     return minx > outer.minx && miny > outer.miny && maxx < outer.maxx && maxy < outer.maxy;
 }
 
-bool lRECT::IsDisjoint(const lRECT& other) const {
-    return maxx < other.minx || minx > other.maxx || maxy < other.miny || miny > other.maxy;
-}
-
 bool lRECT::IsDisjointMargin(const lRECT& other, std::int32_t margin) const {
     const std::int64_t d = margin;
     return maxx < other.minx - d || minx > other.maxx + d || maxy < other.miny - d ||

@@ -81,7 +81,12 @@ struct lRECT {
     bool IsInside(const lRECT& outer) const;
     bool IsStrictlyInside(const lRECT& outer) const;
     // No common point: touching boxes are not disjoint.
-    bool IsDisjoint(const lRECT& other) const;
+    bool IsDisjoint(const lRECT& other) const {
+        // Without short cuts: searches test many boxes, and branches on
+        // each side mispredict.
+        return (maxx < other.minx) | (minx > other.maxx) | (maxy < other.miny) |
+               (miny > other.maxy);
+    }
     bool IsDisjointMargin(const lRECT& other, std::int32_t margin) const;
     // No common area: touching boxes share none.
     bool NoAreaOverlap(const lRECT& other) const;

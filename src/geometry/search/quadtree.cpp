@@ -102,6 +102,36 @@ lRECT QuadrantOfBox(const lRECT& box, int q) {
 
 namespace {
 
+std::uint32_t GridCell(std::int32_t v, std::int32_t lo, std::int32_t hi) {
+    const std::int64_t span = std::max<std::int64_t>(std::int64_t{hi} - lo, 1);
+    const std::int64_t cell = (std::int64_t{v} - lo) * 65535 / span;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(cell, 0, 65535));
+}
+
+} // namespace
+
+std::uint32_t HilbertKey(lPOINT p, const lRECT& frame) {
+    std::uint32_t x = GridCell(p.x, frame.minx, frame.maxx);
+    std::uint32_t y = GridCell(p.y, frame.miny, frame.maxy);
+    std::uint32_t key = 0;
+    for (std::uint32_t s = 1U << 15; s > 0; s >>= 1) {
+        const std::uint32_t rx = (x & s) != 0 ? 1 : 0;
+        const std::uint32_t ry = (y & s) != 0 ? 1 : 0;
+        key += s * s * ((3 * rx) ^ ry);
+        // Turn the quadrant so that the curve inside it runs the same way.
+        if (ry == 0) {
+            if (rx == 1) {
+                x = s - 1 - (x & (s - 1));
+                y = s - 1 - (y & (s - 1));
+            }
+            std::swap(x, y);
+        }
+    }
+    return key;
+}
+
+namespace {
+
 // A failed build leaves an empty tree.
 template <typename T, typename Fill>
 void BuildOrClear(QT1P<T>& tree, const lRECT& box, std::int64_t n, Fill fill) {

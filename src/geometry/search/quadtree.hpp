@@ -51,31 +51,110 @@ struct BBNODE {
     lRECT box;
 };
 
+// The place of a point of the frame along a Hilbert curve through a 65536 by
+// 65536 grid over the frame; points near each other mostly get keys near each
+// other.
+std::uint32_t HilbertKey(lPOINT p, const lRECT& frame);
+
+// An item of a bucket's index and its place in the list.
+template <typename T>
+struct QT_ENTRY {
+    BBNODE<T>* item;
+    std::uint64_t order;
+};
+
 // The items that stop at one node, with their united box.
 template <typename T>
 struct QT_BUCKET {
+    // Entries in a run of the index share one run box.
+    static constexpr std::size_t kRun = 8;
+
     std::list<BBNODE<T>> items;
     lRECT box = kEmptyRect;
-    // Each item's box beside a pointer to it, in list order, so that a box
-    // query scans contiguous boxes and touches only the items it keeps.
-    std::vector<std::pair<lRECT, BBNODE<T>*>> index;
+    // A pointer to each item (in index) and its box (in boxes, after the run
+    // boxes), so that a box query scans contiguous boxes and touches only the
+    // items it keeps. The first `packed` entries are sorted along a Hilbert
+    // curve and cut into runs, so a query skips most of a large bucket by the
+    // run boxes (the items that straddle a quadrant's centre lines all stay
+    // in the upper buckets); later entries follow in list order. A removed
+    // item leaves its entry without item or box until the next packing.
+    std::vector<lRECT> boxes;
+    std::vector<QT_ENTRY<T>> index;
+    std::size_t runs = 0;
+    std::size_t packed = 0;
+    std::size_t removed = 0;
+    std::uint64_t nextOrder = 0;
 
     void Add(T item, const lRECT& itemBox) {
         items.push_back({std::move(item), itemBox});
-        index.emplace_back(itemBox, &items.back());
+        boxes.push_back(itemBox);
+        index.push_back({&items.back(), nextOrder++});
         box.Include(itemBox);
+        // Packing when the tail reaches an eighth of the packed part keeps the
+        // tail short and the cost of all packings within a constant factor
+        // of one sort.
+        if (index.size() - packed >= std::max(kRun, packed / 8)) {
+            Pack();
+        }
     }
     typename std::list<BBNODE<T>>::iterator Erase(typename std::list<BBNODE<T>>::iterator it) {
         const BBNODE<T>* gone = &*it;
-        index.erase(std::find_if(index.begin(), index.end(),
-                                 [gone](const auto& entry) { return entry.second == gone; }));
+        const auto at = std::find_if(index.begin(), index.end(),
+                                     [gone](const QT_ENTRY<T>& e) { return e.item == gone; });
+        at->item = nullptr;
+        boxes[runs + static_cast<std::size_t>(at - index.begin())] = kEmptyRect;
+        if (++removed > index.size() / 2) {
+            Pack();
+        }
         return items.erase(it);
+    }
+    void Pack() {
+        struct Keyed {
+            std::uint32_t key;
+            lRECT box;
+            QT_ENTRY<T> entry;
+        };
+        std::vector<Keyed> keyed;
+        keyed.reserve(index.size() - removed);
+        for (std::size_t i = 0; i < index.size(); ++i) {
+            if (index[i].item != nullptr) {
+                const lRECT& b = boxes[runs + i];
+                const lPOINT mid{static_cast<std::int32_t>((std::int64_t{b.minx} + b.maxx) / 2),
+                                 static_cast<std::int32_t>((std::int64_t{b.miny} + b.maxy) / 2)};
+                keyed.push_back({HilbertKey(mid, box), b, index[i]});
+            }
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+        runs = (keyed.size() + kRun - 1) / kRun;
+        boxes.assign(runs + keyed.size(), kEmptyRect);
+        index.resize(keyed.size());
+        for (std::size_t i = 0; i < keyed.size(); ++i) {
+            boxes[runs + i] = keyed[i].box;
+            index[i] = keyed[i].entry;
+            boxes[i / kRun].Include(keyed[i].box);
+        }
+        packed = keyed.size();
+        removed = 0;
     }
 };
 
 template <typename T>
+struct QT1P_NODE;
+
+// A node's four children in one block, with the contents of each side by
+// side, so that a box query skips a child without reading it and reaches the
+// children it keeps without another hop.
+template <typename T>
+struct QT1P_CHILDREN {
+    std::array<QT1P_NODE<T>, 4> nodes;
+    std::array<bool, 4> present{};
+    std::array<lRECT, 4> contents{kEmptyRect, kEmptyRect, kEmptyRect, kEmptyRect};
+};
+
+template <typename T>
 struct QT1P_NODE {
-    std::unique_ptr<std::array<std::unique_ptr<QT1P_NODE>, 4>> children;
+    std::unique_ptr<QT1P_CHILDREN<T>> children;
     std::unique_ptr<QT_BUCKET<T>> bucket;
     lRECT frame;
     // The united box of every item filed at or below the node; removals
@@ -83,15 +162,16 @@ struct QT1P_NODE {
     lRECT contents = kEmptyRect;
 
     QT1P_NODE* Child(int q) const {
-        return children ? (*children)[static_cast<std::size_t>(q)].get() : nullptr;
+        const auto at = static_cast<std::size_t>(q);
+        return children && children->present[at] ? &children->nodes[at] : nullptr;
     }
     bool IsEmpty() const {
         if (bucket && !bucket->items.empty()) {
             return false;
         }
         if (children) {
-            for (const auto& child : *children) {
-                if (child) {
+            for (const bool present : children->present) {
+                if (present) {
                     return false;
                 }
             }
@@ -126,13 +206,13 @@ struct QT1P : QTMAIN {
 
     BBNODE<T>& InsertBoxed(T item, const lRECT& box) {
         SetFrame(treeBox);
-        std::unique_ptr<QT1P_NODE<T>>* slot = &root;
+        if (!root) {
+            root = std::make_unique<QT1P_NODE<T>>();
+            root->frame = frame;
+        }
+        QT1P_NODE<T>* at = root.get();
         for (std::int32_t level = 0;; ++level) {
-            if (!*slot) {
-                *slot = std::make_unique<QT1P_NODE<T>>();
-                (*slot)->frame = frame;
-            }
-            (*slot)->contents.Include(box);
+            at->contents.Include(box);
             if (level + 1 >= depth || (frame.minx == frame.maxx && frame.miny == frame.maxy)) {
                 break;
             }
@@ -140,14 +220,20 @@ struct QT1P : QTMAIN {
             if (q < 0) {
                 break;
             }
-            QT1P_NODE<T>& node = **slot;
-            if (!node.children) {
-                node.children = std::make_unique<std::array<std::unique_ptr<QT1P_NODE<T>>, 4>>();
+            if (!at->children) {
+                at->children = std::make_unique<QT1P_CHILDREN<T>>();
             }
-            slot = &(*node.children)[static_cast<std::size_t>(q)];
+            QT1P_CHILDREN<T>& children = *at->children;
+            const auto slot = static_cast<std::size_t>(q);
+            children.contents[slot].Include(box);
             DescendToQuadrant(q);
+            if (!children.present[slot]) {
+                children.present[slot] = true;
+                children.nodes[slot].frame = frame;
+            }
+            at = &children.nodes[slot];
         }
-        QT1P_NODE<T>& node = **slot;
+        QT1P_NODE<T>& node = *at;
         if (!node.bucket) {
             node.bucket = std::make_unique<QT_BUCKET<T>>();
         }
@@ -181,12 +267,15 @@ struct QT1P : QTMAIN {
 // Drops an empty child of the node; the child array goes when all four are gone.
 template <typename T>
 void PruneEmptyChild(QT1P_NODE<T>& node, int q) {
-    auto& slot = (*node.children)[static_cast<std::size_t>(q)];
-    if (slot && slot->IsEmpty()) {
-        slot.reset();
+    QT1P_CHILDREN<T>& children = *node.children;
+    const auto slot = static_cast<std::size_t>(q);
+    if (children.present[slot] && children.nodes[slot].IsEmpty()) {
+        children.nodes[slot] = QT1P_NODE<T>{};
+        children.present[slot] = false;
+        children.contents[slot] = kEmptyRect;
     }
-    for (const auto& child : *node.children) {
-        if (child) {
+    for (const bool present : children.present) {
+        if (present) {
             return;
         }
     }
@@ -222,29 +311,77 @@ void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNO
     }
 }
 
+// The bucket's items whose box meets the box, in list order; true at the
+// first item for which fn returns true.
+template <typename T, typename Fn>
+bool VisitBucketInBox(QT_BUCKET<T>& bucket, const lRECT& box, Fn& fn) {
+    // The packed part is not in list order: its matches are sorted back by
+    // their place in the list, held on the stack unless there are many.
+    std::array<const QT_ENTRY<T>*, 32> nearby;
+    std::vector<const QT_ENTRY<T>*> many;
+    std::size_t found = 0;
+    const lRECT* const itemBoxes = bucket.boxes.data() + bucket.runs;
+    for (std::size_t run = 0; run < bucket.runs; ++run) {
+        if (bucket.boxes[run].IsDisjoint(box)) {
+            continue;
+        }
+        const std::size_t end = std::min(bucket.packed, (run + 1) * QT_BUCKET<T>::kRun);
+        for (std::size_t i = run * QT_BUCKET<T>::kRun; i < end; ++i) {
+            const QT_ENTRY<T>& entry = bucket.index[i];
+            if (itemBoxes[i].IsDisjoint(box) || entry.item == nullptr) {
+                continue;
+            }
+            if (found == nearby.size()) {
+                many.assign(nearby.begin(), nearby.end());
+            }
+            if (found < nearby.size()) {
+                nearby[found] = &entry;
+            } else {
+                many.push_back(&entry);
+            }
+            ++found;
+        }
+    }
+    const std::span<const QT_ENTRY<T>*> matches =
+        many.empty() ? std::span<const QT_ENTRY<T>*>(nearby.data(), found)
+                     : std::span<const QT_ENTRY<T>*>(many);
+    std::sort(matches.begin(), matches.end(),
+              [](const QT_ENTRY<T>* a, const QT_ENTRY<T>* b) { return a->order < b->order; });
+    for (const QT_ENTRY<T>* entry : matches) {
+        if (fn(*entry->item)) {
+            return true;
+        }
+    }
+    for (std::size_t i = bucket.packed; i < bucket.index.size(); ++i) {
+        if (!itemBoxes[i].IsDisjoint(box) && bucket.index[i].item != nullptr &&
+            fn(*bucket.index[i].item)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <typename T, typename Fn>
+bool VisitSubtreeInBox(QT1P_NODE<T>& node, const lRECT& box, Fn& fn) {
+    if (node.children) {
+        QT1P_CHILDREN<T>& children = *node.children;
+        for (std::size_t q = 4; q-- > 0;) {
+            if (!children.contents[q].IsDisjoint(box) && children.present[q] &&
+                VisitSubtreeInBox(children.nodes[q], box, fn)) {
+                return true;
+            }
+        }
+    }
+    return node.bucket && !node.bucket->box.IsDisjoint(box) &&
+           VisitBucketInBox(*node.bucket, box, fn);
+}
+
 // Every item whose box meets the box, the children (3 to 0) before the
 // node's own items; true at the first item for which fn returns true. Subtrees
 // whose items all lie outside the box are skipped whole.
 template <typename T, typename Fn>
 bool VisitItemsInBox(QT1P_NODE<T>* node, const lRECT& box, Fn&& fn) {
-    if (node == nullptr || node->contents.IsDisjoint(box)) {
-        return false;
-    }
-    if (node->children) {
-        for (int q = 3; q >= 0; --q) {
-            if (VisitItemsInBox(node->Child(q), box, fn)) {
-                return true;
-            }
-        }
-    }
-    if (node->bucket && !node->bucket->box.IsDisjoint(box)) {
-        for (const auto& [itemBox, item] : node->bucket->index) {
-            if (!itemBox.IsDisjoint(box) && fn(*item)) {
-                return true;
-            }
-        }
-    }
-    return false;
+    return node != nullptr && !node->contents.IsDisjoint(box) && VisitSubtreeInBox(*node, box, fn);
 }
 
 // A counted list of edges with their elements.
