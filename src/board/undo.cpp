@@ -17,8 +17,8 @@
 #include "foundation/text/format.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <new>
+#include <unordered_set>
 
 namespace kv {
 
@@ -276,10 +276,10 @@ struct ADDED_BLOCK {
     const REGION* copy = nullptr;
 };
 
-// The records of a REGION to take out, in address order for the lookup.
+// The records of a REGION to take out.
 struct REGION_REMOVAL {
     REGION* region = nullptr;
-    std::vector<const ELEMENT_RECORD*> records;
+    std::unordered_set<const ELEMENT_RECORD*> records;
 };
 
 struct UNDO_PLAN {
@@ -304,12 +304,10 @@ void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer
         for (const ELEMENT_RECORD* r = target->records; r != nullptr && !wanted.AllTaken();
              r = r->next) {
             if (wanted.Take(*r)) {
-                removal.records.push_back(r);
+                removal.records.insert(r);
             }
         }
         if (!removal.records.empty()) {
-            std::sort(removal.records.begin(), removal.records.end(),
-                      std::less<const ELEMENT_RECORD*>{});
             plan.regions.push_back(std::move(removal));
         }
     }
@@ -320,8 +318,7 @@ int RemovePlannedRecords(const REGION_REMOVAL& removal) {
     std::uint32_t removed = 0;
     for (ELEMENT_RECORD** link = &region->records; *link != nullptr;) {
         ELEMENT_RECORD* record = *link;
-        if (std::binary_search(removal.records.begin(), removal.records.end(), record,
-                               std::less<const ELEMENT_RECORD*>{})) {
+        if (removal.records.count(record) != 0) {
             *link = FreeElementRecord(region->kind, record);
             ++removed;
         } else {
