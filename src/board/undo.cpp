@@ -6,6 +6,7 @@
 #include "board/extents_moves.hpp"
 #include "board/layer_sets.hpp"
 #include "board/record_matching.hpp"
+#include "board/saved_copy_index.hpp"
 #include "board/traversal.hpp"
 #include "board/walk_rollback.hpp"
 #include "board/work_banks.hpp"
@@ -17,7 +18,6 @@
 
 #include <algorithm>
 #include <new>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace kv {
@@ -276,41 +276,7 @@ struct ADDED_BLOCK {
     const REGION* copy = nullptr;
 };
 
-// Records are looked up by where they lie, a REGION at a time, and taken only
-// when they hold all that the saved copy holds.
-using RECORD_KEY = std::array<std::int32_t, 6>;
-
-struct RecordKeyHash {
-    std::size_t operator()(const RECORD_KEY& key) const {
-        std::size_t h = 0;
-        for (const std::int32_t word : key) {
-            h = h * 1000003U ^ static_cast<std::uint32_t>(word);
-        }
-        return h;
-    }
-};
-
-RECORD_KEY KeyOf(std::uint8_t kind, const ELEMENT_RECORD& record) {
-    switch (kind) {
-    case kFlash: {
-        const lPOINT p = static_cast<const FLASH_RECORD&>(record).point;
-        return {p.x, p.y, 0, 0, 0, 0};
-    }
-    case kStraight: {
-        const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(record).segment;
-        return {s.start.x, s.start.y, s.end.x, s.end.y, 0, 0};
-    }
-    case kArc: {
-        const lARC& a = static_cast<const ARC_RECORD&>(record).arc;
-        return {a.centre.x, a.centre.y, a.start.x, a.start.y, a.end.x, a.end.y};
-    }
-    default: {
-        const lRECT box = RecordBox(kind, record);
-        return {box.minx, box.miny, box.maxx, box.maxy, 0, 0};
-    }
-    }
-}
-
+// The records of a REGION to take out.
 struct REGION_REMOVAL {
     REGION* region = nullptr;
     std::unordered_set<const ELEMENT_RECORD*> records;
@@ -323,11 +289,9 @@ struct UNDO_PLAN {
 
 void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer,
                        std::int32_t number) {
-    std::unordered_map<RECORD_KEY, std::vector<const ELEMENT_RECORD*>, RecordKeyHash> wanted;
-    for (const ELEMENT_RECORD* r = copies.records; r != nullptr; r = r->next) {
-        wanted[KeyOf(copies.kind, *r)].push_back(r);
-    }
-    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank && !wanted.empty(); ++bank) {
+    SavedCopyIndex wanted(copies);
+    for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank && !wanted.AllTaken();
+         ++bank) {
         const SUBLAYER* sublayer = ExactSublayer(
             Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)], number);
         REGION* target = sublayer != nullptr
@@ -337,23 +301,10 @@ void PlanRegionRemoval(UNDO_PLAN& plan, const REGION& copies, std::int32_t layer
             continue;
         }
         REGION_REMOVAL removal{target, {}};
-        for (const ELEMENT_RECORD* r = target->records; r != nullptr; r = r->next) {
-            const auto it = wanted.find(KeyOf(copies.kind, *r));
-            if (it == wanted.end()) {
-                continue;
-            }
-            std::vector<const ELEMENT_RECORD*>& candidates = it->second;
-            const auto match =
-                std::find_if(candidates.begin(), candidates.end(), [&](const ELEMENT_RECORD* copy) {
-                    return SameElementRecord(copies.kind, *copy, *r);
-                });
-            if (match == candidates.end()) {
-                continue;
-            }
-            removal.records.insert(r);
-            candidates.erase(match);
-            if (candidates.empty()) {
-                wanted.erase(it);
+        for (const ELEMENT_RECORD* r = target->records; r != nullptr && !wanted.AllTaken();
+             r = r->next) {
+            if (wanted.Take(*r)) {
+                removal.records.insert(r);
             }
         }
         if (!removal.records.empty()) {

@@ -370,6 +370,24 @@ TEST_F(UndoMatchTest, UndoTellsFlashesApartByNet) {
     EXPECT_EQ(DumpBoard(), expected);
 }
 
+// Each saved copy takes one element: two alike added by the step leave the
+// third alike, which was there before it.
+TEST_F(UndoMatchTest, UndoTakesOneElementPerCopy) {
+    OpenRegion({kUnselectedBank, 8, 1}, kFlash, d10);
+    AddFlashElement({50, 50});
+    const std::vector<std::string> before = DumpBoard();
+    SetUndoStepOpen(true);
+    for (int i = 0; i < 2; ++i) {
+        OpenRegion({kUnselectedBank, 8, 1}, kFlash, d10);
+        AddFlashElement({50, 50});
+        RecordUndoElement(0, Board().currentDbp.region, Board().currentDbp.element);
+    }
+    SetUndoStepOpen(false);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
+    ExpectCountersMatchRecount();
+}
+
 TEST_F(UndoMatchTest, UndoFindsARegionByItsShape) {
     OpenRegion({kUnselectedBank, 8, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({-10, 0}, 20));
