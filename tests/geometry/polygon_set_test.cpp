@@ -1,9 +1,11 @@
+#include "allocation_hooks.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <new>
 #include <vector>
 
 namespace kv {
@@ -183,6 +185,56 @@ TEST(PolygonSet, CopyAnswersLikeItsSourceAndIsIndependent) {
     copy.Clear(true);
     EXPECT_EQ(source.CountGroups(), 3);
     EXPECT_NE(FindGroupContainingPoint(source.Root(), 105, 105), nullptr);
+}
+
+// Every word of every group in walk order, and which entries have trees.
+std::vector<std::int32_t> SetContents(GRP_QT& set, bool withTrees = true) {
+    std::vector<std::int32_t> out;
+    ForEachTreeEntry(set.Root(), [&out, withTrees](GRP_QT_ENTRY& entry) {
+        if (withTrees) {
+            out.push_back(entry.trees.IsBuilt() ? 1 : 0);
+        }
+        for (const lPOLY* p = entry.Group()->polys; p != nullptr; p = p->next) {
+            out.insert(out.end(), p->words, p->words + p->used);
+        }
+    });
+    for (const lPOLYGROUP* g = set.Groups(); g != nullptr; g = g->next) {
+        out.insert(out.end(), g->polys->words, g->polys->words + g->polys->used);
+    }
+    return out;
+}
+
+// Each allocation of the copy fails in turn; the sanitizer build reports any
+// group left behind by a partial copy.
+TEST(PolygonSet, CopyFailingAtEachAllocationLeavesSourceAsItWas) {
+    for (const bool indexed : {false, true}) {
+        GroupListPtr list = SquareList(
+            {{0, 0, 10}, {100, 100, 10}, {200, 0, 10}, {0, 200, 10}, {90, 90, 40}, {205, 5, 2}});
+        GRP_QT source(list.release(), true);
+        if (indexed) {
+            source.IndexList();
+        } else {
+            source.BuildTree();
+        }
+        ASSERT_NE(FindGroupContainingPoint(source.Root(), 105, 105), nullptr);
+        const std::vector<std::int32_t> before = SetContents(source);
+        bool failed = true;
+        for (long n = 0; failed; ++n) {
+            bool threw = false;
+            FailAllocationAfter(n);
+            try {
+                GRP_QT copy(source);
+                failed = StopFailingAllocations();
+                // An indexed copy builds its trees on demand again.
+                EXPECT_EQ(SetContents(copy, !indexed), SetContents(source, !indexed)) << n;
+            } catch (const std::bad_alloc&) {
+                threw = true;
+                failed = StopFailingAllocations();
+            }
+            EXPECT_EQ(threw, failed) << "indexed " << indexed << ", failure " << n;
+            ASSERT_EQ(SetContents(source), before) << "indexed " << indexed << ", failure " << n;
+        }
+    }
 }
 
 TEST(PolygonSet, ClosestGroup) {

@@ -102,6 +102,46 @@ bool ProbeCoversHoleOf(GRP_QT_ENTRY& probe, const GRP_QT_ENTRY& stored) {
     return false;
 }
 
+void FreeSetEntryGroups(GRP_QT_NODE* node) {
+    ForEachTreeEntry(node, [](GRP_QT_ENTRY& entry) {
+        lPOLYGROUP* group = entry.Group();
+        entry.trees.Free();
+        entry.trees.group = nullptr;
+        if (group != nullptr) {
+            FreeOneGroup(group);
+        }
+    });
+}
+
+// Each node and group is hung in the copy before the next allocation, so
+// that a failure leaves every copied group reachable for freeing.
+void CopySetNodeInto(const GRP_QT_NODE& node, GRP_QT_NODE& copy) {
+    copy.frame = node.frame;
+    if (node.entries) {
+        copy.entries = std::make_unique<GRP_QT_ENTRY_LIST>();
+        copy.entries->box = node.entries->box;
+        for (const GRP_QT_ENTRY& source : node.entries->entries) {
+            GroupListPtr group(new lPOLYGROUP(*source.Group()));
+            GRP_QT_ENTRY& entry = copy.entries->entries.emplace_back();
+            entry.trees.group = group.release();
+            entry.box = source.box;
+            if (source.trees.IsBuilt()) {
+                entry.trees.Build();
+            }
+        }
+    }
+    if (node.children) {
+        copy.children = std::make_unique<std::array<std::unique_ptr<GRP_QT_NODE>, 4>>();
+        for (int q = 0; q < 4; ++q) {
+            if (const GRP_QT_NODE* child = node.Child(q)) {
+                auto& slot = (*copy.children)[static_cast<std::size_t>(q)];
+                slot = std::make_unique<GRP_QT_NODE>();
+                CopySetNodeInto(*child, *slot);
+            }
+        }
+    }
+}
+
 } // namespace
 
 GRP_QT* CurrentGrpQt() {
@@ -161,10 +201,11 @@ GRP_QT::GRP_QT(const GRP_QT& other)
       groupCount_(other.groupCount_), userTag_(other.userTag_) {
     GroupListPtr list = CopyPolyGroupList(other.groups_);
     if (other.listIndexed_) {
-        // The copy's tree must name the copy's groups, not a second copy.
-        groups_ = list.release();
-        listIndexed_ = false;
+        // The copy's tree must name the copy's groups, not a second copy; the
+        // list stays owned by the handle until the tree is built.
+        groups_ = list.get();
         IndexList();
+        list.release();
         return;
     }
     root_ = CopyTreeNode(other.root_.get());
@@ -189,12 +230,7 @@ void GRP_QT::RecountList() {
 
 void GRP_QT::FreeTree(bool freeGroups) {
     if (freeGroups && !listIndexed_) {
-        ForEachTreeEntry(root_.get(), [](GRP_QT_ENTRY& entry) {
-            lPOLYGROUP* group = entry.Group();
-            entry.trees.Free();
-            entry.trees.group = nullptr;
-            FreeOneGroup(group);
-        });
+        FreeSetEntryGroups(root_.get());
     }
     root_.reset();
     listIndexed_ = false;
@@ -629,25 +665,13 @@ std::unique_ptr<GRP_QT_NODE> CopyTreeNode(const GRP_QT_NODE* node) {
         return nullptr;
     }
     auto copy = std::make_unique<GRP_QT_NODE>();
-    copy->frame = node->frame;
-    if (node->entries) {
-        copy->entries = std::make_unique<GRP_QT_ENTRY_LIST>();
-        copy->entries->box = node->entries->box;
-        for (const GRP_QT_ENTRY& source : node->entries->entries) {
-            GroupListPtr group(new lPOLYGROUP(*source.Group()));
-            GRP_QT_ENTRY& entry = copy->entries->entries.emplace_back();
-            entry.trees.group = group.release();
-            entry.box = source.box;
-            if (source.trees.IsBuilt()) {
-                entry.trees.Build();
-            }
-        }
-    }
-    if (node->children) {
-        copy->children = std::make_unique<std::array<std::unique_ptr<GRP_QT_NODE>, 4>>();
-        for (int q = 0; q < 4; ++q) {
-            (*copy->children)[static_cast<std::size_t>(q)] = CopyTreeNode(node->Child(q));
-        }
+    try {
+        CopySetNodeInto(*node, *copy);
+    } catch (...) {
+        // Entries do not own their groups: everything copied so far hangs
+        // from the partial copy, so free it from there.
+        FreeSetEntryGroups(copy.get());
+        throw;
     }
     return copy;
 }
