@@ -152,6 +152,10 @@ GRP_QT_ENTRY* CurrentProbe() {
     return setQueryWords.probe;
 }
 
+void SetCurrentGrpQt(GRP_QT* set) {
+    setQueryWords.set = set;
+}
+
 CURRENT_GRP_QT_SCOPE::CURRENT_GRP_QT_SCOPE(GRP_QT* set)
     : saved_(setQueryWords.set), savedProbe_(setQueryWords.probe) {
     setQueryWords.set = set;

@@ -132,6 +132,7 @@ private:
 // The set and the probe of the query in progress on this thread.
 GRP_QT* CurrentGrpQt();
 GRP_QT_ENTRY* CurrentProbe();
+void SetCurrentGrpQt(GRP_QT* set);
 
 // Sets the current set for its lifetime and puts the previous one back.
 class CURRENT_GRP_QT_SCOPE {
