@@ -3,9 +3,12 @@
 #include "geometry/records/poly_lists.hpp"
 #include "poly_test_shapes.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -307,6 +310,118 @@ TEST(PolygonSet, AddGroupsUnitedIntoEmptySetAdoptsListAsIs) {
     EXPECT_EQ(set.CountGroups(), 2);
     EXPECT_EQ(OutlineMinX(set.Groups()), (std::vector<std::int32_t>{0, 50}));
     EXPECT_DOUBLE_EQ(ListArea(set.Groups()), 20000);
+}
+
+TEST(PolygonSet, RemoveCoincidentGroupsKeepsTheLastOfEachCluster) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::int32_t>> squares;
+        std::size_t kept;
+    };
+    const std::vector<Case> cases = {
+        {"identical pair", {{0, 0, 100}, {0, 0, 100}}, 1},
+        {"three identical", {{0, 0, 100}, {0, 0, 100}, {0, 0, 100}}, 1},
+        {"shifted within 30", {{0, 0, 100}, {20, 0, 100}}, 1},
+        {"shifted beyond 30", {{0, 0, 100}, {50, 0, 100}}, 2},
+        {"far inside", {{0, 0, 100}, {40, 40, 20}}, 2},
+        {"disjoint", {{0, 0, 100}, {300, 0, 100}}, 2},
+    };
+    for (const bool indexed : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (indexed ? ", indexed list" : ""));
+            GroupListPtr list = SquareList(c.squares);
+            GRP_QT set(list.release(), true);
+            if (indexed) {
+                set.IndexList();
+            } else {
+                set.BuildTree();
+            }
+            const std::vector<std::int32_t> before = WalkMinX(set);
+            GRP_QT* const current = CurrentGrpQt();
+            set.RemoveCoincidentGroups();
+            EXPECT_EQ(CurrentGrpQt(), current);
+            const std::vector<std::int32_t> after = WalkMinX(set);
+            ASSERT_EQ(after.size(), c.kept);
+            EXPECT_EQ(set.CountGroups(), static_cast<std::int32_t>(c.kept));
+            // Removal goes in walk order, so the last entry of a cluster stays.
+            EXPECT_EQ(after.back(), before.back());
+        }
+    }
+}
+
+// Four corner squares, one across the centre, and one more in the first
+// square's corner so that the tree has depth 2.
+GroupListPtr CornerSquares() {
+    return SquareList({{0, 0, 10},
+                       {990, 990, 10},
+                       {0, 990, 10},
+                       {990, 0, 10},
+                       {490, 490, 20},
+                       {100, 100, 10},
+                       {800, 800, 10},
+                       {100, 800, 10}});
+}
+
+TEST(PolygonSet, PopTreeEntryTakesEntriesInWalkOrderAndPrunes) {
+    GRP_QT set(CornerSquares().release(), true);
+    set.BuildTree();
+    ASSERT_NE(FindGroupContainingPoint(set.Root(), 495, 495), nullptr);
+    const std::vector<std::int32_t> walk = WalkMinX(set);
+    std::vector<std::int32_t> popped;
+    GroupListPtr taken;
+    GRP_QT_ENTRY out;
+    while (PopTreeEntry(set.Root(), out)) {
+        popped.push_back(out.box.minx);
+        EXPECT_EQ(out.trees.spare, 0);
+        // The trees travel with the group: only the searched one had them.
+        EXPECT_EQ(out.trees.IsBuilt(), out.box.minx == 490) << out.box.minx;
+        lPOLYGROUP* group = std::exchange(out.trees.group, nullptr);
+        out.trees.Free();
+        group->next = taken.release();
+        taken.reset(group);
+    }
+    EXPECT_EQ(popped, walk);
+    EXPECT_EQ(CountPolyGroups(taken.get()), 8);
+    EXPECT_EQ(set.Root()->entries, nullptr);
+    EXPECT_EQ(set.Root()->children, nullptr);
+    EXPECT_TRUE(set.IsTreeEmpty());
+    EXPECT_FALSE(PopTreeEntry(nullptr, out));
+}
+
+TEST(PolygonSet, RemoveTreeEntriesIfAsksOnlyEntriesInTheBox) {
+    GRP_QT set(CornerSquares().release(), true);
+    set.BuildTree();
+    // The lower left quarter: two squares there, and the centre square's box
+    // meets it too.
+    const lRECT box{0, 0, 495, 495};
+    std::vector<std::int32_t> asked;
+    RemoveTreeEntriesIf(
+        set.Root(),
+        [&asked](GRP_QT_ENTRY& entry) {
+            asked.push_back(entry.box.minx);
+            if (entry.box.minx == 490) {
+                return false;
+            }
+            lPOLYGROUP* group = std::exchange(entry.trees.group, nullptr);
+            group->next = nullptr;
+            FreePolyGroupList(group);
+            return true;
+        },
+        &box);
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, (std::vector<std::int32_t>{0, 100, 490}));
+    std::vector<std::int32_t> left = WalkMinX(set);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::int32_t>{0, 100, 490, 800, 990, 990}));
+    EXPECT_EQ(set.CountGroups(), 6);
+    // The emptied quadrant is gone; the centre square kept the root's list.
+    int children = 0;
+    for (int q = 0; q < 4; ++q) {
+        children += set.Root()->Child(q) != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(children, 3);
+    ASSERT_NE(set.Root()->entries, nullptr);
+    EXPECT_EQ(set.Root()->entries->entries.size(), 1u);
 }
 
 } // namespace

@@ -482,6 +482,10 @@ GRP_QT_CLOSEST GRP_QT::FindClosestGroup(GRP_QT_ENTRY& probe) {
 
 void GRP_QT::RemoveCoincidentGroups() {
     CURRENT_GRP_QT_SCOPE current(this);
+    if (listIndexed_) {
+        // An index over the list would free groups the list still links.
+        FreeTree(false);
+    }
     BuildTree();
     const lRECT whole = treeBox;
     GRP_QT_NODE* root = root_.get();
