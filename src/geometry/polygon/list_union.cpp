@@ -2,7 +2,8 @@
 
 #include "geometry/polygon/poly_boolean.hpp"
 
-#include <memory>
+#include <cstddef>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -10,63 +11,207 @@ namespace kv {
 
 namespace {
 
-using UnionRecords = std::vector<std::unique_ptr<GROUP_EDGE_TREES>>;
+constexpr std::int32_t kGroupsForPartition = 6;
 
-// Copies, so that the caller's list stays whole until the pass succeeds.
-UnionRecords UnionRecordsOf(const lPOLYGROUP* head) {
-    UnionRecords records;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+enum class SWEEP_AXIS { X, Y };
+
+const lRECT& OutlineBox(const GROUP_EDGE_TREES& record) {
+    return record.group->polys->box;
+}
+
+std::int32_t SweepStart(const GROUP_EDGE_TREES& record, SWEEP_AXIS axis) {
+    return axis == SWEEP_AXIS::X ? OutlineBox(record).minx : OutlineBox(record).miny;
+}
+
+std::int32_t SweepEnd(const GROUP_EDGE_TREES& record, SWEEP_AXIS axis) {
+    return axis == SWEEP_AXIS::X ? OutlineBox(record).maxx : OutlineBox(record).maxy;
+}
+
+bool IsRecordDegenerate(const GROUP_EDGE_TREES& record) {
+    return record.group == nullptr || IsPolyGroupDegenerate(record.group);
+}
+
+// Ties sweep along y.
+SWEEP_AXIS ChooseSweepAxis(const GROUP_RECORD_LIST& records) {
+    std::size_t tall = 0;
+    for (const auto& record : records) {
+        const lRECT& box = OutlineBox(*record);
+        if (static_cast<std::int64_t>(box.maxy) - box.miny >
+            static_cast<std::int64_t>(box.maxx) - box.minx) {
+            ++tall;
+        }
+    }
+    return tall > records.size() - tall ? SWEEP_AXIS::X : SWEEP_AXIS::Y;
+}
+
+// Start ascending, then the other start ascending, then the ends descending,
+// so that a record comes before those it spans.
+void SortForSweep(GROUP_RECORD_LIST& records, SWEEP_AXIS axis) {
+    const auto key = [axis](const GROUP_EDGE_TREES& record) {
+        const lRECT& b = OutlineBox(record);
+        const std::int64_t minx = b.minx, miny = b.miny, maxx = b.maxx, maxy = b.maxy;
+        return axis == SWEEP_AXIS::X ? std::make_tuple(minx, miny, -maxx, -maxy)
+                                     : std::make_tuple(miny, minx, -maxy, -maxx);
+    };
+    records.sort([&key](const auto& a, const auto& b) { return key(*a) < key(*b); });
+}
+
+// Unites `g` with every record it meets, until a pass over the records within
+// its reach merges nothing; leaves `g` null when the union degenerates.
+void AbsorbWithinReach(std::unique_ptr<GROUP_EDGE_TREES>& g, GROUP_RECORD_LIST& records,
+                       SWEEP_AXIS axis) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        std::int32_t limit = SweepEnd(*g, axis);
+        for (auto it = records.begin(); it != records.end();) {
+            if (SweepStart(**it, axis) > limit) {
+                break;
+            }
+            (*it)->Ensure(1);
+            if (IsRecordDegenerate(**it)) {
+                it = records.erase(it);
+                continue;
+            }
+            UNION_RESULT result = BooleanUnionGroups(*g, **it);
+            switch (result.kind) {
+            case UNION_KIND::NoMerge:
+                ++it;
+                continue;
+            case UNION_KIND::OperandA:
+                break;
+            case UNION_KIND::OperandB:
+                g = std::move(*it);
+                break;
+            case UNION_KIND::NewGroup:
+                g = std::move(result.group);
+                break;
+            }
+            it = records.erase(it);
+            merged = true;
+            if (IsRecordDegenerate(*g)) {
+                g.reset();
+                return;
+            }
+            limit = SweepEnd(*g, axis);
+        }
+    }
+}
+
+std::int32_t SweptUnion(GroupListPtr& list) {
+    GROUP_RECORD_LIST records = MakeGroupRecordList(list.get());
+    SweepUnion(records);
+    const auto count = static_cast<std::int32_t>(records.size());
+    list.reset();
+    MoveRecordsToGroupList(records, list);
+    return count;
+}
+
+// Still the plain copy-then-fold; the strip partition replaces it.
+std::int32_t PartitionedUnion(GroupListPtr& list) {
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> records;
+    for (auto& record : MakeGroupRecordList(list.get())) {
+        records.push_back(std::move(record));
+    }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        for (std::size_t j = i + 1; j < records.size();) {
+            if (OutlineBox(*records[i]).IsDisjoint(OutlineBox(*records[j]))) {
+                ++j;
+                continue;
+            }
+            UNION_RESULT result = BooleanUnionGroups(*records[i], *records[j]);
+            switch (result.kind) {
+            case UNION_KIND::NoMerge:
+                ++j;
+                continue;
+            case UNION_KIND::OperandA:
+                break;
+            case UNION_KIND::OperandB:
+                records[i] = std::move(records[j]);
+                break;
+            case UNION_KIND::NewGroup:
+                records[i] = std::move(result.group);
+                break;
+            }
+            records.erase(records.begin() + static_cast<std::ptrdiff_t>(j));
+            // The grown group may now meet records passed over before.
+            j = i + 1;
+        }
+    }
+    GROUP_RECORD_LIST merged;
+    for (auto& record : records) {
+        merged.push_back(std::move(record));
+    }
+    const auto count = static_cast<std::int32_t>(merged.size());
+    list.reset();
+    MoveRecordsToGroupList(merged, list);
+    return count;
+}
+
+std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
+    std::int32_t n = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr && n < atMost; g = g->next) {
         if (!IsPolyGroupDegenerate(g)) {
-            records.push_back(std::make_unique<GROUP_EDGE_TREES>(*g));
+            ++n;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+GROUP_RECORD_LIST MakeGroupRecordList(const lPOLYGROUP* head) {
+    GROUP_RECORD_LIST records;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        if (IsPolyGroupDegenerate(g)) {
+            continue;
+        }
+        auto record = std::make_unique<GROUP_EDGE_TREES>(*g);
+        if (!IsRecordDegenerate(*record)) {
+            records.push_back(std::move(record));
         }
     }
     return records;
 }
 
-// Unites record i with every later record it meets.
-void AbsorbLaterRecords(UnionRecords& records, std::size_t i) {
-    for (std::size_t j = i + 1; j < records.size();) {
-        if (records[i]->group->polys->box.IsDisjoint(records[j]->group->polys->box)) {
-            ++j;
-            continue;
+void SweepUnion(GROUP_RECORD_LIST& records) {
+    const SWEEP_AXIS axis = ChooseSweepAxis(records);
+    SortForSweep(records, axis);
+    GROUP_RECORD_LIST swept;
+    while (!records.empty()) {
+        // Moving the node, not the record, keeps this free of allocations.
+        swept.splice(swept.end(), records, records.begin());
+        swept.back()->Ensure(1);
+        AbsorbWithinReach(swept.back(), records, axis);
+        if (swept.back() == nullptr) {
+            swept.pop_back();
         }
-        UNION_RESULT result = BooleanUnionGroups(*records[i], *records[j]);
-        switch (result.kind) {
-        case UNION_KIND::NoMerge:
-            ++j;
-            continue;
-        case UNION_KIND::OperandA:
-            break;
-        case UNION_KIND::OperandB:
-            records[i] = std::move(records[j]);
-            break;
-        case UNION_KIND::NewGroup:
-            records[i] = std::move(result.group);
-            break;
-        }
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(j));
-        // The grown group may now meet records passed over before.
-        j = i + 1;
     }
+    records = std::move(swept);
 }
 
-} // namespace
+void MoveRecordsToGroupList(GROUP_RECORD_LIST& records, GroupListPtr& list) noexcept {
+    for (auto& record : records) {
+        lPOLYGROUP* group = record->group;
+        record->Free();
+        record->group = nullptr;
+        group->next = list.release();
+        list.reset(group);
+    }
+    records.clear();
+}
 
-std::int32_t UnionPolygonList(GroupListPtr& list, bool /*usePartition*/) {
-    UnionRecords records = UnionRecordsOf(list.get());
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        AbsorbLaterRecords(records, i);
+std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition) {
+    const std::int32_t n = CountUsableGroups(list.get(), kGroupsForPartition);
+    if (n < 2) {
+        RemoveDegenerateGroups(list);
+        OrientPolyGroupList(list.get(), 1);
+        return n;
     }
-    GroupListPtr united;
-    for (auto it = records.rbegin(); it != records.rend(); ++it) {
-        lPOLYGROUP* group = (*it)->group;
-        (*it)->Free();
-        (*it)->group = nullptr;
-        group->next = united.release();
-        united.reset(group);
+    if (usePartition && n >= kGroupsForPartition) {
+        return PartitionedUnion(list);
     }
-    list = std::move(united);
-    return static_cast<std::int32_t>(records.size());
+    return SweptUnion(list);
 }
 
 } // namespace kv
