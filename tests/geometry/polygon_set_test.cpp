@@ -43,16 +43,6 @@ std::vector<std::int32_t> WalkMinX(GRP_QT& set) {
     return xs;
 }
 
-double ListArea(const lPOLYGROUP* head) {
-    double area = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
-            area += (p == g->polys ? 1 : -1) * std::abs(p->SignedArea());
-        }
-    }
-    return area;
-}
-
 TEST(PolygonSet, EmptySetHasNoTreeAndAnswersNothing) {
     GRP_QT set(7u, true);
     EXPECT_EQ(CurrentGrpQt(), &set);
@@ -309,7 +299,7 @@ TEST(PolygonSet, AddGroupsUnitedIntoEmptySetAdoptsListAsIs) {
     AddGroupsUnited(set, added);
     EXPECT_EQ(set.CountGroups(), 2);
     EXPECT_EQ(OutlineMinX(set.Groups()), (std::vector<std::int32_t>{0, 50}));
-    EXPECT_DOUBLE_EQ(ListArea(set.Groups()), 20000);
+    EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), 20000);
 }
 
 TEST(PolygonSet, RemoveCoincidentGroupsKeepsTheLastOfEachCluster) {

@@ -1,6 +1,12 @@
 #include "geometry/polygon/list_union.hpp"
 
+#include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/polygon/group_repair.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/polygon/self_crossings.hpp"
+#include "geometry/records/poly_lists.hpp"
 
 #include <cstddef>
 #include <tuple>
@@ -158,6 +164,21 @@ std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
     return n;
 }
 
+void ClearDirections(lPOLYGROUP& group) {
+    for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
+        p->flags &= ~(PF_CW | PF_DIR_KNOWN);
+    }
+}
+
+void Reorient(lPOLYGROUP& group) {
+    ClearDirections(group);
+    OrientPolyGroup(&group, 1);
+}
+
+// Edge clean-up of the groups kept or made by the normalisation.
+constexpr std::uint32_t kCleanMode = 1;
+constexpr std::uint32_t kCleanTolerance = 10;
+
 } // namespace
 
 GROUP_RECORD_LIST MakeGroupRecordList(const lPOLYGROUP* head) {
@@ -212,6 +233,85 @@ std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition) {
         return PartitionedUnion(list);
     }
     return SweptUnion(list);
+}
+
+void UnionPolygonListWithProgress(GroupListPtr& list) {
+    OperationScope scope(nullptr, 1);
+    UnionPolygonList(list, true);
+}
+
+GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options) {
+    Reorient(group);
+    TidyPolyGroup(group);
+    if (lPOLYGROUP::IsDegenerate(&group)) {
+        return nullptr;
+    }
+    if (!GroupSelfIntersects(group, static_cast<std::uint8_t>(options.test))) {
+        if (options.clean && CleanPolyGroupEdges(group, kCleanMode, kCleanTolerance)) {
+            Reorient(group);
+        }
+        return nullptr;
+    }
+    GroupListPtr repaired = RepairSelfIntersectingGroup(group, options.repair, options.distance);
+    if (repaired == nullptr) {
+        return nullptr;
+    }
+    for (lPOLYGROUP* g = repaired.get(); g != nullptr; g = g->next) {
+        if (options.clean) {
+            CleanPolyGroupEdges(*g, kCleanMode, kCleanTolerance);
+        }
+        ClearDirections(*g);
+    }
+    OrientPolyGroupList(repaired.get(), 1);
+    return repaired;
+}
+
+void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options) {
+    GroupListPtr done;
+    // The group in hand stays first on `list`, so an exception leaves every
+    // group on one of the two lists; they are joined again on the way out.
+    try {
+        while (list != nullptr) {
+            GroupListPtr replacement = NormalizeGroup(*list, options);
+            GroupListPtr group = std::move(list);
+            list.reset(group->next);
+            group->next = nullptr;
+            if (replacement == nullptr) {
+                LinkChainInFront(done, std::move(group));
+                continue;
+            }
+            RemoveDegenerateGroups(replacement);
+            LinkChainInFront(done, std::move(replacement));
+        }
+    } catch (...) {
+        LinkChainInFront(list, std::move(done));
+        throw;
+    }
+    list = std::move(done);
+}
+
+bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep) {
+    if (!AnyListGroupSelfIntersects(list.get(), 0)) {
+        return false;
+    }
+    if (!keep) {
+        OrientPolyGroupList(list.get(), 1);
+        GroupListPtr pieces;
+        for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+            LinkChainInFront(pieces, SplitGroupAtSelfCrossings(*g));
+        }
+        list = std::move(pieces);
+    }
+    const NORMALIZE_OPTIONS options{true, SELF_INTERSECTION_TEST::Strict, keep, distance};
+    NormalizePolyGroupList(list, options);
+    bool changed = false;
+    for (lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        changed = CleanPolyGroupEdges(*g, 2, kCleanTolerance) || changed;
+    }
+    if (changed) {
+        NormalizePolyGroupList(list, options);
+    }
+    return true;
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "geometry/polygon/crossing_tables.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 
 #include <algorithm>
@@ -59,6 +60,10 @@ bool InsertSelfIntersectionVertices(lPOLY& polygon, std::int32_t /*distance*/) {
         std::span<const std::int32_t>(cut.words, static_cast<std::size_t>(cut.used)), 0);
     polygon.RecomputeBBox();
     return true;
+}
+
+GroupListPtr SplitGroupAtSelfCrossings(const lPOLYGROUP&) {
+    throw POLYGON_ENGINE_ERROR("not built yet");
 }
 
 } // namespace kv

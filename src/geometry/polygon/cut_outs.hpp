@@ -1,0 +1,29 @@
+#pragma once
+
+#include "geometry/polygon/polygon_set.hpp"
+#include "geometry/records/poly_group.hpp"
+
+namespace kv {
+
+// Cuts every cutter out of the set's groups; the cutter list is consumed. A
+// cutter inside one group that swallows none of its holes becomes a hole of
+// it; the rest go through the Boolean difference. Cutters must not overlap
+// each other. The set ends in tree form (no tree when all was cut away).
+void CutPolygonsFromSet(GRP_QT& set, GroupListPtr& cutters);
+
+// The list minus the cutters, which are only read.
+void SubtractPolygonList(GroupListPtr& list, const lPOLYGROUP* cutters);
+
+// The group minus the cutters, which are only read. Cutters that split the
+// group into two or more pieces raise "Polygon is being cut" and leave it
+// unchanged; cutters that cover it leave it without polygons.
+void SubtractFromPolygon(lPOLYGROUP& group, const lPOLYGROUP* cutters);
+
+// The list minus the cutter list (consumed), each list united first unless
+// they already are.
+void SubtractUnitedLists(GroupListPtr& list, GroupListPtr& cutters, bool alreadyUnited);
+
+// True when the two lists cover the same area.
+bool PolygonListsCoverSameArea(const lPOLYGROUP* a, const lPOLYGROUP* b);
+
+} // namespace kv
