@@ -316,35 +316,35 @@ double Subtract() {
     return area;
 }
 
-double SubtractBoost() {
+// The areas of every element that meets one of every tenth element, with
+// that element taken away by difference(minuend, subtrahend).
+template <typename Difference>
+double SumOfDifferences(Difference difference) {
     const auto& e = Elements();
     double area = 0.0;
     for (std::size_t i = 0; i < e.size(); i += 10) {
         for (std::size_t j = 0; j < e.size(); ++j) {
-            if (j == i || !BoxesMeet(e[i].box, e[j].box)) {
-                continue;
+            if (j != i && BoxesMeet(e[i].box, e[j].box)) {
+                area += difference(e[j], e[i]);
             }
-            BMulti d;
-            bg::difference(e[j].chords, e[i].chords, d);
-            area += bg::area(d);
         }
     }
     return area;
 }
 
+double SubtractBoost() {
+    return SumOfDifferences([](const ELEMENT& minuend, const ELEMENT& subtrahend) {
+        BMulti d;
+        bg::difference(minuend.chords, subtrahend.chords, d);
+        return bg::area(d);
+    });
+}
+
 double SubtractClipper() {
-    const auto& e = Elements();
-    double area = 0.0;
-    for (std::size_t i = 0; i < e.size(); i += 10) {
-        for (std::size_t j = 0; j < e.size(); ++j) {
-            if (j == i || !BoxesMeet(e[i].box, e[j].box)) {
-                continue;
-            }
-            area += ClipperArea(
-                ClipperResult({e[j].clipper}, {e[i].clipper}, ClipperLib::ctDifference));
-        }
-    }
-    return area;
+    return SumOfDifferences([](const ELEMENT& minuend, const ELEMENT& subtrahend) {
+        return ClipperArea(
+            ClipperResult({minuend.clipper}, {subtrahend.clipper}, ClipperLib::ctDifference));
+    });
 }
 
 double Intersect(const std::vector<std::pair<std::size_t, std::size_t>>& pairs) {
@@ -399,6 +399,14 @@ void Measure(benchmark::State& state, Operation operation) {
     Report(state, area);
 }
 
+// The same over the pairs of elements whose boxes meet.
+template <typename Operation>
+void MeasurePairs(benchmark::State& state, Operation operation) {
+    const auto pairs = OverlappingPairs();
+    Measure(state, [&pairs, operation] { return operation(pairs); });
+    state.counters["pairs"] = double(pairs.size());
+}
+
 void BM_UnionFold(benchmark::State& state) {
     Measure(state, FoldUnion);
 }
@@ -418,22 +426,16 @@ void BM_SubtractEveryTenthBoost(benchmark::State& state) {
     Measure(state, SubtractBoost);
 }
 void BM_IntersectOverlappingPairs(benchmark::State& state) {
-    const auto pairs = OverlappingPairs();
-    Measure(state, [&pairs] { return Intersect(pairs); });
-    state.counters["pairs"] = double(pairs.size());
+    MeasurePairs(state, Intersect);
 }
 void BM_IntersectOverlappingPairsBoost(benchmark::State& state) {
-    const auto pairs = OverlappingPairs();
-    Measure(state, [&pairs] { return IntersectBoost(pairs); });
-    state.counters["pairs"] = double(pairs.size());
+    MeasurePairs(state, IntersectBoost);
 }
 void BM_SubtractEveryTenthClipper(benchmark::State& state) {
     Measure(state, SubtractClipper);
 }
 void BM_IntersectOverlappingPairsClipper(benchmark::State& state) {
-    const auto pairs = OverlappingPairs();
-    Measure(state, [&pairs] { return IntersectClipper(pairs); });
-    state.counters["pairs"] = double(pairs.size());
+    MeasurePairs(state, IntersectClipper);
 }
 
 } // namespace
