@@ -156,6 +156,10 @@ void SetCurrentGrpQt(GRP_QT* set) {
     setQueryWords.set = set;
 }
 
+void SetCurrentProbe(GRP_QT_ENTRY* probe) {
+    setQueryWords.probe = probe;
+}
+
 CURRENT_GRP_QT_SCOPE::CURRENT_GRP_QT_SCOPE(GRP_QT* set)
     : saved_(setQueryWords.set), savedProbe_(setQueryWords.probe) {
     setQueryWords.set = set;
