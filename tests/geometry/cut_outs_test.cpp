@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -206,6 +207,32 @@ TEST(CutOuts, HoleWhoseGroupWasCutAwayFailsAndLeavesTheSetValid) {
     set.FlattenTree();
     EXPECT_EQ(CutHoleCount(set.Groups()), 0);
     EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), 410000);
+}
+
+TEST(CutOuts, AllocationFailureAnywhereLeavesAValidSet) {
+    // A hole, a bite and a cutter that swallows the plate's hole. After a
+    // failure every group is still the set's, cut as far as the cut had come.
+    const double cutArea = 480000 - 10000 - 2500 - 40000;
+    for (long n = 0;; ++n) {
+        SCOPED_TRACE(n);
+        GRP_QT set(CutBoxList({kPlateWithHole}).release(), true);
+        GroupListPtr cutters = CutBoxList(
+            {{{100, 100, 200, 200}, {}}, {{-100, -100, 50, 50}, {}}, {{350, 150, 650, 350}, {}}});
+        FailAllocationAfter(n);
+        try {
+            CutPolygonsFromSet(set, cutters);
+        } catch (const std::bad_alloc&) {
+        }
+        const bool failed = StopFailingAllocations();
+        set.FlattenTree();
+        const double area = PolyGroupListArea(set.Groups());
+        if (!failed) {
+            EXPECT_DOUBLE_EQ(area, cutArea);
+            break;
+        }
+        EXPECT_GE(area, cutArea);
+        EXPECT_LE(area, 480000);
+    }
 }
 
 TEST(CutOuts, CuttingACopyLeavesTheSourceUntouched) {

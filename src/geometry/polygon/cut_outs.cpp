@@ -137,9 +137,19 @@ bool SubtractCutterFromEntry(GRP_QT_ENTRY& entry, GROUP_EDGE_TREES& cutter, Grou
     return false;
 }
 
-// The Boolean difference with every entry whose box meets the cutter's; the
-// pieces then join the tree, also when the difference of a later entry
-// throws, so that no area is lost.
+// The pieces join the tree; those that cannot (no memory) go on the set's
+// list, where FlattenTree finds them.
+void InsertPieces(CUT_CONTEXT& cut) {
+    try {
+        cut.set.MoveListIntoTree(LENT_HEAD(cut.pieces), 0);
+    } catch (...) {
+        cut.set.AddGroupList(cut.pieces.release());
+        throw;
+    }
+}
+
+// The Boolean difference with every entry whose box meets the cutter's. When
+// that of a later entry throws, the earlier pieces are kept, so no area is lost.
 void SubtractCutterFromTree(CUT_CONTEXT& cut, GRP_QT_ENTRY& probe) {
     try {
         RemoveTreeEntriesIf(
@@ -149,10 +159,10 @@ void SubtractCutterFromTree(CUT_CONTEXT& cut, GRP_QT_ENTRY& probe) {
             },
             &probe.box);
     } catch (...) {
-        cut.set.MoveListIntoTree(LENT_HEAD(cut.pieces), 0);
+        cut.set.AddGroupList(cut.pieces.release());
         throw;
     }
-    cut.set.MoveListIntoTree(LENT_HEAD(cut.pieces), 0);
+    InsertPieces(cut);
 }
 
 void CutOneCutter(CUT_CONTEXT& cut, GroupListPtr cutter) {

@@ -174,7 +174,13 @@ GRP_QT_ENTRY::GRP_QT_ENTRY(lPOLYGROUP* group, int flag) {
     trees.group = group;
     if (group != nullptr && group->polys != nullptr) {
         box = group->polys->box;
-        trees.Ensure(flag);
+        try {
+            trees.Ensure(flag);
+        } catch (...) {
+            // The trees would free the borrowed group on the way out.
+            trees.group = nullptr;
+            throw;
+        }
     }
 }
 
@@ -268,7 +274,14 @@ void GRP_QT::MoveListIntoTree(lPOLYGROUP*& head, std::uint32_t flags) {
         if (group->polys != nullptr) {
             group->polys->flags |= flags;
         }
-        InsertEntry(group);
+        try {
+            InsertEntry(group);
+        } catch (...) {
+            // Back on the list, so that the caller still holds it.
+            group->next = head;
+            head = group;
+            throw;
+        }
     }
 }
 
