@@ -269,19 +269,12 @@ void GRP_QT::DropEmptyTree() {
 void GRP_QT::MoveListIntoTree(lPOLYGROUP*& head, std::uint32_t flags) {
     while (head != nullptr) {
         lPOLYGROUP* group = head;
-        head = group->next;
-        group->next = nullptr;
         if (group->polys != nullptr) {
             group->polys->flags |= flags;
         }
-        try {
-            InsertEntry(group);
-        } catch (...) {
-            // Back on the list, so that the caller still holds it.
-            group->next = head;
-            head = group;
-            throw;
-        }
+        // Unlinked only once filed, so that a failed insertion loses nothing.
+        InsertEntry(group);
+        head = std::exchange(group->next, nullptr);
     }
 }
 
