@@ -27,7 +27,7 @@ constexpr std::int64_t kBandOverlap = 5;
 // Clean-up of a traced piece, and the most vertices of a piece that is
 // dropped as a sliver.
 constexpr std::uint32_t kPieceCleanTolerance = 10;
-constexpr std::int32_t kSliverVertices = 5;
+constexpr std::int32_t kBandSliverVertices = 5;
 
 struct BAND_END {
     lPOINT p;
@@ -219,14 +219,6 @@ void CopyHolesIntoPiece(GROUP_EDGE_TREES& g, lPOLYGROUP& piece) {
         outline.box);
 }
 
-std::int32_t EdgeCount(const lPOLYGROUP& group) {
-    std::int32_t n = 0;
-    for (const lPOLY* p = group.polys; p != nullptr; p = p->next) {
-        n += p->count;
-    }
-    return n;
-}
-
 // Pushes the pieces of the group between the lines lo and hi onto out.
 bool ClipGroupToBand(GROUP_EDGE_TREES& g, std::int32_t lo, std::int32_t hi, bool hasHoles,
                      GroupListPtr& out) {
@@ -235,7 +227,7 @@ bool ClipGroupToBand(GROUP_EDGE_TREES& g, std::int32_t lo, std::int32_t hi, bool
         return false;
     }
     const CUT_ARRAY cuts(stretches);
-    const std::int32_t edgeLimit = EdgeCount(*g.group) + 1;
+    const std::int32_t edgeLimit = WalkLimitOfGroup(*g.group);
     const std::uint32_t mark = g.group->polys->flags & PF_MARK;
     for (std::size_t s = 0; s < stretches.size(); ++s) {
         if (stretches[s].used) {
@@ -249,7 +241,7 @@ bool ClipGroupToBand(GROUP_EDGE_TREES& g, std::int32_t lo, std::int32_t hi, bool
             continue;
         }
         CleanPolygonEdges(*traced, 0, kPieceCleanTolerance);
-        if (lPOLY::IsDegenerate(&*traced) || IsSmallSliver(*traced, kSliverVertices)) {
+        if (lPOLY::IsDegenerate(&*traced) || IsSmallSliver(*traced, kBandSliverVertices)) {
             continue;
         }
         traced->flags |= mark;

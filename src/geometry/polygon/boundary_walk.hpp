@@ -2,11 +2,22 @@
 
 #include "geometry/polygon/edge_overlap.hpp"
 #include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
 #include <optional>
 
 namespace kv {
+
+// Every edge of the group once, and one more: a walk that passes more has
+// gone round a boundary without meeting a stop.
+inline std::int32_t WalkLimitOfGroup(const lPOLYGROUP& group) {
+    std::int32_t n = 1;
+    for (const lPOLY* p = group.polys; p != nullptr; p = p->next) {
+        n += p->count;
+    }
+    return n;
+}
 
 // Follows a boundary forward in its stored vertex order from the point q on
 // the edge, appending the words it passes (arcs stay arcs), until `firstStop`

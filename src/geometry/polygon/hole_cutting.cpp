@@ -86,14 +86,6 @@ std::optional<std::size_t> FirstOnEdge(const std::vector<CUT_SEG>& segs, const E
     return static_cast<std::size_t>(it - segs.begin());
 }
 
-std::int32_t EdgeCount(const lPOLYGROUP& group) {
-    std::int32_t n = 0;
-    for (const lPOLY* p = group.polys; p != nullptr; p = p->next) {
-        n += p->count;
-    }
-    return n;
-}
-
 // A line along a hole's top or bottom only touches it, and the crossings say
 // nothing of it. The hole is then joined at its leftmost and rightmost
 // vertices on the line, each given on the edge that makes the boundary walk
@@ -325,7 +317,7 @@ bool HasHoleWithArea(const lPOLYGROUP& group) {
 GroupListPtr CutGroupOpen(const lPOLYGROUP& group) {
     std::vector<CUT_SEG> segs = SortedCutSegs(CutsThroughHoles(group));
     ThinCutsToOutline(segs, group.polys);
-    const std::int32_t edgeLimit = EdgeCount(group) + 1;
+    const std::int32_t edgeLimit = WalkLimitOfGroup(group);
     GroupListPtr pieces;
     for (std::size_t i = 0; i < segs.size(); ++i) {
         if (!segs[i].used) {
