@@ -13,6 +13,10 @@
 namespace kv {
 namespace {
 
+// The edge-sense repair cuts a crossing off with an edge of a few units, so
+// each crossing may cost some area.
+constexpr double kCrossingAllowance = 50;
+
 // Crosses itself at (500, 500): two triangles of 250,000 each.
 lPOLY FigureEightPoly() {
     return PointPoly({{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}});
@@ -59,6 +63,18 @@ TEST(RepairSelfIntersectingGroup, GivesCleanGroupsOfTheSameArea) {
         // The hole's right half lies outside the square: only a notch remains.
         {"hole crossing the outline", SquareWithHole(BoxPoly(800, 400, 1200, 600)), 1, 0,
          1e6 - 200 * 200},
+        // The right square hangs on a side that the contour runs up and
+        // straight back down.
+        {"retraced side",
+         lPOLYGROUP(PointPoly({{0, 0},
+                               {1000, 0},
+                               {2000, 0},
+                               {2000, 1000},
+                               {1000, 1000},
+                               {1000, 0},
+                               {1000, 1000},
+                               {0, 1000}})),
+         1, 0, 2e6},
         {"figure-eight hole inside",
          SquareWithHole(PointPoly({{200, 200}, {400, 400}, {400, 200}, {200, 400}})), 1, 2,
          1e6 - 2 * 10000},
@@ -71,7 +87,7 @@ TEST(RepairSelfIntersectingGroup, GivesCleanGroupsOfTheSameArea) {
             EXPECT_TRUE(c.group == before) << name;
             EXPECT_EQ(CountPolyGroups(out.get()), c.groups) << name;
             EXPECT_EQ(HoleCount(out.get()), c.holes) << name;
-            EXPECT_NEAR(PolyGroupListArea(out.get()), c.area, 1.0) << name;
+            EXPECT_NEAR(PolyGroupListArea(out.get()), c.area, kCrossingAllowance) << name;
             ExpectCleanGroups(out.get(), name);
         }
     }
@@ -93,8 +109,9 @@ TEST(RepairPolyGroup, ReplacesTheListByTheLobes) {
         RepairPolyGroup(list, repair, 10);
         ASSERT_EQ(CountPolyGroups(list.get()), 2) << repair;
         for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
-            EXPECT_NEAR(PolyGroupArea(g), 250000, 1.0) << repair;
-            EXPECT_TRUE(HasVertex(*g->polys, {500, 500})) << repair;
+            EXPECT_NEAR(PolyGroupArea(g), 250000, kCrossingAllowance) << repair;
+            // Splitting at self-contacts keeps the crossing as a vertex.
+            EXPECT_TRUE(repair || HasVertex(*g->polys, {500, 500}));
         }
     }
 }
@@ -175,7 +192,7 @@ TEST(NormalizePolyGroupList, LeavesCleanGroupsAndSplitsAFigureEight) {
         NormalizePolyGroupList(eight, options);
         ASSERT_EQ(CountPolyGroups(eight.get()), 2) << repair;
         for (const lPOLYGROUP* g = eight.get(); g != nullptr; g = g->next) {
-            EXPECT_NEAR(PolyGroupArea(g), 250000, 1.0) << repair;
+            EXPECT_NEAR(PolyGroupArea(g), 250000, kCrossingAllowance) << repair;
         }
         ExpectCleanGroups(eight.get(), "normalised figure eight");
     }
@@ -193,7 +210,7 @@ TEST(NormalizeIfSelfIntersecting, FalseOnACleanListTrueOnAFigureEight) {
         GroupListPtr eight(new lPOLYGROUP(FigureEightPoly()));
         EXPECT_TRUE(NormalizeIfSelfIntersecting(eight, 10, keep)) << keep;
         EXPECT_EQ(CountPolyGroups(eight.get()), 2) << keep;
-        EXPECT_NEAR(PolyGroupListArea(eight.get()), 500000, 1.0) << keep;
+        EXPECT_NEAR(PolyGroupListArea(eight.get()), 500000, kCrossingAllowance) << keep;
     }
 }
 

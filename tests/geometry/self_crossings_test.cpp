@@ -23,7 +23,9 @@ std::vector<double> SortedGroupAreas(const lPOLYGROUP* head) {
 std::int32_t CountHolesOf(const lPOLYGROUP* head) {
     std::int32_t n = 0;
     for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        n += CountPolygonsInList(g) - 1;
+        for (const lPOLY* hole = g->polys->next; hole != nullptr; hole = hole->next) {
+            ++n;
+        }
     }
     return n;
 }
