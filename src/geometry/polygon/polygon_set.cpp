@@ -259,12 +259,12 @@ void GRP_QT::DropEmptyTree() {
 void GRP_QT::MoveListIntoTree(lPOLYGROUP*& head, std::uint32_t flags) {
     while (head != nullptr) {
         lPOLYGROUP* group = head;
-        head = group->next;
-        group->next = nullptr;
         if (group->polys != nullptr) {
             group->polys->flags |= flags;
         }
+        // Unlinked only once filed, so that a failed insertion loses nothing.
         InsertEntry(group);
+        head = std::exchange(group->next, nullptr);
     }
 }
 
