@@ -28,7 +28,7 @@ lPOLYGROUP SquareWithHole(const lPOLY& hole) {
     return group;
 }
 
-std::int32_t HoleCount(const lPOLYGROUP* head) {
+std::int32_t RepairedHoleCount(const lPOLYGROUP* head) {
     std::int32_t n = 0;
     for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
         for (const lPOLY* p = g->polys->next; p != nullptr; p = p->next) {
@@ -86,7 +86,7 @@ TEST(RepairSelfIntersectingGroup, GivesCleanGroupsOfTheSameArea) {
             const GroupListPtr out = RepairSelfIntersectingGroup(c.group, repair, 10);
             EXPECT_TRUE(c.group == before) << name;
             EXPECT_EQ(CountPolyGroups(out.get()), c.groups) << name;
-            EXPECT_EQ(HoleCount(out.get()), c.holes) << name;
+            EXPECT_EQ(RepairedHoleCount(out.get()), c.holes) << name;
             EXPECT_NEAR(PolyGroupListArea(out.get()), c.area, kCrossingAllowance) << name;
             ExpectCleanGroups(out.get(), name);
         }
