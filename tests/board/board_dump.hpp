@@ -24,19 +24,30 @@ inline std::string RegionWordsText(const REGION_RECORD& record) {
     return text;
 }
 
-// Every element of banks 0 and 1 (blocks entered once, with the grid of the
-// outermost step-and-repeat block) as sorted lines of kind, D-code number,
-// geometry, net, properties, layer and sub-layer; the bank is left out so
-// that a selection change does not show.
-inline std::vector<std::string> DumpBoard() {
+// One line per element of banks 0 and 1 (blocks entered once), made by
+// line(dbp, position, D-code number), sorted.
+template <typename LINE>
+std::vector<std::string> SortedElementLines(LINE line) {
     std::vector<std::string> lines;
     SET_OF_SMALL_INTS all([](int) { return true; }, 0);
     VisitAllRecordsWhile(all, [&] {
         const DBP& dbp = Board().currentDbp;
         const REGION& region = *dbp.region;
-        const POSITION position = GetRegionPosition(&region);
         const std::uint32_t number =
             region.kind <= kArc ? BoardDCodes().Record(region.dcode).number : region.dcode;
+        lines.push_back(line(dbp, GetRegionPosition(&region), number));
+        return true;
+    });
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+// Every element (with the grid of the outermost step-and-repeat block) as
+// lines of kind, D-code number, geometry, net, properties, layer and
+// sub-layer; the bank is left out so that a selection change does not show.
+inline std::vector<std::string> DumpBoard() {
+    return SortedElementLines([](const DBP& dbp, POSITION position, std::uint32_t number) {
+        const REGION& region = *dbp.region;
         std::string geometry;
         switch (region.kind) {
         case kFlash: {
@@ -73,13 +84,10 @@ inline std::vector<std::string> DumpBoard() {
                 props += prop.ToText(false) + ";";
             }
         }
-        lines.push_back(FormatString("k%d D%u %s n%d p{%s} L%d/%d", region.kind, number,
-                                     geometry.c_str(), net != nullptr ? *net : 0, props.c_str(),
-                                     position.layer, position.sublayer));
-        return true;
+        return FormatString("k%d D%u %s n%d p{%s} L%d/%d", region.kind, number, geometry.c_str(),
+                            net != nullptr ? *net : 0, props.c_str(), position.layer,
+                            position.sublayer);
     });
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 // The element counters: per layer and kind, then per D-code.

@@ -109,14 +109,8 @@ std::vector<std::string> ModelLines(const Model& model) {
 
 // The board in the model's terms: sub-layers left out, the bank kept.
 std::vector<std::string> BoardLines() {
-    std::vector<std::string> lines;
-    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-    VisitAllRecordsWhile(all, [&] {
-        const DBP& dbp = Board().currentDbp;
+    return SortedElementLines([](const DBP& dbp, POSITION position, std::uint32_t number) {
         const REGION& region = *dbp.region;
-        const POSITION position = GetRegionPosition(&region);
-        const std::uint32_t number =
-            region.kind <= kArc ? BoardDCodes().Record(region.dcode).number : region.dcode;
         std::string geometry;
         switch (region.kind) {
         case kFlash: {
@@ -142,12 +136,9 @@ std::vector<std::string> BoardLines() {
         }
         }
         const std::int32_t* net = GetRecordNetWord(region.kind, dbp.element);
-        lines.push_back(Line(region.kind, number, geometry, net != nullptr ? *net : 0,
-                             position.layer, position.bank == kSelectedBank));
-        return true;
+        return Line(region.kind, number, geometry, net != nullptr ? *net : 0, position.layer,
+                    position.bank == kSelectedBank);
     });
-    std::sort(lines.begin(), lines.end());
-    return lines;
 }
 
 // The exact plane transforms of the commands, on integer points.

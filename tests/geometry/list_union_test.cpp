@@ -1,4 +1,5 @@
 #include "allocation_hooks.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "poly_test_shapes.hpp"
 
@@ -21,16 +22,6 @@ GroupListPtr BoxList(const std::vector<std::vector<std::int32_t>>& boxes) {
         head = g;
     }
     return GroupListPtr(head);
-}
-
-double OutlineArea(const lPOLYGROUP* head) {
-    double area = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
-            area += (p == g->polys ? 1 : -1) * std::abs(p->SignedArea());
-        }
-    }
-    return area;
 }
 
 std::vector<std::vector<std::int32_t>> Contents(const lPOLYGROUP* head) {
@@ -75,7 +66,7 @@ TEST(ListUnion, SweepMergesWhatMeetsAndKeepsWhatOnlyTouches) {
             GroupListPtr list = BoxList(c.boxes);
             EXPECT_EQ(UnionPolygonList(list, partition), c.groups) << c.name;
             EXPECT_EQ(CountPolyGroups(list.get()), c.groups) << c.name;
-            EXPECT_DOUBLE_EQ(OutlineArea(list.get()), c.area) << c.name;
+            EXPECT_DOUBLE_EQ(PolyGroupListArea(list.get()), c.area) << c.name;
         }
     }
 }
@@ -96,7 +87,7 @@ TEST(ListUnion, HoleSurvivesAMergeOfItsOutline) {
     frame->next = list.release();
     list.reset(frame);
     EXPECT_EQ(UnionPolygonList(list, false), 1);
-    EXPECT_DOUBLE_EQ(OutlineArea(list.get()), 10000 - 400 + 50 * 20);
+    EXPECT_DOUBLE_EQ(PolyGroupListArea(list.get()), 10000 - 400 + 50 * 20);
     ASSERT_NE(list->polys->next, nullptr);
     EXPECT_EQ(list->polys->next->next, nullptr);
 }
@@ -121,6 +112,137 @@ TEST(ListUnion, SweepFailingAtEachAllocationLeavesTheListAsItWas) {
             ASSERT_EQ(Contents(list.get()), before) << n;
         } else {
             EXPECT_EQ(CountPolyGroups(list.get()), 1) << n;
+        }
+    }
+}
+
+std::vector<std::string>& ShownPercentages() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+
+bool RecordPercentage(const std::string& text) {
+    ShownPercentages().push_back(text);
+    return true;
+}
+
+// Squares of side `side` on a grid of `pitch`, `columns` wide and `rows` high.
+GroupListPtr SquareGrid(std::int32_t columns, std::int32_t rows, std::int32_t pitch,
+                        std::int32_t side) {
+    std::vector<std::vector<std::int32_t>> boxes;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+            boxes.push_back({c * pitch, r * pitch, c * pitch + side, r * pitch + side});
+        }
+    }
+    return BoxList(boxes);
+}
+
+// Only the partitioned pass reports progress; it starts at six groups.
+TEST(ListUnion, SixGroupsArePartitionedAndProgressStaysWithinOneTo99) {
+    for (const std::int32_t n : {5, 6, 400}) {
+        ShownPercentages().clear();
+        PROGRESS_REPORTER reporter(RecordPercentage);
+        GroupListPtr list = SquareGrid(n == 400 ? 20 : n, n == 400 ? 20 : 1, 1000, 1200);
+        UnionPolygonList(list, true);
+        if (n == 5) {
+            EXPECT_TRUE(ShownPercentages().empty());
+            continue;
+        }
+        ASSERT_FALSE(ShownPercentages().empty()) << n;
+        int last = 0;
+        for (const std::string& text : ShownPercentages()) {
+            ASSERT_EQ(text.back(), '%') << text;
+            const int p = std::stoi(text);
+            EXPECT_GE(p, 1) << text;
+            EXPECT_LE(p, 99) << text;
+            EXPECT_GT(p, last) << text;
+            last = p;
+        }
+    }
+}
+
+struct PARTITION_CASE {
+    std::string name;
+    GroupListPtr (*make)();
+    std::int32_t groups;
+    double area;
+    std::int32_t holes;
+};
+
+// A tall frame with a row of holes, among a field of small squares that
+// makes the partition cut the plane into several strips; the frame crosses
+// every strip border.
+GroupListPtr FrameAmongSquares() {
+    GroupListPtr list = SquareGrid(10, 40, 500, 300);
+    auto* frame = new lPOLYGROUP(BoxPoly(6000, 0, 9000, 20000));
+    for (std::int32_t y = 1000; y < 19000; y += 1500) {
+        frame->AddHole(new lPOLY(BoxPoly(7000, y, 8000, y + 700)));
+    }
+    frame->next = list.release();
+    list.reset(frame);
+    return list;
+}
+
+// Three units wide: every band piece is a sliver the cut drops, so the
+// band split reports failure and the bar is filed whole.
+GroupListPtr ThinBarAmongSquares() {
+    GroupListPtr list = SquareGrid(10, 40, 500, 300);
+    auto* bar = new lPOLYGROUP(BoxPoly(6000, 0, 6003, 20000));
+    bar->next = list.release();
+    list.reset(bar);
+    return list;
+}
+
+// Overlapping squares in a tall column: every merge crosses strip borders.
+GroupListPtr OverlappingColumn() {
+    return SquareGrid(1, 60, 300, 400);
+}
+
+TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
+    const std::vector<PARTITION_CASE> cases = {
+        {"frame with holes", FrameAmongSquares, 401, 400 * 90000.0 + 3000.0 * 20000 - 12 * 700000.0,
+         12},
+        {"thin bar", ThinBarAmongSquares, 401, 400 * 90000.0 + 3.0 * 20000, 0},
+        {"overlapping column", OverlappingColumn, 1, 400.0 * (59 * 300 + 400), 0},
+    };
+    for (const PARTITION_CASE& c : cases) {
+        GroupListPtr list = c.make();
+        EXPECT_EQ(UnionPolygonList(list, true), c.groups) << c.name;
+        EXPECT_NEAR(PolyGroupListArea(list.get()), c.area, 1.0) << c.name;
+        std::int32_t holes = 0;
+        for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+            for (const lPOLY* h = g->polys->next; h != nullptr; h = h->next) {
+                ++holes;
+            }
+        }
+        EXPECT_EQ(holes, c.holes) << c.name;
+    }
+}
+
+TEST(ListUnion, PartitionFailingAtEachAllocationLeavesTheListAsItWas) {
+    bool failed = true;
+    for (long n = 0; failed; n += 1 + n / 16) {
+        GroupListPtr list = BoxList({{0, 0, 200, 200},
+                                     {100, 0, 300, 200},
+                                     {0, 150, 200, 900},
+                                     {1000, 0, 1200, 200},
+                                     {250, 50, 1050, 100},
+                                     {0, 2000, 100, 2100},
+                                     {50, 2050, 150, 2150}});
+        const auto before = Contents(list.get());
+        bool threw = false;
+        FailAllocationAfter(n);
+        try {
+            UnionPolygonList(list, true);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failed = StopFailingAllocations();
+        if (threw) {
+            ASSERT_EQ(Contents(list.get()), before) << n;
+        } else {
+            EXPECT_EQ(CountPolyGroups(list.get()), 2) << n;
         }
     }
 }

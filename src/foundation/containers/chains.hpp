@@ -35,6 +35,18 @@ void PrependChain(T** first, T* chain) {
     *first = chain;
 }
 
+// Links node after tail, or as the head of an empty chain, and makes it the
+// tail: a chain built in order in one pass.
+template <typename OWNER, typename T>
+void AppendToChain(OWNER& head, T*& tail, T* node) {
+    if (tail == nullptr) {
+        head.reset(node);
+    } else {
+        tail->next = node;
+    }
+    tail = node;
+}
+
 // A copy of every record, in order, held by OWNER (a unique_ptr whose deleter
 // frees the whole chain), so that what is made so far is freed when a copy throws.
 template <typename OWNER, typename T>
@@ -42,13 +54,7 @@ OWNER CopyChain(const T* chain) {
     OWNER head;
     T* last = nullptr;
     for (; chain != nullptr; chain = chain->next) {
-        T* copy = new T(*chain);
-        if (last == nullptr) {
-            head.reset(copy);
-        } else {
-            last->next = copy;
-        }
-        last = copy;
+        AppendToChain(head, last, new T(*chain));
     }
     return head;
 }

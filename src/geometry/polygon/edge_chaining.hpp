@@ -24,4 +24,9 @@ struct CHAIN_REPORT {
 CHAIN_REPORT ChainEdgesToPolygons(POLY_LIST& out, const CListE<lPOLY_EDGE>& edges,
                                   std::uint32_t tolerance, bool keepHoles, bool normalise);
 
+// The turn in degrees from the reference direction r to the direction v:
+// positive counter-clockwise (0 to 360), otherwise negative or zero, so that
+// the most clockwise turn sorts first.
+double TurnAngleDegrees(lPOINT v, lPOINT r);
+
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/self_crossings.hpp"
+#include "geometry/polygon/strip_partition.hpp"
 #include "geometry/records/poly_lists.hpp"
 
 #include <cstddef>
@@ -113,47 +114,6 @@ std::int32_t SweptUnion(GroupListPtr& list) {
     return count;
 }
 
-// Still the plain copy-then-fold; the strip partition replaces it.
-std::int32_t PartitionedUnion(GroupListPtr& list) {
-    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> records;
-    for (auto& record : MakeGroupRecordList(list.get())) {
-        records.push_back(std::move(record));
-    }
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        for (std::size_t j = i + 1; j < records.size();) {
-            if (OutlineBox(*records[i]).IsDisjoint(OutlineBox(*records[j]))) {
-                ++j;
-                continue;
-            }
-            UNION_RESULT result = BooleanUnionGroups(*records[i], *records[j]);
-            switch (result.kind) {
-            case UNION_KIND::NoMerge:
-                ++j;
-                continue;
-            case UNION_KIND::OperandA:
-                break;
-            case UNION_KIND::OperandB:
-                records[i] = std::move(records[j]);
-                break;
-            case UNION_KIND::NewGroup:
-                records[i] = std::move(result.group);
-                break;
-            }
-            records.erase(records.begin() + static_cast<std::ptrdiff_t>(j));
-            // The grown group may now meet records passed over before.
-            j = i + 1;
-        }
-    }
-    GROUP_RECORD_LIST merged;
-    for (auto& record : records) {
-        merged.push_back(std::move(record));
-    }
-    const auto count = static_cast<std::int32_t>(merged.size());
-    list.reset();
-    MoveRecordsToGroupList(merged, list);
-    return count;
-}
-
 std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
     std::int32_t n = 0;
     for (const lPOLYGROUP* g = head; g != nullptr && n < atMost; g = g->next) {
@@ -162,17 +122,6 @@ std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
         }
     }
     return n;
-}
-
-void ClearDirections(lPOLYGROUP& group) {
-    for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
-        p->flags &= ~(PF_CW | PF_DIR_KNOWN);
-    }
-}
-
-void Reorient(lPOLYGROUP& group) {
-    ClearDirections(group);
-    OrientPolyGroup(&group, 1);
 }
 
 // Edge clean-up of the groups kept or made by the normalisation.
@@ -230,7 +179,9 @@ std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition) {
         return n;
     }
     if (usePartition && n >= kGroupsForPartition) {
-        return PartitionedUnion(list);
+        GroupListPtr united = PartitionedUnion(list.get());
+        list = std::move(united);
+        return CountPolyGroups(list.get());
     }
     return SweptUnion(list);
 }
@@ -241,14 +192,14 @@ void UnionPolygonListWithProgress(GroupListPtr& list) {
 }
 
 GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options) {
-    Reorient(group);
+    ReorientPolyGroup(group, 1);
     TidyPolyGroup(group);
     if (lPOLYGROUP::IsDegenerate(&group)) {
         return nullptr;
     }
     if (!GroupSelfIntersects(group, static_cast<std::uint8_t>(options.test))) {
         if (options.clean && CleanPolyGroupEdges(group, kCleanMode, kCleanTolerance)) {
-            Reorient(group);
+            ReorientPolyGroup(group, 1);
         }
         return nullptr;
     }
@@ -260,9 +211,10 @@ GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options)
         if (options.clean) {
             CleanPolyGroupEdges(*g, kCleanMode, kCleanTolerance);
         }
-        ClearDirections(*g);
+        if (!lPOLYGROUP::IsDegenerate(g)) {
+            ReorientPolyGroup(*g, 1);
+        }
     }
-    OrientPolyGroupList(repaired.get(), 1);
     return repaired;
 }
 

@@ -9,9 +9,6 @@
 
 namespace kv {
 
-// Owning records of groups, each with its edge trees.
-using GROUP_RECORD_LIST = std::list<std::unique_ptr<GROUP_EDGE_TREES>>;
-
 // Merges every pair of groups that share area or a stretch of boundary, until
 // no such pair is left; returns the number of groups. Short lists, or any
 // list without the partition flag, are swept; longer ones are partitioned.

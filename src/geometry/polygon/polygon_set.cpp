@@ -156,6 +156,10 @@ void SetCurrentGrpQt(GRP_QT* set) {
     setQueryWords.set = set;
 }
 
+void SetCurrentProbe(GRP_QT_ENTRY* probe) {
+    setQueryWords.probe = probe;
+}
+
 CURRENT_GRP_QT_SCOPE::CURRENT_GRP_QT_SCOPE(GRP_QT* set)
     : saved_(setQueryWords.set), savedProbe_(setQueryWords.probe) {
     setQueryWords.set = set;
@@ -170,7 +174,13 @@ GRP_QT_ENTRY::GRP_QT_ENTRY(lPOLYGROUP* group, int flag) {
     trees.group = group;
     if (group != nullptr && group->polys != nullptr) {
         box = group->polys->box;
-        trees.Ensure(flag);
+        try {
+            trees.Ensure(flag);
+        } catch (...) {
+            // The trees would free the borrowed group on the way out.
+            trees.group = nullptr;
+            throw;
+        }
     }
 }
 

@@ -133,6 +133,7 @@ private:
 GRP_QT* CurrentGrpQt();
 GRP_QT_ENTRY* CurrentProbe();
 void SetCurrentGrpQt(GRP_QT* set);
+void SetCurrentProbe(GRP_QT_ENTRY* probe);
 
 // Sets the current set for its lifetime and puts the previous one back.
 class CURRENT_GRP_QT_SCOPE {

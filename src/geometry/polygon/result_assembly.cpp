@@ -1,5 +1,6 @@
 #include "geometry/polygon/result_assembly.hpp"
 
+#include "foundation/containers/chains.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -158,13 +159,7 @@ PolyChainPtr EmitTracedContours(POLY_BOOLEAN& engine) {
         if (!poly) {
             continue;
         }
-        lPOLY* raw = poly.release();
-        if (tail == nullptr) {
-            chain.reset(raw);
-        } else {
-            tail->next = raw;
-        }
-        tail = raw;
+        AppendToChain(chain, tail, poly.release());
     }
     return chain;
 }

@@ -212,6 +212,8 @@ struct lRANGE {
 // The outline runs in direction !flag, every hole in direction flag (1 clockwise).
 int OrientPolyGroup(lPOLYGROUP* group, int flag);
 void OrientPolyGroupList(lPOLYGROUP* head, int flag);
+// The same after forgetting every polygon's cached direction.
+int ReorientPolyGroup(lPOLYGROUP& group, int flag);
 // Every polygon not yet normalised gets arc directions that agree with its
 // geometry, loses repeated vertices and a closing duplicate, and is marked.
 void TidyPolyGroup(lPOLYGROUP& group);

@@ -354,6 +354,13 @@ void OrientPolyGroupList(lPOLYGROUP* head, int flag) {
     }
 }
 
+int ReorientPolyGroup(lPOLYGROUP& group, int flag) {
+    for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
+        p->flags &= ~(PF_CW | PF_DIR_KNOWN);
+    }
+    return OrientPolyGroup(&group, flag);
+}
+
 void TidyPolyGroup(lPOLYGROUP& group) {
     for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
         if ((p->flags & PF_NORMALISED) == 0) {

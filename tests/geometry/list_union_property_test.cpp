@@ -1,0 +1,116 @@
+// Whole-list union against its own two strategies and a balanced
+// Boost.Geometry union, on random lists of touching and overlapping shapes.
+#include "boost_polygons.hpp"
+#include "geometry/polygon/list_union.hpp"
+#include "geometry/polygon/poly_boolean.hpp"
+#include "polygon_checks.hpp"
+#include "shape_maker.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+// Shapes on a coarse grid, so that edges often coincide or run along each
+// other; about half the plane is covered, so clusters of many groups form.
+GroupListPtr RandomShapeList(SHAPE_MAKER& maker, std::int32_t n) {
+    const auto cells = static_cast<std::int32_t>(std::lround(3.0 * std::sqrt(n)));
+    GroupListPtr list;
+    for (std::int32_t i = 0; i < n; ++i) {
+        maker.ox = maker.Pick(0, cells) * maker.unit * 4;
+        maker.oy = maker.Pick(0, cells) * maker.unit * 4;
+        auto* g = new lPOLYGROUP(maker.Shape());
+        g->next = list.release();
+        list.reset(g);
+    }
+    return list;
+}
+
+double ListPerimeter(const lPOLYGROUP* head) {
+    double perimeter = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        perimeter += PolyGroupPerimeter(g);
+    }
+    return perimeter;
+}
+
+// Pairwise, so that no single merge grows one ring with every step.
+BMulti BalancedBoostUnion(const lPOLYGROUP* head) {
+    std::vector<BMulti> parts;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        parts.push_back(ToBoost(*g));
+    }
+    while (parts.size() > 1) {
+        std::vector<BMulti> merged;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            BMulti u;
+            bg::union_(parts[i], parts[i + 1], u);
+            merged.push_back(std::move(u));
+        }
+        if (parts.size() % 2 == 1) {
+            merged.push_back(std::move(parts.back()));
+        }
+        parts = std::move(merged);
+    }
+    return parts.empty() ? BMulti{} : parts.front();
+}
+
+// Groups of a united list may touch at points but share no area and no
+// stretch of boundary: the union of any two of them merges nothing.
+void ExpectApart(const lPOLYGROUP* head, const std::string& what) {
+    for (const lPOLYGROUP* a = head; a != nullptr; a = a->next) {
+        for (const lPOLYGROUP* b = a->next; b != nullptr; b = b->next) {
+            if (a->polys->box.IsDisjoint(b->polys->box)) {
+                continue;
+            }
+            lPOLYGROUP copy(*a);
+            EXPECT_EQ(UnionTwoGroups(copy, *b), UNION_KIND::NoMerge) << what;
+        }
+    }
+}
+
+// A point well inside an input group lies inside the union.
+void ExpectCovered(const lPOLYGROUP* input, const lPOLYGROUP* united, const std::string& what) {
+    for (const lPOLYGROUP* g = input; g != nullptr; g = g->next) {
+        const lPOINT p = InteriorPointOfPolyGroup(*g);
+        if (g->ContainsPoint(p.x, p.y) && g->DistanceToBoundary(p.x, p.y) > 12U) {
+            EXPECT_TRUE(PolyGroupListContainsPoint(united, p)) << what << " " << p.x << "," << p.y;
+        }
+    }
+}
+
+TEST(ListUnionProperty, SweepPartitionAndBoostAgree) {
+    SHAPE_MAKER maker{std::mt19937(8128)};
+    maker.unit = 1000;
+    for (const std::int32_t n : {10, 25, 60, 150, 400, 1000, 3000}) {
+        const GroupListPtr input = RandomShapeList(maker, n);
+        const std::string what = "n " + std::to_string(n);
+        GroupListPtr swept = CopyPolyGroupList(input.get());
+        GroupListPtr partitioned = CopyPolyGroupList(input.get());
+        UnionPolygonList(swept, false);
+        UnionPolygonList(partitioned, true);
+
+        const double allowance =
+            1e-6 * PolyGroupListArea(input.get()) + 12.0 * ListPerimeter(input.get());
+        EXPECT_EQ(CountPolyGroups(swept.get()), CountPolyGroups(partitioned.get())) << what;
+        EXPECT_NEAR(PolyGroupListArea(swept.get()), PolyGroupListArea(partitioned.get()), allowance)
+            << what;
+        ExpectWellFormed(partitioned.get(), what);
+        ExpectApart(partitioned.get(), what);
+        ExpectCovered(input.get(), partitioned.get(), what);
+
+        const double chords = 2.0 * Sagitta(maker.unit * 8.0) * ListPerimeter(input.get());
+        EXPECT_NEAR(PolyGroupListArea(partitioned.get()), bg::area(BalancedBoostUnion(input.get())),
+                    allowance + chords)
+            << what;
+    }
+}
+
+} // namespace
+
+} // namespace kv
