@@ -17,4 +17,11 @@ bool InsertSelfIntersectionVertices(lPOLY& polygon, std::int32_t distance);
 // it does not split. The group is only read.
 GroupListPtr SplitGroupAtSelfCrossings(const lPOLYGROUP& group);
 
+// Appends the simple pieces of the polygon, splitting at self-contacts again
+// while depth lasts (shared by the whole recursion); thin pieces are dropped
+// while splitting goes on, kept as they are once it has run out.
+void SplitRecursively(POLY_LIST& out, const lPOLY& polygon, std::int32_t& depth);
+// Copies of every polygon of the group's chain, outline first, unlinked.
+POLY_LIST CopyGroupPolygons(const lPOLYGROUP& group);
+
 } // namespace kv

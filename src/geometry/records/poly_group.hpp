@@ -255,6 +255,14 @@ lPOLYGROUP* DetachLargestPolyGroup(lPOLYGROUP*& head);
 inline GroupListPtr DetachLargestPolyGroup(GroupListPtr& head) {
     return GroupListPtr(DetachLargestPolyGroup(LENT_HEAD(head)));
 }
+// Unlinks the first group; null for an empty list.
+inline GroupListPtr PopFrontGroup(GroupListPtr& head) {
+    GroupListPtr first = std::move(head);
+    if (first != nullptr) {
+        head.reset(std::exchange(first->next, nullptr));
+    }
+    return first;
+}
 double PolyGroupPerimeter(const lPOLYGROUP* group);
 // The group's area is within 5% of the circle that fits the box of other's
 // outline (of the group's own when other is null).
