@@ -65,7 +65,7 @@ TEST(BandSplit, CutsIntoOverlappingPiecesOnePerBand) {
                      strips,
                      {{0, 105, 0}, {95, 205, 1}, {195, 300, 0}}});
     cases.push_back({"hole crossing both lines of an overlap",
-                     BandBoxWithHole({0, 0, 100, 300}, {40, 90, 60, 110}),
+                     BandBoxWithHole({0, 0, 100, 300}, {40, 80, 60, 120}),
                      strips,
                      {{0, 105, 0}, {95, 205, 0}, {195, 300, 0}}});
     cases.push_back({"hole touching a band line from inside",
@@ -108,14 +108,14 @@ TEST(BandSplit, CutsIntoOverlappingPiecesOnePerBand) {
 }
 
 TEST(BandSplit, HoleCrossingABandLineBecomesPartOfTheOutlines) {
-    const lPOLYGROUP group = BandBoxWithHole({0, 0, 100, 300}, {40, 90, 60, 110});
+    const lPOLYGROUP group = BandBoxWithHole({0, 0, 100, 300}, {40, 80, 60, 120});
     GroupListPtr out;
     ASSERT_TRUE(SplitGroupAtBands({0, 100}, group, out));
     for (const lPOLYGROUP* g = out.get(); g != nullptr; g = g->next) {
         EXPECT_EQ(g->polys->next, nullptr);
         if (g->polys->box.miny == 0) {
-            EXPECT_NEAR(PolyGroupArea(g), 100.0 * 105 - 20.0 * 15, 1e-6);
-            EXPECT_TRUE(HasVertex(*g->polys, {60, 90}));
+            EXPECT_NEAR(PolyGroupArea(g), 100.0 * 105 - 20.0 * 25, 1e-6);
+            EXPECT_TRUE(HasVertex(*g->polys, {60, 80}));
             EXPECT_TRUE(HasVertex(*g->polys, {40, 105}));
         }
     }
@@ -125,7 +125,7 @@ TEST(BandSplit, PiecesFollowArcsAndNotches) {
     // A U-shaped outline: the upper band holds its two arms as two pieces; the
     // round bottom stays arcs in the lower piece.
     lPOLYGROUP u(WordPoly({M,   100, 100, 100, 3,  0,   100, 200, 100, 200, 300,
-                           150, 300, 150, 140, 50, 140, 50,  300, 0,   300}));
+                           150, 300, 150, 120, 50, 120, 50,  300, 0,   300}));
     GroupListPtr out;
     ASSERT_TRUE(SplitGroupAtBands({0, 150}, u, out));
     const std::vector<BAND_PIECE> pieces = PiecesBottomUp(out.get());
@@ -150,6 +150,28 @@ TEST(BandSplit, OddCrossingCountReportsFailureWithNothingOut) {
     GroupListPtr out(NewPolyGroup(new lPOLY(SquarePoly(0, 0, 10))));
     EXPECT_FALSE(SplitGroupAtBands({-105, 100}, open, out));
     EXPECT_EQ(out, nullptr);
+}
+
+// The union of two pieces drops a part of one that reaches only a few units
+// past the other: such a group is filed whole rather than cut.
+TEST(BandSplit, GroupReachingThinlyPastAnOverlapIsNotCut) {
+    struct THIN_CASE {
+        const char* name;
+        lPOLYGROUP group;
+        bool cut;
+    };
+    const std::vector<THIN_CASE> cases = {
+        {"top 5 past the overlap", BandBoxGroup(0, 0, 50, 110), false},
+        {"top 12 past the overlap", BandBoxGroup(0, 0, 50, 117), true},
+        {"bottom 5 under the overlap", BandBoxGroup(0, 90, 50, 300), false},
+        {"hole edges 5 past the overlap", BandBoxWithHole({0, 0, 100, 300}, {40, 90, 60, 110}),
+         false},
+    };
+    for (const THIN_CASE& c : cases) {
+        GroupListPtr out;
+        EXPECT_EQ(SplitGroupAtBands({0, 100}, c.group, out), c.cut) << c.name;
+        EXPECT_EQ(out != nullptr, c.cut) << c.name;
+    }
 }
 
 TEST(BandSplit, DegenerateGroupGivesNothing) {

@@ -69,9 +69,11 @@ struct SHAPE_MAKER {
         }
         return Polygon(pts);
     }
-    lPOLY Circle() {
+    // Off the grid, a circle is tangent to grid lines and to other circles;
+    // on it, a quarter unit added to the diameter keeps it clear of both.
+    lPOLY Circle(bool onGrid = false) {
         const lPOINT c = At(Pick(2, 10), Pick(2, 10));
-        return lPOLY(c.x, c.y, unit * Pick(2, 8));
+        return lPOLY(c.x, c.y, unit * Pick(2, 8) + (onGrid ? unit / 4 : 0));
     }
     // A long box, and a triangle whose base runs along its top 0 to 2 units
     // off at each end and reaches past both ends.
@@ -116,17 +118,24 @@ struct SHAPE_MAKER {
         }
     }
     // A valid operand: a small circle or polygon that collapses is drawn again.
-    lPOLYGROUP Shape() {
-        lPOLYGROUP g = AnyShape();
+    lPOLYGROUP Shape(bool onGrid = false) {
+        lPOLYGROUP g = AnyShape(onGrid);
         while (lPOLYGROUP::IsDegenerate(&g) ||
                (g.polys->next != nullptr && lPOLY::IsDegenerate(g.polys->next))) {
-            g = AnyShape();
+            g = AnyShape(onGrid);
         }
         return g;
     }
-    lPOLYGROUP AnyShape() {
+    // On the grid, vertices and circle centres lie on grid points, so two
+    // shapes meet along edges or lie a good part of a unit apart: no convex
+    // polygons with rounded vertices, no tangent circles.
+    lPOLYGROUP AnyShape(bool onGrid) {
         lPOLYGROUP g;
-        switch (Pick(0, 5)) {
+        int kind = Pick(0, 5);
+        while (onGrid && kind == 2) {
+            kind = Pick(0, 5);
+        }
+        switch (kind) {
         case 0:
             g.polys = new lPOLY(RandomRect());
             break;
@@ -137,7 +146,7 @@ struct SHAPE_MAKER {
             g.polys = new lPOLY(Convex());
             break;
         case 3:
-            g.polys = new lPOLY(Circle());
+            g.polys = new lPOLY(Circle(onGrid));
             break;
         default: {
             const std::int32_t x0 = Pick(0, 4);

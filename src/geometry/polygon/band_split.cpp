@@ -2,7 +2,6 @@
 
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/boundary_walk.hpp"
-#include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/edge_overlap.hpp"
 #include "geometry/polygon/scan_line.hpp"
@@ -24,10 +23,11 @@ namespace {
 // Each band reaches this far over its neighbours, so that the pieces of one
 // group overlap and unite again.
 constexpr std::int64_t kBandOverlap = 5;
-// Clean-up of a traced piece, and the most vertices of a piece that is
-// dropped as a sliver.
-constexpr std::uint32_t kPieceCleanTolerance = 10;
+// The most vertices of a piece that counts as a sliver.
 constexpr std::int32_t kBandSliverVertices = 5;
+// A piece that reaches less than this beyond the band it overlaps makes a
+// sliver the union drops: the group is filed whole instead.
+constexpr std::int64_t kThinReach = 12;
 
 struct BAND_END {
     lPOINT p;
@@ -240,9 +240,12 @@ bool ClipGroupToBand(GROUP_EDGE_TREES& g, std::int32_t lo, std::int32_t hi, bool
         if (lPOLY::IsDegenerate(&*traced)) {
             continue;
         }
-        CleanPolygonEdges(*traced, 0, kPieceCleanTolerance);
-        if (lPOLY::IsDegenerate(&*traced) || IsSmallSliver(*traced, kBandSliverVertices)) {
-            continue;
+        // Pieces stay exact parts of the group: a clean-up would refit cut
+        // arcs and move edges by a few units, onto groups the group only
+        // touches. A sliver piece would be lost in the union: the caller
+        // files the group whole instead.
+        if (IsSmallSliver(*traced, kBandSliverVertices)) {
+            return false;
         }
         traced->flags |= mark;
         auto outline = std::make_unique<lPOLY>(std::move(*traced));
@@ -274,6 +277,30 @@ bool WithinBand(const lRECT& box, const BAND& band) {
     return box.miny >= band.lo && box.maxy <= band.hi;
 }
 
+bool InThinReach(std::int64_t y, std::int64_t line) {
+    return (y > line + kBandOverlap && y < line + kBandOverlap + kThinReach) ||
+           (y < line - kBandOverlap && y > line - kBandOverlap - kThinReach);
+}
+
+// Whether some edge of the group ends, or turns back, just outside the
+// overlap of two bands at one of the lines from `first` below `top`.
+bool ReachesThinlyPastALine(const lPOLYGROUP& group, std::int64_t first, std::int64_t height,
+                            std::int64_t top) {
+    for (const lPOLY* p = group.polys; p != nullptr; p = p->next) {
+        std::int32_t index = 0;
+        do {
+            const lRECT box = p->GetEdge(index).BBox();
+            for (std::int64_t line = first; line < top; line += height) {
+                if (InThinReach(box.miny, line) || InThinReach(box.maxy, line)) {
+                    return true;
+                }
+            }
+            index = p->NextVertex(index);
+        } while (index != 0);
+    }
+    return false;
+}
+
 } // namespace
 
 bool SplitGroupAtBands(const BAND_LAYOUT& bands, const lPOLYGROUP& group, GroupListPtr& out) {
@@ -286,6 +313,9 @@ bool SplitGroupAtBands(const BAND_LAYOUT& bands, const lPOLYGROUP& group, GroupL
     std::int64_t base = bands.base + FloorDiv(std::int64_t{box.miny} - bands.base, height) * height;
     if (WithinBand(box, BandAt(base, height))) {
         return true;
+    }
+    if (ReachesThinlyPastALine(group, base + height, height, box.maxy)) {
+        return false;
     }
     GROUP_EDGE_TREES trees(group);
     if (trees.group == nullptr) {

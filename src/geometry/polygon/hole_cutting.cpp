@@ -348,9 +348,7 @@ void CutInHoles(GroupListPtr& list, std::int32_t tolerance) {
     }
     GroupListPtr result;
     for (std::size_t i = 0; list; ++i) {
-        GroupListPtr group(list.release());
-        list.reset(group->next);
-        group->next = nullptr;
+        GroupListPtr group = PopFrontGroup(list);
         LinkChainInFront(result, cut[i] ? std::move(pieces[i]) : std::move(group));
     }
     list = std::move(result);

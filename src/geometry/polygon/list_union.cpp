@@ -75,6 +75,12 @@ void AbsorbWithinReach(std::unique_ptr<GROUP_EDGE_TREES>& g, GROUP_RECORD_LIST& 
             if (SweepStart(**it, axis) > limit) {
                 break;
             }
+            // Boxes apart across the sweep cannot merge; the union would
+            // find that only after building its crossing tables.
+            if (OutlineBox(*g).IsDisjoint(OutlineBox(**it))) {
+                ++it;
+                continue;
+            }
             (*it)->Ensure(1);
             if (IsRecordDegenerate(**it)) {
                 it = records.erase(it);
@@ -225,9 +231,7 @@ void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options
     try {
         while (list != nullptr) {
             GroupListPtr replacement = NormalizeGroup(*list, options);
-            GroupListPtr group = std::move(list);
-            list.reset(group->next);
-            group->next = nullptr;
+            GroupListPtr group = PopFrontGroup(list);
             if (replacement == nullptr) {
                 LinkChainInFront(done, std::move(group));
                 continue;

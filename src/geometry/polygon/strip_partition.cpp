@@ -8,9 +8,12 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/union_progress.hpp"
 #include "geometry/records/poly_lists.hpp"
+#include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -18,8 +21,7 @@ namespace kv {
 namespace {
 
 // Neighbouring strips overlap by twice this, so that the pieces of a cut
-// group overlap and unite again; a group this far inside a strip can meet
-// nothing filed in another strip.
+// group overlap and unite again.
 constexpr std::int32_t kStripOverlap = 5;
 constexpr std::int32_t kMinStripHeight = 101;
 constexpr std::int32_t kMaxLevels = 8;
@@ -42,6 +44,9 @@ struct STRIP_PARTITION {
     std::uint32_t groupCount = 0;
     std::uint32_t stripHeight = 1;
     bool outer = false;
+    // Groups the band cut could not split: filed in a strip they would reach
+    // past, letting their neighbours be finished early, so they join at the end.
+    GroupListPtr whole;
     // Holes taken off groups near strip borders, in chain order.
     PolyChainPtr detachedHoles;
     lPOLY* detachedTail = nullptr;
@@ -51,9 +56,14 @@ const lRECT& OutlineBox(const lPOLYGROUP& group) {
     return group.polys->box;
 }
 
+// A group filed whole may reach past its strip's core (the strip without
+// its overlap) by up to the overlap, so only a group that keeps that far
+// inside the core can meet nothing filed in another strip.
+constexpr std::int64_t kFinishMargin = 2 * kStripOverlap;
+
 bool LiesInside(const lRECT& box, std::int32_t lo, std::int32_t hi) {
-    return box.miny > static_cast<std::int64_t>(lo) + kStripOverlap &&
-           box.maxy < static_cast<std::int64_t>(hi) - kStripOverlap;
+    return box.miny > static_cast<std::int64_t>(lo) + kFinishMargin &&
+           box.maxy < static_cast<std::int64_t>(hi) - kFinishMargin;
 }
 
 std::int32_t ClampToI32(std::int64_t v) {
@@ -121,6 +131,12 @@ void MakeStrips(STRIP_PARTITION& partition) {
     }
 }
 
+// A record that owns the group, its trees not built.
+void AppendRecord(GROUP_RECORD_LIST& records, GroupListPtr group) {
+    records.push_back(std::make_unique<GROUP_EDGE_TREES>());
+    records.back()->group = group.release();
+}
+
 void FileGroup(STRIP_PARTITION& partition, GroupListPtr group) {
     const lRECT& box = OutlineBox(*group);
     const std::int64_t middle = (static_cast<std::int64_t>(box.miny) + box.maxy) / 2;
@@ -136,25 +152,23 @@ void FileGroup(STRIP_PARTITION& partition, GroupListPtr group) {
     if (!box.IsInside(strip.clip)) {
         ThrowEngineError("a group lies outside the clip box of its strip");
     }
-    auto record = std::make_unique<GROUP_EDGE_TREES>();
-    strip.records.push_back(std::move(record));
-    strip.records.back()->group = group.release();
+    AppendRecord(strip.records, std::move(group));
 }
 
-// A group the band cut cannot split is filed whole: its strip's clip box
-// still holds it, and the merges unite it with its neighbours all the same.
 void Distribute(STRIP_PARTITION& partition, GroupListPtr groups, UNION_PROGRESS* progress) {
     while (groups != nullptr) {
-        GroupListPtr group = std::move(groups);
-        groups.reset(group->next);
-        group->next = nullptr;
+        GroupListPtr group = PopFrontGroup(groups);
         if (progress != nullptr) {
             progress->Step();
         }
         ReorientPolyGroup(*group, 1);
         GroupListPtr pieces;
         const BAND_LAYOUT bands{partition.box.miny, partition.stripHeight};
-        if (!SplitGroupAtBands(bands, *group, pieces) || pieces == nullptr) {
+        if (!SplitGroupAtBands(bands, *group, pieces)) {
+            LinkChainInFront(partition.whole, std::move(group));
+            continue;
+        }
+        if (pieces == nullptr) {
             FileGroup(partition, std::move(group));
             continue;
         }
@@ -284,17 +298,16 @@ void StripPass(STRIP_PARTITION& outer, PARTITION_STRIP& strip, GroupListPtr& res
     }
     MergeStrips(inner, turned, &progress);
     RotatePolyGroupListQuarterTurns(turned.get(), 3);
+    RotatePolyGroupListQuarterTurns(inner.whole.get(), 3);
+    LinkChainInFront(outer.whole, std::move(inner.whole));
     while (turned != nullptr) {
-        GroupListPtr group = std::move(turned);
-        turned.reset(group->next);
-        group->next = nullptr;
+        GroupListPtr group = PopFrontGroup(turned);
         if (LiesInside(OutlineBox(*group), strip.lo, strip.hi)) {
             PushGroup(result, group.release());
             continue;
         }
         DetachHoles(outer, *group);
-        strip.records.push_back(std::make_unique<GROUP_EDGE_TREES>());
-        strip.records.back()->group = group.release();
+        AppendRecord(strip.records, std::move(group));
     }
 }
 
@@ -394,11 +407,8 @@ void ReattachHoles(GroupListPtr& result, PolyChainPtr holes) {
     }
     GROUP_RECORD_LIST records;
     while (result != nullptr) {
-        GroupListPtr group = std::move(result);
-        result.reset(group->next);
-        group->next = nullptr;
-        records.push_back(std::make_unique<GROUP_EDGE_TREES>());
-        records.back()->group = group.release();
+        GroupListPtr group = PopFrontGroup(result);
+        AppendRecord(records, std::move(group));
     }
     pkPOLY_D_QT tree;
     const GROUP_TREE_GUARD guard{tree};
@@ -420,6 +430,122 @@ void ReattachHoles(GroupListPtr& result, PolyChainPtr holes) {
     lPOLYGROUP* head = nullptr;
     GroupTreeToList(tree, head);
     result.reset(head);
+}
+
+// The groups whose boxes meet the frame, but for one.
+class ENTRIES_MEETING : public ELEMENT_PICKER_FRAME<pkPOLY_D*> {
+public:
+    ENTRIES_MEETING(const lRECT& box, const pkPOLY_D* except)
+        : ELEMENT_PICKER_FRAME(box), except_(except) {}
+    bool operator()(pkPOLY_D*& item) override {
+        if (item != except_) {
+            found.push_back(item);
+        }
+        return false;
+    }
+    std::vector<pkPOLY_D*> found;
+
+private:
+    const pkPOLY_D* except_;
+};
+
+void DeleteEntry(pkPOLY_D_QT& tree, pkPOLY_D* entry) {
+    tree.Remove(entry, entry->OutlinePoly()->box);
+    delete entry;
+}
+
+// Unites one left-whole group with every group it meets, looking again
+// after each merge, since the grown group may reach further. A group it did
+// not merge with is not offered again: the union grew only by groups apart
+// from it, and a later left-whole group finds it itself.
+void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>& pending) {
+    std::unordered_set<const pkPOLY_D*> tried;
+    for (bool merged = true; merged;) {
+        merged = false;
+        ENTRIES_MEETING meeting(entry->OutlinePoly()->box, entry);
+        tree.VisitUntil(tree.root.get(), meeting);
+        for (pkPOLY_D* other : meeting.found) {
+            if (!tried.insert(other).second) {
+                continue;
+            }
+            UNION_RESULT united = BooleanUnionGroups(*entry, *other);
+            if (united.kind == UNION_KIND::NoMerge) {
+                continue;
+            }
+            std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
+            if (united.kind == UNION_KIND::OperandB) {
+                DeleteEntry(tree, entry);
+                entry = other;
+            } else {
+                if (united.kind == UNION_KIND::NewGroup) {
+                    tree.Remove(entry, entry->OutlinePoly()->box);
+                    lPOLYGROUP* group = united.group->group;
+                    united.group->Free();
+                    united.group->group = nullptr;
+                    entry->Reset(group);
+                    GroupTreeInsert(tree, entry);
+                }
+                DeleteEntry(tree, other);
+            }
+            merged = true;
+        }
+    }
+}
+
+// Moves the result groups whose boxes meet one of the boxes onto `near`.
+void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr& near) {
+    QT1P<const lPOLYGROUP*> tree;
+    lRECT extent = kEmptyRect;
+    std::int64_t count = 0;
+    for (const lPOLYGROUP* g = boxes; g != nullptr; g = g->next) {
+        extent.Include(OutlineBox(*g));
+        ++count;
+    }
+    tree.Reset(extent, count);
+    for (const lPOLYGROUP* g = boxes; g != nullptr; g = g->next) {
+        tree.InsertBoxed(g, OutlineBox(*g));
+    }
+    GroupListPtr apart;
+    while (result != nullptr) {
+        GroupListPtr group = PopFrontGroup(result);
+        const bool meets =
+            VisitItemsInBox(tree.root.get(), OutlineBox(*group), [](auto&) { return true; });
+        LinkChainInFront(meets ? near : apart, std::move(group));
+    }
+    result = std::move(apart);
+}
+
+// Unites the groups the band cut left whole with each other and with the
+// result groups they meet. Result groups are apart from each other, so one
+// that meets no whole group's box cannot change.
+void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
+    if (whole == nullptr) {
+        return;
+    }
+    GroupListPtr near;
+    TakeGroupsNear(result, whole.get(), near);
+    GROUP_RECORD_LIST records;
+    std::vector<pkPOLY_D*> pending;
+    for (GroupListPtr* list : {&whole, &near}) {
+        while (*list != nullptr) {
+            GroupListPtr group = PopFrontGroup(*list);
+            AppendRecord(records, std::move(group));
+            if (list == &whole) {
+                pending.push_back(records.back().get());
+            }
+        }
+    }
+    pkPOLY_D_QT tree;
+    const GROUP_TREE_GUARD guard{tree};
+    GroupTreeFromRecords(tree, std::move(records));
+    for (pkPOLY_D*& entry : pending) {
+        if (entry != nullptr && entry->OutlinePoly() != nullptr) {
+            AbsorbNeighbours(tree, std::exchange(entry, nullptr), pending);
+        }
+    }
+    lPOLYGROUP* head = nullptr;
+    GroupTreeToList(tree, head);
+    LinkChainInFront(result, GroupListPtr(head));
 }
 
 } // namespace
@@ -457,6 +583,7 @@ GroupListPtr PartitionedUnion(const lPOLYGROUP* head) {
         MergeStrips(outer, result, &progress);
     }
     ReattachHoles(result, std::move(outer.detachedHoles));
+    UniteWholeGroups(result, std::move(outer.whole));
     return result;
 }
 
