@@ -44,17 +44,6 @@ GroupListPtr CutBoxList(const std::vector<CUT_BOX>& boxes) {
     return list;
 }
 
-std::int32_t CutHoleCount(const lPOLYGROUP* head) {
-    std::int32_t n = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* h = g->polys != nullptr ? g->polys->next : nullptr; h != nullptr;
-             h = h->next) {
-            ++n;
-        }
-    }
-    return n;
-}
-
 // The rectangle that most cases cut into: 500000 units of area.
 const CUT_BOX kPlate{{0, 0, 1000, 500}, {}};
 const CUT_BOX kPlateWithHole{{0, 0, 1000, 500}, {{400, 200, 600, 300}}};
@@ -122,7 +111,7 @@ TEST(CutOuts, EachKindOfCutter) {
         EXPECT_EQ(set.CountGroups(), c.groupsLeft);
         EXPECT_EQ(set.Root() == nullptr, c.groupsLeft == 0);
         set.FlattenTree();
-        EXPECT_EQ(CutHoleCount(set.Groups()), c.holes);
+        EXPECT_EQ(HoleCountOf(set.Groups()), c.holes);
         EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), c.area);
     }
 }
@@ -179,7 +168,7 @@ TEST(CutOuts, TwoHolesInOneGroupRebuildItsTreesOnce) {
     const long beforeCut = AllocationCount();
     CutPolygonsFromSet(set, cutters);
     const long cut = AllocationCount() - beforeCut;
-    ASSERT_EQ(CutHoleCount(entry->Group()), 2);
+    ASSERT_EQ(HoleCountOf(entry->Group()), 2);
 
     entry->trees.Free();
     const long beforeBuild = AllocationCount();
@@ -205,7 +194,7 @@ TEST(CutOuts, HoleWhoseGroupWasCutAwayFailsAndLeavesTheSetValid) {
     EXPECT_EQ(cutters, nullptr);
     EXPECT_EQ(set.CountGroups(), 1);
     set.FlattenTree();
-    EXPECT_EQ(CutHoleCount(set.Groups()), 0);
+    EXPECT_EQ(HoleCountOf(set.Groups()), 0);
     EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), 410000);
 }
 
@@ -244,7 +233,7 @@ TEST(CutOuts, CuttingACopyLeavesTheSourceUntouched) {
     EXPECT_EQ(copy.CountGroups(), 1);
     EXPECT_EQ(source.CountGroups(), 2);
     source.FlattenTree();
-    EXPECT_EQ(CutHoleCount(source.Groups()), 0);
+    EXPECT_EQ(HoleCountOf(source.Groups()), 0);
     EXPECT_DOUBLE_EQ(PolyGroupListArea(source.Groups()), 510000);
 }
 
@@ -387,14 +376,6 @@ ClipperLib::Paths CutClipperPaths(const lPOLYGROUP* head) {
     return paths;
 }
 
-double CutListPerimeter(const lPOLYGROUP* head) {
-    double sum = 0.0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        sum += PolyGroupPerimeter(g);
-    }
-    return sum;
-}
-
 TEST(CutOuts, SubtractPolygonListLeavesAMinusItsIntersectionWithB) {
     for (const std::uint32_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(seed);
@@ -404,7 +385,8 @@ TEST(CutOuts, SubtractPolygonListLeavesAMinusItsIntersectionWithB) {
         const double areaA = PolyGroupListArea(a.get());
         const double inter = ClipperArea(ClipperResult(
             CutClipperPaths(a.get()), CutClipperPaths(b.get()), ClipperLib::ctIntersection));
-        const double allowance = 12.0 * (CutListPerimeter(a.get()) + CutListPerimeter(b.get()));
+        const double allowance =
+            12.0 * (PolyGroupListPerimeter(a.get()) + PolyGroupListPerimeter(b.get()));
         SubtractPolygonList(a, b.get());
         EXPECT_NEAR(PolyGroupListArea(a.get()), areaA - inter, allowance);
         EXPECT_GT(inter, 0.0);

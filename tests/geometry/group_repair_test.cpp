@@ -28,16 +28,6 @@ lPOLYGROUP SquareWithHole(const lPOLY& hole) {
     return group;
 }
 
-std::int32_t RepairedHoleCount(const lPOLYGROUP* head) {
-    std::int32_t n = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* p = g->polys->next; p != nullptr; p = p->next) {
-            ++n;
-        }
-    }
-    return n;
-}
-
 // Every group oriented, none meeting itself.
 void ExpectCleanGroups(const lPOLYGROUP* head, const std::string& name) {
     for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
@@ -86,7 +76,7 @@ TEST(RepairSelfIntersectingGroup, GivesCleanGroupsOfTheSameArea) {
             const GroupListPtr out = RepairSelfIntersectingGroup(c.group, repair, 10);
             EXPECT_TRUE(c.group == before) << name;
             EXPECT_EQ(CountPolyGroups(out.get()), c.groups) << name;
-            EXPECT_EQ(RepairedHoleCount(out.get()), c.holes) << name;
+            EXPECT_EQ(HoleCountOf(out.get()), c.holes) << name;
             EXPECT_NEAR(PolyGroupListArea(out.get()), c.area, kCrossingAllowance) << name;
             ExpectCleanGroups(out.get(), name);
         }

@@ -4,6 +4,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/polygon/grouping.hpp"
 #include "poly_test_shapes.hpp"
+#include "progress_texts.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,17 +17,6 @@ namespace kv {
 namespace {
 
 using ContourBoxes = std::vector<std::vector<std::int32_t>>;
-
-// One group per box {x0, y0, x1, y1}, in that order.
-GroupListPtr BoxContours(const ContourBoxes& boxes) {
-    lPOLYGROUP* head = nullptr;
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
-        lPOLYGROUP* g = NewPolyGroup(new lPOLY(BoxPoly((*it)[0], (*it)[1], (*it)[2], (*it)[3])));
-        g->next = head;
-        head = g;
-    }
-    return GroupListPtr(head);
-}
 
 std::string BoxText(const lRECT& box) {
     return std::to_string(box.minx) + "," + std::to_string(box.miny) + "," +
@@ -126,7 +116,7 @@ TEST(Grouping, EveryModeNestsAlternatelyAndKeepsEveryContourArea) {
             for (const bool quiet : {false, true}) {
                 SCOPED_TRACE(std::string(c.name) + ", mode " +
                              std::to_string(static_cast<int>(mode)) + (quiet ? ", quiet" : ""));
-                GroupListPtr list = BoxContours(c.contours);
+                GroupListPtr list = BoxGroupList(c.contours);
                 GroupPolygons(list, mode, quiet);
                 EXPECT_EQ(GroupTexts(list.get()), c.groups);
                 EXPECT_DOUBLE_EQ(PolyGroupListArea(list.get()), c.area);
@@ -184,7 +174,7 @@ TEST(Grouping, CoveredAreaRuleTakesACrossingContourWhenMostOfItIsInside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GroupListPtr list = BoxContours(c.contours);
+        GroupListPtr list = BoxGroupList(c.contours);
         GroupPolygons(list, c.mode, true);
         EXPECT_EQ(GroupTexts(list.get()), c.groups);
     }
@@ -195,7 +185,7 @@ TEST(Grouping, CoveredAreaRuleTakesACrossingContourWhenMostOfItIsInside) {
 // That contour comes back as a group of its own rather than being lost.
 TEST(Grouping, HoleThatNoOutlineTakesBecomesAGroup) {
     GroupListPtr list =
-        BoxContours({{0, 0, 1000, 1000}, {300, 300, 800, 700}, {600, 400, 1100, 600}});
+        BoxGroupList({{0, 0, 1000, 1000}, {300, 300, 800, 700}, {600, 400, 1100, 600}});
     GroupPolygons(list, GROUPING_MODE::CoversMostOf, true);
     EXPECT_EQ(GroupTexts(list.get()),
               SortedTexts({"0,0,1000,1000[300,300,800,700]", "600,400,1100,600"}));
@@ -218,7 +208,7 @@ TEST(Grouping, StrictContainmentRefusesAContourWithTheSameBox) {
 }
 
 TEST(Grouping, CopiesOfOneContourUnderStrictContainmentAllBecomeOutlines) {
-    GroupListPtr list = BoxContours({{0, 0, 100, 100}, {0, 0, 100, 100}});
+    GroupListPtr list = BoxGroupList({{0, 0, 100, 100}, {0, 0, 100, 100}});
     GroupPolygons(list, GROUPING_MODE::StrictSplitHoles, true);
     EXPECT_EQ(GroupTexts(list.get()), SortedTexts({"0,0,100,100", "0,0,100,100"}));
 }
@@ -288,7 +278,7 @@ TEST_F(GroupingWarnings, HoleRulesOfTheModesOnCrossingHoles) {
             SCOPED_TRACE(std::string(c.name) + (quiet ? ", quiet" : ""));
             SetLastWarningNumber(0);
             ClearStatusText();
-            GroupListPtr list = BoxContours(c.contours);
+            GroupListPtr list = BoxGroupList(c.contours);
             GroupPolygons(list, c.mode, quiet);
             EXPECT_EQ(GroupTexts(list.get()), c.groups);
             EXPECT_NEAR(std::abs(PolyGroupListArea(list.get())), c.area, 1e-6);
@@ -302,7 +292,7 @@ TEST_F(GroupingWarnings, HoleRulesOfTheModesOnCrossingHoles) {
 
 TEST_F(GroupingWarnings, MergeModesStayQuietWhenNoHolesOverlap) {
     GroupListPtr list =
-        BoxContours({{0, 0, 1000, 1000}, {100, 100, 400, 900}, {600, 100, 900, 900}});
+        BoxGroupList({{0, 0, 1000, 1000}, {100, 100, 400, 900}, {600, 100, 900, 900}});
     GroupPolygons(list, GROUPING_MODE::MergeHolesKeepOverlaps, false);
     EXPECT_EQ(GroupTexts(list.get()),
               SortedTexts({"0,0,1000,1000[100,100,400,900;600,100,900,900]"}));
@@ -324,12 +314,12 @@ TEST_F(GroupingWarnings, CleanAndGroupDropsDuplicatesAndMergesHolesSilently) {
          {}},
         {"copy 50 units off",
          [] {
-             return BoxContours({{0, 0, 1000, 1000}, {50, 0, 1050, 1000}});
+             return BoxGroupList({{0, 0, 1000, 1000}, {50, 0, 1050, 1000}});
          },
          SortedTexts({"0,0,1000,1000", "50,0,1050,1000"})},
         {"overlapping holes",
          [] {
-             return BoxContours({{0, 0, 1000, 1000}, {100, 400, 900, 600}, {400, 100, 600, 900}});
+             return BoxGroupList({{0, 0, 1000, 1000}, {100, 400, 900, 600}, {400, 100, 600, 900}});
          },
          {"0,0,1000,1000[100,100,900,900]"}},
     };
@@ -377,7 +367,7 @@ TEST(Grouping, FailingAtEachAllocationLeavesTheListAsItWas) {
         SCOPED_TRACE(c.name);
         bool failed = true;
         for (long n = 0; failed; ++n) {
-            GroupListPtr list = BoxContours(c.contours);
+            GroupListPtr list = BoxGroupList(c.contours);
             const std::vector<std::string> before = GroupTexts(list.get());
             bool threw = false;
             FailAllocationAfter(n);
@@ -392,29 +382,19 @@ TEST(Grouping, FailingAtEachAllocationLeavesTheListAsItWas) {
     }
 }
 
-std::vector<std::string>& ProgressTexts() {
-    static std::vector<std::string> texts;
-    return texts;
-}
-
-bool RecordProgressText(const std::string& text) {
-    ProgressTexts().push_back(text);
-    return true;
-}
-
 TEST(Grouping, ShowsItsActivityUnlessQuiet) {
     for (const bool quiet : {false, true}) {
         SCOPED_TRACE(quiet ? "quiet" : "shown");
-        ProgressTexts().clear();
+        RecordedProgressTexts().clear();
         PROGRESS_REPORTER reporter(RecordProgressText);
-        GroupListPtr list = BoxContours({{0, 0, 1000, 1000}, {100, 100, 900, 900}});
+        GroupListPtr list = BoxGroupList({{0, 0, 1000, 1000}, {100, 100, 900, 900}});
         GroupPolygons(list, GROUPING_MODE::LooseMergeHoles, quiet);
         EXPECT_EQ(CountPolyGroups(list.get()), 1);
         EXPECT_EQ(CurrentProgressReporter(), &reporter);
         EXPECT_TRUE(reporter.prefix.empty());
         const std::vector<std::string> expected =
             quiet ? std::vector<std::string>{} : std::vector<std::string>{"Grouping polygons", ""};
-        EXPECT_EQ(ProgressTexts(), expected);
+        EXPECT_EQ(RecordedProgressTexts(), expected);
     }
 }
 

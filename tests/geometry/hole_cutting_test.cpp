@@ -22,16 +22,6 @@ GroupListPtr HoledBox(const lRECT& outer, const std::vector<lRECT>& holes) {
     return list;
 }
 
-std::int32_t CutPiecesHoleCount(const lPOLYGROUP* head) {
-    std::int32_t n = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* p = g->polys->next; p != nullptr; p = p->next) {
-            ++n;
-        }
-    }
-    return n;
-}
-
 bool AnyPieceHasVertex(const lPOLYGROUP* head, lPOINT p) {
     for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
         if (HasVertex(*g->polys, p)) {
@@ -88,7 +78,7 @@ TEST(HoleCutting, CutsHolesOpenAlongScanLines) {
         const double area = PolyGroupListArea(list.get());
         CutInHoles(list, 10);
         EXPECT_EQ(CountPolyGroups(list.get()), c.pieces);
-        EXPECT_EQ(CutPiecesHoleCount(list.get()), 0);
+        EXPECT_EQ(HoleCountOf(list.get()), 0);
         EXPECT_NEAR(PolyGroupListArea(list.get()), area, c.areaAllowance);
         for (const lPOINT p : c.lineEnds) {
             EXPECT_TRUE(AnyPieceHasVertex(list.get(), p)) << p.x << "," << p.y;
@@ -97,7 +87,7 @@ TEST(HoleCutting, CutsHolesOpenAlongScanLines) {
         ASSERT_EQ(UnionPolygonList(list, false), 1);
         EXPECT_NEAR(PolyGroupArea(list.get()), area, c.areaAllowance);
         if (c.areaAllowance < 1) {
-            EXPECT_EQ(CutPiecesHoleCount(list.get()), static_cast<std::int32_t>(c.holes.size()));
+            EXPECT_EQ(HoleCountOf(list.get()), static_cast<std::int32_t>(c.holes.size()));
         }
     }
 }
@@ -126,7 +116,7 @@ TEST(HoleCutting, HoleThinnerThanTheCleanUpGoesInTheNormalisation) {
     GroupListPtr list = HoledBox({0, 0, 100, 100}, {{40, 50, 60, 51}});
     CutInHoles(list, 10);
     ASSERT_EQ(CountPolyGroups(list.get()), 1);
-    EXPECT_EQ(CutPiecesHoleCount(list.get()), 0);
+    EXPECT_EQ(HoleCountOf(list.get()), 0);
     EXPECT_NEAR(PolyGroupListArea(list.get()), 10000.0, 1e-6);
 }
 
@@ -169,23 +159,15 @@ GroupListPtr GeneratedHoledGroup(std::mt19937& random) {
     return list;
 }
 
-double ListPerimeter(const lPOLYGROUP* head) {
-    double perimeter = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        perimeter += PolyGroupPerimeter(g);
-    }
-    return perimeter;
-}
-
 TEST(HoleCutting, GeneratedGroupsKeepTheirArea) {
     std::mt19937 random(20240917);
     for (std::int32_t n = 0; n < 12; ++n) {
         SCOPED_TRACE(n);
         GroupListPtr list = GeneratedHoledGroup(random);
         const double area = PolyGroupListArea(list.get());
-        const double allowance = 12.0 * ListPerimeter(list.get());
+        const double allowance = 12.0 * PolyGroupListPerimeter(list.get());
         CutInHoles(list, 10);
-        EXPECT_EQ(CutPiecesHoleCount(list.get()), 0);
+        EXPECT_EQ(HoleCountOf(list.get()), 0);
         EXPECT_NEAR(PolyGroupListArea(list.get()), area, allowance);
         ASSERT_EQ(UnionPolygonList(list, false), 1);
         EXPECT_NEAR(PolyGroupArea(list.get()), area, allowance);

@@ -36,14 +36,6 @@ GroupListPtr RandomShapeList(SHAPE_MAKER& maker, std::int32_t n) {
     return list;
 }
 
-double ListPerimeter(const lPOLYGROUP* head) {
-    double perimeter = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        perimeter += PolyGroupPerimeter(g);
-    }
-    return perimeter;
-}
-
 // Pairwise, so that no single merge grows one ring with every step.
 BMulti BalancedBoostUnion(const lPOLYGROUP* head) {
     std::vector<BMulti> parts;
@@ -101,7 +93,7 @@ TEST(ListUnionProperty, SweepPartitionBoostAndSubtractionAgree) {
         UnionPolygonList(partitioned, true);
 
         const double allowance =
-            1e-6 * PolyGroupListArea(input.get()) + 12.0 * ListPerimeter(input.get());
+            1e-6 * PolyGroupListArea(input.get()) + 12.0 * PolyGroupListPerimeter(input.get());
         const double area = PolyGroupListArea(partitioned.get());
         EXPECT_EQ(CountPolyGroups(swept.get()), CountPolyGroups(partitioned.get())) << what;
         EXPECT_NEAR(PolyGroupListArea(swept.get()), area, allowance) << what;
@@ -121,7 +113,7 @@ TEST(ListUnionProperty, SweepPartitionBoostAndSubtractionAgree) {
         if (n > 1000) {
             continue;
         }
-        const double chords = 2.0 * Sagitta(maker.unit * 8.0) * ListPerimeter(input.get());
+        const double chords = 2.0 * Sagitta(maker.unit * 8.0) * PolyGroupListPerimeter(input.get());
         EXPECT_NEAR(area, bg::area(BalancedBoostUnion(input.get())), allowance + chords) << what;
 
         // A minus B is A less the area A and B share: |A| + |B| - |A u B|.
@@ -135,7 +127,7 @@ TEST(ListUnionProperty, SweepPartitionBoostAndSubtractionAgree) {
         GroupListPtr difference = CopyPolyGroupList(partitioned.get());
         SubtractPolygonList(difference, cutters.get());
         EXPECT_NEAR(PolyGroupListArea(difference.get()), area - shared,
-                    allowance + 12.0 * ListPerimeter(cutters.get()))
+                    allowance + 12.0 * PolyGroupListPerimeter(cutters.get()))
             << what;
     }
 }

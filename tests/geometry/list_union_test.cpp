@@ -2,6 +2,7 @@
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "poly_test_shapes.hpp"
+#include "progress_texts.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -12,17 +13,6 @@
 
 namespace kv {
 namespace {
-
-// Boxes given as {x0, y0, x1, y1}, in that order.
-GroupListPtr BoxList(const std::vector<std::vector<std::int32_t>>& boxes) {
-    lPOLYGROUP* head = nullptr;
-    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
-        lPOLYGROUP* g = NewPolyGroup(new lPOLY(BoxPoly((*it)[0], (*it)[1], (*it)[2], (*it)[3])));
-        g->next = head;
-        head = g;
-    }
-    return GroupListPtr(head);
-}
 
 std::vector<std::vector<std::int32_t>> Contents(const lPOLYGROUP* head) {
     std::vector<std::vector<std::int32_t>> out;
@@ -63,7 +53,7 @@ TEST(ListUnion, SweepMergesWhatMeetsAndKeepsWhatOnlyTouches) {
     };
     for (const UNION_CASE& c : cases) {
         for (const bool partition : {false, true}) {
-            GroupListPtr list = BoxList(c.boxes);
+            GroupListPtr list = BoxGroupList(c.boxes);
             EXPECT_EQ(UnionPolygonList(list, partition), c.groups) << c.name;
             EXPECT_EQ(CountPolyGroups(list.get()), c.groups) << c.name;
             EXPECT_DOUBLE_EQ(PolyGroupListArea(list.get()), c.area) << c.name;
@@ -72,7 +62,7 @@ TEST(ListUnion, SweepMergesWhatMeetsAndKeepsWhatOnlyTouches) {
 }
 
 TEST(ListUnion, DegenerateGroupsAreDroppedBeforeCounting) {
-    GroupListPtr list = BoxList({{0, 0, 10, 10}});
+    GroupListPtr list = BoxGroupList({{0, 0, 10, 10}});
     auto* empty = new lPOLYGROUP();
     empty->next = list.release();
     list.reset(empty);
@@ -83,7 +73,7 @@ TEST(ListUnion, DegenerateGroupsAreDroppedBeforeCounting) {
 TEST(ListUnion, HoleSurvivesAMergeOfItsOutline) {
     lPOLYGROUP* frame = new lPOLYGROUP(BoxPoly(0, 0, 100, 100));
     frame->AddHole(new lPOLY(BoxPoly(40, 40, 60, 60)));
-    GroupListPtr list = BoxList({{90, 0, 150, 20}});
+    GroupListPtr list = BoxGroupList({{90, 0, 150, 20}});
     frame->next = list.release();
     list.reset(frame);
     EXPECT_EQ(UnionPolygonList(list, false), 1);
@@ -92,18 +82,19 @@ TEST(ListUnion, HoleSurvivesAMergeOfItsOutline) {
     EXPECT_EQ(list->polys->next->next, nullptr);
 }
 
-// Each allocation of the sweep fails in turn; the sanitizer build reports
-// any group left behind. The engine absorbs some failures itself.
-TEST(ListUnion, SweepFailingAtEachAllocationLeavesTheListAsItWas) {
+// Each allocation of the union fails in turn (past the first few hundred,
+// every so many); the sanitizer build reports any group left behind. The
+// engine absorbs some failures itself.
+void ExpectListKeptOnAllocationFailure(const std::vector<std::vector<std::int32_t>>& boxes,
+                                       bool partition, std::int32_t groups) {
     bool failed = true;
-    for (long n = 0; failed; ++n) {
-        GroupListPtr list =
-            BoxList({{0, 0, 20, 20}, {10, 0, 30, 20}, {100, 0, 120, 20}, {25, 5, 105, 10}});
+    for (long n = 0; failed; n += 1 + n / 256) {
+        GroupListPtr list = BoxGroupList(boxes);
         const auto before = Contents(list.get());
         bool threw = false;
         FailAllocationAfter(n);
         try {
-            UnionPolygonList(list, false);
+            UnionPolygonList(list, partition);
         } catch (const std::bad_alloc&) {
             threw = true;
         }
@@ -111,19 +102,22 @@ TEST(ListUnion, SweepFailingAtEachAllocationLeavesTheListAsItWas) {
         if (threw) {
             ASSERT_EQ(Contents(list.get()), before) << n;
         } else {
-            EXPECT_EQ(CountPolyGroups(list.get()), 1) << n;
+            EXPECT_EQ(CountPolyGroups(list.get()), groups) << n;
         }
     }
 }
 
-std::vector<std::string>& ShownPercentages() {
-    static std::vector<std::string> texts;
-    return texts;
-}
-
-bool RecordPercentage(const std::string& text) {
-    ShownPercentages().push_back(text);
-    return true;
+TEST(ListUnion, FailingAtEachAllocationLeavesTheListAsItWas) {
+    ExpectListKeptOnAllocationFailure(
+        {{0, 0, 20, 20}, {10, 0, 30, 20}, {100, 0, 120, 20}, {25, 5, 105, 10}}, false, 1);
+    ExpectListKeptOnAllocationFailure({{0, 0, 200, 200},
+                                       {100, 0, 300, 200},
+                                       {0, 150, 200, 900},
+                                       {1000, 0, 1200, 200},
+                                       {250, 50, 1050, 100},
+                                       {0, 2000, 100, 2100},
+                                       {50, 2050, 150, 2150}},
+                                      true, 2);
 }
 
 // Squares of side `side` on a grid of `pitch`, `columns` wide and `rows` high.
@@ -135,23 +129,23 @@ GroupListPtr SquareGrid(std::int32_t columns, std::int32_t rows, std::int32_t pi
             boxes.push_back({c * pitch, r * pitch, c * pitch + side, r * pitch + side});
         }
     }
-    return BoxList(boxes);
+    return BoxGroupList(boxes);
 }
 
 // Only the partitioned pass reports progress; it starts at six groups.
 TEST(ListUnion, SixGroupsArePartitionedAndProgressStaysWithinOneTo99) {
     for (const std::int32_t n : {5, 6, 400}) {
-        ShownPercentages().clear();
-        PROGRESS_REPORTER reporter(RecordPercentage);
+        RecordedProgressTexts().clear();
+        PROGRESS_REPORTER reporter(RecordProgressText);
         GroupListPtr list = SquareGrid(n == 400 ? 20 : n, n == 400 ? 20 : 1, 1000, 1200);
         UnionPolygonList(list, true);
         if (n == 5) {
-            EXPECT_TRUE(ShownPercentages().empty());
+            EXPECT_TRUE(RecordedProgressTexts().empty());
             continue;
         }
-        ASSERT_FALSE(ShownPercentages().empty()) << n;
+        ASSERT_FALSE(RecordedProgressTexts().empty()) << n;
         int last = 0;
-        for (const std::string& text : ShownPercentages()) {
+        for (const std::string& text : RecordedProgressTexts()) {
             ASSERT_EQ(text.back(), '%') << text;
             const int p = std::stoi(text);
             EXPECT_GE(p, 1) << text;
@@ -210,40 +204,7 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
         GroupListPtr list = c.make();
         EXPECT_EQ(UnionPolygonList(list, true), c.groups) << c.name;
         EXPECT_NEAR(PolyGroupListArea(list.get()), c.area, 1.0) << c.name;
-        std::int32_t holes = 0;
-        for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
-            for (const lPOLY* h = g->polys->next; h != nullptr; h = h->next) {
-                ++holes;
-            }
-        }
-        EXPECT_EQ(holes, c.holes) << c.name;
-    }
-}
-
-TEST(ListUnion, PartitionFailingAtEachAllocationLeavesTheListAsItWas) {
-    bool failed = true;
-    for (long n = 0; failed; n += 1 + n / 16) {
-        GroupListPtr list = BoxList({{0, 0, 200, 200},
-                                     {100, 0, 300, 200},
-                                     {0, 150, 200, 900},
-                                     {1000, 0, 1200, 200},
-                                     {250, 50, 1050, 100},
-                                     {0, 2000, 100, 2100},
-                                     {50, 2050, 150, 2150}});
-        const auto before = Contents(list.get());
-        bool threw = false;
-        FailAllocationAfter(n);
-        try {
-            UnionPolygonList(list, true);
-        } catch (const std::bad_alloc&) {
-            threw = true;
-        }
-        failed = StopFailingAllocations();
-        if (threw) {
-            ASSERT_EQ(Contents(list.get()), before) << n;
-        } else {
-            EXPECT_EQ(CountPolyGroups(list.get()), 2) << n;
-        }
+        EXPECT_EQ(HoleCountOf(list.get()), c.holes) << c.name;
     }
 }
 

@@ -20,16 +20,6 @@ std::vector<double> SortedGroupAreas(const lPOLYGROUP* head) {
     return areas;
 }
 
-std::int32_t CountHolesOf(const lPOLYGROUP* head) {
-    std::int32_t n = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* hole = g->polys->next; hole != nullptr; hole = hole->next) {
-            ++n;
-        }
-    }
-    return n;
-}
-
 struct SELF_CROSSING_CASE {
     std::string name;
     lPOLYGROUP group;
@@ -64,7 +54,7 @@ TEST(SplitGroupAtSelfCrossings, SplitsIntoPiecesAndPunchesInnerLoops) {
         const GroupListPtr out = SplitGroupAtSelfCrossings(c.group);
         EXPECT_TRUE(c.group == before) << c.name;
         EXPECT_EQ(SortedGroupAreas(out.get()), c.areas) << c.name;
-        EXPECT_EQ(CountHolesOf(out.get()), c.holes) << c.name;
+        EXPECT_EQ(HoleCountOf(out.get()), c.holes) << c.name;
     }
 }
 

@@ -264,6 +264,7 @@ inline GroupListPtr PopFrontGroup(GroupListPtr& head) {
     return first;
 }
 double PolyGroupPerimeter(const lPOLYGROUP* group);
+double PolyGroupListPerimeter(const lPOLYGROUP* head);
 // The group's area is within 5% of the circle that fits the box of other's
 // outline (of the group's own when other is null).
 bool IsPolyGroupRound(const lPOLYGROUP* group, const lPOLYGROUP* other);
