@@ -1,20 +1,18 @@
-// Union, difference and intersection of the pads and traces of two real
-// copper layers, against Boost.Geometry and Clipper 1 on chord-approximated
-// copies.
-// Until the Gerber reader exists, the layers' D01/D03 records with their C
-// and R apertures are read here in a few lines: round and rectangular pads,
-// round-ended traces (rectangular-aperture draws are left out).
-#include "chord_points.hpp"
+// Union, difference and intersection of the pads and traces of real copper
+// layers, against Boost.Geometry and Clipper 1 on chord-approximated copies;
+// the whole-layer unions also over 4 and 16 tiled copies of a layer.
+// Until the Gerber reader exists, the layers' D01/D03 records with their C,
+// R and O apertures are read here in a few lines: round, rectangular and
+// oblong pads, round-ended traces (rectangular-aperture draws and regions are
+// left out).
+#include "boost_polygons.hpp"
 #include "clipper_oracle.hpp"
 #include "geometry/polygon/engine_error.hpp"
+#include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_builder.hpp"
 
 #include <benchmark/benchmark.h>
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_polygon.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -28,13 +26,8 @@ namespace kv {
 
 namespace {
 
-namespace bg = boost::geometry;
-using BPoint = bg::model::d2::point_xy<double>;
-using BPoly = bg::model::polygon<BPoint, false>;
-using BMulti = bg::model::multi_polygon<BPoly>;
-
-// Database units per file unit (1e-4 inch).
-constexpr double kScale = 100.0;
+// Database units per inch.
+constexpr double kUnitsPerInch = 1e6;
 
 struct APERTURE {
     char kind = 'C';
@@ -98,7 +91,7 @@ lPOLY Stadium(lPOINT a, lPOINT b, double w) {
     return builder.ToPoly(0);
 }
 
-void Add(std::vector<ELEMENT>& out, lPOLY poly) {
+void Add(std::vector<ELEMENT>& out, const lPOLY& poly) {
     if (lPOLY::IsDegenerate(&poly)) {
         return;
     }
@@ -106,23 +99,64 @@ void Add(std::vector<ELEMENT>& out, lPOLY poly) {
     out.push_back(std::move(e));
 }
 
-void ReadLayer(const std::string& path, std::vector<ELEMENT>& out) {
+// A pad of the aperture at `to` (D03) or a round-ended trace from `at` (D01).
+void AddFlashOrDraw(std::vector<lPOLY>& out, const APERTURE& aperture, int op, lPOINT at,
+                    lPOINT to) {
+    const std::int32_t hw = Round(aperture.w / 2.0);
+    const std::int32_t hh = Round(aperture.h / 2.0);
+    if (op == 3 && aperture.w > 0.0) {
+        if (aperture.kind == 'C') {
+            out.emplace_back(to.x, to.y, Round(aperture.w));
+        } else if (aperture.kind == 'R') {
+            out.emplace_back(lRECT{to.x - hw, to.y - hh, to.x + hw, to.y + hh});
+        } else if (aperture.kind == 'O') {
+            const lPOINT half = hw > hh ? lPOINT{hw - hh, 0} : lPOINT{0, hh - hw};
+            out.push_back(Stadium(to - half, to + half, std::min(aperture.w, aperture.h)));
+        }
+    } else if (op == 1 && aperture.kind == 'C' && aperture.w >= 10.0) {
+        out.push_back(Stadium(at, to, aperture.w));
+    }
+}
+
+// Database units per file unit: the unit from %MO, the decimals from %FS.
+struct FILE_UNITS {
+    double perUnit = kUnitsPerInch;
+    int decimals = 4;
+
+    void Read(const std::string& token) {
+        if (token.rfind("FSLAX", 0) == 0 && token.size() > 6) {
+            decimals = token[6] - '0';
+        } else if (token == "MOMM" || token == "MOIN") {
+            perUnit = token == "MOMM" ? kUnitsPerInch / 25.4 : kUnitsPerInch;
+        }
+    }
+    double Coordinate() const { return perUnit / std::pow(10.0, decimals); }
+};
+
+void ReadLayer(const std::string& path, std::vector<lPOLY>& out) {
     std::ifstream in(path);
     std::stringstream all;
     all << in.rdbuf();
     std::map<int, APERTURE> apertures;
     APERTURE current;
+    FILE_UNITS units;
+    bool inRegion = false;
     lPOINT at{0, 0};
     std::string token;
     while (std::getline(all, token, '*')) {
         std::erase_if(token, [](char c) { return c == '\n' || c == '\r' || c == '%'; });
+        units.Read(token);
+        if (token == "G36" || token == "G37") {
+            inRegion = token == "G36";
+            continue;
+        }
         if (token.rfind("ADD", 0) == 0) {
             const std::size_t k = token.find_first_not_of("0123456789", 3);
             APERTURE a{token[k], 0.0, 0.0};
             const std::string dims = token.substr(k + 2);
             const std::size_t x = dims.find('X');
-            a.w = Number(dims.substr(0, x)) * 1e4 * kScale;
-            a.h = x == std::string::npos ? a.w : Number(dims.substr(x + 1)) * 1e4 * kScale;
+            a.w = Number(dims.substr(0, x)) * units.perUnit;
+            a.h = x == std::string::npos ? a.w : Number(dims.substr(x + 1)) * units.perUnit;
             apertures[std::stoi(token.substr(3, k - 3))] = a;
             continue;
         }
@@ -141,35 +175,58 @@ void ReadLayer(const std::string& path, std::vector<ELEMENT>& out) {
         const std::size_t y = token.find('Y');
         if (x != std::string::npos) {
             to.x = Round(Number(token.substr(x + 1, (y == std::string::npos ? d : y) - x - 1)) *
-                         kScale);
+                         units.Coordinate());
         }
         if (y != std::string::npos) {
-            to.y = Round(Number(token.substr(y + 1, d - y - 1)) * kScale);
+            to.y = Round(Number(token.substr(y + 1, d - y - 1)) * units.Coordinate());
         }
-        const int op = std::stoi(token.substr(d + 1));
-        if (op == 3 && current.w > 0.0) {
-            if (current.kind == 'C') {
-                Add(out, lPOLY(to.x, to.y, Round(current.w)));
-            } else if (current.kind == 'R') {
-                const std::int32_t hw = Round(current.w / 2.0);
-                const std::int32_t hh = Round(current.h / 2.0);
-                Add(out, lPOLY(lRECT{to.x - hw, to.y - hh, to.x + hw, to.y + hh}));
-            }
-        } else if (op == 1 && current.kind == 'C' && current.w >= 10.0) {
-            Add(out, Stadium(at, to, current.w));
+        if (!inRegion) {
+            AddFlashOrDraw(out, current, std::stoi(token.substr(d + 1)), at, to);
         }
         at = to;
     }
 }
 
-const std::vector<ELEMENT>& Elements() {
-    static const std::vector<ELEMENT> elements = [] {
-        std::vector<ELEMENT> all;
-        ReadLayer(KV_SAMPLES_DIR "/boards/top_copper.GTL", all);
-        ReadLayer(KV_SAMPLES_DIR "/boards/bottom_copper.GBL", all);
-        return all;
-    }();
+enum BOARD : int { CopperPair = 0, KicadFrontCopper = 1 };
+
+std::vector<lPOLY> BoardPolygons(int board) {
+    std::vector<lPOLY> polys;
+    if (board == CopperPair) {
+        ReadLayer(KV_SAMPLES_DIR "/boards/top_copper.GTL", polys);
+        ReadLayer(KV_SAMPLES_DIR "/boards/bottom_copper.GBL", polys);
+    } else {
+        ReadLayer(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-F.Cu.gbr", polys);
+    }
+    return polys;
+}
+
+// The board's elements, `tiles` copies of them (1, 4 or 16) side by side.
+const std::vector<ELEMENT>& Layer(int board, int tiles) {
+    static std::map<std::pair<int, int>, std::vector<ELEMENT>> layers;
+    auto& elements = layers[{board, tiles}];
+    if (!elements.empty()) {
+        return elements;
+    }
+    const std::vector<lPOLY> polys = BoardPolygons(board);
+    lRECT box = kEmptyRect;
+    for (const lPOLY& p : polys) {
+        box.Include(p.box);
+    }
+    const auto side = static_cast<std::int32_t>(std::lround(std::sqrt(tiles)));
+    for (std::int32_t t = 0; t < side * side; ++t) {
+        const lPOINT offset{(t % side) * (box.maxx - box.minx + 1000),
+                            (t / side) * (box.maxy - box.miny + 1000)};
+        for (const lPOLY& p : polys) {
+            lPOLY moved(p);
+            moved.Translate(offset);
+            Add(elements, moved);
+        }
+    }
     return elements;
+}
+
+const std::vector<ELEMENT>& Elements() {
+    return Layer(CopperPair, 1);
 }
 
 // Internal errors met on the way; the operation counts as not done.
@@ -203,9 +260,9 @@ std::vector<std::pair<std::size_t, std::size_t>> OverlappingPairs() {
 }
 
 // Folds each element into the union pieces whose boxes it meets.
-double FoldUnion() {
+double FoldUnion(const std::vector<ELEMENT>& elements) {
     std::vector<lPOLYGROUP> pieces;
-    for (const ELEMENT& e : Elements()) {
+    for (const ELEMENT& e : elements) {
         lPOLYGROUP g(e.group);
         for (std::size_t k = 0; k < pieces.size();) {
             UNION_KIND kind = UNION_KIND::NoMerge;
@@ -230,9 +287,9 @@ double FoldUnion() {
     return area;
 }
 
-double FoldUnionBoost() {
+double FoldUnionBoost(const std::vector<ELEMENT>& elements) {
     std::vector<BMulti> pieces;
-    for (const ELEMENT& e : Elements()) {
+    for (const ELEMENT& e : elements) {
         BMulti g{e.chords};
         for (std::size_t k = 0; k < pieces.size();) {
             if (bg::intersects(g, pieces[k])) {
@@ -255,9 +312,9 @@ double FoldUnionBoost() {
 
 // The same union pairwise in a balanced tree: the area reference, since
 // Boost's one-by-one fold loses a large piece of this data on the way.
-double CascadeUnionBoost() {
+double CascadeUnionBoost(const std::vector<ELEMENT>& elements) {
     std::vector<BMulti> level;
-    for (const ELEMENT& e : Elements()) {
+    for (const ELEMENT& e : elements) {
         level.push_back(BMulti{e.chords});
     }
     while (level.size() > 1) {
@@ -276,15 +333,30 @@ double CascadeUnionBoost() {
 }
 
 // Clipper's own way: every element in one union.
-double UnionClipper() {
+double UnionClipper(const std::vector<ELEMENT>& elements) {
     ClipperLib::Paths all;
-    for (const ELEMENT& e : Elements()) {
+    for (const ELEMENT& e : elements) {
         all.push_back(e.clipper);
         if (!ClipperLib::Orientation(all.back())) {
             ClipperLib::ReversePath(all.back());
         }
     }
     return ClipperArea(ClipperResult(all, {}, ClipperLib::ctUnion));
+}
+
+// The whole list at once, partitioned into strips.
+double ListUnion(const std::vector<ELEMENT>& elements) {
+    GroupListPtr list;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        auto* g = new lPOLYGROUP(it->group);
+        g->next = list.release();
+        list.reset(g);
+    }
+    Guarded([&] {
+        UnionPolygonList(list, true);
+        return true;
+    });
+    return PolyGroupListArea(list.get());
 }
 
 double Subtract() {
@@ -382,8 +454,8 @@ double IntersectClipper(const std::vector<std::pair<std::size_t, std::size_t>>& 
     return area;
 }
 
-void Report(benchmark::State& state, double area) {
-    state.counters["elements"] = double(Elements().size());
+void Report(benchmark::State& state, double area, std::size_t elements) {
+    state.counters["elements"] = double(elements);
     state.counters["area"] = area;
     state.counters["engine_errors"] = double(g_engineErrors);
     g_engineErrors = 0;
@@ -396,7 +468,19 @@ void Measure(benchmark::State& state, Operation operation) {
     for (auto _ : state) {
         area = operation();
     }
-    Report(state, area);
+    Report(state, area, Elements().size());
+}
+
+// Runs a whole-layer union of board range(0), tiled range(1) times.
+template <typename Operation>
+void MeasureLayer(benchmark::State& state, Operation operation) {
+    const auto& elements =
+        Layer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double area = 0.0;
+    for (auto _ : state) {
+        area = operation(elements);
+    }
+    Report(state, area, elements.size());
 }
 
 // The same over the pairs of elements whose boxes meet.
@@ -407,17 +491,20 @@ void MeasurePairs(benchmark::State& state, Operation operation) {
     state.counters["pairs"] = double(pairs.size());
 }
 
+void BM_UnionList(benchmark::State& state) {
+    MeasureLayer(state, ListUnion);
+}
 void BM_UnionFold(benchmark::State& state) {
-    Measure(state, FoldUnion);
+    MeasureLayer(state, FoldUnion);
 }
 void BM_UnionFoldBoost(benchmark::State& state) {
-    Measure(state, FoldUnionBoost);
+    MeasureLayer(state, FoldUnionBoost);
 }
 void BM_UnionCascadeBoost(benchmark::State& state) {
-    Measure(state, CascadeUnionBoost);
+    MeasureLayer(state, CascadeUnionBoost);
 }
 void BM_UnionClipper(benchmark::State& state) {
-    Measure(state, UnionClipper);
+    MeasureLayer(state, UnionClipper);
 }
 void BM_SubtractEveryTenth(benchmark::State& state) {
     Measure(state, Subtract);
@@ -440,10 +527,26 @@ void BM_IntersectOverlappingPairsClipper(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_UnionFold)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnionFoldBoost)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnionCascadeBoost)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnionClipper)->Unit(benchmark::kMillisecond);
+// Arguments: board (0 the copper pair, 1 the front copper of a KiCad board),
+// tiles. The folds grow too slow for 16 tiles.
+void WholeLayers(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t board : {0, 1}) {
+        for (const std::int64_t tiles : {1, 4, 16}) {
+            b->Args({board, tiles});
+        }
+    }
+}
+void SmallLayers(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t board : {0, 1}) {
+        b->Args({board, 1});
+    }
+}
+
+BENCHMARK(BM_UnionList)->Apply(WholeLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionClipper)->Apply(WholeLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionCascadeBoost)->Apply(WholeLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionFold)->Apply(SmallLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnionFoldBoost)->Apply(SmallLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenth)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenthBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SubtractEveryTenthClipper)->Unit(benchmark::kMillisecond);

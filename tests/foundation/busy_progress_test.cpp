@@ -3,6 +3,7 @@
 #include "foundation/reporting/progress.hpp"
 #include "foundation/reporting/progress_captions.hpp"
 #include "foundation/reporting/working_scope.hpp"
+#include "progress_texts.hpp"
 #include "reporting_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -103,35 +104,25 @@ TEST_F(Busy, ABusyWorkingScopeEmptiesTheWorkBanks) {
 
 using Progress = ReportingTest;
 
-std::vector<std::string>& Sink() {
-    static std::vector<std::string> texts;
-    return texts;
-}
-
-bool RecordText(const std::string& text) {
-    Sink().push_back(text);
-    return true;
-}
-
 TEST_F(Progress, SubTextsAreThrottledToOneInTwoSeconds) {
-    Sink().clear();
-    PROGRESS_REPORTER reporter(RecordText);
+    RecordedProgressTexts().clear();
+    PROGRESS_REPORTER reporter(RecordProgressText);
     const std::int64_t start = platform.clock.nowMs;
     for (int t = 0; t <= 2000; t += 2) {
         platform.clock.nowMs = start + t;
         ProgressSubText("x");
     }
-    EXPECT_TRUE(Sink().empty());
+    EXPECT_TRUE(RecordedProgressTexts().empty());
     for (int i = 0; i < 1000; ++i) {
         platform.clock.nowMs = start + 2001 + i * 1999 / 999;
         ProgressSubText("x");
         ShowProgressCount(i);
     }
-    EXPECT_EQ(Sink(), std::vector<std::string>{"x"});
+    EXPECT_EQ(RecordedProgressTexts(), std::vector<std::string>{"x"});
 }
 
 TEST_F(Progress, AThrottledCallOnlyReadsTheClock) {
-    PROGRESS_REPORTER reporter(RecordText);
+    PROGRESS_REPORTER reporter(RecordProgressText);
     const long reads = platform.clock.reads;
     ProgressSubText("x");
     ShowProgressCount(5);
@@ -139,7 +130,7 @@ TEST_F(Progress, AThrottledCallOnlyReadsTheClock) {
 }
 
 TEST_F(Progress, ComposedTextsJoinPrefixTextAndSuffix) {
-    PROGRESS_REPORTER reporter(RecordText);
+    PROGRESS_REPORTER reporter(RecordProgressText);
     reporter.prefix = "Layer 3: ";
     EXPECT_EQ(ComposeProgressText(reporter, "5"), "Layer 3: 5");
     reporter.prefix = "Merging";
@@ -161,8 +152,8 @@ TEST_F(Progress, WithoutAReporterTextsFallBackToTheStatusBar) {
 }
 
 TEST_F(Progress, ReportersStackAndRestore) {
-    Sink().clear();
-    PROGRESS_REPORTER outer(RecordText);
+    RecordedProgressTexts().clear();
+    PROGRESS_REPORTER outer(RecordProgressText);
     {
         PROGRESS_REPORTER inner(nullptr);
         EXPECT_EQ(CurrentProgressReporter(), &inner);
@@ -171,7 +162,7 @@ TEST_F(Progress, ReportersStackAndRestore) {
     }
     EXPECT_EQ(CurrentProgressReporter(), &outer);
     SetProgressPrefix("Pass %d", 2);
-    EXPECT_EQ(Sink(), std::vector<std::string>{"Pass 2"});
+    EXPECT_EQ(RecordedProgressTexts(), std::vector<std::string>{"Pass 2"});
 }
 
 TEST_F(Progress, CaptionsSwapAndShowAtOnce) {

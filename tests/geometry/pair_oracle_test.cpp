@@ -1,9 +1,9 @@
 // Group pair classification against Boost.Geometry over random integer
 // polygons whose boundaries stay more than 2 units apart.
+#include "boost_polygons.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 
-#include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_linestring.hpp>
 #include <boost/geometry/geometries/multi_point.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -17,8 +17,6 @@ namespace kv {
 
 namespace {
 
-namespace bg = boost::geometry;
-using BPoint = bg::model::d2::point_xy<double>;
 using BPolygon = bg::model::polygon<BPoint>;
 using BLine = bg::model::linestring<BPoint>;
 using BLines = bg::model::multi_linestring<BLine>;

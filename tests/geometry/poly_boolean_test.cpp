@@ -20,15 +20,11 @@ lPOLYGROUP Group(const lPOLY& outline, std::initializer_list<lPOLY> holes = {}) 
     return g;
 }
 
-double ListArea(const lPOLYGROUP* head) {
-    return PolyGroupListArea(head);
-}
-
 TEST(PolyBoolean, SmokeOverlappingSquares) {
     lPOLYGROUP a = Group(BoxPoly(0, 0, 1000, 1000));
     const lPOLYGROUP b = Group(BoxPoly(500, 500, 1500, 1500));
     const GroupListPtr out = IntersectGroups(a, b);
-    EXPECT_NEAR(ListArea(out.get()), 250000.0, 1.0);
+    EXPECT_NEAR(PolyGroupListArea(out.get()), 250000.0, 1.0);
     ASSERT_EQ(UnionTwoGroups(a, b), UNION_KIND::NewGroup);
     EXPECT_NEAR(PolyGroupArea(&a), 1750000.0, 1.0);
     EXPECT_EQ(a.polys->count, 8);
@@ -42,7 +38,7 @@ TEST(PolyBoolean, CircleTouchingBothSidesOfAHoleIsNotSwallowed) {
     EXPECT_EQ(UnionTwoGroups(a, b), UNION_KIND::NoMerge);
     EXPECT_NEAR(PolyGroupArea(&a), 64e6 - 12e6, 1.0);
     const GroupListPtr out = IntersectGroups(a, b);
-    EXPECT_NEAR(ListArea(out.get()), 0.0, 1.0);
+    EXPECT_NEAR(PolyGroupListArea(out.get()), 0.0, 1.0);
 }
 
 } // namespace

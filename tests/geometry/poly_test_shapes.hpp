@@ -110,4 +110,27 @@ inline bool HasVertex(const lPOLY& poly, lPOINT p) {
     return std::find(points.begin(), points.end(), p) != points.end();
 }
 
+// The holes of every group of the list.
+inline std::int32_t HoleCountOf(const lPOLYGROUP* head) {
+    std::int32_t n = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        for (const lPOLY* h = g->polys != nullptr ? g->polys->next : nullptr; h != nullptr;
+             h = h->next) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// One group per box {x0, y0, x1, y1}, in the order given.
+inline GroupListPtr BoxGroupList(const std::vector<std::vector<std::int32_t>>& boxes) {
+    GroupListPtr list;
+    for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+        lPOLYGROUP* g = NewPolyGroup(new lPOLY(BoxPoly((*it)[0], (*it)[1], (*it)[2], (*it)[3])));
+        g->next = list.release();
+        list.reset(g);
+    }
+    return list;
+}
+
 } // namespace kv

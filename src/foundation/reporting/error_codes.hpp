@@ -31,6 +31,7 @@ enum ErrorCode : int {
 // Numbers of the warning table's texts that the engine asks.
 enum WarningCode : int {
     kWarnDCodeChanged = 12,
+    kWarnOverlappingHolesMerged = 70,
 };
 
 } // namespace kv

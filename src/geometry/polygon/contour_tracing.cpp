@@ -91,6 +91,9 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
     cuts.edge = poly.GetEdgeUnnormalized(index);
     const lPOLY_EDGE& edge = cuts.edge;
     const auto [lo, hi] = CrossingsOnEdge(table, {&poly, index});
+    if (lo == hi) {
+        return cuts;
+    }
     const lPOINT s = edge.StartPoint();
     const lPOINT e = edge.EndPoint();
     const double end = edge.IsArc() ? PositionAlong(edge, e) : 1.0;

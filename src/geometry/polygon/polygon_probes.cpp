@@ -534,18 +534,21 @@ void GroupTreeFromListHead(pkPOLY_D_QT& tree, const lPOLYGROUP* head) {
     }
 }
 
-void GroupTreeFromRecords(pkPOLY_D_QT& tree, const std::vector<pkPOLY_D*>& records) {
+void GroupTreeFromRecords(pkPOLY_D_QT& tree, GROUP_RECORD_LIST records) {
     FreeGroupTree(tree);
     lRECT box = kEmptyRect;
-    for (pkPOLY_D* record : records) {
+    for (auto& record : records) {
         record->Ensure(1);
         if (const lPOLY* outline = record->OutlinePoly()) {
             box.Include(outline->box);
         }
     }
     tree.Reset(box, static_cast<std::int64_t>(records.size()));
-    for (pkPOLY_D* record : records) {
-        GroupTreeInsert(tree, record);
+    for (auto& record : records) {
+        if (const lPOLY* outline = record->OutlinePoly()) {
+            tree.InsertBoxed(record.get(), outline->box);
+            record.release();
+        }
     }
 }
 

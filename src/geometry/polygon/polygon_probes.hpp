@@ -61,7 +61,8 @@ bool FitCircleToPolygon(const lPOLY& poly, std::int32_t tolerance, FITTED_CIRCLE
 
 // Box quadtrees of group records.
 void GroupTreeFromListHead(pkPOLY_D_QT& tree, const lPOLYGROUP* head);
-void GroupTreeFromRecords(pkPOLY_D_QT& tree, const std::vector<pkPOLY_D*>& records);
+// The tree takes the records over; their trees are ensured.
+void GroupTreeFromRecords(pkPOLY_D_QT& tree, GROUP_RECORD_LIST records);
 void GroupTreeInsert(pkPOLY_D_QT& tree, pkPOLY_D* record);
 // Frees the list's groups, then moves every entry's group onto it.
 void GroupTreeToList(pkPOLY_D_QT& tree, lPOLYGROUP*& head);

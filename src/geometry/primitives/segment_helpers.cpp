@@ -1,6 +1,7 @@
 #include "geometry/primitives/segment_helpers.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotations.hpp"
@@ -170,6 +171,35 @@ int CompareArcs(const lARC& a, const lARC& b) {
     OrderSegmentEnds(endsA);
     OrderSegmentEnds(endsB);
     return CompareRects(endsA, endsB);
+}
+
+std::int32_t SegmentOverlapPieces(END_PTS a, END_PTS b, std::vector<END_PTS>& pieces) {
+    pieces.clear();
+    OrderSegmentEnds(a);
+    OrderSegmentEnds(b);
+    if (ComparePoints(a.start, b.start) > 0) {
+        std::swap(a, b);
+    }
+    if (a.start == a.end || b.start == b.end || CrossAbout(a.start, a.end, b.start) != 0 ||
+        CrossAbout(a.start, a.end, b.end) != 0 || ComparePoints(b.start, a.end) >= 0) {
+        return -1;
+    }
+    if (a == b) {
+        pieces.push_back(a);
+        return 0;
+    }
+    const bool aEndsFirst = ComparePoints(a.end, b.end) <= 0;
+    const lPOINT nearEnd = aEndsFirst ? a.end : b.end;
+    const lPOINT farEnd = aEndsFirst ? b.end : a.end;
+    if (!(a.start == b.start)) {
+        pieces.push_back({a.start, b.start});
+    }
+    const auto common = static_cast<std::int32_t>(pieces.size());
+    pieces.push_back({b.start, nearEnd});
+    if (!(nearEnd == farEnd)) {
+        pieces.push_back({nearEnd, farEnd});
+    }
+    return common;
 }
 
 } // namespace kv

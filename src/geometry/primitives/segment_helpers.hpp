@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 namespace kv {
 
@@ -56,5 +57,10 @@ std::uint32_t ScaleVectorPair(END_PTS& vectors, std::uint32_t length);
 int CompareArcs(const lARC& a, const lARC& b);
 // In the segment's box and slab, and within the tolerance of it (rounded).
 bool IsPointNearSegment(const END_PTS& segment, lPOINT p, std::uint32_t tolerance);
+// The pieces of two collinear segments that overlap in more than a point, in
+// ascending point order (a leading piece, the common one, a trailing piece,
+// each only when it has length), and the index of the common one; -1, pieces
+// empty, for any other pair.
+std::int32_t SegmentOverlapPieces(END_PTS a, END_PTS b, std::vector<END_PTS>& pieces);
 
 } // namespace kv

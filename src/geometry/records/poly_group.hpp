@@ -212,6 +212,11 @@ struct lRANGE {
 // The outline runs in direction !flag, every hole in direction flag (1 clockwise).
 int OrientPolyGroup(lPOLYGROUP* group, int flag);
 void OrientPolyGroupList(lPOLYGROUP* head, int flag);
+// The same after forgetting every polygon's cached direction.
+int ReorientPolyGroup(lPOLYGROUP& group, int flag);
+// Every polygon not yet normalised gets arc directions that agree with its
+// geometry, loses repeated vertices and a closing duplicate, and is marked.
+void TidyPolyGroup(lPOLYGROUP& group);
 
 // Group and list transforms; the rotations and mirrors restore the transform
 // state on every way out.
@@ -250,7 +255,16 @@ lPOLYGROUP* DetachLargestPolyGroup(lPOLYGROUP*& head);
 inline GroupListPtr DetachLargestPolyGroup(GroupListPtr& head) {
     return GroupListPtr(DetachLargestPolyGroup(LENT_HEAD(head)));
 }
+// Unlinks the first group; null for an empty list.
+inline GroupListPtr PopFrontGroup(GroupListPtr& head) {
+    GroupListPtr first = std::move(head);
+    if (first != nullptr) {
+        head.reset(std::exchange(first->next, nullptr));
+    }
+    return first;
+}
 double PolyGroupPerimeter(const lPOLYGROUP* group);
+double PolyGroupListPerimeter(const lPOLYGROUP* head);
 // The group's area is within 5% of the circle that fits the box of other's
 // outline (of the group's own when other is null).
 bool IsPolyGroupRound(const lPOLYGROUP* group, const lPOLYGROUP* other);

@@ -204,6 +204,14 @@ double PolyGroupPerimeter(const lPOLYGROUP* group) {
     return sum;
 }
 
+double PolyGroupListPerimeter(const lPOLYGROUP* head) {
+    double perimeter = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        perimeter += PolyGroupPerimeter(g);
+    }
+    return perimeter;
+}
+
 bool IsPolyGroupRound(const lPOLYGROUP* group, const lPOLYGROUP* other) {
     const lPOLYGROUP* boxed = other != nullptr ? other : group;
     if (group == nullptr || boxed->polys == nullptr) {

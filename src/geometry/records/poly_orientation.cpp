@@ -354,6 +354,21 @@ void OrientPolyGroupList(lPOLYGROUP* head, int flag) {
     }
 }
 
+int ReorientPolyGroup(lPOLYGROUP& group, int flag) {
+    for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
+        p->flags &= ~(PF_CW | PF_DIR_KNOWN);
+    }
+    return OrientPolyGroup(&group, flag);
+}
+
+void TidyPolyGroup(lPOLYGROUP& group) {
+    for (lPOLY* p = group.polys; p != nullptr; p = p->next) {
+        if ((p->flags & PF_NORMALISED) == 0) {
+            p->Normalize(0, 0);
+        }
+    }
+}
+
 bool lPOLYGROUP::IsCircle(std::int32_t* circleWords) const {
     return polys != nullptr && polys->next == nullptr && polys->IsCircle(circleWords);
 }

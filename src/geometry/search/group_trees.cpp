@@ -60,7 +60,14 @@ EDGE_TREE::EDGE_TREE(const lPOLYGROUP& group) : root(BuildGroupEdgeNodes(group))
 EDGE_TREE::EDGE_TREE(const lPOLYGROUP* head) : root(BuildGroupListEdgeNodes(head)) {}
 
 pkPOLY_D::pkPOLY_D(const lPOLYGROUP& source) : group(new lPOLYGROUP(source)) {
-    Ensure(1);
+    try {
+        Ensure(1);
+    } catch (...) {
+        // The destructor does not run for a constructor that throws.
+        Free();
+        delete group;
+        throw;
+    }
 }
 
 pkPOLY_D::~pkPOLY_D() {

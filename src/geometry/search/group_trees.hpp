@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 
 namespace kv {
@@ -64,6 +65,9 @@ struct pkPOLY_D {
 
 // The polygon engine's name for the same record.
 using GROUP_EDGE_TREES = pkPOLY_D;
+
+// Owning records of groups, each with its edge trees.
+using GROUP_RECORD_LIST = std::list<std::unique_ptr<GROUP_EDGE_TREES>>;
 
 // The winding number over the group, or `boundary` within the tolerance of
 // an edge; LocateInOutline then tells which boundary it was.

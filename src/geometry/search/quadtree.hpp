@@ -311,6 +311,26 @@ void PickAndRemoveItems(QT1P_NODE<T>* node, const lRECT& frame, Pick& pick, BBNO
     }
 }
 
+// A copy of the edge filed with its box.
+inline void EdgeQuadtreeInsert(QT1P<lPOLY_EDGE>& tree, const lPOLY_EDGE& edge) {
+    tree.InsertBoxed(edge, edge.BBox());
+}
+
+// Takes one item equal to the edge out of the tree; false when there is none.
+inline bool EdgeQuadtreeRemove(QT1P<lPOLY_EDGE>& tree, const lPOLY_EDGE& edge) {
+    bool removed = false;
+    auto pick = [&](const lPOLY_EDGE& item) {
+        if (removed || !(item == edge)) {
+            return false;
+        }
+        removed = true;
+        return true;
+    };
+    BBNODE<lPOLY_EDGE>* current = nullptr;
+    PickAndRemoveItems(tree.root.get(), edge.BBox(), pick, current);
+    return removed;
+}
+
 // The bucket's items whose box meets the box, in list order; true at the
 // first item for which fn returns true.
 template <typename T, typename Fn>

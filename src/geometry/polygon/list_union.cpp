@@ -1,0 +1,273 @@
+#include "geometry/polygon/list_union.hpp"
+
+#include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/polygon/group_repair.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
+#include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/polygon/self_crossings.hpp"
+#include "geometry/polygon/strip_partition.hpp"
+#include "geometry/records/poly_lists.hpp"
+
+#include <cstddef>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr std::int32_t kGroupsForPartition = 6;
+
+enum class SWEEP_AXIS { X, Y };
+
+const lRECT& OutlineBox(const GROUP_EDGE_TREES& record) {
+    return record.group->polys->box;
+}
+
+std::int32_t SweepStart(const GROUP_EDGE_TREES& record, SWEEP_AXIS axis) {
+    return axis == SWEEP_AXIS::X ? OutlineBox(record).minx : OutlineBox(record).miny;
+}
+
+std::int32_t SweepEnd(const GROUP_EDGE_TREES& record, SWEEP_AXIS axis) {
+    return axis == SWEEP_AXIS::X ? OutlineBox(record).maxx : OutlineBox(record).maxy;
+}
+
+bool IsRecordDegenerate(const GROUP_EDGE_TREES& record) {
+    return record.group == nullptr || IsPolyGroupDegenerate(record.group);
+}
+
+// Ties sweep along y.
+SWEEP_AXIS ChooseSweepAxis(const GROUP_RECORD_LIST& records) {
+    std::size_t tall = 0;
+    for (const auto& record : records) {
+        const lRECT& box = OutlineBox(*record);
+        if (static_cast<std::int64_t>(box.maxy) - box.miny >
+            static_cast<std::int64_t>(box.maxx) - box.minx) {
+            ++tall;
+        }
+    }
+    return tall > records.size() - tall ? SWEEP_AXIS::X : SWEEP_AXIS::Y;
+}
+
+// Start ascending, then the other start ascending, then the ends descending,
+// so that a record comes before those it spans.
+void SortForSweep(GROUP_RECORD_LIST& records, SWEEP_AXIS axis) {
+    const auto key = [axis](const GROUP_EDGE_TREES& record) {
+        const lRECT& b = OutlineBox(record);
+        const std::int64_t minx = b.minx, miny = b.miny, maxx = b.maxx, maxy = b.maxy;
+        return axis == SWEEP_AXIS::X ? std::make_tuple(minx, miny, -maxx, -maxy)
+                                     : std::make_tuple(miny, minx, -maxy, -maxx);
+    };
+    records.sort([&key](const auto& a, const auto& b) { return key(*a) < key(*b); });
+}
+
+// Unites `g` with every record it meets, until a pass over the records within
+// its reach merges nothing; leaves `g` null when the union degenerates.
+void AbsorbWithinReach(std::unique_ptr<GROUP_EDGE_TREES>& g, GROUP_RECORD_LIST& records,
+                       SWEEP_AXIS axis) {
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        std::int32_t limit = SweepEnd(*g, axis);
+        for (auto it = records.begin(); it != records.end();) {
+            if (SweepStart(**it, axis) > limit) {
+                break;
+            }
+            // Boxes apart across the sweep cannot merge; the union would
+            // find that only after building its crossing tables.
+            if (OutlineBox(*g).IsDisjoint(OutlineBox(**it))) {
+                ++it;
+                continue;
+            }
+            (*it)->Ensure(1);
+            if (IsRecordDegenerate(**it)) {
+                it = records.erase(it);
+                continue;
+            }
+            UNION_RESULT result = BooleanUnionGroups(*g, **it);
+            switch (result.kind) {
+            case UNION_KIND::NoMerge:
+                ++it;
+                continue;
+            case UNION_KIND::OperandA:
+                break;
+            case UNION_KIND::OperandB:
+                g = std::move(*it);
+                break;
+            case UNION_KIND::NewGroup:
+                g = std::move(result.group);
+                break;
+            }
+            it = records.erase(it);
+            merged = true;
+            if (IsRecordDegenerate(*g)) {
+                g.reset();
+                return;
+            }
+            limit = SweepEnd(*g, axis);
+        }
+    }
+}
+
+std::int32_t SweptUnion(GroupListPtr& list) {
+    GROUP_RECORD_LIST records = MakeGroupRecordList(list.get());
+    SweepUnion(records);
+    const auto count = static_cast<std::int32_t>(records.size());
+    list.reset();
+    MoveRecordsToGroupList(records, list);
+    return count;
+}
+
+std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
+    std::int32_t n = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr && n < atMost; g = g->next) {
+        if (!IsPolyGroupDegenerate(g)) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Edge clean-up of the groups kept or made by the normalisation.
+constexpr std::uint32_t kCleanMode = 1;
+constexpr std::uint32_t kCleanTolerance = 10;
+
+} // namespace
+
+GROUP_RECORD_LIST MakeGroupRecordList(const lPOLYGROUP* head) {
+    GROUP_RECORD_LIST records;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        if (IsPolyGroupDegenerate(g)) {
+            continue;
+        }
+        auto record = std::make_unique<GROUP_EDGE_TREES>(*g);
+        if (!IsRecordDegenerate(*record)) {
+            records.push_back(std::move(record));
+        }
+    }
+    return records;
+}
+
+void SweepUnion(GROUP_RECORD_LIST& records) {
+    const SWEEP_AXIS axis = ChooseSweepAxis(records);
+    SortForSweep(records, axis);
+    GROUP_RECORD_LIST swept;
+    while (!records.empty()) {
+        // Moving the node, not the record, keeps this free of allocations.
+        swept.splice(swept.end(), records, records.begin());
+        swept.back()->Ensure(1);
+        AbsorbWithinReach(swept.back(), records, axis);
+        if (swept.back() == nullptr) {
+            swept.pop_back();
+        }
+    }
+    records = std::move(swept);
+}
+
+void MoveRecordsToGroupList(GROUP_RECORD_LIST& records, GroupListPtr& list) noexcept {
+    for (auto& record : records) {
+        lPOLYGROUP* group = record->group;
+        record->Free();
+        record->group = nullptr;
+        group->next = list.release();
+        list.reset(group);
+    }
+    records.clear();
+}
+
+std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition) {
+    const std::int32_t n = CountUsableGroups(list.get(), kGroupsForPartition);
+    if (n < 2) {
+        RemoveDegenerateGroups(list);
+        OrientPolyGroupList(list.get(), 1);
+        return n;
+    }
+    if (usePartition && n >= kGroupsForPartition) {
+        GroupListPtr united = PartitionedUnion(list.get());
+        list = std::move(united);
+        return CountPolyGroups(list.get());
+    }
+    return SweptUnion(list);
+}
+
+void UnionPolygonListWithProgress(GroupListPtr& list) {
+    OperationScope scope(nullptr, 1);
+    UnionPolygonList(list, true);
+}
+
+GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options) {
+    ReorientPolyGroup(group, 1);
+    TidyPolyGroup(group);
+    if (lPOLYGROUP::IsDegenerate(&group)) {
+        return nullptr;
+    }
+    if (!GroupSelfIntersects(group, static_cast<std::uint8_t>(options.test))) {
+        if (options.clean && CleanPolyGroupEdges(group, kCleanMode, kCleanTolerance)) {
+            ReorientPolyGroup(group, 1);
+        }
+        return nullptr;
+    }
+    GroupListPtr repaired = RepairSelfIntersectingGroup(group, options.repair, options.distance);
+    if (repaired == nullptr) {
+        return nullptr;
+    }
+    for (lPOLYGROUP* g = repaired.get(); g != nullptr; g = g->next) {
+        if (options.clean) {
+            CleanPolyGroupEdges(*g, kCleanMode, kCleanTolerance);
+        }
+        if (!lPOLYGROUP::IsDegenerate(g)) {
+            ReorientPolyGroup(*g, 1);
+        }
+    }
+    return repaired;
+}
+
+void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options) {
+    GroupListPtr done;
+    // The group in hand stays first on `list`, so an exception leaves every
+    // group on one of the two lists; they are joined again on the way out.
+    try {
+        while (list != nullptr) {
+            GroupListPtr replacement = NormalizeGroup(*list, options);
+            GroupListPtr group = PopFrontGroup(list);
+            if (replacement == nullptr) {
+                LinkChainInFront(done, std::move(group));
+                continue;
+            }
+            RemoveDegenerateGroups(replacement);
+            LinkChainInFront(done, std::move(replacement));
+        }
+    } catch (...) {
+        LinkChainInFront(list, std::move(done));
+        throw;
+    }
+    list = std::move(done);
+}
+
+bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep) {
+    if (!AnyListGroupSelfIntersects(list.get(), 0)) {
+        return false;
+    }
+    if (!keep) {
+        OrientPolyGroupList(list.get(), 1);
+        GroupListPtr pieces;
+        for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+            LinkChainInFront(pieces, SplitGroupAtSelfCrossings(*g));
+        }
+        list = std::move(pieces);
+    }
+    const NORMALIZE_OPTIONS options{true, SELF_INTERSECTION_TEST::Strict, keep, distance};
+    NormalizePolyGroupList(list, options);
+    bool changed = false;
+    for (lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        changed = CleanPolyGroupEdges(*g, 2, kCleanTolerance) || changed;
+    }
+    if (changed) {
+        NormalizePolyGroupList(list, options);
+    }
+    return true;
+}
+
+} // namespace kv

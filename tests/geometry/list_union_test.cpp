@@ -1,0 +1,212 @@
+#include "allocation_hooks.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/list_union.hpp"
+#include "poly_test_shapes.hpp"
+#include "progress_texts.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+std::vector<std::vector<std::int32_t>> Contents(const lPOLYGROUP* head) {
+    std::vector<std::vector<std::int32_t>> out;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            out.push_back(WordsOf(*p));
+        }
+        out.emplace_back();
+    }
+    return out;
+}
+
+struct UNION_CASE {
+    std::string name;
+    std::vector<std::vector<std::int32_t>> boxes;
+    std::int32_t groups;
+    double area;
+};
+
+TEST(ListUnion, SweepMergesWhatMeetsAndKeepsWhatOnlyTouches) {
+    const std::vector<UNION_CASE> cases = {
+        {"empty", {}, 0, 0},
+        {"one", {{0, 0, 10, 10}}, 1, 100},
+        {"five overlapping in a row",
+         {{0, 0, 20, 20}, {10, 0, 30, 20}, {20, 0, 40, 20}, {30, 0, 50, 20}, {40, 0, 60, 20}},
+         1,
+         1200},
+        {"five in a column sweep along x",
+         {{0, 40, 20, 60}, {0, 0, 20, 20}, {0, 10, 20, 30}, {0, 30, 20, 50}, {0, 20, 20, 40}},
+         1,
+         1200},
+        {"sharing part of an edge", {{0, 0, 10, 10}, {10, 5, 20, 25}}, 1, 300},
+        {"touching at a corner", {{0, 0, 10, 10}, {10, 10, 20, 20}}, 2, 200},
+        {"apart", {{0, 0, 10, 10}, {30, 0, 40, 10}, {0, 30, 10, 40}}, 3, 300},
+        // The long bar comes last in the sweep order, yet joins the first two.
+        {"joined by a later group", {{0, 0, 10, 10}, {40, 0, 50, 10}, {5, 5, 45, 8}}, 1, 290},
+        {"inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, 1, 10000},
+    };
+    for (const UNION_CASE& c : cases) {
+        for (const bool partition : {false, true}) {
+            GroupListPtr list = BoxGroupList(c.boxes);
+            EXPECT_EQ(UnionPolygonList(list, partition), c.groups) << c.name;
+            EXPECT_EQ(CountPolyGroups(list.get()), c.groups) << c.name;
+            EXPECT_DOUBLE_EQ(PolyGroupListArea(list.get()), c.area) << c.name;
+        }
+    }
+}
+
+TEST(ListUnion, DegenerateGroupsAreDroppedBeforeCounting) {
+    GroupListPtr list = BoxGroupList({{0, 0, 10, 10}});
+    auto* empty = new lPOLYGROUP();
+    empty->next = list.release();
+    list.reset(empty);
+    EXPECT_EQ(UnionPolygonList(list, true), 1);
+    EXPECT_EQ(CountPolyGroups(list.get()), 1);
+}
+
+TEST(ListUnion, HoleSurvivesAMergeOfItsOutline) {
+    lPOLYGROUP* frame = new lPOLYGROUP(BoxPoly(0, 0, 100, 100));
+    frame->AddHole(new lPOLY(BoxPoly(40, 40, 60, 60)));
+    GroupListPtr list = BoxGroupList({{90, 0, 150, 20}});
+    frame->next = list.release();
+    list.reset(frame);
+    EXPECT_EQ(UnionPolygonList(list, false), 1);
+    EXPECT_DOUBLE_EQ(PolyGroupListArea(list.get()), 10000 - 400 + 50 * 20);
+    ASSERT_NE(list->polys->next, nullptr);
+    EXPECT_EQ(list->polys->next->next, nullptr);
+}
+
+// Each allocation of the union fails in turn (past the first few hundred,
+// every so many); the sanitizer build reports any group left behind. The
+// engine absorbs some failures itself.
+void ExpectListKeptOnAllocationFailure(const std::vector<std::vector<std::int32_t>>& boxes,
+                                       bool partition, std::int32_t groups) {
+    bool failed = true;
+    for (long n = 0; failed; n += 1 + n / 256) {
+        GroupListPtr list = BoxGroupList(boxes);
+        const auto before = Contents(list.get());
+        bool threw = false;
+        FailAllocationAfter(n);
+        try {
+            UnionPolygonList(list, partition);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failed = StopFailingAllocations();
+        if (threw) {
+            ASSERT_EQ(Contents(list.get()), before) << n;
+        } else {
+            EXPECT_EQ(CountPolyGroups(list.get()), groups) << n;
+        }
+    }
+}
+
+TEST(ListUnion, FailingAtEachAllocationLeavesTheListAsItWas) {
+    ExpectListKeptOnAllocationFailure(
+        {{0, 0, 20, 20}, {10, 0, 30, 20}, {100, 0, 120, 20}, {25, 5, 105, 10}}, false, 1);
+    ExpectListKeptOnAllocationFailure({{0, 0, 200, 200},
+                                       {100, 0, 300, 200},
+                                       {0, 150, 200, 900},
+                                       {1000, 0, 1200, 200},
+                                       {250, 50, 1050, 100},
+                                       {0, 2000, 100, 2100},
+                                       {50, 2050, 150, 2150}},
+                                      true, 2);
+}
+
+// Squares of side `side` on a grid of `pitch`, `columns` wide and `rows` high.
+GroupListPtr SquareGrid(std::int32_t columns, std::int32_t rows, std::int32_t pitch,
+                        std::int32_t side) {
+    std::vector<std::vector<std::int32_t>> boxes;
+    for (std::int32_t r = 0; r < rows; ++r) {
+        for (std::int32_t c = 0; c < columns; ++c) {
+            boxes.push_back({c * pitch, r * pitch, c * pitch + side, r * pitch + side});
+        }
+    }
+    return BoxGroupList(boxes);
+}
+
+// Only the partitioned pass reports progress; it starts at six groups.
+TEST(ListUnion, SixGroupsArePartitionedAndProgressStaysWithinOneTo99) {
+    for (const std::int32_t n : {5, 6, 400}) {
+        RecordedProgressTexts().clear();
+        PROGRESS_REPORTER reporter(RecordProgressText);
+        GroupListPtr list = SquareGrid(n == 400 ? 20 : n, n == 400 ? 20 : 1, 1000, 1200);
+        UnionPolygonList(list, true);
+        if (n == 5) {
+            EXPECT_TRUE(RecordedProgressTexts().empty());
+            continue;
+        }
+        ASSERT_FALSE(RecordedProgressTexts().empty()) << n;
+        int last = 0;
+        for (const std::string& text : RecordedProgressTexts()) {
+            ASSERT_EQ(text.back(), '%') << text;
+            const int p = std::stoi(text);
+            EXPECT_GE(p, 1) << text;
+            EXPECT_LE(p, 99) << text;
+            EXPECT_GT(p, last) << text;
+            last = p;
+        }
+    }
+}
+
+struct PARTITION_CASE {
+    std::string name;
+    GroupListPtr (*make)();
+    std::int32_t groups;
+    double area;
+    std::int32_t holes;
+};
+
+// A tall frame with a row of holes, among a field of small squares that
+// makes the partition cut the plane into several strips; the frame crosses
+// every strip border.
+GroupListPtr FrameAmongSquares() {
+    GroupListPtr list = SquareGrid(10, 40, 500, 300);
+    auto* frame = new lPOLYGROUP(BoxPoly(6000, 0, 9000, 20000));
+    for (std::int32_t y = 1000; y < 19000; y += 1500) {
+        frame->AddHole(new lPOLY(BoxPoly(7000, y, 8000, y + 700)));
+    }
+    frame->next = list.release();
+    list.reset(frame);
+    return list;
+}
+
+// Three units wide: every band piece is a sliver the cut drops, so the
+// band split reports failure and the bar is filed whole.
+GroupListPtr ThinBarAmongSquares() {
+    GroupListPtr list = SquareGrid(10, 40, 500, 300);
+    auto* bar = new lPOLYGROUP(BoxPoly(6000, 0, 6003, 20000));
+    bar->next = list.release();
+    list.reset(bar);
+    return list;
+}
+
+// Overlapping squares in a tall column: every merge crosses strip borders.
+GroupListPtr OverlappingColumn() {
+    return SquareGrid(1, 60, 300, 400);
+}
+
+TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
+    const std::vector<PARTITION_CASE> cases = {
+        {"frame with holes", FrameAmongSquares, 401, 400 * 90000.0 + 3000.0 * 20000 - 12 * 700000.0,
+         12},
+        {"thin bar", ThinBarAmongSquares, 401, 400 * 90000.0 + 3.0 * 20000, 0},
+        {"overlapping column", OverlappingColumn, 1, 400.0 * (59 * 300 + 400), 0},
+    };
+    for (const PARTITION_CASE& c : cases) {
+        GroupListPtr list = c.make();
+        EXPECT_EQ(UnionPolygonList(list, true), c.groups) << c.name;
+        EXPECT_NEAR(PolyGroupListArea(list.get()), c.area, 1.0) << c.name;
+        EXPECT_EQ(HoleCountOf(list.get()), c.holes) << c.name;
+    }
+}
+
+} // namespace
+} // namespace kv

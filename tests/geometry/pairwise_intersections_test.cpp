@@ -1,0 +1,160 @@
+#include "allocation_hooks.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
+#include "geometry/polygon/polygon_set.hpp"
+#include "poly_test_shapes.hpp"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace kv {
+namespace {
+
+void CountingHook() {}
+
+// Squares given as {x, y, size}, in that order.
+GroupListPtr PairSquares(const std::vector<std::vector<std::int32_t>>& squares) {
+    GroupListPtr head;
+    for (auto it = squares.rbegin(); it != squares.rend(); ++it) {
+        lPOLYGROUP* g = NewPolyGroup(new lPOLY(SquarePoly((*it)[0], (*it)[1], (*it)[2])));
+        g->next = head.release();
+        head.reset(g);
+    }
+    return head;
+}
+
+std::vector<lRECT> ListBoxes(const lPOLYGROUP* head) {
+    std::vector<lRECT> boxes;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        boxes.push_back(g->polys->box);
+    }
+    return boxes;
+}
+
+std::vector<std::int32_t> ListWords(const lPOLYGROUP* head) {
+    std::vector<std::int32_t> out;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            out.insert(out.end(), p->words, p->words + p->used);
+        }
+        out.push_back(-1);
+    }
+    return out;
+}
+
+TEST(OperationScope, WithoutProgressTouchesNothing) {
+    GRP_QT set(0u, true);
+    SetOperationHook(CountingHook);
+    SetOperationOptions(6);
+    PROGRESS_REPORTER* const reporter = CurrentProgressReporter();
+    {
+        OperationScope scope(NullProgressText, 0);
+        EXPECT_EQ(CurrentOperationHook(), CountingHook);
+        EXPECT_EQ(OperationOptions(), 6u);
+        EXPECT_EQ(CurrentProgressReporter(), reporter);
+        SetOperationOptions(7);
+        SetCurrentGrpQt(nullptr);
+    }
+    EXPECT_EQ(OperationOptions(), 7u);
+    EXPECT_EQ(CurrentGrpQt(), nullptr);
+    SetOperationHook(nullptr);
+    SetOperationOptions(0);
+}
+
+TEST(OperationScope, WithProgressInstallsOneReporterAndRestoresTheWords) {
+    GRP_QT set(0u, true);
+    SetOperationHook(CountingHook);
+    SetOperationOptions(6);
+    PROGRESS_REPORTER* const before = CurrentProgressReporter();
+    ASSERT_EQ(before, nullptr);
+    try {
+        OperationScope outer(NullProgressText, 1);
+        PROGRESS_REPORTER* const installed = CurrentProgressReporter();
+        ASSERT_NE(installed, nullptr);
+        EXPECT_EQ(installed->function, NullProgressText);
+        EXPECT_EQ(CurrentOperationHook(), nullptr);
+        EXPECT_EQ(OperationOptions(), 1u);
+        {
+            OperationScope inner(DefaultProgressText, 1);
+            EXPECT_EQ(CurrentProgressReporter(), installed);
+            SetOperationOptions(5);
+            SetCurrentGrpQt(nullptr);
+        }
+        EXPECT_EQ(OperationOptions(), 1u);
+        EXPECT_EQ(CurrentGrpQt(), &set);
+        SetCurrentGrpQt(nullptr);
+        throw std::runtime_error("abort");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(CurrentProgressReporter(), before);
+    EXPECT_EQ(CurrentOperationHook(), CountingHook);
+    EXPECT_EQ(OperationOptions(), 6u);
+    EXPECT_EQ(CurrentGrpQt(), &set);
+    std::uint32_t elsewhere = 99;
+    std::thread([&elsewhere] { elsewhere = OperationOptions(); }).join();
+    EXPECT_EQ(elsewhere, 0u);
+    SetOperationHook(nullptr);
+    SetOperationOptions(0);
+}
+
+TEST(PairwiseOverlaps, EachOverlappingPairOnceInListOrder) {
+    GroupListPtr list = PairSquares({{0, 0, 100}, {50, 0, 100}, {25, 50, 100}});
+    PairwiseOverlaps(list);
+    // Pairs (0,1), (0,2), (1,2), each linked at the head.
+    EXPECT_EQ(ListBoxes(list.get()),
+              (std::vector<lRECT>{{50, 50, 125, 100}, {25, 50, 100, 100}, {50, 0, 100, 100}}));
+}
+
+TEST(PairwiseOverlaps, SmallAndDisjointLists) {
+    struct CASE {
+        const char* name;
+        std::vector<std::vector<std::int32_t>> squares;
+        std::vector<lRECT> expected;
+    };
+    const std::vector<CASE> cases = {
+        {"empty", {}, {}},
+        {"one group stays", {{0, 0, 10}}, {{0, 0, 10, 10}}},
+        {"zero area overlaps nothing", {{0, 0, 0}, {0, 0, 10}}, {}},
+        {"disjoint", {{0, 0, 10}, {20, 0, 10}}, {}},
+        {"nested gives the inner", {{0, 0, 100}, {10, 10, 20}}, {{10, 10, 30, 30}}},
+    };
+    for (const CASE& c : cases) {
+        GroupListPtr list = PairSquares(c.squares);
+        PairwiseOverlaps(list);
+        EXPECT_EQ(ListBoxes(list.get()), c.expected) << c.name;
+    }
+    // A group without polygons goes before the count: one group is left as it is.
+    GroupListPtr list = PairSquares({{5, 5, 10}});
+    auto* empty = new lPOLYGROUP();
+    empty->next = list.release();
+    list.reset(empty);
+    PairwiseOverlaps(list);
+    EXPECT_EQ(ListBoxes(list.get()), (std::vector<lRECT>{{5, 5, 15, 15}}));
+}
+
+TEST(PairwiseOverlaps, AllocationFailureLeavesTheList) {
+    bool failed = true;
+    for (long n = 0; failed; ++n) {
+        GroupListPtr list = PairSquares({{0, 0, 100}, {50, 0, 100}, {25, 50, 100}});
+        const std::vector<std::int32_t> before = ListWords(list.get());
+        bool threw = false;
+        FailAllocationAfter(n);
+        try {
+            PairwiseOverlaps(list);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        failed = StopFailingAllocations();
+        if (threw) {
+            ASSERT_EQ(ListWords(list.get()), before) << n;
+        } else {
+            EXPECT_EQ(CountPolyGroups(list.get()), 3) << n;
+        }
+    }
+}
+
+} // namespace
+} // namespace kv

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "chord_points.hpp"
+#include "geometry/records/poly_group.hpp"
+
+#include <algorithm>
+#include <boost/geometry.hpp>
+#include <boost/geometry/geometries/multi_polygon.hpp>
+#include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
+
+namespace kv {
+
+namespace bg = boost::geometry;
+using BPoint = bg::model::d2::point_xy<double>;
+using BPoly = bg::model::polygon<BPoint, false>;
+using BMulti = bg::model::multi_polygon<BPoly>;
+
+// Chords stay within 1 unit of a small arc and within 1e-5 of the radius of
+// a large one, which keeps the oracle's rings short.
+constexpr double kChordDeviation = 1.0;
+constexpr double kChordRelativeDeviation = 1e-5;
+
+inline double Sagitta(double radius) {
+    return std::max(kChordDeviation, radius * kChordRelativeDeviation);
+}
+
+inline BPoly ToBoost(const lPOLY& poly) {
+    BPoly out;
+    auto& ring = out.outer();
+    for (const DPOINT p : ChordPoints(poly, kChordDeviation, kChordRelativeDeviation)) {
+        ring.emplace_back(p.x, p.y);
+    }
+    ring.push_back(ring.front());
+    return out;
+}
+
+inline BMulti ToBoost(const lPOLYGROUP& g) {
+    BPoly outer = ToBoost(*g.polys);
+    BMulti m{outer};
+    bg::correct(m);
+    for (const lPOLY* h = g.polys->next; h != nullptr; h = h->next) {
+        BMulti hole{ToBoost(*h)};
+        bg::correct(hole);
+        BMulti diff;
+        bg::difference(m, hole, diff);
+        m = diff;
+    }
+    return m;
+}
+
+} // namespace kv
