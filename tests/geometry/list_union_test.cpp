@@ -208,5 +208,21 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
     }
 }
 
+// A cap cut off a round pad at a strip border, inside the rectangle cut at
+// the same border, with a unit-long arc left by the cut along the
+// rectangle's side: the Boolean union finds no outline here, but the
+// rectangle holds the cap.
+TEST(ListUnion, PairTheEngineCannotUniteGivesTheOperandThatHoldsTheOther) {
+    const lPOLYGROUP rectangle(
+        WordPoly({-1291085, 3188540, -1268415, 3188540, -1268415, 3257851, -1291085, 3257851}));
+    const lPOLYGROUP cap(
+        WordPoly({-1287112, 3257851, -1291085, 3257851, M, -1289100, 3265600, 8000, 3, -1291085,
+                  3257850, M, -1289100, 3265600, 8000, 3, -1289100, 3257600}));
+    GROUP_EDGE_TREES a(rectangle);
+    GROUP_EDGE_TREES b(cap);
+    EXPECT_EQ(UniteOrContain(a, b).kind, UNION_KIND::OperandA);
+    EXPECT_EQ(UniteOrContain(b, a).kind, UNION_KIND::OperandB);
+}
+
 } // namespace
 } // namespace kv

@@ -1,7 +1,9 @@
 #include "geometry/polygon/list_union.hpp"
 
 #include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/group_repair.hpp"
+#include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
@@ -86,7 +88,7 @@ void AbsorbWithinReach(std::unique_ptr<GROUP_EDGE_TREES>& g, GROUP_RECORD_LIST& 
                 it = records.erase(it);
                 continue;
             }
-            UNION_RESULT result = BooleanUnionGroups(*g, **it);
+            UNION_RESULT result = UniteOrContain(*g, **it);
             switch (result.kind) {
             case UNION_KIND::NoMerge:
                 ++it;
@@ -135,6 +137,22 @@ constexpr std::uint32_t kCleanMode = 1;
 constexpr std::uint32_t kCleanTolerance = 10;
 
 } // namespace
+
+UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
+    try {
+        return BooleanUnionGroups(g, h);
+    } catch (const POLYGON_ENGINE_ERROR&) {
+        UNION_RESULT result;
+        if (ClassifyPolyGroupPairDetailed(&g, &h, 0) != 0) {
+            result.kind = UNION_KIND::OperandA;
+        } else if (ClassifyPolyGroupPairDetailed(&h, &g, 0) != 0) {
+            result.kind = UNION_KIND::OperandB;
+        } else {
+            throw;
+        }
+        return result;
+    }
+}
 
 GROUP_RECORD_LIST MakeGroupRecordList(const lPOLYGROUP* head) {
     GROUP_RECORD_LIST records;
@@ -185,9 +203,16 @@ std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition) {
         return n;
     }
     if (usePartition && n >= kGroupsForPartition) {
-        GroupListPtr united = PartitionedUnion(list.get());
-        list = std::move(united);
-        return CountPolyGroups(list.get());
+        // The pieces cut at strip borders meet in ways whole groups do not,
+        // and the Boolean engine still fails on a few such pairs: the sweep,
+        // which cuts nothing, takes over then.
+        try {
+            GroupListPtr united = PartitionedUnion(list.get());
+            list = std::move(united);
+            return CountPolyGroups(list.get());
+        } catch (const POLYGON_ENGINE_ERROR&) {
+            return SweptUnion(list);
+        }
     }
     return SweptUnion(list);
 }

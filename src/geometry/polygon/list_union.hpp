@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/group_trees.hpp"
 
@@ -42,6 +43,10 @@ GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options)
 // False when no group of the list meets itself; else repairs the list. Unless
 // keep, groups are first split at their self-crossings (even-odd reading).
 bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep);
+
+// BooleanUnionGroups, except that for a pair the engine cannot unite where
+// one holds the other, that one is the answer.
+UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h);
 
 // Records of copies of the list's groups that are not degenerate, in list
 // order, trees built.

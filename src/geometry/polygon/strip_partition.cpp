@@ -381,7 +381,7 @@ void UniteStrayHole(pkPOLY_D_QT& tree, PolyChainPtr hole) {
         return;
     }
     pkPOLY_D* entry = meeting.found;
-    UNION_RESULT united = BooleanUnionGroups(*entry, probe);
+    UNION_RESULT united = UniteOrContain(*entry, probe);
     if (united.kind != UNION_KIND::OperandB && united.kind != UNION_KIND::NewGroup) {
         return;
     }
@@ -468,7 +468,7 @@ void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>
             if (!tried.insert(other).second) {
                 continue;
             }
-            UNION_RESULT united = BooleanUnionGroups(*entry, *other);
+            UNION_RESULT united = UniteOrContain(*entry, *other);
             if (united.kind == UNION_KIND::NoMerge) {
                 continue;
             }
