@@ -224,5 +224,28 @@ TEST(ListUnion, PairTheEngineCannotUniteGivesTheOperandThatHoldsTheOther) {
     EXPECT_EQ(UniteOrContain(b, a).kind, UNION_KIND::OperandB);
 }
 
+// A round-ended trace piece and a rectangle piece sharing three stretches
+// of boundary, with unit steps where the cuts rounded, neither holding the
+// other: the union of their cleaned copies
+// stands in, within the clean-up's reach of the exact area.
+TEST(ListUnion, PairTheEngineCannotUniteIsUnitedFromCleanedCopies) {
+    const lPOLYGROUP trace(WordPoly(
+        {-565999, 70000,   -565999, 86366, M,       -584300, 83600,   8000,    3,       -581959,
+         91250,   M,       -584300, 83600, 8000,    3,       -584300, 91600,   -588673, 90299,
+         M,       -584300, 83600,   8000,  3,       -588673, 76901,   -586641, 75950,   M,
+         -566000, 78000,   8000,    3,     -568341, 70350,   -566000, 70000}));
+    const lPOLYGROUP box(WordPoly({-565999, 70000, -565999, 86000, -566000, 86000, -588673, 86000,
+                                   -588673, 70000, -566000, 70000}));
+    GROUP_EDGE_TREES a(trace);
+    GROUP_EDGE_TREES b(box);
+    const UNION_RESULT united = UniteOrContain(a, b);
+    ASSERT_EQ(united.kind, UNION_KIND::NewGroup);
+    const GroupListPtr shared = IntersectGroups(trace, box);
+    const double exact =
+        PolyGroupArea(&trace) + PolyGroupArea(&box) - PolyGroupListArea(shared.get());
+    EXPECT_NEAR(PolyGroupArea(united.group->group), exact,
+                12.0 * (PolyGroupPerimeter(&trace) + PolyGroupPerimeter(&box)));
+}
+
 } // namespace
 } // namespace kv

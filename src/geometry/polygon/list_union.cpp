@@ -136,6 +136,18 @@ std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
 constexpr std::uint32_t kCleanMode = 1;
 constexpr std::uint32_t kCleanTolerance = 10;
 
+// The clean-up moves no edge by more than its tolerance, and takes the
+// engine past the coincident stretches of cut pieces that it trips on.
+UNION_RESULT UniteCleanedCopies(const lPOLYGROUP& g, const lPOLYGROUP& h) {
+    lPOLYGROUP a(g);
+    lPOLYGROUP b(h);
+    CleanPolyGroupEdges(a, kCleanMode, kCleanTolerance);
+    CleanPolyGroupEdges(b, kCleanMode, kCleanTolerance);
+    GROUP_EDGE_TREES ta(a);
+    GROUP_EDGE_TREES tb(b);
+    return BooleanUnionGroups(ta, tb);
+}
+
 } // namespace
 
 UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
@@ -145,12 +157,13 @@ UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
         UNION_RESULT result;
         if (ClassifyPolyGroupPairDetailed(&g, &h, 0) != 0) {
             result.kind = UNION_KIND::OperandA;
-        } else if (ClassifyPolyGroupPairDetailed(&h, &g, 0) != 0) {
-            result.kind = UNION_KIND::OperandB;
-        } else {
-            throw;
+            return result;
         }
-        return result;
+        if (ClassifyPolyGroupPairDetailed(&h, &g, 0) != 0) {
+            result.kind = UNION_KIND::OperandB;
+            return result;
+        }
+        return UniteCleanedCopies(*g.group, *h.group);
     }
 }
 

@@ -44,8 +44,8 @@ GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options)
 // keep, groups are first split at their self-crossings (even-odd reading).
 bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep);
 
-// BooleanUnionGroups, except that for a pair the engine cannot unite where
-// one holds the other, that one is the answer.
+// BooleanUnionGroups, except for a pair the engine cannot unite: where one
+// holds the other that one is the answer, else the union of cleaned copies.
 UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h);
 
 // Records of copies of the list's groups that are not degenerate, in list
