@@ -313,23 +313,11 @@ double FoldUnionBoost(const std::vector<ELEMENT>& elements) {
 // The same union pairwise in a balanced tree: the area reference, since
 // Boost's one-by-one fold loses a large piece of this data on the way.
 double CascadeUnionBoost(const std::vector<ELEMENT>& elements) {
-    std::vector<BMulti> level;
+    std::vector<BMulti> parts;
     for (const ELEMENT& e : elements) {
-        level.push_back(BMulti{e.chords});
+        parts.push_back(BMulti{e.chords});
     }
-    while (level.size() > 1) {
-        std::vector<BMulti> next;
-        for (std::size_t k = 0; k + 1 < level.size(); k += 2) {
-            BMulti u;
-            bg::union_(level[k], level[k + 1], u);
-            next.push_back(std::move(u));
-        }
-        if (level.size() % 2 != 0) {
-            next.push_back(std::move(level.back()));
-        }
-        level = std::move(next);
-    }
-    return bg::area(level.front());
+    return bg::area(BalancedUnion(std::move(parts)));
 }
 
 // Clipper's own way: every element in one union.

@@ -36,25 +36,12 @@ GroupListPtr RandomShapeList(SHAPE_MAKER& maker, std::int32_t n) {
     return list;
 }
 
-// Pairwise, so that no single merge grows one ring with every step.
-BMulti BalancedBoostUnion(const lPOLYGROUP* head) {
+BMulti BoostUnionOf(const lPOLYGROUP* head) {
     std::vector<BMulti> parts;
     for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
         parts.push_back(ToBoost(*g));
     }
-    while (parts.size() > 1) {
-        std::vector<BMulti> merged;
-        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
-            BMulti u;
-            bg::union_(parts[i], parts[i + 1], u);
-            merged.push_back(std::move(u));
-        }
-        if (parts.size() % 2 == 1) {
-            merged.push_back(std::move(parts.back()));
-        }
-        parts = std::move(merged);
-    }
-    return parts.empty() ? BMulti{} : parts.front();
+    return BalancedUnion(std::move(parts));
 }
 
 // Groups of a united list may touch at points but share no area and no
@@ -114,7 +101,7 @@ TEST(ListUnionProperty, SweepPartitionBoostAndSubtractionAgree) {
             continue;
         }
         const double chords = 2.0 * Sagitta(maker.unit * 8.0) * PolyGroupListPerimeter(input.get());
-        EXPECT_NEAR(area, bg::area(BalancedBoostUnion(input.get())), allowance + chords) << what;
+        EXPECT_NEAR(area, bg::area(BoostUnionOf(input.get())), allowance + chords) << what;
 
         // A minus B is A less the area A and B share: |A| + |B| - |A u B|.
         GroupListPtr cutters = RandomShapeList(maker, n / 2);

@@ -8,6 +8,8 @@
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -47,6 +49,24 @@ inline BMulti ToBoost(const lPOLYGROUP& g) {
         m = diff;
     }
     return m;
+}
+
+// The union of all parts, pairwise in a balanced tree, so that no single
+// merge grows one ring with every step.
+inline BMulti BalancedUnion(std::vector<BMulti> parts) {
+    while (parts.size() > 1) {
+        std::vector<BMulti> merged;
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            BMulti u;
+            bg::union_(parts[i], parts[i + 1], u);
+            merged.push_back(std::move(u));
+        }
+        if (parts.size() % 2 == 1) {
+            merged.push_back(std::move(parts.back()));
+        }
+        parts = std::move(merged);
+    }
+    return parts.empty() ? BMulti{} : std::move(parts.front());
 }
 
 } // namespace kv

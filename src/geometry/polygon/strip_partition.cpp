@@ -137,6 +137,13 @@ void AppendRecord(GROUP_RECORD_LIST& records, GroupListPtr group) {
     records.back()->group = group.release();
 }
 
+// Records of every group of the list, which ends empty.
+void AppendRecords(GROUP_RECORD_LIST& records, GroupListPtr& list) {
+    while (list != nullptr) {
+        AppendRecord(records, PopFrontGroup(list));
+    }
+}
+
 void FileGroup(STRIP_PARTITION& partition, GroupListPtr group) {
     const lRECT& box = OutlineBox(*group);
     const std::int64_t middle = (static_cast<std::int64_t>(box.miny) + box.maxy) / 2;
@@ -217,13 +224,6 @@ void FinishInside(PARTITION_STRIP& strip, GroupListPtr& result) {
     }
 }
 
-void FinishAll(PARTITION_STRIP& strip, GroupListPtr& result) {
-    for (auto& record : strip.records) {
-        FinishRecord(result, record);
-    }
-    strip.records.clear();
-}
-
 // Strip i absorbs strip i + step, for step 1, 2, 4, ...: after each merge
 // what lies well inside the grown strip can meet nothing outside it.
 void MergeStrips(STRIP_PARTITION& partition, GroupListPtr& result, UNION_PROGRESS* progress) {
@@ -246,17 +246,8 @@ void MergeStrips(STRIP_PARTITION& partition, GroupListPtr& result, UNION_PROGRES
         }
     }
     if (!partition.strips.empty()) {
-        FinishAll(partition.strips.front(), result);
+        MoveRecordsToGroupList(partition.strips.front().records, result);
     }
-}
-
-GroupListPtr TakeGroups(GROUP_RECORD_LIST& records) {
-    GroupListPtr list;
-    for (auto& record : records) {
-        FinishRecord(list, record);
-    }
-    records.clear();
-    return list;
 }
 
 void DetachHoles(STRIP_PARTITION& partition, lPOLYGROUP& group) {
@@ -281,7 +272,8 @@ void DetachHoles(STRIP_PARTITION& partition, lPOLYGROUP& group) {
 // back into it as bare outlines, their holes set aside for the end.
 void StripPass(STRIP_PARTITION& outer, PARTITION_STRIP& strip, GroupListPtr& result,
                UNION_PROGRESS& progress) {
-    GroupListPtr local = TakeGroups(strip.records);
+    GroupListPtr local;
+    MoveRecordsToGroupList(strip.records, local);
     RotatePolyGroupListQuarterTurns(local.get(), 1);
     STRIP_PARTITION inner = MakePartition(std::move(local), false, nullptr);
     const auto columns = static_cast<std::int32_t>(inner.strips.size());
@@ -406,10 +398,7 @@ void ReattachHoles(GroupListPtr& result, PolyChainPtr holes) {
         return;
     }
     GROUP_RECORD_LIST records;
-    while (result != nullptr) {
-        GroupListPtr group = PopFrontGroup(result);
-        AppendRecord(records, std::move(group));
-    }
+    AppendRecords(records, result);
     pkPOLY_D_QT tree;
     const GROUP_TREE_GUARD guard{tree};
     GroupTreeFromRecords(tree, std::move(records));
@@ -525,16 +514,12 @@ void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
     GroupListPtr near;
     TakeGroupsNear(result, whole.get(), near);
     GROUP_RECORD_LIST records;
+    AppendRecords(records, whole);
     std::vector<pkPOLY_D*> pending;
-    for (GroupListPtr* list : {&whole, &near}) {
-        while (*list != nullptr) {
-            GroupListPtr group = PopFrontGroup(*list);
-            AppendRecord(records, std::move(group));
-            if (list == &whole) {
-                pending.push_back(records.back().get());
-            }
-        }
+    for (const auto& record : records) {
+        pending.push_back(record.get());
     }
+    AppendRecords(records, near);
     pkPOLY_D_QT tree;
     const GROUP_TREE_GUARD guard{tree};
     GroupTreeFromRecords(tree, std::move(records));
