@@ -121,7 +121,11 @@ bool ConvertShapeToCustom(DC_SHAPE& shape) {
             return true;
         });
     }
-    return FinishCustomShape(builder, shape) && UpdateCustomShapeExtent(shape);
+    if (!FinishCustomShape(builder, shape)) {
+        return false;
+    }
+    shape.rotation = 0;
+    return UpdateCustomShapeExtent(shape);
 }
 
 void MakeUndefinedCustomShape(DC_SHAPE& shape, std::string_view name) {
