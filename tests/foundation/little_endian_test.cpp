@@ -16,8 +16,9 @@ TEST(LittleEndian, FieldsLandAtAnyOffsetLowByteFirst) {
     const std::array<std::uint8_t, 11> head = {0,    1,    2,    0xFE, 0xFF, 0xFF,
                                                0xFF, 0x0D, 0x0C, 0x0B, 0x0A};
     EXPECT_TRUE(std::equal(head.begin(), head.end(), bytes.begin()));
-    EXPECT_EQ(bytes[18], 0xF8);
-    EXPECT_EQ(bytes[17], 0);
+    EXPECT_EQ(bytes[16], 0);
+    EXPECT_EQ(bytes[17], 0xF8);
+    EXPECT_EQ(bytes[18], 0xBF);
     EXPECT_EQ(LoadLe16(bytes.data() + 1), 0x0201);
     EXPECT_EQ(LoadLeI32(bytes.data() + 3), -2);
     EXPECT_EQ(LoadLe32(bytes.data() + 7), 0x0A0B0C0Du);
