@@ -31,10 +31,18 @@ void PutPoint(std::uint8_t* p, lPOINT point) {
     StoreLeI32(p + 4, point.y);
 }
 
+// Room for a paint record of the type at the end of out.
+std::uint8_t* AppendRecord(std::vector<std::uint8_t>& out, PrimitiveType type, std::size_t size) {
+    const std::size_t at = out.size();
+    out.resize(at + size);
+    out[at] = kPrimPaint;
+    out[at + 1] = type;
+    return out.data() + at;
+}
+
 std::vector<std::uint8_t> Record(PrimitiveType type, std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    bytes[0] = kPrimPaint;
-    bytes[1] = type;
+    std::vector<std::uint8_t> bytes;
+    AppendRecord(bytes, type, size);
     return bytes;
 }
 
@@ -413,44 +421,72 @@ void MergeLineCaps(CUSTOM_SHAPE_DATA& data) {
     data.primitiveCount = count;
 }
 
+void AppendCircle(std::vector<std::uint8_t>& out, std::int32_t diameter, lPOINT centre) {
+    std::uint8_t* p = AppendRecord(out, kPrimCircle, 16);
+    StoreLeI32(p + 4, diameter);
+    PutPoint(p + 8, centre);
+}
+
+void AppendRect(std::vector<std::uint8_t>& out, std::int32_t width, std::int32_t height,
+                lPOINT centre) {
+    std::uint8_t* p = AppendRecord(out, kPrimRect, 20);
+    StoreLeI32(p + 4, width);
+    StoreLeI32(p + 8, height);
+    PutPoint(p + 12, centre);
+}
+
+void AppendLine(std::vector<std::uint8_t>& out, PrimitiveType type, std::int32_t width,
+                lPOINT start, lPOINT end) {
+    std::uint8_t* p = AppendRecord(out, type, 24);
+    StoreLeI32(p + 4, width);
+    PutPoint(p + 8, start);
+    PutPoint(p + 16, end);
+}
+
+void AppendRing(std::vector<std::uint8_t>& out, std::int32_t outer, std::int32_t inner,
+                lPOINT centre) {
+    std::uint8_t* p = AppendRecord(out, kPrimRing, 20);
+    StoreLeI32(p + 4, outer);
+    StoreLeI32(p + 8, inner);
+    PutPoint(p + 12, centre);
+}
+
+void AppendVertices(std::vector<std::uint8_t>& out, std::span<const lPOINT> vertices) {
+    std::uint8_t* p = AppendRecord(out, kPrimPolygon, 4 + 8 * vertices.size());
+    StoreLe16(p + 2, static_cast<std::uint16_t>(vertices.size()));
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        PutPoint(p + 4 + 8 * i, vertices[i]);
+    }
+}
+
 std::vector<std::uint8_t> CirclePrimitive(std::int32_t diameter, lPOINT centre) {
-    std::vector<std::uint8_t> bytes = Record(kPrimCircle, 16);
-    StoreLeI32(bytes.data() + 4, diameter);
-    PutPoint(bytes.data() + 8, centre);
+    std::vector<std::uint8_t> bytes;
+    AppendCircle(bytes, diameter, centre);
     return bytes;
 }
 
 std::vector<std::uint8_t> RectPrimitive(std::int32_t width, std::int32_t height, lPOINT centre) {
-    std::vector<std::uint8_t> bytes = Record(kPrimRect, 20);
-    StoreLeI32(bytes.data() + 4, width);
-    StoreLeI32(bytes.data() + 8, height);
-    PutPoint(bytes.data() + 12, centre);
+    std::vector<std::uint8_t> bytes;
+    AppendRect(bytes, width, height, centre);
     return bytes;
 }
 
 std::vector<std::uint8_t> LinePrimitive(PrimitiveType type, std::int32_t width, lPOINT start,
                                         lPOINT end) {
-    std::vector<std::uint8_t> bytes = Record(type, 24);
-    StoreLeI32(bytes.data() + 4, width);
-    PutPoint(bytes.data() + 8, start);
-    PutPoint(bytes.data() + 16, end);
+    std::vector<std::uint8_t> bytes;
+    AppendLine(bytes, type, width, start, end);
     return bytes;
 }
 
 std::vector<std::uint8_t> RingPrimitive(std::int32_t outer, std::int32_t inner, lPOINT centre) {
-    std::vector<std::uint8_t> bytes = Record(kPrimRing, 20);
-    StoreLeI32(bytes.data() + 4, outer);
-    StoreLeI32(bytes.data() + 8, inner);
-    PutPoint(bytes.data() + 12, centre);
+    std::vector<std::uint8_t> bytes;
+    AppendRing(bytes, outer, inner, centre);
     return bytes;
 }
 
 std::vector<std::uint8_t> VertexPrimitive(std::span<const lPOINT> vertices) {
-    std::vector<std::uint8_t> bytes = Record(kPrimPolygon, 4 + 8 * vertices.size());
-    StoreLe16(bytes.data() + 2, static_cast<std::uint16_t>(vertices.size()));
-    for (std::size_t i = 0; i < vertices.size(); ++i) {
-        PutPoint(bytes.data() + 4 + 8 * i, vertices[i]);
-    }
+    std::vector<std::uint8_t> bytes;
+    AppendVertices(bytes, vertices);
     return bytes;
 }
 

@@ -334,6 +334,26 @@ TEST_F(CustomShapesTest, CustomShapesScaleMoveAndTransform) {
     EXPECT_EQ(shape.x, 100);
 }
 
+TEST_F(CustomShapesTest, MirroringReversesPolygonsAndExchangesArcEnds) {
+    const lPOINT triangle[] = {{0, 0}, {100, 0}, {0, 50}};
+    lARC arc = lARC::SetCircle({10, 0}, 50);
+    arc.start = {50, 0};
+    arc.end = {0, -50};
+    arc.ComputeQuadrantMask();
+    const ScopedTransformState mirror(MirrorPointX);
+    const std::vector<std::uint8_t> polygon = TransformPrimitive(VertexPrimitive(triangle));
+    const lPOINT mirrored[] = {{0, 50}, {-100, 0}, {0, 0}};
+    EXPECT_EQ(polygon, VertexPrimitive(mirrored));
+    lARC expected = arc;
+    expected.centre = {-10, 0};
+    expected.start = {0, -50};
+    expected.end = {-50, 0};
+    expected.ComputeQuadrantMask();
+    EXPECT_EQ(TransformPrimitive(ArcLinePrimitive(6, arc)), ArcLinePrimitive(6, expected));
+    const std::vector<std::uint8_t> rect = TransformPrimitive(RectPrimitive(30, 20, {5, 5}));
+    EXPECT_EQ(rect, RectPrimitive(30, 20, {-5, 5}));
+}
+
 TEST_F(CustomShapesTest, UndefinedShapeIsScaledToTheOldSize) {
     DC_SHAPE shape = MakeShape(kShapePolygon, 5000, 0);
     MakeUndefinedCustomShape(shape, "REF7");
