@@ -2,8 +2,10 @@
 
 #include "board/aperture_shapes.hpp"
 #include "board/board_database.hpp"
+#include "board/dcode_descriptions.hpp"
 #include "board/dcode_table.hpp"
 #include "board/dcode_texts.hpp"
+#include "board/shape_transforms.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/user_messages.hpp"
@@ -169,6 +171,19 @@ std::uint32_t FindOrCreateDCodeForShape(const DC_SHAPE& shape, int mode, std::in
     return index;
 }
 
+std::uint32_t DCodeForShape(const DC_SHAPE& shape, int mode, std::int32_t start, double tolerance,
+                            std::int32_t grid, bool quiet) {
+    DC_SHAPE copy(shape);
+    std::uint32_t index = BoardDCodes().lastGenerated;
+    if (mode == kGenKindFromStart || grid == 0 || RoundShapeToGrid(copy, grid) != kGridInvalid) {
+        index = FindOrCreateDCodeForShape(copy, mode, start, tolerance);
+    }
+    if (index == kNoDCode && !quiet) {
+        ReportCannotGenerate(copy);
+    }
+    return index;
+}
+
 bool FindOrCreateDCode(std::uint32_t& index, const DC_SHAPE& shape, int mode, std::int32_t start,
                        bool quiet) {
     index = FindOrCreateDCodeForShape(shape, mode, start, 0);
@@ -210,6 +225,11 @@ bool SetCurrentDCodeFromShape(int mode, const DC_SHAPE& shape) {
     table.currentIndex = index;
     table.currentNumber = table.Record(index).number;
     return true;
+}
+
+std::uint32_t GetRoundDCode(std::int32_t diameter, std::int32_t step) {
+    return DCodeFromDescription(FormatString("C, Diam=%s, Hole=0", FormatLengthCompact(diameter)),
+                                step);
 }
 
 std::uint32_t ProcessShapeDCode(const DC_SHAPE& shape, std::int32_t start,

@@ -32,6 +32,11 @@ inline constexpr std::uint32_t kDCodeGeneratedMark = 0x01;
 // kNoDCode when none. D-codes with a transcoding link are never found.
 std::uint32_t FindOrCreateDCodeForShape(const DC_SHAPE& shape, int mode, std::int32_t start,
                                         double tolerance);
+// On a copy of the shape, first rounded to the grid (not in mode 9); a copy
+// that rounding makes invalid gives the last generated D-code unsearched.
+// Error 94 unless quiet when there is none.
+std::uint32_t DCodeForShape(const DC_SHAPE& shape, int mode, std::int32_t start, double tolerance,
+                            std::int32_t grid, bool quiet);
 // With tolerance 0; error 94 unless quiet.
 bool FindOrCreateDCode(std::uint32_t& index, const DC_SHAPE& shape, int mode, std::int32_t start,
                        bool quiet);
@@ -41,6 +46,9 @@ bool SetPolygonDCodeForWidth(std::int32_t start, std::int32_t cls, std::int32_t 
 std::uint32_t GetFilledPolygonDCode(std::int32_t start);
 // Generated from number 1000 and made the current D-code.
 bool SetCurrentDCodeFromShape(int mode, const DC_SHAPE& shape);
+// The round D-code of the diameter without hole, through its description
+// text; the step rounds the sizes.
+std::uint32_t GetRoundDCode(std::int32_t diameter, std::int32_t step);
 // Mode 3 from start; a failure goes to the messages' error call, or is thrown
 // without them.
 std::uint32_t ProcessShapeDCode(const DC_SHAPE& shape, std::int32_t start,

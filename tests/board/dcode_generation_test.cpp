@@ -1,8 +1,11 @@
+#include "board/dcode_descriptions.hpp"
 #include "board/dcode_generation.hpp"
 #include "board/dcode_table.hpp"
 #include "board/dcode_texts.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 
 namespace kv {
@@ -113,6 +116,64 @@ TEST_F(DCodeGenerationTest, ShapeTexts) {
     EXPECT_EQ(FormatShapeColumns(MakeShape(kShapeTarget, 100, 6)).back(), '6');
     EXPECT_EQ(DescribeShapeShort(MakeShape(kShapeCross, 100, 12)),
               "Y " + FormatLengthCompact(100) + " D12");
+}
+
+TEST_F(DCodeGenerationTest, DCodeForShapeRoundsACopyToTheGrid) {
+    const DC_SHAPE c103 = MakeShape(kShapeRound, 103, 0);
+    const std::uint32_t index = DCodeForShape(c103, kGenEqualAnyFree, 10, 0, 10, true);
+    ASSERT_NE(index, kNoDCode);
+    EXPECT_EQ(dcodes().Record(index).shape.x, 100);
+    EXPECT_EQ(DCodeForShape(MakeShape(kShapeRound, 98, 0), kGenEqualAnyFree, 10, 0, 10, true),
+              index);
+    const std::uint32_t kind =
+        DCodeForShape(MakeShape(kShapeRound, 57, 0), kGenKindFromStart, 10, 0, 10, true);
+    EXPECT_EQ(kind, index);
+
+    // A copy that rounding makes invalid answers the last result unsearched.
+    const std::int32_t count = dcodes().Count();
+    const DC_SHAPE huge = MakeShape(kShapeRound, kMaxCoordinate, 0);
+    EXPECT_EQ(DCodeForShape(huge, kGenEqualAnyFree, 10, 0, 7, true), index);
+    EXPECT_EQ(dcodes().Count(), count);
+
+    EXPECT_EQ(DCodeForShape(c103, kGenNone, 10, 0, 0, true), kNoDCode);
+    EXPECT_EQ(TakeErrorCount(), 0);
+    EXPECT_EQ(DCodeForShape(c103, kGenNone, 10, 0, 0, false), kNoDCode);
+    EXPECT_EQ(TakeErrorCount(), 1);
+    EXPECT_EQ(LastErrorNumber(), kErrCannotProcessShape);
+}
+
+TEST_F(DCodeGenerationTest, RoundDCodesComeFromTheirDescription) {
+    // Lengths go through their display text here.
+    struct MIL_DISPLAY {
+        std::int8_t code = kUnitsMil;
+        MIL_DISPLAY() {
+            BindDisplayUnits(&code);
+            SetDisplayUnits(kUnitsMil);
+        }
+        ~MIL_DISPLAY() {
+            BindDisplayUnits(nullptr);
+            SetDisplayUnits(kUnitsInch);
+        }
+    } const mils;
+    const std::int32_t count = dcodes().Count();
+    const std::uint32_t index = GetRoundDCode(250, 0);
+    ASSERT_NE(index, kNoDCode);
+    const DC_SHAPE& shape = dcodes().Record(index).shape;
+    EXPECT_EQ(shape.kind, kShapeRound);
+    EXPECT_EQ(shape.x, 250);
+    EXPECT_EQ(shape.y, 0);
+    EXPECT_EQ(GetRoundDCode(250, 0), index);
+    EXPECT_EQ(dcodes().Record(GetRoundDCode(248, 10)).shape.x, 250);
+    EXPECT_EQ(dcodes().Count(), count + 1);
+
+    const std::uint32_t rect = DCodeFromDescription(
+        "R, Diam=" + FormatLengthCompact(100) + ", Hole=" + FormatLengthCompact(40), 0);
+    ASSERT_NE(rect, kNoDCode);
+    EXPECT_EQ(dcodes().Record(rect).shape.kind, kShapeRect);
+    EXPECT_EQ(dcodes().Record(rect).shape.y, 40);
+    for (const char* bad : {"", "Z, Diam=1", "C, Size=1", "C, Diam=x", "CC"}) {
+        EXPECT_EQ(DCodeFromDescription(bad, 0), kNoDCode) << bad;
+    }
 }
 
 } // namespace
