@@ -1,0 +1,237 @@
+#include "board/board_services.hpp"
+#include "board/dcode_table.hpp"
+#include "board/element_adding.hpp"
+#include "board/transcoding.hpp"
+#include "board/traversal.hpp"
+#include "board_fixture.hpp"
+#include "foundation/reporting/error_codes.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <stdlib.h>
+
+namespace kv {
+
+namespace {
+
+class TranscodeSettings : public BoardSettingsServices {
+public:
+    int TranscodeReportMode() override { return mode; }
+    int mode = kTranscodeReportInJobFolder;
+};
+
+struct USE_COUNTS {
+    std::uint32_t flashes, straights, arcs;
+    friend bool operator==(const USE_COUNTS&, const USE_COUNTS&) = default;
+};
+
+// A job in a scratch folder whose imports transcode; elements are flashes on
+// layer 1.
+class TranscodingTest : public BoardTest {
+protected:
+    TranscodingTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-tc-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        SetBoardSettingsServices(&settings);
+        state.flushPendingDraw = [this] { ++flushes; };
+    }
+    ~TranscodingTest() override {
+        SetBoardSettingsServices(nullptr);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::uint32_t Used(std::int32_t number, const DC_SHAPE& shape, int flashes) {
+        const std::uint32_t index = dcodes().GetOrAddDCodeIndex(number);
+        dcodes().Record(index).shape = shape;
+        AddFlashes(index, flashes);
+        return index;
+    }
+    static void AddFlashes(std::uint32_t index, int flashes) {
+        OpenRegion({kUnselectedBank, 1, 1}, kFlash, index);
+        for (int i = 0; i < flashes; ++i) {
+            AddFlashElement({i * 100, static_cast<std::int32_t>(index)});
+        }
+    }
+    // Reads the definition of the number, then its flashes as a reader does.
+    bool Import(std::int32_t number, const DC_SHAPE& shape, int flashes, double tolerance = 0) {
+        dcodes().currentNumber = static_cast<std::uint32_t>(number);
+        if (!TranscodeImportedShape(state, shape, true, tolerance)) {
+            return false;
+        }
+        if (flashes > 0) {
+            AddFlashes(GroupLastRecord(state, dcodes().currentIndex), flashes);
+        }
+        return true;
+    }
+    // The renumbering and the end of the step; the step's count.
+    std::int32_t Finish() {
+        RenumberAllGroups(state);
+        const std::int32_t n = FinishTranscodeStep(state, true, closing);
+        EndTranscodeReport(state);
+        return n;
+    }
+    void Begin(const char* name) {
+        BeginTranscodeReport(state, folder);
+        InitTranscodeState(state, name);
+    }
+    std::string ReportPath() const { return folder + "/" + kTranscodeReportName; }
+    std::string ReportText() const {
+        std::ifstream file(ReportPath(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+    const DIX_DESC* D(std::int32_t number) { return dcodes().FindDCode(number); }
+
+    // No transcoding link, one record per number, counts as a recount gives.
+    void ExpectSettled() {
+        std::set<std::uint32_t> numbers;
+        std::map<std::uint32_t, USE_COUNTS> counts;
+        for (std::uint32_t i = 0; i < kMaxDCodes; ++i) {
+            DIX_DESC& record = dcodes().Record(i);
+            EXPECT_EQ(record.transcodeLink, 0u) << "record " << i;
+            if (record.number != 0) {
+                EXPECT_TRUE(numbers.insert(record.number).second) << "D" << record.number;
+                EXPECT_EQ(dcodes().GetDCodeIndex(static_cast<std::int32_t>(record.number)), i);
+                counts[i] = {record.flashCount, record.straightCount, record.arcCount};
+            }
+            record.flashCount = record.straightCount = record.arcCount = 0;
+        }
+        RecountBank(kUnselectedBank, false);
+        RecountBank(kSelectedBank, false);
+        for (const auto& [index, before] : counts) {
+            const DIX_DESC& record = dcodes().Record(index);
+            EXPECT_EQ(before,
+                      (USE_COUNTS{record.flashCount, record.straightCount, record.arcCount}))
+                << "D" << record.number;
+        }
+    }
+
+    TranscodeSettings settings;
+    TRANSCODE_STATE state;
+    std::string folder;
+    std::string closing;
+    int flushes = 0;
+};
+
+TEST_F(TranscodingTest, AClashWithAUsedDCodeGetsANumberOfItsOwn) {
+    Begin("panel.gbr");
+    const std::uint32_t d10 = Used(10, MakeShape(kShapeRound, 50, 0), 1);
+    ASSERT_TRUE(Import(10, MakeShape(kShapeRound, 100, 0), 3));
+    EXPECT_NE(dcodes().currentIndex, d10);
+    EXPECT_EQ(flushes, 1);
+    EXPECT_EQ(Finish(), 1);
+
+    ASSERT_NE(D(100), nullptr);
+    EXPECT_EQ(D(100)->shape.x, 100);
+    EXPECT_EQ(D(100)->flashCount, 3u);
+    EXPECT_EQ(D(10)->shape.x, 50);
+    EXPECT_EQ(D(10)->flashCount, 1u);
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("Transcoding 'panel.gbr'"), std::string::npos) << report;
+    EXPECT_NE(report.find("D10   --> D100"), std::string::npos) << report;
+    EXPECT_EQ(closing.rfind("One D Code transcoded", 0), 0u) << closing;
+    ExpectSettled();
+}
+
+TEST_F(TranscodingTest, NothingToReport) {
+    struct CASE {
+        const char* what;
+        int usedFlashes;   // of D10 C 1000 before the import
+        std::int32_t size; // of the imported D10
+        int importedFlashes;
+        std::int32_t d10Size; // after the import
+    };
+    const CASE cases[] = {
+        {"an unused D10 is reshaped", 0, 2000, 2, 2000},
+        {"an equal shape reuses D10", 1, 1005, 2, 1000},
+        {"an alias without elements is dropped", 1, 2000, 0, 1000},
+    };
+    std::int32_t number = 20;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        Begin("panel.gbr");
+        const std::int32_t count = dcodes().Count();
+        const std::uint32_t index = dcodes().GetOrAddDCodeIndex(number);
+        dcodes().Record(index).shape = MakeShape(kShapeRound, 1000, 0);
+        AddFlashes(index, c.usedFlashes);
+        ASSERT_TRUE(Import(number, MakeShape(kShapeRound, c.size, 0), c.importedFlashes, 1));
+        EXPECT_EQ(Finish(), 0);
+        EXPECT_EQ(D(number)->shape.x, c.d10Size);
+        EXPECT_EQ(D(number)->flashCount,
+                  static_cast<std::uint32_t>(c.usedFlashes + c.importedFlashes));
+        EXPECT_EQ(dcodes().Count(), count + 1);
+        EXPECT_FALSE(std::filesystem::exists(ReportPath()));
+        EXPECT_EQ(closing, "Nothing transcoded");
+        number += 10;
+    }
+    ExpectSettled();
+}
+
+TEST_F(TranscodingTest, WithTheReportOffTheCountsStillReturn) {
+    settings.mode = 0;
+    Begin("panel.gbr");
+    Used(10, MakeShape(kShapeRound, 50, 0), 1);
+    ASSERT_TRUE(Import(10, MakeShape(kShapeRound, 100, 0), 1));
+    EXPECT_EQ(Finish(), 1);
+    EXPECT_EQ(state.totalDCodes, 1);
+    EXPECT_NE(D(100), nullptr);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+TEST_F(TranscodingTest, AFullTableRefusesTheAliasAndStaysConsistent) {
+    Begin("panel.gbr");
+    Used(10, MakeShape(kShapeRound, 50, 0), 1);
+    Used(11, MakeShape(kShapeRound, 60, 0), 1);
+    ASSERT_TRUE(Import(11, MakeShape(kShapeRound, 70, 0), 2));
+    for (std::int32_t number = 12; dcodes().Count() < static_cast<std::int32_t>(kMaxDCodes) - 1;
+         ++number) {
+        Used(number, MakeShape(kShapeRound, number, 0), 1);
+    }
+    EXPECT_FALSE(Import(10, MakeShape(kShapeRound, 100, 0), 1));
+    EXPECT_EQ(LastErrorNumber(), kErrTooManyDCodes);
+    Finish();
+    ExpectSettled();
+    EXPECT_EQ(state.elementsLeftOut, 0u);
+}
+
+TEST_F(TranscodingTest, AnAliasLeftWithoutAToolIsDroppedWithItsElements) {
+    Begin("drill.txt");
+    for (std::uint32_t tool = 1; tool <= 255; ++tool) {
+        tools().type[tool] = kToolPlated;
+        tools().diameter[tool] = static_cast<std::int32_t>(tool) * 10;
+        tools().useCount[tool] = 1;
+    }
+    DC_SHAPE n1;
+    MakeNShapeFromTool({1, 10, kToolPlated, {}}, n1);
+    const std::uint32_t d10 = Used(10, n1, 2);
+    DefineToolDCode(d10, {1, 10, kToolPlated, {}});
+    Used(11, MakeShape(kShapeRound, 50, 0), 1);
+    DC_SHAPE incoming;
+    MakeNShapeFromTool({1, 999, kToolPlated, {}}, incoming);
+    ASSERT_TRUE(Import(10, incoming, 4));
+    ASSERT_TRUE(Import(11, MakeShape(kShapeRound, 80, 0), 1));
+    TakeErrorCount();
+
+    EXPECT_FALSE(RenumberAllGroups(state));
+    EXPECT_EQ(TakeErrorCount(), 1);
+    EXPECT_EQ(LastErrorNumber(), kErrTooManyToolCodes);
+    EXPECT_EQ(state.elementsLeftOut, 4u);
+    EXPECT_EQ(D(10)->flashCount, 2u);
+    ASSERT_NE(D(100), nullptr);
+    EXPECT_EQ(D(100)->shape.x, 80);
+    ExpectSettled();
+}
+
+TEST(TranscodeTexts, ToolDefinition) {
+    const std::string text = ToolDefText({3, 0, kToolVia, {}});
+    EXPECT_EQ(text.rfind("T3 diam=", 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - 7), " type=3");
+}
+
+} // namespace
+
+} // namespace kv
