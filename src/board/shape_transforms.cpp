@@ -151,9 +151,18 @@ bool FinishScaledKind(DC_SHAPE& shape, int kind, double factor, bool keepTool) {
             shape.thermal->inner = ScaledValue(shape.thermal->inner, factor);
         }
         return NormalizeThermalShape(shape);
-    case kShapeCustom:
+    case kShapeCustom: {
+        // A hidden custom shape is scaled as itself and hidden again.
+        const bool hidden = shape.kind == kShapeBlank;
+        if (hidden) {
+            ToggleShapeBlank(shape);
+        }
         ScaleCustomShape(shape, factor);
+        if (hidden) {
+            ToggleShapeBlank(shape);
+        }
         return true;
+    }
     case kShapeTool:
         return keepTool || RedefineShapeTool(shape);
     case kShapeRoundRect:

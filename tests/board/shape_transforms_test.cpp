@@ -179,6 +179,15 @@ TEST_F(ShapeTransformsTest, ScaleShape) {
     EXPECT_EQ(thermal.x, 500);
     EXPECT_EQ(thermal.thermal->inner, 300);
 
+    DC_SHAPE hidden = MakeShape(kShapeRect, 100, 40);
+    ASSERT_TRUE(ConvertShapeToCustom(hidden));
+    ToggleShapeBlank(hidden);
+    ASSERT_TRUE(ScaleShape(hidden, 2, false));
+    EXPECT_EQ(hidden.kind, kShapeBlank);
+    EXPECT_EQ(hidden.secondary, kShapeCustom);
+    EXPECT_EQ(hidden.x, 200);
+    EXPECT_EQ(hidden.y, 80);
+
     DC_SHAPE rounded = MakeShape(kShapeRoundRect, 100, 60);
     rounded.data = 10;
     ASSERT_TRUE(ScaleShape(rounded, 3, false));

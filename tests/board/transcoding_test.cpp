@@ -226,6 +226,49 @@ TEST_F(TranscodingTest, AnAliasLeftWithoutAToolIsDroppedWithItsElements) {
     ExpectSettled();
 }
 
+TEST_F(TranscodingTest, ToolDCodesBindToTheirTool) {
+    Begin("drill.txt");
+    const auto importTool = [this](std::int32_t number, const NC_TOOL_DEF& def) {
+        DC_SHAPE shape;
+        MakeNShapeFromTool(def, shape);
+        EXPECT_TRUE(Import(number, shape, 0));
+        return dcodes().currentIndex;
+    };
+    // An undefined tool on a new D-code: the tool is defined and bound.
+    const std::uint32_t d20 = importTool(20, {5, 300, kToolPlated, {}});
+    EXPECT_EQ(d20, dcodes().GetDCodeIndex(20));
+    EXPECT_EQ(tools().diameter[5], 300);
+    EXPECT_EQ(D(20)->shape.kind, kShapeTool);
+    EXPECT_EQ(D(20)->shape.y, 5);
+    EXPECT_FALSE(ShapeDataIsTag(D(20)->shape));
+
+    // The same tool again: the D-code is reused.
+    AddFlashes(d20, 1);
+    EXPECT_EQ(importTool(20, {5, 300, kToolPlated, {}}), d20);
+
+    // An unused D-code takes an unused tool of another diameter.
+    tools().type[7] = kToolPlated;
+    tools().diameter[7] = 100;
+    Used(22, MakeShape(kShapeRound, 50, 0), 0);
+    EXPECT_EQ(importTool(22, {7, 500, kToolPlated, {}}), dcodes().GetDCodeIndex(22));
+    EXPECT_EQ(tools().diameter[7], 500);
+
+    // A used D-code of a used tool of another diameter gets an alias, which
+    // takes a new tool when renumbered.
+    AddFlashes(dcodes().GetDCodeIndex(22), 1);
+    tools().useCount[7] = 1;
+    const std::uint32_t alias = importTool(22, {7, 900, kToolPlated, {}});
+    EXPECT_NE(alias, dcodes().GetDCodeIndex(22));
+    AddFlashes(alias, 2);
+    EXPECT_EQ(Finish(), 1);
+    ASSERT_NE(D(100), nullptr);
+    EXPECT_EQ(D(100)->shape.x, 900);
+    EXPECT_NE(D(100)->shape.y, 7);
+    EXPECT_EQ(tools().diameter[static_cast<std::size_t>(D(100)->shape.y)], 900);
+    EXPECT_NE(ReportText().find("T7   --> T"), std::string::npos) << ReportText();
+    ExpectSettled();
+}
+
 TEST(TranscodeTexts, ToolDefinition) {
     const std::string text = ToolDefText({3, 0, kToolVia, {}});
     EXPECT_EQ(text.rfind("T3 diam=", 0), 0u) << text;
