@@ -12,7 +12,6 @@
 #include "geometry/primitives/rotation.hpp"
 
 #include <cmath>
-#include <cstdlib>
 #include <initializer_list>
 #include <optional>
 #include <utility>
