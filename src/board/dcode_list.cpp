@@ -16,11 +16,11 @@ constexpr std::size_t kXColumnWidth = 6;
 constexpr std::size_t kYColumnStart = 8;
 constexpr std::size_t kYColumnWidth = 7;
 
-std::string CountText(std::uint32_t count) {
+std::string CountColumn(std::uint32_t count) {
     return count != 0 ? std::to_string(count) : std::string();
 }
 
-std::string Cut(const std::string& text, std::size_t start, std::size_t width) {
+std::string CutColumn(const std::string& text, std::size_t start, std::size_t width) {
     return start < text.size() ? text.substr(start, width) : std::string();
 }
 
@@ -80,10 +80,11 @@ std::string DCodeRowText(const DIX_DESC& record) {
     const std::string arcs =
         record.arcCount != 0 ? FormatString("(%d)", record.arcCount) : std::string();
     return FormatString("%cD%d\t%c\t%s\t%s\t%s\t%s\t%s\t%s", record.IsUsed() ? '*' : ' ',
-                        record.number, columns.front(), Cut(columns, kXColumnStart, kXColumnWidth),
-                        Cut(columns, kYColumnStart, kYColumnWidth),
-                        CountText(record.straightCount + record.arcCount), arcs,
-                        CountText(record.flashCount), RotationText(record.shape));
+                        record.number, columns.front(),
+                        CutColumn(columns, kXColumnStart, kXColumnWidth),
+                        CutColumn(columns, kYColumnStart, kYColumnWidth),
+                        CountColumn(record.straightCount + record.arcCount), arcs,
+                        CountColumn(record.flashCount), RotationText(record.shape));
 }
 
 void FillDCodeList(DC_LIST_BASE& list) {

@@ -30,7 +30,8 @@ public:
     virtual int GetLastIndex() const = 0;
     // 1 for a list with single selection.
     virtual int GetSelectedCount() const = 0;
-    // Appends the D-code's row (the row argument is not used); returns the row.
+    // Appends the D-code's row (the row argument is not used); returns the
+    // row, -1 for an undefined number.
     virtual int InsertDCode(int row, std::int32_t number) = 0;
     // The D-code's row; an undefined number is defined and its row inserted in
     // place; defaultRow when it cannot be.
