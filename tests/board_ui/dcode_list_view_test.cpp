@@ -2,6 +2,7 @@
 #include "board/dcode_table.hpp"
 #include "board/ui/dcode_list_view.hpp"
 #include "platform/recording/recording_platform.hpp"
+#include "units_fixture.hpp"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -14,11 +15,13 @@ namespace kv {
 
 namespace {
 
-// A fresh store with D10 to D14 (D10 used, the others not), an extended and a
-// single-selection list filled from it, and the signals of both counted.
-class DCodeListViewTest : public ::testing::Test {
+// A fresh store in mils with D10 to D14 (D10 used, the others not), an
+// extended and a single-selection list filled from it, and the extended
+// list's notices counted.
+class DCodeListViewTest : public UnitsTest {
 protected:
     DCodeListViewTest() {
+        Use(kUnitsMil, 100);
         Define(10, 3, 2, 1);
         for (std::int32_t number = 11; number <= 14; ++number) {
             Define(number);
