@@ -46,7 +46,8 @@ void MakeCurrentMember(TRANSCODE_GROUP& group, std::uint32_t index) {
     }
 }
 
-// The record leaves its group; an emptied group leaves its slot.
+// The record leaves its group. An emptied group keeps its slot until
+// DestroyGroup frees it, so that it can take a new first member.
 void LeaveGroup(TRANSCODE_STATE& state, std::uint32_t index) {
     DIX_DESC& record = RecordAt(index);
     if (record.transcodeLink == 0) {
@@ -56,9 +57,16 @@ void LeaveGroup(TRANSCODE_STATE& state, std::uint32_t index) {
     record.transcodeLink = 0;
     auto& members = state.groups[slot]->members;
     members.erase(std::remove(members.begin(), members.end(), index), members.end());
-    if (members.empty()) {
-        state.groups[slot].reset();
-    }
+}
+
+// The record becomes the only member of the group in the slot, which takes
+// its number.
+void StartGroupInSlot(TRANSCODE_STATE& state, std::size_t slot, std::uint32_t index) {
+    DIX_DESC& first = RecordAt(index);
+    TRANSCODE_GROUP& group = *state.groups[slot];
+    group.number = static_cast<std::int32_t>(first.number);
+    group.members.assign(1, index);
+    first.transcodeLink = static_cast<std::uint32_t>(slot + 1);
 }
 
 // An alias is not in the index: it is freed without touching its number's
@@ -187,6 +195,47 @@ int RenumberAliasOrFail(TRANSCODE_STATE& state, std::uint32_t index) {
     return 0;
 }
 
+// Renumbers the member; an alias that cannot get a number of its own is freed
+// with the elements filed on it, counted in elementsLeftOut. The error code,
+// 0 when settled.
+int SettleMember(TRANSCODE_STATE& state, std::uint32_t index) {
+    const int error = RenumberAliasOrFail(state, index);
+    if (error != 0) {
+        state.elementsLeftOut += DeleteElementsOfRecord(index);
+        FreeAliasRecord(state, index);
+    }
+    return error;
+}
+
+void ReportElementsLeftOut(TRANSCODE_STATE& state, int error, std::uint32_t elements) {
+    ReportError(error);
+    state.report.file.Printf("%u elements left out\n", elements);
+}
+
+// An alias about to be shadowed first gets a number of its own: alone, or with
+// its whole group when it is the current member; that emptied group then holds
+// it under its new number. False when the record was freed on the way.
+bool SettleAliasToShadow(TRANSCODE_STATE& state, std::uint32_t index) {
+    const TRANSCODE_GROUP* group = GroupOf(state, index);
+    if (group == nullptr || IsIndexedRecord(index)) {
+        return true;
+    }
+    const std::size_t slot = RecordAt(index).transcodeLink - 1;
+    const bool current = group->members.back() == index;
+    const std::uint32_t leftOutBefore = state.elementsLeftOut;
+    const int error = current ? DestroyGroup(state, slot, false) : SettleMember(state, index);
+    if (error != 0) {
+        ReportElementsLeftOut(state, error, state.elementsLeftOut - leftOutBefore);
+    }
+    const bool kept = RecordAt(index).number != 0;
+    if (current && kept) {
+        StartGroupInSlot(state, slot, index);
+    } else if (current) {
+        state.groups[slot].reset();
+    }
+    return kept;
+}
+
 // Step 5 of the tool transcoding: the current member takes the tool.
 std::uint32_t BindToTool(const TRANSCODE_STATE& state, std::uint32_t record,
                          const NC_TOOL_DEF& def) {
@@ -275,6 +324,9 @@ std::uint32_t GroupLastRecord(const TRANSCODE_STATE& state, std::uint32_t record
 }
 
 std::uint32_t AddAliasRecord(TRANSCODE_STATE& state, std::uint32_t record) {
+    if (!SettleAliasToShadow(state, record)) {
+        return kNoDCode;
+    }
     DCODE_TABLE& table = BoardDCodes();
     const auto number = static_cast<std::int32_t>(table.Record(record).number);
     DIX_DESC* alias = table.TakeFreeDCodeRecord(number);
@@ -284,11 +336,8 @@ std::uint32_t AddAliasRecord(TRANSCODE_STATE& state, std::uint32_t record) {
     const auto aliasIndex = static_cast<std::uint32_t>(alias - &table.Record(0));
     DIX_DESC& shadowed = table.Record(record);
     if (shadowed.transcodeLink == 0) {
-        auto group = std::make_unique<TRANSCODE_GROUP>();
-        group->number = number;
-        group->members.push_back(record);
-        state.groups.push_back(std::move(group));
-        shadowed.transcodeLink = static_cast<std::uint32_t>(state.groups.size());
+        state.groups.push_back(std::make_unique<TRANSCODE_GROUP>());
+        StartGroupInSlot(state, state.groups.size() - 1, record);
     }
     alias->transcodeLink = shadowed.transcodeLink;
     state.groups[alias->transcodeLink - 1]->members.push_back(aliasIndex);
@@ -391,21 +440,28 @@ bool TranscodeImportedShape(TRANSCODE_STATE& state, const DC_SHAPE& shape, bool 
     return true;
 }
 
-int RenumberGroup(TRANSCODE_STATE& state, std::size_t slot) {
+int DestroyGroup(TRANSCODE_STATE& state, std::size_t slot, bool deleteGroup) {
     int failure = 0;
-    while (state.groups[slot]) {
-        const std::uint32_t member = state.groups[slot]->members.front();
-        const int error = RenumberAliasOrFail(state, member);
-        if (error != 0) {
-            state.elementsLeftOut += DeleteElementsOfRecord(member);
-            FreeAliasRecord(state, member);
-            failure = failure != 0 ? failure : error;
-        }
+    if (!state.groups[slot]) {
+        return failure;
+    }
+    const auto& members = state.groups[slot]->members;
+    while (!members.empty()) {
+        const int error = SettleMember(state, members.front());
+        failure = failure != 0 ? failure : error;
+    }
+    if (deleteGroup) {
+        state.groups[slot].reset();
     }
     return failure;
 }
 
+int RenumberGroup(TRANSCODE_STATE& state, std::size_t slot) {
+    return DestroyGroup(state, slot, true);
+}
+
 bool RenumberAllGroups(TRANSCODE_STATE& state) {
+    const std::uint32_t leftOutBefore = state.elementsLeftOut;
     int failure = 0;
     for (std::size_t slot = 0; slot < state.groups.size(); ++slot) {
         const int error = RenumberGroup(state, slot);
@@ -415,8 +471,7 @@ bool RenumberAllGroups(TRANSCODE_STATE& state) {
     if (failure == 0) {
         return true;
     }
-    ReportError(failure);
-    state.report.file.Printf("%u elements left out\n", state.elementsLeftOut);
+    ReportElementsLeftOut(state, failure, state.elementsLeftOut - leftOutBefore);
     return false;
 }
 

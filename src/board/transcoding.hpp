@@ -40,7 +40,7 @@ struct TRANSCODE_STATE {
     std::int32_t tools = 0;
     std::int32_t totalDCodes = 0;
     std::int32_t totalTools = 0;
-    // Slots of the groups; a renumbered group leaves its slot empty.
+    // Slots of the groups; a destroyed group leaves its slot empty.
     std::vector<std::unique_ptr<TRANSCODE_GROUP>> groups;
     // Elements dropped with aliases that got no number of their own.
     std::uint32_t elementsLeftOut = 0;
@@ -69,13 +69,20 @@ std::uint32_t TranscodeToolShape(TRANSCODE_STATE& state, std::uint32_t record,
                                  const NC_TOOL_DEF& def);
 // The current member of the record's group, or the record without a group.
 std::uint32_t GroupLastRecord(const TRANSCODE_STATE& state, std::uint32_t record);
-// A new current alias of the record's number; kNoDCode after error 7.
+// A new current alias of the record's number; kNoDCode after error 7. An
+// alias given here first gets a number of its own (with its whole group when
+// it is the group's current member) and is shadowed under that number;
+// kNoDCode when that freed it (unused, or error 7 or 55 reported).
 std::uint32_t AddAliasRecord(TRANSCODE_STATE& state, std::uint32_t record);
 
 // Gives each member of the group a number of its own, or frees it when it is
-// unused or is the indexed record. An alias that cannot get a number is freed
-// with the elements filed on it, counted in elementsLeftOut; the error code
-// (7 or 55) is returned, 0 when every member was settled.
+// unused, and takes the indexed record out of the group, until the group is
+// empty. An alias that cannot get a number is freed with the elements filed
+// on it, counted in elementsLeftOut; the error code (7 or 55) is returned, 0
+// when every member was settled. The emptied group is freed when asked, or
+// stays in its slot to take a new first member.
+int DestroyGroup(TRANSCODE_STATE& state, std::size_t slot, bool deleteGroup);
+// DestroyGroup, the group freed.
 int RenumberGroup(TRANSCODE_STATE& state, std::size_t slot);
 // Every group, the first error reported once; after it no record has a
 // transcoding link and no two records share a number.

@@ -269,6 +269,123 @@ TEST_F(TranscodingTest, ToolDCodesBindToTheirTool) {
     ExpectSettled();
 }
 
+TEST_F(TranscodingTest, DestroyingAGroupKeepsItsSlotUnlessAsked) {
+    Begin("panel.gbr");
+    const std::uint32_t d10 = Used(10, MakeShape(kShapeRound, 50, 0), 1);
+    ASSERT_TRUE(Import(10, MakeShape(kShapeRound, 100, 0), 2));
+    const std::uint32_t alias = dcodes().currentIndex;
+    ASSERT_EQ(state.groups.size(), 1u);
+
+    EXPECT_EQ(DestroyGroup(state, 0, false), 0);
+    ASSERT_NE(state.groups[0], nullptr);
+    EXPECT_TRUE(state.groups[0]->members.empty());
+    EXPECT_EQ(dcodes().GetDCodeIndex(100), alias);
+    EXPECT_EQ(dcodes().GetDCodeIndex(10), d10);
+    EXPECT_EQ(dcodes().Record(d10).transcodeLink, 0u);
+
+    EXPECT_EQ(DestroyGroup(state, 0, true), 0);
+    EXPECT_EQ(state.groups[0], nullptr);
+    EXPECT_EQ(Finish(), 1);
+    ExpectSettled();
+}
+
+// Three records of D10: the used C 50, an alias C 100 with 2 flashes and an
+// alias C 200 with 1 flash, the last imported current.
+class ShadowedAliasTest : public TranscodingTest {
+protected:
+    ShadowedAliasTest() {
+        Begin("panel.gbr");
+        d10 = Used(10, MakeShape(kShapeRound, 50, 0), 1);
+        EXPECT_TRUE(Import(10, MakeShape(kShapeRound, 100, 0), 2));
+        first = dcodes().currentIndex;
+        EXPECT_TRUE(Import(10, MakeShape(kShapeRound, 200, 0), 1));
+        second = dcodes().currentIndex;
+    }
+    std::uint32_t d10 = kNoDCode;
+    std::uint32_t first = kNoDCode;
+    std::uint32_t second = kNoDCode;
+};
+
+TEST_F(ShadowedAliasTest, AnAliasNotCurrentIsRenumberedAlone) {
+    const std::uint32_t alias = AddAliasRecord(state, first);
+    ASSERT_NE(alias, kNoDCode);
+    EXPECT_EQ(dcodes().GetDCodeIndex(100), first);
+    EXPECT_EQ(dcodes().Record(alias).number, 100u);
+    EXPECT_EQ(GroupLastRecord(state, first), alias);
+    EXPECT_EQ(GroupLastRecord(state, d10), second);
+    EXPECT_EQ(dcodes().Record(second).number, 10u);
+    EXPECT_EQ(state.dcodes, 1);
+
+    EXPECT_EQ(Finish(), 2);
+    const std::string report = ReportText();
+    EXPECT_NE(report.find("D10   --> D100"), std::string::npos) << report;
+    EXPECT_NE(report.find("D10   --> D101"), std::string::npos) << report;
+    EXPECT_EQ(D(100)->shape.x, 100);
+    EXPECT_EQ(D(101)->shape.x, 200);
+    EXPECT_EQ(D(101)->flashCount, 1u);
+    ExpectSettled();
+}
+
+TEST_F(ShadowedAliasTest, TheCurrentAliasIsRenumberedWithItsGroup) {
+    const std::uint32_t alias = AddAliasRecord(state, second);
+    ASSERT_NE(alias, kNoDCode);
+    EXPECT_EQ(dcodes().GetDCodeIndex(100), first);
+    EXPECT_EQ(dcodes().GetDCodeIndex(101), second);
+    EXPECT_EQ(dcodes().Record(d10).transcodeLink, 0u);
+    EXPECT_EQ(dcodes().Record(first).transcodeLink, 0u);
+    ASSERT_EQ(state.groups.size(), 1u);
+    EXPECT_EQ(state.groups[0]->number, 101);
+    EXPECT_EQ(state.groups[0]->members, (std::vector<std::uint32_t>{second, alias}));
+    EXPECT_EQ(dcodes().Record(alias).number, 101u);
+
+    dcodes().ReplaceDCodeShape(dcodes().Record(alias), MakeShape(kShapeRound, 300, 0));
+    AddFlashes(alias, 1);
+    EXPECT_EQ(Finish(), 3);
+    EXPECT_EQ(D(102)->shape.x, 300);
+    ExpectSettled();
+}
+
+TEST_F(TranscodingTest, AnAliasToShadowThatGetsNoToolIsDroppedWithItsElements) {
+    struct CASE {
+        const char* what;
+        bool current;        // shadow the current alias, or the one before it
+        std::uint32_t freed; // aliases freed with their elements
+    };
+    const CASE cases[] = {{"alone", false, 1}, {"with its group", true, 2}};
+    for (std::uint32_t tool = 1; tool <= 255; ++tool) {
+        tools().type[tool] = kToolPlated;
+        tools().diameter[tool] = static_cast<std::int32_t>(tool) * 10;
+        tools().useCount[tool] = 1;
+    }
+    std::int32_t number = 10;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        Begin("drill.txt");
+        DC_SHAPE shape;
+        MakeNShapeFromTool({1, 10, kToolPlated, {}}, shape);
+        DefineToolDCode(Used(number, shape, 2), {1, 10, kToolPlated, {}});
+        std::vector<std::uint32_t> aliases;
+        for (const std::int32_t diameter : {999, 888}) {
+            MakeNShapeFromTool({1, diameter, kToolPlated, {}}, shape);
+            ASSERT_TRUE(Import(number, shape, 4));
+            aliases.push_back(dcodes().currentIndex);
+        }
+        const std::uint32_t leftOut = state.elementsLeftOut;
+        TakeErrorCount();
+
+        EXPECT_EQ(AddAliasRecord(state, aliases[c.current ? 1 : 0]), kNoDCode);
+        EXPECT_EQ(TakeErrorCount(), 1);
+        EXPECT_EQ(LastErrorNumber(), kErrTooManyToolCodes);
+        EXPECT_EQ(state.elementsLeftOut - leftOut, 4 * c.freed);
+        EXPECT_EQ(dcodes().Record(aliases[0]).number, 0u);
+        EXPECT_EQ(dcodes().Record(aliases[1]).number == 0, c.current);
+        EXPECT_EQ(D(number)->flashCount, 2u);
+        Finish();
+        number += 10;
+    }
+    ExpectSettled();
+}
+
 TEST(TranscodeTexts, ToolDefinition) {
     const std::string text = ToolDefText({3, 0, kToolVia, {}});
     EXPECT_EQ(text.rfind("T3 diam=", 0), 0u) << text;
