@@ -1,13 +1,17 @@
 # kv_add_subsystem(<name> SOURCES ... [DEPS ...] [QT])
 #   Makes the library kv_<name> from sources of the calling folder. Engine
-#   libraries never link Qt; only those that pass QT (the *_ui ones) do.
+#   libraries never link Qt; only those that pass QT (the *_ui ones) do, and
+#   get Qt Widgets and moc.
 function(kv_add_subsystem name)
   cmake_parse_arguments(arg "QT" "" "SOURCES;DEPS" ${ARGN})
   set(target kv_${name})
   add_library(${target} STATIC ${arg_SOURCES})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${target} PUBLIC ${arg_DEPS} PRIVATE kv_warnings)
-  if(NOT arg_QT)
+  if(arg_QT)
+    target_link_libraries(${target} PUBLIC Qt6::Widgets)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  else()
     get_target_property(kv_deps ${target} LINK_LIBRARIES)
     foreach(dep IN LISTS kv_deps)
       if(dep MATCHES "^Qt6::")

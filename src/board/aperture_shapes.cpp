@@ -1,6 +1,8 @@
 #include "board/aperture_shapes.hpp"
 
 #include "board/board_database.hpp"
+#include "board/custom_shapes.hpp"
+#include "board/dcode_table.hpp"
 #include "board/nc_tool_table.hpp"
 #include "board/thermal_shapes.hpp"
 #include "foundation/numbers/numeric.hpp"
@@ -92,8 +94,7 @@ bool CustomEqual(const DC_SHAPE& a, const DC_SHAPE& b) {
     if (!a.custom || !b.custom) {
         return !a.custom && !b.custom;
     }
-    return a.custom->primitives == b.custom->primitives &&
-           a.custom->primitiveCount == b.custom->primitiveCount;
+    return PrimitiveListsEqual(ViewOf(*a.custom), ViewOf(*b.custom));
 }
 
 bool ShapesEqualOfKind(const DC_SHAPE& a, const DC_SHAPE& b, double t) {
@@ -148,6 +149,36 @@ void CopyToolShape(DC_SHAPE& destination, const DC_SHAPE& source, bool keepToolT
     }
 }
 
+// The larger side of the source's turned extent; an F source's X.
+std::int32_t ApproximatedSize(const DC_SHAPE& source) {
+    if (source.kind == kShapePolygon) {
+        return source.x;
+    }
+    const SHAPE_EXTENT extent = GetShapeExtent(source, true);
+    return std::max(extent.width, extent.height);
+}
+
+void MakeToolShapeOfSize(DC_SHAPE& shape, std::int32_t size) {
+    shape.x = size != 0 ? size : DefaultToolDiameter();
+    const std::uint32_t tool = FindToolWithDiameter(BoardTools(), shape.x);
+    shape.y = tool != 0 ? static_cast<std::int32_t>(tool) : 1;
+    MarkShapeAsToolType(shape, BoardTools().type[static_cast<std::size_t>(shape.y)]);
+}
+
+void MakeCustomShapeLike(DC_SHAPE& shape, const DC_SHAPE& source) {
+    if (source.kind == kShapeCustom) {
+        shape.custom =
+            source.custom ? std::make_unique<CUSTOM_SHAPE_DATA>(*source.custom) : nullptr;
+        return;
+    }
+    DC_SHAPE converted(source);
+    if (ConvertShapeToCustom(converted)) {
+        shape = std::move(converted);
+    } else {
+        MakeUndefinedCustomShape(shape, {});
+    }
+}
+
 } // namespace
 
 bool AlmostEqualPercent(double percent, double a, double b) {
@@ -184,7 +215,7 @@ bool ConvertShapeKind(DC_SHAPE& shape, int kind, bool keepTool) {
         return true;
     }
     if (kind == kShapeCustom) {
-        return false;
+        return ConvertShapeToCustom(shape);
     }
     if (shape.kind == kShapePolygon) {
         shape.x = static_cast<std::int32_t>(shape.data);
@@ -235,6 +266,81 @@ bool ConvertShapeKind(DC_SHAPE& shape, int kind, bool keepTool) {
     }
 }
 
+void MakeShapeOfKind(DC_SHAPE& shape, int kind, const DIX_DESC& source) {
+    const DC_SHAPE& from = source.shape;
+    const bool different = from.kind != kind;
+    const std::int32_t size = ApproximatedSize(from);
+    ChangeShapeKind(shape, kind);
+    if (kind == kShapeEmpty) {
+        return;
+    }
+    shape.x = from.x;
+    shape.y = from.y;
+    shape.rotation = KindCanRotate(kind) ? from.rotation : 0;
+    shape.data = 0;
+    const bool sourceHasY = HasFlag(from.kind, kHasY);
+    switch (kind) {
+    case kShapeRound:
+    case kShapeSquare:
+    case kShapeDiamond:
+    case kShapeOctagon:
+        if (different) {
+            shape.x = size;
+            shape.y = GetShapeHoleOrInner(from);
+        }
+        break;
+    case kShapeRect:
+    case kShapeObround:
+    case kShapeObroundX:
+    case kShapeBullet:
+        if (!sourceHasY) {
+            shape.y = shape.x;
+        }
+        break;
+    case kShapeThermal:
+        MakeThermalShape(shape, different ? ThermalParamsDefault(size, GetShapeHoleOrInner(from))
+                                          : ThermalParamsFromShape(from));
+        break;
+    case kShapeTarget:
+        if (different) {
+            shape.y = 6;
+        }
+        break;
+    case kShapePolygon:
+        if (different) {
+            shape.x = size;
+            shape.y = 0;
+            shape.rotation = 0;
+        }
+        break;
+    case kShapeCross:
+        if (different) {
+            shape.y = 10;
+        }
+        break;
+    case kShapeCustom:
+        MakeCustomShapeLike(shape, from);
+        break;
+    case kShapeTool:
+        if (different) {
+            MakeToolShapeOfSize(shape, size);
+        }
+        break;
+    case kShapeRoundRect:
+        if (!different) {
+            shape.data = from.data;
+        } else {
+            if (!sourceHasY) {
+                shape.y = shape.x;
+            }
+            NormalizeRdRect(shape);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 void CopyShape(DC_SHAPE& destination, const DC_SHAPE& source, bool keepToolTag,
                std::int32_t number) {
     if (source.kind == kShapePolygon) {
@@ -278,7 +384,7 @@ void CopyShape(DC_SHAPE& destination, const DC_SHAPE& source, bool keepToolTag,
             source.custom ? std::make_unique<CUSTOM_SHAPE_DATA>(*source.custom) : nullptr;
         break;
     case kShapeNamedCustom:
-        destination.customName = source.customName;
+        MakeUndefinedCustomShape(destination, source.customName);
         break;
     case kShapeCustom:
         destination.custom =

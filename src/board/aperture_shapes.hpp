@@ -7,6 +7,8 @@
 
 namespace kv {
 
+struct DIX_DESC;
+
 struct SHAPE_EXTENT {
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -18,6 +20,9 @@ void ChangeShapeKind(DC_SHAPE& shape, int kind);
 void SetShapeKindByte(DC_SHAPE& shape, int kind);
 // Converts keeping the size where it applies; false when no tool is free for N.
 bool ConvertShapeKind(DC_SHAPE& shape, int kind, bool keepTool);
+// Builds in the shape a shape of the kind that approximates the source
+// D-code's shape, for the D-code editor.
+void MakeShapeOfKind(DC_SHAPE& shape, int kind, const DIX_DESC& source);
 // A full copy with owned blocks; number names the D-code in messages (0: none).
 void CopyShape(DC_SHAPE& destination, const DC_SHAPE& source, bool keepToolTag,
                std::int32_t number);

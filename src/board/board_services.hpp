@@ -61,6 +61,13 @@ public:
                                                             std::uint32_t /*usedK*/) {
         return std::nullopt;
     }
+    // Where the transcode report goes: 1 the job's folder, 2 the path the
+    // user chose (TranscodeReportPath), anything else nowhere.
+    virtual int TranscodeReportMode() { return 1; }
+    virtual std::string TranscodeReportPath() { return {}; }
+    // The first number for tool D-codes that need a new tool; 0 numbers them
+    // as the other D-codes.
+    virtual std::int32_t ToolDCodeStart() { return 0; }
 };
 
 BoardViewServices& BoardViewService();

@@ -308,6 +308,10 @@ void DCODE_TABLE::ClearDCodeTable() {
     }
     count_ = 0;
     index_[0] = {kEndDCodeNumber, kNoDCode};
+    currentNumber = 0;
+    currentIndex = kNoDCode;
+    polygonDCodes = {kNoDCode, kNoDCode};
+    lastGenerated = kNoDCode;
     SetDCodeShape(10, DC_SHAPE{});
 }
 

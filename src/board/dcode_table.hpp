@@ -101,6 +101,13 @@ public:
     std::array<std::uint32_t, 256> toolChainHeads{};
     // D-codes made or reshaped by the generator since the marks were cleared.
     std::int32_t generatedCount = 0;
+    // The generator's current values: the current D-code (number and record),
+    // the current polygon D-codes of classes 1 and 2, and the last generated
+    // one (record indexes; kNoDCode for none).
+    std::uint32_t currentNumber = 0;
+    std::uint32_t currentIndex = kNoDCode;
+    std::array<std::uint32_t, 2> polygonDCodes{kNoDCode, kNoDCode};
+    std::uint32_t lastGenerated = kNoDCode;
 
 private:
     void InsertIndexEntry(std::int32_t number, std::uint32_t record);

@@ -443,4 +443,10 @@ bool ShapeToolMatches(const DC_SHAPE& shape, const NC_TOOL_DEF& def) {
     return shape.kind == kShapeTool && NCToolDefsMatch(GetNCToolOfShape(shape), def);
 }
 
+std::string_view ToolTypeName(std::uint8_t type) {
+    static constexpr std::string_view kNames[] = {"Plated", "Non-plated", "Tooling",
+                                                  "Via",    "?",          "Rout"};
+    return type < std::size(kNames) ? kNames[type] : "?";
+}
+
 } // namespace kv

@@ -68,6 +68,8 @@ void AddToolUse(NC_TOOL_TABLE& table, std::uint32_t tool, std::int32_t n);
 std::int32_t DefineRoutTool(NC_TOOL_TABLE& table, std::int32_t diameter, bool mustBeNew);
 void RelinkAllToolShapes(NC_TOOL_TABLE& table);
 
+// "Plated", "Non-plated", "Tooling", "Via", "?", "Rout"; "?" above 5.
+std::string_view ToolTypeName(std::uint8_t type);
 // Error 157 outside 1..255.
 bool IsValidToolNumber(std::int32_t tool);
 bool IsNCToolUnused(const NC_TOOL_TABLE& table, std::uint32_t tool);

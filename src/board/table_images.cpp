@@ -1,24 +1,12 @@
 #include "board/table_images.hpp"
 
-#include <bit>
+#include "foundation/containers/little_endian.hpp"
+
 #include <cstring>
 
 namespace kv {
 
 namespace {
-
-void Put32(std::uint8_t* at, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-    }
-}
-
-void PutDouble(std::uint8_t* at, double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i) {
-        at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
-}
 
 std::uint32_t DataWordImage(const DC_SHAPE& shape, std::uint32_t index) {
     const bool ownsBlock = shape.thermal || shape.custom || !shape.customName.empty();
@@ -31,18 +19,18 @@ std::array<std::uint8_t, kDixDescSize> DixDescImage(const DCODE_TABLE& table, st
     std::array<std::uint8_t, kDixDescSize> image{};
     const DIX_DESC& record = table.Record(index);
     std::uint8_t* p = image.data();
-    Put32(p + 0, record.number);
-    Put32(p + 4, record.marks);
-    Put32(p + 8, record.flashCount);
-    Put32(p + 12, record.straightCount);
-    Put32(p + 16, record.arcCount);
-    Put32(p + 24, DataWordImage(record.shape, index));
-    Put32(p + 28, static_cast<std::uint32_t>(record.shape.x));
-    Put32(p + 32, static_cast<std::uint32_t>(record.shape.y));
-    PutDouble(p + 40, record.shape.rotation);
+    StoreLe32(p + 0, record.number);
+    StoreLe32(p + 4, record.marks);
+    StoreLe32(p + 8, record.flashCount);
+    StoreLe32(p + 12, record.straightCount);
+    StoreLe32(p + 16, record.arcCount);
+    StoreLe32(p + 24, DataWordImage(record.shape, index));
+    StoreLe32(p + 28, static_cast<std::uint32_t>(record.shape.x));
+    StoreLe32(p + 32, static_cast<std::uint32_t>(record.shape.y));
+    StoreLeDouble(p + 40, record.shape.rotation);
     p[48] = record.shape.kind;
     p[49] = record.shape.secondary;
-    Put32(p + 56, record.transcodeLink);
+    StoreLe32(p + 56, record.transcodeLink);
     return image;
 }
 
@@ -59,15 +47,15 @@ std::vector<std::uint8_t> ToolTableImage(const NC_TOOL_TABLE& table) {
     std::vector<std::uint8_t> image(kToolTableImageSize);
     std::uint8_t* p = image.data();
     for (std::size_t t = 0; t < 256; ++t) {
-        Put32(p + 4 * t, table.useCount[t]);
-        Put32(p + 1024 + 4 * t, static_cast<std::uint32_t>(table.diameter[t]));
+        StoreLe32(p + 4 * t, table.useCount[t]);
+        StoreLe32(p + 1024 + 4 * t, static_cast<std::uint32_t>(table.diameter[t]));
         p[2048 + t] = table.type[t];
         std::uint8_t* params = p + 2304 + 48 * t;
         for (std::size_t i = 0; i < 5; ++i) {
-            PutDouble(params + 8 * i, table.params[t].p[i]);
+            StoreLeDouble(params + 8 * i, table.params[t].p[i]);
         }
-        Put32(params + 40, static_cast<std::uint32_t>(table.params[t].q));
-        Put32(params + 44, table.params[t].units);
+        StoreLe32(params + 40, static_cast<std::uint32_t>(table.params[t].q));
+        StoreLe32(params + 44, table.params[t].units);
     }
     p[14592] = table.diametersChanged;
     return image;

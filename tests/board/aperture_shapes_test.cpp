@@ -1,4 +1,7 @@
 #include "board/aperture_shapes.hpp"
+#include "board/custom_shapes.hpp"
+#include "board/dcode_table.hpp"
+#include "board/nc_tool_table.hpp"
 #include "board/thermal_shapes.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/units.hpp"
@@ -157,6 +160,100 @@ TEST_F(ApertureShapesTest, BlankHidesAndRestores) {
     ToggleShapeBlank(shape);
     EXPECT_EQ(shape.kind, kShapeRect);
     EXPECT_EQ(shape.secondary, kShapeEmpty);
+}
+
+TEST_F(ApertureShapesTest, KindsConvertToCustomUnderTheirNames) {
+    struct Case {
+        DC_SHAPE from;
+        const char* name;
+    };
+    DC_SHAPE thermal;
+    MakeThermalShape(thermal, ThermalParamsDefault(1000, 500));
+    DC_SHAPE rounded = Shape(kShapeRoundRect, 100, 60, 10);
+    const Case cases[] = {
+        {Shape(kShapeRound, 100, 40), "<Round>"},
+        {Shape(kShapeSquare, 100, 0), "<Rectangle>"},
+        {Shape(kShapeRect, 100, 40), "<Rectangle>"},
+        {Shape(kShapeObround, 100, 40), "<Obround>"},
+        {Shape(kShapeObroundX, 40, 100), "<Obround>"},
+        {thermal, "<Thermal>"},
+        {Shape(kShapeTarget, 1000, 1), "<Target>"},
+        {Shape(kShapeDiamond, 100, 0), "<Diamond>"},
+        {Shape(kShapeCross, 100, 10), "<Cross>"},
+        {Shape(kShapeOctagon, 100, 0), "<Octagon>"},
+        {rounded, "<RdRect>"},
+        {Shape(kShapeBullet, 100, 40), "<Bullet>"},
+        {Shape(kShapePolygon, 100, 0), "<Undefined>"},
+        {Shape(kShapeEmpty, 10000, 0), "<Undefined>"},
+    };
+    for (const Case& c : cases) {
+        DC_SHAPE shape = c.from;
+        shape.rotation = KindCanRotate(shape.kind) ? 30 : 0;
+        EXPECT_TRUE(ConvertShapeKind(shape, kShapeCustom, false)) << c.name;
+        ASSERT_EQ(shape.kind, kShapeCustom) << c.name;
+        EXPECT_EQ(shape.custom->name, c.name);
+        EXPECT_EQ(shape.rotation, 0) << c.name;
+        EXPECT_GT(shape.x, 0) << c.name;
+    }
+}
+
+TEST_F(ApertureShapesTest, CustomShapesCompareByTheirPrimitives) {
+    DC_SHAPE a = Shape(kShapeRect, 100, 40);
+    DC_SHAPE b = Shape(kShapeRect, 100, 40);
+    ASSERT_TRUE(ConvertShapeToCustom(a));
+    ASSERT_TRUE(ConvertShapeToCustom(b));
+    b.custom->name = "OTHER";
+    b.custom->size = 7;
+    EXPECT_TRUE(ShapesEqual(a, b, 0));
+    EXPECT_EQ(ShapesIdentical(a, b), 0);
+    DC_SHAPE c = Shape(kShapeRect, 100, 42);
+    ASSERT_TRUE(ConvertShapeToCustom(c));
+    EXPECT_FALSE(ShapesEqual(a, c, 5));
+}
+
+TEST_F(ApertureShapesTest, CopiedNamedReferenceBecomesUndefinedCustomShape) {
+    DC_SHAPE reference = Shape(kShapeNamedCustom, 5000, 0);
+    reference.customName = "MACRO1";
+    DC_SHAPE copy = Shape(kShapeRound, 10, 0);
+    CopyShape(copy, reference, false, 0);
+    ASSERT_EQ(copy.kind, kShapeCustom);
+    EXPECT_EQ(copy.custom->name, "MACRO1");
+    EXPECT_EQ(copy.custom->primitiveCount, 5u);
+    EXPECT_EQ(copy.x, 5000);
+}
+
+TEST_F(ApertureShapesTest, MakeShapeOfKindApproximatesTheSource) {
+    DIX_DESC source;
+    source.number = 10;
+    source.shape = Shape(kShapeRect, 100, 40);
+    DC_SHAPE shape;
+    MakeShapeOfKind(shape, kShapeRound, source);
+    EXPECT_EQ(shape.kind, kShapeRound);
+    EXPECT_EQ(shape.x, 100);
+    EXPECT_EQ(shape.y, 0);
+    MakeShapeOfKind(shape, kShapeThermal, source);
+    ASSERT_EQ(shape.kind, kShapeThermal);
+    EXPECT_EQ(shape.x, 100);
+    EXPECT_EQ(shape.thermal->cutCount, 4);
+    MakeShapeOfKind(shape, kShapeCustom, source);
+    ASSERT_EQ(shape.kind, kShapeCustom);
+    EXPECT_EQ(shape.custom->name, "<Rectangle>");
+    EXPECT_EQ(shape.x, 100);
+    EXPECT_EQ(shape.y, 40);
+    MakeShapeOfKind(shape, kShapeTool, source);
+    EXPECT_EQ(shape.kind, kShapeTool);
+    EXPECT_EQ(shape.x, 100);
+    EXPECT_EQ(shape.y, 1);
+    EXPECT_TRUE(ShapeDataIsTag(shape));
+
+    source.shape = Shape(kShapePolygon, 70, 0);
+    MakeShapeOfKind(shape, kShapeSquare, source);
+    EXPECT_EQ(shape.kind, kShapeSquare);
+    EXPECT_EQ(shape.x, 70);
+    MakeShapeOfKind(shape, kShapeRoundRect, source);
+    EXPECT_EQ(shape.kind, kShapeRoundRect);
+    EXPECT_EQ(shape.y, 70);
+    EXPECT_EQ(shape.data, static_cast<std::uint32_t>(std::min(70 / 4, MilsToDbUnits(8))));
 }
 
 } // namespace

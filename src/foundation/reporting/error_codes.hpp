@@ -18,6 +18,8 @@ enum ErrorCode : int {
     kErrInsufficientMemory = 43,
     kErrTooManyToolCodes = 55,
     kErrInvalidShape = 69,
+    // "Cannot %s shape %s".
+    kErrCannotProcessShape = 94,
     kErrAllocationFailed = 101,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,
