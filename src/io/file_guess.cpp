@@ -1,0 +1,3 @@
+#include "io/file_guess.hpp"
+
+namespace kv {} // namespace kv

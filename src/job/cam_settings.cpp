@@ -1,0 +1,3 @@
+#include "job/cam_settings.hpp"
+
+namespace kv {} // namespace kv
