@@ -30,6 +30,7 @@ enum ErrorCode : int {
 
 // Numbers of the warning table's texts that the engine asks.
 enum WarningCode : int {
+    kWarnCannotSaveSettings = 5,
     kWarnDCodeChanged = 12,
     kWarnOverlappingHolesMerged = 70,
 };
