@@ -12,7 +12,6 @@
 #include "platform/system.hpp"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -26,20 +25,13 @@ std::string& RememberedSettingsPath() {
     return path;
 }
 
-std::uint32_t HeaderWord(const std::array<std::uint8_t, kSettingsHeaderSize>& header,
-                         std::size_t offset) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 4; i-- > 0;) {
-        value = (value << 8) | header[offset + i];
-    }
-    return value;
-}
-
-bool AcceptedHeader(const std::array<std::uint8_t, kSettingsHeaderSize>& header) {
-    return HeaderWord(header, settings::kMagic1.offset) == kSettingsMagic1 &&
-           HeaderWord(header, settings::kMagic2.offset) == kSettingsMagic2 &&
-           HeaderWord(header, settings::kVersion.offset) == kSettingsVersion &&
-           HeaderWord(header, settings::kSize.offset) >= kSettingsHeaderSize;
+// A header read into a record of its own, so its words are read as the
+// record's fields.
+bool AcceptedHeader(const CAM_SETTINGS& header) {
+    return header.Get(settings::kMagic1) == kSettingsMagic1 &&
+           header.Get(settings::kMagic2) == kSettingsMagic2 &&
+           header.Get(settings::kVersion) == kSettingsVersion &&
+           header.Get(settings::kSize) >= kSettingsHeaderSize;
 }
 
 // The workspace of 26 x 20 inches and the frame of 20 x 16 inches in the
@@ -106,13 +98,12 @@ std::string SettingsFilePath(std::string_view configFolder, std::string_view pro
 
 bool ReadSettingsFile(const std::string& path, CAM_SETTINGS& record) {
     std::ifstream file(path, std::ios::binary);
-    std::array<std::uint8_t, kSettingsHeaderSize> header{};
-    if (!file.read(reinterpret_cast<char*>(header.data()), header.size()) ||
+    CAM_SETTINGS header;
+    if (!file.read(reinterpret_cast<char*>(header.Image().data()), kSettingsHeaderSize) ||
         !AcceptedHeader(header)) {
         return false;
     }
-    const std::size_t stored =
-        std::min<std::size_t>(HeaderWord(header, settings::kSize.offset), kSettingsSize);
+    const std::size_t stored = std::min<std::size_t>(header.Get(settings::kSize), kSettingsSize);
     const auto body = record.Image().subspan(kSettingsHeaderSize, stored - kSettingsHeaderSize);
     file.read(reinterpret_cast<char*>(body.data()), static_cast<std::streamsize>(body.size()));
     return true;
