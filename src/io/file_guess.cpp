@@ -9,7 +9,6 @@
 #include "io/text_formats.hpp"
 
 #include <fstream>
-#include <iterator>
 
 namespace kv {
 
@@ -18,12 +17,14 @@ namespace {
 constexpr double kMmPerInch = 25.4;
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0) {
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) {
         return std::nullopt;
     }
     return bytes;
