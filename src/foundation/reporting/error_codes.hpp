@@ -14,6 +14,8 @@ enum ErrorCode : int {
     kErrInvalidDCodeNumber = 18,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
+    // "Cannot determine file type of '%s'".
+    kErrUnknownFileType = 28,
     kErrInvalidShapeOfDCode = 39,
     kErrInsufficientMemory = 43,
     kErrTooManyToolCodes = 55,
