@@ -14,6 +14,8 @@ enum ErrorCode : int {
     kErrInvalidDCodeNumber = 18,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
+    // "Cannot determine file type of '%s'".
+    kErrUnknownFileType = 28,
     kErrInvalidShapeOfDCode = 39,
     kErrInsufficientMemory = 43,
     kErrTooManyToolCodes = 55,
@@ -32,6 +34,7 @@ enum ErrorCode : int {
 
 // Numbers of the warning table's texts that the engine asks.
 enum WarningCode : int {
+    kWarnCannotSaveSettings = 5,
     kWarnDCodeChanged = 12,
     kWarnOverlappingHolesMerged = 70,
 };

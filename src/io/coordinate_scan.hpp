@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace kv {
+
+// How a text file groups coordinates into blocks.
+enum class BlockSyntax {
+    // Blocks end with '*'; '%' encloses parameter blocks and G04 starts a
+    // comment, neither of which holds coordinates.
+    kGerber,
+    // Blocks end with a line end; ';' starts a comment.
+    kNc,
+};
+
+namespace coordinate_scan {
+
+inline bool IsNumberByte(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
+
+inline std::size_t SkipTo(std::string_view text, std::size_t at, char end) {
+    const std::size_t found = text.find(end, at);
+    return found == std::string_view::npos ? text.size() : found;
+}
+
+// The number text at `at` ([+-]digits[.digits]); its end in `at`.
+inline std::string_view NumberAt(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    while (at < text.size() && IsNumberByte(text[at])) {
+        ++at;
+    }
+    return text.substr(start, at - start);
+}
+
+inline bool IsGerberComment(std::string_view text, std::size_t at) {
+    return at + 2 < text.size() && text[at + 1] == '0' && text[at + 2] == '4' &&
+           (at + 3 == text.size() || text[at + 3] < '0' || text[at + 3] > '9');
+}
+
+} // namespace coordinate_scan
+
+// Calls number(axis, text) for every X and Y number outside parameter blocks
+// and comments (axis 0 for X, 1 for Y) and blockEnd() at the end of every
+// block. One pass, no allocation: the extent scan reads whole files with it.
+template <typename Number, typename BlockEnd>
+void ForEachCoordinate(std::string_view text, BlockSyntax syntax, Number&& number,
+                       BlockEnd&& blockEnd) {
+    using namespace coordinate_scan;
+    const bool gerber = syntax == BlockSyntax::kGerber;
+    const char end = gerber ? '*' : '\n';
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c == 'X' || c == 'Y') {
+            ++at;
+            const std::string_view digits = NumberAt(text, at);
+            if (!digits.empty()) {
+                number(c == 'X' ? 0 : 1, digits);
+            }
+        } else if (c == end) {
+            blockEnd();
+            ++at;
+        } else if (gerber && c == '%') {
+            at = SkipTo(text, at + 1, '%') + 1;
+        } else if (gerber && c == 'G' && IsGerberComment(text, at)) {
+            at = SkipTo(text, at, '*');
+        } else if (!gerber && c == ';') {
+            at = SkipTo(text, at, '\n');
+        } else {
+            ++at;
+        }
+    }
+    blockEnd();
+}
+
+} // namespace kv

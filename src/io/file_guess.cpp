@@ -1,0 +1,122 @@
+#include "io/file_guess.hpp"
+
+#include "foundation/files/paths.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "io/coordinate_extent.hpp"
+#include "io/excellon_sniff.hpp"
+#include "io/file_signatures.hpp"
+#include "io/gerber_sniff.hpp"
+#include "io/text_formats.hpp"
+
+#include <fstream>
+
+namespace kv {
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The stated format, the rest inferred from the coordinate numbers.
+NUMBER_FORMAT CompleteFormat(const STATED_FORMAT& stated, std::string_view text,
+                             BlockSyntax syntax) {
+    NUMBER_FORMAT format = stated.format;
+    if (stated.digitsStated && stated.zerosStated) {
+        return format;
+    }
+    InferNumberFormat(CountDigits(text, syntax), format);
+    if (stated.digitsStated) {
+        format.integerDigits = stated.format.integerDigits;
+        format.decimalDigits = stated.format.decimalDigits;
+    }
+    if (stated.zerosStated) {
+        format.zeros = stated.format.zeros;
+    }
+    return format;
+}
+
+void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::string_view text,
+                        BlockSyntax syntax, double largestMm) {
+    guess.format = CompleteFormat(stated, text, syntax);
+    guess.fullCircleArcs = stated.fullCircleArcs;
+    guess.blocksEndWithCharacter = syntax == BlockSyntax::kGerber;
+    const FILE_EXTENT extent = ScanExtent(text, syntax, guess.format);
+    guess.minX = extent.minX;
+    guess.minY = extent.minY;
+    guess.maxX = extent.maxX;
+    guess.maxY = extent.maxY;
+    const double largest = extent.LargestMagnitude() * (guess.format.inches ? kMmPerInch : 1.0);
+    guess.exceedsLargest = largest > largestMm;
+}
+
+// The kind of a decoded text, with the format and extent of Gerber and NC.
+std::optional<FILE_GUESS> GuessText(std::string_view text, double largestMm) {
+    FILE_GUESS guess;
+    if (IsExcellon(text)) {
+        const STATED_FORMAT stated = ReadExcellonFormat(text);
+        guess.kind = kGuessExcellon;
+        guess.formatCertain = stated.zerosStated;
+        SetFormatAndExtent(guess, stated, text, BlockSyntax::kNc, largestMm);
+        return guess;
+    }
+    if (const std::optional<GuessKind> gerber = GerberKindOf(text)) {
+        const STATED_FORMAT stated = ReadGerberFormat(text, *gerber);
+        guess.kind = *gerber;
+        guess.formatCertain = stated.zerosStated && stated.digitsStated;
+        SetFormatAndExtent(guess, stated, text, BlockSyntax::kGerber, largestMm);
+        return guess;
+    }
+    if (const std::optional<GuessKind> other = TextFormatKindOf(text)) {
+        guess.kind = *other;
+        return guess;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_view name,
+                                           double largestMm) {
+    std::optional<FILE_GUESS> guess;
+    if (const std::optional<GuessKind> signed_ = SignatureKindOf(bytes)) {
+        guess.emplace();
+        guess->kind = *signed_;
+    } else {
+        const CharacterCoding coding = DetectCoding(bytes);
+        guess = coding == kCodingAscii ? GuessText(bytes, largestMm)
+                                       : GuessText(DecodeToAscii(bytes, coding), largestMm);
+        if (guess) {
+            guess->coding = coding;
+        }
+    }
+    if (!guess) {
+        ReportError(kErrUnknownFileType, std::string(name));
+        return std::nullopt;
+    }
+    guess->name = GetFileNameCString(name);
+    return guess;
+}
+
+std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestMm) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        ReportReadError(path);
+        return std::nullopt;
+    }
+    return GuessFileContent(*bytes, path, largestMm);
+}
+
+} // namespace kv

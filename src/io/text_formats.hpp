@@ -1,0 +1,15 @@
+#pragma once
+
+#include "io/guess_kinds.hpp"
+
+#include <optional>
+#include <string_view>
+
+namespace kv {
+
+// The text formats besides Gerber and NC: the JSON Gerber job file,
+// environment files and aperture lists, IPC-D-356 and IPC-2581 netlists,
+// DXF, HPGL and GDS-TXT.
+std::optional<GuessKind> TextFormatKindOf(std::string_view text);
+
+} // namespace kv

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "foundation/numbers/unit_values.hpp"
+#include "geometry/primitives/rect.hpp"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kv {
+
+// Where a field of the settings image lies and how it is read. Dialogs, the
+// job file and the environment file address fields by offset, so the image
+// keeps the stored byte layout and no C++ struct mirrors it. T is one of
+// std::uint8_t, std::int8_t, std::uint16_t, std::int32_t, std::uint32_t,
+// double, DIM_UNITS (f64 value, i32 unit code) and lRECT (four i32).
+template <typename T>
+struct SETTINGS_FIELD {
+    std::size_t offset;
+};
+
+// The fixed-size byte fields: number formats, colour maps, texts.
+struct SETTINGS_BLOCK {
+    std::size_t offset;
+    std::size_t size;
+};
+
+inline constexpr std::size_t kSettingsSize = 3104;
+inline constexpr std::size_t kSettingsHeaderSize = 20;
+inline constexpr std::uint32_t kSettingsMagic1 = 0xC96B28F9;
+inline constexpr std::uint32_t kSettingsMagic2 = 0x17AAD29F;
+inline constexpr std::uint32_t kSettingsVersion = 35;
+inline constexpr std::size_t kDimSize = 12;
+
+namespace settings {
+
+// The header, which is also the settings file's header.
+inline constexpr SETTINGS_FIELD<std::uint32_t> kMagic1{0x000};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kMagic2{0x004};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kReserved{0x008};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kVersion{0x00C};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kSize{0x010};
+
+// Text and dimensioning tool settings; four of its bits feed the tool's live flags.
+inline constexpr SETTINGS_FIELD<std::int32_t> kTextToolSetting{0x01C};
+// 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.
+inline constexpr SETTINGS_FIELD<std::int8_t> kDisplayUnits{0x066};
+// Bit 0 D03 modal, 1 D04-D09 apertures, 2 isolated D01 draws, 5 keep all
+// flashes, 6 move inexact arc centres.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberInterpretation{0x068};
+// NC_NUMBER_FORMAT of the drill import and the three bytes that follow it.
+inline constexpr SETTINGS_BLOCK kDrillImportFormat{0x074, 5};
+inline constexpr SETTINGS_BLOCK kDrillImportFormatTail{0x079, 3};
+// The first D-code that NC tools get.
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrillImportFirstDCode{0x07C};
+// Bit 3: autotranscode imported D-codes.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoFeatures{0x080};
+inline constexpr SETTINGS_FIELD<lRECT> kWorkspaceBox{0x120};
+// Entries 0-15 of the colour palette; entry 16 is kPaletteColor16.
+inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColors{0x130};
+inline constexpr std::size_t kPaletteEntries = 16;
+// Bit 0 aperture units flags; bit 3 correct self-intersecting polygons.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberApertureUnits{0x170};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kUndoMemoryLimit{0x184};
+// Gerber import number format: mode bits, integer digits, decimal digits.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportMode{0x18A};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportIntegers{0x18B};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportDecimals{0x18C};
+// 0 ASCII, 1 EBCDIC, 2 EIA RS-244.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kImportCoding{0x18D};
+// Bit 0: load the aperture file that belongs to a Gerber file.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
+inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
+// 1 message boxes, 0 status bar only.
+inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
+// Bit 0 clockwise macro rotation, bit 1 LN names the layer.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberMacroOptions{0x332};
+// 1 aperture centre, 0 centre of each primitive.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kMacroRotationCentre{0x334};
+// 0 LPD, 1 LPC, 2 automatic.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kNegativeLayerStart{0x336};
+// 0 end of program, 1 ignore, 2 increment tool.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kExcellonM00{0x337};
+inline constexpr SETTINGS_FIELD<std::uint16_t> kRasterNetlistWord1{0x33A};
+inline constexpr SETTINGS_FIELD<std::uint16_t> kRasterNetlistWord2{0x33C};
+// Palette index of each layer 0-255.
+inline constexpr SETTINGS_BLOCK kLayerColorMap{0x34C, 256};
+// 0 make pads, 1 ask, 2 ignore.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kZeroLengthDraws{0x455};
+// 0 "*" or "$", 1 CR or LF, 2 automatic.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kEndOfBlock{0x456};
+// 1 selects the second repair method of self-intersecting polygons.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kWellFormedMethod{0x4C8};
+// 0 make a new layer, 1 same layer, 2 discard what follows.
+inline constexpr SETTINGS_FIELD<std::int32_t> kDataAfterM02{0x550};
+// 1 assume D2 after a D-code change without D.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kMissingDAfterDCode{0x5C0};
+// "1 inch" by default: an optional scale and a unit name.
+inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
+// The low byte of the word at 0x680.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
+// Palette index of each layer type 0-254.
+inline constexpr SETTINGS_BLOCK kLayerTypeColors{0x74C, 255};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDropLayerFolder{0x84C};
+// 100 (10 nm) or 1000 (1 nm).
+inline constexpr SETTINGS_FIELD<std::int32_t> kResolutionFactor{0x8C4};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kMapCShapesToN{0xB27};
+
+} // namespace settings
+
+} // namespace kv

@@ -1,0 +1,405 @@
+// The file-type guess over the real sample boards and over small texts that
+// show what the samples do not: inferred formats, MDA headers, other codings,
+// incremental coordinates and the exceeds-largest flag.
+#include "foundation/reporting/error_codes.hpp"
+#include "io/file_guess.hpp"
+#include "reporting_fixture.hpp"
+
+#include <chrono>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+const std::string kBoards = KV_SAMPLES_DIR "/boards/";
+
+constexpr bool kInch = true;
+constexpr bool kMm = false;
+
+struct EXPECTED_FORMAT {
+    ZeroSuppression zeros;
+    int integers;
+    int decimals;
+    bool inches;
+};
+
+// A row without a kind is a file nothing recognises (error 28).
+struct SAMPLE_ROW {
+    const char* path;
+    std::optional<GuessKind> kind;
+    std::optional<EXPECTED_FORMAT> format;
+    bool certain = false;
+};
+
+const SAMPLE_ROW kSampleRows[] = {
+    {"altium-old-composite-drill.txt", kGuessExcellon,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 2, kInch}, true},
+    {"board_outline.GKO", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"bottom_copper.GBL", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"bottom_mask.GBS", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"bottom_silk.GBO", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"example_am_exposure_modifier.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 6, kMm}, true},
+    {"example_coincident_hole.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_cutin.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"example_cutin_multiple.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_flash_circle.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_flash_obround.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_flash_polygon.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_flash_rectangle.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_fully_coincident.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm},
+     true},
+    {"example_guess_by_content.g0", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"example_holes_dont_clear.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 6, kInch}, true},
+    {"example_level_holes.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm},
+     true},
+    {"example_not_overlapping_contour.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm}, true},
+    {"example_not_overlapping_touching.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm}, true},
+    {"example_outline_with_arcs.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kInch}, true},
+    {"example_overlapping_contour.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm}, true},
+    {"example_overlapping_touching.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kMm}, true},
+    {"example_simple_contour.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kInch},
+     true},
+    {"example_single_contour_1.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm},
+     true},
+    {"example_single_contour_2.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm},
+     true},
+    {"example_single_contour_3.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm},
+     true},
+    {"example_two_square_boxes.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm},
+     true},
+    {"gerbv.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 6, kInch}, true},
+    {"ipc-d-356.ipc", kGuessIpcD356, std::nullopt},
+    {"multiline_read.ger", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 3, kMm}, true},
+    {"ncdrill.DRD", kGuessExcellon, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, false},
+    {"open_outline_altium.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 6, 6, kMm},
+     true},
+    {"test_fine_lines_x.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm}, true},
+    {"test_fine_lines_y.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm}, true},
+    {"test_syntax_error.exc", kGuessExcellon, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch},
+     false},
+    {"test_syntax_error.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 5, kMm}, true},
+    {"therm_1.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 6, kMm}, true},
+    {"top_copper.GTL", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"top_mask.GTS", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"top_silk.GTO", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 2, 4, kInch}, true},
+    {"eagle-newer/LICENSE", std::nullopt, std::nullopt},
+    {"eagle-newer/README", std::nullopt, std::nullopt},
+    {"eagle-newer/copper_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"eagle-newer/copper_top.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm},
+     true},
+    {"eagle-newer/drills.xln", kGuessExcellon, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"eagle-newer/gerber_job.gbrjob", kGuessGerberJob, std::nullopt},
+    {"eagle-newer/profile.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm},
+     true},
+    {"eagle-newer/silkscreen_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"eagle-newer/silkscreen_top.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"eagle-newer/soldermask_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"eagle-newer/soldermask_top.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"eagle-newer/solderpaste_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"eagle-newer/solderpaste_top.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"fusion360/README", std::nullopt, std::nullopt},
+    {"fusion360/copper_bottom.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm},
+     true},
+    {"fusion360/copper_top.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm},
+     true},
+    {"fusion360/gerber_job.gbrjob", kGuessGerberJob, std::nullopt},
+    {"fusion360/profile.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"fusion360/silkscreen_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"fusion360/silkscreen_top.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm},
+     true},
+    {"fusion360/soldermask_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"fusion360/soldermask_top.gbr", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm},
+     true},
+    {"fusion360/solderpaste_bottom.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"fusion360/solderpaste_top.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 4, kMm}, true},
+    {"upverter/LICENSE", std::nullopt, std::nullopt},
+    {"upverter/README", std::nullopt, std::nullopt},
+    {"upverter/design_export.drl", kGuessExcellon, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gbl", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gbo", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gbp", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gbs", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gko", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gtl", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gto", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gtp", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.gts", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/design_export.xln", kGuessRs274x, EXPECTED_FORMAT{kLeadingZerosOmitted, 3, 3, kMm},
+     true},
+    {"upverter/layers.cfg", std::nullopt, std::nullopt},
+    {"kicad-x2-tests/x2ap/Flashpads-B_Cu.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-B_Mask.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-B_Paste.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-B_Silkscreen.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-Edge_Cuts.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-F_Cu.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-F_Mask.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-F_Paste.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-F_Silkscreen.gbr", kGuessRs274x,
+     EXPECTED_FORMAT{kLeadingZerosOmitted, 4, 6, kMm}, true},
+    {"kicad-x2-tests/x2ap/Flashpads-NPTH.drl", kGuessExcellon,
+     EXPECTED_FORMAT{kExplicitDecimalPoint, 3, 3, kMm}, false},
+    {"kicad-x2-tests/x2ap/Flashpads-PTH.drl", kGuessExcellon,
+     EXPECTED_FORMAT{kExplicitDecimalPoint, 3, 3, kMm}, false},
+    {"Target3001/IRNASIoTbank1.2.Apr", kGuessApertureList, std::nullopt},
+    {"Target3001/IRNASIoTbank1.2.Whl", kGuessApertureList, std::nullopt},
+    {"p-cad/ZXINET.zip", kGuessZipArchive, std::nullopt},
+};
+
+class FileGuessTest : public ReportingTest {
+protected:
+    std::optional<FILE_GUESS> Guess(std::string_view text, double largestMm = 1000.0) {
+        SetLastErrorNumber(kErrNone);
+        return GuessFileContent(text, "fixture.txt", largestMm);
+    }
+};
+
+void ExpectFormat(const FILE_GUESS& guess, const EXPECTED_FORMAT& format) {
+    EXPECT_EQ(guess.format.zeros, format.zeros);
+    EXPECT_EQ(guess.format.integerDigits, format.integers);
+    EXPECT_EQ(guess.format.decimalDigits, format.decimals);
+    EXPECT_EQ(guess.format.inches, format.inches);
+    EXPECT_TRUE(guess.format.absolute);
+}
+
+} // namespace
+
+TEST_F(FileGuessTest, SampleBoardsGiveTheirKindsAndStatedFormats) {
+    for (const SAMPLE_ROW& row : kSampleRows) {
+        SCOPED_TRACE(row.path);
+        SetLastErrorNumber(kErrNone);
+        const std::string path = kBoards + row.path;
+        const std::optional<FILE_GUESS> guess = GuessFileType(path);
+        if (!row.kind) {
+            EXPECT_FALSE(guess);
+            EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
+            EXPECT_EQ(LastErrorText(), "Error 28:\nCannot determine file type of '" + path + "'");
+            continue;
+        }
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->kind, *row.kind);
+        EXPECT_EQ(guess->name, std::filesystem::path(row.path).filename().string());
+        EXPECT_EQ(guess->coding, kCodingAscii);
+        EXPECT_EQ(guess->formatCertain, row.certain);
+        if (row.format) {
+            ExpectFormat(*guess, *row.format);
+            EXPECT_EQ(guess->blocksEndWithCharacter, *row.kind == kGuessRs274x);
+        }
+    }
+}
+
+TEST_F(FileGuessTest, ExtentOfARealLayerInFileUnits) {
+    const std::optional<FILE_GUESS> guess = GuessFileType(kBoards + "eagle-newer/profile.gbr");
+    ASSERT_TRUE(guess);
+    EXPECT_DOUBLE_EQ(guess->minX, 0.0);
+    EXPECT_DOUBLE_EQ(guess->minY, 0.0);
+    EXPECT_DOUBLE_EQ(guess->maxX, 62.21);
+    EXPECT_DOUBLE_EQ(guess->maxY, 21.26);
+    EXPECT_FALSE(guess->exceedsLargest);
+    EXPECT_TRUE(guess->fullCircleArcs);
+}
+
+TEST_F(FileGuessTest, EveryFileOfTheSamplesIsGuessedOrReported) {
+    const auto start = std::chrono::steady_clock::now();
+    int recognised = 0;
+    int reported = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(KV_SAMPLES_DIR)) {
+        if (!entry.is_regular_file()) {
+            continue;
+        }
+        SetLastErrorNumber(kErrNone);
+        if (GuessFileType(entry.path().string())) {
+            ++recognised;
+        } else {
+            EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType) << entry.path();
+            ++reported;
+        }
+    }
+    EXPECT_GT(recognised, 300);
+    EXPECT_GT(reported, 0);
+    RecordProperty(
+        "seconds",
+        std::to_string(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()));
+}
+
+TEST_F(FileGuessTest, UnreadableFileGivesError25) {
+    EXPECT_FALSE(GuessFileType(kBoards + "no-such-file.gbr"));
+    EXPECT_EQ(LastErrorNumber(), kErrFileAccess);
+}
+
+struct CONTENT_ROW {
+    const char* name;
+    const char* text;
+    GuessKind kind;
+    EXPECTED_FORMAT format;
+    bool certain;
+};
+
+// Files that do not state all of their format: what is missing comes from
+// the digits, the units from G70/G71 or the MDA header.
+const CONTENT_ROW kContentRows[] = {
+    {"RS-274D, leading zeros present, lengths differ",
+     "G70*\nD10*\nX0125Y00025D02*\nX01Y005D01*\nM02*\n",
+     kGuessRs274d,
+     {kTrailingZerosOmitted, 2, 4, kInch},
+     false},
+    {"RS-274D, leading zeros omitted",
+     "G71*\nX125000Y25D02*\nX1000Y5D01*\nM02*\n",
+     kGuessRs274d,
+     {kLeadingZerosOmitted, 3, 3, kMm},
+     false},
+    {"RS-274D, every digit present",
+     "X001250Y000250D02*\nX001000Y000500D01*\nM02*\n",
+     kGuessRs274d,
+     {kAllDigitsPresent, 2, 4, kInch},
+     false},
+    {"MDA header",
+     "*G04%PAR.%*G04%MODE=ABS;%*G04%ZERO=TRAILING;%*G04%UNIT=MM;%*G04%FORM=3.4;%*"
+     "G04%EOP.%*X1Y1D02*X2D01*M02*",
+     kGuessMda,
+     {kTrailingZerosOmitted, 3, 4, kMm},
+     true},
+    {"FS without MO keeps inches",
+     "%FSLAX36Y36*%\nX1000000Y2000000D02*\nM02*\n",
+     kGuessRs274x,
+     {kLeadingZerosOmitted, 3, 6, kInch},
+     true},
+    {"Excellon with LZ",
+     "M48\nINCH,LZ\nT1C0.02\n%\nT1\nX01Y02\nM30\n",
+     kGuessExcellon,
+     {kTrailingZerosOmitted, 2, 4, kInch},
+     true},
+    {"NC lines without a header",
+     "T1\nX1000Y2000\nX3000Y4000\nM30\n",
+     kGuessExcellon,
+     {kLeadingZerosOmitted, 2, 4, kInch},
+     false},
+};
+
+TEST_F(FileGuessTest, FormatsThatFilesDoNotStateAreInferred) {
+    for (const CONTENT_ROW& row : kContentRows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<FILE_GUESS> guess = Guess(row.text);
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->kind, row.kind);
+        EXPECT_EQ(guess->formatCertain, row.certain);
+        ExpectFormat(*guess, row.format);
+    }
+}
+
+TEST_F(FileGuessTest, OtherKindsByTheirContent) {
+    const struct {
+        const char* text;
+        GuessKind kind;
+    } rows[] = {
+        {"[<4\n", kGuessEnvironmentFile},
+        {"  0\nSECTION\n  2\nHEADER\n", kGuessDxf},
+        {"IN;SP1;PU0,0;PD100,100;PU;\n", kGuessHpgl},
+        {"HEADER: 600\nBGNLIB\n", kGuessGdsText},
+        {"<?xml version=\"1.0\"?>\n<IPC-2581 revision=\"B\">\n", kGuessIpc2581},
+        {"{ \"Header\" : { \"Comment\": \"x\" } }", kGuessGerberJob},
+        {"Brisvel Technology Zorb7 JOB V14\r\n", kGuessJobFile},
+        {"Rar!\x1A\x07\x00", kGuessRarArchive},
+        {"\x1F\x8B\x08", kGuessGzipArchive},
+        {"\x89PNG\r\n\x1A\n", kGuessBitmap},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::optional<FILE_GUESS> guess = Guess(row.text);
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->kind, row.kind);
+    }
+}
+
+TEST_F(FileGuessTest, EbcdicAndEiaFilesAreDecoded) {
+    const std::string gerber = "G71*\nX125000Y-25000D02*\nX100000Y5000D01*\nM02*\n";
+    for (const CharacterCoding coding : {kCodingEbcdic, kCodingEia}) {
+        SCOPED_TRACE(coding);
+        const std::optional<FILE_GUESS> guess = Guess(EncodeFromAscii(gerber, coding));
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->coding, coding);
+        EXPECT_EQ(guess->kind, kGuessRs274d);
+        EXPECT_FALSE(guess->format.inches);
+        EXPECT_DOUBLE_EQ(guess->minX, 100.0);
+        EXPECT_DOUBLE_EQ(guess->maxY, 5.0);
+        EXPECT_DOUBLE_EQ(guess->minY, -25.0);
+    }
+}
+
+TEST_F(FileGuessTest, IncrementalCoordinatesAddUp) {
+    const std::optional<FILE_GUESS> guess =
+        Guess("%FSLIX24Y24*%\n%MOIN*%\nX10000Y10000D02*\nX10000D01*\nY-30000D01*\nM02*\n");
+    ASSERT_TRUE(guess);
+    EXPECT_FALSE(guess->format.absolute);
+    EXPECT_DOUBLE_EQ(guess->maxX, 2.0);
+    EXPECT_DOUBLE_EQ(guess->minY, -2.0);
+    EXPECT_DOUBLE_EQ(guess->maxY, 1.0);
+}
+
+TEST_F(FileGuessTest, CoordinatesBeyondTheLargestValueAskForAnOffset) {
+    const char* text = "%FSLAX24Y24*%\n%MOIN*%\nX500000Y10000D03*\nM02*\n";
+    const std::optional<FILE_GUESS> strict = Guess(text);
+    ASSERT_TRUE(strict);
+    EXPECT_DOUBLE_EQ(strict->maxX, 50.0);
+    EXPECT_TRUE(strict->exceedsLargest);
+    const std::optional<FILE_GUESS> coarse = Guess(text, 25400.0);
+    ASSERT_TRUE(coarse);
+    EXPECT_FALSE(coarse->exceedsLargest);
+}
+
+TEST_F(FileGuessTest, PlainTextIsNotRecognised) {
+    EXPECT_FALSE(Guess("Just some notes about the board.\nNothing to import.\n"));
+    EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
+    EXPECT_FALSE(Guess(""));
+}
+
+} // namespace kv
