@@ -1,7 +1,8 @@
 #include "job/cam_settings.hpp"
 
+#include "foundation/containers/little_endian.hpp"
+
 #include <algorithm>
-#include <bit>
 #include <stdexcept>
 
 namespace kv {
@@ -12,20 +13,6 @@ namespace {
 void CheckSettingsRange(std::size_t offset, std::size_t width) {
     if (offset > kSettingsSize || width > kSettingsSize - offset) {
         throw std::out_of_range("settings field beyond the record");
-    }
-}
-
-std::uint64_t ReadLittleEndian(const std::uint8_t* at, std::size_t width) {
-    std::uint64_t value = 0;
-    for (std::size_t i = width; i-- > 0;) {
-        value = (value << 8) | at[i];
-    }
-    return value;
-}
-
-void WriteLittleEndian(std::uint8_t* at, std::size_t width, std::uint64_t value) {
-    for (std::size_t i = 0; i < width; ++i) {
-        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
     }
 }
 
@@ -42,17 +29,17 @@ std::uint8_t CAM_SETTINGS::U8(std::size_t offset) const {
 
 std::uint16_t CAM_SETTINGS::U16(std::size_t offset) const {
     CheckSettingsRange(offset, 2);
-    return static_cast<std::uint16_t>(ReadLittleEndian(&bytes_[offset], 2));
+    return LoadLe16(&bytes_[offset]);
 }
 
 std::uint32_t CAM_SETTINGS::U32(std::size_t offset) const {
     CheckSettingsRange(offset, 4);
-    return static_cast<std::uint32_t>(ReadLittleEndian(&bytes_[offset], 4));
+    return LoadLe32(&bytes_[offset]);
 }
 
 double CAM_SETTINGS::F64(std::size_t offset) const {
     CheckSettingsRange(offset, 8);
-    return std::bit_cast<double>(ReadLittleEndian(&bytes_[offset], 8));
+    return LoadLeDouble(&bytes_[offset]);
 }
 
 void CAM_SETTINGS::SetU8(std::size_t offset, std::uint8_t value) {
@@ -62,17 +49,17 @@ void CAM_SETTINGS::SetU8(std::size_t offset, std::uint8_t value) {
 
 void CAM_SETTINGS::SetU16(std::size_t offset, std::uint16_t value) {
     CheckSettingsRange(offset, 2);
-    WriteLittleEndian(&bytes_[offset], 2, value);
+    StoreLe16(&bytes_[offset], value);
 }
 
 void CAM_SETTINGS::SetU32(std::size_t offset, std::uint32_t value) {
     CheckSettingsRange(offset, 4);
-    WriteLittleEndian(&bytes_[offset], 4, value);
+    StoreLe32(&bytes_[offset], value);
 }
 
 void CAM_SETTINGS::SetF64(std::size_t offset, double value) {
     CheckSettingsRange(offset, 8);
-    WriteLittleEndian(&bytes_[offset], 8, std::bit_cast<std::uint64_t>(value));
+    StoreLeDouble(&bytes_[offset], value);
 }
 
 std::string CAM_SETTINGS::Text(SETTINGS_BLOCK block) const {
