@@ -5,6 +5,8 @@
 #include "foundation/containers/little_endian.hpp"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 namespace kv {
 
@@ -21,16 +23,17 @@ bool IsKnownSummary(std::uint8_t summary) {
 } // namespace
 
 std::vector<std::uint8_t> CustomShapeBlockImage(const CUSTOM_SHAPE_DATA& data) {
-    std::vector<std::uint8_t> image(kCustomBlockHeaderSize + data.primitives.size());
-    std::uint8_t* p = image.data();
-    p[4] = data.origin;
-    StoreLe32(p + 8, data.size);
+    std::array<std::uint8_t, kCustomBlockHeaderSize> header{};
+    header[4] = data.origin;
+    StoreLe32(&header[8], data.size);
     const std::size_t nameLength = std::min(data.name.size(), kCustomNameLimit);
-    std::copy_n(data.name.begin(), nameLength, p + kNameAt);
-    StoreLe32(p + 44, static_cast<std::uint32_t>(data.primitives.size()));
-    StoreLe32(p + 48, data.primitiveCount);
-    p[52] = data.summary;
-    std::copy(data.primitives.begin(), data.primitives.end(), p + kCustomBlockHeaderSize);
+    std::copy_n(data.name.begin(), nameLength, &header[kNameAt]);
+    StoreLe32(&header[44], static_cast<std::uint32_t>(data.primitives.size()));
+    StoreLe32(&header[48], data.primitiveCount);
+    header[52] = data.summary;
+    std::vector<std::uint8_t> image(header.begin(), header.end());
+    image.reserve(header.size() + data.primitives.size());
+    std::ranges::copy(data.primitives, std::back_inserter(image));
     return image;
 }
 

@@ -3,6 +3,8 @@
 #include "job/cam_settings.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 namespace kv {
 
@@ -34,14 +36,19 @@ std::int32_t ZeroLengthDrawMode(std::uint8_t setting) {
     return setting <= 2 ? 2 - setting : 2;
 }
 
+// No more than the field holds, whatever the block's size says.
+template <std::size_t N>
+void CopyBlock(std::span<const std::uint8_t> block, std::array<std::uint8_t, N>& field) {
+    std::copy_n(block.begin(), std::min(block.size(), N), field.begin());
+}
+
 void LoadFromSettings(IMPORT_FORMAT& format, const CAM_SETTINGS& settings,
                       std::uint32_t folderOptions) {
     format.gerberFlags = settings.Get(settings::kGerberImportMode);
     format.gerberIntegers = settings.Get(settings::kGerberImportIntegers);
     format.gerberDecimals = settings.Get(settings::kGerberImportDecimals);
-    std::ranges::copy(settings.Block(settings::kDrillImportFormat), format.ncFormat.begin());
-    std::ranges::copy(settings.Block(settings::kDrillImportFormatTail),
-                      format.ncFormatTail.begin());
+    CopyBlock(settings.Block(settings::kDrillImportFormat), format.ncFormat);
+    CopyBlock(settings.Block(settings::kDrillImportFormatTail), format.ncFormatTail);
     format.ncFirstDCode = settings.Get(settings::kDrillImportFirstDCode);
     format.ncWork = NC_READER_WORK{};
     format.flags =
