@@ -1,0 +1,3 @@
+#include "geometry/polygon/corner_fillets.hpp"
+
+namespace kv {} // namespace kv

@@ -1,0 +1,3 @@
+#include "geometry/polygon/draw_outlines.hpp"
+
+namespace kv {} // namespace kv

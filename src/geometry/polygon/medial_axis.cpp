@@ -1,0 +1,3 @@
+#include "geometry/polygon/medial_axis.hpp"
+
+namespace kv {} // namespace kv

@@ -1,0 +1,3 @@
+#include "geometry/polygon/offset.hpp"
+
+namespace kv {} // namespace kv

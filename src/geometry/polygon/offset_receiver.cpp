@@ -1,0 +1,3 @@
+#include "geometry/polygon/offset_receiver.hpp"
+
+namespace kv {} // namespace kv

@@ -1,0 +1,3 @@
+#include "geometry/polygon/path_offset.hpp"
+
+namespace kv {} // namespace kv

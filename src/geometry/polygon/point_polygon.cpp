@@ -1,0 +1,3 @@
+#include "geometry/polygon/point_polygon.hpp"
+
+namespace kv {} // namespace kv

@@ -1,0 +1,3 @@
+#include "geometry/polygon/simplify.hpp"
+
+namespace kv {} // namespace kv

@@ -1,0 +1,3 @@
+#include "geometry/polygon/voronoi_adapter.hpp"
+
+namespace kv {} // namespace kv

@@ -1,0 +1,3 @@
+#include "geometry/polygon/width_spacing.hpp"
+
+namespace kv {} // namespace kv
