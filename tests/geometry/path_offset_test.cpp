@@ -15,19 +15,19 @@ namespace kv {
 
 namespace {
 
-lPOLY OpenPath(const std::vector<lPOINT>& points) {
+lPOLY OpenPathOf(const std::vector<lPOINT>& points) {
     lPOLY path = PointPoly(points);
     path.flags |= PF_OPEN;
     return path;
 }
 
-struct ARC_SEEN {
+struct PATH_ARC {
     lPOINT centre;
     std::int32_t radius;
 };
 
-std::vector<ARC_SEEN> ArcsOf(const lPOLY& poly) {
-    std::vector<ARC_SEEN> arcs;
+std::vector<PATH_ARC> PathArcsOf(const lPOLY& poly) {
+    std::vector<PATH_ARC> arcs;
     for (std::int32_t i = 0; i + 4 < poly.used; ++i) {
         if (poly.words[i] == M) {
             arcs.push_back({{poly.words[i + 1], poly.words[i + 2]}, poly.words[i + 3]});
@@ -88,7 +88,7 @@ TEST(PathOffset, JoinsAnOpenCornerByMitreArcOrTrim) {
         {"inside, rounding asked", -10, true, 0, {0, 10, 90, 10, 90, 100}},
     };
     for (const CASE& c : cases) {
-        lPOLY path = OpenPath({{0, 0}, {100, 0}, {100, 100}});
+        lPOLY path = OpenPathOf({{0, 0}, {100, 0}, {100, 100}});
         OffsetPathEdges(path, c.d, c.round, c.minArcGap);
         EXPECT_EQ(WordsOf(path), c.words) << c.name;
         EXPECT_TRUE(path.IsOpen()) << c.name;
@@ -101,11 +101,11 @@ TEST(PathOffset, FoldBackGetsAConnectingArcWithoutRounding) {
         {{0, 0}, {100, 0}, {0, 0}},
     };
     for (const auto& points : hairpins) {
-        lPOLY path = OpenPath(points);
+        lPOLY path = OpenPathOf(points);
         OffsetPathEdges(path, 10, false, 0);
-        const std::vector<ARC_SEEN> arcs = ArcsOf(path);
+        const std::vector<PATH_ARC> arcs = PathArcsOf(path);
         ASSERT_FALSE(arcs.empty()) << points[2].y;
-        for (const ARC_SEEN& arc : arcs) {
+        for (const PATH_ARC& arc : arcs) {
             EXPECT_EQ(arc.centre, (lPOINT{100, 0}));
             EXPECT_EQ(arc.radius, 10);
         }
@@ -120,9 +120,9 @@ TEST(PathOffset, NearlyStraightJointStaysSmooth) {
         bool arcExpected;
     };
     for (const CASE c : {CASE{{2000, 9}, false}, CASE{{2000, 1000}, true}}) {
-        lPOLY path = OpenPath({{0, 0}, {1000, 0}, c.end});
+        lPOLY path = OpenPathOf({{0, 0}, {1000, 0}, c.end});
         OffsetPathEdges(path, 10, true, 0);
-        EXPECT_EQ(!ArcsOf(path).empty(), c.arcExpected) << c.end.y;
+        EXPECT_EQ(!PathArcsOf(path).empty(), c.arcExpected) << c.end.y;
         EXPECT_TRUE(HasVertex(path, {0, -10})) << c.end.y;
         if (!c.arcExpected) {
             EXPECT_EQ(path.count, 3);
@@ -136,13 +136,13 @@ TEST(PathOffset, ArcTooSmallForTheOffsetGoesInThePreClean) {
     // moved 60 towards its centre.
     lPOLY path = WordPoly({0, 0, M, 100, 50, 50, 3, 100, 0, 150, 50, 150, 150}, PF_OPEN);
     OffsetPathEdges(path, -60, false, 0);
-    EXPECT_TRUE(ArcsOf(path).empty()) << WordsOf(path).size();
+    EXPECT_TRUE(PathArcsOf(path).empty()) << WordsOf(path).size();
     EXPECT_EQ(WordsOf(path), (std::vector<std::int32_t>{0, 60, 90, 60, 90, 150}));
 
     lPOLY kept = WordPoly({0, 0, M, 100, 50, 50, 3, 100, 0, 150, 50, 150, 150}, PF_OPEN);
     OffsetPathEdges(kept, -20, false, 0);
-    ASSERT_EQ(ArcsOf(kept).size(), 1U);
-    EXPECT_EQ(ArcsOf(kept)[0].radius, 30);
+    ASSERT_EQ(PathArcsOf(kept).size(), 1U);
+    EXPECT_EQ(PathArcsOf(kept)[0].radius, 30);
 }
 
 TEST(PathOffset, PathWithNothingLeftIsEmptied) {
@@ -153,10 +153,10 @@ TEST(PathOffset, PathWithNothingLeftIsEmptied) {
 
     lPOLY grown(0, 0, 200);
     OffsetPathEdges(grown, -50, false, 0);
-    for (const ARC_SEEN& arc : ArcsOf(grown)) {
+    for (const PATH_ARC& arc : PathArcsOf(grown)) {
         EXPECT_EQ(arc.radius, 150);
     }
-    EXPECT_FALSE(ArcsOf(grown).empty());
+    EXPECT_FALSE(PathArcsOf(grown).empty());
 }
 
 TEST(PathOffset, SlotBottomSwallowedByItsSides) {
@@ -194,7 +194,7 @@ TEST(PathOffsetPreClean, PassesShapeTheEdgeList) {
     EXPECT_FALSE(list.first->edge.IsArc());
     EXPECT_EQ(list.first->edge.EndPoint(), (lPOINT{1500, 0}));
 
-    lPOLY bent = OpenPath({{0, 0}, {1000, 0}, {2000, 1}, {3000, 40}});
+    lPOLY bent = OpenPathOf({{0, 0}, {1000, 0}, {2000, 1}, {3000, 40}});
     MakeEdgeList(list, bent, false);
     FlattenListForPathOffset(list);
     EXPECT_EQ(list.count, 2);
@@ -205,21 +205,21 @@ TEST(PathOffsetPreClean, RemovesTheEdgeWhoseOffsetTurnsInsideOut) {
     // and the slot's sides meet where their lines cross (nowhere: parallel).
     const std::vector<lPOINT> slot = {{0, 300}, {0, 0}, {20, 0}, {20, 300}};
     lPOLY_EDGE_LIST list;
-    MakeEdgeList(list, OpenPath(slot), false);
+    MakeEdgeList(list, OpenPathOf(slot), false);
     EXPECT_FALSE(RemoveCollapsingEdges(list, -5));
     EXPECT_EQ(list.count, 3);
     EXPECT_TRUE(RemoveCollapsingEdges(list, -15));
     EXPECT_EQ(list.count, 2);
 
     // A V-shaped notch with a short flat bottom: its sides are extended to meet.
-    MakeEdgeList(list, OpenPath({{0, 200}, {95, 0}, {105, 0}, {200, 200}}), false);
+    MakeEdgeList(list, OpenPathOf({{0, 200}, {95, 0}, {105, 0}, {200, 200}}), false);
     EXPECT_TRUE(RemoveCollapsingEdges(list, -20));
     ASSERT_EQ(list.count, 2);
     EXPECT_EQ(list.first->edge.end, list.last->edge.start);
     EXPECT_EQ(list.first->edge.end, (lPOINT{100, -11}));
 }
 
-BMulti MitreBuffer(const BMulti& shape, double d) {
+BMulti PathMitreBuffer(const BMulti& shape, double d) {
     namespace bs = bg::strategy::buffer;
     BMulti out;
     bg::buffer(shape, out, bs::distance_symmetric<double>(d), bs::side_straight(),
@@ -240,7 +240,7 @@ TEST(PathOffsetList, SquaresMatchAMitredBuffer) {
                      lPOLYGROUP(PointPoly({{0, 0}, {0, 100}, {100, 100}, {100, 0}})), 25});
     cases.push_back({"square with a hole", Annulus(), 5});
     for (CASE& c : cases) {
-        const BMulti expected = MitreBuffer(ToBoost(c.group), c.d);
+        const BMulti expected = PathMitreBuffer(ToBoost(c.group), c.d);
         GroupListPtr list(new lPOLYGROUP(c.group));
         OffsetPathsOfList(list, c.d);
         ASSERT_NE(list, nullptr) << c.name;
@@ -259,7 +259,7 @@ TEST(PathOffsetList, SquaresMatchAMitredBuffer) {
 
 // A convex polygon on a circle of radius r about c, some of its edges arcs of
 // that circle, counter-clockwise.
-lPOLY ConvexWithArcs(std::mt19937& rng) {
+lPOLY ConvexPathWithArcs(std::mt19937& rng) {
     auto pick = [&rng](std::int32_t lo, std::int32_t hi) {
         return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
     };
@@ -283,7 +283,7 @@ lPOLY ConvexWithArcs(std::mt19937& rng) {
 
 // The boundary the offset keeps its distance from: short arc pieces next to
 // axis points are offset as their chords.
-lPOLY FlattenedForOffset(const lPOLY& input) {
+lPOLY PathFlattenedForOffset(const lPOLY& input) {
     lPOLY_EDGE_LIST list;
     MakeEdgeList(list, input, false);
     SplitListArcsAtAxisPoints(list);
@@ -294,8 +294,8 @@ lPOLY FlattenedForOffset(const lPOLY& input) {
 TEST(PathOffsetProperty, GrownConvexPathsKeepTheirDistance) {
     std::mt19937 rng(2127);
     for (int trial = 0; trial < 400; ++trial) {
-        const lPOLY input = ConvexWithArcs(rng);
-        const lPOLY flattened = FlattenedForOffset(input);
+        const lPOLY input = ConvexPathWithArcs(rng);
+        const lPOLY flattened = PathFlattenedForOffset(input);
         const auto d = std::uniform_int_distribution<std::int32_t>(2, 2000)(rng);
         lPOLY grown = input;
         OffsetPathEdges(grown, d, true, 0);
