@@ -2,6 +2,7 @@
 
 #include "geometry/arcs/arc.hpp"
 #include "geometry/primitives/point.hpp"
+#include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 
@@ -38,6 +39,11 @@ void MakeArcOutline(lPOLYGROUP& out, const lARC& arc, std::uint32_t width, std::
 // A circle of radius diameter / 2 about (cx, cy): the group's outline when it
 // has none, else a hole. A degenerate circle is dropped.
 void AddCircleToGroup(lPOLYGROUP& group, std::int32_t cx, std::int32_t cy, std::int32_t diameter);
+
+// The builder's polygon with its arc centres fixed up and normalised, but
+// without the edge clean-up, whose ten units would take the caps of narrow
+// draws and small circles for short edges. False when degenerate.
+bool FinishKeepingSmallArcs(const POLY_BUILDER& builder, lPOLY& out);
 
 // A one-group list holding MakeTraceOutline of the segment.
 GroupListPtr TraceOutlineGroup(const END_PTS& segment, std::uint32_t width, std::int32_t endMode);
