@@ -75,7 +75,7 @@ std::vector<lPOINT> KeptPoints(std::span<const lPOINT> points, DropTest drops) {
 }
 
 // Sign of the turn from the edge into point i to the edge out of it.
-int TurnSign(const POINT_POLYGON& poly, std::int32_t i) {
+int PointTurnSign(const POINT_POLYGON& poly, std::int32_t i) {
     return SignOf(Cross(poly.Point(i) - poly.Point(i - 1), poly.Point(i + 1) - poly.Point(i)));
 }
 
@@ -264,14 +264,14 @@ bool POINT_POLYGON::Prepare(POINT_PREPARE mode) {
     orientation_ = 0;
     for (std::int32_t i = 0; i < count_; ++i) {
         if (Point(i).x == box_.maxx && Point(i + 1).x != box_.maxx) {
-            orientation_ = TurnSign(*this, i) < 0 ? 1 : 0;
+            orientation_ = PointTurnSign(*this, i) < 0 ? 1 : 0;
             break;
         }
     }
     const int against = orientation_ != 0 ? 1 : -1;
     convex_ = 1;
     for (std::int32_t i = 0; i < count_; ++i) {
-        if (TurnSign(*this, i) == against) {
+        if (PointTurnSign(*this, i) == against) {
             convex_ = 0;
             break;
         }
