@@ -35,7 +35,7 @@ struct RADIUS_CANDIDATE {
     lPOINT centre;
 };
 
-double Distance(DPOINT p, lPOINT c) {
+double DistanceToCentre(DPOINT p, lPOINT c) {
     return std::hypot(p.x - c.x, p.y - c.y);
 }
 
@@ -204,7 +204,7 @@ struct ARC_FIT {
             const double percent = StrayPercent(r, t, edgeAngle, rangeAngle);
             for (const DPOINT p :
                  {EdgeAt(record.first + k).MidPointD(), DPOINT{double(q.x), double(q.y)}}) {
-                const double stray = std::fabs(Distance(p, record.centre) - r);
+                const double stray = std::fabs(DistanceToCentre(p, record.centre) - r);
                 if (stray > t || 100.0 * stray > percent * r) {
                     return false;
                 }

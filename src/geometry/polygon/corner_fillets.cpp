@@ -16,9 +16,10 @@ namespace {
 
 // Below this sine of the half angle the legs are folded back on each other.
 constexpr double kFoldedLegs = 0.001;
-constexpr double kOneDegree = 0.017453292519943295;
+// One degree, in radians: how far from a right angle a tangent may be.
+constexpr double kTangentTolerance = 0.017453292519943295;
 // The largest sweep sharpened: a quarter turn and one degree.
-constexpr double kLargestSharpenedSweep = std::numbers::pi / 2.0 + kOneDegree;
+constexpr double kLargestSharpenedSweep = 1.5882496193148399;
 // A straight edge shorter than this is absorbed into the neighbouring corner's arc.
 constexpr std::int64_t kAbsorbedEdge = 10;
 
@@ -160,7 +161,7 @@ bool FilletPolyGroupCorners(lPOLYGROUP& group, bool radiusMode, std::int32_t rad
 bool IsTangentWithinOneDegree(const END_PTS& segment, const lPOLY_EDGE& arc) {
     const double angle =
         AngleBetweenDirections({segment.start - segment.end, arc.centre - segment.end});
-    return std::fabs(angle - std::numbers::pi / 2.0) <= kOneDegree;
+    return std::fabs(angle - std::numbers::pi / 2.0) <= kTangentTolerance;
 }
 
 bool SharpenSmallFillets(lPOLY& poly, std::uint32_t largestRadius) {

@@ -19,12 +19,12 @@ constexpr double kStraightBend = 2.0 * 0.017453292519943295;
 // edge between them is dropped.
 constexpr double kCornerReach = 1.0;
 
-std::int64_t RoundedLength(const lPOLY_EDGE& edge) {
+std::int64_t RoundedEdgeLength(const lPOLY_EDGE& edge) {
     return std::llround(edge.Length());
 }
 
 bool IsShort(const lPOLY_EDGE& edge, std::uint32_t t) {
-    return RoundedLength(edge) <= std::int64_t{t};
+    return RoundedEdgeLength(edge) <= std::int64_t{t};
 }
 
 // The successor on the walk: none past the end of an open list, nor the edge itself.
@@ -188,7 +188,8 @@ std::uint32_t MergeNearlyStraightBends(lPOLY& poly, std::uint32_t t) {
         const lPOLY_EDGE& a = e->edge;
         const lPOLY_EDGE& b = f->edge;
         const bool straight = !a.IsArc() && !b.IsArc();
-        const bool bothShort = RoundedLength(a) <= shortPair && RoundedLength(b) <= shortPair;
+        const bool bothShort =
+            RoundedEdgeLength(a) <= shortPair && RoundedEdgeLength(b) <= shortPair;
         if (straight && !bothShort &&
             AngleBetweenSegments(a.EndPoints(), b.EndPoints()) < kStraightBend &&
             std::llround(DistanceFromLine(a.end, a.start, b.end)) <= std::int64_t{t}) {
@@ -234,7 +235,7 @@ std::uint32_t RemoveShortEdgesForConversion(lPOLY& poly, std::uint32_t t) {
             e = e->next;
             continue;
         }
-        const std::int64_t length = RoundedLength(e->edge);
+        const std::int64_t length = RoundedEdgeLength(e->edge);
         const bool tiny = length <= kTiny && t >= kTinyFromTolerance;
         const bool backOnPrevious =
             length > std::int64_t{t} &&
