@@ -167,6 +167,15 @@ TEST(SimplifyPolygon, SampledArcsAreRecovered) {
     }
 }
 
+TEST(RemoveShortEdgesForConversion, TinyEdgeJoinsThePreviousOne) {
+    lPOLY poly = PointPoly({{0, 0}, {1000, 0}, {1000, 996}, {997, 1000}, {0, 1000}});
+    EXPECT_EQ(RemoveShortEdgesForConversion(poly, 6), 1U);
+    EXPECT_FALSE(HasVertex(poly, {1000, 996}));
+    EXPECT_TRUE(HasVertex(poly, {997, 1000}));
+    lPOLY kept = PointPoly({{0, 0}, {1000, 0}, {1000, 996}, {997, 1000}, {0, 1000}});
+    EXPECT_EQ(RemoveShortEdgesForConversion(kept, 5), 0U);
+}
+
 TEST(SimplifyPolyGroup, HolesAreSimplifiedAndComeBackClockwise) {
     lPOLYGROUP group(BoxPoly(-20000, -20000, 20000, 20000));
     lPOLY* hole = new lPOLY(RegularPolygon(10000, 36));
