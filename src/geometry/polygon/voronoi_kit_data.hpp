@@ -9,6 +9,7 @@
 #include <boost/polygon/segment_data.hpp>
 #include <boost/polygon/voronoi.hpp>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -73,6 +74,9 @@ struct VORONOI_KIT::DATA {
 
     KIT_DIAGRAM diagram;
     bool hasDiagram = false;
+
+    // Medial-axis pieces of the last ComputeWMAT, kit frame.
+    std::vector<std::pair<DPOINT, DPOINT>> medialAxis;
 
     // Offset curves of the last ComputeOffsets, kit frame.
     std::vector<OFFSET_CURVE> offsets;
