@@ -31,7 +31,7 @@ double CrossOf(DPOINT a, DPOINT b, DPOINT p) {
 }
 
 // The point of a segment site nearest to p.
-DPOINT NearestOnSegment(const KIT_SEGMENT& s, DPOINT p) {
+DPOINT NearestOnSegmentSite(const KIT_SEGMENT& s, DPOINT p) {
     const DPOINT a = KitPointOf(s.low());
     const DPOINT b = KitPointOf(s.high());
     const double dx = b.x - a.x;
@@ -42,7 +42,8 @@ DPOINT NearestOnSegment(const KIT_SEGMENT& s, DPOINT p) {
 }
 
 DPOINT NearestOnSite(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p) {
-    return cell.contains_point() ? data.PointOf(cell) : NearestOnSegment(data.SegmentOf(cell), p);
+    return cell.contains_point() ? data.PointOf(cell)
+                                 : NearestOnSegmentSite(data.SegmentOf(cell), p);
 }
 
 // A point site's cell lies inside where the boundary turns right at it (the
@@ -76,7 +77,7 @@ bool InsideOfCell(const VORONOI_KIT::DATA& data, const KIT_CELL& cell, DPOINT p)
     return CrossOf(KitPointOf(s.low()), KitPointOf(s.high()), p) > 0.0;
 }
 
-DPOINT VertexPoint(const KIT_VERTEX& v) {
+DPOINT AxisVertexPoint(const KIT_VERTEX& v) {
     return {v.x(), v.y()};
 }
 
@@ -84,8 +85,8 @@ bool EdgeInside(const VORONOI_KIT::DATA& data, const KIT_EDGE& edge) {
     if (edge.is_infinite()) {
         return false;
     }
-    const DPOINT a = VertexPoint(*edge.vertex0());
-    const DPOINT b = VertexPoint(*edge.vertex1());
+    const DPOINT a = AxisVertexPoint(*edge.vertex0());
+    const DPOINT b = AxisVertexPoint(*edge.vertex1());
     const DPOINT mid{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
     const KIT_CELL& cell = *edge.cell();
     const KIT_CELL& other = *edge.twin()->cell();
@@ -124,8 +125,8 @@ std::vector<DPOINT> CurvePoints(const VORONOI_KIT::DATA& data, const KIT_EDGE& e
     const DPOINT u{(far.x - origin.x) / length, (far.y - origin.y) / length};
     auto along = [&](DPOINT p) { return (p.x - origin.x) * u.x + (p.y - origin.y) * u.y; };
     auto across = [&](DPOINT p) { return (p.y - origin.y) * u.x - (p.x - origin.x) * u.y; };
-    const DPOINT start = VertexPoint(*edge.vertex0());
-    const DPOINT end = VertexPoint(*edge.vertex1());
+    const DPOINT start = AxisVertexPoint(*edge.vertex0());
+    const DPOINT end = AxisVertexPoint(*edge.vertex1());
     const double fx = along(focus);
     const double fy = across(focus);
     const double x0 = along(start);
@@ -164,7 +165,8 @@ void VORONOI_KIT::ComputeWMAT(double firstThreshold, double /*secondThreshold*/)
         if (edge.twin() < &edge || !edge.is_primary() || !EdgeInside(data, edge)) {
             continue;
         }
-        std::vector<DPOINT> points{VertexPoint(*edge.vertex0()), VertexPoint(*edge.vertex1())};
+        std::vector<DPOINT> points{AxisVertexPoint(*edge.vertex0()),
+                                   AxisVertexPoint(*edge.vertex1())};
         if (edge.is_curved()) {
             points = CurvePoints(data, edge, tolerance);
         }
@@ -193,7 +195,7 @@ void VORONOI_KIT::ComputeMIC(double& x, double& y, double& radius) const {
     std::optional<DPOINT> best;
     double clearance = 0.0;
     for (const KIT_VERTEX& vertex : data.diagram.vertices()) {
-        const DPOINT p = VertexPoint(vertex);
+        const DPOINT p = AxisVertexPoint(vertex);
         const KIT_CELL& cell = *vertex.incident_edge()->cell();
         if (!InsideOfCell(data, cell, p)) {
             continue;
