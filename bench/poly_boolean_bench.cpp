@@ -9,6 +9,7 @@
 #include "clipper_oracle.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/polygon/medial_axis.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_builder.hpp"
 
@@ -513,6 +514,67 @@ void BM_IntersectOverlappingPairsClipper(benchmark::State& state) {
     MeasurePairs(state, IntersectClipper);
 }
 
+// The piece of largest area of board range(0)'s united copper, united once.
+const lPOLYGROUP& LargestUnitedPiece(int board) {
+    static std::map<int, lPOLYGROUP> pieces;
+    auto found = pieces.find(board);
+    if (found != pieces.end()) {
+        return found->second;
+    }
+    const auto& elements = Layer(board, 1);
+    GroupListPtr list;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        auto* g = new lPOLYGROUP(it->group);
+        g->next = list.release();
+        list.reset(g);
+    }
+    UnionPolygonList(list, true);
+    const lPOLYGROUP* largest = list.get();
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        if (PolyGroupArea(g) > PolyGroupArea(largest)) {
+            largest = g;
+        }
+    }
+    return pieces.emplace(board, lPOLYGROUP(*largest)).first->second;
+}
+
+void ReportPiece(benchmark::State& state, const lPOLYGROUP& piece) {
+    std::int32_t vertices = 0;
+    std::int32_t holes = -1;
+    for (const lPOLY* p = piece.polys; p != nullptr; p = p->next) {
+        vertices += p->count;
+        ++holes;
+    }
+    state.counters["vertices"] = vertices;
+    state.counters["holes"] = holes;
+}
+
+void BM_InscribedCircleOfLargestPiece(benchmark::State& state) {
+    const lPOLYGROUP& piece = LargestUnitedPiece(static_cast<int>(state.range(0)));
+    INSCRIBED_CIRCLE circle;
+    for (auto _ : state) {
+        circle = InscribedCircleOfPolyGroup(piece);
+    }
+    ReportPiece(state, piece);
+    state.counters["radius"] = circle.radius;
+}
+
+void BM_MedialAxisOfLargestPiece(benchmark::State& state) {
+    const lPOLYGROUP& piece = LargestUnitedPiece(static_cast<int>(state.range(0)));
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        lPOLYGROUP copy(piece);
+        OrientPolyGroup(&copy, 1);
+        WMAT::PolygonToWMAT input(copy);
+        WMAT_COMPUTATION computation;
+        count = 0;
+        computation.ComputeWMAT(input, kWmatAngleThreshold, kWmatSecondThreshold,
+                                [&count](double, double, double, double) { ++count; });
+    }
+    ReportPiece(state, piece);
+    state.counters["axis_pieces"] = double(count);
+}
+
 } // namespace
 
 // Arguments: board (0 the copper pair, 1 the front copper of a KiCad board),
@@ -541,5 +603,7 @@ BENCHMARK(BM_SubtractEveryTenthClipper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairsBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairsClipper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InscribedCircleOfLargestPiece)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedialAxisOfLargestPiece)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace kv

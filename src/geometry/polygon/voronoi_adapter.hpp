@@ -41,6 +41,7 @@ public:
     void ComputeOffsets(double distance, bool leftSide, bool rightSide);
     void WalkOffsets(iOFFSETS_TO_POLYGONS& receiver) const;
     void ComputeWMAT(double firstThreshold, double secondThreshold);
+    // The medial axis in board units; WMAT_COMPUTATION hands it on in its frame.
     void WalkWMAT(const WMAT_SEGMENT_CALLBACK& callback) const;
     // The inside point of largest clearance, in board units.
     void ComputeMIC(double& x, double& y, double& radius) const;
