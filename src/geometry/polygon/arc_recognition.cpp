@@ -2,6 +2,7 @@
 #include "geometry/polygon/simplify.hpp"
 #include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/orientation.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 
 #include <algorithm>
@@ -72,8 +73,7 @@ lPOINT PlaceArcCentre(lPOINT a, lPOINT b, double radius, int side) {
     const double my = (static_cast<double>(a.y) + b.y) / 2.0;
     const double half = chord / 2.0;
     const double d = radius > half ? std::sqrt(radius * radius - half * half) : 0.0;
-    return {static_cast<std::int32_t>(std::llround(mx - side * d * dy / chord)),
-            static_cast<std::int32_t>(std::llround(my + side * d * dx / chord))};
+    return RoundPoint({mx - side * d * dy / chord, my + side * d * dx / chord});
 }
 
 struct ARC_FIT {

@@ -5,6 +5,7 @@
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/primitives/lines.hpp"
 #include "geometry/primitives/orientation.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 
 #include <cmath>
@@ -23,20 +24,6 @@ constexpr double kLargestSharpenedSweep = 1.5882496193148399;
 // A straight edge shorter than this is absorbed into the neighbouring corner's arc.
 constexpr std::int64_t kAbsorbedEdge = 10;
 
-lPOINT RoundedPoint(double x, double y) {
-    return {static_cast<std::int32_t>(std::llround(x)), static_cast<std::int32_t>(std::llround(y))};
-}
-
-lPOLY_EDGE_NODE* NextOnPath(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* node) {
-    lPOLY_EDGE_NODE* next = list.open != 0 ? node->next : list.NextOf(node);
-    return next == node ? nullptr : next;
-}
-
-lPOLY_EDGE_NODE* PreviousOnPath(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* node) {
-    lPOLY_EDGE_NODE* prev = list.open != 0 ? node->prev : list.PrevOf(node);
-    return prev == node ? nullptr : prev;
-}
-
 // Where the lines of two straight edges meet; none for parallel lines.
 lPOINT LinesMeet(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
     if (SegmentsCollinear(a.EndPoints(), b.EndPoints())) {
@@ -50,13 +37,13 @@ lPOINT LinesMeet(const lPOLY_EDGE& a, const lPOLY_EDGE& b) {
 lPOLY_EDGE_NODE* CornerPartner(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e,
                                lPOLY_EDGE_NODE*& skipped) {
     skipped = nullptr;
-    lPOLY_EDGE_NODE* n = NextOnPath(list, e);
+    lPOLY_EDGE_NODE* n = list.NextOnPath(e);
     if (n == nullptr || n->edge.IsArc()) {
         return nullptr;
     }
     if (std::llround(n->edge.Length()) < kAbsorbedEdge) {
         skipped = n;
-        n = NextOnPath(list, n);
+        n = list.NextOnPath(n);
         if (n == nullptr || n == e || n->edge.IsArc()) {
             return nullptr;
         }
@@ -110,8 +97,8 @@ bool FilletArcAtCorner(bool radiusMode, std::int32_t radius, lPOINT a, lPOINT p,
     if (footDistance > lu || footDistance > lw) {
         return false;
     }
-    const lPOINT first = RoundedPoint(p.x + ux / lu * footDistance, p.y + uy / lu * footDistance);
-    const lPOINT second = RoundedPoint(p.x + wx / lw * footDistance, p.y + wy / lw * footDistance);
+    const lPOINT first = RoundPoint({p.x + ux / lu * footDistance, p.y + uy / lu * footDistance});
+    const lPOINT second = RoundPoint({p.x + wx / lw * footDistance, p.y + wy / lw * footDistance});
     if (first == second) {
         return false;
     }
@@ -119,7 +106,7 @@ bool FilletArcAtCorner(bool radiusMode, std::int32_t radius, lPOINT a, lPOINT p,
     const double by = uy / lu + wy / lw;
     const double lb = std::hypot(bx, by);
     const lPOINT centre =
-        RoundedPoint(p.x + bx / lb * centreDistance, p.y + by / lb * centreDistance);
+        RoundPoint({p.x + bx / lb * centreDistance, p.y + by / lb * centreDistance});
     const bool ccw = CrossSign(p.x - a.x, p.y - a.y, b.x - p.x, b.y - p.y) > 0;
     arc = {{first - centre, second - centre, centre,
             static_cast<std::int32_t>(std::llround(arcRadius)), 0},
@@ -170,8 +157,8 @@ bool SharpenSmallFillets(lPOLY& poly, std::uint32_t largestRadius) {
     bool changed = false;
     for (lPOLY_EDGE_NODE* node = list.first; node != nullptr;) {
         const lPOLY_EDGE& arc = node->edge;
-        lPOLY_EDGE_NODE* prev = PreviousOnPath(list, node);
-        lPOLY_EDGE_NODE* next = NextOnPath(list, node);
+        lPOLY_EDGE_NODE* prev = list.PrevOnPath(node);
+        lPOLY_EDGE_NODE* next = list.NextOnPath(node);
         if (!arc.IsArc() || prev == nullptr || next == nullptr || prev == next ||
             prev->edge.IsArc() || next->edge.IsArc() ||
             static_cast<std::uint32_t>(arc.radius) > largestRadius ||

@@ -27,17 +27,6 @@ bool IsShort(const lPOLY_EDGE& edge, std::uint32_t t) {
     return RoundedEdgeLength(edge) <= std::int64_t{t};
 }
 
-// The successor on the walk: none past the end of an open list, nor the edge itself.
-lPOLY_EDGE_NODE* Successor(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e) {
-    lPOLY_EDGE_NODE* f = list.open != 0 ? e->next : list.NextOf(e);
-    return f == e ? nullptr : f;
-}
-
-lPOLY_EDGE_NODE* Predecessor(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e) {
-    lPOLY_EDGE_NODE* p = list.open != 0 ? e->prev : list.PrevOf(e);
-    return p == e ? nullptr : p;
-}
-
 bool LeftAlone(const lPOLY_EDGE_LIST& list) {
     return list.open == 0 && list.count <= 3;
 }
@@ -96,7 +85,7 @@ struct SHORT_EDGE_PASS {
 
     // The node to look at next; e itself when it should be looked at again.
     lPOLY_EDGE_NODE* Step(lPOLY_EDGE_NODE* e) {
-        lPOLY_EDGE_NODE* f = Successor(list, e);
+        lPOLY_EDGE_NODE* f = list.NextOnPath(e);
         if (f == nullptr) {
             return nullptr;
         }
@@ -129,7 +118,7 @@ struct SHORT_EDGE_PASS {
     }
 
     lPOLY_EDGE_NODE* ShortBetweenLong(lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* f) {
-        lPOLY_EDGE_NODE* p = Predecessor(list, e);
+        lPOLY_EDGE_NODE* p = list.PrevOnPath(e);
         if (keepCorners || list.count < 4 || p == nullptr || p == f || p->edge.IsArc() ||
             IsShort(p->edge, t)) {
             return e->next;
@@ -181,7 +170,7 @@ std::uint32_t MergeNearlyStraightBends(lPOLY& poly, std::uint32_t t) {
     const std::int64_t shortPair = 3 * std::int64_t{t};
     std::uint32_t merged = 0;
     for (lPOLY_EDGE_NODE* e = list.first; e != nullptr && !LeftAlone(list);) {
-        lPOLY_EDGE_NODE* f = Successor(list, e);
+        lPOLY_EDGE_NODE* f = list.NextOnPath(e);
         if (f == nullptr) {
             break;
         }
@@ -230,7 +219,7 @@ std::uint32_t RemoveShortEdgesForConversion(lPOLY& poly, std::uint32_t t) {
     MakeEdgeList(list, poly, false);
     std::uint32_t removed = 0;
     for (lPOLY_EDGE_NODE* e = list.first; e != nullptr && list.count > 3;) {
-        lPOLY_EDGE_NODE* p = Predecessor(list, e);
+        lPOLY_EDGE_NODE* p = list.PrevOnPath(e);
         if (p == nullptr || e->edge.IsArc()) {
             e = e->next;
             continue;
@@ -247,7 +236,7 @@ std::uint32_t RemoveShortEdgesForConversion(lPOLY& poly, std::uint32_t t) {
             ++removed;
             continue;
         }
-        lPOLY_EDGE_NODE* f = Successor(list, e);
+        lPOLY_EDGE_NODE* f = list.NextOnPath(e);
         if (length <= std::int64_t{t} && f != nullptr && f != p && !p->edge.IsArc() &&
             !f->edge.IsArc() && !IsShort(p->edge, t) && !IsShort(f->edge, t) &&
             DropCornerEdge(list, p, e, f)) {
