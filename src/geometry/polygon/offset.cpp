@@ -242,4 +242,10 @@ void OffsetPolygonList(GroupListPtr& list, std::int32_t d, bool sharpCorners,
     list = std::move(offset);
 }
 
+void OffsetOutThenIn(GroupListPtr& list, std::int32_t d) {
+    OffsetPolygonList(list, d, true, nullptr);
+    OffsetPolygonList(list, -d, true, nullptr);
+    SimplifyPolyGroupList(list, static_cast<std::uint32_t>(std::abs(d)));
+}
+
 } // namespace kv

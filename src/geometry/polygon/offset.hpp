@@ -18,6 +18,9 @@ using OFFSET_PROGRESS = CALLBACK_ROUTINE<void>;
 // Every group of the list in place; nothing happens when d / 2 is 0.
 void OffsetPolygonList(GroupListPtr& list, std::int32_t d, bool sharpCorners,
                        OFFSET_PROGRESS* progress);
+// Out by d with sharp corners, back in, then simplified within |d|: gaps and
+// notches narrower than about d close while straight corners stay.
+void OffsetOutThenIn(GroupListPtr& list, std::int32_t d);
 GroupListPtr OffsetPolyGroup(const lPOLYGROUP& group, std::int32_t d, bool sharpCorners,
                              OFFSET_PROGRESS* progress);
 // Flat arcs of the polygon become chords first, hence the copy.

@@ -180,27 +180,30 @@ bool SharpenOffsetCorners(OFFSET_PIECES& pieces, std::int32_t magnitude) {
     return changed;
 }
 
+void MergeShortJointsIntoArcs(lPOLY_EDGE_LIST& list) {
+    for (lPOLY_EDGE_NODE* node = list.first; node != nullptr && list.count > 2; node = node->next) {
+        if (node->edge.Length() > kShortJoint) {
+            continue;
+        }
+        lPOLY_EDGE_NODE* next = list.NextOf(node);
+        lPOLY_EDGE_NODE* prev = list.PrevOf(node);
+        if (next->edge.IsArc()) {
+            node->edge =
+                lPOLY_EDGE(node->edge.StartPoint(), next->edge.MidPoint(), next->edge.EndPoint());
+            list.RemoveNode(next);
+        } else if (prev->edge.IsArc()) {
+            node->edge =
+                lPOLY_EDGE(prev->edge.StartPoint(), prev->edge.MidPoint(), node->edge.EndPoint());
+            list.RemoveNode(prev);
+        }
+    }
+}
+
 void StoreEdgesInVroni(VORONOI_KIT& kit, const lPOLY& poly) {
     lPOLY_EDGE_LIST list;
     MakeEdgeList(list, poly, false);
     if ((poly.flags & PF_ARCS) != 0) {
-        for (lPOLY_EDGE_NODE* node = list.first; node != nullptr && list.count > 2;
-             node = node->next) {
-            if (node->edge.Length() > kShortJoint) {
-                continue;
-            }
-            lPOLY_EDGE_NODE* next = list.NextOf(node);
-            lPOLY_EDGE_NODE* prev = list.PrevOf(node);
-            if (next->edge.IsArc()) {
-                node->edge = lPOLY_EDGE(node->edge.StartPoint(), next->edge.MidPoint(),
-                                        next->edge.EndPoint());
-                list.RemoveNode(next);
-            } else if (prev->edge.IsArc()) {
-                node->edge = lPOLY_EDGE(prev->edge.StartPoint(), prev->edge.MidPoint(),
-                                        node->edge.EndPoint());
-                list.RemoveNode(prev);
-            }
-        }
+        MergeShortJointsIntoArcs(list);
     }
     for (lPOLY_EDGE_NODE* node = list.first; node != nullptr; node = node->next) {
         const lPOLY_EDGE& e = node->edge;

@@ -10,6 +10,7 @@
 namespace kv {
 
 class VORONOI_KIT;
+struct lPOLY_EDGE_LIST;
 
 // The receiver of the offset walk: one closed curve at a time, its pieces in
 // order, in board units.
@@ -67,6 +68,10 @@ private:
 // become mitre points within 6 x magnitude of the arc's centre; true when one
 // did.
 bool SharpenOffsetCorners(OFFSET_PIECES& pieces, std::int32_t magnitude);
+
+// Straight joints of 5 units or less beside an arc become part of the arc that
+// follows them, or else of the one before.
+void MergeShortJointsIntoArcs(lPOLY_EDGE_LIST& list);
 
 // Every edge of a closed polygon to the kit; straight joints of 5 units or
 // less beside an arc are merged into it.

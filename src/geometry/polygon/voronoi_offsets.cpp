@@ -506,6 +506,19 @@ bool LEVEL_TRACER::Trace(std::vector<OFFSET_CURVE>& out) {
     return true;
 }
 
+// A level that cannot be followed is moved a little and traced again.
+void TraceLevel(VORONOI_KIT::DATA& data, double level, int side) {
+    for (int nudge = 0; nudge <= kLevelNudges; ++nudge) {
+        double moved =
+            level * (1.0 + 4.0 * kLevelTolerance * nudge) + 4.0 * kLevelTolerance * nudge;
+        LEVEL_TRACER tracer(data, moved, side);
+        if (tracer.Trace(data.offsets)) {
+            return;
+        }
+    }
+    throw VORONOI_KIT_ERROR("the offset curves could not be followed through the diagram");
+}
+
 } // namespace
 
 void VORONOI_KIT::ComputeOffsets(double distance, bool leftSide, bool rightSide) {
@@ -517,22 +530,15 @@ void VORONOI_KIT::ComputeOffsets(double distance, bool leftSide, bool rightSide)
     if (!(distance > 0.0)) {
         return;
     }
-    for (int side : {1, -1}) {
-        if (!(side > 0 ? leftSide : rightSide)) {
-            continue;
+    try {
+        for (int side : {1, -1}) {
+            if (side > 0 ? leftSide : rightSide) {
+                TraceLevel(data, distance * data.scale, side);
+            }
         }
-        double level = distance * data.scale;
-        bool traced = false;
-        for (int nudge = 0; nudge <= kLevelNudges && !traced; ++nudge) {
-            double moved =
-                level * (1.0 + 4.0 * kLevelTolerance * nudge) + 4.0 * kLevelTolerance * nudge;
-            LEVEL_TRACER tracer(data, moved, side);
-            traced = tracer.Trace(data.offsets);
-        }
-        if (!traced) {
-            FreeData();
-            throw VORONOI_KIT_ERROR("the offset curves could not be followed through the diagram");
-        }
+    } catch (const VORONOI_KIT_ERROR&) {
+        FreeData();
+        throw;
     }
 }
 
