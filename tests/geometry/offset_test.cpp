@@ -340,5 +340,39 @@ TEST(OffsetPolygon, KitFailureThrowsThroughTheOffset) {
     EXPECT_TRUE(OffsetPolygon(TurnedSquare(), 20, false));
 }
 
+// Grown by more than the radius of its inward arc (946 about (102, 1136)),
+// the level passes beyond that arc's centre: the arcs about the arc's two
+// ends meet there, and nothing comes back about the centre itself.
+TEST(OffsetPolygon, GrowingPastTheCentreOfAnInwardArc) {
+    const lPOLY poly = WordPoly({M,     102,    1136,
+                                 946,   AF_ARC, 748,
+                                 445,   M,      102,
+                                 1136,  946,    AF_ARC,
+                                 102,   190,    -724,
+                                 674,   -1735,  150,
+                                 M,     -1676,  -1573,
+                                 1310,  AF_ARC, -1574,
+                                 -267,  M,      -1676,
+                                 -1573, 1310,   AF_ARC,
+                                 -366,  -1573,  -398,
+                                 -1859, M,      -201,
+                                 -906,  812,    AF_ARC | AF_CCW,
+                                 -174,  -1718,  547,
+                                 -1222, 838,    -791,
+                                 1139,  -759});
+    GroupListPtr result = OffsetPolygon(poly, 1907, false);
+    ASSERT_TRUE(result);
+    ExpectWellFormed(result.get(), Dump(*result));
+    for (lPOINT v : Vertices(*result->polys)) {
+        for (lPOINT end : {lPOINT{748, 445}, lPOINT{-724, 674}}) {
+            EXPECT_GE(v.DistanceToD(end.x, end.y), 951.0)
+                << v.x << "," << v.y << " " << Dump(*result);
+        }
+    }
+    for (const ARC_ENTRY& arc : ArcEntries(*result->polys, 900)) {
+        EXPECT_NE(arc.centre, (lPOINT{102, 1136})) << Dump(*result);
+    }
+}
+
 } // namespace
 } // namespace kv

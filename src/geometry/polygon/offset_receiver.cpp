@@ -121,8 +121,8 @@ void OFFSETS_TO_POLYGONS::EndCurve() {
         bool ccw = piece.direction > 0;
         const lPOINT s = piece.start - piece.centre;
         const lPOINT t = piece.end - piece.centre;
-        lARC arc{ccw ? t : s, ccw ? s : t, piece.centre, 0, 0};
-        arc.SetRadiusFromEnds();
+        lARC arc{s, t, piece.centre, 0, 0};
+        arc.InitArc(ccw);
         builder.AddArc(arc, ccw ? 1 : 0, false);
     }
     pieces.clear();

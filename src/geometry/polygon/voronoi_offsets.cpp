@@ -471,6 +471,17 @@ void LEVEL_TRACER::MergeArcRuns(OFFSET_CURVE& curve, std::vector<std::int32_t>& 
         const KIT_ARC& a = data_.arcs[Ix(arc)];
         DPOINT centre = data_.ToKit(a.centre.x, a.centre.y);
         double radius = a.radius * data_.scale - side_ * a.direction * level_;
+        if (radius <= 0.0) {
+            // The level passes beyond the centre of an arc it would shrink
+            // to nothing: what the chords leave there is no arc about it.
+            for (std::size_t k2 = 0; k2 < run; ++k2) {
+                OFFSET_VERTEX v = curve[(i + k2) % n];
+                v.kind = OFFSET_VERTEX::kStraight;
+                merged.push_back(v);
+            }
+            k += run;
+            continue;
+        }
         auto project = [&](DPOINT p) { return Add(centre, Mul(Unit(Minus(p, centre)), radius)); };
         auto kind = radius > a.radius * data_.scale ? OFFSET_VERTEX::kAboutArcOut
                                                     : OFFSET_VERTEX::kAboutArcIn;
