@@ -12,6 +12,7 @@
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/offset.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/polygon/voronoi_adapter.hpp"
 #include "geometry/records/poly_builder.hpp"
 
 #include <benchmark/benchmark.h>
@@ -498,12 +499,14 @@ void MeasureOffset(benchmark::State& state) {
     const auto d = Round(2.0 * static_cast<double>(state.range(2)) * kUnitsPerMil);
     double area = 0.0;
     std::size_t groups = 0;
+    long kitErrors = 0;
     for (auto _ : state) {
         GroupListPtr list = CopyPolyGroupList(united);
-        Guarded([&] {
+        try {
             OffsetPolygonList(list, d, false, nullptr);
-            return true;
-        });
+        } catch (const VORONOI_KIT_ERROR&) {
+            ++kitErrors;
+        }
         area = PolyGroupListArea(list.get());
         groups = 0;
         for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
@@ -511,6 +514,7 @@ void MeasureOffset(benchmark::State& state) {
         }
     }
     Report(state, area, groups);
+    state.counters["kit_errors"] = double(kitErrors);
 }
 
 // The same over the pairs of elements whose boxes meet.
