@@ -67,5 +67,22 @@ TEST(VoronoiKit, InputThatCrossesOrOverlapsThrowsAndFreesTheData) {
     }
 }
 
+// Offsets follow closed boundaries only: tracing round an open end fails, and
+// the failure takes the data with it.
+TEST(VoronoiKit, AFailedOffsetTraceThrowsAndFreesTheData) {
+    VORONOI_KIT kit;
+    kit.ResetData();
+    kit.StoreSegment(0, 0, 100, 0);
+    kit.StoreSegment(100, 0, 100, 100);
+    kit.ComputeVD();
+    try {
+        kit.ComputeOffsets(10, true, false);
+        ADD_FAILURE() << "no error";
+    } catch (const VORONOI_KIT_ERROR& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Voronoi kit error: ", 0), 0U) << e.what();
+    }
+    EXPECT_THROW(kit.ComputeOffsets(10, true, false), VORONOI_KIT_ERROR);
+}
+
 } // namespace
 } // namespace kv

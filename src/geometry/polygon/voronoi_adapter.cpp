@@ -13,10 +13,13 @@ namespace kv {
 
 namespace {
 
-// Largest height of an arc's chords over the arc, board units: well under the
-// rounding of the results, so that offsets and medial axes of chords stay
-// within a unit of those of the arc.
+// Largest height of an arc's chords over the arc, board units: a quarter of a
+// unit, well under the rounding of the results, so that offsets and medial
+// axes of chords stay within a unit of those of the arc; an arc of more than
+// 5000 units may rise a 20000th of its radius, which holds a circle to about
+// 300 chords and keeps the diagram of a layer of pads cheap.
 constexpr double kChordSagitta = 0.25;
+constexpr double kChordRelativeSagitta = 5e-5;
 // Largest turn of one chord, so that small arcs keep their shape too.
 constexpr double kMaxChordTurn = std::numbers::pi / 8.0;
 // Ends closer than this (board units) make a full circle.
@@ -35,8 +38,9 @@ double TurnFromTo(double from, double to, int direction) {
 
 std::int32_t ChordCount(double radius, double sweep) {
     double turn = kMaxChordTurn;
-    if (radius > kChordSagitta) {
-        turn = std::min(turn, 2.0 * std::acos(1.0 - kChordSagitta / radius));
+    const double sagitta = std::max(kChordSagitta, radius * kChordRelativeSagitta);
+    if (radius > sagitta) {
+        turn = std::min(turn, 2.0 * std::acos(1.0 - sagitta / radius));
     }
     return std::max<std::int32_t>(1, static_cast<std::int32_t>(std::ceil(sweep / turn)));
 }
