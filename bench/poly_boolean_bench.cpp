@@ -1,6 +1,7 @@
 // Union, difference and intersection of the pads and traces of real copper
 // layers, against Boost.Geometry and Clipper 1 on chord-approximated copies;
-// the whole-layer unions also over 4 and 16 tiled copies of a layer.
+// the whole-layer unions also over 4 and 16 tiled copies of a layer, and the
+// offsets of those united layers.
 // Until the Gerber reader exists, the layers' D01/D03 records with their C,
 // R and O apertures are read here in a few lines: round, rectangular and
 // oblong pads, round-ended traces (rectangular-aperture draws and regions are
@@ -9,7 +10,10 @@
 #include "clipper_oracle.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/polygon/medial_axis.hpp"
+#include "geometry/polygon/offset.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/polygon/voronoi_adapter.hpp"
 #include "geometry/records/poly_builder.hpp"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +32,7 @@ namespace {
 
 // Database units per inch.
 constexpr double kUnitsPerInch = 1e6;
+constexpr double kUnitsPerMil = kUnitsPerInch / 1000.0;
 
 struct APERTURE {
     char kind = 'C';
@@ -347,6 +352,22 @@ double ListUnion(const std::vector<ELEMENT>& elements) {
     return PolyGroupListArea(list.get());
 }
 
+// The united layer, made once per board and tiling.
+const lPOLYGROUP* UnitedLayer(int board, int tiles) {
+    static std::map<std::pair<int, int>, GroupListPtr> united;
+    GroupListPtr& list = united[{board, tiles}];
+    if (!list) {
+        const std::vector<ELEMENT>& elements = Layer(board, tiles);
+        for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+            auto* g = new lPOLYGROUP(it->group);
+            g->next = list.release();
+            list.reset(g);
+        }
+        UnionPolygonList(list, true);
+    }
+    return list.get();
+}
+
 double Subtract() {
     const auto& e = Elements();
     double area = 0.0;
@@ -471,6 +492,32 @@ void MeasureLayer(benchmark::State& state, Operation operation) {
     Report(state, area, elements.size());
 }
 
+// Offsets the united layer of board range(0), tiled range(1) times, so that
+// its boundary moves by range(2) mils (out when positive), round corners.
+void MeasureOffset(benchmark::State& state) {
+    const lPOLYGROUP* united =
+        UnitedLayer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const auto d = Round(2.0 * static_cast<double>(state.range(2)) * kUnitsPerMil);
+    double area = 0.0;
+    std::size_t groups = 0;
+    long kitErrors = 0;
+    for (auto _ : state) {
+        GroupListPtr list = CopyPolyGroupList(united);
+        try {
+            OffsetPolygonList(list, d, false, nullptr);
+        } catch (const VORONOI_KIT_ERROR&) {
+            ++kitErrors;
+        }
+        area = PolyGroupListArea(list.get());
+        groups = 0;
+        for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+            ++groups;
+        }
+    }
+    Report(state, area, groups);
+    state.counters["kit_errors"] = double(kitErrors);
+}
+
 // The same over the pairs of elements whose boxes meet.
 template <typename Operation>
 void MeasurePairs(benchmark::State& state, Operation operation) {
@@ -494,6 +541,9 @@ void BM_UnionCascadeBoost(benchmark::State& state) {
 void BM_UnionClipper(benchmark::State& state) {
     MeasureLayer(state, UnionClipper);
 }
+void BM_OffsetUnitedLayer(benchmark::State& state) {
+    MeasureOffset(state);
+}
 void BM_SubtractEveryTenth(benchmark::State& state) {
     Measure(state, Subtract);
 }
@@ -513,6 +563,67 @@ void BM_IntersectOverlappingPairsClipper(benchmark::State& state) {
     MeasurePairs(state, IntersectClipper);
 }
 
+// The piece of largest area of board range(0)'s united copper, united once.
+const lPOLYGROUP& LargestUnitedPiece(int board) {
+    static std::map<int, lPOLYGROUP> pieces;
+    auto found = pieces.find(board);
+    if (found != pieces.end()) {
+        return found->second;
+    }
+    const auto& elements = Layer(board, 1);
+    GroupListPtr list;
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        auto* g = new lPOLYGROUP(it->group);
+        g->next = list.release();
+        list.reset(g);
+    }
+    UnionPolygonList(list, true);
+    const lPOLYGROUP* largest = list.get();
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        if (PolyGroupArea(g) > PolyGroupArea(largest)) {
+            largest = g;
+        }
+    }
+    return pieces.emplace(board, lPOLYGROUP(*largest)).first->second;
+}
+
+void ReportPiece(benchmark::State& state, const lPOLYGROUP& piece) {
+    std::int32_t vertices = 0;
+    std::int32_t holes = -1;
+    for (const lPOLY* p = piece.polys; p != nullptr; p = p->next) {
+        vertices += p->count;
+        ++holes;
+    }
+    state.counters["vertices"] = vertices;
+    state.counters["holes"] = holes;
+}
+
+void BM_InscribedCircleOfLargestPiece(benchmark::State& state) {
+    const lPOLYGROUP& piece = LargestUnitedPiece(static_cast<int>(state.range(0)));
+    INSCRIBED_CIRCLE circle;
+    for (auto _ : state) {
+        circle = InscribedCircleOfPolyGroup(piece);
+    }
+    ReportPiece(state, piece);
+    state.counters["radius"] = circle.radius;
+}
+
+void BM_MedialAxisOfLargestPiece(benchmark::State& state) {
+    const lPOLYGROUP& piece = LargestUnitedPiece(static_cast<int>(state.range(0)));
+    std::int64_t count = 0;
+    for (auto _ : state) {
+        lPOLYGROUP copy(piece);
+        OrientPolyGroup(&copy, 1);
+        WMAT::PolygonToWMAT input(copy);
+        WMAT_COMPUTATION computation;
+        count = 0;
+        computation.ComputeWMAT(input, kWmatAngleThreshold, kWmatSecondThreshold,
+                                [&count](double, double, double, double) { ++count; });
+    }
+    ReportPiece(state, piece);
+    state.counters["axis_pieces"] = double(count);
+}
+
 } // namespace
 
 // Arguments: board (0 the copper pair, 1 the front copper of a KiCad board),
@@ -530,7 +641,19 @@ void SmallLayers(benchmark::internal::Benchmark* b) {
     }
 }
 
+// Arguments: board, tiles, distance in mils.
+void OffsetLayers(benchmark::internal::Benchmark* b) {
+    for (const std::int64_t board : {0, 1}) {
+        for (const std::int64_t tiles : {1, 4, 16}) {
+            for (const std::int64_t mils : {-10, -2, 2, 10}) {
+                b->Args({board, tiles, mils});
+            }
+        }
+    }
+}
+
 BENCHMARK(BM_UnionList)->Apply(WholeLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OffsetUnitedLayer)->Apply(OffsetLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionClipper)->Apply(WholeLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionCascadeBoost)->Apply(WholeLayers)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnionFold)->Apply(SmallLayers)->Unit(benchmark::kMillisecond);
@@ -541,5 +664,7 @@ BENCHMARK(BM_SubtractEveryTenthClipper)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairsBoost)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntersectOverlappingPairsClipper)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InscribedCircleOfLargestPiece)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MedialAxisOfLargestPiece)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace kv

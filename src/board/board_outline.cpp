@@ -5,11 +5,25 @@
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/units.hpp"
 #include "geometry/arcs/arc_split.hpp"
+#include "geometry/polygon/edge_chaining.hpp"
+#include "geometry/polygon/medial_axis.hpp"
+#include "geometry/records/poly_group.hpp"
+
+#include <cmath>
+#include <numbers>
 
 namespace kv {
 
 namespace {
+
+// Draws of an outline layer whose ends lie this close are taken as joined.
+constexpr double kOutlineGapMils = 3.0;
+// The largest inscribed circle of a board covers at least this share of its
+// area; a long thin loop (a slot, a routed channel) covers less.
+constexpr double kMinimumCompactness = 0.05;
 
 bool HasOutlineDCode(const REGION& region) {
     return region.dcode != kNoDCode &&
@@ -55,11 +69,27 @@ const REGION* FirstRegionOfLayer(int layer) {
     return found;
 }
 
-// Seam: joining the loose edges into closed outlines and keeping the largest
-// compact one need the polygon engine's edge chaining and the inscribed
-// circle. Until those exist loose draws give no outline.
-std::unique_ptr<lPOLY> OutlineFromSegments(const CListE<lPOLY_EDGE>& /*edges*/) {
-    return nullptr;
+// The closed polygon of largest area that the edges make, when it is compact
+// enough to be a board.
+std::unique_ptr<lPOLY> OutlineFromSegments(const CListE<lPOLY_EDGE>& edges) {
+    POLY_LIST chained;
+    const auto tolerance = static_cast<std::uint32_t>(RoundToInt(kOutlineGapMils * UnitsPerMil()));
+    ChainEdgesToPolygons(chained, edges, tolerance, false, true);
+    const lPOLY* largest = nullptr;
+    double largestArea = 0.0;
+    for (const lPOLY& poly : chained) {
+        const double area = std::fabs(poly.SignedArea());
+        if (largest == nullptr || area > largestArea) {
+            largest = &poly;
+            largestArea = area;
+        }
+    }
+    if (largest == nullptr || largestArea <= 0.0) {
+        return nullptr;
+    }
+    const INSCRIBED_CIRCLE circle = InscribedCircleOfPolygon(*largest);
+    const double compactness = std::numbers::pi * circle.radius * circle.radius / largestArea;
+    return compactness >= kMinimumCompactness ? std::make_unique<lPOLY>(*largest) : nullptr;
 }
 
 } // namespace

@@ -33,9 +33,10 @@ void CollectFlashPoint(std::vector<lPOINT>& points);
 QT1P<lPOINT> BuildFlashPointTree(const SET_OF_SMALL_INTS& layers);
 
 // A copy of the outline of the region element of the set's first layer when
-// that layer holds exactly one; else what the draws of the board-outline
-// layers enclose, which is null until the edge chaining and the inscribed
-// circle exist. Null for an empty set.
+// that layer holds exactly one; else the largest closed outline that the draws
+// of the board-outline layers make (ends within three mils joined), when its
+// inscribed circle covers at least 5 % of it. Null for an empty set and when
+// there is no such outline.
 std::unique_ptr<lPOLY> BoardOutlinePolygon(const SET_OF_SMALL_INTS& layers);
 
 } // namespace kv

@@ -1,10 +1,15 @@
 #include "action_board.hpp"
 #include "board/aperture_shape.hpp"
 #include "board/board_outline.hpp"
+#include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -136,6 +141,58 @@ TEST_F(BoardOutlineTest, BoardOutlineIsTheLayersOnlyRegion) {
             EXPECT_EQ(outline->next, nullptr);
         }
     }
+}
+
+void AddOutlineDraw(std::uint32_t dcode, lPOINT a, lPOINT b) {
+    OpenRegion({kUnselectedBank, 41, 1}, kStraight, dcode);
+    AddStraightElement({a, b});
+}
+
+TEST_F(BoardOutlineTest, BoardOutlineIsTheLargestCompactLoopOfOutlineDraws) {
+    SetLayerType(41, kBoardOutlineLayerType);
+    // A board with one rounded corner, drawn with gaps of two mils at two
+    // corners, and a square cut-out inside it.
+    const std::int32_t w = 4000000;
+    const std::int32_t h = 3000000;
+    const std::int32_t r = 500000;
+    const std::int32_t gap = RoundToInt(2.0 * UnitsPerMil());
+    AddOutlineDraw(d11, {gap, 0}, {w, 0});
+    AddOutlineDraw(d11, {w, 0}, {w, h - r});
+    AddOutlineDraw(d11, {w - r - gap, h}, {0, h});
+    AddOutlineDraw(d11, {0, h}, {0, 0});
+    OpenRegion({kUnselectedBank, 41, 1}, kArc, d11);
+    lARC corner{{0, r}, {r, 0}, {w - r, h - r}, r, 0};
+    corner.ComputeQuadrantMask();
+    AddArcElement(corner);
+    const lPOINT cut[] = {
+        {1000000, 1000000}, {1500000, 1000000}, {1500000, 1500000}, {1000000, 1500000}};
+    for (int k = 0; k < 4; ++k) {
+        AddOutlineDraw(d11, cut[k], cut[(k + 1) % 4]);
+    }
+    // A region elsewhere does not count: the set's layer holds none.
+    const std::unique_ptr<lPOLY> outline = BoardOutlinePolygon(LayerSetFromNumbers({60}));
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->box, (lRECT{0, 0, w, h}));
+    const double area = double{w} * h - (1.0 - std::numbers::pi / 4) * double{r} * r;
+    EXPECT_NEAR(std::fabs(outline->SignedArea()), area, area * 1e-3);
+    EXPECT_EQ(outline->next, nullptr);
+}
+
+TEST_F(BoardOutlineTest, LongThinOutlineLoopIsNoBoard) {
+    SetLayerType(41, kBoardOutlineLayerType);
+    // A slot 100 times longer than wide: its inscribed circle covers under 1 %.
+    const lPOINT slot[] = {{0, 0}, {10000000, 0}, {10000000, 100000}, {0, 100000}};
+    for (int k = 0; k < 4; ++k) {
+        AddOutlineDraw(d11, slot[k], slot[(k + 1) % 4]);
+    }
+    EXPECT_EQ(BoardOutlinePolygon(LayerSetFromNumbers({60})), nullptr);
+    // Draws that close nothing give no outline either.
+    SetLayerType(41, 0);
+    SetLayerType(42, kBoardOutlineLayerType);
+    OpenRegion({kUnselectedBank, 42, 1}, kStraight, d11);
+    AddStraightElement({{0, 0}, {100000, 0}});
+    AddStraightElement({{0, 0}, {0, 100000}});
+    EXPECT_EQ(BoardOutlinePolygon(LayerSetFromNumbers({60})), nullptr);
 }
 
 } // namespace

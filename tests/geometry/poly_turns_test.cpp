@@ -98,6 +98,22 @@ TEST(ShapeTests, DiamondAndConvexWithinAngle) {
     EXPECT_TRUE(circle.IsConvexWithinAngle(0.0));
 }
 
+TEST(ShapeTests, NearlyConvexWithinTheDentsDepth) {
+    // A square of side 1000 whose top has a V-shaped dent 10 deep and 200 wide.
+    const lPOLY dented = PointPoly(
+        {{0, 0}, {1000, 0}, {1000, 1000}, {600, 1000}, {500, 990}, {400, 1000}, {0, 1000}});
+    EXPECT_TRUE(dented.IsNearlyConvex(25));
+    EXPECT_FALSE(dented.IsNearlyConvex(3));
+    // The test works on a copy.
+    EXPECT_EQ(
+        WordsOf(dented),
+        WordsOf(PointPoly(
+            {{0, 0}, {1000, 0}, {1000, 1000}, {600, 1000}, {500, 990}, {400, 1000}, {0, 1000}})));
+    EXPECT_TRUE(SquarePoly(0, 0, 1000).IsNearlyConvex(0));
+    // Degenerate: two vertices.
+    EXPECT_TRUE(WordPoly({0, 0, 100, 0}).IsNearlyConvex(0));
+}
+
 TEST(AngleMeasures, TangentsCornersAndLines) {
     const lPOLY square = WordPoly({0, 0, 10, 0, 10, 10, 0, 10});
     EXPECT_EQ(square.StartTangentAngle(2), 0x40000000U);

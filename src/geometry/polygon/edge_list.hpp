@@ -50,6 +50,16 @@ struct lPOLY_EDGE_LIST {
     lPOLY_EDGE_NODE* PrevOf(lPOLY_EDGE_NODE* node) const {
         return node->prev != nullptr ? node->prev : last;
     }
+    // Along a walk of the path: none past either end of an open list, nor the
+    // node itself.
+    lPOLY_EDGE_NODE* NextOnPath(lPOLY_EDGE_NODE* node) const {
+        lPOLY_EDGE_NODE* next = open != 0 ? node->next : NextOf(node);
+        return next == node ? nullptr : next;
+    }
+    lPOLY_EDGE_NODE* PrevOnPath(lPOLY_EDGE_NODE* node) const {
+        lPOLY_EDGE_NODE* prev = open != 0 ? node->prev : PrevOf(node);
+        return prev == node ? nullptr : prev;
+    }
 };
 
 // One node per non-degenerate edge; with joinArcs, consecutive pieces of one

@@ -1,9 +1,12 @@
+#include "geometry/polygon/simplify.hpp"
 #include "geometry/primitives/exact.hpp"
+#include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/orientation.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/vertex_tangents.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -233,6 +236,36 @@ bool lPOLY::IsConvex() {
             return false;
         }
         index = NextVertex(index);
+    } while (index != 0);
+    return true;
+}
+
+bool lPOLY::IsNearlyConvex(std::int32_t tolerance) const {
+    lPOLY copy(*this);
+    SimplifyPolygon(copy, static_cast<std::uint32_t>(std::max(tolerance, 0)));
+    if (IsDegenerate(&copy)) {
+        return true;
+    }
+    const bool clockwise = copy.Orientation() == 1;
+    std::int32_t index = 0;
+    do {
+        const lPOLY_EDGE out = copy.GetEdgeUnnormalized(index);
+        if (out.IsArc()) {
+            const bool arcClockwise = (out.flags & EF_CCW) == 0;
+            if (arcClockwise != clockwise && copy.ArcSagittaAt(index).value_or(0) > tolerance) {
+                return false;
+            }
+        } else if (const lPOLY_EDGE in = copy.GetEdgeUnnormalized(copy.PrevVertex(index));
+                   !in.IsArc()) {
+            const lPOINT d = in.ChordVector();
+            const lPOINT e = out.ChordVector();
+            const int sign = CrossSign(d.x, d.y, e.x, e.y);
+            if (sign != 0 && (sign < 0) != clockwise &&
+                DistanceFromLine(out.EndPoint(), in.StartPoint(), in.EndPoint()) > tolerance) {
+                return false;
+            }
+        }
+        index = copy.NextVertex(index);
     } while (index != 0);
     return true;
 }

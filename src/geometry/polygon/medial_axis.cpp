@@ -1,0 +1,138 @@
+#include "geometry/polygon/medial_axis.hpp"
+
+#include "foundation/numbers/numeric.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_record.hpp"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+// The frame's scale stops halving once the larger side fits in this; the
+// small excess keeps an exact power-of-two fit from halving once more.
+constexpr double kWmatFrameReach = 2.0000000000001;
+
+} // namespace
+
+namespace WMAT {
+
+PolygonToWMAT::PolygonToWMAT(const lPOLYGROUP& group) : group_(group) {}
+
+bool PolygonToWMAT::NextInput(WMAT_INPUT_EDGE& edge) {
+    if (finished_) {
+        return false;
+    }
+    if (index_ == 0) {
+        current_ = current_ == nullptr ? group_.polys : current_->next;
+        while (current_ != nullptr && lPOLY::IsDegenerate(current_)) {
+            current_ = current_->next;
+        }
+        if (current_ == nullptr) {
+            finished_ = true;
+            return false;
+        }
+    }
+    const lPOLY_EDGE e = current_->GetEdgeUnnormalized(index_);
+    index_ = current_->NextVertex(index_);
+    const lPOINT start = e.StartPoint();
+    const lPOINT end = e.EndPoint();
+    edge = WMAT_INPUT_EDGE{};
+    edge.x1 = start.x;
+    edge.y1 = start.y;
+    edge.x2 = end.x;
+    edge.y2 = end.y;
+    if (e.IsArc()) {
+        edge.cx = e.centre.x;
+        edge.cy = e.centre.y;
+        edge.direction = (e.flags & EF_CCW) != 0 ? 1 : -1;
+    }
+    return true;
+}
+
+lRECT PolygonToWMAT::OutlineBox() const {
+    return group_.polys != nullptr ? group_.polys->box : kEmptyRect;
+}
+
+} // namespace WMAT
+
+double WmatScaleForBox(const lRECT& box) {
+    const double width = static_cast<double>(std::int64_t{box.maxx} - box.minx);
+    const double height = static_cast<double>(std::int64_t{box.maxy} - box.miny);
+    const double m = std::max(width, height);
+    double scale = 0.5;
+    while (m * scale > kWmatFrameReach) {
+        scale *= 0.5;
+    }
+    return scale;
+}
+
+// Frees the kit's data however the computation ends.
+class WMAT_COMPUTATION::DATA_GUARD {
+public:
+    explicit DATA_GUARD(VORONOI_KIT& kit) : kit_(kit) { kit_.ResetData(); }
+    ~DATA_GUARD() { kit_.FreeData(); }
+    DATA_GUARD(const DATA_GUARD&) = delete;
+    DATA_GUARD& operator=(const DATA_GUARD&) = delete;
+
+private:
+    VORONOI_KIT& kit_;
+};
+
+void WMAT_COMPUTATION::StoreWmatInput(WMAT::IInput& input) {
+    WMAT_INPUT_EDGE e;
+    while (input.NextInput(e)) {
+        if (e.direction == 0) {
+            kit_.StoreSegment(e.x1, e.y1, e.x2, e.y2);
+        } else {
+            kit_.StoreArc(e.x1, e.y1, e.x2, e.y2, e.cx, e.cy, e.direction);
+        }
+    }
+    const lRECT box = input.OutlineBox();
+    centre_ = box.IsInverted() ? ORIGIN : MidPoint({box.minx, box.miny}, {box.maxx, box.maxy});
+    scale_ = box.IsInverted() ? 0.5 : WmatScaleForBox(box);
+    kit_.ComputeVD();
+}
+
+void WMAT_COMPUTATION::UnscaleWmatPoint(double* x, double* y) const {
+    *x = *x / scale_ + centre_.x;
+    *y = *y / scale_ + centre_.y;
+}
+
+void WMAT_COMPUTATION::ComputeWMAT(WMAT::IInput& input, double firstThreshold,
+                                   double secondThreshold, const WMAT_SEGMENT_CALLBACK& callback) {
+    const DATA_GUARD guard(kit_);
+    StoreWmatInput(input);
+    kit_.ComputeWMAT(firstThreshold, secondThreshold);
+    kit_.WalkWMAT([&](double x1, double y1, double x2, double y2) {
+        callback((x1 - centre_.x) * scale_, (y1 - centre_.y) * scale_, (x2 - centre_.x) * scale_,
+                 (y2 - centre_.y) * scale_);
+    });
+}
+
+void WMAT_COMPUTATION::ComputeInscribedCircle(WMAT::IInput& input, double* x, double* y,
+                                              double* radius) {
+    const DATA_GUARD guard(kit_);
+    StoreWmatInput(input);
+    kit_.ComputeMIC(*x, *y, *radius);
+}
+
+INSCRIBED_CIRCLE InscribedCircleOfPolyGroup(const lPOLYGROUP& group) {
+    lPOLYGROUP copy(group);
+    OrientPolyGroup(&copy, 1);
+    WMAT::PolygonToWMAT input(copy);
+    WMAT_COMPUTATION computation;
+    double x = 0.0;
+    double y = 0.0;
+    INSCRIBED_CIRCLE circle;
+    computation.ComputeInscribedCircle(input, &x, &y, &circle.radius);
+    circle.centre = {RoundToInt(x), RoundToInt(y)};
+    return circle;
+}
+
+INSCRIBED_CIRCLE InscribedCircleOfPolygon(const lPOLY& poly) {
+    return InscribedCircleOfPolyGroup(lPOLYGROUP(poly));
+}
+
+} // namespace kv

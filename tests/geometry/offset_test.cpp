@@ -1,0 +1,378 @@
+#include "allocation_hooks.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/polygon/offset.hpp"
+#include "geometry/polygon/offset_receiver.hpp"
+#include "geometry/polygon/voronoi_adapter.hpp"
+#include "poly_test_shapes.hpp"
+#include "polygon_checks.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+double AreaOf(const lPOLYGROUP* head) {
+    double area = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            area += p->SignedArea();
+        }
+    }
+    return area;
+}
+
+lPOLY TurnedSquare() {
+    return PointPoly({{0, 0}, {100, 10}, {90, 110}, {-10, 100}});
+}
+
+TEST(OffsetPolygon, SquareGrowsWithRoundOrSharpCorners) {
+    GroupListPtr round = OffsetPolygon(SquarePoly(0, 0, 100), 20, false);
+    ASSERT_TRUE(round);
+    EXPECT_NEAR(std::abs(AreaOf(round.get())), 14314, 20);
+    EXPECT_EQ(round->polys->box, (lRECT{-10, -10, 110, 110}));
+    GroupListPtr sharp = OffsetPolygon(SquarePoly(0, 0, 100), 20, true);
+    ASSERT_TRUE(sharp);
+    EXPECT_NEAR(std::abs(AreaOf(sharp.get())), 14400, 1);
+}
+
+TEST(OffsetPolygon, CollapsingShapesGiveNothing) {
+    EXPECT_FALSE(OffsetPolygon(SquarePoly(0, 0, 100), -200, false));
+}
+
+// Legs 100 and 60: area 3000, inscribed radius about 21.7.
+TEST(OffsetPolygon, RightTriangleAreaGuardStandsBeforeTheKit) {
+    const lPOLY triangle = PointPoly({{0, 0}, {100, 0}, {0, 60}});
+    struct CASE {
+        std::int32_t d;
+        bool kitRuns; // seen as the kit's first allocation failing
+        bool left;
+    };
+    for (CASE c : {CASE{-56, false, false}, CASE{-54, true, false}, CASE{-30, true, true}}) {
+        SCOPED_TRACE(c.d);
+        lPOLY copy = triangle;
+        FailAllocationAfter(0);
+        bool threw = false;
+        try {
+            EXPECT_FALSE(OffsetPolygon(std::move(copy), c.d, false));
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        EXPECT_EQ(StopFailingAllocations(), c.kitRuns);
+        EXPECT_EQ(threw, c.kitRuns);
+        GroupListPtr result = OffsetPolygon(triangle, c.d, false);
+        ASSERT_EQ(result != nullptr, c.left);
+        if (result) {
+            const lRECT& box = result->polys->box;
+            EXPECT_TRUE(box.minx >= 15 && box.miny >= 15 && box.maxx < 100 && box.maxy < 60)
+                << Dump(*result);
+            EXPECT_GT(AreaOf(result.get()), 0);
+        }
+    }
+}
+
+TEST(OffsetPolygon, TurnedSquareRunsTheKitBothWays) {
+    lPOLY square = TurnedSquare();
+    double area = std::abs(square.SignedArea());
+    double side = std::hypot(100, 10);
+    // Corner arcs of radius 50 stand clear of the clean-up's flat-arc tolerance.
+    GroupListPtr grown = OffsetPolygon(square, 100, false);
+    ASSERT_TRUE(grown);
+    EXPECT_TRUE(grown->polys->HasArcEntry());
+    // Rounded vertices and arc radii: within half a unit along the boundary.
+    EXPECT_NEAR(std::abs(AreaOf(grown.get())), area + 4 * side * 50 + 7854.0, 200);
+    GroupListPtr shrunk = OffsetPolygon(square, -20, false);
+    ASSERT_TRUE(shrunk);
+    EXPECT_NEAR(std::abs(AreaOf(shrunk.get())), (side - 20) * (side - 20), 30);
+    GroupListPtr mitred = OffsetPolygon(square, 20, true);
+    ASSERT_TRUE(mitred);
+    EXPECT_NEAR(std::abs(AreaOf(mitred.get())), (side + 20) * (side + 20), 30);
+    EXPECT_FALSE(mitred->polys->HasArcEntry());
+}
+
+TEST(OffsetPolygon, ClockwisePolygonShrinksAndStaysClockwise) {
+    lPOLY square = TurnedSquare();
+    square.Reverse();
+    GroupListPtr result = OffsetPolygon(square, 20, false);
+    ASSERT_TRUE(result);
+    EXPECT_GT(AreaOf(result.get()), -std::abs(square.SignedArea()));
+    EXPECT_LT(AreaOf(result.get()), 0) << "clockwise kept";
+}
+
+TEST(OffsetPolygonList, SmallChangesAndCircles) {
+    GroupListPtr list(NewPolyGroup(new lPOLY(TurnedSquare())));
+    const lPOLYGROUP* before = list.get();
+    OffsetPolygonList(list, 1, false, nullptr);
+    OffsetPolygonList(list, -1, false, nullptr);
+    EXPECT_EQ(list.get(), before);
+
+    struct CASE {
+        std::int32_t d;
+        std::int32_t radius; // 0: nothing left
+    };
+    for (CASE c : {CASE{-12, 0}, CASE{-8, 1}, CASE{10, 10}}) {
+        GroupListPtr circle = OffsetCircle(c.d / 2, {0, 0}, 5);
+        if (c.radius == 0) {
+            EXPECT_FALSE(circle) << c.d;
+        } else {
+            ASSERT_TRUE(circle) << c.d;
+            circle->polys->RecomputeBBox();
+            EXPECT_EQ(circle->polys->box, (lRECT{-c.radius, -c.radius, c.radius, c.radius}));
+        }
+    }
+}
+
+TEST(OffsetPolygonList, RingGrowsIntoADiscOrVanishes) {
+    auto ring = [] {
+        lPOLYGROUP* g = NewPolyGroup(new lPOLY(0, 0, 100));
+        g->AddHole(new lPOLY(0, 0, 40));
+        return GroupListPtr(g);
+    };
+    GroupListPtr grown = ring();
+    OffsetPolygonList(grown, 40, false, nullptr);
+    ASSERT_TRUE(grown);
+    EXPECT_EQ(grown->polys->next, nullptr);
+    std::int32_t words[5];
+    ASSERT_TRUE(grown->polys->IsCircle(words));
+    EXPECT_EQ(words[3], 70);
+    GroupListPtr shrunk = ring();
+    OffsetPolygonList(shrunk, -60, false, nullptr);
+    EXPECT_FALSE(shrunk);
+}
+
+// Each failing allocation point of the kit path must come out as bad_alloc.
+TEST(OffsetPolygon, AllocationFailureIsAnErrorNotNothing) {
+    for (long n : {5L, 40L, 200L, 1000L}) {
+        lPOLY square = TurnedSquare();
+        bool threw = false;
+        FailAllocationAfter(n);
+        try {
+            GroupListPtr result = OffsetPolygon(square, 20, false);
+            EXPECT_TRUE(result) << n;
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        EXPECT_EQ(StopFailingAllocations(), threw) << n;
+    }
+}
+
+TEST(OffsetReceiver, ShortArcsBecomeChordsAndPointPiecesVanish) {
+    OFFSET_CONTEXT context;
+    OFFSETS_TO_POLYGONS receiver(context, false);
+    receiver.Reset();
+    receiver.AddArc(0, 0, 10, 0, 5, 20, true);
+    receiver.AddArc(0, 0, 11, 0, 5, 20, true);
+    receiver.AddSegment(3, 3, 3.2, 2.9);
+    ASSERT_EQ(receiver.pieces.size(), 2U);
+    EXPECT_EQ(receiver.pieces.front().direction, 0);
+    EXPECT_EQ(receiver.pieces.back().direction, 1);
+    EXPECT_FALSE(SharpenOffsetCorners(receiver.pieces, 10)) << "two pieces are never sharpened";
+}
+
+// A counter-clockwise block (-c, -300)-(c, 0) whose top is an arc over the
+// chord that rises `rise`; radius, half chord and rise - radius are a
+// Pythagorean triple.
+lPOLY ArchedTop(std::int32_t radius, std::int32_t halfChord, std::int32_t rise) {
+    return WordPoly({-halfChord, -300, halfChord, -300, M, 0, rise - radius, radius,
+                     AF_ARC | AF_CCW, halfChord, 0, -halfChord, 0});
+}
+
+struct ARC_ENTRY {
+    lPOINT centre;
+    std::int32_t radius;
+};
+
+std::vector<ARC_ENTRY> ArcEntries(const lPOLY& poly, std::int32_t minRadius) {
+    std::vector<ARC_ENTRY> arcs;
+    for (std::int32_t i = 0; i < poly.used; i = poly.NextVertex(i)) {
+        if (poly.IsArcEntry(i) && poly.words[i + 3] >= minRadius) {
+            arcs.push_back({{poly.words[i + 1], poly.words[i + 2]}, poly.words[i + 3]});
+        }
+        if (poly.NextVertex(i) == 0) {
+            break;
+        }
+    }
+    return arcs;
+}
+
+// The chords the kit is given for one input arc come back as one arc about
+// its centre; arcs that rise at most 40 are offset as their chord.
+TEST(OffsetPolygon, InputArcsComeBackAsArcsAboutTheirCentre) {
+    struct CASE {
+        std::int32_t radius;
+        std::int32_t halfChord;
+        std::int32_t rise;
+        std::int32_t d;
+        std::int32_t radiusAfter; // 0: no arc left
+    };
+    const CASE cases[] = {
+        {200, 120, 40, -20, 0},   {200, 120, 40, 20, 0},   {200, 120, 40, -200, 0},
+        {130, 120, 80, -20, 120}, {130, 120, 80, 20, 140}, {130, 120, 80, -100, 80},
+        {130, 120, 80, 400, 330},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rise " << c.rise << " d " << c.d);
+        GroupListPtr result = OffsetPolygon(ArchedTop(c.radius, c.halfChord, c.rise), c.d, false);
+        ASSERT_TRUE(result);
+        ExpectWellFormed(result.get(), Dump(*result));
+        // Corner arcs have radius |d| / 2; the input arc's offset is larger.
+        const std::vector<ARC_ENTRY> arcs = ArcEntries(*result->polys, std::abs(c.d) / 2 + 2);
+        if (c.radiusAfter == 0) {
+            EXPECT_TRUE(arcs.empty()) << Dump(*result);
+            continue;
+        }
+        // The edge list splits the input arc where it passes the circle's top.
+        EXPECT_EQ(arcs.size(), 2U) << Dump(*result);
+        for (const ARC_ENTRY& arc : arcs) {
+            EXPECT_LE(arc.centre.DistanceToD(0, c.rise - c.radius), 1.0) << Dump(*result);
+            EXPECT_NEAR(arc.radius, c.radiusAfter, 1) << Dump(*result);
+        }
+    }
+}
+
+// With sharp corners the right angle gets a mitre; the 30 and 60 degree
+// corners (under 85) keep their arcs, large enough to outlast the clean-up.
+TEST(OffsetPolygon, SharpCornersMitreRightAnglesButSpikesKeepTheirArcs) {
+    GroupListPtr result = OffsetPolygon(PointPoly({{0, 0}, {200, 0}, {0, 115}}), 100, true);
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(HasVertex(*result->polys, {-50, -50})) << Dump(*result);
+    const std::vector<ARC_ENTRY> arcs = ArcEntries(*result->polys, 49);
+    for (lPOINT spike : {lPOINT{200, 0}, lPOINT{0, 115}}) {
+        EXPECT_TRUE(std::any_of(arcs.begin(), arcs.end(), [spike](const ARC_ENTRY& arc) {
+            return arc.centre == spike;
+        })) << Dump(*result);
+    }
+    for (const ARC_ENTRY& arc : arcs) {
+        EXPECT_TRUE(arc.centre == (lPOINT{200, 0}) || arc.centre == (lPOINT{0, 115}))
+            << Dump(*result);
+    }
+}
+
+TEST(OffsetPolyGroup, SliverHolesAreDroppedBeforeTheCut) {
+    struct CASE {
+        std::int32_t holeWidth;
+        std::int32_t holes;
+    };
+    for (CASE c : {CASE{10, 0}, CASE{15, 0}, CASE{16, 1}, CASE{30, 1}}) {
+        SCOPED_TRACE(c.holeWidth);
+        lPOLYGROUP group(SquarePoly(0, 0, 1000));
+        group.AddHole(new lPOLY(BoxPoly(400, 200, 400 + c.holeWidth, 800)));
+        GroupListPtr result = OffsetPolyGroup(group, 4, false, nullptr);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(HoleCountOf(result.get()), c.holes) << Dump(*result);
+    }
+}
+
+TEST(OffsetOutThenIn, NarrowNotchesCloseAndStraightCornersStay) {
+    struct CASE {
+        std::int32_t notchWidth;
+        bool closes;
+    };
+    for (CASE c : {CASE{10, true}, CASE{18, true}, CASE{60, false}}) {
+        SCOPED_TRACE(c.notchWidth);
+        const std::int32_t x0 = 200 - c.notchWidth / 2;
+        const std::int32_t x1 = x0 + c.notchWidth;
+        GroupListPtr list(NewPolyGroup(new lPOLY(PointPoly({{0, 0},
+                                                            {400, 0},
+                                                            {400, 200},
+                                                            {x1, 200},
+                                                            {x1, 100},
+                                                            {x0, 100},
+                                                            {x0, 200},
+                                                            {0, 200}}))));
+        OffsetOutThenIn(list, 20);
+        ASSERT_TRUE(list);
+        EXPECT_EQ(list->next, nullptr);
+        EXPECT_EQ(list->polys->box, (lRECT{0, 0, 400, 200}));
+        for (lPOINT corner : {lPOINT{0, 0}, lPOINT{400, 0}, lPOINT{400, 200}, lPOINT{0, 200}}) {
+            EXPECT_TRUE(HasVertex(*list->polys, corner)) << Dump(*list);
+        }
+        if (c.closes) {
+            EXPECT_EQ(list->polys->count, 4) << Dump(*list);
+        } else {
+            EXPECT_NEAR(AreaOf(list.get()), 80000 - 60 * 100, 100) << Dump(*list);
+        }
+    }
+}
+
+TEST(StoreEdgesInVroni, ShortJointsMergeIntoTheFollowingArc) {
+    // Two quarter arcs of radius 100 joined by a straight joint of `joint`
+    // units, closed along the x axis.
+    struct CASE {
+        std::int32_t joint;
+        std::int32_t edges;
+    };
+    for (CASE c : {CASE{3, 3}, CASE{5, 3}, CASE{7, 4}}) {
+        SCOPED_TRACE(c.joint);
+        lPOLY poly = WordPoly({M, 0, 0, 100, AF_ARC | AF_CCW, 100, 0, 0, 100, M, -c.joint, 0, 100,
+                               AF_ARC | AF_CCW, -c.joint, 100, -c.joint - 100, 0});
+        lPOLY_EDGE_LIST list;
+        MakeEdgeList(list, poly, false);
+        ASSERT_EQ(list.count, 4);
+        MergeShortJointsIntoArcs(list);
+        EXPECT_EQ(list.count, c.edges);
+        if (c.edges == 3) {
+            // The joint's start, through the second arc to its end.
+            const lPOLY_EDGE& merged = list.first->next->edge;
+            EXPECT_TRUE(merged.IsArc());
+            EXPECT_EQ(merged.StartPoint(), (lPOINT{0, 100}));
+            EXPECT_EQ(merged.EndPoint(), (lPOINT{-c.joint - 100, 0}));
+        }
+    }
+}
+
+// A boundary that crosses itself makes the kit fail: the offset throws and
+// the caller carries on.
+TEST(OffsetPolygon, KitFailureThrowsThroughTheOffset) {
+    const lPOLY crossing = PointPoly({{0, 0}, {300, 0}, {0, 100}, {100, -100}});
+    for (std::int32_t d : {20, -20}) {
+        try {
+            GroupListPtr result = OffsetPolygon(crossing, d, false);
+            ADD_FAILURE() << d << " gave " << (result ? Dump(*result) : std::string("nothing"));
+        } catch (const VORONOI_KIT_ERROR& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("Voronoi kit error: ", 0), 0U) << e.what();
+        }
+    }
+    EXPECT_TRUE(OffsetPolygon(TurnedSquare(), 20, false));
+}
+
+// Grown by more than the radius of its inward arc (946 about (102, 1136)),
+// the level passes beyond that arc's centre: the arcs about the arc's two
+// ends meet there, and nothing comes back about the centre itself.
+TEST(OffsetPolygon, GrowingPastTheCentreOfAnInwardArc) {
+    const lPOLY poly = WordPoly({M,     102,    1136,
+                                 946,   AF_ARC, 748,
+                                 445,   M,      102,
+                                 1136,  946,    AF_ARC,
+                                 102,   190,    -724,
+                                 674,   -1735,  150,
+                                 M,     -1676,  -1573,
+                                 1310,  AF_ARC, -1574,
+                                 -267,  M,      -1676,
+                                 -1573, 1310,   AF_ARC,
+                                 -366,  -1573,  -398,
+                                 -1859, M,      -201,
+                                 -906,  812,    AF_ARC | AF_CCW,
+                                 -174,  -1718,  547,
+                                 -1222, 838,    -791,
+                                 1139,  -759});
+    GroupListPtr result = OffsetPolygon(poly, 1907, false);
+    ASSERT_TRUE(result);
+    ExpectWellFormed(result.get(), Dump(*result));
+    for (lPOINT v : Vertices(*result->polys)) {
+        for (lPOINT end : {lPOINT{748, 445}, lPOINT{-724, 674}}) {
+            EXPECT_GE(v.DistanceToD(end.x, end.y), 951.0)
+                << v.x << "," << v.y << " " << Dump(*result);
+        }
+    }
+    for (const ARC_ENTRY& arc : ArcEntries(*result->polys, 900)) {
+        EXPECT_NE(arc.centre, (lPOINT{102, 1136})) << Dump(*result);
+    }
+}
+
+} // namespace
+} // namespace kv
