@@ -18,7 +18,7 @@ namespace kv {
 namespace {
 
 // An arc no higher than this over its chord is drawn as a trace of the chord.
-constexpr double kFlatArcHeight = 4.0;
+constexpr double kChordTraceHeight = 4.0;
 // A higher arc that passes no axis point still counts as flat up to this
 // height, when the width covers its radius less than twice.
 constexpr std::int32_t kShallowArcHeight = 10;
@@ -155,7 +155,7 @@ void MakeArcOutline(lPOLYGROUP& out, const lARC& arc, std::uint32_t width, std::
         const double height = arc.Height();
         const auto halfWidth = static_cast<std::int32_t>((std::uint64_t{width} + 1) / 2);
         const bool roundEnds = endMode != 0;
-        if (height < kFlatArcHeight) {
+        if (height < kChordTraceHeight) {
             AddTraceOfChord(out, arc, width, static_cast<std::int32_t>(endMode));
         } else if (GapShorterThanCaps(arc, width)) {
             RingOfArc(out, arc, width);

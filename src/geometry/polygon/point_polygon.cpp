@@ -113,7 +113,7 @@ struct DVEC {
     double y;
 };
 
-DVEC Unit(lPOINT from, lPOINT to) {
+DVEC UnitDirection(lPOINT from, lPOINT to) {
     const double dx = static_cast<double>(std::int64_t{to.x} - from.x);
     const double dy = static_cast<double>(std::int64_t{to.y} - from.y);
     const double len = std::hypot(dx, dy);
@@ -164,10 +164,10 @@ std::list<OFFSET_LINE> OffsetLines(const POINT_POLYGON& poly, double d) {
     for (std::int32_t i = 0; i < poly.Count(); ++i) {
         const lPOINT p = poly.Point(i);
         const lPOINT q = poly.Point(i + 1);
-        const DVEC t = Unit(p, q);
+        const DVEC t = UnitDirection(p, q);
         const DVEC n{out * t.y, -out * t.x};
         const DVEC pd{p.x + d * n.x, p.y + d * n.y};
-        const DVEC next = Unit(q, poly.Point(i + 2));
+        const DVEC next = UnitDirection(q, poly.Point(i + 2));
         const double turn = std::atan2(CrossD(t, next), DotD(t, next));
         const bool opening = turn * out * d > 0;
         lines.push_back({pd, t, {static_cast<double>(q.x), static_cast<double>(q.y)}});
