@@ -42,7 +42,6 @@ double NearestFor(std::int32_t h) {
 double FarthestFor(std::int32_t h) {
     return std::max(h + kCleanUpReach, h / std::sin(kSharpestCorner / 2) + kDistanceSlack);
 }
-constexpr int kPointsPerCircle = 90;
 
 struct OFFSET_MAKER {
     std::mt19937 rng;
@@ -219,18 +218,6 @@ std::vector<lPOINT> ProbePoints(const lPOLYGROUP* head) {
         }
     }
     return probes;
-}
-
-double BoostBufferArea(const lPOLY& poly, double distance) {
-    BMulti input{ToBoost(poly)};
-    bg::correct(input);
-    BMulti out;
-    bg::buffer(input, out, bg::strategy::buffer::distance_symmetric<double>(distance),
-               bg::strategy::buffer::side_straight(),
-               bg::strategy::buffer::join_round(kPointsPerCircle),
-               bg::strategy::buffer::end_round(kPointsPerCircle),
-               bg::strategy::buffer::point_circle(kPointsPerCircle));
-    return bg::area(out);
 }
 
 TEST(OffsetProperty, RandomPolygonsWithArcsKeepTheirDistance) {

@@ -1,13 +1,16 @@
 #include "allocation_hooks.hpp"
+#include "boost_polygons.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/offset.hpp"
 #include "geometry/polygon/offset_receiver.hpp"
+#include "geometry/polygon/simplify.hpp"
 #include "geometry/polygon/voronoi_adapter.hpp"
 #include "poly_test_shapes.hpp"
 #include "polygon_checks.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <new>
 #include <string>
@@ -371,6 +374,77 @@ TEST(OffsetPolygon, GrowingPastTheCentreOfAnInwardArc) {
     }
     for (const ARC_ENTRY& arc : ArcEntries(*result->polys, 900)) {
         EXPECT_NE(arc.centre, (lPOINT{102, 1136})) << Dump(*result);
+    }
+}
+
+// A fixture: a comment line, the word and vertex counts, then the words.
+lPOLY PolyFromFixture(const std::string& name) {
+    std::ifstream in(std::string(KV_TEST_DATA_DIR) + "/offset/" + name);
+    std::string comment;
+    std::getline(in, comment);
+    std::int32_t used = 0;
+    std::int32_t count = 0;
+    in >> used >> count;
+    std::vector<std::int32_t> words(static_cast<std::size_t>(used));
+    for (std::int32_t& w : words) {
+        in >> w;
+    }
+    lPOLY poly;
+    poly.SetVertexWords(words, count);
+    poly.RecomputeBBox();
+    poly.RecomputeHasArcs();
+    return poly;
+}
+
+// A square with `between` vertices straight on along each side; the cells of
+// such vertices have no width.
+lPOLY SquareWithStraightVertices(std::int32_t side, std::int32_t between) {
+    std::vector<lPOINT> points;
+    const std::int32_t step = side / (between + 1);
+    const lPOINT corners[4] = {{0, 0}, {side, 0}, {side, side}, {0, side}};
+    const lPOINT along[4] = {{step, 0}, {0, step}, {-step, 0}, {0, -step}};
+    for (int k = 0; k < 4; ++k) {
+        for (std::int32_t i = 0; i <= between; ++i) {
+            points.push_back(corners[k] + lPOINT{along[k].x * i, along[k].y * i});
+        }
+    }
+    return PointPoly(points);
+}
+
+TEST(OffsetPolygon, StraightOnVerticesAreCrossedInPlace) {
+    constexpr double kPi = 3.14159265358979;
+    for (const std::int32_t between : {1, 4, 9}) {
+        const lPOLY square = SquareWithStraightVertices(10000, between);
+        for (const std::int32_t d : {400, 3000, -400, -3000}) {
+            SCOPED_TRACE(std::to_string(between) + " d " + std::to_string(d));
+            GroupListPtr result = OffsetPolygon(square, d, false);
+            ExpectWellFormed(result.get(), Dump(*result));
+            const double h = d / 2;
+            const double expected =
+                h > 0 ? 1e8 + 4e4 * h + kPi * h * h : (1e4 + 2 * h) * (1e4 + 2 * h);
+            EXPECT_NEAR(AreaOf(result.get()), expected, 1e-4 * expected);
+        }
+    }
+}
+
+// A hole of a board's copper, tiled far from the origin, with straight-on
+// vertices; it shrinks as it did when the copper grew.
+TEST(OffsetPolygon, TiledCopperHoleMatchesTheBoostBuffer) {
+    const lPOLY hole = PolyFromFixture("tiled_copper_hole.txt");
+    ASSERT_EQ(hole.count, 2927);
+    lPOLY chords = hole;
+    ArcsToChordsWithin(chords, 40);
+    for (const std::int32_t d : {4000, 20000}) {
+        SCOPED_TRACE(d);
+        GroupListPtr result = OffsetPolygon(hole, d, false);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->polys->ComputeOrientation(), 1);
+        OrientPolyGroupList(result.get(), 1);
+        ExpectWellFormed(result.get(), "tiled copper hole");
+        const double reference = BoostBufferArea(chords, -(d / 2));
+        // Boost's joins are 90-gons, the kit's chords of large arcs rise a
+        // 20000th of their radius.
+        EXPECT_NEAR(AreaOf(result.get()), reference, 2e-5 * reference);
     }
 }
 

@@ -69,4 +69,19 @@ inline BMulti BalancedUnion(std::vector<BMulti> parts) {
     return parts.empty() ? BMulti{} : std::move(parts.front());
 }
 
+// The area of the polygon's region moved out by distance (in when negative),
+// joins and ends rounded with 90 points per circle.
+inline double BoostBufferArea(const lPOLY& poly, double distance) {
+    constexpr int kPointsPerCircle = 90;
+    BMulti input{ToBoost(poly)};
+    bg::correct(input);
+    BMulti out;
+    bg::buffer(input, out, bg::strategy::buffer::distance_symmetric<double>(distance),
+               bg::strategy::buffer::side_straight(),
+               bg::strategy::buffer::join_round(kPointsPerCircle),
+               bg::strategy::buffer::end_round(kPointsPerCircle),
+               bg::strategy::buffer::point_circle(kPointsPerCircle));
+    return bg::area(out);
+}
+
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "geometry/polygon/offset_receiver.hpp"
 #include "geometry/polygon/voronoi_adapter.hpp"
 #include "geometry/polygon/voronoi_kit_data.hpp"
+#include "geometry/primitives/exact.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -54,14 +55,23 @@ std::size_t Ix(std::int32_t i) {
 DPOINT KitPointD(KIT_SEGMENT::point_type p) {
     return {static_cast<double>(p.x()), static_cast<double>(p.y())};
 }
+// The sign of the turn from one segment to the next, exact: the diagram
+// treats a straight-on vertex exactly, and so must the tracer.
+double KitTurnSign(const KIT_SEGMENT& in, const KIT_SEGMENT& out) {
+    return SignOf(kv::Cross(std::int64_t{in.high().x()} - in.low().x(),
+                            std::int64_t{in.high().y()} - in.low().y(),
+                            std::int64_t{out.high().x()} - out.low().x(),
+                            std::int64_t{out.high().y()} - out.low().y()));
+}
 
 // The geometry of a cell's site and of the level curve in it.
 struct SITE {
     bool isPoint;
     DPOINT a; // the point, or the segment's start
     DPOINT u; // the segment's unit direction
-    // A point site: the boundary turns left there (its cell lies on the
-    // right), or goes straight on (turn 0); the level arc turns the same way.
+    // A point site: the boundary turns left there (turn 1, its cell lies on
+    // the right), right (-1), or goes straight on (0); the level arc turns the
+    // same way.
     double turn;
     DPOINT inward; // a point site: unit normal of the incoming segment on the cell's side
     std::int32_t segment;
@@ -136,12 +146,10 @@ SITE LEVEL_TRACER::SiteOf(const CELL& cell) const {
     if (in < 0 || out < 0) {
         throw VORONOI_KIT_ERROR("offsets need closed boundaries");
     }
-    DPOINT uIn = Unit(
-        Minus(KitPointD(data_.segments[Ix(in)].high()), KitPointD(data_.segments[Ix(in)].low())));
-    DPOINT uOut = Unit(
-        Minus(KitPointD(data_.segments[Ix(out)].high()), KitPointD(data_.segments[Ix(out)].low())));
+    const KIT_SEGMENT& sIn = data_.segments[Ix(in)];
+    DPOINT uIn = Unit(Minus(KitPointD(sIn.high()), KitPointD(sIn.low())));
     site.u = uIn;
-    site.turn = Cross(uIn, uOut);
+    site.turn = KitTurnSign(sIn, data_.segments[Ix(out)]);
     // The cell lies on the outer side of the corner: right of a left turn.
     int cellSide = site.turn > 0 ? -1 : 1;
     site.inward = Mul(Left(uIn), cellSide);
@@ -167,14 +175,18 @@ DPOINT LEVEL_TRACER::Tangent(const SITE& site, DPOINT x) const {
     return ccw ? Left(r) : Mul(Left(r), -1.0);
 }
 
+// A straight-on vertex's cell is the normal through it, without width: the
+// level enters and leaves it at one place, where its param is 0.
 double LEVEL_TRACER::Param(const SITE& site, DPOINT x) const {
     if (!site.isPoint) {
         return Dot(site.u, Minus(x, site.a));
     }
-    bool ccw = site.turn > 0 || (site.turn == 0.0 && side_ < 0);
+    if (site.turn == 0.0) {
+        return 0.0;
+    }
     DPOINT r = Minus(x, site.a);
-    DPOINT n = site.turn == 0.0 ? Mul(Left(site.u), side_) : site.inward;
-    double angle = std::atan2(Cross(n, r), Dot(n, r)) * (ccw ? 1.0 : -1.0);
+    DPOINT n = site.inward;
+    double angle = std::atan2(Cross(n, r), Dot(n, r)) * (site.turn > 0 ? 1.0 : -1.0);
     return angle < -std::numbers::pi / 2 ? angle + 2 * std::numbers::pi : angle;
 }
 
@@ -370,10 +382,14 @@ bool LEVEL_TRACER::AddHits(const EDGE& half, DPOINT x, std::int32_t crossing) {
     return true;
 }
 
-// Inside one cell the level runs from an entry to the next exit.
+// Inside one cell the level runs from an entry to the next exit; at one
+// place (a cell without width) the entry comes first.
 bool LEVEL_TRACER::PairHits(std::vector<PIECE>& pieces) {
     std::sort(hits_.begin(), hits_.end(), [](const HIT& l, const HIT& r) {
-        return l.cell != r.cell ? l.cell < r.cell : l.param < r.param;
+        if (l.cell != r.cell) {
+            return l.cell < r.cell;
+        }
+        return l.param != r.param ? l.param < r.param : l.entering && !r.entering;
     });
     for (std::size_t i = 0; i < hits_.size(); i += 2) {
         if (i + 1 >= hits_.size() || hits_[i].cell != hits_[i + 1].cell || !hits_[i].entering ||
