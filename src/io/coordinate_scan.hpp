@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/text/strings.hpp"
+
 #include <cstddef>
 #include <string_view>
 
@@ -17,7 +19,7 @@ enum class BlockSyntax {
 namespace coordinate_scan {
 
 inline bool IsNumberByte(char c) {
-    return (c >= '0' && c <= '9') || c == '.';
+    return IsAsciiDigit(c) || c == '.';
 }
 
 inline std::size_t SkipTo(std::string_view text, std::size_t at, char end) {

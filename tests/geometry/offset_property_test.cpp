@@ -8,6 +8,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/simplify.hpp"
 #include "geometry/records/poly_builder.hpp"
+#include "poly_test_shapes.hpp"
 #include "polygon_checks.hpp"
 
 #include <algorithm>
@@ -158,16 +159,6 @@ struct OFFSET_MAKER {
     }
 };
 
-double AreaOfList(const lPOLYGROUP* head) {
-    double area = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
-            area += p->SignedArea();
-        }
-    }
-    return area;
-}
-
 double DistanceToEdge(const lPOLY_EDGE& e, DPOINT p) {
     const lPOINT s = e.StartPoint();
     const lPOINT t = e.EndPoint();
@@ -256,7 +247,7 @@ TEST(OffsetProperty, RandomPolygonsWithArcsKeepTheirDistance) {
                         << what << " at " << p.x << "," << p.y << " result " << Dump(*result);
                 }
             }
-            const double area = AreaOfList(result.get());
+            const double area = SignedAreaOfList(result.get());
             EXPECT_GE(area, previousArea - 1.0) << what;
             previousArea = area;
             // Rounding and integer arcs move the boundary by a unit or so,

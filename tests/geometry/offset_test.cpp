@@ -19,16 +19,6 @@
 namespace kv {
 namespace {
 
-double AreaOf(const lPOLYGROUP* head) {
-    double area = 0;
-    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
-        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
-            area += p->SignedArea();
-        }
-    }
-    return area;
-}
-
 lPOLY TurnedSquare() {
     return PointPoly({{0, 0}, {100, 10}, {90, 110}, {-10, 100}});
 }
@@ -36,11 +26,11 @@ lPOLY TurnedSquare() {
 TEST(OffsetPolygon, SquareGrowsWithRoundOrSharpCorners) {
     GroupListPtr round = OffsetPolygon(SquarePoly(0, 0, 100), 20, false);
     ASSERT_TRUE(round);
-    EXPECT_NEAR(std::abs(AreaOf(round.get())), 14314, 20);
+    EXPECT_NEAR(std::abs(SignedAreaOfList(round.get())), 14314, 20);
     EXPECT_EQ(round->polys->box, (lRECT{-10, -10, 110, 110}));
     GroupListPtr sharp = OffsetPolygon(SquarePoly(0, 0, 100), 20, true);
     ASSERT_TRUE(sharp);
-    EXPECT_NEAR(std::abs(AreaOf(sharp.get())), 14400, 1);
+    EXPECT_NEAR(std::abs(SignedAreaOfList(sharp.get())), 14400, 1);
 }
 
 TEST(OffsetPolygon, CollapsingShapesGiveNothing) {
@@ -73,7 +63,7 @@ TEST(OffsetPolygon, RightTriangleAreaGuardStandsBeforeTheKit) {
             const lRECT& box = result->polys->box;
             EXPECT_TRUE(box.minx >= 15 && box.miny >= 15 && box.maxx < 100 && box.maxy < 60)
                 << Dump(*result);
-            EXPECT_GT(AreaOf(result.get()), 0);
+            EXPECT_GT(SignedAreaOfList(result.get()), 0);
         }
     }
 }
@@ -87,13 +77,13 @@ TEST(OffsetPolygon, TurnedSquareRunsTheKitBothWays) {
     ASSERT_TRUE(grown);
     EXPECT_TRUE(grown->polys->HasArcEntry());
     // Rounded vertices and arc radii: within half a unit along the boundary.
-    EXPECT_NEAR(std::abs(AreaOf(grown.get())), area + 4 * side * 50 + 7854.0, 200);
+    EXPECT_NEAR(std::abs(SignedAreaOfList(grown.get())), area + 4 * side * 50 + 7854.0, 200);
     GroupListPtr shrunk = OffsetPolygon(square, -20, false);
     ASSERT_TRUE(shrunk);
-    EXPECT_NEAR(std::abs(AreaOf(shrunk.get())), (side - 20) * (side - 20), 30);
+    EXPECT_NEAR(std::abs(SignedAreaOfList(shrunk.get())), (side - 20) * (side - 20), 30);
     GroupListPtr mitred = OffsetPolygon(square, 20, true);
     ASSERT_TRUE(mitred);
-    EXPECT_NEAR(std::abs(AreaOf(mitred.get())), (side + 20) * (side + 20), 30);
+    EXPECT_NEAR(std::abs(SignedAreaOfList(mitred.get())), (side + 20) * (side + 20), 30);
     EXPECT_FALSE(mitred->polys->HasArcEntry());
 }
 
@@ -102,8 +92,8 @@ TEST(OffsetPolygon, ClockwisePolygonShrinksAndStaysClockwise) {
     square.Reverse();
     GroupListPtr result = OffsetPolygon(square, 20, false);
     ASSERT_TRUE(result);
-    EXPECT_GT(AreaOf(result.get()), -std::abs(square.SignedArea()));
-    EXPECT_LT(AreaOf(result.get()), 0) << "clockwise kept";
+    EXPECT_GT(SignedAreaOfList(result.get()), -std::abs(square.SignedArea()));
+    EXPECT_LT(SignedAreaOfList(result.get()), 0) << "clockwise kept";
 }
 
 TEST(OffsetPolygonList, SmallChangesAndCircles) {
@@ -297,7 +287,7 @@ TEST(OffsetOutThenIn, NarrowNotchesCloseAndStraightCornersStay) {
         if (c.closes) {
             EXPECT_EQ(list->polys->count, 4) << Dump(*list);
         } else {
-            EXPECT_NEAR(AreaOf(list.get()), 80000 - 60 * 100, 100) << Dump(*list);
+            EXPECT_NEAR(SignedAreaOfList(list.get()), 80000 - 60 * 100, 100) << Dump(*list);
         }
     }
 }
@@ -422,7 +412,7 @@ TEST(OffsetPolygon, StraightOnVerticesAreCrossedInPlace) {
             const double h = d / 2;
             const double expected =
                 h > 0 ? 1e8 + 4e4 * h + kPi * h * h : (1e4 + 2 * h) * (1e4 + 2 * h);
-            EXPECT_NEAR(AreaOf(result.get()), expected, 1e-4 * expected);
+            EXPECT_NEAR(SignedAreaOfList(result.get()), expected, 1e-4 * expected);
         }
     }
 }
@@ -444,7 +434,7 @@ TEST(OffsetPolygon, TiledCopperHoleMatchesTheBoostBuffer) {
         const double reference = BoostBufferArea(chords, -(d / 2));
         // Boost's joins are 90-gons, the kit's chords of large arcs rise a
         // 20000th of their radius.
-        EXPECT_NEAR(AreaOf(result.get()), reference, 2e-5 * reference);
+        EXPECT_NEAR(SignedAreaOfList(result.get()), reference, 2e-5 * reference);
     }
 }
 

@@ -110,6 +110,17 @@ inline bool HasVertex(const lPOLY& poly, lPOINT p) {
     return std::find(points.begin(), points.end(), p) != points.end();
 }
 
+// Signed: outlines and holes count with their own directions.
+inline double SignedAreaOfList(const lPOLYGROUP* head) {
+    double area = 0;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            area += p->SignedArea();
+        }
+    }
+    return area;
+}
+
 // The holes of every group of the list.
 inline std::int32_t HoleCountOf(const lPOLYGROUP* head) {
     std::int32_t n = 0;
