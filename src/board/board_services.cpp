@@ -8,6 +8,8 @@ BoardViewServices defaultView;
 BoardViewServices* installedView = &defaultView;
 BoardSettingsServices defaultSettings;
 BoardSettingsServices* installedSettings = &defaultSettings;
+ElementGeometryServices defaultGeometry;
+ElementGeometryServices* installedGeometry = &defaultGeometry;
 
 } // namespace
 
@@ -19,12 +21,20 @@ BoardSettingsServices& BoardSettingsService() {
     return *installedSettings;
 }
 
+ElementGeometryServices& ElementGeometryService() {
+    return *installedGeometry;
+}
+
 void SetBoardViewServices(BoardViewServices* services) {
     installedView = services != nullptr ? services : &defaultView;
 }
 
 void SetBoardSettingsServices(BoardSettingsServices* services) {
     installedSettings = services != nullptr ? services : &defaultSettings;
+}
+
+void SetElementGeometryServices(ElementGeometryServices* services) {
+    installedGeometry = services != nullptr ? services : &defaultGeometry;
 }
 
 } // namespace kv

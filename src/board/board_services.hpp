@@ -9,6 +9,8 @@ namespace kv {
 struct LAYER_ENTRY;
 struct REGION;
 struct lPOLYGROUP;
+struct lPOLY;
+struct ROUTING_PATH;
 
 // What the board database asks of the view, which is built above it, and
 // what it tells the view around a commit of the work banks. The Qt view
@@ -70,10 +72,26 @@ public:
     virtual std::int32_t ToolDCodeStart() { return 0; }
 };
 
+// Geometry of elements whose shape the subsystems above the board own: rout
+// paths compensated for their tool (drill and rout), and later component
+// outlines. One seam for both, installed by their libraries; until then a
+// path has no compensated outline and no tool diameter.
+class ElementGeometryServices {
+public:
+    virtual ~ElementGeometryServices() = default;
+    // The tool-compensated polygon of the path, kept by the installer; null
+    // when there is none.
+    virtual const lPOLY* GetCompensatedPath(const ROUTING_PATH& /*path*/) { return nullptr; }
+    // 0 when the path has no tool.
+    virtual std::int32_t GetToolDiameter(const ROUTING_PATH& /*path*/) { return 0; }
+};
+
 BoardViewServices& BoardViewService();
 BoardSettingsServices& BoardSettingsService();
+ElementGeometryServices& ElementGeometryService();
 // Null puts the default back; fixtures use these to put fakes in place.
 void SetBoardViewServices(BoardViewServices* services);
 void SetBoardSettingsServices(BoardSettingsServices* services);
+void SetElementGeometryServices(ElementGeometryServices* services);
 
 } // namespace kv
