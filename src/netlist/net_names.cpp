@@ -1,0 +1,80 @@
+#include "netlist/net_names.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+namespace kv {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// The value of a word of decimal digits below the named range, else -1.
+std::int32_t PlainNetNumber(std::string_view word) {
+    std::int64_t value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') {
+            return -1;
+        }
+        value = value * 10 + (c - '0');
+        if (value >= kFirstNamedNetNumber) {
+            return -1;
+        }
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace
+
+std::int32_t NET_NAME_TABLE::Find(std::string_view name) const {
+    const auto it = numbers_.find(name);
+    return it == numbers_.end() ? -1 : it->second;
+}
+
+std::int32_t NET_NAME_TABLE::FindOrAdd(std::string_view name) {
+    const auto it = numbers_.find(name);
+    if (it != numbers_.end()) {
+        return it->second;
+    }
+    const std::int32_t number = next_++;
+    numbers_.emplace(std::string(name), number);
+    return number;
+}
+
+void NET_NAME_TABLE::Clear() {
+    numbers_.clear();
+    next_ = 0;
+}
+
+NET_NAME_TABLE& NetNames() {
+    static NET_NAME_TABLE table;
+    return table;
+}
+
+std::string_view FirstNetWord(std::string_view text) {
+    const auto first = std::find_if_not(text.begin(), text.end(), IsBlank);
+    const auto last = std::find_if(first, text.end(), IsBlank);
+    return text.substr(static_cast<std::size_t>(first - text.begin()),
+                       static_cast<std::size_t>(last - first));
+}
+
+std::int32_t ParseNetWord(std::string_view text) {
+    const std::string_view word = FirstNetWord(text);
+    if (word.empty()) {
+        return -1;
+    }
+    const std::int32_t number = PlainNetNumber(word);
+    return number >= 0 ? number : NetNames().FindOrAdd(word);
+}
+
+bool IsNoConnectName(std::string_view word) {
+    static constexpr std::string_view kNoConnect = "N/C";
+    return word.size() >= kNoConnect.size() &&
+           std::equal(kNoConnect.begin(), kNoConnect.end(), word.begin(), [](char a, char b) {
+               return a == std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+} // namespace kv
