@@ -1,0 +1,53 @@
+#pragma once
+
+#include "geometry/arcs/arc.hpp"
+#include "geometry/primitives/point.hpp"
+#include "geometry/records/poly_group.hpp"
+
+#include <cstdint>
+#include <list>
+#include <string>
+
+namespace kv {
+
+// Element kinds as the sink queues them (the database's REGION kinds).
+enum ImportItemKind : std::uint8_t {
+    kImportFlash = 0,
+    kImportStraight = 1,
+    kImportArc = 2,
+    kImportRegion = 3,
+    kImportNone = 8,
+};
+
+// One queued element with the attributes current when it was made. Only the
+// member of its kind is meaningful; a region's list is moved out when the
+// region is emitted.
+struct IMPORT_ITEM {
+    std::uint8_t kind = kImportNone;
+    lPOINT point{0, 0};
+    END_PTS segment{};
+    lARC arc{};
+    GroupListPtr regions;
+    std::int32_t net = -64;
+    std::string componentName;
+    std::string componentPin;
+};
+
+// The elements of one D-code and one polarity request, in the order the
+// reader made them.
+struct IMPORT_QUEUE {
+    std::list<IMPORT_ITEM> items;
+    std::uint32_t dcode = 0;
+    std::int32_t polarity = 0;
+    // Bit (1 << kind) for each kind added since the last reset.
+    std::uint32_t kindsMask = 0;
+
+    bool Empty() const { return items.empty(); }
+    void Append(IMPORT_ITEM item);
+    // Drops every item and keys the queue anew.
+    void Reset(std::uint32_t number, std::int32_t polarityRequest);
+    // Moves the items of the kinds in the mask to the tail of the other queue.
+    void MoveKindsTo(IMPORT_QUEUE& other, std::uint32_t mask);
+};
+
+} // namespace kv
