@@ -76,7 +76,10 @@ void AddRegionItem(IMPORT_ITEM& item) {
     while (list) {
         lPOLYGROUP* group = list.release();
         list.reset(std::exchange(group->next, nullptr));
-        if (AddRegionElement(group)) {
+        // Dropped without the database counting it as refused.
+        if (lPOLYGROUP::IsDegenerate(group)) {
+            delete group;
+        } else if (AddRegionElement(group)) {
             SetComponentProps(item);
             SetCurrentElementNet(item.net);
         }

@@ -91,9 +91,10 @@ TEST_F(ImportSinkTest, ARegionAndAFlashOfOneDCodeShareOneQueue) {
     ASSERT_NE(FindRegionOfKind(regions, kFlash), nullptr);
 }
 
-TEST_F(ImportSinkTest, ZeroLengthDrawsAreRefusedAlsoInAContour) {
+TEST_F(ImportSinkTest, ZeroLengthDrawsAndDegenerateRegionsAreDroppedSilently) {
     SetImportDCode(10);
     EXPECT_FALSE(AddImportStraight({5, 5}, {5, 5}));
+    AddImportRegion(SquareList(7, 7));
     SetImportContourMode(true, true);
     EXPECT_TRUE(AddImportStraight({0, 0}, {1000, 0}));
     EXPECT_FALSE(AddImportStraight({1000, 0}, {1000, 0}));
@@ -107,6 +108,7 @@ TEST_F(ImportSinkTest, ZeroLengthDrawsAreRefusedAlsoInAContour) {
     ASSERT_EQ(regions[0].kind, kRegionKind);
     EXPECT_EQ(RegionGroup(regions[0].records[0]).polys->count, 3);
     EXPECT_EQ(Board().refused.degenerate, 0U);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(ImportSinkTest, ALoneFullCircleContourIsACircularRegion) {
