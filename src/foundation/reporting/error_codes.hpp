@@ -22,6 +22,8 @@ enum ErrorCode : int {
     kErrInvalidShape = 69,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
+    // "%s: Unknown file type".
+    kErrUnknownFileKind = 97,
     kErrAllocationFailed = 101,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,
@@ -36,7 +38,11 @@ enum ErrorCode : int {
 enum WarningCode : int {
     kWarnCannotSaveSettings = 5,
     kWarnDCodeChanged = 12,
+    kWarnLayerHasData = 16,
+    kWarnEnvironmentWithoutData = 18,
+    kWarnCoordinatesOffset = 62,
     kWarnOverlappingHolesMerged = 70,
+    kWarnNonStandardGerberX = 87,
 };
 
 } // namespace kv
