@@ -38,16 +38,6 @@ std::string NameForNewLayer() {
     return context.file.fileName;
 }
 
-void SaveLayerDescription(IMPORT_FILE& entry, int layer) {
-    const LYDESC& desc = LayerDesc(layer);
-    entry.layerReadInto = layer;
-    entry.savedName = desc.name;
-    entry.savedColor = desc.color;
-    entry.savedFlags = desc.cfg.state;
-    entry.savedBoardLayer = desc.cfg.bnum;
-    entry.savedType = desc.cfg.type;
-}
-
 } // namespace
 
 bool PrepareImportLayer() {
@@ -71,6 +61,16 @@ bool PrepareImportLayer() {
     return true;
 }
 
+void RememberLayerDescription(IMPORT_FILE& entry, int layer) {
+    const LYDESC& desc = LayerDesc(layer);
+    entry.layerReadInto = layer;
+    entry.savedName = desc.name;
+    entry.savedColor = desc.color;
+    entry.savedFlags = desc.cfg.state;
+    entry.savedBoardLayer = desc.cfg.bnum;
+    entry.savedType = desc.cfg.type;
+}
+
 bool AdvanceImportLayerIfUsed() {
     IMPORT_CONTEXT& context = ImportContext();
     if (LayerHasData(context.importLayer)) {
@@ -80,7 +80,7 @@ bool AdvanceImportLayerIfUsed() {
     }
     IMPORT_FILE* entry = CurrentImportEntry();
     if (entry != nullptr && entry->layerReadInto != context.importLayer) {
-        SaveLayerDescription(*entry, context.importLayer);
+        RememberLayerDescription(*entry, context.importLayer);
     }
     if (PrepareImportLayer() && entry != nullptr) {
         ApplyEntryLayerDescription(*entry);

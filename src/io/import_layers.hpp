@@ -18,6 +18,9 @@ bool PrepareImportLayer();
 // Moves on to the next layer when the import layer holds data (false past
 // 255), then prepares it.
 bool AdvanceImportLayerIfUsed();
+// The entry remembers the layer it reads into and that layer's description,
+// put back when the entry leaves the layer empty.
+void RememberLayerDescription(IMPORT_FILE& entry, int layer);
 // Board-layer number and type between the entry and the import layer.
 void ApplyEntryLayerDescription(IMPORT_FILE& entry);
 // Error 158 and false outside 1-255; else the layer is current and the

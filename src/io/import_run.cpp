@@ -58,17 +58,26 @@ void MakeCurrentFile(const IMPORT_FILE& entry) {
     context.displayName.clear();
 }
 
-bool ChooseEntryLayer(const IMPORT_FILE& entry) {
+// The layer is remembered before it is prepared, so that a file that fails
+// before it filed anything leaves the layer's name and type as they were.
+void PrepareEntryLayer(IMPORT_FILE& entry) {
+    if (entry.layerReadInto != CurrentLayer()) {
+        RememberLayerDescription(entry, CurrentLayer());
+    }
+    PrepareImportLayer();
+}
+
+bool ChooseEntryLayer(IMPORT_FILE& entry) {
     const IMPORT_CONTEXT& context = ImportContext();
     if (context.importLayer < entry.targetLayer) {
         if (!SetImportLayer(entry.targetLayer)) {
             return false;
         }
-        PrepareImportLayer();
+        PrepareEntryLayer(entry);
         return true;
     }
     if (context.firstFileMarker == kFirstFileOfRun) {
-        PrepareImportLayer();
+        PrepareEntryLayer(entry);
         return true;
     }
     return AdvanceImportLayerIfUsed();
@@ -149,6 +158,7 @@ void BuildOneFileList(const std::string& path) {
     context.list.push_back(MakeImportFileFromPath(path, context.kind));
     context.entryIndex = 0;
     if (!LayerHasData(context.importLayer)) {
+        RememberLayerDescription(context.list.back(), context.importLayer);
         ApplyEntryLayerDescription(context.list.back());
     }
 }

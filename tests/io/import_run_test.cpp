@@ -104,6 +104,15 @@ TEST_F(ImportRunTest, AReaderFailureStopsTheRunAndKeepsWhatWasRead) {
     EXPECT_EQ(StatusText(), "Aborted");
 }
 
+TEST_F(ImportRunTest, AFileThatFailsBeforeFilingLeavesItsLayerAsItWas) {
+    const LYDESC before = LayerDesc(1);
+    readers.clear();
+    const ImportReaderScope fails(ImportKind::kDrillRout, [](double, double) { return false; });
+    EXPECT_FALSE(
+        ImportFileAsKind(ImportKind::kDrillRout, Write("h.drl", "T1\nX1Y1\nM30\n"), false));
+    EXPECT_EQ(LayerDesc(1), before);
+}
+
 TEST_F(ImportRunTest, AnEntryOfAnUnknownKindGivesError97) {
     const std::string path = Write("n.ipc", "P  JOB\n");
     SetCurrentImportKind(ImportKind::kGdsText);
