@@ -45,7 +45,7 @@ constexpr int kSiebMeyer = 2;
 // one 10,000 R units per inch.
 constexpr double kMicronsPerMm = 1000.0;
 constexpr double kUnitsPerInchPerFactor = 10000.0;
-constexpr double kMmPerInch = 25.4;
+constexpr double kMillimetresPerInch = 25.4;
 constexpr double kCmPerInch = 2.54;
 
 bool IsGerberGuess(int kind) {
@@ -263,7 +263,7 @@ double LargestJobCoordinateMm() {
     const double units = kMaxCoordinate;
     const double factor = ResolutionFactor();
     return MetricDatabase() ? units / factor / kMicronsPerMm
-                            : units / (kUnitsPerInchPerFactor * factor) * kMmPerInch;
+                            : units / (kUnitsPerInchPerFactor * factor) * kMillimetresPerInch;
 }
 
 std::optional<FILE_GUESS> GuessImportFile(const std::string& path) {

@@ -13,8 +13,6 @@ namespace kv {
 
 namespace {
 
-using ::testing::ElementsAre;
-
 const char* const kGerberText = "%FSLAX24Y24*%\n%MOIN*%\nX0Y0D03*\nM02*\n";
 
 class ImportRunTest : public ImportTest {};
@@ -126,7 +124,8 @@ TEST_F(ImportRunTest, PdfPagesAreNotAvailableYet) {
     SetCurrentImportKind(ImportKind::kPdf);
     SetImportFileName(path);
     EXPECT_FALSE(RunImport(0, 0, nullptr, true, 0, 0));
-    EXPECT_THAT(TakeBoxes(), ElementsAre(::testing::HasSubstr("PDF pages is not available yet")));
+    EXPECT_THAT(TakeBoxes(),
+                ::testing::ElementsAre(::testing::HasSubstr("PDF pages is not available yet")));
 }
 
 TEST_F(ImportRunTest, AnAdvancePast255FailsTheEntry) {

@@ -160,6 +160,15 @@ TEST_F(OpenFileTest, ImportGuessedFileHandlesTheKindsOpenAnyFileRefuses) {
     }
 }
 
+TEST_F(OpenFileTest, GuessAndImportFileReadsIntoTheGivenLayer) {
+    const std::string path = Write("g.gbr", kRs274x);
+    EXPECT_TRUE(GuessAndImportFile(path, 3));
+    EXPECT_THAT(LayersWithData(), ElementsAre(3));
+    EXPECT_THAT(shell.titles, ElementsAre(path));
+    EXPECT_FALSE(GuessAndImportFile(Write("notes.txt", "Nothing to import.\n"), 4));
+    EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
+}
+
 TEST_F(OpenFileTest, AnApertureListSetsTheFolderImportsApertureState) {
     FILE_GUESS guess = GuessOfKind(kGuessApertureList, "list.apr");
     guess.apertureListResult = 3;
