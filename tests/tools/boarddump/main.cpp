@@ -159,9 +159,11 @@ private:
     kv::platform::RecordingPlatform& platform_;
 };
 
-// Line feeds shown as "\n", the working folder left out.
+// Line feeds shown as "\n", the working folder left out (unless it is the
+// root, whose "/" every path holds).
 std::string Stable(std::string text, const std::string& folder) {
-    for (std::size_t at = text.find(folder); !folder.empty() && at != std::string::npos;
+    const bool strip = folder.size() > 1;
+    for (std::size_t at = text.find(folder); strip && at != std::string::npos;
          at = text.find(folder, at)) {
         text.erase(at, folder.size());
     }
