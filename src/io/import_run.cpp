@@ -111,6 +111,16 @@ bool ReadPdfPages(const std::string& path) {
     return anyRead;
 }
 
+// A layer file of an ODB++ import: Gerber data with the standard
+// interpretation, shown under the entry's path.
+bool ReadOdbLayerFile(const IMPORT_FILE& entry) {
+    if (!AdvanceImportLayerIfUsed()) {
+        return false;
+    }
+    ImportContext().displayName = entry.path;
+    return ReadDefaultGerber();
+}
+
 bool ReadEntryByKind(IMPORT_FILE& entry, double offsetX, double offsetY) {
     const IMPORT_CONTEXT& context = ImportContext();
     switch (entry.kind) {
@@ -217,8 +227,7 @@ bool ReadImportEntry(double offsetX, double offsetY) {
     bool ok = false;
     RunGuarded([&entry, &ok, offsetX, offsetY] {
         if (entry.kind == ImportKind::kOdb) {
-            ok = AdvanceImportLayerIfUsed() &&
-                 (ImportContext().displayName = entry.path, ReadDefaultGerber());
+            ok = ReadOdbLayerFile(entry);
         } else {
             ok = ChooseEntryLayer(entry) && ReadEntryByKind(entry, offsetX, offsetY);
         }

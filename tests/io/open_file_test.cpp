@@ -1,4 +1,5 @@
 #include "board/layer_sets.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
@@ -284,6 +285,24 @@ TEST_F(OpenFileTest, VerboseModeFollowsTheMessageLevel) {
         SetMessageLevel(level);
         EXPECT_EQ(GetAptVerboseMode(), expected[level + 1]) << level;
     }
+}
+
+TEST(LargestJobCoordinate, FollowsTheUnitSystemAndResolution) {
+    const bool metric = MetricDatabase();
+    const int factor = ResolutionFactor();
+    const struct {
+        bool metric;
+        int factor;
+        double mm;
+    } rows[] = {
+        {true, 1000, 1000.0}, {true, 100, 10000.0}, {false, 1000, 2540.0}, {false, 100, 25400.0}};
+    for (const auto& row : rows) {
+        SetMetricDatabase(row.metric);
+        SetResolutionFactor(row.factor);
+        EXPECT_DOUBLE_EQ(LargestJobCoordinateMm(), row.mm) << row.metric << " " << row.factor;
+    }
+    SetMetricDatabase(metric);
+    SetResolutionFactor(factor);
 }
 
 TEST(NcZeroMode, SetsTheZeroBitsOfTheNcFormat) {
