@@ -99,6 +99,10 @@ public:
     // on every active layer instead.
     int currentLayer = 1;
     bool allLayersMode = true;
+    // The layer later imports start at, and the box of the job's data; both
+    // recomputed after each import.
+    int nextFreeLayer = 1;
+    lRECT dataExtents{0, 0, 0, 0};
 };
 
 BOARD_DATABASE& Board();

@@ -451,6 +451,8 @@ void ClearDatabase(bool quiet, bool keepSettings) {
         counts.fill(0);
     }
     board.regionComponentCount = 0;
+    board.nextFreeLayer = 1;
+    board.dataExtents = lRECT{0, 0, 0, 0};
     ClearUndo();
     for (const std::function<void()>& hook : ClearHooks()) {
         hook();

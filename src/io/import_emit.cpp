@@ -7,11 +7,13 @@
 #include "foundation/element_banks.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "geometry/polygon/grouping.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
+#include "io/import_context.hpp"
 #include "io/import_format.hpp"
 #include "io/import_outline_chaining.hpp"
 #include "io/import_run.hpp"
@@ -264,14 +266,13 @@ void FlushOutlineQueue(IMPORT_QUEUE* partner) {
 }
 
 void FixImportRegionList(GroupListPtr& list) {
-    const IMPORT_FORMAT* format = ImportSink().format;
-    if (format == nullptr || format->correctSelfIntersections == 0 ||
-        !AnyListGroupSelfIntersects(list.get(), 0)) {
+    const IMPORT_FORMAT& format = ImportContext().format;
+    if (format.correctSelfIntersections == 0 || !AnyListGroupSelfIntersects(list.get(), 0)) {
         return;
     }
     Markers().push_back(MakeErrorMarker(CurrentLayer(), FoundPoint()));
     NORMALIZE_OPTIONS options;
-    options.repair = format->repairMethod != 0;
+    options.repair = format.repairMethod != 0;
     options.distance = MilsToDbUnits(0.01);
     NormalizePolyGroupList(list, options);
 }

@@ -97,4 +97,27 @@ void LoadImportFormat(IMPORT_FORMAT& format, bool standard, const CAM_SETTINGS& 
     }
 }
 
+void SetNCZeroMode(IMPORT_FORMAT& format, int mode) {
+    std::uint8_t& options = format.ncFormat[kNcOptions];
+    std::uint8_t& modeBits = format.ncFormat[kNcMode];
+    options &= static_cast<std::uint8_t>(~(kNcAllDigitsPresent | kNcDecimalPoint));
+    switch (mode) {
+    case 0:
+        modeBits &= static_cast<std::uint8_t>(~kNcLeadingZerosOmitted);
+        break;
+    case 1:
+        modeBits |= kNcLeadingZerosOmitted;
+        break;
+    case 2:
+        modeBits |= kNcLeadingZerosOmitted;
+        options |= kNcAllDigitsPresent;
+        break;
+    case 3:
+        options |= kNcDecimalPoint;
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace kv

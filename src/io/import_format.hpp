@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace kv {
@@ -34,6 +35,25 @@ enum ImportFolderOption : std::uint32_t {
     // "Directories used for import/export are remembered".
     kFolderRemembered = 0x02,
 };
+
+// Bytes of IMPORT_FORMAT::ncFormat (NC_NUMBER_FORMAT).
+enum NcFormatByte : std::size_t {
+    // 0 Excellon, 1 Wessel, 2 Sieb & Meyer.
+    kNcLanguage = 0,
+    kNcOptions = 1,
+    kNcMode = 2,
+    kNcIntegers = 3,
+    kNcDecimals = 4,
+};
+
+// Bits of the NC option byte.
+inline constexpr std::uint8_t kNcAllDigitsPresent = 0x04;
+inline constexpr std::uint8_t kNcDecimalPoint = 0x08;
+inline constexpr std::uint8_t kNcToolsInOtherUnits = 0x80;
+// Bits of the NC mode byte.
+inline constexpr std::uint8_t kNcLeadingZerosOmitted = 0x01;
+inline constexpr std::uint8_t kNcAbsolute = 0x02;
+inline constexpr std::uint8_t kNcMetric = 0x04;
 
 // Initialised for the NC reader, whose fields they are.
 struct NC_READER_WORK {
@@ -92,5 +112,9 @@ struct IMPORT_FORMAT {
 // format-from-guess and name-by-file flags and keep the bits above them.
 void LoadImportFormat(IMPORT_FORMAT& format, bool standard, const CAM_SETTINGS& settings,
                       std::uint32_t folderOptions);
+
+// The NC zero mode: 0 trailing zeros omitted, 1 leading zeros omitted, 2 all
+// digits present, 3 explicit decimal point (the leading-zeros bit kept).
+void SetNCZeroMode(IMPORT_FORMAT& format, int mode);
 
 } // namespace kv

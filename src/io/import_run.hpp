@@ -4,6 +4,8 @@
 
 namespace kv {
 
+struct SET_OF_SMALL_INTS;
+
 // What the current import reads; the readers and the sink ask it.
 enum class ImportKind : int {
     kGerber = 0,
@@ -22,8 +24,29 @@ enum class ImportKind : int {
 ImportKind CurrentImportKind();
 void SetCurrentImportKind(ImportKind kind);
 
+// Reads files into layers with the readers of their kinds (import_readers.hpp)
+// under the current import kind and format. Without a layer set the one file
+// is the import file name, read into the current layer; with one, each layer
+// of the set reads the file its name gives. The offset (database units) is
+// subtracted from every point. A failed entry stops the run; what was read
+// stays.
+bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet, bool showResult,
+               double offsetX, double offsetY);
+// Reads the entry at the run's current index.
+bool ReadImportEntry(double offsetX, double offsetY);
+// Reads the current file as Gerber with the standard interpretation; the
+// import format is restored afterwards.
+bool ReadDefaultGerber();
+// Called by the Gerber reader when data follows an M02; true stops reading.
+bool GerberM02Callback();
+// The sink's reset for readers that do not go through the run; the current
+// layer becomes the import layer.
+void ResetImportState(std::int8_t marker);
+
 // Makes the REGION of the element kind for the database's current D-code
 // current in the import layer, at the reader's polarity request (0: none).
+// Moves on to a new layer first when one was asked for; a refused move
+// aborts the import with QXT_EXCEPTION.
 void OpenImportRegion(std::uint8_t kind, std::int32_t polarity);
 
 } // namespace kv

@@ -148,10 +148,6 @@ void SetImportPolarityRequest(std::int32_t polarity) {
     ImportSink().polarity = polarity;
 }
 
-void SetImportSinkFormat(const IMPORT_FORMAT* format) {
-    ImportSink().format = format;
-}
-
 void SetImportBlockTextSource(std::function<std::string()> source) {
     ImportSink().blockText = std::move(source);
 }

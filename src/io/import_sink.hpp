@@ -12,7 +12,6 @@
 namespace kv {
 
 struct DIX_DESC;
-struct IMPORT_FORMAT;
 struct IMPORT_ITEM;
 
 // The one way the vector readers put elements into the board database. They
@@ -49,9 +48,6 @@ const std::string& GetImportComponentPin();
 // The polarity request the reader keeps for the current layer polarity (0
 // none, -1 dark, -2 clear); queues made from now on are keyed to it.
 void SetImportPolarityRequest(std::int32_t polarity);
-// The format whose self-intersection check and repair mode the contours use;
-// null (the default) checks nothing. The run sets it for each entry.
-void SetImportSinkFormat(const IMPORT_FORMAT* format);
 // The reader's text of its current and previous block, for warnings.
 void SetImportBlockTextSource(std::function<std::string()> source);
 

@@ -14,13 +14,6 @@ namespace kv {
 
 inline constexpr std::uint32_t kEmptyDCodeSlot = 0x7FFFFFFF;
 
-// Warnings the sink asks.
-enum ImportSinkWarning : int {
-    kWarnOpenOutlinePolygon = 2,
-    kWarnContourFullCircle = 19,
-    kWarnApertureNotForTraces = 31,
-};
-
 // The sink's whole state; the readers reach it through the functions of
 // import_sink.hpp, the sink's own files through ImportSink().
 struct IMPORT_SINK {
@@ -41,7 +34,6 @@ struct IMPORT_SINK {
     std::string componentName;
     std::string componentPin;
 
-    const IMPORT_FORMAT* format = nullptr;
     std::function<std::string()> blockText;
 };
 

@@ -4,6 +4,7 @@
 #include "board/shape_primitives.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "io/import_run.hpp"

@@ -72,6 +72,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
 inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 // 1 message boxes, 0 status bar only.
 inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
+// Bit 0x08 the path part of a file name is not stored in the layers table,
+// bit 0x20 the current folder follows each imported file.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kImportOptions{0x22D};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
 // Bit 0 clockwise macro rotation, bit 1 LN names the layer.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberMacroOptions{0x332};
@@ -100,6 +103,8 @@ inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
 // The low byte of the word at 0x680.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
+// "Legacy import method (use only as fallback)" of the ODB++ import.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kLegacyOdbImport{0x708};
 // Palette index of each layer type 0-254.
 inline constexpr SETTINGS_BLOCK kLayerTypeColors{0x74C, 255};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDropLayerFolder{0x84C};

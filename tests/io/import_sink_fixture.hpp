@@ -4,6 +4,7 @@
 #include "board/board_walks.hpp"
 #include "board/markers.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "io/import_context.hpp"
 #include "io/import_run.hpp"
 #include "io/import_sink.hpp"
 #include "netlist/net_names.hpp"
@@ -76,7 +77,7 @@ protected:
     ~ImportSinkTest() override {
         ResetImportSink();
         SetImportCollectorMode(ImportCollectorMode::kDatabase);
-        SetImportSinkFormat(nullptr);
+        ImportContext().format = IMPORT_FORMAT{};
         SetCurrentImportKind(ImportKind::kGerber);
         NetNames().Clear();
         Markers().clear();

@@ -395,9 +395,7 @@ TEST_F(ImportSinkTest, RegionsGroupIntoOutlinesWithHoles) {
 }
 
 TEST_F(ImportSinkTest, ASelfIntersectingContourIsMarkedAndRepairedWhenAsked) {
-    IMPORT_FORMAT format;
-    format.correctSelfIntersections = 1;
-    SetImportSinkFormat(&format);
+    ImportContext().format.correctSelfIntersections = 1;
     SetImportDCode(10);
     SetImportContourMode(true, true);
     const lPOINT bowTie[] = {{0, 0}, {1000, 1000}, {1000, 0}, {0, 1000}, {0, 0}};

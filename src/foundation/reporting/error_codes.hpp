@@ -22,6 +22,8 @@ enum ErrorCode : int {
     kErrInvalidShape = 69,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
+    // "%s: Unknown file type".
+    kErrUnknownFileKind = 97,
     kErrAllocationFailed = 101,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,
@@ -34,9 +36,16 @@ enum ErrorCode : int {
 
 // Numbers of the warning table's texts that the engine asks.
 enum WarningCode : int {
+    kWarnOpenOutlinePolygon = 2,
     kWarnCannotSaveSettings = 5,
     kWarnDCodeChanged = 12,
+    kWarnLayerHasData = 16,
+    kWarnEnvironmentWithoutData = 18,
+    kWarnContourFullCircle = 19,
+    kWarnApertureNotForTraces = 31,
+    kWarnCoordinatesOffset = 62,
     kWarnOverlappingHolesMerged = 70,
+    kWarnNonStandardGerberX = 87,
 };
 
 } // namespace kv

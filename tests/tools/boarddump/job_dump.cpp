@@ -1,0 +1,106 @@
+#include "job_dump.hpp"
+
+#include "board/aperture_shape.hpp"
+#include "board/board_database.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/text/format.hpp"
+
+#include <array>
+#include <map>
+
+namespace kv {
+
+namespace {
+
+constexpr std::array<const char*, 8> kKindNames = {
+    "flashes", "draws", "arcs", "regions", "paths", "components", "blocks", "text blocks"};
+
+struct LEVEL_COUNTS {
+    std::array<std::uint32_t, kKindNames.size()> byKind{};
+    // D-code number -> flashes, draws, arcs.
+    std::map<std::uint32_t, std::array<std::uint32_t, 3>> byDCode;
+};
+
+std::uint32_t CountRecords(const REGION& region) {
+    if (IsBlockKind(region.kind)) {
+        return 1;
+    }
+    std::uint32_t count = 0;
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        ++count;
+    }
+    return count;
+}
+
+// Banks 0 and 1 (unselected and selected) by sub-layer number.
+std::map<std::int32_t, LEVEL_COUNTS> CountLayer(int layer) {
+    std::map<std::int32_t, LEVEL_COUNTS> levels;
+    for (std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+        for (const SUBLAYER* sub = entry.first; sub != nullptr; sub = sub->next) {
+            for (const REGION* region = sub->chain; region != nullptr; region = region->next) {
+                if (region->kind >= kKindNames.size()) {
+                    continue;
+                }
+                const std::uint32_t n = CountRecords(*region);
+                LEVEL_COUNTS& counts = levels[sub->number];
+                counts.byKind[region->kind] += n;
+                if (region->kind <= kArc && n != 0) {
+                    const std::uint32_t number = BoardDCodes().Record(region->dcode).number;
+                    counts.byDCode[number][region->kind] += n;
+                }
+            }
+        }
+    }
+    return levels;
+}
+
+std::string LayerText(int layer) {
+    const LYDESC& desc = LayerDesc(layer);
+    SET_OF_SMALL_INTS only;
+    only.Set(layer, true);
+    const lRECT box = GetLayerSetExtent(only, true, true);
+    std::string text = FormatString(
+        "layer %d: name \"%s\" type %d %s board-layer %d extent %d %d %d %d\n", layer, desc.name,
+        desc.cfg.type, (desc.cfg.state & kLayerNegative) != 0 ? "negative" : "positive",
+        desc.cfg.bnum, box.minx, box.miny, box.maxx, box.maxy);
+    for (const auto& [level, counts] : CountLayer(layer)) {
+        text += FormatString("  level %d:", level);
+        for (std::size_t kind = 0; kind < kKindNames.size(); ++kind) {
+            if (counts.byKind[kind] != 0) {
+                text += FormatString(" %s %u", kKindNames[kind], counts.byKind[kind]);
+            }
+        }
+        text += "\n";
+        for (const auto& [number, uses] : counts.byDCode) {
+            text += FormatString("    D%u: flashes %u draws %u arcs %u\n", number, uses[0], uses[1],
+                                 uses[2]);
+        }
+    }
+    return text;
+}
+
+std::string DCodeText(const DIX_DESC& record) {
+    const DC_SHAPE& shape = record.shape;
+    return FormatString("D%u %c x %d y %d rotation %g uses %u %u %u\n", record.number,
+                        ShapeKindLetter(shape.kind), shape.x, shape.y, shape.rotation,
+                        record.flashCount, record.straightCount, record.arcCount);
+}
+
+} // namespace
+
+std::string DumpJob() {
+    std::string text;
+    for (int layer = 1; layer <= 255; ++layer) {
+        if (LayerHasData(layer) || !IsLayerDescriptorDefault(LayerDesc(layer), layer)) {
+            text += LayerText(layer);
+        }
+    }
+    DCODE_ITERATOR it;
+    while (BoardDCodes().NextDCodeRecord(it)) {
+        text += DCodeText(*it.record);
+    }
+    return text;
+}
+
+} // namespace kv

@@ -1,0 +1,268 @@
+// boarddump: opens files as the program does and prints a stable dump of the
+// job, so that readers and writers are tested on real files. See Usage().
+
+#include "board/board_database.hpp"
+#include "board/engine_services.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/format.hpp"
+#include "io/open_file.hpp"
+#include "job/cam_settings.hpp"
+#include "job/settings_apply.hpp"
+#include "job/settings_file.hpp"
+#include "job_dump.hpp"
+#include "platform/recording/recording_platform.hpp"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr int kAllImported = 0;
+constexpr int kSomeFailed = 1;
+constexpr int kUsageError = 2;
+
+// Display-units codes.
+constexpr std::int8_t kInchUnits = 0;
+constexpr std::int8_t kMmUnits = 3;
+// Autotranscode in the Gerber auto features.
+constexpr std::uint8_t kAutotranscodeBit = 0x08;
+
+const char* const kUsage =
+    "usage: boarddump [options] FILE...\n"
+    "\n"
+    "Opens each FILE by its content into the job, as File Open does (before\n"
+    "each further file the layer after the highest layer holding data becomes\n"
+    "current), in Batch mode with messages off: every question takes its\n"
+    "default answer. Starts from the factory settings.\n"
+    "\n"
+    "options:\n"
+    "  --settings FILE      start from the settings file FILE\n"
+    "  --units inch|mm      unit system of the empty job\n"
+    "  --resolution 100|1000  resolution factor of the empty job\n"
+    "  --no-autotranscode   imported D-codes are not transcoded\n"
+    "  --help               this text\n"
+    "\n"
+    "Output, in this order:\n"
+    "  units <inch|mm> resolution <100|1000>\n"
+    "  per FILE:\n"
+    "    file <FILE as given>\n"
+    "      guess kind <n> zeros <n> digits <i>.<d> <inch|mm> <absolute|incremental>\n"
+    "        certain <0|1>   (or: guess none)\n"
+    "      result <imported|failed>\n"
+    "  per layer holding data or not at its defaults, ascending:\n"
+    "    layer <n>: name \"<name>\" type <t> <positive|negative> board-layer <b>\n"
+    "      extent <minx> <miny> <maxx> <maxy>   (database units)\n"
+    "    per polarity level: level <s>: <kind> <count>...\n"
+    "      per D-code of its flashes, draws and arcs:\n"
+    "        D<n>: flashes <n> draws <n> arcs <n>\n"
+    "  per D-code: D<n> <shape letter> x <x> y <y> rotation <r> uses <flashes>\n"
+    "    <draws> <arcs>\n"
+    "  status <status text>\n"
+    "  messages: then each error, warning and message met, in order, one per\n"
+    "    line (line feeds shown as \\n), the working folder left out of paths\n"
+    "\n"
+    "Exit status: 0 every file imported, 1 otherwise (the dump is printed), 2\n"
+    "usage error.\n";
+
+struct OPTIONS {
+    std::string settingsFile;
+    std::optional<bool> metric;
+    std::optional<int> resolution;
+    bool noAutotranscode = false;
+    std::vector<std::string> files;
+};
+
+// -x and --x alike.
+std::string_view OptionName(std::string_view arg) {
+    if (arg.size() > 1 && arg[0] == '-') {
+        arg.remove_prefix(arg.size() > 2 && arg[1] == '-' ? 2 : 1);
+        return arg;
+    }
+    return {};
+}
+
+std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
+    OPTIONS options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const std::string_view name = OptionName(arg);
+        const bool hasValue = i + 1 < argc;
+        if (name.empty()) {
+            options.files.emplace_back(arg);
+        } else if (name == "help") {
+            help = true;
+            return options;
+        } else if (name == "no-autotranscode") {
+            options.noAutotranscode = true;
+        } else if (name == "settings" && hasValue) {
+            options.settingsFile = argv[++i];
+        } else if (name == "units" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value != "inch" && value != "mm") {
+                return std::nullopt;
+            }
+            options.metric = value == "mm";
+        } else if (name == "resolution" && hasValue) {
+            const std::string_view value = argv[++i];
+            if (value != "100" && value != "1000") {
+                return std::nullopt;
+            }
+            options.resolution = value == "100" ? 100 : 1000;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (options.files.empty()) {
+        return std::nullopt;
+    }
+    return options;
+}
+
+// The texts the program shows, in order; questions keep their default
+// answers through the recording platform's boxes.
+class MessageLog final : public kv::platform::IStatusBar, public kv::platform::IMessageBoxes {
+public:
+    explicit MessageLog(kv::platform::RecordingPlatform& platform) : platform_(platform) {}
+
+    void SetPaneText(int pane, std::string_view text) override {
+        platform_.statusBar.SetPaneText(pane, text);
+        if (recording && pane == 1 && !text.empty() && !text.ends_with("...")) {
+            lines.emplace_back(text);
+        }
+    }
+    kv::platform::BoxAnswer Show(const kv::platform::BoxRequest& request) override {
+        if (recording) {
+            lines.push_back("box: " + request.text);
+        }
+        return platform_.boxes.Show(request);
+    }
+    void Beep(kv::platform::BoxIcon kind) override { platform_.boxes.Beep(kind); }
+    std::string Choose(const std::string& caption,
+                       const std::vector<std::string>& choices) override {
+        return platform_.boxes.Choose(caption, choices);
+    }
+
+    bool recording = true;
+    std::vector<std::string> lines;
+
+private:
+    kv::platform::RecordingPlatform& platform_;
+};
+
+// Line feeds shown as "\n", the working folder left out (unless it is the
+// root, whose "/" every path holds).
+std::string Stable(std::string text, const std::string& folder) {
+    const bool strip = folder.size() > 1;
+    for (std::size_t at = text.find(folder); strip && at != std::string::npos;
+         at = text.find(folder, at)) {
+        text.erase(at, folder.size());
+    }
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string GuessText(const std::optional<FILE_GUESS>& guess) {
+    if (!guess) {
+        return "  guess none\n";
+    }
+    const NUMBER_FORMAT& format = guess->format;
+    return FormatString("  guess kind %d zeros %d digits %d.%d %s %s certain %d\n",
+                        static_cast<int>(guess->kind), static_cast<int>(format.zeros),
+                        format.integerDigits, format.decimalDigits, format.inches ? "inch" : "mm",
+                        format.absolute ? "absolute" : "incremental", guess->formatCertain ? 1 : 0);
+}
+
+bool SetUpJob(const OPTIONS& options) {
+    CAM_SETTINGS& settings = CamSettings();
+    if (!options.settingsFile.empty() && !ReadSettingsFile(options.settingsFile, settings)) {
+        std::fprintf(stderr, "boarddump: cannot read settings file '%s'\n",
+                     options.settingsFile.c_str());
+        return false;
+    }
+    ValidateSettings(settings);
+    if (options.resolution) {
+        settings.Set(settings::kResolutionFactor, static_cast<std::int32_t>(*options.resolution));
+    }
+    if (options.metric) {
+        settings.Set(settings::kDisplayUnits, *options.metric ? kMmUnits : kInchUnits);
+    }
+    if (options.noAutotranscode) {
+        settings.Set(settings::kGerberAutoFeatures,
+                     static_cast<std::uint8_t>(settings.Get(settings::kGerberAutoFeatures) &
+                                               ~kAutotranscodeBit));
+    }
+    ApplySettings(settings);
+    SetMetricDatabase(options.metric.value_or(settings.Get(settings::kDisplayUnits) >= 2));
+    SetMessageLevel(0);
+    return true;
+}
+
+int Run(const OPTIONS& options) {
+    kv::platform::RecordingPlatform platform;
+    MessageLog log(platform);
+    const kv::platform::ScopedPlatform logged(
+        kv::platform::Platform{&log, &log, nullptr, nullptr, nullptr, nullptr});
+    if (!SetUpJob(options)) {
+        return kUsageError;
+    }
+    const std::string folder = GetCurrentFolder(true);
+    std::string out = FormatString("units %s resolution %d\n", MetricDatabase() ? "mm" : "inch",
+                                   ResolutionFactor());
+    bool allImported = true;
+    for (const std::string& file : options.files) {
+        if (HighestUsedLayer() != 0) {
+            SetCurrentLayer(HighestUsedLayer() + 1);
+        }
+        log.recording = false;
+        const std::optional<FILE_GUESS> guess = GuessFileType(file, LargestJobCoordinateMm());
+        log.recording = true;
+        bool imported = false;
+        RunGuarded([&file, &imported] { imported = OpenAnyFile(file); });
+        allImported = allImported && imported;
+        out += "file " + file + "\n" + GuessText(guess) +
+               (imported ? "  result imported\n" : "  result failed\n");
+    }
+    out += DumpJob();
+    out += "status " + Stable(StatusText(), folder) + "\nmessages:\n";
+    for (const std::string& line : log.lines) {
+        out += "  " + Stable(line, folder) + "\n";
+    }
+    std::fputs(out.c_str(), stdout);
+    return allImported ? kAllImported : kSomeFailed;
+}
+
+} // namespace
+
+} // namespace kv
+
+int main(int argc, char** argv) {
+    bool help = false;
+    const std::optional<kv::OPTIONS> options = kv::ParseArguments(argc, argv, help);
+    if (help) {
+        std::fputs(kv::kUsage, stdout);
+        return kv::kAllImported;
+    }
+    if (!options) {
+        std::fputs(kv::kUsage, stderr);
+        return kv::kUsageError;
+    }
+    kv::InstallEngineServices();
+    return kv::Run(*options);
+}
