@@ -107,6 +107,8 @@ TEST_F(JobReportTest, AGoldenReportOfASmallBoard) {
     const std::string golden = Read(std::string(KV_TEST_DATA_DIR) + "/report/job_report.txt");
     EXPECT_EQ(Read(ReportFileName()), Header() + golden);
     EXPECT_EQ(platform.StatusText().substr(0, 22), "Unmapped D Codes found");
+    EXPECT_EQ(platform.boxes.beeps,
+              std::vector<kv::platform::BoxIcon>{kv::platform::BoxIcon::Exclamation});
     EXPECT_EQ(macros.calls, std::vector<std::string>{"GenerateReportFile"});
 }
 
