@@ -112,6 +112,23 @@ TEST_F(JobReportTest, AGoldenReportOfASmallBoard) {
     EXPECT_EQ(macros.calls, std::vector<std::string>{"GenerateReportFile"});
 }
 
+TEST_F(JobReportTest, OnlyToolDCodesGiveNoSizeTableAndEndWithTheTools) {
+    DIX_DESC* tool = scope.board().dcodes->GetOrAddDCode(20);
+    tool->shape = MakeShape(kShapeTool, 0, 3);
+    SetShapeToolType7(tool->shape);
+    SetLayerFlagBits(1, true, kLayerVisible);
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, scope.board().dcodes->GetDCodeIndex(20));
+    AddFlashElement({0, 0});
+    GenerateReportFile();
+    const std::string text = Read(ReportFileName());
+    EXPECT_EQ(text.find("Ordered by size"), std::string::npos);
+    const std::string ending = "Total                     1     \r\n" + std::string(32, '-') +
+                               "\r\n" + std::string(65, '-') + "\r\n";
+    ASSERT_GE(text.size(), ending.size());
+    EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+    EXPECT_EQ(platform.StatusText().substr(0, 4), "Done");
+}
+
 TEST_F(JobReportTest, AJobWithoutShownLayersSaysNoData) {
     GenerateReportFile();
     EXPECT_EQ(Read(ReportFileName()),
