@@ -40,6 +40,17 @@ public:
     virtual void CommitPendingSelection(bool /*select*/) {}
 };
 
+// A number format of the settings: flags (bit 0 leading zeros suppressed,
+// else trailing; bit 1 absolute, else incremental; bit 2 metric, else
+// English), integer digits and decimal digits.
+struct SETTINGS_NUMBER_FORMAT {
+    std::uint8_t flags = 0;
+    std::uint8_t integers = 0;
+    std::uint8_t decimals = 0;
+};
+
+enum class NumberFormatUse { GerberImport, GerberExport, DrillImport, DrillExport };
+
 // What the board database reads from the settings, which are built above it,
 // including the question that raises the undo memory limit the settings keep.
 // The settings subsystem installs the real one; until it exists this default
@@ -70,6 +81,17 @@ public:
     // The first number for tool D-codes that need a new tool; 0 numbers them
     // as the other D-codes.
     virtual std::int32_t ToolDCodeStart() { return 0; }
+    // The number formats the job report prints; the settings' factory values.
+    virtual SETTINGS_NUMBER_FORMAT NumberFormat(NumberFormatUse use) {
+        switch (use) {
+        case NumberFormatUse::GerberImport:
+            return {0x0B, 2, 3};
+        case NumberFormatUse::GerberExport:
+            return {0x0B, 2, 5};
+        default:
+            return {0x02, 2, 4};
+        }
+    }
 };
 
 // Geometry of elements whose shape the subsystems above the board own: rout

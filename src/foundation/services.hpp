@@ -43,6 +43,8 @@ public:
     // Posts the main frame's private message; nothing without a main frame.
     virtual void PostAppMessage(int /*subCode*/, long /*argument*/) {}
     virtual std::string ResourceString(int /*id*/) { return {}; }
+    // The document's path name, or its title when it has no path.
+    virtual std::string JobPathName() { return {}; }
 };
 
 // The Qt view installs the real one; headless runs keep this default.

@@ -25,6 +25,8 @@ public:
     // recorded.
     virtual void RecordMacroStatement(const std::string& /*property*/,
                                       const std::string& /*value*/) {}
+    // Records a call of an automation method while a macro is being recorded.
+    virtual void RecordMacroCall(const std::string& /*method*/) {}
     // True when the file is a job file of the system.
     virtual bool IdentifyJobFile(const std::string& path);
     // The files the user chose; empty when cancelled or without a dialog.

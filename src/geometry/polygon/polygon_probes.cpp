@@ -278,6 +278,23 @@ bool PolyContainsPolyCopy(const lPOLY& a, const lPOLY& b) {
     return PolyContainsPoly(&ra, &rb, false);
 }
 
+bool PolygonInsidePolygon(const lPOLY& a, const lPOLY& b) {
+    return &a != &b && PolyContainsPolyCopy(a, b);
+}
+
+bool PolygonsOverlap(const lPOLY& a, const lPOLY& b) {
+    if (a.box.NoAreaOverlap(b.box)) {
+        return false;
+    }
+    lPOLY ca(a);
+    lPOLY cb(b);
+    const pkPOLY_PG ra(&ca);
+    const pkPOLY_PG rb(&cb);
+    // 0 inside, 1 inside touching, 4 coincident, 5 crossing.
+    const auto shares = [](int relation) { return relation <= 1 || relation >= 4; };
+    return shares(PolyRelation(&rb, &ra)) || PolyRelation(&ra, &rb) <= 1;
+}
+
 bool PolysCross(const lPOLY& a, const lPOLY& b) {
     if (a.box.IsDisjoint(b.box)) {
         return false;

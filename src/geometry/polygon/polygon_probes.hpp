@@ -27,6 +27,11 @@ bool SegmentInsideGroup(GROUP_EDGE_TREES& group, const END_PTS& segment);
 
 // Two polygons or groups.
 bool PolyContainsPolyCopy(const lPOLY& a, const lPOLY& b);
+// b lies inside a (touching allowed); never for the same object.
+bool PolygonInsidePolygon(const lPOLY& a, const lPOLY& b);
+// The two share area: their edges cross, one lies inside the other, or they
+// coincide. Touching from outside is no overlap.
+bool PolygonsOverlap(const lPOLY& a, const lPOLY& b);
 bool PolysCross(const lPOLY& a, const lPOLY& b);
 bool PolysShareArea(const lPOLY& a, const lPOLY& b);
 bool GroupsApart(const lPOLYGROUP& a, const lPOLYGROUP& b);

@@ -1,0 +1,101 @@
+#include "geometry/polygon/pad_geometry.hpp"
+
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/quadratic.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/primitives/point_ops.hpp"
+#include "geometry/records/poly_record.hpp"
+
+#include <array>
+#include <cmath>
+#include <functional>
+
+namespace kv {
+
+namespace {
+
+// Kind 1 is the round kind whose cover test goes by size alone.
+constexpr std::int32_t kSizedRoundPad = 1;
+
+bool IsRoundPad(const SIMPLE_PAD& pad) {
+    return pad.kind <= 2;
+}
+
+// The root of t^2 + (w + h) t - w h f = 0 with the sign of f and, for a
+// shrink, the smaller magnitude; nothing when there is no real root.
+bool RectangleGrowth(const SIMPLE_PAD& pad, double f, double& growth) {
+    const double w = pad.width;
+    const double h = pad.height;
+    std::array<double, 2> roots{};
+    if (!SolveQuadratic(1.0, w + h, -w * h * f, roots)) {
+        return false;
+    }
+    growth = f > 0 ? std::max(roots[0], roots[1])
+                   : (std::abs(roots[0]) < std::abs(roots[1]) ? roots[0] : roots[1]);
+    return true;
+}
+
+} // namespace
+
+lRECT PadBox(const SIMPLE_PAD& pad) {
+    const std::int32_t minx = pad.x - pad.width / 2;
+    const std::int32_t miny = pad.y - pad.height / 2;
+    return {minx, miny, minx + pad.width, miny + pad.height};
+}
+
+bool PadContainsPoint(const SIMPLE_PAD& pad, std::int32_t x, std::int32_t y) {
+    if (!PadBox(pad).ContainsPoint({x, y})) {
+        return false;
+    }
+    if (!IsRoundPad(pad)) {
+        return true;
+    }
+    const std::uint32_t radius = static_cast<std::uint32_t>(pad.width) / 2;
+    return lPOINT{pad.x, pad.y}.DistanceTo(x, y) <= radius;
+}
+
+std::int32_t ScalePadArea(SIMPLE_PAD& pad, double f) {
+    if (f == 0 || std::isnan(f) || 1 + f <= 0) {
+        return 0;
+    }
+    if (IsRoundPad(pad)) {
+        const std::int32_t d = RoundToInt(std::sqrt(1 + f) * pad.width);
+        pad.width = d;
+        pad.height = d;
+        return d;
+    }
+    double growth = 0;
+    if (!RectangleGrowth(pad, f, growth)) {
+        return 0;
+    }
+    const std::int32_t t = RoundToInt(growth);
+    pad.width += t;
+    pad.height += t;
+    return t;
+}
+
+bool PadCoveredBy(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
+    if (!PadBox(pad).IsInside(PadBox(other))) {
+        return false;
+    }
+    if (pad.kind == kSizedRoundPad) {
+        if (other.kind == kSizedRoundPad && pad.width == other.width &&
+            pad.height == other.height) {
+            // Any fixed order of the two records will do; std::less is total.
+            return std::less<const SIMPLE_PAD*>{}(&pad, &other);
+        }
+        return PointLess({pad.width, pad.height}, {other.width, other.height});
+    }
+    const lPOLY inner(pad);
+    const lPOLY outer(other);
+    if (lPOLY::IsDegenerate(&inner) || lPOLY::IsDegenerate(&outer)) {
+        return false;
+    }
+    return PolygonInsidePolygon(outer, inner);
+}
+
+bool PadsOverlap(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
+    return PolygonsOverlap(lPOLY(pad), lPOLY(other));
+}
+
+} // namespace kv
