@@ -73,6 +73,9 @@ inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 // 1 message boxes, 0 status bar only.
 inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
+// The contour netlist's two option words (options, export options).
+inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractOptions{0x266};
+inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractExportOptions{0x268};
 // Bit 0 clockwise macro rotation, bit 1 LN names the layer.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberMacroOptions{0x332};
 // 1 aperture centre, 0 centre of each primitive.
@@ -98,6 +101,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kMissingDAfterDCode{0x5C0};
 // "1 inch" by default: an optional scale and a unit name.
 inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
+// The contour netlist's flag byte.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kNetExtractFlag{0x6AC};
 // The low byte of the word at 0x680.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
 // Palette index of each layer type 0-254.
@@ -105,6 +110,10 @@ inline constexpr SETTINGS_BLOCK kLayerTypeColors{0x74C, 255};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDropLayerFolder{0x84C};
 // 100 (10 nm) or 1000 (1 nm).
 inline constexpr SETTINGS_FIELD<std::int32_t> kResolutionFactor{0x8C4};
+// The contour netlist's three lengths.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength1{0x8C8};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength2{0x8D8};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength3{0x8E8};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMapCShapesToN{0xB27};
 
 } // namespace settings
