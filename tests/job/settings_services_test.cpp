@@ -13,10 +13,10 @@ namespace {
 
 using namespace settings;
 
-class SettingsServices : public ::testing::Test {
+class RecordSettingsAnswers : public ::testing::Test {
 protected:
-    SettingsServices() { InstallSettingsServices(); }
-    ~SettingsServices() override {
+    RecordSettingsAnswers() { InstallSettingsServices(); }
+    ~RecordSettingsAnswers() override {
         SetBoardSettingsServices(nullptr);
         CamSettings() = saved_;
         for (const int layer : {3, 7}) {
@@ -28,7 +28,7 @@ private:
     CAM_SETTINGS saved_ = CamSettings();
 };
 
-TEST_F(SettingsServices, AnswersFollowTheRecordAsItChanges) {
+TEST_F(RecordSettingsAnswers, AnswersFollowTheRecordAsItChanges) {
     CAM_SETTINGS& record = CamSettings();
     BoardSettingsServices& answers = BoardSettingsService();
     EXPECT_FALSE(answers.DropLayerPathOnImport());
@@ -51,7 +51,7 @@ TEST_F(SettingsServices, AnswersFollowTheRecordAsItChanges) {
     EXPECT_EQ(answers.PaletteColor(17), 0U);
 }
 
-TEST_F(SettingsServices, ALayerColourOutsideThePaletteIsColourOne) {
+TEST_F(RecordSettingsAnswers, ALayerColourOutsideThePaletteIsColourOne) {
     CAM_SETTINGS& record = CamSettings();
     const auto colors = record.Block(kLayerColorMap);
     colors[3] = 12;
@@ -66,7 +66,7 @@ TEST_F(SettingsServices, ALayerColourOutsideThePaletteIsColourOne) {
     EXPECT_EQ(answers.DefaultLayerColor(256), 1);
 }
 
-TEST_F(SettingsServices, TheBoardNamesAndColoursLayersFromTheRecord) {
+TEST_F(RecordSettingsAnswers, TheBoardNamesAndColoursLayersFromTheRecord) {
     CAM_SETTINGS& record = CamSettings();
     record.Block(kLayerColorMap)[3] = 12;
     record.Block(kLayerTypeColors)[2] = 6;
