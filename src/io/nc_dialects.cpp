@@ -20,7 +20,7 @@ constexpr int kFirstSiebMeyerVersion = 1000;
 enum class NcDialect { kUndecided, kExcellon, kWessel, kSiebMeyer };
 
 // The number of up to `most` digits at `at`; -1 without a digit.
-int NumberAt(std::string_view text, std::size_t at, std::size_t most) {
+int CodeNumberAt(std::string_view text, std::size_t at, std::size_t most) {
     int value = -1;
     for (std::size_t n = 0; n < most && at < text.size() && IsAsciiDigit(text[at]); ++n, ++at) {
         value = (value < 0 ? 0 : value * 10) + (text[at] - '0');
@@ -33,7 +33,7 @@ int MCode(std::string_view line) {
     if (!line.starts_with('M')) {
         return -1;
     }
-    return NumberAt(line, line.size() > 1 && line[1] == '+' ? 2 : 1, 2);
+    return CodeNumberAt(line, line.size() > 1 && line[1] == '+' ? 2 : 1, 2);
 }
 
 // The format number of a Sieb & Meyer header line: "%%" (or "%") and up to
@@ -46,10 +46,10 @@ int SiebMeyerVersion(std::string_view line, bool strict) {
     if (strict && !twice) {
         return -1;
     }
-    return NumberAt(line, twice ? 2 : 1, 4);
+    return CodeNumberAt(line, twice ? 2 : 1, 4);
 }
 
-NUMBER_FORMAT Format(bool inches, ZeroSuppression zeros, int integers, int decimals) {
+NUMBER_FORMAT AbsoluteFormat(bool inches, ZeroSuppression zeros, int integers, int decimals) {
     NUMBER_FORMAT format;
     format.inches = inches;
     format.zeros = zeros;
@@ -65,29 +65,29 @@ NUMBER_FORMAT SiebMeyerFormat(int version) {
     constexpr ZeroSuppression kLeading = kLeadingZerosOmitted;
     constexpr ZeroSuppression kTrailing = kTrailingZerosOmitted;
     if (version % 1000 == 0) {
-        return Format(kMetric, kLeading, 3, version < 3000 ? 2 : 3);
+        return AbsoluteFormat(kMetric, kLeading, 3, version < 3000 ? 2 : 3);
     }
     switch (version % 10) {
     case 1:
-        return Format(kMetric, kLeading, 4, 2);
+        return AbsoluteFormat(kMetric, kLeading, 4, 2);
     case 2:
-        return Format(kMetric, kLeading, 3, 3);
+        return AbsoluteFormat(kMetric, kLeading, 3, 3);
     case 3:
-        return Format(kMetric, kTrailing, 3, 2);
+        return AbsoluteFormat(kMetric, kTrailing, 3, 2);
     case 4:
-        return Format(kMetric, kTrailing, 4, 2);
+        return AbsoluteFormat(kMetric, kTrailing, 4, 2);
     case 5:
-        return Format(kMetric, kTrailing, 3, 3);
+        return AbsoluteFormat(kMetric, kTrailing, 3, 3);
     case 6:
-        return Format(kMetric, kTrailing, 4, 3);
+        return AbsoluteFormat(kMetric, kTrailing, 4, 3);
     case 7:
-        return Format(kInch, kLeading, 3, 3);
+        return AbsoluteFormat(kInch, kLeading, 3, 3);
     case 8:
-        return Format(kInch, kLeading, 2, 4);
+        return AbsoluteFormat(kInch, kLeading, 2, 4);
     case 9:
-        return Format(kInch, kTrailing, 2, 3);
+        return AbsoluteFormat(kInch, kTrailing, 2, 3);
     default:
-        return Format(kInch, kTrailing, 2, 4);
+        return AbsoluteFormat(kInch, kTrailing, 2, 4);
     }
 }
 

@@ -47,12 +47,6 @@ bool IsKicadNetlist(std::string_view text) {
     return OpensList(text, "export") && OpensList(text, "version");
 }
 
-std::string_view FirstLine(std::string_view text) {
-    TEXT_LINES lines(AfterBlanks(text));
-    std::string_view line;
-    return lines.Next(line) ? TrimSpace(line) : std::string_view();
-}
-
 // A line of the head that is one of the words.
 bool HasLine(std::string_view text, std::initializer_list<std::string_view> words) {
     TEXT_LINES lines(text);
@@ -69,13 +63,13 @@ bool HasLine(std::string_view text, std::initializer_list<std::string_view> word
 }
 
 bool IsPadsNetlist(std::string_view text) {
-    return FirstLine(text).starts_with("*PADS") && HasLine(text, {"*NET*", "*SIGNAL*"});
+    return FirstNonBlankLine(text).starts_with("*PADS") && HasLine(text, {"*NET*", "*SIGNAL*"});
 }
 
 // The $NETS section follows the packages, which may run long: the whole
 // text is searched for it.
 bool IsTelesisNetlist(std::string_view text) {
-    if (!EqualNoCase(FirstLine(text), "$PACKAGES")) {
+    if (!EqualNoCase(FirstNonBlankLine(text), "$PACKAGES")) {
         return false;
     }
     for (std::size_t at = text.find("$NETS"); at != std::string_view::npos;

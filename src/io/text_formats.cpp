@@ -125,12 +125,6 @@ bool IsIpc2581(std::string_view text) {
     return text.substr(0, kTextSniffSize).find("<IPC-2581") != std::string_view::npos;
 }
 
-std::string_view FirstTextLine(std::string_view text) {
-    TEXT_LINES lines(text);
-    std::string_view line;
-    return lines.Next(line) ? line : std::string_view();
-}
-
 // "Tessaralon DRC Violations V" and the version.
 bool IsDrcErrorsFile(std::string_view text) {
     constexpr std::string_view kSignature = "Tessaralon DRC Violations V";
@@ -140,7 +134,7 @@ bool IsDrcErrorsFile(std::string_view text) {
 
 // "U=" and the unit word, then the box: "U=MM X0,10Y0,20".
 bool IsDpf(std::string_view text) {
-    const std::string_view line = FirstTextLine(text);
+    const std::string_view line = FirstNonBlankLine(text);
     for (const std::string_view units : {"U=INCH X", "U=MIL X", "U=MM X"}) {
         if (line.starts_with(units)) {
             return line.find('Y', units.size()) != std::string_view::npos;
