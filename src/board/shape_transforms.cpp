@@ -1,6 +1,7 @@
 #include "board/shape_transforms.hpp"
 
 #include "board/aperture_shapes.hpp"
+#include "board/board_database.hpp"
 #include "board/custom_shapes.hpp"
 #include "board/dcode_texts.hpp"
 #include "board/nc_tool_table.hpp"

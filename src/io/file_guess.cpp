@@ -6,6 +6,7 @@
 #include "io/excellon_sniff.hpp"
 #include "io/file_signatures.hpp"
 #include "io/gerber_sniff.hpp"
+#include "io/nc_dialects.hpp"
 #include "io/text_formats.hpp"
 
 #include <fstream>
@@ -65,6 +66,22 @@ void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::str
 // The kind of a decoded text, with the format and extent of Gerber and NC.
 std::optional<FILE_GUESS> GuessText(std::string_view text, double largestMm) {
     FILE_GUESS guess;
+    if (const std::optional<GuessKind> headed = HeadedTextKindOf(text)) {
+        guess.kind = *headed;
+        return guess;
+    }
+    if (const std::optional<SIEB_MEYER_FILE> siebMeyer = FindSiebMeyerFile(text)) {
+        guess.kind = kGuessSiebMeyer;
+        guess.formatCertain = true;
+        SetFormatAndExtent(guess, siebMeyer->stated, siebMeyer->body, BlockSyntax::kNc, largestMm);
+        return guess;
+    }
+    if (IsWessel(text)) {
+        guess.kind = kGuessWessel;
+        SetFormatAndExtent(guess, STATED_FORMAT{}, WesselHitLines(text), BlockSyntax::kNc,
+                           largestMm);
+        return guess;
+    }
     if (IsExcellon(text)) {
         const STATED_FORMAT stated = ReadExcellonFormat(text);
         guess.kind = kGuessExcellon;

@@ -7,7 +7,8 @@
 
 namespace kv {
 
-// Archives, bitmaps and job files by their leading bytes.
+// Archives, bitmaps, job files and binary GDSII by their leading bytes; an
+// ODB++ job as a tar archive by the matrix among its entries.
 std::optional<GuessKind> SignatureKindOf(std::string_view bytes);
 
 } // namespace kv

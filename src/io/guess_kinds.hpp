@@ -29,9 +29,23 @@ enum GuessKind : int {
     kGuessIpcD356 = 17,
     kGuessDpf = 18,
     kGuessBitmap = 19,
+    // The program's own DRC errors file.
+    kGuessErrorFile = 20,
+    // A DFM report, which the program does not import.
+    kGuessDfmFile = 21,
     kGuessGdsText = 22,
     kGuessIpc2581 = 23,
+    // Netlists that the netlist converter turns into one the netlist reader
+    // reads: EDIF, KiCad's S-expression netlist, the PADS netlist and the
+    // Telesis ($PACKAGES / $NETS) netlist.
+    kGuessEdifNetlist = 24,
+    kGuessKicadNetlist = 25,
+    kGuessPadsNetlist = 26,
+    kGuessTelesisNetlist = 27,
+    // An ODB++ job in one file: a tar archive holding its matrix.
     kGuessOdb = 36,
+    // Binary GDSII stream data: recognised, but no reader takes it.
+    kGuessGdsBinary = 45,
     kGuessGerberJob = 47,
 };
 

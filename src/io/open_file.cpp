@@ -36,11 +36,6 @@ constexpr int kKindOtherNetlistLast = 44;
 constexpr std::uint8_t kDiscardPathsOption = 0x08;
 constexpr std::uint8_t kFollowImportFolderOption = 0x20;
 
-// NC dialects.
-constexpr int kExcellon = 0;
-constexpr int kWessel = 1;
-constexpr int kSiebMeyer = 2;
-
 // Microns per millimetre; a metric database has R units per micron, an inch
 // one 10,000 R units per inch.
 constexpr double kMicronsPerMm = 1000.0;
@@ -194,13 +189,13 @@ std::optional<ImportKind> SetUpGuessedKind(const FILE_GUESS& guess) {
         return ImportKind::kGerber;
     case kGuessExcellon:
     case kGuessNcWithToolList:
-        SetNCFormatFromGuess(kExcellon, guess);
+        SetNCFormatFromGuess(kNcExcellon, guess);
         return ImportKind::kDrillRout;
     case kGuessWessel:
-        SetNCFormatFromGuess(kWessel, guess);
+        SetNCFormatFromGuess(kNcWessel, guess);
         return ImportKind::kDrillRout;
     case kGuessSiebMeyer:
-        SetNCFormatFromGuess(kSiebMeyer, guess);
+        SetNCFormatFromGuess(kNcSiebMeyer, guess);
         return ImportKind::kDrillRout;
     case kGuessDxf:
         return ImportKind::kDxf;
@@ -289,7 +284,7 @@ bool AdoptFileAsJobName(const std::string& path) {
     return !PathExists(ChangeFileExtension(path, "bin"));
 }
 
-void SetNCFormatFromGuess(int dialect, const FILE_GUESS& guess) {
+void SetNCFormatFromGuess(NcImportDialect dialect, const FILE_GUESS& guess) {
     IMPORT_FORMAT& format = ImportContext().format;
     format.flags |= kImportFormatFromGuess;
     format.ncFormat[kNcLanguage] = static_cast<std::uint8_t>(dialect);
@@ -326,7 +321,7 @@ bool OpenAnyFile(const std::string& path) {
     case kGuessExcellon:
     case kGuessSiebMeyer:
         ResetImportFormat();
-        SetNCFormatFromGuess(guess->kind == kGuessExcellon ? kExcellon : kSiebMeyer, *guess);
+        SetNCFormatFromGuess(guess->kind == kGuessExcellon ? kNcExcellon : kNcSiebMeyer, *guess);
         return ImportFileAsKind(ImportKind::kDrillRout, path, true);
     case kGuessZipArchive:
     case kGuessRarArchive:

@@ -44,9 +44,11 @@ bool ImportSingleFile(const std::string& path);
 // The layers the last run filled get their file names (relative to the import
 // folder, or the file-name part when paths are dropped).
 void NameImportedLayers(bool pathsDropped);
-// The NC part of the import format from the guess, for the dialect (0
-// Excellon, 1 Wessel, 2 Sieb & Meyer).
-void SetNCFormatFromGuess(int dialect, const FILE_GUESS& guess);
+
+// The NC dialects of the import format.
+enum NcImportDialect : int { kNcExcellon = 0, kNcWessel = 1, kNcSiebMeyer = 2 };
+// The NC part of the import format from the guess, for the dialect.
+void SetNCFormatFromGuess(NcImportDialect dialect, const FILE_GUESS& guess);
 
 // The aperture state of a folder import: byte 0 takes the aperture-list
 // result of a converted list.

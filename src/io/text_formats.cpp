@@ -1,6 +1,7 @@
 #include "io/text_formats.hpp"
 
 #include "foundation/text/strings.hpp"
+#include "io/netlist_formats.hpp"
 #include "io/text_lines.hpp"
 
 #include <cstddef>
@@ -124,7 +125,62 @@ bool IsIpc2581(std::string_view text) {
     return text.substr(0, kTextSniffSize).find("<IPC-2581") != std::string_view::npos;
 }
 
+// "Tessaralon DRC Violations V" and the version.
+bool IsDrcErrorsFile(std::string_view text) {
+    constexpr std::string_view kSignature = "Tessaralon DRC Violations V";
+    return text.size() > kSignature.size() && text.starts_with(kSignature) &&
+           IsAsciiDigit(text[kSignature.size()]);
+}
+
+// "U=" and the unit word, then the box: "U=MM X0,10Y0,20".
+bool IsDpf(std::string_view text) {
+    const std::string_view line = FirstNonBlankLine(text);
+    for (const std::string_view units : {"U=INCH X", "U=MIL X", "U=MM X"}) {
+        if (line.starts_with(units)) {
+            return line.find('Y', units.size()) != std::string_view::npos;
+        }
+    }
+    return false;
+}
+
+// The name of the root element, after the declaration, comments and a
+// document type.
+std::string_view XmlRootName(std::string_view text) {
+    constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+    std::string_view head = text.substr(0, kTextSniffSize);
+    if (head.starts_with(kUtf8Mark)) {
+        head.remove_prefix(kUtf8Mark.size());
+    }
+    std::string_view rest = SkipSpace(head);
+    while (rest.starts_with("<?") || rest.starts_with("<!")) {
+        const std::string_view close = rest.starts_with("<!--") ? "-->" : ">";
+        const std::size_t end = rest.find(close);
+        if (end == std::string_view::npos) {
+            return {};
+        }
+        rest = SkipSpace(rest.substr(end + close.size()));
+    }
+    if (!rest.starts_with('<')) {
+        return {};
+    }
+    const std::size_t end = rest.find_first_of(" \t\r\n/>", 1);
+    return end == std::string_view::npos ? std::string_view() : rest.substr(1, end - 1);
+}
+
 } // namespace
+
+std::optional<GuessKind> HeadedTextKindOf(std::string_view text) {
+    if (IsDrcErrorsFile(text)) {
+        return kGuessErrorFile;
+    }
+    if (IsDpf(text)) {
+        return kGuessDpf;
+    }
+    if (XmlRootName(text) == "DFMReport") {
+        return kGuessDfmFile;
+    }
+    return NetlistKindOf(text);
+}
 
 std::optional<GuessKind> TextFormatKindOf(std::string_view text) {
     if (IsGerberJobJson(text)) {

@@ -12,4 +12,9 @@ namespace kv {
 // DXF, HPGL and GDS-TXT.
 std::optional<GuessKind> TextFormatKindOf(std::string_view text);
 
+// The text formats whose head no Gerber or NC file can have, looked at
+// before those: the DRC errors file, DPF, a DFM report and the netlists of
+// other programs.
+std::optional<GuessKind> HeadedTextKindOf(std::string_view text);
+
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "io/text_lines.hpp"
 
+#include "foundation/text/strings.hpp"
+
 namespace kv {
 
 bool TEXT_LINES::Next(std::string_view& line) {
@@ -16,6 +18,18 @@ bool TEXT_LINES::Next(std::string_view& line) {
     }
     at_ = end + 1;
     return true;
+}
+
+std::string_view FirstNonBlankLine(std::string_view text) {
+    TEXT_LINES lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        line = TrimSpace(line);
+        if (!line.empty()) {
+            return line;
+        }
+    }
+    return {};
 }
 
 } // namespace kv

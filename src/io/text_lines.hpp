@@ -18,6 +18,9 @@ private:
     std::size_t at_ = 0;
 };
 
+// The first line that is not blank, without its surrounding blanks.
+std::string_view FirstNonBlankLine(std::string_view text);
+
 // The first bytes of a file, where the sniffers look for a signature.
 inline std::string_view Head(std::string_view text, std::size_t size) {
     return text.substr(0, size);

@@ -69,13 +69,21 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportDecimals{0x18C};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportCoding{0x18D};
 // Bit 0: load the aperture file that belongs to a Gerber file.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
+// Drill export number format: a snapshot of the live NC export block, whose
+// first five bytes are an NC number format.
+inline constexpr SETTINGS_BLOCK kDrillExportFormat{0x1B0, 8};
 inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 // 1 message boxes, 0 status bar only.
 inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
+// Gerber export number format: mode bits, integer digits, decimal digits.
+inline constexpr SETTINGS_BLOCK kGerberExportFormat{0x1CD, 3};
 // Bit 0x08 the path part of a file name is not stored in the layers table,
 // bit 0x20 the current folder follows each imported file.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportOptions{0x22D};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
+// The contour netlist's two option words (options, export options).
+inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractOptions{0x266};
+inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractExportOptions{0x268};
 // Bit 0 clockwise macro rotation, bit 1 LN names the layer.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberMacroOptions{0x332};
 // 1 aperture centre, 0 centre of each primitive.
@@ -101,6 +109,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kMissingDAfterDCode{0x5C0};
 // "1 inch" by default: an optional scale and a unit name.
 inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
+// The contour netlist's flag byte.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kNetExtractFlag{0x6AC};
 // The low byte of the word at 0x680.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
 // "Legacy import method (use only as fallback)" of the ODB++ import.
@@ -110,6 +120,10 @@ inline constexpr SETTINGS_BLOCK kLayerTypeColors{0x74C, 255};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDropLayerFolder{0x84C};
 // 100 (10 nm) or 1000 (1 nm).
 inline constexpr SETTINGS_FIELD<std::int32_t> kResolutionFactor{0x8C4};
+// The contour netlist's three lengths.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength1{0x8C8};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength2{0x8D8};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength3{0x8E8};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMapCShapesToN{0xB27};
 
 } // namespace settings

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -394,6 +395,112 @@ TEST_F(FileGuessTest, CoordinatesBeyondTheLargestValueAskForAnOffset) {
     const std::optional<FILE_GUESS> coarse = Guess(text, 25400.0);
     ASSERT_TRUE(coarse);
     EXPECT_FALSE(coarse->exceedsLargest);
+}
+
+// A ustar archive of empty-bodied entries with these names.
+std::string TarOf(std::initializer_list<std::string_view> names) {
+    std::string tar;
+    for (const std::string_view name : names) {
+        std::string header(512, '\0');
+        header.replace(0, name.size(), name);
+        header.replace(124, 11, "00000000004");
+        header.replace(257, 6, std::string_view("ustar\0", 6));
+        tar += header + std::string(512, 'x');
+    }
+    return tar + std::string(1024, '\0');
+}
+
+TEST_F(FileGuessTest, NcDialectsStatedByTheirHeadOrTheirCodes) {
+    // The Sieb & Meyer format number states units, zeros and digits; the tool
+    // table after "$" holds no coordinates.
+    const std::optional<FILE_GUESS> siebMeyer =
+        Guess("%%3007\nT01\nX1000Y2000\nX3000Y-4000\nM30\n$T01D0.8X9999999\n");
+    ASSERT_TRUE(siebMeyer);
+    EXPECT_EQ(siebMeyer->kind, kGuessSiebMeyer);
+    EXPECT_TRUE(siebMeyer->formatCertain);
+    EXPECT_FALSE(siebMeyer->blocksEndWithCharacter);
+    ExpectFormat(*siebMeyer, {kLeadingZerosOmitted, 3, 3, kInch});
+    EXPECT_DOUBLE_EQ(siebMeyer->maxX, 3.0);
+    EXPECT_DOUBLE_EQ(siebMeyer->minY, -4.0);
+    const std::optional<FILE_GUESS> metric = Guess("%%1000\nT01\nX100Y200\nM30\n");
+    ASSERT_TRUE(metric);
+    EXPECT_EQ(metric->kind, kGuessSiebMeyer);
+    ExpectFormat(*metric, {kLeadingZerosOmitted, 3, 2, kMm});
+
+    // Wessel: M codes only; the tool selection's X is a tool number.
+    const std::optional<FILE_GUESS> wessel =
+        Guess("M20X01\nM01X10000Y20000\nM01X30000Y5000\nM20X02\nM01X12000Y12000\nM30\n");
+    ASSERT_TRUE(wessel);
+    EXPECT_EQ(wessel->kind, kGuessWessel);
+    EXPECT_FALSE(wessel->formatCertain);
+    EXPECT_DOUBLE_EQ(wessel->minX, 1.0);
+    EXPECT_DOUBLE_EQ(wessel->maxX, 3.0);
+    EXPECT_DOUBLE_EQ(wessel->minY, 0.5);
+
+    // A format number below 1000 is no Sieb & Meyer header.
+    const std::optional<FILE_GUESS> low = Guess("%%0999\nT01\nX100Y200\nM30\n");
+    ASSERT_TRUE(low);
+    EXPECT_EQ(low->kind, kGuessExcellon);
+}
+
+TEST_F(FileGuessTest, FilesTheProgramOrOtherProgramsWriteByTheirHeads) {
+    const struct {
+        const char* name;
+        std::string text;
+        GuessKind kind;
+    } rows[] = {
+        {"DRC errors file",
+         "Tessaralon DRC Violations V1\nJob: board.bin\nUnits: mil\n<Begin>\n"
+         "1) 3, 1, 4.5, 1, 2, 3, 4\n<End>\n",
+         kGuessErrorFile},
+        {"DPF", "U=INCH X0,1.5Y0,2\n;Output by Kelvarine V1  Tessaralon\nA10=C0.01\n F0.5,0.5\n",
+         kGuessDpf},
+        {"DFM report",
+         "\xEF\xBB\xBF<?xml version=\"1.0\" standalone=\"yes\"?>\n<!-- run 1 -->\n"
+         "<DFMReport units=\"mil\" job=\"x\">\n  <Spacing/>\n</DFMReport>\n",
+         kGuessDfmFile},
+        {"EDIF", "(EDIF board\n  (edifVersion 2 0 0)\n", kGuessEdifNetlist},
+        {"KiCad netlist", "(export (version \"E\")\n  (design\n", kGuessKicadNetlist},
+        {"PADS netlist", "*PADS-PCB*\n*PART*\nR1 R0805\n*NET*\n*SIGNAL* GND\nR1.1 C1.2\n*END*\n",
+         kGuessPadsNetlist},
+        {"Telesis netlist", "$PACKAGES\n! 'R0805' ! '10K' ; R1\n$NETS\n'GND' ; R1.1 C1.2\n$END\n",
+         kGuessTelesisNetlist},
+        {"binary GDSII",
+         std::string("\x00\x06\x00\x02\x02\x58\x00\x1C\x01\x02\x00\x76", 12) +
+             std::string(24, '\0'),
+         kGuessGdsBinary},
+        {"ODB++ job as a tar archive", TarOf({"job/", "job/misc/info", "job/matrix/matrix"}),
+         kGuessOdb},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::optional<FILE_GUESS> guess = Guess(row.text);
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->kind, row.kind);
+    }
+}
+
+TEST_F(FileGuessTest, HeadsThatOnlyLookLikeAFormatAreNotRecognised) {
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"M codes with another line", "M20X01\nM01X1Y1\nG90\n"},
+        {"DPF units without a box", "U=INCH\nA10=C0.01\n"},
+        {"another XML document", "<?xml version=\"1.0\"?>\n<DFMReports/>\n"},
+        {"a word beginning with edif", "(edifice of notes)\n"},
+        {"PADS without nets", "*PADS-PCB*\n*PART*\nR1 R0805\n"},
+        {"packages without nets", "$PACKAGES\n! 'R0805' ; R1\n"},
+        {"a tar archive of another job", TarOf({"job/", "job/misc/info", "job/matrix.txt"})},
+        {"GDSII header without a library", std::string("\x00\x06\x00\x02\x02\x58"
+                                                       "abcd",
+                                                       10)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(Guess(row.text));
+        EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
+    }
 }
 
 TEST_F(FileGuessTest, PlainTextIsNotRecognised) {
