@@ -23,7 +23,7 @@ constexpr std::uint32_t kCacheCleanTolerance = 10;
 // job rarely has more apertures than this.
 constexpr std::size_t kExtentCacheLimit = 4096;
 
-bool HasKindFlag(int kind, std::uint8_t flag) {
+bool KindHasFlag(int kind, std::uint8_t flag) {
     return (ShapeKindFlags(kind) & flag) != 0;
 }
 
@@ -45,7 +45,7 @@ bool IsBuilderKind(int kind) {
 }
 
 std::int32_t HoleOf(const DC_SHAPE& shape) {
-    return HasKindFlag(shape.kind, kYIsHole) ? shape.y : 0;
+    return KindHasFlag(shape.kind, kYIsHole) ? shape.y : 0;
 }
 
 // Puts a builder in place for the drawing callbacks and the previous one back.
@@ -149,7 +149,7 @@ GroupListPtr DrawShapePolygons(const DC_SHAPE& shape, lPOINT& inside) {
     }
     OrientPolyGroupList(list.get(), 1);
     RotatePolyGroupList(list.get(), shape.rotation, false);
-    if (HasKindFlag(shape.kind, kSolidOutline) && hole == 0) {
+    if (KindHasFlag(shape.kind, kSolidOutline) && hole == 0) {
         inside = {0, 0};
     } else if (shape.kind == kShapeRound || shape.kind == kShapeSquare ||
                shape.kind == kShapeDiamond || shape.kind == kShapeOctagon) {

@@ -29,7 +29,7 @@ GroupListPtr TakeLevelGroups(GRP_QT& set) {
     return GroupListPtr(set.ReleaseGroups());
 }
 
-void FileGroup(GRP_QT& set, lPOLYGROUP* group) {
+void FileGroupInLevel(GRP_QT& set, lPOLYGROUP* group) {
     if (set.Root() != nullptr) {
         set.InsertGroup(group);
     } else {
@@ -125,7 +125,7 @@ void LEVEL_LIST::AddSet(GRP_QT& set) {
             if (target == levels_.end()) {
                 LinkChainInFront(stay, std::move(group));
             } else {
-                FileGroup(**target, group.release());
+                FileGroupInLevel(**target, group.release());
                 ++groupCount_;
             }
         }
@@ -135,7 +135,9 @@ void LEVEL_LIST::AddSet(GRP_QT& set) {
     if (!stay) {
         return;
     }
-    groupCount_ += CountPolyGroups(stay.get());
+    lRECT stayBox = kEmptyRect;
+    groupCount_ += PolyGroupListBBoxAndCount(stay.get(), stayBox);
+    box_.Include(stayBox);
     AppendLevel(level, std::move(stay));
     if (useTrees) {
         GRP_QT& added = *levels_.back();
