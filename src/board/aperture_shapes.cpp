@@ -4,12 +4,15 @@
 #include "board/custom_shapes.hpp"
 #include "board/dcode_table.hpp"
 #include "board/nc_tool_table.hpp"
+#include "board/shape_poly_cache.hpp"
+#include "board/shape_polygons.hpp"
 #include "board/thermal_shapes.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/strings.hpp"
+#include "geometry/polygon/cut_outs.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -95,6 +98,15 @@ bool CustomEqual(const DC_SHAPE& a, const DC_SHAPE& b) {
         return !a.custom && !b.custom;
     }
     return PrimitiveListsEqual(ViewOf(*a.custom), ViewOf(*b.custom));
+}
+
+// Compared by area, so that one rectangle and its two halves are the same.
+bool CustomShapesCoverSameArea(const DC_SHAPE& a, const DC_SHAPE& b) {
+    GroupListPtr pa;
+    GroupListPtr pb;
+    ShapeToPolyGroups(pa, a, false);
+    ShapeToPolyGroups(pb, b, false);
+    return PolygonListsCoverSameArea(pa.get(), pb.get());
 }
 
 bool ShapesEqualOfKind(const DC_SHAPE& a, const DC_SHAPE& b, double t) {
@@ -445,18 +457,10 @@ SHAPE_EXTENT GetShapeExtent(const DC_SHAPE& shape, bool useRotation) {
     if (shape.kind == kShapePolygon || shape.kind >= kShapeUndefined) {
         return {};
     }
-    SHAPE_EXTENT extent{shape.x, HasFlag(shape.kind, kHasY) ? shape.y : shape.x};
     if (useRotation && shape.rotation != 0) {
-        // The box of the extent turned by the rotation: it holds the turned
-        // outline, which the shape's polygon narrows.
-        const double radians = shape.rotation * 0.017453292519943295;
-        const double c = std::fabs(std::cos(radians));
-        const double s = std::fabs(std::sin(radians));
-        const SHAPE_EXTENT turned{RoundToInt(extent.width * c + extent.height * s),
-                                  RoundToInt(extent.width * s + extent.height * c)};
-        extent = turned;
+        return RotatedShapeExtent(shape);
     }
-    return extent;
+    return {shape.x, HasFlag(shape.kind, kHasY) ? shape.y : shape.x};
 }
 
 lRECT GetShapeBox(const DC_SHAPE& shape, bool useRotation) {
@@ -593,7 +597,7 @@ int ShapesIdentical(const DC_SHAPE& a, const DC_SHAPE& b) {
     case kShapeCustom:
         return a.custom && b.custom &&
                        ToUpperBytes(a.custom->name) == ToUpperBytes(b.custom->name) &&
-                       CustomEqual(a, b)
+                       CustomShapesCoverSameArea(a, b)
                    ? 1
                    : 0;
     case kShapeTool:

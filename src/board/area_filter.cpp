@@ -1,7 +1,10 @@
 #include "board/area_filter.hpp"
 
 #include "board/board_database.hpp"
+#include "board/dcode_table.hpp"
+#include "board/draw_outline_groups.hpp"
 #include "board/extents_moves.hpp"
+#include "board/shape_polygons.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 
@@ -13,6 +16,8 @@ struct AREA_STATE {
     const void* shape = nullptr;
     std::int32_t mode = kAreaWhole;
     std::uint8_t sense = 1;
+    // Line mode: the aperture outline of the current REGION of flashes.
+    GroupListPtr padOutlineCache;
 };
 
 AREA_STATE& Area() {
@@ -20,7 +25,30 @@ AREA_STATE& Area() {
     return state;
 }
 
-AreaOutlineSource defaultOutlines;
+// Rout paths answer through their tool outline (ElementGeometryService);
+// components have no outline until their subsystem installs a source.
+class PATH_OUTLINE_SOURCE : public AreaOutlineSource {
+public:
+    bool TouchesBox(std::uint8_t kind, const ELEMENT_RECORD& record, const lRECT& box) override {
+        const GroupListPtr outline = OutlineOf(kind, record);
+        return outline &&
+               (RectTouchesGroupEdges(box, *outline) || outline->ContainsPoint(box.minx, box.miny));
+    }
+    bool CrossesLine(std::uint8_t kind, const ELEMENT_RECORD& record,
+                     const END_PTS& line) override {
+        const GroupListPtr outline = OutlineOf(kind, record);
+        return outline && SegmentTouchesGroup(*outline, line);
+    }
+
+private:
+    static GroupListPtr OutlineOf(std::uint8_t kind, const ELEMENT_RECORD& record) {
+        return kind == kRoutingPath
+                   ? MakePathOutline(static_cast<const ROUTING_PATH_RECORD&>(record).path)
+                   : nullptr;
+    }
+};
+
+PATH_OUTLINE_SOURCE defaultOutlines;
 AreaOutlineSource* outlines = &defaultOutlines;
 
 const lRECT& AreaBox() {
@@ -55,6 +83,12 @@ bool FlashInBox() {
     return Senses(Inside(static_cast<const FLASH_RECORD&>(Current()).point));
 }
 
+bool FlashCrossesLine() {
+    const lPOINT at = static_cast<const FLASH_RECORD&>(Current()).point;
+    const END_PTS& line = AreaLine();
+    return SegmentTouchesGroupList(Area().padOutlineCache.get(), {line.start - at, line.end - at});
+}
+
 bool StraightWhole() {
     const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(Current()).segment;
     return Area().sense != 0 ? Inside(s.start) && Inside(s.end)
@@ -77,6 +111,11 @@ bool StraightCrossesLine() {
 
 bool ArcWhole() {
     return IsBoxInArea(static_cast<const ARC_RECORD&>(Current()).arc.BBox());
+}
+
+bool ArcCrossesLine() {
+    const lPOLY_EDGE arc(static_cast<const ARC_RECORD&>(Current()).arc, EF_ARC | EF_NORMALIZED);
+    return HasPoint(IntersectArcSegment(arc, AreaLine()).start);
 }
 
 bool ArcTouching() {
@@ -126,13 +165,14 @@ bool OutlineCrossesLine() {
 AreaTest TestFor(std::int32_t mode, std::uint8_t kind) {
     switch (kind) {
     case kFlash:
-        return mode == kAreaLine ? nullptr : FlashInBox;
+        return mode == kAreaLine ? FlashCrossesLine : FlashInBox;
     case kStraight:
         return mode == kAreaWhole
                    ? StraightWhole
                    : (mode == kAreaTouching ? StraightTouching : StraightCrossesLine);
     case kArc:
-        return mode == kAreaWhole ? ArcWhole : (mode == kAreaTouching ? ArcTouching : nullptr);
+        return mode == kAreaWhole ? ArcWhole
+                                  : (mode == kAreaTouching ? ArcTouching : ArcCrossesLine);
     case kRegionKind:
         return mode == kAreaWhole ? RecordBoxInArea
                                   : (mode == kAreaTouching ? RegionTouching : RegionCrossesLine);
@@ -143,6 +183,13 @@ AreaTest TestFor(std::int32_t mode, std::uint8_t kind) {
     default:
         return nullptr;
     }
+}
+
+// The outline of the REGION's aperture as flashed, for the flash test of
+// line mode; false when the aperture has none.
+bool CachePadOutline(const REGION& region) {
+    ShapeToPolyGroups(Area().padOutlineCache, BoardDCodes().Record(region.dcode).shape, true);
+    return !IsPolyGroupListEmpty(Area().padOutlineCache.get());
 }
 
 } // namespace
@@ -168,6 +215,7 @@ AreaFilterScope::AreaFilterScope(const END_PTS* line)
 }
 
 AreaFilterScope::~AreaFilterScope() {
+    Area().padOutlineCache.reset();
     Area().shape = savedShape_;
     Area().mode = savedShape_ != nullptr ? savedMode_ : kAreaWhole;
 }
@@ -185,6 +233,9 @@ AreaTest ChooseAreaTest(bool areaFilterOn, const REGION* region) {
         return AlwaysTrue;
     }
     if (IsRegionOutsideArea(region)) {
+        return nullptr;
+    }
+    if (Area().mode == kAreaLine && region->kind == kFlash && !CachePadOutline(*region)) {
         return nullptr;
     }
     return TestFor(Area().mode, region->kind);

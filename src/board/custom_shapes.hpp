@@ -4,6 +4,7 @@
 #include "board/shape_builder.hpp"
 #include "board/shape_primitives.hpp"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -31,6 +32,9 @@ SHAPE_PRIMITIVES GetShapeAsPrimitives(const DC_SHAPE& shape);
 // True for a shape without primitives; false as soon as fn returns false.
 bool ForEachShapePrimitive(const DC_SHAPE& shape,
                            const std::function<bool(std::span<const std::uint8_t>)>& fn);
+// The corners of the octagon of that width across flats about the origin,
+// clockwise from the top.
+std::array<lPOINT, 8> OctagonPoints(std::int32_t width);
 // The primitives of a target of the type at the given size.
 CUSTOM_SHAPE_DATA GetTargetPrimitives(std::int32_t type, std::int32_t size);
 

@@ -243,11 +243,7 @@ void AddCrossShape(LIST_WRITER& out, const DC_SHAPE& shape) {
 }
 
 void AddOctagon(LIST_WRITER& out, const DC_SHAPE& shape) {
-    const std::int32_t side = RoundToInt(shape.x / kOctagonSideRatio);
-    const std::int32_t a = (side + 1) / 2;
-    const std::int32_t b = static_cast<std::int32_t>((std::int64_t{shape.x} + 1) / 2);
-    out.Vertices(std::array<lPOINT, 8>{
-        {{a, b}, {b, a}, {b, -a}, {a, -b}, {-a, -b}, {-b, -a}, {-b, a}, {-a, b}}});
+    out.Vertices(OctagonPoints(shape.x));
     AddHole(out, shape.y);
 }
 
@@ -339,6 +335,13 @@ bool Decompose(const DC_SHAPE& shape, LIST_WRITER& out) {
 }
 
 } // namespace
+
+std::array<lPOINT, 8> OctagonPoints(std::int32_t width) {
+    const std::int32_t side = RoundToInt(width / kOctagonSideRatio);
+    const std::int32_t a = (side + 1) / 2;
+    const std::int32_t b = static_cast<std::int32_t>((std::int64_t{width} + 1) / 2);
+    return {{{a, b}, {b, a}, {b, -a}, {a, -b}, {-a, -b}, {-b, -a}, {-b, a}, {-a, b}}};
+}
 
 SHAPE_PRIMITIVES GetShapeAsPrimitives(const DC_SHAPE& shape) {
     SHAPE_PRIMITIVES primitives;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/aperture_shape.hpp"
+#include "board/custom_shapes.hpp"
 #include "geometry/records/poly_group.hpp"
 
 namespace kv {
@@ -10,5 +11,13 @@ namespace kv {
 // rotate is set. The out list is emptied first; no primitives give an empty
 // list.
 void ShapeToPolyGroups(GroupListPtr& out, const DC_SHAPE& shape, bool rotate);
+
+// The leading scratch primitives (up to the first paint one) united as one
+// area into out; false when that is empty.
+bool LeadingPolarityOutline(GroupListPtr& out, const DC_SHAPE& shape);
+
+// The primitives of the shape as it is turned: unrotated shapes as
+// GetShapeAsPrimitives, turned ones as the polygon lists of their polygons.
+SHAPE_PRIMITIVES GetShapePrimitivesRotated(const DC_SHAPE& shape);
 
 } // namespace kv

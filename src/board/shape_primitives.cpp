@@ -2,13 +2,17 @@
 
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/point_transforms.hpp"
+#include "geometry/primitives/segment_outline.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace kv {
 
@@ -267,6 +271,101 @@ std::int32_t Scaled(std::int32_t v, double factor) {
     return RoundToInt(v * factor);
 }
 
+// The polygon vertices of a type 6 or 7 record as the group's outline.
+GroupListPtr VertexGroup(std::span<const std::uint8_t> p) {
+    std::vector<lPOINT> points;
+    for (const std::size_t at : PointOffsets(p)) {
+        points.push_back(PointAt(p, at));
+    }
+    if (points.size() < 3) {
+        return nullptr;
+    }
+    return GroupListPtr(
+        NewPolyGroup(new lPOLY(points.data(), static_cast<std::int32_t>(points.size()))));
+}
+
+GroupListPtr OutlineGroup(const std::vector<lPOINT>& points) {
+    return GroupListPtr(
+        NewPolyGroup(new lPOLY(points.data(), static_cast<std::int32_t>(points.size()))));
+}
+
+// Counter-clockwise from the low corner; the high corner is the half size
+// rounded up.
+GroupListPtr RectGroup(std::span<const std::uint8_t> p) {
+    const std::int32_t w = I32(p, 4);
+    const std::int32_t h = I32(p, 8);
+    const lPOINT c = PointAt(p, 12);
+    const lPOINT high = HalfSize(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
+    const lPOINT low{high.x - w, high.y - h};
+    return OutlineGroup({c + low, c + lPOINT{high.x, low.y}, c + high, c + lPOINT{low.x, high.y}});
+}
+
+GroupListPtr FlatLineGroup(std::span<const std::uint8_t> p) {
+    const SEGMENT_OUTLINE corners = SegmentRectangleCorners({PointAt(p, 8), PointAt(p, 16)},
+                                                            static_cast<std::uint32_t>(I32(p, 4)));
+    std::vector<lPOINT> points;
+    for (const lPOINT corner : {corners.c3, corners.c2, corners.c1, corners.c0}) {
+        if (points.empty() || !(points.back() == corner)) {
+            points.push_back(corner);
+        }
+    }
+    return OutlineGroup(points);
+}
+
+GroupListPtr CirclesGroup(lPOINT centre, std::initializer_list<std::int32_t> diameters) {
+    GroupListPtr group(new lPOLYGROUP);
+    for (const std::int32_t d : diameters) {
+        AddCircleToGroup(*group, centre.x, centre.y, d);
+    }
+    return group;
+}
+
+// The area of every primitive type but the polygon list.
+GroupListPtr DrawnPrimitiveGroup(std::span<const std::uint8_t> p) {
+    switch (p[1]) {
+    case kPrimCircle:
+        return CirclesGroup(PointAt(p, 8), {I32(p, 4)});
+    case kPrimRect:
+        return RectGroup(p);
+    case kPrimFlatLine:
+        return FlatLineGroup(p);
+    case kPrimRoundLine:
+        return TraceOutlineGroup({PointAt(p, 8), PointAt(p, 16)},
+                                 static_cast<std::uint32_t>(I32(p, 4)), kRoundEnds);
+    case kPrimRing:
+        return CirclesGroup(PointAt(p, 12), {I32(p, 4), I32(p, 8)});
+    case kPrimPolygon:
+    case kPrimPolygonAlt:
+        return VertexGroup(p);
+    case kPrimArcLine:
+    case kPrimArcLineAlt: {
+        GroupListPtr group(new lPOLYGROUP);
+        MakeArcOutline(*group, ArcOf(p), static_cast<std::uint32_t>(I32(p, 4)), 1);
+        return group;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// One outline and its holes from the polygon images of a type 10 record.
+GroupListPtr PolyListGroup(std::span<const std::uint8_t> primitive) {
+    GroupListPtr group(new lPOLYGROUP);
+    const std::uint32_t polygons = LoadLe32(primitive.data() + 4);
+    std::size_t at = kPolyListHeader;
+    lPOLY* last = nullptr;
+    for (std::uint32_t k = 0; k < polygons; ++k) {
+        lPOLY* poly = PolyFromImage(primitive.subspan(at));
+        at += kPolyImageSize + 4 * static_cast<std::size_t>(poly->used);
+        (last == nullptr ? group->polys : last->next) = poly;
+        last = poly;
+    }
+    if (lPOLY::IsDegenerate(group->polys)) {
+        return nullptr;
+    }
+    return group;
+}
+
 } // namespace
 
 PRIMITIVE_VIEW ViewOf(const CUSTOM_SHAPE_DATA& data) {
@@ -517,34 +616,11 @@ GroupListPtr PrimitiveToPolyGroup(std::span<const std::uint8_t> primitive) {
     if (size == 0) {
         return nullptr;
     }
-    if (primitive[1] == kPrimPolygon || primitive[1] == kPrimPolygonAlt) {
-        std::vector<lPOINT> points;
-        for (const std::size_t at : PointOffsets(primitive.first(size))) {
-            points.push_back(PointAt(primitive, at));
-        }
-        if (points.size() < 3) {
-            return nullptr;
-        }
-        return GroupListPtr(
-            NewPolyGroup(new lPOLY(points.data(), static_cast<std::int32_t>(points.size()))));
+    if (primitive[1] == kPrimPolyList) {
+        return PolyListGroup(primitive);
     }
-    if (primitive[1] != kPrimPolyList) {
-        return nullptr;
-    }
-    GroupListPtr group(new lPOLYGROUP);
-    const std::uint32_t polygons = LoadLe32(primitive.data() + 4);
-    std::size_t at = kPolyListHeader;
-    lPOLY* last = nullptr;
-    for (std::uint32_t k = 0; k < polygons; ++k) {
-        lPOLY* poly = PolyFromImage(primitive.subspan(at));
-        at += kPolyImageSize + 4 * static_cast<std::size_t>(poly->used);
-        (last == nullptr ? group->polys : last->next) = poly;
-        last = poly;
-    }
-    if (lPOLY::IsDegenerate(group->polys)) {
-        return nullptr;
-    }
-    return group;
+    GroupListPtr group = DrawnPrimitiveGroup(primitive.first(size));
+    return lPOLYGROUP::IsDegenerate(group.get()) ? nullptr : std::move(group);
 }
 
 lRECT PrimitiveBox(std::span<const std::uint8_t> p) {

@@ -89,8 +89,10 @@ std::vector<std::uint8_t> ArcLinePrimitive(std::int32_t width, const lARC& arc);
 // The outline and holes of the group; next and address words are written 0.
 std::vector<std::uint8_t> PolyListPrimitive(const lPOLYGROUP& group);
 
-// The area of a polygon (outline) or polygon-list primitive; null for the
-// other types and for a damaged record.
+// The area a primitive covers, as one group: circles and rings by the
+// builder, rectangles and flat lines by their corners, round lines and arcs
+// as draw outlines, polygons and polygon lists as stored. Null for a gap, a
+// damaged record and a degenerate result.
 GroupListPtr PrimitiveToPolyGroup(std::span<const std::uint8_t> primitive);
 // The box of what the primitive covers; empty for a gap.
 lRECT PrimitiveBox(std::span<const std::uint8_t> primitive);

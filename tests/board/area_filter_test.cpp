@@ -1,5 +1,7 @@
 #include "action_board.hpp"
+#include "board/aperture_shapes.hpp"
 #include "board/area_filter.hpp"
+#include "board/dcode_table.hpp"
 
 #include <vector>
 
@@ -81,6 +83,86 @@ TEST_F(AreaFilterTest, LineMode) {
     EXPECT_FALSE(Passes(3));
     EXPECT_FALSE(Passes(4));
     EXPECT_TRUE(Passes(6));
+}
+
+// In line mode a flash is tested against its pad's outline and an arc
+// against its curve, not against their boxes.
+TEST_F(AreaFilterTest, LineModeFollowsPadOutlinesAndArcs) {
+    dcodes().Record(d10).shape = MakeShape(kShapeRound, 100, 0);
+    const std::size_t pad = elements.size();
+    Put(kFlash, [] { AddFlashElement({1000, 1000}); });
+    const std::size_t arc = elements.size();
+    Put(kArc, [] {
+        lARC quarter = lARC::SetCircle({0, 0}, 100);
+        quarter.start = {0, 100};
+        quarter.end = {100, 0};
+        quarter.ComputeQuadrantMask();
+        AddArcElement(quarter);
+    });
+    struct Case {
+        const char* name;
+        std::size_t element;
+        END_PTS line;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"through the pad", pad, {{1000, 900}, {1000, 1100}}, true},
+        {"across the box corner only", pad, {{940, 1030}, {970, 1060}}, false},
+        {"across the arc", arc, {{0, 0}, {200, 200}}, true},
+        {"inside the arc's box", arc, {{0, 0}, {50, 50}}, false},
+        {"beside the arc", arc, {{105, -20}, {105, 120}}, false},
+    };
+    for (const Case& c : cases) {
+        const AreaFilterScope area(&c.line);
+        EXPECT_EQ(Passes(c.element), c.passes) << c.name;
+    }
+    dcodes().Record(d10).shape = MakeShape(kShapePolygon, 0, 0);
+    const END_PTS line{{1000, 900}, {1000, 1100}};
+    const AreaFilterScope area(&line);
+    EXPECT_EQ(ChooseAreaTest(true, elements[pad].region), nullptr) << "no outline";
+}
+
+// The path's own line as its compensated polygon, cut by a 100 tool.
+class AREA_ROUT_GEOMETRY : public ElementGeometryServices {
+public:
+    const lPOLY* GetCompensatedPath(const ROUTING_PATH& /*path*/) override { return &line; }
+    std::int32_t GetToolDiameter(const ROUTING_PATH& /*path*/) override { return 100; }
+
+    lPOLY line = [] {
+        lPOLY poly;
+        const std::int32_t words[] = {0, 0, 1000, 0};
+        poly.SetVertexWords(words, 0);
+        poly.flags |= PF_OPEN;
+        poly.RecomputeBBox();
+        return poly;
+    }();
+};
+
+TEST_F(AreaFilterTest, RoutPathsAnswerThroughTheirToolOutline) {
+    const std::size_t rout = elements.size();
+    Put(kRoutingPath, [] {
+        auto* record = new ROUTING_PATH_RECORD;
+        record->path.points = {{0, 0}, {1000, 0}};
+        AddRecordToCurrentRegion(record);
+    });
+    tools().diameter[elements[rout].region->dcode] = 100;
+    const END_PTS line{{500, -100}, {500, 100}};
+    const lRECT box{400, -10, 600, 10};
+    {
+        const AreaFilterScope area(&line);
+        EXPECT_FALSE(Passes(rout)) << "no tool, no outline";
+    }
+    AREA_ROUT_GEOMETRY geometry;
+    SetElementGeometryServices(&geometry);
+    {
+        const AreaFilterScope area(&line);
+        EXPECT_TRUE(Passes(rout));
+    }
+    {
+        const AreaFilterScope area(&box, kAreaTouching);
+        EXPECT_TRUE(Passes(rout)) << "the box lies in the tool's band";
+    }
+    SetElementGeometryServices(nullptr);
 }
 
 TEST_F(AreaFilterTest, ScopesNestAndRestore) {

@@ -274,7 +274,9 @@ TEST_F(CustomShapesTest, PolygonListsComeBackWithArcsAndHoles) {
     EXPECT_TRUE(*back == *group);
     EXPECT_TRUE(back->HasArcs());
     ASSERT_NE(back->polys->next, nullptr);
-    EXPECT_EQ(PrimitiveToPolyGroup(CirclePrimitive(10, {0, 0})), nullptr);
+    const GroupListPtr circle = PrimitiveToPolyGroup(CirclePrimitive(10, {0, 0}));
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->polys->box, (lRECT{-5, -5, 5, 5}));
 }
 
 TEST_F(CustomShapesTest, DamagedBlocksAreRefused) {

@@ -156,5 +156,63 @@ TEST(PairwiseOverlaps, AllocationFailureLeavesTheList) {
     }
 }
 
+TEST(ListIntersections, PairsInOneList) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<std::int32_t>> boxes;
+        std::vector<lRECT> expected;
+    };
+    const Case cases[] = {
+        {"overlapping", {{0, 0, 100, 100}, {50, 20, 150, 80}}, {{50, 20, 100, 80}}},
+        {"disjoint", {{0, 0, 100, 100}, {200, 0, 300, 100}}, {}},
+        {"single", {{0, 0, 100, 100}}, {}},
+    };
+    for (const Case& c : cases) {
+        GroupListPtr list = BoxGroupList(c.boxes);
+        IntersectPairsInList(list);
+        EXPECT_EQ(ListBoxes(list.get()), c.expected) << c.name;
+    }
+}
+
+TEST(ListIntersections, EachGroupClippedByOne) {
+    GroupListPtr pads = BoxGroupList({{0, 0, 100, 100}, {200, 0, 300, 100}, {400, 0, 500, 100}});
+    const GroupListPtr clip = BoxGroupList({{50, 50, 250, 500}});
+    CombineEachGroupWith(pads, *clip);
+    EXPECT_EQ(ListBoxes(pads.get()), (std::vector<lRECT>{{200, 50, 250, 100}, {50, 50, 100, 100}}));
+    EXPECT_EQ(CountPolyGroups(clip.get()), 1);
+}
+
+TEST(ListIntersections, TwoLists) {
+    GroupListPtr a = BoxGroupList({{0, 0, 100, 100}, {200, 0, 300, 100}, {1000, 0, 1100, 100}});
+    const GroupListPtr b = BoxGroupList({{50, 50, 250, 150}, {-50, -50, 10, 10}});
+    IntersectPolyGroupLists(a, b.get());
+    EXPECT_NEAR(SignedAreaOfList(a.get()), 2500 + 2500 + 100, 0.5);
+    EXPECT_EQ(CountPolyGroups(a.get()), 3);
+}
+
+TEST(ListIntersections, QuadTreeWalkVisitsChildrenFirstAndStops) {
+    GroupListPtr list = BoxGroupList({{0, 0, 10, 10}, {0, 0, 1000, 1000}, {900, 900, 910, 910}});
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> records;
+    pkPOLY_D_QT tree;
+    tree.Reset({0, 0, 1000, 1000}, 3);
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        records.push_back(std::make_unique<GROUP_EDGE_TREES>(*g));
+        tree.InsertBoxed(records.back().get(), g->polys->box);
+    }
+    std::vector<lRECT> met;
+    const auto collect = [&] {
+        met.push_back(tree.current->box);
+        return false;
+    };
+    EXPECT_FALSE(FindInQuadTree(tree, tree.root.get(), {0, 0, 20, 20}, collect));
+    EXPECT_EQ(met, (std::vector<lRECT>{{0, 0, 10, 10}, {0, 0, 1000, 1000}}));
+    met.clear();
+    EXPECT_TRUE(FindInQuadTree(tree, tree.root.get(), {0, 0, 1000, 1000}, [&] {
+        met.push_back(tree.current->box);
+        return met.size() == 2;
+    }));
+    EXPECT_EQ(met.size(), 2U);
+}
+
 } // namespace
 } // namespace kv

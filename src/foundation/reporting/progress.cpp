@@ -92,6 +92,13 @@ void SetProgressPrefixText(const std::string& prefix) {
     }
 }
 
+void SetProgressSuffixText(const std::string& suffix) {
+    if (PROGRESS_REPORTER* r = ProgressData().current) {
+        r->suffix = suffix;
+        r->function(ComposeProgressText(*r, nullptr));
+    }
+}
+
 bool ProgressTextV(const char* format, FormatArgs args) {
     PROGRESS_REPORTER* r = ProgressData().current;
     if (r == nullptr) {

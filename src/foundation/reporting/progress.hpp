@@ -38,6 +38,8 @@ PROGRESS_REPORTER* CurrentProgressReporter();
 std::string ComposeProgressText(const PROGRESS_REPORTER& reporter, const char* text);
 
 void SetProgressPrefixText(const std::string& prefix);
+// Sets the text shown after every progress text, and shows it.
+void SetProgressSuffixText(const std::string& suffix);
 template <typename... A>
 void SetProgressPrefix(const char* format, const A&... args) {
     SetProgressPrefixText(FormatString(format, args...));

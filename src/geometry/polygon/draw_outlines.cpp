@@ -201,4 +201,13 @@ GroupListPtr TraceOutlineGroup(const END_PTS& segment, std::uint32_t width, std:
     return list;
 }
 
+GroupListPtr EdgeOutlineGroup(const lPOLY_EDGE& edge, std::uint32_t width) {
+    if (!edge.IsArc()) {
+        return TraceOutlineGroup(edge.EndPoints(), width, kRoundEnds);
+    }
+    GroupListPtr group(new lPOLYGROUP);
+    MakeArcOutline(*group, edge, width, 1);
+    return group;
+}
+
 } // namespace kv

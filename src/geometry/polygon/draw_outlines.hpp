@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/arcs/arc.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -47,5 +48,9 @@ bool FinishKeepingSmallArcs(const POLY_BUILDER& builder, lPOLY& out);
 
 // A one-group list holding MakeTraceOutline of the segment.
 GroupListPtr TraceOutlineGroup(const END_PTS& segment, std::uint32_t width, std::int32_t endMode);
+
+// The outline of a tool of the width moved along the edge: an arc band or a
+// trace, both with round ends.
+GroupListPtr EdgeOutlineGroup(const lPOLY_EDGE& edge, std::uint32_t width);
 
 } // namespace kv

@@ -2,8 +2,10 @@
 
 #include "foundation/reporting/progress.hpp"
 #include "geometry/records/poly_group.hpp"
+#include "geometry/search/pickers.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -45,5 +47,21 @@ private:
 // groups leave the list as it is. On an exception the list is as it was
 // after that drop.
 void PairwiseOverlaps(GroupListPtr& list);
+
+// The same without the drop of degenerate groups: the list becomes the
+// intersections of the pairs of its groups whose boxes meet (a single group
+// gives an empty list).
+void IntersectPairsInList(GroupListPtr& list);
+// a becomes the union of a's groups each intersected with b.
+void CombineEachGroupWith(GroupListPtr& a, const lPOLYGROUP& b);
+// a becomes the pairwise intersection of a's and b's groups; progress goes to
+// the status bar, which also checks for a user abort.
+void IntersectPolyGroupLists(GroupListPtr& a, const lPOLYGROUP* b);
+
+// Walks the tree below node where the box meets, the four children before
+// the node's own items; each item met becomes tree.current and the callback
+// is called; true from it stops the walk (true).
+bool FindInQuadTree(pkPOLY_D_QT& tree, pkPOLY_D_QT::NODE* node, const lRECT& box,
+                    const std::function<bool()>& callback);
 
 } // namespace kv

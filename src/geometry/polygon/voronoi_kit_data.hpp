@@ -20,6 +20,9 @@ inline constexpr double kKitHalfRange = 536870912.0; // 2^29
 
 using KIT_SEGMENT = boost::polygon::segment_data<std::int32_t>;
 using KIT_DIAGRAM = boost::polygon::voronoi_diagram<double>;
+using KIT_EDGE = KIT_DIAGRAM::edge_type;
+using KIT_CELL = KIT_DIAGRAM::cell_type;
+using KIT_VERTEX = KIT_DIAGRAM::vertex_type;
 
 // An input arc as stored, in board units.
 struct KIT_ARC {

@@ -11,10 +11,6 @@ namespace kv {
 
 namespace {
 
-using KIT_EDGE = KIT_DIAGRAM::edge_type;
-using KIT_CELL = KIT_DIAGRAM::cell_type;
-using KIT_VERTEX = KIT_DIAGRAM::vertex_type;
-
 // How far (board units) a straight piece of a curved axis edge may stray from
 // the curve: well under the rounding of the callers.
 constexpr double kAxisSagitta = 0.25;

@@ -12,9 +12,6 @@ namespace kv {
 
 namespace {
 
-using CELL = KIT_DIAGRAM::cell_type;
-using EDGE = KIT_DIAGRAM::edge_type;
-
 // A level that meets the diagram this nearly (relative to the distance)
 // passes through a vertex or touches an edge: the crossings cannot be told
 // apart, so the level is moved by a few times this and traced again.
@@ -99,13 +96,13 @@ private:
         std::int32_t to;
     };
 
-    SITE SiteOf(const CELL& cell) const;
+    SITE SiteOf(const KIT_CELL& cell) const;
     bool LevelPassesVertex() const;
-    bool CrossEdge(const EDGE& edge);
-    bool AddHits(const EDGE& half, DPOINT x, std::int32_t crossing);
-    bool Segment(const EDGE& edge, DPOINT& e0, DPOINT& e1) const;
-    bool LinearCrossings(const EDGE& edge, std::vector<DPOINT>& at) const;
-    bool CurvedCrossings(const EDGE& edge, std::vector<DPOINT>& at) const;
+    bool CrossEdge(const KIT_EDGE& edge);
+    bool AddHits(const KIT_EDGE& half, DPOINT x, std::int32_t crossing);
+    bool Segment(const KIT_EDGE& edge, DPOINT& e0, DPOINT& e1) const;
+    bool LinearCrossings(const KIT_EDGE& edge, std::vector<DPOINT>& at) const;
+    bool CurvedCrossings(const KIT_EDGE& edge, std::vector<DPOINT>& at) const;
     bool PairHits(std::vector<PIECE>& pieces);
     bool Chain(const std::vector<PIECE>& pieces, std::vector<OFFSET_CURVE>& out) const;
     OFFSET_CURVE CurveOf(const std::vector<PIECE>& pieces,
@@ -115,7 +112,7 @@ private:
     DPOINT Tangent(const SITE& site, DPOINT x) const;
     double Param(const SITE& site, DPOINT x) const;
     DPOINT Gradient(const SITE& site, DPOINT x) const;
-    std::size_t IndexOf(const CELL& cell) const {
+    std::size_t IndexOf(const KIT_CELL& cell) const {
         return static_cast<std::size_t>(&cell - &data_.diagram.cells()[0]);
     }
 
@@ -127,7 +124,7 @@ private:
     std::vector<HIT> hits_;
 };
 
-SITE LEVEL_TRACER::SiteOf(const CELL& cell) const {
+SITE LEVEL_TRACER::SiteOf(const KIT_CELL& cell) const {
     SITE site{};
     const auto segment = static_cast<std::int32_t>(cell.source_index());
     const KIT_SEGMENT& s = data_.segments[Ix(segment)];
@@ -202,7 +199,7 @@ DPOINT LEVEL_TRACER::Gradient(const SITE& site, DPOINT x) const {
 bool LEVEL_TRACER::LevelPassesVertex() const {
     for (const auto& vertex : data_.diagram.vertices()) {
         DPOINT v{vertex.x(), vertex.y()};
-        const CELL& cell = *vertex.incident_edge()->cell();
+        const KIT_CELL& cell = *vertex.incident_edge()->cell();
         double clearance = 0.0;
         if (cell.contains_point()) {
             clearance = Length(Minus(v, data_.PointOf(cell)));
@@ -220,18 +217,18 @@ bool LEVEL_TRACER::LevelPassesVertex() const {
 
 // The ends of a linear edge; an infinite one is cut where the level can no
 // longer reach it (the input lies within the kit's range of the origin).
-bool LEVEL_TRACER::Segment(const EDGE& edge, DPOINT& e0, DPOINT& e1) const {
+bool LEVEL_TRACER::Segment(const KIT_EDGE& edge, DPOINT& e0, DPOINT& e1) const {
     if (edge.is_finite()) {
         e0 = {edge.vertex0()->x(), edge.vertex0()->y()};
         e1 = {edge.vertex1()->x(), edge.vertex1()->y()};
         return true;
     }
-    const EDGE& ray = edge.vertex0() ? edge : *edge.twin();
+    const KIT_EDGE& ray = edge.vertex0() ? edge : *edge.twin();
     if (!ray.vertex0()) {
         return false;
     }
-    const CELL& c1 = *ray.cell();
-    const CELL& c2 = *ray.twin()->cell();
+    const KIT_CELL& c1 = *ray.cell();
+    const KIT_CELL& c2 = *ray.twin()->cell();
     DPOINT direction{};
     if (c1.contains_point() && c2.contains_point()) {
         DPOINT p1 = data_.PointOf(c1);
@@ -251,7 +248,7 @@ bool LEVEL_TRACER::Segment(const EDGE& edge, DPOINT& e0, DPOINT& e1) const {
     return true;
 }
 
-bool LEVEL_TRACER::LinearCrossings(const EDGE& edge, std::vector<DPOINT>& at) const {
+bool LEVEL_TRACER::LinearCrossings(const KIT_EDGE& edge, std::vector<DPOINT>& at) const {
     DPOINT e0{};
     DPOINT e1{};
     if (!Segment(edge, e0, e1)) {
@@ -262,8 +259,8 @@ bool LEVEL_TRACER::LinearCrossings(const EDGE& edge, std::vector<DPOINT>& at) co
     if (dd == 0.0) {
         return true;
     }
-    const CELL& c1 = *edge.cell();
-    const CELL& c2 = *edge.twin()->cell();
+    const KIT_CELL& c1 = *edge.cell();
+    const KIT_CELL& c2 = *edge.twin()->cell();
     if (c1.contains_point() || c2.contains_point()) {
         DPOINT p = c1.contains_point() ? data_.PointOf(c1) : data_.PointOf(c2);
         double tMin = Dot(Minus(p, e0), d) / dd;
@@ -299,12 +296,12 @@ bool LEVEL_TRACER::LinearCrossings(const EDGE& edge, std::vector<DPOINT>& at) co
 
 // A parabola between a point and a segment, solved in the segment's frame:
 // the points at height `level` above the segment's line.
-bool LEVEL_TRACER::CurvedCrossings(const EDGE& edge, std::vector<DPOINT>& at) const {
+bool LEVEL_TRACER::CurvedCrossings(const KIT_EDGE& edge, std::vector<DPOINT>& at) const {
     if (!edge.is_finite()) {
         throw VORONOI_KIT_ERROR("an infinite curved edge");
     }
-    const CELL& c1 = *edge.cell();
-    const CELL& c2 = *edge.twin()->cell();
+    const KIT_CELL& c1 = *edge.cell();
+    const KIT_CELL& c2 = *edge.twin()->cell();
     DPOINT p = c1.contains_point() ? data_.PointOf(c1) : data_.PointOf(c2);
     const KIT_SEGMENT& s = c1.contains_segment() ? data_.SegmentOf(c1) : data_.SegmentOf(c2);
     DPOINT a = KitPointD(s.low());
@@ -334,7 +331,7 @@ bool LEVEL_TRACER::CurvedCrossings(const EDGE& edge, std::vector<DPOINT>& at) co
     return true;
 }
 
-bool LEVEL_TRACER::CrossEdge(const EDGE& edge) {
+bool LEVEL_TRACER::CrossEdge(const KIT_EDGE& edge) {
     std::vector<DPOINT> at;
     bool clear = edge.is_curved() ? CurvedCrossings(edge, at) : LinearCrossings(edge, at);
     if (!clear) {
@@ -351,17 +348,17 @@ bool LEVEL_TRACER::CrossEdge(const EDGE& edge) {
 }
 
 // Records where the level meets the edge's cell, entering or leaving it.
-bool LEVEL_TRACER::AddHits(const EDGE& half, DPOINT x, std::int32_t crossing) {
-    const CELL& cell = *half.cell();
+bool LEVEL_TRACER::AddHits(const KIT_EDGE& half, DPOINT x, std::int32_t crossing) {
+    const KIT_CELL& cell = *half.cell();
     SITE site = SiteOf(cell);
     if (!OnSide(site, x)) {
         return true;
     }
     DPOINT inward{};
     if (half.is_secondary()) {
-        const CELL& other = *half.twin()->cell();
-        const CELL& segmentCell = cell.contains_segment() ? cell : other;
-        const CELL& pointCell = cell.contains_segment() ? other : cell;
+        const KIT_CELL& other = *half.twin()->cell();
+        const KIT_CELL& segmentCell = cell.contains_segment() ? cell : other;
+        const KIT_CELL& pointCell = cell.contains_segment() ? other : cell;
         const KIT_SEGMENT& s = data_.SegmentOf(segmentCell);
         DPOINT along = Minus(KitPointD(s.high()), KitPointD(s.low()));
         DPOINT p = data_.PointOf(pointCell);
@@ -436,7 +433,7 @@ OFFSET_CURVE LEVEL_TRACER::CurveOf(const std::vector<PIECE>& pieces,
     curve.reserve(loop.size());
     arcs.reserve(loop.size());
     for (std::int32_t p : loop) {
-        const CELL& cell = data_.diagram.cells()[pieces[Ix(p)].cell];
+        const KIT_CELL& cell = data_.diagram.cells()[pieces[Ix(p)].cell];
         SITE site = SiteOf(cell);
         OFFSET_VERTEX v{
             crossings_[Ix(pieces[Ix(p)].from)], OFFSET_VERTEX::kStraight, {0, 0}, false};
@@ -519,7 +516,7 @@ bool LEVEL_TRACER::Trace(std::vector<OFFSET_CURVE>& out) {
     if (LevelPassesVertex()) {
         return false;
     }
-    for (const EDGE& edge : data_.diagram.edges()) {
+    for (const KIT_EDGE& edge : data_.diagram.edges()) {
         if (&edge < edge.twin() && !CrossEdge(edge)) {
             return false;
         }

@@ -41,6 +41,7 @@ struct POLY_BUILDER;
 struct lPOLY_EDGE_LIST;
 struct lROTRECT;
 struct SIMPLE_PAD;
+struct SEGMENT_OUTLINE;
 
 // One vertex of a polygon, by the word index of its first word.
 struct VERTEX_REF {
@@ -116,6 +117,8 @@ struct lPOLY {
     // An open two-vertex polygon of the edge.
     explicit lPOLY(const lPOLY_EDGE& edge);
     explicit lPOLY(POLY_BUILDER& builder);
+    // The closed four-corner outline of a flat-ended draw.
+    explicit lPOLY(const SEGMENT_OUTLINE& outline);
     lPOLY(const lPOLY_EDGE_LIST& list, bool normalise);
     lPOLY(const lPOLY& other);
     lPOLY(lPOLY&& other) noexcept;
