@@ -19,7 +19,7 @@ RASTER_NODE* RingOf(std::vector<RASTER_NODE>& nodes, const std::vector<lPOINT>& 
     return nodes.data();
 }
 
-std::vector<lPOINT> PointsOf(const RASTER_NODE* ring) {
+std::vector<lPOINT> RingPoints(const RASTER_NODE* ring) {
     std::vector<lPOINT> points;
     if (ring == nullptr) {
         return points;
@@ -59,7 +59,7 @@ TEST(ClipPolygonToRaster, ClipsToTheFrameRoundingCrossingsHalfAwayFromZero) {
         std::vector<RASTER_NODE> nodes;
         std::vector<RASTER_NODE> output(ClippedRingCapacity(c.ring.size()));
         const RASTER_NODE* clipped = ClipPolygonToRaster(context, RingOf(nodes, c.ring), output);
-        EXPECT_EQ(PointsOf(clipped), c.clipped) << c.name;
+        EXPECT_EQ(RingPoints(clipped), c.clipped) << c.name;
     }
 }
 
@@ -82,9 +82,9 @@ TEST(CleanClippedRing, DropsRepeatsAndHorizontalRunsCollapsingOnlyWhenAsked) {
     std::vector<RASTER_NODE> copy = nodes;
     // (5, 0) is the middle of a horizontal run; (9, 4)-(4, 4) is an edge that
     // the ring passes through on its way up.
-    EXPECT_EQ(PointsOf(CleanClippedRing(nodes.data(), nodes.data() + nodes.size(), false)),
+    EXPECT_EQ(RingPoints(CleanClippedRing(nodes.data(), nodes.data() + nodes.size(), false)),
               (std::vector<lPOINT>{{0, 0}, {9, 0}, {9, 4}, {4, 4}, {4, 8}, {0, 8}}));
-    EXPECT_EQ(PointsOf(CleanClippedRing(copy.data(), copy.data() + copy.size(), true)),
+    EXPECT_EQ(RingPoints(CleanClippedRing(copy.data(), copy.data() + copy.size(), true)),
               (std::vector<lPOINT>{{0, 0}, {9, 0}, {4, 4}, {4, 8}, {0, 8}}));
     std::vector<RASTER_NODE> single{{3, 3, nullptr, nullptr}, {3, 3, nullptr, nullptr}};
     EXPECT_EQ(CleanClippedRing(single.data(), single.data() + single.size(), true), nullptr);
