@@ -27,29 +27,35 @@ public:
     RING_CLIPPER(const RASTER_CONTEXT& raster, std::span<RASTER_NODE> output)
         : maxX_(raster.maxX), maxY_(raster.maxY), output_(output) {}
 
-    void Offer(int stage, lPOINT p) {
-        if (stage == kClipStages) {
+    // The stages are template arguments, so each stage hands on to the next
+    // without a run-time index that could pass the last one.
+    template <int STAGE>
+    void Offer(lPOINT p) {
+        if constexpr (STAGE == kClipStages) {
             Write(p);
-            return;
-        }
-        CLIP_STAGE& s = stages_[static_cast<std::size_t>(stage)];
-        if (!s.hasFirst) {
-            s.first = p;
-            s.hasFirst = true;
-        } else if (CrossesStrictly(stage, s.previous, p)) {
-            Offer(stage + 1, Crossing(stage, s.previous, p));
-        }
-        s.previous = p;
-        if (Inside(stage, p)) {
-            Offer(stage + 1, p);
+        } else {
+            CLIP_STAGE& s = stages_[STAGE];
+            if (!s.hasFirst) {
+                s.first = p;
+                s.hasFirst = true;
+            } else if (CrossesStrictly(STAGE, s.previous, p)) {
+                Offer<STAGE + 1>(Crossing(STAGE, s.previous, p));
+            }
+            s.previous = p;
+            if (Inside(STAGE, p)) {
+                Offer<STAGE + 1>(p);
+            }
         }
     }
+    // In pipeline order, each stage's closing crossing goes to the next.
+    template <int STAGE = 0>
     void Finish() {
-        for (int stage = 0; stage < kClipStages; ++stage) {
-            const CLIP_STAGE& s = stages_[static_cast<std::size_t>(stage)];
-            if (s.hasFirst && CrossesStrictly(stage, s.previous, s.first)) {
-                Offer(stage + 1, Crossing(stage, s.previous, s.first));
+        if constexpr (STAGE < kClipStages) {
+            const CLIP_STAGE& s = stages_[STAGE];
+            if (s.hasFirst && CrossesStrictly(STAGE, s.previous, s.first)) {
+                Offer<STAGE + 1>(Crossing(STAGE, s.previous, s.first));
             }
+            Finish<STAGE + 1>();
         }
     }
     bool Overflowed() const { return overflowed_; }
@@ -125,7 +131,7 @@ RASTER_NODE* ClipPolygonToRaster(const RASTER_CONTEXT& raster, const RASTER_NODE
     RING_CLIPPER clipper(raster, output);
     const RASTER_NODE* node = ring;
     do {
-        clipper.Offer(0, {node->x, node->y});
+        clipper.Offer<0>({node->x, node->y});
         node = node->next;
     } while (node != nullptr && node != ring);
     clipper.Finish();
