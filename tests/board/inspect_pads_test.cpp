@@ -1,7 +1,10 @@
 #include "action_board.hpp"
+#include "board/custom_shapes.hpp"
 #include "board/element_edges.hpp"
 #include "board/flash_pads.hpp"
 #include "board/inspect_database.hpp"
+#include "board/shape_builder.hpp"
+#include "board/shape_primitives.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <stdexcept>
@@ -217,6 +220,51 @@ TEST_F(FlashPadTest, PadFromFlashByShape) {
             EXPECT_EQ(pad.height, c.height) << number;
         }
         EXPECT_EQ(pad.element.element, region->records);
+        ++number;
+    }
+}
+
+// A custom shape is reduced to the box of its piece under the shape origin;
+// a shape whose origin lies in no piece (here in a ring's hole) is no pad.
+TEST_F(FlashPadTest, CustomShapesGiveTheBoxOfThePieceUnderTheirOrigin) {
+    const auto custom = [](const char* name, std::vector<std::vector<std::uint8_t>> primitives) {
+        CUSTOM_SHAPE_BUILDER builder(name);
+        for (const auto& primitive : primitives) {
+            builder.AddShapePrimitive(primitive, kPrimPaint);
+        }
+        DC_SHAPE shape;
+        EXPECT_TRUE(FinishCustomShape(builder, shape));
+        return shape;
+    };
+    const DC_SHAPE padWithTail = custom(
+        "PADTAIL", {RectPrimitive(400, 200, {50, 0}), RectPrimitive(100, 100, {1000, 1000})});
+    DC_SHAPE turned = padWithTail;
+    turned.rotation = 90;
+    const DC_SHAPE ring = custom("RING", {RingPrimitive(400, 200, {0, 0})});
+    struct Case {
+        const DC_SHAPE* shape;
+        std::int32_t kind;
+        lPOINT centre;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {
+        {&padWithTail, kRectanglePad, {150, -100}, 400, 200},
+        {&turned, kRectanglePad, {100, -50}, 200, 400},
+        {&ring, kNoSimplePad, {100, -100}, 0, 0},
+    };
+    std::int32_t number = 40;
+    for (const Case& c : cases) {
+        const std::int32_t layer = number - 26;
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, Shape(number, *c.shape));
+        AddFlashElement({100, -100});
+        REGION* region =
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first->chain;
+        const SIMPLE_PAD pad = PadFromFlash({region, region->records});
+        EXPECT_EQ(pad.kind, c.kind) << number;
+        EXPECT_EQ((lPOINT{pad.x, pad.y}), c.centre) << number;
+        EXPECT_EQ(pad.width, c.width) << number;
+        EXPECT_EQ(pad.height, c.height) << number;
         ++number;
     }
 }
