@@ -10,6 +10,7 @@
 #include "netlist/net_names.hpp"
 #include "platform/recording/recording_platform.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ inline std::vector<REGION_VIEW> RegionsOfLayer(std::uint32_t bank, std::int32_t 
         view.kind = region->kind;
         view.dcode = region->kind <= kArc ? BoardDCodes().Record(region->dcode).number : 0;
         for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
-            view.records.insert(view.records.begin(), r);
+            view.records.push_back(r);
         }
+        std::reverse(view.records.begin(), view.records.end());
         views.push_back(std::move(view));
     });
     return views;
