@@ -1,5 +1,5 @@
-#include "geometry/primitives/arrows.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "geometry/primitives/arrows.hpp"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +47,9 @@ TEST_F(Arrows, LineGetsAClosedHeadAtItsEnd) {
 
 TEST_F(Arrows, DimensionLinePointsOutwardOrGetsTicks) {
     const DIMENSION_LINE line({{0, 0}, {1000, 0}}, true);
-    const END_PTS expected[6] = {{{0, 0}, {135, 50}},       {{0, 0}, {135, -50}},
-                                 {{135, 50}, {135, -50}},   {{1000, 0}, {865, 50}},
-                                 {{1000, 0}, {865, -50}},   {{865, 50}, {865, -50}}};
+    const END_PTS expected[6] = {{{0, 0}, {135, 50}},     {{0, 0}, {135, -50}},
+                                 {{135, 50}, {135, -50}}, {{1000, 0}, {865, 50}},
+                                 {{1000, 0}, {865, -50}}, {{865, 50}, {865, -50}}};
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(line.heads[k], expected[k]) << k;
     }

@@ -43,10 +43,8 @@ TEST(Placement, DecomposeAndSwapsAxes) {
         double angle;
         bool swaps;
     } cases[] = {
-        {{1, 0, 0, 0, -1, 0, 1}, true, 180, false},
-        {{0, -1, 0, 1, 0, 0, 1}, false, 90, true},
-        {T2D::Rotation(270), false, -90, true},
-        {T2D::Rotation(30), false, 30, false},
+        {{1, 0, 0, 0, -1, 0, 1}, true, 180, false}, {{0, -1, 0, 1, 0, 0, 1}, false, 90, true},
+        {T2D::Rotation(270), false, -90, true},     {T2D::Rotation(30), false, 30, false},
         {T2D::Rotation(180), false, 180, false},
     };
     for (const auto& c : cases) {
@@ -97,8 +95,11 @@ TEST(Placement, ApplyAndInverse) {
 TEST(Placement, SingularOrNotFiniteIsRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
-    const T2D refused[] = {T2D::Scaling(0, 1), {1, 2, 0, 2, 4, 0, 0}, {nan, 0, 0, 0, 1, 0, 1},
-                           {1, 0, inf, 0, 1, 0, 1}, {1, 0, 0, 0, 1, 0, nan}};
+    const T2D refused[] = {T2D::Scaling(0, 1),
+                           {1, 2, 0, 2, 4, 0, 0},
+                           {nan, 0, 0, 0, 1, 0, 1},
+                           {1, 0, inf, 0, 1, 0, 1},
+                           {1, 0, 0, 0, 1, 0, nan}};
     const ScopedTransformState saved;
     for (const T2D& t : refused) {
         EXPECT_FALSE(t.IsUsable());

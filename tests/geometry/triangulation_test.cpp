@@ -124,19 +124,18 @@ TEST_F(Triangulation, BadAnswersOfATriangulatorAddNothing) {
         std::int32_t index;
         bool result;
         std::size_t added;
-    } cases[] = {{1, 3, true, 1}, {3, 0, true, 0}, {-1, 0, true, 0},
+    } cases[] = {{1, 3, true, 1}, {3, 0, true, 0},  {-1, 0, true, 0},
                  {1, 4, true, 0}, {1, -1, true, 0}, {1, 0, false, 0}};
     for (const auto& c : cases) {
         std::list<TRIANGLE2D> triangles;
-        TriangulatePolygon(SquarePoly(0, 0, 10), triangles,
-                           answering(c.count, c.index, c.result));
+        TriangulatePolygon(SquarePoly(0, 0, 10), triangles, answering(c.count, c.index, c.result));
         EXPECT_EQ(triangles.size(), c.added) << c.count << " " << c.index;
     }
     // Our own refuses what it cannot triangulate: a loop of two vertices.
     std::int32_t count = 4;
     std::vector<std::int32_t> indices(12);
-    EXPECT_FALSE(EarClipLoops(std::vector<std::int32_t>{2}, std::vector<double>{0, 0, 1, 1},
-                              count, indices));
+    EXPECT_FALSE(EarClipLoops(std::vector<std::int32_t>{2}, std::vector<double>{0, 0, 1, 1}, count,
+                              indices));
     EXPECT_FALSE(EarClipLoops(std::vector<std::int32_t>{4},
                               std::vector<double>{0, 0, 1, 0, 1, 1, 0, 1}, count,
                               std::span(indices).first(3)));

@@ -28,7 +28,7 @@ bool AnyPolygonMeetsAnotherGroup(const std::vector<lPOLYGROUP*>& groups) {
 // The other group's outline box holds this outline's box and its outline
 // holds this outline's first vertex, boundary included: a group in another's
 // hole still waits for it, so that the hole is cleared before it is filled.
-bool LiesInside(const lPOLYGROUP& group, const lPOLYGROUP& other) {
+bool NestsInOutlineOf(const lPOLYGROUP& group, const lPOLYGROUP& other) {
     const lRECT& box = group.polys->box;
     const lRECT& around = other.polys->box;
     if (box.minx < around.minx || box.miny < around.miny || box.maxx > around.maxx ||
@@ -73,7 +73,7 @@ void EmitGroupsByNesting(
         for (lPOLYGROUP* group : waiting) {
             const bool nested =
                 std::any_of(waiting.begin(), waiting.end(), [group](lPOLYGROUP* other) {
-                    return other != group && LiesInside(*group, *other);
+                    return other != group && NestsInOutlineOf(*group, *other);
                 });
             (nested ? inner : batch).push_back(group);
         }

@@ -2,6 +2,7 @@
 
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 
 #include <charconv>
 
@@ -31,11 +32,13 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-// The whole field must be one integer of the int32_t range.
+// The whole field must be one integer that a vertex word may hold: 0x7FFFFFFF
+// would be taken for an arc entry's mark.
 std::int32_t IntegerField(std::string_view field) {
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size()) {
+    if (field.empty() || error != std::errc() || end != field.data() + field.size() ||
+        !IsStorableCoordinate(value)) {
         ThrowPolygonFormat();
     }
     return value;

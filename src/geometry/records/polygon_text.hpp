@@ -16,7 +16,8 @@ namespace kv {
 std::string PolygonToText(const lPOLY& poly);
 
 // Throws QXT_EXCEPTION "Incorrect polygon format" for a "(" without its ")",
-// anything but two integers between the parentheses, and a first point or
+// anything but two integers between the parentheses (each a storable
+// coordinate: not 0x7FFFFFFF, the arc mark, nor INT32_MIN), and a first point or
 // arc halfway point with nothing after it. A text without any point gives an
 // empty polygon.
 lPOLY PolygonFromText(std::string_view text);
