@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <vector>
 
 namespace kv {
@@ -12,6 +11,8 @@ namespace {
 
 // The loops as one ring of nodes; holes are spliced in through bridges, which
 // duplicate the two nodes they join.
+constexpr std::size_t kNoNode = std::numeric_limits<std::size_t>::max();
+
 struct EAR_NODE {
     std::int32_t index;
     double x;
@@ -53,11 +54,11 @@ public:
     // Joins the hole whose leftmost node is given to the outer ring; false
     // when no bridge is found.
     bool BridgeHole(std::size_t hole, std::size_t outer) {
-        const std::optional<std::size_t> bridge = FindHoleBridge(hole, outer);
-        if (!bridge) {
+        const std::size_t bridge = FindHoleBridge(hole, outer);
+        if (bridge == kNoNode) {
             return false;
         }
-        Split(*bridge, hole);
+        Split(bridge, hole);
         return true;
     }
 
@@ -159,11 +160,11 @@ private:
     // A node of the outer ring that the hole's leftmost node sees: the ray
     // to the left meets an edge; its left end, or the reflex node inside the
     // triangle so formed that is nearest to the ray in angle.
-    std::optional<std::size_t> FindHoleBridge(std::size_t hole, std::size_t outer) const {
+    std::size_t FindHoleBridge(std::size_t hole, std::size_t outer) const {
         const double hx = nodes_[hole].x;
         const double hy = nodes_[hole].y;
         double qx = -std::numeric_limits<double>::infinity();
-        std::optional<std::size_t> m;
+        std::size_t m = kNoNode;
         std::size_t p = outer;
         do {
             const EAR_NODE& a = nodes_[p];
@@ -180,10 +181,10 @@ private:
             }
             p = a.next;
         } while (p != outer);
-        if (!m) {
+        if (m == kNoNode) {
             return m;
         }
-        const std::size_t stop = *m;
+        const std::size_t stop = m;
         const double mx = nodes_[stop].x;
         const double my = nodes_[stop].y;
         double tanMin = std::numeric_limits<double>::infinity();
@@ -194,7 +195,7 @@ private:
                 PointInTriangle(hy < my ? hx : qx, hy, mx, my, hy < my ? qx : hx, hy, n.x, n.y)) {
                 const double tan = std::abs(hy - n.y) / (hx - n.x);
                 if (LocallyInside(p, hole) &&
-                    (tan < tanMin || (tan == tanMin && n.x > nodes_[*m].x))) {
+                    (tan < tanMin || (tan == tanMin && n.x > nodes_[m].x))) {
                     m = p;
                     tanMin = tan;
                 }
