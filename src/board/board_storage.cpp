@@ -63,6 +63,15 @@ void ROUTING_PATH::Move(lPOINT offset) {
     }
 }
 
+bool ROUTING_PATH::Transform() {
+    bool stored = true;
+    for (lPOINT& p : points) {
+        p.Transform();
+        stored = stored && HasPoint(p);
+    }
+    return stored;
+}
+
 std::uint32_t ROUTING_PATH::MemorySize() const {
     return 32 + 8 * static_cast<std::uint32_t>(points.size()) + PropListMemorySize(props);
 }

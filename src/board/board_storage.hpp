@@ -71,12 +71,24 @@ struct SR_NODE : NODE {
     std::int32_t blockId = 0;
 };
 
+// How a text block's text is set: height, angle in degrees, mirror and the
+// two size words of the text-block editor.
+struct TEXT_BLOCK_FORM {
+    std::int32_t height = 0;
+    double angle = 0;
+    bool mirror = false;
+    std::array<std::int32_t, 2> sizes{};
+
+    friend bool operator==(const TEXT_BLOCK_FORM&, const TEXT_BLOCK_FORM&) = default;
+};
+
 // The contents of a text block; the text-block editor fills in the rest.
 struct TEXT_BLOCK_NODE : NODE {
     EL_PROP_LIST props;
     std::string text;
     std::string fontName;
     lPOINT origin{0, 0};
+    TEXT_BLOCK_FORM form;
 };
 
 struct ELEMENT_RECORD {
@@ -121,6 +133,9 @@ struct ROUTING_PATH {
     }
     lRECT Extent() const;
     void Move(lPOINT offset);
+    // Every point through the current point transform; false when one left
+    // the storable range.
+    bool Transform();
     std::uint32_t MemorySize() const;
 };
 

@@ -108,12 +108,6 @@ void ExpandBlock(NODE& node, REGION* block) {
     delete block;
 }
 
-void TransformRoutingPath(ROUTING_PATH& path) {
-    for (lPOINT& p : path.points) {
-        p.Transform();
-    }
-}
-
 void TransformComponent(QXT::ComponentInfo& component) {
     if (TransformMirrors()) {
         MirrorComponent(component);
@@ -402,7 +396,7 @@ bool TransformElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
         break;
     }
     case kRoutingPath:
-        TransformRoutingPath(static_cast<ROUTING_PATH_RECORD*>(record)->path);
+        static_cast<ROUTING_PATH_RECORD*>(record)->path.Transform();
         break;
     case kComponent:
         if (auto& component = static_cast<COMPONENT_RECORD*>(record)->component) {
@@ -518,6 +512,7 @@ REGION* CopyRegionInto(NODE& target, const REGION* r) {
             node->text = source.text;
             node->fontName = source.fontName;
             node->origin = source.origin;
+            node->form = source.form;
         }
         block->contents = std::move(node);
         block->box = r->box;

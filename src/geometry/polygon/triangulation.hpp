@@ -1,0 +1,68 @@
+#pragma once
+
+#include "foundation/numbers/unit_values.hpp"
+#include "foundation/numbers/units.hpp"
+#include "geometry/primitives/point.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <span>
+
+namespace kv {
+
+struct lPOLY;
+struct lPOLYGROUP;
+
+// One triangle's corners in the order the triangulator gives them.
+struct TRIANGLE2D {
+    std::array<DPOINT, 3> corners;
+};
+
+// Triangulates loops given as vertex counts (outline first, then holes) and
+// the vertices as x, y pairs, loop after loop. triangleCount holds the
+// capacity of `indices` in triangles on entry and the number written on
+// return; each triangle is three indices into the vertices, counted over all
+// loops. False: no triangulation.
+using LoopTriangulator =
+    std::function<bool(std::span<const std::int32_t> counts, std::span<const double> coordinates,
+                       std::int32_t& triangleCount, std::span<std::int32_t> indices)>;
+
+// Ear clipping, holes first bridged into the outline.
+bool EarClipLoops(std::span<const std::int32_t> counts, std::span<const double> coordinates,
+                  std::int32_t& triangleCount, std::span<std::int32_t> indices);
+
+// What the editing tools' arc conversion is told: a mode and lengths (in
+// units) with values, whose meaning that conversion defines.
+struct ARC_CHORD_PARAMS {
+    std::uint8_t mode = 3;
+    DIM_UNITS firstLength{4.0, kUnitsMil};
+    double firstValue = 10.0;
+    DIM_UNITS secondLength{4.0, kUnitsMil};
+    double secondValue = 10.0;
+    DIM_UNITS thirdLength{0.5, kUnitsMil};
+};
+
+// Replacing arcs by chords belongs to the editing tools, which install the
+// real conversion at start-up. Until then arcs are left as they are, so a
+// triangulation follows the chords between their ends.
+class ArcChordConversion {
+public:
+    virtual ~ArcChordConversion() = default;
+    virtual void ArcsToChords(lPOLYGROUP& /*group*/, const ARC_CHORD_PARAMS& /*params*/,
+                              int /*flag*/) {}
+};
+ArcChordConversion& ArcChordService();
+// Null puts the default back.
+void SetArcChordService(ArcChordConversion* service);
+
+// Appends the triangles of the group (its arcs made chords first) to the
+// list. A triangulator that fails, reports more triangles than there is room
+// for or an index outside the vertices adds nothing.
+void TriangulatePolyGroup(const lPOLYGROUP& group, std::list<TRIANGLE2D>& triangles,
+                          const LoopTriangulator& triangulator = EarClipLoops);
+void TriangulatePolygon(const lPOLY& poly, std::list<TRIANGLE2D>& triangles,
+                        const LoopTriangulator& triangulator = EarClipLoops);
+
+} // namespace kv
