@@ -98,6 +98,50 @@ TEST(PadGeometry, PadCoveredByOutlines) {
     }
 }
 
+// A segment counts only when it leaves the pad from strictly inside; the
+// boundary is inside for the other end.
+TEST(PadGeometry, SegmentCrossesBoundaryOnlyFromStrictlyInside) {
+    struct Case {
+        SIMPLE_PAD pad;
+        END_PTS segment;
+        bool crosses;
+    };
+    const SIMPLE_PAD round = Pad(0, 0, 0, 100, 100);
+    const SIMPLE_PAD square = Pad(3, 0, 0, 100, 100);
+    const Case cases[] = {
+        {round, {{0, 0}, {100, 0}}, true},   {round, {{100, 0}, {0, 0}}, true},
+        {round, {{-10, 0}, {10, 5}}, false}, {round, {{-100, 0}, {100, 0}}, false},
+        {round, {{0, 0}, {50, 0}}, false},   {square, {{0, 0}, {40, 40}}, false},
+        {square, {{0, 0}, {60, 0}}, true},   {square, {{0, 0}, {50, 50}}, false},
+        {square, {{50, 0}, {60, 0}}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PadSegmentCrossesBoundary(c.pad, c.segment), c.crosses)
+            << c.pad.kind << " " << c.segment.start.x << "," << c.segment.start.y << " "
+            << c.segment.end.x << "," << c.segment.end.y;
+    }
+}
+
+TEST(PadGeometry, ClosestPointsAndEdgeTrees) {
+    const END_PTS squares = PadClosestPoints(Pad(3, 0, 0, 100, 100), Pad(3, 300, 20, 100, 40));
+    EXPECT_EQ(squares.start.x, 50);
+    EXPECT_EQ(squares.end.x, 250);
+    EXPECT_EQ(squares.start.y, squares.end.y);
+    EXPECT_GE(squares.start.y, 0);
+    EXPECT_LE(squares.start.y, 40);
+
+    const END_PTS rounds = PadClosestPoints(Pad(0, 0, 0, 100, 100), Pad(0, 0, 400, 200, 200));
+    EXPECT_EQ(rounds.start, (lPOINT{0, 50}));
+    EXPECT_EQ(rounds.end, (lPOINT{0, 300}));
+
+    const auto trees = PadToEdgeTrees(Pad(3, 10, 10, 40, 20));
+    ASSERT_TRUE(trees->IsBuilt());
+    EXPECT_EQ(trees->group->tag, kNoGroupTag);
+    EXPECT_EQ(trees->OutlinePoly()->box, (lRECT{-10, 0, 30, 20}));
+    EXPECT_TRUE(trees->ContainsPoint(10, 10));
+    EXPECT_FALSE(trees->ContainsPoint(31, 10));
+}
+
 TEST(PadGeometry, PolygonInsideAndOverlap) {
     const lPOLY big = BoxPoly(0, 0, 100, 100);
     const lPOLY small = BoxPoly(10, 10, 20, 20);

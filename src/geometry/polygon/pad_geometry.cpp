@@ -4,7 +4,9 @@
 #include "foundation/numbers/quadratic.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/primitives/point_ops.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "geometry/search/edge_distance.hpp"
 
 #include <array>
 #include <cmath>
@@ -96,6 +98,32 @@ bool PadCoveredBy(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
 
 bool PadsOverlap(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
     return PolygonsOverlap(lPOLY(pad), lPOLY(other));
+}
+
+std::unique_ptr<pkPOLY_D> PadToEdgeTrees(const SIMPLE_PAD& pad) {
+    auto trees = std::make_unique<pkPOLY_D>();
+    trees->Reset(new lPOLYGROUP(lPOLY(pad)));
+    return trees;
+}
+
+bool PadSegmentCrossesBoundary(const SIMPLE_PAD& pad, const END_PTS& segment) {
+    const std::unique_ptr<pkPOLY_D> trees = PadToEdgeTrees(pad);
+    const lPOINT a = segment.start;
+    const lPOINT b = segment.end;
+    if (trees->ContainsPointStrictly(a.x, a.y)) {
+        return !trees->ContainsPoint(b.x, b.y);
+    }
+    if (trees->ContainsPointStrictly(b.x, b.y)) {
+        return !trees->ContainsPoint(a.x, a.y);
+    }
+    return false;
+}
+
+END_PTS PadClosestPoints(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
+    const std::unique_ptr<pkPOLY_D> a = PadToEdgeTrees(pad);
+    const std::unique_ptr<pkPOLY_D> b = PadToEdgeTrees(other);
+    GroupToGroupDistance(*a, *b);
+    return SearchBestPair();
 }
 
 } // namespace kv

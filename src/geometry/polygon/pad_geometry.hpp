@@ -1,9 +1,12 @@
 #pragma once
 
+#include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/primitives/simple_pad.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
+#include <memory>
 
 namespace kv {
 
@@ -22,5 +25,13 @@ std::int32_t ScalePadArea(SIMPLE_PAD& pad, double f);
 bool PadCoveredBy(const SIMPLE_PAD& pad, const SIMPLE_PAD& other);
 // The outlines share area.
 bool PadsOverlap(const SIMPLE_PAD& pad, const SIMPLE_PAD& other);
+// The pad's outline as a one-polygon group with its edge trees built.
+std::unique_ptr<pkPOLY_D> PadToEdgeTrees(const SIMPLE_PAD& pad);
+// Whether the segment leaves the pad: one end strictly inside and the other
+// not inside (the boundary counting as inside). A segment with no end
+// strictly inside never counts, even when it passes through the pad.
+bool PadSegmentCrossesBoundary(const SIMPLE_PAD& pad, const END_PTS& segment);
+// The boundary points at which the two outlines come nearest.
+END_PTS PadClosestPoints(const SIMPLE_PAD& pad, const SIMPLE_PAD& other);
 
 } // namespace kv
