@@ -56,15 +56,6 @@ void FreeOwnedData(DC_SHAPE& shape) {
     }
 }
 
-void ReportInvalidThermal(const DC_SHAPE& shape, std::int32_t number) {
-    const std::string text = DescribeThermal(ThermalParamsFromShape(shape));
-    if (number != 0) {
-        ReportError(kErrInvalidShapeOfDCode, text, number);
-    } else {
-        ReportError(kErrInvalidShape, text);
-    }
-}
-
 // Both near within the tolerance, or one of them -1 (any).
 bool EqualOrAny(double t, std::int32_t a, std::int32_t b) {
     return a == -1 || b == -1 || AlmostEqualPercent(t, a, b);
@@ -236,14 +227,7 @@ bool ConvertShapeKind(DC_SHAPE& shape, int kind, bool keepTool) {
     ChangeShapeKind(shape, kind);
     switch (kind) {
     case kShapeThermal:
-        shape.kind = kShapeRawThermal;
-        shape.y = 0;
-        shape.thermal = NewThermalBlock();
-        if (!NormalizeThermalShape(shape)) {
-            ReportInvalidThermal(shape, 0);
-            return false;
-        }
-        return true;
+        return AssignThermal(shape, nullptr, 0);
     case kShapeEmpty:
         return true;
     case kShapeCross:
@@ -375,12 +359,7 @@ void CopyShape(DC_SHAPE& destination, const DC_SHAPE& source, bool keepToolTag,
     switch (source.kind) {
     case kShapeThermal:
     case kShapeRawThermal:
-        destination.thermal = source.kind == kShapeRawThermal || !source.thermal
-                                  ? NewThermalBlock()
-                                  : std::make_unique<THERMAL_BLOCK>(*source.thermal);
-        if (!NormalizeThermalShape(destination)) {
-            ReportInvalidThermal(destination, number);
-        }
+        AssignThermal(destination, &source, number);
         break;
     case kShapeTarget:
         if (destination.y > 14) {

@@ -1,10 +1,15 @@
 #include "board/thermal_shapes.hpp"
 
+#include "board/dcode_texts.hpp"
+#include "board/shape_primitives.hpp"
+#include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/primitives/rotations.hpp"
 
@@ -16,6 +21,9 @@ namespace kv {
 namespace {
 
 constexpr double kRadiansPerDegree = 0.017453292519943295;
+constexpr std::size_t kThermalListStart = 28;
+constexpr std::size_t kRingRecordSize = 20;
+constexpr std::size_t kCutSlotsStart = kThermalListStart + kRingRecordSize;
 
 std::string DisplayLength(std::int32_t value) {
     return FormatNumberTrimmed(value / UnitsPerDisplayUnit(), DisplayDecimals());
@@ -42,6 +50,22 @@ lPOINT Rotated(lPOINT v, double degrees) {
     const double radians = degrees * kRadiansPerDegree;
     v.RotateSinCos(SIN_COS{std::sin(radians), std::cos(radians)});
     return v;
+}
+
+// Drops what another kind owned and takes the block.
+void BecomeThermal(DC_SHAPE& shape, std::unique_ptr<THERMAL_BLOCK> block) {
+    shape.custom.reset();
+    shape.customName.clear();
+    shape.kind = kShapeThermal;
+    shape.secondary = kShapeEmpty;
+    shape.data = 0;
+    shape.rotation = 0;
+    shape.thermal = std::move(block);
+}
+
+void CopyRecord(std::uint8_t* at, const std::vector<std::uint8_t>& record, std::uint8_t polarity) {
+    std::copy(record.begin(), record.end(), at);
+    at[0] = polarity;
 }
 
 } // namespace
@@ -129,15 +153,9 @@ bool NormalizeThermalShape(DC_SHAPE& shape) {
 }
 
 void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params) {
-    shape.custom.reset();
-    shape.customName.clear();
-    shape.kind = kShapeThermal;
-    shape.secondary = kShapeEmpty;
-    shape.data = 0;
+    BecomeThermal(shape, NewThermalBlock());
     shape.x = params.outer;
     shape.y = params.cutWidth;
-    shape.rotation = 0;
-    shape.thermal = NewThermalBlock();
     shape.thermal->inner = params.inner;
     shape.thermal->cutCount = params.cutCount;
     shape.thermal->angle = params.angle;
@@ -145,6 +163,65 @@ void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params) {
         shape.thermal.reset();
         shape.kind = kShapeEmpty;
     }
+}
+
+bool SetThermalData(DC_SHAPE& shape, std::unique_ptr<THERMAL_BLOCK> block, std::int32_t inner,
+                    std::int32_t cutWidth, std::int32_t cutCount) {
+    block->inner = inner;
+    block->cutCount = cutCount;
+    BecomeThermal(shape, std::move(block));
+    shape.y = cutWidth;
+    return ValidateThermal(shape);
+}
+
+bool AssignThermal(DC_SHAPE& destination, const DC_SHAPE* source, std::int32_t number) {
+    const bool fresh = source == nullptr || source->kind == kShapeRawThermal || !source->thermal;
+    if (source == nullptr) {
+        destination.kind = kShapeRawThermal;
+        destination.y = 0;
+    }
+    destination.thermal =
+        fresh ? NewThermalBlock() : std::make_unique<THERMAL_BLOCK>(*source->thermal);
+    if (NormalizeThermalShape(destination)) {
+        return true;
+    }
+    const std::string text = DescribeDCode(destination);
+    if (number != 0) {
+        ReportError(kErrInvalidShapeOfDCode, text, number);
+    } else {
+        ReportError(kErrInvalidShape, text);
+    }
+    return false;
+}
+
+void InitParamRecord24(std::span<std::uint8_t, kParamRecordSize> record) {
+    std::fill(record.begin(), record.end(), std::uint8_t{0});
+    record[0] = kPrimPaint;
+    record[1] = kPrimFlatLine;
+}
+
+std::array<std::uint8_t, kThermalImageSize> ThermalBlockImage(const THERMAL_BLOCK& block) {
+    std::array<std::uint8_t, kThermalImageSize> image{};
+    StoreLeI32(image.data(), block.inner);
+    StoreLeI32(image.data() + 4, block.cutCount);
+    StoreLeDouble(image.data() + 8, block.angle);
+    for (std::size_t at = kCutSlotsStart; at < kThermalImageSize; at += kParamRecordSize) {
+        InitParamRecord24(
+            std::span<std::uint8_t, kParamRecordSize>(image.data() + at, kParamRecordSize));
+    }
+    CopyRecord(image.data() + kThermalListStart,
+               RingPrimitive(block.ringOuter, block.ringInner, {0, 0}), kPrimPaint);
+    const std::size_t records = std::min<std::size_t>(block.cutRecords.size(), 8);
+    if (block.ringOuter != 0) {
+        StoreLe32(image.data() + 16, static_cast<std::uint32_t>(20 + 24 * records));
+        StoreLe32(image.data() + 20, static_cast<std::uint32_t>(records + 1));
+    }
+    for (std::size_t j = 0; j < records; ++j) {
+        const THERMAL_CUT& cut = block.cutRecords[j];
+        CopyRecord(image.data() + kParamRecordSize * (records + 1 - j),
+                   LinePrimitive(kPrimFlatLine, cut.width, cut.start, cut.end), kPrimScratch);
+    }
+    return image;
 }
 
 } // namespace kv

@@ -2,7 +2,9 @@
 
 #include "board/aperture_shape.hpp"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace kv {
@@ -32,5 +34,22 @@ bool ValidateThermal(DC_SHAPE& shape);
 bool NormalizeThermalShape(DC_SHAPE& shape);
 // Builds an H; the undefined kind ? when the parameters are invalid.
 void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params);
+// Makes the shape an H owning the block, with these values; the result of
+// ValidateThermal (the cut records are not rebuilt).
+bool SetThermalData(DC_SHAPE& shape, std::unique_ptr<THERMAL_BLOCK> block, std::int32_t inner,
+                    std::int32_t cutWidth, std::int32_t cutCount);
+// The destination takes the source's thermal block (a fresh one for a raw
+// thermal or no source, which also makes it a raw thermal with cut width 0)
+// and is normalised. An invalid result is reported, error 39 naming the D-code
+// when number is not 0, else error 69; false then.
+bool AssignThermal(DC_SHAPE& destination, const DC_SHAPE* source, std::int32_t number);
+
+inline constexpr std::size_t kThermalImageSize = 240;
+inline constexpr std::size_t kParamRecordSize = 24;
+// An empty parameter record: a paint flat line of width 0 at the origin.
+void InitParamRecord24(std::span<std::uint8_t, kParamRecordSize> record);
+// The block as the job file stores it: parameters, then the ring and the cut
+// records as a primitive list, the first cut highest; unused slots empty.
+std::array<std::uint8_t, kThermalImageSize> ThermalBlockImage(const THERMAL_BLOCK& block);
 
 } // namespace kv
