@@ -43,6 +43,7 @@ enum WarningCode : int {
     kWarnEnvironmentWithoutData = 18,
     kWarnContourFullCircle = 19,
     kWarnApertureNotForTraces = 31,
+    kWarnAsteriskWithNewLineBlocks = 46,
     kWarnCoordinatesOffset = 62,
     kWarnOverlappingHolesMerged = 70,
     kWarnNonStandardGerberX = 87,
