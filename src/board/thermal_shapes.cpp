@@ -20,7 +20,6 @@ namespace kv {
 
 namespace {
 
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 constexpr std::size_t kThermalListStart = 28;
 constexpr std::size_t kRingRecordSize = 20;
 constexpr std::size_t kCutSlotsStart = kThermalListStart + kRingRecordSize;

@@ -3,6 +3,7 @@
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/strings.hpp"
 #include "geometry/primitives/point_ops.hpp"
+#include "geometry/primitives/rotations.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -10,8 +11,6 @@
 namespace kv {
 
 namespace {
-
-constexpr double kRadiansPerDegree = 0.017453292519943295;
 
 // 0..3 for a right angle, -1 for any other.
 int QuarterTurns(double angle) {
