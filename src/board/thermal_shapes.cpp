@@ -178,6 +178,8 @@ bool AssignThermal(DC_SHAPE& destination, const DC_SHAPE* source, std::int32_t n
     if (source == nullptr) {
         destination.kind = kShapeRawThermal;
         destination.y = 0;
+    } else {
+        destination.kind = source->kind;
     }
     destination.thermal =
         fresh ? NewThermalBlock() : std::make_unique<THERMAL_BLOCK>(*source->thermal);

@@ -38,9 +38,9 @@ void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params);
 // ValidateThermal (the cut records are not rebuilt).
 bool SetThermalData(DC_SHAPE& shape, std::unique_ptr<THERMAL_BLOCK> block, std::int32_t inner,
                     std::int32_t cutWidth, std::int32_t cutCount);
-// The destination takes the source's thermal block (a fresh one for a raw
-// thermal or no source, which also makes it a raw thermal with cut width 0)
-// and is normalised. An invalid result is reported, error 39 naming the D-code
+// The destination takes the source's kind and thermal block (a fresh block
+// for a raw thermal; no source makes it a raw thermal with cut width 0) and
+// is normalised. An invalid result is reported, error 39 naming the D-code
 // when number is not 0, else error 69; false then.
 bool AssignThermal(DC_SHAPE& destination, const DC_SHAPE* source, std::int32_t number);
 

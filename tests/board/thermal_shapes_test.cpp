@@ -83,8 +83,9 @@ TEST_F(ThermalShapesTest, CutRecordsRunThroughOrFromTheCentre) {
 TEST_F(ThermalShapesTest, AssignThermalCopiesOrMakesAndReportsInvalidShapes) {
     DC_SHAPE source;
     MakeThermalShape(source, {1000, 600, 100, 30, 3});
-    DC_SHAPE copy = MakeShape(kShapeThermal, 1000, 100);
+    DC_SHAPE copy = MakeShape(kShapeRound, 1000, 100);
     ASSERT_TRUE(AssignThermal(copy, &source, 12));
+    EXPECT_EQ(copy.kind, kShapeThermal);
     EXPECT_EQ(*copy.thermal, *source.thermal);
     EXPECT_NE(copy.thermal.get(), source.thermal.get());
 
