@@ -1,16 +1,11 @@
 #pragma once
 
+#include "job/character_codes.hpp"
+
 #include <string>
 #include <string_view>
 
 namespace kv {
-
-enum CharacterCoding : int {
-    kCodingAscii = 0,
-    kCodingEbcdic = 1,
-    // EIA RS-244 punched-tape code: odd parity, end of block 0x80.
-    kCodingEia = 2,
-};
 
 // The coding whose characters make up nearly all of the first bytes of a
 // file; ASCII when none does.

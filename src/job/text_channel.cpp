@@ -110,16 +110,16 @@ ReadTable MakeEiaRead() {
     return table;
 }
 
-const WriteTable& WriteTableFor(ChannelCoding coding) {
+const WriteTable& WriteTableFor(CharacterCoding coding) {
     static const WriteTable ebcdic = MakeEbcdicWrite();
     static const WriteTable eia = MakeEiaWrite();
-    return coding == kChannelEbcdic ? ebcdic : eia;
+    return coding == kCodingEbcdic ? ebcdic : eia;
 }
 
-int ReadCoded(ChannelCoding coding, int byte) {
+int ReadCoded(CharacterCoding coding, int byte) {
     static const ReadTable ebcdic = MakeEbcdicRead();
     static const ReadTable eia = MakeEiaRead();
-    if (coding == kChannelEbcdic) {
+    if (coding == kCodingEbcdic) {
         return ebcdic[static_cast<std::size_t>(byte)];
     }
     return eia[static_cast<std::size_t>(byte & ~kEiaParity)];
@@ -139,7 +139,7 @@ TEXT_CHANNEL::~TEXT_CHANNEL() {
     Close();
 }
 
-bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, ChannelCoding coding,
+bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, CharacterCoding coding,
                         bool newLineBlockEnds) {
     Close();
     file_ = std::fopen(path.c_str(), mode);
@@ -154,7 +154,7 @@ bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, ChannelCoding
     reading_ = mode[0] == 'r';
     newLineEnds_ = newLineBlockEnds;
     asteriskWarning_ = reading_ && newLineBlockEnds;
-    coding_ = kChannelAscii;
+    coding_ = kCodingAscii;
     SetCharacterCode(coding);
     lastChar_ = 0;
     lastStored_ = false;
@@ -173,9 +173,9 @@ bool TEXT_CHANNEL::Close() {
     return closed;
 }
 
-void TEXT_CHANNEL::SetCharacterCode(ChannelCoding coding) {
+void TEXT_CHANNEL::SetCharacterCode(CharacterCoding coding) {
     coding_ = coding;
-    if (coding == kChannelEia) {
+    if (coding == kCodingEia) {
         newLineEnds_ = true;
     }
 }
@@ -189,7 +189,7 @@ void TEXT_CHANNEL::Write(std::string_view bytes) {
     if (file_ == nullptr) {
         return;
     }
-    if (coding_ == kChannelAscii) {
+    if (coding_ == kCodingAscii) {
         std::fwrite(bytes.data(), 1, bytes.size(), file_);
         return;
     }
@@ -239,7 +239,7 @@ int TEXT_CHANNEL::ReadCodedChar(bool raw) {
     const int byte = file_ != nullptr ? std::fgetc(file_) : EOF;
     if (byte == EOF) {
         lastChar_ = -1;
-    } else if (coding_ != kChannelAscii) {
+    } else if (coding_ != kCodingAscii) {
         lastChar_ = ReadCoded(coding_, byte);
     } else {
         lastChar_ = byte >= 128 && !raw ? ' ' : byte;

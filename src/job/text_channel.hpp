@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/text/format.hpp"
+#include "job/character_codes.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -11,15 +12,6 @@
 #include <string_view>
 
 namespace kv {
-
-// Character codes of old photoplot and NC equipment besides ASCII.
-enum ChannelCoding : int {
-    kChannelAscii = 0,
-    kChannelEbcdic = 1,
-    // EIA RS-244 punched tape, without its parity channel; always ends blocks
-    // at new lines.
-    kChannelEia = 2,
-};
 
 // The significant characters of the current block and the look-ahead.
 struct BLOCK_BUFFER {
@@ -45,14 +37,14 @@ public:
     // fopen with the mode (reading when it begins with "r"); false when the
     // file cannot be opened or the buffer set. Reading with new-line block
     // ends asks warning 46 at an asterisk.
-    bool Open(const std::string& path, const char* mode, ChannelCoding coding,
+    bool Open(const std::string& path, const char* mode, CharacterCoding coding,
               bool newLineBlockEnds);
     // True when the close succeeded or nothing was open.
     bool Close();
     bool IsOpen() const { return file_ != nullptr; }
     // EIA also makes new lines end blocks; ASCII switches translation off.
-    void SetCharacterCode(ChannelCoding coding);
-    ChannelCoding Coding() const { return coding_; }
+    void SetCharacterCode(CharacterCoding coding);
+    CharacterCoding Coding() const { return coding_; }
     bool NewLineBlockEnds() const { return newLineEnds_; }
     bool Seek(long offset);
 
@@ -109,7 +101,7 @@ private:
     std::FILE* file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     bool reading_ = false;
-    ChannelCoding coding_ = kChannelAscii;
+    CharacterCoding coding_ = kCodingAscii;
     bool newLineEnds_ = false;
     bool asteriskWarning_ = false;
     int lastChar_ = 0;

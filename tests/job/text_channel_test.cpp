@@ -18,7 +18,7 @@ protected:
     ~TextChannelTest() override { SetMessageLevel(savedLevel_); }
 
     // Each block's significant characters, read to the end of the file.
-    std::vector<std::string> ReadBlocks(const std::string& bytes, ChannelCoding coding,
+    std::vector<std::string> ReadBlocks(const std::string& bytes, CharacterCoding coding,
                                         bool newLineEnds) {
         TEXT_CHANNEL channel;
         EXPECT_TRUE(channel.Open(Write("in.txt", bytes), "rb", coding, newLineEnds));
@@ -39,7 +39,7 @@ protected:
         }
     }
 
-    std::string Written(ChannelCoding coding, const std::function<void(TEXT_CHANNEL&)>& write) {
+    std::string Written(CharacterCoding coding, const std::function<void(TEXT_CHANNEL&)>& write) {
         const std::string path = root + "/out.txt";
         TEXT_CHANNEL channel;
         EXPECT_TRUE(channel.Open(path, "wb", coding, false));
@@ -58,34 +58,34 @@ TEST_F(TextChannelTest, BlocksOfSignificantCharacters) {
     struct Case {
         const char* name;
         std::string bytes;
-        ChannelCoding coding;
+        CharacterCoding coding;
         bool newLineEnds;
         BlockTexts want;
     };
     const Case cases[] = {
         {"lower case and blanks",
          "g01 x100 y-20 d01*\r\nm02*",
-         kChannelAscii,
+         kCodingAscii,
          false,
          {"G01X100Y-20D01", "M02"}},
         {"new lines end blocks",
          "X1Y2D01\r\nX3Y4D01\r\n",
-         kChannelAscii,
+         kCodingAscii,
          true,
          {"X1Y2D01", "X3Y4D01"}},
-        {"new lines skipped", "X1Y2\r\nD01*", kChannelAscii, false, {"X1Y2D01"}},
-        {"0xE9 is a blank", "X1\xE9Y2*", kChannelAscii, false, {"X1Y2"}},
+        {"new lines skipped", "X1Y2\r\nD01*", kCodingAscii, false, {"X1Y2D01"}},
+        {"0xE9 is a blank", "X1\xE9Y2*", kCodingAscii, false, {"X1Y2"}},
         {"dollar, quote and percent",
          "%AMX*$1=\"A\"*%",
-         kChannelAscii,
+         kCodingAscii,
          false,
          {"%AMX", "$1=\"A\"", "%"}},
-        {"controls and braces skipped", "X\x01{1}~|*", kChannelAscii, false, {"X1"}},
-        {"EBCDIC", "\xC7\xF0\xF1\x40\x88\xF1\x5C", kChannelEbcdic, false, {"G01H1"}},
+        {"controls and braces skipped", "X\x01{1}~|*", kCodingAscii, false, {"X1"}},
+        {"EBCDIC", "\xC7\xF0\xF1\x40\x88\xF1\x5C", kCodingEbcdic, false, {"G01H1"}},
         // EIA: G 67, 0 20, 1 01 with its parity bit, end of block 80, X 27, tab 2E.
         {"EIA",
          std::string("\x67\x20\x11\x80\x37\x2E\x60\x05\x80", 9),
-         kChannelEia,
+         kCodingEia,
          false,
          {"G01", "X+5"}},
     };
@@ -97,8 +97,8 @@ TEST_F(TextChannelTest, BlocksOfSignificantCharacters) {
 
 TEST_F(TextChannelTest, RawTextKeepsHighBytesAndCountsTheBlock) {
     TEXT_CHANNEL channel;
-    ASSERT_TRUE(channel.Open(Write("in.txt", "%TO.N,Gr\xC3\xA9\xE9 1\x01*%X1*"), "rb",
-                             kChannelAscii, false));
+    ASSERT_TRUE(channel.Open(Write("in.txt", "%TO.N,Gr\xC3\xA9\xE9 1\x01*%X1*"), "rb", kCodingAscii,
+                             false));
     BLOCK_BUFFER block;
     ASSERT_EQ(channel.ReadBlockChar(block), '%');
     for (const char expected : std::string("TO.N,GR")) {
@@ -126,7 +126,7 @@ TEST_F(TextChannelTest, AsteriskWithNewLineEndsAsksOnce) {
     CWarningsScope scope;
     SetMessageLevel(0);
     SetLastWarningNumber(0);
-    EXPECT_EQ(ReadBlocks("X1*\nX2*\n", kChannelAscii, true), (BlockTexts{"X1", "X2"}));
+    EXPECT_EQ(ReadBlocks("X1*\nX2*\n", kCodingAscii, true), (BlockTexts{"X1", "X2"}));
     EXPECT_EQ(LastWarningNumber() % 1000, kWarnAsteriskWithNewLineBlocks);
 }
 
@@ -141,10 +141,10 @@ TEST_F(TextChannelTest, BlockEnds) {
 }
 
 TEST_F(TextChannelTest, CodedOutput) {
-    EXPECT_EQ(Written(kChannelEbcdic, [](TEXT_CHANNEL& c) { c.OutputChar('A'); }), "\xC1");
-    EXPECT_EQ(Written(kChannelAscii, [](TEXT_CHANNEL& c) { c.OutputFormatLine("X%dY%d", 5, -7); }),
+    EXPECT_EQ(Written(kCodingEbcdic, [](TEXT_CHANNEL& c) { c.OutputChar('A'); }), "\xC1");
+    EXPECT_EQ(Written(kCodingAscii, [](TEXT_CHANNEL& c) { c.OutputFormatLine("X%dY%d", 5, -7); }),
               "X5Y-7\r\n");
-    EXPECT_EQ(Written(kChannelEia,
+    EXPECT_EQ(Written(kCodingEia,
                       [](TEXT_CHANNEL& c) {
                           c.OutputText("g01 x-5.2");
                           c.OutputNewLine();
@@ -153,7 +153,7 @@ TEST_F(TextChannelTest, CodedOutput) {
 
     // Longer than any fixed line buffer: every character is translated.
     const std::string line(300, 'Z');
-    const std::string ebcdic = Written(kChannelEbcdic, [&](TEXT_CHANNEL& c) {
+    const std::string ebcdic = Written(kCodingEbcdic, [&](TEXT_CHANNEL& c) {
         c.OutputTextLines({line, "ok"});
     });
     EXPECT_EQ(ebcdic, std::string(300, '\xE9') + "\x0D\x25\x96\x92\x0D\x25");
@@ -161,7 +161,7 @@ TEST_F(TextChannelTest, CodedOutput) {
 
 TEST_F(TextChannelTest, WrittenCodesReadBack) {
     const std::string text = "G04 ABC-xyz 0123456789 +-./,%&*";
-    for (const ChannelCoding coding : {kChannelAscii, kChannelEbcdic, kChannelEia}) {
+    for (const CharacterCoding coding : {kCodingAscii, kCodingEbcdic, kCodingEia}) {
         SCOPED_TRACE(coding);
         const std::string path = root + "/round.txt";
         {
@@ -175,14 +175,14 @@ TEST_F(TextChannelTest, WrittenCodesReadBack) {
         for (int c = in.ReadCodedChar(); c >= 0; c = in.ReadCodedChar()) {
             back.push_back(static_cast<char>(c));
         }
-        const std::string want = coding == kChannelEia ? "G04 ABC-XYZ 0123456789 +-./,%&\n" : text;
+        const std::string want = coding == kCodingEia ? "G04 ABC-XYZ 0123456789 +-./,%&\n" : text;
         EXPECT_EQ(back, want);
     }
 }
 
 TEST_F(TextChannelTest, OpenFailsForAMissingFolderAndCloseIsHarmless) {
     TEXT_CHANNEL channel;
-    EXPECT_FALSE(channel.Open(root + "/missing/x.gbr", "rb", kChannelAscii, false));
+    EXPECT_FALSE(channel.Open(root + "/missing/x.gbr", "rb", kCodingAscii, false));
     EXPECT_FALSE(channel.IsOpen());
     EXPECT_TRUE(channel.Close());
     EXPECT_EQ(channel.ReadCodedChar(), -1);
