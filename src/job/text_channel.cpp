@@ -3,6 +3,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
+#include "foundation/text/line_reading.hpp"
 
 #include <array>
 #include <cstdint>
@@ -229,6 +230,11 @@ void TEXT_CHANNEL::OutputTextArray(std::span<const std::string> lines) {
     for (const std::string& line : lines) {
         OutputLine(line);
     }
+}
+
+std::string TEXT_CHANNEL::ReadChannelLine() {
+    constexpr std::size_t kChannelLineLimit = 120;
+    return file_ != nullptr ? ReadNonEmptyLine(file_, kChannelLineLimit) : std::string{};
 }
 
 int TEXT_CHANNEL::ReadCodedChar(bool raw) {

@@ -63,6 +63,10 @@ public:
         OutputLine(FormatString(format, args...));
     }
 
+    // The next line that is not blank, at most 120 characters, trimmed; empty
+    // at the end. Callers read its fields with the locale-independent number
+    // readers (foundation/numbers/leading_numbers.hpp).
+    std::string ReadChannelLine();
     // The next byte, translated when a code is active; -1 at the end. In
     // ASCII a byte of 128 or more reads as a blank, or as itself when raw.
     int ReadCodedChar(bool raw = false);

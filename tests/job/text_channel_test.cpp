@@ -180,6 +180,14 @@ TEST_F(TextChannelTest, WrittenCodesReadBack) {
     }
 }
 
+TEST_F(TextChannelTest, LinesSkipBlankOnes) {
+    TEXT_CHANNEL channel;
+    ASSERT_TRUE(channel.Open(Write("mask.txt", "\r\n  12.5 mil \r\n\n" + std::string(130, '7')),
+                             "rb", kCodingAscii, false));
+    EXPECT_EQ(channel.ReadChannelLine(), "12.5 mil");
+    EXPECT_EQ(channel.ReadChannelLine(), std::string(120, '7'));
+}
+
 TEST_F(TextChannelTest, OpenFailsForAMissingFolderAndCloseIsHarmless) {
     TEXT_CHANNEL channel;
     EXPECT_FALSE(channel.Open(root + "/missing/x.gbr", "rb", kCodingAscii, false));
