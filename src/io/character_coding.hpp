@@ -15,7 +15,4 @@ CharacterCoding DetectCoding(std::string_view bytes);
 // of block becomes "*\n".
 std::string DecodeToAscii(std::string_view bytes, CharacterCoding coding);
 
-// The ASCII text in a coding, for tests and tools that write such files.
-std::string EncodeFromAscii(std::string_view text, CharacterCoding coding);
-
 } // namespace kv

@@ -3,6 +3,7 @@
 // incremental coordinates and the exceeds-largest flag.
 #include "foundation/reporting/error_codes.hpp"
 #include "io/file_guess.hpp"
+#include "job/character_codes.hpp"
 #include "reporting_fixture.hpp"
 
 #include <chrono>
@@ -361,11 +362,16 @@ TEST_F(FileGuessTest, OtherKindsByTheirContent) {
     }
 }
 
+// Files as the text channel writes them in each coding.
 TEST_F(FileGuessTest, EbcdicAndEiaFilesAreDecoded) {
     const std::string gerber = "G71*\nX125000Y-25000D02*\nX100000Y5000D01*\nM02*\n";
     for (const CharacterCoding coding : {kCodingEbcdic, kCodingEia}) {
         SCOPED_TRACE(coding);
-        const std::optional<FILE_GUESS> guess = Guess(EncodeFromAscii(gerber, coding));
+        std::string coded;
+        for (const char c : gerber) {
+            coded += static_cast<char>(CodedByte(coding, static_cast<std::uint8_t>(c)));
+        }
+        const std::optional<FILE_GUESS> guess = Guess(coded);
         ASSERT_TRUE(guess);
         EXPECT_EQ(guess->coding, coding);
         EXPECT_EQ(guess->kind, kGuessRs274d);
