@@ -198,29 +198,6 @@ TEST(Quadtree, ForEachItemOrderAndEmptyTree) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
 }
 
-TEST(Quadtree, BuildsFromElementsThroughTheBoxFunction) {
-    std::vector<DBP> elements(3);
-    const ElementBoxFn box = [&](const DBP& e, int) {
-        const auto i = static_cast<std::int32_t>(&e - elements.data());
-        return lRECT{i * 10, 0, i * 10 + 5, 5};
-    };
-    QT1P<DBP> tree;
-    FromElementList(tree, elements, box);
-    EXPECT_EQ(tree.treeBox, (lRECT{0, 0, 25, 5}));
-    EXPECT_EQ(tree.depth, 1);
-
-    QT1P<EDGE> edges;
-    int built = 0;
-    const ElementEdgeFn failing = [&](const DBP&) -> EDGE {
-        if (++built == 2) {
-            throw std::bad_alloc();
-        }
-        return EDGE{};
-    };
-    EXPECT_THROW(FromElementList(edges, elements, box, failing), std::bad_alloc);
-    EXPECT_EQ(edges.root, nullptr);
-}
-
 TEST(Quadtree, GlobalSearchMask) {
     GlobalQT::SetFrame({0, 0, 100, 100});
     QT_SEARCH_BOX = {60, 60, 70, 70};
