@@ -47,7 +47,7 @@ constexpr std::array<std::string_view, kTextFonts.size()> kFontNames = FontNames
 
 } // namespace
 
-std::span<const TEXT_FONT> TextFonts() {
+std::span<const TEXT_FONT> TextFontTable() {
     return kTextFonts;
 }
 

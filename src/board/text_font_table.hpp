@@ -20,7 +20,7 @@ struct TEXT_FONT {
 inline constexpr int kFirstBarcodeFont = 14;
 inline constexpr int kLastBarcodeFont = 23;
 
-std::span<const TEXT_FONT> TextFonts();
+std::span<const TEXT_FONT> TextFontTable();
 // The first font whose name begins with the text, ignoring case; -1 for an
 // empty text or none.
 int FindTextFont(std::string_view name);

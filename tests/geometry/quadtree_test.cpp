@@ -198,6 +198,20 @@ TEST(Quadtree, ForEachItemOrderAndEmptyTree) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
 }
 
+TEST(Quadtree, AFailedBuildLeavesAnEmptyTree) {
+    QT1P<int> tree;
+    BuildOrClear(tree, lRECT{0, 0, 25, 5}, 3, [&] { tree.InsertBoxed(1, {0, 0, 5, 5}); });
+    EXPECT_EQ(tree.treeBox, (lRECT{0, 0, 25, 5}));
+    EXPECT_EQ(tree.depth, 1);
+    EXPECT_THROW(BuildOrClear(tree, lRECT{0, 0, 25, 5}, 3,
+                              [&] {
+                                  tree.InsertBoxed(1, {0, 0, 5, 5});
+                                  throw std::bad_alloc();
+                              }),
+                 std::bad_alloc);
+    EXPECT_EQ(tree.root, nullptr);
+}
+
 TEST(Quadtree, GlobalSearchMask) {
     GlobalQT::SetFrame({0, 0, 100, 100});
     QT_SEARCH_BOX = {60, 60, 70, 70};
