@@ -3,18 +3,22 @@
 #include "board/aperture_shapes.hpp"
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
+#include "board/board_walks.hpp"
 #include "board/draw_outline_groups.hpp"
 #include "board/element_bbox.hpp"
 #include "board/element_edges.hpp"
 #include "board/shape_poly_cache.hpp"
 #include "board/shape_polygons.hpp"
+#include "board/sublayer_states.hpp"
 #include "foundation/numbers/units.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "geometry/search/edge_tree.hpp"
 
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -271,6 +275,41 @@ void RegionChainToPolyGroups(GroupListPtr& out, REGION* chain) {
     }
     LinkChainInFront(collected, std::move(out));
     out = std::move(collected);
+}
+
+void CollectPaintOutlines(SUBLAYER* first, GroupListPtr& out) {
+    std::vector<GroupListPtr> pieces;
+    for (SUBLAYER* sublayer = first; sublayer != nullptr; sublayer = sublayer->next) {
+        if (IsSublayerClear(sublayer)) {
+            continue;
+        }
+        VisitElementsInChain(
+            sublayer->chain, [](REGION*) { return true; },
+            [&] {
+                GroupListPtr outline = ElementOutlineToPolyGroups(Board().currentDbp);
+                TranslatePolyGroupList(outline.get(), StepCopyOffset);
+                pieces.push_back(std::move(outline));
+                return true;
+            },
+            true);
+    }
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        LinkChainInFront(out, std::move(*piece));
+    }
+}
+
+void PointListToPolygonGroup(GroupListPtr& out, const std::vector<lPOINT>& points) {
+    std::vector<std::int32_t> words;
+    words.reserve(points.size() * 2);
+    for (const lPOINT p : points) {
+        words.push_back(p.x);
+        words.push_back(p.y);
+    }
+    auto poly = std::make_unique<lPOLY>();
+    poly->SetVertexWords(words, 0);
+    poly->RecomputeBBox();
+    out.reset(NewPolyGroup(poly.release()));
+    NormalizeIfSelfIntersecting(out, PolygonRepairTolerance(), false);
 }
 
 } // namespace kv

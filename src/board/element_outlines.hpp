@@ -5,6 +5,7 @@
 #include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -50,5 +51,10 @@ bool ElementTouchesGroups(const lPOLYGROUP& clip, const DBP& pair);
 // ElementToPolyGroups of every element of every REGION of the chain that
 // CanElementBePolygon accepts, in one list, not united.
 void RegionChainToPolyGroups(GroupListPtr& out, REGION* chain);
+// The raw outlines of the elements of the paint sub-layers from first on,
+// each step-and-repeat copy at its offset, appended to out; nothing is cut.
+void CollectPaintOutlines(SUBLAYER* first, GroupListPtr& out);
+// The points as one polygon, repaired like a polygon element, into out.
+void PointListToPolygonGroup(GroupListPtr& out, const std::vector<lPOINT>& points);
 
 } // namespace kv

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace kv {
@@ -120,14 +121,34 @@ std::string TextBlockCoordinates(const REGION& region) {
     return text;
 }
 
-std::string PathCoordinates(const DBP& pair) {
-    const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(pair.element)->path;
+std::optional<lPOINT> CompensatedStart(const ROUTING_PATH& path) {
     const lPOLY* compensated = ElementGeometryService().GetCompensatedPath(path);
     if (compensated == nullptr || compensated->used == 0) {
-        return {};
+        return std::nullopt;
     }
-    const lPOINT first = compensated->PointOf(0);
-    return JoinCoordinates({first.x, first.y});
+    return compensated->PointOf(0);
+}
+
+lPOINT FirstCompensatedVertex(const ROUTING_PATH& path) {
+    return CompensatedStart(path).value_or(ORIGIN);
+}
+
+std::string PathCoordinates(const DBP& pair) {
+    const std::optional<lPOINT> first =
+        CompensatedStart(static_cast<const ROUTING_PATH_RECORD*>(pair.element)->path);
+    return first ? JoinCoordinates({first->x, first->y}) : std::string();
+}
+
+lPOINT FlashReferencePoint(const DBP& pair) {
+    const lPOLYGROUP* polygons = GetFlashShapePolygons(pair);
+    if (polygons == nullptr || polygons->polys == nullptr) {
+        return ORIGIN;
+    }
+    const lRECT box = PolyGroupListBBox(polygons);
+    const lPOINT centre = BoxCentre(box);
+    const lPOINT inside =
+        PolyGroupListContainsPoint(polygons, centre) ? centre : FirstOutlineVertex(polygons);
+    return inside + static_cast<const FLASH_RECORD*>(pair.element)->point;
 }
 
 } // namespace
@@ -215,6 +236,30 @@ lPOINT ElementCentre(const DBP& pair) {
 
 lPOINT GetElementAnchorWithOffset(const DBP& pair) {
     return GetElementAnchor(pair) + StepCopyOffset;
+}
+
+lPOINT ElementReferencePoint(const DBP& pair) {
+    if (!HasRecord(pair)) {
+        return ORIGIN;
+    }
+    const ELEMENT_RECORD* record = pair.element;
+    switch (pair.region->kind) {
+    case kFlash:
+        return FlashReferencePoint(pair);
+    case kStraight:
+    case kArc:
+        return ElementCentre(pair);
+    case kRegionKind:
+        return InteriorPointOfPolyGroup(static_cast<const REGION_RECORD*>(record)->group);
+    case kRoutingPath:
+        return FirstCompensatedVertex(static_cast<const ROUTING_PATH_RECORD*>(record)->path);
+    default:
+        return ORIGIN;
+    }
+}
+
+double CurrentElementArea() {
+    return PolyGroupListArea(ElementToPolyGroups(Board().currentDbp).get());
 }
 
 std::int32_t ElementApertureMinSize(const DBP& pair) {

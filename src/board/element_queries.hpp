@@ -21,6 +21,13 @@ END_PTS ElementEndPointsWithOffset(const DBP& pair);
 lPOINT ElementStartPoint(const DBP& pair);
 lPOINT ElementCentre(const DBP& pair);
 lPOINT GetElementAnchorWithOffset(const DBP& pair);
+// A point that stands for the element in the clip pass: for a flash the
+// centre of its aperture polygons' box when inside them, else their first
+// vertex, at the pad; a draw's or arc's middle; a point inside a polygon; the
+// first vertex of a path's compensated outline; (0, 0) otherwise.
+lPOINT ElementReferencePoint(const DBP& pair);
+// The area of the element the action loop is visiting.
+double CurrentElementArea();
 // The smaller of the aperture's two turned extents; 0 without a record.
 std::int32_t ElementApertureMinSize(const DBP& pair);
 // Flashes, draws, arcs and text blocks drawn with an NC tool.

@@ -1,6 +1,7 @@
 #include "board/aperture_shape.hpp"
 #include "board/element_adding.hpp"
 #include "board/element_bbox.hpp"
+#include "board/element_collections.hpp"
 #include "board/element_outlines.hpp"
 #include "board/element_queries.hpp"
 #include "board/element_trees.hpp"
@@ -9,6 +10,7 @@
 #include "board_fixture.hpp"
 #include "foundation/numbers/units.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <algorithm>
@@ -129,6 +131,31 @@ TEST_F(ElementOutlinesTest, SelfTouchingPolygonIsRepaired) {
     EXPECT_TRUE(AnyListGroupSelfIntersects(raw.get(), 0));
 }
 
+TEST_F(ElementOutlinesTest, PointListBecomesARepairedPolygon) {
+    GroupListPtr list;
+    PointListToPolygonGroup(list, {{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(AnyListGroupSelfIntersects(list.get(), 0));
+    EXPECT_NEAR(PolyGroupListArea(list.get()), 5000, 1);
+}
+
+TEST_F(ElementOutlinesTest, PaintOutlinesSkipClearSublayersAndRepeatCopies) {
+    const std::uint32_t d10 = Aperture(10, MakeShape(kShapeSquare, 100, 0));
+    Flash(d10, {0, 0}, 1);
+    Flash(d10, {50, 0}, 2);
+    PushBlockLevel(SR_PTR{2, 1, 1000, 0, {}}, 1);
+    Flash(d10, {0, 500}, 3);
+    PopBlockLevel();
+    GroupListPtr list;
+    CollectPaintOutlines(Board().banks[kUnselectedBank].entries[1].first, list);
+    std::vector<lPOINT> corners;
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        corners.push_back({g->polys->box.minx, g->polys->box.miny});
+    }
+    std::sort(corners.begin(), corners.end(), PointLess);
+    EXPECT_EQ(corners, (std::vector<lPOINT>{{-50, -50}, {-50, 450}, {950, 450}}));
+}
+
 TEST_F(ElementOutlinesTest, EachRegionOfAPassGetsItsOwnAperture) {
     const std::uint32_t round = Aperture(10, MakeShape(kShapeRound, 100, 0));
     const std::uint32_t square = Aperture(11, MakeShape(kShapeSquare, 50, 0));
@@ -189,8 +216,33 @@ TEST_F(ElementOutlinesTest, PointsAndDistancesOfOneElement) {
     EXPECT_EQ(DistanceToElement(pad, 100, 150, true), 50U);
     EXPECT_EQ(DistanceToElement(arcPair, 0, 0, false), 100U);
     EXPECT_EQ(DistanceToElement(none, 0, 0, false), kNoElementDistance);
+    EXPECT_EQ(ElementReferencePoint(pad), (lPOINT{100, 100}));
+    EXPECT_EQ(ElementReferencePoint(arcPair), (lPOINT{71, 71}));
     EXPECT_EQ(ElementApertureMinSize(pad), 20);
     EXPECT_FALSE(IsToolElement(pad));
+}
+
+TEST_F(ElementOutlinesTest, DrawsAreCollectedAndSortedInStoreOrder) {
+    const std::uint32_t d10 = Aperture(10, MakeShape(kShapeRound, 10, 0));
+    Flash(d10, {0, 0});
+    const DBP a = Draw(d10, {{0, 0}, {10, 0}});
+    AddStraightElement({{0, 5}, {10, 5}});
+    const DBP b{a.region, a.region->records};
+    OpenRegion({kUnselectedBank, 1, 2}, kStraight, d10);
+    AddStraightElement({{0, 9}, {10, 9}});
+    REGION* other = OpenRegion({kUnselectedBank, 2, 1}, kStraight, d10);
+    AddStraightElement({{0, 7}, {10, 7}});
+    const DBP c{other, other->records};
+
+    std::vector<DBP> draws;
+    CollectDrawsOfAllLayers(draws);
+    ASSERT_EQ(draws.size(), 3U) << "flashes and the clear sub-layer are left out";
+    std::vector<DBP> shuffled{c, a, b};
+    EXPECT_EQ(SortDbpList(shuffled), 3U);
+    EXPECT_EQ(shuffled, (std::vector<DBP>{b, a, c}));
+    std::vector<DBP> collected = draws;
+    SortDbpList(collected);
+    EXPECT_EQ(collected, draws);
 }
 
 TEST_F(ElementOutlinesTest, ElementListBoxUnitesElementBoxes) {
