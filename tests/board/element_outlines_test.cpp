@@ -2,6 +2,7 @@
 #include "board/element_adding.hpp"
 #include "board/element_bbox.hpp"
 #include "board/element_collections.hpp"
+#include "board/element_extent.hpp"
 #include "board/element_outlines.hpp"
 #include "board/element_queries.hpp"
 #include "board/element_trees.hpp"
@@ -243,6 +244,22 @@ TEST_F(ElementOutlinesTest, DrawsAreCollectedAndSortedInStoreOrder) {
     std::vector<DBP> collected = draws;
     SortDbpList(collected);
     EXPECT_EQ(collected, draws);
+}
+
+TEST_F(ElementOutlinesTest, ElementExtentGrowsByTheRegionsAperture) {
+    const DBP draw = Draw(Aperture(10, MakeShape(kShapeRect, 21, 10)), {{0, 0}, {100, 0}});
+    ELEMENT_EXTENT extent;
+    const SHAPE_EXTENT halves = extent.SetFromRegion(*draw.region);
+    EXPECT_EQ(halves.width, 11);
+    EXPECT_EQ(halves.height, 5);
+    EXPECT_EQ(extent.apertureKind, kShapeRect);
+    extent.IncludeSegment({{0, 0}, {100, 0}});
+    extent.IncludePoint(-50, 20);
+    EXPECT_EQ(extent.box, (lRECT{-61, -5, 111, 25}));
+    REGION polygons;
+    polygons.kind = kRegionKind;
+    EXPECT_EQ(extent.SetFromRegion(polygons).width, 0);
+    EXPECT_EQ(extent.apertureKind, kShapeEmpty);
 }
 
 TEST_F(ElementOutlinesTest, ElementListBoxUnitesElementBoxes) {
