@@ -1,5 +1,7 @@
 #include "board/board_services.hpp"
 
+#include "board/text_font_table.hpp"
+
 namespace kv {
 
 namespace {
@@ -12,6 +14,10 @@ ElementGeometryServices defaultGeometry;
 ElementGeometryServices* installedGeometry = &defaultGeometry;
 
 } // namespace
+
+bool BoardSettingsServices::IsTextFontName(const std::string& font) {
+    return kv::IsTextFontName(font);
+}
 
 BoardViewServices& BoardViewService() {
     return *installedView;

@@ -11,6 +11,15 @@ struct REGION;
 struct lPOLYGROUP;
 struct lPOLY;
 struct ROUTING_PATH;
+namespace QXT {
+struct ComponentInfo;
+}
+
+// What the element outlines read of a component's package: its outline
+// polygons as the component places them on the board, kept by the installer.
+struct COMPONENT_PACKAGE {
+    const lPOLYGROUP* placedOutline = nullptr;
+};
 
 // What the board database asks of the view, which is built above it, and
 // what it tells the view around a commit of the work banks. The Qt view
@@ -66,8 +75,9 @@ public:
     virtual std::uint8_t LayerTypeColor(int /*type*/) { return 0; }
     // RGB of palette entry 1..15.
     virtual std::uint32_t PaletteColor(int index) { return static_cast<std::uint32_t>(index); }
-    // Stroke-text fonts, whose blocks count as one element.
-    virtual bool IsTextFontName(const std::string& /*font*/) { return false; }
+    // Stroke-text fonts, whose blocks count as one element; by default the
+    // program's font table.
+    virtual bool IsTextFontName(const std::string& font);
     // "UNDO Memory (K bytes)": a new limit in kilobytes, or nothing when the
     // user declines.
     virtual std::optional<std::uint32_t> AskUndoMemoryLimit(std::uint32_t /*limitK*/,
@@ -97,7 +107,8 @@ public:
 // Geometry of elements whose shape the subsystems above the board own: rout
 // paths compensated for their tool (drill and rout), and later component
 // outlines. One seam for both, installed by their libraries; until then a
-// path has no compensated outline and no tool diameter.
+// path has no compensated outline and no tool diameter, and a component no
+// package, so no outline.
 class ElementGeometryServices {
 public:
     virtual ~ElementGeometryServices() = default;
@@ -106,6 +117,11 @@ public:
     virtual const lPOLY* GetCompensatedPath(const ROUTING_PATH& /*path*/) { return nullptr; }
     // 0 when the path has no tool.
     virtual std::int32_t GetToolDiameter(const ROUTING_PATH& /*path*/) { return 0; }
+    // Null when the component has no package; an unknown package id throws
+    // "Unknown package ID".
+    virtual const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& /*component*/) {
+        return nullptr;
+    }
 };
 
 BoardViewServices& BoardViewService();

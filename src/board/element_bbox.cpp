@@ -23,4 +23,12 @@ lRECT ElementBBox(const DBP& pair, bool withAperture) {
     return withAperture && region.kind <= kArc ? InflateByAperture(region.dcode, box) : box;
 }
 
+lRECT ElementListBBox(std::span<const DBP> elements, bool withAperture) {
+    lRECT all = kEmptyRect;
+    for (const DBP& element : elements) {
+        all.Include(ElementBBox(element, withAperture));
+    }
+    return all;
+}
+
 } // namespace kv

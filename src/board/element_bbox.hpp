@@ -2,6 +2,8 @@
 
 #include "board/board_storage.hpp"
 
+#include <span>
+
 namespace kv {
 
 // The box grown on each side by half the D-code's rotated aperture extent,
@@ -11,5 +13,7 @@ lRECT InflateByAperture(std::uint32_t dcode, lRECT box);
 // their aperture. Blocks give the all-zero box, a pair without a record the
 // empty box.
 lRECT ElementBBox(const DBP& pair, bool withAperture);
+// The union of the elements' boxes; the empty box for no elements.
+lRECT ElementListBBox(std::span<const DBP> elements, bool withAperture);
 
 } // namespace kv

@@ -198,27 +198,18 @@ TEST(Quadtree, ForEachItemOrderAndEmptyTree) {
     EXPECT_EQ(order, (std::vector<int>{2, 1, 3, 4}));
 }
 
-TEST(Quadtree, BuildsFromElementsThroughTheBoxFunction) {
-    std::vector<DBP> elements(3);
-    const ElementBoxFn box = [&](const DBP& e, int) {
-        const auto i = static_cast<std::int32_t>(&e - elements.data());
-        return lRECT{i * 10, 0, i * 10 + 5, 5};
-    };
-    QT1P<DBP> tree;
-    FromElementList(tree, elements, box);
+TEST(Quadtree, AFailedBuildLeavesAnEmptyTree) {
+    QT1P<int> tree;
+    BuildOrClear(tree, lRECT{0, 0, 25, 5}, 3, [&] { tree.InsertBoxed(1, {0, 0, 5, 5}); });
     EXPECT_EQ(tree.treeBox, (lRECT{0, 0, 25, 5}));
     EXPECT_EQ(tree.depth, 1);
-
-    QT1P<EDGE> edges;
-    int built = 0;
-    const ElementEdgeFn failing = [&](const DBP&) -> EDGE {
-        if (++built == 2) {
-            throw std::bad_alloc();
-        }
-        return EDGE{};
-    };
-    EXPECT_THROW(FromElementList(edges, elements, box, failing), std::bad_alloc);
-    EXPECT_EQ(edges.root, nullptr);
+    EXPECT_THROW(BuildOrClear(tree, lRECT{0, 0, 25, 5}, 3,
+                              [&] {
+                                  tree.InsertBoxed(1, {0, 0, 5, 5});
+                                  throw std::bad_alloc();
+                              }),
+                 std::bad_alloc);
+    EXPECT_EQ(tree.root, nullptr);
 }
 
 TEST(Quadtree, GlobalSearchMask) {

@@ -130,30 +130,6 @@ std::uint32_t HilbertKey(lPOINT p, const lRECT& frame) {
     return key;
 }
 
-namespace {
-
-// A failed build leaves an empty tree.
-template <typename T, typename Fill>
-void BuildOrClear(QT1P<T>& tree, const lRECT& box, std::int64_t n, Fill fill) {
-    tree.Reset(box, n);
-    try {
-        fill();
-    } catch (...) {
-        tree.Clear();
-        throw;
-    }
-}
-
-lRECT ElementListBox(std::span<const DBP> elements, const ElementBoxFn& box, int flag) {
-    lRECT all = kEmptyRect;
-    for (const DBP& element : elements) {
-        all.Include(box(element, flag));
-    }
-    return all;
-}
-
-} // namespace
-
 void FromEdgeList(QT1P<EDGE>& tree, const EdgeList& list) {
     lRECT all = kEmptyRect;
     for (const EDGE& e : list.edges) {
@@ -172,25 +148,6 @@ void FromPointList(QT1P<lPOINT>& tree, std::span<const lPOINT> points) {
             tree.InsertBoxed(p, lRECT{p.x, p.y, p.x, p.y});
         }
     });
-}
-
-void FromElementList(QT1P<EDGE>& tree, std::span<const DBP> elements, const ElementBoxFn& box,
-                     const ElementEdgeFn& edge) {
-    BuildOrClear(tree, ElementListBox(elements, box, 0), static_cast<std::int64_t>(elements.size()),
-                 [&] {
-                     for (const DBP& element : elements) {
-                         tree.InsertBoxed(edge(element), box(element, 0));
-                     }
-                 });
-}
-
-void FromElementList(QT1P<DBP>& tree, std::span<const DBP> elements, const ElementBoxFn& box) {
-    BuildOrClear(tree, ElementListBox(elements, box, 1), static_cast<std::int64_t>(elements.size()),
-                 [&] {
-                     for (const DBP& element : elements) {
-                         tree.InsertBoxed(element, box(element, 1));
-                     }
-                 });
 }
 
 constinit thread_local lRECT QT_SEARCH_BOX = kEmptyRect;

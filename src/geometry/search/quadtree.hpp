@@ -412,17 +412,21 @@ struct EdgeList {
     std::size_t Count() const { return edges.size(); }
 };
 
+// Resets the tree to the box and fills it; a failed fill leaves it empty.
+template <typename T, typename Fill>
+void BuildOrClear(QT1P<T>& tree, const lRECT& box, std::int64_t n, Fill fill) {
+    tree.Reset(box, n);
+    try {
+        fill();
+    } catch (...) {
+        tree.Clear();
+        throw;
+    }
+}
+
 void FromEdgeList(QT1P<EDGE>& tree, const EdgeList& list);
 // Each point filed as itself, the frame the points' box.
 void FromPointList(QT1P<lPOINT>& tree, std::span<const lPOINT> points);
-
-// The element forms take what the board database provides for an element:
-// its box (flag 0 for the edge tree, 1 for the reference tree) and its edge.
-using ElementBoxFn = std::function<lRECT(const DBP&, int flag)>;
-using ElementEdgeFn = std::function<EDGE(const DBP&)>;
-void FromElementList(QT1P<EDGE>& tree, std::span<const DBP> elements, const ElementBoxFn& box,
-                     const ElementEdgeFn& edge);
-void FromElementList(QT1P<DBP>& tree, std::span<const DBP> elements, const ElementBoxFn& box);
 
 // The board database's element tree keeps its descent state here, per thread.
 extern constinit thread_local lRECT QT_SEARCH_BOX;

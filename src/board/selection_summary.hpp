@@ -1,0 +1,36 @@
+#pragma once
+
+#include "board/traversal.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The composite blocks a selection holds, which commands do not enter.
+struct SELECTION_COMPOSITES {
+    bool stepRepeat = false;
+    bool textBlocks = false;
+
+    bool Any() const { return stepRepeat || textBlocks; }
+};
+
+// The selected elements by kind (flash, draw, arc, polygon, path, component),
+// each counted once per copy of the blocks around it; the blocks met.
+SELECTION_COMPOSITES CountSelectedByKind(KindCounts& counts);
+// Asks "Selection contains composites ..." when the selection holds blocks,
+// with the caller's text or "They will be ignored"; true when there are none
+// or the user goes on.
+bool ConfirmSelectionComposites(const std::string& text);
+
+std::uint32_t SumSixCounts(const KindCounts& counts);
+// Bits 0..5 of the mask pick the kinds.
+std::uint32_t SumCountsByKindMask(const KindCounts& counts, std::uint32_t mask);
+void AddElementCounts(KindCounts& counts, const KindCounts& other);
+// The REGION's records at its kind's index.
+KindCounts CountRegionElements(const REGION& region);
+// Appends the point when both coordinates lie within +-1,000,000,000.
+void AppendValidPoint(std::vector<lPOINT>& points, std::int32_t x, std::int32_t y);
+
+} // namespace kv
