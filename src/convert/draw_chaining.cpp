@@ -212,7 +212,7 @@ private:
             junction_ = end;
             return StraightestContinuation(end, joins);
         }
-        if (end == chainStart_) {
+        if (ReachesChainStart(end)) {
             return std::nullopt;
         }
         if (!exact_) {
@@ -297,10 +297,17 @@ private:
         return best;
     }
 
+    // An end that joins the chain's start closes the chain rather than
+    // reaching past it; a lone draw must end exactly there.
+    bool ReachesChainStart(lPOINT end) const {
+        return end == chainStart_ ||
+               (chain_.size() > 1 && WithinReach(end, chainStart_, kJoinReach));
+    }
+
     bool TryClose() {
         ChainLink& last = chain_.back();
         const lPOINT end = last.edge.EndPoint();
-        if (end == chainStart_) {
+        if (ReachesChainStart(end)) {
             return true;
         }
         if (chain_.size() > 1) {
