@@ -61,6 +61,27 @@ bool CrossesAwayFromQueryEnds(const EDGE& query, const EDGE& candidate) {
     return counts(points.start) || counts(points.end);
 }
 
+// The edge a crossing is worked out on. A straight piece runs between
+// rounded points, off its draw's line by up to half a unit, and a crossing
+// worked out on such pieces drifts from the draws' own crossing, the more
+// the flatter they cross; so a straight piece takes its whole draw. An arc
+// piece keeps its draw's circle.
+lPOLY_EDGE CrossingCarrier(const EDGE& e) {
+    return e.edge.IsArc() ? e.edge : MakeElementEdge(e.element).edge;
+}
+
+// A point of the piece's carrier lies strictly between the piece's ends.
+bool InsidePiece(const lPOLY_EDGE& piece, lPOINT p) {
+    if (piece.IsArc()) {
+        return !piece.IsEndPoint(p.x, p.y);
+    }
+    const double dx = static_cast<double>(std::int64_t{piece.end.x} - piece.start.x);
+    const double dy = static_cast<double>(std::int64_t{piece.end.y} - piece.start.y);
+    const double along = dx * static_cast<double>(std::int64_t{p.x} - piece.start.x) +
+                         dy * static_cast<double>(std::int64_t{p.y} - piece.start.y);
+    return p != piece.start && p != piece.end && along > 0 && along < dx * dx + dy * dy;
+}
+
 } // namespace
 
 void MoveEdgeEnd(lPOLY_EDGE& edge, int which, lPOINT p) {
@@ -99,13 +120,13 @@ bool SplitEdgeAtCrossings(const EDGE& a, const EDGE& b, EdgeList& out) {
     if (a.edge.IsFullCircle() && b.edge.IsFullCircle() && CentresWithinReach(a.edge, b.edge)) {
         return false;
     }
-    const END_PTS points = IntersectEdges(a.edge, b.edge);
+    const END_PTS points = IntersectEdges(CrossingCarrier(a), CrossingCarrier(b));
     if (!HasPoint(points.start)) {
         return false;
     }
     lPOINT p1 = points.start;
     lPOINT p2 = points.end;
-    const auto counts = [&](lPOINT p) { return HasPoint(p) && !a.edge.IsEndPoint(p.x, p.y); };
+    const auto counts = [&](lPOINT p) { return HasPoint(p) && InsidePiece(a.edge, p); };
     const bool first = counts(p1);
     const bool second = counts(p2) && p2 != p1;
     if (first && second) {
