@@ -148,6 +148,23 @@ TEST_F(DrawChainingTest, JunctionFollowsTheStraighterBranch) {
     EXPECT_EQ(chains[1].elements, (std::vector<std::size_t>{1}));
 }
 
+TEST_F(DrawChainingTest, ClosedLoopWithATailOpensAtTheJunction) {
+    Square(0, thin);
+    Draw({1000, 0}, {1000, -500}, thin);
+    const auto closedOnly = Chain(false, true);
+    ASSERT_EQ(closedOnly.size(), 1u);
+    EXPECT_TRUE(closedOnly[0].closed);
+    EXPECT_EQ(closedOnly[0].elements, Indices(4));
+
+    const auto withOpen = Chain(true, true);
+    ASSERT_EQ(withOpen.size(), 1u);
+    EXPECT_FALSE(withOpen[0].closed);
+    EXPECT_EQ(withOpen[0].elements, Indices(5));
+    const std::vector<std::int32_t> loopFromJunction{1000, 0, 1000, 1000, 0,    1000,
+                                                     0,    0, 1000, 0,    1000, -500};
+    EXPECT_EQ(withOpen[0].words, loopFromJunction);
+}
+
 TEST_F(DrawChainingTest, OvershootTurnsAtTheCrossing) {
     Draw({0, 0}, {1000, 0}, thin);
     Draw({1000, 0}, {1000, 1000}, thin);
