@@ -105,19 +105,18 @@ public:
     ChainRun(const std::vector<DBP>& elements, bool openChains, bool exactJoinsOnly)
         : order_(elements), open_(openChains), exact_(exactJoinsOnly) {
         lRECT all = kEmptyRect;
-        std::vector<lRECT> boxes;
         items_.reserve(elements.size());
         for (const DBP& element : elements) {
             const std::size_t index = items_.size();
             items_.push_back({MakeElementEdge(element).edge, element, index});
             halfWidths_.push_back(HalfApertureWidth(element));
             widestHalf_ = std::max(widestHalf_, halfWidths_.back());
-            boxes.push_back(ElementBBox(element, false));
-            all.Include(boxes.back());
+            boxes_.push_back(ElementBBox(element, false));
+            all.Include(boxes_.back());
         }
         tree_.Reset(all, static_cast<std::int64_t>(items_.size()));
         for (const ROUT_EDGE& item : items_) {
-            tree_.InsertBoxed(item, boxes[item.index]);
+            tree_.InsertBoxed(item, boxes_[item.index]);
             keys_.push_back(StartKeyOf(item));
             waiting_.insert(keys_.back());
         }
@@ -182,7 +181,7 @@ private:
             return true;
         };
         BBNODE<ROUT_EDGE>* current = nullptr;
-        PickAndRemoveItems(tree_.root.get(), used.BBox(), pick, current);
+        PickAndRemoveItems(tree_.root.get(), boxes_[link.item], pick, current);
         chain_.push_back(link);
     }
 
@@ -387,6 +386,7 @@ private:
     bool open_;
     bool exact_;
     std::vector<ROUT_EDGE> items_;
+    std::vector<lRECT> boxes_;
     std::vector<std::int32_t> halfWidths_;
     std::int32_t widestHalf_ = 0;
     QT1P<ROUT_EDGE> tree_;
