@@ -1,13 +1,16 @@
+#include "convert/draw_chaining.hpp"
 #include "convert/draw_splitting.hpp"
 #include "convert_board.hpp"
 
 #include <algorithm>
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
+#include <boost/geometry/geometries/polygon.hpp>
 #include <boost/geometry/geometries/segment.hpp>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -19,7 +22,7 @@ namespace bg = boost::geometry;
 using OraclePoint = bg::model::d2::point_xy<double>;
 using OracleSegment = bg::model::segment<OraclePoint>;
 
-using CrossingOracleTest = ConvertBoardTest;
+using BoostOracleTest = ConvertBoardTest;
 
 bool NearEnd(const END_PTS& s, lPOINT p, std::int32_t reach) {
     const auto near = [&](lPOINT q) {
@@ -30,7 +33,7 @@ bool NearEnd(const END_PTS& s, lPOINT p, std::int32_t reach) {
 
 // Every point where Boost.Geometry finds two random draws crossing away
 // from their ends is a piece end of both, and nothing else splits them.
-TEST_F(CrossingOracleTest, PieceEndsAreTheCrossingsBoostFinds) {
+TEST_F(BoostOracleTest, PieceEndsAreTheCrossingsBoostFinds) {
     const std::uint32_t d10 = RoundDCode(10, 10);
     std::mt19937 random(23);
     std::uniform_int_distribution<std::int32_t> coordinate(0, 20000);
@@ -82,6 +85,50 @@ TEST_F(CrossingOracleTest, PieceEndsAreTheCrossingsBoostFinds) {
                 << p.x << "," << p.y;
         }
     }
+}
+
+// A star-shaped outline of random radii, its draws in shuffled directions,
+// chains into one closed polygon of the area Boost.Geometry gives the ring.
+TEST_F(BoostOracleTest, ClosedChainHasTheAreaOfItsRing) {
+    const std::uint32_t d10 = RoundDCode(10, 20);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<std::int32_t> radius(2000, 9000);
+    constexpr int kCorners = 48;
+    std::vector<lPOINT> corners;
+    bg::model::polygon<OraclePoint> ring;
+    for (int i = 0; i < kCorners; ++i) {
+        const double angle = -2 * std::numbers::pi * i / kCorners;
+        const double r = radius(random);
+        corners.push_back({static_cast<std::int32_t>(std::lround(r * std::cos(angle))),
+                           static_cast<std::int32_t>(std::lround(r * std::sin(angle)))});
+        bg::append(ring.outer(), OraclePoint(corners.back().x, corners.back().y));
+    }
+    bg::correct(ring);
+    for (int i = 0; i < kCorners; ++i) {
+        const lPOINT a = corners[static_cast<std::size_t>(i)];
+        const lPOINT b = corners[static_cast<std::size_t>((i + 1) % kCorners)];
+        if (random() % 2 == 0) {
+            Draw(a, b, d10);
+        } else {
+            Draw(b, a, d10);
+        }
+    }
+    CListE<DBP> elements;
+    FillList(elements);
+    int closed = 0;
+    double area = 0;
+    int count = 0;
+    ChainDrawsToPolygons(
+        elements, true, false,
+        [&](bool isClosed, const DBP&, const CListE<DBP>& chain, const lPOLY_COLLECTOR& polygon) {
+            closed += isClosed ? 1 : 0;
+            count = chain.count;
+            area = std::abs(polygon.Poly(!isClosed).SignedArea());
+            return true;
+        });
+    EXPECT_EQ(closed, 1);
+    EXPECT_EQ(count, kCorners);
+    EXPECT_DOUBLE_EQ(area, std::abs(bg::area(ring)));
 }
 
 } // namespace
