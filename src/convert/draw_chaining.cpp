@@ -111,6 +111,7 @@ public:
             items_.push_back({MakeElementEdge(element).edge, element, index});
             halfWidths_.push_back(HalfApertureWidth(element));
             widestHalf_ = std::max(widestHalf_, halfWidths_.back());
+            ranks_.push_back(order_.RankOf(element));
             boxes_.push_back(ElementBBox(element, false));
             all.Include(boxes_.back());
         }
@@ -151,7 +152,7 @@ private:
         if (PointLess(b, a)) {
             std::swap(a, b);
         }
-        return {{a.x, a.y, b.x, b.y}, order_.RankOf(item.element), item.index};
+        return {{a.x, a.y, b.x, b.y}, ranks_[item.index], item.index};
     }
 
     template <typename Fn>
@@ -370,9 +371,8 @@ private:
             polygon.CloseOutline();
         }
         const DBP first = items_[used.front()].element;
-        std::sort(used.begin(), used.end(), [&](std::size_t a, std::size_t b) {
-            return order_.RankOf(items_[a].element) < order_.RankOf(items_[b].element);
-        });
+        std::sort(used.begin(), used.end(),
+                  [&](std::size_t a, std::size_t b) { return ranks_[a] < ranks_[b]; });
         CListE<DBP> elements;
         for (std::size_t i = 0; i < used.size(); ++i) {
             if (i == 0 || !(items_[used[i]].element == items_[used[i - 1]].element)) {
@@ -386,6 +386,7 @@ private:
     bool open_;
     bool exact_;
     std::vector<ROUT_EDGE> items_;
+    std::vector<std::size_t> ranks_;
     std::vector<lRECT> boxes_;
     std::vector<std::int32_t> halfWidths_;
     std::int32_t widestHalf_ = 0;
