@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 namespace kv {
@@ -176,13 +177,19 @@ void SplitAtIntersections(EdgeList& result, CListE<DBP>& elements) {
     for (const auto& [element, edge] : involved) {
         work.AddTail(edge);
     }
+    // Looked up per record and pass; the ordered set gives the output order.
+    std::unordered_set<const ELEMENT_RECORD*> crossedRecords;
+    for (const DBP& element : crossed) {
+        crossedRecords.insert(element.element);
+    }
     for (bool changed = true; changed;) {
         changed = false;
         QT1P<EDGE> tree;
         FromEdgeList(tree, work);
         EdgeList next;
         for (const EDGE& record : work.edges) {
-            if (crossed.contains(record.element) && SplitAtFirstCrossing(tree, record, next)) {
+            if (crossedRecords.contains(record.element.element) &&
+                SplitAtFirstCrossing(tree, record, next)) {
                 changed = true;
             } else {
                 next.AddTail(record);
@@ -194,7 +201,7 @@ void SplitAtIntersections(EdgeList& result, CListE<DBP>& elements) {
         elements.AddTail(element);
     }
     for (const EDGE& record : work.edges) {
-        if (crossed.contains(record.element)) {
+        if (crossedRecords.contains(record.element.element)) {
             result.AddTail(record);
         }
     }
