@@ -449,6 +449,14 @@ TEST_F(FileGuessTest, NcDialectsStatedByTheirHeadOrTheirCodes) {
     EXPECT_EQ(low->kind, kGuessExcellon);
 }
 
+// The HEADER record and the start of BGNLIB, padded; grown in place because
+// g++ 12 at -O3 misjudges the bounds of a concatenation with embedded zeros.
+std::string BinaryGdsHead() {
+    std::string bytes("\x00\x06\x00\x02\x02\x58\x00\x1C\x01\x02\x00\x76", 12);
+    bytes.resize(36, '\0');
+    return bytes;
+}
+
 TEST_F(FileGuessTest, FilesTheProgramOrOtherProgramsWriteByTheirHeads) {
     const struct {
         const char* name;
@@ -471,10 +479,7 @@ TEST_F(FileGuessTest, FilesTheProgramOrOtherProgramsWriteByTheirHeads) {
          kGuessPadsNetlist},
         {"Telesis netlist", "$PACKAGES\n! 'R0805' ! '10K' ; R1\n$NETS\n'GND' ; R1.1 C1.2\n$END\n",
          kGuessTelesisNetlist},
-        {"binary GDSII",
-         std::string("\x00\x06\x00\x02\x02\x58\x00\x1C\x01\x02\x00\x76", 12) +
-             std::string(24, '\0'),
-         kGuessGdsBinary},
+        {"binary GDSII", BinaryGdsHead(), kGuessGdsBinary},
         {"ODB++ job as a tar archive", TarOf({"job/", "job/misc/info", "job/matrix/matrix"}),
          kGuessOdb},
     };
