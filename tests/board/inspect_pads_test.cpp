@@ -5,6 +5,7 @@
 #include "board/inspect_database.hpp"
 #include "board/shape_builder.hpp"
 #include "board/shape_primitives.hpp"
+#include "board/traversal.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <stdexcept>

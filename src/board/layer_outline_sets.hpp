@@ -1,0 +1,48 @@
+#pragma once
+
+#include "board/board_storage.hpp"
+#include "geometry/polygon/polygon_set.hpp"
+#include "geometry/primitives/rect.hpp"
+
+#include <cstdint>
+
+namespace kv {
+
+// How far a negative layer's frame exceeds its polygons when no drawn border
+// encloses them.
+inline constexpr std::int32_t kNegativeLayerMargin = 1000;
+
+struct OUTLINE_SET_OPTIONS {
+    // Keep only what lies inside the frame (the job's frame box).
+    bool clipToFrame = false;
+    lRECT frame = kEmptyRect;
+    bool onlyVisible = false;
+    // 0 leaves a negative layer's polygons as they are.
+    std::int32_t negativeMargin = kNegativeLayerMargin;
+    bool includeText = true;
+};
+
+// The area the layer entry really covers, in the set (cleared first; its
+// user tag is left as it is): sub-layers in drawing order, scratch cut, a
+// negative layer made positive, clipped to the frame when asked. False, the
+// set empty, when the walk was stopped. Throws "Frame has 0 dimensions" when
+// clipping to a frame without area.
+bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
+                             const OUTLINE_SET_OPTIONS& options);
+
+// The REGION visitor of the outline passes: the outline of every element
+// moved by StepCopyOffset, added to the set uncleaned. Groups and elements
+// outside the clip frame are skipped by their boxes. Always true.
+bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame);
+
+// The positive area a negative layer's polygons leave: a drawn border that
+// encloses all of them is the frame, else the set's box grown by the margin.
+// Holes inside the polygons become islands.
+void ConvertNegativeSet(GRP_QT& set, std::int32_t margin);
+
+// Board-layer outlines begin with a layer that paints: error 111 (112 when it
+// is negative too) and false when the first layer of the board layer is a
+// scratch layer.
+bool CheckFirstBoardLayer(int layer, int boardLayer);
+
+} // namespace kv

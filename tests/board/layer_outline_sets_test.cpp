@@ -1,0 +1,162 @@
+#include "board/element_adding.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/layer_outline_sets.hpp"
+#include "board_fixture.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "geometry/primitives/step_repeat.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+struct Square {
+    std::int32_t sublayer;
+    lPOINT corner;
+    std::int32_t size;
+};
+
+struct SetShape {
+    double area = 0;
+    std::int32_t groups = 0;
+    std::int32_t holes = 0;
+};
+
+constexpr int kOutlineLayer = 4;
+
+class LayerOutlineSetsTest : public BoardTest {
+protected:
+    void AddSquares(const std::vector<Square>& squares) {
+        for (const Square& s : squares) {
+            OpenRegion({kUnselectedBank, kOutlineLayer, s.sublayer}, kRegionKind, 10000);
+            AddRegionElement(NewSquareGroup(s.corner, s.size));
+        }
+    }
+
+    const LAYER_ENTRY& Entry() { return Board().banks[kUnselectedBank].entries[kOutlineLayer]; }
+
+    SetShape Generate(const OUTLINE_SET_OPTIONS& options = {}) {
+        EXPECT_TRUE(GenerateElementOutlines(set, Entry(), options));
+        SetShape shape;
+        shape.area = PolyGroupListArea(set.Groups());
+        for (const lPOLYGROUP* g = set.Groups(); g != nullptr; g = g->next) {
+            ++shape.groups;
+            for (const lPOLY* hole = g->polys->next; hole != nullptr; hole = hole->next) {
+                ++shape.holes;
+            }
+        }
+        return shape;
+    }
+
+    GRP_QT set{static_cast<std::uint32_t>(kOutlineLayer), true};
+};
+
+TEST_F(LayerOutlineSetsTest, SublayersApplyInDrawingOrder) {
+    struct Case {
+        const char* name;
+        std::vector<Square> squares;
+        bool negative;
+        SetShape expected;
+    };
+    const Case cases[] = {
+        {"paint, scratch, paint: the second paint reappears in the erased area",
+         {{1, {0, 0}, 100}, {2, {25, 25}, 50}, {3, {40, 40}, 20}},
+         false,
+         {10000 - 2500 + 400, 2, 1}},
+        {"leading scratch erases nothing",
+         {{2, {0, 0}, 100}, {3, {0, 0}, 50}},
+         false,
+         {2500, 1, 0}},
+        {"two paint sub-layers are one level",
+         {{1, {0, 0}, 100}, {3, {50, 0}, 100}},
+         false,
+         {15000, 1, 0}},
+        {"negative without border: its box grown by 1000, holes become islands",
+         {{1, {0, 0}, 100}, {2, {25, 25}, 50}},
+         true,
+         {2100.0 * 2100 - 7500, 2, 1}},
+        {"negative with a drawn border: the border minus the pads",
+         {{1, {-500, -500}, 2000}, {2, {-400, -400}, 1800}, {3, {0, 0}, 100}, {3, {300, 0}, 100}},
+         true,
+         {2000.0 * 2000 - 20000, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        BoardScope fresh;
+        SetLayerFlagBits(kOutlineLayer, c.negative, kLayerNegative);
+        AddSquares(c.squares);
+        const SetShape shape = Generate();
+        EXPECT_NEAR(shape.area, c.expected.area, 1e-6) << c.name;
+        EXPECT_EQ(shape.groups, c.expected.groups) << c.name;
+        EXPECT_EQ(shape.holes, c.expected.holes) << c.name;
+    }
+}
+
+TEST_F(LayerOutlineSetsTest, StepAndRepeatBlockGivesEveryCopy) {
+    PushBlockLevel(SR_PTR{2, 2, 500, 300, {}}, 1);
+    AddSquares({{1, {0, 0}, 100}});
+    PopBlockLevel();
+    const SetShape shape = Generate();
+    EXPECT_EQ(shape.groups, 4);
+    EXPECT_NEAR(shape.area, 40000, 1e-6);
+    EXPECT_EQ(PolyGroupListBBox(set.Groups()), (lRECT{0, 0, 600, 400}));
+    EXPECT_EQ(StepCopyOffset, (lPOINT{0, 0}));
+}
+
+TEST_F(LayerOutlineSetsTest, ClipsToTheFrame) {
+    AddSquares({{1, {0, 0}, 100}});
+    OUTLINE_SET_OPTIONS options;
+    options.clipToFrame = true;
+
+    options.frame = lRECT{-10, -10, 200, 200};
+    Generate(options);
+    const lPOLYGROUP* inside = set.Groups();
+    ASSERT_NE(inside, nullptr);
+    EXPECT_EQ(PolyGroupListBBox(inside), (lRECT{0, 0, 100, 100}));
+    EXPECT_NEAR(PolyGroupListArea(inside), 10000, 1e-6);
+
+    options.frame = lRECT{50, -10, 200, 200};
+    EXPECT_NEAR(Generate(options).area, 5000, 1e-6);
+
+    options.frame = lRECT{50, -10, 50, 200};
+    try {
+        GenerateElementOutlines(set, Entry(), options);
+        FAIL() << "a frame without width clips";
+    } catch (const QXT_EXCEPTION& e) {
+        EXPECT_EQ(e.GetText(), "Frame has 0 dimensions");
+    }
+}
+
+TEST_F(LayerOutlineSetsTest, InvisibleLayerIsEmptyWithOnlyVisible) {
+    AddSquares({{1, {0, 0}, 100}});
+    SetLayerFlagBits(kOutlineLayer, false, kLayerVisible);
+    OUTLINE_SET_OPTIONS options;
+    options.onlyVisible = true;
+    EXPECT_EQ(Generate(options).groups, 0);
+    options.onlyVisible = false;
+    EXPECT_EQ(Generate(options).groups, 1);
+}
+
+TEST_F(LayerOutlineSetsTest, ScratchFirstLayerOfABoardLayerIsRefused) {
+    struct Case {
+        std::uint8_t flags;
+        bool accepted;
+        int error;
+    };
+    const Case cases[] = {{0, true, kErrNone},
+                          {kLayerNegative, true, kErrNone},
+                          {kLayerScratch, false, 111},
+                          {kLayerScratch | kLayerNegative, false, 112}};
+    for (const Case& c : cases) {
+        SetLastErrorNumber(kErrNone);
+        SetLayerFlagBits(kOutlineLayer, false, 0xFF);
+        SetLayerFlagBits(kOutlineLayer, true, c.flags);
+        EXPECT_EQ(CheckFirstBoardLayer(kOutlineLayer, 2), c.accepted) << int(c.flags);
+        EXPECT_EQ(LastErrorNumber(), c.error) << int(c.flags);
+    }
+}
+
+} // namespace
+
+} // namespace kv
