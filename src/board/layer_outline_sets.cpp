@@ -1,5 +1,6 @@
 #include "board/layer_outline_sets.hpp"
 
+#include "board/board_database.hpp"
 #include "board/element_bbox.hpp"
 #include "board/element_outlines.hpp"
 #include "board/extents_moves.hpp"
@@ -7,11 +8,14 @@
 #include "board/layer_outlines.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/offset.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 #include "geometry/records/poly_lists.hpp"
+
+#include <vector>
 
 namespace kv {
 
@@ -27,7 +31,17 @@ lRECT Moved(lRECT box, lPOINT d) {
     return box;
 }
 
+// Shown each time the count's low byte comes back to 0.
+void CountOutlineAddition() {
+    if (PROGRESS_REPORTER* reporter = CurrentProgressReporter()) {
+        if ((++reporter->counters[0] & 0xFF) == 0) {
+            ShowProgressCount(reporter->counters[0]);
+        }
+    }
+}
+
 void AddOutlineGroups(GRP_QT& set, GroupListPtr groups) {
+    CountOutlineAddition();
     RemoveDegenerateGroups(groups);
     for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
         g->polys->flags &= ~kOutlineFlagCleared;
@@ -37,16 +51,12 @@ void AddOutlineGroups(GRP_QT& set, GroupListPtr groups) {
     }
 }
 
-// The set's group that encloses all the others by its box: a border drawn in
-// the negative layer. Null when there is none.
-lPOLYGROUP* FindDrawnBorder(GRP_QT& set) {
-    const lRECT box = PolyGroupListBBox(set.Groups());
-    for (lPOLYGROUP* g = set.Groups(); g != nullptr; g = g->next) {
-        if (g->polys->box == box && set.GroupCount() > 1) {
-            return g;
-        }
-    }
-    return nullptr;
+lRECT GrownBox(lRECT box, std::int32_t margin) {
+    box.minx -= margin;
+    box.miny -= margin;
+    box.maxx += margin;
+    box.maxy += margin;
+    return box;
 }
 
 void ClipSetToFrame(GRP_QT& set, const lRECT& frame) {
@@ -95,32 +105,37 @@ bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame)
     return true;
 }
 
-void ConvertNegativeSet(GRP_QT& set, std::int32_t margin) {
+void ConvertNegativeLayerOutlines(GRP_QT& set, const lRECT& frame) {
     set.FlattenTree();
     if (set.IsEmpty()) {
         return;
     }
-    GroupListPtr frame;
-    if (lPOLYGROUP* border = FindDrawnBorder(set)) {
-        frame.reset(new lPOLYGROUP(*border->polys));
-        GroupListPtr rest;
-        GroupListPtr all(set.ReleaseGroups());
-        while (GroupListPtr group = PopFrontGroup(all)) {
-            if (group.get() != border) {
-                LinkChainInFront(rest, std::move(group));
-            }
+    GroupListPtr all(set.ReleaseGroups());
+    set.Clear(true);
+    GroupListPtr positive;
+    GroupListPtr rest;
+    const lRECT box = PolyGroupListBBox(all.get());
+    while (GroupListPtr group = PopFrontGroup(all)) {
+        const bool border = !positive && group->polys->box == box && (all || rest);
+        if (border) {
+            positive.reset(new lPOLYGROUP(*group->polys));
+        } else {
+            LinkChainInFront(rest, std::move(group));
         }
-        set.Clear(true);
-        SubtractPolygonList(frame, rest.get());
-    } else {
-        frame = OffsetAxisRectangle(margin, PolyGroupListBBox(set.Groups()), true);
-        GroupListPtr all(set.ReleaseGroups());
-        set.Clear(true);
-        SubtractPolygonList(frame, all.get());
     }
-    if (frame) {
-        set.AddGroupList(frame.release());
+    if (!positive) {
+        const lRECT outer = box.IsInside(frame) ? frame : GrownBox(box, kNegativeLayerMargin);
+        positive = OffsetAxisRectangle(0, outer, true);
     }
+    SubtractPolygonList(positive, rest.get());
+    if (positive) {
+        set.AddGroupList(positive.release());
+    }
+}
+
+void ConvertNegativeSet(GRP_QT& set, std::int32_t margin) {
+    set.FlattenTree();
+    ConvertNegativeLayerOutlines(set, GrownBox(PolyGroupListBBox(set.Groups()), margin));
 }
 
 bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
@@ -144,6 +159,106 @@ bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
     set.FlattenTree();
     if (options.clipToFrame) {
         ClipSetToFrame(set, options.frame);
+    }
+    return true;
+}
+
+namespace {
+
+struct BOARD_LAYER_STATE {
+    GRP_QT& result;
+    bool negative = false;
+};
+
+bool IsScratchLayer(int layer) {
+    return (LayerDesc(layer).cfg.state & kLayerScratch) != 0;
+}
+
+bool IsNegativeLayer(int layer) {
+    return (LayerDesc(layer).cfg.state & kLayerNegative) != 0;
+}
+
+// Brings the result and the layer's set to positive form over one frame when
+// their polarities differ.
+void MatchPolarity(BOARD_LAYER_STATE& state, GRP_QT& set, bool negative) {
+    if (negative == state.negative) {
+        return;
+    }
+    lRECT frame = PolyGroupListBBox(state.result.Groups());
+    frame.Include(PolyGroupListBBox(set.Groups()));
+    frame = GrownBox(frame, kNegativeLayerMargin);
+    if (state.negative) {
+        ConvertNegativeLayerOutlines(state.result, frame);
+        state.negative = false;
+    }
+    if (negative) {
+        ConvertNegativeLayerOutlines(set, frame);
+    }
+}
+
+bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
+                             const OUTLINE_SET_OPTIONS& options) {
+    GRP_QT set(static_cast<std::uint32_t>(layer), true);
+    OUTLINE_SET_OPTIONS layerOptions = options;
+    layerOptions.negativeMargin = 0;
+    if (!GenerateElementOutlines(
+            set, Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)],
+            layerOptions)) {
+        return false;
+    }
+    if (set.IsEmpty()) {
+        return true;
+    }
+    const bool scratch = IsScratchLayer(layer);
+    if (state.result.IsEmpty()) {
+        if (!scratch) {
+            state.result.AddGroupList(set.ReleaseGroups());
+            state.negative = IsNegativeLayer(layer);
+        }
+        return true;
+    }
+    MatchPolarity(state, set, IsNegativeLayer(layer));
+    set.FlattenTree();
+    GroupListPtr groups(set.ReleaseGroups());
+    if (scratch) {
+        CutPolygonsFromSet(state.result, groups);
+    } else {
+        AddGroupsUnited(state.result, groups);
+    }
+    state.result.FlattenTree();
+    return true;
+}
+
+} // namespace
+
+bool GenerateBoardLayerOutlines(GRP_QT& result, int boardLayer,
+                                const OUTLINE_SET_OPTIONS& options) {
+    result.Clear(true);
+    std::vector<int> layers;
+    for (int layer = 1; layer < 256; ++layer) {
+        const LAYER_CFG& cfg = LayerDesc(layer).cfg;
+        if (cfg.bnum == boardLayer && (cfg.state & kLayerVisible) != 0 &&
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first !=
+                nullptr) {
+            layers.push_back(layer);
+        }
+    }
+    if (layers.empty()) {
+        return true;
+    }
+    if (!CheckFirstBoardLayer(layers.front(), boardLayer)) {
+        return false;
+    }
+    const ShapeCachePassScope pass;
+    BOARD_LAYER_STATE state{result};
+    for (const int layer : layers) {
+        if (!AddLayerToBoardOutlines(layer, state, options)) {
+            result.Clear(true);
+            return false;
+        }
+    }
+    if (state.negative) {
+        ConvertNegativeSet(result, kNegativeLayerMargin);
     }
     return true;
 }

@@ -36,9 +36,20 @@ bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
 bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame);
 
 // The positive area a negative layer's polygons leave: a drawn border that
-// encloses all of them is the frame, else the set's box grown by the margin.
+// encloses all of them by its box is the frame (its holes dropped), else the
+// given frame when the set lies inside it, else the set's box grown by 1000.
 // Holes inside the polygons become islands.
+void ConvertNegativeLayerOutlines(GRP_QT& set, const lRECT& frame);
+// The same with the frame the set's box grown by the margin.
 void ConvertNegativeSet(GRP_QT& set, std::int32_t margin);
+
+// The area of the board layer: its switched-on layers that hold data (bank 0)
+// in increasing order, each made as GenerateElementOutlines does; a scratch
+// layer cuts what the layers before it left, a layer of the other polarity
+// turns both positive first, and a negative result ends positive. False, the
+// result empty, when the first layer is scratch (error 111 or 112, before
+// anything is read) or a layer's walk stopped.
+bool GenerateBoardLayerOutlines(GRP_QT& result, int boardLayer, const OUTLINE_SET_OPTIONS& options);
 
 // Board-layer outlines begin with a layer that paints: error 111 (112 when it
 // is negative too) and false when the first layer of the board layer is a

@@ -28,9 +28,9 @@ constexpr int kOutlineLayer = 4;
 
 class LayerOutlineSetsTest : public BoardTest {
 protected:
-    void AddSquares(const std::vector<Square>& squares) {
+    void AddSquares(const std::vector<Square>& squares, int layer = kOutlineLayer) {
         for (const Square& s : squares) {
-            OpenRegion({kUnselectedBank, kOutlineLayer, s.sublayer}, kRegionKind, 10000);
+            OpenRegion({kUnselectedBank, layer, s.sublayer}, kRegionKind, 10000);
             AddRegionElement(NewSquareGroup(s.corner, s.size));
         }
     }
@@ -136,6 +136,56 @@ TEST_F(LayerOutlineSetsTest, InvisibleLayerIsEmptyWithOnlyVisible) {
     EXPECT_EQ(Generate(options).groups, 0);
     options.onlyVisible = false;
     EXPECT_EQ(Generate(options).groups, 1);
+}
+
+// Layers 4, 5 and 6 on board layer 2, each a square in one paint sub-layer;
+// layer 7, switched on but on board layer 3, takes no part.
+TEST_F(LayerOutlineSetsTest, BoardLayerStacksItsLayers) {
+    struct Layer {
+        std::uint8_t flags;
+        Square square;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Layer> layers;
+        bool accepted;
+        SetShape expected;
+    };
+    const Case cases[] = {
+        {"a scratch layer cuts the layers before it",
+         {{0, {1, {0, 0}, 100}}, {kLayerScratch, {1, {25, 25}, 50}}},
+         true,
+         {7500, 1, 1}},
+        {"a paint layer after the scratch layer is added",
+         {{0, {1, {0, 0}, 100}}, {kLayerScratch, {1, {25, 25}, 50}}, {0, {1, {40, 40}, 20}}},
+         true,
+         {7900, 2, 1}},
+        {"a negative layer after a positive one: both made positive over one frame",
+         {{0, {1, {0, 0}, 100}}, {kLayerNegative, {1, {50, 50}, 100}}},
+         true,
+         {2150.0 * 2150 - 7500, 1, 1}},
+        {"a negative result ends positive",
+         {{kLayerNegative, {1, {0, 0}, 100}}},
+         true,
+         {2100.0 * 2100 - 10000, 1, 1}},
+        {"a scratch first layer is refused", {{kLayerScratch, {1, {0, 0}, 100}}}, false, {}},
+    };
+    for (const Case& c : cases) {
+        BoardScope fresh;
+        int layer = kOutlineLayer;
+        for (const Layer& l : c.layers) {
+            LayerDesc(layer).cfg =
+                LAYER_CFG{static_cast<std::uint8_t>(kLayerVisible | l.flags), 2, 1};
+            AddSquares({l.square}, layer++);
+        }
+        LayerDesc(7).cfg = LAYER_CFG{kLayerVisible, 3, 1};
+        AddSquares({{1, {-5000, -5000}, 10}}, 7);
+        SetLastErrorNumber(kErrNone);
+        EXPECT_EQ(GenerateBoardLayerOutlines(set, 2, {}), c.accepted) << c.name;
+        EXPECT_EQ(LastErrorNumber(), c.accepted ? kErrNone : 111) << c.name;
+        EXPECT_NEAR(PolyGroupListArea(set.Groups()), c.expected.area, 1e-6) << c.name;
+        EXPECT_EQ(set.CountGroups(), c.expected.groups) << c.name;
+    }
 }
 
 TEST_F(LayerOutlineSetsTest, ScratchFirstLayerOfABoardLayerIsRefused) {
