@@ -6,6 +6,7 @@
 #include "board/extents_moves.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_outlines.hpp"
+#include "board/sublayer_states.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/progress.hpp"
@@ -174,10 +175,6 @@ bool IsScratchLayer(int layer) {
     return (LayerDesc(layer).cfg.state & kLayerScratch) != 0;
 }
 
-bool IsNegativeLayer(int layer) {
-    return (LayerDesc(layer).cfg.state & kLayerNegative) != 0;
-}
-
 // Brings the result and the layer's set to positive form over one frame when
 // their polarities differ.
 void MatchPolarity(BOARD_LAYER_STATE& state, GRP_QT& set, bool negative) {
@@ -201,9 +198,9 @@ bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
     GRP_QT set(static_cast<std::uint32_t>(layer), true);
     OUTLINE_SET_OPTIONS layerOptions = options;
     layerOptions.negativeMargin = 0;
-    if (!GenerateElementOutlines(
-            set, Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)],
-            layerOptions)) {
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    if (!GenerateElementOutlines(set, entry, layerOptions)) {
         return false;
     }
     if (set.IsEmpty()) {
@@ -213,11 +210,11 @@ bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
     if (state.result.IsEmpty()) {
         if (!scratch) {
             state.result.AddGroupList(set.ReleaseGroups());
-            state.negative = IsNegativeLayer(layer);
+            state.negative = IsLayerEntryNegative(entry);
         }
         return true;
     }
-    MatchPolarity(state, set, IsNegativeLayer(layer));
+    MatchPolarity(state, set, IsLayerEntryNegative(entry));
     set.FlattenTree();
     GroupListPtr groups(set.ReleaseGroups());
     if (scratch) {
