@@ -41,17 +41,6 @@ void CountOutlineAddition() {
     }
 }
 
-void AddOutlineGroups(GRP_QT& set, GroupListPtr groups) {
-    CountOutlineAddition();
-    RemoveDegenerateGroups(groups);
-    for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
-        g->polys->flags &= ~kOutlineFlagCleared;
-    }
-    if (groups) {
-        set.AddGroupList(groups.release());
-    }
-}
-
 lRECT GrownBox(lRECT box, std::int32_t margin) {
     box.minx -= margin;
     box.miny -= margin;
@@ -84,6 +73,19 @@ void ClipSetToFrame(GRP_QT& set, const lRECT& frame) {
 
 } // namespace
 
+void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset) {
+    CountOutlineAddition();
+    GroupListPtr groups = ElementToPolyGroups(pair);
+    TranslatePolyGroupList(groups.get(), offset);
+    RemoveDegenerateGroups(groups);
+    for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
+        g->polys->flags &= ~kOutlineFlagCleared;
+    }
+    if (groups) {
+        set.AddGroupList(groups.release());
+    }
+}
+
 bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame) {
     const lPOINT offset = StepCopyOffset;
     if (clipFrame != nullptr &&
@@ -99,9 +101,7 @@ bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame)
             Moved(ElementBBox(pair, false), offset).IsDisjoint(*clipFrame)) {
             continue;
         }
-        GroupListPtr outline = ElementToPolyGroups(pair);
-        TranslatePolyGroupList(outline.get(), offset);
-        AddOutlineGroups(set, std::move(outline));
+        AddElementOutlineToSet(set, pair, offset);
     }
     return true;
 }

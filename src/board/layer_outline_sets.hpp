@@ -30,6 +30,10 @@ struct OUTLINE_SET_OPTIONS {
 bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
                              const OUTLINE_SET_OPTIONS& options);
 
+// The element's outline moved by the offset, added to the set uncleaned;
+// counted for the progress shown every 256 additions.
+void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset);
+
 // The REGION visitor of the outline passes: the outline of every element
 // moved by StepCopyOffset, added to the set uncleaned. Groups and elements
 // outside the clip frame are skipped by their boxes. Always true.

@@ -1,16 +1,22 @@
 #include "board/layer_outlines.hpp"
 
+#include "board/action_loop.hpp"
+#include "board/element_outlines.hpp"
 #include "board/layer_outline_sets.hpp"
 #include "board/region_visitors.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <memory>
+#include <utility>
 
 namespace kv {
 
 namespace {
 
 constexpr std::uint32_t kSmallEntrySublayers = 3;
+// REGION kinds 0..4 give outlines: flash, straight, arc, polygon, path.
+constexpr std::size_t kKindTableSize = 5;
 
 bool IsPaintSublayer(std::int32_t number) {
     return (number & 1) != 0;
@@ -48,6 +54,46 @@ private:
     std::unique_ptr<GRP_QT> set_;
 };
 
+bool Consuming() {
+    return (OperationOptions() & kOutlineConsume) != 0;
+}
+
+// Puts the loop's REGION filter back however the pass ends.
+class RegionFilterScope {
+public:
+    explicit RegionFilterScope(ActionRegionFilter filter) : saved_(Board().action.regionFilter) {
+        Board().action.regionFilter = std::move(filter);
+    }
+    ~RegionFilterScope() { Board().action.regionFilter = std::move(saved_); }
+    RegionFilterScope(const RegionFilterScope&) = delete;
+    RegionFilterScope& operator=(const RegionFilterScope&) = delete;
+
+private:
+    ActionRegionFilter saved_;
+};
+
+KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target) {
+    KIND_ACTION_TABLE table;
+    for (std::size_t kind = 0; kind < kKindTableSize; ++kind) {
+        if ((kindMask & (1U << kind)) == 0) {
+            continue;
+        }
+        table[kind] = [&target] {
+            AddElementOutlineToSet(*target, Board().currentDbp, StepCopyOffset);
+            return Consuming() ? ACT_UNDO_DELETE : ACT_KEEP;
+        };
+    }
+    return table;
+}
+
+KIND_ACTION_TABLE DeleteTable() {
+    KIND_ACTION_TABLE table;
+    for (std::size_t kind = 0; kind < kKindTableSize; ++kind) {
+        table[kind] = DeleteWithUndoCallback;
+    }
+    return table;
+}
+
 } // namespace
 
 void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool onlyShown,
@@ -70,6 +116,37 @@ void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool
             out.complete = false;
             return;
         }
+    }
+    pending.Finish();
+    out.levels.FlattenTreesIfUsed();
+}
+
+void GenerateElementOutlinesInLayer(OUTLINE_LEVELS& out, LAYER_ENTRY& entry, std::uint32_t kindMask,
+                                    bool areaFilter, bool descend) {
+    out.complete = true;
+    out.big = entry.count > kSmallEntrySublayers;
+    out.levels.useTrees = out.big;
+    if (!IsLayerEntryShown(entry)) {
+        return;
+    }
+    const RegionFilterScope filter([](REGION* region) { return CanElementBePolygon(*region); });
+    GRP_QT* target = nullptr;
+    const KIND_ACTION_TABLE outlines = OutlineCallbackTable(kindMask, target);
+    PENDING_RUN pending(out);
+    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr;) {
+        SUBLAYER* next = sublayer->next;
+        target = pending.Enter(sublayer->number);
+        bool going = true;
+        if (target != nullptr) {
+            going = ProcessSublayerAt(areaFilter, outlines, *sublayer, descend);
+        } else if (Consuming()) {
+            going = ProcessSublayerAt(areaFilter, DeleteTable(), *sublayer, descend);
+        }
+        if (!going) {
+            out.complete = false;
+            return;
+        }
+        sublayer = next;
     }
     pending.Finish();
     out.levels.FlattenTreesIfUsed();

@@ -27,6 +27,21 @@ struct OUTLINE_LEVELS {
 void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool onlyShown,
                              const lRECT* clipFrame, bool descend);
 
+// A bit of the outline-mode word (the operation option word, which
+// OperationScope resets to 1): consume the outlined elements, deleting each
+// with an undo record, and with them the elements of leading scratch
+// sub-layers.
+inline constexpr std::uint32_t kOutlineConsume = 0x02;
+
+// The collection through the per-layer loop's sub-layer worker: elements of
+// the kinds of kindMask (bit k = REGION kind k, 0..4) whose REGION gives
+// polygons, with the area filter when asked. With kOutlineConsume in the
+// outline-mode word each outlined element is deleted with an undo record.
+// A hidden entry gives an empty, complete collection. The caller sets the
+// source and insert banks and clears the action state afterwards.
+void GenerateElementOutlinesInLayer(OUTLINE_LEVELS& out, LAYER_ENTRY& entry, std::uint32_t kindMask,
+                                    bool areaFilter, bool descend);
+
 // The runs applied to the set in order, paint united in and scratch cut out,
 // each run united once; the runs are left empty and the set flattened.
 void MergeOutlineLevels(OUTLINE_LEVELS& levels, GRP_QT& set);

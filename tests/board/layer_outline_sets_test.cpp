@@ -1,8 +1,14 @@
+#include "board/action_loop.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_outline_sets.hpp"
+#include "board/layer_outlines.hpp"
+#include "board/undo.hpp"
+#include "board/work_banks.hpp"
+#include "board_dump.hpp"
 #include "board_fixture.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <string>
@@ -136,6 +142,35 @@ TEST_F(LayerOutlineSetsTest, InvisibleLayerIsEmptyWithOnlyVisible) {
     EXPECT_EQ(Generate(options).groups, 0);
     options.onlyVisible = false;
     EXPECT_EQ(Generate(options).groups, 1);
+}
+
+// Leading scratch, paint, scratch, paint, through the per-layer loop: the
+// area is the same as the read-only walk's; consuming deletes every element,
+// the leading scratch included, and one undo puts them back.
+TEST_F(LayerOutlineSetsTest, LoopPassConsumesWhatItOutlines) {
+    AddSquares({{2, {-50, -50}, 300}, {3, {0, 0}, 100}, {4, {25, 25}, 50}, {5, {40, 40}, 20}});
+    const std::vector<std::string> before = DumpBoard();
+    for (const bool consume : {false, true}) {
+        Board().sourceBank = kUnselectedBank;
+        Board().insertBank = static_cast<std::uint8_t>(WorkBankOf(kUnselectedBank));
+        SetOperationOptions(consume ? 1 | kOutlineConsume : 1);
+        SetUndoStepOpen(true);
+        OUTLINE_LEVELS levels;
+        GenerateElementOutlinesInLayer(
+            levels, Board().banks[kUnselectedBank].entries[kOutlineLayer], 0x1F, false, true);
+        EXPECT_TRUE(levels.complete);
+        EXPECT_EQ(levels.levels.LevelCount(), 3) << consume;
+        FinishEditCommand(true, "element", "merged");
+        SetUndoStepOpen(false);
+        ResetElementActionState();
+        GRP_QT merged(0U, true);
+        MergeOutlineLevels(levels, merged);
+        EXPECT_NEAR(PolyGroupListArea(merged.Groups()), 7900, 1e-6) << consume;
+        EXPECT_EQ(Board().banks[kUnselectedBank].entries[kOutlineLayer].first == nullptr, consume);
+    }
+    SetOperationOptions(1);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
 }
 
 // Layers 4, 5 and 6 on board layer 2, each a square in one paint sub-layer;
