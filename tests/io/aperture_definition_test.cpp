@@ -1,0 +1,243 @@
+#include "board/board_database.hpp"
+#include "board/custom_shapes.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "import_fixture.hpp"
+#include "io/gerber/aperture_reader.hpp"
+#include "io/import_format.hpp"
+#include "io/reader_placement.hpp"
+
+#include <cctype>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// A fresh metric job of 1 nm units reading millimetres, autotranscode off,
+// every question answered by its default.
+class ApertureDefinitionTest : public ImportTest {
+protected:
+    ApertureDefinitionTest() : savedResolution_(ResolutionFactor()) {
+        SetMessageLevel(0);
+        SetMetricDatabase(true);
+        SetResolutionFactor(1000);
+        ImportReaderPlacement().Reset({kCoordMetric | kCoordAbsolute, 3, 6}, {0, 0});
+        reader.dcode = 10;
+    }
+    ~ApertureDefinitionTest() override {
+        SetResolutionFactor(savedResolution_);
+        SetMetricDatabase(false);
+        ImportReaderPlacement().SetRotation(0);
+    }
+
+    const DC_SHAPE* Shape(std::int32_t number) {
+        const DIX_DESC* record = BoardDCodes().FindDCode(number);
+        return record != nullptr && record->shape.kind != kShapeEmpty ? &record->shape : nullptr;
+    }
+
+    // The AD and AM parameters of a sample file, each handed over as a
+    // reader would: AM name and statements, AD text after its number.
+    void ReadApertureBlocks(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << path;
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        const std::string text = bytes.str();
+        for (std::size_t at = text.find('%'); at != std::string::npos;) {
+            const std::size_t end = text.find('%', at + 1);
+            if (end == std::string::npos) {
+                break;
+            }
+            std::string block;
+            for (char c : text.substr(at + 1, end - at - 1)) {
+                if (c != '\r' && c != '\n') {
+                    block.push_back(c);
+                }
+            }
+            std::vector<std::string> parts;
+            std::istringstream split(block);
+            for (std::string part; std::getline(split, part, '*');) {
+                parts.push_back(part);
+            }
+            if (!parts.empty() && parts[0].rfind("AM", 0) == 0) {
+                const std::vector<std::string_view> statements(parts.begin() + 1, parts.end());
+                reader.StoreMacro(std::string_view(parts[0]).substr(2), statements);
+            } else if (!parts.empty() && parts[0].rfind("ADD", 0) == 0) {
+                std::size_t digits = 3;
+                while (digits < parts[0].size() && std::isdigit(parts[0][digits]) != 0) {
+                    ++digits;
+                }
+                reader.dcode = std::stoi(parts[0].substr(3, digits - 3));
+                EXPECT_EQ(reader.DefineAperture(parts[0].substr(digits)), ApertureOutcome::kDefined)
+                    << parts[0];
+            }
+            at = text.find('%', end + 1);
+        }
+    }
+
+    IMPORT_FORMAT format;
+    APERTURE_READER reader{format};
+
+private:
+    int savedResolution_;
+};
+
+TEST_F(ApertureDefinitionTest, StandardTemplates) {
+    struct CASE {
+        const char* text;
+        int kind;
+        std::int32_t x;
+        std::int32_t y;
+    };
+    const CASE cases[] = {
+        {"C,0.01", kShapeRound, 10000, 0},
+        {"C,0.05X0.02", kShapeRound, 50000, 20000},
+        {"C,0.02X0.05", kShapeRound, 50000, 20000},
+        {"C,0.05X0.02X0.01", kShapeCustom, -1, -1},
+        {"C,(25.4/3)", kShapeRound, 8466667, 0},
+        {"R,0.02X0.02", kShapeSquare, 20000, 0},
+        {"R,0.03X0", kShapeSquare, 30000, 0},
+        {"R,0X0.02", kShapePolygon, -1, 0},
+        {"R,0.04X0.02", kShapeRect, 40000, 20000},
+        {"R,0.04X0.04X0.01", kShapeSquare, 40000, 10000},
+        {"R,0.04X0.02X0.01", kShapeCustom, -1, -1},
+        {"O,0.03", kShapeRound, 30000, 0},
+        {"O,0.04X0.02", kShapeObround, 40000, 20000},
+        {"O,0.04X0.02X0.01X0.005", kShapeCustom, -1, -1},
+        {"P,0.05X8X22.5", kShapeOctagon, 46194, 0},
+        {"P,0.05X8X0", kShapeCustom, -1, -1},
+        {"P,0.05X6X30X0.01", kShapeCustom, -1, -1},
+    };
+    std::int32_t number = 10;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        reader.dcode = number;
+        const std::string text = c.text;
+        ASSERT_EQ(reader.DefineStandardAperture(text[0], std::string_view(text).substr(2)),
+                  ApertureOutcome::kDefined);
+        const DC_SHAPE* shape = Shape(number++);
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->kind, c.kind);
+        if (c.x != -1) {
+            EXPECT_EQ(shape->x, c.x);
+            EXPECT_EQ(shape->y, c.y);
+        }
+    }
+    EXPECT_TRUE(reader.definesApertures);
+}
+
+TEST_F(ApertureDefinitionTest, TemplatesThatDefineNothing) {
+    reader.dcode = 20;
+    EXPECT_EQ(reader.DefineAperture("P,0.05"), ApertureOutcome::kIgnored);
+    EXPECT_EQ(reader.DefineAperture("Z,1"), ApertureOutcome::kIgnored);
+    EXPECT_EQ(LastWarningNumber(), 178);
+    // Asked once: a second unknown letter is not asked again.
+    EXPECT_EQ(reader.DefineAperture("Q,1"), ApertureOutcome::kIgnored);
+    // No is the default of warning 83: the file ends.
+    EXPECT_EQ(reader.DefineAperture("P,0X6"), ApertureOutcome::kAborted);
+    EXPECT_EQ(Shape(20), nullptr);
+}
+
+TEST_F(ApertureDefinitionTest, ImageRotationExchangesWidthAndHeight) {
+    ImportReaderPlacement().SetRotation(90);
+    ASSERT_EQ(reader.DefineAperture("R,0.04X0.02"), ApertureOutcome::kDefined);
+    EXPECT_EQ(Shape(10)->x, 20000);
+    EXPECT_EQ(Shape(10)->y, 40000);
+}
+
+TEST_F(ApertureDefinitionTest, MacroVariablesAndArguments) {
+    const std::vector<std::string_view> statements{"0 twice the argument", "$3=$1x2", "1,1,$3,0,0"};
+    reader.StoreMacro("TWICE", statements);
+    ASSERT_EQ(reader.DefineAperture("TWICE,0.1"), ApertureOutcome::kDefined);
+    EXPECT_EQ(Shape(10)->kind, kShapeRound);
+    EXPECT_EQ(Shape(10)->x, 200000);
+    ASSERT_EQ(reader.modifiers.size(), 3u);
+
+    const std::vector<std::string_view> two{"1,1,$1,0,0", "1,0,$2,0,0"};
+    reader.StoreMacro("DONUT", two);
+    reader.dcode = 11;
+    ASSERT_EQ(reader.DefineAperture("DONUT,0.5X0.2"), ApertureOutcome::kDefined);
+    EXPECT_EQ(Shape(11)->kind, kShapeCustom);
+    EXPECT_EQ(Shape(11)->x, 500000);
+}
+
+TEST_F(ApertureDefinitionTest, MacroFailures) {
+    const std::vector<std::string_view> self{"1,1,0.1,0,0", "122,SELF,0.1,0"};
+    reader.StoreMacro("SELF", self);
+    EXPECT_EQ(reader.DefineAperture("SELF"), ApertureOutcome::kAborted);
+    EXPECT_EQ(LastErrorNumber(), 77);
+
+    SetLastErrorNumber(kErrNone);
+    const std::vector<std::string_view> unknown{"9,1,2"};
+    reader.StoreMacro("ODD", unknown);
+    EXPECT_EQ(reader.DefineAperture("ODD"), ApertureOutcome::kAborted);
+    EXPECT_EQ(LastErrorNumber(), 77);
+
+    SetLastErrorNumber(kErrNone);
+    const std::vector<std::string_view> fewSides{"5,1,2,0,0,0.1,0"};
+    reader.StoreMacro("TWOSIDED", fewSides);
+    EXPECT_EQ(reader.DefineAperture("TWOSIDED"), ApertureOutcome::kAborted);
+    EXPECT_EQ(LastErrorNumber(), 71);
+
+    EXPECT_EQ(reader.DefineAperture("C,1/0"), ApertureOutcome::kAborted);
+    const std::vector<std::string_view> badIndex{"1,1,$99999,0,0"};
+    reader.StoreMacro("BIG", badIndex);
+    EXPECT_EQ(reader.DefineAperture("BIG,1"), ApertureOutcome::kAborted);
+}
+
+TEST_F(ApertureDefinitionTest, UndefinedMacroBecomesThePlaceholder) {
+    ASSERT_EQ(reader.DefineAperture("NOWHERE,0.3"), ApertureOutcome::kDefined);
+    EXPECT_EQ(LastWarningNumber(), 22);
+    // The database keeps the placeholder as its boxed-M custom shape of that name.
+    ASSERT_EQ(Shape(10)->kind, kShapeCustom);
+    EXPECT_EQ(Shape(10)->x, 300000);
+    EXPECT_EQ(GetCustomShapeData(*Shape(10))->name, "NOWHERE");
+}
+
+TEST_F(ApertureDefinitionTest, MacroCallAddsItsOffset) {
+    const std::vector<std::string_view> dot{"1,1,0.1,0,0"};
+    const std::vector<std::string_view> pair{"1,1,0.1,0,0", "122,DOT,1,0"};
+    reader.StoreMacro("DOT", dot);
+    reader.StoreMacro("PAIR", pair);
+    ASSERT_EQ(reader.DefineAperture("PAIR"), ApertureOutcome::kDefined);
+    const DC_SHAPE* shape = Shape(10);
+    ASSERT_EQ(shape->kind, kShapeCustom);
+    EXPECT_EQ(GetCustomShapeData(*shape)->primitiveCount, 2u);
+    EXPECT_EQ(shape->x, 2100000); // twice the reach of the far circle
+}
+
+TEST_F(ApertureDefinitionTest, SampleFormatExamples) {
+    struct CASE {
+        const char* file;
+        int kind10;
+        int kind11;
+        std::int32_t y11;
+    };
+    const CASE cases[] = {
+        {"example_flash_circle.gbr", kShapeRound, kShapeRound, 250000},
+        {"example_flash_rectangle.gbr", kShapeRect, kShapeCustom, -1},
+        {"example_flash_obround.gbr", kShapeObround, kShapeCustom, -1},
+        {"example_flash_polygon.gbr", kShapeCustom, kShapeCustom, -1},
+        {"example_am_exposure_modifier.gbr", kShapeCustom, kShapeRound, 0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.file);
+        BoardDCodes().ClearDCodeTable();
+        reader.ClearMacros();
+        ReadApertureBlocks(std::string(KV_SAMPLES_DIR) + "/boards/" + c.file);
+        ASSERT_NE(Shape(10), nullptr);
+        ASSERT_NE(Shape(11), nullptr);
+        EXPECT_EQ(Shape(10)->kind, c.kind10);
+        EXPECT_EQ(Shape(11)->kind, c.kind11);
+        if (c.y11 != -1) {
+            EXPECT_EQ(Shape(11)->y, c.y11);
+        }
+    }
+}
+
+} // namespace
+} // namespace kv
