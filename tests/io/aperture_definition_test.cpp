@@ -198,6 +198,48 @@ TEST_F(ApertureDefinitionTest, UndefinedMacroBecomesThePlaceholder) {
     EXPECT_EQ(GetCustomShapeData(*Shape(10))->name, "NOWHERE");
 }
 
+TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
+    struct CASE {
+        const char* statement;
+        std::uint32_t primitives;
+        std::int32_t x;
+    };
+    const CASE cases[] = {
+        {"1,1,0.2,0.1,0,90", 1, 200000}, // the centre turned to (0, 0.1)
+        {"20,1,0.1,-0.5,0,0.5,0,0", 1, 1000000},
+        {"120,1,0.1,-0.5,0,0.5,0,0", 1, 1100000},
+        {"21,1,0.6,0.2,0,0,90", 1, 200000},
+        {"22,1,0.6,0.2,0,0,0", 1, 1200000},
+        {"4,1,3,0,0,1,0,1,1,0,0,0", 1, 2000000},
+        {"5,1,6,0,0,1,0", 1, 1000000},
+        {"6,0,0,1,0.1,0.1,3,0.05,1.2,0", 5, 1200000},
+        {"7,0,0,1,0.6,0.1,45", 4, 1000000},
+        {"121,1,0.1,0.5,0,-0.5,0,0,0,1", 1, 1100000},
+    };
+    std::int32_t number = 10;
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.statement);
+        const std::vector<std::string_view> statements{c.statement, "1,0,0.01,0,0"};
+        reader.StoreMacro("SHAPE", statements);
+        reader.dcode = number;
+        ASSERT_EQ(reader.DefineAperture("SHAPE"), ApertureOutcome::kDefined);
+        const DC_SHAPE* shape = Shape(number++);
+        ASSERT_EQ(shape->kind, kShapeCustom);
+        EXPECT_EQ(GetCustomShapeData(*shape)->primitiveCount, c.primitives + 1);
+        EXPECT_NEAR(shape->x, c.x, 2);
+        reader.ClearMacros();
+    }
+}
+
+TEST_F(ApertureDefinitionTest, PrimitivesLeftOutAskWarning55) {
+    // No is the default: the file ends, with no error 77 after it.
+    const std::vector<std::string_view> statements{"7,0,0,1,1.2,0.1,0"};
+    reader.StoreMacro("BADTHERMAL", statements);
+    EXPECT_EQ(reader.DefineAperture("BADTHERMAL"), ApertureOutcome::kAborted);
+    EXPECT_EQ(LastWarningNumber(), 10055); // warnings count from 10000
+    EXPECT_EQ(LastErrorNumber(), kErrNone);
+}
+
 TEST_F(ApertureDefinitionTest, MacroCallAddsItsOffset) {
     const std::vector<std::string_view> dot{"1,1,0.1,0,0"};
     const std::vector<std::string_view> pair{"1,1,0.1,0,0", "122,DOT,1,0"};

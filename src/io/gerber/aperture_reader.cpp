@@ -11,6 +11,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "geometry/arcs/arc_fit.hpp"
 #include "io/gerber/macro_expression.hpp"
 #include "io/import_format.hpp"
 #include "io/import_sink.hpp"
@@ -83,6 +84,33 @@ DC_SHAPE ZeroWidthShape() {
     return MakeShape(kShapePolygon, -1, 0);
 }
 
+constexpr int kThermalArcSteps = 16;
+
+// One quarter of a thermal about the origin, between the gap's arms: the outer
+// arc, then the inner arc back (or the arms' corner where the gap cuts the
+// inner circle away). Angles in degrees from the quarter's first axis.
+std::vector<FILE_POINT> ThermalQuarter(double outer, double inner, double gap, int quarter) {
+    const double half = gap / 2;
+    const double base = 90.0 * quarter;
+    const double degrees = 180 / std::numbers::pi;
+    std::vector<FILE_POINT> points;
+    const double outerCut = std::asin(half / outer) * degrees;
+    for (int i = 0; i <= kThermalArcSteps; ++i) {
+        const double a = outerCut + (90 - 2 * outerCut) * i / kThermalArcSteps;
+        points.push_back(Rotated({outer, 0}, base + a));
+    }
+    if (half < inner) {
+        const double innerCut = std::asin(half / inner) * degrees;
+        for (int i = kThermalArcSteps; i >= 0; --i) {
+            const double a = innerCut + (90 - 2 * innerCut) * i / kThermalArcSteps;
+            points.push_back(Rotated({inner, 0}, base + a));
+        }
+    } else {
+        points.push_back(Rotated({half, half}, base));
+    }
+    return points;
+}
+
 } // namespace
 
 // The custom shape being built and where its primitives go.
@@ -92,6 +120,8 @@ struct APERTURE_READER::PRIMITIVE_STATE {
     int depth = 0;
     std::uint32_t primitives = 0;
     bool firstClear = false;
+    // Warning 55 answered no: the file ends without error 77.
+    bool declined = false;
     // The one standard shape a lone primitive may give; kind 19 while none.
     DC_SHAPE standard = MakeShape(kShapeUndefined, 0, 0);
 };
@@ -404,7 +434,9 @@ bool APERTURE_READER::ParseMacroPrimitive(std::string_view statement, PRIMITIVE_
                                  : EvaluateMacroExpression(field, inputName, modifiers, true));
         }
         if (!AddPrimitive(static_cast<int>(code), values, state)) {
-            ShapeError(statement);
+            if (!state.declined) {
+                ShapeError(statement);
+            }
             return false;
         }
         return true;
@@ -474,7 +506,7 @@ bool APERTURE_READER::AddPrimitive(int code, std::span<const double> v, PRIMITIV
             start = {lowX, lowY + v[3] / 2};
             end = {lowX + v[2], lowY + v[3] / 2};
         }
-        const double rotation = vector ? (v.size() > 7 ? v[7] : 0.0) : v[6];
+        const double rotation = v.size() > (vector ? 7u : 6u) ? v[vector ? 7 : 6] : 0.0;
         const FILE_POINT centre =
             aboutOrigin ? FILE_POINT{} : FILE_POINT{(start.x + end.x) / 2, (start.y + end.y) / 2};
         const lPOINT a = at(RotatedAbout(start, centre, rotation));
@@ -512,8 +544,7 @@ bool APERTURE_READER::AddPrimitive(int code, std::span<const double> v, PRIMITIV
             const double x = (r.x + o.x) * ImportReaderPlacement().unitsPerFileUnit;
             const double y = (r.y + o.y) * ImportReaderPlacement().unitsPerFileUnit;
             if (!(std::abs(x) <= limit && std::abs(y) <= limit)) {
-                return AskWarning(55, kAskNoDefault, inputName, "Coordinates out of range",
-                                  adText_);
+                return GoOnWithout("Coordinates out of range", state);
             }
             vertices.push_back(at(r));
         }
@@ -541,9 +572,115 @@ bool APERTURE_READER::AddPrimitive(int code, std::span<const double> v, PRIMITIV
         add(VertexPrimitive(vertices), false);
         return true;
     }
+    case 6:
+        return AddMoire(v, state);
+    case 7:
+        return AddThermal(v, state);
+    case 121:
+        return AddArc(v, state);
     default:
         return false;
     }
+}
+
+bool APERTURE_READER::GoOnWithout(const char* reason, PRIMITIVE_STATE& state) {
+    state.declined = !AskWarning(55, kAskNoDefault, inputName, reason, adText_);
+    return !state.declined;
+}
+
+bool APERTURE_READER::AddMoire(std::span<const double> v, PRIMITIVE_STATE& state) {
+    if (v.size() < 10) {
+        return false;
+    }
+    const FILE_POINT centre{v[1], v[2]};
+    const double rotation = v[9];
+    const bool aboutOrigin = x2 || format_.macroRotationCentre != 0;
+    const FILE_POINT pivot = aboutOrigin ? FILE_POINT{} : centre;
+    auto at = [&](FILE_POINT p) {
+        const FILE_POINT r = RotatedAbout(p, pivot, rotation);
+        return Position(r.x + state.origin.x, r.y + state.origin.y);
+    };
+    const double rings = std::min(std::floor(v[6]), kVertexLimit);
+    for (int i = 0; i < rings; ++i) {
+        const double outer = v[3] - 2 * i * (v[4] + v[5]);
+        const double inner = std::max(outer - 2 * v[4], 0.0);
+        if (Length(outer) < 1) {
+            break;
+        }
+        state.builder->AddShapePrimitive(RingPrimitive(Length(outer), Length(inner), at(centre)),
+                                         kPrimPaint);
+        ++state.primitives;
+    }
+    const double reach = v[8] / 2;
+    const std::int32_t width = std::abs(Length(v[7]));
+    if (width >= 1 && Length(reach) >= 1) {
+        for (const FILE_POINT arm : {FILE_POINT{reach, 0}, FILE_POINT{0, reach}}) {
+            AddLinePrimitive(*state.builder,
+                             LinePrimitive(kPrimFlatLine, width,
+                                           at({centre.x - arm.x, centre.y - arm.y}),
+                                           at({centre.x + arm.x, centre.y + arm.y})),
+                             kPrimPaint);
+            ++state.primitives;
+        }
+    }
+    return true;
+}
+
+bool APERTURE_READER::AddThermal(std::span<const double> v, PRIMITIVE_STATE& state) {
+    if (v.size() < 6) {
+        return false;
+    }
+    const double outer = v[3] / 2;
+    const double inner = v[4] / 2;
+    const double gap = v[5];
+    if (!(inner >= 0 && outer > inner && gap >= 0 && gap / 2 < outer / std::numbers::sqrt2)) {
+        return GoOnWithout("Incorrect thermal parameters", state);
+    }
+    const FILE_POINT centre{v[1], v[2]};
+    const double rotation = v.size() > 6 ? v[6] : 0.0;
+    const bool aboutOrigin = x2 || format_.macroRotationCentre != 0;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        std::vector<lPOINT> vertices;
+        for (const FILE_POINT& p : ThermalQuarter(outer, inner, gap, quarter)) {
+            FILE_POINT r = Rotated(p, rotation);
+            r = aboutOrigin ? Rotated({p.x + centre.x, p.y + centre.y}, rotation)
+                            : FILE_POINT{r.x + centre.x, r.y + centre.y};
+            vertices.push_back(Position(r.x + state.origin.x, r.y + state.origin.y));
+        }
+        state.builder->AddShapePrimitive(VertexPrimitive(vertices), kPrimPaint);
+        ++state.primitives;
+    }
+    return true;
+}
+
+bool APERTURE_READER::AddArc(std::span<const double> v, PRIMITIVE_STATE& state) {
+    if (v.size() < 10) {
+        return false;
+    }
+    const std::int32_t width = std::abs(Length(v[2]));
+    const lPOINT centre = Position(v[7] + state.origin.x, v[8] + state.origin.y);
+    const lPOINT start = Position(v[3] + state.origin.x, v[4] + state.origin.y);
+    const lPOINT end = Position(v[5] + state.origin.x, v[6] + state.origin.y);
+    lARC arc{{start.x - centre.x, start.y - centre.y},
+             {end.x - centre.x, end.y - centre.y},
+             centre,
+             0,
+             0};
+    try {
+        arc.InitArc(v[9] != 0);
+    } catch (const BadArcError&) {
+        return false;
+    }
+    if (width < 1) {
+        return true;
+    }
+    const std::uint8_t polarity = v[1] != 0 ? kPrimPaint : kPrimScratch;
+    if (state.primitives == 0) {
+        state.firstClear = polarity == kPrimScratch;
+    }
+    state.builder->AddShapePrimitive(ArcLinePrimitive(width, arc), polarity);
+    ++state.primitives;
+    return true;
 }
 
 ApertureOutcome APERTURE_READER::FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER& builder,

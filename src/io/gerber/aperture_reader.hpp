@@ -74,6 +74,11 @@ private:
     bool RunStatements(std::span<const std::string> statements, PRIMITIVE_STATE& state);
     bool ParseMacroPrimitive(std::string_view statement, PRIMITIVE_STATE& state);
     bool AddPrimitive(int code, std::span<const double> v, PRIMITIVE_STATE& state);
+    // Warning 55 for a primitive left out; false when answered no.
+    bool GoOnWithout(const char* reason, PRIMITIVE_STATE& state);
+    bool AddMoire(std::span<const double> v, PRIMITIVE_STATE& state);
+    bool AddThermal(std::span<const double> v, PRIMITIVE_STATE& state);
+    bool AddArc(std::span<const double> v, PRIMITIVE_STATE& state);
     ApertureOutcome FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER& builder,
                                               PRIMITIVE_STATE& state);
     ApertureOutcome ShapeError(std::string_view statement) const;
