@@ -4,6 +4,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "import_fixture.hpp"
 #include "io/gerber/aperture_reader.hpp"
+#include "io/gerber/tool_dcodes.hpp"
 #include "io/import_format.hpp"
 #include "io/reader_placement.hpp"
 
@@ -279,6 +280,37 @@ TEST_F(ApertureDefinitionTest, SampleFormatExamples) {
             EXPECT_EQ(Shape(11)->y, c.y11);
         }
     }
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(ApertureDefinitionTest, ToolEntriesFindOrAddTheirDCode) {
+    const NC_TOOL_DEF drill{3, 1000000, kToolPlated, {}};
+    const auto free = static_cast<std::uint32_t>(BoardDCodes().FirstFreeDCodeNumber(10));
+    DIX_DESC* first = FindOrAddMatchingDCode(drill);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->number, free);
+    EXPECT_EQ(first->shape.kind, kShapeTool);
+    EXPECT_EQ(FindOrAddMatchingDCode(drill), first);
+    DIX_DESC* other = FindOrAddMatchingDCode({4, 500000, kToolPlated, {}});
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->number, free + 1);
+}
+
+TEST(RoutSequence, RestartsAfterTheLargestWholeTen) {
+    EXPECT_EQ(RoutSequenceAfter(23), 31);
+    EXPECT_EQ(RoutSequenceAfter(30), 31);
+    EXPECT_EQ(RoutSequenceAfter(0), 1);
+    ROUT_SEQUENCE sequence{31};
+    EXPECT_EQ(sequence.Number(0), 32);
+    EXPECT_EQ(sequence.Number(50), 50);
+    EXPECT_EQ(sequence.Number(0), 51);
+    EXPECT_EQ(sequence.Number(7), 7);
+    EXPECT_EQ(sequence.counter, 51);
 }
 
 } // namespace
