@@ -143,6 +143,19 @@ TEST_F(ApertureDefinitionTest, TemplatesThatDefineNothing) {
     EXPECT_EQ(Shape(20), nullptr);
 }
 
+TEST_F(ApertureDefinitionTest, RoundAperturesOnDrillLayersBecomeTools) {
+    reader.layerType = 2;
+    ASSERT_EQ(reader.DefineAperture("C,0.8"), ApertureOutcome::kDefined);
+    const DC_SHAPE* shape = Shape(10);
+    ASSERT_EQ(shape->kind, kShapeTool);
+    EXPECT_EQ(shape->x, 800000);
+    EXPECT_EQ(BoardTools().diameter[static_cast<std::size_t>(shape->y)], 800000);
+    // A hole keeps the round shape.
+    reader.dcode = 11;
+    ASSERT_EQ(reader.DefineAperture("C,0.8X0.2"), ApertureOutcome::kDefined);
+    EXPECT_EQ(Shape(11)->kind, kShapeRound);
+}
+
 TEST_F(ApertureDefinitionTest, ImageRotationExchangesWidthAndHeight) {
     ImportReaderPlacement().SetRotation(90);
     ASSERT_EQ(reader.DefineAperture("R,0.04X0.02"), ApertureOutcome::kDefined);

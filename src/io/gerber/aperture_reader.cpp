@@ -13,6 +13,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/arc_fit.hpp"
 #include "io/gerber/macro_expression.hpp"
+#include "io/gerber/tool_dcodes.hpp"
 #include "io/import_format.hpp"
 #include "io/import_sink.hpp"
 #include "io/reader_placement.hpp"
@@ -85,6 +86,24 @@ DC_SHAPE ZeroWidthShape() {
 }
 
 constexpr int kThermalArcSteps = 16;
+constexpr std::int32_t kNonPlatedDrillType = 136;
+
+bool IsDrillLayerType(std::int32_t type) {
+    return (type >= 2 && type <= 4) || (type >= 135 && type <= 138);
+}
+
+// The job's tool of that diameter, a new one when none has it; tool 0 when
+// the table is full.
+NC_TOOL_DEF ToolForDiameter(std::int32_t diameter, bool nonPlated) {
+    NC_TOOL_TABLE& tools = BoardTools();
+    const std::uint32_t found = FindToolWithDiameter(tools, diameter);
+    if (found != 0) {
+        return GetNCTool(tools, found);
+    }
+    const NC_TOOL_DEF made{
+        FirstUnusedTool(1), diameter, nonPlated ? kToolNonPlated : kToolPlated, {}};
+    return made.tool != 0 && DefineNCTool(tools, made) ? made : NC_TOOL_DEF{};
+}
 
 // One quarter of a thermal about the origin, between the gap's arms: the outer
 // arc, then the inner arc back (or the arms' corner where the gap cuts the
@@ -211,6 +230,12 @@ ApertureOutcome APERTURE_READER::DefineRound(std::span<const double> m) {
     const std::int32_t second = m.size() > 2 ? std::abs(Length(m[2])) : 0;
     if (second >= 1 && y >= 1 && second < x) {
         return DefineWithHole(MakeShape(kShapeRound, x, 0), m.subspan(1));
+    }
+    if (y == 0 && format_.mapCShapesToN != 0 && IsDrillLayerType(layerType)) {
+        const NC_TOOL_DEF tool = ToolForDiameter(x, layerType == kNonPlatedDrillType);
+        if (tool.tool != 0) {
+            return DefineCurrentAperture(ToolShape(tool));
+        }
     }
     return DefineCurrentAperture(MakeShape(kShapeRound, x, y));
 }

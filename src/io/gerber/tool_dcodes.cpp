@@ -21,10 +21,15 @@ bool AnyToolDefined(const NC_TOOL_TABLE& table) {
 
 } // namespace
 
-DIX_DESC* FindOrAddMatchingDCode(const NC_TOOL_DEF& entry) {
+DC_SHAPE ToolShape(const NC_TOOL_DEF& entry) {
     DC_SHAPE shape = MakeShape(kShapeTool, entry.diameter, static_cast<std::int32_t>(entry.tool));
     shape.secondary = kShapeTool;
     shape.data = static_cast<std::uint32_t>(entry.type | kToolTypeTag);
+    return shape;
+}
+
+DIX_DESC* FindOrAddMatchingDCode(const NC_TOOL_DEF& entry) {
+    const DC_SHAPE shape = ToolShape(entry);
     const std::int32_t configured = BoardSettingsService().ToolDCodeStart();
     const std::int32_t start = configured > 0 ? configured : kFirstApertureNumber;
     const std::uint32_t index =

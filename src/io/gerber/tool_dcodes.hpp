@@ -7,6 +7,10 @@
 
 namespace kv {
 
+// The N shape of the tool: X its diameter, Y its number, the data word its
+// type tagged with 0x80.
+DC_SHAPE ToolShape(const NC_TOOL_DEF& entry);
+
 // The D-code whose shape is the entry's tool (kind N, within 0.1), searched
 // from the first number for new apertures, made current; a new one at the
 // first free number when none matches; null when the table is full.
