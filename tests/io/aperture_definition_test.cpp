@@ -215,7 +215,8 @@ TEST_F(ApertureDefinitionTest, UndefinedMacroBecomesThePlaceholder) {
 TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
     struct CASE {
         const char* statement;
-        std::uint32_t primitives;
+        // Polygon groups of the polygon form, the small clear dot included.
+        std::uint32_t groups;
         std::int32_t x;
     };
     const CASE cases[] = {
@@ -226,7 +227,7 @@ TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
         {"22,1,0.6,0.2,0,0,0", 1, 1200000},
         {"4,1,3,0,0,1,0,1,1,0,0,0", 1, 2000000},
         {"5,1,6,0,0,1,0", 1, 1000000},
-        {"6,0,0,1,0.1,0.1,3,0.05,1.2,0", 5, 1200000},
+        {"6,0,0,1,0.1,0.1,3,0.05,1.2,0", 1, 1200000},
         {"7,0,0,1,0.6,0.1,45", 4, 1000000},
         {"121,1,0.1,0.5,0,-0.5,0,0,0,1", 1, 1100000},
     };
@@ -239,10 +240,18 @@ TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
         ASSERT_EQ(reader.DefineAperture("SHAPE"), ApertureOutcome::kDefined);
         const DC_SHAPE* shape = Shape(number++);
         ASSERT_EQ(shape->kind, kShapeCustom);
-        EXPECT_EQ(GetCustomShapeData(*shape)->primitiveCount, c.primitives + 1);
+        EXPECT_EQ(GetCustomShapeData(*shape)->primitiveCount, c.groups);
         EXPECT_NEAR(shape->x, c.x, 2);
         reader.ClearMacros();
     }
+}
+
+TEST_F(ApertureDefinitionTest, EmptyMacroShapeBecomesZeroWidth) {
+    const std::vector<std::string_view> statements{"1,1,0.1,0,0", "1,0,0.2,0,0"};
+    reader.StoreMacro("NOTHING", statements);
+    ASSERT_EQ(reader.DefineAperture("NOTHING"), ApertureOutcome::kDefined);
+    EXPECT_EQ(LastWarningNumber(), 10076);
+    EXPECT_EQ(Shape(10)->kind, kShapePolygon);
 }
 
 TEST_F(ApertureDefinitionTest, PrimitivesLeftOutAskWarning55) {

@@ -12,6 +12,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/arc_fit.hpp"
+#include "io/gerber/custom_shape_polygons.hpp"
 #include "io/gerber/macro_expression.hpp"
 #include "io/gerber/tool_dcodes.hpp"
 #include "io/import_format.hpp"
@@ -718,6 +719,12 @@ ApertureOutcome APERTURE_READER::FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER&
     }
     DC_SHAPE shape;
     if (!FinishCustomShape(builder, shape)) {
+        return DefineCurrentAperture(ZeroWidthShape());
+    }
+    if (!ConvertCustomShapeToPolygons(shape)) {
+        if (state.primitives > 1) {
+            AskWarning(76, kInformOnly, dcode, inputName);
+        }
         return DefineCurrentAperture(ZeroWidthShape());
     }
     const ApertureOutcome outcome = DefineCurrentAperture(shape);
