@@ -161,6 +161,13 @@ TEST_F(ApertureDefinitionTest, ImageRotationExchangesWidthAndHeight) {
     ASSERT_EQ(reader.DefineAperture("R,0.04X0.02"), ApertureOutcome::kDefined);
     EXPECT_EQ(Shape(10)->x, 20000);
     EXPECT_EQ(Shape(10)->y, 40000);
+    // A macro's positions turn with it.
+    const std::vector<std::string_view> bar{"21,1,0.04,0.02,0,0,0"};
+    reader.StoreMacro("BAR", bar);
+    reader.dcode = 11;
+    ASSERT_EQ(reader.DefineAperture("BAR"), ApertureOutcome::kDefined);
+    EXPECT_EQ(Shape(11)->x, 20000);
+    EXPECT_EQ(Shape(11)->y, 40000);
 }
 
 TEST_F(ApertureDefinitionTest, MacroVariablesAndArguments) {

@@ -152,9 +152,10 @@ std::int32_t APERTURE_READER::Length(double value) const {
 }
 
 lPOINT APERTURE_READER::Position(double x, double y) const {
+    // Turned with the image, as the sizes of standard apertures are.
     const READER_PLACEMENT& placement = ImportReaderPlacement();
-    return {RoundToInt(x * placement.scaleX * placement.unitsPerFileUnit),
-            RoundToInt(y * placement.scaleY * placement.unitsPerFileUnit)};
+    return placement.RotatePoint({RoundToInt(x * placement.scaleX * placement.unitsPerFileUnit),
+                                  RoundToInt(y * placement.scaleY * placement.unitsPerFileUnit)});
 }
 
 bool APERTURE_READER::ReadModifiers(std::string_view text, char separator) {
