@@ -59,22 +59,16 @@ protected:
                     block.push_back(c);
                 }
             }
-            std::vector<std::string> parts;
-            std::istringstream split(block);
-            for (std::string part; std::getline(split, part, '*');) {
-                parts.push_back(part);
-            }
-            if (!parts.empty() && parts[0].rfind("AM", 0) == 0) {
-                const std::vector<std::string_view> statements(parts.begin() + 1, parts.end());
-                reader.StoreMacro(std::string_view(parts[0]).substr(2), statements);
-            } else if (!parts.empty() && parts[0].rfind("ADD", 0) == 0) {
+            if (block.rfind("AM", 0) == 0) {
+                EXPECT_TRUE(reader.StoreMacroText(std::string_view(block).substr(2)));
+            } else if (block.rfind("ADD", 0) == 0) {
                 std::size_t digits = 3;
-                while (digits < parts[0].size() && std::isdigit(parts[0][digits]) != 0) {
+                while (digits < block.size() && std::isdigit(block[digits]) != 0) {
                     ++digits;
                 }
-                reader.dcode = std::stoi(parts[0].substr(3, digits - 3));
-                EXPECT_EQ(reader.DefineAperture(parts[0].substr(digits)), ApertureOutcome::kDefined)
-                    << parts[0];
+                reader.dcode = std::stoi(block.substr(3, digits - 3));
+                const std::string definition = block.substr(digits, block.find('*') - digits);
+                EXPECT_EQ(reader.DefineAperture(definition), ApertureOutcome::kDefined) << block;
             }
             at = text.find('%', end + 1);
         }
@@ -186,9 +180,22 @@ TEST_F(ApertureDefinitionTest, MacroVariablesAndArguments) {
     EXPECT_EQ(Shape(11)->x, 500000);
 }
 
+TEST_F(ApertureDefinitionTest, MacroBlockText) {
+    ASSERT_TRUE(reader.StoreMacroText("RING*1,1,0.5,0,0*1,0,0.3,0,0*"));
+    const MACRO_DEFINITION* ring = reader.FindMacro("RING");
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->statements, (std::vector<std::string>{"1,1,0.5,0,0", "1,0,0.3,0,0"}));
+    EXPECT_EQ(reader.FindMacro("ring"), nullptr);
+    // The newest of a name is found first.
+    ASSERT_TRUE(reader.StoreMacroText("RING*1,1,0.7,0,0*"));
+    EXPECT_EQ(reader.FindMacro("RING")->statements.size(), 1u);
+    // Text after the last statement: warning 42, No by default.
+    EXPECT_FALSE(reader.StoreMacroText("BAD*1,1,0.5,0,0*1,1"));
+    EXPECT_EQ(LastWarningNumber(), 10042);
+}
+
 TEST_F(ApertureDefinitionTest, MacroFailures) {
-    const std::vector<std::string_view> self{"1,1,0.1,0,0", "122,SELF,0.1,0"};
-    reader.StoreMacro("SELF", self);
+    ASSERT_TRUE(reader.StoreMacroText("SELF*1,1,0.1,0,0*122,SELF,0.1,0*"));
     EXPECT_EQ(reader.DefineAperture("SELF"), ApertureOutcome::kAborted);
     EXPECT_EQ(LastErrorNumber(), 77);
 

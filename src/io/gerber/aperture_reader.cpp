@@ -392,6 +392,18 @@ void APERTURE_READER::StoreMacro(std::string_view name,
     macros_.push_back(std::move(macro));
 }
 
+bool APERTURE_READER::StoreMacroText(std::string_view block) {
+    const std::size_t last = block.rfind('*');
+    const std::string_view rest = last == std::string_view::npos ? block : block.substr(last + 1);
+    const std::string_view body =
+        last == std::string_view::npos ? std::string_view() : block.substr(0, last);
+    std::vector<std::string_view> fields = SplitFields(body, '*');
+    const std::string_view name = fields.front();
+    fields.erase(fields.begin());
+    StoreMacro(name, fields);
+    return IsBlankText(rest) || AskWarning(42, kAskNoDefault, std::string(rest));
+}
+
 const MACRO_DEFINITION* APERTURE_READER::FindMacro(std::string_view name) const {
     for (auto it = macros_.rbegin(); it != macros_.rend(); ++it) {
         if (it->name == name) {

@@ -39,6 +39,10 @@ public:
     ApertureOutcome DefineStandardAperture(char letter, std::string_view modifiers);
     // The text of an AM after "AM": the name, then its statements.
     void StoreMacro(std::string_view name, std::span<const std::string_view> statements);
+    // The block text of an AM after "AM": "NAME*statement*statement*". Text
+    // after the last "*" asks warning 42; false when answered no (the file
+    // ends).
+    bool StoreMacroText(std::string_view block);
     const MACRO_DEFINITION* FindMacro(std::string_view name) const;
     // The statements become a custom shape (or the one standard shape they
     // make) for the current D-code.
