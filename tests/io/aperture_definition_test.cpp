@@ -12,6 +12,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,15 @@ protected:
     const DC_SHAPE* Shape(std::int32_t number) {
         const DIX_DESC* record = BoardDCodes().FindDCode(number);
         return record != nullptr && record->shape.kind != kShapeEmpty ? &record->shape : nullptr;
+    }
+    // The shape of a D-code the test expects to be defined; a missing one
+    // fails the test by its exception.
+    const DC_SHAPE& DefinedShape(std::int32_t number) {
+        const DC_SHAPE* shape = Shape(number);
+        if (shape == nullptr) {
+            throw std::logic_error("D" + std::to_string(number) + " is not defined");
+        }
+        return *shape;
     }
 
     // The AD and AM parameters of a sample file, each handed over as a
@@ -114,12 +124,11 @@ TEST_F(ApertureDefinitionTest, StandardTemplates) {
         const std::string text = c.text;
         ASSERT_EQ(reader.DefineStandardAperture(text[0], std::string_view(text).substr(2)),
                   ApertureOutcome::kDefined);
-        const DC_SHAPE* shape = Shape(number++);
-        ASSERT_NE(shape, nullptr);
-        EXPECT_EQ(shape->kind, c.kind);
+        const DC_SHAPE& shape = DefinedShape(number++);
+        EXPECT_EQ(shape.kind, c.kind);
         if (c.x != -1) {
-            EXPECT_EQ(shape->x, c.x);
-            EXPECT_EQ(shape->y, c.y);
+            EXPECT_EQ(shape.x, c.x);
+            EXPECT_EQ(shape.y, c.y);
         }
     }
     EXPECT_TRUE(reader.definesApertures);
@@ -140,44 +149,44 @@ TEST_F(ApertureDefinitionTest, TemplatesThatDefineNothing) {
 TEST_F(ApertureDefinitionTest, RoundAperturesOnDrillLayersBecomeTools) {
     reader.layerType = 2;
     ASSERT_EQ(reader.DefineAperture("C,0.8"), ApertureOutcome::kDefined);
-    const DC_SHAPE* shape = Shape(10);
-    ASSERT_EQ(shape->kind, kShapeTool);
-    EXPECT_EQ(shape->x, 800000);
-    EXPECT_EQ(BoardTools().diameter[static_cast<std::size_t>(shape->y)], 800000);
+    const DC_SHAPE& shape = DefinedShape(10);
+    ASSERT_EQ(shape.kind, kShapeTool);
+    EXPECT_EQ(shape.x, 800000);
+    EXPECT_EQ(BoardTools().diameter[static_cast<std::size_t>(shape.y)], 800000);
     // A hole keeps the round shape.
     reader.dcode = 11;
     ASSERT_EQ(reader.DefineAperture("C,0.8X0.2"), ApertureOutcome::kDefined);
-    EXPECT_EQ(Shape(11)->kind, kShapeRound);
+    EXPECT_EQ(DefinedShape(11).kind, kShapeRound);
 }
 
 TEST_F(ApertureDefinitionTest, ImageRotationExchangesWidthAndHeight) {
     ImportReaderPlacement().SetRotation(90);
     ASSERT_EQ(reader.DefineAperture("R,0.04X0.02"), ApertureOutcome::kDefined);
-    EXPECT_EQ(Shape(10)->x, 20000);
-    EXPECT_EQ(Shape(10)->y, 40000);
+    EXPECT_EQ(DefinedShape(10).x, 20000);
+    EXPECT_EQ(DefinedShape(10).y, 40000);
     // A macro's positions turn with it.
     const std::vector<std::string_view> bar{"21,1,0.04,0.02,0,0,0"};
     reader.StoreMacro("BAR", bar);
     reader.dcode = 11;
     ASSERT_EQ(reader.DefineAperture("BAR"), ApertureOutcome::kDefined);
-    EXPECT_EQ(Shape(11)->x, 20000);
-    EXPECT_EQ(Shape(11)->y, 40000);
+    EXPECT_EQ(DefinedShape(11).x, 20000);
+    EXPECT_EQ(DefinedShape(11).y, 40000);
 }
 
 TEST_F(ApertureDefinitionTest, MacroVariablesAndArguments) {
     const std::vector<std::string_view> statements{"0 twice the argument", "$3=$1x2", "1,1,$3,0,0"};
     reader.StoreMacro("TWICE", statements);
     ASSERT_EQ(reader.DefineAperture("TWICE,0.1"), ApertureOutcome::kDefined);
-    EXPECT_EQ(Shape(10)->kind, kShapeRound);
-    EXPECT_EQ(Shape(10)->x, 200000);
+    EXPECT_EQ(DefinedShape(10).kind, kShapeRound);
+    EXPECT_EQ(DefinedShape(10).x, 200000);
     ASSERT_EQ(reader.modifiers.size(), 3u);
 
     const std::vector<std::string_view> two{"1,1,$1,0,0", "1,0,$2,0,0"};
     reader.StoreMacro("DONUT", two);
     reader.dcode = 11;
     ASSERT_EQ(reader.DefineAperture("DONUT,0.5X0.2"), ApertureOutcome::kDefined);
-    EXPECT_EQ(Shape(11)->kind, kShapeCustom);
-    EXPECT_EQ(Shape(11)->x, 500000);
+    EXPECT_EQ(DefinedShape(11).kind, kShapeCustom);
+    EXPECT_EQ(DefinedShape(11).x, 500000);
 }
 
 TEST_F(ApertureDefinitionTest, MacroBlockText) {
@@ -221,9 +230,9 @@ TEST_F(ApertureDefinitionTest, UndefinedMacroBecomesThePlaceholder) {
     ASSERT_EQ(reader.DefineAperture("NOWHERE,0.3"), ApertureOutcome::kDefined);
     EXPECT_EQ(LastWarningNumber(), 22);
     // The database keeps the placeholder as its boxed-M custom shape of that name.
-    ASSERT_EQ(Shape(10)->kind, kShapeCustom);
-    EXPECT_EQ(Shape(10)->x, 300000);
-    EXPECT_EQ(GetCustomShapeData(*Shape(10))->name, "NOWHERE");
+    ASSERT_EQ(DefinedShape(10).kind, kShapeCustom);
+    EXPECT_EQ(DefinedShape(10).x, 300000);
+    EXPECT_EQ(GetCustomShapeData(DefinedShape(10))->name, "NOWHERE");
 }
 
 TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
@@ -252,10 +261,10 @@ TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
         reader.StoreMacro("SHAPE", statements);
         reader.dcode = number;
         ASSERT_EQ(reader.DefineAperture("SHAPE"), ApertureOutcome::kDefined);
-        const DC_SHAPE* shape = Shape(number++);
-        ASSERT_EQ(shape->kind, kShapeCustom);
-        EXPECT_EQ(GetCustomShapeData(*shape)->primitiveCount, c.groups);
-        EXPECT_NEAR(shape->x, c.x, 2);
+        const DC_SHAPE& shape = DefinedShape(number++);
+        ASSERT_EQ(shape.kind, kShapeCustom);
+        EXPECT_EQ(GetCustomShapeData(shape)->primitiveCount, c.groups);
+        EXPECT_NEAR(shape.x, c.x, 2);
         reader.ClearMacros();
     }
 }
@@ -265,7 +274,7 @@ TEST_F(ApertureDefinitionTest, EmptyMacroShapeBecomesZeroWidth) {
     reader.StoreMacro("NOTHING", statements);
     ASSERT_EQ(reader.DefineAperture("NOTHING"), ApertureOutcome::kDefined);
     EXPECT_EQ(LastWarningNumber(), 10076);
-    EXPECT_EQ(Shape(10)->kind, kShapePolygon);
+    EXPECT_EQ(DefinedShape(10).kind, kShapePolygon);
 }
 
 TEST_F(ApertureDefinitionTest, PrimitivesLeftOutAskWarning55) {
@@ -283,10 +292,10 @@ TEST_F(ApertureDefinitionTest, MacroCallAddsItsOffset) {
     reader.StoreMacro("DOT", dot);
     reader.StoreMacro("PAIR", pair);
     ASSERT_EQ(reader.DefineAperture("PAIR"), ApertureOutcome::kDefined);
-    const DC_SHAPE* shape = Shape(10);
-    ASSERT_EQ(shape->kind, kShapeCustom);
-    EXPECT_EQ(GetCustomShapeData(*shape)->primitiveCount, 2u);
-    EXPECT_EQ(shape->x, 2100000); // twice the reach of the far circle
+    const DC_SHAPE& shape = DefinedShape(10);
+    ASSERT_EQ(shape.kind, kShapeCustom);
+    EXPECT_EQ(GetCustomShapeData(shape)->primitiveCount, 2u);
+    EXPECT_EQ(shape.x, 2100000); // twice the reach of the far circle
 }
 
 TEST_F(ApertureDefinitionTest, SampleFormatExamples) {
@@ -310,10 +319,10 @@ TEST_F(ApertureDefinitionTest, SampleFormatExamples) {
         ReadApertureBlocks(std::string(KV_SAMPLES_DIR) + "/boards/" + c.file);
         ASSERT_NE(Shape(10), nullptr);
         ASSERT_NE(Shape(11), nullptr);
-        EXPECT_EQ(Shape(10)->kind, c.kind10);
-        EXPECT_EQ(Shape(11)->kind, c.kind11);
+        EXPECT_EQ(DefinedShape(10).kind, c.kind10);
+        EXPECT_EQ(DefinedShape(11).kind, c.kind11);
         if (c.y11 != -1) {
-            EXPECT_EQ(Shape(11)->y, c.y11);
+            EXPECT_EQ(DefinedShape(11).y, c.y11);
         }
     }
 }
