@@ -171,11 +171,7 @@ bool APERTURE_READER::ReadModifiers(std::string_view text, char separator) {
         modifiers = std::move(values);
         return true;
     } catch (const QXT_EXCEPTION& e) {
-        if (!e.GetText().empty()) {
-            ErrorBoxText(
-                FormatString("Error in definition for D Code %d:\n%s", dcode, e.GetText()));
-        }
-        SetImportAbortFlag();
+        ExpressionError(e);
         return false;
     }
 }
@@ -434,6 +430,13 @@ bool APERTURE_READER::RunStatements(std::span<const std::string> statements,
     return true;
 }
 
+void APERTURE_READER::ExpressionError(const QXT_EXCEPTION& e) const {
+    if (!e.GetText().empty()) {
+        ErrorBoxText(FormatString("Error in definition for D Code %d:\n%s", dcode, e.GetText()));
+    }
+    SetImportAbortFlag();
+}
+
 ApertureOutcome APERTURE_READER::ShapeError(std::string_view statement) const {
     ReportError(77, inputName, std::string(statement));
     return ApertureOutcome::kAborted;
@@ -480,11 +483,7 @@ bool APERTURE_READER::ParseMacroPrimitive(std::string_view statement, PRIMITIVE_
         }
         return true;
     } catch (const QXT_EXCEPTION& e) {
-        if (!e.GetText().empty()) {
-            ErrorBoxText(
-                FormatString("Error in definition for D Code %d:\n%s", dcode, e.GetText()));
-        }
-        SetImportAbortFlag();
+        ExpressionError(e);
         return false;
     }
 }

@@ -11,6 +11,7 @@
 namespace kv {
 
 class CUSTOM_SHAPE_BUILDER;
+class QXT_EXCEPTION;
 struct IMPORT_FORMAT;
 
 // One AM of the file: its name and its statements, each without its "*".
@@ -68,6 +69,9 @@ private:
     struct PRIMITIVE_STATE;
 
     bool ReadModifiers(std::string_view text, char separator);
+    // An evaluator failure: its text in the definition's error box, then the
+    // import stops.
+    void ExpressionError(const QXT_EXCEPTION& e) const;
     std::int32_t Length(double value) const;
     lPOINT Position(double x, double y) const;
     ApertureOutcome DefineRound(std::span<const double> m);
