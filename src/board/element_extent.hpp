@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/aperture_shape.hpp"
+#include "board/aperture_shapes.hpp"
 #include "board/board_storage.hpp"
 
 #include <cstdint>
