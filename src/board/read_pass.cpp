@@ -1,4 +1,4 @@
-#include "board/inspect_database.hpp"
+#include "board/read_pass.hpp"
 
 #include "board/board_database.hpp"
 #include "board/work_banks.hpp"

@@ -2,7 +2,7 @@
 #include "board/custom_shapes.hpp"
 #include "board/element_edges.hpp"
 #include "board/flash_pads.hpp"
-#include "board/inspect_database.hpp"
+#include "board/read_pass.hpp"
 #include "board/shape_builder.hpp"
 #include "board/shape_primitives.hpp"
 #include "board/traversal.hpp"
