@@ -1,6 +1,7 @@
 #include "io/file_guess.hpp"
 
 #include "foundation/files/paths.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "io/coordinate_extent.hpp"
 #include "io/excellon_sniff.hpp"
@@ -14,8 +15,6 @@
 namespace kv {
 
 namespace {
-
-constexpr double kMmPerInch = 25.4;
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -59,7 +58,8 @@ void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::str
     guess.minY = extent.minY;
     guess.maxX = extent.maxX;
     guess.maxY = extent.maxY;
-    const double largest = extent.LargestMagnitude() * (guess.format.inches ? kMmPerInch : 1.0);
+    const double largest =
+        extent.LargestMagnitude() * (guess.format.inches ? kMillimetresPerInch : 1.0);
     guess.exceedsLargest = largest > largestMm;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -40,7 +41,6 @@ constexpr std::uint8_t kFollowImportFolderOption = 0x20;
 // one 10,000 R units per inch.
 constexpr double kMicronsPerMm = 1000.0;
 constexpr double kUnitsPerInchPerFactor = 10000.0;
-constexpr double kMillimetresPerInch = 25.4;
 constexpr double kCmPerInch = 2.54;
 
 bool IsGerberGuess(int kind) {

@@ -16,6 +16,8 @@ inline constexpr int kUnitsMm = 3;
 inline constexpr int kUnitsMicron = 4;
 inline constexpr int kNoUnits = -1;
 
+inline constexpr double kMillimetresPerInch = 25.4;
+
 // The current display-units code lives in the settings record; the settings
 // code binds its field here. Null binds the built-in default (inch).
 void BindDisplayUnits(const std::int8_t* field);
