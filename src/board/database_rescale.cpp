@@ -259,19 +259,23 @@ std::int32_t ScaleDCodeShapes(double factor) {
 }
 
 bool RescaleArc(lARC& arc) {
-    const bool full = IsFullCircle(arc);
+    const bool longArc = arc.IsMoreThanHalfTurn();
     try {
         arc.Transform();
         const lRECT ends{arc.start.x, arc.start.y, arc.end.x, arc.end.y};
         if (!IsValidOffsetRect(ends, arc.centre) || arc.start == ORIGIN) {
             return false;
         }
-        if (full) {
+        // A long arc whose ends meet is closed to a circle rather than lost.
+        if (arc.start == arc.end) {
+            if (!longArc) {
+                return false;
+            }
+            arc.mask = kFullCircleMask;
+        }
+        if (IsFullCircle(arc)) {
             arc.SetRadiusFromEnds();
             return arc.radius != 0;
-        }
-        if (arc.start == arc.end) {
-            return false;
         }
         arc.InitArc(false);
         return arc.radius != 0;

@@ -23,7 +23,8 @@ void ScaleByJobFactor(DPOINT& p);
 std::int32_t ScaleDCodeShapes(double factor);
 
 // The arc, relative to its centre, through the installed transform; false,
-// the arc spoilt, when it left the range or collapsed.
+// the arc spoilt, when it left the range or collapsed. An arc of more than
+// half a turn whose ends meet becomes a full circle.
 bool RescaleArc(lARC& arc);
 
 // Every element of the chain through the installed transform. An arc that

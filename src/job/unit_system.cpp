@@ -192,6 +192,8 @@ bool SetDatabaseUnitSystem(int code, bool ask) {
     if (!RescaleBoardData()) {
         return false;
     }
+    // The undo records hold the old units.
+    ClearUndo();
     ScaleSettingsByJobFactor();
     StoreUnitsCode(code);
     JobScaleService().UpdateViewScale();
@@ -218,7 +220,13 @@ bool ChangeDatabaseResolution(int factor) {
     if (factor == current) {
         return true;
     }
-    SetJobScaleFactor(static_cast<double>(factor) / current);
+    const double scale = static_cast<double>(factor) / current;
+    // Elements pushed past the coordinate limit would be lost.
+    if (!FitsAfterScaling(GetBoardExtent(false, false, true, 0), scale)) {
+        ReportError(kErrDatabaseExtentTooLarge);
+        return false;
+    }
+    SetJobScaleFactor(scale);
     if (!RescaleBoardData()) {
         return false;
     }

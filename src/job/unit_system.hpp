@@ -40,7 +40,8 @@ void ScaleSettingsByJobFactor();
 // asked when `ask` and the job holds data ("Convert existing data?", No
 // changes nothing), the whole job is scaled by 2.54 or 1/2.54. False when the
 // conversion was refused: the extent would pass the coordinate limit (error
-// 126) or a D-code cannot be scaled (error 75); then nothing changed.
+// 126) or a D-code cannot be scaled (error 75); then nothing changed. A
+// conversion clears the undo records, which hold the old units.
 bool SetDatabaseUnitSystem(int code, bool ask);
 // The settings-only switch: only the settings are scaled, and only when the
 // box (if given) stays within the coordinate limit; false when it would not.
@@ -53,7 +54,9 @@ bool RescaleDatabase();
 
 // The resolution command's conversion: 1000 (fine) or 100 (coarse). Clears
 // the undo records, scales settings and data by 10 or 0.1 and reports
-// "Changed to %s resolution"; false, nothing changed, when refused.
+// "Changed to %s resolution"; false, nothing changed, when refused: an extent
+// that would pass the coordinate limit (error 126) or a D-code that cannot be
+// scaled (error 75).
 bool ChangeDatabaseResolution(int factor);
 
 // The job scale factor around the vector design-rule hand-off: to the coarse

@@ -97,22 +97,34 @@ TEST_F(DatabaseRescaleTest, CollapsingElementsAreReplacedOrRemoved) {
     quarter.end = {4, 0};
     quarter.ComputeQuadrantMask();
     ASSERT_TRUE(AddArcElement(quarter));
+    // Nearly a full turn whose ends meet at a tenth: closed to a circle.
+    OpenRegion({kUnselectedBank, 4, 1}, kArc, d10);
+    lARC nearlyFull = lARC::SetCircle({0, 0}, 1000);
+    nearlyFull.start = {1000, 0};
+    nearlyFull.end = {999, 45};
+    nearlyFull.ComputeQuadrantMask();
+    ASSERT_TRUE(nearlyFull.IsMoreThanHalfTurn());
+    ASSERT_TRUE(AddArcElement(nearlyFull));
 
-    ASSERT_TRUE(Rescale(0.1));
+    ASSERT_TRUE(Rescale(0.01));
     const REGION* draws = FindKind(Chain(2), kStraight);
     ASSERT_NE(draws, nullptr);
     ASSERT_NE(draws->records, nullptr);
     EXPECT_EQ(static_cast<const STRAIGHT_RECORD*>(draws->records)->segment,
-              (END_PTS{{0, 0}, {100, 0}}));
+              (END_PTS{{0, 0}, {10, 0}}));
     EXPECT_EQ(draws->records->next, nullptr);
     EXPECT_EQ(FindKind(Chain(2), kArc), nullptr);
     const REGION* flashes = FindKind(Chain(2), kFlash);
     ASSERT_NE(flashes, nullptr);
     EXPECT_EQ(flashes->dcode, d10);
-    EXPECT_EQ(static_cast<const FLASH_RECORD*>(flashes->records)->point, (lPOINT{500, 500}));
+    EXPECT_EQ(static_cast<const FLASH_RECORD*>(flashes->records)->point, (lPOINT{50, 50}));
     EXPECT_EQ(Board().layerKindCounts[2][kStraight], 1u);
     EXPECT_EQ(Board().layerKindCounts[2][kArc], 0u);
     EXPECT_EQ(Board().layerKindCounts[2][kFlash], 1u);
+    const std::vector<lARC> circle = Arcs(FindKind(Chain(4), kArc));
+    ASSERT_EQ(circle.size(), 1u);
+    EXPECT_EQ(circle[0].mask & kFullCircleMask, kFullCircleMask);
+    EXPECT_EQ(circle[0].radius, 10);
 }
 
 TEST_F(DatabaseRescaleTest, StepRepeatBlocksScaleTheirStepOrGoWhenEmptied) {

@@ -3,6 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/database_rescale.hpp"
 #include "board/element_adding.hpp"
+#include "board/undo.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -88,6 +89,11 @@ private:
 
 TEST_F(UnitSystemTest, InchToMillimetreScalesDataDCodesToolsAndSettings) {
     AddFlash({1000, -3});
+    SetUndoMemoryLimit(200000);
+    SetUndoStepOpen(true);
+    RecordUndoData(4, UndoOriginShift{{1, 0}});
+    SetUndoStepOpen(false);
+    ASSERT_TRUE(HasUndo());
     ASSERT_TRUE(SetDatabaseUnitSystem(kUnitsMm, true));
     ASSERT_EQ(platform.BoxTexts().size(), 1u);
     EXPECT_EQ(platform.BoxTexts()[0], "Convert existing data?");
@@ -102,6 +108,7 @@ TEST_F(UnitSystemTest, InchToMillimetreScalesDataDCodesToolsAndSettings) {
     EXPECT_EQ(SettingI32(kPoint + 4), -254);
     EXPECT_EQ(CamSettings().Get(settings::kWorkspaceBox), (lRECT{-2540, -2540, 5080, 7620}));
     EXPECT_EQ(scope.board().dataChanged, 1);
+    EXPECT_FALSE(HasUndo());
 
     // Back to inch without a question: the same numbers again.
     ASSERT_TRUE(SetDatabaseUnitSystem(kUnitsInch, false));
@@ -221,6 +228,14 @@ TEST_F(UnitSystemTest, CoarseToFineScalesByTenAndBack) {
     EXPECT_EQ(FirstFlash(), (lPOINT{1000, -3}));
     EXPECT_EQ(D10Size(), 1000);
     EXPECT_EQ(SettingI32(kSnapped), 1234);
+}
+
+TEST_F(UnitSystemTest, FineResolutionRefusedWhenTheExtentWouldPassTheLimit) {
+    AddFlash({200000000, 0});
+    EXPECT_FALSE(ChangeDatabaseResolution(1000));
+    EXPECT_EQ(LastErrorNumber(), kErrDatabaseExtentTooLarge);
+    EXPECT_EQ(ResolutionFactor(), 100);
+    ExpectUnchangedInchJob({200000000, 0});
 }
 
 TEST(ScaleSnappedSettingTest, RoundsAndSnapsTheLastDigit) {
