@@ -30,7 +30,7 @@ constinit thread_local double jobScaleFactor = 1.0;
 // loses its shape to rounding, so it is scaled as quarter pieces.
 constexpr std::int32_t kTinyArcSize = 6;
 
-bool IsFullCircle(const lARC& arc) {
+bool IsWholeCircle(const lARC& arc) {
     return (arc.mask & kFullCircleMask) == kFullCircleMask;
 }
 
@@ -85,7 +85,7 @@ void AddScaledPiece(const lARC& piece, const ARC_RECORD& source, ARC_REPLACEMENT
 // added and the record is to go.
 bool RescaleArcRecord(ARC_RECORD& record, ARC_REPLACEMENTS& out) {
     const lARC& arc = record.arc;
-    if (!IsFullCircle(arc) && IsTinyLongArc(arc)) {
+    if (!IsWholeCircle(arc) && IsTinyLongArc(arc)) {
         ArcPieceList pieces;
         SplitArcAtQuadrants(arc, pieces);
         for (const lARC& piece : pieces.pieces) {
@@ -189,7 +189,7 @@ REGION* RescaleRecords(NODE& node, REGION* region) {
     return DeleteRegionUncounting(region, removed);
 }
 
-bool IsBlockEmpty(const REGION& block) {
+bool IsBlockLeftEmpty(const REGION& block) {
     return !block.contents || block.contents->chain == nullptr;
 }
 
@@ -209,9 +209,24 @@ void RescaleTextBlock(REGION& block) {
     RescaleSublayerElements(node);
 }
 
+// The block's level on the job's stack while its contents are rescaled, so
+// that replacements are counted once per copy.
+class BlockLevelScope {
+public:
+    explicit BlockLevelScope(const SR_NODE& node) {
+        PushBlockLevel({node.xCount, node.yCount, node.xStep, node.yStep, {}}, node.blockId);
+    }
+    ~BlockLevelScope() { PopBlockLevel(); }
+    BlockLevelScope(const BlockLevelScope&) = delete;
+    BlockLevelScope& operator=(const BlockLevelScope&) = delete;
+};
+
 void RescaleStepRepeatBlock(REGION& block) {
     auto& node = static_cast<SR_NODE&>(*block.contents);
-    RescaleSublayerElements(node);
+    {
+        const BlockLevelScope level(node);
+        RescaleSublayerElements(node);
+    }
     if (node.chain != nullptr) {
         const lPOINT step = TransformedPoint({node.xStep, node.yStep});
         node.xStep = step.x;
@@ -273,7 +288,7 @@ bool RescaleArc(lARC& arc) {
             }
             arc.mask = kFullCircleMask;
         }
-        if (IsFullCircle(arc)) {
+        if (IsWholeCircle(arc)) {
             arc.SetRadiusFromEnds();
             return arc.radius != 0;
         }
@@ -296,7 +311,7 @@ void RescaleSublayerElements(NODE& node) {
                     RescaleTextBlock(*region);
                 }
             }
-            region = IsBlockEmpty(*region) ? DeleteRegion(region) : region->next;
+            region = IsBlockLeftEmpty(*region) ? DeleteRegion(region) : region->next;
             continue;
         }
         if (region->kind > kComponent) {
@@ -328,6 +343,8 @@ bool RescaleBoardData() {
             }
         }
     }
+    board.currentDbp = {nullptr, nullptr};
+    SetTallyTarget(nullptr);
     CommitWorkBanksNoUndo();
     return true;
 }

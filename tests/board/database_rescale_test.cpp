@@ -59,6 +59,15 @@ lARC TinyThreeQuarterArc(lPOINT centre) {
     return arc;
 }
 
+// A quarter turn clockwise from the top to the right.
+lARC QuarterArc(lPOINT centre, std::int32_t r) {
+    lARC arc = lARC::SetCircle(centre, r);
+    arc.start = {0, r};
+    arc.end = {r, 0};
+    arc.ComputeQuadrantMask();
+    return arc;
+}
+
 TEST_F(DatabaseRescaleTest, TinyLongArcIsSplitIntoQuartersBeforeScaling) {
     OpenRegion({kUnselectedBank, 1, 1}, kArc, d10);
     ASSERT_TRUE(AddArcElement(TinyThreeQuarterArc({1000, 1000})));
@@ -92,11 +101,7 @@ TEST_F(DatabaseRescaleTest, CollapsingElementsAreReplacedOrRemoved) {
     AddStraightElement({{0, 0}, {1000, 0}});
     // A quarter arc of radius 4 shrinks to a point: a flash takes its place.
     OpenRegion({kUnselectedBank, 2, 1}, kArc, d10);
-    lARC quarter = lARC::SetCircle({5000, 5000}, 4);
-    quarter.start = {0, 4};
-    quarter.end = {4, 0};
-    quarter.ComputeQuadrantMask();
-    ASSERT_TRUE(AddArcElement(quarter));
+    ASSERT_TRUE(AddArcElement(QuarterArc({5000, 5000}, 4)));
     // Nearly a full turn whose ends meet at a tenth: closed to a circle.
     OpenRegion({kUnselectedBank, 4, 1}, kArc, d10);
     lARC nearlyFull = lARC::SetCircle({0, 0}, 1000);
@@ -128,17 +133,19 @@ TEST_F(DatabaseRescaleTest, CollapsingElementsAreReplacedOrRemoved) {
 }
 
 TEST_F(DatabaseRescaleTest, StepRepeatBlocksScaleTheirStepOrGoWhenEmptied) {
-    NODE& sublayer = *GetTargetSublayer(kUnselectedBank, 3, 1);
-    REGION* kept = MakeStepRepeatBlock(sublayer, {2, 3, 1000, -2000, {}}, 1);
-    Board().overrideSublayer = kept->contents.get();
+    PushBlockLevel({2, 3, 1000, -2000, {}}, 1);
     OpenRegion({kUnselectedBank, 3, 1}, kFlash, d10);
     AddFlashElement({10, 10});
-    Board().overrideSublayer = nullptr;
-    REGION* emptied = MakeStepRepeatBlock(sublayer, {2, 2, 50, 50, {}}, 2);
-    Board().overrideSublayer = emptied->contents.get();
+    // Becomes a flash, counted once per copy like the other.
+    OpenRegion({kUnselectedBank, 3, 1}, kArc, d10);
+    ASSERT_TRUE(AddArcElement(QuarterArc({5000, 5000}, 4)));
+    PopBlockLevel();
+    PushBlockLevel({2, 2, 50, 50, {}}, 2);
     OpenRegion({kUnselectedBank, 3, 1}, kStraight, d10);
     AddStraightElement({{0, 0}, {4, 0}});
-    Board().overrideSublayer = nullptr;
+    PopBlockLevel();
+    ASSERT_EQ(dcodes().Record(d10).arcCount, 6u);
+    ASSERT_EQ(dcodes().Record(d10).straightCount, 4u);
 
     ASSERT_TRUE(Rescale(0.1));
     const REGION* block = Chain(3);
@@ -148,7 +155,12 @@ TEST_F(DatabaseRescaleTest, StepRepeatBlocksScaleTheirStepOrGoWhenEmptied) {
     EXPECT_EQ(node.blockId, 1);
     EXPECT_EQ(node.xStep, 100);
     EXPECT_EQ(node.yStep, -200);
-    EXPECT_EQ(static_cast<const FLASH_RECORD*>(node.chain->records)->point, (lPOINT{1, 1}));
+    const REGION* flashes = FindKind(node.chain, kFlash);
+    ASSERT_NE(flashes, nullptr);
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 12u);
+    EXPECT_EQ(dcodes().Record(d10).arcCount, 0u);
+    EXPECT_EQ(dcodes().Record(d10).straightCount, 0u);
+    EXPECT_EQ(FindKind(node.chain, kArc), nullptr);
 }
 
 TEST_F(DatabaseRescaleTest, UnscalableDCodeLeavesEveryShapeAndElementAsItWas) {
