@@ -1,10 +1,12 @@
 // Scaling every element by the job scale factor: what stays, what is split,
 // replaced or removed, and the D-codes scaled all or not at all.
+#include "action_board.hpp"
 #include "board/database_rescale.hpp"
 #include "board/element_adding.hpp"
-#include "board_fixture.hpp"
+#include "board/text_block_services.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -161,6 +163,40 @@ TEST_F(DatabaseRescaleTest, StepRepeatBlocksScaleTheirStepOrGoWhenEmptied) {
     EXPECT_EQ(dcodes().Record(d10).arcCount, 0u);
     EXPECT_EQ(dcodes().Record(d10).straightCount, 0u);
     EXPECT_EQ(FindKind(node.chain, kArc), nullptr);
+}
+
+// A font whose blocks the editing tools rebuild, and the rebuilds asked for.
+class RescaleTextFonts : public BoardSettingsServices {
+    bool IsTextFontName(const std::string& font) override { return font == "Stroke"; }
+};
+class RescaleTextBuilds : public TextBlockServices {
+public:
+    void ClearTextBlockGeometry(REGION& /*block*/) override { ++clears; }
+    void BuildTextBlockGeometry(REGION& /*block*/) override { ++builds; }
+    int clears = 0;
+    int builds = 0;
+};
+
+TEST_F(DatabaseRescaleTest, TextBlocksScaleTheirFormAndAreRebuiltOrScaledAsBlocks) {
+    RescaleTextFonts fonts;
+    RescaleTextBuilds builds;
+    SetBoardSettingsServices(&fonts);
+    SetTextBlockServices(&builds);
+    REGION* text = AddTextBlock({kUnselectedBank, 5, 1}, d10, "Stroke", {{{0, 0}, {0, 80}}});
+    auto& textNode = static_cast<TEXT_BLOCK_NODE&>(*text->contents);
+    textNode.origin = {1000, -1000};
+    textNode.form = {1000, 30, false, {400, 505}};
+    REGION* block = AddTextBlock({kUnselectedBank, 5, 1}, d10, "Block", {{{0, 0}, {0, 80}}});
+
+    ASSERT_TRUE(Rescale(0.1));
+    EXPECT_EQ(builds.clears, 1);
+    EXPECT_EQ(builds.builds, 1);
+    EXPECT_EQ(textNode.origin, (lPOINT{100, -100}));
+    EXPECT_EQ(textNode.form, (TEXT_BLOCK_FORM{100, 30, false, {40, 51}}));
+    const auto* stroke = static_cast<const STRAIGHT_RECORD*>(block->contents->chain->records);
+    EXPECT_EQ(stroke->segment, (END_PTS{{0, 0}, {0, 8}}));
+    SetTextBlockServices(nullptr);
+    SetBoardSettingsServices(nullptr);
 }
 
 TEST_F(DatabaseRescaleTest, UnscalableDCodeLeavesEveryShapeAndElementAsItWas) {
