@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTextBlock>
+#include <memory>
 
 namespace kv {
 
@@ -42,33 +43,31 @@ TEST(TextViewerTest, ReadOnlyInTheFixedFontAndCopiesTheWholeText) {
 }
 
 TEST(TextViewerTest, AModelessViewerShowsAtOnceAndDeletesItselfWhenClosed) {
-    QPointer<CShowTextDialog> viewer = ShowTextModeless("Log", "x");
-    ASSERT_FALSE(viewer.isNull());
+    CShowTextDialog* viewer = ShowTextModeless("Log", "x");
+    const QPointer<CShowTextDialog> watch(viewer);
     EXPECT_TRUE(viewer->isVisible());
     EXPECT_EQ(viewer->parentWidget(), nullptr);
 
     viewer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(viewer.isNull());
+    EXPECT_TRUE(watch.isNull());
 }
 
 class TextFileViewerTest : public ScratchTest {};
 
 TEST_F(TextFileViewerTest, AFileIsShownLineByLineTitledWithItsPath) {
     const std::string path = Write("report.txt", "first\r\nsecond\r\n");
-    QPointer<CShowTextDialog> viewer = CShowTextDialog::OpenFile(path);
+    const std::unique_ptr<CShowTextDialog> viewer(CShowTextDialog::OpenFile(path));
 
     EXPECT_EQ(viewer->windowTitle().toStdString(), path);
     EXPECT_EQ(ShownLines(*viewer), (std::vector<std::string>{"first", "second", ""}));
-    viewer->close();
 }
 
 TEST_F(TextFileViewerTest, AnUnreadableFileShowsWhyInsteadOfItsText) {
     const std::string path = root + "/missing.txt";
-    QPointer<CShowTextDialog> viewer = CShowTextDialog::OpenFile(path);
+    const std::unique_ptr<CShowTextDialog> viewer(CShowTextDialog::OpenFile(path));
 
     EXPECT_EQ(viewer->TextEdit().toPlainText().toStdString(), "Error while reading: " + path);
-    viewer->close();
 }
 
 class TextEntryTest : public ::testing::Test {

@@ -96,6 +96,7 @@ TEST_F(EventGateTest, InputToAnAllowedWindowPassesTheClosedGate) {
     kp::Pump().PumpPending(false);
 
     EXPECT_EQ(progress.text(), "c");
+    EXPECT_TRUE(progress.close());
 }
 
 TEST_F(EventGateTest, WhatAPostedCallThrowsStaysInsideTheCall) {

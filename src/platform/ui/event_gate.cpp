@@ -192,7 +192,7 @@ bool EventGate::eventFilter(QObject* receiver, QEvent* event) {
     }
     const QEvent::Type type = event->type();
     const bool gated = type == kGatedCallEvent || type == QEvent::Quit ||
-                       IsWindowClose(receiver, event) || (IsInput(type) && !MayPass(receiver));
+                       ((IsInput(type) || IsWindowClose(receiver, event)) && !MayPass(receiver));
     if (!gated || (!IsClosed() && held_.empty())) {
         return false;
     }

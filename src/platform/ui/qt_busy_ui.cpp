@@ -52,30 +52,29 @@ void QtBusyUi::RemoveModelessWindow(QWidget* window) {
 }
 
 std::optional<WindowPlacement> QtBusyUi::MainPlacement() {
-    if (mainWindow_.isNull()) {
+    const QWidget* window = mainWindow_.data();
+    if (window == nullptr) {
         return std::nullopt;
     }
-    const QRect normal = mainWindow_->normalGeometry().isValid() ? mainWindow_->normalGeometry()
-                                                                 : mainWindow_->geometry();
-    return WindowPlacement{normal.x(),
-                           normal.y(),
-                           normal.width(),
-                           normal.height(),
-                           mainWindow_->isMaximized(),
-                           mainWindow_->isMinimized()};
+    const QRect normal =
+        window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+    return WindowPlacement{
+        normal.x(),           normal.y(), normal.width(), normal.height(), window->isMaximized(),
+        window->isMinimized()};
 }
 
 void QtBusyUi::ApplyMainPlacement(const WindowPlacement& placement) {
-    if (mainWindow_.isNull()) {
+    QWidget* window = mainWindow_.data();
+    if (window == nullptr) {
         return;
     }
-    mainWindow_->setGeometry(placement.x, placement.y, placement.width, placement.height);
+    window->setGeometry(placement.x, placement.y, placement.width, placement.height);
     if (placement.minimised) {
-        mainWindow_->showMinimized();
+        window->showMinimized();
     } else if (placement.maximised) {
-        mainWindow_->showMaximized();
-    } else if (mainWindow_->isVisible()) {
-        mainWindow_->showNormal();
+        window->showMaximized();
+    } else if (window->isVisible()) {
+        window->showNormal();
     }
 }
 
