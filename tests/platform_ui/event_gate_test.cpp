@@ -1,7 +1,9 @@
 #include "platform/platform.hpp"
 #include "qt_window_fixture.hpp"
 
-#include <QPainter>
+#include <QDropEvent>
+#include <QMimeData>
+#include <memory>
 #include <thread>
 
 namespace kv {
@@ -16,6 +18,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+class DropTarget : public QWidget {
+public:
+    DropTarget() { setAcceptDrops(true); }
+    std::vector<std::string> dropped;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent* event) override {
+        dropped.push_back(event->mimeData()->text().toStdString());
+    }
 };
 
 using EventGateTest = QtWindowTest;
@@ -106,6 +120,60 @@ TEST_F(EventGateTest, WhatAPostedCallThrowsStaysInsideTheCall) {
     QCoreApplication::processEvents();
 
     EXPECT_TRUE(after);
+}
+
+} // namespace
+
+} // namespace kv
+
+namespace kv {
+
+namespace {
+
+TEST_F(EventGateTest, AHeldDropKeepsItsDataAfterTheDragHasEnded) {
+    DropTarget target;
+    target.show();
+    {
+        const kp::EventGate::Hold command(qt.gate);
+        auto drag = std::make_unique<QMimeData>();
+        drag->setText("/boards/top.gbr");
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, drag.get(), Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(&target, &enter);
+        QCoreApplication::postEvent(&target,
+                                    new QDropEvent(QPointF(5, 5), Qt::CopyAction, drag.get(),
+                                                   Qt::LeftButton, Qt::NoModifier));
+        kp::Pump().PumpPending(false);
+        EXPECT_TRUE(target.dropped.empty());
+        EXPECT_EQ(qt.gate.HeldCount(), 1u);
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(target.dropped, std::vector<std::string>{"/boards/top.gbr"});
+}
+
+TEST_F(EventGateTest, AQuitRequestEndsThePumpAndWaitsForTheGate) {
+    {
+        const kp::EventGate::Hold command(qt.gate);
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        EXPECT_FALSE(kp::Pump().PumpPending(false));
+        EXPECT_TRUE(qt.gate.QuitWaiting());
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(qt.gate.QuitWaiting());
+}
+
+TEST_F(EventGateTest, IdlePumpsRunTheIdleWorkBeforeAndAfter) {
+    std::vector<long> counts;
+    qt.pump.SetIdleWork([&](long count) {
+        counts.push_back(count);
+        return count < 1;
+    });
+    kp::Pump().PumpPending(true);
+    kp::Pump().PumpPending(false);
+
+    EXPECT_EQ(counts, (std::vector<long>{0, 1, 0, 1}));
 }
 
 } // namespace

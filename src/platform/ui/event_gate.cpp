@@ -271,6 +271,12 @@ void EventGate::Deliver(HeldEvent& held) {
         deliveringOwn_ = false;
         return;
     }
+    if (held.event->type() == QEvent::Drop) {
+        // Drops reach only the drag's current target, which is gone once the
+        // drag has ended: hand it to the widget the drag had chosen.
+        static_cast<QObject*>(held.receiver.data())->event(held.event.get());
+        return;
+    }
     const QEvent* outer = passing_;
     passing_ = held.event.get();
     QCoreApplication::sendEvent(held.receiver.data(), held.event.get());
