@@ -262,24 +262,26 @@ void EventGate::Deliver(HeldEvent& held) {
         deliveringOwn_ = false;
         return;
     }
-    if (held.receiver.isNull()) {
+    QObject* receiver = held.receiver.data();
+    if (receiver == nullptr) {
         return;
     }
     if (held.kind == HeldEvent::Kind::Close) {
         deliveringOwn_ = true;
-        static_cast<QWidget*>(held.receiver.data())->close();
+        static_cast<QWidget*>(receiver)->close();
         deliveringOwn_ = false;
         return;
     }
-    if (held.event->type() == QEvent::Drop) {
+    QEvent* event = held.event.get();
+    if (event->type() == QEvent::Drop) {
         // Drops reach only the drag's current target, which is gone once the
         // drag has ended: hand it to the widget the drag had chosen.
-        static_cast<QObject*>(held.receiver.data())->event(held.event.get());
+        receiver->event(event);
         return;
     }
     const QEvent* outer = passing_;
-    passing_ = held.event.get();
-    QCoreApplication::sendEvent(held.receiver.data(), held.event.get());
+    passing_ = event;
+    QCoreApplication::sendEvent(receiver, event);
     passing_ = outer;
 }
 
