@@ -1,7 +1,6 @@
 #include "foundation/ui/number_dialogs.hpp"
 
 #include "foundation/numbers/length_texts.hpp"
-#include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -107,7 +106,7 @@ bool CDialogInt::SaveValue() {
 CDialogDouble::CDialogDouble(const std::string& title, double* value,
                              std::function<bool(double)> test, std::string rangeText,
                              QWidget* parent)
-    : CDialogNumberTemplate(title, FormatNumberTrimmed(*value, 10), parent), out_(value),
+    : CDialogNumberTemplate(title, FormatString("%.10g", *value), parent), out_(value),
       test_(std::move(test)), rangeText_(std::move(rangeText)) {}
 
 bool CDialogDouble::SaveValue() {
@@ -171,15 +170,21 @@ bool CDialogDim::SaveValue() {
 }
 
 std::string DisplayLengthText(std::int32_t value) {
-    return FormatNumberTrimmed(value / UnitsPerDisplayUnit(), DisplayDecimals());
+    std::string text;
+    FormatLengthsToStrings({{&text, value}});
+    return text;
 }
 
 DIM_UNITS MakeDisplayLength(std::int32_t value) {
-    return {value / UnitsPerDisplayUnit(), DisplayUnits()};
+    DIM_UNITS length;
+    length.SetFromDatabase(value);
+    return length;
 }
 
 DIM_UNITS MakeDisplayLengthFromValue(double value) {
-    return {value, DisplayUnits()};
+    DIM_UNITS length;
+    length.Set(value);
+    return length;
 }
 
 bool AskDimensionValue(const std::string& title, std::int32_t* value) {
