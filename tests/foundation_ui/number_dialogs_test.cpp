@@ -126,6 +126,7 @@ TEST_F(NumberDialogTest, CoordinateAndNumberRefusalsNameTheRange) {
     double ratio = 0.5;
     CDialogDouble number(
         "Ratio", &ratio, [](double v) { return v <= 1; }, "up to 1");
+    EXPECT_EQ(number.ValueEdit().text(), "0.5");
     TypeAndConfirm(number, number.ValueEdit(), "2.5");
     TypeAndConfirm(number, number.ValueEdit(), "0.25");
     EXPECT_EQ(ratio, 0.25);
