@@ -3,6 +3,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/ui/field_refusal.hpp"
 #include "foundation/ui/number_dialogs.hpp"
+#include "foundation/ui/rect_edit_fields.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
 #include "platform/recording/recording_platform.hpp"
 #include "units_fixture.hpp"
@@ -135,6 +136,25 @@ TEST_F(NumberDialogTest, CoordinateAndNumberRefusalsNameTheRange) {
               (std::vector<std::string>{
                   "150 is not a valid value.\nEnter a value between -100 inches and 100 inches",
                   "2.5 is not a valid value.\nEnter a value up to 1"}));
+}
+
+TEST_F(NumberDialogTest, BoxFieldsAreShownInDisplayUnitsAndCheckedAsCoordinates) {
+    QLineEdit left, bottom, right, top;
+    const RECT_EDIT_FIELDS::Edits edits{&left, &bottom, &right, &top};
+    RECT_EDIT_FIELDS box;
+    box.SetBox({-Inches(1), 0, Inches(2.5), Inches(3)}, &edits);
+    EXPECT_EQ(right.text(), "2.5");
+    EXPECT_EQ(left.text(), "-1");
+
+    top.setText("25.4mm");
+    ASSERT_TRUE(box.Exchange(edits));
+    EXPECT_EQ(box.GetBox(), (std::array<std::int32_t, 4>{-Inches(1), 0, Inches(2.5), Inches(1)}));
+
+    bottom.setText("-150");
+    EXPECT_FALSE(box.Exchange(edits));
+    EXPECT_EQ(bottom.selectedText(), "-150");
+    EXPECT_EQ(Refusals(), std::vector<std::string>{"-150 is not a valid coordinate.\nEnter a "
+                                                   "value between -100 inches and 100 inches"});
 }
 
 TEST_F(NumberDialogTest, TwoAreasMustBothBeAboveZero) {
