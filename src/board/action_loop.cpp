@@ -347,6 +347,15 @@ bool LayerOfSetLoop(const std::function<bool()>& fn, int newLayerMode, int start
 
 } // namespace
 
+ActionRegionFilterScope::ActionRegionFilterScope(ActionRegionFilter filter)
+    : saved_(Board().action.regionFilter) {
+    Board().action.regionFilter = std::move(filter);
+}
+
+ActionRegionFilterScope::~ActionRegionFilterScope() {
+    Board().action.regionFilter = std::move(saved_);
+}
+
 void AbortJobLongJump(int code) {
     throw LoopGuardAbort{code};
 }
@@ -439,6 +448,12 @@ bool ProcessCurrentLayerOfBank(bool areaFilter, const KIND_ACTION_TABLE& table,
         WalkOneEntry(areaFilter, table, sourceBank, insertBank, CurrentLayer());
         return true;
     });
+}
+
+bool RunGuardedActionWalk(const std::function<bool()>& walk) {
+    const ActionScope scope;
+    ResetElementActionState();
+    return GuardedWalk(walk);
 }
 
 bool ProcessLayerForAction(int layer, bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,

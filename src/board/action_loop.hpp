@@ -42,6 +42,19 @@ struct ActiveLayerWalk {
     int dcodeNumber = 0;
 };
 
+// Installs the loop's REGION filter and puts the previous one back however
+// the scope ends.
+class ActionRegionFilterScope {
+public:
+    explicit ActionRegionFilterScope(ActionRegionFilter filter);
+    ~ActionRegionFilterScope();
+    ActionRegionFilterScope(const ActionRegionFilterScope&) = delete;
+    ActionRegionFilterScope& operator=(const ActionRegionFilterScope&) = delete;
+
+private:
+    ActionRegionFilter saved_;
+};
+
 // Entry points; true when the walk ended without a reported error.
 bool ForEachActiveLayer(const KIND_ACTION_TABLE& table, const ActiveLayerWalk& walk = {});
 bool ForEachActiveLayerWithAction(bool areaFilter, const KIND_ACTION_TABLE& table,
@@ -68,6 +81,11 @@ bool ProcessSublayerForAction(bool areaFilter, const KIND_ACTION_TABLE& table, N
                               bool descend);
 bool ProcessSublayerAt(bool areaFilter, const KIND_ACTION_TABLE& table, SUBLAYER& sublayer,
                        bool descend);
+// Runs a walk of the caller's (ProcessSublayerAt and the like) with the
+// loop's scope and guard: the loop's state put back, aborts and allocation
+// failures reported, a failed walk taken back. True when no error was
+// reported.
+bool RunGuardedActionWalk(const std::function<bool()>& walk);
 // Read-only: verdicts are ignored and nothing changes.
 bool VisitActiveLayers(bool areaFilter, const KIND_ACTION_TABLE& table, ActionRegionFilter filter,
                        const LayerPredicate& layerPredicate);

@@ -1,11 +1,46 @@
 #include "board/element_descriptor.hpp"
 
 #include "board/board_services.hpp"
+#include "board/extents_moves.hpp"
 
 namespace kv {
 
 void DestroyElementRecord(ELEMENT_REC& rec) {
     rec = ELEMENT_REC{};
+}
+
+void LoadElementRecord(const DBP& pair, ELEMENT_REC& rec) {
+    rec = ELEMENT_REC{};
+    const REGION& region = *pair.region;
+    const POSITION position = GetRegionPosition(&region);
+    rec.kind = region.kind;
+    rec.dcode = region.dcode;
+    rec.layer = position.layer;
+    rec.sublayer = position.sublayer;
+    const ELEMENT_RECORD& record = *pair.element;
+    switch (region.kind) {
+    case kFlash:
+        rec.point = static_cast<const FLASH_RECORD&>(record).point;
+        break;
+    case kStraight:
+        rec.segment = static_cast<const STRAIGHT_RECORD&>(record).segment;
+        break;
+    case kArc:
+        rec.arc = static_cast<const ARC_RECORD&>(record).arc;
+        break;
+    case kRegionKind:
+        rec.group = std::make_unique<lPOLYGROUP>(static_cast<const REGION_RECORD&>(record).group);
+        break;
+    case kRoutingPath:
+        rec.routingPath =
+            std::make_unique<ROUTING_PATH>(static_cast<const ROUTING_PATH_RECORD&>(record).path);
+        break;
+    case kComponent:
+        rec.component.reset(static_cast<COMPONENT_RECORD*>(CopyElementRecord(kComponent, record)));
+        break;
+    default:
+        break;
+    }
 }
 
 lPOINT& AppendPointToList(POINT_LIST& list, lPOINT point) {

@@ -9,6 +9,9 @@ namespace kv {
 
 // Frees what the descriptor owns and clears it.
 void DestroyElementRecord(ELEMENT_REC& rec);
+// The element's kind, D-code, place and a copy of its geometry in the
+// descriptor (cleared first).
+void LoadElementRecord(const DBP& pair, ELEMENT_REC& rec);
 
 using POINT_LIST = std::list<lPOINT>;
 lPOINT& AppendPointToList(POINT_LIST& list, lPOINT point);

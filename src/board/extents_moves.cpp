@@ -263,6 +263,43 @@ int MoveLayerEntryElements(LAYER_ENTRY& entry) {
     return count;
 }
 
+void TranslateElement(const DBP& pair) {
+    if (pair.element == nullptr) {
+        return;
+    }
+    const lPOINT offset = Board().moveOffset;
+    ELEMENT_RECORD* record = pair.element;
+    switch (pair.region->kind) {
+    case kFlash: {
+        lPOINT& p = static_cast<FLASH_RECORD*>(record)->point;
+        p = p + offset;
+    } break;
+    case kStraight: {
+        END_PTS& s = static_cast<STRAIGHT_RECORD*>(record)->segment;
+        s.start = s.start + offset;
+        s.end = s.end + offset;
+        break;
+    }
+    case kArc: {
+        lPOINT& c = static_cast<ARC_RECORD*>(record)->arc.centre;
+        c = c + offset;
+    } break;
+    case kRegionKind:
+        TranslatePolyChain(&static_cast<REGION_RECORD*>(record)->group, offset);
+        break;
+    case kRoutingPath:
+        static_cast<ROUTING_PATH_RECORD*>(record)->path.Move(offset);
+        break;
+    case kComponent:
+        if (auto& component = static_cast<COMPONENT_RECORD*>(record)->component) {
+            component->Move(offset);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
 int TranslateRegionChain(NODE& node) {
     const lPOINT offset = Board().moveOffset;
     int count = 0;
@@ -278,35 +315,7 @@ int TranslateRegionChain(NODE& node) {
         region->box = region->box.Translated(offset);
         for (ELEMENT_RECORD* record = region->records; record != nullptr; record = record->next) {
             ++count;
-            switch (region->kind) {
-            case kFlash: {
-                lPOINT& p = static_cast<FLASH_RECORD*>(record)->point;
-                p = p + offset;
-            } break;
-            case kStraight: {
-                END_PTS& s = static_cast<STRAIGHT_RECORD*>(record)->segment;
-                s.start = s.start + offset;
-                s.end = s.end + offset;
-                break;
-            }
-            case kArc: {
-                lPOINT& c = static_cast<ARC_RECORD*>(record)->arc.centre;
-                c = c + offset;
-            } break;
-            case kRegionKind:
-                TranslatePolyChain(&static_cast<REGION_RECORD*>(record)->group, offset);
-                break;
-            case kRoutingPath:
-                static_cast<ROUTING_PATH_RECORD*>(record)->path.Move(offset);
-                break;
-            case kComponent:
-                if (auto& component = static_cast<COMPONENT_RECORD*>(record)->component) {
-                    component->Move(offset);
-                }
-                break;
-            default:
-                break;
-            }
+            TranslateElement({region, record});
         }
     }
     return count;
@@ -483,6 +492,18 @@ void CopyRecordInto(REGION& region, const ELEMENT_RECORD& record) {
     if (copy != nullptr) {
         copy->next = region.records;
         region.records = copy;
+    }
+}
+
+void CopyElementToLayer(const DBP& pair, std::uint32_t bank, std::int32_t layer) {
+    if (pair.element == nullptr || pair.region->kind > kRegionKind) {
+        return;
+    }
+    const POSITION from = GetRegionPosition(pair.region);
+    REGION* region =
+        OpenRegion({bank, layer, from.sublayer}, pair.region->kind, pair.region->dcode);
+    if (ELEMENT_RECORD* copy = CopyElementRecord(pair.region->kind, *pair.element)) {
+        AddRecordToRegion(region, copy);
     }
 }
 

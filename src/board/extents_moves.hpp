@@ -25,6 +25,10 @@ void IncludeRecordBox(REGION& region, const ELEMENT_RECORD& record);
 // counts once).
 int MoveLayerEntryElements(LAYER_ENTRY& entry);
 int TranslateRegionChain(NODE& node);
+// Moves the element in place by Board().moveOffset: a flash's point, both
+// ends of a draw, an arc's centre, every vertex of a polygon, a routing path,
+// a component. The REGION's box is the caller's.
+void TranslateElement(const DBP& pair);
 int TranslateTextBlock(REGION* block);
 
 // Through the current point transform. Step-and-repeat grids follow a mirror,
@@ -44,6 +48,10 @@ ELEMENT_RECORD* CopyElementRecord(std::uint8_t kind, const ELEMENT_RECORD& recor
 void CopyRegionRecords(REGION& target, const REGION& source);
 void MoveRegionRecords(REGION& target, REGION& source);
 void CopyRecordInto(REGION& region, const ELEMENT_RECORD& record);
+// A copy of a flash, draw, arc or polygon element (the polygon deep) into the
+// REGION of its kind and D-code at its sub-layer number in the bank and
+// layer; other kinds are not copied.
+void CopyElementToLayer(const DBP& pair, std::uint32_t bank, std::int32_t layer);
 void CopyRegionChain(NODE& target, const REGION* chain);
 // One REGION with its contents; returns the REGION that received them.
 REGION* CopyRegionInto(NODE& target, const REGION* region);

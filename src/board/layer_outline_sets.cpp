@@ -22,8 +22,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::uint32_t kOutlineFlagCleared = 0x40;
-
 lRECT Moved(lRECT box, lPOINT d) {
     box.minx += d.x;
     box.maxx += d.x;
@@ -49,7 +47,9 @@ lRECT GrownBox(lRECT box, std::int32_t margin) {
     return box;
 }
 
-void ClipSetToFrame(GRP_QT& set, const lRECT& frame) {
+} // namespace
+
+void ClipOutlineSetToFrame(GRP_QT& set, const lRECT& frame) {
     if (set.IsEmpty()) {
         return;
     }
@@ -71,19 +71,36 @@ void ClipSetToFrame(GRP_QT& set, const lRECT& frame) {
     }
 }
 
-} // namespace
-
-void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset) {
+void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset,
+                            const OUTLINE_MARKS& marks) {
     CountOutlineAddition();
     GroupListPtr groups = ElementToPolyGroups(pair);
     TranslatePolyGroupList(groups.get(), offset);
     RemoveDegenerateGroups(groups);
-    for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
-        g->polys->flags &= ~kOutlineFlagCleared;
-    }
+    MarkOutlineGroups(groups.get(), marks);
     if (groups) {
         set.AddGroupList(groups.release());
     }
+}
+
+bool AddPolyGroupsToSet(GRP_QT& set, GroupListPtr list, bool noClean, const OUTLINE_MARKS& marks) {
+    if (!list) {
+        return false;
+    }
+    if (!noClean) {
+        OrientPolyGroupList(list.get(), 1);
+        for (lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+            TidyPolyGroup(*g);
+        }
+    }
+    RemoveDegenerateGroups(list);
+    if (!list) {
+        return false;
+    }
+    CountOutlineAddition();
+    MarkOutlineGroups(list.get(), marks);
+    set.AddGroupList(list.release());
+    return true;
 }
 
 bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame) {
@@ -159,7 +176,7 @@ bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
     }
     set.FlattenTree();
     if (options.clipToFrame) {
-        ClipSetToFrame(set, options.frame);
+        ClipOutlineSetToFrame(set, options.frame);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_storage.hpp"
+#include "board/outline_marks.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/primitives/rect.hpp"
 
@@ -30,9 +31,22 @@ struct OUTLINE_SET_OPTIONS {
 bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
                              const OUTLINE_SET_OPTIONS& options);
 
-// The element's outline moved by the offset, added to the set uncleaned;
-// counted for the progress shown every 256 additions.
-void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset);
+// The element's outline moved by the offset, added to the set uncleaned and
+// marked; counted for the progress shown every 256 additions.
+void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset,
+                            const OUTLINE_MARKS& marks = {});
+
+// Adds the groups to the set, marked as the current element's (see
+// MarkOutlineGroups); degenerate groups are dropped. Without noClean the list
+// is oriented and tidied first. False, nothing added, when nothing remains.
+// Counted for the progress shown every 256 additions.
+bool AddPolyGroupsToSet(GRP_QT& set, GroupListPtr list, bool noClean,
+                        const OUTLINE_MARKS& marks = {});
+
+// Keeps what lies inside the frame. Throws "Frame has 0 dimensions" when the
+// set is not empty and the frame has no area; a set inside the frame is left
+// as it is.
+void ClipOutlineSetToFrame(GRP_QT& set, const lRECT& frame);
 
 // The REGION visitor of the outline passes: the outline of every element
 // moved by StepCopyOffset, added to the set uncleaned. Groups and elements

@@ -7,8 +7,10 @@
 #include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -58,34 +60,6 @@ bool Consuming() {
     return (OperationOptions() & kOutlineConsume) != 0;
 }
 
-// Puts the loop's REGION filter back however the pass ends.
-class RegionFilterScope {
-public:
-    explicit RegionFilterScope(ActionRegionFilter filter) : saved_(Board().action.regionFilter) {
-        Board().action.regionFilter = std::move(filter);
-    }
-    ~RegionFilterScope() { Board().action.regionFilter = std::move(saved_); }
-    RegionFilterScope(const RegionFilterScope&) = delete;
-    RegionFilterScope& operator=(const RegionFilterScope&) = delete;
-
-private:
-    ActionRegionFilter saved_;
-};
-
-KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target) {
-    KIND_ACTION_TABLE table;
-    for (std::size_t kind = 0; kind < kKindTableSize; ++kind) {
-        if ((kindMask & (1U << kind)) == 0) {
-            continue;
-        }
-        table[kind] = [&target] {
-            AddElementOutlineToSet(*target, Board().currentDbp, StepCopyOffset);
-            return Consuming() ? ACT_UNDO_DELETE : ACT_KEEP;
-        };
-    }
-    return table;
-}
-
 KIND_ACTION_TABLE DeleteTable() {
     KIND_ACTION_TABLE table;
     for (std::size_t kind = 0; kind < kKindTableSize; ++kind) {
@@ -94,7 +68,44 @@ KIND_ACTION_TABLE DeleteTable() {
     return table;
 }
 
+// The shown entries' sub-layers in drawing order across the banks.
+std::vector<SUBLAYER*> InterleavedSublayers(std::span<LAYER_ENTRY* const> entries) {
+    std::vector<SUBLAYER*> sublayers;
+    for (LAYER_ENTRY* entry : entries) {
+        if (!IsLayerEntryShown(*entry)) {
+            continue;
+        }
+        for (SUBLAYER* sublayer = entry->first; sublayer != nullptr; sublayer = sublayer->next) {
+            sublayers.push_back(sublayer);
+        }
+    }
+    std::stable_sort(sublayers.begin(), sublayers.end(),
+                     [](const SUBLAYER* a, const SUBLAYER* b) { return a->number < b->number; });
+    return sublayers;
+}
+
+void WalkFromBankOf(const SUBLAYER& sublayer) {
+    const std::uint32_t bank = sublayer.ownerEntry->bank->number;
+    Board().sourceBank = static_cast<std::uint8_t>(bank);
+    Board().insertBank = static_cast<std::uint8_t>(WorkBankOf(bank));
+}
+
 } // namespace
+
+KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target,
+                                       const OUTLINE_MARKS& marks) {
+    KIND_ACTION_TABLE table;
+    for (std::size_t kind = 0; kind < kKindTableSize; ++kind) {
+        if ((kindMask & (1U << kind)) == 0) {
+            continue;
+        }
+        table[kind] = [&target, marks] {
+            AddElementOutlineToSet(*target, Board().currentDbp, StepCopyOffset, marks);
+            return Consuming() ? ACT_UNDO_DELETE : ACT_KEEP;
+        };
+    }
+    return table;
+}
 
 void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool onlyShown,
                              const lRECT* clipFrame, bool descend) {
@@ -123,30 +134,43 @@ void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool
 
 void GenerateElementOutlinesInLayer(OUTLINE_LEVELS& out, LAYER_ENTRY& entry, std::uint32_t kindMask,
                                     bool areaFilter, bool descend) {
+    LAYER_ENTRY* const entries[] = {&entry};
+    GenerateElementOutlinesInEntries(
+        out, entries,
+        {.kindMask = kindMask, .areaFilter = areaFilter, .descend = descend, .marks = {}});
+}
+
+void GenerateElementOutlinesInEntries(OUTLINE_LEVELS& out, std::span<LAYER_ENTRY* const> entries,
+                                      const OUTLINE_LOOP_WALK& walk) {
     out.complete = true;
-    out.big = entry.count > kSmallEntrySublayers;
+    std::uint32_t count = 0;
+    for (const LAYER_ENTRY* entry : entries) {
+        count += entry->count;
+    }
+    out.big = count > kSmallEntrySublayers;
     out.levels.useTrees = out.big;
-    if (!IsLayerEntryShown(entry)) {
+    const std::vector<SUBLAYER*> sublayers = InterleavedSublayers(entries);
+    if (sublayers.empty()) {
         return;
     }
-    const RegionFilterScope filter([](REGION* region) { return CanElementBePolygon(*region); });
+    const ActionRegionFilterScope filter(
+        [](REGION* region) { return CanElementBePolygon(*region); });
     GRP_QT* target = nullptr;
-    const KIND_ACTION_TABLE outlines = OutlineCallbackTable(kindMask, target);
+    const KIND_ACTION_TABLE outlines = OutlineCallbackTable(walk.kindMask, target, walk.marks);
     PENDING_RUN pending(out);
-    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr;) {
-        SUBLAYER* next = sublayer->next;
+    for (SUBLAYER* sublayer : sublayers) {
+        WalkFromBankOf(*sublayer);
         target = pending.Enter(sublayer->number);
         bool going = true;
         if (target != nullptr) {
-            going = ProcessSublayerAt(areaFilter, outlines, *sublayer, descend);
+            going = ProcessSublayerAt(walk.areaFilter, outlines, *sublayer, walk.descend);
         } else if (Consuming()) {
-            going = ProcessSublayerAt(areaFilter, DeleteTable(), *sublayer, descend);
+            going = ProcessSublayerAt(walk.areaFilter, DeleteTable(), *sublayer, walk.descend);
         }
         if (!going) {
             out.complete = false;
             return;
         }
-        sublayer = next;
     }
     pending.Finish();
     out.levels.FlattenTreesIfUsed();

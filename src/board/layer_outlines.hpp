@@ -1,11 +1,14 @@
 #pragma once
 
+#include "board/action_loop.hpp"
 #include "board/board_storage.hpp"
+#include "board/outline_marks.hpp"
 #include "geometry/polygon/level_list.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>
+#include <span>
 
 namespace kv {
 
@@ -37,10 +40,34 @@ inline constexpr std::uint32_t kOutlineConsume = 0x02;
 // the kinds of kindMask (bit k = REGION kind k, 0..4) whose REGION gives
 // polygons, with the area filter when asked. With kOutlineConsume in the
 // outline-mode word each outlined element is deleted with an undo record.
-// A hidden entry gives an empty, complete collection. The caller sets the
-// source and insert banks and clears the action state afterwards.
+// A hidden entry gives an empty, complete collection. Each sub-layer is
+// walked from its own bank (changes go to its work bank); the caller runs it
+// inside the loop's scope (RunGuardedActionWalk) or clears the action state
+// afterwards.
 void GenerateElementOutlinesInLayer(OUTLINE_LEVELS& out, LAYER_ENTRY& entry, std::uint32_t kindMask,
                                     bool areaFilter, bool descend);
+
+// How the collection through the per-layer loop walks.
+struct OUTLINE_LOOP_WALK {
+    // Bit k = REGION kind k, 0..4.
+    std::uint32_t kindMask = 0x1F;
+    bool areaFilter = false;
+    bool descend = false;
+    OUTLINE_MARKS marks;
+};
+
+// The same over entries of one layer in several banks: their sub-layers
+// interleaved by number (for equal numbers in the order of the entries), so
+// that a scratch sub-layer of one bank cuts the paint of both.
+void GenerateElementOutlinesInEntries(OUTLINE_LEVELS& out, std::span<LAYER_ENTRY* const> entries,
+                                      const OUTLINE_LOOP_WALK& walk);
+
+// The per-kind callbacks of the kinds of the mask (bit k = REGION kind k,
+// 0..4): each adds the current element's outline, moved by StepCopyOffset and
+// marked, to *target, and answers ACT_UNDO_DELETE with kOutlineConsume in
+// the outline-mode word, else ACT_KEEP.
+KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target,
+                                       const OUTLINE_MARKS& marks = {});
 
 // The runs applied to the set in order, paint united in and scratch cut out,
 // each run united once; the runs are left empty and the set flattened.

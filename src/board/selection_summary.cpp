@@ -1,8 +1,11 @@
 #include "board/selection_summary.hpp"
 
+#include "board/element_descriptor.hpp"
+#include "board/record_matching.hpp"
 #include "foundation/containers/chains.hpp"
 #include "foundation/reporting/errors.hpp"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace kv {
@@ -30,7 +33,91 @@ std::string CompositeNames(const SELECTION_COMPOSITES& met) {
     return names;
 }
 
+double SegmentLength(lPOINT a, lPOINT b) {
+    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+}
+
+double PathLength(const ROUTING_PATH& path) {
+    double length = 0;
+    for (std::size_t i = 1; i < path.points.size(); ++i) {
+        length += SegmentLength(path.points[i - 1], path.points[i]);
+    }
+    return length;
+}
+
+void AddElementLength(std::uint8_t kind, const ELEMENT_RECORD& record, SELECTION_SUMMARY& summary) {
+    switch (kind) {
+    case kStraight: {
+        const END_PTS& s = static_cast<const STRAIGHT_RECORD&>(record).segment;
+        summary.drawLength += SegmentLength(s.start, s.end);
+    } break;
+    case kArc: {
+        const lARC& arc = static_cast<const ARC_RECORD&>(record).arc;
+        summary.drawLength += std::abs(double(arc.radius)) * arc.Sweep();
+    } break;
+    case kRoutingPath:
+        summary.pathLength += PathLength(static_cast<const ROUTING_PATH_RECORD&>(record).path);
+        break;
+    default:
+        break;
+    }
+}
+
+const EL_PROP_LIST& PropertiesOf(REGION& region, ELEMENT_RECORD* record) {
+    static const EL_PROP_LIST none;
+    const EL_PROP_LIST* list = GetRecordPropertyList(region.kind, record);
+    return list != nullptr ? *list : none;
+}
+
+// The current element keeps what this one shares with those met before.
+void KeepSharedWith(REGION& region, ELEMENT_RECORD* record, SELECTION_SUMMARY& summary) {
+    ELEMENT_REC& current = Board().currentElement;
+    if (summary.elements++ == 0) {
+        LoadElementRecord({&region, record}, current);
+        summary.properties = PropertiesOf(region, record);
+        return;
+    }
+    if (region.dcode != current.dcode) {
+        current.dcode = 10000;
+    }
+    if (GetRegionLayerNumber(&region) != current.layer) {
+        current.layer = 0;
+    }
+    if (region.kind != current.kind ||
+        !SamePropertyLists(PropertiesOf(region, record), summary.properties)) {
+        summary.attributesMixed = true;
+    }
+}
+
+void KeepSharedFont(const REGION& block, SELECTION_SUMMARY& summary) {
+    if (!block.contents) {
+        return;
+    }
+    const std::string& font = static_cast<const TEXT_BLOCK_NODE&>(*block.contents).fontName;
+    if (summary.fontName.starts_with('?')) {
+        summary.fontName = font;
+    } else if (summary.fontName != font) {
+        summary.fontName.clear();
+    }
+}
+
 } // namespace
+
+void SummariseSelectedRegion(REGION& region, SELECTION_SUMMARY& summary) {
+    if (region.kind == kTextBlock) {
+        KeepSharedFont(region, summary);
+        return;
+    }
+    if (region.kind > kComponent) {
+        return;
+    }
+    summary.counts[region.kind] +=
+        CountRegionElements(region)[region.kind] * CopiesAroundRegion(&region);
+    for (ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        AddElementLength(region.kind, *record, summary);
+        KeepSharedWith(region, record, summary);
+    }
+}
 
 SELECTION_COMPOSITES CountSelectedByKind(KindCounts& counts) {
     counts.fill(0);
