@@ -105,6 +105,8 @@ protected:
     // is the board before, and nothing waits in the work banks.
     void ExpectFailuresLeaveBoard(const std::function<void()>& setup,
                                   const std::function<void()>& command) {
+        ClearAllBanks();
+        ClearUndo();
         setup();
         failures.calls = 0;
         command();
@@ -129,6 +131,7 @@ protected:
                 failures.thrower = thrower;
                 command();
                 failures.thrower = nullptr;
+                ASSERT_GE(failures.calls, n) << "the command asked fewer questions this time";
                 EXPECT_EQ(Snapshot(), before) << "failure at question " << n;
                 if (cancel) {
                     EXPECT_EQ(platform.StatusText(), "Aborted") << n;
