@@ -1,4 +1,6 @@
+#include "../board/action_board.hpp"
 #include "../board/command_board.hpp"
+#include "board/document_services.hpp"
 #include "convert/merged_polygons.hpp"
 
 namespace kv {
@@ -57,6 +59,39 @@ TEST_F(MergedPolygonsTest, TwoOverlappingPadsGiveOnePolygon) {
     ComputeActiveLayerRange();
     EXPECT_EQ(ReplaceSelectionWithOutlines(0), 1);
     EXPECT_EQ(platform.StatusText(), "2 elements merged into 1 polygons");
+}
+
+// The document hears of the change once, around one edit step.
+class RecordingDocument : public DocumentServices {
+public:
+    void SetEditStepOpen(bool open) override {
+        steps.push_back(open);
+        DocumentServices::SetEditStepOpen(open);
+    }
+    void NotifyJobChanged(bool layers, bool visible) override {
+        notices.push_back(layers && visible);
+    }
+    std::vector<bool> steps;
+    std::vector<bool> notices;
+};
+
+// A selected text block is left as it is once the user goes on; declining
+// the question changes nothing.
+TEST_F(MergedPolygonsTest, TextBlocksStayAndTheDocumentHearsOfTheChange) {
+    Place();
+    AddTextBlock({kSelectedBank, 4, 1}, d10, "rom", {{{0, 0}, {100, 0}}});
+    RecordingDocument document;
+    SetDocumentServices(&document);
+    const std::vector<std::string> before = Snapshot();
+    platform.boxes.answers.push_back(platform::BoxAnswer::No);
+    EXPECT_EQ(MergeSelectionToPolygons(false), -1);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_TRUE(document.steps.empty());
+    EXPECT_EQ(MergeSelectionToPolygons(false), 2);
+    EXPECT_EQ(CountLines("L4/"), 1);
+    EXPECT_EQ(document.steps, (std::vector<bool>{true, false}));
+    EXPECT_EQ(document.notices, std::vector<bool>{true});
+    SetDocumentServices(nullptr);
 }
 
 TEST_F(MergedPolygonsTest, ScratchedMergeTurnsANegativeLayerPositive) {
