@@ -4,7 +4,7 @@
 #include "board/edit_command_scope.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
-#include "board/layer_outline_sets.hpp"
+#include "board/layer_outline_lists.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -20,13 +20,6 @@ namespace {
 
 LAYER_ENTRY& LayerEntry(std::uint32_t bank, int layer) {
     return Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-}
-
-// The area the layer covers, whether it is shown or not; its selected
-// elements are deselected first.
-bool IntersectionOperand(GRP_QT& set, int layer) {
-    SelectLayerElements(-1, layer);
-    return GenerateElementOutlines(set, LayerEntry(kUnselectedBank, layer), OUTLINE_SET_OPTIONS{});
 }
 
 // Every piece where a group of b meets a group of a, into the open REGION.
@@ -62,7 +55,7 @@ bool IntersectLayers(int a, int b) {
     return command.Run([&] {
         GRP_QT setB(static_cast<std::uint32_t>(b), true);
         GRP_QT setA(static_cast<std::uint32_t>(a), true);
-        if (!IntersectionOperand(setB, b) || !IntersectionOperand(setA, a)) {
+        if (!AddLayerOutlinesToSet(setB, {}) || !AddLayerOutlinesToSet(setA, {})) {
             return false;
         }
         if (setB.IsEmpty() || setA.IsEmpty()) {
