@@ -18,11 +18,13 @@ inline constexpr std::uint32_t kAllOutlineKinds = 63;
 // alone with kOutlineSelectedOnly in the outline-mode word. With
 // kOutlineConsume every outlined element, and every element of a scratch
 // sub-layer before the first paint, is deleted with an undo record; with
-// kOutlineTagElements each polygon is tagged in marks.places. With
-// clipToFrame the walk covers only what meets the frame and the set is
-// clipped to it. Step-and-repeat blocks are not entered; text blocks are
-// with includeText. False, the set empty and the board as it was, when the
-// walk failed (its error reported).
+// kOutlineTagElements each polygon added is tagged in marks.places (what the
+// level union merges may come out untagged). With clipToFrame the walk
+// covers only what meets the frame and the set is clipped to it. Like every
+// action loop it walks only what is shown, whatever onlyVisible says.
+// Step-and-repeat blocks are not entered; text blocks are with includeText.
+// False, the set empty and the board as it was, when the walk failed (its
+// error reported).
 bool GenerateOutlinesByKind(GRP_QT& set, std::uint32_t kindMask,
                             const OUTLINE_SET_OPTIONS& options = {},
                             const OUTLINE_MARKS& marks = {});

@@ -1,6 +1,7 @@
 #include "board/layer_outline_lists.hpp"
 
 #include "board/board_walks.hpp"
+#include "board/dcode_table.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/work_banks.hpp"
@@ -100,7 +101,7 @@ int StoreSetAsRegions(GRP_QT& set, std::uint32_t bank) {
     if (!set.IsEmpty()) {
         GroupListPtr groups(set.ReleaseGroups());
         set.Clear(true);
-        OpenRegion({bank, static_cast<std::int32_t>(set.UserTag()), 0}, kRegionKind, 0);
+        OpenRegion({bank, static_cast<std::int32_t>(set.UserTag()), 0}, kRegionKind, kNoDCode);
         while (GroupListPtr group = PopFrontGroup(groups)) {
             AddRegionElement(group.release());
         }

@@ -35,7 +35,8 @@ GroupListPtr LayerOutlinesToList(const LAYER_ENTRY& entry);
 void CutScratchPolygons(GRP_QT& set, GroupListPtr& list);
 
 // Writes the set into its layer as polygon elements of the polygon REGION
-// (D-code index 0) at the first paint sub-layer of the bank, emptying the
+// (the store keeps no D-code for polygons) at the first paint sub-layer of
+// the bank, emptying the
 // set, then commits both work banks into the selection with undo. The
 // number committed, also added to the progress reporter's second counter.
 int StoreSetAsRegions(GRP_QT& set, std::uint32_t bank);

@@ -257,6 +257,72 @@ TEST_F(ExtentsMovesTest, AStrokeTextBlockMovesAsOneElement) {
     SetBoardSettingsServices(nullptr);
 }
 
+// Each kind moves by the move offset in place; the REGION's box is left to
+// the caller.
+TEST_F(ExtentsMovesTest, ElementsMoveByTheMoveOffset) {
+    Board().moveOffset = {5, -7};
+    REGION* flashes = OpenRegion({kUnselectedBank, 9, 1}, kFlash, d10);
+    AddFlashElement({1, 2});
+    REGION* draws = OpenRegion({kUnselectedBank, 9, 1}, kStraight, d11);
+    AddStraightElement({{0, 0}, {10, 0}});
+    REGION* arcs = OpenRegion({kUnselectedBank, 9, 1}, kArc, d11);
+    AddArcElement(lARC::SetCircle({100, 100}, 20));
+    REGION* polygons = OpenRegion({kUnselectedBank, 9, 1}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    REGION* paths = OpenRegion({kUnselectedBank, 9, 1}, kRoutingPath, 5);
+    auto* path = new ROUTING_PATH_RECORD;
+    path->path.points = {{0, 0}, {30, 0}};
+    AddRecordToRegion(paths, path);
+
+    for (REGION* region : {flashes, draws, arcs, polygons, paths}) {
+        TranslateElement({region, region->records});
+    }
+    TranslateElement({flashes, nullptr});
+    EXPECT_EQ(static_cast<FLASH_RECORD*>(flashes->records)->point, (lPOINT{6, -5}));
+    EXPECT_EQ(static_cast<STRAIGHT_RECORD*>(draws->records)->segment, (END_PTS{{5, -7}, {15, -7}}));
+    EXPECT_EQ(static_cast<ARC_RECORD*>(arcs->records)->arc.centre, (lPOINT{105, 93}));
+    EXPECT_EQ(static_cast<REGION_RECORD*>(polygons->records)->group.polys->box,
+              (lRECT{5, -7, 15, 3}));
+    EXPECT_EQ(path->path.points, (std::vector<lPOINT>{{5, -7}, {35, -7}}));
+}
+
+// Flashes, draws, arcs and polygons are copied to the same sub-layer number
+// of the target; other kinds are not.
+TEST_F(ExtentsMovesTest, ElementsCopyToAnotherLayer) {
+    REGION* polygons = OpenRegion({kUnselectedBank, 9, 3}, kRegionKind, 10000);
+    AddRegionElement(NewSquareGroup({0, 0}, 10));
+    REGION* paths = OpenRegion({kUnselectedBank, 9, 3}, kRoutingPath, 5);
+    auto* path = new ROUTING_PATH_RECORD;
+    path->path.points = {{0, 0}, {30, 0}};
+    AddRecordToRegion(paths, path);
+    REGION* flashes = Entry(kUnselectedBank, 2).first->chain;
+    while (flashes->kind != kFlash) {
+        flashes = flashes->next;
+    }
+
+    CopyElementToLayer({polygons, polygons->records}, kNewUnselectedBank, 12);
+    CopyElementToLayer({paths, paths->records}, kNewUnselectedBank, 12);
+    CopyElementToLayer({flashes, flashes->records}, kNewUnselectedBank, 12);
+    const LAYER_ENTRY& target = Entry(kNewUnselectedBank, 12);
+    ASSERT_NE(target.first, nullptr);
+    std::vector<std::int32_t> numbers;
+    std::vector<std::uint8_t> kinds;
+    for (const SUBLAYER* s = target.first; s != nullptr; s = s->next) {
+        numbers.push_back(s->number);
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            kinds.push_back(r->kind);
+        }
+    }
+    EXPECT_EQ(numbers, (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(kinds, (std::vector<std::uint8_t>{kFlash, kRegionKind}));
+    const REGION* copied = target.last->chain;
+    const auto& copy = static_cast<const REGION_RECORD&>(*copied->records);
+    EXPECT_EQ(copy.group, static_cast<const REGION_RECORD&>(*polygons->records).group);
+    EXPECT_NE(copy.group.polys, static_cast<const REGION_RECORD&>(*polygons->records).group.polys);
+    EXPECT_EQ(copied->box, (lRECT{0, 0, 10, 10}));
+    ClearBankNoUndo(kNewUnselectedBank);
+}
+
 } // namespace
 
 } // namespace kv
