@@ -16,7 +16,7 @@ bool OpenStepRecorded() {
 
 } // namespace
 
-EditCommandScope::EditCommandScope() {
+EditCommandScope::EditCommandScope() : ownsStep_(!Board().undo->open) {
     DocumentService().SetEditStepOpen(true);
 }
 
@@ -48,7 +48,8 @@ void EditCommandScope::Abandon() {
     }
     ClearBankNoUndo(kNewUnselectedBank);
     ClearBankNoUndo(kNewSelectedBank);
-    const bool recorded = OpenStepRecorded();
+    // A step someone else opened around the command is theirs to take back.
+    const bool recorded = ownsStep_ && OpenStepRecorded();
     DocumentService().SetEditStepOpen(false);
     open_ = false;
     if (recorded) {

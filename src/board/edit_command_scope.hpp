@@ -26,6 +26,7 @@ public:
     void Abandon();
 
 private:
+    bool ownsStep_;
     bool open_ = true;
 };
 

@@ -55,12 +55,14 @@ bool IntersectLayers(int a, int b) {
     return command.Run([&] {
         GRP_QT setB(static_cast<std::uint32_t>(b), true);
         GRP_QT setA(static_cast<std::uint32_t>(a), true);
-        if (!AddLayerOutlinesToSet(setB, {}) || !AddLayerOutlinesToSet(setA, {})) {
-            return false;
-        }
-        if (setB.IsEmpty() || setA.IsEmpty()) {
-            ErrorBoxText("There is no data to intersect");
-            return false;
+        for (GRP_QT* set : {&setB, &setA}) {
+            if (!AddLayerOutlinesToSet(*set, {})) {
+                return false;
+            }
+            if (set->IsEmpty()) {
+                ErrorBoxText("There is no data to intersect");
+                return false;
+            }
         }
         OpenRegion({kNewUnselectedBank, a, -1}, kRegionKind, 0);
         AddCommonArea(setA, setB);
