@@ -22,7 +22,8 @@ public:
 
     // Discards the new elements still waiting in the work banks, closes the
     // step and takes back what it recorded: consumed elements return, and
-    // what was committed during the step goes again.
+    // what was committed during the step goes again. A step that was already
+    // open when the command began is left to whoever opened it.
     void Abandon();
 
 private:
