@@ -5,6 +5,7 @@
 #include "board/element_outlines.hpp"
 #include "board/extents_moves.hpp"
 #include "board/layer_descriptors.hpp"
+#include "board/layer_outline_kinds.hpp"
 #include "board/layer_outlines.hpp"
 #include "board/sublayer_states.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -12,6 +13,7 @@
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/offset.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 #include "geometry/records/poly_lists.hpp"
@@ -210,6 +212,10 @@ void MatchPolarity(BOARD_LAYER_STATE& state, GRP_QT& set, bool negative) {
     }
 }
 
+bool SelectedOutlinesOnly() {
+    return (OperationOptions() & kOutlineSelectedOnly) != 0;
+}
+
 bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
                              const OUTLINE_SET_OPTIONS& options) {
     GRP_QT set(static_cast<std::uint32_t>(layer), true);
@@ -217,7 +223,11 @@ bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
     layerOptions.negativeMargin = 0;
     const LAYER_ENTRY& entry =
         Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    if (!GenerateElementOutlines(set, entry, layerOptions)) {
+    // The merge commands take the selected elements alone, consumed as asked.
+    const bool collected = SelectedOutlinesOnly()
+                               ? GenerateOutlinesByKind(set, kAllOutlineKinds, layerOptions)
+                               : GenerateElementOutlines(set, entry, layerOptions);
+    if (!collected) {
         return false;
     }
     if (set.IsEmpty()) {
@@ -251,9 +261,9 @@ bool GenerateBoardLayerOutlines(GRP_QT& result, int boardLayer,
     std::vector<int> layers;
     for (int layer = 1; layer < 256; ++layer) {
         const LAYER_CFG& cfg = LayerDesc(layer).cfg;
+        const std::uint32_t bank = SelectedOutlinesOnly() ? kSelectedBank : kUnselectedBank;
         if (cfg.bnum == boardLayer && (cfg.state & kLayerVisible) != 0 &&
-            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first !=
-                nullptr) {
+            Board().banks[bank].entries[static_cast<std::size_t>(layer)].first != nullptr) {
             layers.push_back(layer);
         }
     }

@@ -62,7 +62,9 @@ void ConvertNegativeLayerOutlines(GRP_QT& set, const lRECT& frame);
 void ConvertNegativeSet(GRP_QT& set, std::int32_t margin);
 
 // The area of the board layer: its switched-on layers that hold data (bank 0)
-// in increasing order, each made as GenerateElementOutlines does; a scratch
+// in increasing order, each made as GenerateElementOutlines does (with
+// kOutlineSelectedOnly in the outline-mode word: the layers with selected
+// elements, each made by GenerateOutlinesByKind); a scratch
 // layer cuts what the layers before it left, a layer of the other polarity
 // turns both positive first, and a negative result ends positive. False, the
 // result empty, when the first layer is scratch (error 111 or 112, before

@@ -1,5 +1,7 @@
 #include "io/import_services.hpp"
 
+#include "board/document_services.hpp"
+
 namespace kv {
 
 namespace {
@@ -8,6 +10,10 @@ ImportShellServices defaultImportShell;
 ImportShellServices* installedImportShell = &defaultImportShell;
 
 } // namespace
+
+void ImportShellServices::NotifyJobChanged(bool layersChanged, bool visibleChanged) {
+    DocumentService().NotifyJobChanged(layersChanged, visibleChanged);
+}
 
 ImportShellServices& ImportShellService() {
     return *installedImportShell;

@@ -13,8 +13,9 @@ public:
     // The main frame's title follows the job, now named by the path (its
     // private message, sub-code 0).
     virtual void PostJobTitleUpdate(std::string_view /*jobPath*/) {}
-    // The layers, their visibility or both changed.
-    virtual void NotifyJobChanged(bool /*layersChanged*/, bool /*visibleChanged*/) {}
+    // The layers, their visibility or both changed; by default the notice
+    // goes to the document (DocumentServices), as the editing commands' does.
+    virtual void NotifyJobChanged(bool layersChanged, bool visibleChanged);
     virtual void RefreshNetsBar() {}
     // Closes the markers navigator.
     virtual void ClearMarkers() {}

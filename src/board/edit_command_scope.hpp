@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+namespace kv {
+
+// The frame of an editing command: one edit step (one undo step) from
+// construction to destruction, and a command that fails or is cancelled
+// leaves the board as it found it.
+class EditCommandScope {
+public:
+    EditCommandScope();
+    ~EditCommandScope();
+    EditCommandScope(const EditCommandScope&) = delete;
+    EditCommandScope& operator=(const EditCommandScope&) = delete;
+
+    // Runs the command's work. When it throws, the command is abandoned and
+    // the exception shown by the standard handler ("Aborted" for a cancel);
+    // when it answers false (its failure already reported), the command is
+    // abandoned. True when the work succeeded.
+    bool Run(const std::function<bool()>& work);
+
+    // Discards the new elements still waiting in the work banks, closes the
+    // step and takes back what it recorded: consumed elements return, and
+    // what was committed during the step goes again. A step that was already
+    // open when the command began is left to whoever opened it.
+    void Abandon();
+
+private:
+    bool ownsStep_;
+    bool open_ = true;
+};
+
+} // namespace kv
