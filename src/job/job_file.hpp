@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 namespace kv {
 
@@ -59,8 +60,15 @@ struct JOB_FILE {
     bool warnedSkippedRecords = false;
     // Groups open inside groups while the element section is read.
     int nesting = 0;
+    // The units code of the file's header; -1 before it is read.
+    int unitsCode = -1;
+    // On import into a job with a net table of its own: the job's net id
+    // for each net id of the file.
+    std::unordered_map<std::int32_t, std::int32_t> importedNetIds;
 
     bool HasPayloadLengths() const { return version >= 2; }
+    // Coordinates in units of the resolution factor (no resolution marker).
+    bool LowRes() const { return (highResolutionMarker & 1U) == 0; }
     bool Has(JobWriterOption option) const { return (writerOptions & option) != 0; }
     bool Has(JobReaderFlag flag) const { return (readerFlags & flag) != 0; }
     // Reports the error with the file's name and throws ErrorGuardAbort.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace kv {
 
@@ -85,7 +86,8 @@ struct JOB_TABLE_RECORDS {
     // The element section after the end record.
     JobRecordWriter writeElements = nullptr;
     void (*readElements)(JOB_FILE& job) = nullptr;
-    void (*loadReaders)(JOB_RECORD_READERS& readers) = nullptr;
+    // Adds the readers of tags 0, 1, 2, 17, 23, 24, 25, 27, 29 and 30.
+    void (*addReaders)(JOB_RECORD_READERS& readers) = nullptr;
 };
 
 // The table the layer, tool, D-code and element code installs; empty until
@@ -94,7 +96,7 @@ JOB_TABLE_RECORDS& JobTableRecords();
 
 // The readers of the records this library knows, with the installed table
 // records' readers added.
-const JOB_RECORD_READERS& JobRecordReaders();
+JOB_RECORD_READERS JobRecordReaders();
 
 // The record loop: reads records up to the end record (error 100 at the end
 // of the file, 95 for tag 7 or a record whose payload is not its length),
@@ -111,6 +113,15 @@ bool WriteJobEnd(JOB_FILE& job);
 // only when the length was.
 bool WriteJobRecordBlob(BYTE_WRITER& writer, int tag, const void* data, std::uint32_t size);
 bool WriteJobTagU32(BYTE_WRITER& writer, int tag, std::uint32_t value);
+// A sized record whose payload routine runs twice: counting, to learn the
+// length, then writing.
+bool WriteSizedJobRecord(BYTE_WRITER& writer, int tag,
+                         const std::function<bool(BYTE_WRITER&)>& payload);
+// A record too large to count first: the tag and a length placeholder;
+// EndPatchedJobRecord then writes the length over the placeholder. Returns
+// where the placeholder lies.
+std::uint64_t BeginPatchedJobRecord(JOB_FILE& job, int tag);
+bool EndPatchedJobRecord(JOB_FILE& job, std::uint64_t lengthAt);
 
 // How deep step-and-repeat and composite groups may nest in a file read.
 inline constexpr int kMaxJobNesting = 64;

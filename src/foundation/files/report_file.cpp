@@ -50,7 +50,7 @@ bool ReportFile::Open(const char* title, bool required, const char* name, bool a
         }
         return true;
     }
-    if (FileService().IdentifyJobFile(name_)) {
+    if (FileService().IdentifyJobFile(name_) == 0) {
         SetFileExtension(name_, "txt");
     }
     stream_ = OpenPrivateStream(name_, append);
