@@ -4,6 +4,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"
 #include "job/job_file_errors.hpp"
+#include "job/job_version_choice.hpp"
 
 #include <cstdio>
 
@@ -43,11 +44,14 @@ bool OpenJobFileForReading(JOB_FILE& job, const std::string& path, int highestVe
     return true;
 }
 
-bool OpenJobFileForWriting(JOB_FILE& job, const std::string& path, bool writeHeader) {
-    if (!job.stream.OpenForWriting(path)) {
+bool OpenJobFileForWriting(JOB_FILE& job, const std::string& path,
+                           const JOB_WRITE_REQUEST& request) {
+    const int version = ResolveJobSaveVersion(request.version, request.fullJob);
+    if (version < 1 || !job.stream.OpenForWriting(path)) {
         return false;
     }
-    if (writeHeader) {
+    job.version = version;
+    if (request.writeHeader) {
         WriteJobHeader(job.stream, job.version);
     }
     return true;

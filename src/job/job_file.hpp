@@ -88,9 +88,21 @@ bool WriteJobHeader(BYTE_WRITER& writer, int version);
 // cannot be opened (its box shown). The file's version is then job.version.
 bool OpenJobFileForReading(JOB_FILE& job, const std::string& path,
                            int highestVersion = kHighestJobVersion);
-// Opens the temporary file that replaces path on CloseJobFile; writes the
-// header line when asked. The version (1 to 14) is job.version.
-bool OpenJobFileForWriting(JOB_FILE& job, const std::string& path, bool writeHeader);
+// How a file is opened for writing.
+struct JOB_WRITE_REQUEST {
+    // 1 to 14 written as given; 0 or less: the oldest version within its
+    // magnitude that holds the job (ResolveJobSaveVersion).
+    int version = -kHighestJobVersion;
+    bool writeHeader = true;
+    // A whole job: each feature a given version cannot hold is asked about.
+    bool fullJob = true;
+};
+// Chooses the version (job.version), then opens the temporary file that
+// replaces path on CloseJobFile and writes the header line when asked. False
+// without a file when the user declined a question or the file cannot be
+// written (its box shown).
+bool OpenJobFileForWriting(JOB_FILE& job, const std::string& path,
+                           const JOB_WRITE_REQUEST& request);
 // Finishes the file: written, it replaces the target; a failure is error 25
 // ("Can't write file '...'", "job file" without a name) and the old file
 // stays. False when nothing was open or the close failed.
