@@ -1,5 +1,6 @@
 #include "job/job_file.hpp"
 
+#include "board/element_adding.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"
@@ -25,10 +26,15 @@ bool WriteJobHeader(BYTE_WRITER& writer, int version) {
     return writer.Put(line.c_str(), line.size() + 1);
 }
 
+void JobFatalError(JOB_FILE& job, int code) {
+    job.stream.Fail(code);
+}
+
 bool OpenJobFileForReading(JOB_FILE& job, const std::string& path, int highestVersion) {
     if (!job.stream.OpenForReading(path)) {
         return false;
     }
+    job.stream.SetBeforeFatal([] { DiscardCurrentRegionIfEmpty(); });
     const int version = ReadJobHeaderVersion(job.stream);
     if (version < 0) {
         job.stream.Close();

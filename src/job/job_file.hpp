@@ -71,9 +71,12 @@ struct JOB_FILE {
     bool LowRes() const { return (highResolutionMarker & 1U) == 0; }
     bool Has(JobWriterOption option) const { return (writerOptions & option) != 0; }
     bool Has(JobReaderFlag flag) const { return (readerFlags & flag) != 0; }
-    // Reports the error with the file's name and throws ErrorGuardAbort.
-    [[noreturn]] void Fatal(int code) { stream.Fail(code); }
 };
+
+// Reports the numbered error with the file's name, drops an element group
+// opened for the read that received nothing, and throws ErrorGuardAbort
+// (already reported) to the command that started the read.
+[[noreturn]] void JobFatalError(JOB_FILE& job, int code);
 
 // The version of a header line; -1 when it is not one.
 int ParseJobHeaderVersion(const std::string& line);

@@ -185,7 +185,7 @@ void ReadResolutionMarker(JOB_FILE& job, std::uint32_t /*length*/) {
 void ReadResolutionFactor(JOB_FILE& job, std::uint32_t /*length*/) {
     const std::uint32_t factor = job.stream.ReadU32();
     if (factor != 100 && factor != 1000) {
-        job.Fatal(kErrJobCorrupt);
+        JobFatalError(job, kErrJobCorrupt);
     }
     job.resolutionFactor = static_cast<int>(factor);
     if (!job.Has(kJobImport)) {

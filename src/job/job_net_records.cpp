@@ -19,7 +19,7 @@ void ReadNetEntries(JOB_FILE& job, NET_NAME_TABLE& table, bool merge) {
     const int damaged = job.Has(kJobImport) ? kErrJobCorrupt : kErrNotJobFile;
     const std::uint32_t count = job.stream.ReadU32();
     if (count > job.stream.Remaining() / kLeastNetEntrySize) {
-        job.Fatal(damaged);
+        JobFatalError(job, damaged);
     }
     if (!merge) {
         table.Clear();
@@ -27,7 +27,7 @@ void ReadNetEntries(JOB_FILE& job, NET_NAME_TABLE& table, bool merge) {
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t size = job.stream.ReadU32();
         if (size < 1 || size > job.stream.Remaining()) {
-            job.Fatal(damaged);
+            JobFatalError(job, damaged);
         }
         std::string name(size, '\0');
         job.stream.ReadBytes(name.data(), size);

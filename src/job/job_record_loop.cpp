@@ -28,10 +28,10 @@ void ReadJobRecords(JOB_FILE& job) {
     for (;;) {
         const int tag = job.stream.ReadByteOrEnd();
         if (tag < 0) {
-            job.Fatal(kErrJobTruncated);
+            JobFatalError(job, kErrJobTruncated);
         }
         if (tag == kTagCorruptionMarker) {
-            job.Fatal(kErrJobCorrupt);
+            JobFatalError(job, kErrJobCorrupt);
         }
         if (tag == kTagEnd) {
             break;
@@ -44,7 +44,7 @@ void ReadJobRecords(JOB_FILE& job) {
         if (tag == kTagDCodeTable) {
             // Without a length it can only be read, never passed over.
             if (table[kTagDCodeTable] == nullptr) {
-                job.Fatal(kErrJobCorrupt);
+                JobFatalError(job, kErrJobCorrupt);
             }
             table[kTagDCodeTable](job, 0);
             continue;
@@ -59,7 +59,7 @@ void ReadJobRecords(JOB_FILE& job) {
         const std::uint64_t start = job.stream.Position();
         reader(job, length);
         if (job.HasPayloadLengths() && job.stream.Position() - start != length) {
-            job.Fatal(kErrJobCorrupt);
+            JobFatalError(job, kErrJobCorrupt);
         }
     }
     if (JobTableRecords().readElements != nullptr) {
@@ -106,7 +106,7 @@ bool EndPatchedJobRecord(JOB_FILE& job, std::uint64_t lengthAt) {
 JOB_NESTING_LEVEL::JOB_NESTING_LEVEL(JOB_FILE& job) : job_(job) {
     if (++job_.nesting > kMaxJobNesting) {
         --job_.nesting;
-        job_.Fatal(kErrJobCorrupt);
+        JobFatalError(job_, kErrJobCorrupt);
     }
 }
 
