@@ -232,6 +232,43 @@ TEST_F(JobFraming, ALowResFileIsScaledByTheFactorAndKeptSettingsAreNotRead) {
     EXPECT_EQ(JobSideState().frame.maxy, 2000);
 }
 
+TEST_F(JobFraming, SideRecordsFollowTheirLoadRules) {
+    JOB_SIDE_STATE& side = JobSideState();
+    const std::string oneBox = U32(1) + std::string(16, '\x01');
+    // A reference layer below 2 is ignored; kept settings empty the box list.
+    side.referenceJobLayer = 7;
+    side.referenceJobName = "ref.bin";
+    side.blankOutBoxes = {{0, 0, 1, 1}};
+    side.blankOutEnabled = true;
+    ASSERT_EQ(Load(Header(14) + Record(kTagImportedJobLayer, U32(1)) + Record(kTagBoxList, oneBox) +
+                       Tag(kTagEnd),
+                   kJobKeepSettings),
+              0);
+    EXPECT_EQ(side.referenceJobLayer, 7U);
+    EXPECT_EQ(side.referenceJobName, "ref.bin");
+    EXPECT_TRUE(side.blankOutBoxes.empty());
+    EXPECT_FALSE(side.blankOutEnabled);
+
+    ASSERT_EQ(Load(Header(14) + Record(kTagImportedJobLayer, U32(2)) + Record(kTagBoxList, oneBox) +
+                   Tag(kTagEnd)),
+              0);
+    EXPECT_EQ(side.referenceJobLayer, 2U);
+    EXPECT_EQ(side.referenceJobName, "");
+    EXPECT_EQ(side.blankOutBoxes.size(), 1U);
+    EXPECT_TRUE(side.blankOutEnabled);
+}
+
+TEST_F(JobFraming, LayersOnlyWritesNoOtherRecord) {
+    const std::string path = root + "/layers.bin";
+    JOB_FILE out;
+    out.writerOptions = kJobLayersOnly;
+    ASSERT_TRUE(OpenJobFileForWriting(out, path, {.version = 14}));
+    WriteJobRecords(out, SET_OF_SMALL_INTS{});
+    WriteJobEnd(out);
+    ASSERT_TRUE(CloseJobFile(out));
+    EXPECT_EQ(Read(path), Header(14) + Tag(kTagEnd));
+}
+
 TEST_F(JobFraming, FewerThanFourNetsWriteNoTable) {
     NET_NAME_TABLE table;
     table.FindOrAdd("A");
