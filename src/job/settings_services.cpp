@@ -1,6 +1,7 @@
 #include "job/settings_services.hpp"
 
 #include "job/cam_settings.hpp"
+#include "job/job_file.hpp"
 
 namespace kv {
 
@@ -67,6 +68,7 @@ std::uint32_t RecordBoardSettings::PaletteColor(int index) {
 void InstallSettingsServices() {
     static RecordBoardSettings fromProgramRecord(CamSettings());
     SetBoardSettingsServices(&fromProgramRecord);
+    RegisterJobFileCheck();
 }
 
 } // namespace kv

@@ -28,9 +28,11 @@ private:
     const CAM_SETTINGS& record_;
 };
 
-// The settings' layer of the composition root: the board's settings questions
-// answered from the program's record (CamSettings()). The program's start-up
-// calls it after InstallEngineServices; tests call it too. Idempotent.
+// The job library's layer of the composition root: the board's settings
+// questions answered from the program's record (CamSettings()), and the job
+// reader's check behind the foundation's IdentifyJobFile. The program's
+// start-up calls it after InstallEngineServices; tests call it too.
+// Idempotent.
 void InstallSettingsServices();
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 namespace kv {
 
@@ -41,6 +42,18 @@ std::int32_t NET_NAME_TABLE::FindOrAdd(std::string_view name) {
     const std::int32_t number = next_++;
     numbers_.emplace(std::string(name), number);
     return number;
+}
+
+void NET_NAME_TABLE::Assign(std::string_view name, std::int32_t number) {
+    const auto it = numbers_.find(name);
+    if (it != numbers_.end()) {
+        it->second = number;
+    } else {
+        numbers_.emplace(std::string(name), number);
+    }
+    if (number >= next_ && number < std::numeric_limits<std::int32_t>::max()) {
+        next_ = number + 1;
+    }
 }
 
 void NET_NAME_TABLE::Clear() {

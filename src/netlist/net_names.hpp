@@ -18,6 +18,9 @@ public:
     // -1 when the name is not in the table.
     std::int32_t Find(std::string_view name) const;
     std::int32_t FindOrAdd(std::string_view name);
+    // Enters the name with the number a stored table gives it, replacing the
+    // number of a name met before; later new names number after it.
+    void Assign(std::string_view name, std::int32_t number);
     std::size_t Count() const { return numbers_.size(); }
     const std::map<std::string, std::int32_t, std::less<>>& Entries() const { return numbers_; }
     void Clear();

@@ -4,9 +4,11 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kv::platform {
 namespace {
@@ -69,8 +71,7 @@ std::string TemporaryName(const std::string& target) {
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = TemporaryName(target);
-        const int fd =
-            open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -78,10 +79,27 @@ int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+bool WriteAll(int fd, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAllAt(int fd, std::uint64_t offset, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const char*>(data);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = pwrite(fd, bytes + done, size - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -113,13 +131,31 @@ bool TakeIdentity(int fd, const struct stat& old) {
     return fchmod(fd, old.st_mode & 07777U) == 0 && owner && group;
 }
 
-bool RewriteInPlace(const std::string& target, const std::string& bytes) {
+// Copies the finished temporary into the target itself.
+bool RewriteInPlace(const std::string& target, int temporary) {
     const int fd = open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) {
         return false;
     }
-    const bool written = WriteAll(fd, bytes) &&
-                         ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    bool written = true;
+    off_t size = 0;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = pread(temporary, chunk, sizeof chunk, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            written = n == 0;
+            break;
+        }
+        if (!WriteAll(fd, chunk, static_cast<std::size_t>(n))) {
+            written = false;
+            break;
+        }
+        size += n;
+    }
+    written = written && ftruncate(fd, size) == 0 && fsync(fd) == 0;
     return close(fd) == 0 && written;
 }
 
@@ -131,56 +167,111 @@ void SyncFolder(const std::string& folder) {
     }
 }
 
-} // namespace
+class PosixReplacementFile final : public IReplacementFile {
+public:
+    PosixReplacementFile(std::string target, std::string temporary, int fd, bool inPlace)
+        : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd), inPlace_(inPlace) {
+    }
+    ~PosixReplacementFile() override { Discard(); }
+    PosixReplacementFile(const PosixReplacementFile&) = delete;
+    PosixReplacementFile& operator=(const PosixReplacementFile&) = delete;
 
-bool PosixFileWriter::ReplaceFile(const std::string& path, const std::string& bytes,
-                                  const ReplaceOptions& options) {
-    if (path.empty()) {
-        errno = ENOENT;
+    bool Write(const void* data, std::size_t size) override {
+        return fd_ >= 0 && WriteAll(fd_, data, size);
+    }
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+        return fd_ >= 0 && WriteAllAt(fd_, offset, data, size);
+    }
+    bool Commit() override;
+
+private:
+    void Discard();
+
+    std::string target_;
+    std::string temporary_;
+    int fd_;
+    // A rename would leave the other names with the old contents, or hand
+    // the file to a new owner or group.
+    bool inPlace_;
+};
+
+bool PosixReplacementFile::Commit() {
+    if (fd_ < 0) {
         return false;
     }
-    const std::string target = FinalTarget(path);
+    bool replaced = fsync(fd_) == 0;
+    if (replaced && inPlace_) {
+        replaced = RewriteInPlace(target_, fd_);
+    }
+    const int fd = fd_;
+    fd_ = -1;
+    replaced = close(fd) == 0 && replaced;
+    if (replaced && !inPlace_) {
+        replaced = std::rename(temporary_.c_str(), target_.c_str()) == 0;
+        if (replaced) {
+            SyncFolder(FolderOf(target_));
+            temporary_.clear();
+            return true;
+        }
+    }
+    Discard();
+    return replaced;
+}
+
+void PosixReplacementFile::Discard() {
+    const int reason = errno;
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!temporary_.empty()) {
+        unlink(temporary_.c_str());
+        temporary_.clear();
+    }
+    errno = reason;
+}
+
+} // namespace
+
+std::unique_ptr<IReplacementFile> PosixFileWriter::BeginReplace(const std::string& path,
+                                                                const ReplaceOptions& options) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    std::string target = FinalTarget(path);
     if (target.empty()) {
-        return false;
+        return nullptr;
     }
     struct stat old {};
     const bool exists = lstat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) {
-        return false;
+        return nullptr;
     }
     if (exists && !S_ISREG(old.st_mode)) {
         errno = S_ISDIR(old.st_mode) ? EISDIR : EINVAL;
-        return false;
+        return nullptr;
     }
     if (exists && !options.overwriteReadOnly && IsReadOnly(target, old)) {
         errno = EACCES;
-        return false;
+        return nullptr;
     }
     std::string temporary;
     const mode_t mode = exists || options.privateNewFile ? 0600 : 0666;
     const int fd = CreateTemporary(target, mode, temporary);
     if (fd < 0) {
-        return false;
+        return nullptr;
     }
     const bool sameIdentity = !exists || TakeIdentity(fd, old);
-    const bool written = WriteAll(fd, bytes) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    bool replaced = false;
-    if (written && closed) {
-        // A rename would leave the other names with the old contents, or
-        // hand the file to a new owner or group.
-        const bool inPlace = exists && (old.st_nlink > 1 || !sameIdentity);
-        replaced = inPlace ? RewriteInPlace(target, bytes)
-                           : std::rename(temporary.c_str(), target.c_str()) == 0;
-        if (replaced && !inPlace) {
-            SyncFolder(FolderOf(target));
-            return true;
-        }
-    }
-    const int reason = errno;
-    unlink(temporary.c_str());
-    errno = reason;
-    return replaced;
+    const bool inPlace = exists && (old.st_nlink > 1 || !sameIdentity);
+    return std::make_unique<PosixReplacementFile>(std::move(target), std::move(temporary), fd,
+                                                  inPlace);
+}
+
+bool PosixFileWriter::ReplaceFile(const std::string& path, const std::string& bytes,
+                                  const ReplaceOptions& options) {
+    const std::unique_ptr<IReplacementFile> file = BeginReplace(path, options);
+    return file != nullptr && file->Write(bytes.data(), bytes.size()) && file->Commit();
 }
 
 } // namespace kv::platform

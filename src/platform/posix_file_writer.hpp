@@ -10,6 +10,8 @@ public:
     using IFileWriter::ReplaceFile;
     bool ReplaceFile(const std::string& path, const std::string& bytes,
                      const ReplaceOptions& options) override;
+    std::unique_ptr<IReplacementFile> BeginReplace(const std::string& path,
+                                                   const ReplaceOptions& options) override;
 };
 
 } // namespace kv::platform

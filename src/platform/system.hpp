@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,22 @@ struct ReplaceOptions {
     bool overwriteReadOnly = false;
 };
 
+// A file written in pieces into a temporary beside its target. Destroyed
+// without a successful Commit, it removes the temporary and the target keeps
+// its old bytes.
+class IReplacementFile {
+public:
+    virtual ~IReplacementFile() = default;
+    // Appends; false (errno telling why) when not all bytes were written.
+    virtual bool Write(const void* data, std::size_t size) = 0;
+    // Overwrites bytes already written, the file's end staying where it is.
+    virtual bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) = 0;
+    // Closes the temporary and puts it in the target's place as ReplaceFile
+    // does; false (target untouched, temporary removed) on any failure.
+    // Nothing may be written afterwards.
+    virtual bool Commit() = 0;
+};
+
 // Replaces whole files so that readers see the old or the new contents, never
 // a mixture.
 class IFileWriter {
@@ -84,6 +101,11 @@ public:
     bool ReplaceFile(const std::string& path, const std::string& bytes) {
         return ReplaceFile(path, bytes, ReplaceOptions{});
     }
+    // The streaming form of ReplaceFile for a file too large to hold whole:
+    // null (errno telling why) when the target is refused or no temporary
+    // could be made.
+    virtual std::unique_ptr<IReplacementFile> BeginReplace(const std::string& path,
+                                                           const ReplaceOptions& options) = 0;
 };
 
 // The operating-system services the foundation reaches besides the window

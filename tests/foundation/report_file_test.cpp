@@ -77,7 +77,13 @@ TEST_F(Reports, BlankOrUnwritableNames) {
     EXPECT_FALSE(report.IsOpen());
 }
 
+int ReportTestJobFileCheck(const std::string& path) {
+    return path.ends_with(".bin") ? 0 : 2;
+}
+
 TEST_F(Reports, AJobFileNameIsWrittenAsTxtAndLongNamesAreShortened) {
+    // The job library's check stands in for the reader the foundation cannot reach.
+    SetJobFileCheck(ReportTestJobFileCheck);
     const std::string job = Write("a-rather-long-folder-name/another-long-folder/board.bin",
                                   std::string("Brisvel Technology Zorb7 JOB V7\r\n\0", 34));
     ReportFileName() = job;
@@ -90,6 +96,7 @@ TEST_F(Reports, AJobFileNameIsWrittenAsTxtAndLongNamesAreShortened) {
     EXPECT_LE(AbbreviatePath(txt, 50).size(), 50U);
     EXPECT_EQ(Read(job).substr(0, 7), "Brisvel");
     EXPECT_TRUE(std::filesystem::exists(txt));
+    SetJobFileCheck(nullptr);
 }
 
 mode_t ModeOf(const std::string& path) {

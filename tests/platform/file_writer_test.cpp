@@ -153,6 +153,27 @@ TEST_F(ReplaceFile, FailuresLeaveTheOldFileAndNoTemporary) {
     EXPECT_EQ(Names(root), (std::vector<std::string>{"folder", "kept.txt"}));
 }
 
+TEST_F(ReplaceFile, AStreamedFileReplacesTheTargetOnlyWhenCommitted) {
+    const std::string target = Make("job.bin", "old", 0640);
+    {
+        auto file = kv::platform::PosixSystem().fileWriter->BeginReplace(target, {});
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(file->Write("half", 4));
+    }
+    EXPECT_EQ(Read(target), "old");
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"job.bin"}));
+
+    auto file = kv::platform::PosixSystem().fileWriter->BeginReplace(target, {});
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(file->Write("len:????;body", 13));
+    EXPECT_TRUE(file->WriteAt(4, "0013", 4));
+    EXPECT_TRUE(file->Commit());
+    EXPECT_FALSE(file->Write("late", 4));
+    EXPECT_EQ(Read(target), "len:0013;body");
+    EXPECT_EQ(ModeOf(target), 0640U);
+    EXPECT_EQ(Names(root), (std::vector<std::string>{"job.bin"}));
+}
+
 } // namespace
 
 } // namespace kv

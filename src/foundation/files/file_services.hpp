@@ -27,13 +27,21 @@ public:
                                       const std::string& /*value*/) {}
     // Records a call of an automation method while a macro is being recorded.
     virtual void RecordMacroCall(const std::string& /*method*/) {}
-    // True when the file is a job file of the system.
-    virtual bool IdentifyJobFile(const std::string& path);
+    // 0 a job file of the system; 1 it cannot be opened; 2 not a job file.
+    // The default asks the check the job library registered, and answers 2
+    // without one.
+    virtual int IdentifyJobFile(const std::string& path);
     // The files the user chose; empty when cancelled or without a dialog.
     virtual std::vector<std::string> BrowseFiles(const FileBrowseRequest& /*request*/) {
         return {};
     }
 };
+
+// Identifies job files for the default FileServices (0, 1 or 2 as
+// IdentifyJobFile); the job library registers its reader's check. Null
+// forgets it.
+using JobFileCheck = int (*)(const std::string& path);
+void SetJobFileCheck(JobFileCheck check);
 
 FileServices& FileService();
 // Null puts the default back; fixtures use it to put fakes in place.

@@ -50,7 +50,9 @@ bool ReportFile::Open(const char* title, bool required, const char* name, bool a
         }
         return true;
     }
-    if (FileService().IdentifyJobFile(name_)) {
+    // A report is never written over a job file; a missing file is no job
+    // file, and asking would show a box that it cannot be read.
+    if (PathExists(name_) && FileService().IdentifyJobFile(name_) == 0) {
         SetFileExtension(name_, "txt");
     }
     stream_ = OpenPrivateStream(name_, append);

@@ -1,5 +1,8 @@
 #include "platform/recording/recording_system.hpp"
 
+#include <cerrno>
+#include <utility>
+
 namespace kv::platform {
 
 std::optional<std::string> RecordingEnvironment::Variable(const std::string& name) {
@@ -40,6 +43,45 @@ bool FailingFileWriter::ReplaceFile(const std::string& path, const std::string& 
                                     const ReplaceOptions& options) {
     ++writes;
     return !failWrites && PosixSystem().fileWriter->ReplaceFile(path, bytes, options);
+}
+
+namespace {
+
+class FailingReplacementFile final : public IReplacementFile {
+public:
+    FailingReplacementFile(std::unique_ptr<IReplacementFile> real, const FailingFileWriter& writer)
+        : real_(std::move(real)), writer_(writer) {}
+
+    bool Write(const void* data, std::size_t size) override {
+        written_ += static_cast<std::int64_t>(size);
+        if (writer_.failWrites ||
+            (writer_.failAfterBytes >= 0 && written_ > writer_.failAfterBytes)) {
+            errno = ENOSPC;
+            return false;
+        }
+        return real_->Write(data, size);
+    }
+    bool WriteAt(std::uint64_t offset, const void* data, std::size_t size) override {
+        return !writer_.failWrites && real_->WriteAt(offset, data, size);
+    }
+    bool Commit() override { return !writer_.failWrites && real_->Commit(); }
+
+private:
+    std::unique_ptr<IReplacementFile> real_;
+    const FailingFileWriter& writer_;
+    std::int64_t written_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<IReplacementFile> FailingFileWriter::BeginReplace(const std::string& path,
+                                                                  const ReplaceOptions& options) {
+    ++writes;
+    std::unique_ptr<IReplacementFile> real = PosixSystem().fileWriter->BeginReplace(path, options);
+    if (real == nullptr) {
+        return nullptr;
+    }
+    return std::make_unique<FailingReplacementFile>(std::move(real), *this);
 }
 
 RecordingSystem::RecordingSystem()

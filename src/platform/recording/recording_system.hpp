@@ -57,8 +57,13 @@ public:
     using IFileWriter::ReplaceFile;
     bool ReplaceFile(const std::string& path, const std::string& bytes,
                      const ReplaceOptions& options) override;
+    // The real replacement, its writes failing as set below.
+    std::unique_ptr<IReplacementFile> BeginReplace(const std::string& path,
+                                                   const ReplaceOptions& options) override;
 
     bool failWrites = false;
+    // A streamed write that would take the file past this many bytes fails.
+    std::int64_t failAfterBytes = -1;
     int writes = 0;
 };
 

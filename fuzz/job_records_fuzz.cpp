@@ -1,0 +1,45 @@
+// The job file's header line and record loop: any input ends in a clean
+// result or a reported abort, never out of bounds or in a huge allocation.
+#include "board/board_database.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "fuzz_check.hpp"
+#include "job/job_file.hpp"
+#include "job/job_records.hpp"
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace {
+
+// One file per process, rewritten for each input: the reader takes paths.
+const std::string& InputPath() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("kv-job-fuzz-" + std::to_string(getpid())))
+            .string() +
+        ".bin";
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    kv::SetMessageLevel(0);
+    {
+        std::ofstream file(InputPath(), std::ios::binary | std::ios::trunc);
+        file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    const kv::BoardScope board;
+    kv::JOB_FILE job;
+    if (kv::OpenJobFileForReading(job, InputPath())) {
+        try {
+            kv::ReadJobRecords(job);
+        } catch (const kv::ErrorGuardAbort&) {
+            KV_FUZZ_CHECK(kv::LastErrorNumber() > 0);
+        }
+        KV_FUZZ_CHECK(job.nesting == 0);
+    }
+    std::filesystem::remove(InputPath());
+    return 0;
+}

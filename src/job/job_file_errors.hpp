@@ -1,0 +1,19 @@
+#pragma once
+
+namespace kv {
+
+// Numbers of the error table's texts for the job file and the files that
+// share its byte layer; each keeps its table slot.
+enum JobFileError : int {
+    // "\"%s\" is not a Tessaralon job file"
+    kErrNotJobFile = 61,
+    // "Job file version V%d is not supported.\nHighest version supported by
+    // this product is V%d"
+    kErrJobVersion = 88,
+    // "'%s' is an invalid or currupted job file"
+    kErrJobCorrupt = 95,
+    // "Job file is truncated"
+    kErrJobTruncated = 100,
+};
+
+} // namespace kv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "geometry/primitives/point.hpp"
+#include "geometry/primitives/rect.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The view a job file keeps: its centre, zoom and cursor. A cursor x of
+// plus or minus 0x7FFFFFFF means the file gave none.
+struct JOB_VIEW_RECORD {
+    lPOINT centre{0, 0};
+    double zoom = 0.0;
+    lPOINT cursor{0x7FFFFFFF, 0x7FFFFFFF};
+};
+
+inline constexpr std::size_t kJobPaletteSize = 68;
+inline constexpr std::size_t kRasterNetlistBlockSize = 64;
+inline constexpr std::size_t kCopperAreaBlockSize = 8;
+
+// What a job file keeps beside the board database and the settings record:
+// the header's frame and grid, the marker, the view, the option blocks kept
+// beside the settings, the reference job of the layer comparison, the
+// blank-out boxes and the colour palette. The view and the colour setup read
+// theirs from here once their owners are built. UI thread only.
+struct JOB_SIDE_STATE {
+    lRECT frame{0, 0, 0, 0};
+    lPOINT gridStep{1, 1};
+    std::optional<lPOINT> marker;
+    // Commands work on the current layer only.
+    bool currentLayerOnly = false;
+    JOB_VIEW_RECORD view;
+    std::array<std::uint8_t, kCopperAreaBlockSize> copperArea{};
+    std::array<std::uint8_t, kRasterNetlistBlockSize> rasterNetlist{};
+    // 0 none, 1 to 8 one of the plotter's dots-per-inch choices.
+    std::uint8_t plotterResolution = 0;
+    // The first layer of the imported reference job, and its file.
+    std::uint32_t referenceJobLayer = 0;
+    std::string referenceJobName;
+    std::vector<lRECT> blankOutBoxes;
+    bool blankOutEnabled = false;
+    std::array<std::uint8_t, kJobPaletteSize> palette{};
+};
+
+JOB_SIDE_STATE& JobSideState();
+
+// Sets the database unit system from a job header's units code (2 and
+// above metric) without asking; the unit conversion installs its own.
+using JobUnitSystemSetter = void (*)(int unitsCode);
+void SetJobUnitSystemSetter(JobUnitSystemSetter setter);
+void ApplyJobUnitSystem(int unitsCode);
+
+} // namespace kv
