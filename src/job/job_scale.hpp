@@ -15,8 +15,9 @@ lPOINT ScalePointByJobFactor(double scale, lPOINT point);
 // Both corners scaled, then ordered.
 lRECT ScaleBoxByJobFactor(double scale, const lRECT& box);
 
-// Installs the point transform that scales by the factor (none for exactly
-// 1.0) for its lifetime, and puts the one in force before back.
+// Installs the board's job scale transform (`ScaleByJobFactor`) with the
+// factor (none for exactly 1.0) for its lifetime, and puts the transform and
+// factor in force before back.
 class JOB_SCALE_TRANSFORM {
 public:
     JOB_SCALE_TRANSFORM();
@@ -30,8 +31,5 @@ private:
     PointTransformFn previous_;
     double previousScale_;
 };
-
-// The point transform JOB_SCALE_TRANSFORM installs.
-void ScaleByJobFactor(DPOINT& point);
 
 } // namespace kv
