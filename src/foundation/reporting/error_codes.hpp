@@ -20,11 +20,15 @@ enum ErrorCode : int {
     kErrInsufficientMemory = 43,
     kErrTooManyToolCodes = 55,
     kErrInvalidShape = 69,
+    // "Can't scale D%d".
+    kErrCannotScaleDCode = 75,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
     // "%s: Unknown file type".
     kErrUnknownFileKind = 97,
     kErrAllocationFailed = 101,
+    // "Cannot convert database (extents too large)".
+    kErrDatabaseExtentTooLarge = 126,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,
     // The caller's own text.
