@@ -1,13 +1,13 @@
 #include "job/job_scale.hpp"
 
+#include "board/database_rescale.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace kv {
 namespace {
-
-constinit thread_local double jobTransformScale = 1.0;
 
 std::int32_t RoundToI32(double value) {
     constexpr double kLow = std::numeric_limits<std::int32_t>::min();
@@ -32,21 +32,16 @@ lRECT ScaleBoxByJobFactor(double scale, const lRECT& box) {
                  std::max(low.y, high.y)};
 }
 
-void ScaleByJobFactor(DPOINT& point) {
-    point.x *= jobTransformScale;
-    point.y *= jobTransformScale;
-}
-
 JOB_SCALE_TRANSFORM::JOB_SCALE_TRANSFORM()
-    : previous_(CurrentTransform()), previousScale_(jobTransformScale) {}
+    : previous_(CurrentTransform()), previousScale_(JobScaleFactor()) {}
 
 JOB_SCALE_TRANSFORM::~JOB_SCALE_TRANSFORM() {
-    jobTransformScale = previousScale_;
+    SetJobScaleFactor(previousScale_);
     SetCurrentTransform(previous_);
 }
 
 void JOB_SCALE_TRANSFORM::Set(double scale) {
-    jobTransformScale = scale;
+    SetJobScaleFactor(scale);
     SetCurrentTransform(scale == 1.0 ? nullptr : ScaleByJobFactor);
 }
 

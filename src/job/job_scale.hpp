@@ -31,7 +31,4 @@ private:
     double previousScale_;
 };
 
-// The point transform JOB_SCALE_TRANSFORM installs.
-void ScaleByJobFactor(DPOINT& point);
-
 } // namespace kv
