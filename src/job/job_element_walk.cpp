@@ -20,9 +20,15 @@ public:
     SECTION_WALK(const JOB_FILE& job, JOB_SECTION_VISITOR& visitor)
         : job_(job), visitor_(visitor) {}
 
+    // Last group first: read back, each group goes to the head of its chain
+    // again.
     void Chain(const REGION* chain) {
+        std::vector<const REGION*> regions;
         for (const REGION* region = chain; region != nullptr; region = region->next) {
-            Region(*region);
+            regions.push_back(region);
+        }
+        for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
+            Region(**it);
         }
     }
 

@@ -141,10 +141,12 @@ void WriteJobProperties(JOB_FILE& job, const SET_OF_SMALL_INTS& layers) {
         return;
     }
     NAME_INDEX names;
+    for (const PROP_DEF* definition : definitions) {
+        names.emplace(definition, static_cast<std::uint32_t>(names.size()));
+    }
     WriteSizedJobRecord(job.stream, kTagPropertyNames, [&](BYTE_WRITER& writer) {
         bool written = writer.WriteU32(static_cast<std::uint32_t>(definitions.size()));
         for (const PROP_DEF* definition : definitions) {
-            names[definition] = static_cast<std::uint32_t>(names.size());
             written = written && writer.WriteCountedString(definition->name) &&
                       writer.WriteU32(definition->type);
         }
