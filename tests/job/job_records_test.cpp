@@ -2,6 +2,7 @@
 #include "board/board_database.hpp"
 #include "board/custom_shapes.hpp"
 #include "board/element_adding.hpp"
+#include "board/import_dcodes.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_dcode_records.hpp"
@@ -10,6 +11,7 @@
 #include "job/job_records.hpp"
 #include "job/job_side_state.hpp"
 #include "job/job_table_install.hpp"
+#include "job/job_table_state.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
 
@@ -101,9 +103,10 @@ protected:
     }
 
     // 0 or the error the read reported.
-    int Load(const std::string& bytes) {
+    int Load(const std::string& bytes, std::uint8_t readerFlags = 0) {
         const std::string path = Write("load.bin", bytes);
         JOB_FILE in;
+        in.readerFlags = readerFlags;
         if (!OpenJobFileForReading(in, path)) {
             return LastErrorNumber();
         }
@@ -418,6 +421,36 @@ TEST_F(JobRecords, StepAndRepeatIdsOfAFileMapToFreshIds) {
         EXPECT_EQ(id, ids.front());
         EXPECT_NE(id, 42);
     }
+}
+
+TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
+    OpenRegion({kUnselectedBank, 3, 1}, kFlash, DefineDCode(10, MakeShape(kShapeRound, 100, 0)));
+    ASSERT_TRUE(AddFlashElement({0, 0}));
+    LayerDesc(3).name = "from the file";
+    const std::string path = root + "/part.bin";
+    ASSERT_TRUE(Save(path));
+
+    // The job's own D10 is square and in use.
+    const BoardScope job;
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, DefineDCode(10, MakeShape(kShapeSquare, 70, 0)));
+    ASSERT_TRUE(AddFlashElement({5, 5}));
+    InitTranscodeState(ImportTranscoding(), nullptr);
+    JobImportParameters() = {.layerOffset = 10, .offset = {1, 2}};
+    const int code = Load(Read(path), kJobImport);
+    JobImportParameters() = {};
+    ASSERT_EQ(code, 0);
+    // The import command settles the numbers once the file is read.
+    ASSERT_TRUE(RenumberAllGroups(ImportTranscoding()));
+    EXPECT_EQ(LayerDesc(13).name, "from the file");
+    EXPECT_EQ(LayerDesc(3).name, "");
+    const std::vector<std::string> lines = DumpBoard();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "k0 D10 5,5 n-64 p{} L1/1");
+    // The file's round D10 went to another number; the job's D10 stays square.
+    EXPECT_NE(lines[1].find(" 1,2 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find(" D10 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "L13/1");
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->kind, kShapeSquare);
 }
 
 } // namespace
