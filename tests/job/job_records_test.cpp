@@ -113,6 +113,16 @@ protected:
         return AbortCode([&] { ReadJobRecords(in); });
     }
 
+    // Runs one writer on a file without a header line; the bytes it wrote.
+    std::string WrittenBy(const std::string& path, JobRecordWriter writer, std::uint8_t options) {
+        JOB_FILE out;
+        out.writerOptions = options;
+        EXPECT_TRUE(OpenJobFileForWriting(out, path, {.version = 14, .writeHeader = false}));
+        writer(out, AllLayers());
+        EXPECT_TRUE(CloseJobFile(out));
+        return Read(path);
+    }
+
     std::size_t FlashCount() {
         std::size_t flashes = 0;
         for (const std::string& line : DumpBoard()) {
@@ -421,6 +431,38 @@ TEST_F(JobRecords, StepAndRepeatIdsOfAFileMapToFreshIds) {
         EXPECT_EQ(id, ids.front());
         EXPECT_NE(id, 42);
     }
+}
+
+TEST_F(JobRecords, TheDCodeTableAndElementSectionHaveTheirByteLayout) {
+    const std::uint32_t d10 = DefineDCode(10, MakeShape(kShapeRound, 100, 0));
+    DefineDCode(11, MakeShape(kShapeRect, 300, 200));
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, d10);
+    ASSERT_TRUE(AddFlashElement({1000, 2000}));
+    *GetCurrentNetWord() = 3;
+    PushBlockLevel(SR_PTR{2, 1, 500, 0, {1, 0}}, 1);
+    OpenRegion({kSelectedBank, 4, 2}, kStraight, d10);
+    ASSERT_TRUE(AddStraightElement({{0, 0}, {10, 0}}));
+    PopBlockLevel();
+
+    const std::string table =
+        WrittenBy(root + "/dcodes.bin", JobTableRecords().writeDCodes, kJobWriteNetIds);
+    // Tag 1, then per D-code its u16 number, the data word, X, Y, kind,
+    // secondary kind and two reserved bytes; a u16 0 ends the table.
+    const std::string d10Bytes =
+        std::string("\x0a\0", 2) + Words({0, 100, 0}) + std::string("\0\x0c\0\0", 4);
+    const std::string d11Bytes =
+        std::string("\x0b\0", 2) + Words({0, 300, 200}) + std::string("\x02\x0c\0\0", 4);
+    EXPECT_EQ(table, Byte(kTagDCodeTable) + d10Bytes + d11Bytes + std::string("\0\0", 2));
+
+    const std::string section = WrittenBy(root + "/elements.bin", JobTableRecords().writeElements,
+                                          kJobWriteNetIds | kJobKeepStepRepeat);
+    // Layer 1 bank 0: the flash of D10 at level 1 with its net id; layer 4
+    // bank 1: the block (start header, grid and id), its draw, its end.
+    const std::string expected = Group(1, 10, 0) + Words({1000, 2000, 3}) +
+                                 Words({1, 0, 3, 0, 0, 0}) + Words({2, 1, 500, 0, 1}) +
+                                 Words({1, 10, 1, 1, 4, 2}) + Words({0, 0, 10, 0, 0xFFFFFFC0}) +
+                                 Words({0, 0, 3, 0, 0, 0});
+    EXPECT_EQ(section, expected);
 }
 
 TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
