@@ -144,6 +144,45 @@ std::uint32_t DefineDCode(std::int32_t number, const DC_SHAPE& shape) {
     return BoardDCodes().GetDCodeIndex(number);
 }
 
+// A text block on the layer with one stroke of D10 as its child.
+void MakeTextBlock(int layer, const char* text) {
+    REGION* block = InitRegion(kTextBlock, kNoDCode);
+    auto node = std::make_unique<TEXT_BLOCK_NODE>();
+    node->type = kTextBlockNode;
+    node->ownerRegion = block;
+    node->text = text;
+    node->fontName = "Simplex";
+    node->origin = {300, 400};
+    node->form = {.height = 1500, .angle = 90, .mirror = true, .sizes = {700, 1500}};
+    NODE* children = node.get();
+    block->contents = std::move(node);
+    LinkRegionAtHead(*GetTargetSublayer(kUnselectedBank, layer, 1), block);
+    Board().overrideSublayer = children;
+    OpenRegion({kUnselectedBank, layer, 1}, kStraight, BoardDCodes().GetDCodeIndex(10));
+    AddStraightElement({{300, 400}, {300, 1900}});
+    Board().overrideSublayer = nullptr;
+}
+
+// The text blocks of the layer's first level.
+std::vector<TEXT_BLOCK_NODE> TextBlocksOf(int layer) {
+    std::vector<TEXT_BLOCK_NODE> blocks;
+    const SUBLAYER* sublayer =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
+    for (const REGION* r = sublayer != nullptr ? sublayer->chain : nullptr; r != nullptr;
+         r = r->next) {
+        if (r->kind == kTextBlock) {
+            const auto& node = static_cast<const TEXT_BLOCK_NODE&>(*r->contents);
+            TEXT_BLOCK_NODE copy;
+            copy.text = node.text;
+            copy.fontName = node.fontName;
+            copy.origin = node.origin;
+            copy.form = node.form;
+            blocks.push_back(std::move(copy));
+        }
+    }
+    return blocks;
+}
+
 // Named layers, a round and a custom D-code, a defined tool, a flash, draw,
 // arc and region, a step-and-repeat block, a scratch level, custom
 // properties and four nets.
@@ -200,6 +239,13 @@ void BuildSmallJob() {
     ASSERT_TRUE(AddFlashElement({-500, -600}));
     // Id 1, the first fresh id of an empty job, so that a second save is
     // the same file.
+    OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, 3);
+    auto* path = new ROUTING_PATH_RECORD;
+    path->path.points = {{0, 0}, {4000, 0}, {4000, 900}};
+    path->path.tool = 3;
+    path->path.net = 0;
+    AddRecordToCurrentRegion(path);
+    MakeTextBlock(3, "K7");
     PushBlockLevel(SR_PTR{2, 3, 10000, 20000, {1, 0}}, 1);
     OpenRegion({kUnselectedBank, 2, 1}, kFlash, round);
     ASSERT_TRUE(AddFlashElement({100, 100}));
@@ -235,6 +281,7 @@ JOB_IMAGE ImageOfJob() {
 TEST_F(JobRecords, ASmallJobReadsBackEqual) {
     BuildSmallJob();
     const JOB_IMAGE written = ImageOfJob();
+    const std::vector<TEXT_BLOCK_NODE> blocks = TextBlocksOf(3);
     const std::string path = root + "/small.bin";
     ASSERT_TRUE(Save(path));
     NetNames().Clear();
@@ -252,6 +299,12 @@ TEST_F(JobRecords, ASmallJobReadsBackEqual) {
     EXPECT_EQ(read.dcodes[0], written.dcodes[0]);
     EXPECT_EQ(read.dcodes[1], written.dcodes[1]);
     EXPECT_EQ(BoardDCodes().GetDCodeShape(12)->kind, kShapeCustom);
+    const std::vector<TEXT_BLOCK_NODE> readBlocks = TextBlocksOf(3);
+    ASSERT_EQ(readBlocks.size(), 1U);
+    EXPECT_EQ(readBlocks[0].text, blocks[0].text);
+    EXPECT_EQ(readBlocks[0].fontName, blocks[0].fontName);
+    EXPECT_EQ(readBlocks[0].origin, blocks[0].origin);
+    EXPECT_EQ(readBlocks[0].form, blocks[0].form);
     ExpectCountersMatchRecount();
 
     // Saved again, the file is the same.
