@@ -8,6 +8,7 @@
 #include "job/job_dcode_records.hpp"
 #include "job/job_file.hpp"
 #include "job/job_file_errors.hpp"
+#include "job/job_header_records.hpp"
 #include "job/job_records.hpp"
 #include "job/job_side_state.hpp"
 #include "job/job_table_install.hpp"
@@ -43,7 +44,7 @@ std::string Byte(int value) {
 
 // A version 14 file up to its element section: the high-resolution marker,
 // D10 round 100, the end record with net ids.
-std::string Preamble(const std::string& records = "") {
+std::string Preamble(const std::string& records = "", bool highResolution = true) {
     STRING_WRITER dcodes;
     dcodes.WriteU8(kTagDCodeTable);
     dcodes.WriteU16(10);
@@ -54,8 +55,9 @@ std::string Preamble(const std::string& records = "") {
     dcodes.WriteU8(kShapeEmpty);
     dcodes.WriteU16(0);
     dcodes.WriteU16(0);
-    return RecordsHeader(14) + Byte(kTagResolutionMarker) + Words({4, 1}) + records + dcodes.bytes +
-           Byte(kTagEndWithNetIds) + Words({kEndRecordValue});
+    const std::string marker = highResolution ? Byte(kTagResolutionMarker) + Words({4, 1}) : "";
+    return RecordsHeader(14) + marker + records + dcodes.bytes + Byte(kTagEndWithNetIds) +
+           Words({kEndRecordValue});
 }
 
 // A 24-byte group header.
@@ -400,6 +402,8 @@ TEST_F(JobRecords, CorruptedInputsGiveTheirErrors) {
         {"nesting beyond the limit", Preamble() + nested, kErrJobCorrupt, 0},
         {"a property with an unknown name index",
          Preamble(nameTable + badProperty) + Group(1, 10, 0) + flash, kErrJobCorrupt, 1},
+        {"a layer name longer than the file",
+         Preamble(Byte(kTagLayerText) + Words({10, 1, 0xFFFFFFFF}) + "ab"), kErrJobCorrupt, 0},
         {"a polygon longer than the file",
          Preamble() + Group(1, 0, 4) + Words({1, 0xFFFFFFFF, 4, 0}), kErrJobCorrupt, 0},
     };
@@ -410,6 +414,20 @@ TEST_F(JobRecords, CorruptedInputsGiveTheirErrors) {
         EXPECT_EQ(Load(c.bytes), c.code);
         EXPECT_EQ(FlashCount(), c.flashes);
     }
+}
+
+TEST_F(JobRecords, ALowResFileIsScaledByItsResolutionFactor) {
+    STRING_WRITER header;
+    WriteJobHeaderPayload(header);
+    const std::string lowRes =
+        Preamble(Byte(kTagJobHeader) + Words({static_cast<std::uint32_t>(header.bytes.size())}) +
+                     header.bytes,
+                 false);
+    ASSERT_EQ(Load(lowRes + Group(1, 10, 0) + Words({10, 20, 0})), 0);
+    EXPECT_EQ(DumpBoard(), std::vector<std::string>{"k0 D10 1000,2000 n0 p{} L1/1"});
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->x, 10000);
+    // Routing paths never were in low-res files.
+    EXPECT_EQ(Load(lowRes + Group(1, 3, 6)), kErrJobCorrupt);
 }
 
 TEST_F(JobRecords, InvalidDCodeNumbersAskError18) {
