@@ -3,6 +3,7 @@
 #include "board/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "job/job_layer_records.hpp"
 #include "job/job_version_choice.hpp"
 
 namespace kv {
@@ -12,10 +13,6 @@ constexpr int kFineResolution = 1000;
 constexpr std::uint8_t kFirstNewToolType = 5;
 constexpr std::uint8_t kFirstNewLayerType = 135;
 constexpr int kHighestOldLayer = 99;
-
-bool LayerNeedsSaving(int layer) {
-    return LayerHasData(layer) || !IsLayerDescriptorDefault(LayerDesc(layer), layer);
-}
 
 void NoteFirstLayer(JOB_CONTENT& content, JobFeature feature, int& layerOfFeature, int layer) {
     if (!content.Has(feature)) {

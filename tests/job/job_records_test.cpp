@@ -1,0 +1,570 @@
+#include "../board/board_dump.hpp"
+#include "board/board_database.hpp"
+#include "board/custom_shapes.hpp"
+#include "board/element_adding.hpp"
+#include "board/import_dcodes.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "job/cam_settings.hpp"
+#include "job/job_dcode_records.hpp"
+#include "job/job_file.hpp"
+#include "job/job_file_errors.hpp"
+#include "job/job_header_records.hpp"
+#include "job/job_records.hpp"
+#include "job/job_side_state.hpp"
+#include "job/job_table_install.hpp"
+#include "job/job_table_state.hpp"
+#include "job_test_support.hpp"
+#include "netlist/net_names.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace kv {
+namespace {
+
+using platform::BoxAnswer;
+
+std::string RecordsHeader(int version) {
+    STRING_WRITER w;
+    WriteJobHeader(w, version);
+    return w.bytes;
+}
+
+std::string Words(std::initializer_list<std::uint32_t> values) {
+    STRING_WRITER w;
+    for (const std::uint32_t value : values) {
+        w.WriteU32(value);
+    }
+    return w.bytes;
+}
+
+std::string Byte(int value) {
+    return std::string(1, static_cast<char>(value));
+}
+
+// A version 14 file up to its element section: the high-resolution marker,
+// D10 round 100, the end record with net ids.
+std::string Preamble(const std::string& records = "", bool highResolution = true) {
+    STRING_WRITER dcodes;
+    dcodes.WriteU8(kTagDCodeTable);
+    dcodes.WriteU16(10);
+    dcodes.WriteU32(0);
+    dcodes.WriteI32(100);
+    dcodes.WriteI32(0);
+    dcodes.WriteU8(kShapeRound);
+    dcodes.WriteU8(kShapeEmpty);
+    dcodes.WriteU16(0);
+    dcodes.WriteU16(0);
+    const std::string marker = highResolution ? Byte(kTagResolutionMarker) + Words({4, 1}) : "";
+    return RecordsHeader(14) + marker + records + dcodes.bytes + Byte(kTagEndWithNetIds) +
+           Words({kEndRecordValue});
+}
+
+// A 24-byte group header.
+std::string Group(std::uint32_t count, std::uint32_t code, std::uint32_t kind,
+                  std::uint32_t layer = 1) {
+    return Words({count, code, kind, 0, layer, 1});
+}
+
+SET_OF_SMALL_INTS AllLayers() {
+    return SET_OF_SMALL_INTS([](int) { return true; }, 0);
+}
+
+class JobRecords : public JobFileTest {
+protected:
+    JobRecords() {
+        CamSettings().InitSettingsDefaults();
+        InstallJobTableRecords();
+    }
+    ~JobRecords() override {
+        JobTableRecords() = savedRecords_;
+        CamSettings().InitSettingsDefaults();
+        JobSideState() = JOB_SIDE_STATE{};
+        NetNames().Clear();
+        SetResolutionFactor(savedResolution_);
+        SetMetricDatabase(savedMetric_);
+    }
+
+    // The whole job as the save command writes it; false when it refused.
+    bool Save(const std::string& path, int version = 14,
+              std::uint8_t options = kJobWriteNetIds | kJobKeepStepRepeat) {
+        JOB_FILE out;
+        out.writerOptions = options;
+        if (!OpenJobFileForWriting(out, path, {.version = version})) {
+            return false;
+        }
+        try {
+            WriteJobRecords(out, AllLayers());
+            WriteJobEnd(out);
+            JobTableRecords().writeElements(out, AllLayers());
+        } catch (const ErrorGuardAbort&) {
+            out.stream.Discard();
+            return false;
+        }
+        return CloseJobFile(out);
+    }
+
+    // 0 or the error the read reported.
+    int Load(const std::string& bytes, std::uint8_t readerFlags = 0) {
+        const std::string path = Write("load.bin", bytes);
+        JOB_FILE in;
+        in.readerFlags = readerFlags;
+        if (!OpenJobFileForReading(in, path)) {
+            return LastErrorNumber();
+        }
+        return AbortCode([&] { ReadJobRecords(in); });
+    }
+
+    // Runs one writer on a file without a header line; the bytes it wrote.
+    std::string WrittenBy(const std::string& path, JobRecordWriter writer, std::uint8_t options) {
+        JOB_FILE out;
+        out.writerOptions = options;
+        EXPECT_TRUE(OpenJobFileForWriting(out, path, {.version = 14, .writeHeader = false}));
+        writer(out, AllLayers());
+        EXPECT_TRUE(CloseJobFile(out));
+        return Read(path);
+    }
+
+    std::size_t FlashCount() {
+        std::size_t flashes = 0;
+        for (const std::string& line : DumpBoard()) {
+            flashes += line.rfind("k0 ", 0) == 0 ? 1U : 0U;
+        }
+        return flashes;
+    }
+
+    BoardScope boardScope;
+
+private:
+    JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();
+    int savedResolution_ = ResolutionFactor();
+    bool savedMetric_ = MetricDatabase();
+};
+
+std::uint32_t DefineDCode(std::int32_t number, const DC_SHAPE& shape) {
+    BoardDCodes().SetDCodeShape(number, shape);
+    return BoardDCodes().GetDCodeIndex(number);
+}
+
+// A text block on the layer with one stroke of D10 as its child.
+void MakeTextBlock(int layer, const char* text) {
+    REGION* block = InitRegion(kTextBlock, kNoDCode);
+    auto node = std::make_unique<TEXT_BLOCK_NODE>();
+    node->type = kTextBlockNode;
+    node->ownerRegion = block;
+    node->text = text;
+    node->fontName = "Simplex";
+    node->origin = {300, 400};
+    node->form = {.height = 1500, .angle = 90, .mirror = true, .sizes = {700, 1500}};
+    NODE* children = node.get();
+    block->contents = std::move(node);
+    LinkRegionAtHead(*GetTargetSublayer(kUnselectedBank, layer, 1), block);
+    Board().overrideSublayer = children;
+    OpenRegion({kUnselectedBank, layer, 1}, kStraight, BoardDCodes().GetDCodeIndex(10));
+    AddStraightElement({{300, 400}, {300, 1900}});
+    Board().overrideSublayer = nullptr;
+}
+
+// The text blocks of the layer's first level.
+std::vector<TEXT_BLOCK_NODE> TextBlocksOf(int layer) {
+    std::vector<TEXT_BLOCK_NODE> blocks;
+    const SUBLAYER* sublayer =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
+    for (const REGION* r = sublayer != nullptr ? sublayer->chain : nullptr; r != nullptr;
+         r = r->next) {
+        if (r->kind == kTextBlock) {
+            const auto& node = static_cast<const TEXT_BLOCK_NODE&>(*r->contents);
+            TEXT_BLOCK_NODE copy;
+            copy.text = node.text;
+            copy.fontName = node.fontName;
+            copy.origin = node.origin;
+            copy.form = node.form;
+            blocks.push_back(std::move(copy));
+        }
+    }
+    return blocks;
+}
+
+// Named layers, a round and a custom D-code, a defined tool, a flash, draw,
+// arc and region, a step-and-repeat block, a scratch level, custom
+// properties and four nets.
+void BuildSmallJob() {
+    LayerDesc(1).name = "Top copper";
+    SetLayerColor(LayerDesc(1), 3);
+    LayerDesc(2).name = "A layer name well beyond thirty characters";
+    LayerDesc(2).cfg.type = 140;
+    const std::uint32_t round = DefineDCode(10, MakeShape(kShapeRound, 100, 0));
+    DC_SHAPE custom = MakeShape(kShapeRect, 300, 100);
+    ASSERT_TRUE(ConvertShapeToCustom(custom));
+    const std::uint32_t customIndex = DefineDCode(11, custom);
+    DefineDCode(12, MakeShape(kShapeRect, 200, 100, 30));
+    NC_TOOL_TABLE& tools = BoardTools();
+    tools.diameter[3] = 400;
+    tools.type[3] = kToolPlated;
+    tools.params[3].units = kToolUnitsMetric;
+    tools.params[3].p = {20000, 1.5, 2, 3, 0.25};
+    tools.params[3].q = 7;
+    for (const char* name : {"GND", "VCC", "CLK", "DATA"}) {
+        NetNames().FindOrAdd(name);
+    }
+    PROPERTY_TABLE& props = Board().properties;
+    const PROP_DEF* height = props.FindOrAddPropertyDef("Height", kPropNumber);
+    const PROP_DEF* part = props.FindOrAddPropertyDef("Part", kPropText);
+    const PROP_DEF* fitted = props.FindOrAddPropertyDef("Fitted", kPropBoolean);
+
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, round);
+    ASSERT_TRUE(AddFlashElement({1000, 2000}));
+    *GetCurrentNetWord() = 1;
+    auto* flash = static_cast<FLASH_RECORD*>(Board().currentDbp.element);
+    EL_PROP number{.definition = height, .number = 2.5};
+    flash->props.push_back(number);
+    flash->props.push_back(MakeTextProp(props, part, "R12"));
+    EL_PROP yes{.definition = fitted, .boolean = true};
+    flash->props.push_back(yes);
+    ASSERT_TRUE(AddFlashElement({3000, 2000}));
+    OpenRegion({kUnselectedBank, 1, 1}, kStraight, round);
+    ASSERT_TRUE(AddStraightElement({{0, 0}, {5000, 0}}));
+    *GetCurrentNetWord() = 3;
+    OpenRegion({kUnselectedBank, 1, 1}, kArc, customIndex);
+    lARC arc{};
+    arc.start = {0, 1000};
+    arc.end = {1000, 0};
+    arc.centre = {7000, 7000};
+    arc.InitArc(false);
+    ASSERT_TRUE(AddArcElement(arc));
+    OpenRegion({kSelectedBank, 1, 1}, kRegionKind, kNoDCode);
+    auto* group = new lPOLYGROUP(lPOLY(lRECT{0, 0, 4000, 3000}));
+    group->AddHole(new lPOLY(lRECT{1000, 1000, 2000, 2000}));
+    group->tag = 2;
+    ASSERT_TRUE(AddRegionElement(group));
+    OpenRegion({kUnselectedBank, 1, 2}, kFlash, round);
+    ASSERT_TRUE(AddFlashElement({-500, -600}));
+    // Id 1, the first fresh id of an empty job, so that a second save is
+    // the same file.
+    OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, 3);
+    auto* path = new ROUTING_PATH_RECORD;
+    path->path.points = {{0, 0}, {4000, 0}, {4000, 900}};
+    path->path.tool = 3;
+    path->path.net = 0;
+    AddRecordToCurrentRegion(path);
+    MakeTextBlock(3, "K7");
+    PushBlockLevel(SR_PTR{2, 3, 10000, 20000, {1, 0}}, 1);
+    OpenRegion({kUnselectedBank, 2, 1}, kFlash, round);
+    ASSERT_TRUE(AddFlashElement({100, 100}));
+    PopBlockLevel();
+}
+
+struct JOB_IMAGE {
+    std::vector<std::string> elements;
+    std::vector<LYDESC> layers;
+    std::vector<std::string> dcodes;
+    std::array<std::int32_t, 256> diameters{};
+    NC_TOOL_PARAMS tool3;
+    std::size_t nets = 0;
+};
+
+JOB_IMAGE ImageOfJob() {
+    JOB_IMAGE image;
+    image.elements = DumpBoard();
+    image.layers = {LayerDesc(1), LayerDesc(2)};
+    BoardDCodes().ForEachDCode([&](DIX_DESC& record) {
+        const DC_SHAPE& shape = record.shape;
+        const CUSTOM_SHAPE_DATA* custom = GetCustomShapeData(shape);
+        image.dcodes.push_back(FormatString("D%u k%d %d %d r%g p%zu", record.number, shape.kind,
+                                            shape.x, shape.y, shape.rotation,
+                                            custom != nullptr ? custom->primitives.size() : 0));
+    });
+    image.diameters = BoardTools().diameter;
+    image.tool3 = BoardTools().params[3];
+    image.nets = NetNames().Entries().size();
+    return image;
+}
+
+TEST_F(JobRecords, ASmallJobReadsBackEqual) {
+    BuildSmallJob();
+    const JOB_IMAGE written = ImageOfJob();
+    const std::vector<TEXT_BLOCK_NODE> blocks = TextBlocksOf(3);
+    const std::string path = root + "/small.bin";
+    ASSERT_TRUE(Save(path));
+    NetNames().Clear();
+
+    const BoardScope fresh;
+    ASSERT_EQ(Load(Read(path)), 0);
+    const JOB_IMAGE read = ImageOfJob();
+    EXPECT_EQ(read.elements, written.elements);
+    EXPECT_EQ(read.layers, written.layers);
+    EXPECT_EQ(read.diameters, written.diameters);
+    EXPECT_EQ(read.tool3, written.tool3);
+    EXPECT_EQ(read.nets, 4U);
+    // The rotated rectangle is kept as a custom shape carrying the rotation.
+    ASSERT_EQ(read.dcodes.size(), 3U);
+    EXPECT_EQ(read.dcodes[0], written.dcodes[0]);
+    EXPECT_EQ(read.dcodes[1], written.dcodes[1]);
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(12)->kind, kShapeCustom);
+    const std::vector<TEXT_BLOCK_NODE> readBlocks = TextBlocksOf(3);
+    ASSERT_EQ(readBlocks.size(), 1U);
+    EXPECT_EQ(readBlocks[0].text, blocks[0].text);
+    EXPECT_EQ(readBlocks[0].fontName, blocks[0].fontName);
+    EXPECT_EQ(readBlocks[0].origin, blocks[0].origin);
+    EXPECT_EQ(readBlocks[0].form, blocks[0].form);
+    ExpectCountersMatchRecount();
+
+    // Saved again, the file is the same.
+    const std::string again = root + "/again.bin";
+    ASSERT_TRUE(Save(again));
+    EXPECT_EQ(Read(again), Read(path));
+}
+
+TEST_F(JobRecords, CopiesOfAStepAndRepeatBlockAreWrittenAsElementsWithoutOption2) {
+    BuildSmallJob();
+    const std::string path = root + "/flat.bin";
+    ASSERT_TRUE(Save(path, 14, kJobWriteNetIds));
+    const BoardScope fresh;
+    ASSERT_EQ(Load(Read(path)), 0);
+    // Five flashes outside the block and six copies of the one inside.
+    EXPECT_EQ(FlashCount(), 3U + 6U);
+    for (const std::string& line : DumpBoard()) {
+        EXPECT_EQ(line.find(" grid "), std::string::npos) << line;
+    }
+}
+
+TEST_F(JobRecords, OldVersionsKeepWhatTheirLayoutHolds) {
+    BuildSmallJob();
+    struct Case {
+        int version;
+        bool regions;
+        bool levels;
+    };
+    for (const Case c : {Case{5, true, false}, Case{4, false, false}, Case{10, true, true}}) {
+        SCOPED_TRACE(c.version);
+        const std::string path = root + "/v" + std::to_string(c.version) + ".bin";
+        platform.boxes.answers.assign(8, BoxAnswer::Yes);
+        ASSERT_TRUE(Save(path, c.version));
+        const BoardScope fresh;
+        NetNames().Clear();
+        ASSERT_EQ(Load(Read(path)), 0);
+        const std::vector<std::string> lines = DumpBoard();
+        const bool hasRegion =
+            std::any_of(lines.begin(), lines.end(), [](auto& l) { return l.rfind("k3 ", 0) == 0; });
+        EXPECT_EQ(hasRegion, c.regions);
+        const bool hasScratch = std::any_of(lines.begin(), lines.end(), [](auto& l) {
+            return l.size() > 2 && l.compare(l.size() - 2, 2, "/2") == 0;
+        });
+        EXPECT_EQ(hasScratch, c.levels);
+        // The long name survives in tag 17 of the fixed layer table too.
+        EXPECT_EQ(LayerDesc(2).name, "A layer name well beyond thirty characters");
+    }
+}
+
+TEST_F(JobRecords, ASaveOfAJobHoldingD40000IsRefusedAndTheOldFileStays) {
+    BuildSmallJob();
+    DefineDCode(40000, MakeShape(kShapeRound, 50, 0));
+    const std::string path = Write("old.bin", "the previous job");
+    EXPECT_FALSE(CheckDCodesStorable());
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    EXPECT_NE(platform.BoxTexts().back().find("D40000"), std::string::npos);
+    EXPECT_NE(platform.BoxTexts().back().find("Renumber"), std::string::npos);
+    // The writer refuses as well, before the D-code table.
+    EXPECT_FALSE(Save(path));
+    EXPECT_EQ(Read(path), "the previous job");
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        EXPECT_TRUE(entry.is_directory() || entry.path().filename() == "old.bin") << entry.path();
+    }
+}
+
+TEST_F(JobRecords, CorruptedInputsGiveTheirErrors) {
+    std::string nested;
+    for (int i = 0; i <= kMaxJobNesting; ++i) {
+        nested += Group(1, 0, 3) + Words({1, 1, 0, 0, 5});
+    }
+    STRING_WRITER names;
+    names.WriteU32(1);
+    names.WriteCountedString("Height");
+    names.WriteU32(kPropNumber);
+    const std::string nameTable = Byte(kTagPropertyNames) +
+                                  Words({static_cast<std::uint32_t>(names.bytes.size())}) +
+                                  names.bytes;
+    const std::string badProperty = Byte(kTagPropertyRecords) + Words({16}) + Words({1, 5, 0, 0});
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int code;
+        std::size_t flashes;
+    };
+    const std::string flash = Words({100, 200, 0});
+    const Case cases[] = {
+        {"a whole file", Preamble() + Group(1, 10, 0) + flash, 0, 1},
+        {"a flash group of count 0", Preamble() + Group(0, 10, 0) + Group(1, 10, 0) + flash, 0, 1},
+        {"truncated inside an element", Preamble() + Group(2, 10, 0) + flash + "\x01\x02",
+         kErrJobTruncated, 1},
+        {"a kind code of 8", Preamble() + Group(1, 10, 8) + flash, kErrJobCorrupt, 0},
+        {"bank 2", Preamble() + Words({1, 10, 0, 2, 1, 1}) + flash, kErrJobCorrupt, 0},
+        {"nesting beyond the limit", Preamble() + nested, kErrJobCorrupt, 0},
+        {"a property with an unknown name index",
+         Preamble(nameTable + badProperty) + Group(1, 10, 0) + flash, kErrJobCorrupt, 1},
+        {"a layer name longer than the file",
+         Preamble(Byte(kTagLayerText) + Words({10, 1, 0xFFFFFFFF}) + "ab"), kErrJobCorrupt, 0},
+        {"a polygon longer than the file",
+         Preamble() + Group(1, 0, 4) + Words({1, 0xFFFFFFFF, 4, 0}), kErrJobCorrupt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const BoardScope fresh;
+        SetLastErrorNumber(0);
+        EXPECT_EQ(Load(c.bytes), c.code);
+        EXPECT_EQ(FlashCount(), c.flashes);
+    }
+}
+
+TEST_F(JobRecords, ALowResFileIsScaledByItsResolutionFactor) {
+    STRING_WRITER header;
+    WriteJobHeaderPayload(header);
+    const std::string lowRes =
+        Preamble(Byte(kTagJobHeader) + Words({static_cast<std::uint32_t>(header.bytes.size())}) +
+                     header.bytes,
+                 false);
+    ASSERT_EQ(Load(lowRes + Group(1, 10, 0) + Words({10, 20, 0})), 0);
+    EXPECT_EQ(DumpBoard(), std::vector<std::string>{"k0 D10 1000,2000 n0 p{} L1/1"});
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->x, 10000);
+    // Routing paths never were in low-res files.
+    EXPECT_EQ(Load(lowRes + Group(1, 3, 6)), kErrJobCorrupt);
+}
+
+TEST_F(JobRecords, InvalidDCodeNumbersAskError18) {
+    STRING_WRITER table;
+    table.WriteU8(kTagDCodeTable);
+    table.WriteU16(40000);
+    table.Put(Words({0, 100, 0}).data(), 12);
+    table.Put("\0\x0c\0\0", 4);
+    table.WriteU16(0);
+    const std::string inTable = RecordsHeader(14) + table.bytes + Byte(kTagEnd);
+    platform.boxes.answers = {BoxAnswer::No};
+    EXPECT_NE(Load(inTable), 0);
+    EXPECT_NE(platform.BoxTexts().back().find("Invalid D Code number: -25536"), std::string::npos);
+    EXPECT_NE(platform.BoxTexts().back().find("D Code will be ignored"), std::string::npos);
+
+    const std::int32_t dcodes = BoardDCodes().Count();
+    platform.boxes.answers = {BoxAnswer::Yes};
+    EXPECT_EQ(Load(inTable), 0);
+    EXPECT_EQ(BoardDCodes().Count(), dcodes);
+
+    // In a group header the number is replaced by D9999 when the user agrees.
+    platform.boxes.answers = {BoxAnswer::Yes};
+    ASSERT_EQ(Load(Preamble() + Group(1, 100000, 0) + Words({1, 2, 0})), 0);
+    EXPECT_NE(platform.BoxTexts().back().find("It will be replaced with D9999"), std::string::npos);
+    EXPECT_EQ(DumpBoard(), std::vector<std::string>{"k0 D9999 1,2 n0 p{} L1/1"});
+}
+
+TEST_F(JobRecords, PropertiesOfADroppedElementAreNotGivenToTheNext) {
+    STRING_WRITER names;
+    names.WriteU32(2);
+    names.WriteCountedString("Height");
+    names.WriteU32(kPropNumber);
+    names.WriteCountedString("Fitted");
+    names.WriteU32(kPropBoolean);
+    STRING_WRITER records;
+    records.Put(Words({1, 0}).data(), 8);
+    records.WriteF64(1.5);
+    records.Put(Words({2, 1, 0, 0}).data(), 16);
+    records.Put(Words({3, 1, 1, 0}).data(), 16);
+    const std::string props =
+        Byte(kTagPropertyNames) + Words({static_cast<std::uint32_t>(names.bytes.size())}) +
+        names.bytes + Byte(kTagPropertyRecords) +
+        Words({static_cast<std::uint32_t>(records.bytes.size())}) + records.bytes;
+    // The first flash lies out of range: warning 52, once, and no properties.
+    const std::string bytes = Preamble(props) + Group(4, 10, 0) + Words({1000000001, 0, 0}) +
+                              Words({10, 0, 0}) + Words({20, 0, 0}) + Words({1000000002, 0, 0});
+    ASSERT_EQ(Load(bytes), 0);
+    EXPECT_EQ(DumpBoard(), (std::vector<std::string>{"k0 D10 10,0 n0 p{} L1/1",
+                                                     "k0 D10 20,0 n0 p{Fitted=True;} L1/1"}));
+    std::size_t warnings = 0;
+    for (const std::string& text : platform.BoxTexts()) {
+        warnings +=
+            text.find("Some coordinates exceed maximum allowed") != std::string::npos ? 1U : 0U;
+    }
+    EXPECT_EQ(warnings, 1U);
+}
+
+TEST_F(JobRecords, StepAndRepeatIdsOfAFileMapToFreshIds) {
+    const std::string block = Group(1, 0, 3) + Words({2, 1, 500, 0, 42}) + Group(1, 10, 0) +
+                              Words({0, 0, 0}) + Group(0, 0, 3);
+    ASSERT_EQ(Load(Preamble() + block + block), 0);
+    std::vector<std::int32_t> ids;
+    for (const SUBLAYER* s = Board().banks[0].entries[1].first; s != nullptr; s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            if (r->kind == kStepRepeat) {
+                ids.push_back(static_cast<const SR_NODE&>(*r->contents).blockId);
+            }
+        }
+    }
+    ASSERT_FALSE(ids.empty());
+    for (const std::int32_t id : ids) {
+        EXPECT_EQ(id, ids.front());
+        EXPECT_NE(id, 42);
+    }
+}
+
+TEST_F(JobRecords, TheDCodeTableAndElementSectionHaveTheirByteLayout) {
+    const std::uint32_t d10 = DefineDCode(10, MakeShape(kShapeRound, 100, 0));
+    DefineDCode(11, MakeShape(kShapeRect, 300, 200));
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, d10);
+    ASSERT_TRUE(AddFlashElement({1000, 2000}));
+    *GetCurrentNetWord() = 3;
+    PushBlockLevel(SR_PTR{2, 1, 500, 0, {1, 0}}, 1);
+    OpenRegion({kSelectedBank, 4, 2}, kStraight, d10);
+    ASSERT_TRUE(AddStraightElement({{0, 0}, {10, 0}}));
+    PopBlockLevel();
+
+    const std::string table =
+        WrittenBy(root + "/dcodes.bin", JobTableRecords().writeDCodes, kJobWriteNetIds);
+    // Tag 1, then per D-code its u16 number, the data word, X, Y, kind,
+    // secondary kind and two reserved bytes; a u16 0 ends the table.
+    const std::string d10Bytes =
+        std::string("\x0a\0", 2) + Words({0, 100, 0}) + std::string("\0\x0c\0\0", 4);
+    const std::string d11Bytes =
+        std::string("\x0b\0", 2) + Words({0, 300, 200}) + std::string("\x02\x0c\0\0", 4);
+    EXPECT_EQ(table, Byte(kTagDCodeTable) + d10Bytes + d11Bytes + std::string("\0\0", 2));
+
+    const std::string section = WrittenBy(root + "/elements.bin", JobTableRecords().writeElements,
+                                          kJobWriteNetIds | kJobKeepStepRepeat);
+    // Layer 1 bank 0: the flash of D10 at level 1 with its net id; layer 4
+    // bank 1: the block (start header, grid and id), its draw, its end.
+    const std::string expected = Group(1, 10, 0) + Words({1000, 2000, 3}) +
+                                 Words({1, 0, 3, 0, 0, 0}) + Words({2, 1, 500, 0, 1}) +
+                                 Words({1, 10, 1, 1, 4, 2}) + Words({0, 0, 10, 0, 0xFFFFFFC0}) +
+                                 Words({0, 0, 3, 0, 0, 0});
+    EXPECT_EQ(section, expected);
+}
+
+TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
+    OpenRegion({kUnselectedBank, 3, 1}, kFlash, DefineDCode(10, MakeShape(kShapeRound, 100, 0)));
+    ASSERT_TRUE(AddFlashElement({0, 0}));
+    LayerDesc(3).name = "from the file";
+    const std::string path = root + "/part.bin";
+    ASSERT_TRUE(Save(path));
+
+    // The job's own D10 is square and in use.
+    const BoardScope job;
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, DefineDCode(10, MakeShape(kShapeSquare, 70, 0)));
+    ASSERT_TRUE(AddFlashElement({5, 5}));
+    InitTranscodeState(ImportTranscoding(), nullptr);
+    JobImportParameters() = {.layerOffset = 10, .offset = {1, 2}};
+    const int code = Load(Read(path), kJobImport);
+    JobImportParameters() = {};
+    ASSERT_EQ(code, 0);
+    // The import command settles the numbers once the file is read.
+    ASSERT_TRUE(RenumberAllGroups(ImportTranscoding()));
+    EXPECT_EQ(LayerDesc(13).name, "from the file");
+    EXPECT_EQ(LayerDesc(3).name, "");
+    const std::vector<std::string> lines = DumpBoard();
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "k0 D10 5,5 n-64 p{} L1/1");
+    // The file's round D10 went to another number; the job's D10 stays square.
+    EXPECT_NE(lines[1].find(" 1,2 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find(" D10 "), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "L13/1");
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->kind, kShapeSquare);
+}
+
+} // namespace
+} // namespace kv
