@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/services.hpp"
+
+namespace kv {
+
+// The shell's answers to the foundation: the private message through the
+// installed dispatcher (nothing while there is no main frame) and the string
+// table.
+class AppShellServices : public ShellServices {
+public:
+    void PostAppMessage(int subCode, long argument) override;
+    void PostAppMessageText(int subCode, std::string text) override;
+    std::string ResourceString(int id) override;
+};
+
+// The shell's layer of the composition root: installs AppShellServices.
+// Called by the program's start-up after InstallEngineServices. Idempotent.
+void InstallAppServices();
+
+} // namespace kv
