@@ -2,6 +2,8 @@
 
 #include "app/app_messages.hpp"
 #include "app/string_table.hpp"
+#include "board/engine_services.hpp"
+#include "job/settings_services.hpp"
 
 namespace kv {
 
@@ -18,6 +20,8 @@ std::string AppShellServices::ResourceString(int id) {
 }
 
 void InstallAppServices() {
+    InstallEngineServices();
+    InstallSettingsServices();
     static AppShellServices services;
     SetShellServices(&services);
 }

@@ -14,8 +14,9 @@ public:
     std::string ResourceString(int id) override;
 };
 
-// The shell's layer of the composition root: installs AppShellServices.
-// Called by the program's start-up after InstallEngineServices. Idempotent.
+// The shell's layer of the composition root: the engine's services, the
+// settings record's and AppShellServices. The program's start-up and the app
+// test main call it. Idempotent.
 void InstallAppServices();
 
 } // namespace kv

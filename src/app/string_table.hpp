@@ -24,7 +24,7 @@ std::string_view CommandMenuText(int id);
 // What decides the idle prompt of pane 0.
 struct PromptState {
     // Set while a script waits for the user's click; wins over everything.
-    std::string overrideText;
+    std::string overrideText{};
     // A string id asked for instead of the idle text; 0 for none.
     int pendingPromptId = 0;
     bool macroWaitingToResume = false;
