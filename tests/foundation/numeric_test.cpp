@@ -127,9 +127,15 @@ TEST(Numeric, StepsInPlaceAndRoundedDivision) {
     struct Case {
         std::int32_t a, b, q;
     };
-    const Case cases[] = {{5, 2, 3},   {-5, 2, -3},          {5, -2, -3},         {-5, -2, 3},
-                          {4, 3, 1},   {7, 0, 0},            {INT32_MAX, 1, INT32_MAX},
-                          {INT32_MIN, -1, INT32_MAX},        {INT32_MIN, 2, -1073741824}};
+    const Case cases[] = {{5, 2, 3},
+                          {-5, 2, -3},
+                          {5, -2, -3},
+                          {-5, -2, 3},
+                          {4, 3, 1},
+                          {7, 0, 0},
+                          {INT32_MAX, 1, INT32_MAX},
+                          {INT32_MIN, -1, INT32_MAX},
+                          {INT32_MIN, 2, -1073741824}};
     for (const Case& c : cases) {
         EXPECT_EQ(RoundedDivide(c.a, c.b), c.q) << c.a << " / " << c.b;
     }
@@ -140,8 +146,12 @@ TEST(Numeric, SignsAndAnglesOfPseudoAngles) {
         std::uint32_t angle;
         int cos, sin;
     };
-    const SignCase signs[] = {{0, 1, 0},           {0x20000000U, 1, 1},  {0x40000000U, 0, 1},
-                              {0x80000000U, -1, 0}, {0xA0000000U, -1, -1}, {0xC0000000U, 0, -1},
+    const SignCase signs[] = {{0, 1, 0},
+                              {0x20000000U, 1, 1},
+                              {0x40000000U, 0, 1},
+                              {0x80000000U, -1, 0},
+                              {0xA0000000U, -1, -1},
+                              {0xC0000000U, 0, -1},
                               {0xE0000000U, 1, -1}};
     for (const SignCase& c : signs) {
         EXPECT_EQ(SignOfCos(c.angle), c.cos) << c.angle;
@@ -152,8 +162,8 @@ TEST(Numeric, SignsAndAnglesOfPseudoAngles) {
         double between, directed;
     };
     const AngleCase angles[] = {
-        {{1, 0, 0, 1}, 90, 90},     {{1, 0, 0, -1}, 90, 270}, {{1, 0, -1, -1}, 135, 225},
-        {{1, 0, 2, 0}, 0, 0},       {{3, 3, -1, -1}, 180, 180}, {{0, 5, 1, 1}, 45, 315},
+        {{1, 0, 0, 1}, 90, 90}, {{1, 0, 0, -1}, 90, 270},   {{1, 0, -1, -1}, 135, 225},
+        {{1, 0, 2, 0}, 0, 0},   {{3, 3, -1, -1}, 180, 180}, {{0, 5, 1, 1}, 45, 315},
     };
     for (const AngleCase& c : angles) {
         EXPECT_DOUBLE_EQ(AngleBetweenVectors(c.vectors), c.between) << c.between;

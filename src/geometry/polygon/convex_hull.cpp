@@ -18,7 +18,8 @@ std::int64_t Distance1(lPOINT from, lPOINT to) {
 std::vector<lPOINT> HullOfSorted(const std::vector<lPOINT>& sorted) {
     std::vector<lPOINT> hull;
     for (const lPOINT& p : sorted) {
-        while (hull.size() >= 2 && ThreePointCrossSign(p, hull[hull.size() - 2], hull.back()) <= 0) {
+        while (hull.size() >= 2 &&
+               ThreePointCrossSign(p, hull[hull.size() - 2], hull.back()) <= 0) {
             hull.pop_back();
         }
         hull.push_back(p);

@@ -16,7 +16,7 @@ double Mirrored(bool mirror, std::int32_t centre, double x) {
     return mirror ? 2.0 * centre - x : x;
 }
 
-std::int32_t Offset(std::int32_t base, double delta) {
+std::int32_t ShiftedCoordinate(std::int32_t base, double delta) {
     return SaturateToInt32(std::int64_t{base} + RoundToInt(delta));
 }
 
@@ -52,7 +52,7 @@ void BOX_TO_WINDOW_MAP::CentreOn(const lRECT& box) {
 lPOINT BOX_TO_WINDOW_MAP::ToWindow(std::int32_t x, std::int32_t y) const {
     const DPOINT scaled{(Mirrored(mirror, mirrorCentreX, x) - originX) * scaleX,
                         ExactDifference(originY, y) * scaleY};
-    return {Offset(offsetX, scaled.x), Offset(offsetY, scaled.y)};
+    return {ShiftedCoordinate(offsetX, scaled.x), ShiftedCoordinate(offsetY, scaled.y)};
 }
 
 DPOINT BOX_TO_WINDOW_MAP::ToWindowF(double x, double y) const {
