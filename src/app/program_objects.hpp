@@ -13,11 +13,11 @@ enum ExitActionBits : unsigned {
     kExitWipeStoredState = 0x2,
 };
 
-// The application object's words.
+// The application object's words. The busy flag is the foundation's
+// (IsBusy) and the report file's path its ReportFileName.
 struct ApplicationState {
     // 0 when started for automation (the frame opens minimised), else 3.
     int showMode = 3;
-    bool busy = false;
     // The command line's "run"; the document reads and clears it.
     bool runScript = false;
     unsigned exitActions = 0;
@@ -25,7 +25,6 @@ struct ApplicationState {
     std::uint32_t appFlags = 0;
     // Bit 0: the view's scroll bars are shown.
     std::uint8_t viewFlags = 0;
-    std::string reportFilePath;
 };
 
 // The program-wide objects of the shell, made in this order before start-up
