@@ -28,23 +28,22 @@ TEST(StringTable, ServesTheFoundationsPrompts) {
     EXPECT_EQ(platform.statusBar.panes[0], "Open an existing job file");
 }
 
+PromptState Prompt(std::string overrideText, int pendingPromptId, bool macroWaiting) {
+    PromptState state;
+    state.overrideText = std::move(overrideText);
+    state.pendingPromptId = pendingPromptId;
+    state.macroWaitingToResume = macroWaiting;
+    return state;
+}
+
 TEST(StringTable, IdlePromptFollowsItsPrecedence) {
-    struct Case {
-        PromptState state;
-        std::string text;
-    };
-    const Case cases[] = {
-        {{}, "Ready"},
-        {{.macroWaitingToResume = true}, "Waiting to resume interrupted macro (Macro/Resume)..."},
-        {{.pendingPromptId = 57600, .macroWaitingToResume = true},
-         "Close current job and create a new one"},
-        {{.overrideText = "Click a point", .pendingPromptId = 57600}, "Click a point"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IdlePromptText(c.state), c.text);
-    }
+    EXPECT_EQ(IdlePromptText(Prompt({}, 0, false)), "Ready");
+    EXPECT_EQ(IdlePromptText(Prompt({}, 0, true)),
+              "Waiting to resume interrupted macro (Macro/Resume)...");
+    EXPECT_EQ(IdlePromptText(Prompt({}, 57600, true)), "Close current job and create a new one");
+    EXPECT_EQ(IdlePromptText(Prompt("Click a point", 57600, true)), "Click a point");
     EXPECT_EQ(RequestedPromptId(57600, false), 57600);
-    EXPECT_EQ(IdlePromptText({.pendingPromptId = RequestedPromptId(57600, true)}),
+    EXPECT_EQ(IdlePromptText(Prompt({}, RequestedPromptId(57600, true), false)),
               "Running macro...");
 }
 
