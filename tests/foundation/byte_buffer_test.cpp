@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace kv {
@@ -43,6 +44,55 @@ TEST(ByteBuffer, RotateMovesTheFirstBytesBehind) {
     RotateByteBuffer(buffer, 0);
     RotateByteBuffer(buffer, 6);
     EXPECT_EQ(Contents(buffer), "cdefab");
+}
+
+TEST(ByteBuffer, InsertEraseAndRotateRight) {
+    BYTE_BUFFER buffer;
+    InsertIntoByteBuffer(buffer, 0, "ad", 2);
+    const std::uint8_t* inserted = InsertIntoByteBuffer(buffer, 1, "bc", 2);
+    EXPECT_EQ(inserted, buffer.data.get() + 1);
+    InsertIntoByteBuffer(buffer, 4, nullptr, 1);
+    EXPECT_EQ(Contents(buffer), std::string("abcd\0", 5));
+    EXPECT_THROW(InsertIntoByteBuffer(buffer, 6, "x", 1), std::out_of_range);
+
+    EraseFromByteBuffer(buffer, 1, 2);
+    EXPECT_EQ(Contents(buffer), std::string("ad\0", 3));
+    EraseFromByteBuffer(buffer, 2, 10);
+    EXPECT_EQ(Contents(buffer), "ad");
+    EXPECT_EQ(buffer.data[2], 0);
+    EXPECT_THROW(EraseFromByteBuffer(buffer, 3, 1), std::out_of_range);
+
+    AppendStringToByteBuffer(buffer, "ef");
+    EXPECT_EQ(Contents(buffer), std::string("adef\0", 5));
+    RotateByteBufferRight(buffer, 2);
+    EXPECT_EQ(Contents(buffer), std::string("f\0ade", 5));
+    RotateByteBufferRight(buffer, 5);
+    EXPECT_EQ(Contents(buffer), std::string("f\0ade", 5));
+}
+
+TEST(ByteBuffer, CopiesAssignmentsAndDetachedBlocks) {
+    BYTE_BUFFER source;
+    ReserveByteBuffer(source, 16);
+    AppendToByteBuffer(source, "abcde", 5);
+    EXPECT_EQ(source.capacity, 16U);
+
+    const BYTE_BUFFER copy = CopyByteBuffer(source);
+    EXPECT_EQ(Contents(copy), "abcde");
+    EXPECT_EQ(copy.capacity, 5U);
+
+    BYTE_BUFFER target;
+    AppendToByteBuffer(target, "0123456789", 10);
+    AssignByteBuffer(target, copy);
+    EXPECT_EQ(Contents(target), "abcde");
+    EXPECT_EQ(target.capacity, 10U);
+    EXPECT_EQ(target.data[7], 0);
+    AssignByteBuffer(target, source);
+    EXPECT_EQ(target.capacity, 16U);
+    EXPECT_EQ(Contents(target), "abcde");
+
+    const auto block = DetachByteBufferCopy(source);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(block.get()), 5), "abcde");
+    EXPECT_EQ(CopyByteBuffer(BYTE_BUFFER{}).used, 0U);
 }
 
 } // namespace

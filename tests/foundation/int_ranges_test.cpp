@@ -86,4 +86,49 @@ TEST(IntRanges, FormatIntegerRuns) {
     EXPECT_EQ(FormatIntegerRuns({INT_MAX, INT_MIN}), "2147483647, -2147483648");
 }
 
+TEST(IntRanges, RangeOperations) {
+    const auto positive = [](std::int32_t v) { return v > 0; };
+    EXPECT_TRUE(RangeAllValid({1, 5}, positive));
+    EXPECT_FALSE(RangeAllValid({0, 5}, positive));
+    EXPECT_FALSE(RangeAllValid({5, 1}, positive));
+    EXPECT_FALSE(RangeAllValid({}, positive));
+
+    IntRange range;
+    RangeInclude(range, 4);
+    EXPECT_EQ(FormatIntRange(range), "4");
+    RangeInclude(range, -2);
+    EXPECT_EQ(FormatIntRange(range), "-2-4");
+
+    EXPECT_EQ(FormatIntRange(RangeIntersection({1, 5}, {3, 9})), "3-5");
+    EXPECT_TRUE(RangeIntersection({1, 2}, {3, 9}).IsEmpty());
+    EXPECT_EQ(RangeIntersection({1, 2}, {3, 9}).first, 0x7FFFFFFF);
+
+    for (const char* text : {"", "a", "AL", "all"}) {
+        EXPECT_TRUE(IsAllKeyword(text)) << text;
+    }
+    for (const char* text : {"alle", "x", " all"}) {
+        EXPECT_FALSE(IsAllKeyword(text)) << text;
+    }
+}
+
+TEST(IntRanges, SortedIntegerSets) {
+    SET_OF_INTS set;
+    EXPECT_EQ(IntSetIndexOf(set, 3), -1);
+    EXPECT_EQ(IntSetLowerBound(set, 3), set.end());
+    for (const std::int32_t v : {5, 1, 3, 5, 2, 7, 8}) {
+        IntSetAdd(set, v);
+    }
+    EXPECT_EQ(set, (SET_OF_INTS{1, 2, 3, 5, 7, 8}));
+    EXPECT_EQ(FormatIntegerRuns(set), "1-3, 5, 7-8");
+    EXPECT_EQ(*IntSetLowerBound(set, 4), 5);
+    EXPECT_TRUE(IntSetContains(set, 7));
+    EXPECT_FALSE(IntSetContains(set, 6));
+    EXPECT_EQ(IntSetIndexOf(set, 5), 3);
+    EXPECT_EQ(IntSetIndexOf(set, 4), -1);
+    EXPECT_EQ(IntSetRemove(set, 4), 6U);
+    EXPECT_EQ(IntSetRemove(set, 1), 5U);
+    IntSetAddAll(set, {0, 3, 4, 9});
+    EXPECT_EQ(set, (SET_OF_INTS{0, 2, 3, 4, 5, 7, 8, 9}));
+}
+
 } // namespace kv

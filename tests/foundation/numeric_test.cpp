@@ -113,6 +113,66 @@ TEST(Numeric, HashTableSizes) {
     EXPECT_FALSE(HashTableShouldGrow(300000, 200003));
 }
 
+TEST(Numeric, StepsInPlaceAndRoundedDivision) {
+    std::int32_t v = 25;
+    EXPECT_EQ(RoundToStepInPlace(v, 10), 3);
+    EXPECT_EQ(v, 30);
+    v = -5;
+    EXPECT_EQ(RoundToStepInPlace(v, 10), -1);
+    EXPECT_EQ(v, -10);
+    v = 7;
+    EXPECT_EQ(RoundToStepInPlace(v, 0), 0);
+    EXPECT_EQ(v, 7);
+
+    struct Case {
+        std::int32_t a, b, q;
+    };
+    const Case cases[] = {{5, 2, 3},
+                          {-5, 2, -3},
+                          {5, -2, -3},
+                          {-5, -2, 3},
+                          {4, 3, 1},
+                          {7, 0, 0},
+                          {INT32_MAX, 1, INT32_MAX},
+                          {INT32_MIN, -1, INT32_MAX},
+                          {INT32_MIN, 2, -1073741824}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RoundedDivide(c.a, c.b), c.q) << c.a << " / " << c.b;
+    }
+}
+
+TEST(Numeric, SignsAndAnglesOfPseudoAngles) {
+    struct SignCase {
+        std::uint32_t angle;
+        int cos, sin;
+    };
+    const SignCase signs[] = {{0, 1, 0},
+                              {0x20000000U, 1, 1},
+                              {0x40000000U, 0, 1},
+                              {0x80000000U, -1, 0},
+                              {0xA0000000U, -1, -1},
+                              {0xC0000000U, 0, -1},
+                              {0xE0000000U, 1, -1}};
+    for (const SignCase& c : signs) {
+        EXPECT_EQ(SignOfCos(c.angle), c.cos) << c.angle;
+        EXPECT_EQ(SignOfSin(c.angle), c.sin) << c.angle;
+    }
+    struct AngleCase {
+        VECTOR_PAIR vectors;
+        double between, directed;
+    };
+    const AngleCase angles[] = {
+        {{1, 0, 0, 1}, 90, 90}, {{1, 0, 0, -1}, 90, 270},   {{1, 0, -1, -1}, 135, 225},
+        {{1, 0, 2, 0}, 0, 0},   {{3, 3, -1, -1}, 180, 180}, {{0, 5, 1, 1}, 45, 315},
+    };
+    for (const AngleCase& c : angles) {
+        EXPECT_DOUBLE_EQ(AngleBetweenVectors(c.vectors), c.between) << c.between;
+        EXPECT_DOUBLE_EQ(DirectedAngleBetweenVectors(c.vectors, true), c.directed);
+        const double reverse = c.directed == 0 ? 0 : 360 - c.directed;
+        EXPECT_DOUBLE_EQ(DirectedAngleBetweenVectors(c.vectors, false), reverse);
+    }
+}
+
 } // namespace
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "foundation/numbers/int_ranges.hpp"
 
 #include "foundation/text/format.hpp"
+#include "foundation/text/keywords.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -101,6 +102,60 @@ bool ParseIntRange(IntRange& range, std::string_view text) {
 std::string FormatIntRange(const IntRange& range) {
     return range.first < range.last ? FormatString("%d-%d", range.first, range.last)
                                     : FormatString("%d", range.first);
+}
+
+bool RangeAllValid(const IntRange& range, const std::function<bool(std::int32_t)>& valid) {
+    return range.first <= range.last && valid(range.first) &&
+           (range.first == range.last || valid(range.last));
+}
+
+void RangeInclude(IntRange& range, std::int32_t v) {
+    range.first = std::min(range.first, v);
+    range.last = std::max(range.last, v);
+}
+
+IntRange RangeIntersection(const IntRange& a, const IntRange& b) {
+    const IntRange overlap{std::max(a.first, b.first), std::min(a.last, b.last)};
+    return overlap.IsEmpty() ? IntRange{} : overlap;
+}
+
+bool IsAllKeyword(std::string_view text) {
+    return IsPrefixNoCase(text, "All");
+}
+
+SET_OF_INTS::const_iterator IntSetLowerBound(const SET_OF_INTS& set, std::int32_t v) {
+    return std::lower_bound(set.begin(), set.end(), v);
+}
+
+void IntSetAdd(SET_OF_INTS& set, std::int32_t v) {
+    const auto at = IntSetLowerBound(set, v);
+    if (at == set.end() || *at != v) {
+        set.insert(at, v);
+    }
+}
+
+std::size_t IntSetRemove(SET_OF_INTS& set, std::int32_t v) {
+    const auto at = IntSetLowerBound(set, v);
+    if (at != set.end() && *at == v) {
+        set.erase(at);
+    }
+    return set.size();
+}
+
+bool IntSetContains(const SET_OF_INTS& set, std::int32_t v) {
+    return std::binary_search(set.begin(), set.end(), v);
+}
+
+int IntSetIndexOf(const SET_OF_INTS& set, std::int32_t v) {
+    const auto at = IntSetLowerBound(set, v);
+    return at != set.end() && *at == v ? static_cast<int>(at - set.begin()) : -1;
+}
+
+void IntSetAddAll(SET_OF_INTS& set, const SET_OF_INTS& other) {
+    SET_OF_INTS merged;
+    merged.reserve(set.size() + other.size());
+    std::set_union(set.begin(), set.end(), other.begin(), other.end(), std::back_inserter(merged));
+    set = std::move(merged);
 }
 
 bool ParseIntegerSet(std::set<std::int32_t>& set, MACRO_ARGS list) {

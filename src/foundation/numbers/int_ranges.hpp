@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -27,6 +28,26 @@ using SET_OF_INTS = std::vector<std::int32_t>;
 bool ParseIntRange(IntRange& range, std::string_view text);
 // "%d-%d", or "%d" of first when first is not below last.
 std::string FormatIntRange(const IntRange& range);
+
+// first <= last and the predicate holds for first and, when different, last.
+bool RangeAllValid(const IntRange& range, const std::function<bool(std::int32_t)>& valid);
+// Widens the range to take v.
+void RangeInclude(IntRange& range, std::int32_t v);
+// The empty range when they do not overlap.
+IntRange RangeIntersection(const IntRange& a, const IntRange& b);
+// The text abbreviates "All", ignoring case (the empty text does too).
+bool IsAllKeyword(std::string_view text);
+
+// A SET_OF_INTS kept ascending without repeats.
+// The first member not below v.
+SET_OF_INTS::const_iterator IntSetLowerBound(const SET_OF_INTS& set, std::int32_t v);
+void IntSetAdd(SET_OF_INTS& set, std::int32_t v);
+// The size left.
+std::size_t IntSetRemove(SET_OF_INTS& set, std::int32_t v);
+bool IntSetContains(const SET_OF_INTS& set, std::int32_t v);
+// -1 when v is not a member.
+int IntSetIndexOf(const SET_OF_INTS& set, std::int32_t v);
+void IntSetAddAll(SET_OF_INTS& set, const SET_OF_INTS& other);
 
 // Most members ParseIntegerSet takes, so that a typed or scripted range such as
 // "1-2000000000" fails at once instead of filling memory.

@@ -1,5 +1,6 @@
 #include "foundation/numbers/numeric.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -145,6 +146,53 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
     }
     const std::int64_t q = MulDivWide(a, b, c);
     return q < INT32_MIN || q > INT32_MAX ? -1 : static_cast<std::int32_t>(q);
+}
+
+std::int32_t RoundToStepInPlace(std::int32_t& v, std::int32_t step) {
+    v = RoundToStep(v, step);
+    return step != 0 ? v / step : 0;
+}
+
+std::int32_t RoundedDivide(std::int32_t a, std::int32_t b) {
+    if (b == 0) {
+        return 0;
+    }
+    const std::int64_t magnitude = (2 * std::llabs(a) + std::llabs(b)) / (2 * std::llabs(b));
+    return SaturateToInt32((a < 0) != (b < 0) ? -magnitude : magnitude);
+}
+
+int SignOfCos(std::uint32_t angle) {
+    if (angle == 0x40000000U || angle == 0xC0000000U) {
+        return 0;
+    }
+    return angle < 0x40000000U || angle > 0xC0000000U ? 1 : -1;
+}
+
+int SignOfSin(std::uint32_t angle) {
+    if (angle == 0U || angle == 0x80000000U) {
+        return 0;
+    }
+    return angle < 0x80000000U ? 1 : -1;
+}
+
+namespace {
+
+constexpr double kDegreesPerPseudoUnit = 180.0 / 2147483648.0;
+
+std::uint32_t CounterClockwiseTurn(const VECTOR_PAIR& v) {
+    return PseudoAngle(v.dx2, v.dy2) - PseudoAngle(v.dx1, v.dy1);
+}
+
+} // namespace
+
+double AngleBetweenVectors(const VECTOR_PAIR& vectors) {
+    const std::uint32_t turn = CounterClockwiseTurn(vectors);
+    return std::min(turn, 0U - turn) * kDegreesPerPseudoUnit;
+}
+
+double DirectedAngleBetweenVectors(const VECTOR_PAIR& vectors, bool keepOrder) {
+    const std::uint32_t turn = CounterClockwiseTurn(vectors);
+    return (keepOrder ? turn : 0U - turn) * kDegreesPerPseudoUnit;
 }
 
 } // namespace kv

@@ -54,4 +54,29 @@ std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
 // and c = 0 gives 0.
 std::int64_t MulDivWide(std::int64_t a, std::int64_t b, std::int64_t c);
 
+// RoundToStep stored back into v; the number of whole steps (0 for step 0).
+std::int32_t RoundToStepInPlace(std::int32_t& v, std::int32_t step);
+
+// a / b rounded half away from zero, for either sign of b; 0 when b is 0.
+std::int32_t RoundedDivide(std::int32_t a, std::int32_t b);
+
+// The signs of the cosine and sine of a pseudo-angle (a full turn 2^32).
+int SignOfCos(std::uint32_t angle);
+int SignOfSin(std::uint32_t angle);
+
+// Two vectors, (dx1, dy1) and (dx2, dy2).
+struct VECTOR_PAIR {
+    std::int32_t dx1 = 0;
+    std::int32_t dy1 = 0;
+    std::int32_t dx2 = 0;
+    std::int32_t dy2 = 0;
+};
+
+// The smaller turn between the vectors' pseudo-angles in degrees, 0..180:
+// parallel vectors give 0, opposite ones 180, whatever their lengths.
+double AngleBetweenVectors(const VECTOR_PAIR& vectors);
+// The counter-clockwise turn in degrees, 0 up to 360, from the first vector to
+// the second when keepOrder is set, else from the second to the first.
+double DirectedAngleBetweenVectors(const VECTOR_PAIR& vectors, bool keepOrder);
+
 } // namespace kv

@@ -11,6 +11,8 @@ enum ErrorCode : int {
     kErrNone = 0,
     kErrTooManyDCodes = 7,
     kErrLayerAbove255 = 10,
+    // "System error.\n%s".
+    kErrSystemError = 15,
     kErrInvalidDCodeNumber = 18,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,

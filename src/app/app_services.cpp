@@ -1,0 +1,29 @@
+#include "app/app_services.hpp"
+
+#include "app/app_messages.hpp"
+#include "app/string_table.hpp"
+#include "board/engine_services.hpp"
+#include "job/settings_services.hpp"
+
+namespace kv {
+
+void AppShellServices::PostAppMessage(int subCode, long argument) {
+    kv::PostAppMessage(subCode, argument);
+}
+
+void AppShellServices::PostAppMessageText(int subCode, std::string text) {
+    kv::PostAppMessageText(subCode, std::move(text));
+}
+
+std::string AppShellServices::ResourceString(int id) {
+    return std::string(ResourceText(id));
+}
+
+void InstallAppServices() {
+    InstallEngineServices();
+    InstallSettingsServices();
+    static AppShellServices services;
+    SetShellServices(&services);
+}
+
+} // namespace kv

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "foundation/services.hpp"
+
+namespace kv {
+
+// The shell's answers to the foundation: the private message through the
+// installed dispatcher (nothing while there is no main frame) and the string
+// table.
+class AppShellServices : public ShellServices {
+public:
+    void PostAppMessage(int subCode, long argument) override;
+    void PostAppMessageText(int subCode, std::string text) override;
+    std::string ResourceString(int id) override;
+};
+
+// The shell's layer of the composition root: the engine's services, the
+// settings record's and AppShellServices. The program's start-up and the app
+// test main call it. Idempotent.
+void InstallAppServices();
+
+} // namespace kv

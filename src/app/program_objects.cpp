@@ -1,0 +1,29 @@
+#include "app/program_objects.hpp"
+
+#include "job/cam_settings.hpp"
+
+#include <cassert>
+
+namespace kv {
+
+namespace {
+
+ProgramObjects* gProgram = nullptr;
+
+} // namespace
+
+ProgramObjects::ProgramObjects() {
+    CamSettings();
+    assert(gProgram == nullptr);
+    gProgram = this;
+}
+
+ProgramObjects::~ProgramObjects() {
+    gProgram = nullptr;
+}
+
+ProgramObjects* Program() {
+    return gProgram;
+}
+
+} // namespace kv
