@@ -151,6 +151,19 @@ TEST_F(GerberReaderTest, AnInexactArcKeepsItsCentreAndGetsAJoiningDraw) {
     EXPECT_EQ(got.draws[0].start, (lPOINT{0, Mm(1)}));
 }
 
+// A D02 inside G36 closes the contour and the next D01 starts another; arcs
+// are edges of the region, not elements of their own.
+TEST_F(GerberReaderTest, ContoursBecomeRegionsAndAMoveStartsANewOne) {
+    const COLLECTED got =
+        Collect(kHead + "D10*\nG36*\nX0Y0D02*\nG01X10000D01*\nY10000D01*\nX0D01*\n"
+                        "X20000Y0D02*\nX30000D01*\nG75*G03X30000Y10000I0J5000D01*\n"
+                        "G01X20000Y0D01*\nG37*\nX0Y0D03*\nM02*\n");
+    EXPECT_EQ(got.regions, 2);
+    EXPECT_TRUE(got.draws.empty());
+    EXPECT_TRUE(got.arcs.empty());
+    EXPECT_EQ(got.flashes.size(), 1U);
+}
+
 TEST_F(GerberReaderTest, EndOfImageDecidesWhetherDataAfterM02IsRead) {
     const std::string text = kHead + "D10*\nX0Y0D03*\nM02*\nX10000Y0D03*\nM02*\n";
     for (const bool stop : {true, false}) {

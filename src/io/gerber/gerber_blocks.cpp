@@ -129,7 +129,8 @@ void GERBER_READER::ScanField(int c) {
         const std::int64_t code = ReadCode('M');
         MarkField(kFieldM, 'M');
         if (!IsDroppedMCode(code)) {
-            block_.mCode = static_cast<int>(std::min<std::int64_t>(code, kNumberLimit));
+            block_.mCode =
+                static_cast<int>(std::min<std::int64_t>(code, kHighestGerberAperture + 1));
         }
         return;
     }

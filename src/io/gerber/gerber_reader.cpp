@@ -238,6 +238,9 @@ void GERBER_READER::ResetGerberReaderState() {
 }
 
 void GERBER_READER::EndGerberFile(bool final) {
+    if (contour_ == kContourOpen) {
+        EndContour(current_, true);
+    }
     channel_.Close();
     SetImportBlockTextSource({});
     if (!final) {
