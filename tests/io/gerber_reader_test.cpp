@@ -1,6 +1,8 @@
 #include "gerber_fixture.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace kv {
 
@@ -211,6 +213,42 @@ TEST_F(GerberReaderTest, BlockErrorsNameTheBlockAndAskToGoOn) {
         EXPECT_FALSE(stopped.ok);
         EXPECT_TRUE(stopped.flashes.empty());
     }
+}
+
+// The box of layer 1 as the dump gives it.
+std::array<double, 4> LayerExtent() {
+    const std::string dump = DumpJob();
+    std::istringstream fields(dump.substr(dump.find("extent ") + 7));
+    std::array<double, 4> box{};
+    for (double& v : box) {
+        fields >> v;
+    }
+    return box;
+}
+
+TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
+    const std::string text = "%FSLAX25Y25*%\n%MOIN*%\n%ADD10C,0.01*%\n%ADD11R,0.05X0.02*%\n"
+                             "D10*\nX0Y0D02*\nX100000Y50000D01*\nG75*G03X0Y150000I-50000J50000D01*"
+                             "\nD11*\nX-30000Y-20000D03*\nM02*\n";
+    std::array<double, 4> metric{};
+    {
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(text));
+        metric = LayerExtent();
+    }
+    SetMetricDatabase(false);
+    SetResolutionFactor(100);
+    std::array<double, 4> inch{};
+    {
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(text));
+        inch = LayerExtent();
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        // 1 microinch is 25.4 nm.
+        EXPECT_NEAR(metric[k], inch[k] * 25.4, 26) << k;
+    }
+    EXPECT_NEAR(inch[0], -300000 - 25000, 1);
 }
 
 // A real sample: the draws of an undefined aperture ask warning 82 once.

@@ -37,6 +37,11 @@ std::int32_t Clamped(double v) {
     return static_cast<std::int32_t>(std::clamp(v, -limit, limit));
 }
 
+// Within the valid coordinates; false for NaN too.
+bool InRange(DPOINT p) {
+    return std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate;
+}
+
 double Distance(DPOINT a, DPOINT b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -87,7 +92,7 @@ RAW_POINT GERBER_READER::ComputeBlockPoint() {
                                                        static_cast<double>(raw.y));
     p.x -= offsetX;
     p.y -= offsetY;
-    if (std::abs(p.x) > kMaxCoordinate || std::abs(p.y) > kMaxCoordinate) {
+    if (!InRange(p)) {
         ReportCoordinateRange(p);
     }
     current_ = {RoundToInt(p.x), RoundToInt(p.y)};
@@ -255,7 +260,7 @@ bool GERBER_READER::InterpolateArc(RAW_POINT raw) {
                                                              static_cast<double>(lastRaw_.y + j));
     centreD.x -= offsetX;
     centreD.y -= offsetY;
-    if (std::abs(centreD.x) > kMaxCoordinate || std::abs(centreD.y) > kMaxCoordinate) {
+    if (!InRange(centreD)) {
         if (previous_ == current_) {
             return false;
         }
