@@ -129,6 +129,17 @@ TEST_F(GerberReaderTest, StepAndRepeatPushesOneBlockLevel) {
     EXPECT_EQ(seen[2][0], (SR_PTR{2, 3, Mm(-0.25), Mm(0.5), {}}));
 }
 
+// A file ending inside its block, without M02, still files the flash as a
+// block of 2 x 3 copies.
+TEST_F(GerberReaderTest, AStepAndRepeatBlockHoldsTheCopiesToTheEndOfTheFile) {
+    ASSERT_TRUE(Import(kMmHead + "%SRX2Y3I1J1*%\nX0Y0D03*\n"));
+    const std::string dump = DumpJob();
+    EXPECT_NE(dump.find("level 1: blocks 1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("extent -50000 -50000 1050000 2050000"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("uses 6 0 0"), std::string::npos) << dump;
+    EXPECT_TRUE(Board().blockStack.empty());
+}
+
 TEST_F(GerberReaderTest, ScaleMirrorAndOffsetPlaceThePoints) {
     const COLLECTED got = Collect(kMmHead + "%SFA0B2*%\nX10000Y10000D03*\n%SFA1B1*%%MIA1B0*%\n"
                                             "X10000Y20000D03*\n%MIA0B0*%%OFA1B-1*%\n"

@@ -148,7 +148,7 @@ void GERBER_READER::DispatchBlock() {
         break;
     case 54:
     case 55:
-        ExecuteCoordinateBlock(interpolation_ != 1);
+        ExecuteCoordinateBlock(false);
         break;
     case 57:
         if (!AskContinueFormatted("G57 Message:\n%s", block_.message)) {
@@ -246,9 +246,10 @@ void GERBER_READER::EndGerberFile(bool final) {
     if (!final) {
         return;
     }
+    // What is queued still belongs to the open step-and-repeat block.
+    FlushPendingImportElement();
     ImportReaderPlacement().Reset(coordFormat_, {0, 0});
     EmptyStepRepeatStack();
-    FlushPendingImportElement();
     apertures_.ClearMacros();
 }
 
