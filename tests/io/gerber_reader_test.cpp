@@ -166,6 +166,15 @@ TEST_F(GerberReaderTest, ContoursBecomeRegionsAndAMoveStartsANewOne) {
     EXPECT_EQ(got.flashes.size(), 1U);
 }
 
+// D9 with a width and a height is a filled box; without them only a move.
+TEST_F(GerberReaderTest, D9WithWidthAndHeightIsARectangleRegion) {
+    const COLLECTED got =
+        Collect(kHead + "D10*\nD9X10000Y0U1V2*\nD9X10000Y0U0V2*\nD01X20000Y0*\nM02*\n");
+    EXPECT_EQ(got.regions, 1);
+    ASSERT_EQ(got.draws.size(), 1U);
+    EXPECT_EQ(got.draws[0].start, (lPOINT{Mm(1), 0}));
+}
+
 TEST_F(GerberReaderTest, EndOfImageDecidesWhetherDataAfterM02IsRead) {
     const std::string text = kHead + "D10*\nX0Y0D03*\nM02*\nX10000Y0D03*\nM02*\n";
     for (const bool stop : {true, false}) {

@@ -33,6 +33,9 @@ constexpr double kSignificantCentreMils = 10;
 constexpr double kSignificantJoinMils = 5;
 
 std::int32_t Clamped(double v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
     constexpr double limit = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(v, -limit, limit));
 }
@@ -352,8 +355,8 @@ void GERBER_READER::AddJoin(lPOINT from, lPOINT to, double length) {
     const READER_PLACEMENT& placement = ImportReaderPlacement();
     const double stepX = std::abs(placement.factorX);
     const double stepY = std::abs(placement.factorY);
-    const bool differsInSteps =
-        std::abs(to.x - from.x) >= stepX || std::abs(to.y - from.y) >= stepY;
+    const bool differsInSteps = std::abs(static_cast<double>(to.x) - from.x) >= stepX ||
+                                std::abs(static_cast<double>(to.y) - from.y) >= stepY;
     if (length >= kShortestJoin && differsInSteps) {
         AddImportStraight(from, to);
     }
@@ -372,11 +375,14 @@ void GERBER_READER::AddArc(lPOINT centre, lPOINT start, lPOINT end) {
 }
 
 void GERBER_READER::AddRectangleFromD9() {
-    const lPOINT size = ImportReaderPlacement().TransformVector(
-        {Clamped(static_cast<double>(block_.u)), Clamped(static_cast<double>(block_.v))});
-    const std::int32_t w = std::abs(size.x);
-    const std::int32_t h = std::abs(size.y);
-    if (w == 0 || h == 0) {
+    const READER_PLACEMENT& placement = ImportReaderPlacement();
+    const DPOINT size = placement.RotatePointD(
+        placement.MirrorPointD({static_cast<double>(block_.u) * placement.factorX,
+                                static_cast<double>(block_.v) * placement.factorY}));
+    const DPOINT far{current_.x + std::abs(size.x), current_.y + std::abs(size.y)};
+    const std::int32_t w = RoundToInt(std::abs(size.x));
+    const std::int32_t h = RoundToInt(std::abs(size.y));
+    if (w == 0 || h == 0 || !InRange(far)) {
         return;
     }
     ClearImportNet();
