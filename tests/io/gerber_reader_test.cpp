@@ -42,6 +42,20 @@ TEST_F(GerberReaderTest, FactoryDefaultsTurnZeroLengthDrawsIntoFlashesAndDropRep
     EXPECT_EQ(LastErrorNumber(), 2);
 }
 
+// Comments have no effect, also when digits follow the G04 after a blank
+// (which read as G040 and up).
+TEST_F(GerberReaderTest, CommentsAreConsumedWithoutEffect) {
+    std::vector<std::string> comments;
+    SetGerberCommentHandler([&comments](std::string_view text) { comments.emplace_back(text); });
+    const COLLECTED got =
+        Collect(kHead + "G04 73e50abd,10*\nG04*\nD10*\nG04 X5Y5D03*\nX0Y0D03*\nM02*\n");
+    EXPECT_TRUE(got.ok);
+    ASSERT_EQ(got.flashes.size(), 1U);
+    EXPECT_EQ(got.flashes[0].point, (lPOINT{0, 0}));
+    EXPECT_EQ(LastErrorNumber(), 0);
+    EXPECT_EQ(comments.size(), 3U);
+}
+
 TEST_F(GerberReaderTest, ACoordinateBeforeAnyDCommandIsAMoveAfterWarning54) {
     SetMessageLevel(1);
     const COLLECTED got = Collect(kHead + "D10*\nX100Y200*\nX300Y200D01*\nX0Y0*\nM02*\n");

@@ -105,7 +105,8 @@ private:
     // Block scanning (gerber_blocks.cpp).
     ScanResult ScanGerberBlock();
     void ScanField(int c);
-    std::int64_t ReadCode(char letter);
+    // Up to maxDigits digits (-1: all); error 45 without one.
+    std::int64_t ReadCode(char letter, int maxDigits);
     void MarkField(std::uint32_t field, char letter);
     std::int64_t ParseCoordinate(int totalDigits, bool pad);
     void ReadTextBlock(int gCode);
