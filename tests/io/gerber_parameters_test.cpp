@@ -1,5 +1,6 @@
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
 #include "io/gerber/file_function.hpp"
 #include "netlist/net_names.hpp"
