@@ -180,6 +180,20 @@ TEST_F(GerberReaderTest, ContoursBecomeRegionsAndAMoveStartsANewOne) {
     EXPECT_EQ(got.flashes.size(), 1U);
 }
 
+// A D02 where an unclosed contour stands asks warning 69; Yes ignores it.
+// One at the start of a closed contour asks nothing.
+TEST_F(GerberReaderTest, AMoveThatStaysInAnOpenContourAsksWarning69) {
+    SetMessageLevel(1);
+    Answer({BoxAnswer::Yes});
+    const COLLECTED got =
+        Collect(kHead + "D10*\nG36*\nX0Y0D02*\nG01X10000D01*\nD02*\nY10000D01*\nX0Y0D01*\n"
+                        "D02*\nG37*\nM02*\n");
+    EXPECT_EQ(got.regions, 1);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].find("D02 encountered inside a polygon description"), std::string::npos);
+}
+
 // D9 with a width and a height is a filled box; without them only a move.
 TEST_F(GerberReaderTest, D9WithWidthAndHeightIsARectangleRegion) {
     const COLLECTED got =

@@ -180,7 +180,9 @@ void GERBER_READER::Move() {
     if (contour_ != kContourOpen) {
         return;
     }
-    if (current_ == previous_ && AskWarning(kGerberMoveInContour, kAskNoDefault)) {
+    // A D02 that stays where an unclosed contour is would close it: asked.
+    if (current_ == previous_ && current_ != contourStart_ &&
+        AskWarning(kGerberMoveInContour, kAskNoDefault)) {
         return;
     }
     EndContour(previous_, true);
