@@ -155,6 +155,19 @@ TEST_F(GerberReaderTest, AMultiQuadrantArcBackToItsStartIsAFullCircle) {
     EXPECT_EQ(got.arcs[0].centre, (lPOINT{0, 0}));
 }
 
+// Ends a step apart at different radii: the long way round is a full
+// circle, the short way a short arc.
+TEST_F(GerberReaderTest, AnArcWhoseEndsAreAStepApartIsAFullCircleTheLongWayRound) {
+    const COLLECTED longWay =
+        Collect(kHead + "D10*\nG75*\nX10000Y0D02*\nG03X10001Y-1I-10000J0D01*\nM02*\n");
+    ASSERT_EQ(longWay.arcs.size(), 1U);
+    EXPECT_EQ(longWay.arcs[0].mask & kFullCircleMask, kFullCircleMask);
+    const COLLECTED shortWay =
+        Collect(kHead + "D10*\nG75*\nX10000Y0D02*\nG03X10001Y1I-10000J0D01*\nM02*\n");
+    ASSERT_EQ(shortWay.arcs.size(), 1U);
+    EXPECT_NE(shortWay.arcs[0].mask & kFullCircleMask, kFullCircleMask);
+}
+
 // The end lies 0.05 mm off the circle: the factory format keeps the centre,
 // ends the arc on the circle and joins it to the true end by a draw.
 TEST_F(GerberReaderTest, AnInexactArcKeepsItsCentreAndGetsAJoiningDraw) {

@@ -298,11 +298,11 @@ bool GERBER_READER::InterpolateArc(RAW_POINT raw) {
         }
         return true;
     }
-    ReconcileArc(centre);
+    ReconcileArc(centre, raw);
     return true;
 }
 
-void GERBER_READER::ReconcileArc(lPOINT centre) {
+void GERBER_READER::ReconcileArc(lPOINT centre, RAW_POINT raw) {
     const DPOINT s = ToD(previous_);
     const DPOINT e = ToD(current_);
     const lPOINT fitted = FitCentreBetween(ToD(centre), s, e, false);
@@ -310,6 +310,16 @@ void GERBER_READER::ReconcileArc(lPOINT centre) {
     if (error == 0 || ImportDrawsAreOutlines()) {
         AddArc(error == 0 ? centre : fitted, previous_, current_);
         return;
+    }
+    if (fullCircle_ && std::abs(raw.x - lastRaw_.x) < 2 && std::abs(raw.y - lastRaw_.y) < 2) {
+        // Ends a rounding step apart on an arc that runs the long way round:
+        // the writer meant a full circle.
+        const DPOINT c = ToD(centre);
+        const double turn = (s.x - c.x) * (e.y - c.y) - (s.y - c.y) * (e.x - c.x);
+        if (interpolation_ == 3 ? turn < 0 : turn > 0) {
+            AddArc(centre, previous_, previous_);
+            return;
+        }
     }
     const double mil = MilsToDbUnits(1);
     bool significant = false;

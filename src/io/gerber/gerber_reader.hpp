@@ -131,7 +131,7 @@ private:
     void CheckUndefinedShape(RAW_POINT raw);
     bool InterpolateArc(RAW_POINT raw);
     // An arc whose ends lie at different distances from the centre.
-    void ReconcileArc(lPOINT centre);
+    void ReconcileArc(lPOINT centre, RAW_POINT raw);
     void AddJoin(lPOINT from, lPOINT to, double length);
     void AddArc(lPOINT centre, lPOINT start, lPOINT end);
     void AddRectangleFromD9();
