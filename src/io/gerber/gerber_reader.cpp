@@ -5,6 +5,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "geometry/primitives/rotation.hpp"
 #include "io/gerber/gerber_codes.hpp"
 #include "io/import_context.hpp"
 #include "io/import_file_record.hpp"
@@ -255,6 +256,8 @@ void GERBER_READER::EndGerberFile(bool final) {
 
 bool LoadGerberFile(const GerberEndOfImage& endOfImage, double offsetX, double offsetY) {
     const CWarningsScope warnings;
+    // Aperture macros and placement code install transforms of their own.
+    const ScopedTransformState transform;
     IMPORT_CONTEXT& context = ImportContext();
     GERBER_READER reader(context.format, context.file);
     reader.endOfImage = endOfImage;
