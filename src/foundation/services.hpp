@@ -42,6 +42,9 @@ public:
     virtual ~ShellServices() = default;
     // Posts the main frame's private message; nothing without a main frame.
     virtual void PostAppMessage(int /*subCode*/, long /*argument*/) {}
+    // The same with a text that the message owns (sub-code 12); the text is
+    // freed whether or not the message is handled.
+    virtual void PostAppMessageText(int /*subCode*/, std::string /*text*/) {}
     virtual std::string ResourceString(int /*id*/) { return {}; }
     // The document's path name, or its title when it has no path.
     virtual std::string JobPathName() { return {}; }
