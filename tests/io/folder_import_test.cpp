@@ -6,14 +6,13 @@
 #include "io/install_readers.hpp"
 #include "job_dump.hpp"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-#include <zip.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
+#include <zip.h>
 
 namespace kv {
 
@@ -108,22 +107,42 @@ TEST_F(FolderImportTest, HostileZipEntriesAreRefusedAndNothingLeavesThePrivateFo
         // The good file was imported.
         bool imported;
     } rows[] = {
-        {"parent", {{"../x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}}, false,
-         "'../x.gbr': its name leads out of the folder", true},
-        {"absolute", {{"/x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}}, false,
-         "'/x.gbr': its name is absolute", true},
-        {"backslashes", {{"a\\..\\..\\x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}}, false,
-         "'a\\..\\..\\x.gbr': its name leads out of the folder", true},
-        {"drive", {{"C:\\x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}}, false,
-         "'C:\\x.gbr': its name has a drive letter", true},
-        {"symlink", {{"x.gbr", "/etc/passwd", 0120777}, {"good.gbr", kFolderGerber}}, false,
-         "'x.gbr': it is a link", true},
+        {"parent",
+         {{"../x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}},
+         false,
+         "'../x.gbr': its name leads out of the folder",
+         true},
+        {"absolute",
+         {{"/x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}},
+         false,
+         "'/x.gbr': its name is absolute",
+         true},
+        {"backslashes",
+         {{"a\\..\\..\\x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}},
+         false,
+         "'a\\..\\..\\x.gbr': its name leads out of the folder",
+         true},
+        {"drive",
+         {{"C:\\x.gbr", kFolderGerber}, {"good.gbr", kFolderGerber}},
+         false,
+         "'C:\\x.gbr': its name has a drive letter",
+         true},
+        {"symlink",
+         {{"x.gbr", "/etc/passwd", 0120777}, {"good.gbr", kFolderGerber}},
+         false,
+         "'x.gbr': it is a link",
+         true},
         {"understated", {{"x.gbr", big}, {"good.gbr", kFolderGerber}}, true, "'x.gbr': ", true},
-        {"oversized", {{"x.gbr", big + big}, {"good.gbr", kFolderGerber}}, false,
-         "'x.gbr': it is larger than 30000 bytes", true},
+        {"oversized",
+         {{"x.gbr", big + big}, {"good.gbr", kFolderGerber}},
+         false,
+         "'x.gbr': it is larger than 30000 bytes",
+         true},
         {"too many",
          {{"x.gbr", "1"}, {"b", "2"}, {"c", "3"}, {"d", "4"}, {"e", "5"}, {"good.gbr", "6"}},
-         false, "holds 6 entries; at most 5 are unpacked", false},
+         false,
+         "holds 6 entries; at most 5 are unpacked",
+         false},
     };
     ZIP_LIMITS limits;
     limits.entries = 5;
@@ -172,13 +191,15 @@ TEST_F(FolderImportTest, FolderImportsKnownFilesSkipsDrillWithoutReaderAndAsksAb
     SeparatedList list;
     EXPECT_TRUE(ImportFolder(true, root + "/in", list));
     EXPECT_EQ(list.text, "a.gbr\tb.gbr\tc.drl\tnotes.txt");
-    EXPECT_THAT(calls, ElementsAre("reader 0 " + root + "/in/a.gbr", "reader 0 " + root + "/in/b.gbr"));
+    EXPECT_THAT(calls,
+                ElementsAre("reader 0 " + root + "/in/a.gbr", "reader 0 " + root + "/in/b.gbr"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
     EXPECT_EQ(LayerDesc(1).name, "a.gbr");
     EXPECT_EQ(LayerDesc(2).name, "b.gbr");
-    EXPECT_THAT(TakeBoxes(),
-                ElementsAre("'c.drl' was not imported: reading drill/rout files is not available yet",
-                            HasSubstr("Cannot import file 'notes.txt'")));
+    EXPECT_THAT(
+        TakeBoxes(),
+        ElementsAre("'c.drl' was not imported: reading drill/rout files is not available yet",
+                    HasSubstr("Cannot import file 'notes.txt'")));
     EXPECT_EQ(GetImportFileName(), root + "/in");
     EXPECT_THAT(shell.titles, ElementsAre(root + "/in"));
 }
@@ -217,7 +238,7 @@ TEST_F(FolderImportTest, FolderAndItsZipGiveTheSameLayersFromRealFiles) {
     RegisterImportReader(ImportKind::kGerber, {});
     EXPECT_THAT(TakeBoxes(), ::testing::Contains("'chibi_2024.drl' was not imported: reading "
                                                  "drill/rout files is not available yet"));
-    EXPECT_GE(folder.first.size(), 9u);
+    EXPECT_EQ(folder.first.size(), 9u);
     EXPECT_EQ(folder.first, zipped.first);
     EXPECT_EQ(folder.second, zipped.second);
     EXPECT_THAT(folder.second, HasSubstr("chibi_2024-F.Cu.gbr"));
@@ -233,7 +254,8 @@ TEST_F(FolderImportTest, GerberJobFileListsItsFiles) {
         {R"({"Header": {"GenerationSoftware": {}}, "FilesAttributes": [
             {"Path": "a.gbr", "FileFunction": "Copper,L1,Top"},
             {"Path": "sub\\b.gbr", "FileFunction": "Copper,L2,Bot"}, {"FileFunction": "x"}]})",
-         {"a.gbr", "sub\\b.gbr"}, nullptr},
+         {"a.gbr", "sub\\b.gbr"},
+         nullptr},
         {"%TF.FileFunction,JobInfo*%\nM02*\n", {}, "in Gerber syntax, which lists no files"},
         {"{\"Header\": {}, ", {}, "is not a Gerber job file"},
     };
@@ -252,14 +274,29 @@ TEST_F(FolderImportTest, GerberJobFileListsItsFiles) {
 TEST_F(FolderImportTest, GerberJobFileImportsTwoFilesIntoTwoLayers) {
     Write("a.gbr", kFolderGerber);
     Write("sub/b.gbr", kFolderGerber);
-    const std::string job = Write(
-        "job.gbrjob",
-        R"({"Header": {}, "FilesAttributes": [{"Path": "a.gbr"}, {"Path": "sub\\b.gbr"}]})");
+    const std::string job =
+        Write("job.gbrjob",
+              R"({"Header": {}, "FilesAttributes": [{"Path": "a.gbr"}, {"Path": "sub\\b.gbr"}]})");
     EXPECT_TRUE(ImportFileList({job}));
-    EXPECT_THAT(calls, ElementsAre("reader 0 " + root + "/a.gbr", "reader 0 " + root + "/sub/b.gbr"));
+    EXPECT_THAT(calls,
+                ElementsAre("reader 0 " + root + "/a.gbr", "reader 0 " + root + "/sub/b.gbr"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
     EXPECT_EQ(LayerDesc(1).name, "a.gbr");
     EXPECT_EQ(LayerDesc(2).name, "sub/b.gbr");
+}
+
+TEST_F(FolderImportTest, GerberJobFileImportsTwoRealFilesIntoTwoLayers) {
+    readers.clear();
+    InstallImportReaders();
+    const std::string job =
+        Write("job.gbrjob", "{\"Header\": {}, \"FilesAttributes\": [{\"Path\": \"" + kKicadOlder +
+                                "/chibi_2024-Edge.Cuts.gbr\"}, {\"Path\": \"" + kKicadOlder +
+                                "/chibi_2024-F.Paste.gbr\"}]}");
+    const bool ok = ImportFileList({job});
+    RegisterImportReader(ImportKind::kGerber, {});
+    EXPECT_TRUE(ok);
+    EXPECT_THAT(TakeBoxes(), ElementsAre());
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
 }
 
 TEST_F(FolderImportTest, FileListPastTheLastLayerNamesTheFilesLeftOut) {
