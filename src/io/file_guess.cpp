@@ -10,6 +10,7 @@
 #include "io/nc_dialects.hpp"
 #include "io/text_formats.hpp"
 
+#include <filesystem>
 #include <fstream>
 
 namespace kv {
@@ -17,6 +18,11 @@ namespace kv {
 namespace {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // A folder opens as a stream whose end lies far beyond any size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (size < 0) {
