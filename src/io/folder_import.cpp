@@ -72,8 +72,10 @@ bool ComesFirst(const IMPORT_DIR_ENTRY& entry) {
            (entry.guess.kind == kGuessApertureList || entry.guess.kind == kGuessEnvironmentFile);
 }
 
-// Archives are unpacked; a folder is taken as it is.
-bool PrepareFolder(IMPORT_DIR_INFO& info, const std::string& source) {
+// Archives are unpacked; a folder is taken as it is. A relative source is
+// made absolute, since the import makes the folder current.
+bool PrepareFolder(IMPORT_DIR_INFO& info, const std::string& given) {
+    const std::string source = BuildPath(given);
     if (!info.archive) {
         info.folder = AddTrailingBackslash(source);
         info.description = FormatString("%s=%s", kDirectoryKey, RemoveTrailingSlash(source));

@@ -1,3 +1,4 @@
+#include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/services.hpp"
 #include "import_fixture.hpp"
@@ -132,7 +133,11 @@ TEST_F(FolderImportTest, HostileZipEntriesAreRefusedAndNothingLeavesThePrivateFo
          false,
          "'x.gbr': it is a link",
          true},
-        {"understated", {{"x.gbr", big}, {"good.gbr", kFolderGerber}}, true, "'x.gbr': ", true},
+        {"understated",
+         {{"x.gbr", big}, {"good.gbr", kFolderGerber}},
+         true,
+         "'x.gbr': it inflates beyond its stated size",
+         true},
         {"oversized",
          {{"x.gbr", big + big}, {"good.gbr", kFolderGerber}},
          false,
@@ -202,6 +207,19 @@ TEST_F(FolderImportTest, FolderImportsKnownFilesSkipsDrillWithoutReaderAndAsksAb
                     HasSubstr("Cannot import file 'notes.txt'")));
     EXPECT_EQ(GetImportFileName(), root + "/in");
     EXPECT_THAT(shell.titles, ElementsAre(root + "/in"));
+}
+
+TEST_F(FolderImportTest, RelativeFolderAndArchivePathsAreTakenFromTheCurrentFolder) {
+    Write("in/a.gbr", kFolderGerber);
+    WriteZip(root + "/in.zip", {{"b.gbr", kFolderGerber}});
+    const CCurrentFolderScope current((root + "/").c_str());
+    SeparatedList list;
+    EXPECT_TRUE(ImportFolder(true, "in", list));
+    EXPECT_TRUE(ImportZipFile(true, "in.zip"));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "reader 0 " + root + "/in/a.gbr");
+    EXPECT_THAT(calls[1], HasSubstr("/b.gbr"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
 }
 
 TEST_F(FolderImportTest, NoToAnUnknownFileStopsTheFolder) {
