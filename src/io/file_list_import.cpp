@@ -21,7 +21,7 @@ namespace kv {
 
 namespace {
 
-constexpr int kLastLayer = 255;
+constexpr int kLastListLayer = 255;
 // A Gerber job file is a few kilobytes; far more is not one.
 constexpr std::uint64_t kGerberJobSizeLimit = 16 << 20;
 
@@ -50,7 +50,7 @@ std::vector<std::string> PrepareListLayers(const std::vector<std::string>& files
     std::vector<std::string> leftOut;
     int layer = CurrentLayer();
     for (const std::string& file : files) {
-        if (layer > kLastLayer) {
+        if (layer > kLastListLayer) {
             leftOut.push_back(file);
             continue;
         }
