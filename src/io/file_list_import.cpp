@@ -114,6 +114,12 @@ bool ImportGerberJobFile(const std::string& path) {
     SelectGerberImport(false);
     LoadCurrentImportFormat(true);
     const std::vector<std::string> files = GetGerberJobFiles(path);
+    // One listed job file would be imported through this function again.
+    if (files.size() == 1 && HasExtension(files.front(), "gbrjob")) {
+        ErrorBox("The Gerber job file '%s' lists only the Gerber job file '%s'", path,
+                 files.front());
+        return false;
+    }
     return !files.empty() && ImportFileList(files);
 }
 

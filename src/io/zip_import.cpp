@@ -289,7 +289,7 @@ std::optional<std::vector<std::string>> SplitArchiveEntryName(std::string_view n
 bool UnpackZipArchive(const std::string& archive, const std::string& folder,
                       const ZIP_LIMITS& limits, const ImportStatusFunction& status) {
     int error = 0;
-    const ArchivePtr zip(zip_open(archive.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error));
+    const ArchivePtr zip(zip_open(archive.c_str(), ZIP_RDONLY, &error));
     if (!zip) {
         zip_error_t details;
         zip_error_init_with_code(&details, error);

@@ -303,6 +303,14 @@ TEST_F(FolderImportTest, GerberJobFileImportsTwoFilesIntoTwoLayers) {
     EXPECT_EQ(LayerDesc(2).name, "sub/b.gbr");
 }
 
+TEST_F(FolderImportTest, GerberJobFileListingOnlyAJobFileIsRefused) {
+    const std::string job =
+        Write("job.gbrjob", R"({"Header": {}, "FilesAttributes": [{"Path": "job.gbrjob"}]})");
+    EXPECT_FALSE(ImportFileList({job}));
+    EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("lists only the Gerber job file")));
+    EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(FolderImportTest, GerberJobFileImportsTwoRealFilesIntoTwoLayers) {
     readers.clear();
     InstallImportReaders();
