@@ -5,6 +5,7 @@
 #include "io/file_list_import.hpp"
 #include "io/folder_import.hpp"
 #include "io/install_readers.hpp"
+#include "io/open_file.hpp"
 #include "job_dump.hpp"
 
 #include <filesystem>
@@ -54,18 +55,17 @@ void WriteZip(const std::string& path, const std::vector<ZIP_ENTRY>& entries) {
     ASSERT_EQ(zip_close(archive), 0);
 }
 
-// Claims the first entry inflates to 10 bytes, in its local and central
-// headers.
-void UnderstateFirstEntrySize(const std::string& path) {
-    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+// The zip's bytes claiming that the first entry inflates to 10 bytes, in its
+// local and central headers.
+std::string UnderstateFirstEntrySize(std::string bytes) {
     const std::size_t central = bytes.find("PK\x01\x02");
-    ASSERT_NE(central, std::string::npos);
-    for (const std::size_t at : {std::size_t{22}, central + 24}) {
-        bytes.replace(at, 4, std::string("\x0A\x00\x00\x00", 4));
+    EXPECT_NE(central, std::string::npos);
+    if (central != std::string::npos) {
+        for (const std::size_t at : {std::size_t{22}, central + 24}) {
+            bytes.replace(at, 4, std::string("\x0A\x00\x00\x00", 4));
+        }
     }
-    file.seekp(0);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // Every file name anywhere below the folder.
@@ -160,7 +160,8 @@ TEST_F(FolderImportTest, HostileZipEntriesAreRefusedAndNothingLeavesThePrivateFo
         fs::create_directories(root + "/zips");
         WriteZip(zip, row.entries);
         if (row.understate) {
-            UnderstateFirstEntrySize(zip);
+            const std::string understated = UnderstateFirstEntrySize(Read(zip));
+            std::ofstream(zip, std::ios::binary) << understated;
         }
         SeparatedList list;
         ImportFolderFiles(true, true, zip, {}, list, limits);
