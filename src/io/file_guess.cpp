@@ -10,6 +10,7 @@
 #include "io/nc_dialects.hpp"
 #include "io/text_formats.hpp"
 
+#include <filesystem>
 #include <fstream>
 
 namespace kv {
@@ -17,6 +18,11 @@ namespace kv {
 namespace {
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // A folder opens as a stream whose end lies far beyond any size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
     if (size < 0) {
@@ -103,10 +109,8 @@ std::optional<FILE_GUESS> GuessText(std::string_view text, double largestMm) {
     return std::nullopt;
 }
 
-} // namespace
-
-std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_view name,
-                                           double largestMm) {
+std::optional<FILE_GUESS> RecogniseFileContent(std::string_view bytes, std::string_view name,
+                                               double largestMm) {
     std::optional<FILE_GUESS> guess;
     if (const std::optional<GuessKind> signed_ = SignatureKindOf(bytes)) {
         guess.emplace();
@@ -119,11 +123,20 @@ std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_v
             guess->coding = coding;
         }
     }
+    if (guess) {
+        guess->name = GetFileNameCString(name);
+    }
+    return guess;
+}
+
+} // namespace
+
+std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_view name,
+                                           double largestMm) {
+    std::optional<FILE_GUESS> guess = RecogniseFileContent(bytes, name, largestMm);
     if (!guess) {
         ReportError(kErrUnknownFileType, std::string(name));
-        return std::nullopt;
     }
-    guess->name = GetFileNameCString(name);
     return guess;
 }
 
@@ -134,6 +147,11 @@ std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestM
         return std::nullopt;
     }
     return GuessFileContent(*bytes, path, largestMm);
+}
+
+std::optional<FILE_GUESS> RecogniseFile(const std::string& path, double largestMm) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    return bytes ? RecogniseFileContent(*bytes, path, largestMm) : std::nullopt;
 }
 
 } // namespace kv

@@ -51,5 +51,9 @@ std::optional<FILE_GUESS> GuessFileType(const std::string& path,
 // report.
 std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_view name,
                                            double largestMm = kStrictestLargestMm);
+// GuessFileType without a report: nothing for a file that is unknown or
+// cannot be read. A folder scan asks about such files later.
+std::optional<FILE_GUESS> RecogniseFile(const std::string& path,
+                                        double largestMm = kStrictestLargestMm);
 
 } // namespace kv

@@ -20,6 +20,33 @@ std::map<FileImporter, FileImportFunction>& FileImporters() {
     return importers;
 }
 
+std::string_view FileImporterName(FileImporter importer) {
+    switch (importer) {
+    case FileImporter::kArchive:
+        return "archive";
+    case FileImporter::kJobLoad:
+    case FileImporter::kJobImport:
+        return "job";
+    case FileImporter::kEnvironment:
+        return "environment";
+    case FileImporter::kGerberJob:
+        return "Gerber job";
+    case FileImporter::kNetlist:
+        return "netlist";
+    case FileImporter::kGdsText:
+        return "GDS-TXT";
+    case FileImporter::kApertureList:
+        return "aperture list";
+    case FileImporter::kOdbNeutral:
+        return "ODB++";
+    case FileImporter::kIpc2581:
+        return "IPC-2581";
+    }
+    return "these";
+}
+
+} // namespace
+
 std::string_view ImportKindName(ImportKind kind) {
     switch (kind) {
     case ImportKind::kGerber:
@@ -47,33 +74,6 @@ std::string_view ImportKindName(ImportKind kind) {
     }
     return "these";
 }
-
-std::string_view FileImporterName(FileImporter importer) {
-    switch (importer) {
-    case FileImporter::kArchive:
-        return "archive";
-    case FileImporter::kJobLoad:
-    case FileImporter::kJobImport:
-        return "job";
-    case FileImporter::kEnvironment:
-        return "environment";
-    case FileImporter::kGerberJob:
-        return "Gerber job";
-    case FileImporter::kNetlist:
-        return "netlist";
-    case FileImporter::kGdsText:
-        return "GDS-TXT";
-    case FileImporter::kApertureList:
-        return "aperture list";
-    case FileImporter::kOdbNeutral:
-        return "ODB++";
-    case FileImporter::kIpc2581:
-        return "IPC-2581";
-    }
-    return "these";
-}
-
-} // namespace
 
 void RegisterImportReader(ImportKind kind, ImportReader reader) {
     if (reader) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -13,6 +14,8 @@ namespace kv {
 // it returns false when the file failed (reported by itself).
 using ImportReader = std::function<bool(double offsetX, double offsetY)>;
 
+// The kind as messages name it ("Gerber", "drill/rout", ...).
+std::string_view ImportKindName(ImportKind kind);
 // An empty reader takes the kind's reader away.
 void RegisterImportReader(ImportKind kind, ImportReader reader);
 bool HasImportReader(ImportKind kind);

@@ -175,41 +175,30 @@ std::optional<int> ImportGuessedSpecial(const FILE_GUESS& guess, const std::stri
     }
 }
 
-// The import kind the run reads a guessed file with; nothing for kinds it
-// does not import.
+// Sets the import format up for the guessed file; the kind the run reads it
+// with, nothing for kinds it does not import.
 std::optional<ImportKind> SetUpGuessedKind(const FILE_GUESS& guess) {
     switch (static_cast<int>(guess.kind)) {
-    case kGuessHpgl:
-        return ImportKind::kHpgl;
     case kGuessRs274x:
     case kGuessRs274d:
     case kGuessMda:
         SelectGerberImport(false);
         SetGerberFormatFromGuess(guess);
-        return ImportKind::kGerber;
+        break;
     case kGuessExcellon:
     case kGuessNcWithToolList:
         SetNCFormatFromGuess(kNcExcellon, guess);
-        return ImportKind::kDrillRout;
+        break;
     case kGuessWessel:
         SetNCFormatFromGuess(kNcWessel, guess);
-        return ImportKind::kDrillRout;
+        break;
     case kGuessSiebMeyer:
         SetNCFormatFromGuess(kNcSiebMeyer, guess);
-        return ImportKind::kDrillRout;
-    case kGuessDxf:
-        return ImportKind::kDxf;
-    case kGuessDpf:
-        return ImportKind::kDpf;
-    case kGuessBitmap:
-        return ImportKind::kBitmap;
-    case kGuessIpc2581:
-        return ImportKind::kIpc2581;
-    case kGuessOdb:
-        return ImportKind::kOdb;
+        break;
     default:
-        return std::nullopt;
+        break;
     }
+    return ImportKindOfGuess(guess.kind);
 }
 
 // The layers an environment file gave a data file.
@@ -242,6 +231,34 @@ bool ImportEnvironmentFile(const std::string& path) {
 }
 
 } // namespace
+
+std::optional<ImportKind> ImportKindOfGuess(GuessKind kind) {
+    switch (static_cast<int>(kind)) {
+    case kGuessHpgl:
+        return ImportKind::kHpgl;
+    case kGuessRs274x:
+    case kGuessRs274d:
+    case kGuessMda:
+        return ImportKind::kGerber;
+    case kGuessExcellon:
+    case kGuessNcWithToolList:
+    case kGuessWessel:
+    case kGuessSiebMeyer:
+        return ImportKind::kDrillRout;
+    case kGuessDxf:
+        return ImportKind::kDxf;
+    case kGuessDpf:
+        return ImportKind::kDpf;
+    case kGuessBitmap:
+        return ImportKind::kBitmap;
+    case kGuessIpc2581:
+        return ImportKind::kIpc2581;
+    case kGuessOdb:
+        return ImportKind::kOdb;
+    default:
+        return std::nullopt;
+    }
+}
 
 int GetAptVerboseMode() {
     switch (MessageLevel()) {
@@ -388,9 +405,13 @@ bool ImportSingleFile(const std::string& path) {
         ImportShellService().PostJobTitleUpdate(path);
     }
     if (kind != ImportKind::kNetlist) {
-        NameImportedLayers(ImportOption(kDiscardPathsOption));
+        NameImportedLayers(ImportPathsDropped());
     }
     return true;
+}
+
+bool ImportPathsDropped() {
+    return ImportOption(kDiscardPathsOption);
 }
 
 void NameImportedLayers(bool pathsDropped) {

@@ -41,6 +41,8 @@ bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat)
 // One file with the current import kind: environment files and Gerber job
 // files by their importers, any other through the run.
 bool ImportSingleFile(const std::string& path);
+// The setting "Path part of file name is not stored in layers table".
+bool ImportPathsDropped();
 // The layers the last run filled get their file names (relative to the import
 // folder, or the file-name part when paths are dropped).
 void NameImportedLayers(bool pathsDropped);
@@ -71,6 +73,9 @@ inline constexpr int kGuessedImported = 1;
 inline constexpr int kGuessedFailed = 0;
 inline constexpr int kGuessedNotImportable = -1;
 
+// The kind the import run reads a guessed file with; nothing for the kinds
+// that ImportGuessedFile hands to a whole-file importer or refuses.
+std::optional<ImportKind> ImportKindOfGuess(GuessKind kind);
 // Imports the guessed file (its name within folder) into the layer.
 int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTURE_STATE& state,
                       int layer, const GUESSED_IMPORT_OPTIONS& options, FILE_OFFSET& offset);

@@ -274,8 +274,11 @@ TEST_F(FileGuessTest, EveryFileOfTheSamplesIsGuessedOrReported) {
 }
 
 TEST_F(FileGuessTest, UnreadableFileGivesError25) {
-    EXPECT_FALSE(GuessFileType(kBoards + "no-such-file.gbr"));
-    EXPECT_EQ(LastErrorNumber(), kErrFileAccess);
+    for (const std::string& path : {kBoards + "no-such-file.gbr", kBoards + "kicad-older"}) {
+        SetLastErrorNumber(kErrNone);
+        EXPECT_FALSE(GuessFileType(path)) << path;
+        EXPECT_EQ(LastErrorNumber(), kErrFileAccess) << path;
+    }
 }
 
 struct CONTENT_ROW {

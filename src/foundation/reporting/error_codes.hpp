@@ -44,6 +44,7 @@ enum ErrorCode : int {
 enum WarningCode : int {
     kWarnOpenOutlinePolygon = 2,
     kWarnCannotSaveSettings = 5,
+    kWarnUnknownFileType = 6,
     kWarnDCodeChanged = 12,
     kWarnLayerHasData = 16,
     kWarnEnvironmentWithoutData = 18,

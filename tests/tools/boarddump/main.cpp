@@ -10,6 +10,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
+#include "io/folder_import.hpp"
+#include "io/install_file_importers.hpp"
 #include "io/install_readers.hpp"
 #include "io/open_file.hpp"
 #include "job/cam_settings.hpp"
@@ -44,7 +46,8 @@ const char* const kUsage =
     "Opens each FILE by its content into the job, as File Open does (before\n"
     "each further file the layer after the highest layer holding data becomes\n"
     "current), in Batch mode with messages off: every question takes its\n"
-    "default answer. Starts from the factory settings.\n"
+    "default answer. Starts from the factory settings. A FILE that is a folder\n"
+    "is imported as a folder: each of its files into the next empty layer.\n"
     "\n"
     "options:\n"
     "  --settings FILE      start from the settings file FILE\n"
@@ -235,7 +238,10 @@ int Run(const OPTIONS& options) {
         const std::optional<FILE_GUESS> guess = GuessFileType(file, LargestJobCoordinateMm());
         log.recording = true;
         bool imported = false;
-        RunGuarded([&file, &imported] { imported = OpenAnyFile(file); });
+        RunGuarded([&file, &imported] {
+            SeparatedList list;
+            imported = IsDirectory(file) ? ImportFolder(true, file, list) : OpenAnyFile(file);
+        });
         allImported = allImported && imported;
         out += "file " + file + "\n" + GuessText(guess) +
                (imported ? "  result imported\n" : "  result failed\n");
@@ -266,5 +272,6 @@ int main(int argc, char** argv) {
     }
     kv::InstallEngineServices();
     kv::InstallImportReaders();
+    kv::InstallFileImporters();
     return kv::Run(*options);
 }

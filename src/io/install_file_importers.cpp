@@ -1,0 +1,18 @@
+#include "io/install_file_importers.hpp"
+
+#include "io/file_list_import.hpp"
+#include "io/folder_import.hpp"
+#include "io/import_readers.hpp"
+
+namespace kv {
+
+void InstallFileImporters() {
+    RegisterFileImporter(FileImporter::kArchive, [](const std::string& path, int /*layer*/) {
+        return ImportZipFile(true, path);
+    });
+    RegisterFileImporter(FileImporter::kGerberJob, [](const std::string& path, int /*layer*/) {
+        return ImportGerberJobFile(path);
+    });
+}
+
+} // namespace kv
