@@ -141,21 +141,18 @@ std::optional<EXPECTED_SHAPE> ExpectedShape(const std::string& definition,
 }
 
 // The D-codes of the job are those the file defines, each as its template
-// makes it (a macro aperture has some shape).
+// makes it (a macro aperture has some shape); others are left unused.
 void ExpectDCodesAsDefined(const READ_SAMPLE& read, double unitsPerInch) {
     const double unitsPerFileUnit = read.count.inch ? unitsPerInch : unitsPerInch / kMmPerInch;
-    std::vector<int> defined;
-    std::vector<int> inJob;
-    for (const auto& [number, definition] : read.count.apertures) {
-        defined.push_back(number);
-    }
     for (const auto& [number, dcode] : read.dump.dcodes) {
-        inJob.push_back(number);
+        if (read.count.apertures.count(number) == 0) {
+            EXPECT_EQ(dcode.uses, APERTURE_USES{}) << "D" << number << " is used, not defined";
+        }
     }
-    EXPECT_EQ(inJob, defined);
     for (const auto& [number, definition] : read.count.apertures) {
         const auto dcode = read.dump.dcodes.find(number);
         if (dcode == read.dump.dcodes.end()) {
+            ADD_FAILURE() << "D" << number << " is defined, not in the job";
             continue;
         }
         SCOPED_TRACE("D" + std::to_string(number) + " " + definition);

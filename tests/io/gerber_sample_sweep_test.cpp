@@ -83,8 +83,9 @@ TEST_F(GerberSampleSweepTest, BoarddumpReadsEveryGerberSampleInAFreshJob) {
     EXPECT_EQ(sections.size(), gerber.size());
     const auto syntaxError = sections.find(kSweptBoards + "/test_syntax_error.gbr");
     ASSERT_NE(syntaxError, sections.end());
+    // Warnings in batch mode go to the message log on one line.
     EXPECT_NE(syntaxError->second.find(
-                  "D Code D99 is used in this file but shape is undefined\\nContinue?"),
+                  "WARNING: D Code D99 is used in this file but shape is undefined Continue?"),
               std::string::npos)
         << syntaxError->second;
 }

@@ -33,6 +33,7 @@ struct DUMPED_DCODE {
     std::int64_t x = 0;
     std::int64_t y = 0;
     double rotation = 0.0;
+    APERTURE_USES uses;
 };
 
 struct JOB_DUMP {
@@ -114,8 +115,9 @@ inline JOB_DUMP ParseJobDump(const std::string& text) {
                                &uses.flashes, &uses.draws, &uses.arcs) == 4 &&
                    !dump.layers.empty() && !dump.layers.back().levels.empty()) {
             dump.layers.back().levels.back().uses[number] = uses;
-        } else if (std::sscanf(line.c_str(), "D%d %c x %lld y %lld rotation %lf", &number,
-                               &dcode.letter, &box[0], &box[1], &dcode.rotation) == 5) {
+        } else if (std::sscanf(line.c_str(), "D%d %c x %lld y %lld rotation %lf uses %u %u %u",
+                               &number, &dcode.letter, &box[0], &box[1], &dcode.rotation,
+                               &dcode.uses.flashes, &dcode.uses.draws, &dcode.uses.arcs) == 8) {
             dcode.x = box[0];
             dcode.y = box[1];
             dump.dcodes[number] = dcode;
