@@ -51,7 +51,7 @@ void GERBER_READER::ReportBlockError(int code, const std::string& argument) {
     }
     SetLastErrorNumber(code);
     const std::string message =
-        FormatString("Block %d: Error %d:\n%s\n%s", channel_.BlockCount() + 1, code,
+        FormatString("Block %d: Error %d:\n%s\n%s", blockNumber_, code,
                      ErrorTableText(kErrorTable, code, argument), BlockContext());
     if (!WarningMessageWorker(kAskYesDefault, message)) {
         AbortFile();
@@ -91,6 +91,7 @@ GERBER_READER::ScanResult GERBER_READER::ScanGerberBlock() {
 }
 
 void GERBER_READER::ScanField(int c) {
+    blockNumber_ = channel_.BlockCount() + 1;
     switch (c) {
     case 'G': {
         const std::int64_t code = ReadCode('G');

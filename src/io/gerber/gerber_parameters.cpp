@@ -420,8 +420,10 @@ void GERBER_READER::ReadLayerPolarity(std::string_view text) {
     if (contour_ == kContourOpen) {
         EndContour(current_, true);
     }
-    FlushPendingImportElement();
+    // The queue keeps the request it was keyed to; the flush keys the next
+    // one to the new request.
     SetImportPolarityRequest(request);
+    FlushPendingImportElement();
 }
 
 void GERBER_READER::ReadOffset(std::string_view text) {

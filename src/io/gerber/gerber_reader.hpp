@@ -169,6 +169,8 @@ private:
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;
     std::string previousBlock_;
+    // The number of the block being scanned, for messages.
+    int blockNumber_ = 0;
     GERBER_BLOCK block_;
 
     COORD_FORMAT coordFormat_;
