@@ -1,10 +1,11 @@
-// Any bytes read as a Gerber file by the import run, in a fresh job with the
-// factory settings and every question answered by its default. Nothing may
+// Any bytes read as a Gerber file by the import run, in an emptied job with
+// the factory settings and every question answered by its default. Nothing may
 // crash, hang or allocate without bound, and what was read lies in the
 // database's coordinate range.
 #include "board/board_database.hpp"
 #include "board/engine_services.hpp"
 #include "board/layer_sets.hpp"
+#include "board/work_banks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
 #include "io/install_readers.hpp"
@@ -37,11 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     }();
     KV_FUZZ_CHECK(installed);
+    // One database, emptied as File New empties it: making a new one for
+    // every input would cost most of the run.
+    static kv::BoardScope job;
+    kv::ClearDatabase(true, false);
     std::ofstream(InputPath(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     kv::SetMessageLevel(0);
     kv::CamSettings() = kv::CAM_SETTINGS{};
-    const kv::BoardScope job;
     kv::ImportFileAsKind(kv::ImportKind::kGerber, InputPath(), false);
     std::filesystem::remove(InputPath());
     if (kv::LayerHasData(1)) {
