@@ -1,5 +1,6 @@
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
 #include "io/gerber/file_function.hpp"
 #include "netlist/net_names.hpp"
@@ -127,6 +128,17 @@ TEST_F(GerberReaderTest, StepAndRepeatPushesOneBlockLevel) {
     ASSERT_EQ(seen[2].size(), 1U);
     // Turned by 90 degrees: the counts exchange and the steps turn.
     EXPECT_EQ(seen[2][0], (SR_PTR{2, 3, Mm(-0.25), Mm(0.5), {}}));
+}
+
+// A file ending inside its block, without M02, still files the flash as a
+// block of 2 x 3 copies.
+TEST_F(GerberReaderTest, AStepAndRepeatBlockHoldsTheCopiesToTheEndOfTheFile) {
+    ASSERT_TRUE(Import(kMmHead + "%SRX2Y3I1J1*%\nX0Y0D03*\n"));
+    const std::string dump = DumpJob();
+    EXPECT_NE(dump.find("level 1: blocks 1"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("extent -50000 -50000 1050000 2050000"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("uses 6 0 0"), std::string::npos) << dump;
+    EXPECT_TRUE(Board().blockStack.empty());
 }
 
 TEST_F(GerberReaderTest, ScaleMirrorAndOffsetPlaceThePoints) {

@@ -1,6 +1,8 @@
 #include "gerber_fixture.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace kv {
 
@@ -38,6 +40,20 @@ TEST_F(GerberReaderTest, FactoryDefaultsTurnZeroLengthDrawsIntoFlashesAndDropRep
     EXPECT_TRUE(got.draws.empty());
     // D05 is no aperture while D-codes start at 10.
     EXPECT_EQ(LastErrorNumber(), 2);
+}
+
+// Comments have no effect, also when digits follow the G04 after a blank
+// (which read as G040 and up).
+TEST_F(GerberReaderTest, CommentsAreConsumedWithoutEffect) {
+    std::vector<std::string> comments;
+    SetGerberCommentHandler([&comments](std::string_view text) { comments.emplace_back(text); });
+    const COLLECTED got =
+        Collect(kHead + "G04 73e50abd,10*\nG04*\nD10*\nG04 X5Y5D03*\nX0Y0D03*\nM02*\n");
+    EXPECT_TRUE(got.ok);
+    ASSERT_EQ(got.flashes.size(), 1U);
+    EXPECT_EQ(got.flashes[0].point, (lPOINT{0, 0}));
+    EXPECT_EQ(LastErrorNumber(), 0);
+    EXPECT_EQ(comments.size(), 3U);
 }
 
 TEST_F(GerberReaderTest, ACoordinateBeforeAnyDCommandIsAMoveAfterWarning54) {
@@ -139,6 +155,19 @@ TEST_F(GerberReaderTest, AMultiQuadrantArcBackToItsStartIsAFullCircle) {
     EXPECT_EQ(got.arcs[0].centre, (lPOINT{0, 0}));
 }
 
+// Ends a step apart at different radii: the long way round is a full
+// circle, the short way a short arc.
+TEST_F(GerberReaderTest, AnArcWhoseEndsAreAStepApartIsAFullCircleTheLongWayRound) {
+    const COLLECTED longWay =
+        Collect(kHead + "D10*\nG75*\nX10000Y0D02*\nG03X10001Y-1I-10000J0D01*\nM02*\n");
+    ASSERT_EQ(longWay.arcs.size(), 1U);
+    EXPECT_EQ(longWay.arcs[0].mask & kFullCircleMask, kFullCircleMask);
+    const COLLECTED shortWay =
+        Collect(kHead + "D10*\nG75*\nX10000Y0D02*\nG03X10001Y1I-10000J0D01*\nM02*\n");
+    ASSERT_EQ(shortWay.arcs.size(), 1U);
+    EXPECT_NE(shortWay.arcs[0].mask & kFullCircleMask, kFullCircleMask);
+}
+
 // The end lies 0.05 mm off the circle: the factory format keeps the centre,
 // ends the arc on the circle and joins it to the true end by a draw.
 TEST_F(GerberReaderTest, AnInexactArcKeepsItsCentreAndGetsAJoiningDraw) {
@@ -149,6 +178,42 @@ TEST_F(GerberReaderTest, AnInexactArcKeepsItsCentreAndGetsAJoiningDraw) {
     ASSERT_EQ(got.draws.size(), 1U);
     EXPECT_EQ(got.draws[0].end, (lPOINT{0, Mm(1.05)}));
     EXPECT_EQ(got.draws[0].start, (lPOINT{0, Mm(1)}));
+}
+
+// A D02 inside G36 closes the contour and the next D01 starts another; arcs
+// are edges of the region, not elements of their own.
+TEST_F(GerberReaderTest, ContoursBecomeRegionsAndAMoveStartsANewOne) {
+    const COLLECTED got =
+        Collect(kHead + "D10*\nG36*\nX0Y0D02*\nG01X10000D01*\nY10000D01*\nX0D01*\n"
+                        "X20000Y0D02*\nX30000D01*\nG75*G03X30000Y10000I0J5000D01*\n"
+                        "G01X20000Y0D01*\nG37*\nX0Y0D03*\nM02*\n");
+    EXPECT_EQ(got.regions, 2);
+    EXPECT_TRUE(got.draws.empty());
+    EXPECT_TRUE(got.arcs.empty());
+    EXPECT_EQ(got.flashes.size(), 1U);
+}
+
+// A D02 where an unclosed contour stands asks warning 69; Yes ignores it.
+// One at the start of a closed contour asks nothing.
+TEST_F(GerberReaderTest, AMoveThatStaysInAnOpenContourAsksWarning69) {
+    SetMessageLevel(1);
+    Answer({BoxAnswer::Yes});
+    const COLLECTED got =
+        Collect(kHead + "D10*\nG36*\nX0Y0D02*\nG01X10000D01*\nD02*\nY10000D01*\nX0Y0D01*\n"
+                        "D02*\nG37*\nM02*\n");
+    EXPECT_EQ(got.regions, 1);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].find("D02 encountered inside a polygon description"), std::string::npos);
+}
+
+// D9 with a width and a height is a filled box; without them only a move.
+TEST_F(GerberReaderTest, D9WithWidthAndHeightIsARectangleRegion) {
+    const COLLECTED got =
+        Collect(kHead + "D10*\nD9X10000Y0U1V2*\nD9X10000Y0U0V2*\nD01X20000Y0*\nM02*\n");
+    EXPECT_EQ(got.regions, 1);
+    ASSERT_EQ(got.draws.size(), 1U);
+    EXPECT_EQ(got.draws[0].start, (lPOINT{Mm(1), 0}));
 }
 
 TEST_F(GerberReaderTest, EndOfImageDecidesWhetherDataAfterM02IsRead) {
@@ -198,6 +263,42 @@ TEST_F(GerberReaderTest, BlockErrorsNameTheBlockAndAskToGoOn) {
         EXPECT_FALSE(stopped.ok);
         EXPECT_TRUE(stopped.flashes.empty());
     }
+}
+
+// The box of layer 1 as the dump gives it.
+std::array<double, 4> LayerExtent() {
+    const std::string dump = DumpJob();
+    std::istringstream fields(dump.substr(dump.find("extent ") + 7));
+    std::array<double, 4> box{};
+    for (double& v : box) {
+        fields >> v;
+    }
+    return box;
+}
+
+TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
+    const std::string text = "%FSLAX25Y25*%\n%MOIN*%\n%ADD10C,0.01*%\n%ADD11R,0.05X0.02*%\n"
+                             "D10*\nX0Y0D02*\nX100000Y50000D01*\nG75*G03X0Y150000I-50000J50000D01*"
+                             "\nD11*\nX-30000Y-20000D03*\nM02*\n";
+    std::array<double, 4> metric{};
+    {
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(text));
+        metric = LayerExtent();
+    }
+    SetMetricDatabase(false);
+    SetResolutionFactor(100);
+    std::array<double, 4> inch{};
+    {
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(text));
+        inch = LayerExtent();
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        // 1 microinch is 25.4 nm.
+        EXPECT_NEAR(metric[k], inch[k] * 25.4, 26) << k;
+    }
+    EXPECT_NEAR(inch[0], -300000 - 25000, 1);
 }
 
 // A real sample: the draws of an undefined aperture ask warning 82 once.

@@ -17,6 +17,14 @@ namespace {
 // before a 64-bit overflow.
 constexpr std::int64_t kNumberLimit = 100000000000000LL;
 
+// Digits of a code; blanks between digits are skipped, so "G04 12" is
+// G041, a comment. D-codes take every digit, so that too large a number is
+// seen.
+constexpr int kGDigits = 3;
+constexpr int kMDigits = 5;
+constexpr int kNDigits = 7;
+constexpr int kAnyDigits = -1;
+
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
 }
@@ -94,7 +102,7 @@ void GERBER_READER::ScanField(int c) {
     blockNumber_ = channel_.BlockCount() + 1;
     switch (c) {
     case 'G': {
-        const std::int64_t code = ReadCode('G');
+        const std::int64_t code = ReadCode('G', kGDigits);
         MarkField(kFieldG, 'G');
         if (IsCommentCode(code) || code == 56 || code == 57) {
             ReadTextBlock(static_cast<int>(code));
@@ -104,7 +112,7 @@ void GERBER_READER::ScanField(int c) {
         return;
     }
     case 'D': {
-        const std::int64_t code = ReadCode('D');
+        const std::int64_t code = ReadCode('D', kAnyDigits);
         if (code > kHighestGerberAperture) {
             ReportBlockError(kGerberInvalidDCode, TEXT_CHANNEL::BlockTextForMessage(text_, false));
             channel_.SkipToBlockEnd(text_, false);
@@ -126,15 +134,16 @@ void GERBER_READER::ScanField(int c) {
         return;
     }
     case 'M': {
-        const std::int64_t code = ReadCode('M');
+        const std::int64_t code = ReadCode('M', kMDigits);
         MarkField(kFieldM, 'M');
         if (!IsDroppedMCode(code)) {
-            block_.mCode = static_cast<int>(std::min<std::int64_t>(code, kNumberLimit));
+            block_.mCode =
+                static_cast<int>(std::min<std::int64_t>(code, kHighestGerberAperture + 1));
         }
         return;
     }
     case 'N':
-        ReadCode('N');
+        ReadCode('N', kNDigits);
         return;
     case 'X':
         MarkField(kFieldX, 'X');
@@ -170,14 +179,18 @@ void GERBER_READER::ScanField(int c) {
     }
 }
 
-std::int64_t GERBER_READER::ReadCode(char letter) {
+std::int64_t GERBER_READER::ReadCode(char letter, int maxDigits) {
     std::int64_t value = 0;
     int digits = 0;
     for (int c = channel_.ReadBlockChar(text_); IsDigit(c); c = channel_.ReadBlockChar(text_)) {
         value = AddDigit(value, c);
-        ++digits;
+        if (++digits == maxDigits) {
+            break;
+        }
     }
-    channel_.UngetChar(text_);
+    if (digits != maxDigits) {
+        channel_.UngetChar(text_);
+    }
     if (digits == 0) {
         ReportBlockError(kGerberSyntax, TEXT_CHANNEL::BlockTextForMessage(text_, false));
         if (letter == 'D') {

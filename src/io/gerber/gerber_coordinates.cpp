@@ -33,8 +33,16 @@ constexpr double kSignificantCentreMils = 10;
 constexpr double kSignificantJoinMils = 5;
 
 std::int32_t Clamped(double v) {
+    if (std::isnan(v)) {
+        return 0;
+    }
     constexpr double limit = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(v, -limit, limit));
+}
+
+// Within the valid coordinates; false for NaN too.
+bool InRange(DPOINT p) {
+    return std::abs(p.x) <= kMaxCoordinate && std::abs(p.y) <= kMaxCoordinate;
 }
 
 double Distance(DPOINT a, DPOINT b) {
@@ -87,7 +95,7 @@ RAW_POINT GERBER_READER::ComputeBlockPoint() {
                                                        static_cast<double>(raw.y));
     p.x -= offsetX;
     p.y -= offsetY;
-    if (std::abs(p.x) > kMaxCoordinate || std::abs(p.y) > kMaxCoordinate) {
+    if (!InRange(p)) {
         ReportCoordinateRange(p);
     }
     current_ = {RoundToInt(p.x), RoundToInt(p.y)};
@@ -172,7 +180,9 @@ void GERBER_READER::Move() {
     if (contour_ != kContourOpen) {
         return;
     }
-    if (current_ == previous_ && AskWarning(kGerberMoveInContour, kAskNoDefault)) {
+    // A D02 that stays where an unclosed contour is would close it: asked.
+    if (current_ == previous_ && current_ != contourStart_ &&
+        AskWarning(kGerberMoveInContour, kAskNoDefault)) {
         return;
     }
     EndContour(previous_, true);
@@ -255,7 +265,7 @@ bool GERBER_READER::InterpolateArc(RAW_POINT raw) {
                                                              static_cast<double>(lastRaw_.y + j));
     centreD.x -= offsetX;
     centreD.y -= offsetY;
-    if (std::abs(centreD.x) > kMaxCoordinate || std::abs(centreD.y) > kMaxCoordinate) {
+    if (!InRange(centreD)) {
         if (previous_ == current_) {
             return false;
         }
@@ -288,11 +298,11 @@ bool GERBER_READER::InterpolateArc(RAW_POINT raw) {
         }
         return true;
     }
-    ReconcileArc(centre);
+    ReconcileArc(centre, raw);
     return true;
 }
 
-void GERBER_READER::ReconcileArc(lPOINT centre) {
+void GERBER_READER::ReconcileArc(lPOINT centre, RAW_POINT raw) {
     const DPOINT s = ToD(previous_);
     const DPOINT e = ToD(current_);
     const lPOINT fitted = FitCentreBetween(ToD(centre), s, e, false);
@@ -300,6 +310,16 @@ void GERBER_READER::ReconcileArc(lPOINT centre) {
     if (error == 0 || ImportDrawsAreOutlines()) {
         AddArc(error == 0 ? centre : fitted, previous_, current_);
         return;
+    }
+    if (fullCircle_ && std::abs(raw.x - lastRaw_.x) < 2 && std::abs(raw.y - lastRaw_.y) < 2) {
+        // Ends a rounding step apart on an arc that runs the long way round:
+        // the writer meant a full circle.
+        const DPOINT c = ToD(centre);
+        const double turn = (s.x - c.x) * (e.y - c.y) - (s.y - c.y) * (e.x - c.x);
+        if (interpolation_ == 3 ? turn < 0 : turn > 0) {
+            AddArc(centre, previous_, previous_);
+            return;
+        }
     }
     const double mil = MilsToDbUnits(1);
     bool significant = false;
@@ -347,8 +367,8 @@ void GERBER_READER::AddJoin(lPOINT from, lPOINT to, double length) {
     const READER_PLACEMENT& placement = ImportReaderPlacement();
     const double stepX = std::abs(placement.factorX);
     const double stepY = std::abs(placement.factorY);
-    const bool differsInSteps =
-        std::abs(to.x - from.x) >= stepX || std::abs(to.y - from.y) >= stepY;
+    const bool differsInSteps = std::abs(static_cast<double>(to.x) - from.x) >= stepX ||
+                                std::abs(static_cast<double>(to.y) - from.y) >= stepY;
     if (length >= kShortestJoin && differsInSteps) {
         AddImportStraight(from, to);
     }
@@ -367,11 +387,14 @@ void GERBER_READER::AddArc(lPOINT centre, lPOINT start, lPOINT end) {
 }
 
 void GERBER_READER::AddRectangleFromD9() {
-    const lPOINT size = ImportReaderPlacement().TransformVector(
-        {Clamped(static_cast<double>(block_.u)), Clamped(static_cast<double>(block_.v))});
-    const std::int32_t w = std::abs(size.x);
-    const std::int32_t h = std::abs(size.y);
-    if (w == 0 || h == 0) {
+    const READER_PLACEMENT& placement = ImportReaderPlacement();
+    const DPOINT size = placement.RotatePointD(
+        placement.MirrorPointD({static_cast<double>(block_.u) * placement.factorX,
+                                static_cast<double>(block_.v) * placement.factorY}));
+    const DPOINT far{current_.x + std::abs(size.x), current_.y + std::abs(size.y)};
+    const std::int32_t w = RoundToInt(std::abs(size.x));
+    const std::int32_t h = RoundToInt(std::abs(size.y));
+    if (w == 0 || h == 0 || !InRange(far)) {
         return;
     }
     ClearImportNet();

@@ -148,7 +148,7 @@ void GERBER_READER::DispatchBlock() {
         break;
     case 54:
     case 55:
-        ExecuteCoordinateBlock(interpolation_ != 1);
+        ExecuteCoordinateBlock(false);
         break;
     case 57:
         if (!AskContinueFormatted("G57 Message:\n%s", block_.message)) {
@@ -238,14 +238,18 @@ void GERBER_READER::ResetGerberReaderState() {
 }
 
 void GERBER_READER::EndGerberFile(bool final) {
+    if (contour_ == kContourOpen) {
+        EndContour(current_, true);
+    }
     channel_.Close();
     SetImportBlockTextSource({});
     if (!final) {
         return;
     }
+    // What is queued still belongs to the open step-and-repeat block.
+    FlushPendingImportElement();
     ImportReaderPlacement().Reset(coordFormat_, {0, 0});
     EmptyStepRepeatStack();
-    FlushPendingImportElement();
     apertures_.ClearMacros();
 }
 

@@ -105,7 +105,8 @@ private:
     // Block scanning (gerber_blocks.cpp).
     ScanResult ScanGerberBlock();
     void ScanField(int c);
-    std::int64_t ReadCode(char letter);
+    // Up to maxDigits digits (-1: all); error 45 without one.
+    std::int64_t ReadCode(char letter, int maxDigits);
     void MarkField(std::uint32_t field, char letter);
     std::int64_t ParseCoordinate(int totalDigits, bool pad);
     void ReadTextBlock(int gCode);
@@ -130,7 +131,7 @@ private:
     void CheckUndefinedShape(RAW_POINT raw);
     bool InterpolateArc(RAW_POINT raw);
     // An arc whose ends lie at different distances from the centre.
-    void ReconcileArc(lPOINT centre);
+    void ReconcileArc(lPOINT centre, RAW_POINT raw);
     void AddJoin(lPOINT from, lPOINT to, double length);
     void AddArc(lPOINT centre, lPOINT start, lPOINT end);
     void AddRectangleFromD9();
