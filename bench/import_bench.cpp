@@ -1,7 +1,15 @@
 // The file-type guess on a real copper layer: the whole-file extent scan
-// alone and the complete guess (read, sniff, format, extent).
+// alone and the complete guess (read, sniff, format, extent); and the whole
+// import of real copper layers (guess, import run, sink, database), each into
+// a fresh job.
+#include "board/board_database.hpp"
+#include "board/engine_services.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "io/coordinate_extent.hpp"
 #include "io/file_guess.hpp"
+#include "io/install_readers.hpp"
+#include "io/open_file.hpp"
+#include "job/cam_settings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
@@ -14,8 +22,8 @@ namespace {
 const std::string kLayerPath =
     KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
 
-std::string LayerBytes() {
-    std::ifstream file(kLayerPath, std::ios::binary | std::ios::ate);
+std::string LayerBytes(const std::string& path = kLayerPath) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     std::string bytes(static_cast<std::size_t>(file.tellg()), '\0');
     file.seekg(0);
     file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -40,6 +48,30 @@ void BM_GuessFileType(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * size);
 }
 BENCHMARK(BM_GuessFileType);
+
+void BM_ImportGerber(benchmark::State& state, const std::string& path) {
+    static const bool installed = [] {
+        InstallEngineServices();
+        InstallImportReaders();
+        return true;
+    }();
+    benchmark::DoNotOptimize(installed);
+    const auto size = static_cast<std::int64_t>(LayerBytes(path).size());
+    SetMessageLevel(0);
+    for (auto _ : state) {
+        CamSettings() = CAM_SETTINGS{};
+        const BoardScope job;
+        if (!OpenAnyFile(path)) {
+            state.SkipWithError("the import failed");
+            break;
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * size);
+}
+BENCHMARK_CAPTURE(BM_ImportGerber, altium_copper, kLayerPath)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ImportGerber, kicad_copper,
+                  KV_SAMPLES_DIR "/boards/zero-length-lines/charliewatch-v2.panel-F_Cu.gbr")
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -54,6 +54,8 @@ const char* const kUsage =
     "  --units inch|mm      unit system of the empty job\n"
     "  --resolution 100|1000  resolution factor of the empty job\n"
     "  --no-autotranscode   imported D-codes are not transcoded\n"
+    "  --fresh-job          each FILE into a fresh job of its own, dumped\n"
+    "                       alone: the output below once per FILE\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -83,6 +85,7 @@ struct OPTIONS {
     std::optional<bool> metric;
     std::optional<int> resolution;
     bool noAutotranscode = false;
+    bool freshJob = false;
     std::vector<std::string> files;
 };
 
@@ -108,6 +111,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             return options;
         } else if (name == "no-autotranscode") {
             options.noAutotranscode = true;
+        } else if (name == "fresh-job") {
+            options.freshJob = true;
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -218,19 +223,14 @@ bool SetUpJob(const OPTIONS& options) {
     return true;
 }
 
-int Run(const OPTIONS& options) {
-    kv::platform::RecordingPlatform platform;
-    MessageLog log(platform);
-    const kv::platform::ScopedPlatform logged(
-        kv::platform::Platform{&log, &log, nullptr, nullptr, nullptr, nullptr});
-    if (!SetUpJob(options)) {
-        return kUsageError;
-    }
+// The dump of the files read in turn into the current job; false when one
+// failed.
+bool DumpFiles(const std::vector<std::string>& files, MessageLog& log, std::string& out) {
     const std::string folder = GetCurrentFolder(true);
-    std::string out = FormatString("units %s resolution %d\n", MetricDatabase() ? "mm" : "inch",
-                                   ResolutionFactor());
+    out += FormatString("units %s resolution %d\n", MetricDatabase() ? "mm" : "inch",
+                        ResolutionFactor());
     bool allImported = true;
-    for (const std::string& file : options.files) {
+    for (const std::string& file : files) {
         if (HighestUsedLayer() != 0) {
             SetCurrentLayer(HighestUsedLayer() + 1);
         }
@@ -250,6 +250,33 @@ int Run(const OPTIONS& options) {
     out += "status " + Stable(StatusText(), folder) + "\nmessages:\n";
     for (const std::string& line : log.lines) {
         out += "  " + Stable(line, folder) + "\n";
+    }
+    log.lines.clear();
+    return allImported;
+}
+
+int Run(const OPTIONS& options) {
+    kv::platform::RecordingPlatform platform;
+    MessageLog log(platform);
+    const kv::platform::ScopedPlatform logged(
+        kv::platform::Platform{&log, &log, nullptr, nullptr, nullptr, nullptr});
+    if (!SetUpJob(options)) {
+        return kUsageError;
+    }
+    std::string out;
+    bool allImported = true;
+    if (options.freshJob) {
+        for (const std::string& file : options.files) {
+            const BoardScope fresh;
+            SetUpJob(options);
+            allImported = DumpFiles({file}, log, out) && allImported;
+            // Written as it goes, so that a crash shows the file it met.
+            std::fputs(out.c_str(), stdout);
+            std::fflush(stdout);
+            out.clear();
+        }
+    } else {
+        allImported = DumpFiles(options.files, log, out);
     }
     std::fputs(out.c_str(), stdout);
     return allImported ? kAllImported : kSomeFailed;
