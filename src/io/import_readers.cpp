@@ -75,12 +75,16 @@ std::string_view ImportKindName(ImportKind kind) {
     return "these";
 }
 
-void RegisterImportReader(ImportKind kind, ImportReader reader) {
+ImportReader RegisterImportReader(ImportKind kind, ImportReader reader) {
+    ImportReader previous;
+    if (const auto found = Readers().find(kind); found != Readers().end()) {
+        previous = std::move(found->second);
+        Readers().erase(found);
+    }
     if (reader) {
         Readers()[kind] = std::move(reader);
-    } else {
-        Readers().erase(kind);
     }
+    return previous;
 }
 
 bool HasImportReader(ImportKind kind) {
@@ -98,12 +102,16 @@ bool ReadWithImportReader(ImportKind kind, double offsetX, double offsetY) {
     return reader(offsetX, offsetY);
 }
 
-void RegisterFileImporter(FileImporter importer, FileImportFunction function) {
+FileImportFunction RegisterFileImporter(FileImporter importer, FileImportFunction function) {
+    FileImportFunction previous;
+    if (const auto found = FileImporters().find(importer); found != FileImporters().end()) {
+        previous = std::move(found->second);
+        FileImporters().erase(found);
+    }
     if (function) {
         FileImporters()[importer] = std::move(function);
-    } else {
-        FileImporters().erase(importer);
     }
+    return previous;
 }
 
 bool ImportWithFileImporter(FileImporter importer, const std::string& path, int layer) {
@@ -116,21 +124,18 @@ bool ImportWithFileImporter(FileImporter importer, const std::string& path, int 
     return function(path, layer);
 }
 
-ImportReaderScope::ImportReaderScope(ImportKind kind, ImportReader reader) : kind_(kind) {
-    RegisterImportReader(kind, std::move(reader));
-}
+ImportReaderScope::ImportReaderScope(ImportKind kind, ImportReader reader)
+    : kind_(kind), previous_(RegisterImportReader(kind, std::move(reader))) {}
 
 ImportReaderScope::~ImportReaderScope() {
-    RegisterImportReader(kind_, {});
+    RegisterImportReader(kind_, std::move(previous_));
 }
 
 FileImporterScope::FileImporterScope(FileImporter importer, FileImportFunction function)
-    : importer_(importer) {
-    RegisterFileImporter(importer, std::move(function));
-}
+    : importer_(importer), previous_(RegisterFileImporter(importer, std::move(function))) {}
 
 FileImporterScope::~FileImporterScope() {
-    RegisterFileImporter(importer_, {});
+    RegisterFileImporter(importer_, std::move(previous_));
 }
 
 } // namespace kv

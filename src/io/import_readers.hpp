@@ -16,8 +16,8 @@ using ImportReader = std::function<bool(double offsetX, double offsetY)>;
 
 // The kind as messages name it ("Gerber", "drill/rout", ...).
 std::string_view ImportKindName(ImportKind kind);
-// An empty reader takes the kind's reader away.
-void RegisterImportReader(ImportKind kind, ImportReader reader);
+// An empty reader takes the kind's reader away. Returns the reader it replaced.
+ImportReader RegisterImportReader(ImportKind kind, ImportReader reader);
 bool HasImportReader(ImportKind kind);
 // The kind's reader; without one the plain error that reading such files is
 // not available yet, and false.
@@ -44,12 +44,13 @@ enum class FileImporter : int {
 // Imports the file into the layer; false when it failed (reported by itself).
 using FileImportFunction = std::function<bool(const std::string& path, int layer)>;
 
-void RegisterFileImporter(FileImporter importer, FileImportFunction function);
+// Returns the importer it replaced.
+FileImportFunction RegisterFileImporter(FileImporter importer, FileImportFunction function);
 // The registered importer; without one the plain error that importing such
 // files is not available yet, and false.
 bool ImportWithFileImporter(FileImporter importer, const std::string& path, int layer);
 
-// Registers a reader for its lifetime and takes it away again.
+// Registers a reader for its lifetime, then puts back the one it replaced.
 class ImportReaderScope {
 public:
     ImportReaderScope(ImportKind kind, ImportReader reader);
@@ -59,6 +60,7 @@ public:
 
 private:
     ImportKind kind_;
+    ImportReader previous_;
 };
 
 // The same for a file importer.
@@ -71,6 +73,7 @@ public:
 
 private:
     FileImporter importer_;
+    FileImportFunction previous_;
 };
 
 } // namespace kv
