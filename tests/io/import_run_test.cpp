@@ -3,6 +3,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
 #include "io/import_layers.hpp"
+#include "io/import_readers.hpp"
 #include "io/import_workspace.hpp"
 #include "io/open_file.hpp"
 
@@ -16,6 +17,24 @@ namespace {
 const char* const kGerberText = "%FSLAX24Y24*%\n%MOIN*%\nX0Y0D03*\nM02*\n";
 
 class ImportRunTest : public ImportTest {};
+
+TEST(ImportReaderScopeTest, NestedScopesPutBackTheReaderTheyReplaced) {
+    std::string used;
+    const auto reader = [&used](const char* name) {
+        return [&used, name](double, double) {
+            used = name;
+            return true;
+        };
+    };
+    const ImportReaderScope outer(ImportKind::kHpgl, reader("outer"));
+    {
+        const ImportReaderScope inner(ImportKind::kHpgl, reader("inner"));
+        ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, 0, 0));
+        EXPECT_EQ(used, "inner");
+    }
+    ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, 0, 0));
+    EXPECT_EQ(used, "outer");
+}
 
 TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
     // Layers 3 and 4 name one file: it is read once, into layer 3.
