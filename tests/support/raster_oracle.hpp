@@ -124,6 +124,14 @@ public:
     std::int64_t PaintedCount() const {
         return std::count(cells_.begin(), cells_.end(), std::uint8_t{1});
     }
+    // Pixels painted here and in the other raster of the same grid.
+    std::int64_t CommonCount(const RASTER_ORACLE& other) const {
+        std::int64_t count = 0;
+        for (std::size_t k = 0; k < cells_.size() && k < other.cells_.size(); ++k) {
+            count += cells_[k] & other.cells_[k];
+        }
+        return count;
+    }
     double PaintedArea() const { return static_cast<double>(PaintedCount()) * pixel_ * pixel_; }
 
     // Unpainted regions (4-connected) that touch no border of the window and
