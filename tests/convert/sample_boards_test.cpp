@@ -116,8 +116,14 @@ TEST_F(SampleBoardsTest, OutlineSetsMatchTheRasterOfTheirElements) {
         GRP_QT set(static_cast<std::uint32_t>(layer), true);
         ASSERT_TRUE(GenerateElementOutlines(set, entry, {}));
         const double pixel = UnitsPerMil();
-        const lRECT box = PolyGroupListBBox(set.Groups());
-        const double margin = 4 * pixel;
+        // Wide enough for anything the elements paint, whatever the set holds.
+        lRECT box = PolyGroupListBBox(set.Groups());
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                box.Include(region->box);
+            }
+        }
+        const double margin = 500 * pixel;
         RASTER_ORACLE raster(box.minx - margin, box.miny - margin, box.maxx + margin,
                              box.maxy + margin, pixel);
         RasteriseLayerEntry(raster, entry);
