@@ -102,6 +102,7 @@ bool GenerateOutlinesByKind(GRP_QT& set, std::uint32_t kindMask, const OUTLINE_S
     if (options.clipToFrame) {
         ClipOutlineSetToFrame(set, options.frame);
     }
+    set.CountGroups();
     return true;
 }
 

@@ -8,10 +8,6 @@
 
 namespace kv {
 
-// Bits of the kind mask of the per-kind passes: 0x01 flash, 0x02 straight,
-// 0x04 arc, 0x08 polygon, 0x10 path; 63 every kind.
-inline constexpr std::uint32_t kAllOutlineKinds = 63;
-
 // The area of the set's layer (its user tag) as GenerateElementOutlines makes
 // it, built through the per-layer loop with the callbacks of the kinds of the
 // mask, over banks 0 and 1 (their sub-layers interleaved by number), or bank 1

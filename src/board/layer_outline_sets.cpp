@@ -6,7 +6,9 @@
 #include "board/extents_moves.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_outline_kinds.hpp"
+#include "board/layer_outline_lists.hpp"
 #include "board/layer_outlines.hpp"
+#include "board/region_visitors.hpp"
 #include "board/sublayer_states.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -18,6 +20,8 @@
 #include "geometry/primitives/step_repeat.hpp"
 #include "geometry/records/poly_lists.hpp"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -180,6 +184,7 @@ bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
     if (options.clipToFrame) {
         ClipOutlineSetToFrame(set, options.frame);
     }
+    set.CountGroups();
     return true;
 }
 
@@ -216,32 +221,55 @@ bool SelectedOutlinesOnly() {
     return (OperationOptions() & kOutlineSelectedOnly) != 0;
 }
 
-bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
-                             const OUTLINE_SET_OPTIONS& options) {
-    GRP_QT set(static_cast<std::uint32_t>(layer), true);
-    OUTLINE_SET_OPTIONS layerOptions = options;
+bool HoldsData(int layer) {
+    const auto index = static_cast<std::size_t>(layer);
+    return Board().banks[kSelectedBank].entries[index].first != nullptr ||
+           (!SelectedOutlinesOnly() &&
+            Board().banks[kUnselectedBank].entries[index].first != nullptr);
+}
+
+// The layer's outlines into the set, or the preset's in their place; an empty
+// preset keeps a copy of what was made.
+bool CollectBoardLayerMember(GRP_QT& set, const BOARD_LAYER_OUTLINE_OPTIONS& options,
+                             GRP_QT* preset) {
+    if (preset != nullptr && !preset->IsEmpty()) {
+        preset->FlattenTree();
+        set.AddGroupList(CopyPolyGroupList(preset->Groups()).release());
+        return true;
+    }
+    OUTLINE_SET_OPTIONS layerOptions = options.layer;
     layerOptions.negativeMargin = 0;
-    const LAYER_ENTRY& entry =
-        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    // The merge commands take the selected elements alone, consumed as asked.
-    const bool collected = SelectedOutlinesOnly()
-                               ? GenerateOutlinesByKind(set, kAllOutlineKinds, layerOptions)
-                               : GenerateElementOutlines(set, entry, layerOptions);
-    if (!collected) {
+    const std::uint32_t mask =
+        IsScratchLayer(static_cast<int>(set.UserTag())) ? kAllOutlineKinds : options.kindMask;
+    if (!GenerateOutlinesByKind(set, mask, layerOptions)) {
+        return false;
+    }
+    if (preset != nullptr) {
+        preset->AddGroupList(CopyPolyGroupList(set.Groups()).release());
+    }
+    return true;
+}
+
+bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
+                             const BOARD_LAYER_OUTLINE_OPTIONS& options, GRP_QT* preset) {
+    GRP_QT set(static_cast<std::uint32_t>(layer), true);
+    if (!CollectBoardLayerMember(set, options, preset)) {
         return false;
     }
     if (set.IsEmpty()) {
         return true;
     }
     const bool scratch = IsScratchLayer(layer);
+    const bool negative = IsLayerEntryNegative(
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)]);
     if (state.result.IsEmpty()) {
         if (!scratch) {
             state.result.AddGroupList(set.ReleaseGroups());
-            state.negative = IsLayerEntryNegative(entry);
+            state.negative = negative;
         }
         return true;
     }
-    MatchPolarity(state, set, IsLayerEntryNegative(entry));
+    MatchPolarity(state, set, negative);
     set.FlattenTree();
     GroupListPtr groups(set.ReleaseGroups());
     if (scratch) {
@@ -253,38 +281,111 @@ bool AddLayerToBoardOutlines(int layer, BOARD_LAYER_STATE& state,
     return true;
 }
 
-} // namespace
-
-bool GenerateBoardLayerOutlines(GRP_QT& result, int boardLayer,
-                                const OUTLINE_SET_OPTIONS& options) {
-    result.Clear(true);
+// The board layer's stack in increasing order, the extra layers after it.
+std::vector<int> BoardLayerMembers(int boardLayer, const SET_OF_SMALL_INTS& extra) {
     std::vector<int> layers;
+    const std::vector<int> extras = extra.ToVector();
     for (int layer = 1; layer < 256; ++layer) {
         const LAYER_CFG& cfg = LayerDesc(layer).cfg;
-        const std::uint32_t bank = SelectedOutlinesOnly() ? kSelectedBank : kUnselectedBank;
-        if (cfg.bnum == boardLayer && (cfg.state & kLayerVisible) != 0 &&
-            Board().banks[bank].entries[static_cast<std::size_t>(layer)].first != nullptr) {
+        if (cfg.bnum == boardLayer && (cfg.state & kLayerVisible) != 0 && HoldsData(layer) &&
+            std::find(extras.begin(), extras.end(), layer) == extras.end()) {
             layers.push_back(layer);
         }
     }
-    if (layers.empty()) {
-        return true;
-    }
-    if (!CheckFirstBoardLayer(layers.front(), boardLayer)) {
+    return layers;
+}
+
+BlankOutMaskSource defaultMask;
+BlankOutMaskSource* maskSource = &defaultMask;
+
+} // namespace
+
+bool GenerateBoardLayerOutlines(GRP_QT& result, int boardLayer,
+                                const BOARD_LAYER_OUTLINE_OPTIONS& options) {
+    result.Clear(true);
+    const std::vector<int> stack = BoardLayerMembers(boardLayer, options.extraLayers);
+    if (!stack.empty() && !CheckFirstBoardLayer(stack.front(), boardLayer)) {
         return false;
     }
     const ShapeCachePassScope pass;
     BOARD_LAYER_STATE state{result};
-    for (const int layer : layers) {
-        if (!AddLayerToBoardOutlines(layer, state, options)) {
+    for (const int layer : stack) {
+        if (!AddLayerToBoardOutlines(layer, state, options, nullptr)) {
+            result.Clear(true);
+            return false;
+        }
+    }
+    for (int layer = 0; options.extraLayers.Next(layer);) {
+        GRP_QT* preset = layer == CurrentLayer() ? options.preset : nullptr;
+        if (!AddLayerToBoardOutlines(layer, state, options, preset)) {
             result.Clear(true);
             return false;
         }
     }
     if (state.negative) {
+        if (!options.quietNegative) {
+            ProgressText("Layer %d: converting from negative", result.UserTag());
+        }
         ConvertNegativeSet(result, kNegativeLayerMargin);
     }
+    if (options.cutMask) {
+        CutBlankOutMask(result);
+    }
+    result.CountGroups();
     return true;
+}
+
+bool AddShownOutlinesToSet(GRP_QT& set, const LAYER_ENTRY& entry,
+                           const OUTLINE_SET_OPTIONS& options, bool paintOnly) {
+    if (options.onlyVisible &&
+        (LayerDesc(static_cast<int>(entry.layer)).cfg.state & kLayerVisible) == 0) {
+        return true;
+    }
+    const ShapeCachePassScope pass;
+    const StepCopyOffsetScope offsetScope;
+    StepCopyOffset = lPOINT{0, 0};
+    const lRECT* clipFrame = options.clipToFrame ? &options.frame : nullptr;
+    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+        if (paintOnly && (sublayer->number & 1) == 0) {
+            continue;
+        }
+        const bool going = VisitRegionChain(
+            sublayer->chain, true, options.includeText, kEnterStepRepeat | kEachStepCopy,
+            [&](REGION* region) { return AddRegionOutlinesToSet(set, *region, clipFrame); });
+        if (!going) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool AddOutlinesToCurrentSet(const lPOLYGROUP* list, bool noClean, const OUTLINE_MARKS& marks) {
+    GRP_QT* set = CurrentGrpQt();
+    if (set == nullptr) {
+        return false;
+    }
+    GroupListPtr copy = CopyPolyGroupList(list);
+    RemoveDegenerateGroups(copy);
+    OrientPolyGroupList(copy.get(), 1);
+    return AddPolyGroupsToSet(*set, std::move(copy), noClean, marks);
+}
+
+bool AddGroupsToSet(GRP_QT& set, GroupListPtr list, bool all, const OUTLINE_MARKS& marks) {
+    if (!all && list) {
+        const GroupListPtr rest(std::exchange(list->next, nullptr));
+    }
+    return AddPolyGroupsToSet(set, std::move(list), true, marks);
+}
+
+void SetBlankOutMaskSource(BlankOutMaskSource* source) {
+    maskSource = source != nullptr ? source : &defaultMask;
+}
+
+void CutBlankOutMask(GRP_QT& set) {
+    GroupListPtr mask = CopyPolyGroupList(maskSource->MaskPolygons());
+    if (mask) {
+        CutScratchPolygons(set, mask);
+    }
 }
 
 bool CheckFirstBoardLayer(int layer, int boardLayer) {

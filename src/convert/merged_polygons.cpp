@@ -97,8 +97,8 @@ bool MergeBoardLayer(int boardLayer, MERGE_COUNTS& counts) {
     }
     const int first = members.front();
     GRP_QT result(static_cast<std::uint32_t>(first), true);
-    OUTLINE_SET_OPTIONS options;
-    options.includeText = false;
+    BOARD_LAYER_OUTLINE_OPTIONS options;
+    options.layer.includeText = false;
     const std::uint32_t before = SelectedElementCount(members);
     if (!GenerateBoardLayerOutlines(result, boardLayer, options)) {
         return false;

@@ -29,6 +29,9 @@ struct BankSquare {
 
 class LayerOutlineKindsTest : public BoardTest {
 protected:
+    // Every caller sets mode 1 at least, as OperationScope does; a shard may
+    // start with this test before anything has.
+    LayerOutlineKindsTest() { SetOperationOptions(1); }
     ~LayerOutlineKindsTest() override { SetOperationOptions(1); }
 
     static void AddBankSquares(const std::vector<BankSquare>& squares) {

@@ -223,6 +223,110 @@ TEST_F(LayerOutlineSetsTest, BoardLayerStacksItsLayers) {
     }
 }
 
+// Layer 4 paints a 100 square and layer 5, a scratch layer, cuts a 50 square
+// out of it, both on board layer 2.
+TEST_F(LayerOutlineSetsTest, BoardLayerOptions) {
+    struct Case {
+        const char* name;
+        std::uint32_t kindMask;
+        std::vector<int> extra;
+        int presetSquare; // 0: no preset; -1: an empty one; else its size
+        double area;
+        int error;
+    };
+    const Case cases[] = {
+        {"every kind", kAllOutlineKinds, {}, 0, 7500, kErrNone},
+        {"paint layers without polygons; scratch layers give every kind", 0x07, {}, 0, 0, kErrNone},
+        {"the scratch layer as an extra layer still cuts after the stack",
+         kAllOutlineKinds,
+         {5},
+         0,
+         7500,
+         kErrNone},
+        {"the paint layer as an extra layer: the stack begins with scratch",
+         kAllOutlineKinds,
+         {4},
+         0,
+         0,
+         111},
+        {"an empty preset is filled and the layer still cuts",
+         kAllOutlineKinds,
+         {5},
+         -1,
+         7500,
+         kErrNone},
+        {"a filled preset stands in for the current layer",
+         kAllOutlineKinds,
+         {5},
+         10,
+         9900,
+         kErrNone},
+    };
+    for (const Case& c : cases) {
+        BoardScope fresh;
+        LayerDesc(4).cfg = LAYER_CFG{kLayerVisible, 2, 1};
+        LayerDesc(5).cfg =
+            LAYER_CFG{static_cast<std::uint8_t>(kLayerVisible | kLayerScratch), 2, 1};
+        AddSquares({{1, {0, 0}, 100}}, 4);
+        AddSquares({{1, {25, 25}, 50}}, 5);
+        SetCurrentLayer(5);
+        GRP_QT preset(5U, true);
+        if (c.presetSquare > 0) {
+            preset.AddGroup(NewSquareGroup({5, 5}, c.presetSquare));
+        }
+        BOARD_LAYER_OUTLINE_OPTIONS options;
+        options.kindMask = c.kindMask;
+        for (const int layer : c.extra) {
+            options.extraLayers.Set(layer, true);
+        }
+        options.preset = c.presetSquare != 0 ? &preset : nullptr;
+        SetLastErrorNumber(kErrNone);
+        EXPECT_EQ(GenerateBoardLayerOutlines(set, 2, options), c.error == kErrNone) << c.name;
+        EXPECT_EQ(LastErrorNumber(), c.error) << c.name;
+        EXPECT_NEAR(PolyGroupListArea(set.Groups()), c.area, 1e-6) << c.name;
+        EXPECT_EQ(set.GroupCount(), c.area > 0 ? 1 : 0) << c.name;
+        if (c.presetSquare < 0) {
+            EXPECT_NEAR(PolyGroupListArea(preset.Groups()), 2500, 1e-6) << c.name;
+        }
+    }
+}
+
+TEST_F(LayerOutlineSetsTest, ShownOutlinesAreAddedAsTheyAre) {
+    AddSquares({{1, {0, 0}, 100}, {2, {25, 25}, 50}, {3, {50, 0}, 100}});
+    for (const bool paintOnly : {false, true}) {
+        set.Clear(true);
+        EXPECT_TRUE(AddShownOutlinesToSet(set, Entry(), {}, paintOnly));
+        set.FlattenTree();
+        EXPECT_EQ(set.CountGroups(), paintOnly ? 2 : 3) << paintOnly;
+        EXPECT_NEAR(PolyGroupListArea(set.Groups()), paintOnly ? 20000 : 22500, 1e-6);
+    }
+}
+
+TEST_F(LayerOutlineSetsTest, GroupsAddedToASet) {
+    const auto twoSquares = [] {
+        GroupListPtr list(NewSquareGroup({0, 0}, 10));
+        list->next = NewSquareGroup({20, 0}, 10);
+        return list;
+    };
+    for (const bool all : {false, true}) {
+        set.Clear(true);
+        EXPECT_TRUE(AddGroupsToSet(set, twoSquares(), all));
+        EXPECT_EQ(set.CountGroups(), all ? 2 : 1);
+    }
+    set.Clear(true);
+    {
+        const CURRENT_GRP_QT_SCOPE none(nullptr);
+        EXPECT_FALSE(AddOutlinesToCurrentSet(twoSquares().get(), false));
+    }
+    {
+        const CURRENT_GRP_QT_SCOPE current(&set);
+        const GroupListPtr list = twoSquares();
+        EXPECT_TRUE(AddOutlinesToCurrentSet(list.get(), false));
+        EXPECT_NE(list, nullptr);
+    }
+    EXPECT_EQ(set.CountGroups(), 2);
+}
+
 TEST_F(LayerOutlineSetsTest, ScratchFirstLayerOfABoardLayerIsRefused) {
     struct Case {
         std::uint8_t flags;

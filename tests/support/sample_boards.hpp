@@ -1,0 +1,37 @@
+#pragma once
+
+// Real board files of the shared samples read through the real import, for
+// tests and benchmarks that link kv_io and define KV_SAMPLES_DIR.
+#include "board/board_database.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "io/install_readers.hpp"
+#include "io/open_file.hpp"
+#include "job/cam_settings.hpp"
+#include "job/settings_apply.hpp"
+
+#include <string>
+
+namespace kv {
+
+inline std::string SampleBoardPath(const std::string& relative) {
+    return std::string(KV_SAMPLES_DIR) + "/boards/" + relative;
+}
+
+// The factory settings applied (inch database) and the Gerber file read into
+// the layer after the highest one used. The layer read, or 0 when the import
+// failed.
+inline int ImportSampleGerber(const std::string& relative) {
+    InstallImportReaders();
+    CamSettings() = CAM_SETTINGS{};
+    ValidateSettings(CamSettings());
+    ApplySettings(CamSettings());
+    SetMetricDatabase(false);
+    SetMessageLevel(0);
+    const int layer = HighestUsedLayer() + 1;
+    SetCurrentLayer(layer);
+    return ImportFileAsKind(ImportKind::kGerber, SampleBoardPath(relative), false) ? layer : 0;
+}
+
+} // namespace kv
