@@ -18,7 +18,8 @@ BMP_IMAGE PatternImage(int bitCount) {
     BMP_IMAGE image = MakeBmpImage(7, 3, bitCount);
     for (std::size_t i = 0; i < image.palette.size(); ++i) {
         const auto v = static_cast<std::uint8_t>(i);
-        image.palette[i] = {v, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v * 3)};
+        image.palette[i] = {v, static_cast<std::uint8_t>(255 - v),
+                            static_cast<std::uint8_t>(v * 3)};
     }
     const int colours = bitCount <= 8 ? 1 << bitCount : 256;
     for (std::int32_t y = 0; y < 3; ++y) {
@@ -183,7 +184,8 @@ TEST(BmpParse, MalformedFilesAreRefused) {
 }
 
 TEST(BmpParse, FourBitFileWithoutColoursUsedGetsSixteenEntries) {
-    const std::optional<BMP_IMAGE> image = ParseBitmapFile(BmpFileBytes(PatternImage(4), 0).value());
+    const std::optional<BMP_IMAGE> image =
+        ParseBitmapFile(BmpFileBytes(PatternImage(4), 0).value());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->info.clrUsed, 0u);
     EXPECT_EQ(image->palette.size(), 16u);
