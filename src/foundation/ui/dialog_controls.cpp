@@ -2,14 +2,13 @@
 
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
+#include "foundation/ui/dialog_item_text.hpp"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 
 namespace kv {
@@ -18,36 +17,6 @@ namespace {
 
 QWidget* Child(const QWidget& dialog, const char* name) {
     return dialog.findChild<QWidget*>(QString::fromLatin1(name));
-}
-
-QString TextOf(const QWidget& control) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(&control)) {
-        return edit->text();
-    }
-    if (const auto* label = qobject_cast<const QLabel*>(&control)) {
-        return label->text();
-    }
-    if (const auto* button = qobject_cast<const QAbstractButton*>(&control)) {
-        return button->text();
-    }
-    if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
-        return combo->currentText();
-    }
-    return control.windowTitle();
-}
-
-void SetTextOf(QWidget& control, const QString& text) {
-    if (auto* edit = qobject_cast<QLineEdit*>(&control)) {
-        edit->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(&control)) {
-        label->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
-        button->setText(text);
-    } else if (auto* combo = qobject_cast<QComboBox*>(&control); combo && combo->isEditable()) {
-        combo->setEditText(text);
-    } else {
-        control.setWindowTitle(text);
-    }
 }
 
 } // namespace
@@ -83,13 +52,14 @@ void SetButtonIcons(QWidget& dialog,
 
 void SetDlgItemTextV(QWidget& dialog, const char* name, const char* format, FormatArgs args) {
     if (QWidget* control = Child(dialog, name)) {
-        SetTextOf(*control, QString::fromStdString(FormatStringV(format, args)));
+        SetControlText(*control, QString::fromStdString(FormatStringV(format, args)));
     }
 }
 
 int GetDlgItemNumber(const QWidget& dialog, const char* name) {
     const QWidget* control = Child(dialog, name);
-    return control != nullptr ? LeadingInt(TextOf(*control).toStdString()) : 0;
+    return control != nullptr ? LeadingInt(ControlText(*control).value_or(QString()).toStdString())
+                              : 0;
 }
 
 void FocusIfVisible(QWidget* window) {
@@ -109,7 +79,10 @@ std::string AbbreviatedForWindow(const std::string& text, const QWidget& window)
 }
 
 void SetWindowTextAbbreviated(QWidget& window, const std::string& text) {
-    SetTextOf(window, QString::fromStdString(AbbreviatedForWindow(text, window)));
+    const QString shown = QString::fromStdString(AbbreviatedForWindow(text, window));
+    if (!SetControlText(window, shown)) {
+        window.setWindowTitle(shown);
+    }
 }
 
 void ListBoxSelectAll(QListWidget& list) {

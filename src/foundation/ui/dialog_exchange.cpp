@@ -17,7 +17,7 @@ void FailIfRefused(DialogExchange& exchange, QWidget* field,
     }
 }
 
-std::string FieldText(const QWidget& field) {
+std::string ExchangedFieldText(const QWidget& field) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(&field)) {
         return edit->text().toStdString();
     }
@@ -140,7 +140,7 @@ void DDV_RegexMatch(DialogExchange& exchange, const std::string& value, const st
 }
 
 int LayerNumberFromEdit(DialogExchange& exchange, QWidget& field) {
-    const LayerNumberReading reading = ReadLayerNumberText(FieldText(field));
+    const LayerNumberReading reading = ReadLayerNumberText(ExchangedFieldText(field));
     if (reading.refusal) {
         exchange.Fail(&field, *reading.refusal);
     }
