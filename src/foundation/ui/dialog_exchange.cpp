@@ -1,10 +1,10 @@
 #include "foundation/ui/dialog_exchange.hpp"
 
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/ui/dialog_item_text.hpp"
 #include "foundation/ui/field_refusal.hpp"
 
 #include <QComboBox>
-#include <QLineEdit>
 
 namespace kv {
 
@@ -15,16 +15,6 @@ void FailIfRefused(DialogExchange& exchange, QWidget* field,
     if (exchange.Saving() && refusal) {
         exchange.Fail(field, *refusal);
     }
-}
-
-std::string ExchangedFieldText(const QWidget& field) {
-    if (const auto* edit = qobject_cast<const QLineEdit*>(&field)) {
-        return edit->text().toStdString();
-    }
-    if (const auto* combo = qobject_cast<const QComboBox*>(&field)) {
-        return combo->currentText().toStdString();
-    }
-    return {};
 }
 
 } // namespace
@@ -140,7 +130,8 @@ void DDV_RegexMatch(DialogExchange& exchange, const std::string& value, const st
 }
 
 int LayerNumberFromEdit(DialogExchange& exchange, QWidget& field) {
-    const LayerNumberReading reading = ReadLayerNumberText(ExchangedFieldText(field));
+    const LayerNumberReading reading =
+        ReadLayerNumberText(ControlText(field).value_or(QString()).toStdString());
     if (reading.refusal) {
         exchange.Fail(&field, *reading.refusal);
     }
