@@ -109,6 +109,16 @@ TEST_F(QtPlatformTest, ParentsResolveToTheGivenWindowElseAnActiveOrTheMainWindow
     EXPECT_EQ(kp::WidgetOfRef(kp::ToWindowRef(&window)), &window);
 }
 
+TEST_F(QtPlatformTest, AMinimisedWindowOwnsNothing) {
+    QWidget other;
+    other.show();
+    other.showMinimized();
+    EXPECT_EQ(kp::BusyUi().ResolveParent(kp::ToWindowRef(&other)), 0u);
+    window.showMinimized();
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(kp::BusyUi().ResolveParent(0), 0u);
+}
+
 TEST_F(QtPlatformTest, PlacementRoundTripsThroughTheMainWindow) {
     const kp::WindowPlacement placement{40, 50, 640, 480, false, false};
     kp::BusyUi().ApplyMainPlacement(placement);

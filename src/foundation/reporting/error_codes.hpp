@@ -24,6 +24,8 @@ enum ErrorCode : int {
     kErrInvalidShape = 69,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
+    // "You need to select at least %s from list of %ss".
+    kErrTooFewSelected = 87,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
     // "%s: Unknown file type".

@@ -3,6 +3,7 @@
 #include "foundation/text/strings.hpp"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,8 +11,6 @@
 #include <string>
 
 namespace kv {
-
-namespace {
 
 std::optional<QString> ControlText(const QWidget& control) {
     if (const auto* label = qobject_cast<const QLabel*>(&control)) {
@@ -26,10 +25,13 @@ std::optional<QString> ControlText(const QWidget& control) {
     if (const auto* box = qobject_cast<const QGroupBox*>(&control)) {
         return box->title();
     }
+    if (const auto* combo = qobject_cast<const QComboBox*>(&control)) {
+        return combo->currentText();
+    }
     return std::nullopt;
 }
 
-void SetControlText(QWidget& control, const QString& text) {
+bool SetControlText(QWidget& control, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(&control)) {
         label->setText(text);
     } else if (auto* button = qobject_cast<QAbstractButton*>(&control)) {
@@ -38,10 +40,13 @@ void SetControlText(QWidget& control, const QString& text) {
         edit->setText(text);
     } else if (auto* box = qobject_cast<QGroupBox*>(&control)) {
         box->setTitle(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(&control); combo && combo->isEditable()) {
+        combo->setEditText(text);
+    } else {
+        return false;
     }
+    return true;
 }
-
-} // namespace
 
 int ReplaceInDlgItemText(QWidget& dialog, const QString& controlName, std::string_view oldText,
                          std::string_view newText) {

@@ -1,11 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <string_view>
 
 class QWidget;
 
 namespace kv {
+
+// The text of a label, button, group box, line edit or combo box; none for
+// other widgets.
+std::optional<QString> ControlText(const QWidget& control);
+// Sets it (an editable combo box's typed text); false for other widgets.
+bool SetControlText(QWidget& control, const QString& text);
 
 // Replaces every occurrence of the old text in the text of the dialog's
 // control of that object name (a label, button, group box or line edit) by

@@ -127,6 +127,7 @@ void EventGate::Post(std::function<void()> call) {
 }
 
 void EventGate::AllowInputTo(QWidget* window) {
+    std::erase_if(allowed_, [](const QPointer<QWidget>& gone) { return gone.isNull(); });
     allowed_.emplace_back(window);
 }
 

@@ -81,7 +81,8 @@ void QtBusyUi::ApplyMainPlacement(const WindowPlacement& placement) {
 // The active window, else the main window; a minimised one gives no owner.
 WindowRef QtBusyUi::ResolveParent(WindowRef window) {
     if (window != 0) {
-        return window;
+        const QWidget* given = WidgetOfRef(window);
+        return given != nullptr && given->isMinimized() ? 0 : window;
     }
     QWidget* parent = QApplication::activeWindow();
     if (parent == nullptr) {

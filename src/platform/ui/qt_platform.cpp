@@ -3,7 +3,7 @@
 namespace kv::platform {
 
 QtPlatform::QtPlatform()
-    : previous_(Install({&boxes, &statusBar, &busyUi, &pump, nullptr, nullptr})) {}
+    : previous_(Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, nullptr})) {}
 
 QtPlatform::~QtPlatform() {
     Install(previous_);

@@ -5,15 +5,16 @@
 #include "platform/ui/qt_busy_ui.hpp"
 #include "platform/ui/qt_event_pump.hpp"
 #include "platform/ui/qt_message_boxes.hpp"
+#include "platform/ui/qt_progress_window.hpp"
 #include "platform/ui/qt_status_bar.hpp"
 
 #include <memory>
 
 namespace kv::platform {
 
-// The Qt window set: boxes, status bar, busy UI and the gated event pump.
-// Constructing it installs it over the current set (the progress windows and
-// the clock stay as they are); destroying it puts the previous set back.
+// The Qt window set: boxes, status bar, busy UI, the gated event pump and the
+// progress dialogs. Constructing it installs it over the current set (the
+// clock stays as it is); destroying it puts the previous set back.
 // Needs the QApplication; lives on the UI thread.
 class QtPlatform {
 public:
@@ -31,6 +32,7 @@ public:
     QtStatusBar statusBar;
     QtBusyUi busyUi;
     QtEventPump pump{gate};
+    QtProgressWindows progressWindows{gate};
 
 private:
     Platform previous_;
