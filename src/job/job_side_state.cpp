@@ -6,13 +6,13 @@
 namespace kv {
 namespace {
 
-void StoreUnitsCode(int unitsCode) {
+void StoreJobUnitsCode(int unitsCode) {
     SetMetricDatabase(unitsCode >= 2);
     CamSettings().Set(settings::kDisplayUnits, static_cast<std::int8_t>(unitsCode));
 }
 
 JobUnitSystemSetter& InstalledUnitSystemSetter() {
-    static JobUnitSystemSetter setter = StoreUnitsCode;
+    static JobUnitSystemSetter setter = StoreJobUnitsCode;
     return setter;
 }
 
@@ -24,7 +24,7 @@ JOB_SIDE_STATE& JobSideState() {
 }
 
 void SetJobUnitSystemSetter(JobUnitSystemSetter setter) {
-    InstalledUnitSystemSetter() = setter != nullptr ? setter : StoreUnitsCode;
+    InstalledUnitSystemSetter() = setter != nullptr ? setter : StoreJobUnitsCode;
 }
 
 void ApplyJobUnitSystem(int unitsCode) {
