@@ -90,7 +90,7 @@ MenuModel SetupMenu() {
                  {"&Undo Memory...", 33094},
                  {"Restore &Factory Defaults...", 33090},
                  {"", 0},
-                 {"&Stratavane...", 33883}});
+                 {"&Stratavane...", kCmdStratavane}});
 }
 
 MenuModel ToolsMenu() {

@@ -16,6 +16,12 @@ enum MainCommandId : int {
     kCmdAutoSave = 33216,
     kCmdAutoSavePeriod = 33217,
     kCmdCommunicator = 33842,
+    kCmdStratavane = 33883,
+    // Buttons of the AddOns bar.
+    kCmdAddOnCorvalent = 33852,
+    kCmdAddOnMistrabel = 33853,
+    kCmdAddOnQuintaroof = 33854,
+    kCmdFabrevue = 33875,
     kCmdConvertTextOcr = 34073,
     kCmdOrvaneDfm = 33559,
     kCmdPcbQuote = 33789,

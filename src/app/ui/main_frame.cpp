@@ -1,5 +1,6 @@
 #include "app/ui/main_frame.hpp"
 
+#include "app/companion_programs.hpp"
 #include "app/main_menu_layout.hpp"
 #include "app/program_objects.hpp"
 #include "app/run_state.hpp"
@@ -55,6 +56,16 @@ void CMainFrame::AddCommands() {
         {[this] { autoSave_.Toggle(); }, {}, [this] { return autoSave_.IsRunning(); }});
     commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
     commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
+    commands_.SetHooks(kCmdCommunicator,
+                       {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
+    commands_.SetHooks(kCmdStratavane,
+                       {[] { LaunchCompanionProgram(kStratavaneProgram); }, {}, {}});
+    commands_.SetHooks(kCmdFabrevue, {[] { LaunchCompanionProgram(kFabrevueProgram); }, {}, {}});
+    for (const auto& [id, module] : {std::pair{kCmdAddOnCorvalent, "Corvalent"},
+                                     std::pair{kCmdAddOnMistrabel, "Mistrabel_Single"},
+                                     std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
+        commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
+    }
 }
 
 void CMainFrame::ShowRestored() {
