@@ -2,6 +2,7 @@
 #include "app/program_objects.hpp"
 #include "app/window_placement.hpp"
 #include "foundation/files/registry.hpp"
+#include "foundation/files/report_file.hpp"
 #include "shell_fixture.hpp"
 
 #include <QGuiApplication>
@@ -64,6 +65,24 @@ TEST_F(ShellTest, ClosingWritesThePlacementAndTheNextStartRestoresIt) {
 
     ASSERT_TRUE(Start());
     EXPECT_EQ(Frame().geometry(), QRect(100, 120, 500, 400));
+}
+
+TEST_F(ShellTest, TheApplicationValuesComeBackFromTheStore) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Program()->application.appFlags, 0U) << "missing values give 0";
+    Program()->application.appFlags = 1;
+    Program()->application.viewFlags = 1;
+    Program()->startupDirectory = "/jobs";
+    ReportFileName() = "/jobs/report.txt";
+    Exit();
+    ReportFileName().clear();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Program()->application.appFlags, 1U);
+    EXPECT_EQ(Program()->application.viewFlags, 1U);
+    EXPECT_EQ(Program()->startupDirectory, "/jobs");
+    EXPECT_EQ(ReportFileName(), "/jobs/report.txt");
+    ReportFileName().clear();
 }
 
 TEST_F(ShellTest, APlacementOutsideEveryScreenLandsInTheAvailableArea) {

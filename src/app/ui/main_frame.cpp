@@ -3,6 +3,7 @@
 #include "app/companion_programs.hpp"
 #include "app/main_menu_layout.hpp"
 #include "app/program_objects.hpp"
+#include "app/registry_settings.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/frame_placement.hpp"
 #include "app/ui/menu_bar.hpp"
@@ -22,9 +23,10 @@ CMainFrame* gMainFrame = nullptr;
 
 } // namespace
 
-CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string placementKey)
-    : qt_(qt), document_(document), placementKey_(std::move(placementKey)),
-      commands_(qt.gate, this), autoSave_(document), poster_(qt.gate), dispatcher_(poster_, *this) {
+CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string registryRoot)
+    : qt_(qt), document_(document), registryRoot_(std::move(registryRoot)),
+      placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
+      poster_(qt.gate), dispatcher_(poster_, *this) {
     panes_ = platform::AddStatusPanes(*statusBar());
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
@@ -38,6 +40,9 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     SetAppMessageDispatcher(&dispatcher_);
     NewJob();
     ShowIdlePrompt();
+    if (Program() != nullptr) {
+        LoadRegistrySettings(*Program(), registryRoot_);
+    }
     SetRunState(kRunRunning);
 }
 
@@ -141,17 +146,20 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    SavePlacement();
+    SaveRegistryState();
     SetRunState(kRunClosing);
     QMainWindow::closeEvent(event);
 }
 
-void CMainFrame::SavePlacement() {
-    if (placementSaved_ || GetRunState() < kRunRunning) {
+void CMainFrame::SaveRegistryState() {
+    if (registrySaved_ || GetRunState() < kRunRunning) {
         return;
     }
-    placementSaved_ = true;
+    registrySaved_ = true;
     SaveFramePlacement(*this, placementKey_);
+    if (Program() != nullptr) {
+        SaveRegistrySettings(*Program(), registryRoot_);
+    }
 }
 
 CMainFrame* MainFrame() {

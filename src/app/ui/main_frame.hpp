@@ -29,9 +29,10 @@ class CMainFrame final : public QMainWindow, private AppMessageHandlers {
     Q_OBJECT
 
 public:
-    // The placement is read from and saved to the registry key (the root's
-    // "Persistance"). Makes the menus and panes and sets run state 2.
-    CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string placementKey);
+    // Makes the menus and panes, loads the application's values from below
+    // the registry root and sets run state 2. The placement lives in the
+    // root's "Persistance".
+    CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string registryRoot);
     ~CMainFrame() override;
     CMainFrame(const CMainFrame&) = delete;
     CMainFrame& operator=(const CMainFrame&) = delete;
@@ -65,10 +66,11 @@ private:
     void OpenPending(const std::string& name);
     void UpdateTitle();
     void RunCommand(int id) override;
-    void SavePlacement();
+    void SaveRegistryState();
 
     platform::QtPlatform& qt_;
     JobDocument& document_;
+    std::string registryRoot_;
     std::string placementKey_;
     CommandTable commands_;
     AutoSaveTimer autoSave_;
@@ -79,7 +81,7 @@ private:
     AppMessageDispatcher dispatcher_;
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
-    bool placementSaved_ = false;
+    bool registrySaved_ = false;
 };
 
 // The live frame; null before it is made and after it is gone.

@@ -61,8 +61,7 @@ bool ShellApplication::MakeFrame(LifeContext& context) {
         context.exitCode = 1;
         return false;
     }
-    const std::string key = GetRegistryRootPath(context.identity) + "/Persistance";
-    frame_ = std::make_unique<CMainFrame>(*qt_, document_, key);
+    frame_ = std::make_unique<CMainFrame>(*qt_, document_, GetRegistryRootPath(context.identity));
     frame_->ShowRestored();
     if (!context.commandLine.fileArgument.empty()) {
         frame_->SetPendingName(context.commandLine.fileArgument);
