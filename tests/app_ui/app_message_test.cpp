@@ -4,11 +4,7 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "shell_fixture.hpp"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QThread>
-#include <QTimer>
 #include <thread>
 
 namespace kv {
@@ -110,15 +106,6 @@ TEST_F(FrameMessageTest, AStatusTextWithoutAFrameIsFreed) {
 }
 
 TEST_F(FrameMessageTest, AnUnknownSubCodeReportsSystemErrorOnce) {
-    std::vector<std::string> boxes;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            boxes.push_back(box->text().toStdString());
-            box->defaultButton() != nullptr ? box->defaultButton()->click() : box->reject();
-        }
-    });
-    answer.start(0);
     SetLastErrorNumber(kErrNone);
     PostAppMessage(13, 0);
     ASSERT_TRUE(RunEventsUntil([] { return LastErrorNumber() != kErrNone; }));

@@ -5,9 +5,13 @@
 #include "job/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -40,6 +44,8 @@ protected:
     ShellTest() {
         system.UseRegistryIn(root + "/config/store", root + "/machine");
         SetMessageLevel(0);
+        QObject::connect(&boxWatch, &QTimer::timeout, [this] { AnswerBox(); });
+        boxWatch.start(0);
     }
     ~ShellTest() override {
         shell.reset();
@@ -63,9 +69,25 @@ protected:
         return (pane == 0 ? panes.prompt : panes.message)->text().toStdString();
     }
 
+    // Each box that opens is recorded and closed with its default button.
+    void AnswerBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        boxes.push_back(box->text().toStdString());
+        if (box->defaultButton() != nullptr) {
+            box->defaultButton()->click();
+        } else {
+            box->reject();
+        }
+    }
+
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<ShellApplication> shell;
+    QTimer boxWatch;
+    std::vector<std::string> boxes;
 
 private:
     signed char savedLevel_ = MessageLevel();

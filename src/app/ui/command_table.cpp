@@ -1,6 +1,7 @@
 #include "app/ui/command_table.hpp"
 
 #include "app/string_table.hpp"
+#include "foundation/reporting/exceptions.hpp"
 
 namespace kv {
 
@@ -42,9 +43,9 @@ bool CommandTable::Run(int id) {
     }
     {
         const platform::EventGate::Hold hold(gate_);
-        // A copy: the handler may change the table.
-        const std::function<void()> handler = it->second.hooks.handler;
-        handler();
+        // A copy: the handler may change the table. Nothing it throws may
+        // leave the event handler that runs it.
+        RunGuarded(it->second.hooks.handler);
     }
     UpdateEnablers();
     return true;

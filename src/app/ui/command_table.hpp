@@ -19,9 +19,9 @@ struct CommandHooks {
 };
 
 // The main frame's commands: id -> QAction with its handler and enabler.
-// Every command runs with the event gate closed, and the enablers run again
-// after it. A command without a handler (one of a later subsystem) stays
-// disabled.
+// Every command runs with the event gate closed and guarded (what it throws
+// is reported, never passed to Qt), and the enablers run again after it. A command without a
+// handler (one of a later subsystem) stays disabled.
 class CommandTable {
 public:
     CommandTable(platform::EventGate& gate, QObject* owner);
