@@ -1,4 +1,5 @@
 #include "app/main_menu_layout.hpp"
+#include "app/run_state.hpp"
 #include "app/ui/idle_step.hpp"
 #include "shell_fixture.hpp"
 
@@ -57,6 +58,12 @@ TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) 
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] {}, [] { return false; }, {}});
     EXPECT_FALSE(Frame().Commands().Find(kCmdFileSaveAs)->isEnabled());
     EXPECT_FALSE(Frame().Commands().Run(kCmdFileSaveAs));
+}
+
+TEST_F(FrameCommandsTest, FileExitClosesTheFrameOnceTheCommandIsOver) {
+    EXPECT_TRUE(Frame().Commands().Run(kCmdAppExit));
+    ASSERT_TRUE(RunEventsUntil([this] { return !Frame().isVisible(); }));
+    EXPECT_EQ(GetRunState(), kRunClosing);
 }
 
 TEST(IdleStep, APendingNameGoesFirstThenTheFirstSeamThatApplies) {
