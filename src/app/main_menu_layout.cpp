@@ -15,20 +15,20 @@ struct MenuEntry {
     int id = 0;
 };
 
-MenuItem Command(std::string_view text, int id) {
+MenuItem CommandItem(std::string_view text, int id) {
     MenuItem item;
     item.text = std::string(text);
     item.id = id;
     return item;
 }
 
-MenuItem Separator() {
+MenuItem SeparatorItem() {
     MenuItem item;
     item.separator = true;
     return item;
 }
 
-MenuItem Popup(std::string_view title, MenuModel menu) {
+MenuItem PopupItem(std::string_view title, MenuModel menu) {
     MenuItem item;
     item.text = std::string(title);
     item.popup = std::make_unique<MenuModel>(std::move(menu));
@@ -36,69 +36,70 @@ MenuItem Popup(std::string_view title, MenuModel menu) {
 }
 
 // Entries with id 0 are separators.
-MenuModel Menu(std::initializer_list<MenuEntry> entries) {
+MenuModel MenuOf(std::initializer_list<MenuEntry> entries) {
     MenuModel menu;
     for (const MenuEntry& entry : entries) {
-        menu.items.push_back(entry.id == 0 ? Separator() : Command(entry.text, entry.id));
+        menu.items.push_back(entry.id == 0 ? SeparatorItem() : CommandItem(entry.text, entry.id));
     }
     return menu;
 }
 
 MenuModel FileMenu() {
-    MenuModel menu = Menu({{"&New\tCtrl+N", kCmdFileNew},
-                           {"&Open...\tCtrl+O", kCmdFileOpen},
-                           {"&Save\tCtrl+S", kCmdFileSave},
-                           {"Save &As...", kCmdFileSaveAs},
-                           {"", 0}});
-    menu.items.push_back(Popup("Save &Options", Menu({{"Auto&Save", kCmdAutoSave},
-                                                      {"AutoSave &Period...", kCmdAutoSavePeriod},
-                                                      {"", 0},
-                                                      {"&Ignore Preferences From Jobfiles", 33399},
-                                                      {"Do Not Restore Custom &Colors", 33642}})));
-    menu.items.push_back(Separator());
-    menu.items.push_back(Command("E&xit", kCmdAppExit));
+    MenuModel menu = MenuOf({{"&New\tCtrl+N", kCmdFileNew},
+                             {"&Open...\tCtrl+O", kCmdFileOpen},
+                             {"&Save\tCtrl+S", kCmdFileSave},
+                             {"Save &As...", kCmdFileSaveAs},
+                             {"", 0}});
+    menu.items.push_back(
+        PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
+                                           {"AutoSave &Period...", kCmdAutoSavePeriod},
+                                           {"", 0},
+                                           {"&Ignore Preferences From Jobfiles", 33399},
+                                           {"Do Not Restore Custom &Colors", 33642}})));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("E&xit", kCmdAppExit));
     return menu;
 }
 
 MenuModel EditMenu() {
-    return Menu({{"&Undo\tCtrl+Z", 57643},
-                 {"&Redo\tCtrl+Y", 57644},
-                 {"", 0},
-                 {"Cu&t\tCtrl+X", 57635},
-                 {"&Copy\tCtrl+C", 57634},
-                 {"&Paste\tCtrl+V", 57637},
-                 {"", 0},
-                 {"Ort&hogonal Stretch Only", 33805},
-                 {"Convert To Te&xt Using OCR", kCmdConvertTextOcr}});
+    return MenuOf({{"&Undo\tCtrl+Z", 57643},
+                   {"&Redo\tCtrl+Y", 57644},
+                   {"", 0},
+                   {"Cu&t\tCtrl+X", 57635},
+                   {"&Copy\tCtrl+C", 57634},
+                   {"&Paste\tCtrl+V", 57637},
+                   {"", 0},
+                   {"Ort&hogonal Stretch Only", 33805},
+                   {"Convert To Te&xt Using OCR", kCmdConvertTextOcr}});
 }
 
 MenuModel ViewMenu() {
-    return Menu({{"&Units...", 32790},
-                 {"Set &Level...", 32812},
-                 {"&All Layers Visible", 1261},
-                 {"Toggle &Current", 33009},
-                 {"", 0},
-                 {"Navigate Mar&kers...", 33928}});
+    return MenuOf({{"&Units...", 32790},
+                   {"Set &Level...", 32812},
+                   {"&All Layers Visible", 1261},
+                   {"Toggle &Current", 33009},
+                   {"", 0},
+                   {"Navigate Mar&kers...", 33928}});
 }
 
 MenuModel SetupMenu() {
-    return Menu({{"&Units...", 33581},
-                 {"Remem&ber Directories", 33319},
-                 {"&Drag View In Real Time", 33396},
-                 {"Surround &All Data...", 32816},
-                 {"", 0},
-                 {"&Undo Memory...", 33094},
-                 {"Restore &Factory Defaults...", 33090},
-                 {"", 0},
-                 {"&Stratavane...", kCmdStratavane}});
+    return MenuOf({{"&Units...", 33581},
+                   {"Remem&ber Directories", 33319},
+                   {"&Drag View In Real Time", 33396},
+                   {"Surround &All Data...", 32816},
+                   {"", 0},
+                   {"&Undo Memory...", 33094},
+                   {"Restore &Factory Defaults...", 33090},
+                   {"", 0},
+                   {"&Stratavane...", kCmdStratavane}});
 }
 
 MenuModel ToolsMenu() {
-    return Menu({{"Communicator...", kCmdCommunicator}, {"Get a PCB &Quote...", kCmdPcbQuote}});
+    return MenuOf({{"Communicator...", kCmdCommunicator}, {"Get a PCB &Quote...", kCmdPcbQuote}});
 }
 
 MenuModel HelpMenu() {
-    return Menu({{"&Help Topics...\tF1", kCmdHelpTopics}, {"", 0}, {"&About...", kCmdAppAbout}});
+    return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics}, {"", 0}, {"&About...", kCmdAppAbout}});
 }
 
 // The first popups of the menu resources the frame copies in at run time;
@@ -108,7 +109,7 @@ MenuModel DesignRulesResource() {
 }
 
 MenuModel NetlistResource() {
-    return Menu({{"&Extract Netlist", 33002}});
+    return MenuOf({{"&Extract Netlist", 33002}});
 }
 
 MenuModel BlankoutsResource() {
@@ -120,7 +121,7 @@ MenuModel DrillResource() {
 }
 
 MenuModel RoutingResource() {
-    return Menu({{"Show &Direction and Plunge", 33565}, {"Show &Precedence", 33776}});
+    return MenuOf({{"Show &Direction and Plunge", 33565}, {"Show &Precedence", 33776}});
 }
 
 MenuModel SpecialModulesResource() {
@@ -133,19 +134,19 @@ MenuModel DfmResource() {
 
 MenuModel AoiResource() {
     MenuModel menu;
-    menu.items.push_back(Popup("&CAMTEK", Menu({{"CAMTEK.&INI...", 33107}})));
-    menu.items.push_back(Command("&D.U.D. Ozizadazarode...", 33147));
+    menu.items.push_back(PopupItem("&CAMTEK", MenuOf({{"CAMTEK.&INI...", 33107}})));
+    menu.items.push_back(CommandItem("&D.U.D. Ozizadazarode...", 33147));
     return menu;
 }
 
 MenuModel MacroResource() {
-    return Menu({{"&Record", 33116},
-                 {"&Stop", 33117},
-                 {"&Pause", 33136},
-                 {"", 0},
-                 {"&Load...", 33137},
-                 {"Load &And Run...", 33193},
-                 {"&Unload", 33138}});
+    return MenuOf({{"&Record", 33116},
+                   {"&Stop", 33117},
+                   {"&Pause", 33136},
+                   {"", 0},
+                   {"&Load...", 33137},
+                   {"Load &And Run...", 33193},
+                   {"&Unload", 33138}});
 }
 
 void InsertAt(MenuModel& menu, int position, MenuItem item) {
@@ -168,16 +169,16 @@ MenuModel* TopLevelPopup(MenuModel& menuBar, std::string_view name) {
 }
 
 void AssembleTools(MenuModel& tools) {
-    tools.items.push_back(Popup("&Design Rules Check", DesignRulesResource()));
-    tools.items.push_back(Popup("&Netlist", NetlistResource()));
+    tools.items.push_back(PopupItem("&Design Rules Check", DesignRulesResource()));
+    tools.items.push_back(PopupItem("&Netlist", NetlistResource()));
     if (MenuModel* netlist = FindSubMenu(tools, {"Netlist"}); netlist != &tools) {
-        netlist->items.push_back(Popup("&Blankouts", BlankoutsResource()));
+        netlist->items.push_back(PopupItem("&Blankouts", BlankoutsResource()));
     }
-    tools.items.push_back(Popup("Drill", DrillResource()));
-    tools.items.push_back(Popup("Routin&g", RoutingResource()));
+    tools.items.push_back(PopupItem("Drill", DrillResource()));
+    tools.items.push_back(PopupItem("Routin&g", RoutingResource()));
     MenuModel special = SpecialModulesResource();
     if (!special.items.empty()) {
-        tools.items.push_back(Separator());
+        tools.items.push_back(SeparatorItem());
         std::move(special.items.begin(), special.items.end(), std::back_inserter(tools.items));
     }
 }
@@ -185,8 +186,8 @@ void AssembleTools(MenuModel& tools) {
 MenuModel AoiWithBlankouts() {
     MenuModel aoi = AoiResource();
     MenuModel blankouts = BlankoutsResource();
-    InsertAt(blankouts, 4, Command("&Treat As Scratch", kCmdTreatAsScratch));
-    aoi.items.push_back(Popup("&Blankouts", std::move(blankouts)));
+    InsertAt(blankouts, 4, CommandItem("&Treat As Scratch", kCmdTreatAsScratch));
+    aoi.items.push_back(PopupItem("&Blankouts", std::move(blankouts)));
     return aoi;
 }
 
@@ -194,13 +195,13 @@ MenuModel AoiWithBlankouts() {
 
 MenuModel BaseMainMenu() {
     MenuModel bar;
-    bar.items.push_back(Popup("&File", FileMenu()));
-    bar.items.push_back(Popup("&Edit", EditMenu()));
-    bar.items.push_back(Popup("&View", ViewMenu()));
-    bar.items.push_back(Popup("&Setup", SetupMenu()));
-    bar.items.push_back(Popup("&Tools", ToolsMenu()));
-    bar.items.push_back(Command("Orvane &DFM", kCmdOrvaneDfm));
-    bar.items.push_back(Popup("&Help", HelpMenu()));
+    bar.items.push_back(PopupItem("&File", FileMenu()));
+    bar.items.push_back(PopupItem("&Edit", EditMenu()));
+    bar.items.push_back(PopupItem("&View", ViewMenu()));
+    bar.items.push_back(PopupItem("&Setup", SetupMenu()));
+    bar.items.push_back(PopupItem("&Tools", ToolsMenu()));
+    bar.items.push_back(CommandItem("Orvane &DFM", kCmdOrvaneDfm));
+    bar.items.push_back(PopupItem("&Help", HelpMenu()));
     return bar;
 }
 
@@ -210,14 +211,14 @@ void AssembleRunTimeMenus(MenuModel& menuBar) {
         DeleteMenuCommands(*tools, {kCmdPcbQuote});
         AssembleTools(*tools);
     }
-    InsertAfter(menuBar, "Tools", Popup("&DFM", DfmResource()));
+    InsertAfter(menuBar, "Tools", PopupItem("&DFM", DfmResource()));
     if (MenuModel* dfm = TopLevelPopup(menuBar, "DFM")) {
-        dfm->items.push_back(Popup("E&xclusion Zones", BlankoutsResource()));
+        dfm->items.push_back(PopupItem("E&xclusion Zones", BlankoutsResource()));
     }
-    InsertAfter(menuBar, "DFM", Popup("&AOI", AoiWithBlankouts()));
-    InsertAfter(menuBar, "AOI", Popup("&Macro", MacroResource()));
+    InsertAfter(menuBar, "DFM", PopupItem("&AOI", AoiWithBlankouts()));
+    InsertAfter(menuBar, "AOI", PopupItem("&Macro", MacroResource()));
     if (MenuModel* setup = TopLevelPopup(menuBar, "Setup")) {
-        InsertAt(*setup, 12, Popup("E&xclusion Zones", BlankoutsResource()));
+        InsertAt(*setup, 12, PopupItem("E&xclusion Zones", BlankoutsResource()));
     }
 }
 
