@@ -1,6 +1,7 @@
 #include "app/app_services.hpp"
 
 #include "app/app_messages.hpp"
+#include "app/import_chaining.hpp"
 #include "app/string_table.hpp"
 #include "board/engine_services.hpp"
 #include "job/settings_services.hpp"
@@ -24,6 +25,7 @@ void InstallAppServices() {
     InstallSettingsServices();
     static AppShellServices services;
     SetShellServices(&services);
+    InstallImportOutlineChaining();
 }
 
 } // namespace kv

@@ -15,8 +15,8 @@ public:
 };
 
 // The shell's layer of the composition root: the engine's services, the
-// settings record's and AppShellServices. The program's start-up and the app
-// test main call it. Idempotent.
+// settings record's, AppShellServices and the import's outline chaining. The program's start-up and
+// the app test main call it. Idempotent.
 void InstallAppServices();
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ; // NOLINT(readability-redundant-declaration): POSIX leaves it undeclared
@@ -63,32 +64,67 @@ public:
     std::uint32_t CurrentUser() override { return geteuid(); }
 };
 
+// The argument copies stay alive for as long as the argv that points at them.
+struct SPAWN_ARGV {
+    SPAWN_ARGV(const std::string& program, const std::vector<std::string>& arguments)
+        : copies(arguments) {
+        if (copies.empty()) {
+            copies.push_back(program);
+        }
+        argv.reserve(copies.size() + 1);
+        for (std::string& argument : copies) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+    }
+    std::vector<std::string> copies;
+    std::vector<char*> argv;
+};
+
+bool WaitForChild(pid_t child, int& status) {
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
 std::optional<int> SpawnAndWait(const std::string& program,
                                 const std::vector<std::string>& arguments) {
-    std::vector<std::string> copies(arguments);
-    if (copies.empty()) {
-        copies.push_back(program);
-    }
-    std::vector<char*> argv;
-    argv.reserve(copies.size() + 1);
-    for (std::string& argument : copies) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
+    SPAWN_ARGV spawn(program, arguments);
     pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, spawn.argv.data(), environ) != 0) {
         return std::nullopt;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) {
-            return std::nullopt;
-        }
-    }
-    if (!WIFEXITED(status)) {
+    if (!WaitForChild(child, status) || !WIFEXITED(status)) {
         return std::nullopt;
     }
     return WEXITSTATUS(status);
+}
+
+// The child leads a session of its own, so it outlives this program's
+// terminal; a thread of its own reaps it, so it never lingers as a zombie.
+bool SpawnDetached(const std::string& program, const std::vector<std::string>& arguments) {
+    SPAWN_ARGV spawn(program, arguments);
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0) {
+        return false;
+    }
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t child = 0;
+    const int failed =
+        posix_spawn(&child, program.c_str(), nullptr, &attributes, spawn.argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0) {
+        return false;
+    }
+    std::thread([child] {
+        int status = 0;
+        WaitForChild(child, status);
+    }).detach();
+    return true;
 }
 
 class PosixProcesses final : public IProcesses {
@@ -96,6 +132,10 @@ public:
     std::optional<int> RunAndWait(const std::string& program,
                                   const std::vector<std::string>& arguments) override {
         return SpawnAndWait(program, arguments);
+    }
+    bool StartDetached(const std::string& program,
+                       const std::vector<std::string>& arguments) override {
+        return SpawnDetached(program, arguments);
     }
     bool OpenWithShell(const std::string& path) override {
         const std::string opener = FindOnSearchPath("xdg-open");

@@ -48,6 +48,10 @@ public:
     // not exit normally.
     virtual std::optional<int> RunAndWait(const std::string& program,
                                           const std::vector<std::string>& arguments) = 0;
+    // Starts the program with the arguments (argv[0] is the program) in a
+    // session of its own and does not wait; true when it started.
+    virtual bool StartDetached(const std::string& program,
+                               const std::vector<std::string>& arguments) = 0;
     // Opens a file or folder with the desktop's default application
     // (xdg-open, found by FindOnSearchPath, with the path as its one
     // argument); true when that succeeded.

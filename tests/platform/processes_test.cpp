@@ -69,6 +69,20 @@ TEST_F(ShellOpen, ANameStartingWithADashIsNotAnOption) {
     EXPECT_EQ(Read(root + "/opened"), "./--help.txt\n");
 }
 
+TEST_F(ShellOpen, ADetachedStartRunsTheProgramWithItsArgumentsWithoutWaiting) {
+    // The program answers through a pipe, which the read below waits on.
+    const std::string pipe = root + "/answer";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string program = root + "/bin/answer";
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << pipe << "'\n";
+    chmod(program.c_str(), 0755);
+
+    auto& processes = *kv::platform::PosixSystem().processes;
+    EXPECT_TRUE(processes.StartDetached(program, {program, "Kelvarine|Corvalent", "two words"}));
+    EXPECT_EQ(Read(pipe), "Kelvarine|Corvalent|two words|");
+    EXPECT_FALSE(processes.StartDetached(root + "/bin/missing", {}));
+}
+
 } // namespace
 
 } // namespace kv

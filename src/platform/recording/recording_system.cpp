@@ -34,6 +34,12 @@ std::optional<int> RecordingProcesses::RunAndWait(const std::string& program,
     return PosixSystem().processes->RunAndWait(program, arguments);
 }
 
+bool RecordingProcesses::StartDetached(const std::string& program,
+                                       const std::vector<std::string>& arguments) {
+    detachedStarts.push_back({program, arguments});
+    return startsDetached;
+}
+
 bool RecordingProcesses::OpenWithShell(const std::string& path) {
     shellOpened.push_back(path);
     return shellOpens;

@@ -43,11 +43,16 @@ class RecordingProcesses final : public IProcesses {
 public:
     std::optional<int> RunAndWait(const std::string& program,
                                   const std::vector<std::string>& arguments) override;
+    bool StartDetached(const std::string& program,
+                       const std::vector<std::string>& arguments) override;
     bool OpenWithShell(const std::string& path) override;
 
     bool runForReal = false;
+    // What StartDetached answers; the program is never started.
+    bool startsDetached = true;
     bool shellOpens = true;
     std::vector<ProcessRun> runs;
+    std::vector<ProcessRun> detachedStarts;
     std::vector<std::string> shellOpened;
 };
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/menu_model.hpp"
+
+namespace kv {
+
+// Command ids of the main frame's menus that the shell itself knows.
+enum MainCommandId : int {
+    kCmdFileNew = 57600,
+    kCmdFileOpen = 57601,
+    kCmdFileSave = 57603,
+    kCmdFileSaveAs = 57604,
+    kCmdAppAbout = 57664,
+    kCmdAppExit = 57665,
+    kCmdHelpTopics = 57667,
+    kCmdAutoSave = 33216,
+    kCmdAutoSavePeriod = 33217,
+    kCmdCommunicator = 33842,
+    kCmdStratavane = 33883,
+    // Buttons of the AddOns bar.
+    kCmdAddOnCorvalent = 33852,
+    kCmdAddOnMistrabel = 33853,
+    kCmdAddOnQuintaroof = 33854,
+    kCmdFabrevue = 33875,
+    kCmdConvertTextOcr = 34073,
+    kCmdOrvaneDfm = 33559,
+    kCmdPcbQuote = 33789,
+    kCmdTreatAsScratch = 33465,
+};
+
+// The menu bar as its resource holds it, before the run-time steps.
+MenuModel BaseMainMenu();
+
+// The frame's run-time changes to the menu bar: the OCR, DFM and quote
+// commands removed; the Design Rules Check, Netlist (with Blankouts), Drill
+// and Routing popups and the special modules appended to Tools; DFM, AOI and
+// Macro inserted after Tools; Exclusion Zones in DFM and Setup. A popup that
+// is not found skips its step.
+void AssembleRunTimeMenus(MenuModel& menuBar);
+
+// BaseMainMenu with the run-time steps applied.
+MenuModel MainMenu();
+
+} // namespace kv

@@ -1,0 +1,177 @@
+#include "app/ui/main_frame.hpp"
+
+#include "app/companion_programs.hpp"
+#include "app/main_menu_layout.hpp"
+#include "app/program_objects.hpp"
+#include "app/registry_settings.hpp"
+#include "app/run_state.hpp"
+#include "app/ui/frame_placement.hpp"
+#include "app/ui/menu_bar.hpp"
+#include "foundation/reporting/messages.hpp"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+
+CMainFrame* gMainFrame = nullptr;
+
+} // namespace
+
+CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string registryRoot)
+    : qt_(qt), document_(document), registryRoot_(std::move(registryRoot)),
+      placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
+      poster_(qt.gate), dispatcher_(poster_, *this) {
+    panes_ = platform::AddStatusPanes(*statusBar());
+    qt_.SetMainWindow(this);
+    qt_.SetStatusPanes(panes_);
+    AddCommands();
+    BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    qt_.pump.SetIdleWork([this](long) {
+        RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
+        return false;
+    });
+    gMainFrame = this;
+    SetAppMessageDispatcher(&dispatcher_);
+    NewJob();
+    ShowIdlePrompt();
+    if (Program() != nullptr) {
+        LoadRegistrySettings(*Program(), registryRoot_);
+    }
+    SetRunState(kRunRunning);
+}
+
+CMainFrame::~CMainFrame() {
+    SetAppMessageDispatcher(nullptr);
+    gMainFrame = nullptr;
+    qt_.pump.SetIdleWork({});
+    qt_.SetStatusPanes({});
+    qt_.SetMainWindow(nullptr);
+}
+
+void CMainFrame::AddCommands() {
+    commands_.SetHooks(kCmdFileNew, {[this] { NewJob(); }, {}, {}});
+    commands_.SetHooks(
+        kCmdAutoSave,
+        {[this] { autoSave_.Toggle(); }, {}, [this] { return autoSave_.IsRunning(); }});
+    commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
+    commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
+    commands_.SetHooks(kCmdCommunicator,
+                       {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
+    commands_.SetHooks(kCmdStratavane,
+                       {[] { LaunchCompanionProgram(kStratavaneProgram); }, {}, {}});
+    commands_.SetHooks(kCmdFabrevue, {[] { LaunchCompanionProgram(kFabrevueProgram); }, {}, {}});
+    for (const auto& [id, module] : {std::pair{kCmdAddOnCorvalent, "Corvalent"},
+                                     std::pair{kCmdAddOnMistrabel, "Mistrabel_Single"},
+                                     std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
+        commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
+    }
+}
+
+void CMainFrame::ShowRestored() {
+    const bool maximised = RestoreFramePlacement(*this, placementKey_);
+    if (maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::NewJob() {
+    document_.New();
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle() {
+    const char* product = Program() != nullptr && !Program()->productName.empty()
+                              ? Program()->productName.c_str()
+                              : "Kelvarine";
+    setWindowTitle(QString::fromStdString(document_.title) + QStringLiteral(" - ") +
+                   QString::fromUtf8(product));
+}
+
+void CMainFrame::SetPendingName(std::string name) {
+    document_.pendingName = std::move(name);
+    RequestIdle();
+}
+
+void CMainFrame::RequestIdle() {
+    if (idleQueued_) {
+        return;
+    }
+    idleQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        idleQueued_ = false;
+        RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
+    });
+}
+
+void CMainFrame::OpenPending(const std::string& name) {
+    StatusMessage(kOpeningUnavailableText, name);
+}
+
+void CMainFrame::ShowIdlePrompt() {
+    SetStatusPane0Text(IdlePromptText(prompts_));
+}
+
+void CMainFrame::RunCommand(int id) {
+    commands_.Run(id);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Prompts go to pane 0 by the prompt rules; QMainWindow would put them
+    // over both panes with showMessage.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty()) {
+            ShowIdlePrompt();
+        } else {
+            SetStatusPane0Text(tip.toStdString());
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (frameState_ == kFrameConstructed) {
+        frameState_ = kFrameShown;
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    SaveRegistryState();
+    SetRunState(kRunClosing);
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::SaveRegistryState() {
+    if (registrySaved_ || GetRunState() < kRunRunning) {
+        return;
+    }
+    registrySaved_ = true;
+    SaveFramePlacement(*this, placementKey_);
+    if (Program() != nullptr) {
+        SaveRegistrySettings(*Program(), registryRoot_);
+    }
+}
+
+CMainFrame* MainFrame() {
+    return gMainFrame;
+}
+
+bool IsMainFrameReady() {
+    if (GetRunState() < kRunRunning) {
+        return false;
+    }
+    const bool hidden = Program() != nullptr && Program()->application.showMode == 0;
+    return hidden || (gMainFrame != nullptr && gMainFrame->State() == kFrameLayoutRestored);
+}
+
+} // namespace kv

@@ -1,0 +1,57 @@
+#include "app/main_menu_layout.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+std::vector<std::string> Texts(const MenuModel& menu) {
+    std::vector<std::string> texts;
+    for (const MenuItem& item : menu.items) {
+        texts.push_back(item.separator ? "-" : NormalizeMenuText(item.text));
+    }
+    return texts;
+}
+
+TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
+    MenuModel bar = MainMenu();
+    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Setup", "Tools", "DFM",
+                                                    "AOI", "Macro", "Help"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
+              (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
+                                        "Routing"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})), std::vector<std::string>{"Exclusion Zones"});
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
+              std::vector<std::string>{"Treat As Scratch"});
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"})).back(), "Exclusion Zones");
+}
+
+TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
+    const MenuModel bar = MainMenu();
+    for (const int removed : {kCmdConvertTextOcr, kCmdOrvaneDfm, kCmdPcbQuote}) {
+        EXPECT_EQ(GetMenuItemText(bar, removed), "") << removed;
+    }
+    for (const auto& [path, id] :
+         {std::pair{"File|Save Options|AutoSave", kCmdAutoSave},
+          std::pair{"File|Save Options|AutoSave Period", kCmdAutoSavePeriod},
+          std::pair{"File|New", kCmdFileNew}, std::pair{"Help|Help Topics", kCmdHelpTopics}}) {
+        MenuModel copy = MainMenu();
+        MenuModel* menu = &copy;
+        EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;
+    }
+}
+
+TEST(MainMenuLayout, AMissingAnchorSkipsItsStep) {
+    MenuModel bar = BaseMainMenu();
+    bar.items.erase(bar.items.begin() + FindMenuItemByName(bar, "Tools"));
+    AssembleRunTimeMenus(bar);
+    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Setup", "Help"}));
+}
+
+} // namespace
+
+} // namespace kv

@@ -1,0 +1,99 @@
+#include "app/main_menu_layout.hpp"
+#include "app/run_state.hpp"
+#include "app/ui/idle_step.hpp"
+#include "shell_fixture.hpp"
+
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <stdexcept>
+
+namespace kv {
+
+namespace {
+
+class FrameCommandsTest : public ShellTest {
+protected:
+    FrameCommandsTest() { EXPECT_TRUE(Start()); }
+
+    void Hover(const QString& tip) {
+        QStatusTipEvent event(tip);
+        QCoreApplication::sendEvent(&Frame(), &event);
+    }
+};
+
+TEST_F(FrameCommandsTest, PromptsReachPaneZeroByThePromptRules) {
+    Hover(Frame().Commands().Find(kCmdFileNew)->statusTip());
+    EXPECT_EQ(Pane(0), "Close current job and create a new one");
+    Hover({});
+    EXPECT_EQ(Pane(0), "Ready");
+    Frame().Prompts().pendingPromptId = kStrRunningMacro;
+    Hover({});
+    EXPECT_EQ(Pane(0), "Running macro...");
+    Frame().Prompts().overrideText = "Click a point";
+    Hover({});
+    EXPECT_EQ(Pane(0), "Click a point");
+    EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty());
+}
+
+TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
+    for (const int id : {kCmdFileOpen, kCmdFileSave, kCmdHelpTopics, kCmdAppAbout}) {
+        ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
+        EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
+        EXPECT_FALSE(Frame().Commands().Run(id)) << id;
+    }
+    EXPECT_TRUE(Frame().Commands().Find(kCmdFileNew)->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) {
+    shell->Document().title = "old";
+    shell->Document().modified = true;
+    EXPECT_TRUE(Frame().Commands().Run(kCmdFileNew));
+    EXPECT_EQ(shell->Document().title, "New_job");
+    EXPECT_FALSE(shell->Document().modified);
+
+    Frame().Commands().SetHooks(kCmdFileSaveAs, {[] { throw std::runtime_error("disk"); }, {}, {}});
+    EXPECT_TRUE(Frame().Commands().Run(kCmdFileSaveAs));
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].find("disk"), std::string::npos) << boxes[0];
+    Frame().Commands().SetHooks(kCmdFileSaveAs, {[] {}, [] { return false; }, {}});
+    EXPECT_FALSE(Frame().Commands().Find(kCmdFileSaveAs)->isEnabled());
+    EXPECT_FALSE(Frame().Commands().Run(kCmdFileSaveAs));
+}
+
+TEST_F(FrameCommandsTest, FileExitClosesTheFrameOnceTheCommandIsOver) {
+    EXPECT_TRUE(Frame().Commands().Run(kCmdAppExit));
+    ASSERT_TRUE(RunEventsUntil([this] { return !Frame().isVisible(); }));
+    EXPECT_EQ(GetRunState(), kRunClosing);
+}
+
+TEST(IdleStep, APendingNameGoesFirstThenTheFirstSeamThatApplies) {
+    struct Case {
+        const char* pending;
+        bool suspended;
+        bool routing;
+        bool contrast;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"a.gbr", true, true, true, "open a.gbr"}, Case{"", true, true, true, ""},
+          Case{"", false, true, true, "routing task"},
+          Case{"", false, false, true, "contrast task"},
+          Case{"", false, false, false, "tool task"}}) {
+        JobDocument document;
+        document.pendingName = c.pending;
+        std::string seen;
+        IdleSeams seams;
+        seams.drawingSuspended = [&] { return c.suspended; };
+        seams.rebuildRoutingOutlines = [&] { return c.routing && !(seen += "routing").empty(); };
+        seams.advancePadsContrastScan = [&] { return c.contrast && !(seen += "contrast").empty(); };
+        seams.endToolWithoutSelection = [&] { return !(seen += "tool").empty(); };
+        seams.runIdleTask = [&] { seen += " task"; };
+        RunIdleStep(document, seams, [&](const std::string& name) { seen = "open " + name; });
+        EXPECT_EQ(seen, c.expected) << c.pending << c.suspended << c.routing << c.contrast;
+        EXPECT_TRUE(document.pendingName.empty());
+    }
+}
+
+} // namespace
+
+} // namespace kv

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/ui/shell_application.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "job/settings_file.hpp"
+#include "scratch_fixture.hpp"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace kv {
+
+// Processes events until the condition holds or the time is up; true when it
+// held. Waits for events, never sleeps.
+inline bool RunEventsUntil(const std::function<bool()>& condition, int milliseconds = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+// Processes what is queued now, timers due now included.
+inline void RunQueuedEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+// The program started in process over the test's QApplication, with its
+// store, home and configuration folder inside the scratch folder.
+class ShellTest : public ScratchTest {
+protected:
+    ShellTest() {
+        system.UseRegistryIn(root + "/config/store", root + "/machine");
+        SetMessageLevel(0);
+        QObject::connect(&boxWatch, &QTimer::timeout, [this] { AnswerBox(); });
+        boxWatch.start(0);
+    }
+    ~ShellTest() override {
+        shell.reset();
+        PersistSettings(PersistMode::kDelete, {});
+        SetMessageLevel(savedLevel_);
+    }
+
+    bool Start(std::vector<std::string> arguments = {}) {
+        shell.reset();
+        shell = std::make_unique<ShellApplication>(out, err);
+        return shell->Start(std::move(arguments));
+    }
+    // Closes the window and runs the exit steps, then ends the program.
+    void Exit() {
+        shell->Exit();
+        shell.reset();
+    }
+    CMainFrame& Frame() { return *shell->Frame(); }
+    std::string Pane(int pane) {
+        const platform::StatusPanes& panes = Frame().Panes();
+        return (pane == 0 ? panes.prompt : panes.message)->text().toStdString();
+    }
+
+    // Each box that opens is recorded and closed with its default button.
+    void AnswerBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            return;
+        }
+        boxes.push_back(box->text().toStdString());
+        if (box->defaultButton() != nullptr) {
+            box->defaultButton()->click();
+        } else {
+            box->reject();
+        }
+    }
+
+    std::ostringstream out;
+    std::ostringstream err;
+    std::unique_ptr<ShellApplication> shell;
+    QTimer boxWatch;
+    std::vector<std::string> boxes;
+
+private:
+    signed char savedLevel_ = MessageLevel();
+};
+
+} // namespace kv

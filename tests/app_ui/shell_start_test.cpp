@@ -1,0 +1,132 @@
+#include "app/app_identity.hpp"
+#include "app/program_objects.hpp"
+#include "app/window_placement.hpp"
+#include "foundation/files/registry.hpp"
+#include "foundation/files/report_file.hpp"
+#include "shell_fixture.hpp"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <filesystem>
+
+namespace kv {
+
+namespace {
+
+const std::string kPersistance = "Software/Brisvel/Kelvarine/Persistance";
+
+std::vector<std::string> MenuTitles(QMainWindow& window) {
+    std::vector<std::string> titles;
+    for (const QAction* action : window.menuBar()->actions()) {
+        titles.push_back(action->text().remove(QLatin1Char('&')).toStdString());
+    }
+    return titles;
+}
+
+bool KeyExists(const std::string& key) {
+    std::int32_t value = 0;
+    return CRegistry(HKEY_CURRENT_USER).ReadDword(key, "showCmd", value);
+}
+
+TEST_F(ShellTest, HelpPrintsItsTextAndEndsWithoutAWindow) {
+    for (const char* flag : {"--help", "-?"}) {
+        out.str({});
+        EXPECT_FALSE(Start({flag}));
+        EXPECT_EQ(shell->ExitCode(), 0);
+        EXPECT_EQ(out.str(), CommandLineHelpText());
+        EXPECT_EQ(shell->Frame(), nullptr);
+    }
+}
+
+TEST_F(ShellTest, StartsWithTheMenusInOrderAndTellsWhereTheSettingsCameFrom) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(MenuTitles(Frame()),
+              (std::vector<std::string>{"File", "Edit", "View", "Setup", "Tools", "DFM", "AOI",
+                                        "Macro", "Help"}));
+    EXPECT_EQ(Pane(1), "Settings loaded from: " + SettingsPath());
+    EXPECT_EQ(SettingsPath(), root + "/home/kelvarine.cfg");
+    EXPECT_EQ(Pane(0), "Ready");
+    EXPECT_TRUE(IsMainFrameReady());
+    EXPECT_EQ(Frame().windowTitle().toStdString(), "New_job - Kelvarine");
+    Exit();
+    EXPECT_TRUE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
+    EXPECT_FALSE(IsMainFrameReady());
+}
+
+TEST_F(ShellTest, ClosingWritesThePlacementAndTheNextStartRestoresIt) {
+    ASSERT_TRUE(Start());
+    Frame().setGeometry(100, 120, 500, 400);
+    Exit();
+    WindowPlacementValues stored;
+    LoadWindowPlacement(stored, kPersistance);
+    EXPECT_EQ(stored.showCmd, 1);
+    EXPECT_EQ(stored.normal, (WindowRect{100, 120, 600, 520}));
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Frame().geometry(), QRect(100, 120, 500, 400));
+}
+
+TEST_F(ShellTest, TheApplicationValuesComeBackFromTheStore) {
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Program()->application.appFlags, 0U) << "missing values give 0";
+    Program()->application.appFlags = 1;
+    Program()->application.viewFlags = 1;
+    Program()->startupDirectory = "/jobs";
+    ReportFileName() = "/jobs/report.txt";
+    Exit();
+    ReportFileName().clear();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(Program()->application.appFlags, 1U);
+    EXPECT_EQ(Program()->application.viewFlags, 1U);
+    EXPECT_EQ(Program()->startupDirectory, "/jobs");
+    EXPECT_EQ(ReportFileName(), "/jobs/report.txt");
+    ReportFileName().clear();
+}
+
+TEST_F(ShellTest, APlacementOutsideEveryScreenLandsInTheAvailableArea) {
+    SaveWindowPlacement({0, 1, {50000, 40000, 52000, 41500}}, kPersistance);
+    ASSERT_TRUE(Start());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect placed = Frame().geometry();
+    EXPECT_TRUE(available.contains(placed.topLeft())) << placed.x() << "," << placed.y();
+    EXPECT_LE(placed.width(), available.width());
+    EXPECT_LE(placed.height(), available.height());
+}
+
+TEST_F(ShellTest, ExitActionsThreeWipeTheKeysAndTheSettingsFile) {
+    ASSERT_TRUE(Start());
+    Exit();
+    ASSERT_TRUE(KeyExists(kPersistance));
+    ASSERT_TRUE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
+
+    ASSERT_TRUE(Start());
+    Program()->application.exitActions = kExitWipeStoredState | kExitResetBarLayout;
+    Exit();
+    EXPECT_FALSE(KeyExists(kPersistance));
+    EXPECT_FALSE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
+}
+
+TEST_F(ShellTest, TheConfigurationFolderHoldsTheSettingsAndIsNeverOpened) {
+    const std::string folder = root + "/cfg";
+    Write("cfg/board.gbr", "%FSLAX24Y24*%\nM02*\n");
+    ASSERT_TRUE(Start({"--cfg", folder}));
+    RunQueuedEvents();
+    EXPECT_TRUE(shell->Document().pendingName.empty());
+    EXPECT_EQ(Pane(1), "Settings loaded from: " + folder + "/kelvarine.cfg");
+    Exit();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/kelvarine.cfg"));
+}
+
+TEST_F(ShellTest, AFileArgumentIsLeftForTheIdleStep) {
+    const std::string file = Write("board.gbr", "%FSLAX24Y24*%\nM02*\n");
+    ASSERT_TRUE(Start({file}));
+    EXPECT_EQ(shell->Document().pendingName, file);
+    ASSERT_TRUE(RunEventsUntil([this] { return shell->Document().pendingName.empty(); }));
+    EXPECT_EQ(Pane(1), "Opening \"" + file + "\" is not available yet.");
+}
+
+} // namespace
+
+} // namespace kv
