@@ -4,6 +4,8 @@
 #include "app/import_chaining.hpp"
 #include "app/string_table.hpp"
 #include "board/engine_services.hpp"
+#include "io/install_file_importers.hpp"
+#include "io/install_readers.hpp"
 #include "job/settings_services.hpp"
 
 namespace kv {
@@ -26,6 +28,8 @@ void InstallAppServices() {
     static AppShellServices services;
     SetShellServices(&services);
     InstallImportOutlineChaining();
+    InstallImportReaders();
+    InstallFileImporters();
 }
 
 } // namespace kv
