@@ -3,6 +3,7 @@
 #include "app/app_messages.hpp"
 #include "app/string_table.hpp"
 #include "board/engine_services.hpp"
+#include "job/job_table_install.hpp"
 #include "job/settings_services.hpp"
 
 namespace kv {
@@ -22,6 +23,7 @@ std::string AppShellServices::ResourceString(int id) {
 void InstallAppServices() {
     InstallEngineServices();
     InstallSettingsServices();
+    InstallJobTableRecords();
     static AppShellServices services;
     SetShellServices(&services);
 }

@@ -17,6 +17,7 @@
 #include "io/import_services.hpp"
 #include "io/netlist_conversion.hpp"
 #include "job/cam_settings.hpp"
+#include "job/job_commands.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -150,7 +151,7 @@ std::optional<int> ImportGuessedSpecial(const FILE_GUESS& guess, const std::stri
     case kGuessGerberJob:
         return ImportedOrFailed(ImportWithFileImporter(FileImporter::kGerberJob, path, layer));
     case kGuessJobFile:
-        return ImportedOrFailed(ImportWithFileImporter(FileImporter::kJobImport, path, layer));
+        return ImportedOrFailed(ImportJobFile(path, layer, 0, 0, false, false, true));
     case kGuessIpcD356:
     case kKindIpcNetlist:
         return ImportedOrFailed(ImportWithFileImporter(FileImporter::kNetlist, path, layer));
@@ -329,7 +330,7 @@ bool OpenAnyFile(const std::string& path) {
     case kGuessSevenZipArchive:
         return ImportWithFileImporter(FileImporter::kArchive, path, CurrentLayer());
     case kGuessJobFile:
-        return ImportWithFileImporter(FileImporter::kJobLoad, path, CurrentLayer());
+        return LoadJobFile(path, true);
     case kGuessHpgl:
         return ImportFileAsKind(ImportKind::kHpgl, path, false);
     case kGuessDxf:

@@ -19,6 +19,8 @@ struct PROP_DEF;
 struct JOB_IMPORT_PARAMETERS {
     int layerOffset = 0;
     lPOINT offset{0, 0};
+    // The file's layer records (tags 0, 17, 23, 29) are read, else passed over.
+    bool layerTable = true;
 };
 JOB_IMPORT_PARAMETERS& JobImportParameters();
 

@@ -118,6 +118,13 @@ void SetJobScaleServices(JobScaleServices* services) {
     jobScaleServices = services != nullptr ? services : &defaultJobScaleServices;
 }
 
+double UnitFamilyFactor(bool fromMetric, bool toMetric) {
+    if (fromMetric == toMetric) {
+        return 1.0;
+    }
+    return toMetric ? kCmPerInch : 1 / kCmPerInch;
+}
+
 std::int32_t ScaleSnappedSetting(std::int32_t v) {
     std::int32_t scaled = RoundToInt(std::abs(static_cast<double>(v)) * JobScaleFactor());
     if (scaled > 100) {
@@ -156,7 +163,7 @@ bool SetUnitSystemChecked(int code, const lRECT* box) {
         StoreUnitsCode(code);
         return true;
     }
-    SetJobScaleFactor(toMetric ? kCmPerInch : 1 / kCmPerInch);
+    SetJobScaleFactor(UnitFamilyFactor(metric, toMetric));
     if (box != nullptr && !FitsAfterScaling(*box, JobScaleFactor())) {
         StoreUnitsCode(FamilyDefaultCode(metric));
         return false;
@@ -181,7 +188,7 @@ bool SetDatabaseUnitSystem(int code, bool ask) {
         return true;
     }
     const CBusyScope busy(1);
-    const double factor = toMetric ? kCmPerInch : 1 / kCmPerInch;
+    const double factor = UnitFamilyFactor(metric, toMetric);
     if (!FitsAfterScaling(GetBoardExtent(false, false, true, 0), factor)) {
         StoreUnitsCode(FamilyDefaultCode(metric));
         ReportError(kErrDatabaseExtentTooLarge);

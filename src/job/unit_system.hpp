@@ -31,6 +31,10 @@ void SetJobScaleServices(JobScaleServices* services);
 // both give 2540. The sign is kept.
 std::int32_t ScaleSnappedSetting(std::int32_t v);
 
+// What a length of the one unit family is multiplied by in the other: 1,
+// 2.54 (inch to metric) or 1/2.54.
+double UnitFamilyFactor(bool fromMetric, bool toMetric);
+
 // The registered lengths, doubles, points and boxes of the settings record,
 // then the state of JobScaleService(), by the job scale factor.
 void ScaleSettingsByJobFactor();
