@@ -10,6 +10,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
+#include "io/install_readers.hpp"
 #include "io/open_file.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_apply.hpp"
@@ -264,5 +265,6 @@ int main(int argc, char** argv) {
         return kv::kUsageError;
     }
     kv::InstallEngineServices();
+    kv::InstallImportReaders();
     return kv::Run(*options);
 }

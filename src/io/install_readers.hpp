@@ -1,0 +1,9 @@
+#pragma once
+
+namespace kv {
+
+// Registers the readers of kv_io with the import run: the Gerber reader for
+// Gerber files. The program's start-up and boarddump call it; idempotent.
+void InstallImportReaders();
+
+} // namespace kv
