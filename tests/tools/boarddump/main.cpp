@@ -13,6 +13,8 @@
 #include "io/install_readers.hpp"
 #include "io/open_file.hpp"
 #include "job/cam_settings.hpp"
+#include "job/job_commands.hpp"
+#include "job/job_table_install.hpp"
 #include "job/settings_apply.hpp"
 #include "job/settings_file.hpp"
 #include "job_dump.hpp"
@@ -51,9 +53,15 @@ const char* const kUsage =
     "  --units inch|mm      unit system of the empty job\n"
     "  --resolution 100|1000  resolution factor of the empty job\n"
     "  --no-autotranscode   imported D-codes are not transcoded\n"
+    "  --load-job FILE      load the job file FILE into the empty job first,\n"
+    "                       not interactive (FILE... may then be left out)\n"
+    "  --save-job FILE      after every FILE, save the whole job to FILE as\n"
+    "                       Save As does\n"
+    "  --elements           also print one line per element\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
+    "  load-job <FILE> result <loaded|failed>   (with --load-job)\n"
     "  units <inch|mm> resolution <100|1000>\n"
     "  per FILE:\n"
     "    file <FILE as given>\n"
@@ -63,11 +71,17 @@ const char* const kUsage =
     "  per layer holding data or not at its defaults, ascending:\n"
     "    layer <n>: name \"<name>\" type <t> <positive|negative> board-layer <b>\n"
     "      extent <minx> <miny> <maxx> <maxy>   (database units)\n"
+    "      nets <elements carrying a net>\n"
+    "      per property name: property \"<name>\" <elements carrying it>\n"
     "    per polarity level: level <s>: <kind> <count>...\n"
     "      per D-code of its flashes, draws and arcs:\n"
     "        D<n>: flashes <n> draws <n> arcs <n>\n"
     "  per D-code: D<n> <shape letter> x <x> y <y> rotation <r> uses <flashes>\n"
     "    <draws> <arcs>\n"
+    "  per net name: net <n> \"<name>\"\n"
+    "  with --elements, sorted: element <kind, D-code, geometry, net,\n"
+    "    properties, layer/level>\n"
+    "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
     "  status <status text>\n"
     "  messages: then each error, warning and message met, in order, one per\n"
     "    line (line feeds shown as \\n), the working folder left out of paths\n"
@@ -80,6 +94,9 @@ struct OPTIONS {
     std::optional<bool> metric;
     std::optional<int> resolution;
     bool noAutotranscode = false;
+    bool elements = false;
+    std::string loadJob;
+    std::string saveJob;
     std::vector<std::string> files;
 };
 
@@ -105,6 +122,12 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             return options;
         } else if (name == "no-autotranscode") {
             options.noAutotranscode = true;
+        } else if (name == "elements") {
+            options.elements = true;
+        } else if (name == "load-job" && hasValue) {
+            options.loadJob = argv[++i];
+        } else if (name == "save-job" && hasValue) {
+            options.saveJob = argv[++i];
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -123,7 +146,7 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             return std::nullopt;
         }
     }
-    if (options.files.empty()) {
+    if (options.files.empty() && options.loadJob.empty()) {
         return std::nullopt;
     }
     return options;
@@ -224,9 +247,15 @@ int Run(const OPTIONS& options) {
         return kUsageError;
     }
     const std::string folder = GetCurrentFolder(true);
-    std::string out = FormatString("units %s resolution %d\n", MetricDatabase() ? "mm" : "inch",
-                                   ResolutionFactor());
+    std::string out;
     bool allImported = true;
+    if (!options.loadJob.empty()) {
+        const bool loaded = LoadJobFile(options.loadJob, false);
+        allImported = loaded;
+        out += "load-job " + options.loadJob + (loaded ? " result loaded\n" : " result failed\n");
+    }
+    out += FormatString("units %s resolution %d\n", MetricDatabase() ? "mm" : "inch",
+                        ResolutionFactor());
     for (const std::string& file : options.files) {
         if (HighestUsedLayer() != 0) {
             SetCurrentLayer(HighestUsedLayer() + 1);
@@ -241,6 +270,14 @@ int Run(const OPTIONS& options) {
                (imported ? "  result imported\n" : "  result failed\n");
     }
     out += DumpJob();
+    if (options.elements) {
+        out += DumpElements();
+    }
+    if (!options.saveJob.empty()) {
+        const bool saved = SaveJobFileAll(options.saveJob);
+        allImported = allImported && saved;
+        out += "save-job " + options.saveJob + (saved ? " result saved\n" : " result failed\n");
+    }
     out += "status " + Stable(StatusText(), folder) + "\nmessages:\n";
     for (const std::string& line : log.lines) {
         out += "  " + Stable(line, folder) + "\n";
@@ -265,6 +302,7 @@ int main(int argc, char** argv) {
         return kv::kUsageError;
     }
     kv::InstallEngineServices();
+    kv::InstallJobTableRecords();
     kv::InstallImportReaders();
     return kv::Run(*options);
 }
