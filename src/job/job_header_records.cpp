@@ -88,7 +88,7 @@ void ReadJobHeaderOnLoad(JOB_FILE& job, std::uint32_t /*length*/) {
     // coordinates are in units of the factor.
     job.scale = job.LowRes() ? static_cast<double>(job.resolutionFactor) : 1.0;
     job.unitsCode = job.stream.ReadU8();
-    SetDatabaseUnitSystem(job.unitsCode, false);
+    StoreUnitsCode(job.unitsCode);
     JOB_SIDE_STATE& side = JobSideState();
     side.frame = ScaleBoxByJobFactor(job.scale, job.stream.ReadBox());
     lPOINT grid = ScalePointByJobFactor(job.scale, job.stream.ReadPoint());

@@ -99,11 +99,6 @@ bool JobHoldsData() {
     return false;
 }
 
-void StoreUnitsCode(int code) {
-    CamSettings().Set(settings::kDisplayUnits, static_cast<std::int8_t>(code));
-    SetDisplayUnits(code);
-}
-
 int FamilyDefaultCode(bool metric) {
     return metric ? kUnitsCm : kUnitsInch;
 }
@@ -116,6 +111,11 @@ JobScaleServices& JobScaleService() {
 
 void SetJobScaleServices(JobScaleServices* services) {
     jobScaleServices = services != nullptr ? services : &defaultJobScaleServices;
+}
+
+void StoreUnitsCode(int code) {
+    CamSettings().Set(settings::kDisplayUnits, static_cast<std::int8_t>(code));
+    SetDisplayUnits(code);
 }
 
 double UnitFamilyFactor(bool fromMetric, bool toMetric) {

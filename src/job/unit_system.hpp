@@ -39,6 +39,10 @@ double UnitFamilyFactor(bool fromMetric, bool toMetric);
 // then the state of JobScaleService(), by the job scale factor.
 void ScaleSettingsByJobFactor();
 
+// The units code (and with it the family) of a job that holds nothing yet,
+// as a job header gives it: nothing is scaled.
+void StoreUnitsCode(int code);
+
 // Units codes 0 inch, 1 mil, 2 cm, 3 mm, 4 micron; above 4 the current
 // family's default. With the family unchanged only the code changes. Else,
 // asked when `ask` and the job holds data ("Convert existing data?", No
