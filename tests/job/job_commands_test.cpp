@@ -265,6 +265,29 @@ TEST_F(JobImport, ClashingDCodesAndToolsMoveToFreeNumbersListedInTheReport) {
     EXPECT_NE(platform.statusBar.panes[1].find("transcoded"), std::string::npos);
 }
 
+TEST_F(JobImport, ARoutingPathOfAClashingToolMovesToAFreeTool) {
+    // A routing path of T3 where the job's T3 is another tool.
+    const auto routingPath = [](std::int32_t diameter) {
+        BoardTools().diameter[3] = diameter;
+        BoardTools().type[3] = kToolPlated;
+        OpenRegion({kUnselectedBank, 3, 1}, kRoutingPath, 3);
+        auto* path = new ROUTING_PATH_RECORD;
+        path->path.points = {{0, 0}, {diameter, 0}};
+        path->path.tool = 3;
+        AddRecordToCurrentRegion(path);
+    };
+    const std::string path = SaveOtherJob([&] { routingPath(400); }, "paths.bin");
+    routingPath(700);
+    ASSERT_TRUE(ImportJobFile(path, 1, 0, 0, true, false, true));
+    const std::vector<std::string> lines = DumpBoard();
+    EXPECT_EQ(Count(lines, "k4 D3 "), 1U);
+    EXPECT_EQ(Count(lines, "k4 D1 "), 1U);
+    EXPECT_EQ(BoardTools().diameter[1], 400);
+    EXPECT_EQ(BoardTools().diameter[3], 700);
+    const std::string report = Read(root + "/files/Transcode Report.txt");
+    EXPECT_NE(report.find("T3   --> T1"), std::string::npos) << report;
+}
+
 TEST_F(JobImport, AFileOfAnotherResolutionIsRefusedBeforeAnyElement) {
     const std::string path = SaveOtherJob(
         [] {
