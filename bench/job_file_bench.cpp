@@ -5,6 +5,7 @@
 #include "board/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/install_readers.hpp"
+#include "io/job_file_importers.hpp"
 #include "io/open_file.hpp"
 #include "job/job_commands.hpp"
 #include "job/job_table_install.hpp"
@@ -33,6 +34,7 @@ const std::string& SavedJob() {
         static kv::platform::RecordingPlatform recording;
         InstallEngineServices();
         InstallImportReaders();
+        InstallJobFileImporters();
         InstallJobTableRecords();
         SetMessageLevel(0);
         for (const auto& entry : std::filesystem::directory_iterator(kGerberFolder)) {

@@ -17,7 +17,6 @@
 #include "io/import_services.hpp"
 #include "io/netlist_conversion.hpp"
 #include "job/cam_settings.hpp"
-#include "job/job_commands.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +150,7 @@ std::optional<int> ImportGuessedSpecial(const FILE_GUESS& guess, const std::stri
     case kGuessGerberJob:
         return ImportedOrFailed(ImportWithFileImporter(FileImporter::kGerberJob, path, layer));
     case kGuessJobFile:
-        return ImportedOrFailed(ImportJobFile(path, layer, 0, 0, false, false, true));
+        return ImportedOrFailed(ImportWithFileImporter(FileImporter::kJobImport, path, layer));
     case kGuessIpcD356:
     case kKindIpcNetlist:
         return ImportedOrFailed(ImportWithFileImporter(FileImporter::kNetlist, path, layer));
@@ -330,7 +329,7 @@ bool OpenAnyFile(const std::string& path) {
     case kGuessSevenZipArchive:
         return ImportWithFileImporter(FileImporter::kArchive, path, CurrentLayer());
     case kGuessJobFile:
-        return LoadJobFile(path, true);
+        return ImportWithFileImporter(FileImporter::kJobLoad, path, CurrentLayer());
     case kGuessHpgl:
         return ImportFileAsKind(ImportKind::kHpgl, path, false);
     case kGuessDxf:

@@ -14,7 +14,6 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_dcode_records.hpp"
-#include "job/job_element_records.hpp"
 #include "job/job_element_walk.hpp"
 #include "job/job_file.hpp"
 #include "job/job_handoff_writer.hpp"
@@ -220,6 +219,7 @@ bool SaveJobFile(const std::string& path, int version, std::uint8_t options,
     const bool written = RunGuarded([&] {
         if (full) {
             job.scale = 1.0;
+            transform.Set(1.0);
             job.writerOptions = OptionsForVersion(job, version, options, layers);
             WriteFullJob(job, layers);
         } else {

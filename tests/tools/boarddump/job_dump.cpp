@@ -77,7 +77,7 @@ std::string NetAndPropertyText(int layer) {
         }
         return true;
     });
-    std::string text = FormatString("  nets %u\n", withNet);
+    std::string text = withNet != 0 ? FormatString("  nets %u\n", withNet) : std::string();
     for (const auto& [name, count] : byName) {
         text += FormatString("  property \"%s\" %u\n", name, count);
     }

@@ -11,6 +11,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "io/install_readers.hpp"
+#include "io/job_file_importers.hpp"
 #include "io/open_file.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_commands.hpp"
@@ -71,7 +72,7 @@ const char* const kUsage =
     "  per layer holding data or not at its defaults, ascending:\n"
     "    layer <n>: name \"<name>\" type <t> <positive|negative> board-layer <b>\n"
     "      extent <minx> <miny> <maxx> <maxy>   (database units)\n"
-    "      nets <elements carrying a net>\n"
+    "      nets <elements carrying a net>   (when there are some)\n"
     "      per property name: property \"<name>\" <elements carrying it>\n"
     "    per polarity level: level <s>: <kind> <count>...\n"
     "      per D-code of its flashes, draws and arcs:\n"
@@ -304,5 +305,6 @@ int main(int argc, char** argv) {
     kv::InstallEngineServices();
     kv::InstallJobTableRecords();
     kv::InstallImportReaders();
+    kv::InstallJobFileImporters();
     return kv::Run(*options);
 }
