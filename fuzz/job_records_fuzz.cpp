@@ -1,11 +1,14 @@
-// The job file's header line and record loop: any input ends in a clean
-// result or a reported abort, never out of bounds or in a huge allocation.
+// The job file's header line, record loop and element section: any input
+// ends in a clean result or a reported abort, never out of bounds or in a
+// huge allocation.
 #include "board/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
 #include "job/job_file.hpp"
 #include "job/job_records.hpp"
+#include "job/job_table_install.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +29,7 @@ const std::string& InputPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kv::SetMessageLevel(0);
+    kv::InstallJobTableRecords();
     {
         std::ofstream file(InputPath(), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -37,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             kv::ReadJobRecords(job);
         } catch (const kv::ErrorGuardAbort&) {
             KV_FUZZ_CHECK(kv::LastErrorNumber() > 0);
+        } catch (const kv::QXT_EXC_BASE&) {
+            // A record's own refusal ("Invalid tool number"), shown by the
+            // command's handler.
         }
         KV_FUZZ_CHECK(job.nesting == 0);
     }

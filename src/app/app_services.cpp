@@ -6,6 +6,8 @@
 #include "board/engine_services.hpp"
 #include "io/install_file_importers.hpp"
 #include "io/install_readers.hpp"
+#include "io/job_file_importers.hpp"
+#include "job/job_table_install.hpp"
 #include "job/settings_services.hpp"
 
 namespace kv {
@@ -25,11 +27,13 @@ std::string AppShellServices::ResourceString(int id) {
 void InstallAppServices() {
     InstallEngineServices();
     InstallSettingsServices();
+    InstallJobTableRecords();
     static AppShellServices services;
     SetShellServices(&services);
     InstallImportOutlineChaining();
     InstallImportReaders();
     InstallFileImporters();
+    InstallJobFileImporters();
 }
 
 } // namespace kv

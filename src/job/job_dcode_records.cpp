@@ -161,7 +161,9 @@ DC_SHAPE BuildShape(JOB_FILE& job, std::int32_t number, const STORED_DCODE& stor
         ReadCustomBlock(job, number, job.stream.ReadBlob(stored.first), shape);
     } else if (hidden == kShapeTool) {
         const JOB_TABLE_STATE& state = JobTableState(job);
-        const NC_TOOL_TABLE& tools = BoardTools();
+        // The tool tables the file gave: the job's on load, the file's own
+        // on import.
+        const NC_TOOL_TABLE& tools = job.Has(kJobImport) ? state.fileTools : BoardTools();
         const auto tool = static_cast<std::size_t>(stored.y);
         const bool known = stored.y > 0 && tool < tools.diameter.size();
         if (state.toolDiametersRead && known) {

@@ -16,6 +16,7 @@
 #include "job/job_records.hpp"
 #include "job/job_scale.hpp"
 #include "job/job_table_state.hpp"
+#include "job/job_tool_records.hpp"
 
 #include <algorithm>
 #include <memory>
@@ -302,6 +303,7 @@ private:
             table.Record(dcode).marks |= kUsedDCodeMark;
         } else if (kind == kRoutingPath) {
             dcode = ClampTool(header.code);
+            dcode = import_ ? MapImportedTool(job_, dcode) : dcode;
         }
         DiscardCurrentRegionIfEmpty();
         OpenRegion(position, kind, dcode);
@@ -474,7 +476,8 @@ private:
         const std::vector<std::uint8_t> leads = in.ReadBlob(kJobPathLeadBytes);
         const std::int32_t net = ReadNet();
         auto record = std::make_unique<ROUTING_PATH_RECORD>();
-        record->path.tool = tool;
+        record->path.tool =
+            import_ && tool >= 1 && tool <= kReplacementTool ? MapImportedTool(job_, tool) : tool;
         record->path.net = net;
         for (std::int32_t i = 0; poly != nullptr && i < poly->used;
              i += poly->IsArcEntry(i) ? static_cast<std::int32_t>(kJobArcEntryWords) : 2) {

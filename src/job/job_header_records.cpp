@@ -3,6 +3,9 @@
 #include "board/board_database.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_file.hpp"
@@ -10,6 +13,7 @@
 #include "job/job_records.hpp"
 #include "job/job_scale.hpp"
 #include "job/job_side_state.hpp"
+#include "job/unit_system.hpp"
 
 #include <algorithm>
 #include <span>
@@ -84,7 +88,7 @@ void ReadJobHeaderOnLoad(JOB_FILE& job, std::uint32_t /*length*/) {
     // coordinates are in units of the factor.
     job.scale = job.LowRes() ? static_cast<double>(job.resolutionFactor) : 1.0;
     job.unitsCode = job.stream.ReadU8();
-    ApplyJobUnitSystem(job.unitsCode);
+    StoreUnitsCode(job.unitsCode);
     JOB_SIDE_STATE& side = JobSideState();
     side.frame = ScaleBoxByJobFactor(job.scale, job.stream.ReadBox());
     lPOINT grid = ScalePointByJobFactor(job.scale, job.stream.ReadPoint());
@@ -99,9 +103,23 @@ void ReadJobHeaderOnLoad(JOB_FILE& job, std::uint32_t /*length*/) {
     job.stream.Skip(kHeaderIgnoredTail);
 }
 
+// An import keeps the job's resolution: a file of another one is refused
+// before any element is read. A file without the resolution marker holds
+// units of the factor and takes the job's own.
+void CheckImportResolution(const JOB_FILE& job) {
+    if (!job.LowRes() && job.resolutionFactor != ResolutionFactor()) {
+        ThrowError("This file was saved with different resolution (%s).\n"
+                   "Cannot be imported, only opened",
+                   ResolutionTextFor(job.resolutionFactor));
+    }
+}
+
 void ReadJobHeaderOnImport(JOB_FILE& job, std::uint32_t /*length*/) {
+    CheckImportResolution(job);
     // The import scales by the units code itself; the rest is the job's own.
     job.unitsCode = job.stream.ReadU8();
+    const double units = UnitFamilyFactor(job.unitsCode >= kUnitsCm, MetricDatabase());
+    job.scale = units * (job.LowRes() ? ResolutionFactor() : 1);
     job.stream.Skip(kJobHeaderSize - 1);
 }
 
@@ -188,7 +206,9 @@ void ReadResolutionFactor(JOB_FILE& job, std::uint32_t /*length*/) {
         JobFatalError(job, kErrJobCorrupt);
     }
     job.resolutionFactor = static_cast<int>(factor);
-    if (!job.Has(kJobImport)) {
+    if (job.Has(kJobImport)) {
+        CheckImportResolution(job);
+    } else {
         SetResolutionFactor(job.resolutionFactor);
     }
 }

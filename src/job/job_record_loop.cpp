@@ -2,8 +2,18 @@
 #include "job/job_file.hpp"
 #include "job/job_file_errors.hpp"
 #include "job/job_records.hpp"
+#include "job/job_table_state.hpp"
 
 namespace kv {
+
+namespace {
+
+bool IsLayerRecordTag(int tag) {
+    return tag == kTagLayerTable || tag == kTagLongLayerName || tag == kTagLayerRecord ||
+           tag == kTagLayerText;
+}
+
+} // namespace
 
 bool IsUnsizedJobTag(int tag) {
     return tag == kTagDCodeTable || tag == kTagCorruptionMarker || tag == kTagEnd ||
@@ -50,8 +60,9 @@ void ReadJobRecords(JOB_FILE& job) {
             continue;
         }
         const std::uint32_t length = job.HasPayloadLengths() ? job.stream.ReadU32() : 0;
-        const JobRecordReader reader =
-            tag <= kLastKnownJobTag ? table[static_cast<std::size_t>(tag)] : nullptr;
+        const bool passOver = tag > kLastKnownJobTag || (import && IsLayerRecordTag(tag) &&
+                                                         !JobImportParameters().layerTable);
+        const JobRecordReader reader = passOver ? nullptr : table[static_cast<std::size_t>(tag)];
         if (reader == nullptr) {
             job.stream.Skip(length);
             continue;

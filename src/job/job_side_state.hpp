@@ -49,10 +49,4 @@ struct JOB_SIDE_STATE {
 
 JOB_SIDE_STATE& JobSideState();
 
-// Sets the database unit system from a job header's units code (2 and
-// above metric) without asking; the unit conversion installs its own.
-using JobUnitSystemSetter = void (*)(int unitsCode);
-void SetJobUnitSystemSetter(JobUnitSystemSetter setter);
-void ApplyJobUnitSystem(int unitsCode);
-
 } // namespace kv

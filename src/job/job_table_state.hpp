@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/nc_tool_table.hpp"
 #include "geometry/primitives/point.hpp"
 
 #include <array>
@@ -19,6 +20,8 @@ struct PROP_DEF;
 struct JOB_IMPORT_PARAMETERS {
     int layerOffset = 0;
     lPOINT offset{0, 0};
+    // The file's layer records (tags 0, 17, 23, 29) are read, else passed over.
+    bool layerTable = true;
 };
 JOB_IMPORT_PARAMETERS& JobImportParameters();
 
@@ -42,6 +45,16 @@ struct JOB_TABLE_STATE {
     std::vector<const PROP_DEF*> propertyNames;
     std::vector<JOB_PROPERTY_RECORD> properties;
     std::size_t propertyCursor = 0;
+    // On import: the file's tool table, and the job's number for each tool
+    // of the file that a routing path used.
+    NC_TOOL_TABLE fileTools = ClearedToolTable();
+    std::map<std::uint32_t, std::uint32_t> toolNumbers;
+
+    static NC_TOOL_TABLE ClearedToolTable() {
+        NC_TOOL_TABLE table;
+        table.type.fill(kToolUndefined);
+        return table;
+    }
 };
 
 // The state of the read in progress on this file; a read that starts again

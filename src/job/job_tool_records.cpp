@@ -1,6 +1,7 @@
 #include "job/job_tool_records.hpp"
 
 #include "board/board_database.hpp"
+#include "board/import_dcodes.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "job/job_file.hpp"
 #include "job/job_records.hpp"
@@ -27,8 +28,13 @@ bool AnyToolDefinedOrTyped(const NC_TOOL_TABLE& table) {
     return false;
 }
 
+// The job's table on load, the file's own on import.
+NC_TOOL_TABLE& ReadToolTable(JOB_FILE& job) {
+    return job.Has(kJobImport) ? JobTableState(job).fileTools : BoardTools();
+}
+
 void ReadToolTypes(JOB_FILE& job, std::uint32_t /*length*/) {
-    NC_TOOL_TABLE& table = BoardTools();
+    NC_TOOL_TABLE& table = ReadToolTable(job);
     job.stream.ReadBytes(table.type.data(), table.type.size());
     for (std::size_t tool = 1; tool < kToolEntries; ++tool) {
         if (table.type[tool] > kToolRout) {
@@ -39,7 +45,7 @@ void ReadToolTypes(JOB_FILE& job, std::uint32_t /*length*/) {
 }
 
 void ReadToolDiameters(JOB_FILE& job, std::uint32_t /*length*/) {
-    NC_TOOL_TABLE& table = BoardTools();
+    NC_TOOL_TABLE& table = ReadToolTable(job);
     for (std::int32_t& diameter : table.diameter) {
         diameter = job.stream.ReadI32();
     }
@@ -54,7 +60,7 @@ void ReadToolRecord(JOB_FILE& job, std::uint32_t /*length*/) {
     NC_TOOL_PARAMS params;
     ParseToolParams(params, job.stream.ReadCountedString());
     if (params.units != kToolUnitsUnknown) {
-        BoardTools().params[tool] = params;
+        ReadToolTable(job).params[tool] = params;
     }
 }
 
@@ -90,9 +96,29 @@ void WriteJobTools(JOB_FILE& job, const SET_OF_SMALL_INTS& /*layers*/) {
 }
 
 void AddJobToolReaders(JOB_RECORD_READERS& readers) {
-    readers.load[kTagToolTypes] = ReadToolTypes;
-    readers.load[kTagToolDiameters] = ReadToolDiameters;
-    readers.load[kTagToolRecord] = ReadToolRecord;
+    for (auto* table : {&readers.load, &readers.import}) {
+        (*table)[kTagToolTypes] = ReadToolTypes;
+        (*table)[kTagToolDiameters] = ReadToolDiameters;
+        (*table)[kTagToolRecord] = ReadToolRecord;
+    }
+}
+
+std::uint32_t MapImportedTool(JOB_FILE& job, std::uint32_t fileTool) {
+    JOB_TABLE_STATE& state = JobTableState(job);
+    if (const auto known = state.toolNumbers.find(fileTool); known != state.toolNumbers.end()) {
+        return known->second;
+    }
+    NC_TOOL_DEF def = GetNCTool(state.fileTools, fileTool);
+    if (ResolveToolForDef(def)) {
+        if (def.tool == 0) {
+            ThrowError("Cannot transcode T%d", static_cast<std::int32_t>(fileTool));
+        }
+        ReportTranscode(ImportTranscoding(), true, static_cast<std::int32_t>(fileTool),
+                        static_cast<std::int32_t>(def.tool));
+    }
+    DefineNCTool(BoardTools(), def);
+    state.toolNumbers[fileTool] = def.tool;
+    return def.tool;
 }
 
 } // namespace kv

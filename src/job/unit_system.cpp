@@ -99,11 +99,6 @@ bool JobHoldsData() {
     return false;
 }
 
-void StoreUnitsCode(int code) {
-    CamSettings().Set(settings::kDisplayUnits, static_cast<std::int8_t>(code));
-    SetDisplayUnits(code);
-}
-
 int FamilyDefaultCode(bool metric) {
     return metric ? kUnitsCm : kUnitsInch;
 }
@@ -116,6 +111,18 @@ JobScaleServices& JobScaleService() {
 
 void SetJobScaleServices(JobScaleServices* services) {
     jobScaleServices = services != nullptr ? services : &defaultJobScaleServices;
+}
+
+void StoreUnitsCode(int code) {
+    CamSettings().Set(settings::kDisplayUnits, static_cast<std::int8_t>(code));
+    SetDisplayUnits(code);
+}
+
+double UnitFamilyFactor(bool fromMetric, bool toMetric) {
+    if (fromMetric == toMetric) {
+        return 1.0;
+    }
+    return toMetric ? kCmPerInch : 1 / kCmPerInch;
 }
 
 std::int32_t ScaleSnappedSetting(std::int32_t v) {
@@ -156,7 +163,7 @@ bool SetUnitSystemChecked(int code, const lRECT* box) {
         StoreUnitsCode(code);
         return true;
     }
-    SetJobScaleFactor(toMetric ? kCmPerInch : 1 / kCmPerInch);
+    SetJobScaleFactor(UnitFamilyFactor(metric, toMetric));
     if (box != nullptr && !FitsAfterScaling(*box, JobScaleFactor())) {
         StoreUnitsCode(FamilyDefaultCode(metric));
         return false;
@@ -181,7 +188,7 @@ bool SetDatabaseUnitSystem(int code, bool ask) {
         return true;
     }
     const CBusyScope busy(1);
-    const double factor = toMetric ? kCmPerInch : 1 / kCmPerInch;
+    const double factor = UnitFamilyFactor(metric, toMetric);
     if (!FitsAfterScaling(GetBoardExtent(false, false, true, 0), factor)) {
         StoreUnitsCode(FamilyDefaultCode(metric));
         ReportError(kErrDatabaseExtentTooLarge);

@@ -31,9 +31,17 @@ void SetJobScaleServices(JobScaleServices* services);
 // both give 2540. The sign is kept.
 std::int32_t ScaleSnappedSetting(std::int32_t v);
 
+// What a length of the one unit family is multiplied by in the other: 1,
+// 2.54 (inch to metric) or 1/2.54.
+double UnitFamilyFactor(bool fromMetric, bool toMetric);
+
 // The registered lengths, doubles, points and boxes of the settings record,
 // then the state of JobScaleService(), by the job scale factor.
 void ScaleSettingsByJobFactor();
+
+// The units code (and with it the family) of a job that holds nothing yet,
+// as a job header gives it: nothing is scaled.
+void StoreUnitsCode(int code);
 
 // Units codes 0 inch, 1 mil, 2 cm, 3 mm, 4 micron; above 4 the current
 // family's default. With the family unchanged only the code changes. Else,

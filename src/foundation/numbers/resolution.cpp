@@ -26,7 +26,11 @@ std::string_view CoordinateExtentText() {
 }
 
 std::string_view ResolutionText() {
-    if (IsResolution1nm()) {
+    return ResolutionTextFor(IsResolution1nm() ? 1000 : 100);
+}
+
+std::string_view ResolutionTextFor(int factor) {
+    if (factor == 1000) {
         return MetricDatabase() ? "nanometer" : "0.1 microinch";
     }
     return MetricDatabase() ? "10 nanometer" : "1 microinch";

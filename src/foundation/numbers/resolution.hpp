@@ -20,6 +20,8 @@ std::string_view CoordinateExtentText();
 
 // The database unit in words ("nanometer", "1 microinch", ...).
 std::string_view ResolutionText();
+// The same for another resolution factor of the database's unit family.
+std::string_view ResolutionTextFor(int factor);
 
 // Every stored coordinate lies within plus or minus this many database units.
 inline constexpr std::int32_t kMaxCoordinate = 1000000000;

@@ -3,7 +3,10 @@
 #include "board/aperture_shape.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_sets.hpp"
+#include "board/traversal.hpp"
+#include "board_dump.hpp"
 #include "foundation/text/format.hpp"
+#include "netlist/net_names.hpp"
 
 #include <array>
 #include <map>
@@ -55,6 +58,32 @@ std::map<std::int32_t, LEVEL_COUNTS> CountLayer(int layer) {
     return levels;
 }
 
+// The layer's elements (blocks entered once) that carry a net, and the number
+// of elements carrying each property name.
+std::string NetAndPropertyText(int layer) {
+    SET_OF_SMALL_INTS only;
+    only.Set(layer, true);
+    std::uint32_t withNet = 0;
+    std::map<std::string, std::uint32_t> byName;
+    VisitAllRecordsWhile(only, [&withNet, &byName] {
+        const DBP& dbp = Board().currentDbp;
+        const std::uint8_t kind = dbp.region->kind;
+        const std::int32_t* net = GetRecordNetWord(kind, dbp.element);
+        withNet += net != nullptr && HasNet(*net) ? 1U : 0U;
+        if (const EL_PROP_LIST* list = GetRecordPropertyList(kind, dbp.element)) {
+            for (const EL_PROP& prop : *list) {
+                ++byName[prop.definition->name];
+            }
+        }
+        return true;
+    });
+    std::string text = withNet != 0 ? FormatString("  nets %u\n", withNet) : std::string();
+    for (const auto& [name, count] : byName) {
+        text += FormatString("  property \"%s\" %u\n", name, count);
+    }
+    return text;
+}
+
 std::string LayerText(int layer) {
     const LYDESC& desc = LayerDesc(layer);
     SET_OF_SMALL_INTS only;
@@ -64,6 +93,7 @@ std::string LayerText(int layer) {
         "layer %d: name \"%s\" type %d %s board-layer %d extent %d %d %d %d\n", layer, desc.name,
         desc.cfg.type, (desc.cfg.state & kLayerNegative) != 0 ? "negative" : "positive",
         desc.cfg.bnum, box.minx, box.miny, box.maxx, box.maxy);
+    text += NetAndPropertyText(layer);
     for (const auto& [level, counts] : CountLayer(layer)) {
         text += FormatString("  level %d:", level);
         for (std::size_t kind = 0; kind < kKindNames.size(); ++kind) {
@@ -99,6 +129,17 @@ std::string DumpJob() {
     DCODE_ITERATOR it;
     while (BoardDCodes().NextDCodeRecord(it)) {
         text += DCodeText(*it.record);
+    }
+    for (const auto& [name, number] : NetNames().Entries()) {
+        text += FormatString("net %d \"%s\"\n", number, name);
+    }
+    return text;
+}
+
+std::string DumpElements() {
+    std::string text;
+    for (const std::string& line : DumpBoard()) {
+        text += "element " + line + "\n";
     }
     return text;
 }

@@ -13,8 +13,11 @@
 #include "io/folder_import.hpp"
 #include "io/install_file_importers.hpp"
 #include "io/install_readers.hpp"
+#include "io/job_file_importers.hpp"
 #include "io/open_file.hpp"
 #include "job/cam_settings.hpp"
+#include "job/job_commands.hpp"
+#include "job/job_table_install.hpp"
 #include "job/settings_apply.hpp"
 #include "job/settings_file.hpp"
 #include "job_dump.hpp"
@@ -56,9 +59,15 @@ const char* const kUsage =
     "  --no-autotranscode   imported D-codes are not transcoded\n"
     "  --fresh-job          each FILE into a fresh job of its own, dumped\n"
     "                       alone: the output below once per FILE\n"
+    "  --load-job FILE      load the job file FILE into the empty job first,\n"
+    "                       not interactive (FILE... may then be left out)\n"
+    "  --save-job FILE      after every FILE, save the whole job to FILE as\n"
+    "                       Save As does\n"
+    "  --elements           also print one line per element\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
+    "  load-job <FILE> result <loaded|failed>   (with --load-job)\n"
     "  units <inch|mm> resolution <100|1000>\n"
     "  per FILE:\n"
     "    file <FILE as given>\n"
@@ -68,11 +77,17 @@ const char* const kUsage =
     "  per layer holding data or not at its defaults, ascending:\n"
     "    layer <n>: name \"<name>\" type <t> <positive|negative> board-layer <b>\n"
     "      extent <minx> <miny> <maxx> <maxy>   (database units)\n"
+    "      nets <elements carrying a net>   (when there are some)\n"
+    "      per property name: property \"<name>\" <elements carrying it>\n"
     "    per polarity level: level <s>: <kind> <count>...\n"
     "      per D-code of its flashes, draws and arcs:\n"
     "        D<n>: flashes <n> draws <n> arcs <n>\n"
     "  per D-code: D<n> <shape letter> x <x> y <y> rotation <r> uses <flashes>\n"
     "    <draws> <arcs>\n"
+    "  per net name: net <n> \"<name>\"\n"
+    "  with --elements, sorted: element <kind, D-code, geometry, net,\n"
+    "    properties, layer/level>\n"
+    "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
     "  status <status text>\n"
     "  messages: then each error, warning and message met, in order, one per\n"
     "    line (line feeds shown as \\n), the working folder left out of paths\n"
@@ -86,6 +101,9 @@ struct OPTIONS {
     std::optional<int> resolution;
     bool noAutotranscode = false;
     bool freshJob = false;
+    bool elements = false;
+    std::string loadJob;
+    std::string saveJob;
     std::vector<std::string> files;
 };
 
@@ -113,6 +131,12 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.noAutotranscode = true;
         } else if (name == "fresh-job") {
             options.freshJob = true;
+        } else if (name == "elements") {
+            options.elements = true;
+        } else if (name == "load-job" && hasValue) {
+            options.loadJob = argv[++i];
+        } else if (name == "save-job" && hasValue) {
+            options.saveJob = argv[++i];
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -131,7 +155,7 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             return std::nullopt;
         }
     }
-    if (options.files.empty()) {
+    if (options.files.empty() && options.loadJob.empty()) {
         return std::nullopt;
     }
     return options;
@@ -223,13 +247,19 @@ bool SetUpJob(const OPTIONS& options) {
     return true;
 }
 
-// The dump of the files read in turn into the current job; false when one
-// failed.
-bool DumpFiles(const std::vector<std::string>& files, MessageLog& log, std::string& out) {
+// The dump of the files read in turn into the current job (after the job file
+// to load, before the one to save); false when one failed.
+bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, MessageLog& log,
+               std::string& out) {
     const std::string folder = GetCurrentFolder(true);
+    bool allImported = true;
+    if (!options.loadJob.empty()) {
+        const bool loaded = LoadJobFile(options.loadJob, false);
+        allImported = loaded;
+        out += "load-job " + options.loadJob + (loaded ? " result loaded\n" : " result failed\n");
+    }
     out += FormatString("units %s resolution %d\n", MetricDatabase() ? "mm" : "inch",
                         ResolutionFactor());
-    bool allImported = true;
     for (const std::string& file : files) {
         if (HighestUsedLayer() != 0) {
             SetCurrentLayer(HighestUsedLayer() + 1);
@@ -247,6 +277,14 @@ bool DumpFiles(const std::vector<std::string>& files, MessageLog& log, std::stri
                (imported ? "  result imported\n" : "  result failed\n");
     }
     out += DumpJob();
+    if (options.elements) {
+        out += DumpElements();
+    }
+    if (!options.saveJob.empty()) {
+        const bool saved = SaveJobFileAll(options.saveJob);
+        allImported = allImported && saved;
+        out += "save-job " + options.saveJob + (saved ? " result saved\n" : " result failed\n");
+    }
     out += "status " + Stable(StatusText(), folder) + "\nmessages:\n";
     for (const std::string& line : log.lines) {
         out += "  " + Stable(line, folder) + "\n";
@@ -269,14 +307,14 @@ int Run(const OPTIONS& options) {
         for (const std::string& file : options.files) {
             const BoardScope fresh;
             SetUpJob(options);
-            allImported = DumpFiles({file}, log, out) && allImported;
+            allImported = DumpFiles(options, {file}, log, out) && allImported;
             // Written as it goes, so that a crash shows the file it met.
             std::fputs(out.c_str(), stdout);
             std::fflush(stdout);
             out.clear();
         }
     } else {
-        allImported = DumpFiles(options.files, log, out);
+        allImported = DumpFiles(options, options.files, log, out);
     }
     std::fputs(out.c_str(), stdout);
     return allImported ? kAllImported : kSomeFailed;
@@ -298,7 +336,9 @@ int main(int argc, char** argv) {
         return kv::kUsageError;
     }
     kv::InstallEngineServices();
+    kv::InstallJobTableRecords();
     kv::InstallImportReaders();
     kv::InstallFileImporters();
+    kv::InstallJobFileImporters();
     return kv::Run(*options);
 }
