@@ -235,6 +235,9 @@ bool ReadImportEntry(double offsetX, double offsetY) {
         }
     });
     RestoreEmptiedLayer(entry);
+    // Aliases of clashing D-codes share a number while the file is read; each
+    // gets one of its own before anything else can see the table.
+    RenumberAllGroups(ImportTranscoding());
     EndTranscodeReport(ImportTranscoding());
     return ok;
 }
