@@ -105,7 +105,8 @@ void GERBER_READER::ReadGerberFile() {
             break;
         }
         DispatchBlock();
-        previousBlock_ = TEXT_CHANNEL::BlockTextForMessage(text_, true);
+        // Kept in place: a new string per block costs an allocation.
+        previousBlock_.assign(text_.text).push_back('*');
     }
     readToEnd = true;
 }
