@@ -36,7 +36,7 @@ bool FileHasNoAsterisk(const std::string& path) {
         return false;
     }
     int c = 0;
-    while ((c = std::fgetc(file)) != EOF && c != '*') {
+    while ((c = getc_unlocked(file)) != EOF && c != '*') {
     }
     std::fclose(file);
     return c == EOF;
