@@ -133,7 +133,8 @@ int TEXT_CHANNEL::ReadCodedChar(bool raw) {
         lastChar_ = std::exchange(pushedBack_, -2);
         return lastChar_;
     }
-    const int byte = file_ != nullptr ? std::fgetc(file_) : EOF;
+    // Each channel belongs to one thread: the stream's lock per byte is waste.
+    const int byte = file_ != nullptr ? getc_unlocked(file_) : EOF;
     if (byte == EOF) {
         lastChar_ = -1;
     } else if (coding_ != kCodingAscii) {

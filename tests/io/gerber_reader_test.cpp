@@ -56,6 +56,20 @@ TEST_F(GerberReaderTest, CommentsAreConsumedWithoutEffect) {
     EXPECT_EQ(comments.size(), 3U);
 }
 
+// Block ends taken from the file: new lines when it holds no asterisk.
+TEST_F(GerberReaderTest, BlockEndsFromTheFileFollowItsAsterisks) {
+    Format().endOfBlock = 2;
+    for (const char* end : {"*\n", "\n", "\r\n"}) {
+        std::string text;
+        for (const char* block : {"D10", "X0Y0D02", "X10000Y0D01", "X10000Y10000D01", "M02"}) {
+            text += std::string(block) + end;
+        }
+        const COLLECTED got = Collect(text);
+        EXPECT_TRUE(got.ok) << end;
+        EXPECT_EQ(got.draws.size(), 2U) << end;
+    }
+}
+
 TEST_F(GerberReaderTest, ACoordinateBeforeAnyDCommandIsAMoveAfterWarning54) {
     SetMessageLevel(1);
     const COLLECTED got = Collect(kHead + "D10*\nX100Y200*\nX300Y200D01*\nX0Y0*\nM02*\n");

@@ -36,7 +36,7 @@ bool FileHasNoAsterisk(const std::string& path) {
         return false;
     }
     int c = 0;
-    while ((c = std::fgetc(file)) != EOF && c != '*') {
+    while ((c = getc_unlocked(file)) != EOF && c != '*') {
     }
     std::fclose(file);
     return c == EOF;
@@ -105,7 +105,8 @@ void GERBER_READER::ReadGerberFile() {
             break;
         }
         DispatchBlock();
-        previousBlock_ = TEXT_CHANNEL::BlockTextForMessage(text_, true);
+        // Kept in place: a new string per block costs an allocation.
+        previousBlock_.assign(text_.text).push_back('*');
     }
     readToEnd = true;
 }
