@@ -6,6 +6,7 @@
 #include "board/import_dcodes.hpp"
 #include "board/shape_transforms.hpp"
 #include "board/thermal_shapes.hpp"
+#include "foundation/containers/little_endian.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
