@@ -20,7 +20,7 @@ lRECT AnchorBox(std::span<const DBP> elements) {
     return box;
 }
 
-int Compare(std::int32_t a, std::int32_t b) {
+int CompareCoordinates(std::int32_t a, std::int32_t b) {
     return (a > b) - (a < b);
 }
 
@@ -77,17 +77,17 @@ int CompareDbps(const DBP& a, const DBP& b, DbpComparison comparison) {
     const lPOINT q = GetElementAnchor(b);
     switch (comparison) {
     case DbpComparison::kX:
-        return Compare(p.x, q.x);
+        return CompareCoordinates(p.x, q.x);
     case DbpComparison::kY:
-        return Compare(p.y, q.y);
+        return CompareCoordinates(p.y, q.y);
     case DbpComparison::kXThenY:
-        return p.x != q.x ? Compare(p.x, q.x) : Compare(p.y, q.y);
+        return p.x != q.x ? CompareCoordinates(p.x, q.x) : CompareCoordinates(p.y, q.y);
     case DbpComparison::kXDescendingThenY:
-        return p.x != q.x ? Compare(q.x, p.x) : Compare(p.y, q.y);
+        return p.x != q.x ? CompareCoordinates(q.x, p.x) : CompareCoordinates(p.y, q.y);
     case DbpComparison::kYThenX:
-        return p.y != q.y ? Compare(p.y, q.y) : Compare(p.x, q.x);
+        return p.y != q.y ? CompareCoordinates(p.y, q.y) : CompareCoordinates(p.x, q.x);
     case DbpComparison::kYDescendingThenX:
-        return p.y != q.y ? Compare(q.y, p.y) : Compare(p.x, q.x);
+        return p.y != q.y ? CompareCoordinates(q.y, p.y) : CompareCoordinates(p.x, q.x);
     }
     return 0;
 }
