@@ -1,25 +1,18 @@
 #include "geometry/search/point_tree.hpp"
 
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/line_fit.hpp"
 
 namespace kv {
 
-namespace point_tree_detail {
-
-int SignOfInt(std::int32_t v) {
-    return (v > 0) - (v < 0);
-}
-
-bool WinsTie(lPOINT offset, lPOINT bestOffset) {
-    const int dy = SignOfInt(offset.y);
-    const int bestDy = SignOfInt(bestOffset.y);
+bool WinsNearestTie(lPOINT offset, lPOINT bestOffset) {
+    const int dy = SignOf(offset.y);
+    const int bestDy = SignOf(bestOffset.y);
     if (dy != bestDy) {
         return dy > bestDy;
     }
-    return dy == 0 && SignOfInt(offset.x) >= SignOfInt(bestOffset.x);
+    return dy == 0 && SignOf(offset.x) >= SignOf(bestOffset.x);
 }
-
-} // namespace point_tree_detail
 
 QT1P<lPOINT> BuildPointTree(std::span<const lPOINT> points) {
     QT1P<lPOINT> tree;

@@ -35,15 +35,10 @@ struct POINT_SEARCH {
     PointAcceptance<T> accept;
 };
 
-namespace point_tree_detail {
-
-int SignOfInt(std::int32_t v);
-
-// At an equal distance an item above the query point beats one level with
-// it, which beats one below; level items prefer the right.
-bool WinsTie(lPOINT offset, lPOINT bestOffset);
-
-} // namespace point_tree_detail
+// At an equal distance from the query point an item above it beats one level
+// with it, which beats one below; level items prefer the right. The offsets
+// are from the query point.
+bool WinsNearestTie(lPOINT offset, lPOINT bestOffset);
 
 // The nearest item below the node: nodes at the best distance or farther are
 // skipped, candidates farther than it or refused by the acceptance test too.
@@ -62,7 +57,7 @@ bool PointTreeNearestSearch(QT1P_NODE<T>& node, POINT_SEARCH<T>& search) {
                 continue;
             }
             if (d == search.best && search.item != nullptr &&
-                !point_tree_detail::WinsTie(at - q, ItemPosition(*search.item) - q)) {
+                !WinsNearestTie(at - q, ItemPosition(*search.item) - q)) {
                 continue;
             }
             search.best = d;
