@@ -4,6 +4,8 @@
 #include "board/layer_sets.hpp"
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
+#include "geometry/search/point_ordering.hpp"
+#include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +104,36 @@ void BM_UndoOfMoveAll(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoOfMoveAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// 100,000 points spread over a 20 cm square, as drill hits of a large panel.
+std::vector<lPOINT> TravelPoints() {
+    Lcg lcg;
+    std::vector<lPOINT> points(100000);
+    for (lPOINT& p : points) {
+        p = lcg.Point(100000000);
+    }
+    return points;
+}
+
+void BM_OrderPointsNearest(benchmark::State& state) {
+    const std::vector<lPOINT> points = TravelPoints();
+    for (auto _ : state) {
+        std::vector<lPOINT> ordered = points;
+        OrderPointsNearest(ordered);
+        benchmark::DoNotOptimize(ordered.data());
+    }
+}
+BENCHMARK(BM_OrderPointsNearest)->Unit(benchmark::kMillisecond);
+
+void BM_OrderPointsInStrips(benchmark::State& state) {
+    const std::vector<lPOINT> points = TravelPoints();
+    for (auto _ : state) {
+        std::vector<lPOINT> ordered = points;
+        OrderPointsInStrips(ordered);
+        benchmark::DoNotOptimize(ordered.data());
+    }
+}
+BENCHMARK(BM_OrderPointsInStrips)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,6 +18,8 @@ enum ErrorCode : int {
     kErrFileAccess = 25,
     // "Cannot determine file type of '%s'".
     kErrUnknownFileType = 28,
+    // "Cannot pick any elements\n...".
+    kErrCannotPickElements = 31,
     kErrInvalidShapeOfDCode = 39,
     kErrInsufficientMemory = 43,
     kErrTooManyToolCodes = 55,

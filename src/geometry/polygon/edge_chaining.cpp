@@ -5,6 +5,7 @@
 #include "geometry/primitives/exact.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_group.hpp"
+#include "geometry/search/point_tree.hpp"
 #include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
@@ -61,17 +62,6 @@ struct NEAREST_END {
     std::uint32_t distance;
     std::optional<EDGE_END_ITEM> item;
 };
-
-// At an equal distance, a key above the point beats one level with it, which
-// beats one below; level keys prefer the right.
-bool WinsTie(lPOINT offset, lPOINT bestOffset) {
-    const int dy = SignOf(offset.y);
-    const int bestDy = SignOf(bestOffset.y);
-    if (dy != bestDy) {
-        return dy > bestDy;
-    }
-    return dy == 0 && SignOf(offset.x) >= SignOf(bestOffset.x);
-}
 
 // Every input edge filed at both of its ends, in a point quadtree that a
 // trace empties as it uses the edges.
@@ -205,8 +195,8 @@ void CONNECTED_lPOLY_EDGES_TREE::NearestIn(const NODE& node, lPOINT p, lPOINT sk
                 continue;
             }
             const std::uint32_t d = p.DistanceTo(item.key.x, item.key.y);
-            if (d > best.distance ||
-                (d == best.distance && best.item && !WinsTie(item.key - p, best.item->key - p))) {
+            if (d > best.distance || (d == best.distance && best.item &&
+                                      !WinsNearestTie(item.key - p, best.item->key - p))) {
                 continue;
             }
             best.distance = d;
