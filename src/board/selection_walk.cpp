@@ -171,7 +171,7 @@ void DeleteBlockContents(REGION& region) {
         return;
     }
     CountRegion(&region, true);
-    region.contents.reset();
+    FreeRegionContents(region);
 }
 
 int DeleteListedSelectedElements(SORTED_DBP_LIST& list) {
