@@ -129,8 +129,7 @@ TEST_F(LayerSetsTest, FlashFootprints) {
     const Case cases[] = {
         {"round", MakeShape(kShapeRound, 101, 0), true, 51, {949, 1949, 1051, 2051}},
         {"square", MakeShape(kShapeSquare, 40, 40), false, 0, {980, 1980, 1020, 2020}},
-        {"rotated rectangle", MakeShape(kShapeRect, 60, 20, 90), false, 0,
-         {990, 1970, 1010, 2030}},
+        {"rotated rectangle", MakeShape(kShapeRect, 60, 20, 90), false, 0, {990, 1970, 1010, 2030}},
     };
     for (const Case& c : cases) {
         dcodes().Record(d10).shape = c.shape;
