@@ -1,13 +1,20 @@
 #include "board/action_loop.hpp"
 #include "board/element_adding.hpp"
+#include "board/engine_services.hpp"
 #include "board/extents_moves.hpp"
+#include "board/layer_outlines.hpp"
 #include "board/layer_sets.hpp"
+#include "board/selection_walk.hpp"
+#include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
 #include "geometry/search/point_ordering.hpp"
 #include "lcg.hpp"
+#include "io/file_list_import.hpp"
+#include "io/install_readers.hpp"
 
 #include <benchmark/benchmark.h>
+#include <string>
 
 namespace kv {
 
@@ -134,6 +141,46 @@ void BM_OrderPointsInStrips(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OrderPointsInStrips)->Unit(benchmark::kMillisecond);
+// The keep-all selection walk over both banks, against BM_KeepAllWalk.
+void BM_KeepAllBothBanks(benchmark::State& state) {
+    const GeneratedBoard board;
+    SET_OF_SMALL_INTS layers;
+    for (int layer = 1; layer <= 8; ++layer) {
+        layers.Set(layer, true);
+    }
+    const ElementAction keep = [] { return ACT_KEEP; };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ProcessBothBanksForAction(layers, nullptr, keep));
+    }
+    state.SetItemsProcessed(state.iterations() * 1000000);
+}
+BENCHMARK(BM_KeepAllBothBanks)->Unit(benchmark::kMillisecond);
+
+const std::string kCopperLayer =
+    KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
+
+// The outline levels of a real copper layer, and their merge into one list.
+void BM_BuildLayerEntryOutlines(benchmark::State& state) {
+    InstallEngineServices();
+    InstallImportReaders();
+    const BoardScope scope;
+    SetCurrentLayer(1);
+    if (!ImportFileList({kCopperLayer})) {
+        state.SkipWithError("the copper layer did not import");
+        return;
+    }
+    const LAYER_ENTRY& entry = Board().banks[kUnselectedBank].entries[1];
+    const bool merge = state.range(0) != 0;
+    for (auto _ : state) {
+        OUTLINE_LEVELS levels;
+        BuildLayerEntryOutlines(levels, entry, false, nullptr, true);
+        if (merge) {
+            benchmark::DoNotOptimize(MergeOutlineLevelsToList(levels));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * CountElementsInEntryUpTo(entry, 0xFFFFFFFFU));
+}
+BENCHMARK(BM_BuildLayerEntryOutlines)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -145,17 +145,6 @@ bool CallLayerHook(int layer, int phase) {
     return !hook || hook(layer, phase);
 }
 
-// The link that points at the record, searched from the REGION's head when
-// the remembered one no longer does.
-ELEMENT_RECORD** LinkTo(REGION* region, ELEMENT_RECORD** link, ELEMENT_RECORD* record) {
-    if (*link == record) {
-        return link;
-    }
-    for (link = &region->records; *link != record; link = &(*link)->next) {
-    }
-    return link;
-}
-
 enum class Verdict { kGoOn, kEnd };
 
 Verdict ApplyVerdict(ACT_V verdict, REGION* region, ELEMENT_RECORD**& link, ELEMENT_RECORD* record,
@@ -167,7 +156,7 @@ Verdict ApplyVerdict(ACT_V verdict, REGION* region, ELEMENT_RECORD**& link, ELEM
         return Verdict::kGoOn;
     case ACT_CHANGED: {
         NoteWalkRefiled(record, board.currentElement.layer);
-        link = LinkTo(region, link, record);
+        link = FindRecordLinkIn(region, link, record);
         *link = record->next;
         record->next = nullptr;
         ++board.action.pendingChanges;
@@ -182,7 +171,7 @@ Verdict ApplyVerdict(ACT_V verdict, REGION* region, ELEMENT_RECORD**& link, ELEM
         RecordUndoCurrentElement(1);
         [[fallthrough]];
     case ACT_DELETE:
-        link = LinkTo(region, link, record);
+        link = FindRecordLinkIn(region, link, record);
         *link = record->next;
         FreeElementRecord(region->kind, record);
         ++board.action.pendingChanges;
@@ -456,6 +445,16 @@ bool RunGuardedActionWalk(const std::function<bool()>& walk) {
     return GuardedWalk(walk);
 }
 
+bool RunHandledActionWalk(const std::function<bool()>& walk) {
+    const ActionScope scope;
+    ResetElementActionState();
+    return HandledWalk(walk);
+}
+
+bool WalkRegionRecords(REGION* region, const ElementAction& action) {
+    return WalkRecords(region, action, ChooseAreaTest(false, region));
+}
+
 bool ProcessLayerForAction(int layer, bool areaFilter, const KIND_ACTION_TABLE& table, bool inPlace,
                            std::uint32_t bankMask, bool descend) {
     BOARD_DATABASE& board = Board();
@@ -573,6 +572,15 @@ bool ForEachLayerOfSetCommitted(const std::function<bool()>& fn, int newLayerMod
 bool ForEachLayerOfSetAsCurrent(const std::function<bool()>& fn, int newLayerMode, int start,
                                 const LayerPredicate& layerPredicate) {
     return LayerOfSetLoop(fn, newLayerMode, start, layerPredicate, false);
+}
+
+ELEMENT_RECORD** FindRecordLinkIn(REGION* region, ELEMENT_RECORD** link, ELEMENT_RECORD* record) {
+    if (*link == record) {
+        return link;
+    }
+    for (link = &region->records; *link != record; link = &(*link)->next) {
+    }
+    return link;
 }
 
 void FinishCurrentRegion() {

@@ -86,6 +86,12 @@ bool ProcessSublayerAt(bool areaFilter, const KIND_ACTION_TABLE& table, SUBLAYER
 // failures reported, a failed walk taken back. True when no error was
 // reported.
 bool RunGuardedActionWalk(const std::function<bool()>& walk);
+// The same, and the program's exceptions are handled (reported) too.
+bool RunHandledActionWalk(const std::function<bool()>& walk);
+// Offers each record of the REGION to the action as CurrentDbp and applies
+// its verdict as the loop does; false when a verdict ended the REGION's
+// records.
+bool WalkRegionRecords(REGION* region, const ElementAction& action);
 // Read-only: verdicts are ignored and nothing changes.
 bool VisitActiveLayers(bool areaFilter, const KIND_ACTION_TABLE& table, ActionRegionFilter filter,
                        const LayerPredicate& layerPredicate);
@@ -96,6 +102,9 @@ bool ForEachLayerOfSetCommitted(const std::function<bool()>& fn, int newLayerMod
 bool ForEachLayerOfSetAsCurrent(const std::function<bool()>& fn, int newLayerMode, int start,
                                 const LayerPredicate& layerPredicate);
 
+// The link that points at the record: the remembered one, or when it no
+// longer does, the one found from the REGION's head.
+ELEMENT_RECORD** FindRecordLinkIn(REGION* region, ELEMENT_RECORD** link, ELEMENT_RECORD* record);
 void FinishCurrentRegion();
 // Folds the pending changes; shrinks or deletes the REGION. Returns the next.
 REGION* FinishRegion(REGION* region);

@@ -2,7 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/dcode_table.hpp"
-#include "board/draw_outline_groups.hpp"
+#include "board/element_outlines.hpp"
 #include "board/extents_moves.hpp"
 #include "board/shape_polygons.hpp"
 #include "geometry/measures/intersections.hpp"
@@ -25,9 +25,10 @@ AREA_STATE& Area() {
     return state;
 }
 
-// Rout paths answer through their tool outline (ElementGeometryService);
-// components have no outline until their subsystem installs a source.
-class PATH_OUTLINE_SOURCE : public AreaOutlineSource {
+// Rout paths and components answer through their element outlines: a path's
+// tool cut, a component's placed package (ElementGeometryService), and pass
+// by their first vertex only while these have none.
+class ELEMENT_OUTLINE_SOURCE : public AreaOutlineSource {
 public:
     bool TouchesBox(std::uint8_t kind, const ELEMENT_RECORD& record, const lRECT& box) override {
         const GroupListPtr outline = OutlineOf(kind, record);
@@ -42,13 +43,16 @@ public:
 
 private:
     static GroupListPtr OutlineOf(std::uint8_t kind, const ELEMENT_RECORD& record) {
-        return kind == kRoutingPath
-                   ? MakePathOutline(static_cast<const ROUTING_PATH_RECORD&>(record).path)
-                   : nullptr;
+        if (kind != kRoutingPath && kind != kComponent) {
+            return nullptr;
+        }
+        REGION group;
+        group.kind = kind;
+        return ElementToPolyGroups({&group, const_cast<ELEMENT_RECORD*>(&record)});
     }
 };
 
-PATH_OUTLINE_SOURCE defaultOutlines;
+ELEMENT_OUTLINE_SOURCE defaultOutlines;
 AreaOutlineSource* outlines = &defaultOutlines;
 
 const lRECT& AreaBox() {

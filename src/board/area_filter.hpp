@@ -13,9 +13,10 @@ using AreaTest = bool (*)();
 enum AreaFilterModes : std::int32_t { kAreaWhole = 0, kAreaTouching = 1, kAreaLine = 2 };
 
 // Outlines of tool-compensated routing paths and component packages, for the
-// touching and line modes. The rout and component subsystems will install the
-// real source from their layer's install function; until then this default,
-// which has none, serves, so such elements pass only by their first vertex.
+// touching and line modes. The default asks the element outlines, which get
+// their geometry from ElementGeometryService: until the rout and component
+// subsystems install theirs there is none, and such elements pass only by
+// their first vertex. A subsystem may install a source of its own.
 class AreaOutlineSource {
 public:
     virtual ~AreaOutlineSource() = default;

@@ -89,6 +89,8 @@ public:
     std::vector<SR_LEVEL> blockStack;
     // The blocks that enclose the group a function-object walk is at.
     SR_STACK walkStack;
+    // What the last REGION chain walk met (kVisit* bits of region_visitors.hpp).
+    std::uint32_t visitFlags = 0;
     REFUSED_COUNTS refused;
     CURRENT_APERTURE currentAperture;
     ACTION_CONTEXT action;

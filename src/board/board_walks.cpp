@@ -8,11 +8,11 @@
 
 namespace kv {
 
-namespace {
-
 SR_PTR LevelOf(const SR_NODE& node) {
     return SR_PTR{node.xCount, node.yCount, node.xStep, node.yStep, {node.blockId, 0}};
 }
+
+namespace {
 
 bool VisitRecords(REGION* region, const RegionFilter& filter, const RecordVisit& visit) {
     DBP& current = Board().currentDbp;

@@ -27,6 +27,8 @@ EL_PROP_LIST* GetDbpPropertyList(const DBP& dbp);
 // Bit 0 of the record's flag word, the low six bits of its net word.
 void SetElementFlag(const DBP& dbp, bool on);
 
+// The block's grid as a step-and-repeat level, its id in the first owner word.
+SR_PTR LevelOf(const SR_NODE& node);
 // Sets StepCopyOffset to each copy of the grid in turn, last column and row
 // first, and puts it back; false as soon as fn is false.
 bool VisitGridCopies(const SR_NODE& node, const std::function<bool()>& fn);

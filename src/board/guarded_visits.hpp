@@ -3,6 +3,8 @@
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
 
+#include <functional>
+
 namespace kv {
 
 // Every group of every sub-layer of the entry, step-and-repeat contents once
@@ -12,5 +14,12 @@ namespace kv {
 // the user cancelled (both reported here); other exceptions pass.
 bool VisitRegionGuarded(const LAYER_ENTRY& entry, bool onlyShown, bool includeClear,
                         const RegionTest& callback);
+
+using SublayerTest = std::function<bool(SUBLAYER*)>;
+// The first sub-layer of the entry the callback accepts, null when none; out
+// of memory and a user cancel are reported as above and give null.
+SUBLAYER* FindSublayerGuarded(const LAYER_ENTRY& entry, const SublayerTest& callback);
+// The same over the bank's entries 1..highest; the first hit.
+SUBLAYER* FindSublayerInBank(std::uint32_t bank, const SublayerTest& callback);
 
 } // namespace kv

@@ -2,8 +2,10 @@
 
 #include "board/action_loop.hpp"
 #include "board/element_outlines.hpp"
+#include "board/extents_moves.hpp"
 #include "board/layer_outline_sets.hpp"
 #include "board/region_visitors.hpp"
+#include "board/traversal.hpp"
 #include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
@@ -55,6 +57,14 @@ private:
     OUTLINE_LEVELS& out_;
     std::unique_ptr<GRP_QT> set_;
 };
+
+void StartLevels(OUTLINE_LEVELS& out, bool big) {
+    out.complete = true;
+    out.big = big;
+    out.box = kEmptyRect;
+    out.expectedCount = 0;
+    out.levels.useTrees = big;
+}
 
 bool Consuming() {
     return (OperationOptions() & kOutlineConsume) != 0;
@@ -109,9 +119,14 @@ KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target,
 
 void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool onlyShown,
                              const lRECT* clipFrame, bool descend) {
-    out.complete = true;
-    out.big = entry.count > kSmallEntrySublayers;
-    out.levels.useTrees = out.big;
+    StartLevels(out, entry.count > kSmallEntrySublayers);
+    if (out.big) {
+        out.box = GetLayerEntryExtent(entry, true, onlyShown, true);
+        if (clipFrame != nullptr) {
+            out.box = lRECT::Intersection(out.box, *clipFrame);
+        }
+        out.expectedCount = CountElementsInEntryUpTo(entry, 0xFFFFFFFFU);
+    }
     const StepCopyOffsetScope offsetScope;
     StepCopyOffset = lPOINT{0, 0};
     PENDING_RUN pending(out);
@@ -132,6 +147,45 @@ void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool
     out.levels.FlattenTreesIfUsed();
 }
 
+void BuildLayerOutlines(OUTLINE_LEVELS& out, int layer) {
+    const ShapeCachePassScope cache;
+    ResetElementActionState();
+    BuildLayerEntryOutlines(
+        out, Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer & 0xFF)], false,
+        nullptr, true);
+    ClearElementActionSlot();
+}
+
+void CollectRegionOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry,
+                           RegionInspector inspector) {
+    StartLevels(out, false);
+    const StepCopyOffsetScope offsetScope;
+    StepCopyOffset = lPOINT{0, 0};
+    PENDING_RUN pending(out);
+    for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+        GRP_QT* target = pending.Enter(sublayer->number);
+        if (target == nullptr) {
+            continue;
+        }
+        const bool going = InspectRegionChain(sublayer->chain, [&](REGION* region) {
+            const InspectResp answer = inspector(region);
+            if (answer != InspectResp::kSkip && answer != InspectResp::kStop &&
+                region->kind <= kComponent && CanElementBePolygon(*region)) {
+                for (ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                    AddElementOutlineToSet(*target, {region, r}, StepCopyOffset, {});
+                }
+            }
+            return answer;
+        });
+        if (!going) {
+            out.complete = false;
+            return;
+        }
+    }
+    pending.Finish();
+    out.levels.FlattenTreesIfUsed();
+}
+
 void GenerateElementOutlinesInLayer(OUTLINE_LEVELS& out, LAYER_ENTRY& entry, std::uint32_t kindMask,
                                     bool areaFilter, bool descend) {
     LAYER_ENTRY* const entries[] = {&entry};
@@ -142,13 +196,11 @@ void GenerateElementOutlinesInLayer(OUTLINE_LEVELS& out, LAYER_ENTRY& entry, std
 
 void GenerateElementOutlinesInEntries(OUTLINE_LEVELS& out, std::span<LAYER_ENTRY* const> entries,
                                       const OUTLINE_LOOP_WALK& walk) {
-    out.complete = true;
     std::uint32_t count = 0;
     for (const LAYER_ENTRY* entry : entries) {
         count += entry->count;
     }
-    out.big = count > kSmallEntrySublayers;
-    out.levels.useTrees = out.big;
+    StartLevels(out, count > kSmallEntrySublayers);
     const std::vector<SUBLAYER*> sublayers = InterleavedSublayers(entries);
     if (sublayers.empty()) {
         return;
@@ -178,6 +230,14 @@ void GenerateElementOutlinesInEntries(OUTLINE_LEVELS& out, std::span<LAYER_ENTRY
 
 void MergeOutlineLevels(OUTLINE_LEVELS& levels, GRP_QT& set) {
     levels.levels.Combine(set);
+}
+
+GroupListPtr MergeOutlineLevelsToList(OUTLINE_LEVELS& levels) {
+    const ShapeCachePassScope cache;
+    GRP_QT set(0U, true);
+    MergeOutlineLevels(levels, set);
+    set.FlattenTree();
+    return GroupListPtr(set.ReleaseGroups());
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "board/action_loop.hpp"
 #include "board/board_storage.hpp"
 #include "board/outline_marks.hpp"
+#include "board/region_visitors.hpp"
 #include "geometry/polygon/level_list.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/primitives/rect.hpp"
@@ -17,8 +18,11 @@ namespace kv {
 // even scratch).
 struct OUTLINE_LEVELS {
     LEVEL_LIST levels;
-    // An entry of more than three sub-layers builds its runs with trees.
+    // An entry of more than three sub-layers builds its runs with trees, and
+    // its box (empty otherwise) and element count are taken first.
     bool big = false;
+    lRECT box = kEmptyRect;
+    std::uint32_t expectedCount = 0;
     // False when the walk was stopped; the last run is then missing.
     bool complete = true;
 };
@@ -29,6 +33,17 @@ struct OUTLINE_LEVELS {
 // sub-layers are skipped: nothing lies under them to cut.
 void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool onlyShown,
                              const lRECT* clipFrame, bool descend);
+
+// BuildLayerEntryOutlines of the unselected bank's entry of the layer (all
+// elements, no clip, text blocks entered) with the action state and the
+// shape-polygon cache clean before and after.
+void BuildLayerOutlines(OUTLINE_LEVELS& out, int layer);
+
+// The outlines of the REGIONs the inspector lets in, which also decides how
+// step-and-repeat and text blocks are entered (each copy at its offset with
+// InspectResp::kEnterEachCopy). Incomplete when it answered kStop.
+void CollectRegionOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry,
+                           RegionInspector inspector);
 
 // A bit of the outline-mode word (the operation option word, which
 // OperationScope resets to 1): consume the outlined elements, deleting each
@@ -72,5 +87,7 @@ KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target,
 // The runs applied to the set in order, paint united in and scratch cut out,
 // each run united once; the runs are left empty and the set flattened.
 void MergeOutlineLevels(OUTLINE_LEVELS& levels, GRP_QT& set);
+// The area of the collection as one list of polygon groups.
+GroupListPtr MergeOutlineLevelsToList(OUTLINE_LEVELS& levels);
 
 } // namespace kv

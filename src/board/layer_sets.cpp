@@ -1,5 +1,6 @@
 #include "board/layer_sets.hpp"
 
+#include "board/aperture_shapes.hpp"
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/board_walks.hpp"
@@ -379,6 +380,31 @@ lRECT GetLayerSetExtent(const SET_OF_SMALL_INTS& set, bool withAperture, bool al
         return {0, 0, 0, 0};
     }
     return box;
+}
+
+FLASH_FOOTPRINT GetFlashFootprintAt(const REGION& region, lPOINT point) {
+    const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
+    const std::uint8_t kind = shape.VisibleKind();
+    FLASH_FOOTPRINT footprint;
+    footprint.centre = point;
+    footprint.round = kind == kShapeRound || kind == kShapeTool ||
+                      ((kind == kShapeObround || kind == kShapeBullet) && shape.y == 0);
+    if (footprint.round) {
+        const SHAPE_EXTENT extent = GetShapeExtent(shape, true);
+        footprint.radius = (std::max(extent.width, extent.height) + 1) / 2;
+        footprint.box = {point.x - footprint.radius, point.y - footprint.radius,
+                         point.x + footprint.radius, point.y + footprint.radius};
+    } else {
+        const lRECT box = GetShapeBox(shape, true);
+        footprint.box = {box.minx + point.x, box.miny + point.y, box.maxx + point.x,
+                         box.maxy + point.y};
+    }
+    return footprint;
+}
+
+FLASH_FOOTPRINT GetFlashFootprint(const DBP& flash) {
+    return GetFlashFootprintAt(*flash.region,
+                               static_cast<const FLASH_RECORD*>(flash.element)->point);
 }
 
 } // namespace kv

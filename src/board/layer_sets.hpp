@@ -2,6 +2,7 @@
 
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/int_ranges.hpp"
+#include "geometry/primitives/element_ref.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <array>
@@ -72,5 +73,18 @@ int FindOrAssignLayerByName(std::string_view name, int start);
 
 // {0, 0, 0, 0} for an empty box or one beyond 1,000,000,000.
 lRECT GetLayerSetExtent(const SET_OF_SMALL_INTS& set, bool withAperture, bool allSublayers);
+
+// Where a flash covers: a circle (centre and radius) for round apertures,
+// else its aperture's box at the flash point; box always holds the extent.
+struct FLASH_FOOTPRINT {
+    lPOINT centre{0, 0};
+    std::int32_t radius = 0;
+    lRECT box{0, 0, 0, 0};
+    bool round = false;
+};
+// Round: aperture kinds C and N, and O and L with no second size (a circle);
+// the radius is (aperture size + 1) / 2.
+FLASH_FOOTPRINT GetFlashFootprintAt(const REGION& region, lPOINT point);
+FLASH_FOOTPRINT GetFlashFootprint(const DBP& flash);
 
 } // namespace kv

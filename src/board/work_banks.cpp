@@ -416,6 +416,20 @@ int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo) {
     return -Board().tally.total;
 }
 
+int DeleteSelectedInLayers(const std::function<bool(int)>& acceptLayer) {
+    ELEMENT_BANK& bank = Board().banks[kSelectedBank];
+    int deleted = 0;
+    for (int layer = bank.highestUsedLayer; layer >= 1; --layer) {
+        LAYER_ENTRY& entry = bank.entries[static_cast<std::size_t>(layer)];
+        if (entry.count != 0 && (!acceptLayer || acceptLayer(layer))) {
+            deleted += ClearLayerEntryWithUndo(entry, true);
+        }
+    }
+    RecountBankTopLayer(bank);
+    BoardViewService().ClearPickedElement();
+    return deleted;
+}
+
 void ClearBank(std::uint32_t bank, bool undo) {
     ClearBankWith(bank, undo, true);
 }

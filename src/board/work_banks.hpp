@@ -57,6 +57,9 @@ int MoveLayerSelection(int layer);
 void ClearLayerEntry(LAYER_ENTRY& entry);
 int ClearLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo);
 int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo);
+// Deletes, with undo, the selected elements of every layer the filter accepts
+// (every layer without one), highest layer first; the number deleted.
+int DeleteSelectedInLayers(const std::function<bool(int)>& acceptLayer = {});
 void ClearBank(std::uint32_t bank, bool undo);
 void ClearBankNoUndo(std::uint32_t bank);
 void ClearAllBanks();

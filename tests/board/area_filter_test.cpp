@@ -3,6 +3,8 @@
 #include "board/area_filter.hpp"
 #include "board/dcode_table.hpp"
 
+#include <deque>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -162,6 +164,45 @@ TEST_F(AreaFilterTest, RoutPathsAnswerThroughTheirToolOutline) {
         const AreaFilterScope area(&box, kAreaTouching);
         EXPECT_TRUE(Passes(rout)) << "the box lies in the tool's band";
     }
+    SetElementGeometryServices(nullptr);
+}
+
+// Each component's package is a 100-square at its position.
+class AREA_PACKAGE_GEOMETRY : public ElementGeometryServices {
+public:
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
+        outlines.emplace_back(NewSquareGroup(component.position, 100));
+        packages.push_back({outlines.back().get()});
+        return &packages.back();
+    }
+
+    std::vector<GroupListPtr> outlines;
+    std::deque<COMPONENT_PACKAGE> packages;
+};
+
+// A component whose package reaches into the box passes the touching mode,
+// one beside it does not; without a package only its box corner counts.
+TEST_F(AreaFilterTest, ComponentsAnswerThroughTheirPackage) {
+    const auto putComponent = [this](lPOINT position) {
+        const std::size_t index = elements.size();
+        Put(kComponent, [position] {
+            auto* record = new COMPONENT_RECORD;
+            record->component = std::make_shared<QXT::ComponentInfo>();
+            record->component->position = position;
+            record->component->box = {position.x, position.y, position.x + 100, position.y + 100};
+            AddRecordToCurrentRegion(record);
+        });
+        return index;
+    };
+    const std::size_t reaching = putComponent({-50, -50});
+    const std::size_t beside = putComponent({150, 0});
+    const lRECT box{0, 0, 100, 100};
+    const AreaFilterScope area(&box, kAreaTouching);
+    EXPECT_FALSE(Passes(reaching)) << "no package: its corner lies outside";
+    AREA_PACKAGE_GEOMETRY geometry;
+    SetElementGeometryServices(&geometry);
+    EXPECT_TRUE(Passes(reaching));
+    EXPECT_FALSE(Passes(beside));
     SetElementGeometryServices(nullptr);
 }
 

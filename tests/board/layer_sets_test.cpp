@@ -116,6 +116,33 @@ TEST_F(LayerSetsTest, EmptySetHasZeroExtent) {
     EXPECT_EQ(GetLayerSetExtent(SET_OF_SMALL_INTS{}, true, false), (lRECT{0, 0, 0, 0}));
 }
 
+// A round flash is a circle; others are their aperture's box at the pad,
+// turned with the aperture.
+TEST_F(LayerSetsTest, FlashFootprints) {
+    struct Case {
+        const char* name;
+        DC_SHAPE shape;
+        bool round;
+        std::int32_t radius;
+        lRECT box;
+    };
+    const Case cases[] = {
+        {"round", MakeShape(kShapeRound, 101, 0), true, 51, {949, 1949, 1051, 2051}},
+        {"square", MakeShape(kShapeSquare, 40, 40), false, 0, {980, 1980, 1020, 2020}},
+        {"rotated rectangle", MakeShape(kShapeRect, 60, 20, 90), false, 0, {990, 1970, 1010, 2030}},
+    };
+    for (const Case& c : cases) {
+        dcodes().Record(d10).shape = c.shape;
+        OpenRegion({kUnselectedBank, 9, 1}, kFlash, d10);
+        AddFlashElement({1000, 2000});
+        const FLASH_FOOTPRINT footprint = GetFlashFootprint(Board().currentDbp);
+        EXPECT_EQ(footprint.round, c.round) << c.name;
+        EXPECT_EQ(footprint.radius, c.radius) << c.name;
+        EXPECT_EQ(footprint.centre, (lPOINT{1000, 2000})) << c.name;
+        EXPECT_EQ(footprint.box, c.box) << c.name;
+    }
+}
+
 } // namespace
 
 } // namespace kv
