@@ -11,6 +11,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "io/folder_import.hpp"
+#include "io/gerber/gerber_layer_export.hpp"
 #include "io/install_file_importers.hpp"
 #include "io/install_readers.hpp"
 #include "io/open_file.hpp"
@@ -54,6 +55,8 @@ const char* const kUsage =
     "  --units inch|mm      unit system of the empty job\n"
     "  --resolution 100|1000  resolution factor of the empty job\n"
     "  --no-autotranscode   imported D-codes are not transcoded\n"
+    "  --export-gerber DIR  after the dump, each layer holding data as GERBER\n"
+    "                       Extended into DIR, named by its layer name\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -83,6 +86,7 @@ struct OPTIONS {
     std::optional<bool> metric;
     std::optional<int> resolution;
     bool noAutotranscode = false;
+    std::string exportFolder;
     std::vector<std::string> files;
 };
 
@@ -108,6 +112,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             return options;
         } else if (name == "no-autotranscode") {
             options.noAutotranscode = true;
+        } else if (name == "export-gerber" && hasValue) {
+            options.exportFolder = argv[++i];
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -247,6 +253,13 @@ int Run(const OPTIONS& options) {
                (imported ? "  result imported\n" : "  result failed\n");
     }
     out += DumpJob();
+    if (!options.exportFolder.empty()) {
+        std::vector<std::string> written;
+        allImported = ExportGerberLayers(options.exportFolder, written) && allImported;
+        for (const std::string& path : written) {
+            out += "exported " + Stable(path, folder) + "\n";
+        }
+    }
     out += "status " + Stable(StatusText(), folder) + "\nmessages:\n";
     for (const std::string& line : log.lines) {
         out += "  " + Stable(line, folder) + "\n";
