@@ -189,10 +189,10 @@ void GERBER_WRITER::WriteGCodeBlock(int g) {
 
 void GERBER_WRITER::WriteFormatStatements() {
     const std::uint8_t flags = format_.coordinateFlags;
-    out_.OutputFormatLine("%%FS%c%cX%d%dY%d%d*%%", (flags & kCoordLeadingOmitted) != 0 ? 'L' : 'T',
-                          (flags & kCoordAbsolute) != 0 ? 'A' : 'I', int{format_.integerDigits},
-                          int{format_.decimalDigits}, int{format_.integerDigits},
-                          int{format_.decimalDigits});
+    out_.OutputFormatLine(
+        "%%FS%c%cX%d%dY%d%d*%%", (flags & kCoordLeadingZerosOmitted) != 0 ? 'L' : 'T',
+        (flags & kCoordAbsolute) != 0 ? 'A' : 'I', int{format_.integerDigits},
+        int{format_.decimalDigits}, int{format_.integerDigits}, int{format_.decimalDigits});
     out_.OutputFormatLine("%%MO%s*%%", (flags & kCoordMetric) != 0 ? "MM" : "IN");
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camcommon/output_format.hpp"
+#include "io/reader_placement.hpp"
 #include "job/character_codes.hpp"
 
 #include <cstdint>
@@ -38,20 +39,12 @@ enum GerberOutputFlag : std::uint8_t {
     kOutNoFinalMove = 0x80,
 };
 
-// Coordinate flag bits of GERBER_FORMAT.
-enum GerberCoordinateFlag : std::uint8_t {
-    kCoordLeadingOmitted = 0x01,
-    kCoordAbsolute = 0x02,
-    kCoordMetric = 0x04,
-    kCoordFullCircle = 0x08,
-};
-
 // The Gerber export record of one export run, filled by its caller.
 struct GERBER_FORMAT {
     std::uint8_t outputFlags = kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
     bool duplicatePads = false;
     std::int32_t fillDCode = 0;
-    std::uint8_t coordinateFlags = kCoordLeadingOmitted | kCoordAbsolute | kCoordFullCircle;
+    std::uint8_t coordinateFlags = kCoordLeadingZerosOmitted | kCoordAbsolute | kCoordFullCircle;
     std::uint8_t integerDigits = 2;
     std::uint8_t decimalDigits = 5;
     // 1: a negative layer's "%IPNEG*%" is followed by clear polarity.
