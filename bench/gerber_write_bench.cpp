@@ -3,7 +3,7 @@
 // written.
 #include "board/engine_services.hpp"
 #include "board/layer_sets.hpp"
-#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "io/export_file.hpp"
 #include "io/gerber/gerber_layer_export.hpp"
 #include "io/gerber/gerber_writer.hpp"
