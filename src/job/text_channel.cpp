@@ -4,9 +4,12 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/line_reading.hpp"
+#include "platform/system.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace kv {
@@ -28,6 +31,8 @@ bool IsWhiteSpace(int c) {
 }
 
 } // namespace
+
+TEXT_CHANNEL::TEXT_CHANNEL() = default;
 
 TEXT_CHANNEL::~TEXT_CHANNEL() {
     Close();
@@ -57,7 +62,73 @@ bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, CharacterCodi
     return true;
 }
 
+bool TEXT_CHANNEL::OpenReplacement(std::unique_ptr<platform::IReplacementFile> file,
+                                   CharacterCoding coding) {
+    Close();
+    DiscardReplacement();
+    if (file == nullptr) {
+        return false;
+    }
+    replacement_ = std::move(file);
+    replacementOpen_ = true;
+    replacementFailed_ = false;
+    buffered_ = 0;
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    reading_ = false;
+    newLineEnds_ = false;
+    asteriskWarning_ = false;
+    coding_ = kCodingAscii;
+    SetCharacterCode(coding);
+    blockCount_ = 0;
+    return true;
+}
+
+void TEXT_CHANNEL::FlushReplacement() {
+    if (buffered_ > 0 && !replacementFailed_) {
+        replacementFailed_ = !replacement_->Write(buffer_.get(), buffered_);
+    }
+    buffered_ = 0;
+}
+
+void TEXT_CHANNEL::WriteReplacement(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), kBufferSize - buffered_);
+        std::memcpy(buffer_.get() + buffered_, bytes.data(), n);
+        buffered_ += n;
+        bytes.remove_prefix(n);
+        if (buffered_ == kBufferSize) {
+            FlushReplacement();
+        }
+    }
+}
+
+bool TEXT_CHANNEL::CommitReplacement() {
+    if (replacement_ == nullptr || replacementOpen_) {
+        return false;
+    }
+    const bool committed = replacement_->Commit();
+    kept_ = replacement_->KeptTemporary();
+    replacement_.reset();
+    return committed;
+}
+
+std::string TEXT_CHANNEL::KeptTemporary() const {
+    return kept_;
+}
+
+void TEXT_CHANNEL::DiscardReplacement() {
+    replacement_.reset();
+    replacementOpen_ = false;
+    kept_.clear();
+}
+
 bool TEXT_CHANNEL::Close() {
+    if (replacementOpen_) {
+        FlushReplacement();
+        replacementOpen_ = false;
+        buffer_.reset();
+        return !replacementFailed_;
+    }
     if (file_ == nullptr) {
         return true;
     }
@@ -80,18 +151,21 @@ bool TEXT_CHANNEL::Seek(long offset) {
 }
 
 void TEXT_CHANNEL::Write(std::string_view bytes) {
-    if (file_ == nullptr) {
+    if (file_ == nullptr && !replacementOpen_) {
         return;
     }
-    if (coding_ == kCodingAscii) {
+    if (coding_ != kCodingAscii) {
+        coded_.resize(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            coded_[i] = static_cast<char>(CodedByte(coding_, static_cast<std::uint8_t>(bytes[i])));
+        }
+        bytes = coded_;
+    }
+    if (replacementOpen_) {
+        WriteReplacement(bytes);
+    } else {
         std::fwrite(bytes.data(), 1, bytes.size(), file_);
-        return;
     }
-    coded_.resize(bytes.size());
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        coded_[i] = static_cast<char>(CodedByte(coding_, static_cast<std::uint8_t>(bytes[i])));
-    }
-    std::fwrite(coded_.data(), 1, coded_.size(), file_);
 }
 
 void TEXT_CHANNEL::OutputChar(char c) {

@@ -13,6 +13,10 @@
 
 namespace kv {
 
+namespace platform {
+class IReplacementFile;
+}
+
 // The significant characters of the current block and the look-ahead.
 struct BLOCK_BUFFER {
     std::string text;
@@ -29,7 +33,7 @@ public:
     // Every this many counted block ends polls the user's abort.
     static constexpr int kAbortPollBlocks = 512;
 
-    TEXT_CHANNEL() = default;
+    TEXT_CHANNEL();
     TEXT_CHANNEL(const TEXT_CHANNEL&) = delete;
     TEXT_CHANNEL& operator=(const TEXT_CHANNEL&) = delete;
     ~TEXT_CHANNEL();
@@ -39,9 +43,20 @@ public:
     // ends asks warning 46 at an asterisk.
     bool Open(const std::string& path, const char* mode, CharacterCoding coding,
               bool newLineBlockEnds);
-    // True when the close succeeded or nothing was open.
+    // Writing into a replacement file: the bytes go through the channel's own
+    // buffer and reach the target only by CommitReplacement.
+    bool OpenReplacement(std::unique_ptr<platform::IReplacementFile> file, CharacterCoding coding);
+    // True when the close succeeded or nothing was open. A replacement is
+    // flushed (false when any write failed) and stays pending.
     bool Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    // Puts the pending replacement in the target's place; false when there
+    // is none or the commit failed. KeptTemporary then names a temporary
+    // that a failed rename kept.
+    bool CommitReplacement();
+    std::string KeptTemporary() const;
+    // Removes the pending replacement's temporary; the target is untouched.
+    void DiscardReplacement();
+    bool IsOpen() const { return file_ != nullptr || replacementOpen_; }
     // EIA also makes new lines end blocks; ASCII switches translation off.
     void SetCharacterCode(CharacterCoding coding);
     CharacterCoding Coding() const { return coding_; }
@@ -101,8 +116,15 @@ public:
 
 private:
     void Write(std::string_view bytes);
+    void WriteReplacement(std::string_view bytes);
+    void FlushReplacement();
 
     std::FILE* file_ = nullptr;
+    std::unique_ptr<platform::IReplacementFile> replacement_;
+    bool replacementOpen_ = false;
+    bool replacementFailed_ = false;
+    std::size_t buffered_ = 0;
+    std::string kept_;
     std::unique_ptr<char[]> buffer_;
     bool reading_ = false;
     CharacterCoding coding_ = kCodingAscii;

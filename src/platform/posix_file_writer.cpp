@@ -169,9 +169,10 @@ void SyncFolder(const std::string& folder) {
 
 class PosixReplacementFile final : public IReplacementFile {
 public:
-    PosixReplacementFile(std::string target, std::string temporary, int fd, bool inPlace)
-        : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd), inPlace_(inPlace) {
-    }
+    PosixReplacementFile(std::string target, std::string temporary, int fd, bool inPlace,
+                         bool keepOnFailedRename)
+        : target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd), inPlace_(inPlace),
+          keepOnFailedRename_(keepOnFailedRename) {}
     ~PosixReplacementFile() override { Discard(); }
     PosixReplacementFile(const PosixReplacementFile&) = delete;
     PosixReplacementFile& operator=(const PosixReplacementFile&) = delete;
@@ -183,6 +184,7 @@ public:
         return fd_ >= 0 && WriteAllAt(fd_, offset, data, size);
     }
     bool Commit() override;
+    std::string KeptTemporary() const override { return kept_; }
 
 private:
     void Discard();
@@ -193,6 +195,8 @@ private:
     // A rename would leave the other names with the old contents, or hand
     // the file to a new owner or group.
     bool inPlace_;
+    bool keepOnFailedRename_;
+    std::string kept_;
 };
 
 bool PosixReplacementFile::Commit() {
@@ -212,6 +216,10 @@ bool PosixReplacementFile::Commit() {
             SyncFolder(FolderOf(target_));
             temporary_.clear();
             return true;
+        }
+        if (keepOnFailedRename_) {
+            kept_ = std::move(temporary_);
+            temporary_.clear();
         }
     }
     Discard();
@@ -265,7 +273,7 @@ std::unique_ptr<IReplacementFile> PosixFileWriter::BeginReplace(const std::strin
     const bool sameIdentity = !exists || TakeIdentity(fd, old);
     const bool inPlace = exists && (old.st_nlink > 1 || !sameIdentity);
     return std::make_unique<PosixReplacementFile>(std::move(target), std::move(temporary), fd,
-                                                  inPlace);
+                                                  inPlace, options.keepTemporaryOnFailedRename);
 }
 
 bool PosixFileWriter::ReplaceFile(const std::string& path, const std::string& bytes,

@@ -70,6 +70,9 @@ struct ReplaceOptions {
     bool privateNewFile = true;
     // Replaces a file that is read-only to this user instead of refusing it.
     bool overwriteReadOnly = false;
+    // A Commit whose final rename fails keeps the complete temporary file
+    // (KeptTemporary names it) instead of removing it.
+    bool keepTemporaryOnFailedRename = false;
 };
 
 // A file written in pieces into a temporary beside its target. Destroyed
@@ -86,6 +89,8 @@ public:
     // does; false (target untouched, temporary removed) on any failure.
     // Nothing may be written afterwards.
     virtual bool Commit() = 0;
+    // The temporary kept by a Commit whose rename failed; empty otherwise.
+    virtual std::string KeptTemporary() const { return {}; }
 };
 
 // Replaces whole files so that readers see the old or the new contents, never

@@ -71,6 +71,7 @@ public:
         return !writer_.failWrites && real_->WriteAt(offset, data, size);
     }
     bool Commit() override { return !writer_.failWrites && real_->Commit(); }
+    std::string KeptTemporary() const override { return real_->KeptTemporary(); }
 
 private:
     std::unique_ptr<IReplacementFile> real_;

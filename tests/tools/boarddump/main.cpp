@@ -11,6 +11,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "io/folder_import.hpp"
+#include "io/gerber/gerber_layer_export.hpp"
 #include "io/install_file_importers.hpp"
 #include "io/install_readers.hpp"
 #include "io/job_file_importers.hpp"
@@ -64,6 +65,8 @@ const char* const kUsage =
     "  --save-job FILE      after every FILE, save the whole job to FILE as\n"
     "                       Save As does\n"
     "  --elements           also print one line per element\n"
+    "  --export-gerber DIR  after the dump, each layer holding data as GERBER\n"
+    "                       Extended into DIR, named by its layer name\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -104,6 +107,7 @@ struct OPTIONS {
     bool elements = false;
     std::string loadJob;
     std::string saveJob;
+    std::string exportFolder;
     std::vector<std::string> files;
 };
 
@@ -137,6 +141,9 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.loadJob = argv[++i];
         } else if (name == "save-job" && hasValue) {
             options.saveJob = argv[++i];
+    }
+        } else if (name == "export-gerber" && hasValue) {
+            options.exportFolder = argv[++i];
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -284,6 +291,13 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         const bool saved = SaveJobFileAll(options.saveJob);
         allImported = allImported && saved;
         out += "save-job " + options.saveJob + (saved ? " result saved\n" : " result failed\n");
+    }
+    if (!options.exportFolder.empty()) {
+        std::vector<std::string> written;
+        allImported = ExportGerberLayers(options.exportFolder, written) && allImported;
+        for (const std::string& path : written) {
+            out += "exported " + Stable(path, folder) + "\n";
+        }
     }
     out += "status " + Stable(StatusText(), folder) + "\nmessages:\n";
     for (const std::string& line : log.lines) {

@@ -1,0 +1,61 @@
+// Writing a real copper layer as RS-274X: the layer is read once, then
+// written through the writer and the output protocol; bytes are those
+// written.
+#include "board/engine_services.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "io/export_file.hpp"
+#include "io/gerber/gerber_layer_export.hpp"
+#include "io/gerber/gerber_writer.hpp"
+#include "io/install_readers.hpp"
+#include "io/open_file.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+const std::string kCopperLayerPath =
+    KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
+
+void ReadLayerOnce() {
+    static const bool read = [] {
+        InstallEngineServices();
+        InstallImportReaders();
+        SetMessageLevel(0);
+        return OpenAnyFile(kCopperLayerPath);
+    }();
+    if (!read) {
+        throw std::runtime_error("cannot read " + kCopperLayerPath);
+    }
+}
+
+void BM_WriteRs274x(benchmark::State& state) {
+    ReadLayerOnce();
+    const std::string target =
+        (std::filesystem::temp_directory_path() / "kv-gerber-write-bench.gbl").string();
+    GERBER_FORMAT format = DatabaseGerberFormat();
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        EXPORT_RUN run;
+        run.SetOverwriteConfirmed(true);
+        EXPORT_FILE file;
+        file.OpenExportFile(run, target, kCodingAscii);
+        GERBER_WRITER writer(format, file.Channel());
+        writer.WriteGerberHeader({1});
+        writer.WriteGerberLayers({1});
+        writer.WriteGerberEnd();
+        file.FinishExportFile();
+        bytes += static_cast<std::int64_t>(std::filesystem::file_size(target));
+    }
+    std::filesystem::remove(target);
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_WriteRs274x)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace kv

@@ -1,0 +1,738 @@
+#include "io/gerber/gerber_writer.hpp"
+
+#include "board/aperture_shape.hpp"
+#include "board/board_database.hpp"
+#include "board/board_storage.hpp"
+#include "board/board_walks.hpp"
+#include "board/custom_shapes.hpp"
+#include "board/dcode_table.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/shape_primitives.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
+#include "geometry/arcs/arc_segments.hpp"
+#include "geometry/arcs/arc_split.hpp"
+#include "geometry/polygon/hole_cutting.hpp"
+#include "geometry/records/poly_record.hpp"
+#include "io/export_file.hpp"
+#include "job/text_channel.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+constexpr int kErrEiaForExtended = 190;
+constexpr int kErrPointNotExportable = 195;
+constexpr int kErrBadCrossShape = 116;
+constexpr int kWarnBlankedElement = 24;
+constexpr int kWarnRoutingPath = 44;
+
+// The sub-layers of both banks of a layer in drawing order.
+std::vector<const SUBLAYER*> SublayerArray(int layer) {
+    std::vector<const SUBLAYER*> sublayers;
+    for (std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        for (const SUBLAYER* s = Board().banks[bank].entries[static_cast<std::size_t>(layer)].first;
+             s != nullptr; s = s->next) {
+            if (s->chain != nullptr) {
+                sublayers.push_back(s);
+            }
+        }
+    }
+    std::stable_sort(sublayers.begin(), sublayers.end(),
+                     [](const SUBLAYER* a, const SUBLAYER* b) { return a->number < b->number; });
+    return sublayers;
+}
+
+// 0.00001 inch in database units.
+std::int32_t HoleCutWidth() {
+    const double perInch = ResolutionFactor() * 10000.0 * (MetricDatabase() ? 2.54 : 1.0);
+    return std::max(1, static_cast<std::int32_t>(std::lround(0.00001 * perInch)));
+}
+
+bool IsScratchLevel(const SUBLAYER& sublayer) {
+    return (sublayer.number & 1) == 0;
+}
+
+std::string TrimmedNumber(double value, int decimals) {
+    std::string text = FormatString("%.*f", decimals, value);
+    const std::size_t point = text.find('.');
+    if (point != std::string::npos) {
+        while (text.size() > point + 2 && text.back() == '0') {
+            text.pop_back();
+        }
+    }
+    return text;
+}
+
+void ForEachDCodeOfLayers(const std::vector<int>& layers, std::set<std::int32_t>& used);
+
+// A polygon's arc edge (ends relative to the centre, in travel order) as
+// the stored clockwise arc.
+lARC StoredClockwise(const lPOLY_EDGE& edge) {
+    lARC arc = edge;
+    if ((edge.flags & EF_CCW) != 0) {
+        std::swap(arc.start, arc.end);
+    }
+    arc.ComputeQuadrantMask();
+    return arc;
+}
+
+// A REGION keeps the index of its D-code record.
+std::int32_t DCodeNumber(const REGION& region) {
+    return static_cast<std::int32_t>(BoardDCodes().Record(region.dcode).number);
+}
+
+void CollectChainDCodes(const REGION* chain, std::set<std::int32_t>& used) {
+    for (const REGION* r = chain; r != nullptr; r = r->next) {
+        if (r->kind == kFlash || r->kind == kStraight || r->kind == kArc) {
+            used.insert(DCodeNumber(*r));
+        } else if (IsBlockKind(r->kind) && r->contents != nullptr) {
+            CollectChainDCodes(r->contents->chain, used);
+        }
+    }
+}
+
+void ForEachDCodeOfLayers(const std::vector<int>& layers, std::set<std::int32_t>& used) {
+    for (int layer : layers) {
+        for (const SUBLAYER* s =
+                 Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
+             s != nullptr; s = s->next) {
+            CollectChainDCodes(s->chain, used);
+        }
+    }
+}
+
+// A "\\u" and four hexadecimal digits.
+bool StartsUnicodeEscape(std::string_view text) {
+    if (text.size() < 6 || text[1] != 'u') {
+        return false;
+    }
+    return std::all_of(text.begin() + 2, text.begin() + 6,
+                       [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; });
+}
+
+} // namespace
+
+std::string SafeLayerFileName(const std::string& layerName, int layer) {
+    std::string name = layerName;
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    std::string safe;
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        safe += u < 32 || c == ':' || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' ||
+                        c == '|'
+                    ? '_'
+                    : c;
+    }
+    while (!safe.empty() && (safe.front() == '.' || safe.front() == ' ')) {
+        safe.erase(0, 1);
+    }
+    return safe.empty() ? FormatString("layer%d", layer) : safe;
+}
+
+GERBER_WRITER::GERBER_WRITER(GERBER_FORMAT& format, TEXT_CHANNEL& channel)
+    : format_(format), out_(channel) {
+    numbers_.InitGerber({format.coordinateFlags, format.integerDigits, format.decimalDigits});
+    numbers_.SetGFormat((format.outputFlags & kOutTwoDigitCodes) != 0);
+    SetGerberCodeStyle();
+}
+
+bool GERBER_WRITER::CheckCharacterCoding() const {
+    const bool extended =
+        format_.dialect == kGerberExtended || format_.dialect == kGerberExtendedV2;
+    if (extended && format_.coding == kCodingEia) {
+        ReportError(kErrEiaForExtended);
+        return false;
+    }
+    if (format_.dialect == kGerberExtendedV2 && format_.coding == kCodingEbcdic) {
+        ReportError(kErrMessageText, "Character coding is set to EBCDIC.\nEBCDIC cannot hold the "
+                                     "attribute texts of Gerber Extended V2");
+        return false;
+    }
+    return true;
+}
+
+void GERBER_WRITER::SetGerberCodeStyle() {
+    terminator_ = (format_.outputFlags & kOutNewLinePerBlock) != 0 ? "*\r\n" : "*";
+}
+
+void GERBER_WRITER::Terminate() {
+    out_.OutputText(terminator_);
+}
+
+void GERBER_WRITER::WriteCode(int d) {
+    out_.OutputText((format_.outputFlags & kOutTwoDigitCodes) != 0 ? FormatString("D%02d", d)
+                                                                   : FormatString("D%d", d));
+    Terminate();
+    lastD_ = d;
+}
+
+void GERBER_WRITER::WriteGCodeBlock(int g) {
+    const std::string_view text = numbers_.FormatGCode(g, false);
+    if (!text.empty()) {
+        out_.OutputText(text);
+        Terminate();
+        forceBoth_ = true;
+    }
+}
+
+void GERBER_WRITER::WriteFormatStatements() {
+    const std::uint8_t flags = format_.coordinateFlags;
+    out_.OutputFormatLine(
+        "%%FS%c%cX%d%dY%d%d*%%", (flags & kCoordLeadingZerosOmitted) != 0 ? 'L' : 'T',
+        (flags & kCoordAbsolute) != 0 ? 'A' : 'I', int{format_.integerDigits},
+        int{format_.decimalDigits}, int{format_.integerDigits}, int{format_.decimalDigits});
+    out_.OutputFormatLine("%%MO%s*%%", (flags & kCoordMetric) != 0 ? "MM" : "IN");
+}
+
+void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
+    const int first = layers.empty() ? 0 : layers.front();
+    const LYDESC& desc = LayerDesc(first);
+    if (format_.timeStamp) {
+        WriteOutputByHeader(out_, "G04 %s*");
+    }
+    if (format_.onePerFile && format_.layerName && !desc.name.empty()) {
+        out_.OutputFormatLine("%%LN%s*%%", EscapeGerberText(desc.name));
+    }
+    filePolarityNegative_ = (desc.cfg.state & kLayerNegative) != 0;
+    out_.OutputLine(filePolarityNegative_ ? "%IPNEG*%" : "%IPPOS*%");
+    WriteFormatStatements();
+    WriteApertureList(layers);
+}
+
+void GERBER_WRITER::WriteApertureList(const std::vector<int>& layers) {
+    std::set<std::int32_t> used;
+    ForEachDCodeOfLayers(layers, used);
+    bool needsRec = false;
+    for (std::int32_t number : used) {
+        const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(number);
+        needsRec = needsRec || (shape != nullptr && shape->VisibleKind() == kShapeDiamond);
+    }
+    if (needsRec) {
+        out_.OutputLine("%AMREC*");
+        out_.OutputLine("21,1,$1,$2,0,0,$3*%");
+    }
+    if (format_.fillDCode != 0) {
+        used.insert(format_.fillDCode);
+    }
+    for (std::int32_t number : used) {
+        WriteApertureDefinition(number);
+    }
+}
+
+std::string GERBER_WRITER::Length(std::int32_t databaseLength) const {
+    const bool metricFile = numbers_.Metric();
+    const double perUnit = ResolutionFactor() * 10000.0;
+    const double value = databaseLength * apertureFactor_ / perUnit;
+    return TrimmedNumber(value, metricFile ? 5 : 6);
+}
+
+void GERBER_WRITER::WriteApertureDefinition(std::int32_t number) {
+    const DC_SHAPE* found = BoardDCodes().GetDCodeShape(number);
+    if (found == nullptr || found->VisibleKind() == kShapeEmpty ||
+        found->VisibleKind() == kShapeUndefined) {
+        return;
+    }
+    const bool metricDatabase = MetricDatabase();
+    const bool metricFile = numbers_.Metric();
+    apertureFactor_ =
+        metricFile ? (metricDatabase ? 10.0 : 25.4) : (metricDatabase ? 1.0 / 2.54 : 1.0);
+    DC_SHAPE shape = *found;
+    shape.kind = shape.VisibleKind();
+    if (shape.x == 0) {
+        shape.kind = kShapeRound;
+        shape.y = 0;
+    }
+    const std::string prefix = FormatString("%%ADD%d", number);
+    std::string body;
+    switch (shape.kind) {
+    case kShapeRound:
+        body = "C," + Length(shape.x) + (shape.y != 0 ? "X" + Length(shape.y) : "");
+        break;
+    case kShapeTool:
+        body = "C," + Length(shape.x);
+        break;
+    case kShapePolygon:
+        body = "C,0.0";
+        break;
+    case kShapeSquare:
+        body = "R," + Length(shape.x) + "X" + Length(shape.x) +
+               (shape.y != 0 ? "X" + Length(shape.y) : "");
+        break;
+    case kShapeRect:
+        body = "R," + Length(shape.x) + "X" + Length(shape.y);
+        break;
+    case kShapeObround:
+        body = "O," + Length(shape.x) + "X" + Length(shape.y);
+        break;
+    case kShapeObroundX:
+        body = "C," + Length(std::min(shape.x, shape.y));
+        break;
+    case kShapeOctagon:
+        body =
+            "P," +
+            TrimmedNumber(shape.x * apertureFactor_ / (ResolutionFactor() * 10000.0) / 0.9238795325,
+                          metricFile ? 5 : 6) +
+            "X8X22.5" + (shape.y != 0 ? "X" + Length(shape.y) : "");
+        break;
+    case kShapeDiamond: {
+        const std::string side =
+            Length(static_cast<std::int32_t>(std::lround(shape.x / std::sqrt(2.0))));
+        body = "REC," + side + "X" + side + "X45.0";
+        break;
+    }
+    default:
+        WriteOutlineMacro(number, shape);
+        return;
+    }
+    out_.OutputLine(prefix + body + "*%");
+}
+
+void GERBER_WRITER::WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape) {
+    out_.OutputFormat("%%AMD%d", number);
+    const bool described =
+        ForEachShapePrimitive(shape, [&](std::span<const std::uint8_t> primitive) {
+            GroupListPtr area = PrimitiveToPolyGroup(primitive);
+            if (area == nullptr) {
+                return true;
+            }
+            CutInHoles(area, HoleCutWidth());
+            for (const lPOLYGROUP* g = area.get(); g != nullptr; g = g->next) {
+                if (g->polys != nullptr) {
+                    WriteOutlinePrimitive(*g->polys, primitive[0]);
+                }
+            }
+            return true;
+        });
+    if (!described) {
+        ThrowError("D%d: its shape has no primitive description", number);
+    }
+    out_.OutputLine("*%");
+    out_.OutputFormatLine("%%ADD%dD%d*%%", number, number);
+}
+
+void GERBER_WRITER::WriteOutlinePrimitive(const lPOLY& poly, std::uint8_t exposure) {
+    std::vector<lPOINT> points;
+    VERTEX_ITER it{0, &poly, -1};
+    while (it.Step()) {
+        lPOLY_EDGE edge = it.Edge();
+        if (edge.IsArc()) {
+            edge.MakeAbsolute();
+        }
+        if (points.empty()) {
+            points.push_back(edge.start);
+        }
+        if (edge.IsArc()) {
+            SegmentArc(edge.start, edge.end, edge.centre, (edge.flags & EF_CCW) != 0, 1.0, points);
+        } else {
+            points.push_back(edge.end);
+        }
+    }
+    if (points.size() < 4) {
+        return;
+    }
+    if (points.back() != points.front()) {
+        points.push_back(points.front());
+    }
+    out_.OutputFormat("*\r\n4,%d,%d", int{exposure}, static_cast<int>(points.size() - 1));
+    for (const lPOINT& p : points) {
+        out_.OutputText(",\r\n" + Length(p.x) + "," + Length(p.y));
+    }
+    out_.OutputText(",0.0");
+}
+
+void GERBER_WRITER::AskWarningOrAbort(int code, std::int32_t dcode) {
+    if (!format_.askedWarnings.insert(code).second) {
+        return;
+    }
+    if (!AskWarning(code, kAskYesDefault, dcode)) {
+        ShowAborted();
+        ThrowUserCancel();
+    }
+}
+
+lPOINT GERBER_WRITER::Output(lPOINT p) const {
+    return numbers_.TransformPoint(p.x + repeatOffset_.x, p.y + repeatOffset_.y);
+}
+
+void GERBER_WRITER::WriteCoordinates(lPOINT p, bool forceBoth) {
+    const lPOINT q{p.x + repeatOffset_.x, p.y + repeatOffset_.y};
+    if (numbers_.TransformPoint(q.x, q.y) == kNoPoint) {
+        throw QXT_EXCEPTION(kErrPointNotExportable, FormatString("%d,%d", p.x, p.y), "units",
+                            numbers_.Description());
+    }
+    const bool both = forceBoth || forceBoth_ || (format_.outputFlags & kOutBothAxes) != 0;
+    out_.OutputText(numbers_.FormatCoordinates(q.x, q.y, both));
+    forceBoth_ = false;
+}
+
+void GERBER_WRITER::MoveTo(lPOINT p) {
+    if (Output(p) == numbers_.Last() && lastD_ != 0) {
+        return;
+    }
+    WriteCoordinates(p, false);
+    WriteCode(2);
+}
+
+void GERBER_WRITER::DrawTo(lPOINT p) {
+    WriteGCodeBlock(1);
+    WriteCoordinates(p, false);
+    if (lastD_ != 1 || (format_.outputFlags & kOutDCodeEachBlock) != 0) {
+        WriteCode(1);
+    } else {
+        Terminate();
+    }
+}
+
+void GERBER_WRITER::WriteFlashAt(lPOINT p) {
+    WriteCoordinates(p, format_.duplicatePads);
+    WriteCode(3);
+}
+
+void GERBER_WRITER::SelectAperture(std::int32_t number) {
+    if ((format_.outputFlags & kOutG54BeforeSelect) != 0) {
+        out_.OutputText("G54");
+    }
+    out_.OutputFormat("D%d", number);
+    Terminate();
+    aperture_ = number;
+    lastD_ = 0;
+    forceBoth_ = true;
+}
+
+void GERBER_WRITER::SelectSublayerPolarity(int layer, const SUBLAYER& sublayer, bool invert) {
+    if (format_.dialect != kGerberExtended && format_.dialect != kGerberExtendedV2) {
+        return;
+    }
+    const std::uint8_t state = LayerDesc(layer).cfg.state;
+    bool clear = IsScratchLevel(sublayer);
+    clear = clear != ((state & kLayerScratch) != 0);
+    clear = clear != invert;
+    const int wanted = clear ? 1 : 0;
+    if (wanted == polarity_) {
+        return;
+    }
+    polarity_ = wanted;
+    if (format_.negativePolarity == 1 && (state & kLayerNegative) != 0) {
+        clear = !clear;
+    }
+    out_.OutputNewLine();
+    out_.OutputLine(clear ? "%LPC*%" : "%LPD*%");
+    numbers_.ResetModal();
+    arcModeWritten_ = false;
+    forceBoth_ = true;
+    WriteCoordinates({-repeatOffset_.x, -repeatOffset_.y}, true);
+    WriteCode(2);
+}
+
+void GERBER_WRITER::WriteArcMode() {
+    if (arcModeWritten_ || (format_.outputFlags & kOutNoArcMode) != 0) {
+        return;
+    }
+    WriteGCodeBlock((format_.coordinateFlags & kCoordFullCircle) != 0 ? 75 : 74);
+    arcModeWritten_ = true;
+}
+
+void GERBER_WRITER::WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool counterClockwise,
+                                  bool unsignedIJ) {
+    WriteGCodeBlock(counterClockwise ? 3 : 2);
+    const lPOINT from = Output(start);
+    const lPOINT about = Output(centre);
+    WriteCoordinates(end, false);
+    std::int32_t i = about.x - from.x;
+    std::int32_t j = about.y - from.y;
+    if (unsignedIJ) {
+        i = std::abs(i);
+        j = std::abs(j);
+    }
+    out_.OutputText(numbers_.FormatAxisValue('I', i));
+    out_.OutputText(numbers_.FormatAxisValue('J', j));
+    if (lastD_ != 1 || (format_.outputFlags & kOutDCodeEachBlock) != 0) {
+        WriteCode(1);
+    } else {
+        Terminate();
+    }
+}
+
+void GERBER_WRITER::WriteQuadrantPieces(const lARC& arc, bool counterClockwise) {
+    ArcPieceList list;
+    SplitArcAtQuadrants(arc, list);
+    std::vector<END_PTS> pieces;
+    for (const lARC& piece : list.pieces) {
+        pieces.push_back({arc.centre + piece.start, arc.centre + piece.end});
+    }
+    if (counterClockwise) {
+        std::reverse(pieces.begin(), pieces.end());
+        for (END_PTS& piece : pieces) {
+            std::swap(piece.start, piece.end);
+        }
+    }
+    for (const END_PTS& piece : pieces) {
+        if (piece.start.x == piece.end.x || piece.start.y == piece.end.y) {
+            DrawTo(piece.end);
+        } else {
+            WriteArcBlock(piece.start, piece.end, arc.centre, counterClockwise, true);
+        }
+    }
+}
+
+void GERBER_WRITER::WriteArc(const lARC& arc, bool counterClockwise, bool inRegion) {
+    // The stored arc runs clockwise between ends relative to its centre.
+    lPOINT from = arc.centre + (counterClockwise ? arc.end : arc.start);
+    lPOINT to = arc.centre + (counterClockwise ? arc.start : arc.end);
+    const lPOINT a = Output(from);
+    const lPOINT b = Output(to);
+    const double chord = std::hypot(static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y);
+    const auto rounded = static_cast<std::int32_t>(std::lround(chord));
+    const bool fullCircle = (arc.mask & kFullCircleMask) == kFullCircleMask || arc.start == arc.end;
+    if (rounded == 1) {
+        out_.OutputText(numbers_.FormatGCode(1, true));
+        Terminate();
+        MoveTo(from);
+        DrawTo(to);
+        return;
+    }
+    if (rounded == 0 && !fullCircle) {
+        if (!counterClockwise && !inRegion) {
+            WriteFlashAt(from);
+        }
+        return;
+    }
+    if (!inRegion && !fullCircle && b == numbers_.Last()) {
+        std::swap(from, to);
+        counterClockwise = !counterClockwise;
+    } else {
+        MoveTo(from);
+    }
+    if ((format_.coordinateFlags & kCoordFullCircle) != 0) {
+        WriteArcBlock(from, to, arc.centre, counterClockwise, false);
+        return;
+    }
+    WriteQuadrantPieces(arc, counterClockwise);
+}
+
+void GERBER_WRITER::WriteRegionPolygon(const lPOLY& poly) {
+    if (poly.count < 3 && (poly.flags & PF_ARCS) == 0) {
+        return;
+    }
+    if ((poly.flags & PF_ARCS) != 0) {
+        WriteArcMode();
+    }
+    WriteGCodeBlock(36);
+    VERTEX_ITER it{0, &poly, -1};
+    bool first = true;
+    while (it.Step()) {
+        const lPOLY_EDGE edge = it.Edge();
+        if (first) {
+            WriteCoordinates(edge.IsArc() ? edge.centre + edge.start : edge.start, true);
+            WriteCode(2);
+            first = false;
+        }
+        if (edge.IsArc()) {
+            const bool ccw = (edge.flags & EF_CCW) != 0;
+            WriteArc(StoredClockwise(edge), ccw, true);
+        } else if (Output(edge.end) != numbers_.Last()) {
+            DrawTo(edge.end);
+        }
+    }
+    WriteGCodeBlock(37);
+}
+
+void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
+                                          const REGION* chain) {
+    for (const REGION* r = chain; r != nullptr; r = r->next) {
+        if (r->kind != kRegionKind) {
+            continue;
+        }
+        for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            const auto& record = static_cast<const REGION_RECORD&>(*e);
+            const lPOLYGROUP& group = record.group;
+            if (group.polys == nullptr) {
+                continue;
+            }
+            const bool holes = group.polys->next != nullptr;
+            if (!holes) {
+                WriteRegionPolygon(*group.polys);
+            } else if ((format_.outputFlags & kOutCutInHoles) == 0 && !IsScratchLevel(sublayer)) {
+                WriteRegionPolygon(*group.polys);
+                SelectSublayerPolarity(layer, sublayer, true);
+                for (const lPOLY* h = group.polys->next; h != nullptr; h = h->next) {
+                    WriteRegionPolygon(*h);
+                }
+                SelectSublayerPolarity(layer, sublayer, false);
+            } else {
+                GroupListPtr pieces = CopyPolyGroupList(&group);
+                pieces->next = nullptr;
+                CutInHoles(pieces, HoleCutWidth());
+                for (const lPOLYGROUP* g = pieces.get(); g != nullptr; g = g->next) {
+                    if (g->polys != nullptr) {
+                        WriteRegionPolygon(*g->polys);
+                    }
+                }
+            }
+        }
+    }
+}
+
+void GERBER_WRITER::WriteFlashes(const REGION& region) {
+    for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
+        WriteFlashAt(static_cast<const FLASH_RECORD&>(*e).point);
+    }
+}
+
+void GERBER_WRITER::WriteStraightDraws(const REGION& region) {
+    std::vector<END_PTS> draws;
+    for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
+        draws.push_back(static_cast<const STRAIGHT_RECORD&>(*e).segment);
+    }
+    lPOINT previousEnd = kNoPoint;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        END_PTS d = draws[i];
+        const END_PTS* next = i + 1 < draws.size() ? &draws[i + 1] : nullptr;
+        const auto touchesNext = [&](lPOINT p) {
+            return next != nullptr && (p == next->start || p == next->end);
+        };
+        if (d.start == d.end) {
+            if (d.start != previousEnd && !touchesNext(d.start)) {
+                WriteFlashAt(d.start);
+                previousEnd = kNoPoint;
+            }
+            continue;
+        }
+        if (d.end == previousEnd || (d.start != previousEnd && touchesNext(d.start))) {
+            std::swap(d.start, d.end);
+        }
+        MoveTo(d.start);
+        DrawTo(d.end);
+        previousEnd = d.end;
+    }
+}
+
+void GERBER_WRITER::WriteArcDraws(const REGION& region) {
+    WriteArcMode();
+    for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
+        WriteArc(static_cast<const ARC_RECORD&>(*e).arc, false, false);
+    }
+}
+
+void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
+    std::vector<const REGION*> regions;
+    const auto collect = [&](const auto& self, const REGION* head) -> void {
+        for (const REGION* r = head; r != nullptr; r = r->next) {
+            if (r->kind == kTextBlock && r->contents != nullptr) {
+                self(self, r->contents->chain);
+            } else if (r->kind == kFlash || r->kind == kStraight || r->kind == kArc) {
+                regions.push_back(r);
+            } else if (r->kind == kRoutingPath && r->records != nullptr) {
+                AskWarningOrAbort(kWarnRoutingPath, layer);
+            }
+        }
+    };
+    collect(collect, chain);
+    std::stable_sort(regions.begin(), regions.end(), [](const REGION* a, const REGION* b) {
+        const std::int32_t na = DCodeNumber(*a);
+        const std::int32_t nb = DCodeNumber(*b);
+        return na != nb ? na < nb : a->kind < b->kind;
+    });
+    const auto writeKinds = [&](std::initializer_list<std::uint8_t> kinds) {
+        for (const REGION* r : regions) {
+            if (std::find(kinds.begin(), kinds.end(), r->kind) == kinds.end() ||
+                !IsElementKindShown(r->kind)) {
+                continue;
+            }
+            const std::int32_t number = DCodeNumber(*r);
+            const DC_SHAPE* shape = &BoardDCodes().Record(r->dcode).shape;
+            if (shape->kind == kShapeBlank) {
+                AskWarningOrAbort(kWarnBlankedElement, number);
+                continue;
+            }
+            if (shape->kind == kShapeCross) {
+                throw QXT_EXCEPTION(kErrBadCrossShape);
+            }
+            if (number != aperture_) {
+                SelectAperture(number);
+            }
+            if (r->kind == kFlash) {
+                WriteFlashes(*r);
+            } else if (r->kind == kStraight) {
+                WriteStraightDraws(*r);
+            } else {
+                WriteArcDraws(*r);
+            }
+        }
+    };
+    writeKinds({kStraight, kArc});
+    writeKinds({kFlash});
+}
+
+void GERBER_WRITER::WriteGerberLayers(const std::vector<int>& layers) {
+    if (format_.fillDCode != 0) {
+        const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(format_.fillDCode);
+        const char* why =
+            shape == nullptr || shape->VisibleKind() == kShapeEmpty
+                ? "It is undefined"
+                : (shape->VisibleKind() != kShapeRound ? "It is not round (C)"
+                                                       : "Filling by drawing is not available");
+        ThrowError("Cannot fill polygons with D%d. %s", format_.fillDCode, why);
+    }
+    numbers_.SetBothAxes((format_.outputFlags & kOutBothAxes) != 0);
+    std::vector<int> sorted = layers;
+    std::sort(sorted.begin(), sorted.end());
+    for (int layer : sorted) {
+        WriteGerberLayer(layer);
+    }
+}
+
+void GERBER_WRITER::WriteGerberLayer(int layer) {
+    const std::vector<const SUBLAYER*> sublayers = SublayerArray(layer);
+    if (sublayers.empty()) {
+        return;
+    }
+    arcModeWritten_ = false;
+    polarity_ = 255;
+    numbers_.ResetModal();
+    numbers_.SetLast({0, 0});
+    for (const SUBLAYER* sublayer : sublayers) {
+        SelectSublayerPolarity(layer, *sublayer, false);
+        if (IsElementKindShown(kRegionKind)) {
+            WriteSublayerPolygons(layer, *sublayer, sublayer->chain);
+        }
+        WriteRegionChain(layer, sublayer->chain);
+    }
+}
+
+void GERBER_WRITER::WriteGerberEnd() {
+    if ((format_.outputFlags & kOutNoFinalMove) == 0 && numbers_.Last() != Output({0, 0})) {
+        WriteCoordinates({0, 0}, false);
+        WriteCode(2);
+    }
+    out_.OutputText("M02");
+    Terminate();
+}
+
+std::string EscapeGerberText(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool escapeStart = c == '\\' && StartsUnicodeEscape(text.substr(i));
+        if ((c == '*' || c == '%' || c == ',' || c == '\\') && !escapeStart) {
+            out += FormatString("\\u%04X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace kv

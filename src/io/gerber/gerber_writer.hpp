@@ -1,0 +1,136 @@
+#pragma once
+
+#include "camcommon/output_format.hpp"
+#include "io/reader_placement.hpp"
+#include "job/character_codes.hpp"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kv {
+
+class TEXT_CHANNEL;
+struct SUBLAYER;
+struct REGION;
+struct lARC;
+struct lPOLY;
+struct DC_SHAPE;
+
+enum GerberDialect : std::int32_t {
+    kBasicGerber = 0,
+    kGerberExtended = 1,
+    kGerberExtendedV2 = 2,
+    kMdaAutoplot = 3,
+    kCutterCode = 5,
+};
+
+// Output flag bits of GERBER_FORMAT.
+enum GerberOutputFlag : std::uint8_t {
+    kOutBothAxes = 0x01,
+    kOutDCodeEachBlock = 0x02,
+    kOutNewLinePerBlock = 0x04,
+    kOutG54BeforeSelect = 0x08,
+    kOutTwoDigitCodes = 0x10,
+    kOutCutInHoles = 0x20,
+    kOutNoArcMode = 0x40,
+    kOutNoFinalMove = 0x80,
+};
+
+// The Gerber export record of one export run, filled by its caller.
+struct GERBER_FORMAT {
+    std::uint8_t outputFlags = kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
+    bool duplicatePads = false;
+    std::int32_t fillDCode = 0;
+    std::uint8_t coordinateFlags = kCoordLeadingZerosOmitted | kCoordAbsolute | kCoordFullCircle;
+    std::uint8_t integerDigits = 2;
+    std::uint8_t decimalDigits = 5;
+    // 1: a negative layer's "%IPNEG*%" is followed by clear polarity.
+    std::uint8_t negativePolarity = 0;
+    bool timeStamp = false;
+    bool layerName = true;
+    bool onePerFile = true;
+    GerberDialect dialect = kGerberExtended;
+    CharacterCoding coding = kCodingAscii;
+    // The writer warnings already asked in this run.
+    std::set<int> askedWarnings;
+};
+
+// Writes one Gerber file from the current board: a writer per file, over the
+// run's export record and the file's text channel. Errors throw
+// QXT_EXCEPTION (or the export's abort); the caller's EXPORT_FILE then leaves
+// no partial output.
+class GERBER_WRITER {
+public:
+    GERBER_WRITER(GERBER_FORMAT& format, TEXT_CHANNEL& channel);
+
+    // Error 190 for EIA in both Extended dialects, a like refusal of EBCDIC in
+    // V2; false when refused, before anything is written.
+    bool CheckCharacterCoding() const;
+    // The header, format statements and aperture list of the layers (the
+    // first one gives name and polarity).
+    void WriteGerberHeader(const std::vector<int>& layers);
+    void WriteFormatStatements();
+    void WriteApertureList(const std::vector<int>& layers);
+    // The body of each layer, in ascending order; refuses a fill D-code.
+    void WriteGerberLayers(const std::vector<int>& layers);
+    void WriteGerberLayer(int layer);
+    void WriteGerberEnd();
+
+    OUTPUT_FORMAT& Formatter() { return numbers_; }
+
+private:
+    void SetGerberCodeStyle();
+    void Terminate();
+    void WriteCode(int d);
+    void WriteGCodeBlock(int g);
+    void SelectAperture(std::int32_t number);
+    void SelectSublayerPolarity(int layer, const SUBLAYER& sublayer, bool invert);
+    void WriteCoordinates(lPOINT p, bool forceBoth);
+    void MoveTo(lPOINT p);
+    void DrawTo(lPOINT p);
+    void WriteFlashAt(lPOINT p);
+    void WriteArcMode();
+    // The stored clockwise arc (ends relative to its centre), written in the
+    // given sense.
+    void WriteArc(const lARC& arc, bool counterClockwise, bool inRegion);
+    void WriteQuadrantPieces(const lARC& arc, bool counterClockwise);
+    void WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool counterClockwise,
+                       bool unsignedIJ);
+    void WriteRegionChain(int layer, const REGION* chain);
+    void WriteSublayerPolygons(int layer, const SUBLAYER& sublayer, const REGION* chain);
+    void WriteRegionPolygon(const lPOLY& poly);
+    void WriteFlashes(const REGION& region);
+    void WriteStraightDraws(const REGION& region);
+    void WriteArcDraws(const REGION& region);
+    void WriteApertureDefinition(std::int32_t number);
+    // A per-D-code macro of the shape's primitives, each as its area's outline.
+    void WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape);
+    void WriteOutlinePrimitive(const lPOLY& poly, std::uint8_t exposure);
+    std::string Length(std::int32_t databaseLength) const;
+    void AskWarningOrAbort(int code, std::int32_t dcode);
+    lPOINT Output(lPOINT p) const;
+
+    GERBER_FORMAT& format_;
+    TEXT_CHANNEL& out_;
+    OUTPUT_FORMAT numbers_;
+    std::string terminator_;
+    int lastD_ = 0;
+    std::int32_t aperture_ = -1;
+    bool forceBoth_ = false;
+    int polarity_ = 255;
+    bool arcModeWritten_ = false;
+    bool filePolarityNegative_ = false;
+    lPOINT repeatOffset_{0, 0};
+    double apertureFactor_ = 1.0;
+};
+
+// The safe file name of a layer name's file-name part: no folder separators,
+// no "..", no control characters; "layer<N>" when nothing is left.
+std::string SafeLayerFileName(const std::string& layerName, int layer);
+// "*", "%", "," and "\\" as \\uXXXX, except a "\\" that starts such an escape.
+std::string EscapeGerberText(std::string_view text);
+
+} // namespace kv

@@ -1,0 +1,56 @@
+# Each Gerber file of a set read alone, written by --export-gerber, read
+# again: the same dump, and no message on the second read but the loading
+# lines. By design the arcs differ: the database's own number format leaves
+# the 360-degree bit clear, so arcs are written in quadrant mode, split at
+# every axis crossing, and come back as more arcs; their counts are left out
+# here and only checked not to fall. Layer names are compared by their
+# file-name part (the name is left out; the file names are the same). A file
+# that reads to no data writes no file and is passed over.
+file(GLOB files ${SET}/*.g??)
+function(normalise text out arcs)
+  string(REGEX MATCHALL "level [0-9]+: [^\n]*arcs [0-9]+" levels "${text}")
+  set(total 0)
+  foreach(level IN LISTS levels)
+    string(REGEX REPLACE ".*arcs ([0-9]+)" "\\1" n "${level}")
+    math(EXPR total "${total} + ${n}")
+  endforeach()
+  string(REGEX REPLACE "name \"[^\"]*\"" "name" text "${text}")
+  string(REGEX REPLACE "arcs [0-9]+" "arcs" text "${text}")
+  string(REGEX REPLACE "(uses [0-9]+ [0-9]+) [0-9]+" "\\1" text "${text}")
+  string(REGEX REPLACE "\nfile [^\n]*\n  guess[^\n]*\n  result[^\n]*" "" text "${text}")
+  string(REGEX REPLACE "\nexported.*" "" text "${text}")
+  string(REGEX REPLACE "\nstatus.*" "" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+  set(${arcs} ${total} PARENT_SCOPE)
+endfunction()
+foreach(path IN LISTS files)
+  file(REMOVE_RECURSE ${WORK})
+  file(MAKE_DIRECTORY ${WORK})
+  execute_process(COMMAND ${BOARDDUMP} ${OPTIONS} --export-gerber ${WORK} ${path}
+    RESULT_VARIABLE status OUTPUT_VARIABLE first ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${path}: boarddump exited with ${status}:\n${first}${errors}")
+  endif()
+  get_filename_component(name ${path} NAME)
+  if(NOT first MATCHES "\nexported ")
+    continue()
+  endif()
+  execute_process(COMMAND ${BOARDDUMP} ${OPTIONS} ${WORK}/${name}
+    RESULT_VARIABLE status OUTPUT_VARIABLE second ERROR_VARIABLE errors)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${name} as written: boarddump exited with ${status}:\n${second}${errors}")
+  endif()
+  string(REGEX REPLACE ".*\nmessages:\n" "" messages "${second}")
+  string(REGEX REPLACE "  (Imported|Data loaded from) [^\n]*\n" "" messages "${messages}")
+  if(NOT messages STREQUAL "")
+    message(FATAL_ERROR "${name} as written re-reads with messages:\n${messages}")
+  endif()
+  normalise("${first}" a arcsA)
+  normalise("${second}" b arcsB)
+  if(NOT a STREQUAL b)
+    message(FATAL_ERROR "${name} reads back otherwise:\n${a}\n---\n${b}")
+  endif()
+  if(arcsB LESS arcsA)
+    message(FATAL_ERROR "${name} lost arcs: ${arcsA} then ${arcsB}")
+  endif()
+endforeach()
