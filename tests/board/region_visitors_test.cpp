@@ -2,6 +2,7 @@
 #include "board/guarded_visits.hpp"
 #include "board/region_anchors.hpp"
 #include "board/region_visitors.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <vector>
