@@ -39,6 +39,8 @@ struct BYTE_FIXTURE {
     }
 };
 
+// Spelled out here rather than through the byte layer, so that a wrong byte
+// order there shows.
 void AppendLittleEndian(std::string& out, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
@@ -99,10 +101,10 @@ bool AppendFieldBytes(std::string_view description, std::string& out) {
             out.append(std::stoul(value), '\0');
             continue;
         }
-        const int size = type == "u8" ? 1 : type == "u16" ? 2 : type == "f64" ? 8 : 4;
         if (type != "u8" && type != "u16" && type != "u32" && type != "i32" && type != "f64") {
             return false;
         }
+        const int size = type == "u8" ? 1 : type == "u16" ? 2 : type == "f64" ? 8 : 4;
         std::uint64_t word = 0;
         if (type == "f64") {
             const double real = std::stod(value);
