@@ -78,8 +78,10 @@ void InitLayerDescriptor(int layer) {
 }
 
 bool IsLayerDescriptorDefault(const LYDESC& desc, int layer) {
+    // Layer 0's board layer is 255, as its default descriptor has it.
+    const int bnum = layer == 0 ? 255 : layer;
     return desc.name.empty() && desc.color == BoardSettingsService().DefaultLayerColor(layer) &&
-           desc.cfg.state == kLayerVisible && desc.cfg.type == 0 && desc.cfg.bnum == layer;
+           desc.cfg.state == kLayerVisible && desc.cfg.type == 0 && desc.cfg.bnum == bnum;
 }
 
 void SetLayerName(LYDESC& desc, const char* text) {

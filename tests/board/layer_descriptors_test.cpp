@@ -111,6 +111,7 @@ TEST_F(LayerDescriptorsTest, ColoursDefaultsAndChecks) {
     EXPECT_TRUE(IsLayerDescriptorDefault(LayerDesc(5), 5));
     LayerDesc(5).cfg.bnum = 6;
     EXPECT_FALSE(IsLayerDescriptorDefault(LayerDesc(5), 5));
+    EXPECT_TRUE(IsLayerDescriptorDefault(DefaultLayerDescriptor(0), 0));
     EXPECT_FALSE(IsValidLayerNumber(256));
     EXPECT_EQ(LastErrorNumber(), kErrInvalidLayerNumber);
     EXPECT_EQ(FirstEmptyLayerFrom(300), 255);
