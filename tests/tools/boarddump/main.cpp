@@ -141,7 +141,6 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.loadJob = argv[++i];
         } else if (name == "save-job" && hasValue) {
             options.saveJob = argv[++i];
-    }
         } else if (name == "export-gerber" && hasValue) {
             options.exportFolder = argv[++i];
         } else if (name == "settings" && hasValue) {
