@@ -4,6 +4,7 @@
 #include "board/board_services.hpp"
 #include "board/dcode_table.hpp"
 #include "board/element_adding.hpp"
+#include "board/layer_placement.hpp"
 #include "board/nc_tool_table.hpp"
 #include "board/shape_transforms.hpp"
 #include "board/text_block_services.hpp"
@@ -103,27 +104,15 @@ bool RescaleArcRecord(ARC_RECORD& record, ARC_REPLACEMENTS& out) {
 }
 
 bool RescaleRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
+    if (const std::optional<bool> scaled = TransformPointRecord(kind, record)) {
+        return *scaled;
+    }
     switch (kind) {
-    case kFlash: {
-        lPOINT& p = static_cast<FLASH_RECORD*>(record)->point;
-        p.Transform();
-        return IsValidPoint(p);
-    }
-    case kStraight: {
-        END_PTS& s = static_cast<STRAIGHT_RECORD*>(record)->segment;
-        s.start.Transform();
-        s.end.Transform();
-        return s.start != s.end && IsValidRect({s.start.x, s.start.y, s.end.x, s.end.y});
-    }
     case kRegionKind: {
         lPOLYGROUP& group = static_cast<REGION_RECORD*>(record)->group;
         group.Transform(true);
         group.Clean();
         return !lPOLYGROUP::IsDegenerate(&group);
-    }
-    case kRoutingPath: {
-        ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(record)->path;
-        return path.Transform() && path.points.size() >= 2;
     }
     case kComponent: {
         QXT::ComponentInfo& component = *static_cast<COMPONENT_RECORD*>(record)->component;

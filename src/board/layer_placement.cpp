@@ -31,28 +31,16 @@ bool PlaceArc(lARC& arc, bool mirrors) {
 
 // False when the record left the range or collapsed.
 bool PlaceRecord(std::uint8_t kind, ELEMENT_RECORD* record, bool mirrors) {
+    if (const std::optional<bool> placed = TransformPointRecord(kind, record)) {
+        return *placed;
+    }
     switch (kind) {
-    case kFlash: {
-        lPOINT& p = static_cast<FLASH_RECORD*>(record)->point;
-        p.Transform();
-        return IsValidPoint(p);
-    }
-    case kStraight: {
-        END_PTS& s = static_cast<STRAIGHT_RECORD*>(record)->segment;
-        s.start.Transform();
-        s.end.Transform();
-        return s.start != s.end && IsValidRect({s.start.x, s.start.y, s.end.x, s.end.y});
-    }
     case kArc:
         return PlaceArc(static_cast<ARC_RECORD*>(record)->arc, mirrors);
     case kRegionKind: {
         lPOLYGROUP& group = static_cast<REGION_RECORD*>(record)->group;
         group.Transform(!mirrors);
         return !lPOLYGROUP::IsDegenerate(&group);
-    }
-    case kRoutingPath: {
-        ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(record)->path;
-        return path.Transform() && path.points.size() >= 2;
     }
     default:
         return true;
@@ -90,6 +78,28 @@ bool IsBlockEmpty(const REGION& block) {
 }
 
 } // namespace
+
+std::optional<bool> TransformPointRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
+    switch (kind) {
+    case kFlash: {
+        lPOINT& p = static_cast<FLASH_RECORD*>(record)->point;
+        p.Transform();
+        return IsValidPoint(p);
+    }
+    case kStraight: {
+        END_PTS& s = static_cast<STRAIGHT_RECORD*>(record)->segment;
+        s.start.Transform();
+        s.end.Transform();
+        return s.start != s.end && IsValidRect({s.start.x, s.start.y, s.end.x, s.end.y});
+    }
+    case kRoutingPath: {
+        ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(record)->path;
+        return path.Transform() && path.points.size() >= 2;
+    }
+    default:
+        return std::nullopt;
+    }
+}
 
 std::int32_t TransformTextBlockByPlacement(REGION& block) {
     auto& node = static_cast<TEXT_BLOCK_NODE&>(*block.contents);

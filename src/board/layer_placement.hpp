@@ -3,6 +3,7 @@
 #include "board/board_storage.hpp"
 
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -26,5 +27,9 @@ std::int32_t TransformBlockByPlacement(NODE& node);
 // A text block's form and anchor follow the placement; a text-font block is
 // regenerated, any other is placed as a block.
 std::int32_t TransformTextBlockByPlacement(REGION& block);
+
+// A flash, draw or routing path through the installed transform: false when
+// it left the range or collapsed; nothing for the other kinds.
+std::optional<bool> TransformPointRecord(std::uint8_t kind, ELEMENT_RECORD* record);
 
 } // namespace kv
