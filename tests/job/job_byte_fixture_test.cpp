@@ -11,6 +11,7 @@
 #include "job/job_records.hpp"
 #include "job/job_side_state.hpp"
 #include "job/job_table_install.hpp"
+#include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
 
@@ -163,29 +164,9 @@ std::string FirstDifference(const std::string& written, const BYTE_FIXTURE& fixt
                         byteAt(expected, at).c_str(), written.size(), expected.size());
 }
 
-class JobByteFixture : public JobFileTest {
+class JobByteFixture : public JobTablesTest {
 protected:
-    JobByteFixture() {
-        CamSettings().InitSettingsDefaults();
-        InstallJobTableRecords();
-        SetResolutionFactor(100);
-        SetMetricDatabase(false);
-    }
-    ~JobByteFixture() override {
-        JobTableRecords() = savedRecords_;
-        CamSettings().InitSettingsDefaults();
-        JobSideState() = JOB_SIDE_STATE{};
-        NetNames().Clear();
-        SetResolutionFactor(savedResolution_);
-        SetMetricDatabase(savedMetric_);
-    }
-
-    BoardScope boardScope;
-
-private:
-    JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();
-    int savedResolution_ = ResolutionFactor();
-    bool savedMetric_ = MetricDatabase();
+    JobByteFixture() { UseCoarseInchJob(); }
 };
 
 void NameLayer(int layer, const char* name, std::uint8_t color) {

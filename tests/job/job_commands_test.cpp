@@ -11,6 +11,7 @@
 #include "job/job_records.hpp"
 #include "job/job_side_state.hpp"
 #include "job/job_table_install.hpp"
+#include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
 
@@ -23,22 +24,9 @@ namespace {
 
 using platform::BoxAnswer;
 
-class JobCommands : public JobFileTest {
+class JobCommands : public JobTablesTest {
 protected:
-    JobCommands() {
-        CamSettings().InitSettingsDefaults();
-        InstallJobTableRecords();
-        SetResolutionFactor(100);
-        SetMetricDatabase(false);
-    }
-    ~JobCommands() override {
-        JobTableRecords() = savedRecords_;
-        CamSettings().InitSettingsDefaults();
-        JobSideState() = JOB_SIDE_STATE{};
-        NetNames().Clear();
-        SetResolutionFactor(savedResolution_);
-        SetMetricDatabase(savedMetric_);
-    }
+    JobCommands() { UseCoarseInchJob(); }
 
     static SET_OF_SMALL_INTS AllLayers() {
         return SET_OF_SMALL_INTS([](int) { return true; }, 0);
@@ -55,19 +43,7 @@ protected:
     }
 
     std::size_t BoxesSince(std::size_t before) { return platform.BoxTexts().size() - before; }
-
-    BoardScope boardScope;
-
-private:
-    JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();
-    int savedResolution_ = ResolutionFactor();
-    bool savedMetric_ = MetricDatabase();
 };
-
-std::uint32_t DefineJobDCode(std::int32_t number, const DC_SHAPE& shape) {
-    BoardDCodes().SetDCodeShape(number, shape);
-    return BoardDCodes().GetDCodeIndex(number);
-}
 
 void AddFlashAt(POSITION position, std::uint32_t dcode, lPOINT point) {
     OpenRegion(position, kFlash, dcode);

@@ -13,6 +13,7 @@
 #include "job/job_side_state.hpp"
 #include "job/job_table_install.hpp"
 #include "job/job_table_state.hpp"
+#include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
 
@@ -70,21 +71,8 @@ SET_OF_SMALL_INTS AllLayers() {
     return SET_OF_SMALL_INTS([](int) { return true; }, 0);
 }
 
-class JobRecords : public JobFileTest {
+class JobRecords : public JobTablesTest {
 protected:
-    JobRecords() {
-        CamSettings().InitSettingsDefaults();
-        InstallJobTableRecords();
-    }
-    ~JobRecords() override {
-        JobTableRecords() = savedRecords_;
-        CamSettings().InitSettingsDefaults();
-        JobSideState() = JOB_SIDE_STATE{};
-        NetNames().Clear();
-        SetResolutionFactor(savedResolution_);
-        SetMetricDatabase(savedMetric_);
-    }
-
     // The whole job as the save command writes it; false when it refused.
     bool Save(const std::string& path, int version = 14,
               std::uint8_t options = kJobWriteNetIds | kJobKeepStepRepeat) {
@@ -132,19 +120,7 @@ protected:
         }
         return flashes;
     }
-
-    BoardScope boardScope;
-
-private:
-    JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();
-    int savedResolution_ = ResolutionFactor();
-    bool savedMetric_ = MetricDatabase();
 };
-
-std::uint32_t DefineDCode(std::int32_t number, const DC_SHAPE& shape) {
-    BoardDCodes().SetDCodeShape(number, shape);
-    return BoardDCodes().GetDCodeIndex(number);
-}
 
 // A text block on the layer with one stroke of D10 as its child.
 void MakeTextBlock(int layer, const char* text) {
@@ -193,11 +169,11 @@ void BuildSmallJob() {
     SetLayerColor(LayerDesc(1), 3);
     LayerDesc(2).name = "A layer name well beyond thirty characters";
     LayerDesc(2).cfg.type = 140;
-    const std::uint32_t round = DefineDCode(10, MakeShape(kShapeRound, 100, 0));
+    const std::uint32_t round = DefineJobDCode(10, MakeShape(kShapeRound, 100, 0));
     DC_SHAPE custom = MakeShape(kShapeRect, 300, 100);
     ASSERT_TRUE(ConvertShapeToCustom(custom));
-    const std::uint32_t customIndex = DefineDCode(11, custom);
-    DefineDCode(12, MakeShape(kShapeRect, 200, 100, 30));
+    const std::uint32_t customIndex = DefineJobDCode(11, custom);
+    DefineJobDCode(12, MakeShape(kShapeRect, 200, 100, 30));
     NC_TOOL_TABLE& tools = BoardTools();
     tools.diameter[3] = 400;
     tools.type[3] = kToolPlated;
@@ -358,7 +334,7 @@ TEST_F(JobRecords, OldVersionsKeepWhatTheirLayoutHolds) {
 
 TEST_F(JobRecords, ASaveOfAJobHoldingD40000IsRefusedAndTheOldFileStays) {
     BuildSmallJob();
-    DefineDCode(40000, MakeShape(kShapeRound, 50, 0));
+    DefineJobDCode(40000, MakeShape(kShapeRound, 50, 0));
     const std::string path = Write("old.bin", "the previous job");
     EXPECT_FALSE(CheckDCodesStorable());
     ASSERT_FALSE(platform.BoxTexts().empty());
@@ -505,8 +481,8 @@ TEST_F(JobRecords, StepAndRepeatIdsOfAFileMapToFreshIds) {
 }
 
 TEST_F(JobRecords, TheDCodeTableAndElementSectionHaveTheirByteLayout) {
-    const std::uint32_t d10 = DefineDCode(10, MakeShape(kShapeRound, 100, 0));
-    DefineDCode(11, MakeShape(kShapeRect, 300, 200));
+    const std::uint32_t d10 = DefineJobDCode(10, MakeShape(kShapeRound, 100, 0));
+    DefineJobDCode(11, MakeShape(kShapeRect, 300, 200));
     OpenRegion({kUnselectedBank, 1, 1}, kFlash, d10);
     ASSERT_TRUE(AddFlashElement({1000, 2000}));
     *GetCurrentNetWord() = 3;
@@ -537,7 +513,7 @@ TEST_F(JobRecords, TheDCodeTableAndElementSectionHaveTheirByteLayout) {
 }
 
 TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
-    OpenRegion({kUnselectedBank, 3, 1}, kFlash, DefineDCode(10, MakeShape(kShapeRound, 100, 0)));
+    OpenRegion({kUnselectedBank, 3, 1}, kFlash, DefineJobDCode(10, MakeShape(kShapeRound, 100, 0)));
     ASSERT_TRUE(AddFlashElement({0, 0}));
     LayerDesc(3).name = "from the file";
     const std::string path = root + "/part.bin";
@@ -545,7 +521,7 @@ TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
 
     // The job's own D10 is square and in use.
     const BoardScope job;
-    OpenRegion({kUnselectedBank, 1, 1}, kFlash, DefineDCode(10, MakeShape(kShapeSquare, 70, 0)));
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, DefineJobDCode(10, MakeShape(kShapeSquare, 70, 0)));
     ASSERT_TRUE(AddFlashElement({5, 5}));
     InitTranscodeState(ImportTranscoding(), nullptr);
     JobImportParameters() = {.layerOffset = 10, .offset = {1, 2}};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "board/board_database.hpp"
+#include "board/dcode_table.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "job/cam_settings.hpp"
+#include "job/job_records.hpp"
+#include "job/job_side_state.hpp"
+#include "job/job_table_install.hpp"
+#include "job_test_support.hpp"
+#include "netlist/net_names.hpp"
+
+#include <cstdint>
+
+namespace kv {
+
+// A job of its own with the record readers and writers installed and factory
+// settings; everything the job file touches is put back afterwards.
+class JobTablesTest : public JobFileTest {
+protected:
+    JobTablesTest() {
+        CamSettings().InitSettingsDefaults();
+        InstallJobTableRecords();
+    }
+    ~JobTablesTest() override {
+        JobTableRecords() = savedRecords_;
+        CamSettings().InitSettingsDefaults();
+        JobSideState() = JOB_SIDE_STATE{};
+        NetNames().Clear();
+        SetResolutionFactor(savedResolution_);
+        SetMetricDatabase(savedMetric_);
+    }
+
+    // The inch job at the coarse resolution, whatever an earlier test left.
+    static void UseCoarseInchJob() {
+        SetResolutionFactor(100);
+        SetMetricDatabase(false);
+    }
+
+    BoardScope boardScope;
+
+private:
+    JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();
+    int savedResolution_ = ResolutionFactor();
+    bool savedMetric_ = MetricDatabase();
+};
+
+// The D-code's record index after defining it with the shape.
+inline std::uint32_t DefineJobDCode(std::int32_t number, const DC_SHAPE& shape) {
+    BoardDCodes().SetDCodeShape(number, shape);
+    return BoardDCodes().GetDCodeIndex(number);
+}
+
+} // namespace kv
