@@ -42,14 +42,19 @@ public:
             dialog_->SetText(QString::fromStdString(text));
         }
     }
-    bool Cancelled() const override { return dialog_ != nullptr && dialog_->Cancelled(); }
+    // The guarded pointer is read once: each read may find the dialog gone.
+    bool Cancelled() const override {
+        const ProgressDialog* dialog = dialog_.data();
+        return dialog != nullptr && dialog->Cancelled();
+    }
     void Close() override {
-        if (dialog_ == nullptr) {
+        ProgressDialog* dialog = dialog_.data();
+        if (dialog == nullptr) {
             return;
         }
-        QWidget* parent = dialog_->parentWidget();
-        dialog_->hide();
-        dialog_->deleteLater();
+        QWidget* parent = dialog->parentWidget();
+        dialog->hide();
+        dialog->deleteLater();
         dialog_ = nullptr;
         if (parent != nullptr) {
             parent->raise();
