@@ -41,8 +41,12 @@ protected:
         }
         return nullptr;
     }
+    // Empty when there is no such REGION.
     static std::vector<lARC> Arcs(const REGION* region) {
         std::vector<lARC> arcs;
+        if (region == nullptr) {
+            return arcs;
+        }
         for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
             arcs.push_back(static_cast<const ARC_RECORD*>(r)->arc);
         }
@@ -214,7 +218,9 @@ TEST_F(DatabaseRescaleTest, UnscalableDCodeLeavesEveryShapeAndElementAsItWas) {
     EXPECT_EQ(dcodes().Record(d10).shape.x, 100);
     EXPECT_EQ(dcodes().Record(d11).shape.x, 900000000);
     EXPECT_EQ(tools().diameter[1], 1000);
-    EXPECT_EQ(static_cast<const FLASH_RECORD*>(Chain(1)->records)->point, (lPOINT{100, 100}));
+    const REGION* flashes = Chain(1);
+    ASSERT_NE(flashes, nullptr);
+    EXPECT_EQ(static_cast<const FLASH_RECORD*>(flashes->records)->point, (lPOINT{100, 100}));
 }
 
 } // namespace

@@ -136,7 +136,9 @@ TEST(DbpfArchive, ShortOrOvercountedArchivesRaiseTheReadError) {
         {0xFF, 0xFF, 0x00, 0x00, 0x00, 0x80},
     };
     std::vector<std::uint8_t> overcount = whole;
-    StoreLe16(overcount.data(), 11);
+    // The 2-byte count says 11.
+    overcount.at(0) = 11;
+    overcount.at(1) = 0;
     bad.push_back(overcount);
     for (const auto& bytes : bad) {
         ARCHIVE_READER reader(bytes);

@@ -107,9 +107,10 @@ TEST_F(ProgressDialogTest, ClosingTheWindowOnlyCancelsAndTheDialogGoesWithItsSco
     {
         CWorkingScope scope("Merging", true, false);
         dialog = OpenDialog();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_FALSE(dialog->close());
-        EXPECT_TRUE(dialog->isVisible());
+        kp::ProgressDialog* open = dialog.data();
+        ASSERT_NE(open, nullptr);
+        EXPECT_FALSE(open->close());
+        EXPECT_TRUE(open->isVisible());
         EXPECT_FALSE(ProgressDialogText("step"));
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -16,7 +16,12 @@
 namespace kv {
 
 inline std::string SampleBoardPath(const std::string& relative) {
-    return std::string(KV_SAMPLES_DIR) + "/boards/" + relative;
+    // Appended in steps: g++ 12 at -O3 misreads the chained operator+ of a
+    // literal as an out-of-bounds copy.
+    std::string path = KV_SAMPLES_DIR;
+    path.append("/boards/");
+    path.append(relative);
+    return path;
 }
 
 // The factory settings applied (inch database) and the Gerber file read into
