@@ -393,5 +393,114 @@ TEST(CutOuts, SubtractPolygonListLeavesAMinusItsIntersectionWithB) {
     }
 }
 
+// Clipper's difference of the two lists: area and number of holes.
+struct CUT_ORACLE {
+    double area = 0;
+    std::int32_t holes = 0;
+};
+
+CUT_ORACLE ClipperCut(const lPOLYGROUP* set, const lPOLYGROUP* cutters) {
+    const ClipperLib::Paths out =
+        ClipperResult(CutClipperPaths(set), CutClipperPaths(cutters), ClipperLib::ctDifference);
+    CUT_ORACLE oracle;
+    for (const ClipperLib::Path& p : out) {
+        oracle.area += ClipperLib::Area(p);
+        oracle.holes += ClipperLib::Orientation(p) ? 0 : 1;
+    }
+    return oracle;
+}
+
+// Cuts the cutters out of a set of the groups and compares with Clipper.
+void ExpectCutMatchesClipper(GroupListPtr groups, GroupListPtr cutters) {
+    const CUT_ORACLE oracle = ClipperCut(groups.get(), cutters.get());
+    GRP_QT set(groups.release(), true);
+    CutPolygonsFromSet(set, cutters);
+    set.FlattenTree();
+    EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), oracle.area);
+    EXPECT_EQ(HoleCountOf(set.Groups()), oracle.holes);
+    for (const lPOLYGROUP* g = set.Groups(); g != nullptr; g = g->next) {
+        EXPECT_FALSE(lPOLYGROUP::IsDegenerate(g));
+    }
+}
+
+TEST(CutOuts, CuttersTouchingTheSetMatchClipper) {
+    struct Case {
+        const char* name;
+        std::vector<CUT_BOX> groups;
+        std::vector<CUT_BOX> cutters;
+    };
+    const CUT_BOX square{{0, 0, 100, 100}, {}};
+    const CUT_BOX squareWithHole{{0, 0, 100, 100}, {{40, 40, 60, 60}}};
+    const std::vector<Case> cases = {
+        {"shared corner and two edges", {square}, {{{0, 0, 10, 10}, {}}}},
+        {"shared corner and two edges, the set with a hole",
+         {squareWithHole},
+         {{{0, 0, 10, 10}, {}}}},
+        {"inside, no contact", {square}, {{{5, 5, 15, 15}, {}}}},
+        {"the far corner", {square}, {{{90, 90, 100, 100}, {}}}},
+        {"shared edge", {square}, {{{0, 20, 10, 30}, {}}}},
+        {"shared edge across the set", {square}, {{{0, 20, 100, 30}, {}}}},
+        {"outside, sharing a corner", {square}, {{{100, 100, 110, 110}, {}}}},
+        {"outside, sharing an edge", {square}, {{{100, 20, 110, 30}, {}}}},
+        {"the cut equal to the set", {square}, {square}},
+        {"the cut equal to the set with a hole", {squareWithHole}, {square}},
+        {"the cut covering the set", {square}, {{{-10, -10, 110, 110}, {}}}},
+        {"the cut covering the set on three sides", {square}, {{{0, -10, 110, 110}, {}}}},
+        {"touching a hole from inside it", {squareWithHole}, {{{40, 40, 50, 50}, {}}}},
+        {"touching a hole from outside it", {squareWithHole}, {{{30, 40, 40, 60}, {}}}},
+        {"touching a hole at a corner", {squareWithHole}, {{{30, 30, 40, 40}, {}}}},
+        {"the cut equal to the hole", {squareWithHole}, {{{40, 40, 60, 60}, {}}}},
+        {"two cutters on two corners", {square}, {{{0, 0, 10, 10}, {}}, {{90, 90, 100, 100}, {}}}},
+        {"two groups sharing an edge, cut at it",
+         {{{0, 0, 100, 100}, {}}, {{100, 0, 200, 100}, {}}},
+         {{{90, 0, 110, 10}, {}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectCutMatchesClipper(CutBoxList(c.groups), CutBoxList(c.cutters));
+    }
+}
+
+// Rectangles and half squares on a coarse grid, so that edges and corners
+// coincide often; every crossing of their edges lies on the grid, so nothing
+// is rounded and the areas compare exactly.
+lPOLYGROUP* NewGridShape(std::mt19937& random) {
+    std::uniform_int_distribution<std::int32_t> cell(0, 10);
+    std::uniform_int_distribution<std::int32_t> span(1, 6);
+    const std::int32_t x = cell(random) * 10;
+    const std::int32_t y = cell(random) * 10;
+    const std::int32_t w = span(random) * 10;
+    const std::int32_t h = span(random) * 10;
+    switch (random() % 6) {
+    case 0:
+        return NewPolyGroup(new lPOLY(PointPoly({{x, y}, {x + w, y}, {x, y + w}})));
+    case 1:
+        return NewPolyGroup(new lPOLY(PointPoly({{x, y}, {x + w, y}, {x + w, y + w}})));
+    default:
+        return NewPolyGroup(new lPOLY(BoxPoly(x, y, x + w, y + h)));
+    }
+}
+
+GroupListPtr GridShapes(std::mt19937& random, int count) {
+    GroupListPtr list;
+    for (int i = 0; i < count; ++i) {
+        lPOLYGROUP* g = NewGridShape(random);
+        g->next = list.release();
+        list.reset(g);
+    }
+    UnionPolygonList(list, true);
+    return list;
+}
+
+TEST(CutOuts, RandomTouchingGridShapesMatchClipper) {
+    std::mt19937 random(23);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        GroupListPtr set = GridShapes(random, 1 + round % 4);
+        GroupListPtr cutters = GridShapes(random, 1 + round % 3);
+        ExpectCutMatchesClipper(std::move(set), std::move(cutters));
+    }
+}
+
 } // namespace
 } // namespace kv

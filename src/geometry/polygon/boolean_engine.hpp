@@ -91,6 +91,9 @@ struct POLY_BOOLEAN {
     std::vector<CONTOUR> contours;
     // Flag bit 0x40 of both operands' outlines, passed on to result outlines.
     std::uint32_t markBit = 0;
+    // No crossing was rounded, so a traced contour holds no tracing artefact
+    // for the clean-ups to take out; they would take out small real features.
+    bool exactCrossings = false;
 
     POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP operation);
     POLY_BOOLEAN(const POLY_BOOLEAN&) = delete;

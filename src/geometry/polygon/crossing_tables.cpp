@@ -386,6 +386,13 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     return true;
 }
 
+bool AllCrossingsExact(const CROSSING_TABLES& tables) {
+    return std::all_of(tables.side[0].begin(), tables.side[0].end(), [](const CROSSING_REC& r) {
+        return (r.flags & (CR_UNCERTAIN_1 | CR_UNCERTAIN_2)) == 0 && r.x == r.point.x &&
+               r.y == r.point.y && !r.first.GetEdge().IsArc() && !r.second.GetEdge().IsArc();
+    });
+}
+
 std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam() {
     thread_local std::function<void(CROSSING_TABLES&)> seam;
     return seam;

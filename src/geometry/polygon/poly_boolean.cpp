@@ -37,6 +37,7 @@ bool Coincide(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
 // Runs the engine; false when the boundaries do not meet.
 bool RunEngine(POLY_BOOLEAN& engine) {
     const bool crossed = FindCrossings(engine.tables, *engine.operand[0], *engine.operand[1]);
+    engine.exactCrossings = AllCrossingsExact(engine.tables);
     BuildRuns(engine);
     ClassifyRuns(engine);
     TraceResultContours(engine);

@@ -58,12 +58,13 @@ void AddPiece(POLY_BUILDER& builder, const PIECE_EDGE& e) {
     builder.AddArc({ccw ? t : s, ccw ? s : t, e.centre, e.radius, 0}, ccw ? 1 : 0, false);
 }
 
-// A contour drops only as a sliver within the coincidence tolerance (and a
-// difference piece as a difference sliver, as after the clean-ups).
+// A contour drops only as a sliver within the coincidence tolerance (and,
+// when crossings were rounded, a difference piece as a difference sliver, as
+// after the clean-ups).
 std::unique_ptr<lPOLY> KeptAsTraced(const POLY_BOOLEAN& engine, std::unique_ptr<lPOLY> poly) {
     poly->Normalize(2, 3);
     if (lPOLY::IsDegenerate(poly.get()) || IsSliverPolygon(*poly, kTracedSliver, 12) ||
-        (engine.IsDifference() && IsSliverPolygon(*poly, 12, 20))) {
+        (engine.IsDifference() && !engine.exactCrossings && IsSliverPolygon(*poly, 12, 20))) {
         return nullptr;
     }
     return poly;
@@ -84,7 +85,7 @@ std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& 
     if (lPOLY::IsDegenerate(poly.get())) {
         return nullptr;
     }
-    if (SmallerBoxSide(poly->box) < kCleanScale) {
+    if (engine.exactCrossings || SmallerBoxSide(poly->box) < kCleanScale) {
         return KeptAsTraced(engine, std::move(poly));
     }
     *poly = builder.ToPoly(18);
