@@ -39,6 +39,9 @@ function(kv_add_tests name)
     KV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
   # GoogleTest's headers are most of the parsing of every test source.
   target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  # An optimised build compiles the tests themselves at -O1: they run against
+  # the -O3 libraries, and -O3 on assertion code costs a third more build time.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
   set(shards 4)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})

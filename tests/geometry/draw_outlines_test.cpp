@@ -7,7 +7,6 @@
 #include "geometry/primitives/rotation.hpp"
 #include "polygon_checks.hpp"
 
-#include <boost/geometry/algorithms/buffer.hpp>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <new>
@@ -282,15 +281,12 @@ TEST(ArcDrawOutlines, ShortArcsAgainstTheirWidth) {
         OrientPolyGroup(&group, 1);
         ExpectWellFormed(&group, c.what + Dump(group));
         // The area of every disk of radius h along the arc.
-        bg::model::linestring<BPoint> line;
+        BLine line;
         for (int i = 0; i <= 400; ++i) {
             const DPOINT p = c.arc.PointAt(i / 400.0);
             line.emplace_back(p.x, p.y);
         }
-        BMulti swept;
-        bg::buffer(line, swept, bg::strategy::buffer::distance_symmetric<double>(c.h),
-                   bg::strategy::buffer::side_straight(), bg::strategy::buffer::join_round(720),
-                   bg::strategy::buffer::end_round(720), bg::strategy::buffer::point_circle(720));
+        const BMulti swept = BoostLineBuffer(line, c.h, 720, true);
         EXPECT_NEAR(PolyGroupArea(&group), bg::area(swept), c.tolerance * bg::area(swept))
             << c.what << Dump(group);
     }
@@ -313,13 +309,12 @@ TEST(DrawOutlinesProperty, AgainstBufferedCentreLines) {
     std::uniform_int_distribution<std::int32_t> radius(50, 3000);
     std::uniform_real_distribution<double> angle(0, 360);
     std::uniform_real_distribution<double> sweep(5, 300);
-    namespace bs = bg::strategy::buffer;
     for (int i = 0; i < 300; ++i) {
         const bool straight = i % 2 == 0;
         const std::uint32_t w = width(rng);
         const double half = w / 2.0;
         std::uint32_t drawWidth = w;
-        bg::model::linestring<BPoint> line;
+        BLine line;
         lPOLYGROUP out;
         bool round = true;
         if (straight) {
@@ -364,15 +359,7 @@ TEST(DrawOutlinesProperty, AgainstBufferedCentreLines) {
         ASSERT_NE(out.polys, nullptr) << i;
         const std::string what = std::to_string(i) + " " + Dump(out);
         EXPECT_FALSE(CrossesItself(*out.polys)) << what;
-        BMulti swept;
-        const bs::distance_symmetric<double> distance(drawWidth / 2.0);
-        if (round) {
-            bg::buffer(line, swept, distance, bs::side_straight(), bs::join_round(360),
-                       bs::end_round(360), bs::point_circle(360));
-        } else {
-            bg::buffer(line, swept, distance, bs::side_straight(), bs::join_round(360),
-                       bs::end_flat(), bs::point_circle(360));
-        }
+        const BMulti swept = BoostLineBuffer(line, drawWidth / 2.0, 360, round);
         const double expected = bg::area(swept);
         const double tolerance = PolyGroupPerimeter(&out) * 1.0 + 1e-3 * expected;
         EXPECT_NEAR(PolyGroupArea(&out), expected, tolerance) << what;

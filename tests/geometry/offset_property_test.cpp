@@ -12,6 +12,7 @@
 #include "polygon_checks.hpp"
 
 #include <algorithm>
+#include <boost/geometry/algorithms/within.hpp>
 #include <cmath>
 #include <cstdint>
 #include <gtest/gtest.h>

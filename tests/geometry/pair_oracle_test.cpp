@@ -4,6 +4,7 @@
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 
+#include <boost/geometry.hpp>
 #include <boost/geometry/geometries/multi_linestring.hpp>
 #include <boost/geometry/geometries/multi_point.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
@@ -18,7 +19,6 @@ namespace kv {
 namespace {
 
 using BPolygon = bg::model::polygon<BPoint>;
-using BLine = bg::model::linestring<BPoint>;
 using BLines = bg::model::multi_linestring<BLine>;
 using BPoints = bg::model::multi_point<BPoint>;
 

@@ -219,14 +219,6 @@ TEST(PathOffsetPreClean, RemovesTheEdgeWhoseOffsetTurnsInsideOut) {
     EXPECT_EQ(list.first->edge.end, (lPOINT{100, -11}));
 }
 
-BMulti PathMitreBuffer(const BMulti& shape, double d) {
-    namespace bs = bg::strategy::buffer;
-    BMulti out;
-    bg::buffer(shape, out, bs::distance_symmetric<double>(d), bs::side_straight(),
-               bs::join_miter(100.0), bs::end_flat(), bs::point_square());
-    return out;
-}
-
 TEST(PathOffsetList, SquaresMatchAMitredBuffer) {
     struct CASE {
         const char* name;
@@ -240,7 +232,7 @@ TEST(PathOffsetList, SquaresMatchAMitredBuffer) {
                      lPOLYGROUP(PointPoly({{0, 0}, {0, 100}, {100, 100}, {100, 0}})), 25});
     cases.push_back({"square with a hole", Annulus(), 5});
     for (CASE& c : cases) {
-        const BMulti expected = PathMitreBuffer(ToBoost(c.group), c.d);
+        const BMulti expected = BoostMitreBuffer(ToBoost(c.group), c.d);
         GroupListPtr list(new lPOLYGROUP(c.group));
         OffsetPathsOfList(list, c.d);
         ASSERT_NE(list, nullptr) << c.name;
@@ -250,8 +242,7 @@ TEST(PathOffsetList, SquaresMatchAMitredBuffer) {
             const BMulti part = ToBoost(*g);
             got.insert(got.end(), part.begin(), part.end());
         }
-        BMulti difference;
-        bg::sym_difference(got, expected, difference);
+        const BMulti difference = BoostSymDifference(got, expected);
         EXPECT_NEAR(bg::area(got), bg::area(expected), 1.0) << c.name << " " << Dump(*list);
         EXPECT_LT(bg::area(difference), 1.0) << c.name;
     }

@@ -72,8 +72,7 @@ TEST(PolyBooleanProperty, AreasAgreeWithEachOtherAndWithBoost) {
         }
         EXPECT_NEAR(areaD, areaA - areaI, slack) << what << " status " << d.status;
 
-        BMulti bi;
-        bg::intersection(ToBoost(a), ToBoost(b), bi);
+        const BMulti bi = BoostIntersection(ToBoost(a), ToBoost(b));
         const double chordSlack = slack + 2.0 * Sagitta(maker.unit * 8.0) *
                                               (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
         EXPECT_NEAR(areaI, bg::area(bi), chordSlack) << what;

@@ -1,4 +1,5 @@
 #include "boost_polygons.hpp"
+#include "chord_points.hpp"
 #include "geometry/polygon/nesting_order.hpp"
 #include "geometry/polygon/triangulation.hpp"
 #include "poly_test_shapes.hpp"

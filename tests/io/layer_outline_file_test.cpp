@@ -8,6 +8,9 @@
 #include "io/file_list_import.hpp"
 #include "io/install_readers.hpp"
 
+#include <boost/geometry/algorithms/perimeter.hpp>
+#include <boost/geometry/algorithms/transform.hpp>
+#include <boost/geometry/strategies/transform/matrix_transformers.hpp>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -64,13 +67,7 @@ TEST_F(LayerOutlineFileTest, MergedLevelsMatchBoostOnACopperLayerWithClearances)
     BMulti oracle;
     for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
         const BMulti level = SublayerArea(*s);
-        BMulti next;
-        if ((s->number & 1) != 0) {
-            bg::union_(oracle, level, next);
-        } else {
-            bg::difference(oracle, level, next);
-        }
-        oracle = std::move(next);
+        oracle = (s->number & 1) != 0 ? BoostUnion(oracle, level) : BoostDifference(oracle, level);
     }
     const double expected = bg::area(oracle);
     ASSERT_GT(expected, 0.0);
