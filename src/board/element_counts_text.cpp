@@ -5,9 +5,9 @@
 namespace kv {
 
 std::string FormatElementCounts(const KindCounts& counts) {
-    std::string text = FormatString(
-        "%u traces (%u arcs), %u polygons, %u pads", counts[kStraight] + counts[kArc],
-        counts[kArc], counts[kRegionKind], counts[kFlash]);
+    std::string text =
+        FormatString("%u traces (%u arcs), %u polygons, %u pads", counts[kStraight] + counts[kArc],
+                     counts[kArc], counts[kRegionKind], counts[kFlash]);
     if (counts[kRoutingPath] != 0) {
         text += FormatString(", %u paths", counts[kRoutingPath]);
     }
