@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,14 @@ TEST_F(MdaWriterTest, ApertureCommentsByKind) {
     EXPECT_NE(mils.find("G04%A012:REL,20,X-20,Y0,X20,Y0.%*"), std::string::npos) << mils;
     EXPECT_NE(mils.find("G04%A013:REL,20,X0,Y-20,X0,Y20.%*"), std::string::npos) << mils;
     EXPECT_NE(mils.find("G04%A014:CIR,10;-CIR,1.%*"), std::string::npos) << mils;
+    // A drawn cross is described by its round stroke, under the stroke's number.
+    DC_SHAPE& cross = *BoardDCodes().GetDCodeShape(13);
+    cross = MakeShape(kShapeCross, 50000, 10);
+    EXPECT_NE(Write(kMdaApertureMils).find("G04%A010:CIR,10.%*G04%A014:"), std::string::npos);
+    cross.y = 12;
+    EXPECT_THROW(Write(kMdaApertureMils), QXT_EXCEPTION);
+    EXPECT_EQ(LastErrorNumber(), 116);
+    cross = MakeShape(kShapeObround, 20000, 60000);
     const std::string units = Write(0);
     EXPECT_NE(units.find("G04%APR,1000000.%*G04%A010:CIR,10000.%*"), std::string::npos) << units;
 }
@@ -199,22 +208,34 @@ TEST_F(MdaWriterTest, OptionalParametersFollowTheOptions) {
 TEST_F(MdaWriterTest, AnUndefinedShapeAbortsWithoutLeavingAFile) {
     ASSERT_TRUE(Import(std::string(kHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
     BoardDCodes().GetDCodeShape(10)->kind = kShapeEmpty;
-    const std::string target = root + "/out.mda";
-    EXPORT_RUN run;
-    bool finished = false;
-    const bool ran = RunGuarded([&] {
-        EXPORT_FILE file;
-        ASSERT_TRUE(file.OpenExportFile(run, target, kCodingAscii));
-        GERBER_WRITER writer(format, file.Channel());
-        MDA_WRITER mda(writer, file.Channel(), kMdaCrLf);
-        std::vector<int> layers = {1};
-        mda.WriteMDAAutoplot(layers, MdaFormatWord(format), place);
-        finished = file.FinishExportFile();
-    });
-    EXPECT_FALSE(ran);
-    EXPECT_FALSE(finished);
-    EXPECT_EQ(LastErrorNumber(), 50);
-    EXPECT_FALSE(std::filesystem::exists(target));
+    const std::string fresh = root + "/fresh.mda";
+    const std::string existing = GerberReaderTest::Write("old.mda", "old bytes");
+    for (const std::string& target : {fresh, existing}) {
+        EXPORT_RUN run;
+        run.SetOverwriteConfirmed(true);
+        bool finished = false;
+        const bool ran = RunGuarded([&] {
+            EXPORT_FILE file;
+            ASSERT_TRUE(file.OpenExportFile(run, target, kCodingAscii));
+            GERBER_WRITER writer(format, file.Channel());
+            MDA_WRITER mda(writer, file.Channel(), kMdaCrLf);
+            std::vector<int> layers = {1};
+            mda.WriteMDAAutoplot(layers, MdaFormatWord(format), place);
+            finished = file.FinishExportFile();
+        });
+        EXPECT_FALSE(ran);
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(LastErrorNumber(), 50);
+    }
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(Read(existing), "old bytes");
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"old.mda", "read.gbr"})) << "no temporary stays";
 }
 
 class RecordingFileServices : public FileServices {
