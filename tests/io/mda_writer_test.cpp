@@ -50,10 +50,10 @@ protected:
     bool headerResult = false;
 };
 
-const char* const kHead = "%FSLAX25Y25*%\n%MOIN*%\n";
+const char* const kMdaHead = "%FSLAX25Y25*%\n%MOIN*%\n";
 
 TEST_F(MdaWriterTest, TheHeaderStatesFormatPolarityAndApertures) {
-    ASSERT_TRUE(Import(std::string(kHead) +
+    ASSERT_TRUE(Import(std::string(kMdaHead) +
                        "%ADD10C,0.010*%\n%ADD11R,0.060X0.040*%\nD10*\nX0Y0D03*\nD11*\n"
                        "X100000Y0D03*\nM02*\n"));
     const std::string lines[] = {
@@ -84,7 +84,7 @@ TEST_F(MdaWriterTest, TheHeaderStatesFormatPolarityAndApertures) {
 }
 
 TEST_F(MdaWriterTest, ApertureCommentsByKind) {
-    ASSERT_TRUE(Import(std::string(kHead) +
+    ASSERT_TRUE(Import(std::string(kMdaHead) +
                        "%ADD10C,0.010*%\n%ADD12O,0.060X0.020*%\n%ADD13O,0.020X0.060*%\n"
                        "%ADD14C,0.010X0.0001*%\n"
                        "D10*\nX0Y0D03*\nD12*\nX1000D03*\nD13*\nX2000D03*\nD14*\nX3000D03*\n"
@@ -106,7 +106,7 @@ TEST_F(MdaWriterTest, ApertureCommentsByKind) {
 }
 
 TEST_F(MdaWriterTest, RotatedAndCustomAperturesAreWrittenAsPrimitives) {
-    ASSERT_TRUE(Import(std::string(kHead) +
+    ASSERT_TRUE(Import(std::string(kMdaHead) +
                        "%ADD10C,0.030*%\n%ADD11R,0.060X0.040*%\n%ADD12R,0.060X0.040*%\n"
                        "D10*\nX0Y0D03*\nD11*\nX1000D03*\nD12*\nX2000D03*\nM02*\n"));
     CUSTOM_SHAPE_DATA custom;
@@ -161,14 +161,14 @@ TEST_F(MdaWriterTest, PolygonsGetFreeDCodesAndAreDrawnWithoutRegions) {
 }
 
 TEST_F(MdaWriterTest, AD_CodeUsedOnlyInAStepAndRepeatBlockIsDescribed) {
-    ASSERT_TRUE(Import(std::string(kHead) +
+    ASSERT_TRUE(Import(std::string(kMdaHead) +
                        "%ADD10C,0.010*%\n%ADD12C,0.020*%\nD10*\nX0Y0D03*\n"
                        "%SRX2Y1I0.1J0.0*%\nD12*\nX50000Y50000D03*\n%SR*%\nM02*\n"));
     EXPECT_NE(Write(kMdaApertureMils).find("G04%A012:CIR,20.%*"), std::string::npos);
 }
 
 TEST_F(MdaWriterTest, MergingTakesTheSecondLayerAsTheNextLink) {
-    ASSERT_TRUE(Import(std::string(kHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
+    ASSERT_TRUE(Import(std::string(kMdaHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
     SetLayerName(LayerDesc(1), "c:\\a\\top.gbr");
     SetLayerName(LayerDesc(2), "bot.gbr");
     std::vector<int> layers = {1, 2};
@@ -190,7 +190,7 @@ TEST_F(MdaWriterTest, MergingTakesTheSecondLayerAsTheNextLink) {
 }
 
 TEST_F(MdaWriterTest, OptionalParametersFollowTheOptions) {
-    ASSERT_TRUE(Import(std::string(kHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
+    ASSERT_TRUE(Import(std::string(kMdaHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
     place.cursor = {1000000, -500000};
     place.frame = {0, 0, 10000000, 4600000};
     place.plotterResolution = 3;
@@ -206,7 +206,7 @@ TEST_F(MdaWriterTest, OptionalParametersFollowTheOptions) {
 }
 
 TEST_F(MdaWriterTest, AnUndefinedShapeAbortsWithoutLeavingAFile) {
-    ASSERT_TRUE(Import(std::string(kHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
+    ASSERT_TRUE(Import(std::string(kMdaHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
     BoardDCodes().GetDCodeShape(10)->kind = kShapeEmpty;
     const std::string fresh = root + "/fresh.mda";
     const std::string existing = GerberReaderTest::Write("old.mda", "old bytes");
