@@ -158,6 +158,18 @@ TEST_F(MdaWriterTest, PolygonsGetFreeDCodesAndAreDrawnWithoutRegions) {
     EXPECT_NE(outline, std::string::npos) << text;
     EXPECT_NE(inner, std::string::npos) << text;
     EXPECT_LT(outline, inner) << text;
+
+    // A full table of D-codes in use leaves no number for them.
+    for (std::int32_t n = 21; BoardDCodes().Count() < static_cast<std::int32_t>(kMaxDCodes); ++n) {
+        BoardDCodes().SetDCodeShape(n, MakeShape(kShapeRound, 10000, 0));
+        BoardDCodes().FindDCode(n)->flashCount = 1;
+    }
+    Write(kMdaApertureMils);
+    EXPECT_FALSE(headerResult);
+    EXPECT_EQ(LastErrorNumber(), 7);
+    for (std::int32_t n = 21; n < 10020; ++n) {
+        BoardDCodes().FindDCode(n)->flashCount = 0;
+    }
 }
 
 TEST_F(MdaWriterTest, AD_CodeUsedOnlyInAStepAndRepeatBlockIsDescribed) {
