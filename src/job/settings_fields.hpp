@@ -47,6 +47,8 @@ inline constexpr SETTINGS_FIELD<std::int8_t> kDisplayUnits{0x066};
 // Bit 0 D03 modal, 1 D04-D09 apertures, 2 isolated D01 draws, 5 keep all
 // flashes, 6 move inexact arc centres.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberInterpretation{0x068};
+// The MDA Autoplot export options (MdaOption bits of kv_io).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kMdaOptions{0x071};
 // NC_NUMBER_FORMAT of the drill import and the three bytes that follow it.
 inline constexpr SETTINGS_BLOCK kDrillImportFormat{0x074, 5};
 inline constexpr SETTINGS_BLOCK kDrillImportFormatTail{0x079, 3};

@@ -530,6 +530,11 @@ void GERBER_WRITER::WriteRegionPolygon(const lPOLY& poly) {
         WriteArcMode();
     }
     WriteGCodeBlock(36);
+    WriteContour(poly);
+    WriteGCodeBlock(37);
+}
+
+void GERBER_WRITER::WriteContour(const lPOLY& poly) {
     VERTEX_ITER it{0, &poly, -1};
     bool first = true;
     while (it.Step()) {
@@ -546,11 +551,14 @@ void GERBER_WRITER::WriteRegionPolygon(const lPOLY& poly) {
             DrawTo(edge.end);
         }
     }
-    WriteGCodeBlock(37);
 }
 
 void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
                                           const REGION* chain) {
+    if (format_.dialect == kMdaAutoplot) {
+        WriteMdaPolygons(chain);
+        return;
+    }
     for (const REGION* r = chain; r != nullptr; r = r->next) {
         if (r->kind != kRegionKind) {
             continue;

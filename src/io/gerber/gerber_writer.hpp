@@ -80,6 +80,9 @@ public:
     void WriteGerberEnd();
 
     OUTPUT_FORMAT& Formatter() { return numbers_; }
+    // What the MDA header decided: the file polarity and the D-codes that
+    // select polygon outlines and holes.
+    void SetMdaHeaderState(bool negative, std::int32_t exterior, std::int32_t interior);
 
 private:
     void SetGerberCodeStyle();
@@ -102,6 +105,10 @@ private:
     void WriteRegionChain(int layer, const REGION* chain);
     void WriteSublayerPolygons(int layer, const SUBLAYER& sublayer, const REGION* chain);
     void WriteRegionPolygon(const lPOLY& poly);
+    // D02 to the first vertex, then D01 lines and arcs along the edges.
+    void WriteContour(const lPOLY& poly);
+    void WriteMdaPolygons(const REGION* chain);
+    void WriteMdaPolygonBlock(const lPOLY& poly, std::int32_t dcode);
     void WriteFlashes(const REGION& region);
     void WriteStraightDraws(const REGION& region);
     void WriteArcDraws(const REGION& region);
@@ -125,6 +132,8 @@ private:
     bool filePolarityNegative_ = false;
     lPOINT repeatOffset_{0, 0};
     double apertureFactor_ = 1.0;
+    std::int32_t mdaExterior_ = 0;
+    std::int32_t mdaInterior_ = 0;
 };
 
 // The safe file name of a layer name's file-name part: no folder separators,

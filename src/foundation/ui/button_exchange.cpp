@@ -1,0 +1,35 @@
+#include "foundation/ui/button_exchange.hpp"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+namespace kv {
+
+void DDX_Check(DialogExchange& exchange, QCheckBox& box, bool& value) {
+    if (exchange.Saving()) {
+        value = box.isChecked();
+    } else {
+        box.setChecked(value);
+    }
+}
+
+void DDX_Radio(DialogExchange& exchange, std::initializer_list<QRadioButton*> group, int& index) {
+    int position = 0;
+    if (exchange.Saving()) {
+        index = -1;
+        for (QRadioButton* button : group) {
+            if (button->isChecked()) {
+                index = position;
+                return;
+            }
+            ++position;
+        }
+        return;
+    }
+    for (QRadioButton* button : group) {
+        button->setChecked(position == index);
+        ++position;
+    }
+}
+
+} // namespace kv
