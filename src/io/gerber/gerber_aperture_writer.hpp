@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/primitives/point.hpp"
+
 #include <cstdint>
 #include <string>
 
@@ -16,5 +18,8 @@ std::int32_t HoleCutWidth();
 std::string TrimmedNumber(double value, int decimals);
 // A REGION keeps the index of its D-code record; this is its number.
 std::int32_t DCodeNumber(const REGION& region);
+// Both ends turned about the origin by the angle in degrees, each coordinate
+// rounded; an angle of exactly 0 leaves them as they are.
+void RotateSegmentDegrees(END_PTS& segment, double degrees);
 
 } // namespace kv

@@ -32,7 +32,6 @@ namespace {
 
 constexpr int kErrEiaForExtended = 190;
 constexpr int kErrPointNotExportable = 195;
-constexpr int kErrBadCrossShape = 116;
 constexpr int kWarnBlankedElement = 24;
 constexpr int kWarnRoutingPath = 44;
 
@@ -169,13 +168,7 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
 }
 
 void GERBER_WRITER::AskWarningOrAbort(int code, std::int32_t dcode) {
-    if (!format_.askedWarnings.insert(code).second) {
-        return;
-    }
-    if (!AskWarning(code, kAskYesDefault, dcode)) {
-        ShowAborted();
-        ThrowUserCancel();
-    }
+    AskWarningOrAbortV(code, PackFormatArgs(dcode));
 }
 
 lPOINT GERBER_WRITER::Output(lPOINT p) const {
@@ -473,8 +466,9 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
                 AskWarningOrAbort(kWarnBlankedElement, number);
                 continue;
             }
-            if (shape->kind == kShapeCross) {
-                throw QXT_EXCEPTION(kErrBadCrossShape);
+            CheckApertureForExport(*r, number, *shape);
+            if (r->kind == kFlash && WriteStrokedFlashes(*r, number, *shape)) {
+                continue;
             }
             if (number != aperture_) {
                 SelectAperture(number);
