@@ -401,5 +401,23 @@ TEST_F(GerberApertureWriterTest, ApertureWarningsAreAskedOncePerRunAndNoAborts) 
     EXPECT_EQ(format.askedWarnings, std::set<int>{31});
 }
 
+TEST_F(GerberApertureWriterTest, TheOneApertureMacroBodyIsInTheDatabaseUnit) {
+    const auto body = [this](const DC_SHAPE& shape) {
+        EXPORT_RUN run;
+        run.SetOverwriteConfirmed(true);
+        EXPORT_FILE file;
+        const std::string path = root + "/one.mac";
+        EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
+        EXPECT_TRUE(WriteShapeMacroBodyStandalone(file.Channel(), shape));
+        EXPECT_TRUE(file.FinishExportFile());
+        return Read(path);
+    };
+    const DC_SHAPE rectangle = MakeShape(kShapeRect, Inch(0.02), Inch(0.01));
+    EXPECT_EQ(body(rectangle), "*\r\n20,1,0.01,-0.01,0.0,0.01,0.0,0.0*%\r\n");
+    SetMetricDatabase(true);
+    EXPECT_EQ(body(MakeShape(kShapeRect, Mm(0.5), Mm(0.25))),
+              "*\r\n20,1,0.25,-0.25,0.0,0.25,0.0,0.0*%\r\n");
+}
+
 } // namespace
 } // namespace kv

@@ -534,10 +534,8 @@ void GERBER_WRITER::WriteApertureDefinition(std::int32_t number) {
         found->VisibleKind() == kShapeUndefined) {
         return;
     }
-    const bool metricDatabase = MetricDatabase();
+    SetApertureFactor();
     const bool metricFile = numbers_.Metric();
-    apertureFactor_ =
-        metricFile ? (metricDatabase ? 10.0 : 25.4) : (metricDatabase ? 1.0 / 2.54 : 1.0);
     const APERTURE_PLAN plan = PlanAperture(*found, format_);
     const DC_SHAPE& shape = plan.shape;
     const std::string prefix = FormatString("%%ADD%d", number);
@@ -611,9 +609,29 @@ void GERBER_WRITER::WriteApertureDefinition(std::int32_t number) {
     out_.OutputLine(prefix + body + "*%");
 }
 
+void GERBER_WRITER::SetApertureFactor() {
+    const bool metricDatabase = MetricDatabase();
+    apertureFactor_ =
+        numbers_.Metric() ? (metricDatabase ? 10.0 : 25.4) : (metricDatabase ? 1.0 / 2.54 : 1.0);
+}
+
+bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape) {
+    GERBER_FORMAT format;
+    format.dialect = kGerberExtendedV2;
+    format.outputFlags =
+        kOutDCodeEachBlock | kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
+    format.coordinateFlags = static_cast<std::uint8_t>(kCoordLeadingZerosOmitted | kCoordAbsolute |
+                                                       (MetricDatabase() ? kCoordMetric : 0));
+    GERBER_WRITER writer(format, channel);
+    writer.SetApertureFactor();
+    return writer.WriteShapeMacroBody(shape);
+}
+
 void GERBER_WRITER::WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape) {
     out_.OutputFormat("%%AMD%d", number);
-    WriteShapeMacroBody(shape);
+    if (!WriteShapeMacroBody(shape)) {
+        ThrowError("D%d: its shape has no primitive description", number);
+    }
     out_.OutputFormatLine("%%ADD%dD%d*%%", number, number);
 }
 
@@ -631,7 +649,7 @@ void GERBER_WRITER::WriteMacroBodyLines(const std::vector<std::string>& lines) {
     out_.OutputLine("*%");
 }
 
-void GERBER_WRITER::WriteShapeMacroBody(const DC_SHAPE& shape) {
+bool GERBER_WRITER::WriteShapeMacroBody(const DC_SHAPE& shape) {
     MACRO_LINES macro([this](std::int32_t v) { return Length(v); });
     const THERMAL_BLOCK* thermal = shape.thermal.get();
     if (format_.thermalPrimitive && shape.kind == kShapeThermal && thermal != nullptr &&
@@ -647,10 +665,11 @@ void GERBER_WRITER::WriteShapeMacroBody(const DC_SHAPE& shape) {
             return true;
         });
         if (!sound) {
-            ThrowError("D%d: its shape has no primitive description", aperture_);
+            return false;
         }
     }
     WriteMacroBodyLines(macro.lines);
+    return true;
 }
 
 bool GERBER_WRITER::WriteRegularPolygonAperture(const std::string& prefix, const DC_SHAPE& shape) {

@@ -8,6 +8,8 @@
 namespace kv {
 
 struct REGION;
+struct DC_SHAPE;
+class TEXT_CHANNEL;
 
 // Helpers shared by the layer body and the aperture section of the Gerber
 // writer.
@@ -21,5 +23,10 @@ std::int32_t DCodeNumber(const REGION& region);
 // Both ends turned about the origin by the angle in degrees, each coordinate
 // rounded; an angle of exactly 0 leaves them as they are.
 void RotateSegmentDegrees(END_PTS& segment, double degrees);
+// The primitive lines of the shape and the closing "*%" for the one-aperture
+// macro file, in the database's own unit (millimetres in a metric database,
+// else inches) with the GERBER Extended V2 defaults; the caller writes the
+// macro name before it. False, nothing written, for a damaged primitive list.
+bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);
 
 } // namespace kv

@@ -139,7 +139,8 @@ private:
     // The aperture section and the apertures that flash as strokes
     // (gerber_aperture_writer.cpp).
     void WriteFixedMacros(const std::set<std::int32_t>& used);
-    void WriteShapeMacroBody(const DC_SHAPE& shape);
+    // False, nothing written, for a damaged primitive list.
+    bool WriteShapeMacroBody(const DC_SHAPE& shape);
     void WriteMacroBodyLines(const std::vector<std::string>& lines);
     void WriteListMacro(std::int32_t number, const std::vector<std::string>& lines);
     // False when the custom shape is not a regular polygon.
@@ -150,6 +151,9 @@ private:
     // apertures, which flash.
     bool WriteStrokedFlashes(const REGION& region, std::int32_t number, const DC_SHAPE& shape);
     void AskWarningOrAbortV(int code, FormatArgs args);
+    // The factor from database lengths to the file unit of aperture sizes.
+    void SetApertureFactor();
+    friend bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);
 };
 
 // The safe file name of a layer name's file-name part: no folder separators,
