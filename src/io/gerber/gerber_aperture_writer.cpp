@@ -122,7 +122,9 @@ APERTURE_PLAN PlanAperture(const DC_SHAPE& found, const GERBER_FORMAT& format) {
         return plan;
     }
     const bool stretched = shape.kind == kShapeRect || shape.kind == kShapeObround;
-    if (shape.rotation != 0) {
+    // Drawn obrounds and crosses flash as strokes of round apertures.
+    const bool stroked = shape.kind == kShapeObroundX || shape.kind == kShapeCross;
+    if (shape.rotation != 0 && !stroked) {
         // Only the sides of a rectangle or obround trade places with a
         // quarter turn; other kinds keep other measures in Y.
         if (stretched && shape.y > shape.x) {
