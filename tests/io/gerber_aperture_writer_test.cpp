@@ -173,6 +173,14 @@ TEST_F(GerberApertureWriterTest, StandardAperturesHaveTheirGoldenTexts) {
     }
 }
 
+TEST_F(GerberApertureWriterTest, MillimetreFilesScaleApertureSizes) {
+    SetShape(10, MakeShape(kShapeRound, Inch(0.01), Inch(0.004)));
+    GERBER_FORMAT format = Format(kGerberExtended);
+    format.coordinateFlags |= kCoordMetric;
+    const std::string text = Export(format);
+    EXPECT_NE(text.find("%MOMM*%\r\n%ADD10C,0.254X0.1016*%\r\n"), std::string::npos) << text;
+}
+
 TEST_F(GerberApertureWriterTest, RegularCustomPolygonsAreStandardPolygons) {
     struct Case {
         const char* name;

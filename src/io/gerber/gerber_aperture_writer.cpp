@@ -60,6 +60,7 @@ void ForEachDCodeOfLayers(const std::vector<int>& layers, std::set<std::int32_t>
         }
     }
 }
+
 // The ways an aperture is written.
 enum class ApertureForm : std::uint8_t {
     kStandard,
