@@ -1,7 +1,5 @@
 #pragma once
 
-#include "geometry/primitives/point.hpp"
-
 #include <cstdint>
 #include <string>
 
@@ -20,9 +18,6 @@ std::int32_t HoleCutWidth();
 std::string TrimmedNumber(double value, int decimals);
 // A REGION keeps the index of its D-code record; this is its number.
 std::int32_t DCodeNumber(const REGION& region);
-// Both ends turned about the origin by the angle in degrees, each coordinate
-// rounded; an angle of exactly 0 leaves them as they are.
-void RotateSegmentDegrees(END_PTS& segment, double degrees);
 // The primitive lines of the shape and the closing "*%" for the one-aperture
 // macro file, in the database's own unit (millimetres in a metric database,
 // else inches) with the GERBER Extended V2 defaults; the caller writes the
