@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camcommon/output_format.hpp"
+#include "foundation/text/format.hpp"
 #include "io/reader_placement.hpp"
 #include "job/character_codes.hpp"
 
@@ -49,6 +50,16 @@ struct GERBER_FORMAT {
     std::uint8_t decimalDigits = 5;
     // 1: a negative layer's "%IPNEG*%" is followed by clear polarity.
     std::uint8_t negativePolarity = 0;
+    // Aperture size warnings 57 and 48 (Extended dialects), with their limits
+    // in database units.
+    bool warnSmaller = false;
+    bool warnLarger = false;
+    std::int32_t smallestAperture = 0;
+    std::int32_t largestAperture = 400000;
+    // Thermals of four spokes as macro primitive 7.
+    bool thermalPrimitive = false;
+    // Rotated and complex apertures always through their primitives.
+    bool shapesAsOutline = false;
     bool timeStamp = false;
     bool layerName = true;
     bool onePerFile = true;
@@ -113,9 +124,8 @@ private:
     void WriteStraightDraws(const REGION& region);
     void WriteArcDraws(const REGION& region);
     void WriteApertureDefinition(std::int32_t number);
-    // A per-D-code macro of the shape's primitives, each as its area's outline.
+    // A per-D-code macro of the shape's primitives.
     void WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape);
-    void WriteOutlinePrimitive(const lPOLY& poly, std::uint8_t exposure);
     std::string Length(std::int32_t databaseLength) const;
     void AskWarningOrAbort(int code, std::int32_t dcode);
     lPOINT Output(lPOINT p) const;
@@ -134,6 +144,25 @@ private:
     double apertureFactor_ = 1.0;
     std::int32_t mdaExterior_ = 0;
     std::int32_t mdaInterior_ = 0;
+
+    // The aperture section and the apertures that flash as strokes
+    // (gerber_aperture_writer.cpp).
+    void WriteFixedMacros(const std::set<std::int32_t>& used);
+    // False, nothing written, for a damaged primitive list.
+    bool WriteShapeMacroBody(const DC_SHAPE& shape);
+    void WriteMacroBodyLines(const std::vector<std::string>& lines);
+    void WriteListMacro(std::int32_t number, const std::vector<std::string>& lines);
+    // False when the custom shape is not a regular polygon.
+    bool WriteRegularPolygonAperture(const std::string& prefix, const DC_SHAPE& shape);
+    // Warnings 31, 57 and 48 for the aperture of a REGION about to be written.
+    void CheckApertureForExport(const REGION& region, std::int32_t number, const DC_SHAPE& shape);
+    // Flashes of drawn obrounds and drawn crosses as strokes; false for other
+    // apertures, which flash.
+    bool WriteStrokedFlashes(const REGION& region, std::int32_t number, const DC_SHAPE& shape);
+    void AskWarningOrAbortV(int code, FormatArgs args);
+    // The factor from database lengths to the file unit of aperture sizes.
+    void SetApertureFactor();
+    friend bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);
 };
 
 // The safe file name of a layer name's file-name part: no folder separators,
