@@ -42,11 +42,6 @@ constexpr int kScoringType = 145;
 constexpr int kComponentUpperType = 148;
 constexpr int kComponentLowerType = 149;
 
-// Normalisation of a component outline: protect touch points and repeat;
-// spikes and near-collinear vertices.
-constexpr std::uint32_t kOutlineCleanOptions = 6;
-constexpr std::uint32_t kOutlineCleanMode = 3;
-
 X2ComponentSource gDefaultComponentSource;
 X2ComponentSource* gComponentSource = &gDefaultComponentSource;
 
@@ -305,13 +300,8 @@ lPOINT GERBER_WRITER::ComponentPoint(lPOINT p) const {
 
 void GERBER_WRITER::WriteX2Component(const QXT::ComponentInfo& component) {
     const X2_COMPONENT described = X2Components().Describe(component);
-    if (described.outline == nullptr || described.outline->polys == nullptr) {
-        return;
-    }
-    lPOLY outline = *described.outline->polys;
-    outline.next = nullptr;
-    outline.Normalize(kOutlineCleanOptions, kOutlineCleanMode);
-    if (lPOLY::IsDegenerate(&outline)) {
+    const lPOLY* outline = described.outline != nullptr ? described.outline->polys : nullptr;
+    if (lPOLY::IsDegenerate(outline)) {
         return;
     }
     const std::string reference = EscapeGerberText(described.reference);
@@ -322,7 +312,7 @@ void GERBER_WRITER::WriteX2Component(const QXT::ComponentInfo& component) {
     const lPOINT centre = ComponentPoint(described.centre);
     out_.OutputFormat("X%dY%dD03*\n", centre.x, centre.y);
     out_.OutputLine("D11*");
-    WriteComponentOutline(outline);
+    WriteComponentOutline(*outline);
     for (std::size_t i = 0; i < described.pins.size(); ++i) {
         if (i == 0) {
             out_.OutputLine("D12*");
