@@ -17,6 +17,6 @@ struct GERBER_FORMAT;
 bool ExportGerberLayers(const std::string& folder, bool x2, std::vector<std::string>& written);
 // The export record for the database's own number format; with x2 the
 // output flags of GERBER Extended V2.
-GERBER_FORMAT DatabaseGerberFormat(bool x2);
+GERBER_FORMAT DatabaseGerberFormat(bool x2 = false);
 
 } // namespace kv
