@@ -368,10 +368,15 @@ TEST_F(GerberX2WriterTest, TheJobFileListsTheFilesWithFunctionAndPolarity) {
                        "%ADD10C,0.01*%\nD10*\nX0Y0D02*\nX254000Y50800D01*\nM02*\n"));
     SetLayerType(2, 34);
     SetLayerFlagBits(2, true, kLayerNegative);
-    const std::map<int, std::string> files = {{2, "edge.gbr"}, {1, "top.gbr"}};
+    // A mask of pads is listed as negative, as its file says.
+    SetCurrentLayer(3);
+    ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    SetLayerType(3, 9);
+    const std::map<int, std::string> files = {{3, "mask.gbr"}, {2, "edge.gbr"}, {1, "top.gbr"}};
     EXPECT_EQ(GerberJobText(files), GetModuleProductName() + "\n" + GetModuleFileVersion() +
                                         "\n64.77\t13.1572\ntop.gbr\tCopper,L1,Top\tPositive\n"
-                                        "edge.gbr\tProfile,NP\tNegative");
+                                        "edge.gbr\tProfile,NP\tNegative\n"
+                                        "mask.gbr\tSoldermask,Top\tNegative");
 
     EXPORT_RUN run;
     const std::string path = root + "/board.gbrjob";
@@ -381,7 +386,7 @@ TEST_F(GerberX2WriterTest, TheJobFileListsTheFilesWithFunctionAndPolarity) {
     EXPECT_EQ(static_cast<int>(guess->kind), 47);
     const std::optional<std::vector<std::string>> listed = GetGbrJob(path);
     ASSERT_TRUE(listed.has_value());
-    EXPECT_EQ(*listed, (std::vector<std::string>{"top.gbr", "edge.gbr"}));
+    EXPECT_EQ(*listed, (std::vector<std::string>{"top.gbr", "edge.gbr", "mask.gbr"}));
     const std::string json = Read(path);
     EXPECT_NE(Find(json, "\"Path\": \"edge.gbr\",\n      \"FileFunction\": \"Profile,NP\",\n"
                          "      \"FilePolarity\": \"Negative\""),

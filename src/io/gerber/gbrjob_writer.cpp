@@ -59,7 +59,7 @@ std::string GerberJobText(const std::map<int, std::string>& files) {
     for (const auto& [layer, name] : files) {
         const LYDESC& desc = LayerDesc(layer);
         text += FormatString("\n%s\t%s\t%s", name, FileFunctionOfLayer(layer, desc),
-                             (desc.cfg.state & kLayerNegative) != 0 ? "Negative" : "Positive");
+                             IsNegativeX2File(layer) ? "Negative" : "Positive");
     }
     return text;
 }

@@ -11,8 +11,9 @@ class EXPORT_RUN;
 // writer, lines separated by "\n": the program name, its version, the board
 // size in millimetres ("%g\t%g", the box of the set's BoardOutline layers, or
 // of all of them when it has none), then per layer in ascending order the
-// name of its file, its file function and "Negative" or "Positive" (by its
-// negative flag), separated by tabs. The files are by layer number.
+// name of its file, its file function and "Negative" or "Positive" (as the
+// file's own polarity attribute), separated by tabs. The files are by layer
+// number.
 std::string GerberJobText(const std::map<int, std::string>& files);
 // The JSON Gerber job file of that text ("Header", "GeneralSpecs",
 // "FilesAttributes"), through the output protocol. False when it could not

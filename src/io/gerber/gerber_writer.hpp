@@ -129,7 +129,6 @@ private:
     // WriteAttributeDeletes writes after the object.
     X2Deletes WriteObjectAttributes(std::int32_t netWord, const EL_PROP_LIST& props);
     void WriteAttributeDeletes(X2Deletes deletes);
-    bool IsNegativeFile(int layer) const;
     void WriteGerberX2Components(int layer);
     void WriteX2Component(const QXT::ComponentInfo& component);
     void WriteComponentOutline(const lPOLY& outline);

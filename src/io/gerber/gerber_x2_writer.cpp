@@ -186,7 +186,7 @@ void GERBER_WRITER::WriteX2Attribute(const std::string& text) {
     out_.OutputLine("%" + text + "*%");
 }
 
-bool GERBER_WRITER::IsNegativeFile(int layer) const {
+bool IsNegativeX2File(int layer) {
     const LYDESC& desc = LayerDesc(layer);
     if ((desc.cfg.state & kLayerNegative) != 0) {
         return true;
@@ -206,8 +206,8 @@ void GERBER_WRITER::WriteX2Header(const std::vector<int>& layers) {
         if (!function.empty()) {
             WriteX2Attribute("TF.FileFunction," + function);
         }
-        WriteX2Attribute(IsNegativeFile(first) ? "TF.FilePolarity,Negative"
-                                               : "TF.FilePolarity,Positive");
+        WriteX2Attribute(IsNegativeX2File(first) ? "TF.FilePolarity,Negative"
+                                                 : "TF.FilePolarity,Positive");
         WriteX2Attribute("TF.SameCoordinates");
     }
     WriteFormatStatements();
