@@ -182,10 +182,6 @@ void SetX2ComponentSource(X2ComponentSource* source) {
     gComponentSource = source != nullptr ? source : &gDefaultComponentSource;
 }
 
-void GERBER_WRITER::WriteX2Attribute(const std::string& text) {
-    out_.OutputLine("%" + text + "*%");
-}
-
 bool IsNegativeX2File(int layer) {
     const LYDESC& desc = LayerDesc(layer);
     if ((desc.cfg.state & kLayerNegative) != 0) {
@@ -193,6 +189,10 @@ bool IsNegativeX2File(int layer) {
     }
     const int type = desc.cfg.type;
     return (type == kSoldermaskUpperType || type == kSoldermaskLowerType) && LayerHoldsFlash(layer);
+}
+
+void GERBER_WRITER::WriteX2Attribute(const std::string& text) {
+    out_.OutputLine("%" + text + "*%");
 }
 
 void GERBER_WRITER::WriteX2Header(const std::vector<int>& layers) {
