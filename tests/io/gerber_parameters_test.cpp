@@ -176,6 +176,20 @@ TEST_F(GerberReaderTest, ObjectAttributesNameNetsComponentsAndPins) {
     EXPECT_NE(got.flashes[5].net & kNoConnectBit, 0);
 }
 
+// Deleting the pin attribute deletes the reference that came with it; a
+// component attribute of its own stays until deleted.
+TEST_F(GerberReaderTest, DeletingThePinDeletesItsReference) {
+    const COLLECTED got =
+        Collect(kMmHead + "%TO.P,U1,7*%\nX0Y0D03*\n%TD.P*%\nX1000Y0D03*\n"
+                          "%TO.C,FID1*%\n%TD.P*%\nX2000Y0D03*\n%TD.C*%\nX3000Y0D03*\nM02*\n");
+    ASSERT_EQ(got.flashes.size(), 4U);
+    EXPECT_EQ(got.flashes[0].component, "U1");
+    EXPECT_EQ(got.flashes[1].component, "");
+    EXPECT_EQ(got.flashes[1].pin, "");
+    EXPECT_EQ(got.flashes[2].component, "FID1");
+    EXPECT_EQ(got.flashes[3].component, "");
+}
+
 TEST_F(GerberReaderTest, TheFileFunctionSetsTheLayerType) {
     ASSERT_TRUE(Import(kMmHead + "%TF.FileFunction,Soldermask,Bot*%\nX0Y0D03*\nM02*\n"));
     EXPECT_EQ(LayerDesc(1).cfg.type, kFunctionSolderMaskBottom);

@@ -170,6 +170,9 @@ private:
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;
     std::string previousBlock_;
+    // The component name came with a pin (TO.P), so deleting the pin
+    // attribute deletes it too.
+    bool componentFromPin_ = false;
     // The number of the block being scanned, for messages.
     int blockNumber_ = 0;
     GERBER_BLOCK block_;

@@ -19,6 +19,7 @@
 #include "geometry/records/poly_record.hpp"
 #include "io/export_file.hpp"
 #include "io/gerber/gerber_aperture_writer.hpp"
+#include "io/gerber/file_function.hpp"
 #include "job/text_channel.hpp"
 
 #include <algorithm>
@@ -55,17 +56,6 @@ bool IsScratchLevel(const SUBLAYER& sublayer) {
     return (sublayer.number & 1) == 0;
 }
 
-// A polygon's arc edge (ends relative to the centre, in travel order) as
-// the stored clockwise arc.
-lARC StoredClockwise(const lPOLY_EDGE& edge) {
-    lARC arc = edge;
-    if ((edge.flags & EF_CCW) != 0) {
-        std::swap(arc.start, arc.end);
-    }
-    arc.ComputeQuadrantMask();
-    return arc;
-}
-
 // A "\\u" and four hexadecimal digits.
 bool StartsUnicodeEscape(std::string_view text) {
     if (text.size() < 6 || text[1] != 'u') {
@@ -76,6 +66,31 @@ bool StartsUnicodeEscape(std::string_view text) {
 }
 
 } // namespace
+
+lARC StoredClockwise(const lPOLY_EDGE& edge) {
+    lARC arc = edge;
+    if ((edge.flags & EF_CCW) != 0) {
+        std::swap(arc.start, arc.end);
+    }
+    arc.ComputeQuadrantMask();
+    return arc;
+}
+
+std::vector<END_PTS> QuadrantPieceEnds(const lARC& arc, bool counterClockwise) {
+    ArcPieceList list;
+    SplitArcAtQuadrants(arc, list);
+    std::vector<END_PTS> pieces;
+    for (const lARC& piece : list.pieces) {
+        pieces.push_back({arc.centre + piece.start, arc.centre + piece.end});
+    }
+    if (counterClockwise) {
+        std::reverse(pieces.begin(), pieces.end());
+        for (END_PTS& piece : pieces) {
+            std::swap(piece.start, piece.end);
+        }
+    }
+    return pieces;
+}
 
 std::string SafeLayerFileName(const std::string& layerName, int layer) {
     std::string name = layerName;
@@ -153,6 +168,10 @@ void GERBER_WRITER::WriteFormatStatements() {
 }
 
 void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
+    if (format_.dialect == kGerberExtendedV2) {
+        WriteX2Header(layers);
+        return;
+    }
     const int first = layers.empty() ? 0 : layers.front();
     const LYDESC& desc = LayerDesc(first);
     if (format_.timeStamp) {
@@ -275,19 +294,7 @@ void GERBER_WRITER::WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool 
 }
 
 void GERBER_WRITER::WriteQuadrantPieces(const lARC& arc, bool counterClockwise) {
-    ArcPieceList list;
-    SplitArcAtQuadrants(arc, list);
-    std::vector<END_PTS> pieces;
-    for (const lARC& piece : list.pieces) {
-        pieces.push_back({arc.centre + piece.start, arc.centre + piece.end});
-    }
-    if (counterClockwise) {
-        std::reverse(pieces.begin(), pieces.end());
-        for (END_PTS& piece : pieces) {
-            std::swap(piece.start, piece.end);
-        }
-    }
-    for (const END_PTS& piece : pieces) {
+    for (const END_PTS& piece : QuadrantPieceEnds(arc, counterClockwise)) {
         if (piece.start.x == piece.end.x || piece.start.y == piece.end.y) {
             DrawTo(piece.end);
         } else {
@@ -378,6 +385,7 @@ void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
             if (group.polys == nullptr) {
                 continue;
             }
+            const X2Deletes deletes = WriteObjectAttributes(group.tag, record.props);
             const bool holes = group.polys->next != nullptr;
             if (!holes) {
                 WriteRegionPolygon(*group.polys);
@@ -398,20 +406,26 @@ void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
                     }
                 }
             }
+            WriteAttributeDeletes(deletes);
         }
     }
 }
 
 void GERBER_WRITER::WriteFlashes(const REGION& region) {
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
-        WriteFlashAt(static_cast<const FLASH_RECORD&>(*e).point);
+        const auto& flash = static_cast<const FLASH_RECORD&>(*e);
+        const X2Deletes deletes = WriteObjectAttributes(flash.net, flash.props);
+        WriteFlashAt(flash.point);
+        WriteAttributeDeletes(deletes);
     }
 }
 
 void GERBER_WRITER::WriteStraightDraws(const REGION& region) {
     std::vector<END_PTS> draws;
+    std::vector<std::int32_t> nets;
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
         draws.push_back(static_cast<const STRAIGHT_RECORD&>(*e).segment);
+        nets.push_back(static_cast<const STRAIGHT_RECORD&>(*e).net);
     }
     lPOINT previousEnd = kNoPoint;
     for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -422,6 +436,7 @@ void GERBER_WRITER::WriteStraightDraws(const REGION& region) {
         };
         if (d.start == d.end) {
             if (d.start != previousEnd && !touchesNext(d.start)) {
+                WriteNetAttribute(nets[i]);
                 WriteFlashAt(d.start);
                 previousEnd = kNoPoint;
             }
@@ -430,6 +445,7 @@ void GERBER_WRITER::WriteStraightDraws(const REGION& region) {
         if (d.end == previousEnd || (d.start != previousEnd && touchesNext(d.start))) {
             std::swap(d.start, d.end);
         }
+        WriteNetAttribute(nets[i]);
         MoveTo(d.start);
         DrawTo(d.end);
         previousEnd = d.end;
@@ -439,6 +455,7 @@ void GERBER_WRITER::WriteStraightDraws(const REGION& region) {
 void GERBER_WRITER::WriteArcDraws(const REGION& region) {
     WriteArcMode();
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
+        WriteNetAttribute(static_cast<const ARC_RECORD&>(*e).net);
         WriteArc(static_cast<const ARC_RECORD&>(*e).arc, false, false);
     }
 }
@@ -515,6 +532,11 @@ void GERBER_WRITER::WriteGerberLayers(const std::vector<int>& layers) {
 void GERBER_WRITER::WriteGerberLayer(int layer) {
     const std::vector<const SUBLAYER*> sublayers = SublayerArray(layer);
     if (sublayers.empty()) {
+        return;
+    }
+    currentNet_.clear();
+    if (IsComponentFileFunction(LayerDesc(layer).cfg.type)) {
+        WriteGerberX2Components(layer);
         return;
     }
     arcModeWritten_ = false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "board/element_properties.hpp"
 #include "camcommon/output_format.hpp"
 #include "foundation/text/format.hpp"
+#include "io/gerber/gerber_x2_writer.hpp"
 #include "io/reader_placement.hpp"
 #include "job/character_codes.hpp"
 
@@ -18,7 +20,12 @@ struct SUBLAYER;
 struct REGION;
 struct lARC;
 struct lPOLY;
+struct lPOLY_EDGE;
 struct DC_SHAPE;
+struct END_PTS;
+namespace QXT {
+struct ComponentInfo;
+}
 
 enum GerberDialect : std::int32_t {
     kBasicGerber = 0,
@@ -130,6 +137,20 @@ private:
     void AskWarningOrAbort(int code, std::int32_t dcode);
     lPOINT Output(lPOINT p) const;
 
+    // X2 attributes and component layers (gerber_x2_writer.cpp); the
+    // attribute writers do nothing outside GERBER Extended V2.
+    void WriteX2Header(const std::vector<int>& layers);
+    void WriteX2Attribute(const std::string& text);
+    void WriteNetAttribute(std::int32_t netWord);
+    // Pin or component attributes, then the net; returns the deletes that
+    // WriteAttributeDeletes writes after the object.
+    X2Deletes WriteObjectAttributes(std::int32_t netWord, const EL_PROP_LIST& props);
+    void WriteAttributeDeletes(X2Deletes deletes);
+    void WriteGerberX2Components(int layer);
+    void WriteX2Component(const QXT::ComponentInfo& component);
+    void WriteComponentOutline(const lPOLY& outline);
+    lPOINT ComponentPoint(lPOINT p) const;
+
     GERBER_FORMAT& format_;
     TEXT_CHANNEL& out_;
     OUTPUT_FORMAT numbers_;
@@ -163,11 +184,19 @@ private:
     // The factor from database lengths to the file unit of aperture sizes.
     void SetApertureFactor();
     friend bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);
+    std::string currentNet_;
+    X2_NET_TEXT netText_;
 };
 
 // The safe file name of a layer name's file-name part: no folder separators,
 // no "..", no control characters; "layer<N>" when nothing is left.
 std::string SafeLayerFileName(const std::string& layerName, int layer);
+// The stored clockwise arc of a polygon's arc edge (ends relative to the
+// centre, in travel order).
+lARC StoredClockwise(const lPOLY_EDGE& edge);
+// The absolute ends of the arc's quadrant pieces in the order of travel: the
+// stored clockwise arc, or run backwards.
+std::vector<END_PTS> QuadrantPieceEnds(const lARC& arc, bool counterClockwise);
 // "*", "%", "," and "\\" as \\uXXXX, except a "\\" that starts such an escape.
 std::string EscapeGerberText(std::string_view text);
 

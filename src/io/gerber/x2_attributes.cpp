@@ -60,12 +60,14 @@ void GERBER_READER::ReadObjectAttribute(std::string_view text) {
     }
     if (attribute.name == "C") {
         SetImportComponentName(attribute.value);
+        componentFromPin_ = false;
     } else if (attribute.name == "N") {
         SetImportNetName(attribute.value);
     } else if (attribute.name == "P") {
         const ATTRIBUTE pin = SplitAttribute(attribute.value);
         if (pin.hasValue) {
             SetImportComponentName(pin.name);
+            componentFromPin_ = true;
             SetImportComponentPin(SplitAttribute(pin.value).name);
         } else {
             SetImportComponentPin(attribute.value);
@@ -75,8 +77,9 @@ void GERBER_READER::ReadObjectAttribute(std::string_view text) {
 
 void GERBER_READER::DeleteAttribute(std::string_view text) {
     const std::string_view name = SplitAttribute(text).name;
-    if (name.empty() || name == "C") {
+    if (name.empty() || name == "C" || (name == "P" && componentFromPin_)) {
         SetImportComponentName({});
+        componentFromPin_ = false;
     }
     if (name.empty() || name == "N") {
         ClearImportNet();

@@ -67,6 +67,9 @@ const char* const kUsage =
     "  --elements           also print one line per element\n"
     "  --export-gerber DIR  after the dump, each layer holding data as GERBER\n"
     "                       Extended into DIR, named by its layer name\n"
+    "  --x2                 with --export-gerber: GERBER Extended V2 (X2\n"
+    "                       attributes) and a Gerber job file named after the\n"
+    "                       job\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -105,6 +108,7 @@ struct OPTIONS {
     bool noAutotranscode = false;
     bool freshJob = false;
     bool elements = false;
+    bool x2 = false;
     std::string loadJob;
     std::string saveJob;
     std::string exportFolder;
@@ -137,6 +141,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.freshJob = true;
         } else if (name == "elements") {
             options.elements = true;
+        } else if (name == "x2") {
+            options.x2 = true;
         } else if (name == "load-job" && hasValue) {
             options.loadJob = argv[++i];
         } else if (name == "save-job" && hasValue) {
@@ -293,7 +299,7 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
     }
     if (!options.exportFolder.empty()) {
         std::vector<std::string> written;
-        allImported = ExportGerberLayers(options.exportFolder, written) && allImported;
+        allImported = ExportGerberLayers(options.exportFolder, options.x2, written) && allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
         }

@@ -1,0 +1,401 @@
+#include "board/board_database.hpp"
+#include "board/element_adding.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/files/program_folders.hpp"
+#include "gerber_fixture.hpp"
+#include "io/export_file.hpp"
+#include "io/file_guess.hpp"
+#include "io/file_list_import.hpp"
+#include "io/gerber/gbrjob_writer.hpp"
+#include "io/gerber/gerber_writer.hpp"
+#include "io/gerber/gerber_x2_writer.hpp"
+#include "netlist/net_names.hpp"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+const char* const kX2InchHead = "%FSLAX25Y25*%\n%MOIN*%\n";
+
+// A fine inch job read from Gerber text, written back as GERBER Extended V2.
+class GerberX2WriterTest : public GerberReaderTest {
+protected:
+    GerberX2WriterTest() { SetMetricDatabase(false); }
+
+    static GERBER_FORMAT V2() {
+        GERBER_FORMAT format;
+        format.dialect = kGerberExtendedV2;
+        format.outputFlags = 0x36;
+        return format;
+    }
+    std::string ExportV2(const std::vector<int>& layers = {1}) {
+        GERBER_FORMAT format = V2();
+        return ExportAs(format, layers);
+    }
+    std::string ExportAs(GERBER_FORMAT& format, const std::vector<int>& layers) {
+        EXPORT_RUN run;
+        run.SetOverwriteConfirmed(true);
+        EXPORT_FILE file;
+        const std::string path = root + "/written-x2.gbr";
+        EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
+        GERBER_WRITER writer(format, file.Channel());
+        writer.WriteGerberHeader(layers);
+        writer.WriteGerberLayers(layers);
+        writer.WriteGerberEnd();
+        EXPECT_TRUE(file.FinishExportFile());
+        return Read(path);
+    }
+    // The first record of the layer's first REGION of the kind.
+    static ELEMENT_RECORD* FirstRecord(int layer, std::uint8_t kind) {
+        for (const SUBLAYER* s =
+                 Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
+             s != nullptr; s = s->next) {
+            for (REGION* r = s->chain; r != nullptr; r = r->next) {
+                if (r->kind == kind) {
+                    return r->records;
+                }
+            }
+        }
+        return nullptr;
+    }
+};
+
+std::size_t Find(const std::string& text, const std::string& what) {
+    return text.find(what);
+}
+
+TEST_F(GerberX2WriterTest, TheHeaderStatesTheFileAttributesInsteadOfIP) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    SetLayerType(1, 5);
+    const std::string text = ExportV2();
+    const std::string software = "%TF.GenerationSoftware,Tessaralon," +
+                                 EscapeGerberText(GetModuleProductName()) + "," +
+                                 EscapeGerberText(GetModuleFileVersion()) + "*%\r\n";
+    ASSERT_EQ(text.substr(0, software.size()), software);
+    const std::regex rest("%TF\\.CreationDate,\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\\*%\r\n"
+                          "%TF\\.FileFunction,Copper,L1,Top\\*%\r\n"
+                          "%TF\\.FilePolarity,Positive\\*%\r\n"
+                          "%TF\\.SameCoordinates\\*%\r\n"
+                          "%FSLAX25Y25\\*%\r\n%MOIN\\*%\r\n%ADD10C,0\\.01\\*%\r\n");
+    EXPECT_TRUE(std::regex_search(text.substr(software.size()), rest,
+                                  std::regex_constants::match_continuous))
+        << text;
+    EXPECT_EQ(Find(text, "%IP"), std::string::npos);
+}
+
+TEST_F(GerberX2WriterTest, FilePolarityIsNegativeForNegativeLayersAndMasksWithFlashes) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        bool negative;
+        const char* polarity;
+    };
+    const Case cases[] = {
+        {"copper", 5, false, "Positive"},
+        {"negative copper", 5, true, "Negative"},
+        {"upper mask with a flash", 9, false, "Negative"},
+        {"lower mask with a flash", 10, false, "Negative"},
+    };
+    for (const Case& c : cases) {
+        SetLayerType(1, c.type);
+        SetLayerFlagBits(1, c.negative, kLayerNegative);
+        EXPECT_NE(Find(ExportV2(), std::string("%TF.FilePolarity,") + c.polarity + "*%"),
+                  std::string::npos)
+            << c.name;
+    }
+    SetCurrentLayer(2);
+    ASSERT_TRUE(
+        Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D02*\nX1000D01*\nM02*\n"));
+    SetLayerType(2, 9);
+    EXPECT_NE(Find(ExportV2({2}), "%TF.FilePolarity,Positive*%"), std::string::npos)
+        << "a mask with draws only";
+}
+
+TEST_F(GerberX2WriterTest, FileFunctionsFollowTheLayerType) {
+    struct Case {
+        int n;
+        std::uint8_t type;
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {2, 0, "", "Copper,L2,Inr"},
+        {1, 5, "", "Copper,L1,Top"},
+        {4, 6, "", "Copper,L4,Bot"},
+        {3, 3, "L1-L4", "Plated,1,4,PTH"},
+        {3, 4, "L1-L4", "Plated,1,4,PTH"},
+        {3, 3, "L4-L1", ""},
+        {3, 3, "vias", ""},
+        {3, 137, "L1-L2", "Plated,1,2,Blind"},
+        {3, 138, "L2-L3", "Plated,2,3,Buried"},
+        {1, 7, "", "Legend,Top"},
+        {1, 8, "", "Legend,Bot"},
+        {1, 9, "", "Soldermask,Top"},
+        {1, 10, "", "Soldermask,Bot"},
+        {1, 11, "", "Paste,Top"},
+        {1, 12, "", "Paste,Bot"},
+        {1, 33, "", "Other,Uknown"},
+        {1, 35, "", "Other,Uknown"},
+        {1, 34, "", "Profile,NP"},
+        {1, 145, "", "Scoring,Top"},
+        {5, 40, "", "Copper,L5,Inr,Plane"},
+        {5, 13, "", "Copper,L5,Inr,Plane"},
+        {1, 139, "", ""},
+    };
+    for (const Case& c : cases) {
+        LYDESC desc;
+        desc.name = c.name;
+        desc.cfg.type = c.type;
+        EXPECT_EQ(FileFunctionOfLayer(c.n, desc), c.value) << int{c.type} << " " << c.name;
+    }
+}
+
+TEST_F(GerberX2WriterTest, ComponentLayersNameTheFirstShownOuterCopperLayer) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    SetLayerType(1, 6);
+    LYDESC desc;
+    desc.cfg.type = 149;
+    EXPECT_EQ(FileFunctionOfLayer(7, desc), "Component,L1,Bot");
+    desc.cfg.type = 148;
+    EXPECT_EQ(FileFunctionOfLayer(7, desc), "Component,L0,Top");
+}
+
+TEST_F(GerberX2WriterTest, PadsCarryPinOrComponentAttributesAroundTheFlash) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) +
+                       "%ADD10C,0.01*%\nD10*\n%TO.P,U1,3*%\n%TO.N,GND*%\nX0Y0D03*\n%TD*%\n"
+                       "%TO.C,FID1*%\nX100000Y0D03*\n%TD*%\nM02*\n"));
+    const std::string text = ExportV2();
+    EXPECT_NE(Find(text, "D10*\r\n%TO.C,FID1*%\r\nX100000Y0D03*\r\n%TD.C*%\r\n"
+                         "%TO.P,U1,3*%\r\n%TO.N,GND*%\r\nX0D03*\r\n%TD.P*%\r\nM02*"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(GerberX2WriterTest, TheNetAttributeIsWrittenWhenTheNetChanges) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) +
+                       "%ADD10C,0.01*%\nD10*\nX300000Y0D02*\nX400000D01*\n%TO.N,GND*%\n"
+                       "X0Y0D02*\nX100000D01*\nX100000Y100000D01*\nM02*\n"));
+    const std::string text = ExportV2();
+    EXPECT_NE(Find(text, "D10*\r\n%TO.N,GND*%\r\nX100000Y100000D02*\r\nG01*\r\n"
+                         "X100000Y0D01*\r\nX0D01*\r\n%TD.N*%\r\nX300000D02*\r\nX400000D01*\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(Find(text.substr(Find(text, "GND") + 3), "GND"), std::string::npos) << text;
+
+    // An unknown net ends the current one without a delete.
+    auto* draw = static_cast<STRAIGHT_RECORD*>(FirstRecord(1, kStraight));
+    ASSERT_NE(draw, nullptr);
+    std::int32_t unknown = -128;
+    ASSERT_TRUE(HasNet(unknown));
+    for (ELEMENT_RECORD* e = draw; e != nullptr; e = e->next) {
+        auto& record = static_cast<STRAIGHT_RECORD&>(*e);
+        if (record.net == kNoNet) {
+            record.net = unknown;
+        }
+    }
+    const std::string silent = ExportV2();
+    EXPECT_EQ(Find(silent, "%TD.N*%"), std::string::npos) << silent;
+    EXPECT_NE(Find(silent, "X0D01*\r\nX300000D02*"), std::string::npos) << silent;
+}
+
+TEST_F(GerberX2WriterTest, NetNamesOfNetWords) {
+    NetNames().Clear();
+    const std::int32_t named = NetNames().FindOrAdd("VCC");
+    X2_NET_TEXT names;
+    struct Case {
+        std::int32_t word;
+        const char* name;
+    };
+    const Case cases[] = {
+        {kNoNet, ""},      {-1, ""},    {named << 6, "VCC"}, {(named << 6) | 0x20, "VCC"},
+        {(42 << 6), "42"}, {-128, "?"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(names.NameOf(c.word), c.name) << c.word;
+    }
+}
+
+TEST_F(GerberX2WriterTest, AttributeValuesAreEscaped) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) +
+                       "%ADD10C,0.01*%\nD10*\n%TO.P,REF\\u002A\\u002A,1*%\n%TO.N,A*%\n"
+                       "X0Y0D03*\nM02*\n"));
+    auto* flash = static_cast<FLASH_RECORD*>(FirstRecord(1, kFlash));
+    ASSERT_NE(flash, nullptr);
+    flash->net = NetNames().FindOrAdd("N*1%,2\\x") << 6;
+    const std::string text = ExportV2();
+    EXPECT_NE(Find(text, "%TO.P,REF\\u002A\\u002A,1*%\r\n%TO.N,N\\u002A1\\u0025\\u002C2\\u005Cx*%"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(GerberX2WriterTest, RegionsCarryNetAndPinAttributes) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) +
+                       "%TO.P,U1,1*%\n%TO.N,GND*%\nG36*\nX0Y0D02*\nG01X100000D01*\nY100000D01*\n"
+                       "X0D01*\nX0Y0D01*\nG37*\n%TD*%\nM02*\n"));
+    const std::string text = ExportV2();
+    const std::size_t region = Find(text, "G36*");
+    ASSERT_NE(region, std::string::npos) << text;
+    EXPECT_NE(Find(text, "%TO.P,U1,1*%\r\n%TO.N,GND*%\r\nG36*"), std::string::npos) << text;
+    EXPECT_NE(Find(text.substr(region), "G37*\r\n%TD.P*%\r\n"), std::string::npos) << text;
+}
+
+TEST_F(GerberX2WriterTest, OtherDialectsWriteNoAttributes) {
+    ASSERT_TRUE(Import(std::string(kX2InchHead) +
+                       "%ADD10C,0.01*%\nD10*\n%TO.P,U1,3*%\n%TO.N,GND*%\nX0Y0D03*\n%TD*%\n"
+                       "G36*\nX0Y0D02*\nG01X100000D01*\nY100000D01*\nX0Y0D01*\nG37*\nM02*\n"));
+    GERBER_FORMAT format;
+    const std::string text = ExportAs(format, {1});
+    EXPECT_EQ(Find(text, "%T"), std::string::npos) << text;
+    EXPECT_NE(Find(text, "%IPPOS*%"), std::string::npos) << text;
+}
+
+// Component data of the test: one outline and pins for every component.
+class FakeComponents : public X2ComponentSource {
+public:
+    X2_COMPONENT Describe(const QXT::ComponentInfo& component) override {
+        X2_COMPONENT described;
+        described.reference = component.name;
+        described.rotation = component.angle;
+        described.footprint = "SOT-23";
+        described.centre = component.position;
+        if (!outline.empty()) {
+            auto* poly = new lPOLY;
+            poly->SetVertexWords(outline, 0);
+            poly->Recount();
+            poly->RecomputeBBox();
+            poly->RecomputeHasArcs();
+            described.outline = GroupListPtr(NewPolyGroup(poly));
+        }
+        described.pins = pins;
+        return described;
+    }
+
+    std::vector<std::int32_t> outline;
+    std::vector<X2_COMPONENT_PIN> pins;
+};
+
+class GerberX2ComponentTest : public GerberX2WriterTest {
+protected:
+    GerberX2ComponentTest() { SetX2ComponentSource(&components); }
+    ~GerberX2ComponentTest() override { SetX2ComponentSource(nullptr); }
+
+    // A component on layer 3, a ComponentUpper layer.
+    void AddComponent(const char* name, lPOINT position, double angle) {
+        auto* record = new COMPONENT_RECORD;
+        record->component = std::make_shared<QXT::ComponentInfo>();
+        record->component->name = name;
+        record->component->position = position;
+        record->component->angle = angle;
+        OpenRegion({kUnselectedBank, 3, 1}, kComponent, 10000);
+        AddRecordToCurrentRegion(record);
+        SetLayerType(3, 148);
+    }
+    // The body after the component layer's aperture list.
+    std::string Components() {
+        const std::string text = ExportV2({3});
+        const std::size_t list = Find(text, "G74*\r\n");
+        EXPECT_NE(list, std::string::npos) << text;
+        return list == std::string::npos ? text : text.substr(list + 6);
+    }
+
+    FakeComponents components;
+    // A half circle of radius 1 inch (10,000,000 units) from the +X axis to the -X axis,
+    // counter-clockwise, closed by the diameter.
+    const std::vector<std::int32_t> halfCircle = {ARC_MARK, 0, 0,         10000000, 3,
+                                                  10000000, 0, -10000000, 0};
+};
+
+TEST_F(GerberX2ComponentTest, TheApertureListOfAComponentLayerIsFixed) {
+    components.outline = halfCircle;
+    AddComponent("U1", {0, 0}, 0);
+    const std::string text = ExportV2({3});
+    EXPECT_NE(Find(text, "%TF.FileFunction,Component,L0,Top*%\r\n"), std::string::npos) << text;
+    EXPECT_NE(Find(text, "%MOIN*%\r\n%LPD*%\r\nG04 Aperture begin list*\r\n"
+                         "%TA.AperFunction,ComponentMain*%\r\n%ADD10C,0.012*%\r\n"
+                         "%TA.AperFunction,ComponentOutline,Body*%\r\n%ADD11C,0.004*%\r\n"
+                         "%TA.AperFunction,ComponentPin*%\r\n%ADD12P,0.017X4X0.0*%\r\n"
+                         "%ADD13C,0*%\r\n%TD*%\r\nG04 Aperture end list*\r\nG74*\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST_F(GerberX2ComponentTest, AHalfCircleOutlineIsTwoQuadrantPieces) {
+    components.outline = halfCircle;
+    AddComponent("U1", {0, 0}, 90);
+    EXPECT_EQ(Components(), "D10*\r\n%TO.C,U1*%\r\n%TO.CRot,90.000*%\r\n%TO.CFtp,SOT-23*%\r\n"
+                            "X0Y0D03*\nD11*\r\nX100000Y0D02*\nG03*\r\n"
+                            "X0Y100000I100000J0D01*\nX-100000Y0I0J100000D01*\n"
+                            "G01*\r\nX100000Y0D01*\n%TD*%\r\nM02*\r\n");
+}
+
+TEST_F(GerberX2ComponentTest, PinsFollowTheOutline) {
+    components.outline = {0, 0, 100000, 0, 100000, 100000, 0, 100000};
+    components.pins = {{"1", {10000, 20000}}};
+    AddComponent("R*1", {50000, 50000}, 0);
+    EXPECT_EQ(Components(),
+              "D10*\r\n%TO.C,R\\u002A1*%\r\n%TO.CRot,0.000*%\r\n%TO.CFtp,SOT-23*%\r\n"
+              "X500Y500D03*\nD11*\r\nX0Y0D02*\nG01*\r\nX1000Y0D01*\n"
+              "X1000Y1000D01*\nX0Y1000D01*\nX0Y0D01*\n"
+              "D12*\r\n%TO.P,R\\u002A1,1*%\r\nX100Y200D03*\nD13*\r\n%TD*%\r\nM02*\r\n");
+    components.pins.push_back({"2", {30000, 20000}});
+    EXPECT_NE(Find(Components(), "X100Y200D03*\nD13*\r\n%TO.P,R\\u002A1,2*%\r\nX300Y200D03*\n"
+                                 "%TD*%\r\n"),
+              std::string::npos);
+}
+
+TEST_F(GerberX2ComponentTest, ADegenerateOutlineSkipsTheComponent) {
+    components.outline = {0, 0, 1000, 0};
+    AddComponent("U1", {0, 0}, 0);
+    EXPECT_EQ(Components(), "M02*\r\n");
+    GERBER_FORMAT extended;
+    components.outline = halfCircle;
+    const std::string text = ExportAs(extended, {3});
+    EXPECT_EQ(Find(text, "D10*"), std::string::npos) << "not outside V2: " << text;
+}
+
+TEST_F(GerberX2WriterTest, TheJobFileListsTheFilesWithFunctionAndPolarity) {
+    ASSERT_TRUE(
+        Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D02*\nX100000D01*\nM02*\n"));
+    SetLayerType(1, 5);
+    SetCurrentLayer(2);
+    ASSERT_TRUE(Import(std::string(kX2InchHead) +
+                       "%ADD10C,0.01*%\nD10*\nX0Y0D02*\nX254000Y50800D01*\nM02*\n"));
+    SetLayerType(2, 34);
+    SetLayerFlagBits(2, true, kLayerNegative);
+    // A mask of pads is listed as negative, as its file says.
+    SetCurrentLayer(3);
+    ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    SetLayerType(3, 9);
+    const std::map<int, std::string> files = {{3, "mask.gbr"}, {2, "edge.gbr"}, {1, "top.gbr"}};
+    EXPECT_EQ(GerberJobText(files), GetModuleProductName() + "\n" + GetModuleFileVersion() +
+                                        "\n64.77\t13.1572\ntop.gbr\tCopper,L1,Top\tPositive\n"
+                                        "edge.gbr\tProfile,NP\tNegative\n"
+                                        "mask.gbr\tSoldermask,Top\tNegative");
+
+    EXPORT_RUN run;
+    const std::string path = root + "/board.gbrjob";
+    ASSERT_TRUE(WriteGerberJobFile(run, path, files));
+    const std::optional<FILE_GUESS> guess = GuessFileType(path, 1000.0);
+    ASSERT_TRUE(guess.has_value());
+    EXPECT_EQ(static_cast<int>(guess->kind), 47);
+    const std::optional<std::vector<std::string>> listed = GetGbrJob(path);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(*listed, (std::vector<std::string>{"top.gbr", "edge.gbr", "mask.gbr"}));
+    const std::string json = Read(path);
+    EXPECT_NE(Find(json, "\"Path\": \"edge.gbr\",\n      \"FileFunction\": \"Profile,NP\",\n"
+                         "      \"FilePolarity\": \"Negative\""),
+              std::string::npos)
+        << json;
+    EXPECT_NE(Find(json, "\"Size\": {\n      \"X\": 64.77,\n      \"Y\": 13.1572"),
+              std::string::npos)
+        << json;
+}
+
+} // namespace
+} // namespace kv
