@@ -43,7 +43,7 @@ bool IsPaintNumber(std::int32_t number) {
     return (number & 1) != 0;
 }
 
-LAYER_ENTRY& EntryOf(std::uint32_t bank, int layer) {
+LAYER_ENTRY& LayerEntryOf(std::uint32_t bank, int layer) {
     return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
 }
 
@@ -57,7 +57,7 @@ SET_OF_SMALL_INTS OneLayer(int layer) {
 bool LowestSublayerNumber(int layer, std::int32_t& lowest) {
     bool any = false;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        if (const SUBLAYER* first = EntryOf(bank, layer).first) {
+        if (const SUBLAYER* first = LayerEntryOf(bank, layer).first) {
             lowest = any ? std::min(lowest, first->number) : first->number;
             any = true;
         }
@@ -127,8 +127,8 @@ ACT_V DeleteOutsideFrame(const lPOLYGROUP& frame) {
 }
 
 void ShiftSublayerNumbers(int layer, std::int32_t k) {
-    OffsetSublayerNumbers(EntryOf(kUnselectedBank, layer), k);
-    OffsetSublayerNumbers(EntryOf(kSelectedBank, layer), k);
+    OffsetSublayerNumbers(LayerEntryOf(kUnselectedBank, layer), k);
+    OffsetSublayerNumbers(LayerEntryOf(kSelectedBank, layer), k);
 }
 
 // Paint becomes scratch and scratch paint over the frame painted below.
@@ -155,7 +155,7 @@ SUBL_ARRAY InitSublayerArray(const SET_OF_SMALL_INTS& layers, bool onlyShown) {
             if (!(onlyShown ? IsLayerShown(layer) : LayerHasData(layer))) {
                 continue;
             }
-            LAYER_ENTRY& entry = EntryOf(bank, layer);
+            LAYER_ENTRY& entry = LayerEntryOf(bank, layer);
             MergeAdjacentEqualSublayers(entry);
             for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
                 array.push_back(s);
@@ -236,7 +236,7 @@ void RecountElementCounts() {
 
 bool ExposeScratch(int layer) {
     MoveLayerSelection(layer);
-    const SUBLAYER* lowest = EntryOf(kUnselectedBank, layer).first;
+    const SUBLAYER* lowest = LayerEntryOf(kUnselectedBank, layer).first;
     if (lowest == nullptr || IsPaintNumber(lowest->number)) {
         return false;
     }
@@ -256,8 +256,8 @@ bool ExposeScratch(int layer) {
 bool RaiseSelection() {
     bool changed = false;
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
-        const SUBLAYER* top = EntryOf(kUnselectedBank, layer).last;
-        LAYER_ENTRY& selected = EntryOf(kSelectedBank, layer);
+        const SUBLAYER* top = LayerEntryOf(kUnselectedBank, layer).last;
+        LAYER_ENTRY& selected = LayerEntryOf(kSelectedBank, layer);
         // A selection already above the rest stays as it is.
         if (top == nullptr || top->number == 0 || selected.first == nullptr ||
             selected.first->number >= top->number) {
@@ -317,7 +317,7 @@ int ConvertNegativeToPositive(const SET_OF_SMALL_INTS& layers) {
 
 void RevertNegativeConversion(const SET_OF_SMALL_INTS& layers) {
     for (int layer = 0; layers.Next(layer);) {
-        if (SUBLAYER* frame = EntryOf(kUnselectedBank, layer).first) {
+        if (SUBLAYER* frame = LayerEntryOf(kUnselectedBank, layer).first) {
             for (REGION* region = frame->chain; region != nullptr;) {
                 region = DeleteRegion(region);
             }
@@ -416,8 +416,8 @@ MENU_ITEM_STATE CombineAllMenuState() {
 
 MENU_ITEM_STATE RaiseMenuState() {
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
-        const SUBLAYER* top = EntryOf(kUnselectedBank, layer).last;
-        const SUBLAYER* lowest = EntryOf(kSelectedBank, layer).first;
+        const SUBLAYER* top = LayerEntryOf(kUnselectedBank, layer).last;
+        const SUBLAYER* lowest = LayerEntryOf(kSelectedBank, layer).first;
         if (top != nullptr && lowest != nullptr && lowest->number < top->number) {
             return Enabled(true);
         }

@@ -101,6 +101,19 @@ TEST_F(PaintScratchTest, PolarityRunsSwitchesAndSequenceText) {
     EXPECT_EQ(LastErrorNumber(), kErrInvalidLayerNumber);
 }
 
+// Sub-layers moved between layers without counting leave the counters of the
+// old layer; the recount puts every counter right.
+TEST_F(PaintScratchTest, RecountFollowsMovedSublayers) {
+    Stack(2, kUnselectedBank, {1, 2});
+    Pad({kNewSelectedBank, 3, 1}, {0, 0}, d10);
+    MoveSublayers(Board().banks[kUnselectedBank].entries[4],
+                  Board().banks[kUnselectedBank].entries[2]);
+    RecountElementCounts();
+    EXPECT_EQ(Board().layerKindCounts[2][kRegionKind], 0u);
+    EXPECT_EQ(Board().layerKindCounts[4][kRegionKind], 2u);
+    ExpectCountersMatchRecount();
+}
+
 // Equal neighbouring numbers in one entry are one level: building the array
 // merges them.
 TEST_F(PaintScratchTest, TheArrayMergesEqualNeighbours) {
