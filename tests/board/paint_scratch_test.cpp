@@ -276,6 +276,15 @@ TEST_F(NegativeConversionTest, PaintsTheFrameUnderEachConvertedLayer) {
     ExpectCountersMatchRecount();
 }
 
+// A board-outline layer's polygon is the frame even when the view has one.
+TEST_F(NegativeConversionTest, TheBoardOutlineComesBeforeTheFrame) {
+    Square({kUnselectedBank, 8, 1}, {-100, -100}, 3000);
+    SetLayerType(8, kBoardOutlineLayerType);
+    EXPECT_EQ(ConvertNegativeToPositive(Layers({4})), 1);
+    const SUBLAYER* frame = Board().banks[kUnselectedBank].entries[4].first;
+    EXPECT_EQ(frame->chain->box, (lRECT{-100, -100, 2900, 2900}));
+}
+
 TEST_F(NegativeConversionTest, RefusalsChangeNothing) {
     const std::vector<std::string> before = Snapshot();
     EXPECT_EQ(ConvertNegativeToPositive(Layers({6})), 0);
