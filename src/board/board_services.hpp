@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/primitives/rect.hpp"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +49,8 @@ public:
     virtual void JobDataChanged() {}
     virtual void ClearPickedElement() {}
     virtual void CommitPendingSelection(bool /*select*/) {}
+    // The job's frame rectangle; without a view it has no extent.
+    virtual lRECT FrameRect() { return lRECT{0, 0, 0, 0}; }
 };
 
 // A number format of the settings: flags (bit 0 leading zeros suppressed,

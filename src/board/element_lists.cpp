@@ -5,7 +5,9 @@
 #include "board/dbpf_array.hpp"
 #include "board/guarded_layer_loops.hpp"
 #include "board/work_banks.hpp"
+#include "foundation/numbers/int_ranges.hpp"
 #include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
@@ -140,6 +142,7 @@ int SelectUnlistedElementsOfLayer(std::span<const DBP> list, int layer) {
 }
 
 int SearchDuplicates(const DuplicateAction& action) {
+    WorkingStatus("%s in layer %d", "Searching for duplicates", CurrentLayer());
     std::set<std::pair<std::uint8_t, std::uint32_t>> searched;
     DBP_SET marked;
     for (;;) {
@@ -252,6 +255,10 @@ int ResolveCloseFlashes(const DuplicateAction& action, std::int32_t tolerance,
 int ApplyToFlashes(const ElementAction& callback, ActionRegionFilter filter, int dcodeNumber) {
     ForEachActiveLayerOrAbort(false, {}, callback, {}, std::move(filter), dcodeNumber);
     return Board().changeCount;
+}
+
+std::string FormatIntSetText(const std::set<int>& set) {
+    return FormatIntegerRuns(SET_OF_INTS(set.begin(), set.end()));
 }
 
 } // namespace kv

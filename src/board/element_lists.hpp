@@ -4,7 +4,9 @@
 #include "board/board_storage.hpp"
 
 #include <cstdint>
+#include <set>
 #include <span>
+#include <string>
 
 namespace kv {
 
@@ -41,5 +43,8 @@ int ResolveCloseFlashes(const DuplicateAction& action, std::int32_t tolerance,
 // The callback on every flash of the active layers (of one D-code number, or
 // every one for 0); under the caller's guard. Returns the change count.
 int ApplyToFlashes(const ElementAction& callback, ActionRegionFilter filter, int dcodeNumber);
+
+// The integers as runs of consecutive numbers, such as "1-3, 7".
+std::string FormatIntSetText(const std::set<int>& set);
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/layer_sets.hpp"
+#include "board/paint_scratch.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/services.hpp"
 
@@ -32,6 +33,7 @@ public:
 void InstallBoardServices() {
     static BoardFoundationServices services;
     SetBoardServices(&services);
+    InstallPaintScratchUndo();
 }
 
 void InstallEngineServices() {

@@ -3,9 +3,13 @@
 #include "board/action_loop.hpp"
 #include "board/element_outlines.hpp"
 #include "board/extents_moves.hpp"
+#include "board/layer_descriptors.hpp"
 #include "board/layer_outline_sets.hpp"
 #include "board/region_visitors.hpp"
 #include "board/traversal.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "foundation/reporting/progress_captions.hpp"
+#include "foundation/text/format.hpp"
 #include "geometry/polygon/pairwise_intersections.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
@@ -66,6 +70,14 @@ void StartLevels(OUTLINE_LEVELS& out, bool big) {
     out.levels.useTrees = big;
 }
 
+// The outline counter, which the outline additions show now and then, starts
+// again.
+void RestartOutlineCount() {
+    if (PROGRESS_REPORTER* reporter = CurrentProgressReporter()) {
+        reporter->counters[0] = 0;
+    }
+}
+
 bool Consuming() {
     return (OperationOptions() & kOutlineConsume) != 0;
 }
@@ -120,6 +132,8 @@ KIND_ACTION_TABLE OutlineCallbackTable(std::uint32_t kindMask, GRP_QT*& target,
 void BuildLayerEntryOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry, bool onlyShown,
                              const lRECT* clipFrame, bool descend) {
     StartLevels(out, entry.count > kSmallEntrySublayers);
+    RestartOutlineCount();
+    ProgressText("1");
     if (out.big) {
         out.box = GetLayerEntryExtent(entry, true, onlyShown, true);
         if (clipFrame != nullptr) {
@@ -159,6 +173,9 @@ void BuildLayerOutlines(OUTLINE_LEVELS& out, int layer) {
 void CollectRegionOutlines(OUTLINE_LEVELS& out, const LAYER_ENTRY& entry,
                            RegionInspector inspector) {
     StartLevels(out, false);
+    RestartOutlineCount();
+    ProgressText("1...");
+    const ProgressCaptionScope caption("Outlines");
     const StepCopyOffsetScope offsetScope;
     StepCopyOffset = lPOINT{0, 0};
     PENDING_RUN pending(out);
@@ -205,6 +222,10 @@ void GenerateElementOutlinesInEntries(OUTLINE_LEVELS& out, std::span<LAYER_ENTRY
     if (sublayers.empty()) {
         return;
     }
+    RestartOutlineCount();
+    const ProgressCaptionScope caption(
+        FormatString("Generating element outlines in layer %s: ",
+                     GetLayerLabel(static_cast<int>(entries.front()->layer))));
     const ActionRegionFilterScope filter(
         [](REGION* region) { return CanElementBePolygon(*region); });
     GRP_QT* target = nullptr;
@@ -233,6 +254,7 @@ void MergeOutlineLevels(OUTLINE_LEVELS& levels, GRP_QT& set) {
 }
 
 GroupListPtr MergeOutlineLevelsToList(OUTLINE_LEVELS& levels) {
+    const ProgressCaptionScope caption("Merging");
     const ShapeCachePassScope cache;
     GRP_QT set(0U, true);
     MergeOutlineLevels(levels, set);

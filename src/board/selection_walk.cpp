@@ -6,6 +6,7 @@
 #include "board/text_font_table.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
+#include "board/walk_rollback.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -49,6 +50,24 @@ void DropTextBlock(REGION& block) {
     Board().dataChanged = 1;
 }
 
+// The contents walked with the same callbacks, then dropped with the block.
+// A failure inside leaves the block's copy to the take-back: what is left of
+// the block goes, and the walk's clean-up finishes the emptied block after the
+// REGION that was interrupted.
+void DissolveTextBlock(REGION& block, const SELECTION_CALLBACKS& callbacks) {
+    const DroppedBlockScope dropped(block, true);
+    try {
+        const UndoSuspension suspended;
+        WalkSelectionChain(*block.contents, callbacks);
+    } catch (...) {
+        FinishCurrentRegion();
+        DeleteBlockContents(block);
+        Board().action.currentRegion = &block;
+        throw;
+    }
+    DropTextBlock(block);
+}
+
 void ActOnRegion(REGION* region, const SELECTION_CALLBACKS& callbacks) {
     const ACT_V verdict = callbacks.region ? callbacks.region(*region) : ACT_KEEP;
     const bool textBlock = region->kind == kTextBlock && region->contents;
@@ -60,20 +79,13 @@ void ActOnRegion(REGION* region, const SELECTION_CALLBACKS& callbacks) {
         return;
     case ACT_CHANGED:
         if (textBlock) {
-            RecordUndoRegion(region, 1);
-            {
-                const UndoSuspension suspended;
-                WalkSelectionChain(*region->contents, callbacks);
-            }
-            DropTextBlock(*region);
+            DissolveTextBlock(*region, callbacks);
         }
         return;
     case ACT_UNDO_DELETE:
     case ACT_DELETE:
         if (textBlock) {
-            if (verdict == ACT_UNDO_DELETE) {
-                RecordUndoRegion(region, 1);
-            }
+            const DroppedBlockScope dropped(*region, verdict == ACT_UNDO_DELETE);
             DropTextBlock(*region);
         }
         return;

@@ -565,6 +565,10 @@ void RecordUndoSavedCopy(const POSITION& position, std::uint8_t kind, std::uint3
     Recording([&] { LinkCopy(1, position, kind, dcode, copy); });
 }
 
+void RecordUndoRemovedBlock(const POSITION& position, REGION* block) {
+    Recording([&] { RecordBlock(block, 1, position); });
+}
+
 void RecordUndoLayerEntry(const LAYER_ENTRY& entry, int operation) {
     for (const SUBLAYER* s = entry.first; s != nullptr && Undo().recording; s = s->next) {
         for (REGION* region = s->chain; region != nullptr; region = region->next) {

@@ -96,8 +96,8 @@ struct UndoActionResult {
 };
 using UndoAction = std::function<UndoActionResult(const UNDO_PAYLOAD&)>;
 // The subsystems that record kinds 0-4 and 7-10 register how to take them back,
-// from their layer's install function; no engine layer records them yet, so
-// InstallBoardServices registers none.
+// from their layer's install function; InstallBoardServices registers kind 10
+// (paint and scratch).
 void RegisterUndoAction(int kind, UndoAction action);
 
 void SetUndoStepOpen(bool open);
@@ -110,6 +110,9 @@ void RecordUndoRegion(REGION* region, int operation);
 // records.
 void RecordUndoSavedCopy(const POSITION& position, std::uint8_t kind, std::uint32_t dcode,
                          ELEMENT_RECORD* copy);
+// Records as removed a block no longer in the store, as it was at the
+// position; the block stays the caller's.
+void RecordUndoRemovedBlock(const POSITION& position, REGION* block);
 void RecordUndoLayerEntry(const LAYER_ENTRY& entry, int operation);
 // Kind 6 takes the D-codes to snapshot (null: every used one); kind 11 is
 // stored as 6.

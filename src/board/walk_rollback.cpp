@@ -3,11 +3,13 @@
 #include "board/board_database.hpp"
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
+#include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
 
 #include <algorithm>
 #include <unordered_set>
+#include <utility>
 
 namespace kv {
 
@@ -15,14 +17,27 @@ namespace {
 
 using RECORD_SET = std::unordered_set<const ELEMENT_RECORD*>;
 
+void FreeBlockCopy(DROPPED_BLOCK& dropped) {
+    if (dropped.copy != nullptr) {
+        FreeRegionContents(*dropped.copy);
+        delete dropped.copy;
+        dropped.copy = nullptr;
+    }
+}
+
 void FreeCopies(WALK_ROLLBACK& rollback) {
     for (SAVED_ORIGINAL& saved : rollback.saved) {
         if (saved.copy != nullptr) {
             FreeElementRecord(saved.kind, saved.copy);
         }
     }
+    for (DROPPED_BLOCK& dropped : rollback.droppedBlocks) {
+        FreeBlockCopy(dropped);
+    }
     rollback.saved.clear();
     rollback.refiled.clear();
+    rollback.droppedBlocks.clear();
+    rollback.refiledFromBlocks.clear();
     rollback.layers = SET_OF_SMALL_INTS();
 }
 
@@ -75,6 +90,17 @@ void PutBack(SAVED_ORIGINAL& saved) {
     saved.copy = nullptr;
 }
 
+// The block's copy goes back, counted, where the block was.
+void PutBackBlock(DROPPED_BLOCK& dropped) {
+    ELEMENT_BANK& bank = Board().banks[dropped.bank];
+    SUBLAYER* sublayer = FindOrAddSublayer(
+        bank.entries[static_cast<std::size_t>(dropped.layer & 0xFF)], dropped.sublayer);
+    REGION* block = std::exchange(dropped.copy, nullptr);
+    LinkRegionAtHead(*sublayer, block);
+    CountRegion(block, false);
+    bank.highestUsedLayer = std::max(bank.highestUsedLayer, dropped.layer);
+}
+
 } // namespace
 
 WALK_ROLLBACK::~WALK_ROLLBACK() {
@@ -100,22 +126,56 @@ void SaveWalkOriginal(const REGION& region, const ELEMENT_RECORD& record, std::u
         return;
     }
     rollback.layers.Set(layer & 0xFF, true);
-    rollback.saved.push_back({&record, copy, region.kind, region.dcode, bank, layer, sublayer});
+    rollback.saved.push_back(
+        {&record, copy, region.kind, region.dcode, bank, layer, sublayer, rollback.blockDepth > 0});
 }
 
 void NoteWalkRefiled(const ELEMENT_RECORD* record, std::int32_t layer) {
     WALK_ROLLBACK& rollback = Board().action.rollback;
-    rollback.refiled.push_back(record);
+    (rollback.blockDepth > 0 ? rollback.refiledFromBlocks : rollback.refiled).push_back(record);
     rollback.layers.Set(layer & 0xFF, true);
+}
+
+DroppedBlockScope::DroppedBlockScope(const REGION& block, bool recordUndo) {
+    WALK_ROLLBACK& rollback = Board().action.rollback;
+    if (rollback.blockDepth == 0) {
+        const POSITION position = GetRegionPosition(&block);
+        NODE holder;
+        DROPPED_BLOCK dropped{CopyRegionInto(holder, &block), position.bank, position.layer,
+                              position.sublayer, recordUndo};
+        dropped.copy->next = nullptr;
+        dropped.copy->owner = nullptr;
+        dropped.copy->flag = block.flag;
+        try {
+            rollback.droppedBlocks.push_back(dropped);
+        } catch (...) {
+            FreeBlockCopy(dropped);
+            throw;
+        }
+        rollback.layers.Set(position.layer & 0xFF, true);
+    }
+    ++rollback.blockDepth;
+}
+
+DroppedBlockScope::~DroppedBlockScope() {
+    --Board().action.rollback.blockDepth;
 }
 
 void KeepWalkChanges() {
     WALK_ROLLBACK& rollback = Board().action.rollback;
     for (SAVED_ORIGINAL& saved : rollback.saved) {
+        if (saved.inDroppedBlock) {
+            continue;
+        }
         ELEMENT_RECORD* copy = saved.copy;
         saved.copy = nullptr;
         RecordUndoSavedCopy({saved.bank, saved.layer, saved.sublayer}, saved.kind, saved.dcode,
                             copy);
+    }
+    for (const DROPPED_BLOCK& dropped : rollback.droppedBlocks) {
+        if (dropped.recordUndo) {
+            RecordUndoRemovedBlock({dropped.bank, dropped.layer, dropped.sublayer}, dropped.copy);
+        }
     }
     FreeCopies(rollback);
 }
@@ -125,13 +185,18 @@ void TakeBackWalk() {
     WALK_ROLLBACK& rollback = board.action.rollback;
     RECORD_SET saved;
     for (const SAVED_ORIGINAL& original : rollback.saved) {
-        saved.insert(original.live);
+        if (!original.inDroppedBlock) {
+            saved.insert(original.live);
+        }
     }
     const RECORD_SET refiled(rollback.refiled.begin(), rollback.refiled.end());
+    const RECORD_SET fromBlocks(rollback.refiledFromBlocks.begin(),
+                                rollback.refiledFromBlocks.end());
     const bool ownsWorkBanks = rollback.workBanksWereEmpty;
     for (std::uint32_t bank = kNewUnselectedBank; bank <= kNewSelectedBank; ++bank) {
         DropFromBank(bank, rollback.layers, [&](const ELEMENT_RECORD* r) {
-            return saved.count(r) != 0 || (ownsWorkBanks && refiled.count(r) == 0);
+            return saved.count(r) != 0 || fromBlocks.count(r) != 0 ||
+                   (ownsWorkBanks && refiled.count(r) == 0);
         });
     }
     if (!saved.empty()) {
@@ -143,9 +208,12 @@ void TakeBackWalk() {
     RestoreWorkBanks();
     RECORD_SET restored;
     for (SAVED_ORIGINAL& original : rollback.saved) {
-        if (restored.insert(original.live).second) {
+        if (!original.inDroppedBlock && restored.insert(original.live).second) {
             PutBack(original);
         }
+    }
+    for (DROPPED_BLOCK& dropped : rollback.droppedBlocks) {
+        PutBackBlock(dropped);
     }
     FreeCopies(rollback);
     RecountBankTopLayers(kAllBanks);

@@ -19,6 +19,18 @@ struct SAVED_ORIGINAL {
     std::uint32_t bank = 0;
     std::int32_t layer = 0;
     std::int32_t sublayer = 0;
+    // Saved from inside a dropped text block, whose own copy brings it back.
+    bool inDroppedBlock = false;
+};
+
+// A text block as it was before the walk dissolved or deleted it.
+struct DROPPED_BLOCK {
+    REGION* copy = nullptr;
+    std::uint32_t bank = 0;
+    std::int32_t layer = 0;
+    std::int32_t sublayer = 0;
+    // Recorded in the undo step as removed when the walk succeeds.
+    bool recordUndo = false;
 };
 
 // What the running walk needs to leave the board as it found it when it
@@ -33,6 +45,11 @@ struct WALK_ROLLBACK {
 
     std::vector<SAVED_ORIGINAL> saved;
     std::vector<const ELEMENT_RECORD*> refiled;
+    // The blocks dropped and the records re-filed out of them: a failure
+    // puts the blocks back whole instead.
+    std::vector<DROPPED_BLOCK> droppedBlocks;
+    std::vector<const ELEMENT_RECORD*> refiledFromBlocks;
+    int blockDepth = 0;
     // The layers where those records are now.
     SET_OF_SMALL_INTS layers;
     // Everything in the work banks at a failure came from this walk.
@@ -45,11 +62,22 @@ void StartWalkRollback();
 void SaveWalkOriginal(const REGION& region, const ELEMENT_RECORD& record, std::uint32_t bank,
                       std::int32_t layer, std::int32_t sublayer);
 void NoteWalkRefiled(const ELEMENT_RECORD* record, std::int32_t layer);
+
+// A text block the walk is about to dissolve or delete: a copy is kept until
+// the walk ends, and while the scope lasts what the walk saves or re-files
+// comes from inside it. Blocks inside a dropped block ride on its copy.
+class DroppedBlockScope {
+public:
+    DroppedBlockScope(const REGION& block, bool recordUndo);
+    ~DroppedBlockScope();
+    DroppedBlockScope(const DroppedBlockScope&) = delete;
+    DroppedBlockScope& operator=(const DroppedBlockScope&) = delete;
+};
 // The walk succeeded: the saved originals go to the open undo step.
 void KeepWalkChanges();
 // The walk failed: the records it changed, re-filed or added are taken out,
-// the saved originals go back where they were, and whatever else waits in the
-// work banks goes back to the board.
+// the saved originals and the dropped text blocks go back where they were,
+// and whatever else waits in the work banks goes back to the board.
 void TakeBackWalk();
 
 } // namespace kv

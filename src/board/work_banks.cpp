@@ -118,7 +118,7 @@ void FreeEntry(LAYER_ENTRY& entry) {
     }
 }
 
-void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
+void ClearBankWith(std::uint32_t bank, bool undo) {
     AssertBoardWritable();
     ELEMENT_BANK& store = Board().banks[bank];
     for (; store.highestUsedLayer >= 1; --store.highestUsedLayer) {
@@ -129,9 +129,7 @@ void ClearBankWith(std::uint32_t bank, bool undo, bool uncount) {
         if (undo) {
             RecordUndoLayerEntry(entry, 1);
         }
-        if (uncount) {
-            CountLayerEntryElements(entry, true);
-        }
+        CountLayerEntryElements(entry, true);
         FreeEntry(entry);
     }
     store.highestUsedLayer = 0;
@@ -431,11 +429,11 @@ int DeleteSelectedInLayers(const std::function<bool(int)>& acceptLayer) {
 }
 
 void ClearBank(std::uint32_t bank, bool undo) {
-    ClearBankWith(bank, undo, true);
+    ClearBankWith(bank, undo);
 }
 
 void ClearBankNoUndo(std::uint32_t bank) {
-    ClearBankWith(bank, false, false);
+    ClearBankWith(bank, false);
 }
 
 void ClearAllBanks() {

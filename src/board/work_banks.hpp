@@ -60,6 +60,8 @@ int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo);
 // Deletes, with undo, the selected elements of every layer the filter accepts
 // (every layer without one), highest layer first; the number deleted.
 int DeleteSelectedInLayers(const std::function<bool(int)>& acceptLayer = {});
+// Every element of the bank freed and taken off the counters, which count
+// every bank's elements.
 void ClearBank(std::uint32_t bank, bool undo);
 void ClearBankNoUndo(std::uint32_t bank);
 void ClearAllBanks();

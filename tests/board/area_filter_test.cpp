@@ -124,45 +124,62 @@ TEST_F(AreaFilterTest, LineModeFollowsPadOutlinesAndArcs) {
     EXPECT_EQ(ChooseAreaTest(true, elements[pad].region), nullptr) << "no outline";
 }
 
-// The path's own line as its compensated polygon, cut by a 100 tool.
+// Each path's own line as its compensated polygon, cut by a 100 tool.
 class AREA_ROUT_GEOMETRY : public ElementGeometryServices {
 public:
-    const lPOLY* GetCompensatedPath(const ROUTING_PATH& /*path*/) override { return &line; }
+    const lPOLY* GetCompensatedPath(const ROUTING_PATH& path) override {
+        lPOLY& line = lines.emplace_back();
+        std::vector<std::int32_t> words;
+        for (const lPOINT p : path.points) {
+            words.push_back(p.x);
+            words.push_back(p.y);
+        }
+        line.SetVertexWords(words, 0);
+        line.flags |= PF_OPEN;
+        line.RecomputeBBox();
+        return &line;
+    }
     std::int32_t GetToolDiameter(const ROUTING_PATH& /*path*/) override { return 100; }
 
-    lPOLY line = [] {
-        lPOLY poly;
-        const std::int32_t words[] = {0, 0, 1000, 0};
-        poly.SetVertexWords(words, 0);
-        poly.flags |= PF_OPEN;
-        poly.RecomputeBBox();
-        return poly;
-    }();
+    std::deque<lPOLY> lines;
 };
 
 TEST_F(AreaFilterTest, RoutPathsAnswerThroughTheirToolOutline) {
-    const std::size_t rout = elements.size();
-    Put(kRoutingPath, [] {
-        auto* record = new ROUTING_PATH_RECORD;
-        record->path.points = {{0, 0}, {1000, 0}};
-        AddRecordToCurrentRegion(record);
-    });
-    tools().diameter[elements[rout].region->dcode] = 100;
+    const auto putPath = [this](std::int32_t y) {
+        const std::size_t index = elements.size();
+        Put(kRoutingPath, [y] {
+            auto* record = new ROUTING_PATH_RECORD;
+            record->path.points = {{0, y}, {1000, y}};
+            AddRecordToCurrentRegion(record);
+        });
+        tools().diameter[elements[index].region->dcode] = 100;
+        return index;
+    };
+    const std::size_t crossing = putPath(0);
+    const std::size_t beside = putPath(500);
     const END_PTS line{{500, -100}, {500, 100}};
-    const lRECT box{400, -10, 600, 10};
     {
         const AreaFilterScope area(&line);
-        EXPECT_FALSE(Passes(rout)) << "no tool, no outline";
+        EXPECT_FALSE(Passes(crossing)) << "no tool, no outline";
     }
     AREA_ROUT_GEOMETRY geometry;
     SetElementGeometryServices(&geometry);
-    {
-        const AreaFilterScope area(&line);
-        EXPECT_TRUE(Passes(rout));
-    }
-    {
-        const AreaFilterScope area(&box, kAreaTouching);
-        EXPECT_TRUE(Passes(rout)) << "the box lies in the tool's band";
+    const lRECT box{400, -10, 600, 10};
+    struct Case {
+        const char* name;
+        std::size_t path;
+        bool onLine;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"line across the path", crossing, true, true},
+        {"box in the tool's band", crossing, false, true},
+        {"path beside the box", beside, false, false},
+    };
+    for (const Case& c : cases) {
+        const AreaFilterScope area =
+            c.onLine ? AreaFilterScope(&line) : AreaFilterScope(&box, kAreaTouching);
+        EXPECT_EQ(Passes(c.path), c.passes) << c.name;
     }
     SetElementGeometryServices(nullptr);
 }

@@ -4,6 +4,8 @@
 #include "board/layer_sets.hpp"
 #include "command_board.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "progress_texts.hpp"
 
 namespace kv {
 
@@ -142,6 +144,24 @@ TEST_F(ElementListsTest, CloseFlashesKeepTheLargestAperture) {
     EXPECT_EQ(CountLines("k0 D10 0,0 "), 0);
     ASSERT_TRUE(UndoLastStep());
     EXPECT_EQ(CountLines("k0 D10 0,0 "), 1);
+}
+
+TEST_F(ElementListsTest, DuplicateSearchSaysWhereItSearches) {
+    Flash(kUnsel, {1, 1}, d10);
+    RecordedProgressTexts().clear();
+    {
+        const PROGRESS_REPORTER reporter(RecordProgressText);
+        Deleted([](const DuplicateAction& action) { return SearchDuplicates(action); });
+    }
+    const std::vector<std::string>& texts = RecordedProgressTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "Searching for duplicates in layer 1"),
+              texts.end());
+}
+
+TEST_F(ElementListsTest, IntSetTextJoinsRuns) {
+    EXPECT_EQ(FormatIntSetText({}), "");
+    EXPECT_EQ(FormatIntSetText({5}), "5");
+    EXPECT_EQ(FormatIntSetText({9, 1, 2, 3, 7, 10}), "1-3, 7, 9-10");
 }
 
 } // namespace

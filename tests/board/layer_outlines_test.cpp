@@ -1,7 +1,15 @@
+#include "board/board_services.hpp"
 #include "board/element_adding.hpp"
+#include "board/layer_descriptors.hpp"
 #include "board/layer_outlines.hpp"
 #include "board_fixture.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "foundation/reporting/progress_captions.hpp"
 #include "geometry/primitives/step_repeat.hpp"
+#include "progress_texts.hpp"
+
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -93,6 +101,52 @@ TEST_F(LayerOutlinesTest, InspectorChoosesTheRegions) {
     OUTLINE_LEVELS stopped;
     CollectRegionOutlines(stopped, Entry(), [](REGION*) { return InspectResp::kStop; });
     EXPECT_FALSE(stopped.complete);
+}
+
+// Every walk asks for the display flags: the caption shown at that moment.
+class CaptionSeeingView : public BoardViewServices {
+public:
+    std::uint8_t DisplayFlags() override {
+        seen.push_back(CurrentProgressReporter()->prefix);
+        return 0xFF;
+    }
+    std::vector<std::string> seen;
+};
+
+// Each build shows its own caption while it runs and puts the caller's back
+// afterwards, and the entry build starts its count text at "1".
+TEST_F(LayerOutlinesTest, BuildsShowTheirCaptionsAndRestoreTheCallers) {
+    RecordedProgressTexts().clear();
+    const PROGRESS_REPORTER reporter(RecordProgressText);
+    SetProgressCaption("Caller");
+    CaptionSeeingView view;
+    SetBoardViewServices(&view);
+
+    OUTLINE_LEVELS levels;
+    BuildLayerEntryOutlines(levels, Entry(), false, nullptr, true);
+    EXPECT_EQ(RecordedProgressTexts().front(), "1");
+
+    std::vector<std::string> inspected;
+    CollectRegionOutlines(levels, Entry(), [&](REGION*) {
+        inspected.push_back(CurrentProgressReporter()->prefix);
+        return InspectResp::kEnter;
+    });
+    ASSERT_FALSE(inspected.empty());
+    EXPECT_EQ(inspected.front(), "Outlines");
+    EXPECT_EQ(reporter.prefix, "Caller");
+
+    Board().sourceBank = kUnselectedBank;
+    Board().insertBank = static_cast<std::uint8_t>(WorkBankOf(kUnselectedBank));
+    GenerateElementOutlinesInLayer(levels, Entry(), 0x1F, false, true);
+    ResetElementActionState();
+    ASSERT_FALSE(view.seen.empty());
+    EXPECT_EQ(view.seen.back(),
+              "Generating element outlines in layer " + GetLayerLabel(kLevelsLayer) + ": ");
+    EXPECT_EQ(reporter.prefix, "Caller");
+
+    MergeOutlineLevelsToList(levels);
+    EXPECT_EQ(reporter.prefix, "Caller");
+    SetBoardViewServices(nullptr);
 }
 
 } // namespace

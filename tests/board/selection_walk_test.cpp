@@ -142,6 +142,53 @@ TEST_F(SelectionWalkTest, DissolvingATextBlockKeepsOneUndoStep) {
     ExpectCountersMatchRecount();
 }
 
+// A dissolve's strokes changed (one saved for undo and moved, one deleted
+// with undo), then a failure inside the block or after it: the block comes
+// back whole, nothing is doubled or left in the work banks. Without a failure
+// one undo brings the block back as it was.
+TEST_F(SelectionWalkTest, AFailedWalkPutsADissolvedBlockBack) {
+    AddTextBlock({kSelectedBank, 4, 1}, d11, "Stroke", {{{0, 0}, {0, 8}}, {{4, 0}, {4, 8}}});
+    OpenRegion({kSelectedBank, 5, 1}, kFlash, d10);
+    AddFlashElement({7, 7});
+    const std::vector<std::string> before = DumpBoard();
+    struct Case {
+        const char* name;
+        int throwAt;
+    };
+    const Case cases[] = {{"at the second stroke", 2}, {"after the block", 3}, {"never", 0}};
+    for (const Case& c : cases) {
+        SetUndoStepOpen(true);
+        int strokes = 0;
+        const bool ok = ForEachSelectedElement(
+            [](REGION& region) { return region.kind == kTextBlock ? ACT_CHANGED : ACT_KEEP; },
+            [&] {
+                const bool inLayers = Board().currentElement.layer >= 4;
+                if (inLayers && ++strokes == c.throwAt) {
+                    throw std::runtime_error("after the dissolve");
+                }
+                if (!inLayers || Board().currentDbp.region->kind != kStraight) {
+                    return ACT_KEEP;
+                }
+                RecordUndoCurrentElement(1);
+                static_cast<STRAIGHT_RECORD*>(Board().currentDbp.element)->segment.end.y += 1;
+                return strokes == 1 ? ACT_CHANGED : ACT_UNDO_DELETE;
+            });
+        EXPECT_EQ(ok, c.throwAt == 0) << c.name;
+        if (ok) {
+            FinishEditCommand(true, "element", "changed");
+        }
+        SetUndoStepOpen(false);
+        ExpectCountersMatchRecount();
+        if (ok) {
+            EXPECT_NE(DumpBoard(), before);
+            EXPECT_TRUE(UndoLastStep());
+        }
+        EXPECT_EQ(DumpBoard(), before) << c.name;
+        EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0) << c.name;
+        ExpectCountersMatchRecount();
+    }
+}
+
 TEST_F(SelectionWalkTest, DeletingATextBlockUncountsItsContents) {
     AddTextBlock({kSelectedBank, 4, 1}, d11, "Stroke", {{{0, 0}, {0, 8}}});
     for (const ACT_V verdict : {ACT_DELETE, ACT_UNDO_DELETE}) {

@@ -62,6 +62,24 @@ TEST_F(WorkBanksTest, ClearingABlockCountsEveryCopy) {
     EXPECT_EQ(dcodes().Record(d10).flashCount, 11u);
 }
 
+// Clearing without undo still takes what it frees off the counters, which
+// count every bank, a step-and-repeat block's copies included.
+TEST_F(WorkBanksTest, ClearingWithoutUndoUncounts) {
+    PushBlockLevel(SR_PTR{2, 2, 1000, 1000, {}}, 7);
+    OpenRegion({kNewUnselectedBank, 5, 1}, kFlash, d10);
+    AddFlashElement({0, 0});
+    PopBlockLevel();
+    OpenRegion({kNewSelectedBank, 2, 1}, kStraight, d11);
+    AddStraightElement({{0, 0}, {5, 5}});
+    ClearBankNoUndo(kNewUnselectedBank);
+    ClearBankNoUndo(kNewSelectedBank);
+    ExpectCountersMatchRecount();
+    ClearAllBanks();
+    ExpectCountersMatchRecount();
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 0u);
+    EXPECT_EQ(Board().layerKindCounts[2][kFlash], 0u);
+}
+
 // Copies into a layer that already holds the same kind of REGION are counted
 // too, so that taking everything away again reaches zero.
 TEST_F(WorkBanksTest, CopyingALayerIntoOneWithDataCountsEveryCopy) {

@@ -11,4 +11,18 @@ std::string SwapProgressCaption(const std::string& caption);
 std::string SwapProgressCaptionAndShow(const std::string& caption, int count);
 void SetProgressCaption(const std::string& caption);
 
+// The caption for the scope's life; the previous one comes back however the
+// scope ends.
+class ProgressCaptionScope {
+public:
+    explicit ProgressCaptionScope(const std::string& caption)
+        : previous_(SwapProgressCaption(caption)) {}
+    ~ProgressCaptionScope() { SetProgressCaption(previous_); }
+    ProgressCaptionScope(const ProgressCaptionScope&) = delete;
+    ProgressCaptionScope& operator=(const ProgressCaptionScope&) = delete;
+
+private:
+    std::string previous_;
+};
+
 } // namespace kv
