@@ -36,7 +36,7 @@ TEST_F(FrameCommandsTest, PromptsReachPaneZeroByThePromptRules) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
-    for (const int id : {kCmdFileOpen, kCmdFileSave, kCmdHelpTopics, kCmdAppAbout}) {
+    for (const int id : {kCmdFileOpen, kCmdHelpTopics, kCmdAppAbout}) {
         ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
         EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
         EXPECT_FALSE(Frame().Commands().Run(id)) << id;
@@ -50,11 +50,14 @@ TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) 
     EXPECT_TRUE(Frame().Commands().Run(kCmdFileNew));
     EXPECT_EQ(shell->Document().title, "New_job");
     EXPECT_FALSE(shell->Document().modified);
+    // The question's default answer is No: the changes are dropped.
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], "Save changes to old?");
 
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] { throw std::runtime_error("disk"); }, {}, {}});
     EXPECT_TRUE(Frame().Commands().Run(kCmdFileSaveAs));
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_NE(boxes[0].find("disk"), std::string::npos) << boxes[0];
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_NE(boxes[1].find("disk"), std::string::npos) << boxes[1];
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] {}, [] { return false; }, {}});
     EXPECT_FALSE(Frame().Commands().Find(kCmdFileSaveAs)->isEnabled());
     EXPECT_FALSE(Frame().Commands().Run(kCmdFileSaveAs));

@@ -8,6 +8,7 @@
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/program_objects.hpp"
+#include "board/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -83,8 +84,10 @@ bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
     }
 }
 
+// A new job's first import goes to layer 1.
 void ClearToNewJob() {
     ClearJob(false);
+    SetCurrentLayer(1);
     if (JobDocument* document = ActiveDocument()) {
         document->New();
     }
