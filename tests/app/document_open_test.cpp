@@ -2,6 +2,7 @@
 #include "app/document/job_save.hpp"
 #include "app/document/open_document.hpp"
 #include "app/document/open_files.hpp"
+#include "app/document/sample_job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/paths.hpp"
@@ -203,6 +204,26 @@ TEST_F(LoadedJobTest, RestoringAMilestoneTwiceGivesTheSameBoard) {
         ASSERT_TRUE(SaveJobFileAll(root + "/" + name));
         EXPECT_EQ(Read(root + "/" + name), Read(before)) << name;
     }
+}
+
+TEST_F(LoadedJobTest, AMissingSampleJobChangesNothingAndAPresentOneReplacesTheJob) {
+    using kv::platform::BoxAnswer;
+    Answer({BoxAnswer::Yes});
+    EXPECT_FALSE(OpenSampleJob());
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Discard all changes?",
+                                         "Error 25:\nCan't find file '" + SampleJobPath() + "'"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+    EXPECT_TRUE(document.modified);
+    EXPECT_EQ(MilestoneFileName(), milestone);
+
+    fs::create_directories(root + "/bin/Samples");
+    fs::copy_file(jobPath, SampleJobPath());
+    Answer({BoxAnswer::Yes});
+    ASSERT_TRUE(OpenSampleJob());
+    EXPECT_THAT(LayersWithData(), ElementsAre(1));
+    EXPECT_EQ(document.title, "Sample1Up.bin");
+    EXPECT_FALSE(document.modified);
+    EXPECT_TRUE(MilestoneFileName().empty());
 }
 
 TEST_F(LoadedJobTest, ReloadAsksOnlyWhenModified) {

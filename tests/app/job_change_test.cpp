@@ -5,6 +5,7 @@
 #include "board/layer_descriptors.hpp"
 #include "board/undo.hpp"
 #include "document_fixture.hpp"
+#include "foundation/containers/small_int_set.hpp"
 #include "foundation/services.hpp"
 
 #include <gmock/gmock.h>
@@ -106,6 +107,23 @@ TEST_F(JobChangeTest, BoardLayersAreVisitedInOrderByTheirLowestLayer) {
     EXPECT_EQ(CurrentBoardLayer(), kPastLastBoardLayer);
     EXPECT_EQ(ForEachLayerInBoardOrder([](int) { return false; }, 0, {}), -1);
     EXPECT_EQ(ForEachLayerInBoardOrder({}, 0, [](int layer) { return layer != 5; }), 1);
+}
+
+TEST_F(JobChangeTest, OnlyTheChosenLayersStayVisible) {
+    SET_OF_SMALL_INTS chosen;
+    chosen.Set(3, true);
+    chosen.Set(7, true);
+    for (const bool interactive : {false, true}) {
+        calls.clear();
+        for (const int layer : {3, 5, 7}) {
+            LayerDesc(layer).cfg.state |= kLayerVisible;
+        }
+        MakeOnlyLayersVisible(chosen, interactive);
+        for (const int layer : {3, 5, 7}) {
+            EXPECT_EQ((LayerDesc(layer).cfg.state & kLayerVisible) != 0, layer != 5) << layer;
+        }
+        EXPECT_EQ(calls.empty(), !interactive);
+    }
 }
 
 TEST_F(JobChangeTest, TheEditStepClosesWhenTheCommandThrows) {
