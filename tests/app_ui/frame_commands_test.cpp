@@ -1,10 +1,12 @@
 #include "app/main_menu_layout.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/idle_step.hpp"
+#include "job/job_file.hpp"
 #include "shell_fixture.hpp"
 
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <gmock/gmock.h>
 #include <stdexcept>
 
 namespace kv {
@@ -67,6 +69,20 @@ TEST_F(FrameCommandsTest, FileExitClosesTheFrameOnceTheCommandIsOver) {
     EXPECT_TRUE(Frame().Commands().Run(kCmdAppExit));
     ASSERT_TRUE(RunEventsUntil([this] { return !Frame().isVisible(); }));
     EXPECT_EQ(GetRunState(), kRunClosing);
+}
+
+TEST_F(FrameCommandsTest, SaveWritesTheJobAndClosingAModifiedJobAsksAboutItsChanges) {
+    const std::string path = root + "/saved.bin";
+    shell->Document().SetPathName(path, false);
+    shell->Document().modified = true;
+    EXPECT_TRUE(Frame().Commands().Run(kCmdFileSave));
+    EXPECT_EQ(IdentifyJobFile(path), 0);
+    EXPECT_FALSE(shell->Document().modified);
+    EXPECT_TRUE(boxes.empty());
+
+    shell->Document().modified = true;
+    Exit();
+    EXPECT_THAT(boxes, ::testing::ElementsAre("Save changes to saved.bin?"));
 }
 
 TEST(IdleStep, APendingNameGoesFirstThenTheFirstSeamThatApplies) {
