@@ -30,10 +30,11 @@ void RecentFileList::Load(const std::string& registryRoot) {
 
 void RecentFileList::Add(const std::string& path) {
     std::erase(entries_, path);
-    entries_.insert(entries_.begin(), path);
-    if (entries_.size() > kSize) {
-        entries_.resize(kSize);
+    if (entries_.size() == kSize) {
+        entries_.pop_back();
     }
+    entries_.emplace_back(path);
+    std::rotate(entries_.rbegin(), entries_.rbegin() + 1, entries_.rend());
     Save();
 }
 
