@@ -1,6 +1,8 @@
 #include "app/app_services.hpp"
 
 #include "app/app_messages.hpp"
+#include "app/document/document_services.hpp"
+#include "app/document/job_document.hpp"
 #include "app/import_chaining.hpp"
 #include "app/string_table.hpp"
 #include "board/engine_services.hpp"
@@ -24,6 +26,14 @@ std::string AppShellServices::ResourceString(int id) {
     return std::string(ResourceText(id));
 }
 
+std::string AppShellServices::JobPathName() {
+    const JobDocument* document = ActiveDocument();
+    if (document == nullptr) {
+        return {};
+    }
+    return document->pathName.empty() ? document->title : document->pathName;
+}
+
 void InstallAppServices() {
     InstallEngineServices();
     InstallSettingsServices();
@@ -34,6 +44,7 @@ void InstallAppServices() {
     InstallImportReaders();
     InstallFileImporters();
     InstallJobFileImporters();
+    InstallDocumentServices();
 }
 
 } // namespace kv

@@ -12,10 +12,12 @@ public:
     void PostAppMessage(int subCode, long argument) override;
     void PostAppMessageText(int subCode, std::string text) override;
     std::string ResourceString(int id) override;
+    std::string JobPathName() override;
 };
 
 // The shell's layer of the composition root: the engine's services, the
-// settings record's, AppShellServices and the import's outline chaining. The program's start-up and
+// settings record's, AppShellServices, the import's outline chaining and the
+// document's services. The program's start-up and
 // the app test main call it. Idempotent.
 void InstallAppServices();
 

@@ -92,6 +92,9 @@ public:
     // user chose (TranscodeReportPath), anything else nowhere.
     virtual int TranscodeReportMode() { return 1; }
     virtual std::string TranscodeReportPath() { return {}; }
+    // The first destination layer of the special modules' layer page; 0 when
+    // none. The special modules install it.
+    virtual int SpecialModulesFirstLayer() { return 0; }
     // The first number for tool D-codes that need a new tool; 0 numbers them
     // as the other D-codes.
     virtual std::int32_t ToolDCodeStart() { return 0; }

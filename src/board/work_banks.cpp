@@ -206,6 +206,17 @@ int CommitNewElementsAsUndoStep(bool select) {
     return count;
 }
 
+int CommitNewElementsBySetting(bool renumber) {
+    if (BoardSettingsService().SpecialModulesFirstLayer() != 0) {
+        return CommitNewElements(true, renumber);
+    }
+    BoardViewService().DrawPendingElements();
+    const int count = CommitWorkBanks(kSelectedBank, kSelectedBank, true, renumber);
+    BoardViewService().JobDataChanged();
+    ViewService().RedrawViewIfChanged();
+    return count;
+}
+
 int CommitWorkBanksNoUndo() {
     return CommitWorkBanks(kUnselectedBank, kSelectedBank, false, false);
 }

@@ -33,6 +33,9 @@ int CommitNewElements(bool redraw, bool renumber);
 int CommitNewElementsRedraw(bool select, bool undo, bool renumber);
 int CommitNewElementsSwap(bool select, bool undo, bool renumber);
 int CommitNewElementsAsUndoStep(bool select);
+// Results unselected while the special modules' first destination layer is
+// set, else selected; with undo.
+int CommitNewElementsBySetting(bool renumber);
 int CommitWorkBanksNoUndo();
 // Puts what the work banks hold back where it came from: 2 into 0, 3 into 1,
 // keeping sub-layer numbers. Allocates nothing, so it serves every failure

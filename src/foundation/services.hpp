@@ -60,6 +60,8 @@ public:
     virtual bool ViewHasFocus() { return false; }
     virtual void SetViewFocusMark(bool /*mark*/) {}
     virtual void RedrawViewIfChanged() {}
+    // Invalidates the whole view whatever the view-changed flag says.
+    virtual void RedrawView() {}
 };
 
 // The settings subsystem installs the real one; until it exists this default

@@ -316,6 +316,14 @@ void SetNCFormatFromGuess(NcImportDialect dialect, const FILE_GUESS& guess) {
                                      (guess.format.inches ? 0 : kNcMetric));
 }
 
+bool SetImportTargetLayer(int layer) {
+    if (layer < 1 || layer > 255) {
+        return false;
+    }
+    SetCurrentLayer(layer);
+    return true;
+}
+
 bool OpenAnyFile(const std::string& path) {
     const std::optional<FILE_GUESS> guess = GuessImportFile(path);
     if (!guess) {

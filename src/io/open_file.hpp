@@ -35,6 +35,9 @@ bool AdoptFileAsJobName(const std::string& path);
 // Opens the file into the current layer (or loads it as the job). Kinds it
 // does not open give error 28; false also when the guesser failed.
 bool OpenAnyFile(const std::string& path);
+// The layer becomes the target of the next import; false, changing nothing,
+// for a number outside 1..255.
+bool SetImportTargetLayer(int layer);
 // Imports the file as the kind; keepFormat keeps the import format the caller
 // set, else it is loaded from the settings.
 bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat);

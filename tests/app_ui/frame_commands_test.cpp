@@ -1,10 +1,12 @@
 #include "app/main_menu_layout.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/idle_step.hpp"
+#include "job/job_file.hpp"
 #include "shell_fixture.hpp"
 
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <gmock/gmock.h>
 #include <stdexcept>
 
 namespace kv {
@@ -36,7 +38,7 @@ TEST_F(FrameCommandsTest, PromptsReachPaneZeroByThePromptRules) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
-    for (const int id : {kCmdFileOpen, kCmdFileSave, kCmdHelpTopics, kCmdAppAbout}) {
+    for (const int id : {kCmdFileOpen, kCmdHelpTopics, kCmdAppAbout}) {
         ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
         EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
         EXPECT_FALSE(Frame().Commands().Run(id)) << id;
@@ -50,11 +52,14 @@ TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) 
     EXPECT_TRUE(Frame().Commands().Run(kCmdFileNew));
     EXPECT_EQ(shell->Document().title, "New_job");
     EXPECT_FALSE(shell->Document().modified);
+    // The question's default answer is No: the changes are dropped.
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], "Save changes to old?");
 
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] { throw std::runtime_error("disk"); }, {}, {}});
     EXPECT_TRUE(Frame().Commands().Run(kCmdFileSaveAs));
-    ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_NE(boxes[0].find("disk"), std::string::npos) << boxes[0];
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_NE(boxes[1].find("disk"), std::string::npos) << boxes[1];
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] {}, [] { return false; }, {}});
     EXPECT_FALSE(Frame().Commands().Find(kCmdFileSaveAs)->isEnabled());
     EXPECT_FALSE(Frame().Commands().Run(kCmdFileSaveAs));
@@ -64,6 +69,20 @@ TEST_F(FrameCommandsTest, FileExitClosesTheFrameOnceTheCommandIsOver) {
     EXPECT_TRUE(Frame().Commands().Run(kCmdAppExit));
     ASSERT_TRUE(RunEventsUntil([this] { return !Frame().isVisible(); }));
     EXPECT_EQ(GetRunState(), kRunClosing);
+}
+
+TEST_F(FrameCommandsTest, SaveWritesTheJobAndClosingAModifiedJobAsksAboutItsChanges) {
+    const std::string path = root + "/saved.bin";
+    shell->Document().SetPathName(path, false);
+    shell->Document().modified = true;
+    EXPECT_TRUE(Frame().Commands().Run(kCmdFileSave));
+    EXPECT_EQ(IdentifyJobFile(path), 0);
+    EXPECT_FALSE(shell->Document().modified);
+    EXPECT_TRUE(boxes.empty());
+
+    shell->Document().modified = true;
+    Exit();
+    EXPECT_THAT(boxes, ::testing::ElementsAre("Save changes to saved.bin?"));
 }
 
 TEST(IdleStep, APendingNameGoesFirstThenTheFirstSeamThatApplies) {

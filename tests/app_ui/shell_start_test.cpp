@@ -1,6 +1,7 @@
 #include "app/app_identity.hpp"
 #include "app/program_objects.hpp"
 #include "app/window_placement.hpp"
+#include "board/layer_sets.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/files/report_file.hpp"
 #include "shell_fixture.hpp"
@@ -119,12 +120,16 @@ TEST_F(ShellTest, TheConfigurationFolderHoldsTheSettingsAndIsNeverOpened) {
     EXPECT_TRUE(std::filesystem::exists(folder + "/kelvarine.cfg"));
 }
 
-TEST_F(ShellTest, AFileArgumentIsLeftForTheIdleStep) {
-    const std::string file = Write("board.gbr", "%FSLAX24Y24*%\nM02*\n");
+TEST_F(ShellTest, AFileArgumentIsLeftForTheIdleStepWhichOpensIt) {
+    const std::string file = root + "/board.gbr";
+    std::filesystem::copy_file(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-Edge.Cuts.gbr", file);
     ASSERT_TRUE(Start({file}));
     EXPECT_EQ(shell->Document().pendingName, file);
     ASSERT_TRUE(RunEventsUntil([this] { return shell->Document().pendingName.empty(); }));
-    EXPECT_EQ(Pane(1), "Opening \"" + file + "\" is not available yet.");
+    EXPECT_EQ(shell->Document().title, "board.bin");
+    EXPECT_EQ(shell->Document().pathName, root + "/board.bin");
+    EXPECT_EQ(HighestUsedLayer(), 1);
+    EXPECT_TRUE(Frame().windowTitle().startsWith("board.bin - "));
 }
 
 } // namespace

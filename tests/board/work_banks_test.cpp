@@ -3,6 +3,7 @@
 #include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
+#include "board/work_banks.hpp"
 #include "board_dump.hpp"
 
 #include <new>
@@ -141,6 +142,36 @@ TEST_F(WorkBanksTest, OutOfMemoryDuringACommitLosesNothing) {
     EXPECT_EQ(CountElementsInLayersUpTo(
                   kUnselectedBank, SET_OF_SMALL_INTS([](int) { return true; }, 0), 0xFFFFFFFFU),
               12u);
+}
+
+class SpecialModulesSettings : public BoardSettingsServices {
+public:
+    int SpecialModulesFirstLayer() override { return firstLayer; }
+    int firstLayer = 0;
+};
+
+TEST_F(WorkBanksTest, CommitBySettingSelectsResultsUnlessSpecialModulesHaveALayer) {
+    for (const int firstLayer : {0, 3}) {
+        SpecialModulesSettings settings;
+        settings.firstLayer = firstLayer;
+        SetBoardSettingsServices(&settings);
+        ClearUndo();
+        SetUndoStepOpen(true);
+        OpenRegion({kNewUnselectedBank, 4, 1}, kFlash, d10);
+        AddFlashElement({0, 0});
+        AddFlashElement({10, 0});
+        EXPECT_EQ(CommitNewElementsBySetting(false), 2);
+        SetUndoStepOpen(false);
+        SetBoardSettingsServices(nullptr);
+
+        const std::uint32_t results = firstLayer == 0 ? kSelectedBank : kUnselectedBank;
+        EXPECT_NE(Board().banks[results].entries[4].count, 0u) << firstLayer;
+        EXPECT_EQ(Board().banks[kSelectedBank + kUnselectedBank - results].entries[4].count, 0u);
+        EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0);
+        EXPECT_EQ(Board().undo->nodes.size(), 1u) << firstLayer;
+        EXPECT_TRUE(UndoLastStep());
+        EXPECT_FALSE(LayerHasData(4)) << firstLayer;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/job_document.hpp"
+#include "app/document/job_document.hpp"
 
 #include <QObject>
 #include <QTimer>

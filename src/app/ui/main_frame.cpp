@@ -1,6 +1,12 @@
 #include "app/ui/main_frame.hpp"
 
 #include "app/companion_programs.hpp"
+#include "app/document/job_names.hpp"
+#include "app/document/job_save.hpp"
+#include "app/document/milestones.hpp"
+#include "app/document/open_document.hpp"
+#include "app/document/recent_files.hpp"
+#include "app/document/sample_job.hpp"
 #include "app/main_menu_layout.hpp"
 #include "app/program_objects.hpp"
 #include "app/registry_settings.hpp"
@@ -10,6 +16,7 @@
 #include "foundation/reporting/messages.hpp"
 
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -31,6 +38,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
     AddCommands();
+    AddDocumentCommands();
+    InstallDocumentHooks();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
@@ -38,15 +47,18 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     });
     gMainFrame = this;
     SetAppMessageDispatcher(&dispatcher_);
-    NewJob();
+    document_.New();
+    UpdateTitle();
     ShowIdlePrompt();
     if (Program() != nullptr) {
         LoadRegistrySettings(*Program(), registryRoot_);
     }
+    RecentFiles().Load(registryRoot_);
     SetRunState(kRunRunning);
 }
 
 CMainFrame::~CMainFrame() {
+    DocumentShellHooks() = {};
     SetAppMessageDispatcher(nullptr);
     gMainFrame = nullptr;
     qt_.pump.SetIdleWork({});
@@ -73,6 +85,54 @@ void CMainFrame::AddCommands() {
     }
 }
 
+void CMainFrame::AddDocumentCommands() {
+    commands_.SetHooks(kCmdFileSave, {[] { SaveDocument(); }, {}, {}});
+    commands_.SetHooks(kCmdFileSaveAs, {[this] { SaveAs(); }, {}, {}});
+    commands_.SetHooks(
+        kCmdFileReload,
+        {[] { ReloadDocument(true); }, [this] { return !document_.pathName.empty(); }, {}});
+    commands_.SetHooks(kCmdSaveMilestone, {[] { SaveMilestone(); }, {}, {}});
+    commands_.SetHooks(
+        kCmdRestoreMilestone,
+        {[] { RestoreMilestone(); }, [] { return !MilestoneFileName().empty(); }, {}});
+    commands_.SetHooks(kCmdOpenSampleJob, {[] { OpenSampleJob(); }, {}, {}});
+    for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
+        const int id = kCmdRecentFileFirst + i;
+        commands_.SetHooks(id,
+                           {[id] { OpenRecentFile(id); },
+                            [i] { return i < static_cast<int>(RecentFiles().Entries().size()); },
+                            {}});
+    }
+}
+
+void CMainFrame::InstallDocumentHooks() {
+    DocumentHooks& hooks = DocumentShellHooks();
+    hooks.readyToOpen = [] { return IsMainFrameReady(); };
+    hooks.askSavePath = [this] { return AskSaveAsPath(); };
+    hooks.titleChanged = [this] { UpdateTitle(); };
+    hooks.pendingNameSet = [this] { RequestIdle(); };
+}
+
+std::optional<std::string> CMainFrame::AskSaveAsPath() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(document_.title),
+                                     QStringLiteral("Job files (*.bin)"));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdString();
+}
+
+void CMainFrame::SaveAs() {
+    if (const std::optional<std::string> path = AskSaveAsPath()) {
+        SaveDocumentAs(*path);
+    }
+}
+
+void CMainFrame::SetJobTitleAfterImport(bool hasExtension) {
+    kv::SetJobTitleAfterImport(hasExtension);
+}
+
 void CMainFrame::ShowRestored() {
     const bool maximised = RestoreFramePlacement(*this, placementKey_);
     if (maximised) {
@@ -83,7 +143,7 @@ void CMainFrame::ShowRestored() {
 }
 
 void CMainFrame::NewJob() {
-    document_.New();
+    NewDocument();
     UpdateTitle();
 }
 
@@ -112,7 +172,7 @@ void CMainFrame::RequestIdle() {
 }
 
 void CMainFrame::OpenPending(const std::string& name) {
-    StatusMessage(kOpeningUnavailableText, name);
+    OpenDocumentFile(name);
 }
 
 void CMainFrame::ShowIdlePrompt() {
@@ -146,6 +206,10 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (GetRunState() != kRunClosing && !SaveModifiedBeforeReplacing()) {
+        event->ignore();
+        return;
+    }
     SaveRegistryState();
     SetRunState(kRunClosing);
     QMainWindow::closeEvent(event);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "app/app_messages.hpp"
+#include "app/document/job_document.hpp"
 #include "app/string_table.hpp"
 #include "app/ui/app_message_poster.hpp"
 #include "app/ui/autosave.hpp"
 #include "app/ui/command_table.hpp"
 #include "app/ui/idle_step.hpp"
-#include "app/ui/job_document.hpp"
 #include "platform/ui/qt_platform.hpp"
 
 #include <QMainWindow>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -62,10 +63,15 @@ protected:
 
 private:
     void AddCommands();
+    void AddDocumentCommands();
+    void InstallDocumentHooks();
+    std::optional<std::string> AskSaveAsPath();
+    void SaveAs();
     void NewJob();
     void OpenPending(const std::string& name);
     void UpdateTitle();
     void RunCommand(int id) override;
+    void SetJobTitleAfterImport(bool hasExtension) override;
     void SaveRegistryState();
 
     platform::QtPlatform& qt_;
@@ -91,7 +97,12 @@ CMainFrame* MainFrame();
 // frame's bar layout is restored.
 bool IsMainFrameReady();
 
-// The status line while the document cannot open files yet.
-inline constexpr const char* kOpeningUnavailableText = "Opening \"%s\" is not available yet.";
+// The command ids of the document's job commands.
+enum DocumentCommandId : int {
+    kCmdFileReload = 33023,
+    kCmdSaveMilestone = 33027,
+    kCmdRestoreMilestone = 33028,
+    kCmdOpenSampleJob = 33922,
+};
 
 } // namespace kv

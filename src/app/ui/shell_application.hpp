@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/document/job_document.hpp"
 #include "app/life_steps.hpp"
 #include "app/program_objects.hpp"
-#include "app/ui/job_document.hpp"
 #include "app/ui/main_frame.hpp"
 #include "platform/ui/qt_platform.hpp"
 

@@ -1,0 +1,48 @@
+#include "app/document/document_services.hpp"
+
+#include "app/document/job_change.hpp"
+#include "app/document/job_names.hpp"
+#include "board/board_services.hpp"
+#include "board/document_services.hpp"
+#include "foundation/files/paths.hpp"
+#include "io/import_services.hpp"
+
+namespace kv {
+
+namespace {
+
+class JobDocumentServices final : public DocumentServices {
+public:
+    void SetEditStepOpen(bool open) override { kv::SetEditStepOpen(open); }
+    void NotifyJobChanged(bool layersChanged, bool visibleChanged) override {
+        kv::NotifyJobChanged(layersChanged, visibleChanged);
+    }
+    std::string JobTitle() override { return GetJobTitle(); }
+};
+
+// The view installs its own answers over these later and keeps this hook.
+class DocumentBoardViewServices final : public BoardViewServices {
+public:
+    void JobDataChanged() override { kv::JobDataChanged(); }
+};
+
+// Imports run on the UI thread, so the title follows at once.
+class DocumentImportShellServices final : public ImportShellServices {
+public:
+    void PostJobTitleUpdate(std::string_view jobPath) override {
+        SetJobTitleAfterImport(!FindExtension(jobPath).empty());
+    }
+};
+
+} // namespace
+
+void InstallDocumentServices() {
+    static JobDocumentServices document;
+    static DocumentBoardViewServices view;
+    static DocumentImportShellServices import;
+    SetDocumentServices(&document);
+    SetBoardViewServices(&view);
+    SetImportShellServices(&import);
+}
+
+} // namespace kv

@@ -1,0 +1,111 @@
+#include "app/document/job_change.hpp"
+
+#include "app/document/job_document.hpp"
+#include "board/board_database.hpp"
+#include "board/undo.hpp"
+#include "board/work_banks.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
+
+namespace kv {
+
+namespace {
+
+constexpr int kWarnConnectivityToolChanges = 56;
+
+void Run(const std::function<void()>& seam) {
+    if (seam) {
+        seam();
+    }
+}
+
+bool ViewChangedFlag() {
+    return Board().dataChanged != 0;
+}
+
+void ConnectivityCheck() {
+    const std::function<bool()>& netShown = JobChangeHooks().connectivityNetShown;
+    if (netShown && netShown()) {
+        AskWarning(kWarnConnectivityToolChanges, kInformOnly);
+    } else {
+        ClearConnectivityHighlight();
+    }
+}
+
+} // namespace
+
+JobChangeSeams& JobChangeHooks() {
+    static JobChangeSeams seams;
+    return seams;
+}
+
+void RefreshLayerBars() {
+    Run(JobChangeHooks().refreshLayerBars);
+}
+
+void ResetJobExtents() {
+    Run(JobChangeHooks().resetJobExtents);
+}
+
+void ClearConnectivityHighlight() {
+    Run(JobChangeHooks().clearConnectivityHighlight);
+}
+
+void MarkJobModified() {
+    if (JobDocument* document = ActiveDocument()) {
+        document->modified = true;
+    }
+    ResetJobExtents();
+}
+
+void JobDataChanged() {
+    MarkJobModified();
+    ConnectivityCheck();
+}
+
+void JobDataChangedRedraw() {
+    if (!ViewChangedFlag()) {
+        return;
+    }
+    RefreshLayerBars();
+    JobDataChanged();
+    RedrawViewIfChanged();
+}
+
+void NotifyJobChanged(bool layersChanged, bool visibleChanged) {
+    if (layersChanged) {
+        RefreshLayerBars();
+    }
+    if (visibleChanged) {
+        Board().dataChanged = 1;
+    }
+    MarkJobModified();
+    if (layersChanged || ViewChangedFlag()) {
+        ConnectivityCheck();
+    }
+    RedrawViewIfChanged();
+}
+
+void RedrawViewIfChanged() {
+    ViewService().RedrawViewIfChanged();
+}
+
+void RedrawView() {
+    ViewService().RedrawView();
+}
+
+void SetEditStepOpen(bool open) {
+    if (open) {
+        BeginLayerOperation();
+    } else {
+        ClearBank(kNewUnselectedBank, false);
+        ClearBank(kNewSelectedBank, false);
+        ClearStatusText();
+    }
+    Run(JobChangeHooks().dropCachedPolygons);
+    SetUndoStepOpen(open);
+}
+
+} // namespace kv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+
+namespace kv {
+
+// The protocol every change to the board ends with: the job marked modified,
+// the extents thrown away, the layer bars refreshed when layers changed, and
+// at most one deferred redraw. The view-changed flag is the board's
+// dataChanged byte; the view lowers it when it renders.
+
+// What the subsystems not built yet answer; empty ones do nothing.
+struct JobChangeSeams {
+    // The layer and board-layer bars show the layers again.
+    std::function<void()> refreshLayerBars;
+    // The job's extents are computed again when next asked.
+    std::function<void()> resetJobExtents;
+    // The connectivity tool is current and highlights a net.
+    std::function<bool()> connectivityNetShown;
+    std::function<void()> clearConnectivityHighlight;
+    // The tool-layers page's fixed destination layer; 0 when none.
+    std::function<int()> fixedDestinationLayer;
+    // The editing tools' polygons kept between clicks are dropped.
+    std::function<void()> dropCachedPolygons;
+};
+JobChangeSeams& JobChangeHooks();
+
+void RefreshLayerBars();
+void ResetJobExtents();
+void ClearConnectivityHighlight();
+
+void NotifyJobChanged(bool layersChanged, bool visibleChanged);
+// The modified flag set and the extents reset; nothing redrawn.
+void MarkJobModified();
+// MarkJobModified and the connectivity check (warning 56 while a net shows).
+void JobDataChanged();
+// Nothing at all unless the view-changed flag is up.
+void JobDataChangedRedraw();
+// Through the view, which invalidates only when the flag is up and drawing
+// is not suspended.
+void RedrawViewIfChanged();
+void RedrawView();
+
+// Opens (true) or closes (false) an editing command's undo step; closing
+// also empties the pending-select and pending-deselect banks.
+void SetEditStepOpen(bool open);
+
+// One edit step for a scope: open on construction, closed on every way out.
+class EditStepScope {
+public:
+    EditStepScope() { SetEditStepOpen(true); }
+    ~EditStepScope() { SetEditStepOpen(false); }
+    EditStepScope(const EditStepScope&) = delete;
+    EditStepScope& operator=(const EditStepScope&) = delete;
+};
+
+} // namespace kv

@@ -1,0 +1,25 @@
+#include "app/document/job_clear.hpp"
+
+#include "app/document/job_change.hpp"
+#include "app/document/job_document.hpp"
+#include "app/run_state.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/work_banks.hpp"
+
+namespace kv {
+
+void ClearJob(bool quiet) {
+    const bool closing = GetRunState() == kRunClosing;
+    ClearDatabase(quiet, closing);
+    if (closing) {
+        return;
+    }
+    InitLayerDescriptor(0);
+    if (JobDocument* document = ActiveDocument()) {
+        document->importedComponentText.clear();
+        document->modified = false;
+    }
+    ResetJobExtents();
+}
+
+} // namespace kv

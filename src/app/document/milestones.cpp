@@ -1,0 +1,60 @@
+#include "app/document/milestones.hpp"
+
+#include "app/document/job_change.hpp"
+#include "app/document/job_clear.hpp"
+#include "app/document/job_document.hpp"
+#include "foundation/files/temp_area.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "job/job_commands.hpp"
+
+namespace kv {
+
+namespace {
+
+std::string gMilestone;
+
+} // namespace
+
+const std::string& MilestoneFileName() {
+    return gMilestone;
+}
+
+void DeleteMilestone() {
+    if (!gMilestone.empty()) {
+        DeleteFileAndClear(gMilestone);
+    }
+}
+
+bool SaveMilestone() {
+    const CBusyScope busy(1);
+    if (gMilestone.empty()) {
+        gMilestone = MakeTempFileName("bin");
+    }
+    if (gMilestone.empty() || !SaveJobFileAll(gMilestone)) {
+        return false;
+    }
+    StatusMessage("Milestone saved to %s", gMilestone);
+    return true;
+}
+
+bool RestoreMilestone() {
+    if (gMilestone.empty()) {
+        return false;
+    }
+    WorkingStatus("Restoring");
+    const CBusyScope busy(1);
+    ClearJob(true);
+    const bool ok = LoadJobFile(gMilestone, false);
+    RefreshLayerBars();
+    ResetJobExtents();
+    if (JobDocument* document = ActiveDocument()) {
+        document->modified = false;
+    }
+    if (ok) {
+        StatusMessage("Milestone restored");
+    }
+    return ok;
+}
+
+} // namespace kv

@@ -1,0 +1,197 @@
+#include "app/document/open_document.hpp"
+
+#include "app/document/job_change.hpp"
+#include "app/document/job_clear.hpp"
+#include "app/document/job_document.hpp"
+#include "app/document/job_names.hpp"
+#include "app/document/job_save.hpp"
+#include "app/document/milestones.hpp"
+#include "app/document/recent_files.hpp"
+#include "app/program_objects.hpp"
+#include "board/board_database.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "io/folder_import.hpp"
+#include "io/open_file.hpp"
+#include "job/job_commands.hpp"
+
+namespace kv {
+
+namespace {
+
+constexpr int kErrNotAJobFile = 61;
+
+bool ReadyToOpen() {
+    const std::function<bool()>& ready = DocumentShellHooks().readyToOpen;
+    return !ready || ready();
+}
+
+const char* ProductName() {
+    return Program() != nullptr && !Program()->productName.empty() ? Program()->productName.c_str()
+                                                                   : "Kelvarine";
+}
+
+void ClearRunAfterLoading() {
+    if (Program() != nullptr) {
+        Program()->application.runScript = false;
+    }
+}
+
+// Reports why the path cannot be opened; true when it can.
+bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
+    switch (kind) {
+    case DocumentPathKind::kMissing:
+        ReportFindError(path);
+        return false;
+    case DocumentPathKind::kUnreadableJob:
+        ReportReadError(path);
+        return false;
+    case DocumentPathKind::kNotAJob:
+        ReportError(kErrNotAJobFile, path);
+        return false;
+    case DocumentPathKind::kRefused:
+        return ShowOrvaneDfmRefusal(path);
+    case DocumentPathKind::kScript:
+        ClearRunAfterLoading();
+        ErrorBox(kScriptsNotLoadableText, path);
+        return false;
+    default:
+        return true;
+    }
+}
+
+// The job is already cleared: reads the path into it.
+bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
+    switch (kind) {
+    case DocumentPathKind::kFolder: {
+        SeparatedList list;
+        return ImportFolder(true, path, list);
+    }
+    case DocumentPathKind::kZipArchive:
+        return ImportZipFile(true, path);
+    case DocumentPathKind::kJobFile:
+        if (!LoadJobFile(path, true)) {
+            return false;
+        }
+        SetJobPathName(path);
+        SetCurrentFolderFromPath(path);
+        return true;
+    default:
+        return OpenAnyFile(path);
+    }
+}
+
+// A new job's first import goes to layer 1.
+void ClearToNewJob() {
+    ClearJob(false);
+    SetCurrentLayer(1);
+    if (JobDocument* document = ActiveDocument()) {
+        document->New();
+    }
+}
+
+} // namespace
+
+DocumentPathKind ClassifyDocumentPath(const std::string& path) {
+    if (IsDirectory(path)) {
+        return DocumentPathKind::kFolder;
+    }
+    if (!PathExists(path)) {
+        return DocumentPathKind::kMissing;
+    }
+    if (HasExtension(path, "zip")) {
+        return DocumentPathKind::kZipArchive;
+    }
+    if (HasExtension(path, "bin")) {
+        switch (FileService().IdentifyJobFile(path)) {
+        case 0:
+            return DocumentPathKind::kJobFile;
+        case 1:
+            return DocumentPathKind::kUnreadableJob;
+        default:
+            return DocumentPathKind::kNotAJob;
+        }
+    }
+    if (HasAnyExtension(path, {"ezq", "xml"})) {
+        return DocumentPathKind::kRefused;
+    }
+    if (HasExtension(path, "bas")) {
+        return DocumentPathKind::kScript;
+    }
+    return DocumentPathKind::kOtherFile;
+}
+
+bool OpenDocumentFile(const std::string& path, bool askToSave) {
+    if (!ReadyToOpen()) {
+        if (JobDocument* document = ActiveDocument()) {
+            document->pendingName = path;
+        }
+        if (DocumentShellHooks().pendingNameSet) {
+            DocumentShellHooks().pendingNameSet();
+        }
+        return true;
+    }
+    const CBusyScope busy(1);
+    const DocumentPathKind kind = ClassifyDocumentPath(path);
+    if (!CheckOpenable(kind, path) || (askToSave && !SaveModifiedBeforeReplacing())) {
+        return false;
+    }
+    ClearToNewJob();
+    const bool ok = ReadIntoClearedJob(kind, path);
+    if (kind != DocumentPathKind::kFolder) {
+        ClearStatusText();
+        RefreshLayerBars();
+        ResetJobExtents();
+    }
+    if (ok) {
+        // The old job's milestone serves until a new job is in place.
+        DeleteMilestone();
+        RecentFiles().Add(path);
+    }
+    return ok;
+}
+
+bool ReloadDocument(bool ask) {
+    const JobDocument* document = ActiveDocument();
+    if (document == nullptr || document->pathName.empty()) {
+        return false;
+    }
+    if (ask && document->modified && !AskYesNoFormatted("Discard all changes")) {
+        return false;
+    }
+    const std::string path = document->pathName;
+    const DocumentPathKind kind = ClassifyDocumentPath(path);
+    if (!CheckOpenable(kind, path)) {
+        return false;
+    }
+    const CBusyScope busy(1);
+    ClearToNewJob();
+    const bool ok = ReadIntoClearedJob(kind, path);
+    ClearStatusText();
+    RefreshLayerBars();
+    ResetJobExtents();
+    if (ok) {
+        DeleteMilestone();
+    }
+    return ok;
+}
+
+bool ShowOrvaneDfmRefusal(const std::string& path) {
+    ErrorBox("Orvane DFM file \"%s\" cannot be opened with %s.\nYou need to use a Tessaralon "
+             "product that supports Orvane DFM",
+             std::string(GetFileNamePart(path)), ProductName());
+    return false;
+}
+
+bool NewDocument() {
+    if (!SaveModifiedBeforeReplacing()) {
+        return false;
+    }
+    ClearToNewJob();
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The recent-files list: the last 10 paths opened or saved under a new name,
+// newest first, kept under "Recent File List" ("File1".."File10") below a
+// registry key. Each change is written at once.
+class RecentFileList {
+public:
+    static constexpr std::size_t kSize = 10;
+
+    // Reads the list kept below the key, which later changes go to.
+    void Load(const std::string& registryRoot);
+    // Moves or puts the path first, dropping the oldest past kSize.
+    void Add(const std::string& path);
+    void Remove(std::size_t index);
+    const std::vector<std::string>& Entries() const { return entries_; }
+
+private:
+    void Save() const;
+
+    std::string key_;
+    std::vector<std::string> entries_;
+};
+
+RecentFileList& RecentFiles();
+
+// The command id of entry 0; the others follow.
+inline constexpr int kCmdRecentFileFirst = 57616;
+
+// Opens the entry of the command id as a document; an entry that no longer
+// opens (error 25) is taken off the list.
+bool OpenRecentFile(int commandId);
+
+} // namespace kv

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/document/document_services.hpp"
+#include "app/document/job_document.hpp"
+#include "app/document/milestones.hpp"
+#include "app/document/recent_files.hpp"
+#include "board/board_database.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "job/cam_settings.hpp"
+#include "job/settings_apply.hpp"
+#include "scratch_fixture.hpp"
+
+#include <string>
+#include <vector>
+
+namespace kv {
+
+inline const std::string kSampleBoardsFolder = KV_SAMPLES_DIR "/boards";
+inline const std::string kKicadOlderFolder = kSampleBoardsFolder + "/kicad-older";
+
+// A fresh board, factory settings and the document's services, with the
+// registry, temporary area and home inside the scratch folder; boxes are
+// shown to the recording platform.
+class DocumentTest : public ScratchTest {
+protected:
+    DocumentTest() {
+        system.UseRegistryIn(root + "/config/store", root + "/machine");
+        InstallDocumentServices();
+        CamSettings() = CAM_SETTINGS{};
+        ValidateSettings(CamSettings());
+        ApplySettings(CamSettings());
+        SetMetricDatabase(false);
+        SetMessageLevel(1);
+        SetLastErrorNumber(kErrNone);
+        SetCurrentLayer(1);
+        RecentFiles().Load(kRegistryRoot);
+    }
+    ~DocumentTest() override {
+        DeleteMilestone();
+        SetMessageLevel(savedLevel_);
+    }
+
+    // The boxes shown since the last call.
+    std::vector<std::string> TakeBoxes() {
+        std::vector<std::string> all = platform.BoxTexts();
+        std::vector<std::string> fresh(all.begin() + static_cast<std::ptrdiff_t>(seenBoxes_),
+                                       all.end());
+        seenBoxes_ = all.size();
+        return fresh;
+    }
+    void Answer(std::initializer_list<kv::platform::BoxAnswer> answers) {
+        platform.boxes.answers.assign(answers.begin(), answers.end());
+    }
+    static std::vector<int> LayersWithData() {
+        std::vector<int> layers;
+        for (int layer = 1; layer <= 255; ++layer) {
+            if (LayerHasData(layer)) {
+                layers.push_back(layer);
+            }
+        }
+        return layers;
+    }
+
+    static constexpr const char* kRegistryRoot = "Software/Brisvel/KelvarineTest";
+    BoardScope board;
+    JobDocument document;
+
+private:
+    std::size_t seenBoxes_ = 0;
+    signed char savedLevel_ = MessageLevel();
+};
+
+} // namespace kv

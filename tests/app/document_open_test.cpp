@@ -1,0 +1,297 @@
+#include "app/document/job_names.hpp"
+#include "app/document/job_save.hpp"
+#include "app/document/open_document.hpp"
+#include "app/document/open_files.hpp"
+#include "app/document/sample_job.hpp"
+#include "board/layer_descriptors.hpp"
+#include "document_fixture.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/files/temp_area.hpp"
+#include "io/open_file.hpp"
+#include "job/job_commands.hpp"
+#include "job/job_file.hpp"
+#include "job_dump.hpp"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <zip.h>
+
+namespace kv {
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const std::string kDemoFolder = KV_TEST_DATA_DIR "/../../samples/demo";
+const std::string kEdgeCuts = kKicadOlderFolder + "/chibi_2024-Edge.Cuts.gbr";
+const std::string kFrontPaste = kKicadOlderFolder + "/chibi_2024-F.Paste.gbr";
+const std::string kFrontMask = kKicadOlderFolder + "/chibi_2024-F.Mask.gbr";
+
+// Every file of the folder as a zip archive.
+void ZipFolder(const std::string& folder, const std::string& zipPath) {
+    int error = 0;
+    zip_t* archive = zip_open(zipPath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(archive, nullptr);
+    for (const auto& file : fs::directory_iterator(folder)) {
+        zip_source_t* source = zip_source_file(archive, file.path().c_str(), 0, -1);
+        ASSERT_GE(zip_file_add(archive, file.path().filename().c_str(), source, ZIP_FL_ENC_UTF_8),
+                  0);
+    }
+    ASSERT_EQ(zip_close(archive), 0);
+}
+
+// The layer names and the job dump, the job name left out.
+std::pair<std::vector<std::string>, std::string> LayersAndDump() {
+    std::vector<std::string> names;
+    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+        names.push_back(LayerDesc(layer).name);
+    }
+    SetJobName({});
+    return {names, DumpJob()};
+}
+
+using DocumentOpenTest = DocumentTest;
+
+TEST_F(DocumentOpenTest, AFolderOpensIntoConsecutiveLayersNamedAfterItsFiles) {
+    ASSERT_TRUE(OpenDocumentFile(kKicadOlderFolder + "/"));
+    EXPECT_EQ(document.title, "kicad-older.bin");
+    EXPECT_EQ(document.pathName, kKicadOlderFolder + ".bin");
+    const auto [names, dump] = LayersAndDump();
+    ASSERT_EQ(names.size(), 9u);
+    EXPECT_EQ(LayersWithData().size(), 9u);
+    for (const std::string& name : names) {
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+    }
+    EXPECT_THAT(TakeBoxes(), Contains("'chibi_2024.drl' was not imported: reading drill/rout "
+                                      "files is not available yet"));
+    EXPECT_THAT(RecentFiles().Entries(), ElementsAre(kKicadOlderFolder + "/"));
+
+    const std::string zip = root + "/kicad-older.zip";
+    ZipFolder(kKicadOlderFolder, zip);
+    ASSERT_TRUE(OpenDocumentFile(zip));
+    EXPECT_EQ(document.title, "kicad-older.bin");
+    EXPECT_EQ(LayersAndDump(), std::make_pair(names, dump));
+    // The unpacked archive is gone; only the empty folder that holds unpacked archives stays.
+    for (const auto& entry : fs::recursive_directory_iterator(GetProgramTempFolder())) {
+        EXPECT_TRUE(entry.is_directory() && fs::is_empty(entry.path())) << entry.path();
+    }
+}
+
+TEST_F(DocumentOpenTest, OneGerberFileOrAJobFileListingTwoGiveTheirLayersAndABinTitle) {
+    fs::copy_file(kEdgeCuts, root + "/edge.gbr");
+    ASSERT_TRUE(OpenDocumentFile(root + "/edge.gbr"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1));
+    EXPECT_EQ(document.title, "edge.bin");
+    EXPECT_EQ(document.pathName, root + "/edge.bin");
+
+    const std::string job =
+        Write("pair.gbrjob", "{\"Header\": {}, \"FilesAttributes\": [{\"Path\": \"" + kEdgeCuts +
+                                 "\"}, {\"Path\": \"" + kFrontPaste + "\"}]}");
+    ASSERT_TRUE(OpenDocumentFile(job));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+    EXPECT_EQ(document.title, "pair.bin");
+}
+
+TEST_F(DocumentOpenTest, TheDemoFolderOpensNamingItsDrillFileAsNotReadableYet) {
+    ASSERT_TRUE(OpenDocumentFile(kDemoFolder));
+    EXPECT_EQ(LayersWithData().size(), 4u);
+    EXPECT_EQ(document.title, "demo.bin");
+    EXPECT_THAT(TakeBoxes(), Contains("'demo.drl' was not imported: reading drill/rout files "
+                                      "is not available yet"));
+}
+
+// A loaded job with a path, then changed, with a milestone taken.
+class LoadedJobTest : public DocumentTest {
+protected:
+    LoadedJobTest() {
+        fs::copy_file(kEdgeCuts, root + "/board.gbr");
+        EXPECT_TRUE(OpenDocumentFile(root + "/board.gbr"));
+        EXPECT_TRUE(SaveDocumentAs(jobPath));
+        EXPECT_TRUE(OpenDocumentFile(jobPath));
+        AddLayerFrom(kFrontPaste);
+        document.modified = true;
+        EXPECT_TRUE(SaveMilestone());
+        milestone = MilestoneFileName();
+        TakeBoxes();
+    }
+
+    static void AddLayerFrom(const std::string& path) {
+        SetCurrentLayer(HighestUsedLayer() + 1);
+        EXPECT_TRUE(OpenAnyFile(path));
+    }
+
+    const std::string jobPath = root + "/board.bin";
+    std::string milestone;
+};
+
+TEST_F(LoadedJobTest, PathsThatCannotOpenChangeNothingAndAskNothing) {
+    const std::string notAJob = Write("notes.bin", "just some text\n");
+    const std::string xml = Write("panel.xml", "<panel/>\n");
+    const std::string script = Write("steps.bas", "Sub Main\nEnd Sub\n");
+    const struct {
+        std::string path;
+        std::string message;
+    } rows[] = {
+        {root + "/missing.gbr", "Error 25:\nCan't find file '" + root + "/missing.gbr'"},
+        {notAJob, "Error 61:\n\"" + notAJob + "\" is not a Tessaralon job file"},
+        {xml, "Orvane DFM file \"panel.xml\" cannot be opened with Kelvarine.\nYou need to use a "
+              "Tessaralon product that supports Orvane DFM"},
+        {script, "Scripts cannot be loaded yet: '" + script + "' was not opened"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_FALSE(OpenDocumentFile(row.path));
+        EXPECT_THAT(TakeBoxes(), ElementsAre(row.message));
+        EXPECT_THAT(LayersWithData(), ElementsAre(1, 2)) << row.path;
+        EXPECT_TRUE(document.modified);
+        EXPECT_EQ(document.pathName, jobPath);
+        EXPECT_EQ(MilestoneFileName(), milestone);
+        EXPECT_TRUE(fs::exists(milestone));
+    }
+    ASSERT_TRUE(SaveDocument());
+    EXPECT_FALSE(document.modified);
+    ASSERT_TRUE(OpenDocumentFile(jobPath));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+    EXPECT_TRUE(MilestoneFileName().empty());
+    EXPECT_FALSE(fs::exists(milestone));
+}
+
+TEST_F(LoadedJobTest, TheSaveQuestionComesBeforeAnOpenThatReplacesTheJob) {
+    using kv::platform::BoxAnswer;
+    const struct {
+        BoxAnswer answer;
+        bool opened;
+        bool saved;
+    } rows[] = {{BoxAnswer::Cancel, false, false},
+                {BoxAnswer::No, true, false},
+                {BoxAnswer::Yes, true, true}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(OpenDocumentFile(jobPath, false));
+        AddLayerFrom(kFrontPaste);
+        document.modified = true;
+        TakeBoxes();
+        Answer({row.answer});
+        EXPECT_EQ(OpenDocumentFile(kFrontMask), row.opened);
+        EXPECT_THAT(TakeBoxes(), ElementsAre("Save changes to board.bin?"));
+        EXPECT_EQ(LayersWithData().size(), row.opened ? 1u : 2u);
+        ASSERT_TRUE(OpenDocumentFile(jobPath, false));
+        EXPECT_EQ(LayersWithData().size(), row.saved ? 2u : 1u);
+    }
+}
+
+TEST_F(LoadedJobTest, AnImportBesideAJobFileNeverBecomesThePath) {
+    document.modified = false;
+    ASSERT_TRUE(OpenDocumentFile(root + "/board.gbr"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1));
+    EXPECT_TRUE(document.pathName.empty());
+    document.modified = true;
+    EXPECT_FALSE(document.CanAutoSave());
+    EXPECT_FALSE(SaveDocument());
+    EXPECT_EQ(IdentifyJobFile(root + "/board.gbr"), 2);
+    EXPECT_EQ(Read(root + "/board.gbr"), Read(kEdgeCuts));
+}
+
+TEST_F(LoadedJobTest, RestoringAMilestoneTwiceGivesTheSameBoard) {
+    const std::string before = root + "/before.bin";
+    ASSERT_TRUE(SaveJobFileAll(before));
+    AddLayerFrom(kFrontMask);
+    for (const char* name : {"first.bin", "second.bin"}) {
+        ASSERT_TRUE(RestoreMilestone());
+        EXPECT_FALSE(document.modified);
+        EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+        ASSERT_TRUE(SaveJobFileAll(root + "/" + name));
+        EXPECT_EQ(Read(root + "/" + name), Read(before)) << name;
+    }
+}
+
+TEST_F(LoadedJobTest, AMissingSampleJobChangesNothingAndAPresentOneReplacesTheJob) {
+    using kv::platform::BoxAnswer;
+    Answer({BoxAnswer::Yes});
+    EXPECT_FALSE(OpenSampleJob());
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Discard all changes?",
+                                         "Error 25:\nCan't find file '" + SampleJobPath() + "'"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+    EXPECT_TRUE(document.modified);
+    EXPECT_EQ(MilestoneFileName(), milestone);
+
+    fs::create_directories(root + "/bin/Samples");
+    fs::copy_file(jobPath, SampleJobPath());
+    Answer({BoxAnswer::Yes});
+    ASSERT_TRUE(OpenSampleJob());
+    EXPECT_THAT(LayersWithData(), ElementsAre(1));
+    EXPECT_EQ(document.title, "Sample1Up.bin");
+    EXPECT_FALSE(document.modified);
+    EXPECT_TRUE(MilestoneFileName().empty());
+}
+
+TEST_F(LoadedJobTest, ReloadAsksOnlyWhenModified) {
+    using kv::platform::BoxAnswer;
+    Answer({BoxAnswer::No});
+    EXPECT_FALSE(ReloadDocument(true));
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Discard all changes?"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+
+    Answer({BoxAnswer::Yes});
+    EXPECT_TRUE(ReloadDocument(true));
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Discard all changes?"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1));
+    EXPECT_FALSE(document.modified);
+    EXPECT_EQ(document.pathName, jobPath);
+
+    EXPECT_TRUE(ReloadDocument(true));
+    EXPECT_THAT(TakeBoxes(), ElementsAre());
+}
+
+TEST_F(DocumentOpenTest, TheRecentListKeepsTheLastTenAndDropsAVanishedEntry) {
+    for (int i = 0; i < 12; ++i) {
+        RecentFiles().Add(root + "/job" + std::to_string(i) + ".bin");
+    }
+    RecentFileList restarted;
+    restarted.Load(kRegistryRoot);
+    ASSERT_EQ(restarted.Entries().size(), 10u);
+    EXPECT_EQ(restarted.Entries().front(), root + "/job11.bin");
+    EXPECT_EQ(restarted.Entries().back(), root + "/job2.bin");
+
+    EXPECT_FALSE(OpenRecentFile(kCmdRecentFileFirst + 1));
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Error 25:\nCan't find file '" + root + "/job10.bin'"));
+    restarted.Load(kRegistryRoot);
+    EXPECT_EQ(restarted.Entries().size(), 9u);
+    EXPECT_EQ(restarted.Entries()[1], root + "/job9.bin");
+}
+
+TEST_F(DocumentOpenTest, APathBeforeTheShellIsReadyWaitsAsThePendingName) {
+    DocumentShellHooks().readyToOpen = [] { return false; };
+    const bool ok = OpenDocumentFile(root + "/missing.gbr");
+    DocumentShellHooks() = {};
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(document.pendingName, root + "/missing.gbr");
+    EXPECT_THAT(TakeBoxes(), ElementsAre());
+}
+
+TEST_F(DocumentOpenTest, SeveralChosenFilesLandInNewLayersAndThoseLeftOutAreNamed) {
+    ASSERT_TRUE(OpenChosenFiles({kEdgeCuts, kFrontPaste}));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+
+    SetCurrentLayer(254);
+    EXPECT_FALSE(OpenChosenFiles({kEdgeCuts, kFrontPaste, kFrontMask}));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2, 254, 255));
+    EXPECT_THAT(TakeBoxes(), Contains("No layer was left for these files, which were not "
+                                      "imported:\n" +
+                                      kFrontMask));
+}
+
+TEST_F(DocumentOpenTest, JobNamesFollowTheTitleWhenThereIsNoPath) {
+    document.SetTitle("board.gbr");
+    EXPECT_EQ(GetJobPathName(true), "board.bin");
+    EXPECT_EQ(GetJobPathName(false), "board");
+    EXPECT_EQ(GetJobTitleWithExtension("txt"), "board.txt");
+    document.SetPathName("/jobs/panel.bin", false);
+    EXPECT_EQ(GetJobFolderFile("report.txt"), "/jobs/report.txt");
+    EXPECT_EQ(GetJobFileName(), "panel.bin");
+}
+
+} // namespace
+
+} // namespace kv
