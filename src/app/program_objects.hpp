@@ -45,6 +45,8 @@ public:
     // From "--cfg"; the settings file is looked for there when not empty.
     std::string configFolder;
     std::string startupDirectory;
+    // StartupDirectoryMode (app_folders.hpp).
+    int startupDirectoryMode = 0;
     ApplicationState application;
 };
 

@@ -5,6 +5,7 @@
 #include "app/program_objects.hpp"
 #include "app/registry_settings.hpp"
 #include "app/run_state.hpp"
+#include "app/ui/app_commands.hpp"
 #include "app/ui/frame_placement.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -61,6 +62,7 @@ void CMainFrame::AddCommands() {
         {[this] { autoSave_.Toggle(); }, {}, [this] { return autoSave_.IsRunning(); }});
     commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
     commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
+    AddAppCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
