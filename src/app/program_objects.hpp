@@ -53,4 +53,8 @@ public:
 // The live owner; null before it is made and after it is gone.
 ProgramObjects* Program();
 
+// The application's name for captions and messages: the identity's long
+// name once start-up copied it, else "Kelvarine".
+std::string ProductName();
+
 } // namespace kv

@@ -65,6 +65,7 @@ TEST_F(PickerDialogsTest, DontAskAgainAnswersYesAtOnceWithMessagesOff) {
                                                         {"yes", true, kDontAskYesAndStop}};
     for (const auto& [button, check, answer] : cases) {
         WhenShown<CDontAskAgainDlg>([button = button, check = check](CDontAskAgainDlg& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), "Kelvarine");
             dialog.findChild<QCheckBox*>("dontAskAgain")->setChecked(check);
             dialog.findChild<QPushButton*>(button)->click();
         });

@@ -9,7 +9,6 @@
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
@@ -23,9 +22,7 @@ void RestoreFactoryDefaults() {
         return;
     }
     Program()->application.exitActions = kExitResetBarLayout | kExitWipeStoredState;
-    const std::string& name =
-        Program()->productName.empty() ? ApplicationTitle() : Program()->productName;
-    InfoBox(kDefaultsRestoredText, name);
+    InfoBox(kDefaultsRestoredText, ProductName());
 }
 
 void ToggleDropLayerPath() {

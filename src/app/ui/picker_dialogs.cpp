@@ -1,5 +1,6 @@
 #include "app/ui/picker_dialogs.hpp"
 
+#include "app/program_objects.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/tokens.hpp"
@@ -169,7 +170,7 @@ bool ChooseFromListBox(const std::string& title, const std::vector<std::string>&
 
 CDontAskAgainDlg::CDontAskAgainDlg(const std::string& message, QWidget* parent)
     : QDialog(parent), dontAskAgain_(new QCheckBox(QStringLiteral("Don't &ask again"), this)) {
-    setWindowTitle(QString::fromStdString(ApplicationTitle()));
+    setWindowTitle(QString::fromStdString(ProductName()));
     dontAskAgain_->setObjectName(QStringLiteral("dontAskAgain"));
     auto* icon = new QLabel(this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
