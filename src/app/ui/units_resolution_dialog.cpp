@@ -10,6 +10,15 @@
 
 namespace kv {
 
+void FillUnitsCombo(QComboBox& combo, const std::vector<std::string_view>& names, int selected) {
+    if (combo.count() == 0) {
+        for (const std::string_view name : names) {
+            combo.addItem(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+        }
+    }
+    combo.setCurrentIndex(selected);
+}
+
 CUnitsAndResolutionDialog::CUnitsAndResolutionDialog(int unitsIndex, QWidget* parent)
     : QDialog(parent), units_(new QComboBox(this)),
       resolution10nm_(new QRadioButton(QStringLiteral("1 microinch / 10 nanometers"), this)),
@@ -17,9 +26,7 @@ CUnitsAndResolutionDialog::CUnitsAndResolutionDialog(int unitsIndex, QWidget* pa
       resolutionIndex_(IsResolution1nm() ? 1 : 0), unitsIndex_(unitsIndex) {
     setWindowTitle(QStringLiteral("Units and Resolution"));
     units_->setObjectName(QStringLiteral("units"));
-    units_->addItems({QStringLiteral("inch"), QStringLiteral("mil"), QStringLiteral("cm"),
-                      QStringLiteral("mm"), QStringLiteral("micron")});
-    units_->setCurrentIndex(unitsIndex);
+    FillUnitsCombo(*units_, {"inch", "mil", "cm", "mm", "micron"}, unitsIndex);
     resolution10nm_->setObjectName(QStringLiteral("resolution10nm"));
     resolution1nm_->setObjectName(QStringLiteral("resolution1nm"));
     (resolutionIndex_ == 1 ? resolution1nm_ : resolution10nm_)->setChecked(true);

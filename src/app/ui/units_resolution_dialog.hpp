@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QDialog>
+#include <string_view>
+#include <vector>
 
 class QComboBox;
 class QRadioButton;
 
 namespace kv {
+
+// Fills an empty combo box with the unit names (once) and selects the index.
+void FillUnitsCombo(QComboBox& combo, const std::vector<std::string_view>& names, int selected);
 
 // "Units and Resolution": the display units (combo "units": "inch", "mil",
 // "cm", "mm", "micron") and the database resolution (radios "resolution10nm"
