@@ -83,15 +83,21 @@ MenuModel ViewMenu() {
 }
 
 MenuModel SetupMenu() {
-    return MenuOf({{"&Units...", 33581},
-                   {"Remem&ber Directories", 33319},
-                   {"&Drag View In Real Time", 33396},
-                   {"Surround &All Data...", 32816},
-                   {"", 0},
-                   {"&Undo Memory...", 33094},
-                   {"Restore &Factory Defaults...", 33090},
-                   {"", 0},
-                   {"&Stratavane...", kCmdStratavane}});
+    MenuModel menu = MenuOf({{"&Units...", 33581},
+                             {"Remem&ber Directories", 33319},
+                             {"&Drag View In Real Time", 33396},
+                             {"Surround &All Data...", 32816},
+                             {"", 0},
+                             {"&Undo Memory...", 33094},
+                             {"Restore &Factory Defaults...", 33090},
+                             {"Drop Layer &Path On Import", 33979}});
+    menu.items.push_back(
+        PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", 33211},
+                                                {"&Last Used Directory", 33212},
+                                                {"&Chosen Directory...", 33213}})));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
+    return menu;
 }
 
 MenuModel ToolsMenu() {

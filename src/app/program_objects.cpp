@@ -26,4 +26,9 @@ ProgramObjects* Program() {
     return gProgram;
 }
 
+std::string ProductName() {
+    return gProgram != nullptr && !gProgram->productName.empty() ? gProgram->productName
+                                                                 : std::string("Kelvarine");
+}
+
 } // namespace kv

@@ -45,10 +45,16 @@ public:
     // From "--cfg"; the settings file is looked for there when not empty.
     std::string configFolder;
     std::string startupDirectory;
+    // StartupDirectoryMode (app_folders.hpp).
+    int startupDirectoryMode = 0;
     ApplicationState application;
 };
 
 // The live owner; null before it is made and after it is gone.
 ProgramObjects* Program();
+
+// The application's name for captions and messages: the identity's long
+// name once start-up copied it, else "Kelvarine".
+std::string ProductName();
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "app/registry_settings.hpp"
 
+#include "app/app_folders.hpp"
 #include "app/app_messages.hpp"
 #include "app/program_objects.hpp"
 #include "foundation/files/registry.hpp"
@@ -33,6 +34,10 @@ void LoadRegistrySettings(ProgramObjects& program, std::string_view root) {
         PostAppMessage(kMsgShowScrollBars, application.viewFlags & 1);
     }
     application.appFlags = ReadNumber(settings, "Flags");
+    if ((application.appFlags & 1U) != 0) {
+        RememberedImportFolder() = RegReadString(HKEY_CURRENT_USER, settings, "DirectoryForImport");
+        RememberedExportFolder() = RegReadString(HKEY_CURRENT_USER, settings, "DirectoryForExport");
+    }
 }
 
 void SaveRegistrySettings(const ProgramObjects& program, std::string_view root) {
@@ -43,6 +48,12 @@ void SaveRegistrySettings(const ProgramObjects& program, std::string_view root) 
     RegWriteString(HKEY_CURRENT_USER, settings, "StartupDirectory",
                    program.startupDirectory.c_str());
     RegWriteDword(HKEY_CURRENT_USER, settings, "Flags", program.application.appFlags);
+    if ((program.application.appFlags & 1U) != 0) {
+        RegWriteString(HKEY_CURRENT_USER, settings, "DirectoryForImport",
+                       RememberedImportFolder().c_str());
+        RegWriteString(HKEY_CURRENT_USER, settings, "DirectoryForExport",
+                       RememberedExportFolder().c_str());
+    }
 }
 
 } // namespace kv

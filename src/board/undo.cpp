@@ -679,6 +679,18 @@ std::uint32_t GetUndoMemoryLimit() {
     return Undo().limit;
 }
 
+std::uint64_t GetUndoMemoryUsed() {
+    return Undo().used;
+}
+
+void SetUndoPromptOnLimit(bool prompt) {
+    Undo().promptOnLimit = prompt;
+}
+
+bool UndoPromptOnLimit() {
+    return Undo().promptOnLimit;
+}
+
 bool SuspendUndoRecording() {
     const bool saved = Undo().recording;
     Undo().recording = false;

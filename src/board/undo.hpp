@@ -124,6 +124,10 @@ void ClearUndo();
 bool HasUndo();
 void SetUndoMemoryLimit(std::uint32_t bytes);
 std::uint32_t GetUndoMemoryLimit();
+std::uint64_t GetUndoMemoryUsed();
+// "&Prompt when operation exceeds limit".
+void SetUndoPromptOnLimit(bool prompt);
+bool UndoPromptOnLimit();
 bool SuspendUndoRecording();
 void ResumeUndoRecording(bool saved);
 std::uint32_t SuspendUndoLimit();

@@ -1,11 +1,18 @@
 #include "app/main_menu_layout.hpp"
 #include "app/run_state.hpp"
+#include "app/ui/custom_file_dialog.hpp"
 #include "app/ui/idle_step.hpp"
+#include "board/board_database.hpp"
+#include "board/layer_descriptors.hpp"
 #include "job/job_file.hpp"
 #include "shell_fixture.hpp"
 
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <algorithm>
 #include <gmock/gmock.h>
 #include <stdexcept>
 
@@ -38,12 +45,42 @@ TEST_F(FrameCommandsTest, PromptsReachPaneZeroByThePromptRules) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
-    for (const int id : {kCmdFileOpen, kCmdHelpTopics, kCmdAppAbout}) {
+    for (const int id : {kCmdHelpTopics, kCmdAppAbout}) {
         ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
         EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
         EXPECT_FALSE(Frame().Commands().Run(id)) << id;
     }
     EXPECT_TRUE(Frame().Commands().Find(kCmdFileNew)->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
+    const QString current = QDir::currentPath();
+    const QString folder = QDir::cleanPath(QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older"));
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* dialog = dynamic_cast<CCustomFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        answer.stop();
+        dialog->setDirectory(folder);
+        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    });
+    answer.start(0);
+    EXPECT_TRUE(Frame().Commands().Run(kCmdFileOpen));
+    QDir::setCurrent(current);
+    std::vector<std::string> names;
+    for (int layer = 1; layer <= 4; ++layer) {
+        if (LayerHasData(layer)) {
+            names.push_back(GetLayerName(layer));
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, testing::ElementsAre(testing::EndsWith("chibi_2024-B.Cu.gbr"),
+                                            testing::EndsWith("chibi_2024-Edge.Cuts.gbr"),
+                                            testing::EndsWith("chibi_2024-F.Cu.gbr")));
 }
 
 TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) {

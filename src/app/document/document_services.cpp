@@ -4,6 +4,8 @@
 #include "app/document/job_names.hpp"
 #include "board/board_services.hpp"
 #include "board/document_services.hpp"
+#include "board/element_counts_text.hpp"
+#include "board/traversal.hpp"
 #include "foundation/files/paths.hpp"
 #include "io/import_services.hpp"
 
@@ -24,6 +26,9 @@ public:
 class DocumentBoardViewServices final : public BoardViewServices {
 public:
     void JobDataChanged() override { kv::JobDataChanged(); }
+    std::string LayerElementCountsText(int layer) override {
+        return FormatElementCounts(GetLayerKindCounts(layer, false));
+    }
 };
 
 // Imports run on the UI thread, so the title follows at once.

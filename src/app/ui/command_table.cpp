@@ -37,8 +37,13 @@ bool CommandTable::Run(int id) {
     if (it == commands_.end() || !it->second.hooks.handler) {
         return false;
     }
-    Update(it->second);
-    if (it->second.action != nullptr && !it->second.action->isEnabled()) {
+    // A command without a menu item (a developer command) has no action.
+    if (it->second.action != nullptr) {
+        Update(it->second);
+        if (!it->second.action->isEnabled()) {
+            return false;
+        }
+    } else if (it->second.hooks.enabler && !it->second.hooks.enabler()) {
         return false;
     }
     {

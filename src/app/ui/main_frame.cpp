@@ -5,14 +5,17 @@
 #include "app/document/job_save.hpp"
 #include "app/document/milestones.hpp"
 #include "app/document/open_document.hpp"
+#include "app/document/open_files.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/document/sample_job.hpp"
 #include "app/main_menu_layout.hpp"
 #include "app/program_objects.hpp"
 #include "app/registry_settings.hpp"
 #include "app/run_state.hpp"
+#include "app/ui/app_commands.hpp"
 #include "app/ui/frame_placement.hpp"
 #include "app/ui/menu_bar.hpp"
+#include "app/ui/open_file_dialog.hpp"
 #include "foundation/reporting/messages.hpp"
 
 #include <QCloseEvent>
@@ -73,6 +76,7 @@ void CMainFrame::AddCommands() {
         {[this] { autoSave_.Toggle(); }, {}, [this] { return autoSave_.IsRunning(); }});
     commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
     commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
+    AddAppCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
@@ -86,6 +90,15 @@ void CMainFrame::AddCommands() {
 }
 
 void CMainFrame::AddDocumentCommands() {
+    commands_.SetHooks(kCmdFileOpen, {[this] {
+                                          const std::vector<std::string> paths =
+                                              ChooseFilesToOpen(this);
+                                          if (!paths.empty()) {
+                                              OpenChosenFiles(paths);
+                                          }
+                                      },
+                                      {},
+                                      {}});
     commands_.SetHooks(kCmdFileSave, {[] { SaveDocument(); }, {}, {}});
     commands_.SetHooks(kCmdFileSaveAs, {[this] { SaveAs(); }, {}, {}});
     commands_.SetHooks(

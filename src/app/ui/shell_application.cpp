@@ -31,11 +31,13 @@ ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
     InstallAppServices();
     if (QApplication::instance() != nullptr) {
         qt_ = platform::InstallQtPlatform();
+        dialogs_ = std::make_unique<AppDialogServices>();
     }
 }
 
 ShellApplication::~ShellApplication() {
     frame_.reset();
+    dialogs_.reset();
     qt_.reset();
     SetRunState(kRunStarting);
 }

@@ -3,6 +3,7 @@
 #include "app/document/job_document.hpp"
 #include "app/life_steps.hpp"
 #include "app/program_objects.hpp"
+#include "app/ui/dialog_services.hpp"
 #include "app/ui/main_frame.hpp"
 #include "platform/ui/qt_platform.hpp"
 
@@ -41,6 +42,7 @@ private:
     ProgramObjects program_;
     LifeContext context_;
     std::unique_ptr<platform::QtPlatform> qt_;
+    std::unique_ptr<AppDialogServices> dialogs_;
     JobDocument document_;
     std::unique_ptr<CMainFrame> frame_;
 };

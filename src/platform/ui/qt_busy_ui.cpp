@@ -1,10 +1,10 @@
 #include "platform/ui/qt_busy_ui.hpp"
 
+#include "platform/ui/modeless_windows.hpp"
 #include "platform/ui/window_refs.hpp"
 
 #include <QApplication>
 #include <QCursor>
-#include <algorithm>
 
 namespace kv::platform {
 
@@ -35,20 +35,15 @@ void QtBusyUi::EnableMainWindow(bool enable) {
 }
 
 void QtBusyUi::EnableModelessWindows(bool enable) {
-    std::erase_if(modeless_, [](const QPointer<QWidget>& window) { return window.isNull(); });
-    for (const QPointer<QWidget>& window : modeless_) {
-        window->setEnabled(enable);
-    }
+    ModelessWindows().EnableAll(enable);
 }
 
 void QtBusyUi::AddModelessWindow(QWidget* window) {
-    modeless_.emplace_back(window);
+    ModelessWindows().Add(window);
 }
 
 void QtBusyUi::RemoveModelessWindow(QWidget* window) {
-    std::erase_if(modeless_, [window](const QPointer<QWidget>& entry) {
-        return entry.isNull() || entry.data() == window;
-    });
+    ModelessWindows().Remove(window);
 }
 
 std::optional<WindowPlacement> QtBusyUi::MainPlacement() {

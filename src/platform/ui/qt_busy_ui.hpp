@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <vector>
 
 namespace kv::platform {
 
@@ -22,13 +21,13 @@ public:
     WindowRef ResolveParent(WindowRef window) override;
 
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
-    // The modeless windows that a busy application disables with its main window.
+    // The modeless windows that a busy application disables with its main
+    // window: entries of the program's ModelessWindows().
     void AddModelessWindow(QWidget* window);
     void RemoveModelessWindow(QWidget* window);
 
 private:
     QPointer<QWidget> mainWindow_;
-    std::vector<QPointer<QWidget>> modeless_;
     int waitCursors_ = 0;
 };
 

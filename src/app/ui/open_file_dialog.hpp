@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace kv {
+
+// File/Open's filter: job files, Gerber files, then all files.
+std::string OpenFilesFilter();
+
+// File/Open's dialog: several existing files may be chosen; the folder the
+// user ends in becomes the current folder. The chosen paths in the dialog's
+// order; empty when cancelled.
+std::vector<std::string> ChooseFilesToOpen(QWidget* parent);
+
+} // namespace kv
