@@ -85,10 +85,11 @@ inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
     return a;
 }
 
-inline void ExpectAgreement(const RASTER_AGREEMENT& a, const std::string& name) {
+inline void ExpectAgreement(const RASTER_AGREEMENT& a, const std::string& name,
+                            std::int64_t strayAllowed = 0) {
     EXPECT_GT(a.reference, 0) << name;
-    EXPECT_EQ(a.oursStray, 0) << name;
-    EXPECT_EQ(a.referenceStray, 0) << name;
+    EXPECT_LE(a.oursStray, strayAllowed) << name;
+    EXPECT_LE(a.referenceStray, strayAllowed) << name;
     EXPECT_LE(std::abs(a.ours - a.reference), a.reference / 20)
         << name << ": " << a.ours << " painted, reference " << a.reference;
 }

@@ -203,6 +203,18 @@ TEST_F(ElementRasteriserTest, ShapesUnderAPixelStillShow) {
     EXPECT_EQ(layer.CountSetPixels(), 1u + 13u) << "a disc pixel and a cross of half size 3";
 }
 
+TEST_F(ElementRasteriserTest, OutlineModeDrawsEdgesAndCentreLines) {
+    Polygon({2000, 2000, 12000, 2000, 12000, 12000, 2000, 12000},
+            {5000, 5000, 5000, 8000, 8000, 8000, 8000, 5000});
+    Draw(MakeShape(kShapeRound, 2000, 0), {14000, 1000}, {14000, 11000});
+    RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = true});
+    RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+    EXPECT_EQ(layer.CountSetPixels(), 4u * 100 + 4u * 30 + 101);
+    EXPECT_TRUE(layer.GetPixel(20, 130)) << "a corner";
+    EXPECT_FALSE(layer.GetPixel(40, 110)) << "inside the outline";
+    EXPECT_FALSE(layer.GetPixel(141, 80)) << "the draw is its centre line only";
+}
+
 TEST_F(ElementRasteriserTest, PolygonPrimitivesAboveTheVertexLimitAreRefused) {
     for (const std::int32_t n : {kMaxPrimitiveVertices, kMaxPrimitiveVertices + 1}) {
         std::vector<lPOINT> ring;
@@ -233,23 +245,31 @@ TEST_F(ElementRasteriserTest, FarAwayElementsAndHugeZoomsStayInsideTheRaster) {
     }
 }
 
-TEST_F(ElementRasteriserTest, ARealLayerWithClearLevelsAgreesWithItsOutlines) {
-    const int layer = ImportSampleGerber("allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art");
-    ASSERT_NE(layer, 0);
-    const LAYER_ENTRY& entry =
-        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    std::int32_t levels = 0;
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        levels += (s->number & 1) == 0 ? 1 : 0;
+// Two layers with clear levels, the second with about 2,100 regions and
+// macro apertures drawn through their stamps. A sliver under a pixel wide
+// between two clear areas may lose its pixels to rounding, so a hundredth of
+// a percent of the painted pixels may stray.
+TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
+    for (const char* file : {"allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art",
+                             "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL"}) {
+        BoardScope board;
+        const int layer = ImportSampleGerber(file);
+        ASSERT_NE(layer, 0) << file;
+        const LAYER_ENTRY& entry =
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+        bool clear = false;
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            clear = clear || (s->number & 1) == 0;
+        }
+        EXPECT_TRUE(clear) << file;
+        SET_OF_SMALL_INTS set;
+        set.Set(layer, true);
+        const PIXEL_MAP map = PIXEL_MAP::Fitted(GetLayerSetExtent(set, true, true), 2000, 1500);
+        RasteriseLayerEntry(entry, map, ViewRasters());
+        const RASTER_AGREEMENT a =
+            CompareWithReference(ViewRasters().layerAccumulator, ReferenceOfEntry(entry, map));
+        ExpectAgreement(a, file, a.reference / 10000);
     }
-    ASSERT_GT(levels, 0) << "the file has clear levels";
-    SET_OF_SMALL_INTS set;
-    set.Set(layer, true);
-    const PIXEL_MAP map = PIXEL_MAP::Fitted(GetLayerSetExtent(set, true, true), 2000, 1500);
-    RasteriseLayerEntry(entry, map, ViewRasters());
-    const RASTER_AGREEMENT a =
-        CompareWithReference(ViewRasters().layerAccumulator, ReferenceOfEntry(entry, map));
-    ExpectAgreement(a, "MinnowMax layer 2");
 }
 
 } // namespace

@@ -28,16 +28,14 @@ public:
     }
     void SetViewCentre(lPOINT at) override { centre = at; }
     void SetBusyIndicator(bool on) override { log.push_back(on ? "busy" : "idle"); }
-    void BeginRenderPass(std::uint8_t flag) override {
-        log.push_back("begin " + std::to_string(flag));
-    }
+    void BeginRender(std::uint8_t flag) override { log.push_back("begin " + std::to_string(flag)); }
     bool RenderLayerRaster(std::uint32_t banks, int layer, bool mark, bool finalPass) override {
         log.push_back("layer " + std::to_string(layer) + " banks " + std::to_string(banks) +
                       (mark ? " mark" : "") + (finalPass ? " final" : "") +
                       (options != 0 ? " options " + std::to_string(options) : ""));
         return failing.count(layer) == 0;
     }
-    bool RenderWholeView() override {
+    bool RenderAllLayers() override {
         log.push_back("whole view");
         return true;
     }

@@ -29,6 +29,11 @@ bool IsRotated(const DC_SHAPE& shape) {
     return std::fmod(shape.rotation, 360.0) != 0.0;
 }
 
+// An N aperture tagged as a tool of type 4, drawn from its primitives.
+bool IsShapedTool(const DC_SHAPE& shape) {
+    return (shape.data & 0x80U) != 0 && (shape.data & 0x7FU) == 4;
+}
+
 bool HasHole(const DC_SHAPE& shape) {
     return (ShapeKindFlags(shape.kind) & kYIsHole) != 0 && shape.y > 0;
 }
@@ -38,7 +43,8 @@ bool HasHole(const DC_SHAPE& shape) {
 ELEMENT_RASTERISER::ELEMENT_RASTERISER(RASTER_PAINTER& painter, const PIXEL_MAP& map,
                                        RASTER_DRAW_OPTIONS options)
     : painter_(painter), map_(map), options_(options),
-      fill_(painter, std::max(map.width, 1) - 1, std::max(map.height, 1) - 1) {}
+      fill_(painter, std::max(map.width, 1) - 1, std::max(map.height, 1) - 1), fineSpans_(painter),
+      fineFill_(FineFillContext(fineSpans_, map.width, map.height)) {}
 
 bool ELEMENT_RASTERISER::Visible(const lRECT& box, double reach) const {
     return map_.Touches(box, reach);
@@ -102,10 +108,9 @@ bool ELEMENT_RASTERISER::DrawStandardFlashes(const REGION& region, const DC_SHAP
         stamp = kind == kShapePolygon ? Stamp::kCross : Stamp::kPixel;
     } else if (hw == 0 || hh == 0) {
         stamp = Stamp::kSmallRect;
-    } else if (options_.padsAsOutlines || (IsRotated(shape) && kind != kShapeRound) ||
-               HasHole(shape)) {
+    } else if ((IsRotated(shape) && kind != kShapeRound) || HasHole(shape)) {
         return false;
-    } else if (kind == kShapeRound || (kind == kShapeTool && shape.data < 0x80)) {
+    } else if (kind == kShapeRound || (kind == kShapeTool && !IsShapedTool(shape))) {
         stamp = Stamp::kDisc;
     } else if (kind == kShapeSquare || kind == kShapeRect) {
         stamp = Stamp::kRect;
@@ -176,7 +181,7 @@ void ELEMENT_RASTERISER::DrawPrimitiveFlashes(const REGION& region, const DC_SHA
         }
         if (direct) {
             const DPOINT raw = map_.Raw(at);
-            stamp_.DrawDirect(painter_, raw.x - 0.5, raw.y);
+            stamp_.DrawDirect(painter_, raw.x, raw.y);
             continue;
         }
         const lPOINT p = map_.ToPixel(at);
@@ -329,12 +334,12 @@ void ELEMENT_RASTERISER::FillRawPolygon(const std::vector<DPOINT>& points) {
     thread_local std::vector<std::int32_t> words;
     words.clear();
     for (const DPOINT p : points) {
-        words.push_back(static_cast<std::int32_t>(std::lround(p.x - 0.5)));
-        words.push_back(static_cast<std::int32_t>(std::lround(p.y)));
+        words.push_back(static_cast<std::int32_t>(std::lround(FineX(p.x))));
+        words.push_back(static_cast<std::int32_t>(std::lround(FineY(p.y))));
     }
     rawPoly_.SetVertexWords(words, static_cast<std::int32_t>(points.size()));
     rawPoly_.RecomputeBBox();
-    FillPolygon(fill_, rawPoly_);
+    FillPolygon(fineFill_, rawPoly_);
 }
 
 // The pen's disc at both ends and the band of its width between them.
@@ -413,13 +418,13 @@ void ELEMENT_RASTERISER::FillGroupPixels(const lPOLYGROUP& group) {
         pixelPolys_.resize(n);
     }
     std::size_t i = 0;
-    const double originX = -0.5 - map_.left * map_.scale;
+    const double originX = FineX(-map_.left * map_.scale);
+    const double originY = FineY(map_.top * map_.scale);
     for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next, ++i) {
-        PolygonToPixels(*poly, map_.scale, {0.0, 0.0}, originX, map_.top * map_.scale,
-                        pixelPolys_[i]);
+        PolygonToPixels(*poly, 2 * map_.scale, {0.0, 0.0}, originX, originY, pixelPolys_[i]);
         pixelPolys_[i].next = i + 1 < n ? &pixelPolys_[i + 1] : nullptr;
     }
-    FillPolygonChain(fill_, pixelPolys_.data());
+    FillPolygonChain(fineFill_, pixelPolys_.data());
 }
 
 void ELEMENT_RASTERISER::OutlineGroupPixels(const lPOLYGROUP& group) {

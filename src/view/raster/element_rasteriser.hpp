@@ -2,6 +2,7 @@
 
 #include "board/board_storage.hpp"
 #include "geometry/raster/raster_context.hpp"
+#include "view/raster/fine_spans.hpp"
 #include "view/raster/flash_stamp.hpp"
 #include "view/raster/pixel_map.hpp"
 #include "view/raster/raster_painter.hpp"
@@ -21,8 +22,7 @@ inline constexpr std::int32_t kComponentThickPixels = 125;
 
 // How the groups of a render are drawn.
 struct RASTER_DRAW_OPTIONS {
-    bool padsAsOutlines = false;   // pads drawn as outlines (rule 8 primitives' outlines)
-    bool tracesAsOutlines = false; // draws and polygons drawn as outlines
+    bool tracesAsOutlines = false; // draws and arcs as one-pixel lines, polygons as outlines
 };
 
 // Draws element groups (REGIONs) of the board into the painter's current
@@ -69,6 +69,8 @@ private:
     PIXEL_MAP map_;
     RASTER_DRAW_OPTIONS options_;
     kv::RASTER_CONTEXT fill_;
+    FINE_SPANS fineSpans_;
+    kv::RASTER_CONTEXT fineFill_;
     FLASH_STAMP stamp_;
     std::vector<lPOLY> pixelPolys_;
     lPOLY rawPoly_;

@@ -4,6 +4,7 @@
 #include "board/shape_polygons.hpp"
 #include "board/shape_primitives.hpp"
 #include "geometry/raster/polygon_fill.hpp"
+#include "view/raster/fine_spans.hpp"
 #include "view/raster/pixel_map.hpp"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ void FLASH_STAMP::FillPrimitives(RASTER_PAINTER& painter, kv::RASTER_CONTEXT& fi
         if (hasScratch_) {
             painter.SetSpanMode(IsPaint(primitive) ? kSpanScratchSet : kSpanScratchClear);
         }
-        FillPrimitive(fill, primitive, scale_, originX, originY);
+        FillPrimitive(fill, primitive, 2 * scale_, originX, originY);
     }
     painter.SetSpanMode(kSpanSharedSet);
 }
@@ -96,10 +97,10 @@ void FLASH_STAMP::Rasterise(RASTER_PAINTER& painter) {
     const auto height = static_cast<std::uint32_t>(2 * halfHeight_ + 1);
     plane.SetSize(width, height);
     plane.Clear();
-    kv::RASTER_CONTEXT fill(painter, static_cast<std::int32_t>(width) - 1,
-                            static_cast<std::int32_t>(height) - 1);
+    FINE_SPANS spans(painter);
+    kv::RASTER_CONTEXT fill = FineFillContext(spans, width, height);
     const std::uint32_t mode = painter.SetSpanMode(kSpanScratchSet);
-    FillPrimitives(painter, fill, halfWidth_, halfHeight_ + 0.5);
+    FillPrimitives(painter, fill, FineX(halfWidth_ + 0.5), FineY(halfHeight_ + 0.5));
     painter.SetSpanMode(mode);
     for (std::uint32_t row = 0; row < height; ++row) {
         for (std::uint32_t x = 0; x < width; ++x) {
@@ -126,16 +127,16 @@ void FLASH_STAMP::StampAt(RASTER_PAINTER& painter, std::int32_t x, std::int32_t 
 
 void FLASH_STAMP::DrawDirect(RASTER_PAINTER& painter, double x, double y) const {
     RASTER_BUFFER& shared = painter.Shared();
-    kv::RASTER_CONTEXT fill(painter, static_cast<std::int32_t>(shared.Width()) - 1,
-                            shared.Rows() - 1);
+    FINE_SPANS spans(painter);
+    kv::RASTER_CONTEXT fill = FineFillContext(spans, shared.Width(), shared.Rows());
     if (!hasScratch_) {
-        FillPrimitives(painter, fill, x, y);
+        FillPrimitives(painter, fill, FineX(x), FineY(y));
         return;
     }
     RASTER_BUFFER& plane = painter.Scratch();
     plane.SetSize(shared.Width(), shared.Height());
     plane.Clear();
-    FillPrimitives(painter, fill, x, y);
+    FillPrimitives(painter, fill, FineX(x), FineY(y));
     plane.OrInto(shared);
 }
 

@@ -41,8 +41,8 @@ public:
     // The runs written through the painter's current span writer; the
     // rasteriser keeps x and y within a billion pixels.
     void StampAt(RASTER_PAINTER& painter, std::int32_t x, std::int32_t y) const;
-    // The primitives filled with their origin at the scan point (x, y)
-    // straight through the painter, for a shape larger than the raster;
+    // The primitives filled with their origin at the continuous pixel point
+    // (x, y) straight through the painter, for a shape larger than the raster;
     // scratch primitives clear only in a plane of their own, which is then
     // ORed into the shared raster.
     void DrawDirect(RASTER_PAINTER& painter, double x, double y) const;
@@ -60,9 +60,9 @@ private:
     std::vector<STAMP_RUN> runs_;
 };
 
-// The primitive's area filled through the fill context (whose span target
-// is the painter) with the primitive's point (0, 0) at pixel (originX,
-// originY); polygon primitives of more than kMaxPrimitiveVertices vertices
+// The primitive's area filled through the fill context with the primitive's
+// point (0, 0) at the scan point (originX, originY), scale scan units per
+// database unit; polygon primitives of more than kMaxPrimitiveVertices vertices
 // and damaged ones draw nothing.
 void FillPrimitive(kv::RASTER_CONTEXT& fill, std::span<const std::uint8_t> primitive, double scale,
                    double originX, double originY);

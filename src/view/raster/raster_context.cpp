@@ -228,7 +228,7 @@ int RASTER_CONTEXT::Render() {
     }
     SizeToAreaForPaint();
     RASTER_RENDERER& renderer = RasterRenderer();
-    renderer.BeginRenderPass(passFlag_);
+    renderer.BeginRender(passFlag_);
     raster_->Clear();
     renderer.ResetRaster();
     return renderer.EndRenderPass(RenderLayers()) ? 1 : 0;
@@ -269,10 +269,10 @@ bool RASTER_CONTEXT::RenderBankLayers(std::uint32_t banks) {
     }
     SizeToAreaForPaint();
     RASTER_RENDERER& renderer = RasterRenderer();
-    renderer.BeginRenderPass(passFlag_);
+    renderer.BeginRender(passFlag_);
     if (banks == 3) {
         raster_->Clear();
-        return renderer.EndRenderPass(renderer.RenderWholeView());
+        return renderer.EndRenderPass(renderer.RenderAllLayers());
     }
     raster_->Clear();
     renderer.ResetRaster();

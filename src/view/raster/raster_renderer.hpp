@@ -51,13 +51,13 @@ public:
     // flag, the raster cleared, layers rendered (banks 1 unselected, 2
     // selected, 3 both; mark and finalPass for the final pass's layers),
     // and ended with the result so far, which the pass may turn to failure.
-    virtual void BeginRenderPass(std::uint8_t /*passFlag*/) {}
+    virtual void BeginRender(std::uint8_t /*passFlag*/) {}
     virtual void ResetRaster() {}
     virtual bool RenderLayerRaster(std::uint32_t /*banks*/, int /*layer*/, bool /*mark*/,
                                    bool /*finalPass*/) {
         return true;
     }
-    virtual bool RenderWholeView() { return true; }
+    virtual bool RenderAllLayers() { return true; }
     virtual bool EndRenderPass(bool ok) { return ok; }
     // Option bits added to the settings flag byte for one layer, and taken off.
     virtual void AddRenderOptions(std::uint8_t /*bits*/) {}
