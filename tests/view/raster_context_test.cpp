@@ -3,6 +3,7 @@
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "view/raster/raster_context.hpp"
 
 #include <gtest/gtest.h>
@@ -217,6 +218,16 @@ TEST_F(RasterContextTest, BankRendersTakeTheLayersOfTheirBank) {
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"begin 0", "layer 4 banks 2", "end ok",
                                                    "begin 0", "layer 2 banks 1", "end failed",
                                                    "begin 0", "whole view", "end ok"}));
+}
+
+TEST_F(RasterContextTest, ARasterTooLargeThrowsAndPutsTheViewBack) {
+    lRECT area{-1000000000, -1000000000, 1000000000, 1000000000};
+    EXPECT_THROW(RASTER_CONTEXT({.area = &area, .resolution = 0.001}), QXT_EXCEPTION);
+    EXPECT_THROW(RASTER_CONTEXT(200000, 200000, 1.0), QXT_EXCEPTION);
+    EXPECT_EQ(CurrentRasterContext(), nullptr);
+    EXPECT_DOUBLE_EQ(renderer.scale.x, 0.25);
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"busy", "idle", "restore 42", "busy", "idle",
+                                                   "restore 42"}));
 }
 
 TEST_F(RasterContextTest, TheFixedFormSizesTheRasterAsAsked) {

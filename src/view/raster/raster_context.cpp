@@ -90,7 +90,12 @@ RASTER_CONTEXT::RASTER_CONTEXT(RASTER_AREA_OPTIONS options)
     busy_ = true;
     renderer.SetBusyIndicator(true);
     renderer.SetPixelScale({scale, scale});
-    SizeToArea(options.maxMegabytes);
+    try {
+        SizeToArea(options.maxMegabytes);
+    } catch (...) {
+        PutViewBack();
+        throw;
+    }
     if (fitToLayers_) {
         area_ = &ownArea_;
     } else if (area_ == &ownArea_) {
@@ -112,12 +117,23 @@ RASTER_CONTEXT::RASTER_CONTEXT(std::uint32_t width, std::uint32_t height, double
     busy_ = true;
     renderer.SetBusyIndicator(true);
     renderer.SetPixelScale({scale, scale});
-    raster_->SetSize(width, height);
+    try {
+        raster_->SetSize(width, height);
+    } catch (...) {
+        PutViewBack();
+        throw;
+    }
     SetViewportToRaster();
     valid_ = true;
 }
 
 RASTER_CONTEXT::~RASTER_CONTEXT() {
+    PutViewBack();
+}
+
+// What the destructor does, and a constructor that throws (a raster beyond
+// 4G bytes) before it leaves.
+void RASTER_CONTEXT::PutViewBack() {
     RASTER_RENDERER& renderer = RasterRenderer();
     renderer.SetPixelScale(savedScale_);
     raster_->End();

@@ -62,7 +62,7 @@ public:
     bool forceOptions = false;
 
 private:
-    void Construct();
+    void PutViewBack();
     void SizeToAreaForPaint();
     void SizeToArea(std::uint32_t maxMegabytes);
     void SetViewportToRaster();
