@@ -178,6 +178,14 @@ public:
     }
 
     double Pixel() const { return pixel_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    // Column i, row j counted up from the window's lower edge.
+    bool Painted(int i, int j) const {
+        return i >= 0 && j >= 0 && i < width_ && j < height_ &&
+               cells_[static_cast<std::size_t>(j) * static_cast<std::size_t>(width_) +
+                      static_cast<std::size_t>(i)] != 0;
+    }
 
 private:
     static double Distance2(RPOINT p, RPOINT q) {

@@ -33,6 +33,10 @@ enum ErrorCode : int {
     // "%s: Unknown file type".
     kErrUnknownFileKind = 97,
     kErrAllocationFailed = 101,
+    // "Layer %d is the first layer in board layer %d and is scratch", and
+    // the same when it is also negative.
+    kErrFirstLayerScratch = 111,
+    kErrFirstLayerScratchNegative = 112,
     // "Cannot convert database (extents too large)".
     kErrDatabaseExtentTooLarge = 126,
     kErrReportFileWrite = 130,
@@ -42,6 +46,8 @@ enum ErrorCode : int {
     kErrTooManyLayers = 149,
     kErrInvalidToolNumber = 157,
     kErrInvalidLayerNumber = 158,
+    // "Cannot create bitmap (%d X %d, %x).\n...".
+    kErrCannotCreateBitmap = 174,
 };
 
 // Numbers of the warning table's texts that the engine asks.

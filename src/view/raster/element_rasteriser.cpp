@@ -1,0 +1,446 @@
+#include "view/raster/element_rasteriser.hpp"
+
+#include "board/aperture_shape.hpp"
+#include "board/board_database.hpp"
+#include "board/board_services.hpp"
+#include "board/dcode_table.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/polygon/draw_outlines.hpp"
+#include "geometry/primitives/arrows.hpp"
+#include "geometry/raster/ellipse_fill.hpp"
+#include "geometry/raster/polygon_fill.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace kv::view {
+
+namespace {
+
+// The half size of an F aperture's cross, as a share of the screen marker.
+constexpr double kPolygonMarkShare = 0.1875;
+
+std::int32_t Clamp32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+bool IsRotated(const DC_SHAPE& shape) {
+    return std::fmod(shape.rotation, 360.0) != 0.0;
+}
+
+// An N aperture tagged as a tool of type 4, drawn from its primitives.
+bool IsShapedTool(const DC_SHAPE& shape) {
+    return (shape.data & 0x80U) != 0 && (shape.data & 0x7FU) == 4;
+}
+
+bool HasHole(const DC_SHAPE& shape) {
+    return (ShapeKindFlags(shape.kind) & kYIsHole) != 0 && shape.y > 0;
+}
+
+} // namespace
+
+ELEMENT_RASTERISER::ELEMENT_RASTERISER(RASTER_PAINTER& painter, const PIXEL_MAP& map,
+                                       RASTER_DRAW_OPTIONS options)
+    : painter_(painter), map_(map), options_(options),
+      fill_(painter, std::max(map.width, 1) - 1, std::max(map.height, 1) - 1), fineSpans_(painter),
+      fineFill_(FineFillContext(fineSpans_, map.width, map.height)) {}
+
+bool ELEMENT_RASTERISER::Visible(const lRECT& box, double reach) const {
+    return map_.Touches(box, reach);
+}
+
+void ELEMENT_RASTERISER::DrawRegion(const REGION& region) {
+    if (region.records == nullptr) {
+        return;
+    }
+    if (region.kind == kRegionKind) {
+        DrawPolygons(region);
+        return;
+    }
+    if (region.kind == kComponent) {
+        DrawComponents(region);
+        return;
+    }
+    if (region.kind != kFlash && region.kind != kStraight && region.kind != kArc) {
+        return;
+    }
+    const DC_SHAPE& shape = Board().dcodes->Record(region.dcode).shape;
+    const double reach = std::max(
+        {std::abs(static_cast<double>(shape.x)), std::abs(static_cast<double>(shape.y)), 1.0});
+    if (!region.box.IsInverted() && !Visible(region.box, reach)) {
+        return;
+    }
+    switch (region.kind) {
+    case kFlash:
+        DrawFlashes(region, shape);
+        break;
+    case kStraight:
+        DrawDraws(region, shape);
+        break;
+    default:
+        DrawArcs(region, shape);
+        break;
+    }
+}
+
+void ELEMENT_RASTERISER::DrawFlashes(const REGION& region, const DC_SHAPE& shape) {
+    if (!DrawStandardFlashes(region, shape)) {
+        DrawPrimitiveFlashes(region, shape);
+    }
+}
+
+// Rules 1 to 6 of the flash stamps: shapes under a pixel, thin ones, discs,
+// rectangles and stadiums drawn straight at each flash. False for the shapes
+// that go through their primitives.
+bool ELEMENT_RASTERISER::DrawStandardFlashes(const REGION& region, const DC_SHAPE& shape) {
+    const std::uint8_t kind = shape.VisibleKind();
+    const bool hasY = (ShapeKindFlags(kind) & kHasY) != 0 && !HasHole(shape);
+    const double width = shape.x * map_.scale;
+    const double height = hasY ? shape.y * map_.scale : width;
+    const std::int32_t w = map_.Pixels(shape.x);
+    const std::int32_t h = hasY ? map_.Pixels(shape.y) : w;
+    const std::int32_t hw = map_.Pixels(shape.x / 2.0);
+    const std::int32_t hh = hasY ? map_.Pixels(shape.y / 2.0) : hw;
+    enum class Stamp { kPixel, kCross, kSmallRect, kDisc, kRect, kStadium };
+    Stamp stamp = Stamp::kPixel;
+    if (w == 0 && h == 0) {
+        stamp = kind == kShapePolygon ? Stamp::kCross : Stamp::kPixel;
+    } else if (hw == 0 || hh == 0) {
+        stamp = Stamp::kSmallRect;
+    } else if ((IsRotated(shape) && kind != kShapeRound) || HasHole(shape)) {
+        return false;
+    } else if (kind == kShapeRound || (kind == kShapeTool && !IsShapedTool(shape))) {
+        stamp = Stamp::kDisc;
+    } else if (kind == kShapeSquare || kind == kShapeRect) {
+        stamp = Stamp::kRect;
+    } else if (kind == kShapeObround || kind == kShapeObroundX) {
+        stamp = Stamp::kStadium;
+    } else {
+        return false;
+    }
+    const double reach = std::max(static_cast<double>(shape.x), static_cast<double>(shape.y));
+    const auto cross = static_cast<std::int32_t>(std::lround(kPolygonMarkShare * ScreenMarkSize()));
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const lPOINT at = static_cast<const FLASH_RECORD*>(record)->point;
+        if (!Visible({at.x, at.y, at.x, at.y}, reach)) {
+            continue;
+        }
+        const DPOINT raw = map_.Raw(at);
+        const lPOINT p = map_.ToPixel(at);
+        switch (stamp) {
+        case Stamp::kPixel:
+            painter_.FillSpan(p.y, p.x, p.x);
+            break;
+        case Stamp::kCross:
+            painter_.DrawCross(p.x, p.y, cross, cross);
+            break;
+        case Stamp::kSmallRect:
+            Rect(std::int64_t{p.x} - w / 2, std::int64_t{p.y} - h / 2,
+                 std::int64_t{p.x} - w / 2 + std::max(w, 1) - 1,
+                 std::int64_t{p.y} - h / 2 + std::max(h, 1) - 1);
+            break;
+        case Stamp::kDisc:
+            Disc(raw, w, w);
+            break;
+        case Stamp::kRect:
+            CentreRect(raw.x - width / 2, raw.y - height / 2, raw.x + width / 2,
+                       raw.y + height / 2);
+            break;
+        case Stamp::kStadium: {
+            const double radius = std::min(width, height) / 2;
+            const DPOINT half{width / 2 - radius, height / 2 - radius};
+            RoundPenDraw({raw.x - half.x, raw.y - half.y}, {raw.x + half.x, raw.y + half.y},
+                         std::min(w, h), 2 * radius);
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+// Rule 8: the primitives, once per group into a stamp, or at each flash when
+// the stamp would not fit the raster.
+void ELEMENT_RASTERISER::DrawPrimitiveFlashes(const REGION& region, const DC_SHAPE& shape) {
+    if (!stamp_.Build(shape, map_.scale)) {
+        for (const ELEMENT_RECORD* record = region.records; record != nullptr;
+             record = record->next) {
+            const lPOINT p = map_.ToPixel(static_cast<const FLASH_RECORD*>(record)->point);
+            painter_.FillSpan(p.y, p.x, p.x);
+        }
+        return;
+    }
+    const double reach =
+        std::max(stamp_.HalfWidth(), stamp_.HalfHeight()) / std::max(map_.scale, 1e-300);
+    const bool direct = std::int64_t{2} * stamp_.HalfWidth() + 3 >= map_.width ||
+                        std::int64_t{2} * stamp_.HalfHeight() + 3 >= map_.height;
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const lPOINT at = static_cast<const FLASH_RECORD*>(record)->point;
+        if (!Visible({at.x, at.y, at.x, at.y}, reach)) {
+            continue;
+        }
+        if (direct) {
+            const DPOINT raw = map_.Raw(at);
+            stamp_.DrawDirect(painter_, raw.x, raw.y);
+            continue;
+        }
+        const lPOINT p = map_.ToPixel(at);
+        if (!stamp_.Ready()) {
+            stamp_.Rasterise(painter_);
+        }
+        stamp_.StampAt(painter_, p.x, p.y);
+    }
+}
+
+void ELEMENT_RASTERISER::DrawDraws(const REGION& region, const DC_SHAPE& shape) {
+    const std::uint8_t kind = shape.VisibleKind();
+    const bool rectPen = kind == kShapeSquare || kind == kShapeRect;
+    const bool hasY = kind == kShapeRect;
+    const double width = shape.x * map_.scale;
+    const double height = hasY ? shape.y * map_.scale : width;
+    const std::int32_t w = map_.Pixels(shape.x);
+    const bool thin = kind == kShapePolygon || options_.tracesAsOutlines || w == 0 ||
+                      (hasY && map_.Pixels(shape.y) == 0);
+    const double reach = std::max(static_cast<double>(shape.x), static_cast<double>(shape.y));
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const END_PTS& s = static_cast<const STRAIGHT_RECORD*>(record)->segment;
+        if (!Visible(lRECT::FromCorners(s), reach)) {
+            continue;
+        }
+        if (thin) {
+            Line(map_.ToPixel(s.start), map_.ToPixel(s.end));
+        } else if (rectPen) {
+            RectPenDraw(map_.Raw(s.start), map_.Raw(s.end), width, height);
+        } else {
+            RoundPenDraw(map_.Raw(s.start), map_.Raw(s.end), w, width);
+        }
+    }
+}
+
+void ELEMENT_RASTERISER::DrawArcs(const REGION& region, const DC_SHAPE& shape) {
+    const std::int32_t w = map_.Pixels(shape.x);
+    const bool thin = options_.tracesAsOutlines || w == 0;
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const lARC& arc = static_cast<const ARC_RECORD*>(record)->arc;
+        const lRECT box{Clamp32(std::int64_t{arc.centre.x} - arc.radius),
+                        Clamp32(std::int64_t{arc.centre.y} - arc.radius),
+                        Clamp32(std::int64_t{arc.centre.x} + arc.radius),
+                        Clamp32(std::int64_t{arc.centre.y} + arc.radius)};
+        if (!Visible(box, shape.x)) {
+            continue;
+        }
+        if (thin) {
+            ThinArc(arc);
+        } else {
+            ThickArc(arc, shape.x);
+        }
+    }
+}
+
+void ELEMENT_RASTERISER::DrawPolygons(const REGION& region) {
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const lPOLYGROUP& group = static_cast<const REGION_RECORD*>(record)->group;
+        if (group.polys == nullptr || !Visible(group.polys->box, 0)) {
+            continue;
+        }
+        if (options_.tracesAsOutlines) {
+            OutlineGroupPixels(group);
+        } else {
+            FillGroupPixels(group);
+        }
+    }
+}
+
+// The placed package outline as one-pixel lines, two pixels wide from
+// kComponentThickPixels.
+void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const auto* component = static_cast<const COMPONENT_RECORD*>(record);
+        if (component->component == nullptr) {
+            continue;
+        }
+        const COMPONENT_PACKAGE* package =
+            ElementGeometryService().GetComponentPackage(*component->component);
+        if (package == nullptr || package->placedOutline == nullptr) {
+            continue;
+        }
+        for (const lPOLYGROUP* group = package->placedOutline; group != nullptr;
+             group = group->next) {
+            if (group->polys == nullptr || !Visible(group->polys->box, 0)) {
+                continue;
+            }
+            const lRECT& box = group->polys->box;
+            const std::int32_t size =
+                map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
+                                     static_cast<double>(box.maxy) - box.miny));
+            OutlineGroupPixels(*group);
+            if (size >= kComponentThickPixels) {
+                const PIXEL_MAP saved = map_;
+                map_.left -= 1.0 / map_.scale;
+                OutlineGroupPixels(*group);
+                map_ = saved;
+            }
+        }
+    }
+}
+
+void ELEMENT_RASTERISER::Rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2) {
+    const std::int64_t top = std::max<std::int64_t>(y1, 0);
+    const std::int64_t bottom = std::min<std::int64_t>(y2, map_.height - 1);
+    if (x2 < 0 || x1 >= map_.width) {
+        return;
+    }
+    const std::int32_t from = Clamp32(std::max<std::int64_t>(x1, 0));
+    const std::int32_t to = Clamp32(std::min<std::int64_t>(x2, map_.width - 1));
+    for (std::int64_t row = top; row <= bottom; ++row) {
+        painter_.FillSpan(static_cast<std::int32_t>(row), from, to);
+    }
+}
+
+void ELEMENT_RASTERISER::CentreRect(double x1, double y1, double x2, double y2) {
+    Rect(static_cast<std::int64_t>(std::ceil(x1 - 0.5)),
+         static_cast<std::int64_t>(std::ceil(y1 - 0.5)),
+         static_cast<std::int64_t>(std::floor(x2 - 0.5)),
+         static_cast<std::int64_t>(std::floor(y2 - 0.5)));
+}
+
+// An odd size is centred on the pixel that holds the point, an even one on
+// the pixel corner nearest to it.
+void ELEMENT_RASTERISER::Disc(DPOINT at, std::int32_t w, std::int32_t h) {
+    const auto centre = [](double v, std::int32_t size) {
+        return static_cast<std::int32_t>(size % 2 == 0 ? std::round(v) : std::floor(v));
+    };
+    const std::int32_t cx = centre(at.x, w);
+    const std::int32_t cy = centre(at.y, h);
+    if (w <= 1 && h <= 1) {
+        painter_.FillSpan(cy, cx, cx);
+        return;
+    }
+    const ELLIPSE ellipse{w, h, w / 2, h / 2, w % 2 == 0 ? 1 : 0, h % 2 == 0 ? 1 : 0};
+    if (!SetOuterEllipse(fill_, ellipse)) {
+        painter_.FillSpan(cy, cx, cx);
+        return;
+    }
+    SetRingCentre(fill_, cx, cy);
+    FillEllipse(fill_, cx, cy, EllipsePart::kWhole);
+}
+
+void ELEMENT_RASTERISER::Line(lPOINT a, lPOINT b) {
+    painter_.segment = {a.x, a.y, b.x, b.y};
+    painter_.DrawLine();
+}
+
+void ELEMENT_RASTERISER::FillRawPolygon(const std::vector<DPOINT>& points) {
+    thread_local std::vector<std::int32_t> words;
+    words.clear();
+    for (const DPOINT p : points) {
+        words.push_back(static_cast<std::int32_t>(std::lround(FineX(p.x))));
+        words.push_back(static_cast<std::int32_t>(std::lround(FineY(p.y))));
+    }
+    rawPoly_.SetVertexWords(words, static_cast<std::int32_t>(points.size()));
+    rawPoly_.RecomputeBBox();
+    FillPolygon(fineFill_, rawPoly_);
+}
+
+// The pen's disc at both ends and the band of its width between them.
+void ELEMENT_RASTERISER::RoundPenDraw(DPOINT a, DPOINT b, std::int32_t w, double width) {
+    Disc(a, w, w);
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    const double n = std::hypot(dx, dy);
+    if (n < 0.5) {
+        return;
+    }
+    Disc(b, w, w);
+    const double ox = -dy * width / 2 / n;
+    const double oy = dx * width / 2 / n;
+    FillRawPolygon(
+        {{a.x + ox, a.y + oy}, {b.x + ox, b.y + oy}, {b.x - ox, b.y - oy}, {a.x - ox, a.y - oy}});
+}
+
+// The area the rectangle sweeps: the hull of its corners at both ends.
+void ELEMENT_RASTERISER::RectPenDraw(DPOINT a, DPOINT b, double w, double h) {
+    if (a.x == b.x || a.y == b.y) {
+        CentreRect(std::min(a.x, b.x) - w / 2, std::min(a.y, b.y) - h / 2,
+                   std::max(a.x, b.x) + w / 2, std::max(a.y, b.y) + h / 2);
+        return;
+    }
+    // The swept hexagon: from each end the three corners facing away from
+    // the other end.
+    const double sx = b.x > a.x ? 1 : -1;
+    const double sy = b.y > a.y ? 1 : -1;
+    const double hx = w / 2;
+    const double hy = h / 2;
+    FillRawPolygon({{a.x - sx * hx, a.y - sy * hy},
+                    {a.x + sx * hx, a.y - sy * hy},
+                    {b.x + sx * hx, b.y - sy * hy},
+                    {b.x + sx * hx, b.y + sy * hy},
+                    {b.x - sx * hx, b.y + sy * hy},
+                    {a.x - sx * hx, a.y + sy * hy}});
+}
+
+// The band of the pen's width with round ends, as the polygon engine outlines
+// it, filled at pixel centres.
+void ELEMENT_RASTERISER::ThickArc(const lARC& arc, std::int32_t width) {
+    GroupListPtr band(new lPOLYGROUP);
+    MakeArcOutline(*band, arc, static_cast<std::uint32_t>(std::max(width, 0)), kRoundEnds);
+    if (band->polys != nullptr) {
+        FillGroupPixels(*band);
+    }
+}
+
+// The arc as chords of at most about four pixels.
+void ELEMENT_RASTERISER::ThinArc(const lARC& arc) {
+    const double radius = arc.radius;
+    const double from =
+        std::atan2(static_cast<double>(arc.start.y), static_cast<double>(arc.start.x));
+    const double sweep = arc.start == arc.end ? 2 * std::numbers::pi : arc.Sweep();
+    const double pixels = radius * map_.scale * sweep;
+    const int steps = static_cast<int>(std::clamp(pixels / 4.0, 1.0, 720.0));
+    lPOINT previous = map_.ToPixel({Clamp32(std::int64_t{arc.centre.x} + arc.start.x),
+                                    Clamp32(std::int64_t{arc.centre.y} + arc.start.y)});
+    for (int k = 1; k <= steps; ++k) {
+        const double t = from - sweep * k / steps;
+        const lPOINT next =
+            map_.ToPixel({Clamp32(std::llround(arc.centre.x + radius * std::cos(t))),
+                          Clamp32(std::llround(arc.centre.y + radius * std::sin(t)))});
+        Line(previous, next);
+        previous = next;
+    }
+}
+
+void ELEMENT_RASTERISER::FillGroupPixels(const lPOLYGROUP& group) {
+    std::size_t n = 0;
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        ++n;
+    }
+    if (pixelPolys_.size() < n) {
+        pixelPolys_.resize(n);
+    }
+    std::size_t i = 0;
+    const double originX = FineX(-map_.left * map_.scale);
+    const double originY = FineY(map_.top * map_.scale);
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next, ++i) {
+        PolygonToPixels(*poly, 2 * map_.scale, {0.0, 0.0}, originX, originY, pixelPolys_[i]);
+        pixelPolys_[i].next = i + 1 < n ? &pixelPolys_[i + 1] : nullptr;
+    }
+    FillPolygonChain(fineFill_, pixelPolys_.data());
+}
+
+void ELEMENT_RASTERISER::OutlineGroupPixels(const lPOLYGROUP& group) {
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        std::vector<lPOINT> points;
+        for (std::int32_t i = 0; i < poly->used;) {
+            const bool arc = poly->words[i] == ARC_MARK;
+            const std::int32_t at = arc ? i + 5 : i;
+            points.push_back(map_.ToPixel({poly->words[at], poly->words[at + 1]}));
+            i += arc ? 7 : 2;
+        }
+        const std::size_t edges = poly->IsOpen() ? points.size() - 1 : points.size();
+        for (std::size_t k = 0; k < edges && points.size() > 1; ++k) {
+            Line(points[k], points[(k + 1) % points.size()]);
+        }
+    }
+}
+
+} // namespace kv::view

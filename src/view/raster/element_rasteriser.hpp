@@ -1,0 +1,79 @@
+#pragma once
+
+#include "board/board_storage.hpp"
+#include "geometry/raster/raster_context.hpp"
+#include "view/raster/fine_spans.hpp"
+#include "view/raster/flash_stamp.hpp"
+#include "view/raster/pixel_map.hpp"
+#include "view/raster/raster_painter.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+struct DC_SHAPE;
+}
+
+namespace kv::view {
+
+// Package size in pixels from which a component's outline edges are drawn
+// two pixels wide.
+inline constexpr std::int32_t kComponentThickPixels = 125;
+
+// How the groups of a render are drawn.
+struct RASTER_DRAW_OPTIONS {
+    bool tracesAsOutlines = false; // draws and arcs as one-pixel lines, polygons as outlines
+};
+
+// Draws element groups (REGIONs) of the board into the painter's current
+// plane through the map: flashes by their aperture (standard shapes direct,
+// others through one stamp per group made from their primitives), draws and
+// arcs with a round or rectangular pen, polygons filled with their holes.
+// Groups and elements outside the map's window, grown by the aperture, are
+// skipped. Every pixel goes through the painter, clipped to its raster.
+// UI thread, or any thread with its own painter and rasters.
+class ELEMENT_RASTERISER {
+public:
+    ELEMENT_RASTERISER(RASTER_PAINTER& painter, const PIXEL_MAP& map,
+                       RASTER_DRAW_OPTIONS options = {});
+
+    // One group; kinds other than 0..3 and 5 draw nothing.
+    void DrawRegion(const REGION& region);
+
+private:
+    void DrawFlashes(const REGION& region, const DC_SHAPE& shape);
+    bool DrawStandardFlashes(const REGION& region, const DC_SHAPE& shape);
+    void DrawPrimitiveFlashes(const REGION& region, const DC_SHAPE& shape);
+    void DrawDraws(const REGION& region, const DC_SHAPE& shape);
+    void DrawArcs(const REGION& region, const DC_SHAPE& shape);
+    void DrawPolygons(const REGION& region);
+    void DrawComponents(const REGION& region);
+
+    void Rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
+    // Pixels whose centres lie in the box of continuous pixel coordinates.
+    void CentreRect(double x1, double y1, double x2, double y2);
+    // A disc of w x h pixels about the continuous point.
+    void Disc(DPOINT at, std::int32_t w, std::int32_t h);
+    void Line(lPOINT a, lPOINT b);
+    // The polygon of continuous pixel points filled at pixel centres.
+    void FillRawPolygon(const std::vector<DPOINT>& points);
+    void RoundPenDraw(DPOINT a, DPOINT b, std::int32_t w, double width);
+    void RectPenDraw(DPOINT a, DPOINT b, double w, double h);
+    void ThickArc(const lARC& arc, std::int32_t width);
+    void ThinArc(const lARC& arc);
+    void FillGroupPixels(const lPOLYGROUP& group);
+    void OutlineGroupPixels(const lPOLYGROUP& group);
+    bool Visible(const lRECT& box, double reach) const;
+
+    RASTER_PAINTER& painter_;
+    PIXEL_MAP map_;
+    RASTER_DRAW_OPTIONS options_;
+    kv::RASTER_CONTEXT fill_;
+    FINE_SPANS fineSpans_;
+    kv::RASTER_CONTEXT fineFill_;
+    FLASH_STAMP stamp_;
+    std::vector<lPOLY> pixelPolys_;
+    lPOLY rawPoly_;
+};
+
+} // namespace kv::view

@@ -1,0 +1,10 @@
+#include "view/raster/view_rasters.hpp"
+
+namespace kv::view {
+
+VIEW_RASTERS& ViewRasters() {
+    static VIEW_RASTERS rasters;
+    return rasters;
+}
+
+} // namespace kv::view

@@ -1,0 +1,97 @@
+#pragma once
+
+// A layer drawn by the view's rasterisers set against an independent
+// reference: each element's outline polygons (ElementToPolyGroups) filled at
+// pixel centres on a RASTER_ORACLE in level order, clear levels erasing.
+#include "board/board_database.hpp"
+#include "board/board_storage.hpp"
+#include "board/element_outlines.hpp"
+#include "element_raster.hpp"
+#include "raster_oracle.hpp"
+#include "view/raster/layer_levels.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kv::view {
+
+inline RASTER_ORACLE ReferenceOfEntry(const LAYER_ENTRY& entry, const PIXEL_MAP& map) {
+    const double pixel = 1.0 / map.scale;
+    RASTER_ORACLE oracle(map.left, map.top - map.height * pixel, map.left + map.width * pixel,
+                         map.top, pixel);
+    for (const SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+        const bool paint = (sublayer->number & 1) != 0;
+        for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+            if (!CanElementBePolygon(*region)) {
+                continue;
+            }
+            for (ELEMENT_RECORD* record = region->records; record != nullptr;
+                 record = record->next) {
+                const GroupListPtr groups = ElementToPolyGroups({region, record});
+                for (const lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
+                    std::vector<std::vector<RPOINT>> rings;
+                    for (const lPOLY* poly = g->polys; poly != nullptr; poly = poly->next) {
+                        rings.push_back(RasterRingOf(*poly));
+                    }
+                    oracle.EvenOdd(rings, paint);
+                }
+            }
+        }
+        FreeShapePolyCache();
+    }
+    return oracle;
+}
+
+struct RASTER_AGREEMENT {
+    std::int64_t ours = 0;
+    std::int64_t reference = 0;
+    std::int64_t oursStray = 0;      // ours with no reference pixel within one pixel
+    std::int64_t referenceStray = 0; // the reverse
+};
+
+// Both ways: painted pixels without a painted pixel of the other within one
+// pixel (8-neighbourhood), and the painted counts.
+inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
+                                             const RASTER_ORACLE& oracle) {
+    const auto ours = [&](int i, int j) {
+        const int row = oracle.Height() - 1 - j;
+        return i >= 0 && row >= 0 && i < static_cast<int>(raster.Width()) && row < raster.Rows() &&
+               raster.GetPixel(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(row));
+    };
+    const auto near = [](int i, int j, const auto& painted) {
+        for (int dj = -1; dj <= 1; ++dj) {
+            for (int di = -1; di <= 1; ++di) {
+                if (painted(i + di, j + dj)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const auto theirs = [&](int i, int j) { return oracle.Painted(i, j); };
+    RASTER_AGREEMENT a;
+    for (int j = 0; j < oracle.Height(); ++j) {
+        for (int i = 0; i < oracle.Width(); ++i) {
+            if (ours(i, j)) {
+                ++a.ours;
+                a.oursStray += near(i, j, theirs) ? 0 : 1;
+            }
+            if (theirs(i, j)) {
+                ++a.reference;
+                a.referenceStray += near(i, j, ours) ? 0 : 1;
+            }
+        }
+    }
+    return a;
+}
+
+inline void ExpectAgreement(const RASTER_AGREEMENT& a, const std::string& name,
+                            std::int64_t strayAllowed = 0) {
+    EXPECT_GT(a.reference, 0) << name;
+    EXPECT_LE(a.oursStray, strayAllowed) << name;
+    EXPECT_LE(a.referenceStray, strayAllowed) << name;
+    EXPECT_LE(std::abs(a.ours - a.reference), a.reference / 20)
+        << name << ": " << a.ours << " painted, reference " << a.reference;
+}
+
+} // namespace kv::view

@@ -1,0 +1,276 @@
+#include "../board/board_fixture.hpp"
+#include "board/aperture_shape.hpp"
+#include "board/element_adding.hpp"
+#include "board/layer_sets.hpp"
+#include "board/shape_primitives.hpp"
+#include "board/thermal_shapes.hpp"
+#include "element_raster_compare.hpp"
+#include "geometry/primitives/arrows.hpp"
+#include "sample_boards.hpp"
+#include "view/raster/flash_stamp.hpp"
+
+#include <gtest/gtest.h>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace kv::view {
+namespace {
+
+// The helpers are public: the table's adders call them through a reference.
+class ElementRasteriserTest : public BoardTest {
+public:
+    std::uint32_t Aperture(std::int32_t number, const DC_SHAPE& shape) {
+        Board().dcodes->SetDCodeShape(number, shape);
+        return Board().dcodes->GetDCodeIndex(number);
+    }
+
+    void Flash(const DC_SHAPE& shape, lPOINT at, std::int32_t sublayer = 1) {
+        OpenRegion({kUnselectedBank, 1, sublayer}, kFlash, Aperture(next_++, shape));
+        AddFlashElement(at);
+    }
+
+    void Draw(const DC_SHAPE& shape, lPOINT from, lPOINT to, std::int32_t sublayer = 1) {
+        OpenRegion({kUnselectedBank, 1, sublayer}, kStraight, Aperture(next_++, shape));
+        AddStraightElement({from, to});
+    }
+
+    void Arc(const DC_SHAPE& shape, lPOINT centre, lPOINT start, lPOINT end) {
+        OpenRegion({kUnselectedBank, 1, 1}, kArc, Aperture(next_++, shape));
+        lARC arc{start, end, centre, 0, 0};
+        arc.SetRadiusFromEnds();
+        arc.ComputeQuadrantMask();
+        if (start == end) {
+            arc.mask = kFullCircleMask;
+        }
+        AddArcElement(arc);
+    }
+
+    void Polygon(std::vector<std::int32_t> outline, std::vector<std::int32_t> hole) {
+        OpenRegion({kUnselectedBank, 1, 1}, kRegionKind, 10000);
+        lPOLYGROUP* group = NewPolygonGroup(std::move(outline));
+        auto* inner = new lPOLY;
+        inner->SetVertexWords(hole, static_cast<std::int32_t>(hole.size() / 2));
+        inner->RecomputeBBox();
+        group->polys->next = inner;
+        AddRegionElement(group);
+    }
+
+    const LAYER_ENTRY& Entry() { return Board().banks[kUnselectedBank].entries[1]; }
+
+    RASTER_AGREEMENT Compare(const PIXEL_MAP& map) {
+        RasteriseLayerEntry(Entry(), map, ViewRasters());
+        return CompareWithReference(ViewRasters().layerAccumulator, ReferenceOfEntry(Entry(), map));
+    }
+
+    // 100 units a pixel over (0, 0) .. (20000, 15000).
+    static PIXEL_MAP SmallMap() { return {0.0, 15000.0, 0.01, 200, 150}; }
+
+private:
+    std::int32_t next_ = 10;
+};
+
+TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
+    struct Case {
+        const char* name;
+        void (*add)(ElementRasteriserTest&);
+    };
+    // Points a third of a pixel off the pixel grid: a stamp lands on whole
+    // pixels, so a point on a pixel edge may move it half a pixel.
+    const Case cases[] = {
+        {"disc",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRound, 6000, 0), {5030, 5030});
+         }},
+        {"disc with hole",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRound, 5000, 2000), {5030, 5030});
+         }},
+        {"rectangle",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRect, 4000, 2000), {5030, 5030});
+         }},
+        {"square with hole",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeSquare, 4000, 1500), {5030, 5030});
+         }},
+        {"turned rectangle",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRect, 5000, 1500, 30), {5030, 5030});
+         }},
+        {"obround",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeObround, 5000, 2000), {5030, 5030});
+         }},
+        {"upright obround",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeObround, 2000, 5000), {5030, 5030});
+         }},
+        {"octagon",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeOctagon, 4000, 0), {5030, 5030});
+         }},
+        {"flash at the edge",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRect, 4000, 4000), {19500, 14500});
+         }},
+        {"round draw",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRound, 1500, 0), {2000, 3000}, {15000, 11000});
+         }},
+        {"flat draw",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRound, 1000, 0), {2000, 3000}, {15000, 3000});
+         }},
+        {"steep draw",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRound, 1200, 0), {9000, 1000}, {11000, 14000});
+         }},
+        {"square pen draw",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeSquare, 1500, 0), {2000, 3000}, {15000, 9000});
+         }},
+        {"rectangular pen across",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRect, 2000, 800), {2000, 3000}, {15000, 3000});
+         }},
+        {"draw leaving the window",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRound, 1000, 0), {-50000, -20000}, {50000, 30000});
+         }},
+        {"quarter arc",
+         [](ElementRasteriserTest& t) {
+             t.Arc(MakeShape(kShapeRound, 2000, 0), {10000, 7000}, {0, 5000}, {5000, 0});
+         }},
+        {"three-quarter arc",
+         [](ElementRasteriserTest& t) {
+             t.Arc(MakeShape(kShapeRound, 1800, 0), {10000, 7000}, {5000, 0}, {0, 5000});
+         }},
+        {"full circle arc",
+         [](ElementRasteriserTest& t) {
+             t.Arc(MakeShape(kShapeRound, 2400, 0), {10000, 7000}, {4000, 0}, {4000, 0});
+         }},
+        {"polygon with hole",
+         [](ElementRasteriserTest& t) {
+             t.Polygon({1000, 1000, 12000, 2000, 10000, 13000, 2000, 11000},
+                       {4000, 4000, 4000, 8000, 8000, 8000, 8000, 4000});
+         }},
+        {"scratch level",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRect, 12000, 9000), {8000, 7000}, 1);
+             t.Flash(MakeShape(kShapeRound, 5000, 0), {8000, 7000}, 2);
+             t.Draw(MakeShape(kShapeRound, 800, 0), {2000, 7000}, {14000, 7000}, 3);
+         }},
+    };
+    for (const Case& c : cases) {
+        BoardScope board;
+        c.add(*this);
+        ExpectAgreement(Compare(SmallMap()), c.name);
+    }
+}
+
+TEST_F(ElementRasteriserTest, ThermalsAndCustomShapesGoThroughOneStamp) {
+    DC_SHAPE thermal;
+    MakeThermalShape(thermal, {5000, 3000, 800, 45.0, 4});
+    ASSERT_EQ(thermal.kind, kShapeThermal);
+    for (std::int32_t x : {3000, 8000, 13000}) {
+        Flash(thermal, {x, 7000});
+    }
+    ExpectAgreement(Compare(SmallMap()), "thermal");
+}
+
+TEST_F(ElementRasteriserTest, AnApertureLargerThanTheWindowStillShowsItsHoles) {
+    DC_SHAPE thermal;
+    MakeThermalShape(thermal, {30000, 12000, 3000, 45.0, 4});
+    ASSERT_EQ(thermal.kind, kShapeThermal);
+    Flash(thermal, {10000, 7500});
+    ExpectAgreement(Compare(SmallMap()), "large thermal");
+    const RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+    EXPECT_FALSE(layer.GetPixel(100, 75)) << "the hole at the centre";
+    EXPECT_TRUE(layer.GetPixel(100, 5)) << "the ring above it";
+}
+
+TEST_F(ElementRasteriserTest, ShapesUnderAPixelStillShow) {
+    SetScreenMarkSize(16);
+    Flash(MakeShape(kShapeRound, 30, 0), {5050, 5050});
+    Flash(MakeShape(kShapePolygon, 0, 0), {10050, 5050});
+    RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters());
+    RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+    EXPECT_TRUE(layer.GetPixel(50, 99)) << "one pixel for the disc";
+    EXPECT_TRUE(layer.GetPixel(100, 99)) << "the centre of the cross";
+    EXPECT_TRUE(layer.GetPixel(97, 96));
+    EXPECT_TRUE(layer.GetPixel(103, 102));
+    EXPECT_EQ(layer.CountSetPixels(), 1u + 13u) << "a disc pixel and a cross of half size 3";
+}
+
+TEST_F(ElementRasteriserTest, OutlineModeDrawsEdgesAndCentreLines) {
+    Polygon({2000, 2000, 12000, 2000, 12000, 12000, 2000, 12000},
+            {5000, 5000, 5000, 8000, 8000, 8000, 8000, 5000});
+    Draw(MakeShape(kShapeRound, 2000, 0), {14000, 1000}, {14000, 11000});
+    RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = true});
+    RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+    EXPECT_EQ(layer.CountSetPixels(), 4u * 100 + 4u * 30 + 101);
+    EXPECT_TRUE(layer.GetPixel(20, 130)) << "a corner";
+    EXPECT_FALSE(layer.GetPixel(40, 110)) << "inside the outline";
+    EXPECT_FALSE(layer.GetPixel(141, 80)) << "the draw is its centre line only";
+}
+
+TEST_F(ElementRasteriserTest, PolygonPrimitivesAboveTheVertexLimitAreRefused) {
+    for (const std::int32_t n : {kMaxPrimitiveVertices, kMaxPrimitiveVertices + 1}) {
+        std::vector<lPOINT> ring;
+        for (std::int32_t k = 0; k < n; ++k) {
+            const double t = 2 * std::numbers::pi * k / n;
+            ring.push_back({static_cast<std::int32_t>(std::lround(40 * std::cos(t))),
+                            static_cast<std::int32_t>(std::lround(40 * std::sin(t)))});
+        }
+        RASTER_BUFFER& shared = ViewRasters().shared;
+        shared.SetSize(100, 100);
+        shared.Clear();
+        RASTER_PAINTER& painter = ViewRasters().painter;
+        painter.SetSpanMode(kSpanSharedSet);
+        kv::RASTER_CONTEXT fill(painter, 99, 99);
+        FillPrimitive(fill, VertexPrimitive(ring), 1.0, 50, 50.5);
+        EXPECT_EQ(shared.HasAnySet(), n <= kMaxPrimitiveVertices) << n;
+    }
+}
+
+TEST_F(ElementRasteriserTest, FarAwayElementsAndHugeZoomsStayInsideTheRaster) {
+    Flash(MakeShape(kShapeRound, 3000, 0), {900000000, -900000000});
+    Draw(MakeShape(kShapeRound, 2000, 0), {-1000000000, -1000000000}, {1000000000, 1000000000});
+    Arc(MakeShape(kShapeRound, 500, 0), {0, 0}, {900000000, 0}, {0, -900000000});
+    for (const PIXEL_MAP& map :
+         {PIXEL_MAP{-5000.0, 5000.0, 1000.0, 64, 48}, PIXEL_MAP{-2e9, 2e9, 1e-6, 64, 48}}) {
+        RasteriseLayerEntry(Entry(), map, ViewRasters());
+        EXPECT_LE(ViewRasters().layerAccumulator.CountSetPixels(), 64u * 48u);
+    }
+}
+
+// Two layers with clear levels, the second with about 2,100 regions and
+// macro apertures drawn through their stamps. A sliver under a pixel wide
+// between two clear areas may lose its pixels to rounding, so a hundredth of
+// a percent of the painted pixels may stray.
+TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
+    for (const char* file : {"allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art",
+                             "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL"}) {
+        BoardScope board;
+        const int layer = ImportSampleGerber(file);
+        ASSERT_NE(layer, 0) << file;
+        const LAYER_ENTRY& entry =
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+        bool clear = false;
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            clear = clear || (s->number & 1) == 0;
+        }
+        EXPECT_TRUE(clear) << file;
+        SET_OF_SMALL_INTS set;
+        set.Set(layer, true);
+        const PIXEL_MAP map = PIXEL_MAP::Fitted(GetLayerSetExtent(set, true, true), 2000, 1500);
+        RasteriseLayerEntry(entry, map, ViewRasters());
+        const RASTER_AGREEMENT a =
+            CompareWithReference(ViewRasters().layerAccumulator, ReferenceOfEntry(entry, map));
+        ExpectAgreement(a, file, a.reference / 10000);
+    }
+}
+
+} // namespace
+} // namespace kv::view
