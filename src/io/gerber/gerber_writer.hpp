@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -39,10 +40,23 @@ enum GerberOutputFlag : std::uint8_t {
     kOutNoFinalMove = 0x80,
 };
 
+// The codes written after a flash's coordinates.
+enum GerberFlashStyle : std::int8_t {
+    kFlashD03 = 0,       // "D03*"
+    kFlashD02D03 = 1,    // "D02*D03*"
+    kFlashD02G55D03 = 2, // "D02*G55D03*"
+    kFlashD03Twice = 3,  // "D03*D03*"
+};
+
 // The Gerber export record of one export run, filled by its caller.
 struct GERBER_FORMAT {
     std::uint8_t outputFlags = kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
     bool duplicatePads = false;
+    GerberFlashStyle flashStyle = kFlashD03;
+    // Step-and-repeat blocks as %SR blocks rather than each copy written out.
+    bool stepRepeatCodes = false;
+    // Set per layer in V2 when a block holds another: blocks become %SN blocks.
+    bool nestedStepRepeat = false;
     std::int32_t fillDCode = 0;
     std::uint8_t coordinateFlags = kCoordLeadingZerosOmitted | kCoordAbsolute | kCoordFullCircle;
     std::uint8_t integerDigits = 2;
@@ -80,6 +94,8 @@ public:
     void WriteGerberEnd();
 
     OUTPUT_FORMAT& Formatter() { return numbers_; }
+    // The file name the progress text names.
+    void SetFileName(std::string name) { fileName_ = std::move(name); }
 
 private:
     void SetGerberCodeStyle();
@@ -92,6 +108,10 @@ private:
     void MoveTo(lPOINT p);
     void DrawTo(lPOINT p);
     void WriteFlashAt(lPOINT p);
+    // A drawn obround's flash as one stroke of its round aperture.
+    void WriteObroundStroke(const DC_SHAPE& shape, lPOINT at);
+    // A drawn cross's flashes as two strokes each of its stroke aperture.
+    void WriteCrossFlashes(const REGION& region, const DC_SHAPE& shape);
     void WriteArcMode();
     // The stored clockwise arc (ends relative to its centre), written in the
     // given sense.
@@ -100,6 +120,19 @@ private:
     void WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool counterClockwise,
                        bool unsignedIJ);
     void WriteRegionChain(int layer, const REGION* chain);
+    // Selects the REGION's aperture when it changes and writes its flashes,
+    // draws or arcs; a blanked aperture is skipped after warning 24.
+    void WriteElementRegion(const REGION& region);
+    // The step-and-repeat blocks of a sub-layer's chain (and of its text
+    // blocks), expanded or as %SR blocks.
+    void WriteStepAndRepeatBlocks(int layer, const SUBLAYER& sublayer, const REGION* chain);
+    void WriteStepAndRepeatBlock(int layer, const SUBLAYER& sublayer, const REGION& block,
+                                 int depth);
+    void WriteBlockContents(int layer, const SUBLAYER& sublayer, const REGION* chain, int depth);
+    void WriteBlockElements(int layer, const SUBLAYER& sublayer, const REGION* chain, int depth);
+    void RestateBlockPolarity(int layer, const SUBLAYER& sublayer);
+    // A length in the file's unit.
+    double FileUnits(std::int32_t databaseLength) const;
     void WriteSublayerPolygons(int layer, const SUBLAYER& sublayer, const REGION* chain);
     void WriteRegionPolygon(const lPOLY& poly);
     void WriteFlashes(const REGION& region);
@@ -125,8 +158,11 @@ private:
     bool filePolarityNegative_ = false;
     lPOINT repeatOffset_{0, 0};
     double apertureFactor_ = 1.0;
+    std::string fileName_;
 };
 
+// "Basic GERBER", "GERBER Extended", ...: the names the progress text shows.
+std::string_view GerberDialectName(GerberDialect dialect);
 // The safe file name of a layer name's file-name part: no folder separators,
 // no "..", no control characters; "layer<N>" when nothing is left.
 std::string SafeLayerFileName(const std::string& layerName, int layer);
