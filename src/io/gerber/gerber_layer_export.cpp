@@ -10,6 +10,7 @@
 #include "io/gerber/gerber_writer.hpp"
 #include "job/unit_system.hpp"
 
+#include <algorithm>
 #include <set>
 
 namespace kv {
@@ -19,7 +20,8 @@ GERBER_FORMAT DatabaseGerberFormat() {
     GERBER_FORMAT format;
     format.coordinateFlags = number.flags;
     format.integerDigits = number.integers;
-    format.decimalDigits = number.decimals;
+    format.decimalDigits = std::min(number.decimals, kMostGerberDecimals);
+    format.stepRepeatCodes = true;
     format.dialect = kGerberExtended;
     return format;
 }
@@ -44,6 +46,7 @@ bool ExportGerberLayers(const std::string& folder, std::vector<std::string>& wri
         bool done = false;
         RunGuarded([&] {
             GERBER_WRITER writer(format, file.Channel());
+            writer.SetFileName(path);
             if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format.coding)) {
                 return;
             }

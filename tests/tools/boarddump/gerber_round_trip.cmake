@@ -3,10 +3,63 @@
 # lines. By design the arcs differ: the database's own number format leaves
 # the 360-degree bit clear, so arcs are written in quadrant mode, split at
 # every axis crossing, and come back as more arcs; their counts are left out
-# here and only checked not to fall. Layer names are compared by their
-# file-name part (the name is left out; the file names are the same). A file
-# that reads to no data writes no file and is passed over.
+# here and only checked not to fall. The second read keeps all flashes
+# (settings byte 0x068 bit 5): the writer puts the flashes of a D-code
+# together, so two pads of one D-code at one point that lay apart in the
+# source come back to back, where the default reading drops the repeat.
+# Layer names are compared by their file-name part (the name is left out; the
+# file names are the same). A file that reads to no data writes no file and
+# is passed over. D-codes that no element uses are not written and are left
+# out. OPTIONS (blank-separated) go to both reads.
+#
+# SIZE_TOLERANCE (database units, default 0) lets D-code sizes, and the layer
+# extents that take in pads, differ by that much: custom shapes are written
+# as outline macros whose arcs become chords, and millimetre sizes carry five
+# decimals, which a 1 nm job rounds. NO_X2_DATA set: the source carries X2
+# attributes, which GERBER Extended does not write, so layer types, nets and
+# component properties are left out.
 file(GLOB files ${SET}/*.g??)
+separate_arguments(OPTIONS UNIX_COMMAND "${OPTIONS}")
+if(NOT DEFINED SIZE_TOLERANCE)
+  set(SIZE_TOLERANCE 0)
+endif()
+# The numbers of the extents and the x and y of each D-code line, in order,
+# then the text without them.
+function(take_sizes text out sizes)
+  string(REGEX MATCHALL "extent [-0-9 ]+|\nD[0-9]+ . x -?[0-9]+ y -?[0-9]+" lines "${text}")
+  set(values)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^\nD[0-9]+" "" line "${line}")
+    string(REGEX REPLACE "[^-0-9]+" ";" numbers "${line}")
+    list(APPEND values ${numbers})
+  endforeach()
+  string(REGEX REPLACE "extent [-0-9 ]+" "extent" text "${text}")
+  string(REGEX REPLACE "(\nD[0-9]+ . x) -?[0-9]+ y -?[0-9]+" "\\1 y" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+  set(${sizes} "${values}" PARENT_SCOPE)
+endfunction()
+function(magnitude value out)
+  if(value LESS 0)
+    math(EXPR value "-(${value})")
+  endif()
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+function(compare_sizes name a b)
+  list(LENGTH a count)
+  if(count EQUAL 0)
+    return()
+  endif()
+  math(EXPR last "${count} - 1")
+  foreach(i RANGE ${last})
+    list(GET a ${i} x)
+    list(GET b ${i} y)
+    math(EXPR d "${x} - (${y})")
+    magnitude(${d} d)
+    if(d GREATER SIZE_TOLERANCE)
+      message(FATAL_ERROR "${name}: ${x} (an extent or D-code size) reads back as ${y}")
+    endif()
+  endforeach()
+endfunction()
 function(normalise text out arcs)
   string(REGEX MATCHALL "level [0-9]+: [^\n]*arcs [0-9]+" levels "${text}")
   set(total 0)
@@ -16,10 +69,16 @@ function(normalise text out arcs)
   endforeach()
   string(REGEX REPLACE "name \"[^\"]*\"" "name" text "${text}")
   string(REGEX REPLACE "arcs [0-9]+" "arcs" text "${text}")
+  string(REGEX REPLACE "\nD[0-9]+ [^\n]* uses 0 0 0" "" text "${text}")
   string(REGEX REPLACE "(uses [0-9]+ [0-9]+) [0-9]+" "\\1" text "${text}")
   string(REGEX REPLACE "\nfile [^\n]*\n  guess[^\n]*\n  result[^\n]*" "" text "${text}")
   string(REGEX REPLACE "\nexported.*" "" text "${text}")
   string(REGEX REPLACE "\nstatus.*" "" text "${text}")
+  if(NO_X2_DATA)
+    string(REGEX REPLACE " type [0-9]+ " " type " text "${text}")
+    string(REGEX REPLACE "\n  (nets|property) [^\n]*" "" text "${text}")
+    string(REGEX REPLACE "\nnet [^\n]*" "" text "${text}")
+  endif()
   set(${out} "${text}" PARENT_SCOPE)
   set(${arcs} ${total} PARENT_SCOPE)
 endfunction()
@@ -35,7 +94,7 @@ foreach(path IN LISTS files)
   if(NOT first MATCHES "\nexported ")
     continue()
   endif()
-  execute_process(COMMAND ${BOARDDUMP} ${OPTIONS} ${WORK}/${name}
+  execute_process(COMMAND ${BOARDDUMP} ${OPTIONS} --keep-all-flashes ${WORK}/${name}
     RESULT_VARIABLE status OUTPUT_VARIABLE second ERROR_VARIABLE errors)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${name} as written: boarddump exited with ${status}:\n${second}${errors}")
@@ -47,9 +106,12 @@ foreach(path IN LISTS files)
   endif()
   normalise("${first}" a arcsA)
   normalise("${second}" b arcsB)
+  take_sizes("${a}" a sizesA)
+  take_sizes("${b}" b sizesB)
   if(NOT a STREQUAL b)
     message(FATAL_ERROR "${name} reads back otherwise:\n${a}\n---\n${b}")
   endif()
+  compare_sizes(${name} "${sizesA}" "${sizesB}")
   if(arcsB LESS arcsA)
     message(FATAL_ERROR "${name} lost arcs: ${arcsA} then ${arcsB}")
   endif()
