@@ -4,7 +4,7 @@
 
 #include <cctype>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 namespace kv {
 
@@ -13,12 +13,13 @@ bool CopyIncludeFile(TEXT_CHANNEL& out, const std::string& path) {
     if (!file) {
         return false;
     }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
     std::string kept;
-    for (auto it = std::istreambuf_iterator<char>(file); it != std::istreambuf_iterator<char>();
-         ++it) {
-        const auto byte = static_cast<unsigned char>(*it);
+    for (const char c : bytes.str()) {
+        const auto byte = static_cast<unsigned char>(c);
         if (byte >= 32 || std::isspace(byte) != 0) {
-            kept += static_cast<char>(byte);
+            kept += c;
         }
     }
     out.OutputText(kept);
