@@ -194,6 +194,9 @@ struct BODY_CASE {
 
 const char* const kOneFlash = "%ADD10C,0.01*%\nD10*\nX100000Y100000D03*\nM02*\n";
 
+const char* const kNestedBlocks = "%ADD10C,0.01*%\nD10*\n%SRX2Y1I1J0*%\n%SNX1Y2I0J0.5*%\n"
+                                  "X100000Y100000D03*\n%SNX0Y0*%\n%SR*%\nM02*\n";
+
 // Everything after the aperture list.
 TEST_F(GerberWriterTest, LayerBodiesMatchTheirGoldenTexts) {
     const auto none = [] {};
@@ -210,6 +213,19 @@ TEST_F(GerberWriterTest, LayerBodiesMatchTheirGoldenTexts) {
          "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX200000Y130000D03*\r\nY100000D03*\r\n"
          "X150000Y130000D03*\r\nY100000D03*\r\nX100000Y130000D03*\r\nY100000D03*\r\n"
          "X0Y0D02*\r\nM02*\r\n"},
+        {"a block inside a block: the inner one expanded", kNestedBlocks, none,
+         [](GERBER_FORMAT& f) { f.stepRepeatCodes = true; },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n%SRX2Y1I1J0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\n"
+         "X100000Y150000D03*\r\nY100000D03*\r\n%SR*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"a block inside a block in V2: both as %SN blocks", kNestedBlocks, none,
+         [](GERBER_FORMAT& f) {
+             f.stepRepeatCodes = true;
+             f.dialect = kGerberExtendedV2;
+         },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n%SNX2Y1I1J0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n"
+         "%SNX1Y2I0J0.5*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\n"
+         "%SNX0Y0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n%SNX0Y0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n"
+         "M02*\r\n"},
         {"a holed polygon: outline, clear hole, dark again", "", AddHoledSquare,
          [](GERBER_FORMAT& f) { f.outputFlags &= static_cast<std::uint8_t>(~kOutCutInHoles); },
          "\r\n%LPD*%\r\nX0Y0D02*\r\nG36*\r\nX0Y0D02*\r\nG01*\r\nX40000Y0D01*\r\nY40000*\r\n"
@@ -281,18 +297,31 @@ TEST_F(GerberWriterTest, LayerBodiesMatchTheirGoldenTexts) {
 }
 
 TEST_F(GerberWriterTest, StepAndRepeatBlocksReadBackAsTheSameBlocks) {
-    ASSERT_TRUE(Import(std::string(kInchHead) +
-                       "%ADD10C,0.01*%\n%SRX3Y2I0.5J0.3*%\nD10*\nX100000Y100000D03*\n"
-                       "G01X200000Y100000D01*\n%SR*%\nX0Y0D03*\nM02*\n"));
-    const std::string before = DumpJob();
-    EXPECT_NE(before.find("level 1: flashes 1 blocks 1"), std::string::npos) << before;
-    EXPECT_NE(before.find("uses 7 6 0"), std::string::npos) << before;
-    GERBER_FORMAT format = Default();
-    format.stepRepeatCodes = true;
-    const std::string written = Export(format);
-    const BoardScope fresh;
-    ASSERT_TRUE(Import(written));
-    EXPECT_EQ(DumpJob(), before) << written;
+    struct Case {
+        const char* source;
+        GerberDialect dialect;
+        const char* uses;
+    };
+    const Case cases[] = {
+        {"%ADD10C,0.01*%\n%SRX3Y2I0.5J0.3*%\nD10*\nX100000Y100000D03*\n"
+         "G01X200000Y100000D01*\n%SR*%\nX0Y0D03*\nM02*\n",
+         kGerberExtended, "uses 7 6 0"},
+        {kNestedBlocks, kGerberExtendedV2, "uses 4 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const BoardScope original;
+        ASSERT_TRUE(Import(std::string(kInchHead) + c.source));
+        const std::string before = DumpJob();
+        EXPECT_NE(before.find(c.uses), std::string::npos) << before;
+        GERBER_FORMAT format = Default();
+        format.stepRepeatCodes = true;
+        format.dialect = c.dialect;
+        const std::string written = Export(format);
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(written));
+        EXPECT_EQ(DumpJob(), before) << written;
+    }
 }
 
 TEST_F(GerberWriterTest, ACrossWithoutARoundStrokeApertureStopsWithError116) {

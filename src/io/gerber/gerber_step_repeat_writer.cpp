@@ -53,7 +53,8 @@ void GERBER_WRITER::WriteStepAndRepeatBlock(int layer, const SUBLAYER& sublayer,
                           FileUnits(node.xStep), FileUnits(node.yStep));
     RestateBlockPolarity(layer, sublayer);
     WriteBlockContents(layer, sublayer, node.chain, depth + 1);
-    out_.OutputFormatLine("%%%s*%%", name);
+    // The reader ends a nested block at counts of 0; a bare %SN*% would open one.
+    out_.OutputLine(format_.nestedStepRepeat ? "%SNX0Y0*%" : "%SR*%");
     RestateBlockPolarity(layer, sublayer);
 }
 
