@@ -141,6 +141,19 @@ TEST_F(GerberReaderTest, AStepAndRepeatBlockHoldsTheCopiesToTheEndOfTheFile) {
     EXPECT_TRUE(Board().blockStack.empty());
 }
 
+// Flashes of one D-code on both sides of a block's edge: each stays on its side.
+TEST_F(GerberReaderTest, AFlashRunDoesNotCrossTheEdgeOfABlock) {
+    for (const char* text : {"X0Y0D03*\n%SRX2Y3I1J1*%\nX5000Y0D03*\n%SR*%\nM02*\n",
+                             "%SRX2Y3I1J1*%\nX5000Y0D03*\n%SR*%\nX0Y0D03*\nM02*\n"}) {
+        SCOPED_TRACE(text);
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(kMmHead + text));
+        const std::string dump = DumpJob();
+        EXPECT_NE(dump.find("level 1: flashes 1 blocks 1"), std::string::npos) << dump;
+        EXPECT_NE(dump.find("uses 7 0 0"), std::string::npos) << dump;
+    }
+}
+
 TEST_F(GerberReaderTest, ScaleMirrorAndOffsetPlaceThePoints) {
     const COLLECTED got = Collect(kMmHead + "%SFA0B2*%\nX10000Y10000D03*\n%SFA1B1*%%MIA1B0*%\n"
                                             "X10000Y20000D03*\n%MIA0B0*%%OFA1B-1*%\n"

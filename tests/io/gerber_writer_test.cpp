@@ -1,12 +1,24 @@
+#include "board/aperture_shape.hpp"
 #include "board/board_database.hpp"
+#include "board/board_storage.hpp"
+#include "board/dcode_table.hpp"
+#include "board/element_adding.hpp"
+#include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "geometry/records/poly_builder.hpp"
 #include "gerber_fixture.hpp"
 #include "io/export_file.hpp"
 #include "io/gerber/gerber_layer_export.hpp"
 #include "io/gerber/gerber_writer.hpp"
+#include "io/gerber/include_file_copy.hpp"
+#include "progress_texts.hpp"
 
+#include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +38,7 @@ protected:
         const std::string path = root + "/written.gbr";
         EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
         GERBER_WRITER writer(format, file.Channel());
+        writer.SetFileName(path);
         writer.WriteGerberHeader(layers);
         writer.WriteGerberLayers(layers);
         writer.WriteGerberEnd();
@@ -118,6 +131,266 @@ TEST_F(GerberWriterTest, ALayerWithoutDataWritesNothingBeforeTheEnd) {
     ASSERT_TRUE(Import(std::string(kInchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
     GERBER_FORMAT format = Default();
     EXPECT_EQ(Export(format, {2}), "%IPPOS*%\r\n%FSLAX25Y25*%\r\n%MOIN*%\r\nM02*\r\n");
+}
+
+// A square of the side with its lower left corner at the point.
+lPOLY SquarePolygon(lPOINT corner, std::int32_t side, bool clockwise) {
+    POLY_BUILDER builder(nullptr);
+    std::vector<lPOINT> corners{corner,
+                                {corner.x + side, corner.y},
+                                {corner.x + side, corner.y + side},
+                                {corner.x, corner.y + side}};
+    if (clockwise) {
+        std::reverse(corners.begin(), corners.end());
+    }
+    for (const lPOINT p : corners) {
+        builder.AddPoint(p.x, p.y);
+    }
+    return builder.ToPoly(0);
+}
+
+// Layer 1's dark level gets a square of 0.4 inch with a hole of 0.1 inch.
+void AddHoledSquare() {
+    auto* group = new lPOLYGROUP(SquarePolygon({0, 0}, 4000000, false));
+    group->AddHole(new lPOLY(SquarePolygon({1000000, 1000000}, 1000000, true)));
+    OpenRegion({kUnselectedBank, 1, 1}, kRegionKind, 0);
+    ASSERT_TRUE(AddRegionElement(group));
+}
+
+// A second pad of D10 where the first one is.
+void AddSecondPad() {
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    AddFlashElement({10000000, 10000000});
+}
+
+DC_SHAPE& ShapeOf(std::int32_t number) {
+    DC_SHAPE* shape = BoardDCodes().GetDCodeShape(number);
+    EXPECT_NE(shape, nullptr);
+    return *shape;
+}
+
+// Moves layer 1's text of D-code 11 flashes and its square into a text block.
+void AddTextBlockOfFlashAndSquare() {
+    REGION* block = OpenRegion({kUnselectedBank, 1, 1}, kTextBlock, 0);
+    auto node = std::make_unique<TEXT_BLOCK_NODE>();
+    node->type = kTextBlockNode;
+    node->ownerRegion = block;
+    block->contents = std::move(node);
+    Board().overrideSublayer = block->contents.get();
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(11));
+    AddFlashElement({3000000, 0});
+    OpenRegion({kUnselectedBank, 1, 1}, kRegionKind, 0);
+    AddRegionElement(new lPOLYGROUP(SquarePolygon({0, 2000000}, 1000000, false)));
+    Board().overrideSublayer = nullptr;
+}
+
+struct BODY_CASE {
+    const char* name;
+    const char* source;
+    std::function<void()> board;
+    std::function<void(GERBER_FORMAT&)> options;
+    const char* body;
+};
+
+const char* const kOneFlash = "%ADD10C,0.01*%\nD10*\nX100000Y100000D03*\nM02*\n";
+
+const char* const kNestedBlocks = "%ADD10C,0.01*%\nD10*\n%SRX2Y1I1J0*%\n%SNX1Y2I0J0.5*%\n"
+                                  "X100000Y100000D03*\n%SNX0Y0*%\n%SR*%\nM02*\n";
+
+// Everything after the aperture list.
+TEST_F(GerberWriterTest, LayerBodiesMatchTheirGoldenTexts) {
+    const auto none = [] {};
+    const auto standard = [](GERBER_FORMAT&) {};
+    const BODY_CASE cases[] = {
+        {"a 3 x 2 step-and-repeat block as one %SR block",
+         "%ADD10C,0.01*%\n%SRX3Y2I0.5J0.3*%\nD10*\nX100000Y100000D03*\n%SR*%\nM02*\n", none,
+         [](GERBER_FORMAT& f) { f.stepRepeatCodes = true; },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n%SRX3Y2I0.5J0.3*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n"
+         "D10*\r\nX100000Y100000D03*\r\n%SR*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"the same block expanded: its contents six times",
+         "%ADD10C,0.01*%\n%SRX3Y2I0.5J0.3*%\nD10*\nX100000Y100000D03*\n%SR*%\nM02*\n", none,
+         standard,
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX200000Y130000D03*\r\nY100000D03*\r\n"
+         "X150000Y130000D03*\r\nY100000D03*\r\nX100000Y130000D03*\r\nY100000D03*\r\n"
+         "X0Y0D02*\r\nM02*\r\n"},
+        {"a block inside a block: the inner one expanded", kNestedBlocks, none,
+         [](GERBER_FORMAT& f) { f.stepRepeatCodes = true; },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n%SRX2Y1I1J0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\n"
+         "X100000Y150000D03*\r\nY100000D03*\r\n%SR*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"a block inside a block in V2: both as %SN blocks", kNestedBlocks, none,
+         [](GERBER_FORMAT& f) {
+             f.stepRepeatCodes = true;
+             f.dialect = kGerberExtendedV2;
+         },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n%SNX2Y1I1J0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n\r\n"
+         "%SNX1Y2I0J0.5*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\n"
+         "%SNX0Y0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n%SNX0Y0*%\r\n\r\n%LPD*%\r\nX0Y0D02*\r\n"
+         "M02*\r\n"},
+        {"a holed polygon: outline, clear hole, dark again", "", AddHoledSquare,
+         [](GERBER_FORMAT& f) { f.outputFlags &= static_cast<std::uint8_t>(~kOutCutInHoles); },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nG36*\r\nX0Y0D02*\r\nG01*\r\nX40000Y0D01*\r\nY40000*\r\n"
+         "X0*\r\nY0*\r\nG37*\r\n\r\n%LPC*%\r\nX0Y0D02*\r\nG36*\r\nX10000Y20000D02*\r\nG01*\r\n"
+         "X20000Y20000D01*\r\nY10000*\r\nX10000*\r\nY20000*\r\nG37*\r\n\r\n%LPD*%\r\n"
+         "X0Y0D02*\r\nM02*\r\n"},
+        {"a holed polygon cut open: hole-free regions, no clear level", "", AddHoledSquare,
+         standard,
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nG36*\r\nX0Y15000D02*\r\nG01*\r\nX10000Y15000D01*\r\n"
+         "Y20000*\r\nX20000*\r\nY15000*\r\nX40000*\r\nY40000*\r\nX0*\r\nY15000*\r\nG37*\r\n"
+         "G36*\r\nX40000Y15000D02*\r\nG01*\r\nX20000Y15000D01*\r\nY10000*\r\nX10000*\r\n"
+         "Y15000*\r\nX0*\r\nY0*\r\nX40000*\r\nY15000*\r\nG37*\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"duplicate pads: both axes every time", kOneFlash, AddSecondPad,
+         [](GERBER_FORMAT& f) { f.duplicatePads = true; },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\nX100000Y100000D03*\r\n"
+         "X0Y0D02*\r\nM02*\r\n"},
+        {"pads at one point without the option", kOneFlash, AddSecondPad, standard,
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\nD03*\r\nX0Y0D02*\r\n"
+         "M02*\r\n"},
+        {"flash style 1", kOneFlash, none, [](GERBER_FORMAT& f) { f.flashStyle = kFlashD02D03; },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D02*\r\nD03*\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"flash style 2", kOneFlash, none, [](GERBER_FORMAT& f) { f.flashStyle = kFlashD02G55D03; },
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D02*\r\nG55D03*\r\nX0Y0D02*\r\n"
+         "M02*\r\n"},
+        {"flash style 3 with one-digit codes", kOneFlash, none,
+         [](GERBER_FORMAT& f) {
+             f.flashStyle = kFlashD03Twice;
+             f.outputFlags &= static_cast<std::uint8_t>(~kOutTwoDigitCodes);
+         },
+         "\r\n%LPD*%\r\nX0Y0D2*\r\nD10*\r\nX100000Y100000D3*\r\nD3*\r\nX0Y0D2*\r\nM02*\r\n"},
+        {"a layer with the scratch flag starts clear", kOneFlash,
+         [] { LayerDesc(1).cfg.state |= kLayerScratch; }, standard,
+         "\r\n%LPC*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"a drawn obround: one stroke of its round aperture",
+         "%ADD10O,0.06X0.03*%\nD10*\nX100000Y100000D03*\nM02*\n",
+         [] { ShapeOf(10).kind = kShapeObroundX; }, standard,
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX98500Y100000D02*\r\nG01*\r\nX101500Y100000D01*\r\n"
+         "X0Y0D02*\r\nM02*\r\n"},
+        {"a drawn cross: two strokes of its stroke aperture",
+         "%ADD10C,0.06*%\n%ADD11C,0.01*%\nD10*\nX100000Y100000D03*\nM02*\n",
+         [] {
+             ShapeOf(10).kind = kShapeCross;
+             ShapeOf(10).y = 11;
+         },
+         standard,
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nD11*\r\nX97500Y100000D02*\r\nG01*\r\nX102500Y100000D01*\r\n"
+         "X100000Y97500D02*\r\nY102500D01*\r\nX0Y0D02*\r\nM02*\r\n"},
+        {"a text block's polygon, and its flash in D-code order",
+         "%ADD10C,0.01*%\n%ADD11C,0.02*%\nD10*\nX100000Y100000D03*\nM02*\n",
+         AddTextBlockOfFlashAndSquare, standard,
+         "\r\n%LPD*%\r\nX0Y0D02*\r\nG36*\r\nX0Y20000D02*\r\nG01*\r\nX10000Y20000D01*\r\n"
+         "Y30000*\r\nX0*\r\nY20000*\r\nG37*\r\nD10*\r\nX100000Y100000D03*\r\nD11*\r\n"
+         "X30000Y0D03*\r\nX0D02*\r\nM02*\r\n"},
+    };
+    for (const BODY_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(std::string(kInchHead) +
+                           (*c.source != 0 ? c.source : "%ADD10C,0.01*%\nM02*\n")));
+        c.board();
+        GERBER_FORMAT format = Default();
+        c.options(format);
+        const std::string text = Export(format);
+        const bool apertures = text.find("%ADD") != std::string::npos;
+        const std::string units = "%MOIN*%\r\n";
+        EXPECT_EQ(apertures ? Body(text) : text.substr(text.find(units) + units.size()), c.body)
+            << text;
+    }
+}
+
+TEST_F(GerberWriterTest, StepAndRepeatBlocksReadBackAsTheSameBlocks) {
+    struct Case {
+        const char* source;
+        GerberDialect dialect;
+        const char* uses;
+    };
+    const Case cases[] = {
+        {"%ADD10C,0.01*%\n%SRX3Y2I0.5J0.3*%\nD10*\nX100000Y100000D03*\n"
+         "G01X200000Y100000D01*\n%SR*%\nX0Y0D03*\nM02*\n",
+         kGerberExtended, "uses 7 6 0"},
+        {kNestedBlocks, kGerberExtendedV2, "uses 4 0 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        const BoardScope original;
+        ASSERT_TRUE(Import(std::string(kInchHead) + c.source));
+        const std::string before = DumpJob();
+        EXPECT_NE(before.find(c.uses), std::string::npos) << before;
+        GERBER_FORMAT format = Default();
+        format.stepRepeatCodes = true;
+        format.dialect = c.dialect;
+        const std::string written = Export(format);
+        const BoardScope fresh;
+        ASSERT_TRUE(Import(written));
+        EXPECT_EQ(DumpJob(), before) << written;
+    }
+}
+
+TEST_F(GerberWriterTest, ACrossWithoutARoundStrokeApertureStopsWithError116) {
+    ASSERT_TRUE(Import(std::string(kInchHead) +
+                       "%ADD10C,0.06*%\n%ADD11R,0.01X0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    ShapeOf(10).kind = kShapeCross;
+    for (const std::int32_t stroke : {11, 12}) {
+        ShapeOf(10).y = stroke;
+        GERBER_FORMAT format = Default();
+        TEXT_CHANNEL channel;
+        SetLastErrorNumber(kErrNone);
+        EXPECT_THROW(GERBER_WRITER(format, channel).WriteGerberLayers({1}), QXT_EXCEPTION);
+        EXPECT_EQ(LastErrorNumber(), 116) << stroke;
+    }
+}
+
+TEST_F(GerberWriterTest, TheHeaderTakesGbxHdrAddAndEachLayerShowsWhereItIsWritten) {
+    ASSERT_TRUE(Import(std::string(kInchHead) + kOneFlash));
+    Write(kGerberHeaderAddition, "G04 added*\r\n\x01\x7F%TA.Extra*%\r\n");
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    PROGRESS_REPORTER reporter(RecordProgressText);
+    RecordedProgressTexts().clear();
+    GERBER_FORMAT format = Default();
+    const std::string text = Export(format);
+    std::filesystem::current_path(saved);
+    EXPECT_NE(text.find("%MOIN*%\r\nG04 added*\r\n\x7F%TA.Extra*%\r\n%ADD10"), std::string::npos)
+        << text;
+    EXPECT_EQ(RecordedProgressTexts(),
+              std::vector<std::string>{"Writing to \"" + root +
+                                       "/written.gbr\" (GERBER Extended) layer #1"});
+}
+
+// Six decimals are the most the reader takes: a 1 nm job keeps every
+// coordinate, a 0.1 microinch job rounds to whole microinches.
+TEST_F(GerberWriterTest, TheDatabaseFormatCapsDecimalsAtSix) {
+    struct Case {
+        bool metric;
+        int resolution;
+        const char* statement;
+        std::int32_t x;
+        const char* written;
+        std::int32_t readBack;
+    };
+    const Case cases[] = {
+        {false, 100, "%FSLAX46Y46*%", 1234567, "X1234567Y0D03*", 1234567},
+        {true, 100, "%FSLAX56Y56*%", 1234567, "X12345670Y0D03*", 1234567},
+        {true, 1000, "%FSLAX56Y56*%", 12345678, "X12345678Y0D03*", 12345678},
+        {false, 1000, "%FSLAX46Y46*%", 12345678, "X1234568Y0D03*", 12345680},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.statement + std::string(c.metric ? " mm " : " inch ") +
+                     std::to_string(c.resolution));
+        const BoardScope fresh;
+        SetMetricDatabase(c.metric);
+        SetResolutionFactor(c.resolution);
+        OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetOrAddDCodeIndex(10));
+        AddFlashElement({c.x, 0});
+        ShapeOf(10).kind = kShapeRound;
+        GERBER_FORMAT format = DatabaseGerberFormat();
+        format.layerName = false;
+        const std::string written = Export(format);
+        EXPECT_NE(written.find(c.statement), std::string::npos) << written;
+        EXPECT_NE(written.find(c.written), std::string::npos) << written;
+        const BoardScope again;
+        ASSERT_TRUE(Import(written));
+        EXPECT_NE(DumpJob().find(FormatString("extent %d", c.readBack - 5000)), std::string::npos)
+            << DumpJob();
+    }
 }
 
 TEST_F(GerberWriterTest, RefusalsComeBeforeAnyOutput) {

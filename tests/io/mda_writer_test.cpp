@@ -7,9 +7,11 @@
 #include "gerber_fixture.hpp"
 #include "io/export_file.hpp"
 #include "io/gerber/gerber_writer.hpp"
+#include "io/gerber/include_file_copy.hpp"
 #include "io/gerber/mda_writer.hpp"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -81,6 +83,16 @@ TEST_F(MdaWriterTest, TheHeaderStatesFormatPolarityAndApertures) {
     EXPECT_EQ(Write(kMdaApertureMils), bare);
     // The KQZenv option is stored only.
     EXPECT_EQ(Write(kMdaApertureMils | kMdaCrLf | kMdaKqzComments), crlf);
+}
+
+TEST_F(MdaWriterTest, TheHeaderTakesMdaHdrAddBeforeItsEnd) {
+    ASSERT_TRUE(Import(std::string(kMdaHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
+    std::ofstream(root + "/" + kMdaHeaderAddition, std::ios::binary) << "G04%XOFS=1;%*\x01\r\n";
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    const std::string text = Write(kMdaApertureMils);
+    std::filesystem::current_path(saved);
+    EXPECT_NE(text.find("G04%IMTP=POS;%*G04%XOFS=1;%*\r\nG04%EOP.%*"), std::string::npos) << text;
 }
 
 TEST_F(MdaWriterTest, ApertureCommentsByKind) {

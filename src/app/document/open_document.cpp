@@ -29,11 +29,6 @@ bool ReadyToOpen() {
     return !ready || ready();
 }
 
-const char* ProductName() {
-    return Program() != nullptr && !Program()->productName.empty() ? Program()->productName.c_str()
-                                                                   : "Kelvarine";
-}
-
 void ClearRunAfterLoading() {
     if (Program() != nullptr) {
         Program()->application.runScript = false;

@@ -12,6 +12,7 @@
 #include "io/open_file.hpp"
 #include "job/unit_system.hpp"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -39,7 +40,8 @@ GERBER_FORMAT DatabaseGerberFormat(bool x2) {
     GERBER_FORMAT format;
     format.coordinateFlags = number.flags;
     format.integerDigits = number.integers;
-    format.decimalDigits = number.decimals;
+    format.decimalDigits = std::min(number.decimals, kMostGerberDecimals);
+    format.stepRepeatCodes = true;
     format.dialect = x2 ? kGerberExtendedV2 : kGerberExtended;
     if (x2) {
         format.outputFlags = kV2OutputFlags;
@@ -68,6 +70,7 @@ bool ExportGerberLayers(const std::string& folder, bool x2, std::vector<std::str
         bool done = false;
         RunGuarded([&] {
             GERBER_WRITER writer(format, file.Channel());
+            writer.SetFileName(path);
             if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format.coding)) {
                 return;
             }

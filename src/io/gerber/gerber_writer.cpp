@@ -12,14 +12,16 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_segments.hpp"
 #include "geometry/arcs/arc_split.hpp"
 #include "geometry/polygon/hole_cutting.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "io/export_file.hpp"
-#include "io/gerber/gerber_aperture_writer.hpp"
 #include "io/gerber/file_function.hpp"
+#include "io/gerber/gerber_aperture_writer.hpp"
+#include "io/gerber/include_file_copy.hpp"
 #include "job/text_channel.hpp"
 
 #include <algorithm>
@@ -183,6 +185,9 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
     filePolarityNegative_ = (desc.cfg.state & kLayerNegative) != 0;
     out_.OutputLine(filePolarityNegative_ ? "%IPNEG*%" : "%IPPOS*%");
     WriteFormatStatements();
+    if (format_.dialect == kGerberExtended) {
+        CopyIncludeFile(out_, kGerberHeaderAddition);
+    }
     WriteApertureList(layers);
 }
 
@@ -225,6 +230,20 @@ void GERBER_WRITER::DrawTo(lPOINT p) {
 
 void GERBER_WRITER::WriteFlashAt(lPOINT p) {
     WriteCoordinates(p, format_.duplicatePads);
+    switch (format_.flashStyle) {
+    case kFlashD02D03:
+        WriteCode(2);
+        break;
+    case kFlashD02G55D03:
+        WriteCode(2);
+        out_.OutputText(numbers_.FormatGCode(55, true));
+        break;
+    case kFlashD03Twice:
+        WriteCode(3);
+        break;
+    case kFlashD03:
+        break;
+    }
     WriteCode(3);
 }
 
@@ -376,6 +395,9 @@ void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
         return;
     }
     for (const REGION* r = chain; r != nullptr; r = r->next) {
+        if (r->kind == kTextBlock && r->contents != nullptr) {
+            WriteSublayerPolygons(layer, sublayer, r->contents->chain);
+        }
         if (r->kind != kRegionKind) {
             continue;
         }
@@ -412,6 +434,7 @@ void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
 }
 
 void GERBER_WRITER::WriteFlashes(const REGION& region) {
+    const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
         const auto& flash = static_cast<const FLASH_RECORD&>(*e);
         const X2Deletes deletes = WriteObjectAttributes(flash.net, flash.props);
@@ -479,36 +502,42 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
         const std::int32_t nb = DCodeNumber(*b);
         return na != nb ? na < nb : a->kind < b->kind;
     });
-    const auto writeKinds = [&](std::initializer_list<std::uint8_t> kinds) {
-        for (const REGION* r : regions) {
-            if (std::find(kinds.begin(), kinds.end(), r->kind) == kinds.end() ||
-                !IsElementKindShown(r->kind)) {
-                continue;
-            }
-            const std::int32_t number = DCodeNumber(*r);
-            const DC_SHAPE* shape = &BoardDCodes().Record(r->dcode).shape;
-            if (shape->kind == kShapeBlank) {
-                AskWarningOrAbort(kWarnBlankedElement, number);
-                continue;
-            }
-            CheckApertureForExport(*r, number, *shape);
-            if (r->kind == kFlash && WriteStrokedFlashes(*r, number, *shape)) {
-                continue;
-            }
-            if (number != aperture_) {
-                SelectAperture(number);
-            }
-            if (r->kind == kFlash) {
-                WriteFlashes(*r);
-            } else if (r->kind == kStraight) {
-                WriteStraightDraws(*r);
-            } else {
-                WriteArcDraws(*r);
-            }
+    for (const REGION* r : regions) {
+        if (r->kind != kFlash) {
+            WriteElementRegion(*r);
         }
-    };
-    writeKinds({kStraight, kArc});
-    writeKinds({kFlash});
+    }
+    for (const REGION* r : regions) {
+        if (r->kind == kFlash) {
+            WriteElementRegion(*r);
+        }
+    }
+}
+
+void GERBER_WRITER::WriteElementRegion(const REGION& region) {
+    if (!IsElementKindShown(region.kind)) {
+        return;
+    }
+    const std::int32_t number = DCodeNumber(region);
+    const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
+    if (shape.kind == kShapeBlank) {
+        AskWarningOrAbort(kWarnBlankedElement, number);
+        return;
+    }
+    CheckApertureForExport(region, number, shape);
+    if (region.kind == kFlash && WriteStrokedFlashes(region, number, shape)) {
+        return;
+    }
+    if (number != aperture_) {
+        SelectAperture(number);
+    }
+    if (region.kind == kFlash) {
+        WriteFlashes(region);
+    } else if (region.kind == kStraight) {
+        WriteStraightDraws(region);
+    } else {
+        WriteArcDraws(region);
+    }
 }
 
 void GERBER_WRITER::WriteGerberLayers(const std::vector<int>& layers) {
@@ -534,6 +563,8 @@ void GERBER_WRITER::WriteGerberLayer(int layer) {
     if (sublayers.empty()) {
         return;
     }
+    ProgressText("Writing to \"%s\" (%s) layer #%d", fileName_,
+                 std::string(GerberDialectName(format_.dialect)), layer);
     currentNet_.clear();
     if (IsComponentFileFunction(LayerDesc(layer).cfg.type)) {
         WriteGerberX2Components(layer);
@@ -543,12 +574,18 @@ void GERBER_WRITER::WriteGerberLayer(int layer) {
     polarity_ = 255;
     numbers_.ResetModal();
     numbers_.SetLast({0, 0});
+    if (format_.dialect == kGerberExtendedV2) {
+        format_.nestedStepRepeat =
+            std::any_of(sublayers.begin(), sublayers.end(),
+                        [](const SUBLAYER* s) { return HasStepRepeat(s->chain, false); });
+    }
     for (const SUBLAYER* sublayer : sublayers) {
         SelectSublayerPolarity(layer, *sublayer, false);
         if (IsElementKindShown(kRegionKind)) {
             WriteSublayerPolygons(layer, *sublayer, sublayer->chain);
         }
         WriteRegionChain(layer, sublayer->chain);
+        WriteStepAndRepeatBlocks(layer, *sublayer, sublayer->chain);
     }
 }
 
@@ -559,6 +596,22 @@ void GERBER_WRITER::WriteGerberEnd() {
     }
     out_.OutputText("M02");
     Terminate();
+}
+
+std::string_view GerberDialectName(GerberDialect dialect) {
+    switch (dialect) {
+    case kBasicGerber:
+        return "Basic GERBER";
+    case kGerberExtended:
+        return "GERBER Extended";
+    case kGerberExtendedV2:
+        return "GERBER Extended V2";
+    case kMdaAutoplot:
+        return "MDA Autoplot";
+    case kCutterCode:
+        return "Cutter Code";
+    }
+    return {};
 }
 
 std::string EscapeGerberText(std::string_view text) {

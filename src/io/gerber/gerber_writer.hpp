@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -47,10 +48,23 @@ enum GerberOutputFlag : std::uint8_t {
     kOutNoFinalMove = 0x80,
 };
 
+// The codes written after a flash's coordinates.
+enum GerberFlashStyle : std::int8_t {
+    kFlashD03 = 0,       // "D03*"
+    kFlashD02D03 = 1,    // "D02*D03*"
+    kFlashD02G55D03 = 2, // "D02*G55D03*"
+    kFlashD03Twice = 3,  // "D03*D03*"
+};
+
 // The Gerber export record of one export run, filled by its caller.
 struct GERBER_FORMAT {
     std::uint8_t outputFlags = kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
     bool duplicatePads = false;
+    GerberFlashStyle flashStyle = kFlashD03;
+    // Step-and-repeat blocks as %SR blocks rather than each copy written out.
+    bool stepRepeatCodes = false;
+    // Set per layer in V2 when a block holds another: blocks become %SN blocks.
+    bool nestedStepRepeat = false;
     std::int32_t fillDCode = 0;
     std::uint8_t coordinateFlags = kCoordLeadingZerosOmitted | kCoordAbsolute | kCoordFullCircle;
     std::uint8_t integerDigits = 2;
@@ -101,6 +115,8 @@ public:
     // What the MDA header decided: the file polarity and the D-codes that
     // select polygon outlines and holes.
     void SetMdaHeaderState(bool negative, std::int32_t exterior, std::int32_t interior);
+    // The file name the progress text names.
+    void SetFileName(std::string name) { fileName_ = std::move(name); }
 
 private:
     void SetGerberCodeStyle();
@@ -121,6 +137,19 @@ private:
     void WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool counterClockwise,
                        bool unsignedIJ);
     void WriteRegionChain(int layer, const REGION* chain);
+    // Selects the REGION's aperture when it changes and writes its flashes,
+    // draws or arcs; a blanked aperture is skipped after warning 24.
+    void WriteElementRegion(const REGION& region);
+    // The step-and-repeat blocks of a sub-layer's chain (and of its text
+    // blocks), expanded or as %SR blocks.
+    void WriteStepAndRepeatBlocks(int layer, const SUBLAYER& sublayer, const REGION* chain);
+    void WriteStepAndRepeatBlock(int layer, const SUBLAYER& sublayer, const REGION& block,
+                                 int depth);
+    void WriteBlockContents(int layer, const SUBLAYER& sublayer, const REGION* chain, int depth);
+    void WriteBlockElements(int layer, const SUBLAYER& sublayer, const REGION* chain, int depth);
+    void RestateBlockPolarity(int layer, const SUBLAYER& sublayer);
+    // A length in the file's unit.
+    double FileUnits(std::int32_t databaseLength) const;
     void WriteSublayerPolygons(int layer, const SUBLAYER& sublayer, const REGION* chain);
     void WriteRegionPolygon(const lPOLY& poly);
     // D02 to the first vertex, then D01 lines and arcs along the edges.
@@ -186,8 +215,11 @@ private:
     friend bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);
     std::string currentNet_;
     X2_NET_TEXT netText_;
+    std::string fileName_;
 };
 
+// "Basic GERBER", "GERBER Extended", ...: the names the progress text shows.
+std::string_view GerberDialectName(GerberDialect dialect);
 // The safe file name of a layer name's file-name part: no folder separators,
 // no "..", no control characters; "layer<N>" when nothing is left.
 std::string SafeLayerFileName(const std::string& layerName, int layer);

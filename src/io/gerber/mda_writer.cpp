@@ -21,6 +21,7 @@
 #include "geometry/polygon/hole_cutting.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "io/gerber/gerber_writer.hpp"
+#include "io/gerber/include_file_copy.hpp"
 #include "io/reader_placement.hpp"
 #include "job/cam_settings.hpp"
 #include "job/text_channel.hpp"
@@ -244,6 +245,7 @@ bool MDA_WRITER::WriteMDAAutoplot(std::vector<int>& layers, std::uint32_t format
         return false;
     }
     writer_.SetMdaHeaderState(negative, exterior_, interior_);
+    CopyIncludeFile(out_, kMdaHeaderAddition);
     WriteWord("EOP");
     WriteApertureUnits((options_ & kMdaApertureMils) != 0);
     ForEachUsedDCode([this](std::int32_t number, const DC_SHAPE& shape) {

@@ -64,6 +64,9 @@ void GERBER_READER::ReadStepAndRepeat(std::string_view text, bool nested) {
         AbortFile();
     }
     ResetDCodeSlotsAndFlush();
+    // A run of one D-code does not go on across the block's edge: the next
+    // element opens its REGION at the new level.
+    Board().currentDbp = {nullptr, nullptr};
     const bool embedded = nested || !file_.parentText.empty();
     if (!embedded) {
         while (!Board().blockStack.empty()) {

@@ -43,6 +43,8 @@ constexpr std::int8_t kInchUnits = 0;
 constexpr std::int8_t kMmUnits = 3;
 // Autotranscode in the Gerber auto features.
 constexpr std::uint8_t kAutotranscodeBit = 0x08;
+// Keep all flashes in the Gerber interpretation flags.
+constexpr std::uint8_t kKeepAllFlashesBit = 0x20;
 
 const char* const kUsage =
     "usage: boarddump [options] FILE...\n"
@@ -58,6 +60,7 @@ const char* const kUsage =
     "  --units inch|mm      unit system of the empty job\n"
     "  --resolution 100|1000  resolution factor of the empty job\n"
     "  --no-autotranscode   imported D-codes are not transcoded\n"
+    "  --keep-all-flashes   Gerber flashes repeated at one point are all kept\n"
     "  --fresh-job          each FILE into a fresh job of its own, dumped\n"
     "                       alone: the output below once per FILE\n"
     "  --load-job FILE      load the job file FILE into the empty job first,\n"
@@ -106,6 +109,7 @@ struct OPTIONS {
     std::optional<bool> metric;
     std::optional<int> resolution;
     bool noAutotranscode = false;
+    bool keepAllFlashes = false;
     bool freshJob = false;
     bool elements = false;
     bool x2 = false;
@@ -137,6 +141,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             return options;
         } else if (name == "no-autotranscode") {
             options.noAutotranscode = true;
+        } else if (name == "keep-all-flashes") {
+            options.keepAllFlashes = true;
         } else if (name == "fresh-job") {
             options.freshJob = true;
         } else if (name == "elements") {
@@ -247,6 +253,11 @@ bool SetUpJob(const OPTIONS& options) {
     }
     if (options.metric) {
         settings.Set(settings::kDisplayUnits, *options.metric ? kMmUnits : kInchUnits);
+    }
+    if (options.keepAllFlashes) {
+        settings.Set(settings::kGerberInterpretation,
+                     static_cast<std::uint8_t>(settings.Get(settings::kGerberInterpretation) |
+                                               kKeepAllFlashesBit));
     }
     if (options.noAutotranscode) {
         settings.Set(settings::kGerberAutoFeatures,
