@@ -434,7 +434,6 @@ void GERBER_WRITER::WriteSublayerPolygons(int layer, const SUBLAYER& sublayer,
 }
 
 void GERBER_WRITER::WriteFlashes(const REGION& region) {
-    const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
         const auto& flash = static_cast<const FLASH_RECORD&>(*e);
         const X2Deletes deletes = WriteObjectAttributes(flash.net, flash.props);
