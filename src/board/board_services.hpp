@@ -10,6 +10,7 @@ struct LAYER_ENTRY;
 struct REGION;
 struct lPOLYGROUP;
 struct lPOLY;
+struct lRECT;
 struct ROUTING_PATH;
 namespace QXT {
 struct ComponentInfo;
@@ -47,6 +48,8 @@ public:
     virtual void JobDataChanged() {}
     virtual void ClearPickedElement() {}
     virtual void CommitPendingSelection(bool /*select*/) {}
+    // Shows the box in the view; false when nothing was shown.
+    virtual bool ZoomToBox(const lRECT& /*box*/) { return false; }
 };
 
 // A number format of the settings: flags (bit 0 leading zeros suppressed,
