@@ -37,7 +37,7 @@ WALK_METRICS MetricsOf(const VIEW_STATE& view, const lRECT& box) {
 
 // Through SetView: the zoom is kept, and a centre that left the valid range
 // counts as having passed the box.
-bool MoveTo(VIEW_STATE& view, std::int64_t x, std::int64_t y) {
+bool MoveWalkTo(VIEW_STATE& view, std::int64_t x, std::int64_t y) {
     return IsValidViewPoint(x, y) && SetView(view, view.zoom, static_cast<std::int32_t>(x),
                                              static_cast<std::int32_t>(y), false, false);
 }
@@ -55,7 +55,7 @@ private:
 
 bool Restart(VIEW_STATE& view, const WALK_METRICS& m) {
     BeepWarning();
-    MoveTo(view, m.firstX, m.firstY);
+    MoveWalkTo(view, m.firstX, m.firstY);
     return false;
 }
 
@@ -66,17 +66,17 @@ bool StepScreenWalk(VIEW_STATE& view, ScreenWalkMode mode, const lRECT& box) {
     const lPOINT c = view.centre;
     switch (mode) {
     case ScreenWalkMode::First:
-        return MoveTo(view, m.firstX, m.firstY);
+        return MoveWalkTo(view, m.firstX, m.firstY);
     case ScreenWalkMode::Next:
-        if (!MoveTo(view, c.x + m.stepX, c.y) || view.visibleWindow.minx > box.maxx) {
-            if (!MoveTo(view, m.firstX, c.y + m.stepY) || view.visibleWindow.miny > box.maxy) {
+        if (!MoveWalkTo(view, c.x + m.stepX, c.y) || view.visibleWindow.minx > box.maxx) {
+            if (!MoveWalkTo(view, m.firstX, c.y + m.stepY) || view.visibleWindow.miny > box.maxy) {
                 return Restart(view, m);
             }
         }
         return true;
     case ScreenWalkMode::NextUp:
-        if (!MoveTo(view, c.x, c.y + m.stepY) || view.visibleWindow.miny > box.maxy) {
-            if (!MoveTo(view, c.x + m.stepX, m.firstY) || view.visibleWindow.minx > box.maxx) {
+        if (!MoveWalkTo(view, c.x, c.y + m.stepY) || view.visibleWindow.miny > box.maxy) {
+            if (!MoveWalkTo(view, c.x + m.stepX, m.firstY) || view.visibleWindow.minx > box.maxx) {
                 return Restart(view, m);
             }
         }

@@ -42,6 +42,13 @@ REGION* MakeStepRepeatRegion(NODE& node, const SR_PARAMS& params);
 // counts and steps come from files.
 void ExtendBoxBySteps(const SR_PARAMS& params, lRECT& box);
 
+// Replaces the step-and-repeat blocks of that id (any id for 0) in the shown
+// layer entries by plain copies of their contents, all nx by ny of them or,
+// with keepFirstOnly, the first alone; copied nested blocks get fresh ids
+// unless keepFirstOnly. Undo records the change unless noUndo. True when a
+// block was expanded; running out of memory ends the expansion there.
+bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo);
+
 // "nx\tny\tstep" with the step as a point in the display units.
 std::string FormatSRParams(const SR_PARAMS& params);
 // The form FormatSRParams writes; nx -1 when the text has not exactly three
