@@ -4,6 +4,7 @@
 #include "board/board_walks.hpp"
 #include "board/element_bbox.hpp"
 #include "board/layer_descriptors.hpp"
+#include "board/layer_sets.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "view/view_state.hpp"
 
@@ -113,6 +114,16 @@ bool WalkCompositeBlock(REGION& block, const WALK_ROUTINES& routines) {
     return result;
 }
 
+bool WalkBoardBanks(int layer, bool selectedOnly, const WALK_ROUTINES& routines, unsigned flags) {
+    bool result = true;
+    for (std::uint32_t bank = selectedOnly ? kSelectedBank : kUnselectedBank; bank <= kSelectedBank;
+         ++bank) {
+        const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+        result = WalkLayerEntry(entry, routines, flags) && result;
+    }
+    return result;
+}
+
 } // namespace
 
 CURRENT_GEOMETRY& CurrentGeometry() {
@@ -187,6 +198,25 @@ bool WalkLayerEntry(const LAYER_ENTRY& entry, const WALK_ROUTINES& routines, uns
         TheWalkState().scratch = scratch;
         result = WalkRegionElements(sublayer->chain, routines, (flags & kWalkEnterBlocks) != 0) &&
                  result;
+    }
+    return result;
+}
+
+bool WalkSelectedOrAll(bool selectedOnly, const WALK_ROUTINES& routines, bool enterBlocks,
+                       bool includeClear) {
+    const unsigned flags = (enterBlocks ? kWalkEnterBlocks : 0u) |
+                           (includeClear ? kWalkClearLevels : 0u) | kWalkNegativeLayers;
+    bool result = true;
+    for (int layer = HighestUsedLayer(); layer >= 1; --layer) {
+        result = WalkBoardBanks(layer, selectedOnly, routines, flags) && result;
+    }
+    return result;
+}
+
+bool WalkLayerSetBothBanks(const SET_OF_SMALL_INTS& set, const WALK_ROUTINES& routines) {
+    bool result = true;
+    for (int layer = 0; set.Next(layer);) {
+        result = WalkBoardBanks(layer, false, routines, kWalkEnterBlocks) && result;
     }
     return result;
 }

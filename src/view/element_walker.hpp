@@ -8,6 +8,7 @@
 #include <functional>
 
 namespace kv {
+struct SET_OF_SMALL_INTS;
 struct ELEMENT_RECORD;
 struct LAYER_ENTRY;
 struct REGION;
@@ -74,5 +75,12 @@ bool WalkRegionElements(REGION* chain, const WALK_ROUTINES& routines, bool enter
 // One shown layer entry: negative layers only with kWalkNegativeLayers,
 // clear levels only with kWalkClearLevels.
 bool WalkLayerEntry(const LAYER_ENTRY& entry, const WALK_ROUTINES& routines, unsigned flags);
+// From the highest used layer down, the selected bank alone or both board
+// banks (unselected first), negative layers included.
+bool WalkSelectedOrAll(bool selectedOnly, const WALK_ROUTINES& routines, bool enterBlocks,
+                       bool includeClear);
+// The set's layers in both board banks, blocks entered, clear levels and
+// negative layers left out.
+bool WalkLayerSetBothBanks(const SET_OF_SMALL_INTS& set, const WALK_ROUTINES& routines);
 
 } // namespace kv::view

@@ -1,13 +1,13 @@
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
 #include "board/extents_moves.hpp"
+#include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "view/step_repeat_blocks.hpp"
 
-#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -100,8 +100,7 @@ bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, 
 bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
     const CBusyScope busy(1);
     BOARD_DATABASE& board = Board();
-    const int top = std::max(board.banks[kUnselectedBank].highestUsedLayer,
-                             board.banks[kSelectedBank].highestUsedLayer);
+    const int top = HighestUsedLayer();
     bool expanded = false;
     try {
         for (int layer = top; layer >= 1; --layer) {

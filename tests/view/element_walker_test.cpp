@@ -1,6 +1,7 @@
 #include "../board/board_fixture.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
+#include "foundation/containers/small_int_set.hpp"
 #include "view/element_walker.hpp"
 #include "view/view_state.hpp"
 
@@ -128,6 +129,33 @@ TEST_F(ElementWalkerTest, LayerWalkFlagsChooseClearLevelsAndNegativeLayers) {
         WalkLayerEntry(Entry(), FlashRecorder(), c.flags);
         EXPECT_EQ(flashes.size(), c.visited) << c.flags << " " << c.negative;
     }
+}
+
+TEST_F(ElementWalkerTest, BankWalksChooseTheBanksAndLayers) {
+    AddFlashes(1, {{1, 1}});
+    SetLayerFlagBits(6, true, kLayerVisible);
+    OpenRegion({kSelectedBank, 6, 1}, kFlash, d10);
+    AddFlashElement({6, 6});
+    OpenRegion({kUnselectedBank, 7, 1}, kFlash, d10);
+    AddFlashElement({7, 7});
+    SetLayerFlagBits(7, false, kLayerVisible);
+    struct Case {
+        bool selectedOnly;
+        std::vector<lPOINT> visited;
+    };
+    // Layer 7 is hidden; the highest layer comes first.
+    const Case cases[] = {{true, {{6, 6}}}, {false, {{6, 6}, {1, 1}}}};
+    for (const Case& c : cases) {
+        flashes.clear();
+        EXPECT_TRUE(WalkSelectedOrAll(c.selectedOnly, FlashRecorder(), true, false));
+        EXPECT_EQ(flashes, c.visited);
+    }
+    SET_OF_SMALL_INTS layers;
+    layers.Set(5, true);
+    layers.Set(7, true);
+    flashes.clear();
+    EXPECT_TRUE(WalkLayerSetBothBanks(layers, FlashRecorder()));
+    EXPECT_EQ(flashes, (std::vector<lPOINT>{{1, 1}}));
 }
 
 } // namespace
