@@ -3,15 +3,9 @@
 #include "foundation/reporting/messages.hpp"
 #include "view/view_position.hpp"
 
-#include <cmath>
-
 namespace kv::view {
 
 namespace {
-
-std::int64_t RoundLong(double v) {
-    return static_cast<std::int64_t>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
-}
 
 struct WALK_METRICS {
     std::int64_t marginX;
@@ -29,10 +23,10 @@ WALK_METRICS MetricsOf(const VIEW_STATE& view, const lRECT& box) {
     const std::int64_t my = view.maxPixel.y / 10;
     return {mx,
             my,
-            RoundLong(static_cast<double>(view.maxPixel.x - mx) / view.scale.x),
-            RoundLong(static_cast<double>(view.maxPixel.y - my) / view.scale.y),
-            box.minx + RoundLong(static_cast<double>(view.centrePixel.x - mx) / view.scale.x),
-            box.miny + RoundLong(static_cast<double>(view.centrePixel.y - my) / view.scale.y)};
+            RoundWide(static_cast<double>(view.maxPixel.x - mx) / view.scale.x),
+            RoundWide(static_cast<double>(view.maxPixel.y - my) / view.scale.y),
+            box.minx + RoundWide(static_cast<double>(view.centrePixel.x - mx) / view.scale.x),
+            box.miny + RoundWide(static_cast<double>(view.centrePixel.y - my) / view.scale.y)};
 }
 
 // Through SetView: the zoom is kept, and a centre that left the valid range

@@ -5,6 +5,7 @@
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/text/format.hpp"
+#include "view/view_state.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,17 +18,13 @@ namespace {
 
 std::int32_t lastGroupId = 0;
 
-std::int32_t ClampedCoordinate(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kMaxCoordinate, kMaxCoordinate));
-}
-
 // Adds the reach of the other copies to the side it points to.
 void ExtendSide(std::int32_t count, std::int32_t step, std::int32_t& low, std::int32_t& high) {
     const std::int64_t reach = (static_cast<std::int64_t>(count) - 1) * step;
     if (reach >= 0) {
-        high = ClampedCoordinate(high + reach);
+        high = ClampToViewRange(high + reach);
     } else {
-        low = ClampedCoordinate(low + reach);
+        low = ClampToViewRange(low + reach);
     }
 }
 

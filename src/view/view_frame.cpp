@@ -22,8 +22,7 @@ void LimitFrameCorners(lRECT& r) {
 }
 
 std::int32_t ShiftClamped(std::int32_t v, std::int64_t d) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(v + d, -kMaxCoordinate, kMaxCoordinate));
+    return ClampToViewRange(v + d);
 }
 
 bool TouchesWindow(const VIEW_STATE& view, const lRECT& r) {

@@ -6,17 +6,12 @@
 #include "view/view_position.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kv::view {
 
 namespace {
 
 constexpr double kPanShare = 0.9;
-
-std::int64_t RoundWide(double v) {
-    return static_cast<std::int64_t>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
-}
 
 } // namespace
 

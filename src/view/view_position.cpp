@@ -20,10 +20,6 @@ lPOINT Midpoint(const lRECT& r) {
             static_cast<std::int32_t>((static_cast<std::int64_t>(r.miny) + r.maxy) / 2)};
 }
 
-std::int64_t RoundToInt64(double v) {
-    return static_cast<std::int64_t>(v >= 0 ? std::trunc(v + 0.5) : std::trunc(v - 0.5));
-}
-
 // The zoom that shows the rectangle at the share of the window; none for an
 // empty rectangle.
 std::optional<double> FittedZoom(const VIEW_STATE& view, const lRECT& rect, double share) {
@@ -106,8 +102,8 @@ void SetCentre(VIEW_STATE& view, std::int32_t x, std::int32_t y) {
 }
 
 bool PanByPixels(VIEW_STATE& view, std::int32_t dx, std::int32_t dy) {
-    const std::int64_t x = view.centre.x + RoundToInt64(dx / view.scale.x);
-    const std::int64_t y = view.centre.y + RoundToInt64(dy / view.scale.y);
+    const std::int64_t x = view.centre.x + RoundWide(dx / view.scale.x);
+    const std::int64_t y = view.centre.y + RoundWide(dy / view.scale.y);
     if (!IsValidViewPoint(x, y) || (x == view.centre.x && y == view.centre.y)) {
         return false;
     }
@@ -141,12 +137,11 @@ void ZoomStep(VIEW_STATE& view, bool up, std::optional<lPOINT> pixel, ZoomStepMo
     view.viewChanged = true;
     lPOINT crosshair = view.crosshair;
     if (mode == ZoomStepMode::KeepPoint) {
-        const std::int64_t x = d.x - RoundToInt64((p.x - view.centrePixel.x) / view.scale.x);
-        const std::int64_t y = d.y - RoundToInt64((view.centrePixel.y - p.y) / view.scale.y);
-        view.centre = {
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(x, -kMaxCoordinate, kMaxCoordinate)),
-            static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(y, -kMaxCoordinate, kMaxCoordinate))};
+        const std::int64_t x =
+            d.x - RoundWide((static_cast<double>(p.x) - view.centrePixel.x) / view.scale.x);
+        const std::int64_t y =
+            d.y - RoundWide((static_cast<double>(view.centrePixel.y) - p.y) / view.scale.y);
+        view.centre = {ClampToViewRange(x), ClampToViewRange(y)};
         if (TheViewHooks().CrosshairFollowsMouse()) {
             crosshair = d;
         }

@@ -12,8 +12,8 @@ public:
 };
 
 // The view library's layer of the composition root: puts its board answers in
-// place. The program's start-up calls it after InstallEngineServices.
-// Idempotent.
+// place, after InstallEngineServices. The view widget will call it at
+// start-up; tests call it now. Idempotent.
 void InstallViewServices();
 
 } // namespace kv::view

@@ -25,11 +25,20 @@ std::int32_t OffsetInRange(std::int32_t centre, double offset) {
     return static_cast<std::int32_t>(std::clamp(v, -kViewLimit, kViewLimit));
 }
 
+} // namespace
+
 std::int32_t ClampToViewRange(std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kMaxCoordinate, kMaxCoordinate));
 }
 
-} // namespace
+std::int64_t RoundWide(double v) {
+    // Far beyond any coordinate, yet a sum of two stays within 64 bits.
+    constexpr double kWideLimit = 4.0e18;
+    if (std::isnan(v)) {
+        return 0;
+    }
+    return static_cast<std::int64_t>(std::clamp(RoundHalfAway(v), -kWideLimit, kWideLimit));
+}
 
 VIEW_STATE& TheView() {
     static VIEW_STATE view;

@@ -52,6 +52,9 @@ struct VIEW_GEOMETRY {
     DPOINT scale{1, 1};
 };
 
+// Half away from zero in 64 bits, clamped far beyond any coordinate (NaN
+// gives 0): callers check the range before they narrow.
+std::int64_t RoundWide(double v);
 // Half away from zero, the value first clamped to the int32_t range.
 std::int32_t RoundClamped(double v);
 lPOINT RoundPoint(double x, double y);
@@ -65,6 +68,8 @@ lPOINT ScaleVector(const VIEW_STATE& view, std::int32_t dx, std::int32_t dy);
 bool IsPointInWindow(const VIEW_STATE& view, lPOINT p);
 bool IsRectInWindow(const VIEW_STATE& view, const lRECT& r);
 bool IsPixelRectVisible(const VIEW_STATE& view, const lRECT& r);
+// v brought within plus or minus 1,000,000,000.
+std::int32_t ClampToViewRange(std::int64_t v);
 // Inside plus or minus 1,000,000,000 on both axes.
 bool IsValidViewPoint(std::int64_t x, std::int64_t y);
 

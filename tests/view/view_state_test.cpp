@@ -55,6 +55,9 @@ TEST(ViewConversionTest, ConversionsBeyondTheIntRangeAreClamped) {
     EXPECT_EQ(RoundPoint(std::numeric_limits<double>::infinity(), -1e300),
               (lPOINT{INT32_MAX, INT32_MIN}));
     EXPECT_EQ(RoundClamped(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(RoundWide(-2.5), -3);
+    EXPECT_GT(RoundWide(std::numeric_limits<double>::infinity()), std::int64_t{1} << 61);
+    EXPECT_EQ(ClampToViewRange(std::int64_t{1} << 40), kMaxCoordinate);
 }
 
 using ViewStateTest = ViewTest;
