@@ -41,7 +41,13 @@ std::int64_t RoundWide(double v) {
 }
 
 VIEW_STATE& TheView() {
-    static VIEW_STATE view;
+    // Scaled from the start, so that the zoom limits hold before the window
+    // reports its size.
+    static VIEW_STATE view = [] {
+        VIEW_STATE initial;
+        UpdateViewScale(initial);
+        return initial;
+    }();
     return view;
 }
 
