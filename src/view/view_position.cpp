@@ -9,7 +9,6 @@
 #include "view/view_hooks.hpp"
 
 #include <algorithm>
-#include <cmath>
 
 namespace kv::view {
 
