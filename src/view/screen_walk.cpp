@@ -36,17 +36,6 @@ bool MoveWalkTo(VIEW_STATE& view, std::int64_t x, std::int64_t y) {
                                              static_cast<std::int32_t>(y), false, false);
 }
 
-class DrawSuspendScope {
-public:
-    explicit DrawSuspendScope(VIEW_STATE& view) : view_(view) { ++view_.drawSuspend; }
-    ~DrawSuspendScope() { --view_.drawSuspend; }
-    DrawSuspendScope(const DrawSuspendScope&) = delete;
-    DrawSuspendScope& operator=(const DrawSuspendScope&) = delete;
-
-private:
-    VIEW_STATE& view_;
-};
-
 bool Restart(VIEW_STATE& view, const WALK_METRICS& m) {
     BeepWarning();
     MoveWalkTo(view, m.firstX, m.firstY);

@@ -25,6 +25,8 @@ public:
     virtual void XorLine(const END_PTS& /*pixels*/) {}
     // Draws the frame in XOR, or removes it when drawn.
     virtual void ToggleFrameOverlay() {}
+    // Draws all the XOR overlays, or removes them when drawn.
+    virtual void ToggleOverlays() {}
     // A zoom with the mark argument changed the zoom: bit 0x04 of the view
     // option byte of the settings.
     virtual void MarkZoomChanged() {}

@@ -2,6 +2,7 @@
 
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/services.hpp"
 #include "view/view_hooks.hpp"
 
 #include <algorithm>
@@ -101,6 +102,30 @@ bool IsPixelRectVisible(const VIEW_STATE& view, const lRECT& r) {
 bool IsValidViewPoint(std::int64_t x, std::int64_t y) {
     return x >= -kMaxCoordinate && x <= kMaxCoordinate && y >= -kMaxCoordinate &&
            y <= kMaxCoordinate;
+}
+
+void SuspendDrawing(VIEW_STATE& view) {
+    ++view.drawSuspend;
+}
+
+void ResumeDrawing(VIEW_STATE& view) {
+    if (view.drawSuspend > 0 && --view.drawSuspend == 0 && ViewService().ViewWindowExists()) {
+        SetCursorPenIndex(view, ViewService().ViewHasFocus() ? 0 : 1);
+        ViewService().RedrawViewIfChanged();
+    }
+}
+
+void SetCursorPenIndex(VIEW_STATE& view, int pen) {
+    if (view.cursorPen == pen) {
+        return;
+    }
+    TheViewHooks().ToggleOverlays();
+    view.cursorPen = pen;
+    TheViewHooks().ToggleOverlays();
+}
+
+std::uint32_t GetHighlightColor(const VIEW_STATE& view) {
+    return view.cursorPen == 1 ? kUnfocusedPenColor : kFocusPenColor;
 }
 
 void SetViewScale(VIEW_STATE& view, double sx, double sy) {

@@ -39,10 +39,36 @@ struct VIEW_STATE {
     bool viewChanged = false;
     // While above zero nothing may draw into the view.
     int drawSuspend = 0;
+    // The pen of the XOR overlays: 0 while the view has the focus, 1 while
+    // it has not.
+    int cursorPen = 0;
 };
+
+// The overlay pens' colours (0x00BBGGRR).
+inline constexpr std::uint32_t kFocusPenColor = 0xC0C0C0;
+inline constexpr std::uint32_t kUnfocusedPenColor = 0x0000C0;
 
 // The one view's state.
 VIEW_STATE& TheView();
+
+// The drawing-suspend counter. Back at zero with the view window open, the
+// overlays take the pen of the focus and a redraw owed is made.
+void SuspendDrawing(VIEW_STATE& view);
+void ResumeDrawing(VIEW_STATE& view);
+// Holds drawing back for its lifetime.
+class DrawSuspendScope {
+public:
+    explicit DrawSuspendScope(VIEW_STATE& view) : view_(view) { SuspendDrawing(view_); }
+    ~DrawSuspendScope() { ResumeDrawing(view_); }
+    DrawSuspendScope(const DrawSuspendScope&) = delete;
+    DrawSuspendScope& operator=(const DrawSuspendScope&) = delete;
+
+private:
+    VIEW_STATE& view_;
+};
+// A changed pen redraws the overlays in it.
+void SetCursorPenIndex(VIEW_STATE& view, int pen);
+std::uint32_t GetHighlightColor(const VIEW_STATE& view);
 
 // What printing and off-screen renders save around drawing at another size.
 struct VIEW_GEOMETRY {

@@ -14,12 +14,14 @@ class RecordingViewHooks : public ViewHooks {
 public:
     void XorLine(const END_PTS& pixels) override { lines.push_back(pixels); }
     void ToggleFrameOverlay() override { ++frameToggles; }
+    void ToggleOverlays() override { ++overlayToggles; }
     void MarkZoomChanged() override { ++zoomMarks; }
     bool CrosshairFollowsMouse() override { return followsMouse; }
     bool FullScreenCursor() override { return fullScreen; }
 
     std::vector<END_PTS> lines;
     int frameToggles = 0;
+    int overlayToggles = 0;
     int zoomMarks = 0;
     bool followsMouse = false;
     bool fullScreen = false;

@@ -146,6 +146,29 @@ TEST_F(ViewStateTest, WindowOriginAndSavedGeometry) {
     EXPECT_EQ(view.centre, saved.centre);
 }
 
+TEST_F(ViewStateTest, ResumingDrawingTakesThePenOfTheFocusAndRedraws) {
+    {
+        const DrawSuspendScope outer(view);
+        SuspendDrawing(view);
+        ResumeDrawing(view);
+        EXPECT_EQ(view.drawSuspend, 1);
+        EXPECT_EQ(ReportingTest::view.redraws, 0);
+    }
+    // The recording view exists and has no focus.
+    EXPECT_EQ(view.drawSuspend, 0);
+    EXPECT_EQ(view.cursorPen, 1);
+    EXPECT_EQ(GetHighlightColor(view), kUnfocusedPenColor);
+    EXPECT_EQ(hooks.overlayToggles, 2);
+    EXPECT_EQ(ReportingTest::view.redraws, 1);
+    // Below zero it stays at zero.
+    ResumeDrawing(view);
+    EXPECT_EQ(view.drawSuspend, 0);
+    SetCursorPenIndex(view, 1);
+    EXPECT_EQ(hooks.overlayToggles, 2);
+    SetCursorPenIndex(view, 0);
+    EXPECT_EQ(GetHighlightColor(view), kFocusPenColor);
+}
+
 TEST(ScreenMetricsTest, TheOverrideWinsOverTheScreen) {
     EXPECT_EQ(ScreenPixelsPerMm({3, 5}, {254, 127}).x, 3);
     EXPECT_DOUBLE_EQ(ScreenPixelsPerMm({0, 0}, {254, 127}).x, 10);
