@@ -307,6 +307,17 @@ TEST_F(ZoomToLayersTest, AnEmptyLayerSetLeavesTheView) {
     EXPECT_EQ(view.visibleWindow, before.visibleWindow);
 }
 
+TEST_F(ZoomToLayersTest, ZoomOnSelectionShowsTheSelectedBank) {
+    const std::uint32_t d10 = scope.board().dcodes->GetOrAddDCodeIndex(10);
+    OpenRegion({kSelectedBank, 4, 1}, kFlash, d10);
+    AddFlashElement({3000000, -4000000});
+    SetLayerFlagBits(4, true, kLayerVisible);
+    ZoomOnSelection(view);
+    EXPECT_EQ(view.centre, (lPOINT{3000000, -4000000}));
+    EXPECT_EQ(view.crosshair, view.centre);
+    EXPECT_FALSE(IsPointInWindow(view, {0, 2000000}));
+}
+
 } // namespace
 
 } // namespace kv::view
