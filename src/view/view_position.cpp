@@ -3,6 +3,7 @@
 #include "board/aperture_shapes.hpp"
 #include "board/extents_moves.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "view/view_frame.hpp"
