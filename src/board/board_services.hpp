@@ -12,6 +12,7 @@ struct LAYER_ENTRY;
 struct REGION;
 struct lPOLYGROUP;
 struct lPOLY;
+struct lRECT;
 struct ROUTING_PATH;
 namespace QXT {
 struct ComponentInfo;
@@ -51,6 +52,8 @@ public:
     virtual void CommitPendingSelection(bool /*select*/) {}
     // The job's frame rectangle; without a view it has no extent.
     virtual lRECT FrameRect() { return lRECT{0, 0, 0, 0}; }
+    // Shows the box in the view; false when nothing was shown.
+    virtual bool ZoomToBox(const lRECT& /*box*/) { return false; }
 };
 
 // A number format of the settings: flags (bit 0 leading zeros suppressed,

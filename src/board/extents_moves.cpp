@@ -1,5 +1,6 @@
 #include "board/extents_moves.hpp"
 
+#include "board/board_services.hpp"
 #include "board/board_walks.hpp"
 #include "board/component_transforms.hpp"
 #include "board/element_adding.hpp"
@@ -249,6 +250,17 @@ lRECT GetAllLayersExtent() {
         all.Set(layer, true);
     }
     return GetPickedLayersExtent(all, true, false, true);
+}
+
+bool ZoomToLayers(const SET_OF_SMALL_INTS& layers, std::int32_t marginX, std::int32_t marginY,
+                  bool withAperture, bool paintOnly) {
+    lRECT box = GetPickedLayersExtent(layers, withAperture, false, paintOnly);
+    if (box.IsInverted()) {
+        return false;
+    }
+    box.InflateXY(marginX, marginY);
+    BoardViewService().ZoomToBox(box);
+    return true;
 }
 
 void IncludeRecordBox(REGION& region, const ELEMENT_RECORD& record) {

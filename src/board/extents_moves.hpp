@@ -19,6 +19,10 @@ lRECT GetBoardExtent(bool withAperture, bool onlyShown, bool allSublayers, int l
 lRECT GetPickedLayersExtent(const SET_OF_SMALL_INTS& layers, bool withAperture, bool selectedOnly,
                             bool paintOnly);
 lRECT GetAllLayersExtent();
+// The layers' extent over both banks, widened by the margins, shown in the
+// view; false, the view untouched, when the layers hold nothing.
+bool ZoomToLayers(const SET_OF_SMALL_INTS& layers, std::int32_t marginX, std::int32_t marginY,
+                  bool withAperture, bool paintOnly);
 void IncludeRecordBox(REGION& region, const ELEMENT_RECORD& record);
 
 // Moves by Board().moveOffset; the number of elements moved (a text block

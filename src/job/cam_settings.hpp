@@ -120,4 +120,7 @@ void CAM_SETTINGS::Set(SETTINGS_FIELD<T> field, const T& value) {
 // The one settings record of the program. UI thread only.
 CAM_SETTINGS& CamSettings();
 
+// The factory palette index of a layer type.
+std::uint8_t DefaultLayerTypeColor(int type);
+
 } // namespace kv

@@ -271,6 +271,12 @@ constexpr DEFAULT_CHORD_BLOCK kDefaultChordBlocks[] = {
 // Lengths of the rout tabs in resolution-factor steps.
 constexpr DEFAULT_WORD kDefaultRoutTabSteps[] = {{0x4A8, 620}, {0x4AC, 3000}, {0x4C0, 50}};
 
+void SetDim(CAM_SETTINGS& record, std::size_t offset, double value, std::int32_t units) {
+    record.Set(SETTINGS_FIELD<DIM_UNITS>{offset}, DIM_UNITS(value, units));
+}
+
+} // namespace
+
 std::uint8_t DefaultLayerTypeColor(int type) {
     switch (type) {
     case 0:
@@ -305,12 +311,6 @@ std::uint8_t DefaultLayerTypeColor(int type) {
         return (type >= 9 && type <= 32) || (type >= 36 && type <= 134) ? 7 : 3;
     }
 }
-
-void SetDim(CAM_SETTINGS& record, std::size_t offset, double value, std::int32_t units) {
-    record.Set(SETTINGS_FIELD<DIM_UNITS>{offset}, DIM_UNITS(value, units));
-}
-
-} // namespace
 
 void CAM_SETTINGS::InitSettingsDefaults() {
     bytes_.fill(0);

@@ -1,0 +1,224 @@
+#include "view/element_walker.hpp"
+
+#include "board/board_storage.hpp"
+#include "board/board_walks.hpp"
+#include "board/element_bbox.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/layer_sets.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "view/view_state.hpp"
+
+#include <algorithm>
+
+namespace kv::view {
+
+namespace {
+
+// Thrown by StopRegionWalk, caught by the walk of the REGION.
+struct REGION_WALK_STOP {};
+
+lPOINT Moved(lPOINT p, lPOINT offset) {
+    return {SaturateToInt32(std::int64_t{p.x} + offset.x),
+            SaturateToInt32(std::int64_t{p.y} + offset.y)};
+}
+
+lPOINT ApertureHalfExtent(const REGION& region) {
+    if (region.kind <= kArc) {
+        const lRECT grown = InflateByAperture(region.dcode, {0, 0, 0, 0});
+        // Round draws and arcs reach as far in every direction.
+        if (region.kind == kFlash) {
+            return {grown.maxx, grown.maxy};
+        }
+        const std::int32_t reach = std::max(grown.maxx, grown.maxy);
+        return {reach, reach};
+    }
+    if (region.kind == kRoutingPath && region.dcode < 256) {
+        const std::int32_t reach = (Board().tools.diameter[region.dcode] + 1) / 2;
+        return {reach, reach};
+    }
+    return {0, 0};
+}
+
+void LoadGeometry(REGION& region, ELEMENT_RECORD& record, lPOINT offset) {
+    CURRENT_GEOMETRY& g = CurrentGeometry();
+    g.region = &region;
+    g.record = &record;
+    g.offset = offset;
+    switch (region.kind) {
+    case kFlash:
+        g.flash = Moved(static_cast<FLASH_RECORD&>(record).point, offset);
+        break;
+    case kStraight: {
+        const END_PTS& s = static_cast<STRAIGHT_RECORD&>(record).segment;
+        g.straight = {Moved(s.start, offset), Moved(s.end, offset)};
+        break;
+    }
+    case kArc:
+        g.arc = static_cast<ARC_RECORD&>(record).arc;
+        g.arc.start = Moved(g.arc.start, offset);
+        g.arc.end = Moved(g.arc.end, offset);
+        g.arc.centre = Moved(g.arc.centre, offset);
+        break;
+    case kRegionKind:
+        g.polygons = &static_cast<REGION_RECORD&>(record).group;
+        break;
+    case kRoutingPath:
+        g.path = &static_cast<ROUTING_PATH_RECORD&>(record).path;
+        break;
+    case kComponent:
+        g.component = static_cast<COMPONENT_RECORD&>(record).component.get();
+        break;
+    default:
+        break;
+    }
+}
+
+// False when a routine stopped the REGION.
+bool WalkRecords(REGION& region, const std::function<void()>& routine) {
+    const WALK_STATE& state = TheWalkState();
+    try {
+        for (ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+            if (!state.noCulling && RecordBox(region.kind, *record).IsDisjoint(state.cullBox)) {
+                continue;
+            }
+            LoadGeometry(region, *record, state.repeatOffset);
+            routine();
+        }
+    } catch (const REGION_WALK_STOP&) {
+        return false;
+    }
+    return true;
+}
+
+bool WalkStepRepeatCopies(const SR_NODE& block, const WALK_ROUTINES& routines) {
+    WALK_STATE& state = TheWalkState();
+    const lPOINT saved = state.repeatOffset;
+    bool result = true;
+    for (std::int32_t j = 0; j < block.yCount && result; ++j) {
+        for (std::int32_t i = 0; i < block.xCount && result; ++i) {
+            state.repeatOffset = {SaturateToInt32(saved.x + std::int64_t{i} * block.xStep),
+                                  SaturateToInt32(saved.y + std::int64_t{j} * block.yStep)};
+            result = WalkRegionElements(block.chain, routines, true);
+        }
+    }
+    state.repeatOffset = saved;
+    return result;
+}
+
+bool WalkCompositeBlock(REGION& block, const WALK_ROUTINES& routines) {
+    WALK_STATE& state = TheWalkState();
+    REGION* const saved = state.currentBlock;
+    state.currentBlock = &block;
+    const bool result = WalkRegionElements(block.contents->chain, routines, true);
+    state.currentBlock = saved;
+    return result;
+}
+
+bool WalkBoardBanks(int layer, bool selectedOnly, const WALK_ROUTINES& routines, unsigned flags) {
+    bool result = true;
+    for (std::uint32_t bank = selectedOnly ? kSelectedBank : kUnselectedBank; bank <= kSelectedBank;
+         ++bank) {
+        const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+        result = WalkLayerEntry(entry, routines, flags) && result;
+    }
+    return result;
+}
+
+} // namespace
+
+CURRENT_GEOMETRY& CurrentGeometry() {
+    static CURRENT_GEOMETRY geometry;
+    return geometry;
+}
+
+WALK_STATE& TheWalkState() {
+    static WALK_STATE state;
+    return state;
+}
+
+void StopRegionWalk() {
+    throw REGION_WALK_STOP{};
+}
+
+bool PrepareRegionWalk(REGION* region) {
+    if (region == nullptr || region->records == nullptr || !IsRegionShown(region)) {
+        return false;
+    }
+    WALK_STATE& state = TheWalkState();
+    state.apertureHalf = ApertureHalfExtent(*region);
+    lRECT cull = TheView().visibleWindow;
+    cull.InflateXY(state.apertureHalf.x, state.apertureHalf.y);
+    state.cullBox = cull.TranslatedBack(state.repeatOffset);
+    return state.noCulling || !region->box.IsDisjoint(state.cullBox);
+}
+
+bool WalkRegionElements(REGION* chain, const WALK_ROUTINES& routines, bool enterBlocks) {
+    bool result = true;
+    for (REGION* region = chain; region != nullptr; region = region->next) {
+        if (region->kind == kStepRepeat || region->kind == kTextBlock) {
+            if (enterBlocks && region->contents) {
+                const bool inner =
+                    region->kind == kStepRepeat
+                        ? WalkStepRepeatCopies(static_cast<const SR_NODE&>(*region->contents),
+                                               routines)
+                        : WalkCompositeBlock(*region, routines);
+                if (!inner) {
+                    return false;
+                }
+            }
+            continue;
+        }
+        if (region->kind > kComponent || !PrepareRegionWalk(region)) {
+            continue;
+        }
+        const std::function<void()>& routine = routines[region->kind];
+        if (routine && !WalkRecords(*region, routine)) {
+            result = false;
+        }
+        TheWalkState().apertureHalf = {0, 0};
+    }
+    return result;
+}
+
+bool WalkLayerEntry(const LAYER_ENTRY& entry, const WALK_ROUTINES& routines, unsigned flags) {
+    if (!IsLayerEntryShown(entry)) {
+        return true;
+    }
+    const bool negative =
+        (LayerDesc(static_cast<int>(entry.layer)).cfg.state & kLayerNegative) != 0;
+    if (negative && (flags & kWalkNegativeLayers) == 0) {
+        return true;
+    }
+    bool result = true;
+    for (const SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+        const bool scratch = sublayer->number % 2 == 0;
+        if (scratch && (flags & kWalkClearLevels) == 0) {
+            continue;
+        }
+        TheWalkState().scratch = scratch;
+        result = WalkRegionElements(sublayer->chain, routines, (flags & kWalkEnterBlocks) != 0) &&
+                 result;
+    }
+    return result;
+}
+
+bool WalkSelectedOrAll(bool selectedOnly, const WALK_ROUTINES& routines, bool enterBlocks,
+                       bool includeClear) {
+    const unsigned flags = (enterBlocks ? kWalkEnterBlocks : 0u) |
+                           (includeClear ? kWalkClearLevels : 0u) | kWalkNegativeLayers;
+    bool result = true;
+    for (int layer = HighestUsedLayer(); layer >= 1; --layer) {
+        result = WalkBoardBanks(layer, selectedOnly, routines, flags) && result;
+    }
+    return result;
+}
+
+bool WalkLayerSetBothBanks(const SET_OF_SMALL_INTS& set, const WALK_ROUTINES& routines) {
+    bool result = true;
+    for (int layer = 0; set.Next(layer);) {
+        result = WalkBoardBanks(layer, false, routines, kWalkEnterBlocks) && result;
+    }
+    return result;
+}
+
+} // namespace kv::view

@@ -1,0 +1,159 @@
+#include "view/layer_colors.hpp"
+
+#include "board/layer_descriptors.hpp"
+#include "job/cam_settings.hpp"
+#include "job/settings_fields.hpp"
+
+#include <cstdlib>
+
+namespace kv::view {
+
+namespace {
+
+constexpr PALETTE kFactoryPalette = {0x000000, 0x8F0000, 0x007F00, 0x7F7F00, 0x00007F, 0x7F007F,
+                                     0x007F7F, 0x5F5F5F, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                     0x0000FF, 0xFF00FF, 0x00FFFF, 0xFF3F3F, 0x303030};
+
+constexpr std::array<std::uint8_t, 8> kFactoryLayerCycle = {14, 10, 12, 9, 2, 4, 1, 8};
+
+int ChannelDifference(std::uint32_t a, std::uint32_t b) {
+    int sum = 0;
+    for (int shift = 0; shift < 24; shift += 8) {
+        sum +=
+            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+    }
+    return sum;
+}
+
+std::uint32_t PaletteEntry(std::uint8_t index) {
+    return CurrentPalette()[index < kPaletteSize ? index : 1];
+}
+
+} // namespace
+
+const PALETTE& FactoryPalette() {
+    return kFactoryPalette;
+}
+
+std::uint8_t FactoryLayerColorIndex(int layer) {
+    return kFactoryLayerCycle[static_cast<std::size_t>(layer) % kFactoryLayerCycle.size()];
+}
+
+PALETTE& CurrentPalette() {
+    static PALETTE palette = kFactoryPalette;
+    return palette;
+}
+
+PALETTE SettingsPalette(const CAM_SETTINGS& settings) {
+    PALETTE palette{};
+    for (std::size_t i = 0; i < settings::kPaletteEntries; ++i) {
+        palette[i] = settings.U32(settings::kPaletteColors.offset + 4 * i);
+    }
+    palette[settings::kPaletteEntries] = settings.Get(settings::kPaletteColor16);
+    return palette;
+}
+
+void SetSettingsPalette(CAM_SETTINGS& settings, const PALETTE& palette) {
+    for (std::size_t i = 0; i < settings::kPaletteEntries; ++i) {
+        settings.SetU32(settings::kPaletteColors.offset + 4 * i, palette[i]);
+    }
+    settings.Set(settings::kPaletteColor16, palette[settings::kPaletteEntries]);
+}
+
+std::uint32_t GetLayerColor(int layer) {
+    return PaletteEntry(LayerDesc(layer).color);
+}
+
+std::uint32_t GetLayerTypeColor(int type) {
+    const auto map = CamSettings().Block(settings::kLayerTypeColors);
+    const auto index = static_cast<std::size_t>(type);
+    return PaletteEntry(index < map.size() ? map[index] : 1);
+}
+
+int NearestPaletteIndex(const PALETTE& palette, std::uint32_t rgb) {
+    int best = 1;
+    for (int index = 2; index < kColorIndexLimit; ++index) {
+        if (ChannelDifference(palette[static_cast<std::size_t>(index)], rgb) <
+            ChannelDifference(palette[static_cast<std::size_t>(best)], rgb)) {
+            best = index;
+        }
+    }
+    return best;
+}
+
+int NearestPaletteIndex(std::uint32_t rgb) {
+    return NearestPaletteIndex(CurrentPalette(), rgb);
+}
+
+void COLOR_SETUP::Load(int source) {
+    const auto settingsMap = CamSettings().Block(settings::kLayerColorMap);
+    switch (source) {
+    case kColorsFactory:
+        palette = kFactoryPalette;
+        for (int layer = 1; layer < 256; ++layer) {
+            layerMap[static_cast<std::size_t>(layer)] = FactoryLayerColorIndex(layer);
+        }
+        break;
+    case kColorsSettings:
+        palette = SettingsPalette(CamSettings());
+        for (std::size_t layer = 1; layer < layerMap.size(); ++layer) {
+            layerMap[layer] = settingsMap[layer];
+        }
+        break;
+    case kColorsOfLayers:
+        palette = CurrentPalette();
+        for (int layer = 1; layer < 256; ++layer) {
+            layerMap[static_cast<std::size_t>(layer)] = LayerDesc(layer).color;
+        }
+        break;
+    case kPaletteFactory:
+        palette = kFactoryPalette;
+        break;
+    case kPaletteSettings:
+        palette = SettingsPalette(CamSettings());
+        break;
+    case kPaletteCurrent:
+        palette = CurrentPalette();
+        break;
+    default:
+        break;
+    }
+    layerMap[0] = 0;
+}
+
+bool COLOR_SETUP::Apply(int target) {
+    switch (target) {
+    case kColorsToSettings: {
+        const auto settingsMap = CamSettings().Block(settings::kLayerColorMap);
+        for (std::size_t layer = 1; layer < layerMap.size(); ++layer) {
+            settingsMap[layer] = layerMap[layer];
+        }
+        SetSettingsPalette(CamSettings(), palette);
+        return false;
+    }
+    case kColorsToLayers: {
+        bool changed = false;
+        for (int layer = 1; layer < 256; ++layer) {
+            const std::uint8_t index = layerMap[static_cast<std::size_t>(layer)];
+            if (LayerDesc(layer).color != index) {
+                SetLayerColor(LayerDesc(layer), index);
+                changed = true;
+            }
+        }
+        return Apply(kPaletteToCurrent) || changed;
+    }
+    case kPaletteToSettings:
+        SetSettingsPalette(CamSettings(), palette);
+        return false;
+    case kPaletteToCurrent:
+        if (palette == CurrentPalette()) {
+            return false;
+        }
+        CurrentPalette() = palette;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace kv::view

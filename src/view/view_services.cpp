@@ -1,0 +1,16 @@
+#include "view/view_services.hpp"
+
+#include "view/view_position.hpp"
+
+namespace kv::view {
+
+bool ViewBoardServices::ZoomToBox(const lRECT& box) {
+    return view::ZoomToBox(TheView(), box);
+}
+
+void InstallViewServices() {
+    static ViewBoardServices services;
+    SetBoardViewServices(&services);
+}
+
+} // namespace kv::view

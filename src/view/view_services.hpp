@@ -1,0 +1,19 @@
+#pragma once
+
+#include "board/board_services.hpp"
+
+namespace kv::view {
+
+// The board's questions that the view's state answers: showing a box. The
+// view widget derives from this for the rest of the board's questions.
+class ViewBoardServices : public BoardViewServices {
+public:
+    bool ZoomToBox(const lRECT& box) override;
+};
+
+// The view library's layer of the composition root: puts its board answers in
+// place, after InstallEngineServices. The view widget will call it at
+// start-up; tests call it now. Idempotent.
+void InstallViewServices();
+
+} // namespace kv::view
