@@ -1,0 +1,64 @@
+#include "app/ui/layers_combo.hpp"
+
+#include "board/board_database.hpp"
+#include "board/layer_descriptors.hpp"
+#include "foundation/files/file_services.hpp"
+
+#include <string>
+
+namespace kv {
+
+namespace {
+
+LayerPickerServices defaultPickerServices;
+LayerPickerServices* pickerServices = &defaultPickerServices;
+
+} // namespace
+
+void LayerPickerServices::MakeLayerCurrent(int layer) {
+    SetCurrentLayer(layer);
+    ShowLayerDescription(layer);
+    FileService().RecordMacroStatement("CurrentLayer", std::to_string(layer));
+}
+
+LayerPickerServices& LayerPickerService() {
+    return *pickerServices;
+}
+
+void SetLayerPickerServices(LayerPickerServices* services) {
+    pickerServices = services != nullptr ? services : &defaultPickerServices;
+}
+
+CLayersCombo::CLayersCombo(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::activated, this, &CLayersCombo::OnActivated);
+}
+
+void CLayersCombo::AddLayerEntry(int layer) {
+    addItem(QString::fromStdString(FormatLayerListLine(layer, descriptionStyle)), layer);
+}
+
+void CLayersCombo::AddLayers(const SET_OF_SMALL_INTS& candidates) {
+    clear();
+    for (int layer = includeLayer0 ? -1 : 0; candidates.Next(layer);) {
+        AddLayerEntry(layer);
+    }
+    if (count() == 0) {
+        AddLayerEntry(1);
+    }
+    const int index = findData(selected_);
+    setCurrentIndex(index >= 0 ? index : 0);
+    selected_ = currentData().toInt();
+}
+
+int CLayersCombo::SelectedLayer() const {
+    return currentIndex() >= 0 ? currentData().toInt() : selected_;
+}
+
+void CLayersCombo::OnActivated(int index) {
+    selected_ = itemData(index).toInt();
+    if (makeCurrent) {
+        LayerPickerService().MakeLayerCurrent(selected_);
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,212 @@
+#include "app/ui/board_layer_dialog.hpp"
+#include "app/ui/drill_layer_picker.hpp"
+#include "app/ui/layer_checklists.hpp"
+#include "app/ui/layer_pickers.hpp"
+#include "board/board_database.hpp"
+#include "board/layer_descriptors.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "platform/recording/recording_platform.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class RecordingPickerServices : public LayerPickerServices {
+public:
+    void MakeLayerCurrent(int layer) override { made.push_back(layer); }
+    std::vector<int> made;
+};
+
+// A fresh board over recording platform implementations.
+class LayerPickersTest : public ::testing::Test {
+protected:
+    LayerPickersTest() { SetMessageLevel(1); }
+
+    static void PressOk(QDialog& dialog) {
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+    static bool Accepted(const QDialog& dialog) { return dialog.result() == QDialog::Accepted; }
+    static SET_OF_SMALL_INTS Layers(std::initializer_list<int> members) {
+        SET_OF_SMALL_INTS set;
+        for (const int m : members) {
+            set.Set(m, true);
+        }
+        return set;
+    }
+    static void SelectData(QListWidget& list, std::initializer_list<int> members) {
+        for (int row = 0; row < list.count(); ++row) {
+            QListWidgetItem* item = list.item(row);
+            const int data = item->data(Qt::UserRole).toInt();
+            item->setSelected(std::find(members.begin(), members.end(), data) != members.end());
+        }
+    }
+
+    kv::platform::RecordingPlatform platform;
+    BoardScope scope;
+};
+
+TEST_F(LayerPickersTest, ComboListsTheCandidatesAndFallsBackToLayerOne) {
+    CLayersCombo combo;
+    combo.AddLayers(SET_OF_SMALL_INTS{});
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0).toStdString(), FormatLayerListLine(1, 0));
+    EXPECT_EQ(combo.SelectedLayer(), 1);
+
+    combo.SetSelectedLayer(5);
+    combo.AddLayers(Layers({2, 5, 9}));
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.SelectedLayer(), 5);
+    combo.SetSelectedLayer(7);
+    combo.AddLayers(Layers({2, 5, 9}));
+    EXPECT_EQ(combo.SelectedLayer(), 2);
+
+    // Only the user's choice is made current, and only with the flag.
+    RecordingPickerServices services;
+    SetLayerPickerServices(&services);
+    combo.makeCurrent = true;
+    combo.setCurrentIndex(1);
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    SetLayerPickerServices(nullptr);
+    EXPECT_EQ(services.made, std::vector<int>{9});
+    EXPECT_EQ(combo.SelectedLayer(), 9);
+}
+
+TEST_F(LayerPickersTest, PickLayerStoresTheChoiceOnlyOnOk) {
+    int layer = 4;
+    CPickLayerDlg dialog("Pick", "", Layers({3, 4, 8}), &layer);
+    EXPECT_EQ(dialog.findChild<QLabel*>("prompt")->text(), "\n\nPick layer below");
+    EXPECT_EQ(dialog.Combo().SelectedLayer(), 4);
+    dialog.Combo().setCurrentIndex(2);
+    dialog.reject();
+    EXPECT_EQ(layer, 4);
+    PressOk(dialog);
+    EXPECT_EQ(layer, 8);
+}
+
+TEST_F(LayerPickersTest, TwoLayerPickerRefusesEqualLayers) {
+    CPickTwoLayersDlg dialog("Pick Layers", "Target layer:", "Other layer:", Layers({2, 4, 6}), 4);
+    EXPECT_EQ(dialog.FirstCombo().SelectedLayer(), 4);
+    EXPECT_EQ(dialog.SecondCombo().SelectedLayer(), 6);
+    dialog.SecondCombo().setCurrentIndex(1);
+    PressOk(dialog);
+    EXPECT_FALSE(Accepted(dialog));
+    dialog.SecondCombo().setCurrentIndex(0);
+    PressOk(dialog);
+    EXPECT_TRUE(Accepted(dialog));
+    EXPECT_EQ(dialog.firstLayer, 4);
+    EXPECT_EQ(dialog.secondLayer, 2);
+
+    CPickTwoLayersDlg single("Pick Layers", "1:", "2:", Layers({3}));
+    PressOk(single);
+    EXPECT_FALSE(Accepted(single));
+    EXPECT_EQ(single.firstLayer, 0);
+    EXPECT_TRUE(platform.BoxTexts().empty());
+}
+
+TEST_F(LayerPickersTest, ChecklistYieldsBoardLayerNumbersInBoardLayerMode) {
+    for (int layer = 1; layer <= 255; ++layer) {
+        LayerDesc(layer).cfg.bnum = 0;
+    }
+    LayerDesc(5).cfg.bnum = 1;
+    LayerDesc(9).cfg.bnum = 3;
+    SET_OF_SMALL_INTS result;
+    int tested = 0;
+    CLayersListDialog dialog(&result, kListBoardLayers, nullptr, 3, nullptr,
+                             [&tested](const SET_OF_SMALL_INTS& set) {
+                                 ++tested;
+                                 return set.Count() == 2;
+                             });
+    EXPECT_EQ(dialog.windowTitle(), "Board Layers");
+    EXPECT_EQ(dialog.findChild<QLabel*>("prompt"), nullptr);
+    // Board layer 0 is carried by every other layer.
+    ASSERT_EQ(dialog.List().count(), 3);
+    EXPECT_EQ(dialog.List().item(1)->text().toStdString(), "1) " + GetLayerName(5));
+
+    SelectData(dialog.List(), {1});
+    PressOk(dialog);
+    EXPECT_FALSE(Accepted(dialog));
+    EXPECT_FALSE(result.HasAny());
+    SelectData(dialog.List(), {1, 3});
+    PressOk(dialog);
+    EXPECT_TRUE(Accepted(dialog));
+    EXPECT_EQ(tested, 2);
+    EXPECT_EQ(result.ToVector(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(LayerPickersTest, ChecklistModesListAndPreselect) {
+    SET_OF_SMALL_INTS result = Layers({4, 7, 9});
+    CLayersListDialog all(&result, kListAllLayers, "Scratch Hole Layers", 0, "Layers:");
+    EXPECT_EQ(all.List().count(), 255);
+    EXPECT_EQ(all.List().selectedItems().size(), 3);
+
+    CLayersListDialog one(&result, 7, nullptr, 0, nullptr);
+    ASSERT_EQ(one.List().count(), 3);
+    ASSERT_EQ(one.List().selectedItems().size(), 1);
+    EXPECT_EQ(one.List().selectedItems()[0]->data(Qt::UserRole).toInt(), 7);
+    PressOk(one);
+    EXPECT_EQ(result.ToVector(), std::vector<int>{7});
+}
+
+TEST_F(LayerPickersTest, ChooseDialogParsesTheTypedList) {
+    SET_OF_SMALL_INTS result;
+    CLayersChooseDialog plain("Convert To Positive", &result, nullptr);
+    EXPECT_EQ(plain.BoardLayerCheck(), nullptr);
+    plain.Edit().setText("1-3, 7");
+    PressOk(plain);
+    EXPECT_EQ(result.ToVector(), (std::vector<int>{1, 2, 3, 7}));
+
+    bool boardLayers = false;
+    CLayersChooseDialog board("Convert To Positive", &result, &boardLayers);
+    EXPECT_EQ(board.Edit().text(), "1-3, 7");
+    board.BoardLayerCheck()->setChecked(true);
+    board.Edit().setText("0, 2");
+    PressOk(board);
+    EXPECT_TRUE(boardLayers);
+    EXPECT_EQ(result.ToVector(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(LayerPickersTest, BoardLayerNumberAbove255IsRefused) {
+    LayerDesc(6).cfg.bnum = 2;
+    CBoardLayerDlg dialog(6);
+    EXPECT_EQ(dialog.Combo().currentText(), "2");
+    dialog.Combo().setEditText("256");
+    PressOk(dialog);
+    EXPECT_FALSE(Accepted(dialog));
+    EXPECT_EQ(LayerDesc(6).cfg.bnum, 2);
+    EXPECT_EQ(platform.BoxTexts(),
+              std::vector<std::string>{
+                  "'256' is not a valid board layer number\nEnter a value between 0 and 255"});
+
+    dialog.Combo().setEditText("17");
+    PressOk(dialog);
+    EXPECT_TRUE(Accepted(dialog));
+    EXPECT_EQ(LayerDesc(6).cfg.bnum, 17);
+}
+
+TEST_F(LayerPickersTest, NoDrillLayersGiveTheDisabledLineAndAnEmptySet) {
+    LayerDesc(2).cfg = LAYER_CFG{kLayerVisible, 1, 2};
+    for (const bool single : {true, false}) {
+        SET_OF_SMALL_INTS result = Layers({2});
+        CPickDrillLayerDlg dialog("Pick Drill Layer", &result, single);
+        ASSERT_EQ(dialog.List().count(), 1) << single;
+        EXPECT_EQ(dialog.List().item(0)->text(), "There are no available drill layers");
+        EXPECT_FALSE(dialog.List().isEnabled());
+        PressOk(dialog);
+        EXPECT_FALSE(result.HasAny()) << single;
+    }
+}
+
+} // namespace
+
+} // namespace kv
