@@ -11,8 +11,8 @@ namespace kv {
 
 namespace {
 
-BlankoutViewServices defaultView;
-BlankoutViewServices* viewServices = &defaultView;
+BlankoutViewServices defaultBlankoutView;
+BlankoutViewServices* blankoutView = &defaultBlankoutView;
 
 // The shown blankouts, united, for the board-layer outlines to cut.
 class BlankoutMask : public BlankOutMaskSource {
@@ -54,11 +54,11 @@ BLANKOUT_LIST& Blankouts() {
 }
 
 BlankoutViewServices& BlankoutViewService() {
-    return *viewServices;
+    return *blankoutView;
 }
 
 void SetBlankoutViewServices(BlankoutViewServices* services) {
-    viewServices = services != nullptr ? services : &defaultView;
+    blankoutView = services != nullptr ? services : &defaultBlankoutView;
 }
 
 void AddBlankout(const lRECT& rect) {

@@ -1,10 +1,13 @@
-#include "app/ui/board_layer_dialog.hpp"
 #include "app/ui/drill_layer_picker.hpp"
+#include "app/ui/layer_attribute_dialogs.hpp"
 #include "app/ui/layer_checklists.hpp"
+#include "app/ui/layer_picker_services.hpp"
 #include "app/ui/layer_pickers.hpp"
+#include "app/ui/layers_select.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/layer_types.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "platform/recording/recording_platform.hpp"
 
@@ -14,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -24,7 +28,25 @@ namespace {
 class RecordingPickerServices : public LayerPickerServices {
 public:
     void MakeLayerCurrent(int layer) override { made.push_back(layer); }
+    const SET_OF_SMALL_INTS* SpecifiedInsertLayers() override {
+        return specified.HasAny() ? &specified : nullptr;
+    }
+    IntRange InsertLayerRange() override { return {3, 5}; }
+    void SetLayersForInsert(const char* text) override {
+        insertText = text != nullptr ? text : "<active>";
+    }
+    void RefreshLayersBar() override { ++refreshes; }
+    std::optional<std::string> BrowseLayerFile(const std::string& title,
+                                               const std::string& initial) override {
+        browsed = title + "|" + initial;
+        return std::string("/gerber/top.gtl");
+    }
+
     std::vector<int> made;
+    SET_OF_SMALL_INTS specified;
+    std::string insertText;
+    std::string browsed;
+    int refreshes = 0;
 };
 
 // A fresh board over recording platform implementations.
@@ -205,6 +227,94 @@ TEST_F(LayerPickersTest, NoDrillLayersGiveTheDisabledLineAndAnEmptySet) {
         PressOk(dialog);
         EXPECT_FALSE(result.HasAny()) << single;
     }
+}
+
+TEST_F(LayerPickersTest, LayersSelectOffersTheResultSetAndFollowsTheSelection) {
+    LayerDesc(4).cfg.bnum = 2;
+    LayerDesc(4).cfg.type = 0;
+    LayerDesc(4).name = "top";
+    struct Case {
+        const char* name;
+        int single;
+        int excluded;
+        std::vector<int> filter;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"several: all but the excluded one", 0, 6, {}, {4, 8}},
+        {"a filter sharing layers narrows the choice", 0, 0, {8, 9}, {8}},
+        {"a filter sharing none is ignored", 0, 0, {9}, {4, 6, 8}},
+        {"single: that layer", 6, 0, {}, {6}},
+        {"single: the first line when it is not offered", 7, 0, {}, {4}},
+    };
+    for (const Case& c : cases) {
+        SET_OF_SMALL_INTS result = Layers({4, 6, 8});
+        SET_OF_SMALL_INTS filter;
+        for (const int m : c.filter) {
+            filter.Set(m, true);
+        }
+        CLayersSelect list(&result, c.single, c.excluded);
+        list.FillList(c.filter.empty() ? nullptr : &filter);
+        ASSERT_EQ(list.count(), 3) << c.name;
+        EXPECT_EQ(result.ToVector(), c.selected) << c.name;
+    }
+    SET_OF_SMALL_INTS result = Layers({4, 6});
+    CLayersSelect list(&result, 0, 0);
+    list.FillList(nullptr);
+    EXPECT_EQ(list.item(0)->text(),
+              " 4) B2 (" + QString::fromStdString(LayerTypeAbbreviation(0)) + ") top");
+    list.item(0)->setSelected(false);
+    EXPECT_EQ(result.ToVector(), std::vector<int>{6});
+}
+
+TEST_F(LayerPickersTest, LayersTabOffersItsCandidatesAndStoresOnLeaving) {
+    for (int layer = 1; layer <= 255; ++layer) {
+        LayerDesc(layer).cfg.state = 0;
+    }
+    LayerDesc(3).cfg.state = kLayerVisible;
+    LayerDesc(5).cfg.state = kLayerVisible;
+    SET_OF_SMALL_INTS result = Layers({5, 7});
+    CLayersListTab shown(&result, {.shownOnly = true});
+    EXPECT_EQ(shown.List().count(), 2);
+    EXPECT_EQ(shown.List().selectedItems().size(), 1);
+    CLayersListTab preselected(&result, {.preselectedOnly = true});
+    ASSERT_EQ(preselected.List().count(), 2);
+    preselected.List().item(0)->setSelected(false);
+    preselected.StoreSelection();
+    EXPECT_EQ(result.ToVector(), std::vector<int>{7});
+}
+
+TEST_F(LayerPickersTest, InsertDialogStartsFromTheInsertionLayersAndHandsTheChoiceOn) {
+    RecordingPickerServices services;
+    SetLayerPickerServices(&services);
+    CLayersForInsertDialog range;
+    EXPECT_FALSE(range.SpecifiedButton().isChecked());
+    EXPECT_EQ(range.Edit().text(), "3-5");
+    PressOk(range);
+    EXPECT_EQ(services.insertText, "<active>");
+
+    LayerDesc(2).cfg.state = kLayerVisible;
+    services.specified = Layers({2, 9});
+    CLayersForInsertDialog specified;
+    EXPECT_TRUE(specified.SpecifiedButton().isChecked());
+    specified.Edit().setText("1, 4");
+    PressOk(specified);
+    SetLayerPickerServices(nullptr);
+    EXPECT_EQ(services.insertText, "1, 4");
+    EXPECT_EQ(services.refreshes, 2);
+}
+
+TEST_F(LayerPickersTest, LayerNameDialogBrowsesAndStores) {
+    LayerDesc(3).name = "old.gbr";
+    RecordingPickerServices services;
+    SetLayerPickerServices(&services);
+    CLayerNameDlg dialog(3);
+    EXPECT_EQ(dialog.Edit().text(), "old.gbr");
+    dialog.Browse();
+    SetLayerPickerServices(nullptr);
+    EXPECT_EQ(services.browsed, "Layer 3 Name|old.gbr");
+    PressOk(dialog);
+    EXPECT_EQ(LayerDesc(3).name, "/gerber/top.gtl");
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "app/ui/drill_layer_picker.hpp"
 
-#include "app/ui/picker_buttons.hpp"
+#include "app/ui/picker_helpers.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"

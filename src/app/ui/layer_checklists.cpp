@@ -1,6 +1,7 @@
 #include "app/ui/layer_checklists.hpp"
 
-#include "app/ui/picker_buttons.hpp"
+#include "app/ui/layer_picker_services.hpp"
+#include "app/ui/picker_helpers.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 namespace kv {
@@ -26,9 +28,17 @@ constexpr std::int32_t kBoardLayerSetBase = -1;
 // The style of the checklist the "<" button opens.
 constexpr int kChooserDescriptionStyle = 3;
 
-bool InLayerSet(const SET_OF_SMALL_INTS& set, int member) {
-    int next = member - 1;
-    return set.Next(next) && next == member;
+// The "<" button of a typed layer list: the checklist over the parsed text,
+// its choice written back as text.
+void ChooseLayersIntoEdit(QLineEdit& edit, bool boardLayers, QWidget* parent) {
+    SET_OF_SMALL_INTS chosen;
+    chosen.base = boardLayers ? kBoardLayerSetBase : 0;
+    ParseLayerList(chosen, edit.text().toStdString().c_str());
+    CLayersListDialog list(&chosen, boardLayers ? kListBoardLayers : kListAllLayers, nullptr,
+                           kChooserDescriptionStyle, nullptr, {}, parent);
+    if (list.exec() == QDialog::Accepted) {
+        edit.setText(QString::fromStdString(chosen.ToText()));
+    }
 }
 
 } // namespace
@@ -55,7 +65,7 @@ CLayersListDialog::CLayersListDialog(SET_OF_SMALL_INTS* result, int mode, const 
     } else if (mode == kListAllLayers) {
         for (int layer = 1; layer <= 255; ++layer) {
             AddEntry(FormatLayerListLine(layer, descriptionStyle), layer,
-                     InLayerSet(*result, layer));
+                     IsLayerSetMember(*result, layer));
         }
     } else {
         for (int layer = 0; result->Next(layer);) {
@@ -81,7 +91,7 @@ void CLayersListDialog::FillBoardLayers() {
     }
     for (int number = kBoardLayerSetBase; carried.Next(number);) {
         AddEntry(FormatString("%d) %s", number, GetLayerName(FirstLayerOfBoardLayer(number))),
-                 number, InLayerSet(*result_, number));
+                 number, IsLayerSetMember(*result_, number));
     }
 }
 
@@ -128,15 +138,7 @@ bool CLayersChooseDialog::BoardLayersChecked() const {
 }
 
 void CLayersChooseDialog::ChooseFromList() {
-    const bool boardLayers = BoardLayersChecked();
-    SET_OF_SMALL_INTS chosen;
-    chosen.base = boardLayers ? kBoardLayerSetBase : 0;
-    ParseLayerList(chosen, edit_->text().toStdString().c_str());
-    CLayersListDialog list(&chosen, boardLayers ? kListBoardLayers : kListAllLayers, nullptr,
-                           kChooserDescriptionStyle, nullptr, {}, this);
-    if (list.exec() == QDialog::Accepted) {
-        edit_->setText(QString::fromStdString(chosen.ToText()));
-    }
+    ChooseLayersIntoEdit(*edit_, BoardLayersChecked(), this);
 }
 
 void CLayersChooseDialog::accept() {
@@ -146,6 +148,52 @@ void CLayersChooseDialog::accept() {
     if (boardLayers_ != nullptr) {
         *boardLayers_ = boardLayers;
     }
+    QDialog::accept();
+}
+
+CLayersForInsertDialog::CLayersForInsertDialog(QWidget* parent)
+    : QDialog(PickerOwner(parent)),
+      specified_(new QRadioButton(QStringLiteral("Specified &Layer(s):"), this)),
+      edit_(new QLineEdit(this)) {
+    setWindowTitle(QStringLiteral("Insert Into Layers..."));
+    auto* active = new QRadioButton(QStringLiteral("&Active Layer(s)"), this);
+    active->setObjectName(QStringLiteral("active"));
+    specified_->setObjectName(QStringLiteral("specified"));
+    edit_->setObjectName(QStringLiteral("layers"));
+    LayerPickerServices& services = LayerPickerService();
+    if (const SET_OF_SMALL_INTS* layers = services.SpecifiedInsertLayers()) {
+        SET_OF_SMALL_INTS shown = *layers;
+        shown.Filter(IsLayerShown);
+        edit_->setText(QString::fromStdString(shown.ToText()));
+        specified_->setChecked(true);
+    } else {
+        SET_OF_SMALL_INTS range;
+        InitLayerSetFromRange(range, services.InsertLayerRange(), 0);
+        edit_->setText(QString::fromStdString(range.ToText()));
+        active->setChecked(true);
+    }
+    auto* choose = new QPushButton(QStringLiteral("<"), this);
+    choose->setObjectName(QStringLiteral("choose"));
+    connect(choose, &QPushButton::clicked, this,
+            [this] { ChooseLayersIntoEdit(*edit_, false, this); });
+    auto* row = new QHBoxLayout;
+    row->addWidget(specified_);
+    row->addWidget(edit_);
+    row->addWidget(choose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(active);
+    layout->addWidget(new QLabel(
+        QStringLiteral("(as specified by the current layer and the layers \"Only\" checkbox)"),
+        this));
+    layout->addLayout(row);
+    layout->addWidget(MakeOkCancelButtons(*this));
+}
+
+void CLayersForInsertDialog::accept() {
+    LayerPickerServices& services = LayerPickerService();
+    const std::string text = edit_->text().toStdString();
+    services.SetLayersForInsert(specified_->isChecked() ? text.c_str() : nullptr);
+    services.RefreshLayersBar();
     QDialog::accept();
 }
 

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
+class QRadioButton;
 
 namespace kv {
 
@@ -71,6 +72,25 @@ private:
     bool* boardLayers_;
     QLineEdit* edit_;
     QCheckBox* check_ = nullptr;
+};
+
+// "Insert Into Layers...": the active layers ("active") or the layers typed
+// in "layers" ("specified"), which start as the specified insertion layers
+// that are shown, else as the insertion range. OK hands the choice to
+// LayerPickerService().SetLayersForInsert and refreshes the Layers bar.
+class CLayersForInsertDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CLayersForInsertDialog(QWidget* parent = nullptr);
+
+    QRadioButton& SpecifiedButton() { return *specified_; }
+    QLineEdit& Edit() { return *edit_; }
+    void accept() override;
+
+private:
+    QRadioButton* specified_;
+    QLineEdit* edit_;
 };
 
 } // namespace kv

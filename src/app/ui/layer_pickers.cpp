@@ -1,6 +1,6 @@
 #include "app/ui/layer_pickers.hpp"
 
-#include "app/ui/picker_buttons.hpp"
+#include "app/ui/picker_helpers.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

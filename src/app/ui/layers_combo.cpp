@@ -1,33 +1,9 @@
 #include "app/ui/layers_combo.hpp"
 
-#include "board/board_database.hpp"
+#include "app/ui/layer_picker_services.hpp"
 #include "board/layer_descriptors.hpp"
-#include "foundation/files/file_services.hpp"
-
-#include <string>
 
 namespace kv {
-
-namespace {
-
-LayerPickerServices defaultPickerServices;
-LayerPickerServices* pickerServices = &defaultPickerServices;
-
-} // namespace
-
-void LayerPickerServices::MakeLayerCurrent(int layer) {
-    SetCurrentLayer(layer);
-    ShowLayerDescription(layer);
-    FileService().RecordMacroStatement("CurrentLayer", std::to_string(layer));
-}
-
-LayerPickerServices& LayerPickerService() {
-    return *pickerServices;
-}
-
-void SetLayerPickerServices(LayerPickerServices* services) {
-    pickerServices = services != nullptr ? services : &defaultPickerServices;
-}
 
 CLayersCombo::CLayersCombo(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, &CLayersCombo::OnActivated);

@@ -6,19 +6,6 @@ namespace kv {
 
 struct SET_OF_SMALL_INTS;
 
-// What a layer picker asks of the view, which is built later: making a layer
-// current. The view installs the real one; until then the board's current
-// layer changes, its description goes to the status bar and the macro
-// recorder gets the "CurrentLayer" statement.
-class LayerPickerServices {
-public:
-    virtual ~LayerPickerServices() = default;
-    virtual void MakeLayerCurrent(int layer);
-};
-LayerPickerServices& LayerPickerService();
-// Null puts the default back.
-void SetLayerPickerServices(LayerPickerServices* services);
-
 // A combo box of layers: each entry the layer's description line in the
 // owner's style, its item data (Qt::UserRole) the layer number.
 class CLayersCombo : public QComboBox {

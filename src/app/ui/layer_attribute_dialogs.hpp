@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QLineEdit;
 
 namespace kv {
 
@@ -20,6 +21,23 @@ public:
 
 private:
     QComboBox* combo_;
+    int layer_;
+};
+
+// "Set Layer Name": the layer's stored name in "name", "&Browse..." ("browse")
+// for a file path. OK stores the text as the layer's name.
+class CLayerNameDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CLayerNameDlg(int layer, QWidget* parent = nullptr);
+
+    QLineEdit& Edit() { return *edit_; }
+    void Browse();
+    void accept() override;
+
+private:
+    QLineEdit* edit_;
     int layer_;
 };
 

@@ -1,6 +1,7 @@
-#include "app/ui/board_layer_dialog.hpp"
+#include "app/ui/layer_attribute_dialogs.hpp"
 
-#include "app/ui/picker_buttons.hpp"
+#include "app/ui/layer_picker_services.hpp"
+#include "app/ui/picker_helpers.hpp"
 #include "board/board_database.hpp"
 #include "board/document_services.hpp"
 #include "board/layer_descriptors.hpp"
@@ -9,6 +10,10 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <charconv>
 #include <string>
@@ -58,6 +63,36 @@ void CBoardLayerDlg::accept() {
         cfg.bnum = static_cast<std::uint8_t>(number);
         DocumentService().NotifyJobChanged(true, (cfg.state & kLayerVisible) != 0);
     }
+    QDialog::accept();
+}
+
+CLayerNameDlg::CLayerNameDlg(int layer, QWidget* parent)
+    : QDialog(PickerOwner(parent)), edit_(new QLineEdit(this)), layer_(layer) {
+    setWindowTitle(QStringLiteral("Set Layer Name"));
+    edit_->setObjectName(QStringLiteral("name"));
+    edit_->setText(QString::fromStdString(LayerDesc(layer).name));
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    browse->setObjectName(QStringLiteral("browse"));
+    connect(browse, &QPushButton::clicked, this, &CLayerNameDlg::Browse);
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit_);
+    row->addWidget(browse);
+    auto* layout = new QFormLayout(this);
+    layout->addRow(QStringLiteral("&Name:"), row);
+    layout->addRow(MakeOkCancelButtons(*this));
+}
+
+void CLayerNameDlg::Browse() {
+    const std::optional<std::string> path = LayerPickerService().BrowseLayerFile(
+        FormatString("Layer %d Name", layer_), edit_->text().toStdString());
+    if (path) {
+        edit_->setText(QString::fromStdString(*path));
+    }
+}
+
+void CLayerNameDlg::accept() {
+    SetLayerName(LayerDesc(layer_), edit_->text().toStdString().c_str());
+    DocumentService().NotifyJobChanged(true, false);
     QDialog::accept();
 }
 

@@ -1,4 +1,6 @@
-#include "app/ui/picker_buttons.hpp"
+#include "app/ui/picker_helpers.hpp"
+
+#include "foundation/containers/small_int_set.hpp"
 
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +17,11 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog& dialog) {
 
 QWidget* PickerOwner(QWidget* parent) {
     return parent != nullptr ? parent : QApplication::activeWindow();
+}
+
+bool IsLayerSetMember(const SET_OF_SMALL_INTS& set, int member) {
+    int next = member - 1;
+    return set.Next(next) && next == member;
 }
 
 } // namespace kv
