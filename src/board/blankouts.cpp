@@ -105,6 +105,8 @@ const lPOLYGROUP* BuildBlankoutPolygons() {
             group->next = groups.release();
             groups.reset(group);
         }
+        // A rectangle of no width or no height covers nothing.
+        RemoveDegenerateGroups(groups);
         OrientPolyGroupList(groups.get(), 1);
         UnionPolygonListWithProgress(groups);
         list.polygons = std::move(groups);

@@ -64,7 +64,8 @@ int BlankoutGroupCount(const lPOLYGROUP* head) {
 
 TEST_F(BlankoutsTest, RectanglesUniteIntoTheCachedPolygonsUntilAChange) {
     EXPECT_EQ(BuildBlankoutPolygons(), nullptr);
-    SetBlankouts({{0, 0, 100, 100}, {50, 50, 150, 150}});
+    // The overlap counts once; a rectangle without width adds nothing.
+    SetBlankouts({{0, 0, 100, 100}, {50, 50, 150, 150}, {300, 0, 300, 100}});
     const lPOLYGROUP* united = BuildBlankoutPolygons();
     ASSERT_NE(united, nullptr);
     EXPECT_EQ(BlankoutGroupCount(united), 1);
@@ -74,8 +75,8 @@ TEST_F(BlankoutsTest, RectanglesUniteIntoTheCachedPolygonsUntilAChange) {
     AddBlankout({500, 500, 600, 600});
     EXPECT_EQ(Blankouts().polygons, nullptr);
     EXPECT_EQ(BlankoutGroupCount(BuildBlankoutPolygons()), 2);
-    EXPECT_EQ(view.repaints, 3);
-    EXPECT_EQ(document.changes, 3);
+    EXPECT_EQ(view.repaints, 4);
+    EXPECT_EQ(document.changes, 4);
 }
 
 TEST_F(BlankoutsTest, DeletionTakesTheNearestInsideTheWindow) {

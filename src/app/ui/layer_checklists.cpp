@@ -48,9 +48,8 @@ CLayersListDialog::CLayersListDialog(SET_OF_SMALL_INTS* result, int mode, const 
                                      QWidget* parent)
     : QDialog(PickerOwner(parent)), result_(result), test_(std::move(test)),
       list_(new QListWidget(this)), boardLayers_(mode < 0) {
-    const bool boardLayers = boardLayers_;
     setWindowTitle(title != nullptr ? QString::fromUtf8(title)
-                   : boardLayers    ? QStringLiteral("Board Layers")
+                   : boardLayers_   ? QStringLiteral("Board Layers")
                                     : QStringLiteral("Layers"));
     list_->setObjectName(QStringLiteral("layers"));
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -60,7 +59,7 @@ CLayersListDialog::CLayersListDialog(SET_OF_SMALL_INTS* result, int mode, const 
         label->setObjectName(QStringLiteral("prompt"));
         layout->addWidget(label);
     }
-    if (boardLayers) {
+    if (boardLayers_) {
         FillBoardLayers();
     } else if (mode == kListAllLayers) {
         for (int layer = 1; layer <= 255; ++layer) {
