@@ -1,5 +1,6 @@
 #include "board/engine_services.hpp"
 
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_sets.hpp"
 #include "board/paint_scratch.hpp"
@@ -31,6 +32,7 @@ public:
 } // namespace
 
 void InstallBoardServices() {
+    InstallBlankoutMask();
     static BoardFoundationServices services;
     SetBoardServices(&services);
     InstallPaintScratchUndo();

@@ -1,5 +1,6 @@
 #include "job/job_header_records.hpp"
 
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <span>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -216,17 +218,17 @@ void ReadResolutionFactor(JOB_FILE& job, std::uint32_t /*length*/) {
 void ReadBlankOutBoxes(JOB_FILE& job, std::uint32_t /*length*/) {
     const std::uint32_t count = job.stream.ReadU32();
     job.stream.CheckLength(std::uint64_t{count} * kBoxSize);
-    JOB_SIDE_STATE& side = JobSideState();
-    side.blankOutBoxes.clear();
+    DeleteAllBlankouts();
+    std::vector<lRECT>& boxes = Blankouts().rects;
     if (job.Has(kJobKeepSettings)) {
         job.stream.Skip(std::uint64_t{count} * kBoxSize);
     } else {
-        side.blankOutBoxes.reserve(count);
+        boxes.reserve(count);
         for (std::uint32_t i = 0; i < count; ++i) {
-            side.blankOutBoxes.push_back(job.stream.ReadBox());
+            boxes.push_back(job.stream.ReadBox());
         }
     }
-    side.blankOutEnabled = !side.blankOutBoxes.empty();
+    SetBlankoutsShown(!boxes.empty());
 }
 
 void ReadColours(JOB_FILE& job, std::uint32_t /*length*/) {
@@ -322,17 +324,17 @@ bool WriteMiddleHeaderRecords(JOB_FILE& job) {
 
 bool WriteTrailingHeaderRecords(JOB_FILE& job) {
     const JOB_SIDE_STATE& side = JobSideState();
-    const auto boxes = [&side](BYTE_WRITER& w) {
-        bool ok = w.WriteU32(static_cast<std::uint32_t>(side.blankOutBoxes.size()));
-        for (const lRECT& box : side.blankOutBoxes) {
+    const auto boxes = [](BYTE_WRITER& w) {
+        const std::vector<lRECT>& rects = Blankouts().rects;
+        bool ok = w.WriteU32(static_cast<std::uint32_t>(rects.size()));
+        for (const lRECT& box : rects) {
             ok = ok && w.WriteBox(box);
         }
         return ok;
     };
     return (side.referenceJobLayer == 0 ||
             WriteRecordU32(job, kTagImportedJobLayer, side.referenceJobLayer)) &&
-           (!side.blankOutEnabled || side.blankOutBoxes.empty() ||
-            WriteSizedJobRecord(job.stream, kTagBoxList, boxes));
+           (!AreBlankoutsActive() || WriteSizedJobRecord(job.stream, kTagBoxList, boxes));
 }
 
 bool WriteColourRecord(JOB_FILE& job) {

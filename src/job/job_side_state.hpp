@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kv {
 
@@ -25,9 +24,10 @@ inline constexpr std::size_t kCopperAreaBlockSize = 8;
 
 // What a job file keeps beside the board database and the settings record:
 // the header's frame and grid, the marker, the view, the option blocks kept
-// beside the settings, the reference job of the layer comparison, the
-// blank-out boxes and the colour palette. The view and the colour setup read
-// theirs from here once their owners are built. UI thread only.
+// beside the settings, the reference job of the layer comparison and the
+// colour palette; the blank-out boxes are the board's (board/blankouts.hpp).
+// The view and the colour setup read theirs from here once their owners are
+// built. UI thread only.
 struct JOB_SIDE_STATE {
     lRECT frame{0, 0, 0, 0};
     lPOINT gridStep{1, 1};
@@ -42,8 +42,6 @@ struct JOB_SIDE_STATE {
     // The first layer of the imported reference job, and its file.
     std::uint32_t referenceJobLayer = 0;
     std::string referenceJobName;
-    std::vector<lRECT> blankOutBoxes;
-    bool blankOutEnabled = false;
     std::array<std::uint8_t, kJobPaletteSize> palette{};
 };
 

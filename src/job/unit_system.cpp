@@ -1,5 +1,6 @@
 #include "job/unit_system.hpp"
 
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "board/database_rescale.hpp"
 #include "board/extents_moves.hpp"
@@ -153,6 +154,7 @@ void ScaleSettingsByJobFactor() {
     for (const std::size_t at : kScaledBoxes) {
         ScaleSettingsBox(settings, at);
     }
+    TransformBlankouts();
     JobScaleService().ScaleState(JobScaleFactor());
 }
 

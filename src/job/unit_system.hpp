@@ -13,8 +13,8 @@ namespace kv {
 // (board/database_rescale.hpp).
 
 // State beside the settings record that scales with the job: the view's
-// centre, cursor, marker and frame, the tools' lengths, the blank-out boxes
-// and the navigator's points. Their owners install the real one; until then
+// centre, cursor, marker and frame, the tools' lengths and the navigator's
+// points. Their owners install the real one; until then
 // nothing is scaled and nothing is redrawn.
 class JobScaleServices {
 public:
@@ -36,7 +36,8 @@ std::int32_t ScaleSnappedSetting(std::int32_t v);
 double UnitFamilyFactor(bool fromMetric, bool toMetric);
 
 // The registered lengths, doubles, points and boxes of the settings record,
-// then the state of JobScaleService(), by the job scale factor.
+// the blank-out boxes, then the state of JobScaleService(), by the job scale
+// factor.
 void ScaleSettingsByJobFactor();
 
 // The units code (and with it the family) of a job that holds nothing yet,

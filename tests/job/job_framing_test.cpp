@@ -1,3 +1,4 @@
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -12,6 +13,7 @@
 #include "netlist/net_names.hpp"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -44,6 +46,8 @@ protected:
     ~JobFraming() override {
         CamSettings().InitSettingsDefaults();
         JobSideState() = JOB_SIDE_STATE{};
+        DeleteAllBlankouts();
+        SetBlankoutsShown(false);
         NetNames().Clear();
         SetResolutionFactor(savedResolution_);
         SetMetricDatabase(savedMetric_);
@@ -164,8 +168,8 @@ TEST_F(JobFraming, HeaderSettingsAndNetRecordsReadBackAsWritten) {
     side.view.zoom = 2.5;
     side.plotterResolution = 4;
     side.referenceJobLayer = 12;
-    side.blankOutBoxes = {{1, 2, 3, 4}};
-    side.blankOutEnabled = true;
+    AddBlankout({1, 2, 3, 4});
+    SetBlankoutsShown(true);
     side.palette[0] = 0x42;
     for (const char* name : {"GND", "VCC", "CLK", "DATA"}) {
         NetNames().FindOrAdd(name);
@@ -184,6 +188,8 @@ TEST_F(JobFraming, HeaderSettingsAndNetRecordsReadBackAsWritten) {
 
     settings.InitSettingsDefaults();
     side = JOB_SIDE_STATE{};
+    DeleteAllBlankouts();
+    SetBlankoutsShown(false);
     NetNames().Clear();
     SetCurrentLayer(1);
     ASSERT_EQ(Load(Read(path)), 0);
@@ -200,8 +206,8 @@ TEST_F(JobFraming, HeaderSettingsAndNetRecordsReadBackAsWritten) {
     EXPECT_EQ(side.view.zoom, 2.5);
     EXPECT_EQ(side.plotterResolution, 4);
     EXPECT_EQ(side.referenceJobLayer, 12U);
-    ASSERT_EQ(side.blankOutBoxes.size(), 1U);
-    EXPECT_TRUE(side.blankOutEnabled);
+    ASSERT_EQ(Blankouts().rects.size(), 1U);
+    EXPECT_TRUE(AreBlankoutsActive());
     EXPECT_EQ(side.palette[0], 0x42);
     EXPECT_EQ(CurrentLayer(), 9);
     const std::map<std::string, std::int32_t, std::less<>> nets = {
@@ -238,24 +244,46 @@ TEST_F(JobFraming, SideRecordsFollowTheirLoadRules) {
     // A reference layer below 2 is ignored; kept settings empty the box list.
     side.referenceJobLayer = 7;
     side.referenceJobName = "ref.bin";
-    side.blankOutBoxes = {{0, 0, 1, 1}};
-    side.blankOutEnabled = true;
+    AddBlankout({0, 0, 1, 1});
+    SetBlankoutsShown(true);
     ASSERT_EQ(Load(Header(14) + Record(kTagImportedJobLayer, U32(1)) + Record(kTagBoxList, oneBox) +
                        Tag(kTagEnd),
                    kJobKeepSettings),
               0);
     EXPECT_EQ(side.referenceJobLayer, 7U);
     EXPECT_EQ(side.referenceJobName, "ref.bin");
-    EXPECT_TRUE(side.blankOutBoxes.empty());
-    EXPECT_FALSE(side.blankOutEnabled);
+    EXPECT_TRUE(Blankouts().rects.empty());
+    EXPECT_FALSE(Blankouts().flags & kBlankoutsShown);
 
     ASSERT_EQ(Load(Header(14) + Record(kTagImportedJobLayer, U32(2)) + Record(kTagBoxList, oneBox) +
                    Tag(kTagEnd)),
               0);
     EXPECT_EQ(side.referenceJobLayer, 2U);
     EXPECT_EQ(side.referenceJobName, "");
-    EXPECT_EQ(side.blankOutBoxes.size(), 1U);
-    EXPECT_TRUE(side.blankOutEnabled);
+    EXPECT_EQ(Blankouts().rects.size(), 1U);
+    EXPECT_TRUE(AreBlankoutsActive());
+}
+
+TEST_F(JobFraming, BlankoutsRoundTripInOrderOnlyWhileShown) {
+    const std::vector<lRECT> boxes = {{5, 6, 7, 8}, {-1, -2, 30, 40}};
+    const std::string path = root + "/boxes.bin";
+    for (const bool shown : {true, false}) {
+        for (const lRECT& box : boxes) {
+            AddBlankout(box);
+        }
+        SetBlankoutsShown(shown);
+        JOB_FILE out;
+        ASSERT_TRUE(OpenJobFileForWriting(out, path, {.version = 14}));
+        WriteJobRecords(out, SET_OF_SMALL_INTS{});
+        WriteJobEnd(out);
+        ASSERT_TRUE(CloseJobFile(out));
+
+        DeleteAllBlankouts();
+        SetBlankoutsShown(false);
+        ASSERT_EQ(Load(Read(path)), 0);
+        EXPECT_EQ(Blankouts().rects, shown ? boxes : std::vector<lRECT>{}) << shown;
+        EXPECT_EQ(AreBlankoutsActive(), shown) << shown;
+    }
 }
 
 TEST_F(JobFraming, LayersOnlyWritesNoOtherRecord) {

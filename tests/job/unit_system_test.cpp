@@ -1,5 +1,6 @@
 // Switching the job's unit family and resolution: the data, the D-codes, the
 // tools and the settings scaled together, or nothing changed at all.
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "board/database_rescale.hpp"
 #include "board/element_adding.hpp"
@@ -228,6 +229,15 @@ TEST_F(UnitSystemTest, CoarseToFineScalesByTenAndBack) {
     EXPECT_EQ(FirstFlash(), (lPOINT{1000, -3}));
     EXPECT_EQ(D10Size(), 1000);
     EXPECT_EQ(SettingI32(kSnapped), 1234);
+}
+
+TEST_F(UnitSystemTest, BlankoutsKeepTheirPlaceThroughAResolutionChange) {
+    AddBlankout({-100, 20, 300, 40});
+    ASSERT_NE(BuildBlankoutPolygons(), nullptr);
+    ASSERT_TRUE(ChangeDatabaseResolution(1000));
+    EXPECT_EQ(Blankouts().rects, (std::vector<lRECT>{{-1000, 200, 3000, 400}}));
+    EXPECT_EQ(Blankouts().polygons, nullptr);
+    DeleteAllBlankouts();
 }
 
 TEST_F(UnitSystemTest, FineResolutionRefusedWhenTheExtentWouldPassTheLimit) {

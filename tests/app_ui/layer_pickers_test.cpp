@@ -1,0 +1,322 @@
+#include "app/ui/drill_layer_picker.hpp"
+#include "app/ui/layer_attribute_dialogs.hpp"
+#include "app/ui/layer_checklists.hpp"
+#include "app/ui/layer_picker_services.hpp"
+#include "app/ui/layer_pickers.hpp"
+#include "app/ui/layers_select.hpp"
+#include "board/board_database.hpp"
+#include "board/layer_descriptors.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "foundation/layer_types.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "platform/recording/recording_platform.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class RecordingPickerServices : public LayerPickerServices {
+public:
+    void MakeLayerCurrent(int layer) override { made.push_back(layer); }
+    const SET_OF_SMALL_INTS* SpecifiedInsertLayers() override {
+        return specified.HasAny() ? &specified : nullptr;
+    }
+    IntRange InsertLayerRange() override { return {3, 5}; }
+    void SetLayersForInsert(const char* text) override {
+        insertText = text != nullptr ? text : "<active>";
+    }
+    void RefreshLayersBar() override { ++refreshes; }
+    std::optional<std::string> BrowseLayerFile(const std::string& title,
+                                               const std::string& initial) override {
+        browsed = title + "|" + initial;
+        return std::string("/gerber/top.gtl");
+    }
+
+    std::vector<int> made;
+    SET_OF_SMALL_INTS specified;
+    std::string insertText;
+    std::string browsed;
+    int refreshes = 0;
+};
+
+// A fresh board over recording platform implementations.
+class LayerPickersTest : public ::testing::Test {
+protected:
+    LayerPickersTest() { SetMessageLevel(1); }
+
+    static void PressOk(QDialog& dialog) {
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    }
+    static bool Accepted(const QDialog& dialog) { return dialog.result() == QDialog::Accepted; }
+    static SET_OF_SMALL_INTS Layers(std::initializer_list<int> members) {
+        SET_OF_SMALL_INTS set;
+        for (const int m : members) {
+            set.Set(m, true);
+        }
+        return set;
+    }
+    static void SelectData(QListWidget& list, std::initializer_list<int> members) {
+        for (int row = 0; row < list.count(); ++row) {
+            QListWidgetItem* item = list.item(row);
+            const int data = item->data(Qt::UserRole).toInt();
+            item->setSelected(std::find(members.begin(), members.end(), data) != members.end());
+        }
+    }
+
+    kv::platform::RecordingPlatform platform;
+    BoardScope scope;
+};
+
+TEST_F(LayerPickersTest, ComboListsTheCandidatesAndFallsBackToLayerOne) {
+    CLayersCombo combo;
+    combo.AddLayers(SET_OF_SMALL_INTS{});
+    ASSERT_EQ(combo.count(), 1);
+    EXPECT_EQ(combo.itemText(0).toStdString(), FormatLayerListLine(1, 0));
+    EXPECT_EQ(combo.SelectedLayer(), 1);
+
+    combo.SetSelectedLayer(5);
+    combo.AddLayers(Layers({2, 5, 9}));
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.SelectedLayer(), 5);
+    combo.SetSelectedLayer(7);
+    combo.AddLayers(Layers({2, 5, 9}));
+    EXPECT_EQ(combo.SelectedLayer(), 2);
+
+    // Only the user's choice is made current, and only with the flag.
+    RecordingPickerServices services;
+    SetLayerPickerServices(&services);
+    combo.makeCurrent = true;
+    combo.setCurrentIndex(1);
+    combo.setCurrentIndex(2);
+    emit combo.activated(2);
+    SetLayerPickerServices(nullptr);
+    EXPECT_EQ(services.made, std::vector<int>{9});
+    EXPECT_EQ(combo.SelectedLayer(), 9);
+}
+
+TEST_F(LayerPickersTest, PickLayerStoresTheChoiceOnlyOnOk) {
+    int layer = 4;
+    CPickLayerDlg dialog("Pick", "", Layers({3, 4, 8}), &layer);
+    EXPECT_EQ(dialog.findChild<QLabel*>("prompt")->text(), "\n\nPick layer below");
+    EXPECT_EQ(dialog.Combo().SelectedLayer(), 4);
+    dialog.Combo().setCurrentIndex(2);
+    dialog.reject();
+    EXPECT_EQ(layer, 4);
+    PressOk(dialog);
+    EXPECT_EQ(layer, 8);
+}
+
+TEST_F(LayerPickersTest, TwoLayerPickerRefusesEqualLayers) {
+    CPickTwoLayersDlg dialog("Pick Layers", "Target layer:", "Other layer:", Layers({2, 4, 6}), 4);
+    EXPECT_EQ(dialog.FirstCombo().SelectedLayer(), 4);
+    EXPECT_EQ(dialog.SecondCombo().SelectedLayer(), 6);
+    dialog.SecondCombo().setCurrentIndex(1);
+    PressOk(dialog);
+    EXPECT_FALSE(Accepted(dialog));
+    dialog.SecondCombo().setCurrentIndex(0);
+    PressOk(dialog);
+    EXPECT_TRUE(Accepted(dialog));
+    EXPECT_EQ(dialog.firstLayer, 4);
+    EXPECT_EQ(dialog.secondLayer, 2);
+
+    CPickTwoLayersDlg single("Pick Layers", "1:", "2:", Layers({3}));
+    PressOk(single);
+    EXPECT_FALSE(Accepted(single));
+    EXPECT_EQ(single.firstLayer, 0);
+    EXPECT_TRUE(platform.BoxTexts().empty());
+}
+
+TEST_F(LayerPickersTest, ChecklistYieldsBoardLayerNumbersInBoardLayerMode) {
+    for (int layer = 1; layer <= 255; ++layer) {
+        LayerDesc(layer).cfg.bnum = 0;
+    }
+    LayerDesc(5).cfg.bnum = 1;
+    LayerDesc(9).cfg.bnum = 3;
+    SET_OF_SMALL_INTS result;
+    int tested = 0;
+    CLayersListDialog dialog(&result, kListBoardLayers, nullptr, 3, nullptr,
+                             [&tested](const SET_OF_SMALL_INTS& set) {
+                                 ++tested;
+                                 return set.Count() == 2;
+                             });
+    EXPECT_EQ(dialog.windowTitle(), "Board Layers");
+    EXPECT_EQ(dialog.findChild<QLabel*>("prompt"), nullptr);
+    // Board layer 0 is carried by every other layer.
+    ASSERT_EQ(dialog.List().count(), 3);
+    EXPECT_EQ(dialog.List().item(1)->text().toStdString(), "1) " + GetLayerName(5));
+
+    SelectData(dialog.List(), {1});
+    PressOk(dialog);
+    EXPECT_FALSE(Accepted(dialog));
+    EXPECT_FALSE(result.HasAny());
+    SelectData(dialog.List(), {1, 3});
+    PressOk(dialog);
+    EXPECT_TRUE(Accepted(dialog));
+    EXPECT_EQ(tested, 2);
+    EXPECT_EQ(result.ToVector(), (std::vector<int>{1, 3}));
+}
+
+TEST_F(LayerPickersTest, ChecklistModesListAndPreselect) {
+    SET_OF_SMALL_INTS result = Layers({4, 7, 9});
+    CLayersListDialog all(&result, kListAllLayers, "Scratch Hole Layers", 0, "Layers:");
+    EXPECT_EQ(all.List().count(), 255);
+    EXPECT_EQ(all.List().selectedItems().size(), 3);
+
+    CLayersListDialog one(&result, 7, nullptr, 0, nullptr);
+    ASSERT_EQ(one.List().count(), 3);
+    ASSERT_EQ(one.List().selectedItems().size(), 1);
+    EXPECT_EQ(one.List().selectedItems()[0]->data(Qt::UserRole).toInt(), 7);
+    PressOk(one);
+    EXPECT_EQ(result.ToVector(), std::vector<int>{7});
+}
+
+TEST_F(LayerPickersTest, ChooseDialogParsesTheTypedList) {
+    SET_OF_SMALL_INTS result;
+    CLayersChooseDialog plain("Convert To Positive", &result, nullptr);
+    EXPECT_EQ(plain.BoardLayerCheck(), nullptr);
+    plain.Edit().setText("1-3, 7");
+    PressOk(plain);
+    EXPECT_EQ(result.ToVector(), (std::vector<int>{1, 2, 3, 7}));
+
+    bool boardLayers = false;
+    CLayersChooseDialog board("Convert To Positive", &result, &boardLayers);
+    EXPECT_EQ(board.Edit().text(), "1-3, 7");
+    board.BoardLayerCheck()->setChecked(true);
+    board.Edit().setText("0, 2");
+    PressOk(board);
+    EXPECT_TRUE(boardLayers);
+    EXPECT_EQ(result.ToVector(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(LayerPickersTest, BoardLayerNumberAbove255IsRefused) {
+    LayerDesc(6).cfg.bnum = 2;
+    CBoardLayerDlg dialog(6);
+    EXPECT_EQ(dialog.Combo().currentText(), "2");
+    dialog.Combo().setEditText("256");
+    PressOk(dialog);
+    EXPECT_FALSE(Accepted(dialog));
+    EXPECT_EQ(LayerDesc(6).cfg.bnum, 2);
+    EXPECT_EQ(platform.BoxTexts(),
+              std::vector<std::string>{
+                  "'256' is not a valid board layer number\nEnter a value between 0 and 255"});
+
+    dialog.Combo().setEditText("17");
+    PressOk(dialog);
+    EXPECT_TRUE(Accepted(dialog));
+    EXPECT_EQ(LayerDesc(6).cfg.bnum, 17);
+}
+
+TEST_F(LayerPickersTest, NoDrillLayersGiveTheDisabledLineAndAnEmptySet) {
+    LayerDesc(2).cfg = LAYER_CFG{kLayerVisible, 1, 2};
+    for (const bool single : {true, false}) {
+        SET_OF_SMALL_INTS result = Layers({2});
+        CPickDrillLayerDlg dialog("Pick Drill Layer", &result, single);
+        ASSERT_EQ(dialog.List().count(), 1) << single;
+        EXPECT_EQ(dialog.List().item(0)->text(), "There are no available drill layers");
+        EXPECT_FALSE(dialog.List().isEnabled());
+        PressOk(dialog);
+        EXPECT_FALSE(result.HasAny()) << single;
+    }
+}
+
+TEST_F(LayerPickersTest, LayersSelectOffersTheResultSetAndFollowsTheSelection) {
+    LayerDesc(4).cfg.bnum = 2;
+    LayerDesc(4).cfg.type = 0;
+    LayerDesc(4).name = "top";
+    struct Case {
+        const char* name;
+        int single;
+        int excluded;
+        std::vector<int> filter;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"several: all but the excluded one", 0, 6, {}, {4, 8}},
+        {"a filter sharing layers narrows the choice", 0, 0, {8, 9}, {8}},
+        {"a filter sharing none is ignored", 0, 0, {9}, {4, 6, 8}},
+        {"single: that layer", 6, 0, {}, {6}},
+        {"single: the first line when it is not offered", 7, 0, {}, {4}},
+    };
+    for (const Case& c : cases) {
+        SET_OF_SMALL_INTS result = Layers({4, 6, 8});
+        SET_OF_SMALL_INTS filter;
+        for (const int m : c.filter) {
+            filter.Set(m, true);
+        }
+        CLayersSelect list(&result, c.single, c.excluded);
+        list.FillList(c.filter.empty() ? nullptr : &filter);
+        ASSERT_EQ(list.count(), 3) << c.name;
+        EXPECT_EQ(result.ToVector(), c.selected) << c.name;
+    }
+    SET_OF_SMALL_INTS result = Layers({4, 6});
+    CLayersSelect list(&result, 0, 0);
+    list.FillList(nullptr);
+    EXPECT_EQ(list.item(0)->text(),
+              " 4) B2 (" + QString::fromStdString(LayerTypeAbbreviation(0)) + ") top");
+    list.item(0)->setSelected(false);
+    EXPECT_EQ(result.ToVector(), std::vector<int>{6});
+}
+
+TEST_F(LayerPickersTest, LayersTabOffersItsCandidatesAndStoresOnLeaving) {
+    for (int layer = 1; layer <= 255; ++layer) {
+        LayerDesc(layer).cfg.state = 0;
+    }
+    LayerDesc(3).cfg.state = kLayerVisible;
+    LayerDesc(5).cfg.state = kLayerVisible;
+    SET_OF_SMALL_INTS result = Layers({5, 7});
+    CLayersListTab shown(&result, {.shownOnly = true});
+    EXPECT_EQ(shown.List().count(), 2);
+    EXPECT_EQ(shown.List().selectedItems().size(), 1);
+    CLayersListTab preselected(&result, {.preselectedOnly = true});
+    ASSERT_EQ(preselected.List().count(), 2);
+    preselected.List().item(0)->setSelected(false);
+    preselected.StoreSelection();
+    EXPECT_EQ(result.ToVector(), std::vector<int>{7});
+}
+
+TEST_F(LayerPickersTest, InsertDialogStartsFromTheInsertionLayersAndHandsTheChoiceOn) {
+    RecordingPickerServices services;
+    SetLayerPickerServices(&services);
+    CLayersForInsertDialog range;
+    EXPECT_FALSE(range.SpecifiedButton().isChecked());
+    EXPECT_EQ(range.Edit().text(), "3-5");
+    PressOk(range);
+    EXPECT_EQ(services.insertText, "<active>");
+
+    LayerDesc(2).cfg.state = kLayerVisible;
+    services.specified = Layers({2, 9});
+    CLayersForInsertDialog specified;
+    EXPECT_TRUE(specified.SpecifiedButton().isChecked());
+    specified.Edit().setText("1, 4");
+    PressOk(specified);
+    SetLayerPickerServices(nullptr);
+    EXPECT_EQ(services.insertText, "1, 4");
+    EXPECT_EQ(services.refreshes, 2);
+}
+
+TEST_F(LayerPickersTest, LayerNameDialogBrowsesAndStores) {
+    LayerDesc(3).name = "old.gbr";
+    RecordingPickerServices services;
+    SetLayerPickerServices(&services);
+    CLayerNameDlg dialog(3);
+    EXPECT_EQ(dialog.Edit().text(), "old.gbr");
+    dialog.Browse();
+    SetLayerPickerServices(nullptr);
+    EXPECT_EQ(services.browsed, "Layer 3 Name|old.gbr");
+    PressOk(dialog);
+    EXPECT_EQ(LayerDesc(3).name, "/gerber/top.gtl");
+}
+
+} // namespace
+
+} // namespace kv
