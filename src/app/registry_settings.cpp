@@ -3,6 +3,7 @@
 #include "app/app_folders.hpp"
 #include "app/app_messages.hpp"
 #include "app/program_objects.hpp"
+#include "board/profile_values.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/files/report_file.hpp"
 
@@ -35,8 +36,12 @@ void LoadRegistrySettings(ProgramObjects& program, std::string_view root) {
     }
     application.appFlags = ReadNumber(settings, "Flags");
     if ((application.appFlags & 1U) != 0) {
-        RememberedImportFolder() = RegReadString(HKEY_CURRENT_USER, settings, "DirectoryForImport");
-        RememberedExportFolder() = RegReadString(HKEY_CURRENT_USER, settings, "DirectoryForExport");
+        // The macro folder has no owner yet.
+        std::string macroFolder;
+        LoadProfileValues(settings,
+                          RememberedFolderProfile(RememberedImportFolder(),
+                                                  RememberedExportFolder(), macroFolder),
+                          false);
     }
 }
 
@@ -49,10 +54,11 @@ void SaveRegistrySettings(const ProgramObjects& program, std::string_view root) 
                    program.startupDirectory.c_str());
     RegWriteDword(HKEY_CURRENT_USER, settings, "Flags", program.application.appFlags);
     if ((program.application.appFlags & 1U) != 0) {
-        RegWriteString(HKEY_CURRENT_USER, settings, "DirectoryForImport",
-                       RememberedImportFolder().c_str());
-        RegWriteString(HKEY_CURRENT_USER, settings, "DirectoryForExport",
-                       RememberedExportFolder().c_str());
+        std::string macroFolder;
+        SaveProfileValues(settings,
+                          RememberedFolderProfile(RememberedImportFolder(),
+                                                  RememberedExportFolder(), macroFolder),
+                          false);
     }
 }
 
