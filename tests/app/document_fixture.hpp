@@ -10,6 +10,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_apply.hpp"
+#include "layers_with_data.hpp"
 #include "scratch_fixture.hpp"
 
 #include <string>
@@ -52,15 +53,6 @@ protected:
     }
     void Answer(std::initializer_list<kv::platform::BoxAnswer> answers) {
         platform.boxes.answers.assign(answers.begin(), answers.end());
-    }
-    static std::vector<int> LayersWithData() {
-        std::vector<int> layers;
-        for (int layer = 1; layer <= 255; ++layer) {
-            if (LayerHasData(layer)) {
-                layers.push_back(layer);
-            }
-        }
-        return layers;
     }
 
     static constexpr const char* kRegistryRoot = "Software/Brisvel/KelvarineTest";

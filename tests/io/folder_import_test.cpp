@@ -7,6 +7,7 @@
 #include "io/install_readers.hpp"
 #include "io/open_file.hpp"
 #include "job_dump.hpp"
+#include "layers_with_data.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -86,15 +87,6 @@ protected:
     std::string TempArea() const { return root + "/tmp"; }
     // The files of the private temporary area.
     std::vector<std::string> UnpackedFiles() const { return FilesBelow(TempArea()); }
-    static std::vector<int> LayersWithData() {
-        std::vector<int> layers;
-        for (int layer = 1; layer <= 255; ++layer) {
-            if (LayerHasData(layer)) {
-                layers.push_back(layer);
-            }
-        }
-        return layers;
-    }
 };
 
 TEST_F(FolderImportTest, HostileZipEntriesAreRefusedAndNothingLeavesThePrivateFolder) {

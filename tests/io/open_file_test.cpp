@@ -5,6 +5,7 @@
 #include "import_fixture.hpp"
 #include "io/import_layers.hpp"
 #include "io/open_file.hpp"
+#include "layers_with_data.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@ using ::testing::HasSubstr;
 
 class OpenFileTest : public ImportTest {
 protected:
-    // The layers holding data, ascending.
-    static std::vector<int> LayersWithData() {
-        std::vector<int> layers;
-        for (int layer = 1; layer <= 255; ++layer) {
-            if (LayerHasData(layer)) {
-                layers.push_back(layer);
-            }
-        }
-        return layers;
-    }
-
     // File Open of several files: the layer after the highest one holding data
     // is current before each further file.
     void OpenOneAfterAnother(const std::vector<std::string>& paths) {

@@ -411,7 +411,7 @@ std::size_t RASTER_BUFFER::NextNonZeroByte(std::size_t offset) const {
     return found == nullptr ? npos : static_cast<std::size_t>(found - bits_.data());
 }
 
-void RASTER_BUFFER::SetSpan(std::int32_t row, std::int32_t x1, std::int32_t x2) {
+void RASTER_BUFFER::WriteSpan(std::int32_t row, std::int32_t x1, std::int32_t x2, bool set) {
     if (bits_.empty() || row < 0 || row >= rows_ || width_ == 0) {
         return;
     }
@@ -424,37 +424,26 @@ void RASTER_BUFFER::SetSpan(std::int32_t row, std::int32_t x1, std::int32_t x2) 
     std::uint8_t* line = bits_.data() + static_cast<std::size_t>(row) * stride_;
     const std::uint32_t first = from / 8;
     const std::uint32_t last = to / 8;
+    const auto apply = [set](std::uint8_t& byte, std::uint8_t mask) {
+        byte =
+            set ? static_cast<std::uint8_t>(byte | mask) : static_cast<std::uint8_t>(byte & ~mask);
+    };
     if (first == last) {
-        line[first] |= static_cast<std::uint8_t>(FromBitMask(from) & UpToBitMask(to));
+        apply(line[first], static_cast<std::uint8_t>(FromBitMask(from) & UpToBitMask(to)));
     } else {
-        line[first] |= FromBitMask(from);
-        std::memset(line + first + 1, 0xFF, last - first - 1);
-        line[last] |= UpToBitMask(to);
+        apply(line[first], FromBitMask(from));
+        std::memset(line + first + 1, set ? 0xFF : 0, last - first - 1);
+        apply(line[last], UpToBitMask(to));
     }
     usedRows_ = -1;
 }
 
+void RASTER_BUFFER::SetSpan(std::int32_t row, std::int32_t x1, std::int32_t x2) {
+    WriteSpan(row, x1, x2, true);
+}
+
 void RASTER_BUFFER::ClearSpan(std::int32_t row, std::int32_t x1, std::int32_t x2) {
-    if (bits_.empty() || row < 0 || row >= rows_ || width_ == 0) {
-        return;
-    }
-    const std::uint32_t from = static_cast<std::uint32_t>(std::max(x1, 0));
-    const std::uint32_t to =
-        static_cast<std::uint32_t>(std::min<std::int64_t>(x2, std::int64_t{width_} - 1));
-    if (x2 < 0 || from > to) {
-        return;
-    }
-    std::uint8_t* line = bits_.data() + static_cast<std::size_t>(row) * stride_;
-    const std::uint32_t first = from / 8;
-    const std::uint32_t last = to / 8;
-    if (first == last) {
-        line[first] &= static_cast<std::uint8_t>(~(FromBitMask(from) & UpToBitMask(to)));
-    } else {
-        line[first] &= static_cast<std::uint8_t>(~FromBitMask(from));
-        std::memset(line + first + 1, 0, last - first - 1);
-        line[last] &= static_cast<std::uint8_t>(~UpToBitMask(to));
-    }
-    usedRows_ = -1;
+    WriteSpan(row, x1, x2, false);
 }
 
 const std::uint8_t* FindNonZeroByte(const std::uint8_t* first, std::size_t count) {

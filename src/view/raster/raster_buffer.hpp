@@ -129,6 +129,8 @@ public:
 private:
     void TakeGeometry(const RASTER_BUFFER& other);
     void ClearBytes();
+    // Sets or clears the span's bits, clipped to the row.
+    void WriteSpan(std::int32_t row, std::int32_t x1, std::int32_t x2, bool set);
 
     std::vector<std::uint8_t> bits_;
     std::uint32_t size_ = 0;
