@@ -7,6 +7,7 @@
 // oblong pads, round-ended traces (rectangular-aperture draws and regions are
 // left out).
 #include "boost_polygons.hpp"
+#include "chord_points.hpp"
 #include "clipper_oracle.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
@@ -17,6 +18,7 @@
 #include "geometry/records/poly_builder.hpp"
 
 #include <benchmark/benchmark.h>
+#include <boost/geometry.hpp>
 #include <charconv>
 #include <cmath>
 #include <fstream>

@@ -59,7 +59,9 @@ TEST(ToolTips, TipIsCutAtSeventyNineCharactersAndAnEntryWithoutLineFeedIsAPrompt
     QPushButton plain;
     EXPECT_EQ(SetToolTipFromResource(plain, 2), "Only a prompt");
     EXPECT_TRUE(plain.toolTip().isEmpty());
-    EXPECT_EQ(TipTextFromResource(3).tip, std::string(78, 'a') + "\xC3\xA9");
+    std::string cut(78, 'a');
+    cut += "\xC3\xA9";
+    EXPECT_EQ(TipTextFromResource(3).tip, cut);
     SetShellServices(nullptr);
 }
 
