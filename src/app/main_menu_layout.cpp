@@ -1,5 +1,7 @@
 #include "app/main_menu_layout.hpp"
 
+#include "app/document/recent_files.hpp"
+
 #include <algorithm>
 #include <cstddef>
 #include <memory>
@@ -49,13 +51,24 @@ MenuModel FileMenu() {
                              {"&Open...\tCtrl+O", kCmdFileOpen},
                              {"&Save\tCtrl+S", kCmdFileSave},
                              {"Save &As...", kCmdFileSaveAs},
+                             {"&Reload", kCmdFileReload},
+                             {"", 0},
+                             {"Save &Milestone", kCmdSaveMilestone},
+                             {"Restore M&ilestone", kCmdRestoreMilestone},
+                             {"Open Sample &Job", kCmdOpenSampleJob},
                              {"", 0}});
     menu.items.push_back(
         PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
                                            {"AutoSave &Period...", kCmdAutoSavePeriod},
                                            {"", 0},
+                                           {"Jobfile P&references...", kCmdSavePreferences},
                                            {"&Ignore Preferences From Jobfiles", 33399},
                                            {"Do Not Restore Custom &Colors", 33642}})));
+    menu.items.push_back(SeparatorItem());
+    // Placeholders: the frame shows the entries in them and hides the rest.
+    for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
+        menu.items.push_back(CommandItem("Recent File", kCmdRecentFileFirst + i));
+    }
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("E&xit", kCmdAppExit));
     return menu;

@@ -1,3 +1,4 @@
+#include "app/document/external_files.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_save.hpp"
 #include "app/document/open_document.hpp"
@@ -259,6 +260,28 @@ TEST_F(DocumentOpenTest, TheRecentListKeepsTheLastTenAndDropsAVanishedEntry) {
     restarted.Load(kRegistryRoot);
     EXPECT_EQ(restarted.Entries().size(), 9u);
     EXPECT_EQ(restarted.Entries()[1], root + "/job9.bin");
+}
+
+TEST_F(DocumentOpenTest, RecentEntriesShowNumberedAndEveryChangeIsAnnounced) {
+    EXPECT_EQ(RecentFileMenuText(0, "/jobs/a.bin"), "&1 /jobs/a.bin");
+    EXPECT_EQ(RecentFileMenuText(8, "b.bin"), "&9 b.bin");
+    EXPECT_EQ(RecentFileMenuText(9, "/R&D/c.bin"), "1&0 /R&&D/c.bin");
+
+    int changes = 0;
+    RecentFiles().SetChangeHook([&changes] { ++changes; });
+    RecentFiles().Add(root + "/a.bin");
+    RecentFiles().Remove(0);
+    RecentFiles().Remove(0);
+    RecentFiles().Load(kRegistryRoot);
+    RecentFiles().SetChangeHook({});
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(DocumentOpenTest, ATextFileOpensInTheDesktopsProgram) {
+    EXPECT_TRUE(OpenTextFileExternally(root + "/report.txt"));
+    EXPECT_EQ(system.processes.shellOpened, std::vector<std::string>{root + "/report.txt"});
+    system.processes.shellOpens = false;
+    EXPECT_FALSE(OpenTextFileExternally(root + "/report.txt"));
 }
 
 TEST_F(DocumentOpenTest, APathBeforeTheShellIsReadyWaitsAsThePendingName) {

@@ -1,3 +1,4 @@
+#include "app/document/recent_files.hpp"
 #include "app/main_menu_layout.hpp"
 
 #include <gtest/gtest.h>
@@ -38,11 +39,33 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
     for (const auto& [path, id] :
          {std::pair{"File|Save Options|AutoSave", kCmdAutoSave},
           std::pair{"File|Save Options|AutoSave Period", kCmdAutoSavePeriod},
-          std::pair{"File|New", kCmdFileNew}, std::pair{"Help|Help Topics", kCmdHelpTopics}}) {
+          std::pair{"File|New", kCmdFileNew}, std::pair{"Help|Help Topics", kCmdHelpTopics},
+          std::pair{"File|Reload", kCmdFileReload},
+          std::pair{"File|Save Milestone", kCmdSaveMilestone},
+          std::pair{"File|Restore Milestone", kCmdRestoreMilestone},
+          std::pair{"File|Open Sample Job", kCmdOpenSampleJob},
+          std::pair{"File|Save Options|Jobfile Preferences", kCmdSavePreferences}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;
         EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;
     }
+}
+
+TEST(MainMenuLayout, TheRecentFilesStandBetweenSaveOptionsAndExit) {
+    const MenuModel bar = MainMenu();
+    const MenuModel& file = *bar.items.front().popup;
+    const int saveOptions = FindMenuItemByName(file, "Save Options");
+    ASSERT_GE(saveOptions, 0);
+    std::vector<int> ids;
+    for (std::size_t i = static_cast<std::size_t>(saveOptions) + 2; i < file.items.size(); ++i) {
+        ids.push_back(file.items[i].separator ? 0 : file.items[i].id);
+    }
+    std::vector<int> expected;
+    for (int id = kCmdRecentFileFirst; id < kCmdRecentFileFirst + 10; ++id) {
+        expected.push_back(id);
+    }
+    expected.insert(expected.end(), {0, kCmdAppExit});
+    EXPECT_EQ(ids, expected);
 }
 
 TEST(MainMenuLayout, AMissingAnchorSkipsItsStep) {

@@ -1,3 +1,5 @@
+#include "app/document/open_document.hpp"
+#include "app/document/recent_files.hpp"
 #include "app/main_menu_layout.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/custom_file_dialog.hpp"
@@ -10,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <algorithm>
@@ -81,6 +85,26 @@ TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
     EXPECT_THAT(names, testing::ElementsAre(testing::EndsWith("chibi_2024-B.Cu.gbr"),
                                             testing::EndsWith("chibi_2024-Edge.Cuts.gbr"),
                                             testing::EndsWith("chibi_2024-F.Cu.gbr")));
+}
+
+TEST_F(FrameCommandsTest, AnOpenedFileShowsFirstAmongTheFileMenusRecentFiles) {
+    const auto recent = [this](int i) { return Frame().Commands().Find(kCmdRecentFileFirst + i); };
+    const QMenu* file = Frame().menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(file->actions().contains(recent(i))) << i;
+        EXPECT_FALSE(recent(i)->isVisible()) << i;
+    }
+    const QString current = QDir::currentPath();
+    EXPECT_TRUE(OpenDocumentFile(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-Edge.Cuts.gbr"));
+    QDir::setCurrent(current);
+    ASSERT_EQ(RecentFiles().Entries().size(), 1U);
+    EXPECT_THAT(RecentFiles().Entries().front(), testing::EndsWith("chibi_2024-Edge.Cuts.gbr"));
+    EXPECT_TRUE(recent(0)->isVisible());
+    EXPECT_EQ(recent(0)->text().toStdString(), "&1 " + RecentFiles().Entries().front());
+    EXPECT_FALSE(recent(1)->isVisible());
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(recent(0)->isEnabled());
 }
 
 TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) {

@@ -3,9 +3,11 @@
 #include "app/ui/app_commands.hpp"
 #include "app/ui/dialog_services.hpp"
 #include "app/ui/folder_picker.hpp"
+#include "app/ui/save_preferences_dialog.hpp"
 #include "app/ui/units_resolution_dialog.hpp"
 #include "board/undo.hpp"
 #include "dialog_driver.hpp"
+#include "foundation/files/file_services.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
 #include "shell_fixture.hpp"
@@ -13,6 +15,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
 #include <filesystem>
 
 namespace kv {
@@ -73,6 +77,55 @@ TEST_F(UndoMemoryDialogTest, UnitsDialogKeepsTheChosenUnitsAndResolution) {
     dialog.exec();
     EXPECT_EQ(dialog.UnitsIndex(), 4);
     EXPECT_EQ(dialog.ResolutionIndex(), resolution);
+}
+
+class MacroCallRecorder : public FileServices {
+public:
+    void RecordMacroCall(const std::string& method) override { calls.push_back(method); }
+    std::vector<std::string> calls;
+};
+
+class SavePreferencesTest : public DialogTest {
+protected:
+    SavePreferencesTest() { SetFileServices(&recorder); }
+    ~SavePreferencesTest() override {
+        SetFileServices(nullptr);
+        JobSaveOptions() = {};
+    }
+
+    MacroCallRecorder recorder;
+};
+
+TEST_F(SavePreferencesTest, OkKeepsTheChosenVersionAndModeAndRecordsThem) {
+    WhenShown<CSavePreferencesDlg>([this](CSavePreferencesDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Save Jobfile Preferences");
+        auto* version = dialog.findChild<QComboBox*>("version");
+        EXPECT_EQ(version->count(), 13);
+        EXPECT_EQ(version->itemText(0), "2");
+        EXPECT_EQ(version->currentText(), "14");
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("blocked")->isChecked());
+        dialog.findChild<QPushButton*>("info")->click();
+        EXPECT_EQ(LastBox(), kJobVersionsInfoText);
+        EXPECT_TRUE(dialog.isVisible());
+        version->setCurrentText("10");
+        dialog.findChild<QRadioButton*>("expanded")->setChecked(true);
+        dialog.accept();
+    });
+    EXPECT_TRUE(ShowSavePreferences(nullptr));
+    EXPECT_EQ(JobSaveOptions().version, 10);
+    EXPECT_FALSE(JobSaveOptions().keepStepRepeatBlocks);
+    EXPECT_EQ(recorder.calls, std::vector<std::string>{
+                                  "SetSaveOptions \"Version=10, Step And Repeat Blocks=False\""});
+
+    WhenShown<CSavePreferencesDlg>([](CSavePreferencesDlg& dialog) {
+        EXPECT_EQ(dialog.findChild<QComboBox*>("version")->currentText(), "10");
+        EXPECT_TRUE(dialog.findChild<QRadioButton*>("expanded")->isChecked());
+        dialog.findChild<QComboBox*>("version")->setCurrentText("3");
+        dialog.reject();
+    });
+    EXPECT_FALSE(ShowSavePreferences(nullptr));
+    EXPECT_EQ(JobSaveOptions().version, 10);
+    EXPECT_EQ(recorder.calls.size(), 1U);
 }
 
 class AppCommandsTest : public ShellTest {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/shell_application.hpp"
+#include "board/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings_file.hpp"
 #include "scratch_fixture.hpp"
@@ -83,6 +84,8 @@ protected:
         }
     }
 
+    // Each test's own board: what one test opens is gone in the next.
+    BoardScope board;
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<ShellApplication> shell;

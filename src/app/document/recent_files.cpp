@@ -26,6 +26,7 @@ void RecentFileList::Load(const std::string& registryRoot) {
             entries_.push_back(std::move(path));
         }
     }
+    Changed();
 }
 
 void RecentFileList::Add(const std::string& path) {
@@ -36,12 +37,20 @@ void RecentFileList::Add(const std::string& path) {
     entries_.emplace_back(path);
     std::rotate(entries_.rbegin(), entries_.rbegin() + 1, entries_.rend());
     Save();
+    Changed();
 }
 
 void RecentFileList::Remove(std::size_t index) {
     if (index < entries_.size()) {
         entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(index));
         Save();
+        Changed();
+    }
+}
+
+void RecentFileList::Changed() const {
+    if (changed_) {
+        changed_();
     }
 }
 
@@ -62,6 +71,18 @@ void RecentFileList::Save() const {
 RecentFileList& RecentFiles() {
     static RecentFileList list;
     return list;
+}
+
+std::string RecentFileMenuText(std::size_t index, const std::string& path) {
+    const std::string number = std::to_string(index + 1);
+    std::string text = number.substr(0, number.size() - 1) + "&" + number.back() + " ";
+    for (const char c : path) {
+        text += c;
+        if (c == '&') {
+            text += c;
+        }
+    }
+    return text;
 }
 
 bool OpenRecentFile(int commandId) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,18 +19,27 @@ public:
     void Add(const std::string& path);
     void Remove(std::size_t index);
     const std::vector<std::string>& Entries() const { return entries_; }
+    // Called after every change of the entries (the menu shows them); empty
+    // for none.
+    void SetChangeHook(std::function<void()> hook) { changed_ = std::move(hook); }
 
 private:
     void Save() const;
+    void Changed() const;
 
     std::string key_;
     std::vector<std::string> entries_;
+    std::function<void()> changed_;
 };
 
 RecentFileList& RecentFiles();
 
 // The command id of entry 0; the others follow.
 inline constexpr int kCmdRecentFileFirst = 57616;
+
+// The menu item of entry `index`: "&1 path" .. "&9 path", "1&0 path"; an
+// '&' of the path shows as itself.
+std::string RecentFileMenuText(std::size_t index, const std::string& path);
 
 // Opens the entry of the command id as a document; an entry that no longer
 // opens (error 25) is taken off the list.

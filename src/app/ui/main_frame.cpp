@@ -16,6 +16,7 @@
 #include "app/ui/frame_placement.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/open_file_dialog.hpp"
+#include "app/ui/save_preferences_dialog.hpp"
 #include "foundation/reporting/messages.hpp"
 
 #include <QCloseEvent>
@@ -44,6 +45,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     AddDocumentCommands();
     InstallDocumentHooks();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
         return false;
@@ -61,6 +63,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
 }
 
 CMainFrame::~CMainFrame() {
+    RecentFiles().SetChangeHook({});
     DocumentShellHooks() = {};
     SetAppMessageDispatcher(nullptr);
     gMainFrame = nullptr;
@@ -109,12 +112,28 @@ void CMainFrame::AddDocumentCommands() {
         kCmdRestoreMilestone,
         {[] { RestoreMilestone(); }, [] { return !MilestoneFileName().empty(); }, {}});
     commands_.SetHooks(kCmdOpenSampleJob, {[] { OpenSampleJob(); }, {}, {}});
+    commands_.SetHooks(kCmdSavePreferences, {[this] { ShowSavePreferences(this); }, {}, {}});
     for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
         const int id = kCmdRecentFileFirst + i;
         commands_.SetHooks(id,
                            {[id] { OpenRecentFile(id); },
                             [i] { return i < static_cast<int>(RecentFiles().Entries().size()); },
                             {}});
+    }
+}
+
+void CMainFrame::ShowRecentFiles() {
+    const std::vector<std::string>& entries = RecentFiles().Entries();
+    for (std::size_t i = 0; i < RecentFileList::kSize; ++i) {
+        QAction* action = commands_.Find(kCmdRecentFileFirst + static_cast<int>(i));
+        if (action == nullptr) {
+            continue;
+        }
+        const bool shown = i < entries.size();
+        action->setVisible(shown);
+        if (shown) {
+            action->setText(QString::fromStdString(RecentFileMenuText(i, entries[i])));
+        }
     }
 }
 

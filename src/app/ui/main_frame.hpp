@@ -65,6 +65,8 @@ private:
     void AddCommands();
     void AddDocumentCommands();
     void InstallDocumentHooks();
+    // The recent-file items show the list's entries; the others are hidden.
+    void ShowRecentFiles();
     std::optional<std::string> AskSaveAsPath();
     void SaveAs();
     void NewJob();
@@ -96,13 +98,5 @@ CMainFrame* MainFrame();
 // Run state at least 2, and the program runs hidden (show mode 0) or the
 // frame's bar layout is restored.
 bool IsMainFrameReady();
-
-// The command ids of the document's job commands.
-enum DocumentCommandId : int {
-    kCmdFileReload = 33023,
-    kCmdSaveMilestone = 33027,
-    kCmdRestoreMilestone = 33028,
-    kCmdOpenSampleJob = 33922,
-};
 
 } // namespace kv
