@@ -1,6 +1,7 @@
 #include "../board/paint_board.hpp"
 #include "board/layer_booleans.hpp"
 #include "board/paint_scratch.hpp"
+#include "board/polarity_optimiser.hpp"
 #include "board/separate_combine.hpp"
 #include "sample_boards.hpp"
 #include "sample_windows.hpp"
@@ -55,6 +56,18 @@ TEST_F(SamplePolarityLayersTest, SeparatingAllAndCombiningAllKeepsTheImage) {
     EXPECT_EQ(HighestUsedLayer(), layer);
     EXPECT_LE(PolaritySwitchCount(layer), switches);
     EXPECT_NEAR(LayerArea(layer), area, area * 1e-6) << "the outline order may differ";
+    ExpectCountersMatchRecount();
+}
+
+TEST_F(SamplePolarityLayersTest, TheOptimiserKeepsTheImage) {
+    const int layer = ImportCorner(kSwitchingLayer);
+    ASSERT_GT(layer, 0);
+    const int switches = PolaritySwitchCount(layer);
+    const double area = LayerArea(layer);
+    SetCurrentLayer(layer);
+    EXPECT_GT(OptimizeLayerCommand(), 0) << "scratch that erases nothing goes";
+    EXPECT_LE(PolaritySwitchCount(layer), switches);
+    EXPECT_NEAR(LayerArea(layer), area, area * 1e-6);
     ExpectCountersMatchRecount();
 }
 
