@@ -3,7 +3,7 @@
 #include "board/action_loop.hpp"
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
-#include "board/document_services.hpp"
+#include "board/edit_command_scope.hpp"
 #include "board/element_adding.hpp"
 #include "board/element_outlines.hpp"
 #include "board/layer_descriptors.hpp"
@@ -139,14 +139,15 @@ void RefuseIntersection(int layer) {
     }
 }
 
+enum class HOLES_RESULT { Skipped, Converted, Failed };
+
 // The layer's lowest paint sub-layer and the scratch one above it become
-// paint minus scratch at the lowest number, filed in work bank 2; false when
-// the layer does not qualify.
-bool ConvertScratchHoles(int layer) {
+// paint minus scratch at the lowest number, filed in work bank 2.
+HOLES_RESULT ConvertScratchHoles(int layer) {
     const std::set<std::int32_t> numbers = SublayerNumbers(layer);
     if (numbers.empty() || numbers.size() > kMaxConvertedNumbers ||
         !IsOddSublayerNumber(*numbers.begin())) {
-        return false;
+        return HOLES_RESULT::Skipped;
     }
     const std::int32_t lowest = *numbers.begin();
     const std::int32_t next = numbers.size() > 1 ? *std::next(numbers.begin()) : lowest;
@@ -166,11 +167,11 @@ bool ConvertScratchHoles(int layer) {
         return ACT_UNDO_DELETE;
     };
     if (!ProcessBothBanksForAction(LayerAlone(layer), chosen, collect)) {
-        return false;
+        return HOLES_RESULT::Failed;
     }
     SubtractPolygonList(paint, scratch.get());
     FilePolygons(layer, lowest, std::move(paint));
-    return true;
+    return HOLES_RESULT::Converted;
 }
 
 } // namespace
@@ -182,17 +183,20 @@ int AddPolygonsToLayer(int layer, GroupListPtr list) {
 
 int ReplaceLayerWithPolygons(int layer, GroupListPtr list) {
     const CBusyScope busy(1);
-    DocumentService().SetEditStepOpen(true);
-    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        ClearLayerEntryWithUndo(LayerEntryAt(bank, layer), true);
-    }
-    RecountBankTopLayers(kBoardBanks);
-    const int added = AddPolygonsToLayer(layer, std::move(list));
-    DocumentService().SetEditStepOpen(false);
+    EditCommandScope step;
+    int added = -1;
+    step.Run([&] {
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            ClearLayerEntryWithUndo(LayerEntryAt(bank, layer), true);
+        }
+        RecountBankTopLayers(kBoardBanks);
+        added = AddPolygonsToLayer(layer, std::move(list));
+        return true;
+    });
     return added;
 }
 
-int LayersUnion(int target, int other) {
+int UniteLayers(int target, int other) {
     DeselectAll();
     GroupListPtr united = LayerImage(target);
     LinkChainInFront(united, LayerImage(other));
@@ -200,7 +204,7 @@ int LayersUnion(int target, int other) {
     return ReplaceLayerWithPolygons(target, std::move(united));
 }
 
-int LayersDifference(int target, int other) {
+int SubtractLayer(int target, int other) {
     DeselectAll();
     GroupListPtr image = LayerImage(target);
     const GroupListPtr cutters = LayerImage(other);
@@ -208,26 +212,30 @@ int LayersDifference(int target, int other) {
     return ReplaceLayerWithPolygons(target, std::move(image));
 }
 
-int LayersIntersection(int layer, int mask) {
+int IntersectTwoLayers(int layer, int mask) {
     DeselectAll();
     RefuseIntersection(layer);
     const CBusyScope busy(1);
-    DocumentService().SetEditStepOpen(true);
-    GroupListPtr maskList = LayerImage(mask);
-    UnionPolygonList(maskList, true);
-    GroupListPtr queued;
-    bool walked = false;
-    {
-        GRP_QT maskSet(maskList.get());
-        maskSet.BuildTree();
-        walked = ProcessBothBanksForAction(LayerAlone(layer), nullptr,
-                                           [&] { return ClipElementToMask(maskSet, queued); });
-    }
+    EditCommandScope step;
     int added = 0;
-    if (walked) {
+    const bool done = step.Run([&] {
+        GroupListPtr maskList = LayerImage(mask);
+        UnionPolygonList(maskList, true);
+        GroupListPtr queued;
+        {
+            GRP_QT maskSet(maskList.get());
+            maskSet.BuildTree();
+            if (!ProcessBothBanksForAction(LayerAlone(layer), nullptr,
+                                           [&] { return ClipElementToMask(maskSet, queued); })) {
+                return false;
+            }
+        }
         added = AddPolygonsToLayer(layer, IntersectWithMask(queued.get(), maskList.get()));
+        return true;
+    });
+    if (!done) {
+        return -1;
     }
-    DocumentService().SetEditStepOpen(false);
     if (added != 0) {
         StatusMessage("Layer %d changed", layer);
     } else {
@@ -236,21 +244,32 @@ int LayersIntersection(int layer, int mask) {
     return added;
 }
 
-int MoveScratchHolesIntoPolygons(const SET_OF_SMALL_INTS& layers) {
+int ScratchHolesToPolygons(const SET_OF_SMALL_INTS& layers) {
     DeselectAll();
     const CBusyScope busy(1);
-    DocumentService().SetEditStepOpen(true);
+    EditCommandScope step;
     int changed = 0;
-    for (int layer = 0; layers.Next(layer);) {
-        changed += ConvertScratchHoles(layer) ? 1 : 0;
+    const bool done = step.Run([&] {
+        for (int layer = 0; layers.Next(layer);) {
+            const HOLES_RESULT result = ConvertScratchHoles(layer);
+            if (result == HOLES_RESULT::Failed) {
+                return false;
+            }
+            changed += result == HOLES_RESULT::Converted ? 1 : 0;
+        }
+        if (changed > 0) {
+            CommitFiled();
+        }
+        return true;
+    });
+    if (!done) {
+        return -1;
     }
     if (changed > 0) {
-        CommitFiled();
         SetStatusText(CountText(changed, "layer", "changed", false));
     } else {
         StatusMessage("No chages");
     }
-    DocumentService().SetEditStepOpen(false);
     return changed;
 }
 

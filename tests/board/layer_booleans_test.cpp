@@ -45,7 +45,7 @@ TEST_F(LayerBooleansTest, AUnionWithItselfGivesTheOutline) {
     const std::vector<std::string> before = Snapshot();
     DeselectAll();
     const double area = DrawnArea(2);
-    EXPECT_EQ(LayersUnion(2, 2), 2);
+    EXPECT_EQ(UniteLayers(2, 2), 2);
     ExpectOnlyRegionsAt(2, 1);
     EXPECT_EQ(CountLines(" L2/"), 2);
     EXPECT_NEAR(DrawnArea(2), area, area * 1e-6);
@@ -61,15 +61,15 @@ TEST_F(LayerBooleansTest, UnionAndDifferenceWithAnotherLayer) {
     Square({kUnselectedBank, 4, 1}, {-1000, 0}, 1000);
     SetLayerFlags(4, 0, kLayerVisible);
     const double area = DrawnArea(2);
-    EXPECT_EQ(LayersDifference(2, 9), 1);
+    EXPECT_EQ(SubtractLayer(2, 9), 1);
     EXPECT_NEAR(DrawnArea(2), area, 1);
-    EXPECT_EQ(LayersUnion(2, 4), 1) << "a hidden layer counts as empty";
+    EXPECT_EQ(UniteLayers(2, 4), 1) << "a hidden layer counts as empty";
     EXPECT_NEAR(DrawnArea(2), area, 1);
 
     SetLayerFlags(4, kLayerVisible, 0);
-    EXPECT_EQ(LayersUnion(2, 4), 1) << "the squares share an edge";
+    EXPECT_EQ(UniteLayers(2, 4), 1) << "the squares share an edge";
     EXPECT_NEAR(DrawnArea(2), area + 1e6, 1);
-    EXPECT_EQ(LayersDifference(2, 4), 1);
+    EXPECT_EQ(SubtractLayer(2, 4), 1);
     EXPECT_NEAR(DrawnArea(2), area, 1);
     ExpectOnlyRegionsAt(2, 1);
 }
@@ -82,7 +82,7 @@ TEST_F(LayerBooleansTest, IntersectionClipsToTheMask) {
     Pad({kSelectedBank, 3, 1}, {1000, 500}, d10);
     Pad({kUnselectedBank, 3, 1}, {3000, 3000}, d10);
     const std::vector<std::string> before = Snapshot();
-    EXPECT_EQ(LayersIntersection(3, 4), 1);
+    EXPECT_EQ(IntersectTwoLayers(3, 4), 1);
     EXPECT_EQ(platform.StatusText(), "Layer 3 changed");
     EXPECT_EQ(CountLines("k0 D10 500,500 "), 1);
     EXPECT_EQ(CountLines("3000,3000"), 0);
@@ -94,12 +94,12 @@ TEST_F(LayerBooleansTest, IntersectionClipsToTheMask) {
 
     Pad({kUnselectedBank, 5, 1}, {500, 500}, d10);
     const std::vector<std::string> inside = Snapshot();
-    EXPECT_EQ(LayersIntersection(5, 4), 0);
+    EXPECT_EQ(IntersectTwoLayers(5, 4), 0);
     EXPECT_EQ(platform.StatusText(), "No change");
     EXPECT_EQ(Snapshot(), inside);
 
     SetLayerFlags(4, 0, kLayerVisible);
-    EXPECT_EQ(LayersIntersection(5, 4), 0) << "a hidden mask is empty";
+    EXPECT_EQ(IntersectTwoLayers(5, 4), 0) << "a hidden mask is empty";
     EXPECT_FALSE(LayerHasData(5));
     EXPECT_TRUE(UndoLastStep());
     EXPECT_EQ(CountLines(" L5/1"), 1);
@@ -129,7 +129,7 @@ TEST_F(LayerBooleansTest, IntersectionRefusesBeforeChangingAnything) {
         Stack(6, kUnselectedBank, c.numbers);
         SetLayerFlags(6, c.negative ? kLayerNegative : 0, c.negative ? 0 : kLayerNegative);
         const std::vector<std::string> before = Snapshot();
-        EXPECT_FALSE(RunGuarded([] { LayersIntersection(6, 4); }));
+        EXPECT_FALSE(RunGuarded([] { IntersectTwoLayers(6, 4); }));
         EXPECT_EQ(platform.BoxTexts().back(), c.text);
         EXPECT_EQ(Snapshot(), before) << c.text;
     }
@@ -144,7 +144,7 @@ TEST_F(LayerBooleansTest, ScratchHolesMoveIntoThePolygons) {
     Square({kSelectedBank, 2, 2}, {300, 300}, 100);
     Pad({kUnselectedBank, 2, 3}, {200, 200}, d10);
     Stack(3, kUnselectedBank, {2, 3});
-    EXPECT_EQ(MoveScratchHolesIntoPolygons(Set({2, 3})), 1);
+    EXPECT_EQ(ScratchHolesToPolygons(Set({2, 3})), 1);
     EXPECT_EQ(platform.StatusText(), "One layer changed");
     EXPECT_EQ(Numbers(kUnselectedBank, 2), (std::vector<std::int32_t>{1, 3}));
     ASSERT_EQ(CountLines(" L2/1"), 1);
@@ -160,8 +160,24 @@ TEST_F(LayerBooleansTest, ScratchHolesMoveIntoThePolygons) {
     EXPECT_EQ(Numbers(kUnselectedBank, 3), (std::vector<std::int32_t>{2, 3}));
     ExpectCountersMatchRecount();
 
-    EXPECT_EQ(MoveScratchHolesIntoPolygons(Set({3})), 0);
+    EXPECT_EQ(ScratchHolesToPolygons(Set({3})), 0);
     EXPECT_EQ(platform.StatusText(), "No chages");
+}
+
+TEST_F(LayerBooleansTest, FailuresLeaveTheLayersAsTheyWere) {
+    const auto setup = [this] {
+        for (int layer = 1; layer <= 8; ++layer) {
+            SetLayerFlags(layer, kLayerVisible, 0);
+        }
+        Square({kUnselectedBank, 4, 1}, {0, 0}, 1000);
+        Pad({kUnselectedBank, 3, 1}, {500, 500}, d10);
+        Pad({kSelectedBank, 3, 1}, {1000, 500}, d10);
+        Pad({kUnselectedBank, 3, 1}, {3000, 3000}, d10);
+        Square({kUnselectedBank, 5, 1}, {0, 0}, 1000);
+        Square({kUnselectedBank, 5, 2}, {100, 100}, 100);
+    };
+    ExpectFailuresLeaveBoard(setup, [] { IntersectTwoLayers(3, 4); });
+    ExpectFailuresLeaveBoard(setup, [] { ScratchHolesToPolygons(Set({5})); });
 }
 
 } // namespace

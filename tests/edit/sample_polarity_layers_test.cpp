@@ -80,7 +80,7 @@ TEST_F(SamplePolarityLayersTest, ScratchHolesToPolygonsKeepsTheArea) {
     const double area = LayerArea(layer);
     SET_OF_SMALL_INTS set;
     set.Set(layer, true);
-    EXPECT_EQ(MoveScratchHolesIntoPolygons(set), 1);
+    EXPECT_EQ(ScratchHolesToPolygons(set), 1);
     EXPECT_EQ(PolaritySwitchCount(layer), 0);
     EXPECT_NEAR(LayerArea(layer), area, area * 1e-6);
 }
