@@ -4,6 +4,7 @@
 #include "board/board_database.hpp"
 #include "board/layer_sets.hpp"
 #include "board/paint_scratch.hpp"
+#include "board/separate_combine.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/services.hpp"
 
@@ -36,6 +37,7 @@ void InstallBoardServices() {
     static BoardFoundationServices services;
     SetBoardServices(&services);
     InstallPaintScratchUndo();
+    InstallSeparateCombineUndo();
 }
 
 void InstallEngineServices() {

@@ -13,6 +13,7 @@
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "board/selection_walk.hpp"
+#include "board/separate_combine.hpp"
 #include "board/sublayer_merge.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"
@@ -405,13 +406,7 @@ MENU_ITEM_STATE CombineMenuState(const IntRange& combinable) {
 }
 
 MENU_ITEM_STATE CombineAllMenuState() {
-    for (int layer = HighestUsedLayer(); layer >= 2; --layer) {
-        if (IsLayerShown(layer - 1) && IsLayerShown(layer) &&
-            LayerDesc(layer - 1).cfg.bnum == LayerDesc(layer).cfg.bnum) {
-            return Enabled(true);
-        }
-    }
-    return Enabled(false);
+    return Enabled(AnyAdjacentLayersShareBoardLayer());
 }
 
 MENU_ITEM_STATE RaiseMenuState() {

@@ -290,25 +290,29 @@ int MergeLayerEntry(LAYER_ENTRY& target, LAYER_ENTRY& source, bool undo, bool ke
 
 void MoveSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
     while (SUBLAYER* sublayer = source.first) {
-        UnlinkSublayer(sublayer);
-        if (sublayer->chain == nullptr) {
-            delete sublayer;
-            continue;
-        }
-        if (target.last != nullptr && target.last->number == sublayer->number) {
-            while (REGION* region = sublayer->chain) {
-                sublayer->chain = region->next;
-                RelinkRegionInto(*target.last, region);
-            }
-            delete sublayer;
-            continue;
-        }
-        sublayer->ownerEntry = &target;
-        sublayer->previous = target.last;
-        (target.last != nullptr ? target.last->next : target.first) = sublayer;
-        target.last = sublayer;
-        ++target.count;
+        MoveSublayerToEnd(target, sublayer);
     }
+}
+
+void MoveSublayerToEnd(LAYER_ENTRY& target, SUBLAYER* sublayer) {
+    UnlinkSublayer(sublayer);
+    if (sublayer->chain == nullptr) {
+        delete sublayer;
+        return;
+    }
+    if (target.last != nullptr && target.last->number == sublayer->number) {
+        while (REGION* region = sublayer->chain) {
+            sublayer->chain = region->next;
+            RelinkRegionInto(*target.last, region);
+        }
+        delete sublayer;
+        return;
+    }
+    sublayer->ownerEntry = &target;
+    sublayer->previous = target.last;
+    (target.last != nullptr ? target.last->next : target.first) = sublayer;
+    target.last = sublayer;
+    ++target.count;
 }
 
 void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {

@@ -47,6 +47,9 @@ int MergeBankLayers(const SET_OF_SMALL_INTS& layers, std::uint32_t target, std::
 // Relinks SUBLAYER and REGION nodes only; allocates nothing beyond undo.
 int MergeLayerEntry(LAYER_ENTRY& target, LAYER_ENTRY& source, bool undo, bool keepParity);
 void MoveSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source);
+// One sub-layer to the tail of the target: dropped when empty, joined to the
+// tail when the numbers are equal. Allocates nothing.
+void MoveSublayerToEnd(LAYER_ENTRY& target, SUBLAYER* sublayer);
 void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source);
 
 // Selection moves.

@@ -5,6 +5,7 @@
 #include "element_raster.hpp"
 #include "foundation/numbers/units.hpp"
 #include "sample_boards.hpp"
+#include "sample_windows.hpp"
 
 #include <initializer_list>
 #include <string>
@@ -38,21 +39,6 @@ OUTLINE_MEASURE PolygonsOfLayer(int layer) {
         }
     }
     return total;
-}
-
-// The elements whose boxes miss the window deleted from every layer, without
-// undo: what stays is a smaller board of the same kind.
-void KeepOnlyElementsMeeting(const lRECT& window) {
-    KIND_ACTION_TABLE outside;
-    for (ElementAction& action : outside) {
-        action = [&window] {
-            return ElementBBox(Board().currentDbp, false).IsDisjoint(window) ? ACT_DELETE
-                                                                             : ACT_KEEP;
-        };
-    }
-    ComputeActiveLayerRange();
-    ASSERT_TRUE(ForEachActiveLayer(outside));
-    ClearUndo();
 }
 
 lRECT LayerGroupBoxes(std::initializer_list<int> layers) {

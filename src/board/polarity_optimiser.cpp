@@ -1,0 +1,407 @@
+#include "board/polarity_optimiser.hpp"
+
+#include "board/board_database.hpp"
+#include "board/board_walks.hpp"
+#include "board/document_services.hpp"
+#include "board/element_outlines.hpp"
+#include "board/extents_moves.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/layer_sets.hpp"
+#include "board/selection_walk.hpp"
+#include "board/sublayer_merge.hpp"
+#include "board/traversal.hpp"
+#include "board/undo.hpp"
+#include "board/work_banks.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "geometry/polygon/cut_outs.hpp"
+#include "geometry/polygon/pair_classification.hpp"
+#include "geometry/polygon/polygon_set.hpp"
+#include "geometry/records/poly_lists.hpp"
+
+#include <climits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr std::uint32_t kCoincidenceTolerance = 0;
+
+LAYER_ENTRY& SelectedEntry(int layer) {
+    return Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer & 0xFF)];
+}
+
+bool IsOddNumber(std::int32_t number) {
+    return (number & 1) != 0;
+}
+
+// The selected entries as they were before the run, put back on failure.
+class SELECTION_SNAPSHOT {
+public:
+    SELECTION_SNAPSHOT() {
+        for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
+            const LAYER_ENTRY& entry = SelectedEntry(layer);
+            if (entry.count == 0) {
+                continue;
+            }
+            LAYER_DATA& copy = copies_.emplace_back(static_cast<std::uint32_t>(layer));
+            for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+                CopyRegionChain(*FindOrAddSublayer(copy, s->number), s->chain);
+            }
+        }
+    }
+
+    void Restore() {
+        for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
+            ClearLayerEntryWithUndo(SelectedEntry(layer), false);
+        }
+        for (LAYER_DATA& copy : copies_) {
+            LAYER_ENTRY& entry = SelectedEntry(static_cast<int>(copy.layer));
+            MoveSublayers(entry, copy);
+            CountLayerEntryElements(entry, false);
+        }
+        RecountBankTopLayers(kAllBanks);
+        Board().dataChanged = 1;
+    }
+
+private:
+    LAYER_DATA_LIST copies_;
+};
+
+// The outline polygons placed at one sub-layer number.
+using OPT_LEVEL = std::unique_ptr<GRP_QT>;
+
+struct OPT_STATE {
+    // Bottom first; level i has the number first + i.
+    std::vector<OPT_LEVEL> levels;
+    lRECT extent = kEmptyRect;
+    int count = 0;
+    int layer = 0;
+    std::int32_t first = 0;
+    int moved = 0;
+    // Pass 2: the scratch run above the paint level has started.
+    bool scratchRun = false;
+    // Pass 2: the region records the paint level's groups came from, and the
+    // scratch polygons queued as holes for each.
+    std::unordered_map<const lPOLYGROUP*, REGION_RECORD*> regionOf;
+    std::map<REGION_RECORD*, GroupListPtr> holes;
+
+    std::int32_t Top() const { return first + static_cast<std::int32_t>(levels.size()) - 1; }
+    void Push() {
+        auto set = std::make_unique<GRP_QT>(0U, true);
+        set->treeBox = extent;
+        set->SetDepthForCount(count);
+        levels.push_back(std::move(set));
+    }
+    void Start(int newLayer, std::int32_t number) {
+        levels.clear();
+        regionOf.clear();
+        layer = newLayer;
+        first = IsOddNumber(number) ? 1 : 2;
+        scratchRun = false;
+        Push();
+    }
+};
+
+// The first group of the set that the group meets or holds or lies in; up
+// to `limit` are counted.
+int CountInteracting(GRP_QT& set, lPOLYGROUP* group, int limit, GRP_QT_ENTRY** found) {
+    int count = 0;
+    set.FindInteracting(group, [&](GRP_QT_ENTRY& entry) {
+        entry.trees.Ensure(1);
+        if (ClassifyPolyGroupPair(&entry.trees, &CurrentProbe()->trees) == 0) {
+            return false;
+        }
+        if (count++ == 0 && found != nullptr) {
+            *found = &entry;
+        }
+        return count >= limit;
+    });
+    return count;
+}
+
+bool AnyInteracting(GRP_QT& set, const lPOLYGROUP* outlines) {
+    for (const lPOLYGROUP* g = outlines; g != nullptr; g = g->next) {
+        if (CountInteracting(set, const_cast<lPOLYGROUP*>(g), 1, nullptr) > 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Files each group of the list in the set; the list is consumed.
+void InsertGroups(GRP_QT& set, GroupListPtr list, REGION_RECORD* region, OPT_STATE& state) {
+    lPOLYGROUP* head = list.release();
+    while (head != nullptr) {
+        lPOLYGROUP* next = std::exchange(head->next, nullptr);
+        if (region != nullptr) {
+            state.regionOf[head] = region;
+        }
+        set.InsertGroup(head);
+        head = next;
+    }
+}
+
+ACT_V TrackPolarityLevels(OPT_STATE& state, REGION& region) {
+    if (region.kind >= kStepRepeat) {
+        return ACT_STOP;
+    }
+    const int layer = GetRegionLayerNumber(&region);
+    const std::int32_t number = GetRegionSublayerNumber(&region);
+    if (layer != state.layer) {
+        state.Start(layer, number);
+    } else if (IsOddNumber(number) != IsOddNumber(state.Top())) {
+        if (state.levels.back()->IsEmpty() && state.levels.size() > 1) {
+            state.levels.pop_back();
+        } else {
+            state.Push();
+        }
+    }
+    return ACT_KEEP;
+}
+
+ACT_V PlaceElementAtLowestLevel(OPT_STATE& state) {
+    BOARD_DATABASE& board = Board();
+    const std::int32_t number = GetRegionSublayerNumber(board.currentDbp.region);
+    GroupListPtr outlines = ElementToPolyGroups(board.currentDbp);
+    std::int32_t target = state.first + (IsOddNumber(state.first) != IsOddNumber(number) ? 1 : 0);
+    if (outlines) {
+        std::size_t level = state.levels.size() - 1;
+        while (level > 1 && !AnyInteracting(*state.levels[level - 1], outlines.get())) {
+            level -= 2;
+        }
+        InsertGroups(*state.levels[level], std::move(outlines), nullptr, state);
+        target = state.first + static_cast<std::int32_t>(level);
+    }
+    if (target == number) {
+        return ACT_KEEP;
+    }
+    ++state.moved;
+    board.currentElement.sublayer = target;
+    return ACT_CHANGED;
+}
+
+ACT_V FinalizeRegionForOptimiser(OPT_STATE& state, REGION& region) {
+    if (region.kind >= kStepRepeat) {
+        return ACT_STOP;
+    }
+    const int layer = GetRegionLayerNumber(&region);
+    const bool paint = IsOddNumber(GetRegionSublayerNumber(&region));
+    if (layer != state.layer) {
+        state.levels.clear();
+        state.regionOf.clear();
+        state.layer = layer;
+        state.scratchRun = false;
+    }
+    if (state.levels.empty() || paint == !state.scratchRun) {
+        if (paint && state.levels.empty()) {
+            state.Start(layer, 1);
+        }
+        return ACT_KEEP;
+    }
+    if (paint) {
+        state.Start(layer, 1);
+    } else {
+        state.scratchRun = true;
+    }
+    return ACT_KEEP;
+}
+
+ACT_V ResolveScratchElement(OPT_STATE& state) {
+    const DBP& current = Board().currentDbp;
+    GroupListPtr outlines = ElementToPolyGroups(current);
+    if (!outlines) {
+        return ACT_KEEP;
+    }
+    const bool isRegion = current.region->kind == kRegionKind;
+    auto* record = isRegion ? static_cast<REGION_RECORD*>(current.element) : nullptr;
+    if (IsOddNumber(GetRegionSublayerNumber(current.region))) {
+        if (!state.levels.empty()) {
+            InsertGroups(*state.levels.back(), std::move(outlines), record, state);
+        }
+        return ACT_KEEP;
+    }
+    if (state.levels.empty()) {
+        ++state.moved;
+        return ACT_UNDO_DELETE;
+    }
+    GRP_QT_ENTRY* paint = nullptr;
+    int met = 0;
+    for (lPOLYGROUP* g = outlines.get(); g != nullptr && met < 2; g = g->next) {
+        met += CountInteracting(*state.levels.back(), g, 2 - met, met == 0 ? &paint : nullptr);
+    }
+    if (met == 0) {
+        ++state.moved;
+        return ACT_UNDO_DELETE;
+    }
+    const bool holeFree = isRegion && record->group.polys != nullptr &&
+                          record->group.polys->next == nullptr && outlines->next == nullptr;
+    if (met == 1 && holeFree) {
+        const auto owner = state.regionOf.find(paint->Group());
+        GRP_QT_ENTRY scratch(outlines.get(), 1);
+        if (owner != state.regionOf.end() &&
+            ClassifyPolyGroupPairDetailed(&paint->trees, &scratch.trees, kCoincidenceTolerance) !=
+                0) {
+            LinkChainInFront(state.holes[owner->second], GroupListPtr(new lPOLYGROUP(*outlines)));
+            ++state.moved;
+            return ACT_UNDO_DELETE;
+        }
+    }
+    return ACT_KEEP;
+}
+
+// Every queued cut is made on a copy first; only when none would split its
+// region are the copies put in.
+void CutQueuedHoles(OPT_STATE& state) {
+    std::vector<std::pair<REGION_RECORD*, lPOLYGROUP>> cut;
+    cut.reserve(state.holes.size());
+    for (const auto& [record, cutters] : state.holes) {
+        lPOLYGROUP copy(record->group);
+        copy.next = nullptr;
+        SubtractFromPolygon(copy, cutters.get());
+        cut.emplace_back(record, std::move(copy));
+    }
+    for (auto& [record, copy] : cut) {
+        std::swap(record->group.polys, copy.polys);
+    }
+}
+
+bool AnySelectedLayerStacked() {
+    for (int layer = Board().banks[kSelectedBank].highestUsedLayer; layer >= 1; --layer) {
+        const LAYER_ENTRY& entry = SelectedEntry(layer);
+        if (IsLayerShown(layer) && entry.first != nullptr && entry.first->next != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+int CountSelectedElements() {
+    int count = 0;
+    for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
+        if (IsLayerShown(layer)) {
+            count += static_cast<int>(CountElementsInEntryUpTo(SelectedEntry(layer), 0xFFFFFFFFU));
+        }
+    }
+    return count;
+}
+
+// Passes 1 and 2 and the cuts; false when a walk failed. Throws on a cut
+// that would split a region.
+bool RunOptimiserPasses(OPT_STATE& state) {
+    state.count = CountSelectedElements();
+    state.extent = GetBankExtent(kSelectedBank, true, true, true, nullptr);
+    if (!ForEachSelectedElement([&state](REGION& r) { return TrackPolarityLevels(state, r); },
+                                [&state] { return PlaceElementAtLowestLevel(state); })) {
+        return false;
+    }
+    CommitWorkBanks(kSelectedBank, kSelectedBank, false, false);
+    state.levels.clear();
+    state.layer = 0;
+    if (!ForEachSelectedElement(
+            [&state](REGION& r) { return FinalizeRegionForOptimiser(state, r); },
+            [&state] { return ResolveScratchElement(state); })) {
+        return false;
+    }
+    state.levels.clear();
+    state.regionOf.clear();
+    CutQueuedHoles(state);
+    return true;
+}
+
+} // namespace
+
+int CountSelectionSwitches(int limit) {
+    if (!IsBankShown(kSelectedBank)) {
+        return 0;
+    }
+    int switches = 0;
+    for (int layer = Board().banks[kSelectedBank].highestUsedLayer; layer >= 1; --layer) {
+        if (!IsLayerShown(layer)) {
+            continue;
+        }
+        const int n = CountParitySwitches(SelectedEntry(layer), limit);
+        switches += n;
+        if (n >= limit) {
+            break;
+        }
+    }
+    return switches;
+}
+
+int OptimizePaintScratch() {
+    const CBusyScope busy(1);
+    std::optional<SELECTION_SNAPSHOT> snapshot;
+    OPT_STATE state;
+    int before = 0;
+    int after = 0;
+    int result = -1;
+    const bool recording = SuspendUndoRecording();
+    const bool guarded = RunGuarded([&] {
+        if (!IsBankShown(kSelectedBank) || !AnySelectedLayerStacked()) {
+            result = 0;
+            return;
+        }
+        if (!CheckSelectionStepRepeat()) {
+            return;
+        }
+        before = CountSelectionSwitches(INT_MAX);
+        snapshot.emplace();
+        if (RunOptimiserPasses(state)) {
+            after = CountSelectionSwitches(INT_MAX);
+            result = 1;
+        }
+    });
+    ResumeUndoRecording(recording);
+    if (!guarded || result < 0) {
+        if (snapshot) {
+            snapshot->Restore();
+        }
+        return -1;
+    }
+    if (result == 0 || (after >= before && state.moved == 0)) {
+        StatusMessage("Already at optimum");
+        return 0;
+    }
+    // The run cannot be undone, so no earlier step can be either.
+    ClearUndo();
+    DocumentService().NotifyJobChanged(true, true);
+    if (after < before) {
+        SetStatusText(CountText(before - after, "polarity switch", "eliminated", true));
+        return before - after;
+    }
+    SetStatusText(CountText(state.moved, "element", "deleted/merged", false));
+    return state.moved;
+}
+
+int AutomationOptimizePaintScratch() {
+    FileService().RecordMacroCall("OptimizePaintScratch");
+    return OptimizePaintScratch();
+}
+
+int OptimizeLayerCommand() {
+    const CBusyScope busy(1);
+    const int layer = CurrentLayer();
+    SelectLayerElements(0, layer);
+    const int result = OptimizePaintScratch();
+    DeselectAll();
+    if (MergeAdjacentSameParitySublayers(
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer & 0xFF)])) {
+        Board().dataChanged = 1;
+    }
+    return result;
+}
+
+MENU_ITEM_STATE ReduceSwitchesMenuState() {
+    return {CountSelectionSwitches(1) != 0, {}};
+}
+
+} // namespace kv
