@@ -310,6 +310,30 @@ TEST_F(RendererTest, AnAbortKeyEndsTheRenderAtAPollWithAPartialPicture) {
     }
 }
 
+// A target that cannot make the monochrome image.
+class NoBitmapTarget final : public PIXEL_SURFACE {
+public:
+    using PIXEL_SURFACE::PIXEL_SURFACE;
+    BlitResult Blit(const std::uint8_t*, std::uint32_t, std::uint32_t, std::int32_t, std::int32_t,
+                    std::int32_t, BlitOp) override {
+        return BlitResult::kNoBitmap;
+    }
+};
+
+TEST_F(RendererTest, AFailedTransferEndsThePassWithError174) {
+    SetUpLayer(1, 1, 1);
+    SetUpLayer(2, 2, 2);
+    Flash(1, kSquare, 0, 0);
+    Flash(2, kSquare, 8, 0);
+    NoBitmapTarget failing(201, 201);
+    renderer.AttachTarget(&failing);
+    EXPECT_FALSE(renderer.RenderLayers(true, false));
+    EXPECT_FALSE(renderer.IsRendering());
+    const std::vector<std::string> texts = platform.BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Cannot create bitmap"), std::string::npos) << texts[0];
+}
+
 TEST_F(RendererTest, TheApertureImageLeavesTheBoardAndTheLayerFlagsAsTheyWere) {
     LayerDesc(1).cfg.state = kLayerNegative;
     renderer.AttachTarget(nullptr);
