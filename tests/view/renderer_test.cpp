@@ -7,6 +7,7 @@
 #include "recording_target.hpp"
 #include "sample_boards.hpp"
 #include "view/layer_colors.hpp"
+#include "view/raster/raster_context.hpp"
 #include "view/raster/view_rasters.hpp"
 #include "view/render_colours.hpp"
 #include "view/renderer.hpp"
@@ -308,6 +309,31 @@ TEST_F(RendererTest, AnAbortKeyEndsTheRenderAtAPollWithAPartialPicture) {
         EXPECT_EQ(At(16, 0) != 0, c.completes) << c.msPerRead;
         ClearStatusText();
     }
+}
+
+// The raster contexts' path: no target, the picture left in the shared
+// raster, a scratch-flagged layer erasing from its board layer.
+TEST_F(RendererTest, ARasterContextRendersTheLayersIntoTheSharedRaster) {
+    InstallRasterRenderer(&renderer);
+    SetUpLayer(1, 1, 1);
+    SetUpLayer(2, 2, 1, kLayerScratch);
+    Flash(1, kSquare, 0, 0);
+    Flash(2, kDisc, 0, 0);
+    renderer.AttachTarget(nullptr);
+    lRECT area{-Mm(25), -Mm(25), Mm(25), Mm(25)};
+    {
+        RASTER_CONTEXT context({.area = &area, .resolution = 25.0});
+        ASSERT_TRUE(context.Valid());
+        ASSERT_EQ(context.Render(), 1);
+        const RASTER_BUFFER& raster = context.Raster();
+        ASSERT_EQ(raster.Width(), 200u);
+        EXPECT_FALSE(raster.GetPixel(100, 100));
+        EXPECT_TRUE(raster.GetPixel(112, 100));
+        EXPECT_FALSE(raster.GetPixel(130, 100));
+        EXPECT_FALSE(renderer.IsRendering());
+    }
+    InstallRasterRenderer(nullptr);
+    EXPECT_EQ(view.maxPixel, (lPOINT{200, 200}));
 }
 
 // A target that cannot make the monochrome image.
