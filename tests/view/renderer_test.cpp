@@ -97,8 +97,8 @@ protected:
     }
 
     void Flash(int layer, std::int32_t dcode, double xMm, double yMm,
-               std::uint32_t bank = kUnselectedBank) {
-        OpenRegion({bank, layer, 1}, kFlash, Board().dcodes->GetDCodeIndex(dcode));
+               std::uint32_t bank = kUnselectedBank, std::int32_t level = 1) {
+        OpenRegion({bank, layer, level}, kFlash, Board().dcodes->GetDCodeIndex(dcode));
         AddFlashElement({Mm(xMm), Mm(yMm)});
     }
 
@@ -196,6 +196,37 @@ TEST_F(RendererTest, DimHatchesUnselectedLayers) {
                 EXPECT_EQ(target.Pixel(x, y), painted ? kRed : 0) << x << ", " << y;
             }
         }
+    }
+}
+
+TEST_F(RendererTest, ScratchContrastHatchesScratchLevelsInTheInvertedColour) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kCover, 0, 0);
+    Flash(1, kSquare, 0, 0, kUnselectedBank, 2);
+    RenderSettings().scratchContrast = true;
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    EXPECT_EQ(target.Pixel(10, 10), kRed);
+    for (std::int32_t y = 96; y < 104; ++y) {
+        for (std::int32_t x = 96; x < 104; ++x) {
+            const bool hatched =
+                (kDimHatchRows[static_cast<std::size_t>(y % 8)] & (0x80U >> (x % 8))) != 0;
+            EXPECT_EQ(target.Pixel(x, y), hatched ? (kRed ^ kWhite) : 0) << x << ", " << y;
+        }
+    }
+}
+
+// Selected elements are drawn solid in the selected colour, their scratch
+// levels like the paint ones.
+TEST_F(RendererTest, SelectedLevelsAllPaintInTheSelectedColour) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kCover, 0, 0, kSelectedBank);
+    Flash(1, kSquare, 0, 0, kSelectedBank, 2);
+    for (const ColourMode mode : {ColourMode::kWhite, ColourMode::kDim}) {
+        RenderSettings().colourMode = mode;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        const std::uint32_t selected = mode == ColourMode::kWhite ? kWhite : kRed;
+        EXPECT_EQ(At(0, 0), selected);
+        EXPECT_EQ(target.Pixel(1, 0), selected);
     }
 }
 
