@@ -230,6 +230,21 @@ TEST_F(RendererTest, SelectedLevelsAllPaintInTheSelectedColour) {
     }
 }
 
+TEST_F(RendererTest, AStepAndRepeatBlockDrawsEveryCopyAtItsOffset) {
+    SetUpLayer(1, 1, 1);
+    PushBlockLevel(SR_PTR{3, 2, Mm(10), Mm(10), {}}, 4);
+    Flash(1, kDisc, -10, -5);
+    PopBlockLevel();
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    for (const double x : {-10.0, 0.0, 10.0}) {
+        for (const double y : {-5.0, 5.0}) {
+            EXPECT_EQ(At(x, y), kRed) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(At(-5, 0), 0u);
+    EXPECT_EQ(At(20, -5), 0u);
+}
+
 TEST_F(RendererTest, OneTransferPerColourGroupOfABoardLayer) {
     struct Case {
         const char* name;
