@@ -365,23 +365,39 @@ void RENDERER::RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, 
 }
 
 // Each copy through a map moved by the copy's offset, so the contents draw
-// where the copy lies.
+// where the copy lies. With blocks as boxes the contents draw once at the
+// block's own place and every copy shows as its box.
 void RENDERER::RenderStepRepeat(const REGION& block, bool flashes, int layer) {
     const auto& node = static_cast<const SR_NODE&>(*block.contents);
     const lPOINT outer = offset_;
+    if ((displayFlags_ & kDisplayBlocksAsBoxes) != 0) {
+        RenderStepRepeatCopy(node, outer, flashes, layer);
+        if (!flashes) {
+            RenderStep(kStraight, layer);
+            DrawBlockBoxes(node, outer);
+        }
+        return;
+    }
     for (std::int32_t j = 0; j < node.yCount; ++j) {
         for (std::int32_t i = 0; i < node.xCount; ++i) {
-            const double dx = static_cast<double>(outer.x) + static_cast<double>(i) * node.xStep;
-            const double dy = static_cast<double>(outer.y) + static_cast<double>(j) * node.yStep;
-            offset_ = {RoundClamped(dx), RoundClamped(dy)};
-            PIXEL_MAP copy = map_;
-            copy.left -= offset_.x;
-            copy.top -= offset_.y;
-            ELEMENT_RASTERISER rasteriser(ViewRasters().painter, copy,
-                                          {(displayFlags_ & kDisplayTraceOutlines) != 0});
-            RenderChain(node.chain, rasteriser, flashes, layer);
+            RenderStepRepeatCopy(
+                node,
+                {RoundClamped(static_cast<double>(outer.x) + static_cast<double>(i) * node.xStep),
+                 RoundClamped(static_cast<double>(outer.y) + static_cast<double>(j) * node.yStep)},
+                flashes, layer);
         }
     }
+}
+
+void RENDERER::RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool flashes, int layer) {
+    const lPOINT outer = offset_;
+    offset_ = offset;
+    PIXEL_MAP copy = map_;
+    copy.left -= offset.x;
+    copy.top -= offset.y;
+    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, copy,
+                                  {(displayFlags_ & kDisplayTraceOutlines) != 0});
+    RenderChain(node.chain, rasteriser, flashes, layer);
     offset_ = outer;
 }
 

@@ -11,6 +11,7 @@
 namespace kv {
 struct LAYER_ENTRY;
 struct REGION;
+struct SR_NODE;
 struct SUBLAYER;
 } // namespace kv
 
@@ -103,6 +104,8 @@ private:
     void RenderSublayer(const SUBLAYER& sublayer, int layer);
     void RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes, int layer);
     void RenderStepRepeat(const REGION& block, bool flashes, int layer);
+    void RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool flashes, int layer);
+    void DrawBlockBoxes(const SR_NODE& node, lPOINT outer);
     void RenderStep(std::uint8_t kind, int layer);
     void PollForAbort();
     void StartColourGroup(std::uint8_t kind, int layer);

@@ -230,19 +230,38 @@ TEST_F(RendererTest, SelectedLevelsAllPaintInTheSelectedColour) {
     }
 }
 
+// A 3 x 2 block of discs: every copy drawn, or with blocks as boxes the
+// first copy drawn and every copy's box outlined.
 TEST_F(RendererTest, AStepAndRepeatBlockDrawsEveryCopyAtItsOffset) {
     SetUpLayer(1, 1, 1);
     PushBlockLevel(SR_PTR{3, 2, Mm(10), Mm(10), {}}, 4);
     Flash(1, kDisc, -10, -5);
     PopBlockLevel();
-    ASSERT_TRUE(renderer.RenderLayers(true, false));
-    for (const double x : {-10.0, 0.0, 10.0}) {
-        for (const double y : {-5.0, 5.0}) {
-            EXPECT_EQ(At(x, y), kRed) << x << ", " << y;
+    const auto paintedNear = [&](double x, double y) {
+        const lPOINT centre = UnitsToPixel(view, Mm(x), Mm(y));
+        for (std::int32_t dy = -6; dy <= 6; ++dy) {
+            for (std::int32_t dx = -6; dx <= 6; ++dx) {
+                if (target.Pixel(centre.x + dx, centre.y + dy) != 0) {
+                    return true;
+                }
+            }
         }
+        return false;
+    };
+    for (const bool boxes : {false, true}) {
+        RenderSettings().blocksAsBoxes = boxes;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        EXPECT_EQ(At(-10, -5), kRed) << boxes;
+        for (const double x : {-10.0, 0.0, 10.0}) {
+            for (const double y : {-5.0, 5.0}) {
+                EXPECT_EQ(At(x + 0.5, y), boxes && (x != -10 || y != -5) ? 0 : kRed)
+                    << boxes << " " << x << ", " << y;
+                EXPECT_TRUE(paintedNear(x, y)) << boxes << " " << x << ", " << y;
+            }
+        }
+        EXPECT_FALSE(paintedNear(-5, 0)) << boxes;
+        EXPECT_FALSE(paintedNear(20, -5)) << boxes;
     }
-    EXPECT_EQ(At(-5, 0), 0u);
-    EXPECT_EQ(At(20, -5), 0u);
 }
 
 TEST_F(RendererTest, OneTransferPerColourGroupOfABoardLayer) {
