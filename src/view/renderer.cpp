@@ -104,7 +104,6 @@ bool RENDERER::RenderLayers(bool enable, bool plain) {
 void RENDERER::BeginRender(bool enable, bool plain) {
     const RENDER_SETTINGS& settings = RenderSettings();
     enabled_ = enable;
-    plain_ = plain;
     displayFlags_ = 0;
     if (settings.tracesAsOutlines) {
         displayFlags_ |= kDisplayTraceOutlines;

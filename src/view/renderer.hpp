@@ -57,11 +57,13 @@ public:
     bool RenderLayers(bool enable, bool plain);
     void BeginRender(bool enable, bool plain);
     bool FlushRaster();
-    // Draws the elements a command placed in the work banks over the picture,
-    // or sets viewChanged when only a full render shows them right.
+    // Draws the elements a command placed in the work banks over the picture
+    // (true, also when there is nothing to draw), or sets viewChanged when
+    // only a full render shows them right (false, as after an abort).
     bool DrawPendingSelection(bool select);
-    // The D-code's aperture as one flash on layer 1 into the rasters; the
-    // flash and the layer flags are put back on every path.
+    // The D-code's aperture as one flash on layer 1 into the rasters. The
+    // flash never enters the board, and layer 1's flags are put back on
+    // every path.
     bool RenderApertureImage(std::uint32_t dcodeIndex);
     bool IsLayerDrawn(std::uint32_t bank, int layer) const;
     bool IsRendering() const { return (flags_ & kRenderBusy) != 0; }
@@ -70,7 +72,6 @@ public:
     std::uint8_t LayerColourMode(int layer) const {
         return layerColourMode_[static_cast<std::size_t>(layer) & 0xFF];
     }
-    std::uint8_t DisplayBits() const { return displayFlags_; }
 
     // RASTER_RENDERER
     SAVED_VIEW_STATE SaveViewState() override;
@@ -121,7 +122,6 @@ private:
 
     RENDER_TARGET* target_ = nullptr;
     bool enabled_ = false;
-    bool plain_ = false;
     bool abortRequested_ = false;
     bool layerDrawn_ = false;
     std::uint8_t displayFlags_ = 0;
