@@ -1,5 +1,6 @@
 #include "view/view_services.hpp"
 
+#include "view/renderer.hpp"
 #include "view/view_position.hpp"
 
 namespace kv::view {
@@ -11,6 +12,7 @@ bool ViewBoardServices::ZoomToBox(const lRECT& box) {
 void InstallViewServices() {
     static ViewBoardServices services;
     SetBoardViewServices(&services);
+    InstallRasterRenderer(&TheRenderer());
 }
 
 } // namespace kv::view

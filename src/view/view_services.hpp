@@ -11,9 +11,9 @@ public:
     bool ZoomToBox(const lRECT& box) override;
 };
 
-// The view library's layer of the composition root: puts its board answers in
-// place, after InstallEngineServices. The view widget will call it at
-// start-up; tests call it now. Idempotent.
+// The view library's layer of the composition root: puts its board answers and
+// its renderer (the raster contexts' RASTER_RENDERER) in place, after InstallEngineServices. The
+// view widget will call it at start-up; tests call it now. Idempotent.
 void InstallViewServices();
 
 } // namespace kv::view

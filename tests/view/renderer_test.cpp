@@ -1,0 +1,441 @@
+#include "../board/board_fixture.hpp"
+#include "board/aperture_shape.hpp"
+#include "board/element_adding.hpp"
+#include "board/layer_descriptors.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "recording_target.hpp"
+#include "sample_boards.hpp"
+#include "view/layer_colors.hpp"
+#include "view/raster/raster_context.hpp"
+#include "view/raster/view_rasters.hpp"
+#include "view/render_colours.hpp"
+#include "view/renderer.hpp"
+#include "view/view_position.hpp"
+#include "view/view_state.hpp"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv::view {
+namespace {
+
+constexpr std::uint32_t kRed = 0x0000FF;
+constexpr std::uint32_t kOrange = 0x0080FF;
+constexpr std::uint32_t kGreen = 0x00FF00;
+constexpr std::uint32_t kGrey = 0x303030;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+// D-codes of the fixtures: a 10 mm square, a 2 mm disc, a 60 mm square that
+// covers the window.
+constexpr std::int32_t kSquare = 10;
+constexpr std::int32_t kDisc = 11;
+constexpr std::int32_t kCover = 12;
+
+// A clock that moves on by step milliseconds at every read.
+class SteppingClock final : public platform::IClock {
+public:
+    explicit SteppingClock(std::int64_t step) : step_(step) {}
+    std::int64_t NowMs() override { return now_ += step_; }
+    std::int64_t WallSeconds() override { return 0; }
+
+private:
+    std::int64_t now_ = 0;
+    std::int64_t step_;
+};
+
+// The renderer drawing a fresh board into a recording 201 x 201 target: a
+// metric 10 nm database at 4 pixels per mm, the window centred on the origin
+// (50 mm across). Palette entries 1..3 red, orange and green, 16 grey.
+class RendererTest : public BoardTest {
+protected:
+    RendererTest() {
+        SetMetricDatabase(true);
+        SetResolutionFactor(100);
+        view = VIEW_STATE{};
+        view.pixelsPerMm = {4, 4};
+        ResizeView(view, 201, 201);
+        UpdateViewScale(view);
+        UpdateVisibleWindow(view);
+        view.viewChanged = false;
+        PALETTE& palette = CurrentPalette();
+        palette[0] = 0;
+        palette[1] = kRed;
+        palette[2] = kOrange;
+        palette[3] = kGreen;
+        palette[16] = kGrey;
+        RenderSettings() = RENDER_SETTINGS{};
+        renderer.AttachTarget(&target);
+        DefineDCodes();
+    }
+    ~RendererTest() override {
+        renderer.AttachTarget(nullptr);
+        RenderSettings() = RENDER_SETTINGS{};
+        CurrentPalette() = savedPalette_;
+        view = savedView_;
+        SetMetricDatabase(savedMetric_);
+        SetResolutionFactor(savedResolution_);
+    }
+
+    // On the current board, which a case's own BoardScope replaces.
+    static void DefineDCodes() {
+        DCODE_TABLE& table = *Board().dcodes;
+        table.SetDCodeShape(kSquare, MakeShape(kShapeSquare, Mm(10), 0));
+        table.SetDCodeShape(kDisc, MakeShape(kShapeRound, Mm(2), 0));
+        table.SetDCodeShape(kCover, MakeShape(kShapeSquare, Mm(60), 0));
+    }
+
+    static std::int32_t Mm(double mm) { return static_cast<std::int32_t>(mm * 100000); }
+
+    // Layer state: shown with the extra flags, its board layer and colour.
+    static void SetUpLayer(int layer, int colour, int boardLayer, std::uint8_t flags = 0) {
+        LYDESC& desc = LayerDesc(layer);
+        desc.cfg.state = static_cast<std::uint8_t>(kLayerVisible | flags);
+        desc.cfg.bnum = static_cast<std::uint8_t>(boardLayer);
+        desc.color = static_cast<std::uint8_t>(colour);
+    }
+
+    void Flash(int layer, std::int32_t dcode, double xMm, double yMm,
+               std::uint32_t bank = kUnselectedBank, std::int32_t level = 1) {
+        OpenRegion({bank, layer, level}, kFlash, Board().dcodes->GetDCodeIndex(dcode));
+        AddFlashElement({Mm(xMm), Mm(yMm)});
+    }
+
+    std::uint32_t At(double xMm, double yMm) const {
+        const lPOINT p = UnitsToPixel(view, Mm(xMm), Mm(yMm));
+        return target.Pixel(p.x, p.y);
+    }
+
+    VIEW_STATE& view = TheView();
+    RENDERER& renderer = TheRenderer();
+    RecordingTarget target{201, 201};
+
+private:
+    VIEW_STATE savedView_ = TheView();
+    PALETTE savedPalette_ = CurrentPalette();
+    bool savedMetric_ = MetricDatabase();
+    int savedResolution_ = ResolutionFactor();
+};
+
+TEST_F(RendererTest, ClearLevelsOfARealFileShowTheBackground) {
+    const int layer = ImportSampleGerber("example_level_holes.gbr");
+    ASSERT_NE(layer, 0);
+    SetUpLayer(layer, 1, 1);
+    UpdateViewScale(view);
+    const double unitsPerMm = DatabaseUnitsPerMm();
+    const auto units = [&](double mm) { return static_cast<std::int32_t>(mm * unitsPerMm); };
+    ASSERT_TRUE(ZoomToBox(view, {units(2.5), units(2.5), units(17.5), units(17.5)}));
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+
+    struct Case {
+        const char* name;
+        double x;
+        double y;
+        std::uint32_t colour;
+    };
+    for (const Case& c : {
+             Case{"big square", 3, 3, kRed},
+             Case{"big clear circle", 6, 10, 0},
+             Case{"small square inside the circle", 9, 10, kRed},
+             Case{"small clear circle over the small square", 12, 10, 0},
+             Case{"small clear circle over the big square", 16, 10, 0},
+         }) {
+        const lPOINT p = UnitsToPixel(view, units(c.x), units(c.y));
+        EXPECT_EQ(target.Pixel(p.x, p.y), c.colour) << c.name;
+    }
+}
+
+TEST_F(RendererTest, ANegativeLayerFillsTheWindowAndItsElementsAreHoles) {
+    struct Case {
+        const char* name;
+        double flashX;
+        std::uint32_t centre;
+    };
+    for (const Case& c : {
+             Case{"no element in the window", 100, kRed},
+             Case{"a disc at the centre", 0, 0},
+         }) {
+        const BoardScope board;
+        DefineDCodes();
+        SetUpLayer(1, 1, 1, kLayerNegative);
+        Flash(1, kDisc, c.flashX, 0);
+        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        EXPECT_EQ(target.Pixel(0, 0), kRed) << c.name;
+        EXPECT_EQ(target.Pixel(200, 200), kRed) << c.name;
+        EXPECT_EQ(At(0, 0), c.centre) << c.name;
+    }
+}
+
+TEST_F(RendererTest, OverlappingLayersCombineByOrOrXor) {
+    SetUpLayer(1, 1, 1);
+    SetUpLayer(2, 2, 2);
+    Flash(1, kSquare, 0, 0);
+    Flash(2, kSquare, 6, 0);
+    for (const bool xorCombination : {false, true}) {
+        RenderSettings().xorCombination = xorCombination;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        EXPECT_EQ(At(-3, 0), kRed);
+        EXPECT_EQ(At(9, 0), kOrange);
+        EXPECT_EQ(At(3, 0), xorCombination ? (kRed ^ kOrange) : (kRed | kOrange));
+        EXPECT_EQ(target.transfers.back().op, xorCombination ? BlitOp::kInvert : BlitOp::kPaint);
+    }
+}
+
+TEST_F(RendererTest, DimHatchesUnselectedLayers) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kCover, 0, 0);
+    for (const ColourMode mode : {ColourMode::kWhite, ColourMode::kDim}) {
+        RenderSettings().colourMode = mode;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        for (std::int32_t y = 0; y < 16; ++y) {
+            for (std::int32_t x = 0; x < 16; ++x) {
+                const bool hatched =
+                    (kDimHatchRows[static_cast<std::size_t>(y % 8)] & (0x80U >> (x % 8))) != 0;
+                const bool painted = mode != ColourMode::kDim || hatched;
+                EXPECT_EQ(target.Pixel(x, y), painted ? kRed : 0) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST_F(RendererTest, ScratchContrastHatchesScratchLevelsInTheInvertedColour) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kCover, 0, 0);
+    Flash(1, kSquare, 0, 0, kUnselectedBank, 2);
+    RenderSettings().scratchContrast = true;
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    EXPECT_EQ(target.Pixel(10, 10), kRed);
+    for (std::int32_t y = 96; y < 104; ++y) {
+        for (std::int32_t x = 96; x < 104; ++x) {
+            const bool hatched =
+                (kDimHatchRows[static_cast<std::size_t>(y % 8)] & (0x80U >> (x % 8))) != 0;
+            EXPECT_EQ(target.Pixel(x, y), hatched ? (kRed ^ kWhite) : 0) << x << ", " << y;
+        }
+    }
+}
+
+// Selected elements are drawn solid in the selected colour, their scratch
+// levels like the paint ones.
+TEST_F(RendererTest, SelectedLevelsAllPaintInTheSelectedColour) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kCover, 0, 0, kSelectedBank);
+    Flash(1, kSquare, 0, 0, kSelectedBank, 2);
+    for (const ColourMode mode : {ColourMode::kWhite, ColourMode::kDim}) {
+        RenderSettings().colourMode = mode;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        const std::uint32_t selected = mode == ColourMode::kWhite ? kWhite : kRed;
+        EXPECT_EQ(At(0, 0), selected);
+        EXPECT_EQ(target.Pixel(1, 0), selected);
+    }
+}
+
+// A 3 x 2 block of discs: every copy drawn, or with blocks as boxes the
+// first copy drawn and every copy's box outlined.
+TEST_F(RendererTest, AStepAndRepeatBlockDrawsEveryCopyAtItsOffset) {
+    SetUpLayer(1, 1, 1);
+    PushBlockLevel(SR_PTR{3, 2, Mm(10), Mm(10), {}}, 4);
+    Flash(1, kDisc, -10, -5);
+    PopBlockLevel();
+    const auto paintedNear = [&](double x, double y) {
+        const lPOINT centre = UnitsToPixel(view, Mm(x), Mm(y));
+        for (std::int32_t dy = -6; dy <= 6; ++dy) {
+            for (std::int32_t dx = -6; dx <= 6; ++dx) {
+                if (target.Pixel(centre.x + dx, centre.y + dy) != 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (const bool boxes : {false, true}) {
+        RenderSettings().blocksAsBoxes = boxes;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        EXPECT_EQ(At(-10, -5), kRed) << boxes;
+        for (const double x : {-10.0, 0.0, 10.0}) {
+            for (const double y : {-5.0, 5.0}) {
+                EXPECT_EQ(At(x + 0.5, y), boxes && (x != -10 || y != -5) ? 0 : kRed)
+                    << boxes << " " << x << ", " << y;
+                EXPECT_TRUE(paintedNear(x, y)) << boxes << " " << x << ", " << y;
+            }
+        }
+        EXPECT_FALSE(paintedNear(-5, 0)) << boxes;
+        EXPECT_FALSE(paintedNear(20, -5)) << boxes;
+    }
+}
+
+TEST_F(RendererTest, OneTransferPerColourGroupOfABoardLayer) {
+    struct Case {
+        const char* name;
+        int secondColour;
+        int secondBoardLayer;
+        std::vector<std::uint32_t> colours;
+    };
+    for (const Case& c : {
+             Case{"one board layer, one colour", 1, 1, {kRed}},
+             Case{"one board layer, two colours", 2, 1, {kRed, kOrange}},
+             Case{"two board layers, one colour", 1, 2, {kRed, kRed}},
+         }) {
+        const BoardScope board;
+        DefineDCodes();
+        SetUpLayer(1, 1, 1);
+        SetUpLayer(2, c.secondColour, c.secondBoardLayer);
+        Flash(1, kSquare, -8, 0);
+        Flash(2, kSquare, 8, 0);
+        target.transfers.clear();
+        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        std::vector<std::uint32_t> colours;
+        for (const TRANSFER_RECORD& t : target.transfers) {
+            colours.push_back(t.colour);
+        }
+        EXPECT_EQ(colours, c.colours) << c.name;
+        EXPECT_EQ(At(-8, 0), kRed) << c.name;
+        EXPECT_NE(At(8, 0), 0u) << c.name;
+    }
+}
+
+TEST_F(RendererTest, AScratchLayerErasesFromTheLayerOfItsBoardLayerBelow) {
+    struct Case {
+        const char* name;
+        int scratchBoardLayer;
+        std::uint32_t underTheDisc;
+    };
+    for (const Case& c : {
+             Case{"same board layer", 1, 0},
+             Case{"another board layer", 2, kRed},
+         }) {
+        const BoardScope board;
+        DefineDCodes();
+        SetUpLayer(1, 1, 1);
+        SetUpLayer(2, 3, c.scratchBoardLayer, kLayerScratch);
+        Flash(1, kSquare, 0, 0);
+        Flash(2, kDisc, 0, 0);
+        target.transfers.clear();
+        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        EXPECT_EQ(At(0, 0), c.underTheDisc) << c.name;
+        EXPECT_EQ(At(3, 0), kRed) << c.name;
+        EXPECT_EQ(target.transfers.size(), 1u) << c.name;
+    }
+}
+
+TEST_F(RendererTest, APendingSelectionIsDrawnOverThePictureOnlyWhenItsColourCoversIt) {
+    struct Case {
+        const char* name;
+        ColourMode mode;
+        bool drawn;
+        std::uint32_t newElement;
+    };
+    for (const Case& c : {
+             Case{"White", ColourMode::kWhite, true, kWhite},
+             Case{"Gray", ColourMode::kGray, false, 0},
+         }) {
+        const BoardScope board;
+        DefineDCodes();
+        RenderSettings().colourMode = c.mode;
+        SetUpLayer(1, 1, 1);
+        Flash(1, kSquare, -8, 0);
+        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        const std::uint32_t before = At(-8, 0);
+        Flash(1, kSquare, 8, 0, kNewUnselectedBank);
+        view.viewChanged = false;
+        EXPECT_EQ(renderer.DrawPendingSelection(true), c.drawn) << c.name;
+        EXPECT_EQ(view.viewChanged, !c.drawn) << c.name;
+        EXPECT_EQ(At(8, 0), c.newElement) << c.name;
+        EXPECT_EQ(At(-8, 0), before) << c.name;
+        EXPECT_FALSE(renderer.IsRendering()) << c.name;
+    }
+}
+
+// Eight layers of their own board layers and colours; an Esc is waiting. The
+// gate is polled only once 30 ms have passed, and then the pass stops with
+// what it had transferred.
+TEST_F(RendererTest, AnAbortKeyEndsTheRenderAtAPollWithAPartialPicture) {
+    for (int layer = 1; layer <= 8; ++layer) {
+        SetUpLayer(layer, 1 + layer % 3, layer);
+        Flash(layer, kDisc, -24 + 5 * layer, 0);
+    }
+    struct Case {
+        std::int64_t msPerRead;
+        bool completes;
+    };
+    for (const Case& c : {Case{0, true}, Case{30, false}}) {
+        SteppingClock clock(c.msPerRead);
+        platform::Platform clockOnly;
+        clockOnly.clock = &clock;
+        const platform::ScopedPlatform installed(clockOnly);
+        platform.pump.abortKeys = 1;
+        platform.pump.pumps = 0;
+        WorkingStatusText("Drawing");
+        EXPECT_EQ(renderer.RenderLayers(true, false), c.completes) << c.msPerRead;
+        EXPECT_FALSE(renderer.IsRendering());
+        EXPECT_EQ(platform.pump.pumps, c.completes ? 0 : 1) << c.msPerRead;
+        EXPECT_EQ(StatusText() == "Aborted", !c.completes) << c.msPerRead;
+        EXPECT_NE(At(-19, 0), 0u) << c.msPerRead;
+        EXPECT_EQ(At(16, 0) != 0, c.completes) << c.msPerRead;
+        ClearStatusText();
+    }
+}
+
+// The raster contexts' path: no target, the picture left in the shared
+// raster, a scratch-flagged layer erasing from its board layer.
+TEST_F(RendererTest, ARasterContextRendersTheLayersIntoTheSharedRaster) {
+    InstallRasterRenderer(&renderer);
+    SetUpLayer(1, 1, 1);
+    SetUpLayer(2, 2, 1, kLayerScratch);
+    Flash(1, kSquare, 0, 0);
+    Flash(2, kDisc, 0, 0);
+    renderer.AttachTarget(nullptr);
+    lRECT area{-Mm(25), -Mm(25), Mm(25), Mm(25)};
+    {
+        RASTER_CONTEXT context({.area = &area, .resolution = 25.0});
+        ASSERT_TRUE(context.Valid());
+        ASSERT_EQ(context.Render(), 1);
+        const RASTER_BUFFER& raster = context.Raster();
+        ASSERT_EQ(raster.Width(), 200u);
+        EXPECT_FALSE(raster.GetPixel(100, 100));
+        EXPECT_TRUE(raster.GetPixel(112, 100));
+        EXPECT_FALSE(raster.GetPixel(130, 100));
+        EXPECT_FALSE(renderer.IsRendering());
+    }
+    InstallRasterRenderer(nullptr);
+    EXPECT_EQ(view.maxPixel, (lPOINT{200, 200}));
+}
+
+// A target that cannot make the monochrome image.
+class NoBitmapTarget final : public PIXEL_SURFACE {
+public:
+    using PIXEL_SURFACE::PIXEL_SURFACE;
+    BlitResult Blit(const std::uint8_t*, std::uint32_t, std::uint32_t, std::int32_t, std::int32_t,
+                    std::int32_t, BlitOp) override {
+        return BlitResult::kNoBitmap;
+    }
+};
+
+TEST_F(RendererTest, AFailedTransferEndsThePassWithError174) {
+    SetUpLayer(1, 1, 1);
+    SetUpLayer(2, 2, 2);
+    Flash(1, kSquare, 0, 0);
+    Flash(2, kSquare, 8, 0);
+    NoBitmapTarget failing(201, 201);
+    renderer.AttachTarget(&failing);
+    EXPECT_FALSE(renderer.RenderLayers(true, false));
+    EXPECT_FALSE(renderer.IsRendering());
+    const std::vector<std::string> texts = platform.BoxTexts();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("Cannot create bitmap"), std::string::npos) << texts[0];
+}
+
+TEST_F(RendererTest, TheApertureImageLeavesTheBoardAndTheLayerFlagsAsTheyWere) {
+    LayerDesc(1).cfg.state = kLayerNegative;
+    renderer.AttachTarget(nullptr);
+    ASSERT_TRUE(renderer.RenderApertureImage(Board().dcodes->GetDCodeIndex(kSquare)));
+    EXPECT_EQ(LayerDesc(1).cfg.state, kLayerNegative);
+    EXPECT_EQ(scope.board().banks[kUnselectedBank].entries[1].first, nullptr);
+    RASTER_BUFFER& image = ViewRasters().shared;
+    EXPECT_TRUE(image.GetPixel(100, 100));
+    EXPECT_FALSE(image.GetPixel(0, 0));
+    EXPECT_EQ(image.CountSetPixels(), 40u * 40u);
+}
+
+} // namespace
+} // namespace kv::view
