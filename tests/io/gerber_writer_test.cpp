@@ -6,6 +6,7 @@
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "gerber_fixture.hpp"
@@ -13,12 +14,14 @@
 #include "io/gerber/gerber_layer_export.hpp"
 #include "io/gerber/gerber_writer.hpp"
 #include "io/gerber/include_file_copy.hpp"
+#include "io/gerber/layer_export_helpers.hpp"
 #include "progress_texts.hpp"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -353,6 +356,79 @@ TEST_F(GerberWriterTest, TheHeaderTakesGbxHdrAddAndEachLayerShowsWhereItIsWritte
     EXPECT_EQ(RecordedProgressTexts(),
               std::vector<std::string>{"Writing to \"" + root +
                                        "/written.gbr\" (GERBER Extended) layer #1"});
+    RecordedProgressTexts().clear();
+    format.quiet = true;
+    EXPECT_EQ(Export(format), text);
+    EXPECT_TRUE(RecordedProgressTexts().empty());
+}
+
+TEST_F(GerberWriterTest, GroupKindsSortByValueWithBlocksLast) {
+    struct Case {
+        std::uint8_t a;
+        std::uint8_t b;
+        int order;
+    };
+    const Case cases[] = {
+        {kFlash, kStraight, -1},      {kArc, kStraight, 1},       {kArc, kArc, 0},
+        {kStepRepeat, kTextBlock, 1}, {kNoKind, kStepRepeat, -1}, {kStepRepeat, kStepRepeat, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareGroupKinds(c.a, c.b), c.order) << int{c.a} << " " << int{c.b};
+    }
+}
+
+// Layer 1's REGIONs in chain order.
+std::vector<const REGION*> LayerOneRegions() {
+    std::vector<const REGION*> regions;
+    for (const SUBLAYER* s = Board().banks[kUnselectedBank].entries[1].first; s != nullptr;
+         s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            regions.push_back(r);
+        }
+    }
+    return regions;
+}
+
+TEST_F(GerberWriterTest, TheApertureOfARegionSkipsPolygonsAndAsksOnceForBlanks) {
+    ASSERT_TRUE(Import(std::string(kInchHead) +
+                       "%ADD10C,0.01*%\n%ADD11C,0.02*%\nD10*\nX100000Y100000D03*\nD11*\n"
+                       "X200000Y100000D03*\nM02*\n"));
+    AddHoledSquare();
+    std::set<int> asked;
+    for (const REGION* r : LayerOneRegions()) {
+        const DIX_DESC* record = ExportApertureOfRegion(*r, asked);
+        if (r->kind == kRegionKind) {
+            EXPECT_EQ(record, nullptr);
+        } else {
+            EXPECT_EQ(record, &BoardDCodes().Record(r->dcode));
+        }
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_TRUE(asked.empty());
+
+    // Both pads blanked: one question for the run, and neither is written.
+    for (const std::int32_t number : {10, 11}) {
+        ShapeOf(number).secondary = ShapeOf(number).kind;
+        ShapeOf(number).kind = kShapeBlank;
+    }
+    Answer({kv::platform::BoxAnswer::Yes});
+    GERBER_FORMAT format = Default();
+    const std::string written = Export(format);
+    EXPECT_EQ(written.find("D03*"), std::string::npos) << written;
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Blanked element D10 will be discarded"), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(format.askedWarnings, std::set<int>{24});
+
+    // No ends the export with "Aborted".
+    GERBER_FORMAT refused = Default();
+    TEXT_CHANNEL channel;
+    WorkingStatusText("Writing");
+    Answer({kv::platform::BoxAnswer::No});
+    EXPECT_THROW(GERBER_WRITER(refused, channel).WriteGerberLayers({1}), USER_CANCEL_EXCEPTION);
+    EXPECT_EQ(platform.StatusText(), "Aborted");
+    EXPECT_EQ(TakeBoxes().size(), 1u);
 }
 
 // Six decimals are the most the reader takes: a 1 nm job keeps every

@@ -84,6 +84,8 @@ struct GERBER_FORMAT {
     bool timeStamp = false;
     bool layerName = true;
     bool onePerFile = true;
+    // Set by automation callers: the layers are written without progress text.
+    bool quiet = false;
     GerberDialect dialect = kGerberExtended;
     CharacterCoding coding = kCodingAscii;
     // The writer warnings already asked in this run.
