@@ -350,16 +350,17 @@ TEST_F(GerberWriterTest, TheHeaderTakesGbxHdrAddAndEachLayerShowsWhereItIsWritte
     RecordedProgressTexts().clear();
     GERBER_FORMAT format = Default();
     const std::string text = Export(format);
-    std::filesystem::current_path(saved);
-    EXPECT_NE(text.find("%MOIN*%\r\nG04 added*\r\n\x7F%TA.Extra*%\r\n%ADD10"), std::string::npos)
-        << text;
-    EXPECT_EQ(RecordedProgressTexts(),
-              std::vector<std::string>{"Writing to \"" + root +
-                                       "/written.gbr\" (GERBER Extended) layer #1"});
+    const std::vector<std::string> shown = RecordedProgressTexts();
+    // An automation caller's run writes the same file without progress text.
     RecordedProgressTexts().clear();
     format.quiet = true;
     EXPECT_EQ(Export(format), text);
     EXPECT_TRUE(RecordedProgressTexts().empty());
+    std::filesystem::current_path(saved);
+    EXPECT_NE(text.find("%MOIN*%\r\nG04 added*\r\n\x7F%TA.Extra*%\r\n%ADD10"), std::string::npos)
+        << text;
+    EXPECT_EQ(shown, std::vector<std::string>{"Writing to \"" + root +
+                                              "/written.gbr\" (GERBER Extended) layer #1"});
 }
 
 TEST_F(GerberWriterTest, GroupKindsSortByValueWithBlocksLast) {
