@@ -5,6 +5,7 @@
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/progress.hpp"
@@ -361,6 +362,25 @@ TEST_F(GerberWriterTest, TheHeaderTakesGbxHdrAddAndEachLayerShowsWhereItIsWritte
         << text;
     EXPECT_EQ(shown, std::vector<std::string>{"Writing to \"" + root +
                                               "/written.gbr\" (GERBER Extended) layer #1"});
+}
+
+TEST_F(GerberWriterTest, ARoutingPathIsLeftOutAfterWarning44NamingItsStart) {
+    ASSERT_TRUE(Import(std::string(kInchHead) + kOneFlash));
+    SetDisplayUnits(kUnitsInch);
+    auto* path = new ROUTING_PATH_RECORD;
+    path->path.points = {{1000000, 2500000}, {2000000, 2500000}};
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 0), path);
+    Answer({kv::platform::BoxAnswer::Yes});
+    GERBER_FORMAT format = Default();
+    EXPECT_EQ(Body(Export(format)),
+              "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\nX0Y0D02*\r\nM02*\r\n");
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("There is a path in layer 1 at (0.1,0.25 inch).\n"), std::string::npos)
+        << boxes[0];
+    GERBER_FORMAT refused = Default();
+    Answer({kv::platform::BoxAnswer::No});
+    EXPECT_THROW(Export(refused), USER_CANCEL_EXCEPTION);
 }
 
 TEST_F(GerberWriterTest, GroupKindsSortByValueWithBlocksLast) {

@@ -9,6 +9,7 @@
 #include "board/layer_descriptors.hpp"
 #include "board/shape_primitives.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -193,6 +194,12 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
 
 void GERBER_WRITER::AskWarningOrAbort(int code, std::int32_t dcode) {
     AskWarningOrAbortV(code, PackFormatArgs(dcode));
+}
+
+void GERBER_WRITER::AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path) {
+    const lPOINT start = path.path.points.empty() ? lPOINT{0, 0} : path.path.points.front();
+    AskWarningOrAbortV(kWarnRoutingPath,
+                       PackFormatArgs(layer, FormatPointInUnits(start.x, start.y, ",", true)));
 }
 
 lPOINT GERBER_WRITER::Output(lPOINT p) const {
@@ -491,7 +498,7 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
             } else if (r->kind == kFlash || r->kind == kStraight || r->kind == kArc) {
                 regions.push_back(r);
             } else if (r->kind == kRoutingPath && r->records != nullptr) {
-                AskWarningOrAbort(kWarnRoutingPath, layer);
+                AskRoutingPathWarning(layer, static_cast<const ROUTING_PATH_RECORD&>(*r->records));
             }
         }
     };
