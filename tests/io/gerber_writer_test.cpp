@@ -5,7 +5,9 @@
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "gerber_fixture.hpp"
@@ -13,12 +15,14 @@
 #include "io/gerber/gerber_layer_export.hpp"
 #include "io/gerber/gerber_writer.hpp"
 #include "io/gerber/include_file_copy.hpp"
+#include "io/gerber/layer_export_helpers.hpp"
 #include "progress_texts.hpp"
 
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -347,12 +351,105 @@ TEST_F(GerberWriterTest, TheHeaderTakesGbxHdrAddAndEachLayerShowsWhereItIsWritte
     RecordedProgressTexts().clear();
     GERBER_FORMAT format = Default();
     const std::string text = Export(format);
+    const std::vector<std::string> shown = RecordedProgressTexts();
+    // An automation caller's run writes the same file without progress text.
+    RecordedProgressTexts().clear();
+    format.quiet = true;
+    EXPECT_EQ(Export(format), text);
+    EXPECT_TRUE(RecordedProgressTexts().empty());
     std::filesystem::current_path(saved);
     EXPECT_NE(text.find("%MOIN*%\r\nG04 added*\r\n\x7F%TA.Extra*%\r\n%ADD10"), std::string::npos)
         << text;
-    EXPECT_EQ(RecordedProgressTexts(),
-              std::vector<std::string>{"Writing to \"" + root +
-                                       "/written.gbr\" (GERBER Extended) layer #1"});
+    EXPECT_EQ(shown, std::vector<std::string>{"Writing to \"" + root +
+                                              "/written.gbr\" (GERBER Extended) layer #1"});
+}
+
+TEST_F(GerberWriterTest, ARoutingPathIsLeftOutAfterWarning44NamingItsStart) {
+    ASSERT_TRUE(Import(std::string(kInchHead) + kOneFlash));
+    SetDisplayUnits(kUnitsInch);
+    auto* path = new ROUTING_PATH_RECORD;
+    path->path.points = {{1000000, 2500000}, {2000000, 2500000}};
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 0), path);
+    Answer({kv::platform::BoxAnswer::Yes});
+    GERBER_FORMAT format = Default();
+    EXPECT_EQ(Body(Export(format)),
+              "\r\n%LPD*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\nX0Y0D02*\r\nM02*\r\n");
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("There is a path in layer 1 at (0.1,0.25 inch).\n"), std::string::npos)
+        << boxes[0];
+    GERBER_FORMAT refused = Default();
+    Answer({kv::platform::BoxAnswer::No});
+    EXPECT_THROW(Export(refused), USER_CANCEL_EXCEPTION);
+}
+
+TEST_F(GerberWriterTest, GroupKindsSortByValueWithBlocksLast) {
+    struct Case {
+        std::uint8_t a;
+        std::uint8_t b;
+        int order;
+    };
+    const Case cases[] = {
+        {kFlash, kStraight, -1},      {kArc, kStraight, 1},       {kArc, kArc, 0},
+        {kStepRepeat, kTextBlock, 1}, {kNoKind, kStepRepeat, -1}, {kStepRepeat, kStepRepeat, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CompareGroupKinds(c.a, c.b), c.order) << int{c.a} << " " << int{c.b};
+    }
+}
+
+// Layer 1's REGIONs in chain order.
+std::vector<const REGION*> LayerOneRegions() {
+    std::vector<const REGION*> regions;
+    for (const SUBLAYER* s = Board().banks[kUnselectedBank].entries[1].first; s != nullptr;
+         s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            regions.push_back(r);
+        }
+    }
+    return regions;
+}
+
+TEST_F(GerberWriterTest, TheApertureOfARegionSkipsPolygonsAndAsksOnceForBlanks) {
+    ASSERT_TRUE(Import(std::string(kInchHead) +
+                       "%ADD10C,0.01*%\n%ADD11C,0.02*%\nD10*\nX100000Y100000D03*\nD11*\n"
+                       "X200000Y100000D03*\nM02*\n"));
+    AddHoledSquare();
+    std::set<int> asked;
+    for (const REGION* r : LayerOneRegions()) {
+        const DIX_DESC* record = ExportApertureOfRegion(*r, asked);
+        if (r->kind == kRegionKind) {
+            EXPECT_EQ(record, nullptr);
+        } else {
+            EXPECT_EQ(record, &BoardDCodes().Record(r->dcode));
+        }
+    }
+    EXPECT_TRUE(TakeBoxes().empty());
+    EXPECT_TRUE(asked.empty());
+
+    // Both pads blanked: one question for the run, and neither is written.
+    for (const std::int32_t number : {10, 11}) {
+        ShapeOf(number).secondary = ShapeOf(number).kind;
+        ShapeOf(number).kind = kShapeBlank;
+    }
+    Answer({kv::platform::BoxAnswer::Yes});
+    GERBER_FORMAT format = Default();
+    const std::string written = Export(format);
+    EXPECT_EQ(written.find("D03*"), std::string::npos) << written;
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("Blanked element D10 will be discarded"), std::string::npos)
+        << boxes[0];
+    EXPECT_EQ(format.askedWarnings, std::set<int>{24});
+
+    // No ends the export with "Aborted".
+    GERBER_FORMAT refused = Default();
+    TEXT_CHANNEL channel;
+    WorkingStatusText("Writing");
+    Answer({kv::platform::BoxAnswer::No});
+    EXPECT_THROW(GERBER_WRITER(refused, channel).WriteGerberLayers({1}), USER_CANCEL_EXCEPTION);
+    EXPECT_EQ(platform.StatusText(), "Aborted");
+    EXPECT_EQ(TakeBoxes().size(), 1u);
 }
 
 // Six decimals are the most the reader takes: a 1 nm job keeps every

@@ -13,11 +13,11 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "io/gerber/gerber_macro_lines.hpp"
 #include "io/gerber/gerber_writer.hpp"
+#include "io/gerber/layer_export_helpers.hpp"
 #include "job/text_channel.hpp"
 
 #include <algorithm>
@@ -552,13 +552,7 @@ bool GERBER_WRITER::WriteStrokedFlashes(const REGION& region, std::int32_t numbe
 }
 
 void GERBER_WRITER::AskWarningOrAbortV(int code, FormatArgs args) {
-    if (!format_.askedWarnings.insert(code).second) {
-        return;
-    }
-    if (!ComposeWarning(code, kAskYesDefault, args)) {
-        ShowAborted();
-        ThrowUserCancel();
-    }
+    kv::AskWarningOrAbort(format_.askedWarnings, code, args);
 }
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include "board/layer_descriptors.hpp"
 #include "board/shape_primitives.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -22,6 +23,7 @@
 #include "io/gerber/file_function.hpp"
 #include "io/gerber/gerber_aperture_writer.hpp"
 #include "io/gerber/include_file_copy.hpp"
+#include "io/gerber/layer_export_helpers.hpp"
 #include "job/text_channel.hpp"
 
 #include <algorithm>
@@ -35,7 +37,6 @@ namespace {
 
 constexpr int kErrEiaForExtended = 190;
 constexpr int kErrPointNotExportable = 195;
-constexpr int kWarnBlankedElement = 24;
 constexpr int kWarnRoutingPath = 44;
 
 // The sub-layers of both banks of a layer in drawing order.
@@ -193,6 +194,12 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
 
 void GERBER_WRITER::AskWarningOrAbort(int code, std::int32_t dcode) {
     AskWarningOrAbortV(code, PackFormatArgs(dcode));
+}
+
+void GERBER_WRITER::AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path) {
+    const lPOINT start = path.path.points.empty() ? lPOINT{0, 0} : path.path.points.front();
+    AskWarningOrAbortV(kWarnRoutingPath,
+                       PackFormatArgs(layer, FormatPointInUnits(start.x, start.y, ",", true)));
 }
 
 lPOINT GERBER_WRITER::Output(lPOINT p) const {
@@ -491,7 +498,7 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
             } else if (r->kind == kFlash || r->kind == kStraight || r->kind == kArc) {
                 regions.push_back(r);
             } else if (r->kind == kRoutingPath && r->records != nullptr) {
-                AskWarningOrAbort(kWarnRoutingPath, layer);
+                AskRoutingPathWarning(layer, static_cast<const ROUTING_PATH_RECORD&>(*r->records));
             }
         }
     };
@@ -499,7 +506,7 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
     std::stable_sort(regions.begin(), regions.end(), [](const REGION* a, const REGION* b) {
         const std::int32_t na = DCodeNumber(*a);
         const std::int32_t nb = DCodeNumber(*b);
-        return na != nb ? na < nb : a->kind < b->kind;
+        return na != nb ? na < nb : CompareGroupKinds(a->kind, b->kind) < 0;
     });
     for (const REGION* r : regions) {
         if (r->kind != kFlash) {
@@ -517,12 +524,12 @@ void GERBER_WRITER::WriteElementRegion(const REGION& region) {
     if (!IsElementKindShown(region.kind)) {
         return;
     }
-    const std::int32_t number = DCodeNumber(region);
-    const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
-    if (shape.kind == kShapeBlank) {
-        AskWarningOrAbort(kWarnBlankedElement, number);
+    const DIX_DESC* record = ExportApertureOfRegion(region, format_.askedWarnings);
+    if (record == nullptr) {
         return;
     }
+    const auto number = static_cast<std::int32_t>(record->number);
+    const DC_SHAPE& shape = record->shape;
     CheckApertureForExport(region, number, shape);
     if (region.kind == kFlash && WriteStrokedFlashes(region, number, shape)) {
         return;
@@ -562,8 +569,10 @@ void GERBER_WRITER::WriteGerberLayer(int layer) {
     if (sublayers.empty()) {
         return;
     }
-    ProgressText("Writing to \"%s\" (%s) layer #%d", fileName_,
-                 std::string(GerberDialectName(format_.dialect)), layer);
+    if (!format_.quiet) {
+        ProgressText("Writing to \"%s\" (%s) layer #%d", fileName_,
+                     std::string(GerberDialectName(format_.dialect)), layer);
+    }
     currentNet_.clear();
     if (IsComponentFileFunction(LayerDesc(layer).cfg.type)) {
         WriteGerberX2Components(layer);

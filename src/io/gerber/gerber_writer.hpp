@@ -19,6 +19,7 @@ namespace kv {
 class TEXT_CHANNEL;
 struct SUBLAYER;
 struct REGION;
+struct ROUTING_PATH_RECORD;
 struct lARC;
 struct lPOLY;
 struct lPOLY_EDGE;
@@ -84,6 +85,8 @@ struct GERBER_FORMAT {
     bool timeStamp = false;
     bool layerName = true;
     bool onePerFile = true;
+    // Set by automation callers: the layers are written without progress text.
+    bool quiet = false;
     GerberDialect dialect = kGerberExtended;
     CharacterCoding coding = kCodingAscii;
     // The writer warnings already asked in this run.
@@ -164,6 +167,8 @@ private:
     void WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape);
     std::string Length(std::int32_t databaseLength) const;
     void AskWarningOrAbort(int code, std::int32_t dcode);
+    // Warning 44 with the layer and the path's start point.
+    void AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path);
     lPOINT Output(lPOINT p) const;
 
     // X2 attributes and component layers (gerber_x2_writer.cpp); the
