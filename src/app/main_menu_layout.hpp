@@ -31,10 +31,7 @@ enum MainCommandId : int {
     kCmdOrvaneDfm = 33559,
     kCmdPcbQuote = 33789,
     kCmdTreatAsScratch = 33465,
-};
-
-// Edit/Paint And Scratch and Edit/Layer Booleans.
-enum LayerPolarityCommandId : int {
+    // Edit/Paint And Scratch and Edit/Layer Booleans.
     kCmdCompactLayers = 33413,
     kCmdSeparateLayer = 33418,
     kCmdExposeScratch = 33419,

@@ -38,8 +38,11 @@ bool TwoLayersHoldData() {
 int RunLayerBoolean(const char* method, int a, int b, const std::function<int()>& engine,
                     bool showCount) {
     FileService().RecordMacroCall(FormatString("%s %d, %d", method, a, b));
-    int count = 0;
-    if (RunGuarded([&] { count = engine(); }) && showCount) {
+    int count = -1;
+    if (!RunGuarded([&] { count = engine(); }) || count < 0) {
+        return 0;
+    }
+    if (showCount) {
         InfoBoxText(CountText(count, "polygon", "resulting", false));
     }
     return count;
@@ -58,6 +61,13 @@ void PickTwoLayersAndRun(const TWO_LAYER_COMMAND& command, QWidget* parent) {
     if (dialog.exec() == QDialog::Accepted) {
         command.run(dialog.firstLayer, dialog.secondLayer);
     }
+}
+
+// The layers offered: switched on, with data, and paint at the bottom with
+// scratch above it.
+bool HasScratchHolesToMove(int layer) {
+    return IsSwitchedOnWithData(layer) && !StartsWithScratch(layer) &&
+           PolaritySwitchCount(layer) > 0;
 }
 
 void MoveScratchHoles(QWidget* parent) {
@@ -91,11 +101,6 @@ int LayersMinus(int target, int subtracting) {
     return RunLayerBoolean(
         "LayersMinus", target, subtracting, [=] { return SubtractLayer(target, subtracting); },
         true);
-}
-
-bool HasScratchHolesToMove(int layer) {
-    return IsSwitchedOnWithData(layer) && !StartsWithScratch(layer) &&
-           PolaritySwitchCount(layer) > 0;
 }
 
 void AddLayerBooleanCommands(CommandTable& commands, QWidget* parent) {

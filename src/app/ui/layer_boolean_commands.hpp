@@ -13,10 +13,6 @@ int LayersOr(int target, int other);
 int LayersAnd(int layer, int intersecting);
 int LayersMinus(int target, int subtracting);
 
-// The layers offered for scratch holes: shown, with data, and a paint level
-// with scratch above it.
-bool HasScratchHolesToMove(int layer);
-
 // Edit/Layer Booleans: the three commands over "Pick Layers" and Scratch
 // Holes To Polygons over its layer list; dialogs open over the parent.
 void AddLayerBooleanCommands(CommandTable& commands, QWidget* parent);
