@@ -126,6 +126,23 @@ TEST_F(PaintScratchCommandsTest, MenuItemsEnableAndRetitleByTheCurrentLayer) {
     }
 }
 
+// The handlers act on the current layer: P S P separates into three layers
+// and the retitled Combine stacks them back.
+TEST_F(PaintScratchCommandsTest, SeparateAndCombineRunOnTheCurrentLayer) {
+    Stack(2, kUnselectedBank, {1, 2, 3});
+    Show(2, 1);
+    SetCurrentLayer(2);
+    EXPECT_TRUE(Frame().Commands().Run(kCmdSeparateLayer));
+    for (const int layer : {2, 3, 4}) {
+        EXPECT_EQ(Numbers(layer), std::vector<std::int32_t>{1}) << layer;
+    }
+    EXPECT_EQ(Item(kCmdCombineLayers).text().toStdString(), "&Combine Layers 2-4");
+    EXPECT_TRUE(Frame().Commands().Run(kCmdCombineLayers));
+    EXPECT_EQ(Numbers(2), (std::vector<std::int32_t>{1, 2, 3}));
+    EXPECT_FALSE(LayerHasData(3));
+    EXPECT_EQ(Item(kCmdSeparateLayer).text().toStdString(), "&Separate Layer 2 Into 2-4");
+}
+
 TEST_F(PaintScratchCommandsTest, AnEmptyJobOffersNoneOfThem) {
     Frame().Commands().UpdateEnablers();
     for (const int id : {kCmdCompactLayers, kCmdSeparateLayer, kCmdExposeScratch, kCmdCombineLayers,
