@@ -74,16 +74,45 @@ MenuModel FileMenu() {
     return menu;
 }
 
+MenuModel PaintAndScratchMenu() {
+    return MenuOf({{"E&xpose Scratch", kCmdExposeScratch},
+                   {"&Separate", kCmdSeparateLayer},
+                   {"&Combine", kCmdCombineLayers},
+                   {"Separate &All", kCmdSeparateAll},
+                   {"Combine A&ll", kCmdCombineAll},
+                   {"", 0},
+                   {"&Optimize", kCmdOptimizeLayer},
+                   {"&Reduce Switches In Selection", kCmdReduceSwitches},
+                   {"Rais&e Selection", kCmdRaiseSelection},
+                   {"", 0},
+                   {"Convert Negative Layers To &Positive...", kCmdConvertNegativeLayers},
+                   {"Convert &To Positive", kCmdConvertCurrentLayer},
+                   {"Combine By &Board Number", kCmdCombineByBoardLayer},
+                   {"Co&mpact", kCmdCompactLayers}});
+}
+
+MenuModel LayerBooleansMenu() {
+    return MenuOf({{"&Union...", kCmdLayersOr},
+                   {"&Intersection...", kCmdLayersAnd},
+                   {"&Difference...", kCmdLayersMinus},
+                   {"", 0},
+                   {"Scratch &Holes To Polygons...", kCmdScratchHolesToPolygons}});
+}
+
 MenuModel EditMenu() {
-    return MenuOf({{"&Undo\tCtrl+Z", 57643},
-                   {"&Redo\tCtrl+Y", 57644},
-                   {"", 0},
-                   {"Cu&t\tCtrl+X", 57635},
-                   {"&Copy\tCtrl+C", 57634},
-                   {"&Paste\tCtrl+V", 57637},
-                   {"", 0},
-                   {"Ort&hogonal Stretch Only", 33805},
-                   {"Convert To Te&xt Using OCR", kCmdConvertTextOcr}});
+    MenuModel menu = MenuOf({{"&Undo\tCtrl+Z", 57643},
+                             {"&Redo\tCtrl+Y", 57644},
+                             {"", 0},
+                             {"Cu&t\tCtrl+X", 57635},
+                             {"&Copy\tCtrl+C", 57634},
+                             {"&Paste\tCtrl+V", 57637},
+                             {"", 0}});
+    menu.items.push_back(PopupItem("&Paint And Scratch", PaintAndScratchMenu()));
+    menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
+    menu.items.push_back(CommandItem("Convert To Te&xt Using OCR", kCmdConvertTextOcr));
+    return menu;
 }
 
 MenuModel ViewMenu() {

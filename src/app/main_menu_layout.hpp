@@ -31,6 +31,23 @@ enum MainCommandId : int {
     kCmdOrvaneDfm = 33559,
     kCmdPcbQuote = 33789,
     kCmdTreatAsScratch = 33465,
+    // Edit/Paint And Scratch and Edit/Layer Booleans.
+    kCmdCompactLayers = 33413,
+    kCmdSeparateLayer = 33418,
+    kCmdExposeScratch = 33419,
+    kCmdCombineLayers = 33420,
+    kCmdCombineAll = 33422,
+    kCmdSeparateAll = 33424,
+    kCmdReduceSwitches = 33431,
+    kCmdRaiseSelection = 33623,
+    kCmdConvertNegativeLayers = 33653,
+    kCmdConvertCurrentLayer = 33654,
+    kCmdCombineByBoardLayer = 33774,
+    kCmdOptimizeLayer = 33796,
+    kCmdLayersOr = 34090,
+    kCmdLayersAnd = 34091,
+    kCmdLayersMinus = 34092,
+    kCmdScratchHolesToPolygons = 34107,
 };
 
 // The menu bar as its resource holds it, before the run-time steps.

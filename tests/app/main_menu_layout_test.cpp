@@ -44,7 +44,11 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"File|Save Milestone", kCmdSaveMilestone},
           std::pair{"File|Restore Milestone", kCmdRestoreMilestone},
           std::pair{"File|Open Sample Job", kCmdOpenSampleJob},
-          std::pair{"File|Save Options|Jobfile Preferences", kCmdSavePreferences}}) {
+          std::pair{"File|Save Options|Jobfile Preferences", kCmdSavePreferences},
+          std::pair{"Edit|Paint And Scratch|Expose Scratch", kCmdExposeScratch},
+          std::pair{"Edit|Paint And Scratch|Compact", kCmdCompactLayers},
+          std::pair{"Edit|Layer Booleans|Union", kCmdLayersOr},
+          std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;
         EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;

@@ -14,8 +14,10 @@
 #include "app/run_state.hpp"
 #include "app/ui/app_commands.hpp"
 #include "app/ui/frame_placement.hpp"
+#include "app/ui/layer_boolean_commands.hpp"
 #include "app/ui/menu_bar.hpp"
 #include "app/ui/open_file_dialog.hpp"
+#include "app/ui/paint_scratch_commands.hpp"
 #include "app/ui/save_preferences_dialog.hpp"
 #include "foundation/reporting/messages.hpp"
 
@@ -80,6 +82,8 @@ void CMainFrame::AddCommands() {
     commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
     commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
     AddAppCommands(commands_, this);
+    AddPaintScratchCommands(commands_, this);
+    AddLayerBooleanCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,

@@ -1,0 +1,20 @@
+#pragma once
+
+class QWidget;
+
+namespace kv {
+
+class CommandTable;
+
+// The Boolean commands on two layers: the macro statement, then the engine
+// under the guard; union and difference show the count of polygons in a box,
+// the intersection its own status text. The count, 0 after a failure.
+int LayersOr(int target, int other);
+int LayersAnd(int layer, int intersecting);
+int LayersMinus(int target, int subtracting);
+
+// Edit/Layer Booleans: the three commands over "Pick Layers" and Scratch
+// Holes To Polygons over its layer list; dialogs open over the parent.
+void AddLayerBooleanCommands(CommandTable& commands, QWidget* parent);
+
+} // namespace kv
