@@ -9,6 +9,8 @@
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "job/cam_settings.hpp"
+#include "job/settings_fields.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <QCheckBox>
@@ -305,6 +307,9 @@ TEST_F(LayerPickersTest, InsertDialogStartsFromTheInsertionLayersAndHandsTheChoi
 }
 
 TEST_F(LayerPickersTest, LayerNameDialogBrowsesAndStores) {
+    // The chosen path is kept whole unless layer paths are dropped.
+    const std::uint8_t dropped = CamSettings().Get(settings::kDropLayerFolder);
+    CamSettings().Set(settings::kDropLayerFolder, std::uint8_t{0});
     LayerDesc(3).name = "old.gbr";
     RecordingPickerServices services;
     SetLayerPickerServices(&services);
@@ -315,6 +320,7 @@ TEST_F(LayerPickersTest, LayerNameDialogBrowsesAndStores) {
     EXPECT_EQ(services.browsed, "Layer 3 Name|old.gbr");
     PressOk(dialog);
     EXPECT_EQ(LayerDesc(3).name, "/gerber/top.gtl");
+    CamSettings().Set(settings::kDropLayerFolder, dropped);
 }
 
 } // namespace

@@ -143,6 +143,8 @@ TEST_F(AppCommandsTest, SettingsCommandsToggleAndAsk) {
     EXPECT_EQ(Checked(kCmdDropLayerPath), dropped);
     EXPECT_TRUE(Frame().Commands().Run(kCmdDropLayerPath));
     EXPECT_EQ(Checked(kCmdDropLayerPath), !dropped);
+    EXPECT_TRUE(Frame().Commands().Run(kCmdDropLayerPath));
+    EXPECT_EQ(Checked(kCmdDropLayerPath), dropped);
 
     EXPECT_TRUE(Frame().Commands().Run(kCmdStartupLastUsed));
     EXPECT_TRUE(Checked(kCmdStartupLastUsed));
