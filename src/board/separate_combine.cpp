@@ -109,6 +109,27 @@ std::vector<IntRange> RangesOf(const RANGE_PAIR& pair) {
     return ranges;
 }
 
+// Calls move(to, from) for each layer between and above the ranges, lowest
+// first, as it moves down over the layers the combined ranges give up; the
+// total shift, the number of layers given up.
+template <typename Move>
+int ForEachGapMove(const std::vector<IntRange>& ranges, int top, Move move) {
+    int shift = 0;
+    int previous = 0;
+    for (const IntRange& range : ranges) {
+        for (int layer = previous == 0 ? range.first + 1 : previous + 1; layer <= range.first;
+             ++layer) {
+            move(layer - shift, layer);
+        }
+        shift += range.last - range.first;
+        previous = range.last;
+    }
+    for (int layer = previous + 1; layer <= top; ++layer) {
+        move(layer - shift, layer);
+    }
+    return shift;
+}
+
 // The layer table as the combination leaves it, made before anything moves.
 void PlanCombinedTable(LAYER_TABLE& table, const std::vector<IntRange>& ranges, int top,
                        SET_OF_SMALL_INTS& out) {
@@ -128,20 +149,12 @@ void PlanCombinedTable(LAYER_TABLE& table, const std::vector<IntRange>& ranges, 
         LYDESC& first = table[static_cast<std::size_t>(range.first)];
         first.cfg.state = static_cast<std::uint8_t>(first.cfg.state & ~kLayerScratch);
     }
-    int shift = 0;
-    int previous = 0;
+    int before = 0;
     for (const IntRange& range : ranges) {
-        out.Set(range.first - shift, true);
-        for (int layer = previous == 0 ? range.first + 1 : previous + 1; layer <= range.first;
-             ++layer) {
-            move(layer - shift, layer);
-        }
-        shift += range.last - range.first;
-        previous = range.last;
+        out.Set(range.first - before, true);
+        before += range.last - range.first;
     }
-    for (int layer = previous + 1; layer <= top; ++layer) {
-        move(layer - shift, layer);
-    }
+    const int shift = ForEachGapMove(ranges, top, move);
     for (int layer = top - shift + 1; layer <= top; ++layer) {
         reset(layer);
     }
@@ -173,19 +186,7 @@ void RestackRange(const IntRange& range) {
 
 // The layers between and above the ranges move down over the emptied ones.
 void CloseRangeGaps(const std::vector<IntRange>& ranges, int top) {
-    int shift = 0;
-    int previous = 0;
-    for (const IntRange& range : ranges) {
-        for (int layer = previous == 0 ? range.first + 1 : previous + 1; layer <= range.first;
-             ++layer) {
-            MoveLayerElements(layer - shift, layer);
-        }
-        shift += range.last - range.first;
-        previous = range.last;
-    }
-    for (int layer = previous + 1; layer <= top; ++layer) {
-        MoveLayerElements(layer - shift, layer);
-    }
+    ForEachGapMove(ranges, top, [](int to, int from) { MoveLayerElements(to, from); });
 }
 
 std::string RangeText(const IntRange& range) {

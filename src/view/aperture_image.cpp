@@ -52,18 +52,10 @@ bool RENDERER::RenderApertureImage(std::uint32_t dcodeIndex) {
     BeginRender(false, true);
     ResetRaster();
     shownKinds_ = 0xFF;
-    bool ok = true;
-    try {
+    return DrawReleasingPass([&] {
         RenderLayerEntry(entry);
-        ok = FlushRaster();
-    } catch (const ABORT_DRAWING&) {
-        ok = false;
-    } catch (...) {
-        ReleasePass();
-        throw;
-    }
-    ReleasePass();
-    return ok;
+        return FlushRaster();
+    });
 }
 
 } // namespace kv::view

@@ -130,18 +130,11 @@ bool RENDERER::DrawPendingSelection(bool select) {
     ResetRaster();
     currentColour_ = CurrentPalette()[0];
     shownKinds_ = BoardViewService().DisplayFlags();
-    bool ok = true;
-    try {
+    return DrawReleasingPass([&] {
         RenderPendingBank(kNewUnselectedBank, GoesToSelected(kNewUnselectedBank, select));
         RenderPendingBank(kNewSelectedBank, GoesToSelected(kNewSelectedBank, select));
-    } catch (const ABORT_DRAWING&) {
-        ok = false;
-    } catch (...) {
-        ReleasePass();
-        throw;
-    }
-    ReleasePass();
-    return ok;
+        return true;
+    });
 }
 
 } // namespace kv::view

@@ -215,18 +215,24 @@ bool RENDERER::RenderAllLayers() {
     ResetRaster();
     layerDrawn_ = false;
     shownKinds_ = BoardViewService().DisplayFlags();
-    try {
+    return DrawReleasingPass([this] {
         RunPass();
+        return FlushRaster() && layerDrawn_;
+    });
+}
+
+bool RENDERER::DrawReleasingPass(const std::function<bool()>& draw) {
+    bool ok = false;
+    try {
+        ok = draw();
     } catch (const ABORT_DRAWING&) {
-        ReleasePass();
-        return false;
+        ok = false;
     } catch (...) {
         ReleasePass();
         throw;
     }
-    const bool ok = FlushRaster();
     ReleasePass();
-    return ok && layerDrawn_;
+    return ok;
 }
 
 // A failed transfer inside the pass ends it like an abort.

@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 
 namespace kv {
 struct LAYER_ENTRY;
@@ -95,6 +96,9 @@ private:
     bool ScratchContrastPass() const { return (flags_ & kRenderScratchContrast) != 0; }
     void ComputeLayerColourModes();
     void ReleasePass();
+    // Runs a pass's drawing: an abort makes it false, and the pass is
+    // released however it ends.
+    bool DrawReleasingPass(const std::function<bool()>& draw);
     void RunPass();
     void UnselectedPass();
     void ScratchContrastPassOverLayers();
