@@ -94,20 +94,7 @@ protected:
         format.dialect = dialect;
         return format;
     }
-    // Layer 1 as one file; empty when the writer threw.
-    std::string Export(GERBER_FORMAT& format) {
-        EXPORT_RUN run;
-        run.SetOverwriteConfirmed(true);
-        EXPORT_FILE file;
-        const std::string path = root + "/written.gbr";
-        EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
-        GERBER_WRITER writer(format, file.Channel());
-        writer.WriteGerberHeader({1});
-        writer.WriteGerberLayers({1});
-        writer.WriteGerberEnd();
-        EXPECT_TRUE(file.FinishExportFile());
-        return Read(path);
-    }
+    std::string Export(GERBER_FORMAT& format) { return ExportLayers(format); }
     std::string Export(GerberDialect dialect) {
         GERBER_FORMAT format = Format(dialect);
         return Export(format);

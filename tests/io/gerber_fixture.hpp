@@ -4,7 +4,9 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "import_fixture.hpp"
+#include "io/export_file.hpp"
 #include "io/gerber/gerber_reader.hpp"
+#include "io/gerber/gerber_writer.hpp"
 #include "io/import_format.hpp"
 #include "io/import_queue.hpp"
 #include "io/import_sink.hpp"
@@ -52,6 +54,22 @@ protected:
     }
 
     IMPORT_FORMAT& Format() { return ImportContext().format; }
+
+    // The layers written as one file through the output protocol; its text.
+    std::string ExportLayers(GERBER_FORMAT& format, const std::vector<int>& layers = {1}) {
+        EXPORT_RUN run;
+        run.SetOverwriteConfirmed(true);
+        EXPORT_FILE file;
+        const std::string path = root + "/written.gbr";
+        EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
+        GERBER_WRITER writer(format, file.Channel());
+        writer.SetFileName(path);
+        writer.WriteGerberHeader(layers);
+        writer.WriteGerberLayers(layers);
+        writer.WriteGerberEnd();
+        EXPECT_TRUE(file.FinishExportFile());
+        return Read(path);
+    }
 
     // Reads the text as a quiet file into a collector.
     COLLECTED Collect(const std::string& gerber) {

@@ -34,20 +34,8 @@ class GerberWriterTest : public GerberReaderTest {
 protected:
     GerberWriterTest() { SetMetricDatabase(false); }
 
-    // The layer written as one file through the output protocol.
     std::string Export(GERBER_FORMAT& format, const std::vector<int>& layers = {1}) {
-        EXPORT_RUN run;
-        run.SetOverwriteConfirmed(true);
-        EXPORT_FILE file;
-        const std::string path = root + "/written.gbr";
-        EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
-        GERBER_WRITER writer(format, file.Channel());
-        writer.SetFileName(path);
-        writer.WriteGerberHeader(layers);
-        writer.WriteGerberLayers(layers);
-        writer.WriteGerberEnd();
-        EXPECT_TRUE(file.FinishExportFile());
-        return Read(path);
+        return ExportLayers(format, layers);
     }
     static GERBER_FORMAT Default() {
         GERBER_FORMAT format;
