@@ -105,17 +105,22 @@ void SetLayerColor(LYDESC& desc, int color) {
     desc.color = ColorInRange(color) ? static_cast<std::uint8_t>(color) : 1;
 }
 
-void SetLayerColorFromRGB(LYDESC& desc, std::uint32_t rgb) {
+int NearestColorIndex(const std::function<std::uint32_t(int)>& colorOf, std::uint32_t rgb) {
     int best = 1;
-    int bestDistance = ChannelDistance(BoardSettingsService().PaletteColor(1), rgb);
+    int bestDistance = ChannelDistance(colorOf(1), rgb);
     for (int index = 2; index <= 15; ++index) {
-        const int distance = ChannelDistance(BoardSettingsService().PaletteColor(index), rgb);
+        const int distance = ChannelDistance(colorOf(index), rgb);
         if (distance < bestDistance) {
             best = index;
             bestDistance = distance;
         }
     }
-    desc.color = static_cast<std::uint8_t>(best);
+    return best;
+}
+
+void SetLayerColorFromRGB(LYDESC& desc, std::uint32_t rgb) {
+    desc.color = static_cast<std::uint8_t>(NearestColorIndex(
+        [](int index) { return BoardSettingsService().PaletteColor(index); }, rgb));
 }
 
 void SetLayerColorByType(LYDESC& desc) {

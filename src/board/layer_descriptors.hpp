@@ -51,6 +51,9 @@ void SetLayerName(LYDESC& desc, const char* text);
 void AssignLayerNameText(LYDESC& desc, std::string_view text);
 void SetLayerColor(LYDESC& desc, int color);
 void SetLayerColorFromRGB(LYDESC& desc, std::uint32_t rgb);
+// The colour index 1..15 whose colour has the smallest sum of R, G and B
+// differences from rgb, the first on a tie.
+int NearestColorIndex(const std::function<std::uint32_t(int)>& colorOf, std::uint32_t rgb);
 void SetLayerColorByType(LYDESC& desc);
 void SetLayerType(int layer, std::uint8_t type);
 void SetLayerFlagBits(int layer, bool on, std::uint8_t bits);

@@ -4,8 +4,6 @@
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
 
-#include <cstdlib>
-
 namespace kv::view {
 
 namespace {
@@ -15,15 +13,6 @@ constexpr PALETTE kFactoryPalette = {0x000000, 0x8F0000, 0x007F00, 0x7F7F00, 0x0
                                      0x0000FF, 0xFF00FF, 0x00FFFF, 0xFF3F3F, 0x303030};
 
 constexpr std::array<std::uint8_t, 8> kFactoryLayerCycle = {14, 10, 12, 9, 2, 4, 1, 8};
-
-int ChannelDifference(std::uint32_t a, std::uint32_t b) {
-    int sum = 0;
-    for (int shift = 0; shift < 24; shift += 8) {
-        sum +=
-            std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
-    }
-    return sum;
-}
 
 std::uint32_t PaletteEntry(std::uint8_t index) {
     return CurrentPalette()[index < kPaletteSize ? index : 1];
@@ -71,14 +60,8 @@ std::uint32_t GetLayerTypeColor(int type) {
 }
 
 int NearestPaletteIndex(const PALETTE& palette, std::uint32_t rgb) {
-    int best = 1;
-    for (int index = 2; index < kColorIndexLimit; ++index) {
-        if (ChannelDifference(palette[static_cast<std::size_t>(index)], rgb) <
-            ChannelDifference(palette[static_cast<std::size_t>(best)], rgb)) {
-            best = index;
-        }
-    }
-    return best;
+    return NearestColorIndex(
+        [&palette](int index) { return palette[static_cast<std::size_t>(index)]; }, rgb);
 }
 
 int NearestPaletteIndex(std::uint32_t rgb) {
