@@ -515,8 +515,8 @@ void GERBER_WRITER::CheckApertureForExport(const REGION& region, std::int32_t nu
     if (format_.warnLarger && larger > format_.largestAperture) {
         const std::string limit =
             FormatNumberTrimmed(format_.largestAperture / UnitsPerDisplayUnit(), DisplayDecimals());
-        AskWarningOrAbortV(kWarnApertureTooLarge,
-                           PackFormatArgs(number, limit, std::string(CurrentUnitsName())));
+        kv::AskWarningOrAbort(format_.askedWarnings, kWarnApertureTooLarge,
+                              PackFormatArgs(number, limit, std::string(CurrentUnitsName())));
     }
 }
 
@@ -549,10 +549,6 @@ bool GERBER_WRITER::WriteStrokedFlashes(const REGION& region, std::int32_t numbe
         }
     }
     return true;
-}
-
-void GERBER_WRITER::AskWarningOrAbortV(int code, FormatArgs args) {
-    kv::AskWarningOrAbort(format_.askedWarnings, code, args);
 }
 
 } // namespace kv

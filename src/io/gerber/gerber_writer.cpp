@@ -193,13 +193,13 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
 }
 
 void GERBER_WRITER::AskWarningOrAbort(int code, std::int32_t dcode) {
-    AskWarningOrAbortV(code, PackFormatArgs(dcode));
+    kv::AskWarningOrAbort(format_.askedWarnings, code, PackFormatArgs(dcode));
 }
 
 void GERBER_WRITER::AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path) {
     const lPOINT start = path.path.points.empty() ? lPOINT{0, 0} : path.path.points.front();
-    AskWarningOrAbortV(kWarnRoutingPath,
-                       PackFormatArgs(layer, FormatPointInUnits(start.x, start.y, ",", true)));
+    kv::AskWarningOrAbort(format_.askedWarnings, kWarnRoutingPath,
+                          PackFormatArgs(layer, FormatPointInUnits(start.x, start.y, ",", true)));
 }
 
 lPOINT GERBER_WRITER::Output(lPOINT p) const {

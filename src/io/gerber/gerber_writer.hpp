@@ -2,7 +2,6 @@
 
 #include "board/element_properties.hpp"
 #include "camcommon/output_format.hpp"
-#include "foundation/text/format.hpp"
 #include "io/gerber/gerber_x2_writer.hpp"
 #include "io/reader_placement.hpp"
 #include "job/character_codes.hpp"
@@ -214,7 +213,6 @@ private:
     // Flashes of drawn obrounds and drawn crosses as strokes; false for other
     // apertures, which flash.
     bool WriteStrokedFlashes(const REGION& region, std::int32_t number, const DC_SHAPE& shape);
-    void AskWarningOrAbortV(int code, FormatArgs args);
     // The factor from database lengths to the file unit of aperture sizes.
     void SetApertureFactor();
     friend bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);
