@@ -97,15 +97,7 @@ void CMainFrame::AddCommands() {
 }
 
 void CMainFrame::AddDocumentCommands() {
-    commands_.SetHooks(kCmdFileOpen, {[this] {
-                                          const std::vector<std::string> paths =
-                                              ChooseFilesToOpen(this);
-                                          if (!paths.empty()) {
-                                              OpenChosenFiles(paths);
-                                          }
-                                      },
-                                      {},
-                                      {}});
+    commands_.SetHooks(kCmdFileOpen, {[this] { OpenFiles(); }, {}, {}});
     commands_.SetHooks(kCmdFileSave, {[] { SaveDocument(); }, {}, {}});
     commands_.SetHooks(kCmdFileSaveAs, {[this] { SaveAs(); }, {}, {}});
     commands_.SetHooks(
@@ -157,6 +149,13 @@ std::optional<std::string> CMainFrame::AskSaveAsPath() {
         return std::nullopt;
     }
     return path.toStdString();
+}
+
+void CMainFrame::OpenFiles() {
+    const std::vector<std::string> paths = ChooseFilesToOpen(this);
+    if (!paths.empty()) {
+        OpenChosenFiles(paths);
+    }
 }
 
 void CMainFrame::SaveAs() {

@@ -68,6 +68,8 @@ private:
     // The recent-file items show the list's entries; the others are hidden.
     void ShowRecentFiles();
     std::optional<std::string> AskSaveAsPath();
+    // File/Open: the chosen files, one as the document, several into new layers.
+    void OpenFiles();
     void SaveAs();
     void NewJob();
     void OpenPending(const std::string& name);
