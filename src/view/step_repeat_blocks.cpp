@@ -16,8 +16,6 @@ namespace kv::view {
 
 namespace {
 
-std::int32_t lastGroupId = 0;
-
 // Adds the reach of the other copies to the side it points to.
 void ExtendSide(std::int32_t count, std::int32_t step, std::int32_t& low, std::int32_t& high) {
     const std::int64_t reach = (static_cast<std::int64_t>(count) - 1) * step;
@@ -66,19 +64,6 @@ bool ParseStepText(std::string_view text, std::int32_t& x, std::int32_t& y) {
 
 SR_PARAMS ParamsOf(const SR_NODE& block) {
     return {block.xCount, block.yCount, block.xStep, block.yStep, block.blockId};
-}
-
-std::int32_t LastGroupId() {
-    return lastGroupId;
-}
-
-void SetLastGroupId(std::int32_t id) {
-    lastGroupId = id;
-}
-
-std::int32_t NextGroupId() {
-    lastGroupId = lastGroupId < 1 || lastGroupId == INT32_MAX ? 1 : lastGroupId + 1;
-    return lastGroupId;
 }
 
 REGION* MakeStepRepeatRegion(NODE& node, const SR_PARAMS& params) {

@@ -28,12 +28,6 @@ struct SR_PARAMS {
 
 SR_PARAMS ParamsOf(const SR_NODE& block);
 
-// The last group id handed out, and the next: it wraps to 1, never 0 or
-// negative.
-std::int32_t LastGroupId();
-void SetLastGroupId(std::int32_t id);
-std::int32_t NextGroupId();
-
 // A kind-6 REGION holding the descriptor, linked at the head of the node's
 // chain; the caller fills the block's content.
 REGION* MakeStepRepeatRegion(NODE& node, const SR_PARAMS& params);

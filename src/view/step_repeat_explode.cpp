@@ -1,6 +1,7 @@
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
 #include "board/extents_moves.hpp"
+#include "board/group_ids.hpp"
 #include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
 #include "board/undo.hpp"

@@ -1,4 +1,5 @@
 #include "board/board_database.hpp"
+#include "board/group_ids.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "geometry/primitives/step_repeat.hpp"
@@ -13,12 +14,6 @@
 namespace kv {
 
 namespace {
-
-// Each block of a job gets its own id.
-std::int32_t NextStepRepeatBlockId() {
-    static std::int32_t id = 0;
-    return ++id;
-}
 
 struct STEP_REPEAT_TEXT {
     std::int32_t xCount = 1;
@@ -89,7 +84,7 @@ void GERBER_READER::ReadStepAndRepeat(std::string_view text, bool nested) {
                        sr.xCount > 1 ? step.x : 0,
                        sr.yCount > 1 ? step.y : 0,
                        {0, 0}};
-    PushBlockLevel(level, NextStepRepeatBlockId());
+    PushBlockLevel(level, NextGroupId());
 }
 
 } // namespace kv
