@@ -3,6 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/document_services.hpp"
+#include "board/element_adding.hpp"
 #include "board/layer_sets.hpp"
 #include "board/paint_scratch.hpp"
 #include "board/traversal.hpp"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -261,6 +263,41 @@ void MoveLayerDescriptorAndCounts(int dst, int src) {
     MoveLayerCounts(dst, src);
     LayerDesc(dst) = LayerDesc(src);
     InitLayerDescriptor(src);
+}
+
+void MoveLayerEntryWithUndo(LAYER_ENTRY& dst, LAYER_ENTRY& src) {
+    // Groups of one kind and D-code merge on the way, so what came in is
+    // known by its records (blocks, which never merge, by themselves); dst's
+    // own elements are neither recorded nor counted twice.
+    std::unordered_set<const void*> moved;
+    for (const SUBLAYER* s = src.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            if (IsBlockKind(region->kind)) {
+                moved.insert(region);
+            }
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                moved.insert(r);
+            }
+        }
+    }
+    UncountLayerEntryWithUndo(src, true);
+    CountLayerEntryElements(dst, true);
+    MoveSublayers(dst, src);
+    CountLayerEntryElements(dst, false);
+    for (const SUBLAYER* s = dst.first; s != nullptr; s = s->next) {
+        for (REGION* region = s->chain; region != nullptr; region = region->next) {
+            if (moved.contains(region)) {
+                RecordUndoRegion(region, 0);
+            }
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                if (moved.contains(r)) {
+                    RecordUndoElement(0, region, r);
+                }
+            }
+        }
+    }
+    RecountBankTopLayer(*src.bank);
+    RecountBankTopLayer(*dst.bank);
 }
 
 int CompactLayerRange(const IntRange& range) {
