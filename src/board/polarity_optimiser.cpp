@@ -383,7 +383,7 @@ int OptimizePaintScratch() {
 }
 
 int AutomationOptimizePaintScratch() {
-    FileService().RecordMacroCall("OptimizePaintScratch");
+    FileService().RecordMacroStatementCode(kMacroOptimizePaintScratch, {});
     return OptimizePaintScratch();
 }
 

@@ -479,7 +479,7 @@ bool SeparateLayers(const SET_OF_SMALL_INTS& layers, RANGE_PAIR& pair) {
 }
 
 int CombineAtLayerCommand(int layer) {
-    FileService().RecordMacroCall(FormatString("PolarityCombineAtLayer %d", layer));
+    FileService().RecordMacroStatementCode(kMacroPolarityCombineAtLayer, {layer});
     int invisible = 0;
     const IntRange range = FindCombinableRange(layer, &invisible);
     if (invisible != 0 &&
@@ -505,7 +505,7 @@ int CombineAtLayerCommand(int layer) {
 }
 
 int CombineAllCommand() {
-    FileService().RecordMacroCall("PolarityCombineAll");
+    FileService().RecordMacroStatementCode(kMacroPolarityCombineAll, {});
     const CBusyScope busy(1);
     WorkingStatus("Combining");
     RANGE_PAIR pair;
@@ -537,7 +537,7 @@ int CombineAllCommand() {
 }
 
 int CombineLayersByBoardNumber() {
-    FileService().RecordMacroCall("CombineLayersByBoardNumber");
+    FileService().RecordMacroStatementCode(kMacroCombineLayersByBoardNumber, {});
     const CBusyScope busy(1);
     DocumentService().SetEditStepOpen(true);
     int combined = 0;
@@ -566,7 +566,7 @@ int CombineLayersByBoardNumber() {
 }
 
 int SeparateLayerCommand(int layer) {
-    FileService().RecordMacroCall(FormatString("PolaritySeparateLayer %d", layer));
+    FileService().RecordMacroStatementCode(kMacroPolaritySeparateLayer, {layer});
     const bool scratchFirst = StartsWithScratch(layer);
     RANGE_PAIR pair;
     if (!SeparateLayers(SingleLayer(layer), pair)) {
@@ -592,7 +592,7 @@ int SeparateLayerCommand(int layer) {
 }
 
 int SeparateAllCommand() {
-    FileService().RecordMacroCall("PolaritySeparateAll");
+    FileService().RecordMacroStatementCode(kMacroPolaritySeparateAll, {});
     WorkingStatus("Separating");
     DeselectAll();
     const int top = Board().banks[kUnselectedBank].highestUsedLayer;
