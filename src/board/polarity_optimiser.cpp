@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -220,14 +221,18 @@ int UniteRegionRecords(REGION& region) {
     if (merged <= 0) {
         return 0;
     }
-    CountRegion(&region, true);
-    FreeRegionContents(region);
+    // Everything is allocated before the store changes.
+    std::vector<std::unique_ptr<REGION_RECORD>> fresh;
     while (GroupListPtr group = PopFrontGroup(united)) {
-        auto* record = new REGION_RECORD;
+        auto& record = fresh.emplace_back(std::make_unique<REGION_RECORD>());
         record->group.polys = std::exchange(group->polys, nullptr);
         record->group.tag = kNoNet;
+    }
+    CountRegion(&region, true);
+    FreeRegionContents(region);
+    for (std::unique_ptr<REGION_RECORD>& record : fresh) {
         record->next = region.records;
-        region.records = record;
+        region.records = record.release();
     }
     RecomputeRegionBox(region);
     CountRegion(&region, false);
