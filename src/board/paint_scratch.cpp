@@ -282,8 +282,7 @@ void ToggleScratchFlag(int layer) {
 }
 
 int ConvertNegativeToPositive(const SET_OF_SMALL_INTS& layers) {
-    FileService().RecordMacroCall(
-        FormatString("ConvertNegativeToPositive \"%s\"", layers.ToText()));
+    FileService().RecordMacroStatementCode(kMacroConvertNegativeToPositive, {layers.ToText()});
     SET_OF_SMALL_INTS set = layers;
     set.Filter([](int layer) {
         const std::uint8_t state = LayerDesc(layer).cfg.state;

@@ -3,6 +3,8 @@
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
 #include "board/document_services.hpp"
+#include "board/edit_command_scope.hpp"
+#include "board/element_adding.hpp"
 #include "board/element_outlines.hpp"
 #include "board/extents_moves.hpp"
 #include "board/layer_descriptors.hpp"
@@ -17,7 +19,10 @@
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "foundation/reporting/progress_captions.hpp"
 #include "geometry/polygon/cut_outs.hpp"
+#include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/records/poly_lists.hpp"
@@ -27,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -87,6 +93,8 @@ struct OPT_STATE {
     int layer = 0;
     std::int32_t first = 0;
     int moved = 0;
+    // The polarity switches pass 1 has still to meet, for the progress text.
+    int switchesLeft = 0;
     // Pass 2: the scratch run above the paint level has started.
     bool scratchRun = false;
     // Pass 2: the region records the paint level's groups came from, and the
@@ -108,6 +116,14 @@ struct OPT_STATE {
         first = IsOddNumber(number) ? 1 : 2;
         scratchRun = false;
         Push();
+    }
+    // Pass 2 on a new layer: nothing of the previous layer's levels is left.
+    void Finalize(int newLayer) {
+        levels.clear();
+        regionOf.clear();
+        layer = newLayer;
+        scratchRun = false;
+        SetProgressPrefix("Finalizing layer %d", newLayer);
     }
 };
 
@@ -158,7 +174,9 @@ ACT_V TrackPolarityLevels(OPT_STATE& state, REGION& region) {
     const std::int32_t number = GetRegionSublayerNumber(&region);
     if (layer != state.layer) {
         state.Start(layer, number);
+        SetProgressPrefix("Optimizing in layer %d: ", layer);
     } else if (IsOddNumber(number) != IsOddNumber(state.Top())) {
+        ShowProgressCount(--state.switchesLeft);
         if (state.levels.back()->IsEmpty() && state.levels.size() > 1) {
             state.levels.pop_back();
         } else {
@@ -189,6 +207,39 @@ ACT_V PlaceElementAtLowestLevel(OPT_STATE& state) {
     return ACT_CHANGED;
 }
 
+// The REGION's region records replaced by one record per group of their
+// union when that merges any; the number of records merged away.
+int UniteRegionRecords(REGION& region) {
+    GroupListPtr united;
+    int records = 0;
+    for (const ELEMENT_RECORD* r = region.records; r != nullptr; r = r->next, ++records) {
+        LinkChainInFront(united,
+                         GroupListPtr(new lPOLYGROUP(static_cast<const REGION_RECORD*>(r)->group)));
+    }
+    UnionPolygonListWithProgress(united);
+    const int merged = records - CountPolyGroups(united.get());
+    if (merged <= 0) {
+        return 0;
+    }
+    // Everything is allocated before the store changes.
+    std::vector<std::unique_ptr<REGION_RECORD>> fresh;
+    while (GroupListPtr group = PopFrontGroup(united)) {
+        auto& record = fresh.emplace_back(std::make_unique<REGION_RECORD>());
+        record->group.polys = std::exchange(group->polys, nullptr);
+        record->group.tag = kNoNet;
+    }
+    CountRegion(&region, true);
+    FreeRegionContents(region);
+    for (std::unique_ptr<REGION_RECORD>& record : fresh) {
+        record->next = region.records;
+        region.records = record.release();
+    }
+    RecomputeRegionBox(region);
+    CountRegion(&region, false);
+    Board().dataChanged = 1;
+    return merged;
+}
+
 ACT_V FinalizeRegionForOptimiser(OPT_STATE& state, REGION& region) {
     if (region.kind >= kStepRepeat) {
         return ACT_STOP;
@@ -196,10 +247,7 @@ ACT_V FinalizeRegionForOptimiser(OPT_STATE& state, REGION& region) {
     const int layer = GetRegionLayerNumber(&region);
     const bool paint = IsOddNumber(GetRegionSublayerNumber(&region));
     if (layer != state.layer) {
-        state.levels.clear();
-        state.regionOf.clear();
-        state.layer = layer;
-        state.scratchRun = false;
+        state.Finalize(layer);
     }
     if (state.levels.empty() || paint == !state.scratchRun) {
         if (paint && state.levels.empty()) {
@@ -209,9 +257,14 @@ ACT_V FinalizeRegionForOptimiser(OPT_STATE& state, REGION& region) {
     }
     if (paint) {
         state.Start(layer, 1);
-    } else {
-        state.scratchRun = true;
+        return ACT_KEEP;
     }
+    // The first scratch after paint: overlapping scratch regions become one,
+    // so that together they can make one hole.
+    if (region.kind == kRegionKind) {
+        state.moved += UniteRegionRecords(region);
+    }
+    state.scratchRun = true;
     return ACT_KEEP;
 }
 
@@ -297,6 +350,11 @@ int CountSelectedElements() {
 // Passes 1 and 2 and the cuts; false when a walk failed. Throws on a cut
 // that would split a region.
 bool RunOptimiserPasses(OPT_STATE& state) {
+    std::optional<PROGRESS_REPORTER> progress;
+    if (CurrentProgressReporter() == nullptr) {
+        progress.emplace(DefaultProgressText);
+    }
+    const ProgressCaptionScope caption({});
     state.count = CountSelectedElements();
     state.extent = GetBankExtent(kSelectedBank, true, true, true, nullptr);
     if (!ForEachSelectedElement([&state](REGION& r) { return TrackPolarityLevels(state, r); },
@@ -354,6 +412,7 @@ int OptimizePaintScratch() {
             return;
         }
         before = CountSelectionSwitches(INT_MAX);
+        state.switchesLeft = before;
         snapshot.emplace();
         if (RunOptimiserPasses(state)) {
             after = CountSelectionSwitches(INT_MAX);
@@ -383,7 +442,9 @@ int OptimizePaintScratch() {
 }
 
 int AutomationOptimizePaintScratch() {
-    FileService().RecordMacroCall("OptimizePaintScratch");
+    FileService().RecordMacroStatementCode(kMacroOptimizePaintScratch, {});
+    const CBusyScope busy(1);
+    const EditCommandScope step;
     return OptimizePaintScratch();
 }
 

@@ -19,7 +19,8 @@ int CountSelectionSwitches(int limit);
 // was and the undo history kept; a run that changes anything drops the undo
 // history, which cannot reach back past it.
 int OptimizePaintScratch();
-// The automation method: its macro statement, then the run.
+// The automation method: its macro statement, then the run in an edit step
+// of its own.
 int AutomationOptimizePaintScratch();
 // Command 33796: the current layer's elements selected, optimised, then
 // deselected and its neighbouring sub-layers of one parity merged.

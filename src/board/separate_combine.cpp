@@ -3,6 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/document_services.hpp"
+#include "board/element_adding.hpp"
 #include "board/layer_sets.hpp"
 #include "board/paint_scratch.hpp"
 #include "board/traversal.hpp"
@@ -20,6 +21,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -263,6 +265,41 @@ void MoveLayerDescriptorAndCounts(int dst, int src) {
     InitLayerDescriptor(src);
 }
 
+void MoveLayerEntryWithUndo(LAYER_ENTRY& dst, LAYER_ENTRY& src) {
+    // Groups of one kind and D-code merge on the way, so what came in is
+    // known by its records (blocks, which never merge, by themselves); dst's
+    // own elements are neither recorded nor counted twice.
+    std::unordered_set<const void*> moved;
+    for (const SUBLAYER* s = src.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            if (IsBlockKind(region->kind)) {
+                moved.insert(region);
+            }
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                moved.insert(r);
+            }
+        }
+    }
+    UncountLayerEntryWithUndo(src, true);
+    CountLayerEntryElements(dst, true);
+    MoveSublayers(dst, src);
+    CountLayerEntryElements(dst, false);
+    for (const SUBLAYER* s = dst.first; s != nullptr; s = s->next) {
+        for (REGION* region = s->chain; region != nullptr; region = region->next) {
+            if (moved.contains(region)) {
+                RecordUndoRegion(region, 0);
+            }
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                if (moved.contains(r)) {
+                    RecordUndoElement(0, region, r);
+                }
+            }
+        }
+    }
+    RecountBankTopLayer(*src.bank);
+    RecountBankTopLayer(*dst.bank);
+}
+
 int CompactLayerRange(const IntRange& range) {
     const int top = HighestUsedLayer();
     int free = range.first;
@@ -442,7 +479,7 @@ bool SeparateLayers(const SET_OF_SMALL_INTS& layers, RANGE_PAIR& pair) {
 }
 
 int CombineAtLayerCommand(int layer) {
-    FileService().RecordMacroCall(FormatString("PolarityCombineAtLayer %d", layer));
+    FileService().RecordMacroStatementCode(kMacroPolarityCombineAtLayer, {layer});
     int invisible = 0;
     const IntRange range = FindCombinableRange(layer, &invisible);
     if (invisible != 0 &&
@@ -468,7 +505,7 @@ int CombineAtLayerCommand(int layer) {
 }
 
 int CombineAllCommand() {
-    FileService().RecordMacroCall("PolarityCombineAll");
+    FileService().RecordMacroStatementCode(kMacroPolarityCombineAll, {});
     const CBusyScope busy(1);
     WorkingStatus("Combining");
     RANGE_PAIR pair;
@@ -500,7 +537,7 @@ int CombineAllCommand() {
 }
 
 int CombineLayersByBoardNumber() {
-    FileService().RecordMacroCall("CombineLayersByBoardNumber");
+    FileService().RecordMacroStatementCode(kMacroCombineLayersByBoardNumber, {});
     const CBusyScope busy(1);
     DocumentService().SetEditStepOpen(true);
     int combined = 0;
@@ -529,7 +566,7 @@ int CombineLayersByBoardNumber() {
 }
 
 int SeparateLayerCommand(int layer) {
-    FileService().RecordMacroCall(FormatString("PolaritySeparateLayer %d", layer));
+    FileService().RecordMacroStatementCode(kMacroPolaritySeparateLayer, {layer});
     const bool scratchFirst = StartsWithScratch(layer);
     RANGE_PAIR pair;
     if (!SeparateLayers(SingleLayer(layer), pair)) {
@@ -555,7 +592,7 @@ int SeparateLayerCommand(int layer) {
 }
 
 int SeparateAllCommand() {
-    FileService().RecordMacroCall("PolaritySeparateAll");
+    FileService().RecordMacroStatementCode(kMacroPolaritySeparateAll, {});
     WorkingStatus("Separating");
     DeselectAll();
     const int top = Board().banks[kUnselectedBank].highestUsedLayer;

@@ -8,6 +8,8 @@
 
 namespace kv {
 
+struct LAYER_ENTRY;
+
 // Separating a layer puts each of its polarity runs on a layer of its own,
 // one paint sub-layer each, the scratch flag giving the run its polarity;
 // combining stacks neighbouring layers of one board layer back into one.
@@ -26,6 +28,10 @@ bool NextRangePair(const RANGE_PAIR& pair, IntRange& range);
 void MoveLayer(int dst, int src);
 // The descriptor and counters alone, the elements staying where they are.
 void MoveLayerDescriptorAndCounts(int dst, int src);
+// The transfer of a selection to another layer: src's sub-layers to the end
+// of dst, src's elements recorded as removed and the moved ones as added,
+// the counters following them.
+void MoveLayerEntryWithUndo(LAYER_ENTRY& dst, LAYER_ENTRY& src);
 // Closes the empty layers of the range from below; the layers above it keep
 // their numbers. The number of empty layers removed.
 int CompactLayerRange(const IntRange& range);

@@ -16,10 +16,18 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionViewItem>
+#include <algorithm>
+#include <climits>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -104,6 +112,74 @@ TEST_F(LayerPickersTest, ComboListsTheCandidatesAndFallsBackToLayerOne) {
     SetLayerPickerServices(nullptr);
     EXPECT_EQ(services.made, std::vector<int>{9});
     EXPECT_EQ(combo.SelectedLayer(), 9);
+}
+
+// An entry is one line of its description, left-aligned and centred in the
+// height it is given, on the highlight when selected and on the base colour
+// otherwise; its height is that of a text line. The closed box draws the
+// current entry the same way.
+TEST_F(LayerPickersTest, ComboDrawsEachEntryAsOneCentredLine) {
+    LayerDesc(2).name = "top copper";
+    CLayersCombo combo;
+    combo.AddLayers(Layers({2, 7}));
+    const QFontMetrics metrics(combo.font());
+    const int line = metrics.height();
+    const QString text = combo.itemText(0);
+    ASSERT_EQ(text.toStdString(), FormatLayerListLine(2, 0));
+    // The number is right-aligned in three places: the ink starts after the
+    // blanks before it.
+    const int indent = metrics.horizontalAdvance(text.left(text.indexOf('2')));
+
+    // The rows and columns whose pixels differ from the background.
+    struct Ink {
+        int top = INT_MAX, bottom = -1, left = INT_MAX, right = -1;
+    };
+    const auto inkOf = [](const QImage& image, const QRect& area, const QColor& background) {
+        Ink ink;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (image.pixelColor(x, y) != background) {
+                    ink = {std::min(ink.top, y), std::max(ink.bottom, y), std::min(ink.left, x),
+                           std::max(ink.right, x)};
+                }
+            }
+        }
+        return ink;
+    };
+
+    QStyleOptionViewItem option;
+    option.font = combo.font();
+    option.palette = combo.palette();
+    option.rect = QRect(0, 0, 400, 3 * line);
+    const QModelIndex first = combo.model()->index(0, 0);
+    EXPECT_EQ(combo.itemDelegate()->sizeHint(option, first).height(), line);
+    for (const bool selected : {false, true}) {
+        QImage image(option.rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        option.state = selected ? QStyle::State_Selected : QStyle::State_None;
+        QPainter painter(&image);
+        combo.itemDelegate()->paint(&painter, option, first);
+        painter.end();
+        const QColor background =
+            selected ? option.palette.highlight().color() : option.palette.base().color();
+        EXPECT_EQ(image.pixelColor(399, 0), background) << selected;
+        const Ink ink = inkOf(image, image.rect(), background);
+        EXPECT_GE(ink.top, line) << "centred, not at the top";
+        EXPECT_LT(ink.bottom, 2 * line) << "centred, not at the bottom";
+        EXPECT_NEAR(ink.left, indent, 2);
+        EXPECT_NEAR(ink.right, metrics.horizontalAdvance(text), 3) << "the whole text on one line";
+    }
+
+    combo.resize(400, combo.sizeHint().height());
+    QImage closed(combo.size(), QImage::Format_RGB32);
+    combo.render(&closed);
+    QStyleOptionComboBox box;
+    box.initFrom(&combo);
+    const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &box,
+                                                      QStyle::SC_ComboBoxEditField, &combo);
+    const Ink ink = inkOf(closed, field, combo.palette().base().color());
+    EXPECT_NEAR(ink.left - field.left(), indent, 2);
+    EXPECT_NEAR(ink.right - field.left(), metrics.horizontalAdvance(text), 3);
 }
 
 TEST_F(LayerPickersTest, PickLayerStoresTheChoiceOnlyOnOk) {

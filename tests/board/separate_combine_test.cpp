@@ -285,6 +285,28 @@ TEST_F(SeparateCombineTest, OutOfMemoryInACombinationLosesNothing) {
     EXPECT_GT(failed, 0);
 }
 
+// A selected entry moved onto a layer that holds elements of its own: the
+// counters follow, and undo takes back the move alone.
+TEST_F(SeparateCombineTest, MovingAnEntryIsUndoneWhole) {
+    Stack(2, kSelectedBank, {1, 2});
+    Square({kUnselectedBank, 5, 1}, {3000, 0}, 100);
+    const std::vector<std::string> before = Snapshot();
+
+    SetUndoStepOpen(true);
+    MoveLayerEntryWithUndo(Board().banks[kUnselectedBank].entries[5],
+                           Board().banks[kSelectedBank].entries[2]);
+    SetUndoStepOpen(false);
+    EXPECT_EQ(Numbers(kUnselectedBank, 5), (Numbers_t{1, 2}));
+    EXPECT_EQ(CountLines("L5/"), 3);
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 0);
+    ExpectCountersMatchRecount();
+
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Numbers(kUnselectedBank, 5), Numbers_t{1});
+    ExpectCountersMatchRecount();
+}
+
 } // namespace
 
 } // namespace kv

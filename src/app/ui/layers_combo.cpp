@@ -3,10 +3,56 @@
 #include "app/ui/layer_picker_services.hpp"
 #include "board/layer_descriptors.hpp"
 
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
+
 namespace kv {
 
+namespace {
+
+void PaintLayerEntry(QPainter& painter, const QRect& rect, const QPalette& palette,
+                     const QString& text, bool selected) {
+    painter.fillRect(rect, selected ? palette.highlight() : palette.base());
+    painter.setPen(selected ? palette.highlightedText().color() : palette.text().color());
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+}
+
+class LayerEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        painter->save();
+        painter->setFont(option.font);
+        PaintLayerEntry(*painter, option.rect, option.palette, index.data().toString(),
+                        (option.state & QStyle::State_Selected) != 0);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option,
+                   const QModelIndex& /*index*/) const override {
+        return {option.rect.width(), QFontMetrics(option.font).height()};
+    }
+};
+
+} // namespace
+
 CLayersCombo::CLayersCombo(QWidget* parent) : QComboBox(parent) {
+    setItemDelegate(new LayerEntryDelegate(this));
     connect(this, &QComboBox::activated, this, &CLayersCombo::OnActivated);
+}
+
+void CLayersCombo::paintEvent(QPaintEvent* /*event*/) {
+    QStylePainter painter(this);
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.currentText.clear();
+    painter.drawComplexControl(QStyle::CC_ComboBox, option);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    PaintLayerEntry(painter, field, palette(), currentText(), hasFocus());
 }
 
 void CLayersCombo::AddLayerEntry(int layer) {

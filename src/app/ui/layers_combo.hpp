@@ -7,7 +7,10 @@ namespace kv {
 struct SET_OF_SMALL_INTS;
 
 // A combo box of layers: each entry the layer's description line in the
-// owner's style, its item data (Qt::UserRole) the layer number.
+// owner's style, its item data (Qt::UserRole) the layer number. Entries are
+// drawn as one line of text, vertically centred in the height of a text
+// line, in the highlight colours when selected (in the closed box: while it
+// has the focus).
 class CLayersCombo : public QComboBox {
     Q_OBJECT
 
@@ -27,6 +30,9 @@ public:
     bool includeLayer0 = false;
     // The mode of FormatLayerListLine.
     int descriptionStyle = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void AddLayerEntry(int layer);

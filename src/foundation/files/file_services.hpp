@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/files/macro_statement_codes.hpp"
+
 #include <string>
 #include <vector>
 
@@ -27,6 +29,10 @@ public:
                                       const std::string& /*value*/) {}
     // Records a call of an automation method while a macro is being recorded.
     virtual void RecordMacroCall(const std::string& /*method*/) {}
+    // Records the statement of an action code with its arguments while a
+    // macro is being recorded.
+    virtual void RecordMacroStatementCode(MacroStatementCode /*code*/,
+                                          const MacroArguments& /*arguments*/) {}
     // 0 a job file of the system; 1 it cannot be opened; 2 not a job file.
     // The default asks the check the job library registered, and answers 2
     // without one.

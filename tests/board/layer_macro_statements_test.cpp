@@ -1,0 +1,74 @@
+#include "board/paint_scratch.hpp"
+#include "board/polarity_optimiser.hpp"
+#include "board/separate_combine.hpp"
+#include "foundation/files/file_services.hpp"
+#include "paint_board.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class RecordingFileServices : public FileServices {
+public:
+    void RecordMacroStatementCode(MacroStatementCode code,
+                                  const MacroArguments& arguments) override {
+        statements.push_back({code, arguments});
+    }
+    void RecordMacroCall(const std::string& method) override { calls.push_back(method); }
+
+    struct Statement {
+        MacroStatementCode code;
+        MacroArguments arguments;
+    };
+    std::vector<Statement> statements;
+    std::vector<std::string> calls;
+};
+
+class LayerMacroStatementsTest : public PaintBoardTest {
+protected:
+    LayerMacroStatementsTest() { SetFileServices(&files); }
+    ~LayerMacroStatementsTest() override { SetFileServices(nullptr); }
+
+    RecordingFileServices files;
+};
+
+// Each layer command records its own code, with the layer or the layer
+// list as the statement's argument, and nothing in the method form.
+TEST_F(LayerMacroStatementsTest, CommandsRecordTheirCodes) {
+    Stack(3, kUnselectedBank, {1, 2, 3});
+    SET_OF_SMALL_INTS negatives;
+    negatives.Set(2, true);
+    negatives.Set(5, true);
+    negatives.Set(6, true);
+    const struct {
+        std::function<void()> command;
+        MacroStatementCode code;
+        MacroArguments arguments;
+    } cases[] = {
+        {[] { CombineAllCommand(); }, kMacroPolarityCombineAll, {}},
+        {[] { SeparateAllCommand(); }, kMacroPolaritySeparateAll, {}},
+        {[] { AutomationOptimizePaintScratch(); }, kMacroOptimizePaintScratch, {}},
+        {[] { SeparateLayerCommand(3); }, kMacroPolaritySeparateLayer, {3}},
+        {[] { CombineAtLayerCommand(4); }, kMacroPolarityCombineAtLayer, {4}},
+        {[&] { ConvertNegativeToPositive(negatives); },
+         kMacroConvertNegativeToPositive,
+         {std::string("2, 5-6")}},
+        {[] { CombineLayersByBoardNumber(); }, kMacroCombineLayersByBoardNumber, {}},
+    };
+    for (const auto& [command, code, arguments] : cases) {
+        files.statements.clear();
+        command();
+        ASSERT_EQ(files.statements.size(), 1u) << code;
+        EXPECT_EQ(files.statements[0].code, code);
+        EXPECT_EQ(files.statements[0].arguments, arguments) << code;
+    }
+    EXPECT_TRUE(files.calls.empty());
+}
+
+} // namespace
+
+} // namespace kv
