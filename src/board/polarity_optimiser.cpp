@@ -450,6 +450,7 @@ int AutomationOptimizePaintScratch() {
 
 int OptimizeLayerCommand() {
     const CBusyScope busy(1);
+    const EditCommandScope step;
     const int layer = CurrentLayer();
     SelectLayerElements(0, layer);
     const int result = OptimizePaintScratch();
