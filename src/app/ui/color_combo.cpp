@@ -1,5 +1,7 @@
 #include "app/ui/color_combo.hpp"
 
+#include "app/ui/combo_frame.hpp"
+
 #include <QPainter>
 #include <QStylePainter>
 
@@ -62,10 +64,7 @@ void C15Colors::paintEvent(QPaintEvent* /*event*/) {
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText.clear();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field = DrawComboFrame(painter, option, *this);
     const QColor color = ColorOfItem(currentIndex());
     PaintColorItem(painter, field, color.isValid() ? &color : nullptr, false);
 }

@@ -1,5 +1,6 @@
 #include "app/ui/layers_combo.hpp"
 
+#include "app/ui/combo_frame.hpp"
 #include "app/ui/layer_picker_services.hpp"
 #include "board/layer_descriptors.hpp"
 
@@ -48,10 +49,7 @@ void CLayersCombo::paintEvent(QPaintEvent* /*event*/) {
     QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText.clear();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field =
-        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    const QRect field = DrawComboFrame(painter, option, *this);
     PaintLayerEntry(painter, field, palette(), currentText(), hasFocus());
 }
 
