@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
+#include "board/board_walks.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
@@ -80,10 +81,7 @@ bool KindShown(std::uint8_t kind, bool flashes, std::uint8_t shown) {
     if (kind == kFlash) {
         return flashes;
     }
-    if (flashes) {
-        return false;
-    }
-    return (shown & (kind == kRegionKind ? kShowRegions : kShowDraws)) != 0;
+    return !flashes && (shown & KindDisplayBits(kind)) != 0;
 }
 
 } // namespace
@@ -91,6 +89,10 @@ bool KindShown(std::uint8_t kind, bool flashes, std::uint8_t shown) {
 RENDERER& TheRenderer() {
     static RENDERER renderer;
     return renderer;
+}
+
+std::uint8_t RENDERER::ShownKinds() const {
+    return BoardViewService().DisplayFlags() | addedOptions_;
 }
 
 bool RENDERER::RenderLayers(bool enable, bool plain) {
@@ -214,7 +216,7 @@ void RENDERER::ReleasePass() {
 bool RENDERER::RenderAllLayers() {
     ResetRaster();
     layerDrawn_ = false;
-    shownKinds_ = BoardViewService().DisplayFlags();
+    shownKinds_ = ShownKinds();
     return DrawReleasingPass([this] {
         RunPass();
         return FlushRaster() && layerDrawn_;
@@ -607,7 +609,7 @@ bool RENDERER::RenderLayerRaster(std::uint32_t banks, int layer, bool asScratch,
     if (joinGroup && currentBoardLayer_ >= 0) {
         cfg.bnum = static_cast<std::uint8_t>(currentBoardLayer_);
     }
-    shownKinds_ = BoardViewService().DisplayFlags();
+    shownKinds_ = ShownKinds();
     try {
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
             const LAYER_ENTRY& entry = EntryOf(bank, layer);

@@ -11,6 +11,7 @@
 
 namespace kv {
 struct LAYER_ENTRY;
+struct lPOLYGROUP;
 struct REGION;
 struct SR_NODE;
 struct SUBLAYER;
@@ -66,6 +67,9 @@ public:
     // flash never enters the board, and layer 1's flags are put back on
     // every path.
     bool RenderApertureImage(std::uint32_t dcodeIndex);
+    // The groups that touch the visible window filled into the drawing
+    // raster of the open pass; false, nothing drawn, outside a pass.
+    bool RenderPolygonGroups(const lPOLYGROUP* list);
     bool IsLayerDrawn(std::uint32_t bank, int layer) const;
     bool IsRendering() const { return (flags_ & kRenderBusy) != 0; }
     // A wheel turn during a pass: the pass ends after its next poll.
@@ -90,8 +94,15 @@ public:
     bool RenderLayerRaster(std::uint32_t banks, int layer, bool asScratch, bool joinGroup) override;
     bool RenderAllLayers() override;
     bool EndRenderPass(bool ok) override;
+    // Display bits shown for the passes on top of the board's own, which
+    // taking them off again leaves as they were.
+    void AddRenderOptions(std::uint8_t bits) override { addedOptions_ |= bits; }
+    void RemoveRenderOptions(std::uint8_t bits) override {
+        addedOptions_ &= static_cast<std::uint8_t>(~bits);
+    }
 
 private:
+    std::uint8_t ShownKinds() const;
     bool Selected() const { return (flags_ & kRenderSelectedPass) != 0; }
     bool ScratchContrastPass() const { return (flags_ & kRenderScratchContrast) != 0; }
     void ComputeLayerColourModes();
@@ -131,6 +142,7 @@ private:
     std::uint8_t displayFlags_ = 0;
     // The board's display bits of the pass: element kinds and banks shown.
     std::uint8_t shownKinds_ = 0xFF;
+    std::uint8_t addedOptions_ = 0;
     std::uint32_t flags_ = 0;
     std::array<std::uint8_t, 256> layerColourMode_{};
     std::uint32_t currentColour_ = 0;

@@ -84,6 +84,14 @@ void ELEMENT_RASTERISER::DrawRegion(const REGION& region) {
     }
 }
 
+void ELEMENT_RASTERISER::FillGroups(const lPOLYGROUP* list) {
+    for (const lPOLYGROUP* group = list; group != nullptr; group = group->next) {
+        if (group->polys != nullptr && Visible(group->polys->box, 0)) {
+            FillGroupPixels(*group);
+        }
+    }
+}
+
 void ELEMENT_RASTERISER::DrawFlashes(const REGION& region, const DC_SHAPE& shape) {
     if (!DrawStandardFlashes(region, shape)) {
         DrawPrimitiveFlashes(region, shape);

@@ -39,6 +39,9 @@ public:
 
     // One group; kinds other than 0..3 and 5 draw nothing.
     void DrawRegion(const REGION& region);
+    // The groups of the list (outline and holes) that touch the window,
+    // filled.
+    void FillGroups(const lPOLYGROUP* list);
 
 private:
     void DrawFlashes(const REGION& region, const DC_SHAPE& shape);
