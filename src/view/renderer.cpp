@@ -345,15 +345,18 @@ void RENDERER::RenderSublayer(const SUBLAYER& sublayer, int layer) {
     flags_ |= kRenderGroupStart | kRenderSublayerStart;
     sublayerNumber_ = sublayer.number;
     offset_ = {0, 0};
-    RASTER_DRAW_OPTIONS options;
-    options.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0;
-    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, map_, options);
+    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, map_, DrawOptions());
     if ((shownKinds_ & kShowFlashes) != 0) {
         RenderChain(sublayer.chain, rasteriser, true, layer);
     }
     if ((shownKinds_ & (kShowDraws | kShowRegions)) != 0) {
         RenderChain(sublayer.chain, rasteriser, false, layer);
     }
+}
+
+RASTER_DRAW_OPTIONS RENDERER::DrawOptions() const {
+    return {.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0,
+            .padsAsOutlines = (displayFlags_ & kDisplayPadOutlines) != 0};
 }
 
 void RENDERER::RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes,
@@ -402,8 +405,7 @@ void RENDERER::RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool fla
     PIXEL_MAP copy = map_;
     copy.left -= offset.x;
     copy.top -= offset.y;
-    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, copy,
-                                  {(displayFlags_ & kDisplayTraceOutlines) != 0});
+    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, copy, DrawOptions());
     RenderChain(node.chain, rasteriser, flashes, layer);
     offset_ = outer;
 }

@@ -20,6 +20,7 @@ struct SUBLAYER;
 namespace kv::view {
 
 class ELEMENT_RASTERISER;
+struct RASTER_DRAW_OPTIONS;
 
 // Thrown by a render step to end the pass; only the pass loops catch it.
 struct ABORT_DRAWING {};
@@ -118,6 +119,7 @@ private:
     void SetLayerRenderColours(int layer);
     void RenderLayerEntry(const LAYER_ENTRY& entry);
     void RenderSublayer(const SUBLAYER& sublayer, int layer);
+    RASTER_DRAW_OPTIONS DrawOptions() const;
     void RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes, int layer);
     void RenderStepRepeat(const REGION& block, bool flashes, int layer);
     void RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool flashes, int layer);

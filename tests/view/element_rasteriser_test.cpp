@@ -215,6 +215,39 @@ TEST_F(ElementRasteriserTest, OutlineModeDrawsEdgesAndCentreLines) {
     EXPECT_FALSE(layer.GetPixel(141, 80)) << "the draw is its centre line only";
 }
 
+// Pads as outlines: each shape's edge as one-pixel lines, every pixel within
+// one pixel of the reference's edge and the other way round; the inside
+// stays empty.
+TEST_F(ElementRasteriserTest, PadsAsOutlinesDrawTheEdgesOfTheirShapes) {
+    struct Case {
+        const char* name;
+        DC_SHAPE shape;
+    };
+    const Case cases[] = {
+        {"disc", MakeShape(kShapeRound, 6000, 0)},
+        {"rectangle", MakeShape(kShapeRect, 8000, 4000)},
+        {"turned rectangle", MakeShape(kShapeRect, 8000, 3000, 30)},
+        {"obround", MakeShape(kShapeObround, 9000, 4000)},
+        {"upright obround", MakeShape(kShapeObround, 4000, 9000)},
+        {"square with hole", MakeShape(kShapeSquare, 8000, 3000)},
+        {"octagon", MakeShape(kShapeOctagon, 7000, 0)},
+    };
+    for (const Case& c : cases) {
+        BoardScope board;
+        Flash(c.shape, {10030, 7530});
+        const PIXEL_MAP map = SmallMap();
+        RasteriseLayerEntry(Entry(), map, ViewRasters(),
+                            {.tracesAsOutlines = true, .padsAsOutlines = true});
+        RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+        const RASTER_AGREEMENT a =
+            CompareWithReference(layer, ReferenceOfEntry(Entry(), map), true);
+        EXPECT_GT(a.reference, 0) << c.name;
+        EXPECT_EQ(a.oursStray, 0) << c.name;
+        EXPECT_EQ(a.referenceStray, 0) << c.name;
+        EXPECT_FALSE(layer.GetPixel(108, 75)) << c.name << ": inside";
+    }
+}
+
 TEST_F(ElementRasteriserTest, PolygonPrimitivesAboveTheVertexLimitAreRefused) {
     for (const std::int32_t n : {kMaxPrimitiveVertices, kMaxPrimitiveVertices + 1}) {
         std::vector<lPOINT> ring;

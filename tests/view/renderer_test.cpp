@@ -485,5 +485,24 @@ TEST_F(RendererTest, PolygonGroupsAreFilledIntoTheDrawingRasterOfAPass) {
     EXPECT_TRUE(renderer.EndRenderPass(true));
 }
 
+// Pads are outlined only while traces are.
+TEST_F(RendererTest, PadsAreOutlinedOnlyWithTraceOutlines) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kSquare, 0.1, 0.1);
+    struct Case {
+        bool traces;
+        bool pads;
+        std::uint32_t centre;
+    };
+    for (const Case& c : {Case{false, false, kRed}, Case{true, false, kRed},
+                          Case{false, true, kRed}, Case{true, true, 0}}) {
+        RenderSettings().tracesAsOutlines = c.traces;
+        RenderSettings().padsAsOutlines = c.pads;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        EXPECT_EQ(At(0, 0), c.centre) << c.traces << c.pads;
+        EXPECT_EQ(At(5.1, 0), kRed) << c.traces << c.pads << ": the edge";
+    }
+}
+
 } // namespace
 } // namespace kv::view

@@ -116,7 +116,8 @@ bool ELEMENT_RASTERISER::DrawStandardFlashes(const REGION& region, const DC_SHAP
         stamp = kind == kShapePolygon ? Stamp::kCross : Stamp::kPixel;
     } else if (hw == 0 || hh == 0) {
         stamp = Stamp::kSmallRect;
-    } else if ((IsRotated(shape) && kind != kShapeRound) || HasHole(shape)) {
+    } else if (options_.padsAsOutlines || (IsRotated(shape) && kind != kShapeRound) ||
+               HasHole(shape)) {
         return false;
     } else if (kind == kShapeRound || (kind == kShapeTool && !IsShapedTool(shape))) {
         stamp = Stamp::kDisc;
@@ -170,6 +171,10 @@ bool ELEMENT_RASTERISER::DrawStandardFlashes(const REGION& region, const DC_SHAP
 // Rule 8: the primitives, once per group into a stamp, or at each flash when
 // the stamp would not fit the raster.
 void ELEMENT_RASTERISER::DrawPrimitiveFlashes(const REGION& region, const DC_SHAPE& shape) {
+    if (options_.padsAsOutlines) {
+        DrawOutlineFlashes(region, shape);
+        return;
+    }
     if (!stamp_.Build(shape, map_.scale)) {
         for (const ELEMENT_RECORD* record = region.records; record != nullptr;
              record = record->next) {
@@ -197,6 +202,23 @@ void ELEMENT_RASTERISER::DrawPrimitiveFlashes(const REGION& region, const DC_SHA
             stamp_.Rasterise(painter_);
         }
         stamp_.StampAt(painter_, p.x, p.y);
+    }
+}
+
+void ELEMENT_RASTERISER::DrawOutlineFlashes(const REGION& region, const DC_SHAPE& shape) {
+    const bool built = outline_.Build(shape, map_.scale);
+    const double reach = (outline_.Reach() + 1.0) / std::max(map_.scale, 1e-300);
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const lPOINT at = static_cast<const FLASH_RECORD*>(record)->point;
+        if (!Visible({at.x, at.y, at.x, at.y}, reach)) {
+            continue;
+        }
+        if (built) {
+            outline_.DrawAt(painter_, map_.Raw(at));
+        } else {
+            const lPOINT p = map_.ToPixel(at);
+            painter_.FillSpan(p.y, p.x, p.x);
+        }
     }
 }
 

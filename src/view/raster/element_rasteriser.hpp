@@ -3,6 +3,7 @@
 #include "board/board_storage.hpp"
 #include "geometry/raster/raster_context.hpp"
 #include "view/raster/fine_spans.hpp"
+#include "view/raster/flash_outline.hpp"
 #include "view/raster/flash_stamp.hpp"
 #include "view/raster/pixel_map.hpp"
 #include "view/raster/raster_painter.hpp"
@@ -23,6 +24,7 @@ inline constexpr std::int32_t kComponentThickPixels = 125;
 // How the groups of a render are drawn.
 struct RASTER_DRAW_OPTIONS {
     bool tracesAsOutlines = false; // draws and arcs as one-pixel lines, polygons as outlines
+    bool padsAsOutlines = false;   // flashes above a pixel as their primitives' outlines
 };
 
 // Draws element groups (REGIONs) of the board into the painter's current
@@ -47,6 +49,7 @@ private:
     void DrawFlashes(const REGION& region, const DC_SHAPE& shape);
     bool DrawStandardFlashes(const REGION& region, const DC_SHAPE& shape);
     void DrawPrimitiveFlashes(const REGION& region, const DC_SHAPE& shape);
+    void DrawOutlineFlashes(const REGION& region, const DC_SHAPE& shape);
     void DrawDraws(const REGION& region, const DC_SHAPE& shape);
     void DrawArcs(const REGION& region, const DC_SHAPE& shape);
     void DrawPolygons(const REGION& region);
@@ -75,6 +78,7 @@ private:
     FINE_SPANS fineSpans_;
     kv::RASTER_CONTEXT fineFill_;
     FLASH_STAMP stamp_;
+    FLASH_OUTLINE outline_;
     std::vector<lPOLY> pixelPolys_;
     lPOLY rawPoly_;
 };
