@@ -215,6 +215,9 @@ void RENDERER::ReleasePass() {
 
 bool RENDERER::RenderAllLayers() {
     ResetRaster();
+    if (drawnPaths_ != nullptr) {
+        drawnPaths_->clear();
+    }
     layerDrawn_ = false;
     shownKinds_ = ShownKinds();
     return DrawReleasingPass([this] {
@@ -356,7 +359,9 @@ void RENDERER::RenderSublayer(const SUBLAYER& sublayer, int layer) {
 
 RASTER_DRAW_OPTIONS RENDERER::DrawOptions() const {
     return {.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0,
-            .padsAsOutlines = (displayFlags_ & kDisplayPadOutlines) != 0};
+            .padsAsOutlines = (displayFlags_ & kDisplayPadOutlines) != 0,
+            .drawnPaths = drawnPaths_,
+            .pathOffset = offset_};
 }
 
 void RENDERER::RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes,

@@ -8,11 +8,13 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kv {
 struct LAYER_ENTRY;
 struct lPOLYGROUP;
 struct REGION;
+struct ROUTING_PATH;
 struct SR_NODE;
 struct SUBLAYER;
 } // namespace kv
@@ -68,6 +70,9 @@ public:
     // flash never enters the board, and layer 1's flags are put back on
     // every path.
     bool RenderApertureImage(std::uint32_t dcodeIndex);
+    // Where each pass copies the routing paths it draws; emptied as a pass
+    // begins. Null keeps none.
+    void SetDrawnPathCollection(std::vector<ROUTING_PATH>* paths) { drawnPaths_ = paths; }
     // The groups that touch the visible window filled into the drawing
     // raster of the open pass; false, nothing drawn, outside a pass.
     bool RenderPolygonGroups(const lPOLYGROUP* list);
@@ -145,6 +150,7 @@ private:
     // The board's display bits of the pass: element kinds and banks shown.
     std::uint8_t shownKinds_ = 0xFF;
     std::uint8_t addedOptions_ = 0;
+    std::vector<ROUTING_PATH>* drawnPaths_ = nullptr;
     std::uint32_t flags_ = 0;
     std::array<std::uint8_t, 256> layerColourMode_{};
     std::uint32_t currentColour_ = 0;

@@ -1,5 +1,6 @@
 #include "../board/board_fixture.hpp"
 #include "board/aperture_shape.hpp"
+#include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_sets.hpp"
 #include "board/shape_primitives.hpp"
@@ -245,6 +246,62 @@ TEST_F(ElementRasteriserTest, PadsAsOutlinesDrawTheEdgesOfTheirShapes) {
         EXPECT_EQ(a.oursStray, 0) << c.name;
         EXPECT_EQ(a.referenceStray, 0) << c.name;
         EXPECT_FALSE(layer.GetPixel(108, 75)) << c.name << ": inside";
+    }
+}
+
+// The compensated path its owner gives: a run along y = 8000 and up.
+class OffsetPathGeometry final : public ElementGeometryServices {
+public:
+    const lPOLY* GetCompensatedPath(const ROUTING_PATH&) override { return &path_; }
+
+private:
+    lPOLY path_ = [] {
+        const lPOINT points[] = {{2000, 8000}, {15000, 8000}, {15000, 9000}};
+        lPOLY p(points, 3);
+        p.flags |= PF_OPEN;
+        return p;
+    }();
+};
+
+// A routing path of tool 3 (10 pixels across): filled with the round pen, or
+// as its centre line with the tool marked at its start; the closing edge is
+// never drawn; a compensated path takes the stored one's place.
+TEST_F(ElementRasteriserTest, RoutingPathsDrawWithTheirTool) {
+    Board().tools.diameter[3] = 1000;
+    REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 3);
+    auto* record = new ROUTING_PATH_RECORD;
+    record->path.points = {{2030, 3030}, {15030, 3030}, {15030, 11030}};
+    record->path.tool = 3;
+    AddRecordToRegion(paths, record);
+    OffsetPathGeometry offsetPath;
+    struct Case {
+        const char* name;
+        bool outline;
+        ElementGeometryServices* geometry;
+        std::vector<std::pair<lPOINT, bool>> pixels;
+    };
+    // Pixel (column, row) of point (x, y): (x / 100, 150 - y / 100).
+    const Case cases[] = {
+        {"filled",
+         false,
+         nullptr,
+         {{{80, 119}, true}, {{80, 116}, true}, {{80, 112}, false}, {{85, 79}, false}}},
+        {"outline",
+         true,
+         nullptr,
+         {{{80, 119}, true}, {{80, 116}, false}, {{20, 114}, true}, {{85, 79}, false}}},
+        {"compensated", false, &offsetPath, {{{80, 119}, false}, {{80, 70}, true}}},
+    };
+    for (const Case& c : cases) {
+        SetElementGeometryServices(c.geometry);
+        RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = c.outline});
+        SetElementGeometryServices(nullptr);
+        for (const auto& [pixel, painted] : c.pixels) {
+            EXPECT_EQ(ViewRasters().layerAccumulator.GetPixel(static_cast<std::uint32_t>(pixel.x),
+                                                              static_cast<std::uint32_t>(pixel.y)),
+                      painted)
+                << c.name << " " << pixel.x << ", " << pixel.y;
+        }
     }
 }
 

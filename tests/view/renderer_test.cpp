@@ -504,5 +504,29 @@ TEST_F(RendererTest, PadsAreOutlinedOnlyWithTraceOutlines) {
     }
 }
 
+// Every routing path drawn is kept, block copies moved to where they draw,
+// and the list starts empty at each pass.
+TEST_F(RendererTest, ThePassKeepsTheRoutingPathsItDraws) {
+    SetUpLayer(1, 1, 1);
+    Board().tools.diameter[2] = Mm(1);
+    PushBlockLevel(SR_PTR{2, 1, Mm(10), 0, {}}, 4);
+    REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2);
+    auto* record = new ROUTING_PATH_RECORD;
+    record->path.points = {{-Mm(10), 0}, {-Mm(5), 0}};
+    AddRecordToRegion(paths, record);
+    PopBlockLevel();
+    std::vector<ROUTING_PATH> drawn;
+    renderer.SetDrawnPathCollection(&drawn);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_EQ(drawn.size(), 2u) << pass;
+        EXPECT_EQ(drawn[1].points, (std::vector<lPOINT>{{0, 0}, {Mm(5), 0}}));
+    }
+    renderer.SetDrawnPathCollection(nullptr);
+    EXPECT_EQ(At(-7, 0), kRed);
+    EXPECT_EQ(At(3, 0), kRed);
+    EXPECT_EQ(At(-2, 0), 0u);
+}
+
 } // namespace
 } // namespace kv::view

@@ -62,6 +62,10 @@ void ELEMENT_RASTERISER::DrawRegion(const REGION& region) {
         DrawComponents(region);
         return;
     }
+    if (region.kind == kRoutingPath) {
+        DrawRoutingPaths(region);
+        return;
+    }
     if (region.kind != kFlash && region.kind != kStraight && region.kind != kArc) {
         return;
     }
@@ -311,6 +315,73 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
                 map_ = saved;
             }
         }
+    }
+}
+
+// The pen is the group's tool. Filled: the tool-compensated path when its
+// owner gives one, else the path as stored, with the round pen. Outlined, or
+// a pen under a pixel: the path as one-pixel lines, and outlined the tool
+// marked at the start by its circle and a horizontal line of its diameter.
+void ELEMENT_RASTERISER::DrawRoutingPaths(const REGION& region) {
+    const std::int32_t diameter =
+        region.dcode < Board().tools.diameter.size() ? Board().tools.diameter[region.dcode] : 0;
+    const std::int32_t w = map_.Pixels(diameter);
+    const bool thin = options_.tracesAsOutlines || w < 1;
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(record)->path;
+        if (path.points.empty() || !Visible(path.Extent(), diameter)) {
+            continue;
+        }
+        if (options_.drawnPaths != nullptr) {
+            options_.drawnPaths->push_back(path);
+            options_.drawnPaths->back().Move(options_.pathOffset);
+        }
+        const lPOLY* compensated =
+            thin ? nullptr : ElementGeometryService().GetCompensatedPath(path);
+        if (compensated != nullptr && compensated->used > 0) {
+            DrawPathEdges(*compensated, w, diameter);
+            continue;
+        }
+        for (std::size_t k = 0; k + 1 < path.points.size(); ++k) {
+            PathSegment(path.points[k], path.points[k + 1], thin ? 0 : w, diameter);
+        }
+        if (options_.tracesAsOutlines && diameter > 0) {
+            const lPOINT start = path.points.front();
+            ThinArc(lARC::SetCircle(start, diameter / 2));
+            Line(map_.ToPixel({start.x - diameter / 2, start.y}),
+                 map_.ToPixel({start.x + diameter / 2, start.y}));
+        }
+    }
+}
+
+void ELEMENT_RASTERISER::DrawPathEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter) {
+    if (path.used == 0) {
+        return;
+    }
+    std::int32_t index = 0;
+    do {
+        lPOLY_EDGE edge = path.GetEdgeAndAdvance(index);
+        if (index == 0 && path.IsOpen()) {
+            break;
+        }
+        if (edge.IsArc()) {
+            edge.ComputeQuadrantMask();
+            if (w == 0) {
+                ThinArc(edge);
+            } else {
+                ThickArc(edge, diameter);
+            }
+        } else {
+            PathSegment(edge.start, edge.end, w, diameter);
+        }
+    } while (index != 0);
+}
+
+void ELEMENT_RASTERISER::PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter) {
+    if (w == 0) {
+        Line(map_.ToPixel(a), map_.ToPixel(b));
+    } else {
+        RoundPenDraw(map_.Raw(a), map_.Raw(b), w, diameter * map_.scale);
     }
 }
 

@@ -25,6 +25,10 @@ inline constexpr std::int32_t kComponentThickPixels = 125;
 struct RASTER_DRAW_OPTIONS {
     bool tracesAsOutlines = false; // draws and arcs as one-pixel lines, polygons as outlines
     bool padsAsOutlines = false;   // flashes above a pixel as their primitives' outlines
+    // Each routing path drawn is copied here, moved by pathOffset (the
+    // offset of the block copy being drawn); null keeps none.
+    std::vector<ROUTING_PATH>* drawnPaths = nullptr;
+    lPOINT pathOffset{0, 0};
 };
 
 // Draws element groups (REGIONs) of the board into the painter's current
@@ -39,7 +43,7 @@ public:
     ELEMENT_RASTERISER(RASTER_PAINTER& painter, const PIXEL_MAP& map,
                        RASTER_DRAW_OPTIONS options = {});
 
-    // One group; kinds other than 0..3 and 5 draw nothing.
+    // One group; kinds above 5 draw nothing.
     void DrawRegion(const REGION& region);
     // The groups of the list (outline and holes) that touch the window,
     // filled.
@@ -54,6 +58,11 @@ private:
     void DrawArcs(const REGION& region, const DC_SHAPE& shape);
     void DrawPolygons(const REGION& region);
     void DrawComponents(const REGION& region);
+    void DrawRoutingPaths(const REGION& region);
+    // The edges of the polygon (its closing one unless it is open) with the
+    // round pen, or as one-pixel lines when w is 0.
+    void DrawPathEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter);
+    void PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter);
 
     void Rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     // Pixels whose centres lie in the box of continuous pixel coordinates.
