@@ -361,7 +361,8 @@ RASTER_DRAW_OPTIONS RENDERER::DrawOptions() const {
     return {.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0,
             .padsAsOutlines = (displayFlags_ & kDisplayPadOutlines) != 0,
             .drawnPaths = drawnPaths_,
-            .pathOffset = offset_};
+            .pathOffset = offset_,
+            .componentDisplay = RenderSettings().componentDisplay};
 }
 
 void RENDERER::RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes,

@@ -305,6 +305,73 @@ TEST_F(ElementRasteriserTest, RoutingPathsDrawWithTheirTool) {
     }
 }
 
+// One package whatever the component: a square outline with its corner at
+// (1030, 1030) and a small body square about (side / 8, side / 8) from that
+// corner, a detail square in its middle half and one outline edge across at
+// half height.
+class SquarePackage final : public ElementGeometryServices {
+public:
+    explicit SquarePackage(std::int32_t side)
+        : outline_(NewSquareGroup({1030, 1030}, side)),
+          detail_(NewSquareGroup({1030 + side / 4, 1030 + side / 4}, side / 2)) {
+        outline_->next = NewSquareGroup({1030 + side / 16, 1030 + side / 16}, side / 8);
+        package_.placedOutline = outline_.get();
+        package_.bodyIndex = 1;
+        package_.detailOutlines[0] = detail_.get();
+        package_.outlineEdges = {{{1030, 1030 + side / 2}, {1030 + side, 1030 + side / 2}}};
+    }
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo&) override {
+        return &package_;
+    }
+
+private:
+    GroupListPtr outline_;
+    GroupListPtr detail_;
+    COMPONENT_PACKAGE package_;
+};
+
+// 100 units a pixel: details and outline edges from 26 pixels, the edges two
+// pixels wide from 125; display 1 fills the body and leaves the details out.
+TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
+    REGION* components = OpenRegion({kUnselectedBank, 1, 1}, kComponent, 10000);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>();
+    AddRecordToRegion(components, record);
+    struct Case {
+        std::int32_t side;
+        std::uint8_t display;
+        bool detail;
+        bool edge;
+        bool thick;
+        bool body;
+    };
+    const Case cases[] = {
+        {2500, 0, false, false, false, false},
+        {2600, 0, true, true, false, false},
+        {12500, 0, true, true, true, false},
+        {2600, 1, false, true, false, true},
+    };
+    const PIXEL_MAP map = SmallMap();
+    for (const Case& c : cases) {
+        SquarePackage package(c.side);
+        SetElementGeometryServices(&package);
+        RasteriseLayerEntry(Entry(), map, ViewRasters(), {.componentDisplay = c.display});
+        SetElementGeometryServices(nullptr);
+        RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+        const auto painted = [&](std::int32_t x, std::int32_t y, std::int32_t down = 0) {
+            const lPOINT p = map.ToPixel({x, y});
+            return layer.GetPixel(static_cast<std::uint32_t>(p.x),
+                                  static_cast<std::uint32_t>(p.y + down));
+        };
+        const std::int32_t mid = 1030 + c.side / 2;
+        EXPECT_TRUE(painted(1030, 1030 + c.side / 8)) << c.side << ": the outline";
+        EXPECT_EQ(painted(1030 + c.side / 4, 1030 + c.side * 3 / 8), c.detail) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, mid), c.edge) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, mid, 1), c.thick) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, 1030 + c.side / 8), c.body) << c.side;
+    }
+}
+
 TEST_F(ElementRasteriserTest, PolygonPrimitivesAboveTheVertexLimitAreRefused) {
     for (const std::int32_t n : {kMaxPrimitiveVertices, kMaxPrimitiveVertices + 1}) {
         std::vector<lPOINT> ring;

@@ -285,9 +285,11 @@ void ELEMENT_RASTERISER::DrawPolygons(const REGION& region) {
     }
 }
 
-// The placed package outline as one-pixel lines, two pixels wide from
-// kComponentThickPixels.
+// The outline polygons as one-pixel lines, the body filled when asked; from
+// kComponentDetailPixels the detail outlines (unless the body is filled) and
+// the outline edges, these two pixels wide from kComponentThickPixels.
 void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
+    const bool fillBody = options_.componentDisplay == 1 && !options_.tracesAsOutlines;
     for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
         const auto* component = static_cast<const COMPONENT_RECORD*>(record);
         if (component->component == nullptr) {
@@ -298,21 +300,46 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         if (package == nullptr || package->placedOutline == nullptr) {
             continue;
         }
-        for (const lPOLYGROUP* group = package->placedOutline; group != nullptr;
-             group = group->next) {
-            if (group->polys == nullptr || !Visible(group->polys->box, 0)) {
+        lRECT box = kEmptyRect;
+        for (const lPOLYGROUP* g = package->placedOutline; g != nullptr; g = g->next) {
+            if (g->polys != nullptr) {
+                box.Include(g->polys->box);
+            }
+        }
+        if (box.IsInverted() || !Visible(box, 0)) {
+            continue;
+        }
+        std::int32_t index = 0;
+        for (const lPOLYGROUP* g = package->placedOutline; g != nullptr; g = g->next, ++index) {
+            if (g->polys == nullptr) {
                 continue;
             }
-            const lRECT& box = group->polys->box;
-            const std::int32_t size =
-                map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
-                                     static_cast<double>(box.maxy) - box.miny));
-            OutlineGroupPixels(*group);
-            if (size >= kComponentThickPixels) {
-                const PIXEL_MAP saved = map_;
-                map_.left -= 1.0 / map_.scale;
-                OutlineGroupPixels(*group);
-                map_ = saved;
+            if (fillBody && index == package->bodyIndex) {
+                FillGroupPixels(*g);
+            } else {
+                OutlineGroupPixels(*g);
+            }
+        }
+        const std::int32_t size = map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
+                                                       static_cast<double>(box.maxy) - box.miny));
+        if (size < kComponentDetailPixels) {
+            continue;
+        }
+        if (options_.componentDisplay == 0) {
+            for (const lPOLYGROUP* list : package->detailOutlines) {
+                for (const lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+                    OutlineGroupPixels(*g);
+                }
+            }
+        }
+        const std::int32_t pen = size >= kComponentThickPixels ? 2 : 1;
+        for (const END_PTS& edge : package->outlineEdges) {
+            const lPOINT a = map_.ToPixel(edge.start);
+            const lPOINT b = map_.ToPixel(edge.end);
+            for (std::int32_t dy = 0; dy < pen; ++dy) {
+                for (std::int32_t dx = 0; dx < pen; ++dx) {
+                    Line({a.x + dx, a.y + dy}, {b.x + dx, b.y + dy});
+                }
             }
         }
     }

@@ -17,8 +17,10 @@ struct DC_SHAPE;
 
 namespace kv::view {
 
-// Package size in pixels from which a component's outline edges are drawn
-// two pixels wide.
+// Package sizes in pixels (the smaller side of its box) from which a
+// component shows its details and outline edges, and from which its outline
+// edges are drawn two pixels wide.
+inline constexpr std::int32_t kComponentDetailPixels = 26;
 inline constexpr std::int32_t kComponentThickPixels = 125;
 
 // How the groups of a render are drawn.
@@ -29,6 +31,9 @@ struct RASTER_DRAW_OPTIONS {
     // offset of the block copy being drawn); null keeps none.
     std::vector<ROUTING_PATH>* drawnPaths = nullptr;
     lPOINT pathOffset{0, 0};
+    // Components: 0 with their detail outlines, 1 with their body filled
+    // unless traces are outlined.
+    std::uint8_t componentDisplay = 0;
 };
 
 // Draws element groups (REGIONs) of the board into the painter's current
