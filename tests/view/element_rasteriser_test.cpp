@@ -6,6 +6,7 @@
 #include "board/shape_primitives.hpp"
 #include "board/thermal_shapes.hpp"
 #include "element_raster_compare.hpp"
+#include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/primitives/arrows.hpp"
 #include "sample_boards.hpp"
 #include "view/raster/flash_stamp.hpp"
@@ -55,6 +56,16 @@ public:
         inner->RecomputeBBox();
         group->polys->next = inner;
         AddRegionElement(group);
+    }
+
+    // A quarter arc's band with round ends, as one region element.
+    void ArcBandPolygon(std::int32_t radius, std::uint32_t width) {
+        OpenRegion({kUnselectedBank, 1, 1}, kRegionKind, 10000);
+        auto* band = new lPOLYGROUP;
+        lARC arc{{radius, 0}, {0, -radius}, {10030, 7530}, radius, 0};
+        arc.ComputeQuadrantMask();
+        MakeArcOutline(*band, arc, width, kRoundEnds);
+        AddRegionElement(band);
     }
 
     const LAYER_ENTRY& Entry() { return Board().banks[kUnselectedBank].entries[1]; }
@@ -369,6 +380,33 @@ TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
         EXPECT_EQ(painted(1030 + c.side / 8, mid), c.edge) << c.side;
         EXPECT_EQ(painted(1030 + c.side / 8, mid, 1), c.thick) << c.side;
         EXPECT_EQ(painted(1030 + c.side / 8, 1030 + c.side / 8), c.body) << c.side;
+    }
+}
+
+// Polygons as outlines: every edge, arcs followed, within one pixel of the
+// reference's edge and the other way round.
+TEST_F(ElementRasteriserTest, OutlinedPolygonsFollowTheirEdgesAndArcs) {
+    struct Case {
+        const char* name;
+        void (*add)(ElementRasteriserTest&);
+    };
+    const Case cases[] = {
+        {"polygon with hole",
+         [](ElementRasteriserTest& t) {
+             t.Polygon({1030, 1030, 12030, 2030, 10030, 13030, 2030, 11030},
+                       {4030, 4030, 4030, 8030, 8030, 8030, 8030, 4030});
+         }},
+        {"arc band", [](ElementRasteriserTest& t) { t.ArcBandPolygon(5000, 2000); }},
+    };
+    for (const Case& c : cases) {
+        BoardScope board;
+        c.add(*this);
+        RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = true});
+        const RASTER_AGREEMENT a = CompareWithReference(
+            ViewRasters().layerAccumulator, ReferenceOfEntry(Entry(), SmallMap()), true);
+        EXPECT_GT(a.reference, 0) << c.name;
+        EXPECT_EQ(a.oursStray, 0) << c.name;
+        EXPECT_EQ(a.referenceStray, 0) << c.name;
     }
 }
 

@@ -366,7 +366,7 @@ void ELEMENT_RASTERISER::DrawRoutingPaths(const REGION& region) {
         const lPOLY* compensated =
             thin ? nullptr : ElementGeometryService().GetCompensatedPath(path);
         if (compensated != nullptr && compensated->used > 0) {
-            DrawPathEdges(*compensated, w, diameter);
+            DrawPolyEdges(*compensated, w, diameter);
             continue;
         }
         for (std::size_t k = 0; k + 1 < path.points.size(); ++k) {
@@ -381,7 +381,7 @@ void ELEMENT_RASTERISER::DrawRoutingPaths(const REGION& region) {
     }
 }
 
-void ELEMENT_RASTERISER::DrawPathEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter) {
+void ELEMENT_RASTERISER::DrawPolyEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter) {
     if (path.used == 0) {
         return;
     }
@@ -557,17 +557,7 @@ void ELEMENT_RASTERISER::FillGroupPixels(const lPOLYGROUP& group) {
 
 void ELEMENT_RASTERISER::OutlineGroupPixels(const lPOLYGROUP& group) {
     for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
-        std::vector<lPOINT> points;
-        for (std::int32_t i = 0; i < poly->used;) {
-            const bool arc = poly->words[i] == ARC_MARK;
-            const std::int32_t at = arc ? i + 5 : i;
-            points.push_back(map_.ToPixel({poly->words[at], poly->words[at + 1]}));
-            i += arc ? 7 : 2;
-        }
-        const std::size_t edges = poly->IsOpen() ? points.size() - 1 : points.size();
-        for (std::size_t k = 0; k < edges && points.size() > 1; ++k) {
-            Line(points[k], points[(k + 1) % points.size()]);
-        }
+        DrawPolyEdges(*poly, 0, 0);
     }
 }
 

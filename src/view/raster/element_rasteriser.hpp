@@ -65,8 +65,8 @@ private:
     void DrawComponents(const REGION& region);
     void DrawRoutingPaths(const REGION& region);
     // The edges of the polygon (its closing one unless it is open) with the
-    // round pen, or as one-pixel lines when w is 0.
-    void DrawPathEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter);
+    // round pen, or as one-pixel lines and arcs when w is 0.
+    void DrawPolyEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter);
     void PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter);
 
     void Rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
