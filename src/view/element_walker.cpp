@@ -44,15 +44,16 @@ lPOINT ApertureHalfExtent(const REGION& region) {
 // The renderer's fetch: holes under a pixel either way are left out unless
 // every hole is to be shown. The group is a copy only when a hole goes.
 const lPOLYGROUP* RenderedGroup(const lPOLYGROUP& stored) {
-    const WALK_STATE& state = TheWalkState();
+    if (TheWalkState().showAllHoles || stored.polys == nullptr) {
+        return &stored;
+    }
     const DPOINT scale = TheView().scale;
     const auto small = [scale](const lPOLY& hole) {
         return (static_cast<double>(hole.box.maxx) - hole.box.minx) * scale.x < 1.0 &&
                (static_cast<double>(hole.box.maxy) - hole.box.miny) * scale.y < 1.0;
     };
     bool anySmall = false;
-    for (const lPOLY* hole = stored.polys != nullptr ? stored.polys->next : nullptr;
-         hole != nullptr && !state.showAllHoles; hole = hole->next) {
+    for (const lPOLY* hole = stored.polys->next; hole != nullptr; hole = hole->next) {
         anySmall = anySmall || small(*hole);
     }
     if (!anySmall) {
