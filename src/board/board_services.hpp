@@ -1,10 +1,13 @@
 #pragma once
 
+#include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -18,10 +21,15 @@ namespace QXT {
 struct ComponentInfo;
 }
 
-// What the element outlines read of a component's package: its outline
-// polygons as the component places them on the board, kept by the installer.
+// What the element outlines and the view read of a component's package, all
+// placed as the component places them on the board and kept by the
+// installer: its outline polygons, which of them is the body (-1 none), its
+// two lists of detail outlines and its outline edges.
 struct COMPONENT_PACKAGE {
     const lPOLYGROUP* placedOutline = nullptr;
+    std::int32_t bodyIndex = -1;
+    std::array<const lPOLYGROUP*, 2> detailOutlines{};
+    std::vector<END_PTS> outlineEdges;
 };
 
 // What the board database asks of the view, which is built above it, and

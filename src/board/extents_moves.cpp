@@ -7,6 +7,7 @@
 #include "board/element_bbox.hpp"
 #include "board/traversal.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/primitives/point_transforms.hpp"
@@ -90,7 +91,8 @@ void ExpandBlock(NODE& node, REGION* block) {
             NODE copy;
             copy.type = kSublayerNode;
             CopyRegionChain(copy, grid.chain);
-            Board().moveOffset = {i * grid.xStep, j * grid.yStep};
+            Board().moveOffset = {ClampToCoordinateRange(std::int64_t{i} * grid.xStep),
+                                  ClampToCoordinateRange(std::int64_t{j} * grid.yStep)};
             TranslateRegionChain(copy);
             while (REGION* region = copy.chain) {
                 copy.chain = region->next;

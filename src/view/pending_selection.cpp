@@ -1,3 +1,4 @@
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/layer_descriptors.hpp"
@@ -121,7 +122,9 @@ bool RENDERER::DrawPendingSelection(bool select) {
          banks[kNewSelectedBank].highestUsedLayer <= 0)) {
         return true;
     }
-    if (view.drawSuspend > 0 || target_ == nullptr || !PendingSelectionFits(select)) {
+    // Blankouts are drawn over the picture, so they would cover the selection.
+    if (view.drawSuspend > 0 || AreBlankoutsActive() || target_ == nullptr ||
+        !PendingSelectionFits(select)) {
         view.viewChanged = true;
         return false;
     }
@@ -129,7 +132,7 @@ bool RENDERER::DrawPendingSelection(bool select) {
     BeginRender(true, false);
     ResetRaster();
     currentColour_ = CurrentPalette()[0];
-    shownKinds_ = BoardViewService().DisplayFlags();
+    shownKinds_ = ShownKinds();
     return DrawReleasingPass([&] {
         RenderPendingBank(kNewUnselectedBank, GoesToSelected(kNewUnselectedBank, select));
         RenderPendingBank(kNewSelectedBank, GoesToSelected(kNewSelectedBank, select));

@@ -25,6 +25,8 @@ struct RENDER_SETTINGS {
     bool padTraceContrast = false;
     bool blocksAsBoxes = false;
     bool scratchContrast = false;
+    // Components: 0 with their detail outlines, 1 with their body filled.
+    std::uint8_t componentDisplay = 0;
 };
 
 RENDER_SETTINGS& RenderSettings();

@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
+#include "board/board_walks.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
@@ -80,10 +81,7 @@ bool KindShown(std::uint8_t kind, bool flashes, std::uint8_t shown) {
     if (kind == kFlash) {
         return flashes;
     }
-    if (flashes) {
-        return false;
-    }
-    return (shown & (kind == kRegionKind ? kShowRegions : kShowDraws)) != 0;
+    return !flashes && (shown & KindDisplayBits(kind)) != 0;
 }
 
 } // namespace
@@ -91,6 +89,10 @@ bool KindShown(std::uint8_t kind, bool flashes, std::uint8_t shown) {
 RENDERER& TheRenderer() {
     static RENDERER renderer;
     return renderer;
+}
+
+std::uint8_t RENDERER::ShownKinds() const {
+    return BoardViewService().DisplayFlags() | addedOptions_;
 }
 
 bool RENDERER::RenderLayers(bool enable, bool plain) {
@@ -213,8 +215,11 @@ void RENDERER::ReleasePass() {
 
 bool RENDERER::RenderAllLayers() {
     ResetRaster();
+    if (drawnPaths_ != nullptr) {
+        drawnPaths_->clear();
+    }
     layerDrawn_ = false;
-    shownKinds_ = BoardViewService().DisplayFlags();
+    shownKinds_ = ShownKinds();
     return DrawReleasingPass([this] {
         RunPass();
         return FlushRaster() && layerDrawn_;
@@ -343,15 +348,21 @@ void RENDERER::RenderSublayer(const SUBLAYER& sublayer, int layer) {
     flags_ |= kRenderGroupStart | kRenderSublayerStart;
     sublayerNumber_ = sublayer.number;
     offset_ = {0, 0};
-    RASTER_DRAW_OPTIONS options;
-    options.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0;
-    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, map_, options);
+    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, map_, DrawOptions());
     if ((shownKinds_ & kShowFlashes) != 0) {
         RenderChain(sublayer.chain, rasteriser, true, layer);
     }
     if ((shownKinds_ & (kShowDraws | kShowRegions)) != 0) {
         RenderChain(sublayer.chain, rasteriser, false, layer);
     }
+}
+
+RASTER_DRAW_OPTIONS RENDERER::DrawOptions() const {
+    return {.tracesAsOutlines = (displayFlags_ & kDisplayTraceOutlines) != 0,
+            .padsAsOutlines = (displayFlags_ & kDisplayPadOutlines) != 0,
+            .drawnPaths = drawnPaths_,
+            .pathOffset = offset_,
+            .componentDisplay = RenderSettings().componentDisplay};
 }
 
 void RENDERER::RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes,
@@ -400,8 +411,7 @@ void RENDERER::RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool fla
     PIXEL_MAP copy = map_;
     copy.left -= offset.x;
     copy.top -= offset.y;
-    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, copy,
-                                  {(displayFlags_ & kDisplayTraceOutlines) != 0});
+    ELEMENT_RASTERISER rasteriser(ViewRasters().painter, copy, DrawOptions());
     RenderChain(node.chain, rasteriser, flashes, layer);
     offset_ = outer;
 }
@@ -607,7 +617,7 @@ bool RENDERER::RenderLayerRaster(std::uint32_t banks, int layer, bool asScratch,
     if (joinGroup && currentBoardLayer_ >= 0) {
         cfg.bnum = static_cast<std::uint8_t>(currentBoardLayer_);
     }
-    shownKinds_ = BoardViewService().DisplayFlags();
+    shownKinds_ = ShownKinds();
     try {
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
             const LAYER_ENTRY& entry = EntryOf(bank, layer);

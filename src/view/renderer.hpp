@@ -8,10 +8,13 @@
 #include <bitset>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kv {
 struct LAYER_ENTRY;
+struct lPOLYGROUP;
 struct REGION;
+struct ROUTING_PATH;
 struct SR_NODE;
 struct SUBLAYER;
 } // namespace kv
@@ -19,6 +22,7 @@ struct SUBLAYER;
 namespace kv::view {
 
 class ELEMENT_RASTERISER;
+struct RASTER_DRAW_OPTIONS;
 
 // Thrown by a render step to end the pass; only the pass loops catch it.
 struct ABORT_DRAWING {};
@@ -66,6 +70,12 @@ public:
     // flash never enters the board, and layer 1's flags are put back on
     // every path.
     bool RenderApertureImage(std::uint32_t dcodeIndex);
+    // Where each pass copies the routing paths it draws; emptied as a pass
+    // begins. Null keeps none.
+    void SetDrawnPathCollection(std::vector<ROUTING_PATH>* paths) { drawnPaths_ = paths; }
+    // The groups that touch the visible window filled into the drawing
+    // raster of the open pass; false, nothing drawn, outside a pass.
+    bool RenderPolygonGroups(const lPOLYGROUP* list);
     bool IsLayerDrawn(std::uint32_t bank, int layer) const;
     bool IsRendering() const { return (flags_ & kRenderBusy) != 0; }
     // A wheel turn during a pass: the pass ends after its next poll.
@@ -90,8 +100,15 @@ public:
     bool RenderLayerRaster(std::uint32_t banks, int layer, bool asScratch, bool joinGroup) override;
     bool RenderAllLayers() override;
     bool EndRenderPass(bool ok) override;
+    // Display bits shown for the passes on top of the board's own, which
+    // taking them off again leaves as they were.
+    void AddRenderOptions(std::uint8_t bits) override { addedOptions_ |= bits; }
+    void RemoveRenderOptions(std::uint8_t bits) override {
+        addedOptions_ &= static_cast<std::uint8_t>(~bits);
+    }
 
 private:
+    std::uint8_t ShownKinds() const;
     bool Selected() const { return (flags_ & kRenderSelectedPass) != 0; }
     bool ScratchContrastPass() const { return (flags_ & kRenderScratchContrast) != 0; }
     void ComputeLayerColourModes();
@@ -107,6 +124,7 @@ private:
     void SetLayerRenderColours(int layer);
     void RenderLayerEntry(const LAYER_ENTRY& entry);
     void RenderSublayer(const SUBLAYER& sublayer, int layer);
+    RASTER_DRAW_OPTIONS DrawOptions() const;
     void RenderChain(const REGION* chain, ELEMENT_RASTERISER& rasteriser, bool flashes, int layer);
     void RenderStepRepeat(const REGION& block, bool flashes, int layer);
     void RenderStepRepeatCopy(const SR_NODE& node, lPOINT offset, bool flashes, int layer);
@@ -131,6 +149,8 @@ private:
     std::uint8_t displayFlags_ = 0;
     // The board's display bits of the pass: element kinds and banks shown.
     std::uint8_t shownKinds_ = 0xFF;
+    std::uint8_t addedOptions_ = 0;
+    std::vector<ROUTING_PATH>* drawnPaths_ = nullptr;
     std::uint32_t flags_ = 0;
     std::array<std::uint8_t, 256> layerColourMode_{};
     std::uint32_t currentColour_ = 0;

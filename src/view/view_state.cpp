@@ -29,7 +29,7 @@ std::int32_t OffsetInRange(std::int32_t centre, double offset) {
 } // namespace
 
 std::int32_t ClampToViewRange(std::int64_t v) {
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kMaxCoordinate, kMaxCoordinate));
+    return ClampToCoordinateRange(v);
 }
 
 std::int64_t RoundWide(double v) {

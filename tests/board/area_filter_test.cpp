@@ -189,7 +189,7 @@ class AREA_PACKAGE_GEOMETRY : public ElementGeometryServices {
 public:
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
         outlines.emplace_back(NewSquareGroup(component.position, 100));
-        packages.push_back({outlines.back().get()});
+        packages.emplace_back().placedOutline = outlines.back().get();
         return &packages.back();
     }
 

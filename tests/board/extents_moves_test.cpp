@@ -9,6 +9,7 @@
 #include "geometry/primitives/rotation.hpp"
 #include "point_motions.hpp"
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
@@ -321,6 +322,36 @@ TEST_F(ExtentsMovesTest, ElementsCopyToAnotherLayer) {
     EXPECT_NE(copy.group.polys, static_cast<const REGION_RECORD&>(*polygons->records).group.polys);
     EXPECT_EQ(copied->box, (lRECT{0, 0, 10, 10}));
     ClearBankNoUndo(kNewUnselectedBank);
+}
+
+// A turn of 45 degrees, which a block's grid cannot follow.
+void TurnEighth(DPOINT& p) {
+    const double c = std::numbers::sqrt2 / 2;
+    p = {(p.x - p.y) * c, (p.x + p.y) * c};
+}
+
+// Copy offsets of a huge step are formed in 64 bits (UBSan fails the test
+// on an overflow) and kept within the coordinate range.
+TEST_F(ExtentsMovesTest, ExpandedBlocksOfHugeStepsStayInRange) {
+    PushBlockLevel(SR_PTR{3, 1, 2000000000, 0, {}}, 1);
+    OpenRegion({kUnselectedBank, 10, 1}, kFlash, d10);
+    AddFlashElement({0, 0});
+    PopBlockLevel();
+    {
+        const ScopedTransformState turn(TurnEighth);
+        TransformLayers(LayerSetFromNumbers({10}));
+    }
+    std::vector<lPOINT> flashes;
+    for (const REGION* r = Entry(kUnselectedBank, 10).first->chain; r != nullptr; r = r->next) {
+        ASSERT_EQ(r->kind, kFlash);
+        for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            flashes.push_back(static_cast<const FLASH_RECORD*>(e)->point);
+        }
+    }
+    std::sort(flashes.begin(), flashes.end(), [](lPOINT a, lPOINT b) { return a.x < b.x; });
+    const lPOINT far{707106781, 707106781};
+    EXPECT_EQ(flashes, (std::vector<lPOINT>{{0, 0}, far, far}));
+    ExpectCountersMatchRecount();
 }
 
 } // namespace

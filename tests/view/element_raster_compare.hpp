@@ -50,9 +50,12 @@ struct RASTER_AGREEMENT {
 };
 
 // Both ways: painted pixels without a painted pixel of the other within one
-// pixel (8-neighbourhood), and the painted counts.
+// pixel (8-neighbourhood), and the painted counts. With boundaryOnly the
+// reference is the edge of its painted area (painted pixels with an
+// unpainted 4-neighbour), for pictures drawn as outlines.
 inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
-                                             const RASTER_ORACLE& oracle) {
+                                             const RASTER_ORACLE& oracle,
+                                             bool boundaryOnly = false) {
     const auto ours = [&](int i, int j) {
         const int row = oracle.Height() - 1 - j;
         return i >= 0 && row >= 0 && i < static_cast<int>(raster.Width()) && row < raster.Rows() &&
@@ -68,7 +71,11 @@ inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
         }
         return false;
     };
-    const auto theirs = [&](int i, int j) { return oracle.Painted(i, j); };
+    const auto painted = [&](int i, int j) { return oracle.Painted(i, j); };
+    const auto theirs = [&](int i, int j) {
+        return painted(i, j) && (!boundaryOnly || !painted(i - 1, j) || !painted(i + 1, j) ||
+                                 !painted(i, j - 1) || !painted(i, j + 1));
+    };
     RASTER_AGREEMENT a;
     for (int j = 0; j < oracle.Height(); ++j) {
         for (int i = 0; i < oracle.Width(); ++i) {

@@ -1,10 +1,12 @@
 #include "../board/board_fixture.hpp"
 #include "board/aperture_shape.hpp"
+#include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_sets.hpp"
 #include "board/shape_primitives.hpp"
 #include "board/thermal_shapes.hpp"
 #include "element_raster_compare.hpp"
+#include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/primitives/arrows.hpp"
 #include "sample_boards.hpp"
 #include "view/raster/flash_stamp.hpp"
@@ -54,6 +56,16 @@ public:
         inner->RecomputeBBox();
         group->polys->next = inner;
         AddRegionElement(group);
+    }
+
+    // A quarter arc's band with round ends, as one region element.
+    void ArcBandPolygon(std::int32_t radius, std::uint32_t width) {
+        OpenRegion({kUnselectedBank, 1, 1}, kRegionKind, 10000);
+        auto* band = new lPOLYGROUP;
+        lARC arc{{radius, 0}, {0, -radius}, {10030, 7530}, radius, 0};
+        arc.ComputeQuadrantMask();
+        MakeArcOutline(*band, arc, width, kRoundEnds);
+        AddRegionElement(band);
     }
 
     const LAYER_ENTRY& Entry() { return Board().banks[kUnselectedBank].entries[1]; }
@@ -213,6 +225,189 @@ TEST_F(ElementRasteriserTest, OutlineModeDrawsEdgesAndCentreLines) {
     EXPECT_TRUE(layer.GetPixel(20, 130)) << "a corner";
     EXPECT_FALSE(layer.GetPixel(40, 110)) << "inside the outline";
     EXPECT_FALSE(layer.GetPixel(141, 80)) << "the draw is its centre line only";
+}
+
+// Pads as outlines: each shape's edge as one-pixel lines, every pixel within
+// one pixel of the reference's edge and the other way round; the inside
+// stays empty.
+TEST_F(ElementRasteriserTest, PadsAsOutlinesDrawTheEdgesOfTheirShapes) {
+    struct Case {
+        const char* name;
+        DC_SHAPE shape;
+    };
+    const Case cases[] = {
+        {"disc", MakeShape(kShapeRound, 6000, 0)},
+        {"rectangle", MakeShape(kShapeRect, 8000, 4000)},
+        {"turned rectangle", MakeShape(kShapeRect, 8000, 3000, 30)},
+        {"obround", MakeShape(kShapeObround, 9000, 4000)},
+        {"upright obround", MakeShape(kShapeObround, 4000, 9000)},
+        {"square with hole", MakeShape(kShapeSquare, 8000, 3000)},
+        {"octagon", MakeShape(kShapeOctagon, 7000, 0)},
+    };
+    for (const Case& c : cases) {
+        BoardScope board;
+        Flash(c.shape, {10030, 7530});
+        const PIXEL_MAP map = SmallMap();
+        RasteriseLayerEntry(Entry(), map, ViewRasters(),
+                            {.tracesAsOutlines = true, .padsAsOutlines = true});
+        RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+        const RASTER_AGREEMENT a =
+            CompareWithReference(layer, ReferenceOfEntry(Entry(), map), true);
+        EXPECT_GT(a.reference, 0) << c.name;
+        EXPECT_EQ(a.oursStray, 0) << c.name;
+        EXPECT_EQ(a.referenceStray, 0) << c.name;
+        EXPECT_FALSE(layer.GetPixel(108, 75)) << c.name << ": inside";
+    }
+}
+
+// The compensated path its owner gives: a run along y = 8000 and up.
+class OffsetPathGeometry final : public ElementGeometryServices {
+public:
+    const lPOLY* GetCompensatedPath(const ROUTING_PATH&) override { return &path_; }
+
+private:
+    lPOLY path_ = [] {
+        const lPOINT points[] = {{2000, 8000}, {15000, 8000}, {15000, 9000}};
+        lPOLY p(points, 3);
+        p.flags |= PF_OPEN;
+        return p;
+    }();
+};
+
+// A routing path of tool 3 (10 pixels across): filled with the round pen, or
+// as its centre line with the tool marked at its start; the closing edge is
+// never drawn; a compensated path takes the stored one's place.
+TEST_F(ElementRasteriserTest, RoutingPathsDrawWithTheirTool) {
+    Board().tools.diameter[3] = 1000;
+    REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 3);
+    auto* record = new ROUTING_PATH_RECORD;
+    record->path.points = {{2030, 3030}, {15030, 3030}, {15030, 11030}};
+    record->path.tool = 3;
+    AddRecordToRegion(paths, record);
+    OffsetPathGeometry offsetPath;
+    struct Case {
+        const char* name;
+        bool outline;
+        ElementGeometryServices* geometry;
+        std::vector<std::pair<lPOINT, bool>> pixels;
+    };
+    // Pixel (column, row) of point (x, y): (x / 100, 150 - y / 100).
+    const Case cases[] = {
+        {"filled",
+         false,
+         nullptr,
+         {{{80, 119}, true}, {{80, 116}, true}, {{80, 112}, false}, {{85, 79}, false}}},
+        {"outline",
+         true,
+         nullptr,
+         {{{80, 119}, true}, {{80, 116}, false}, {{20, 114}, true}, {{85, 79}, false}}},
+        {"compensated", false, &offsetPath, {{{80, 119}, false}, {{80, 70}, true}}},
+    };
+    for (const Case& c : cases) {
+        SetElementGeometryServices(c.geometry);
+        RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = c.outline});
+        SetElementGeometryServices(nullptr);
+        for (const auto& [pixel, painted] : c.pixels) {
+            EXPECT_EQ(ViewRasters().layerAccumulator.GetPixel(static_cast<std::uint32_t>(pixel.x),
+                                                              static_cast<std::uint32_t>(pixel.y)),
+                      painted)
+                << c.name << " " << pixel.x << ", " << pixel.y;
+        }
+    }
+}
+
+// One package whatever the component: a square outline with its corner at
+// (1030, 1030) and a small body square about (side / 8, side / 8) from that
+// corner, a detail square in its middle half and one outline edge across at
+// half height.
+class SquarePackage final : public ElementGeometryServices {
+public:
+    explicit SquarePackage(std::int32_t side)
+        : outline_(NewSquareGroup({1030, 1030}, side)),
+          detail_(NewSquareGroup({1030 + side / 4, 1030 + side / 4}, side / 2)) {
+        outline_->next = NewSquareGroup({1030 + side / 16, 1030 + side / 16}, side / 8);
+        package_.placedOutline = outline_.get();
+        package_.bodyIndex = 1;
+        package_.detailOutlines[0] = detail_.get();
+        package_.outlineEdges = {{{1030, 1030 + side / 2}, {1030 + side, 1030 + side / 2}}};
+    }
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo&) override {
+        return &package_;
+    }
+
+private:
+    GroupListPtr outline_;
+    GroupListPtr detail_;
+    COMPONENT_PACKAGE package_;
+};
+
+// 100 units a pixel: details and outline edges from 26 pixels, the edges two
+// pixels wide from 125; display 1 fills the body and leaves the details out.
+TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
+    REGION* components = OpenRegion({kUnselectedBank, 1, 1}, kComponent, 10000);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>();
+    AddRecordToRegion(components, record);
+    struct Case {
+        std::int32_t side;
+        std::uint8_t display;
+        bool detail;
+        bool edge;
+        bool thick;
+        bool body;
+    };
+    const Case cases[] = {
+        {2500, 0, false, false, false, false},
+        {2600, 0, true, true, false, false},
+        {12500, 0, true, true, true, false},
+        {2600, 1, false, true, false, true},
+    };
+    const PIXEL_MAP map = SmallMap();
+    for (const Case& c : cases) {
+        SquarePackage package(c.side);
+        SetElementGeometryServices(&package);
+        RasteriseLayerEntry(Entry(), map, ViewRasters(), {.componentDisplay = c.display});
+        SetElementGeometryServices(nullptr);
+        RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+        const auto painted = [&](std::int32_t x, std::int32_t y, std::int32_t down = 0) {
+            const lPOINT p = map.ToPixel({x, y});
+            return layer.GetPixel(static_cast<std::uint32_t>(p.x),
+                                  static_cast<std::uint32_t>(p.y + down));
+        };
+        const std::int32_t mid = 1030 + c.side / 2;
+        EXPECT_TRUE(painted(1030, 1030 + c.side / 8)) << c.side << ": the outline";
+        EXPECT_EQ(painted(1030 + c.side / 4, 1030 + c.side * 3 / 8), c.detail) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, mid), c.edge) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, mid, 1), c.thick) << c.side;
+        EXPECT_EQ(painted(1030 + c.side / 8, 1030 + c.side / 8), c.body) << c.side;
+    }
+}
+
+// Polygons as outlines: every edge, arcs followed, within one pixel of the
+// reference's edge and the other way round.
+TEST_F(ElementRasteriserTest, OutlinedPolygonsFollowTheirEdgesAndArcs) {
+    struct Case {
+        const char* name;
+        void (*add)(ElementRasteriserTest&);
+    };
+    const Case cases[] = {
+        {"polygon with hole",
+         [](ElementRasteriserTest& t) {
+             t.Polygon({1030, 1030, 12030, 2030, 10030, 13030, 2030, 11030},
+                       {4030, 4030, 4030, 8030, 8030, 8030, 8030, 4030});
+         }},
+        {"arc band", [](ElementRasteriserTest& t) { t.ArcBandPolygon(5000, 2000); }},
+    };
+    for (const Case& c : cases) {
+        BoardScope board;
+        c.add(*this);
+        RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = true});
+        const RASTER_AGREEMENT a = CompareWithReference(
+            ViewRasters().layerAccumulator, ReferenceOfEntry(Entry(), SmallMap()), true);
+        EXPECT_GT(a.reference, 0) << c.name;
+        EXPECT_EQ(a.oursStray, 0) << c.name;
+        EXPECT_EQ(a.referenceStray, 0) << c.name;
+    }
 }
 
 TEST_F(ElementRasteriserTest, PolygonPrimitivesAboveTheVertexLimitAreRefused) {

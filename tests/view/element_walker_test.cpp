@@ -158,6 +158,70 @@ TEST_F(ElementWalkerTest, BankWalksChooseTheBanksAndLayers) {
     EXPECT_EQ(flashes, (std::vector<lPOINT>{{1, 1}}));
 }
 
+TEST_F(ElementWalkerTest, ACopyMovesAnArcByItsCentre) {
+    OpenRegion({kUnselectedBank, 5, 1}, kArc, d10);
+    lARC arc{{100, 0}, {0, -100}, {500, 500}, 100, 0};
+    arc.ComputeQuadrantMask();
+    AddArcElement(arc);
+    REGION* region = Chain();
+    CurrentGeometry() = CURRENT_GEOMETRY{};
+    EXPECT_FALSE(FetchCurrentGeometry(kArc)) << "no current record";
+    CurrentGeometry().record = region->records;
+    CurrentGeometry().offset = {1000, -2000};
+    ASSERT_TRUE(FetchCurrentGeometry(kArc));
+    EXPECT_EQ(CurrentGeometry().arc.centre, (lPOINT{1500, -1500}));
+    EXPECT_EQ(CurrentGeometry().arc.start, (lPOINT{100, 0}));
+    EXPECT_EQ(CurrentGeometry().arc.end, (lPOINT{0, -100}));
+}
+
+// 100 units a pixel: a hole of 50 x 50 units is under a pixel.
+TEST_F(ElementWalkerTest, TheRenderersFetchLeavesOutHolesUnderAPixel) {
+    TheView().scale = {0.01, 0.01};
+    OpenRegion({kUnselectedBank, 5, 1}, kRegionKind, 10000);
+    lPOLYGROUP* group = NewSquareGroup({0, 0}, 10000);
+    lPOLY** tail = &group->polys->next;
+    for (const lRECT& hole : {lRECT{1000, 1000, 1050, 1050}, lRECT{3000, 3000, 5000, 5000}}) {
+        *tail = new lPOLY(hole);
+        tail = &(*tail)->next;
+    }
+    AddRegionElement(group);
+    std::vector<std::size_t> rings;
+    WALK_ROUTINES routines;
+    routines[kRegionKind] = [&] {
+        std::size_t n = 0;
+        for (const lPOLY* p = CurrentGeometry().polygons->polys; p != nullptr; p = p->next) {
+            ++n;
+        }
+        rings.push_back(n);
+    };
+    EXPECT_TRUE(WalkRegionElements(Chain(), routines, true));
+    EXPECT_TRUE(RenderWalkRegionElements(Chain(), routines, true));
+    TheWalkState().showAllHoles = true;
+    EXPECT_TRUE(RenderWalkRegionElements(Chain(), routines, true));
+    EXPECT_EQ(rings, (std::vector<std::size_t>{3, 2, 3}));
+    const auto& stored = static_cast<const REGION_RECORD&>(*Chain()->records).group;
+    EXPECT_NE(stored.polys->next->next, nullptr) << "the stored group keeps its holes";
+}
+
+TEST_F(ElementWalkerTest, ALayerSetWalkTakesTheMembersThatPass) {
+    AddFlashes(1, {{1, 1}});
+    AddFlashes(2, {{2, 2}});
+    SetLayerFlagBits(5, true, kLayerNegative);
+    SetLayerFlagBits(6, true, kLayerVisible);
+    OpenRegion({kSelectedBank, 6, 1}, kFlash, d10);
+    AddFlashElement({6, 6});
+    SET_OF_SMALL_INTS layers;
+    layers.Set(5, true);
+    layers.Set(6, true);
+    EXPECT_TRUE(WalkLayerSet(
+        layers, [](int layer) { return layer == 5; }, FlashRecorder()));
+    EXPECT_EQ(flashes, (std::vector<lPOINT>{{1, 1}, {2, 2}})) << "clear level, negative layer";
+    flashes.clear();
+    EXPECT_TRUE(WalkLayerSet(
+        layers, [](int) { return true; }, FlashRecorder()));
+    EXPECT_EQ(flashes.size(), 3u);
+}
+
 } // namespace
 
 } // namespace kv::view

@@ -1,5 +1,7 @@
 #include "../board/board_fixture.hpp"
 #include "board/aperture_shape.hpp"
+#include "board/blankouts.hpp"
+#include "board/board_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -318,16 +320,20 @@ TEST_F(RendererTest, AScratchLayerErasesFromTheLayerOfItsBoardLayerBelow) {
     }
 }
 
+// Shown blankouts lie over the picture, so a selection drawn under them
+// would be wrong: a full render is asked for.
 TEST_F(RendererTest, APendingSelectionIsDrawnOverThePictureOnlyWhenItsColourCoversIt) {
     struct Case {
         const char* name;
         ColourMode mode;
+        bool blankouts;
         bool drawn;
         std::uint32_t newElement;
     };
     for (const Case& c : {
-             Case{"White", ColourMode::kWhite, true, kWhite},
-             Case{"Gray", ColourMode::kGray, false, 0},
+             Case{"White", ColourMode::kWhite, false, true, kWhite},
+             Case{"Gray", ColourMode::kGray, false, false, 0},
+             Case{"White under blankouts", ColourMode::kWhite, true, false, 0},
          }) {
         const BoardScope board;
         DefineDCodes();
@@ -337,8 +343,12 @@ TEST_F(RendererTest, APendingSelectionIsDrawnOverThePictureOnlyWhenItsColourCove
         ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
         const std::uint32_t before = At(-8, 0);
         Flash(1, kSquare, 8, 0, kNewUnselectedBank);
+        Blankouts().rects.push_back({Mm(20), Mm(20), Mm(22), Mm(22)});
+        SetBlankoutsShown(c.blankouts);
         view.viewChanged = false;
         EXPECT_EQ(renderer.DrawPendingSelection(true), c.drawn) << c.name;
+        DeleteAllBlankouts();
+        SetBlankoutsShown(false);
         EXPECT_EQ(view.viewChanged, !c.drawn) << c.name;
         EXPECT_EQ(At(8, 0), c.newElement) << c.name;
         EXPECT_EQ(At(-8, 0), before) << c.name;
@@ -435,6 +445,87 @@ TEST_F(RendererTest, TheApertureImageLeavesTheBoardAndTheLayerFlagsAsTheyWere) {
     EXPECT_TRUE(image.GetPixel(100, 100));
     EXPECT_FALSE(image.GetPixel(0, 0));
     EXPECT_EQ(image.CountSetPixels(), 40u * 40u);
+}
+
+// A board that shows both banks and no element kind.
+class NoKindsShown final : public BoardViewServices {
+public:
+    std::uint8_t DisplayFlags() override { return 0x0C; }
+};
+
+TEST_F(RendererTest, AddedRenderOptionsShowElementKindsUntilTakenOff) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kSquare, 0, 0);
+    NoKindsShown hidden;
+    SetBoardViewServices(&hidden);
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    EXPECT_EQ(At(0, 0), 0u);
+    renderer.AddRenderOptions(kForcedLayerOptions);
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    EXPECT_EQ(At(0, 0), kRed);
+    renderer.RemoveRenderOptions(kForcedLayerOptions);
+    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    EXPECT_EQ(At(0, 0), 0u);
+    SetBoardViewServices(nullptr);
+}
+
+TEST_F(RendererTest, PolygonGroupsAreFilledIntoTheDrawingRasterOfAPass) {
+    GroupListPtr list(NewSquareGroup({-Mm(5), -Mm(5)}, Mm(10)));
+    list->next = NewSquareGroup({Mm(100), Mm(100)}, Mm(10));
+    renderer.AttachTarget(nullptr);
+    EXPECT_FALSE(renderer.RenderPolygonGroups(list.get())) << "no pass open";
+    renderer.ResetRaster();
+    EXPECT_TRUE(renderer.RenderPolygonGroups(list.get()));
+    RASTER_BUFFER& drawing = ViewRasters().shared;
+    EXPECT_NEAR(static_cast<double>(drawing.CountSetPixels()), 40.0 * 40.0, 82.0);
+    const lPOINT centre = UnitsToPixel(view, 0, 0);
+    EXPECT_TRUE(drawing.GetPixel(static_cast<std::uint32_t>(centre.x),
+                                 static_cast<std::uint32_t>(centre.y)));
+    EXPECT_FALSE(drawing.GetPixel(0, 0));
+    EXPECT_TRUE(renderer.EndRenderPass(true));
+}
+
+// Pads are outlined only while traces are.
+TEST_F(RendererTest, PadsAreOutlinedOnlyWithTraceOutlines) {
+    SetUpLayer(1, 1, 1);
+    Flash(1, kSquare, 0.1, 0.1);
+    struct Case {
+        bool traces;
+        bool pads;
+        std::uint32_t centre;
+    };
+    for (const Case& c : {Case{false, false, kRed}, Case{true, false, kRed},
+                          Case{false, true, kRed}, Case{true, true, 0}}) {
+        RenderSettings().tracesAsOutlines = c.traces;
+        RenderSettings().padsAsOutlines = c.pads;
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        EXPECT_EQ(At(0, 0), c.centre) << c.traces << c.pads;
+        EXPECT_EQ(At(5.1, 0), kRed) << c.traces << c.pads << ": the edge";
+    }
+}
+
+// Every routing path drawn is kept, block copies moved to where they draw,
+// and the list starts empty at each pass.
+TEST_F(RendererTest, ThePassKeepsTheRoutingPathsItDraws) {
+    SetUpLayer(1, 1, 1);
+    Board().tools.diameter[2] = Mm(1);
+    PushBlockLevel(SR_PTR{2, 1, Mm(10), 0, {}}, 4);
+    REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2);
+    auto* record = new ROUTING_PATH_RECORD;
+    record->path.points = {{-Mm(10), 0}, {-Mm(5), 0}};
+    AddRecordToRegion(paths, record);
+    PopBlockLevel();
+    std::vector<ROUTING_PATH> drawn;
+    renderer.SetDrawnPathCollection(&drawn);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_EQ(drawn.size(), 2u) << pass;
+        EXPECT_EQ(drawn[1].points, (std::vector<lPOINT>{{0, 0}, {Mm(5), 0}}));
+    }
+    renderer.SetDrawnPathCollection(nullptr);
+    EXPECT_EQ(At(-7, 0), kRed);
+    EXPECT_EQ(At(3, 0), kRed);
+    EXPECT_EQ(At(-2, 0), 0u);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "foundation/numbers/database_units.hpp"
 
+#include <algorithm>
+
 namespace kv {
 
 bool IsResolution1nm() {
@@ -44,6 +46,10 @@ bool IsValidLength(std::int32_t v) {
 }
 bool IsValidDimension(std::uint32_t v) {
     return v <= static_cast<std::uint32_t>(kMaxCoordinate);
+}
+
+std::int32_t ClampToCoordinateRange(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, -kMaxCoordinate, kMaxCoordinate));
 }
 
 } // namespace kv

@@ -32,5 +32,7 @@ bool IsValidCoordinateValue(std::int32_t v);
 bool IsValidLength(std::int32_t v);
 // v <= kMaxCoordinate, so a negative size seen as unsigned fails.
 bool IsValidDimension(std::uint32_t v);
+// v limited to plus or minus kMaxCoordinate.
+std::int32_t ClampToCoordinateRange(std::int64_t v);
 
 } // namespace kv

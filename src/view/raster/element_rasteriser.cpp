@@ -62,6 +62,10 @@ void ELEMENT_RASTERISER::DrawRegion(const REGION& region) {
         DrawComponents(region);
         return;
     }
+    if (region.kind == kRoutingPath) {
+        DrawRoutingPaths(region);
+        return;
+    }
     if (region.kind != kFlash && region.kind != kStraight && region.kind != kArc) {
         return;
     }
@@ -81,6 +85,14 @@ void ELEMENT_RASTERISER::DrawRegion(const REGION& region) {
     default:
         DrawArcs(region, shape);
         break;
+    }
+}
+
+void ELEMENT_RASTERISER::FillGroups(const lPOLYGROUP* list) {
+    for (const lPOLYGROUP* group = list; group != nullptr; group = group->next) {
+        if (group->polys != nullptr && Visible(group->polys->box, 0)) {
+            FillGroupPixels(*group);
+        }
     }
 }
 
@@ -108,7 +120,8 @@ bool ELEMENT_RASTERISER::DrawStandardFlashes(const REGION& region, const DC_SHAP
         stamp = kind == kShapePolygon ? Stamp::kCross : Stamp::kPixel;
     } else if (hw == 0 || hh == 0) {
         stamp = Stamp::kSmallRect;
-    } else if ((IsRotated(shape) && kind != kShapeRound) || HasHole(shape)) {
+    } else if (options_.padsAsOutlines || (IsRotated(shape) && kind != kShapeRound) ||
+               HasHole(shape)) {
         return false;
     } else if (kind == kShapeRound || (kind == kShapeTool && !IsShapedTool(shape))) {
         stamp = Stamp::kDisc;
@@ -162,6 +175,10 @@ bool ELEMENT_RASTERISER::DrawStandardFlashes(const REGION& region, const DC_SHAP
 // Rule 8: the primitives, once per group into a stamp, or at each flash when
 // the stamp would not fit the raster.
 void ELEMENT_RASTERISER::DrawPrimitiveFlashes(const REGION& region, const DC_SHAPE& shape) {
+    if (options_.padsAsOutlines) {
+        DrawOutlineFlashes(region, shape);
+        return;
+    }
     if (!stamp_.Build(shape, map_.scale)) {
         for (const ELEMENT_RECORD* record = region.records; record != nullptr;
              record = record->next) {
@@ -189,6 +206,23 @@ void ELEMENT_RASTERISER::DrawPrimitiveFlashes(const REGION& region, const DC_SHA
             stamp_.Rasterise(painter_);
         }
         stamp_.StampAt(painter_, p.x, p.y);
+    }
+}
+
+void ELEMENT_RASTERISER::DrawOutlineFlashes(const REGION& region, const DC_SHAPE& shape) {
+    const bool built = outline_.Build(shape, map_.scale);
+    const double reach = (outline_.Reach() + 1.0) / std::max(map_.scale, 1e-300);
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const lPOINT at = static_cast<const FLASH_RECORD*>(record)->point;
+        if (!Visible({at.x, at.y, at.x, at.y}, reach)) {
+            continue;
+        }
+        if (built) {
+            outline_.DrawAt(painter_, map_.Raw(at));
+        } else {
+            const lPOINT p = map_.ToPixel(at);
+            painter_.FillSpan(p.y, p.x, p.x);
+        }
     }
 }
 
@@ -251,9 +285,11 @@ void ELEMENT_RASTERISER::DrawPolygons(const REGION& region) {
     }
 }
 
-// The placed package outline as one-pixel lines, two pixels wide from
-// kComponentThickPixels.
+// The outline polygons as one-pixel lines, the body filled when asked; from
+// kComponentDetailPixels the detail outlines (unless the body is filled) and
+// the outline edges, these two pixels wide from kComponentThickPixels.
 void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
+    const bool fillBody = options_.componentDisplay == 1 && !options_.tracesAsOutlines;
     for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
         const auto* component = static_cast<const COMPONENT_RECORD*>(record);
         if (component->component == nullptr) {
@@ -264,23 +300,115 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         if (package == nullptr || package->placedOutline == nullptr) {
             continue;
         }
-        for (const lPOLYGROUP* group = package->placedOutline; group != nullptr;
-             group = group->next) {
-            if (group->polys == nullptr || !Visible(group->polys->box, 0)) {
-                continue;
-            }
-            const lRECT& box = group->polys->box;
-            const std::int32_t size =
-                map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
-                                     static_cast<double>(box.maxy) - box.miny));
-            OutlineGroupPixels(*group);
-            if (size >= kComponentThickPixels) {
-                const PIXEL_MAP saved = map_;
-                map_.left -= 1.0 / map_.scale;
-                OutlineGroupPixels(*group);
-                map_ = saved;
+        lRECT box = kEmptyRect;
+        for (const lPOLYGROUP* g = package->placedOutline; g != nullptr; g = g->next) {
+            if (g->polys != nullptr) {
+                box.Include(g->polys->box);
             }
         }
+        if (box.IsInverted() || !Visible(box, 0)) {
+            continue;
+        }
+        std::int32_t index = 0;
+        for (const lPOLYGROUP* g = package->placedOutline; g != nullptr; g = g->next, ++index) {
+            if (g->polys == nullptr) {
+                continue;
+            }
+            if (fillBody && index == package->bodyIndex) {
+                FillGroupPixels(*g);
+            } else {
+                OutlineGroupPixels(*g);
+            }
+        }
+        const std::int32_t size = map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
+                                                       static_cast<double>(box.maxy) - box.miny));
+        if (size < kComponentDetailPixels) {
+            continue;
+        }
+        if (options_.componentDisplay == 0) {
+            for (const lPOLYGROUP* list : package->detailOutlines) {
+                for (const lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+                    OutlineGroupPixels(*g);
+                }
+            }
+        }
+        const std::int32_t pen = size >= kComponentThickPixels ? 2 : 1;
+        for (const END_PTS& edge : package->outlineEdges) {
+            const lPOINT a = map_.ToPixel(edge.start);
+            const lPOINT b = map_.ToPixel(edge.end);
+            for (std::int32_t dy = 0; dy < pen; ++dy) {
+                for (std::int32_t dx = 0; dx < pen; ++dx) {
+                    Line({a.x + dx, a.y + dy}, {b.x + dx, b.y + dy});
+                }
+            }
+        }
+    }
+}
+
+// The pen is the group's tool. Filled: the tool-compensated path when its
+// owner gives one, else the path as stored, with the round pen. Outlined, or
+// a pen under a pixel: the path as one-pixel lines, and outlined the tool
+// marked at the start by its circle and a horizontal line of its diameter.
+void ELEMENT_RASTERISER::DrawRoutingPaths(const REGION& region) {
+    const std::int32_t diameter =
+        region.dcode < Board().tools.diameter.size() ? Board().tools.diameter[region.dcode] : 0;
+    const std::int32_t w = map_.Pixels(diameter);
+    const bool thin = options_.tracesAsOutlines || w < 1;
+    for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
+        const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(record)->path;
+        if (path.points.empty() || !Visible(path.Extent(), diameter)) {
+            continue;
+        }
+        if (options_.drawnPaths != nullptr) {
+            options_.drawnPaths->push_back(path);
+            options_.drawnPaths->back().Move(options_.pathOffset);
+        }
+        const lPOLY* compensated =
+            thin ? nullptr : ElementGeometryService().GetCompensatedPath(path);
+        if (compensated != nullptr && compensated->used > 0) {
+            DrawPolyEdges(*compensated, w, diameter);
+            continue;
+        }
+        for (std::size_t k = 0; k + 1 < path.points.size(); ++k) {
+            PathSegment(path.points[k], path.points[k + 1], thin ? 0 : w, diameter);
+        }
+        if (options_.tracesAsOutlines && diameter > 0) {
+            const lPOINT start = path.points.front();
+            ThinArc(lARC::SetCircle(start, diameter / 2));
+            Line(map_.ToPixel({start.x - diameter / 2, start.y}),
+                 map_.ToPixel({start.x + diameter / 2, start.y}));
+        }
+    }
+}
+
+void ELEMENT_RASTERISER::DrawPolyEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter) {
+    if (path.used == 0) {
+        return;
+    }
+    std::int32_t index = 0;
+    do {
+        lPOLY_EDGE edge = path.GetEdgeAndAdvance(index);
+        if (index == 0 && path.IsOpen()) {
+            break;
+        }
+        if (edge.IsArc()) {
+            edge.ComputeQuadrantMask();
+            if (w == 0) {
+                ThinArc(edge);
+            } else {
+                ThickArc(edge, diameter);
+            }
+        } else {
+            PathSegment(edge.start, edge.end, w, diameter);
+        }
+    } while (index != 0);
+}
+
+void ELEMENT_RASTERISER::PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter) {
+    if (w == 0) {
+        Line(map_.ToPixel(a), map_.ToPixel(b));
+    } else {
+        RoundPenDraw(map_.Raw(a), map_.Raw(b), w, diameter * map_.scale);
     }
 }
 
@@ -429,17 +557,7 @@ void ELEMENT_RASTERISER::FillGroupPixels(const lPOLYGROUP& group) {
 
 void ELEMENT_RASTERISER::OutlineGroupPixels(const lPOLYGROUP& group) {
     for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
-        std::vector<lPOINT> points;
-        for (std::int32_t i = 0; i < poly->used;) {
-            const bool arc = poly->words[i] == ARC_MARK;
-            const std::int32_t at = arc ? i + 5 : i;
-            points.push_back(map_.ToPixel({poly->words[at], poly->words[at + 1]}));
-            i += arc ? 7 : 2;
-        }
-        const std::size_t edges = poly->IsOpen() ? points.size() - 1 : points.size();
-        for (std::size_t k = 0; k < edges && points.size() > 1; ++k) {
-            Line(points[k], points[(k + 1) % points.size()]);
-        }
+        DrawPolyEdges(*poly, 0, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "board/board_storage.hpp"
 #include "geometry/raster/raster_context.hpp"
 #include "view/raster/fine_spans.hpp"
+#include "view/raster/flash_outline.hpp"
 #include "view/raster/flash_stamp.hpp"
 #include "view/raster/pixel_map.hpp"
 #include "view/raster/raster_painter.hpp"
@@ -16,13 +17,23 @@ struct DC_SHAPE;
 
 namespace kv::view {
 
-// Package size in pixels from which a component's outline edges are drawn
-// two pixels wide.
+// Package sizes in pixels (the smaller side of its box) from which a
+// component shows its details and outline edges, and from which its outline
+// edges are drawn two pixels wide.
+inline constexpr std::int32_t kComponentDetailPixels = 26;
 inline constexpr std::int32_t kComponentThickPixels = 125;
 
 // How the groups of a render are drawn.
 struct RASTER_DRAW_OPTIONS {
     bool tracesAsOutlines = false; // draws and arcs as one-pixel lines, polygons as outlines
+    bool padsAsOutlines = false;   // flashes above a pixel as their primitives' outlines
+    // Each routing path drawn is copied here, moved by pathOffset (the
+    // offset of the block copy being drawn); null keeps none.
+    std::vector<ROUTING_PATH>* drawnPaths = nullptr;
+    lPOINT pathOffset{0, 0};
+    // Components: 0 with their detail outlines, 1 with their body filled
+    // unless traces are outlined.
+    std::uint8_t componentDisplay = 0;
 };
 
 // Draws element groups (REGIONs) of the board into the painter's current
@@ -37,17 +48,26 @@ public:
     ELEMENT_RASTERISER(RASTER_PAINTER& painter, const PIXEL_MAP& map,
                        RASTER_DRAW_OPTIONS options = {});
 
-    // One group; kinds other than 0..3 and 5 draw nothing.
+    // One group; kinds above 5 draw nothing.
     void DrawRegion(const REGION& region);
+    // The groups of the list (outline and holes) that touch the window,
+    // filled.
+    void FillGroups(const lPOLYGROUP* list);
 
 private:
     void DrawFlashes(const REGION& region, const DC_SHAPE& shape);
     bool DrawStandardFlashes(const REGION& region, const DC_SHAPE& shape);
     void DrawPrimitiveFlashes(const REGION& region, const DC_SHAPE& shape);
+    void DrawOutlineFlashes(const REGION& region, const DC_SHAPE& shape);
     void DrawDraws(const REGION& region, const DC_SHAPE& shape);
     void DrawArcs(const REGION& region, const DC_SHAPE& shape);
     void DrawPolygons(const REGION& region);
     void DrawComponents(const REGION& region);
+    void DrawRoutingPaths(const REGION& region);
+    // The edges of the polygon (its closing one unless it is open) with the
+    // round pen, or as one-pixel lines and arcs when w is 0.
+    void DrawPolyEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter);
+    void PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter);
 
     void Rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);
     // Pixels whose centres lie in the box of continuous pixel coordinates.
@@ -72,6 +92,7 @@ private:
     FINE_SPANS fineSpans_;
     kv::RASTER_CONTEXT fineFill_;
     FLASH_STAMP stamp_;
+    FLASH_OUTLINE outline_;
     std::vector<lPOLY> pixelPolys_;
     lPOLY rawPoly_;
 };
