@@ -1,3 +1,4 @@
+#include "board/blankouts.hpp"
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/layer_descriptors.hpp"
@@ -121,7 +122,9 @@ bool RENDERER::DrawPendingSelection(bool select) {
          banks[kNewSelectedBank].highestUsedLayer <= 0)) {
         return true;
     }
-    if (view.drawSuspend > 0 || target_ == nullptr || !PendingSelectionFits(select)) {
+    // The blankouts are not XOR: elements drawn over them would hide the hatch.
+    if (view.drawSuspend > 0 || target_ == nullptr || AreBlankoutsActive() ||
+        !PendingSelectionFits(select)) {
         view.viewChanged = true;
         return false;
     }

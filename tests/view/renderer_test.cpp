@@ -1,5 +1,6 @@
 #include "../board/board_fixture.hpp"
 #include "board/aperture_shape.hpp"
+#include "board/blankouts.hpp"
 #include "board/element_adding.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -324,10 +325,12 @@ TEST_F(RendererTest, APendingSelectionIsDrawnOverThePictureOnlyWhenItsColourCove
         ColourMode mode;
         bool drawn;
         std::uint32_t newElement;
+        bool blankouts = false;
     };
     for (const Case& c : {
              Case{"White", ColourMode::kWhite, true, kWhite},
              Case{"Gray", ColourMode::kGray, false, 0},
+             Case{"White over shown blankouts", ColourMode::kWhite, false, 0, true},
          }) {
         const BoardScope board;
         DefineDCodes();
@@ -338,7 +341,11 @@ TEST_F(RendererTest, APendingSelectionIsDrawnOverThePictureOnlyWhenItsColourCove
         const std::uint32_t before = At(-8, 0);
         Flash(1, kSquare, 8, 0, kNewUnselectedBank);
         view.viewChanged = false;
+        Blankouts().rects = {{-1000, -1000, 1000, 1000}};
+        SetBlankoutsShown(c.blankouts);
         EXPECT_EQ(renderer.DrawPendingSelection(true), c.drawn) << c.name;
+        DeleteAllBlankouts();
+        SetBlankoutsShown(false);
         EXPECT_EQ(view.viewChanged, !c.drawn) << c.name;
         EXPECT_EQ(At(8, 0), c.newElement) << c.name;
         EXPECT_EQ(At(-8, 0), before) << c.name;
