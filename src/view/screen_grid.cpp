@@ -21,6 +21,7 @@ constexpr double kFixedMinimumMils = 100.0;
 constexpr double kVaryingMinimumMils = 275.0;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t kSnapReach = 2000000000;
+constexpr double kLeastPixelGap = 2.0;
 
 CrosshairAligner defaultAligner;
 CrosshairAligner* installedAligner = &defaultAligner;
@@ -122,7 +123,10 @@ void DrawGrid(bool reanchor) {
         grid.origin = view.crosshair;
     }
     RENDER_TARGET* target = OverlayTarget();
-    if (target == nullptr) {
+    // Points closer than two pixels (odd screen metrics) would only fill the
+    // window and cost a loop per pixel.
+    if (target == nullptr || grid.spacing.x * view.scale.x < kLeastPixelGap ||
+        grid.spacing.y * view.scale.y < kLeastPixelGap) {
         return;
     }
     const lRECT& w = view.visibleWindow;
