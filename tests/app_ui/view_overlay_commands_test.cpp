@@ -11,6 +11,7 @@
 #include "view/view_options.hpp"
 
 #include <QLineEdit>
+#include <QScreen>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,7 +36,7 @@ protected:
         EXPECT_TRUE(Start());
         CamSettings().Set(view::kViewOptions, std::uint8_t{0});
         JobSideState().gridStep = {1, 1};
-        view::TheMark() = view::VIEW_MARK{};
+        view::TheMark().set = false;
         SetFileServices(&recorder);
     }
     ~ViewOverlayCommandsTest() override {
@@ -146,6 +147,9 @@ TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpaci
 }
 
 TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {
+    const QScreen& screen = *Frame().screen();
+    EXPECT_EQ(view::TheMark().markerSize.y,
+              view::RoundClamped(screen.geometry().height() * screen.devicePixelRatio() * 0.035));
     ASSERT_TRUE(Run(kCmdMarkPosition));
     EXPECT_TRUE(view::TheMark().set);
     ASSERT_TRUE(Run(kCmdMarkPosition));

@@ -258,6 +258,8 @@ TEST_F(OverlayTest, TheMarkTwiceAtOnePositionIsRemovedAndMovesElsewhere) {
     EXPECT_TRUE(TheMark().set);
     EXPECT_EQ(Pixels(), before);
     EXPECT_EQ(MarkerMacroText(), "1, 1");
+    // 3.5 % of the screen's rows high, as wide by the pixel aspect.
+    EXPECT_EQ(MarkerSizeForScreen(1080, {4, 2}), (lPOINT{76, 38}));
 }
 
 TEST_F(OverlayTest, TheMarkOutlineIsAClosedEllipseOfHalfTheMarkerSize) {

@@ -96,6 +96,7 @@ void CMainFrame::AddCommands() {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
     AddOverlayCommands(commands_, this);
+    MeasureMarkerSize(*this);
 }
 
 void CMainFrame::AddDocumentCommands() {

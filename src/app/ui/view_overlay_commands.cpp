@@ -12,6 +12,8 @@
 #include "view/view_mark.hpp"
 #include "view/view_options.hpp"
 
+#include <QScreen>
+#include <QWidget>
 #include <algorithm>
 #include <functional>
 #include <utility>
@@ -63,6 +65,14 @@ bool HasBlankouts() {
 }
 
 } // namespace
+
+void MeasureMarkerSize(const QWidget& window) {
+    if (const QScreen* screen = window.screen()) {
+        const double rows = screen->geometry().height() * screen->devicePixelRatio();
+        view::TheMark().markerSize =
+            view::MarkerSizeForScreen(view::RoundClamped(rows), view::TheView().pixelsPerMm);
+    }
+}
 
 bool AskGridUnits(QWidget* parent) {
     lPOINT& step = JobSideState().gridStep;
