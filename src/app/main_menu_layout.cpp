@@ -1,6 +1,7 @@
 #include "app/main_menu_layout.hpp"
 
 #include "app/document/recent_files.hpp"
+#include "app/overlay_command_ids.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -116,12 +117,30 @@ MenuModel EditMenu() {
 }
 
 MenuModel ViewMenu() {
-    return MenuOf({{"&Units...", 32790},
-                   {"Set &Level...", 32812},
-                   {"&All Layers Visible", 1261},
-                   {"Toggle &Current", 33009},
-                   {"", 0},
-                   {"Navigate Mar&kers...", 33928}});
+    MenuModel menu = MenuOf({{"&Units...", 32790},
+                             {"Set &Level...", 32812},
+                             {"&All Layers Visible", 1261},
+                             {"Toggle &Current", 33009},
+                             {"", 0},
+                             {"Navigate Mar&kers...", 33928}});
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(
+        PopupItem("&Grid", MenuOf({{"&Display Grid\tG", kCmdDisplayGrid},
+                                   {"", 0},
+                                   {"&Anchored Grid", kCmdGridAnchored},
+                                   {"D&raggable Grid", kCmdGridDraggable},
+                                   {"", 0},
+                                   {"&Fixed Interval", kCmdGridFixedInterval},
+                                   {"&Zoom-Dependent Interval", kCmdGridZoomInterval},
+                                   {"", 0},
+                                   {"Anchored Grid\tShift+G", kCmdToggleGridAnchoring},
+                                   {"Fixed Grid\tCtrl+G", kCmdToggleGridInterval}})));
+    menu.items.push_back(CommandItem("&Mark current position (H to jump back)", kCmdMarkPosition));
+    menu.items.push_back(CommandItem("Toggle &frame visibility", kCmdToggleFrameVisible));
+    menu.items.push_back(
+        CommandItem("Crosshair cursor &follows mouse cursor", kCmdCrosshairFollowsMouse));
+    menu.items.push_back(CommandItem("Full-&Screen Cursor", kCmdFullScreenCursor));
+    return menu;
 }
 
 MenuModel SetupMenu() {
@@ -161,7 +180,7 @@ MenuModel NetlistResource() {
 }
 
 MenuModel BlankoutsResource() {
-    return {};
+    return MenuOf({{"&Show", kCmdShowBlankouts}, {"&Delete All", kCmdDeleteAllBlankouts}});
 }
 
 MenuModel DrillResource() {

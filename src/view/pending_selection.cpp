@@ -122,8 +122,8 @@ bool RENDERER::DrawPendingSelection(bool select) {
          banks[kNewSelectedBank].highestUsedLayer <= 0)) {
         return true;
     }
-    // Blankouts are drawn over the picture, so they would cover the selection.
-    if (view.drawSuspend > 0 || AreBlankoutsActive() || target_ == nullptr ||
+    // The blankouts are not XOR: elements drawn over them would hide the hatch.
+    if (view.drawSuspend > 0 || target_ == nullptr || AreBlankoutsActive() ||
         !PendingSelectionFits(select)) {
         view.viewChanged = true;
         return false;

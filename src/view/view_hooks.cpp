@@ -1,5 +1,9 @@
 #include "view/view_hooks.hpp"
 
+#include "view/frame_overlay.hpp"
+#include "view/overlays.hpp"
+#include "view/view_options.hpp"
+
 namespace kv::view {
 
 namespace {
@@ -8,6 +12,26 @@ ViewHooks defaultViewHooks;
 ViewHooks* installedViewHooks = &defaultViewHooks;
 
 } // namespace
+
+bool ViewHooks::CrosshairFollowsMouse() {
+    return CrosshairFollowsMouseOption();
+}
+
+bool ViewHooks::FullScreenCursor() {
+    return ViewOption(kFullScreenCursor);
+}
+
+void ViewHooks::XorLine(const END_PTS& pixels) {
+    XorOverlayLine(pixels);
+}
+
+void ViewHooks::ToggleFrameOverlay() {
+    XorFrameOverlay();
+}
+
+void ViewHooks::ToggleOverlays() {
+    ToggleXorOverlays();
+}
 
 ViewHooks& TheViewHooks() {
     return *installedViewHooks;

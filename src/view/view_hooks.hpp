@@ -5,28 +5,29 @@
 namespace kv::view {
 
 // What the view state asks of the parts of the view built later: the editing
-// tools' cursor outlines and the screen grid follow the scale, the crosshair,
-// the frame and the cursor are drawn in XOR by the overlays, and two menu options steer the
-// crosshair. The view widget installs the real one; until then nothing is drawn, the options are
-// off and the zoom mark is not kept.
+// tools' cursor outlines follow the scale, the crosshair, the frame and the
+// cursor are drawn in XOR by the overlays, and two menu options steer the
+// crosshair. The view widget installs the real one. The defaults draw through
+// the overlay target (nothing without one) and read the options; the zoom
+// mark is not kept.
 class ViewHooks {
 public:
     virtual ~ViewHooks() = default;
-    // The scale changed: drop the cursor outline cache, re-anchor the grid.
+    // The scale changed: drop the cursor outline cache.
     virtual void ScaleChanged() {}
     // The crosshair point moved; draw it at its new place.
     virtual void CrosshairMoved() {}
     // "Crosshair follows mouse" (command 32933).
-    virtual bool CrosshairFollowsMouse() { return false; }
+    virtual bool CrosshairFollowsMouse();
     // "Full-Screen Cursor" (command 32792).
-    virtual bool FullScreenCursor() { return false; }
+    virtual bool FullScreenCursor();
     // One XOR line in window pixels, both ends drawn: drawing it again
     // removes it.
-    virtual void XorLine(const END_PTS& /*pixels*/) {}
+    virtual void XorLine(const END_PTS& pixels);
     // Draws the frame in XOR, or removes it when drawn.
-    virtual void ToggleFrameOverlay() {}
+    virtual void ToggleFrameOverlay();
     // Draws all the XOR overlays, or removes them when drawn.
-    virtual void ToggleOverlays() {}
+    virtual void ToggleOverlays();
     // A zoom with the mark argument changed the zoom: bit 0x04 of the view
     // option byte of the settings.
     virtual void MarkZoomChanged() {}

@@ -3,6 +3,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/services.hpp"
+#include "view/screen_grid.hpp"
 #include "view/view_hooks.hpp"
 
 #include <algorithm>
@@ -226,6 +227,7 @@ void SetZoom(VIEW_STATE& view, double zoom, bool mark) {
     }
     SetViewScale(view, clamped * view.pixelsPerUnit.x, clamped * view.pixelsPerUnit.y);
     UpdateVisibleWindow(view);
+    UpdateGridSpacing(view);
     TheViewHooks().ScaleChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "app/document/recent_files.hpp"
 #include "app/main_menu_layout.hpp"
+#include "app/overlay_command_ids.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,7 +28,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})), std::vector<std::string>{"Exclusion Zones"});
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
-              std::vector<std::string>{"Treat As Scratch"});
+              (std::vector<std::string>{"Show", "Delete All", "Treat As Scratch"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"})).back(), "Exclusion Zones");
 }
 
@@ -49,6 +50,19 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Edit|Paint And Scratch|Compact", kCmdCompactLayers},
           std::pair{"Edit|Layer Booleans|Union", kCmdLayersOr},
           std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons}}) {
+        MenuModel copy = MainMenu();
+        MenuModel* menu = &copy;
+        EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;
+    }
+}
+
+TEST(MainMenuLayout, TheOverlayCommandsStandInTheViewMenuAndTheBlankouts) {
+    for (const auto& [path, id] :
+         {std::pair{"View|Grid|Display Grid", kCmdDisplayGrid},
+          std::pair{"View|Grid|Fixed Grid", kCmdToggleGridInterval},
+          std::pair{"View|Toggle frame visibility", kCmdToggleFrameVisible},
+          std::pair{"View|Full-Screen Cursor", kCmdFullScreenCursor},
+          std::pair{"Tools|Netlist|Blankouts|Delete All", kCmdDeleteAllBlankouts}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;
         EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;

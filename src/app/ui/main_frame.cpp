@@ -19,6 +19,7 @@
 #include "app/ui/open_file_dialog.hpp"
 #include "app/ui/paint_scratch_commands.hpp"
 #include "app/ui/save_preferences_dialog.hpp"
+#include "app/ui/view_overlay_commands.hpp"
 #include "foundation/reporting/messages.hpp"
 
 #include <QCloseEvent>
@@ -94,6 +95,8 @@ void CMainFrame::AddCommands() {
                                      std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
+    AddOverlayCommands(commands_, this);
+    MeasureMarkerSize(*this);
 }
 
 void CMainFrame::AddDocumentCommands() {

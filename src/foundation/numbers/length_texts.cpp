@@ -21,10 +21,14 @@ constexpr double kTinyArea = 0.000001;
 constexpr std::string_view kSuperscriptTwo = "\xC2\xB2";
 
 std::string CoordinateText(std::int32_t v) {
-    return FormatNumberTrimmed(v / UnitsPerDisplayUnit(), DisplayDecimals());
+    return FormatLengthDouble(v);
 }
 
 } // namespace
+
+std::string FormatLengthDouble(double length) {
+    return FormatNumberTrimmed(length / UnitsPerDisplayUnit(), DisplayDecimals());
+}
 
 double ParseNumberText(std::string_view text) {
     std::string number(TrimSpace(text));

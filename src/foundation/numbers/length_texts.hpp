@@ -28,6 +28,9 @@ void ParseLengthsWithUnits(
 void FormatLengthsToStrings(
     std::initializer_list<std::pair<std::string*, std::int32_t>> outputsAndValues);
 
+// A length in database units as a number in the display units and their
+// decimals, trailing zeros dropped.
+std::string FormatLengthDouble(double length);
 std::string FormatPointInUnits(std::int32_t x, std::int32_t y, std::string_view separator,
                                bool withUnit);
 // "X=1.5 Y=2 mm".

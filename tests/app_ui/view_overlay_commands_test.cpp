@@ -1,0 +1,196 @@
+#include "app/overlay_command_ids.hpp"
+#include "board/blankouts.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/ui/two_value_dialogs.hpp"
+#include "job/cam_settings.hpp"
+#include "job/job_side_state.hpp"
+#include "shell_fixture.hpp"
+#include "view/screen_grid.hpp"
+#include "view/view_mark.hpp"
+#include "view/view_options.hpp"
+
+#include <QLineEdit>
+#include <QScreen>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class MacroRecorder : public FileServices {
+public:
+    void RecordMacroStatement(const std::string& property, const std::string& value) override {
+        statements.emplace_back(property, value);
+    }
+    std::vector<std::pair<std::string, std::string>> statements;
+};
+
+// The program's commands run on the engine state; no view widget, so the
+// overlays change their state only.
+class ViewOverlayCommandsTest : public ShellTest {
+protected:
+    ViewOverlayCommandsTest() {
+        EXPECT_TRUE(Start());
+        CamSettings().Set(view::kViewOptions, std::uint8_t{0});
+        JobSideState().gridStep = {1, 1};
+        view::TheMark().set = false;
+        SetFileServices(&recorder);
+    }
+    ~ViewOverlayCommandsTest() override {
+        SetFileServices(nullptr);
+        DeleteAllBlankouts();
+        SetBlankoutsShown(false);
+        view::TheMark() = view::VIEW_MARK{};
+        CamSettings().Set(view::kViewOptions, savedOptions_);
+        JobSideState().gridStep = savedStep_;
+    }
+
+    QAction& Item(int id) {
+        Frame().Commands().UpdateEnablers();
+        return *Frame().Commands().Find(id);
+    }
+    bool Run(int id) { return Frame().Commands().Run(id); }
+
+    // Each modal two-value dialog in turn gets the pair typed and OK.
+    void TypeGridUnits(std::vector<std::pair<std::string, std::string>> answers) {
+        auto* watch = new QTimer(&Frame());
+        QObject::connect(watch, &QTimer::timeout, [this, watch, answers] {
+            auto* dialog = dynamic_cast<CDialogTwoDims*>(QApplication::activeModalWidget());
+            if (dialog == nullptr) {
+                return;
+            }
+            watch->stop();
+            watch->deleteLater();
+            title = dialog->windowTitle().toStdString();
+            for (const auto& [x, y] : answers) {
+                dialog->FirstEdit().setText(QString::fromStdString(x));
+                dialog->SecondEdit().setText(QString::fromStdString(y));
+                dialog->accept();
+            }
+            if (dialog->isVisible()) {
+                dialog->reject();
+            }
+        });
+        watch->start(0);
+    }
+
+    MacroRecorder recorder;
+    std::string title;
+
+private:
+    std::uint8_t savedOptions_ = CamSettings().Get(view::kViewOptions);
+    lPOINT savedStep_ = JobSideState().gridStep;
+};
+
+TEST_F(ViewOverlayCommandsTest, GridItemsCheckAndEnableByTheOptionBits) {
+    struct Row {
+        int id;
+        bool enabled;
+        bool checked;
+    };
+    const auto expect = [this](const char* step, std::initializer_list<Row> rows) {
+        for (const Row& r : rows) {
+            EXPECT_EQ(Item(r.id).isEnabled(), r.enabled) << step << " " << r.id;
+            EXPECT_EQ(Item(r.id).isChecked(), r.checked) << step << " " << r.id;
+        }
+    };
+    expect("hidden", {{kCmdDisplayGrid, true, false},
+                      {kCmdToggleGridAnchoring, false, false},
+                      {kCmdToggleGridInterval, false, false},
+                      {kCmdGridAnchored, true, false},
+                      {kCmdGridDraggable, true, true},
+                      {kCmdGridFixedInterval, true, false},
+                      {kCmdGridZoomInterval, true, true}});
+    EXPECT_FALSE(Run(kCmdToggleGridInterval));
+    ASSERT_TRUE(Run(kCmdDisplayGrid));
+    ASSERT_TRUE(Run(kCmdGridAnchored));
+    ASSERT_TRUE(Run(kCmdGridAnchored));
+    ASSERT_TRUE(Run(kCmdToggleGridInterval));
+    expect("shown, anchored, fixed", {{kCmdDisplayGrid, true, true},
+                                      {kCmdToggleGridAnchoring, true, true},
+                                      {kCmdToggleGridInterval, true, true},
+                                      {kCmdGridAnchored, true, true},
+                                      {kCmdGridDraggable, true, false},
+                                      {kCmdGridFixedInterval, true, true},
+                                      {kCmdGridZoomInterval, true, false}});
+    EXPECT_TRUE(view::TheGrid().snaps);
+    ASSERT_TRUE(Run(kCmdToggleGridAnchoring));
+    EXPECT_TRUE(view::TheGrid().draggable);
+    ASSERT_EQ(recorder.statements.size(), 5U);
+    EXPECT_EQ(recorder.statements[0].first, "Grid");
+    EXPECT_EQ(recorder.statements[3].second.rfind("On, Fixed, Anchored, X=", 0), 0U);
+    EXPECT_EQ(recorder.statements[4].second.rfind("On, Fixed, Dragged, X=", 0), 0U);
+}
+
+TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpacing) {
+    const std::string limit = "is not a valid length.\nEnter a value larger than 0 and smaller or "
+                              "equal to ";
+    TypeGridUnits({{"0", "1"}, {"1", "100000"}, {"0.5", "2"}});
+    ASSERT_TRUE(Run(kCmdGridUnits));
+    EXPECT_EQ(title, "Grid units");
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_EQ(boxes[0].rfind("0 " + limit, 0), 0U) << boxes[0];
+    EXPECT_EQ(boxes[1].rfind("100000 " + limit, 0), 0U) << boxes[1];
+    const lPOINT step = JobSideState().gridStep;
+    EXPECT_EQ(FormatLengthDouble(step.x), "0.5");
+    EXPECT_EQ(FormatLengthDouble(step.y), "2");
+    EXPECT_EQ(view::FormatGridSpacing(false), FormatPointInUnits(step.x, step.y, ", ", false));
+    ASSERT_EQ(recorder.statements.size(), 1U);
+    EXPECT_EQ(recorder.statements[0].first, "Grid");
+
+    TypeGridUnits({});
+    ASSERT_TRUE(Run(kCmdGridUnits));
+    EXPECT_EQ(JobSideState().gridStep, step) << "cancelled";
+}
+
+TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {
+    const QScreen& screen = *Frame().screen();
+    EXPECT_EQ(view::TheMark().markerSize.y,
+              view::RoundClamped(screen.geometry().height() * screen.devicePixelRatio() * 0.035));
+    ASSERT_TRUE(Run(kCmdMarkPosition));
+    EXPECT_TRUE(view::TheMark().set);
+    ASSERT_TRUE(Run(kCmdMarkPosition));
+    EXPECT_FALSE(view::TheMark().set);
+    struct Row {
+        int id;
+        std::function<bool()> state;
+    };
+    for (const Row& r :
+         {Row{kCmdToggleFrameVisible, [] { return view::ViewOption(view::kFrameVisible); }},
+          Row{kCmdFullScreenCursor, [] { return view::ViewOption(view::kFullScreenCursor); }},
+          Row{kCmdCrosshairFollowsMouse, view::CrosshairFollowsMouseOption}}) {
+        ASSERT_TRUE(Run(r.id)) << r.id;
+        EXPECT_TRUE(r.state()) << r.id;
+        EXPECT_TRUE(Item(r.id).isChecked()) << r.id;
+        ASSERT_TRUE(Run(r.id)) << r.id;
+        EXPECT_FALSE(r.state()) << r.id;
+    }
+    std::vector<std::string> recorded;
+    for (const auto& [property, value] : recorder.statements) {
+        recorded.push_back(property + "=" + value);
+    }
+    EXPECT_EQ(recorded, (std::vector<std::string>{"Marker=0, 0", "Marker=Off", "FrameVisible=True",
+                                                  "FrameVisible=False", "CrosshairDragged=True",
+                                                  "CrosshairDragged=False"}));
+}
+
+TEST_F(ViewOverlayCommandsTest, BlankoutCommandsNeedAListAndShowOrEmptyIt) {
+    EXPECT_FALSE(Item(kCmdShowBlankouts).isEnabled());
+    EXPECT_FALSE(Item(kCmdDeleteAllBlankouts).isEnabled());
+    Blankouts().rects = {{0, 0, 10, 10}};
+    EXPECT_TRUE(Item(kCmdShowBlankouts).isEnabled());
+    EXPECT_FALSE(Item(kCmdShowBlankouts).isChecked());
+    ASSERT_TRUE(Run(kCmdShowBlankouts));
+    EXPECT_TRUE(AreBlankoutsActive());
+    EXPECT_TRUE(Item(kCmdShowBlankouts).isChecked());
+    ASSERT_TRUE(Run(kCmdDeleteAllBlankouts));
+    EXPECT_TRUE(Blankouts().rects.empty());
+    EXPECT_FALSE(Item(kCmdDeleteAllBlankouts).isEnabled());
+    EXPECT_FALSE(Item(kCmdShowBlankouts).isEnabled());
+}
+
+} // namespace
+} // namespace kv
