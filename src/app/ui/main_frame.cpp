@@ -19,7 +19,9 @@
 #include "app/ui/open_file_dialog.hpp"
 #include "app/ui/paint_scratch_commands.hpp"
 #include "app/ui/save_preferences_dialog.hpp"
+#include "app/ui/view_commands.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "view/renderer.hpp"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -40,6 +42,9 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     : qt_(qt), document_(document), registryRoot_(std::move(registryRoot)),
       placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
       poster_(qt.gate), dispatcher_(poster_, *this) {
+    view_ = new view::CZorb7View(this);
+    view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
+    setCentralWidget(view_);
     panes_ = platform::AddStatusPanes(*statusBar());
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
@@ -94,6 +99,7 @@ void CMainFrame::AddCommands() {
                                      std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
+    AddViewCommands(commands_, *view_);
 }
 
 void CMainFrame::AddDocumentCommands() {
@@ -166,6 +172,15 @@ void CMainFrame::SaveAs() {
 
 void CMainFrame::SetJobTitleAfterImport(bool hasExtension) {
     kv::SetJobTitleAfterImport(hasExtension);
+}
+
+// The overlays change pen between passes only.
+bool CMainFrame::SetCursorPen(int index) {
+    if (view::TheRenderer().IsRendering()) {
+        return false;
+    }
+    view::SetCursorPenIndex(view::TheView(), index);
+    return true;
 }
 
 void CMainFrame::ShowRestored() {
