@@ -10,6 +10,7 @@
 #include "raster_oracle.hpp"
 #include "view/raster/layer_levels.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -50,18 +51,15 @@ struct RASTER_AGREEMENT {
 };
 
 // Both ways: painted pixels without a painted pixel of the other within one
-// pixel (8-neighbourhood), and the painted counts.
-inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
+// pixel (8-neighbourhood), and the painted counts. painted(x, row) answers
+// for our picture, row 0 at the top.
+inline RASTER_AGREEMENT CompareWithReference(const std::function<bool(int, int)>& painted,
                                              const RASTER_ORACLE& oracle) {
-    const auto ours = [&](int i, int j) {
-        const int row = oracle.Height() - 1 - j;
-        return i >= 0 && row >= 0 && i < static_cast<int>(raster.Width()) && row < raster.Rows() &&
-               raster.GetPixel(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(row));
-    };
-    const auto near = [](int i, int j, const auto& painted) {
+    const auto ours = [&](int i, int j) { return painted(i, oracle.Height() - 1 - j); };
+    const auto near = [](int i, int j, const auto& isPainted) {
         for (int dj = -1; dj <= 1; ++dj) {
             for (int di = -1; di <= 1; ++di) {
-                if (painted(i + di, j + dj)) {
+                if (isPainted(i + di, j + dj)) {
                     return true;
                 }
             }
@@ -83,6 +81,17 @@ inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
         }
     }
     return a;
+}
+
+inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
+                                             const RASTER_ORACLE& oracle) {
+    return CompareWithReference(
+        [&](int x, int row) {
+            return x >= 0 && row >= 0 && x < static_cast<int>(raster.Width()) &&
+                   row < raster.Rows() &&
+                   raster.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
+        },
+        oracle);
 }
 
 inline void ExpectAgreement(const RASTER_AGREEMENT& a, const std::string& name,
