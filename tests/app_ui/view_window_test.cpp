@@ -16,6 +16,7 @@
 #include "view/view_position.hpp"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QUrl>
 #include <QWheelEvent>
@@ -369,6 +370,31 @@ TEST_F(ViewWindowTest, ViewCommandsMoveTheViewAsTheirTableSays) {
     ShowPointInView(view, cursor.x, cursor.y, false);
     EXPECT_TRUE(commands.Run(kCmdRedrawAtCursor));
     EXPECT_EQ(view.centre, cursor);
+}
+
+// The overlays take the focus pen when the view gets the focus, and the
+// other pen when a bar control acting on the view takes it; any other
+// window's control leaves the pen alone.
+TEST_F(ViewWindowTest, FocusChangesGiveTheOverlaysTheirPen) {
+    QLineEdit barControl(&Frame());
+    barControl.setProperty("controlId", 1248);
+    QLineEdit otherControl(&Frame());
+    barControl.show();
+    otherControl.show();
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    struct Step {
+        QWidget* focus;
+        int pen;
+    };
+    for (const Step& step :
+         {Step{&View(), 0}, Step{&barControl, 1}, Step{&View(), 0}, Step{&otherControl, 0}}) {
+        step.focus->setFocus();
+        EXPECT_TRUE(RunEventsUntil([&] { return step.focus->hasFocus(); }));
+        RunQueuedEvents();
+        RunEventsUntil([&] { return TheView().cursorPen == step.pen; }, 500);
+        EXPECT_EQ(TheView().cursorPen, step.pen) << step.focus->metaObject()->className();
+    }
 }
 
 // A view one pixel wide or high keeps the centre pixel at (0, 0) and the
