@@ -372,6 +372,30 @@ TEST_F(ViewWindowTest, ViewCommandsMoveTheViewAsTheirTableSays) {
     EXPECT_EQ(view.centre, cursor);
 }
 
+// The screen walk renders screen after screen, over data that fits in one
+// screen always the first, until Escape stops a render; the zoom stays.
+TEST_F(ViewWindowTest, TheScreenWalkRendersUntilEscapeStopsARender) {
+    SizeView(400, 300);
+    Open("kicad-older/chibi_2024-F.Cu.gbr");
+    ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
+    SteppingClock counting(*View().viewport(), -1);
+    {
+        const platform::ScopedPlatform scoped(WithClock(counting));
+        Paint();
+    }
+    VIEW_STATE& view = TheView();
+    const double zoom = view.zoom;
+    const int renders = View().FullRenders();
+    SteppingClock clock(*View().viewport(), counting.Reads() * 5 / 2);
+    {
+        const platform::ScopedPlatform scoped(WithClock(clock));
+        EXPECT_TRUE(Frame().Commands().Run(kCmdFirstScreen));
+    }
+    EXPECT_GT(View().FullRenders(), renders + 2);
+    EXPECT_EQ(view.zoom, zoom);
+    EXPECT_FALSE(view.viewChanged);
+}
+
 // The overlays take the focus pen when the view gets the focus, and the
 // other pen when a bar control acting on the view takes it; any other
 // window's control leaves the pen alone.
