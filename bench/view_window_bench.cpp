@@ -81,6 +81,8 @@ void BM_RedrawWindow(benchmark::State& state, double zoom, bool allLayers) {
         window.viewport()->repaint();
     }
     state.counters["renders"] = window.FullRenders();
+    state.counters["surface pixels"] =
+        static_cast<double>(window.Surface().width()) * window.Surface().height();
 }
 BENCHMARK_CAPTURE(BM_RedrawWindow, copper_fitted, 1.0, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RedrawWindow, copper_zoom8, 8.0, false)->Unit(benchmark::kMillisecond);
