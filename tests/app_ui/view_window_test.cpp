@@ -370,6 +370,13 @@ TEST_F(ViewWindowTest, ViewCommandsMoveTheViewAsTheirTableSays) {
     ShowPointInView(view, cursor.x, cursor.y, false);
     EXPECT_TRUE(commands.Run(kCmdRedrawAtCursor));
     EXPECT_EQ(view.centre, cursor);
+
+    ASSERT_GT(SetAllSelected(true), 0);
+    commands.UpdateEnablers();
+    EXPECT_TRUE(commands.Find(kCmdZoomOnSelection)->isEnabled());
+    EXPECT_TRUE(commands.Run(kCmdZoomOnSelection));
+    EXPECT_GE(view.zoom, fitted * (1 - 1e-9));
+    EXPECT_EQ(view.crosshair, view.centre);
 }
 
 // The screen walk renders screen after screen, over data that fits in one
