@@ -122,7 +122,22 @@ MenuModel ViewMenu() {
                              {"&All Layers Visible", 1261},
                              {"Toggle &Current", 33009},
                              {"", 0},
-                             {"Navigate Mar&kers...", 33928}});
+                             {"Navigate Mar&kers...", 33928},
+                             {"", 0},
+                             {"Show all data (Home)\tHome", kCmdShowAllData},
+                             {"Zoom Up", kCmdZoomUp},
+                             {"Zoom Down", kCmdZoomDown},
+                             {"Zoom on selection", kCmdZoomOnSelection},
+                             {"Redraw at cursor (End)\tEnd", kCmdRedrawAtCursor},
+                             {"Set reference zoom level", kCmdSetReferenceZoom},
+                             {"Zoom to reference zoom level", kCmdZoomToReference},
+                             {"Pan Left\tCtrl+Left", kCmdPanLeft},
+                             {"Pan Right\tCtrl+Right", kCmdPanRight},
+                             {"Pan Up\tCtrl+Up", kCmdPanUp},
+                             {"Pan Down\tCtrl+Down", kCmdPanDown},
+                             {"First Screen (Shift+F)\tShift+F", kCmdFirstScreen},
+                             {"Next Screen (Shift+N)\tShift+N", kCmdNextScreen},
+                             {"Next Screen Up", kCmdNextScreenUp}});
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(
         PopupItem("&Grid", MenuOf({{"&Display Grid\tG", kCmdDisplayGrid},

@@ -48,6 +48,21 @@ enum MainCommandId : int {
     kCmdLayersAnd = 34091,
     kCmdLayersMinus = 34092,
     kCmdScratchHolesToPolygons = 34107,
+    // View/position commands.
+    kCmdZoomUp = 32808,
+    kCmdZoomDown = 32809,
+    kCmdShowAllData = 32811,
+    kCmdPanLeft = 32894,
+    kCmdPanRight = 32896,
+    kCmdPanUp = 32898,
+    kCmdPanDown = 32899,
+    kCmdFirstScreen = 32930,
+    kCmdNextScreen = 32931,
+    kCmdSetReferenceZoom = 33033,
+    kCmdZoomToReference = 33034,
+    kCmdRedrawAtCursor = 33097,
+    kCmdNextScreenUp = 33830,
+    kCmdZoomOnSelection = 34078,
 };
 
 // The menu bar as its resource holds it, before the run-time steps.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/pixel_writers.hpp"
 #include "view/render_target.hpp"
 
 #include <cstdint>
@@ -29,7 +30,7 @@ public:
     const std::vector<std::uint32_t>& Pixels() const { return pixels_; }
 
 private:
-    void XorPixel(std::int32_t x, std::int32_t y, std::uint32_t colour);
+    PIXEL_WORDS Words();
     std::size_t Index(std::int32_t x, std::int32_t y) const;
 
     std::int32_t width_;

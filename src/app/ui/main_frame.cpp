@@ -20,7 +20,9 @@
 #include "app/ui/paint_scratch_commands.hpp"
 #include "app/ui/save_preferences_dialog.hpp"
 #include "app/ui/view_overlay_commands.hpp"
+#include "app/ui/view_commands.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "view/renderer.hpp"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -41,6 +43,9 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     : qt_(qt), document_(document), registryRoot_(std::move(registryRoot)),
       placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
       poster_(qt.gate), dispatcher_(poster_, *this) {
+    view_ = new view::CZorb7View(this);
+    view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
+    setCentralWidget(view_);
     panes_ = platform::AddStatusPanes(*statusBar());
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
@@ -97,6 +102,7 @@ void CMainFrame::AddCommands() {
     }
     AddOverlayCommands(commands_, this);
     MeasureMarkerSize(*this);
+    AddViewCommands(commands_, *view_);
 }
 
 void CMainFrame::AddDocumentCommands() {
@@ -169,6 +175,15 @@ void CMainFrame::SaveAs() {
 
 void CMainFrame::SetJobTitleAfterImport(bool hasExtension) {
     kv::SetJobTitleAfterImport(hasExtension);
+}
+
+// The overlays change pen between passes only.
+bool CMainFrame::SetCursorPen(int index) {
+    if (view::TheRenderer().IsRendering()) {
+        return false;
+    }
+    view::SetCursorPenIndex(view::TheView(), index);
+    return true;
 }
 
 void CMainFrame::ShowRestored() {

@@ -8,6 +8,7 @@
 #include "app/ui/command_table.hpp"
 #include "app/ui/idle_step.hpp"
 #include "platform/ui/qt_platform.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QMainWindow>
 #include <optional>
@@ -48,6 +49,7 @@ public:
     void SetState(FrameState state) { frameState_ = state; }
     PromptState& Prompts() { return prompts_; }
     IdleSeams& Idle() { return idle_; }
+    view::CZorb7View& View() { return *view_; }
 
     // A file name for the idle step to open.
     void SetPendingName(std::string name);
@@ -76,6 +78,7 @@ private:
     void UpdateTitle();
     void RunCommand(int id) override;
     void SetJobTitleAfterImport(bool hasExtension) override;
+    bool SetCursorPen(int index) override;
     void SaveRegistryState();
 
     platform::QtPlatform& qt_;
@@ -89,6 +92,7 @@ private:
     IdleSeams idle_;
     QtAppMessagePoster poster_;
     AppMessageDispatcher dispatcher_;
+    view::CZorb7View* view_ = nullptr;
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
     bool registrySaved_ = false;

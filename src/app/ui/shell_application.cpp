@@ -2,6 +2,7 @@
 
 #include "app/app_services.hpp"
 #include "app/run_state.hpp"
+#include "view/ui/view_ui_services.hpp"
 
 #include <QApplication>
 #include <iostream>
@@ -29,6 +30,7 @@ bool EndsBeforeWindow(const std::vector<std::string>& arguments) {
 ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
     : context_{program_, {}, {}, {}, out, err} {
     InstallAppServices();
+    view::InstallViewUiServices();
     if (QApplication::instance() != nullptr) {
         qt_ = platform::InstallQtPlatform();
         dialogs_ = std::make_unique<AppDialogServices>();

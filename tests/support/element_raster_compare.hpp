@@ -10,6 +10,7 @@
 #include "raster_oracle.hpp"
 #include "view/raster/layer_levels.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -50,31 +51,28 @@ struct RASTER_AGREEMENT {
 };
 
 // Both ways: painted pixels without a painted pixel of the other within one
-// pixel (8-neighbourhood), and the painted counts. With boundaryOnly the
-// reference is the edge of its painted area (painted pixels with an
-// unpainted 4-neighbour), for pictures drawn as outlines.
-inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
+// pixel (8-neighbourhood), and the painted counts. painted(x, row) answers
+// for our picture, row 0 at the top. With boundaryOnly the reference is the
+// edge of its painted area (painted pixels with an unpainted 4-neighbour),
+// for pictures drawn as outlines.
+inline RASTER_AGREEMENT CompareWithReference(const std::function<bool(int, int)>& painted,
                                              const RASTER_ORACLE& oracle,
                                              bool boundaryOnly = false) {
-    const auto ours = [&](int i, int j) {
-        const int row = oracle.Height() - 1 - j;
-        return i >= 0 && row >= 0 && i < static_cast<int>(raster.Width()) && row < raster.Rows() &&
-               raster.GetPixel(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(row));
-    };
-    const auto near = [](int i, int j, const auto& painted) {
+    const auto ours = [&](int i, int j) { return painted(i, oracle.Height() - 1 - j); };
+    const auto near = [](int i, int j, const auto& isPainted) {
         for (int dj = -1; dj <= 1; ++dj) {
             for (int di = -1; di <= 1; ++di) {
-                if (painted(i + di, j + dj)) {
+                if (isPainted(i + di, j + dj)) {
                     return true;
                 }
             }
         }
         return false;
     };
-    const auto painted = [&](int i, int j) { return oracle.Painted(i, j); };
+    const auto reference = [&](int i, int j) { return oracle.Painted(i, j); };
     const auto theirs = [&](int i, int j) {
-        return painted(i, j) && (!boundaryOnly || !painted(i - 1, j) || !painted(i + 1, j) ||
-                                 !painted(i, j - 1) || !painted(i, j + 1));
+        return reference(i, j) && (!boundaryOnly || !reference(i - 1, j) || !reference(i + 1, j) ||
+                                   !reference(i, j - 1) || !reference(i, j + 1));
     };
     RASTER_AGREEMENT a;
     for (int j = 0; j < oracle.Height(); ++j) {
@@ -90,6 +88,18 @@ inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
         }
     }
     return a;
+}
+
+inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
+                                             const RASTER_ORACLE& oracle,
+                                             bool boundaryOnly = false) {
+    return CompareWithReference(
+        [&](int x, int row) {
+            return x >= 0 && row >= 0 && x < static_cast<int>(raster.Width()) &&
+                   row < raster.Rows() &&
+                   raster.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
+        },
+        oracle, boundaryOnly);
 }
 
 inline void ExpectAgreement(const RASTER_AGREEMENT& a, const std::string& name,

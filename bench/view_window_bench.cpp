@@ -1,0 +1,93 @@
+// A full redraw of the view window at 2000 x 2000 device pixels, as a paint
+// makes it: background, render passes, the transfers onto the window's RGB32
+// surface, the overlays and the copy to the window (offscreen platform). The
+// copper layer LimeSDR-QPCIe_1v2.GBL alone, fitted and at 8x zoom on its
+// centre, and every Gerber layer of the LimeSDR folder visible at once.
+#include "board/board_database.hpp"
+#include "board/engine_services.hpp"
+#include "board/layer_descriptors.hpp"
+#include "board/layer_sets.hpp"
+#include "sample_boards.hpp"
+#include "view/renderer.hpp"
+#include "view/ui/view_window.hpp"
+#include "view/view_position.hpp"
+#include "view/view_state.hpp"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv::view {
+
+namespace {
+
+constexpr int kSide = 2000;
+
+QApplication& Application() {
+    static int argc = 1;
+    static char name[] = "kv_bench_view_window";
+    static char* argv[] = {name, nullptr};
+    static const std::unique_ptr<QApplication> application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return std::make_unique<QApplication>(argc, argv);
+    }();
+    return *application;
+}
+
+// The folder's Gerber layers read once into a job that lives for the run;
+// the copper layer is the first.
+const std::vector<int>& LimeLayers() {
+    static const std::vector<int> layers = [] {
+        InstallEngineServices();
+        std::vector<int> read;
+        for (const char* extension :
+             {"GBL", "GTL", "GTO", "GBO", "GTS", "GBS", "GTP", "GBP", "G1",  "G2", "G3",
+              "G4",  "G5",  "G6",  "G7",  "G8",  "G9",  "G10", "G11", "G12", "GM1"}) {
+            const int layer = ImportSampleGerber(
+                std::string("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.") + extension);
+            if (layer == 0) {
+                return std::vector<int>{};
+            }
+            read.push_back(layer);
+        }
+        return read;
+    }();
+    return layers;
+}
+
+void BM_RedrawWindow(benchmark::State& state, double zoom, bool allLayers) {
+    Application();
+    const std::vector<int>& layers = LimeLayers();
+    if (layers.empty()) {
+        state.SkipWithError("the sample layers could not be read");
+        return;
+    }
+    SET_OF_SMALL_INTS copper;
+    copper.Set(layers.front(), true);
+    for (const int layer : layers) {
+        SetLayerFlagBits(layer, allLayers || layer == layers.front(), kLayerVisible);
+    }
+    CZorb7View window;
+    window.resize(kSide, kSide);
+    window.show();
+    QApplication::processEvents();
+    VIEW_STATE& view = TheView();
+    ZoomToBox(view, GetLayerSetExtent(copper, true, true));
+    SetZoom(view, view.zoom * zoom, false);
+    for (auto _ : state) {
+        view.viewChanged = true;
+        window.viewport()->repaint();
+    }
+    state.counters["renders"] = window.FullRenders();
+    state.counters["surface pixels"] =
+        static_cast<double>(window.Surface().width()) * window.Surface().height();
+}
+BENCHMARK_CAPTURE(BM_RedrawWindow, copper_fitted, 1.0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedrawWindow, copper_zoom8, 8.0, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RedrawWindow, folder_fitted, 1.0, true)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+} // namespace kv::view

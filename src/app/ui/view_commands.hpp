@@ -1,0 +1,17 @@
+#pragma once
+
+namespace kv {
+
+class CommandTable;
+
+namespace view {
+class CZorb7View;
+} // namespace view
+
+// The View menu's position commands: Show All, the zoom steps, zoom on the
+// selection, redraw at the cursor, the reference zoom, the pans and the
+// screen walk. Those that move the view are refused with a beep while
+// drawing is suspended.
+void AddViewCommands(CommandTable& commands, view::CZorb7View& view);
+
+} // namespace kv
