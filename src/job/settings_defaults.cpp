@@ -1,6 +1,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/cam_settings.hpp"
+#include "job/settings_palette.hpp"
 
 #include <algorithm>
 #include <string_view>
@@ -346,6 +347,11 @@ void CAM_SETTINGS::InitSettingsDefaults() {
     Set(settings::kWorkspaceBox, kEmptyRect);
     Set(settings::kFrameCornersBox, kEmptyRect);
     ResetLayerTypeColors();
+    SetSettingsPalette(*this, kFactoryPalette);
+    const auto layerColors = Block(settings::kLayerColorMap);
+    for (std::size_t layer = 0; layer < layerColors.size(); ++layer) {
+        layerColors[layer] = FactoryLayerColorIndex(static_cast<int>(layer));
+    }
 }
 
 void CAM_SETTINGS::ResetLayerTypeColors() {

@@ -8,12 +8,6 @@ namespace kv::view {
 
 namespace {
 
-constexpr PALETTE kFactoryPalette = {0x000000, 0x8F0000, 0x007F00, 0x7F7F00, 0x00007F, 0x7F007F,
-                                     0x007F7F, 0x5F5F5F, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
-                                     0x0000FF, 0xFF00FF, 0x00FFFF, 0xFF3F3F, 0x303030};
-
-constexpr std::array<std::uint8_t, 8> kFactoryLayerCycle = {14, 10, 12, 9, 2, 4, 1, 8};
-
 std::uint32_t PaletteEntry(std::uint8_t index) {
     return CurrentPalette()[index < kPaletteSize ? index : 1];
 }
@@ -24,29 +18,9 @@ const PALETTE& FactoryPalette() {
     return kFactoryPalette;
 }
 
-std::uint8_t FactoryLayerColorIndex(int layer) {
-    return kFactoryLayerCycle[static_cast<std::size_t>(layer) % kFactoryLayerCycle.size()];
-}
-
 PALETTE& CurrentPalette() {
     static PALETTE palette = kFactoryPalette;
     return palette;
-}
-
-PALETTE SettingsPalette(const CAM_SETTINGS& settings) {
-    PALETTE palette{};
-    for (std::size_t i = 0; i < settings::kPaletteEntries; ++i) {
-        palette[i] = settings.U32(settings::kPaletteColors.offset + 4 * i);
-    }
-    palette[settings::kPaletteEntries] = settings.Get(settings::kPaletteColor16);
-    return palette;
-}
-
-void SetSettingsPalette(CAM_SETTINGS& settings, const PALETTE& palette) {
-    for (std::size_t i = 0; i < settings::kPaletteEntries; ++i) {
-        settings.SetU32(settings::kPaletteColors.offset + 4 * i, palette[i]);
-    }
-    settings.Set(settings::kPaletteColor16, palette[settings::kPaletteEntries]);
 }
 
 std::uint32_t GetLayerColor(int layer) {

@@ -1,31 +1,21 @@
 #pragma once
 
+#include "job/settings_palette.hpp"
+
 #include <array>
 #include <cstdint>
 
-namespace kv {
-class CAM_SETTINGS;
-}
-
 namespace kv::view {
 
-// Entry 0 the background, 1..15 the layer colours, 16 the grey of
-// unselected elements; each 0x00BBGGRR.
-inline constexpr int kPaletteSize = 17;
-using PALETTE = std::array<std::uint32_t, kPaletteSize>;
 // Colour indices of a layer map are below this.
 inline constexpr int kColorIndexLimit = 16;
 // The status byte (layer map entry 0) after a failed file read.
 inline constexpr std::uint8_t kColorStatusFailed = 16;
 
 const PALETTE& FactoryPalette();
-// Layer n: [14, 10, 12, 9, 2, 4, 1, 8][n mod 8].
-std::uint8_t FactoryLayerColorIndex(int layer);
 
 // The palette the view draws with.
 PALETTE& CurrentPalette();
-PALETTE SettingsPalette(const CAM_SETTINGS& settings);
-void SetSettingsPalette(CAM_SETTINGS& settings, const PALETTE& palette);
 
 // The current palette's entry of the layer's colour index.
 std::uint32_t GetLayerColor(int layer);

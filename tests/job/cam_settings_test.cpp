@@ -1,6 +1,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/cam_settings.hpp"
+#include "job/settings_palette.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -105,6 +106,18 @@ TEST(CamSettings, LayerTypesTakeTheirDefaultColours) {
     record.Block(kLayerTypeColors)[9] = 1;
     record.ResetLayerTypeColors();
     EXPECT_EQ(record, CAM_SETTINGS());
+}
+
+// A fresh record gives the layers of a new job the factory colours, so that
+// they are told apart on screen.
+TEST(CamSettings, LayersAndThePaletteTakeTheFactoryColours) {
+    const CAM_SETTINGS record;
+    EXPECT_EQ(SettingsPalette(record), kFactoryPalette);
+    const std::pair<std::size_t, int> colours[] = {{1, 10}, {2, 12}, {3, 9},  {7, 8},
+                                                   {8, 14}, {9, 10}, {255, 8}};
+    for (const auto& [layer, colour] : colours) {
+        EXPECT_EQ(record.Block(kLayerColorMap)[layer], colour) << layer;
+    }
 }
 
 TEST(CamSettings, RoutTabLengthsFollowTheResolutionInForce) {
