@@ -4,6 +4,7 @@
 #include "app/ui/folder_picker.hpp"
 #include "app/ui/picker_dialogs.hpp"
 #include "dialog_driver.hpp"
+#include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 
 #include <QCheckBox>

@@ -8,6 +8,7 @@
 #include "board/undo.hpp"
 #include "dialog_driver.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
 #include "shell_fixture.hpp"

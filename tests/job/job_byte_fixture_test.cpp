@@ -8,6 +8,7 @@
 #include "geometry/records/poly_builder.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_commands.hpp"
+#include "job/job_file.hpp"
 #include "job/job_records.hpp"
 #include "job/job_side_state.hpp"
 #include "job/job_table_install.hpp"

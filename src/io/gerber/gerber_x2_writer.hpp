@@ -29,6 +29,10 @@ std::string X2CreationDate();
 // "Plated,1,4,PTH", "Soldermask,Bot", ...; empty when its type has none.
 std::string FileFunctionOfLayer(int n, const LYDESC& desc);
 
+// A negative layer, or a soldermask layer with flashes: X2 calls its file
+// polarity negative.
+bool IsNegativeX2File(int layer);
+
 // Net names of the job's net words, as the X2 net attribute writes them.
 class X2_NET_TEXT {
 public:
