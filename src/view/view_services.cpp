@@ -1,7 +1,9 @@
 #include "view/view_services.hpp"
 
+#include "foundation/services.hpp"
 #include "view/renderer.hpp"
 #include "view/view_position.hpp"
+#include "view/view_state.hpp"
 
 namespace kv::view {
 
@@ -9,9 +11,24 @@ bool ViewBoardServices::ZoomToBox(const lRECT& box) {
     return view::ZoomToBox(TheView(), box);
 }
 
+lRECT ViewBlankoutServices::ViewWindowRect() {
+    return TheView().visibleWindow;
+}
+
+lPOINT ViewBlankoutServices::CrosshairPoint() {
+    return TheView().crosshair;
+}
+
+void ViewBlankoutServices::InvalidateBlankouts() {
+    TheView().viewChanged = true;
+    ViewService().RedrawViewIfChanged();
+}
+
 void InstallViewServices() {
     static ViewBoardServices services;
+    static ViewBlankoutServices blankouts;
     SetBoardViewServices(&services);
+    SetBlankoutViewServices(&blankouts);
     InstallRasterRenderer(&TheRenderer());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/blankouts.hpp"
 #include "board/board_services.hpp"
 
 namespace kv::view {
@@ -11,9 +12,18 @@ public:
     bool ZoomToBox(const lRECT& box) override;
 };
 
-// The view library's layer of the composition root: puts its board answers and
-// its renderer (the raster contexts' RASTER_RENDERER) in place, after InstallEngineServices. The
-// view widget will call it at start-up; tests call it now. Idempotent.
+// What the blankout edits ask of the view: its window and crosshair, and a
+// full render after a change (blankouts are not XOR).
+class ViewBlankoutServices : public BlankoutViewServices {
+public:
+    lRECT ViewWindowRect() override;
+    lPOINT CrosshairPoint() override;
+    void InvalidateBlankouts() override;
+};
+
+// The view library's layer of the composition root: puts its board and
+// blankout answers and its renderer (the raster contexts' RASTER_RENDERER) in place, after
+// InstallEngineServices. The view widget will call it at start-up; tests call it now. Idempotent.
 void InstallViewServices();
 
 } // namespace kv::view

@@ -28,8 +28,8 @@ public:
     std::vector<std::pair<std::string, std::string>> statements;
 };
 
-// The program's commands run on the engine state; no view widget, so the
-// overlays change their state only.
+// The program's commands run on the engine state and draw on the main
+// window's view.
 class ViewOverlayCommandsTest : public ShellTest {
 protected:
     ViewOverlayCommandsTest() {
@@ -105,7 +105,15 @@ TEST_F(ViewOverlayCommandsTest, GridItemsCheckAndEnableByTheOptionBits) {
                       {kCmdGridFixedInterval, true, false},
                       {kCmdGridZoomInterval, true, true}});
     EXPECT_FALSE(Run(kCmdToggleGridInterval));
+    QLineEdit elsewhere(&Frame());
+    elsewhere.show();
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    elsewhere.setFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return elsewhere.hasFocus(); }));
     ASSERT_TRUE(Run(kCmdDisplayGrid));
+    EXPECT_TRUE(RunEventsUntil([&] { return Frame().View().hasFocus(); }))
+        << "the grid commands give the view the focus";
     ASSERT_TRUE(Run(kCmdGridAnchored));
     ASSERT_TRUE(Run(kCmdGridAnchored));
     ASSERT_TRUE(Run(kCmdToggleGridInterval));
@@ -183,10 +191,20 @@ TEST_F(ViewOverlayCommandsTest, BlankoutCommandsNeedAListAndShowOrEmptyIt) {
     Blankouts().rects = {{0, 0, 10, 10}};
     EXPECT_TRUE(Item(kCmdShowBlankouts).isEnabled());
     EXPECT_FALSE(Item(kCmdShowBlankouts).isChecked());
+    // Blankouts are not XOR: each change renders the view again.
+    view::CZorb7View& view = Frame().View();
+    Frame().resize(400, 300);
+    RunQueuedEvents();
+    view.viewport()->repaint();
+    const int renders = view.FullRenders();
     ASSERT_TRUE(Run(kCmdShowBlankouts));
     EXPECT_TRUE(AreBlankoutsActive());
     EXPECT_TRUE(Item(kCmdShowBlankouts).isChecked());
+    view.viewport()->repaint();
+    EXPECT_EQ(view.FullRenders(), renders + 1);
     ASSERT_TRUE(Run(kCmdDeleteAllBlankouts));
+    view.viewport()->repaint();
+    EXPECT_EQ(view.FullRenders(), renders + 2);
     EXPECT_TRUE(Blankouts().rects.empty());
     EXPECT_FALSE(Item(kCmdDeleteAllBlankouts).isEnabled());
     EXPECT_FALSE(Item(kCmdShowBlankouts).isEnabled());

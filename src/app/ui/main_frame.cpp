@@ -19,8 +19,8 @@
 #include "app/ui/open_file_dialog.hpp"
 #include "app/ui/paint_scratch_commands.hpp"
 #include "app/ui/save_preferences_dialog.hpp"
-#include "app/ui/view_overlay_commands.hpp"
 #include "app/ui/view_commands.hpp"
+#include "app/ui/view_overlay_commands.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/renderer.hpp"
 
@@ -100,7 +100,7 @@ void CMainFrame::AddCommands() {
                                      std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
-    AddOverlayCommands(commands_, this);
+    AddOverlayCommands(commands_, this, *view_);
     MeasureMarkerSize(*this);
     AddViewCommands(commands_, *view_);
 }

@@ -97,29 +97,38 @@ bool AskGridUnits(QWidget* parent) {
     return true;
 }
 
-void AddOverlayCommands(CommandTable& commands, QWidget* parent) {
+void AddOverlayCommands(CommandTable& commands, QWidget* parent, QWidget& view) {
+    // The grid is drawn on the view, which then takes the keys.
+    const auto onView = [&view](std::function<void()> command) {
+        return [&view, command = std::move(command)] {
+            command();
+            view.setFocus();
+        };
+    };
     commands.SetHooks(kCmdDisplayGrid,
-                      {[] { ToggleGrid(GridOption::Shown); }, {}, view::IsGridShown});
+                      {onView([] { ToggleGrid(GridOption::Shown); }), {}, view::IsGridShown});
     commands.SetHooks(kCmdGridUnits, {[parent] { AskGridUnits(parent); }, {}, {}});
-    commands.SetHooks(kCmdGridAnchored,
-                      {[] { ChooseGrid(GridOption::Anchoring, true, view::IsGridAnchored()); },
-                       {},
-                       view::IsGridAnchored});
-    commands.SetHooks(kCmdGridDraggable,
-                      {[] { ChooseGrid(GridOption::Anchoring, false, view::IsGridAnchored()); },
-                       {},
-                       [] { return !view::IsGridAnchored(); }});
+    commands.SetHooks(
+        kCmdGridAnchored,
+        {onView([] { ChooseGrid(GridOption::Anchoring, true, view::IsGridAnchored()); }),
+         {},
+         view::IsGridAnchored});
+    commands.SetHooks(
+        kCmdGridDraggable,
+        {onView([] { ChooseGrid(GridOption::Anchoring, false, view::IsGridAnchored()); }), {}, [] {
+             return !view::IsGridAnchored();
+         }});
     commands.SetHooks(kCmdGridFixedInterval,
-                      {[] { ChooseGrid(GridOption::Interval, true, view::IsGridFixed()); },
+                      {onView([] { ChooseGrid(GridOption::Interval, true, view::IsGridFixed()); }),
                        {},
                        view::IsGridFixed});
     commands.SetHooks(kCmdGridZoomInterval,
-                      {[] { ChooseGrid(GridOption::Interval, false, view::IsGridFixed()); },
+                      {onView([] { ChooseGrid(GridOption::Interval, false, view::IsGridFixed()); }),
                        {},
                        [] { return !view::IsGridFixed(); }});
-    commands.SetHooks(kCmdToggleGridAnchoring, {[] { ToggleGrid(GridOption::Anchoring); },
+    commands.SetHooks(kCmdToggleGridAnchoring, {onView([] { ToggleGrid(GridOption::Anchoring); }),
                                                 view::IsGridShown, view::IsGridAnchored});
-    commands.SetHooks(kCmdToggleGridInterval, {[] { ToggleGrid(GridOption::Interval); },
+    commands.SetHooks(kCmdToggleGridInterval, {onView([] { ToggleGrid(GridOption::Interval); }),
                                                view::IsGridShown, view::IsGridFixed});
     commands.SetHooks(kCmdMarkPosition, {view::ToggleMarkAtCrosshair, {}, {}});
     commands.SetHooks(kCmdToggleFrameVisible, {view::ToggleFrameVisible, {}, [] {

@@ -8,8 +8,8 @@ class CommandTable;
 
 // The View menu's grid, mark, frame and crosshair commands and the
 // Blankouts popup's Show and Delete All; the grid units dialog opens over
-// the parent.
-void AddOverlayCommands(CommandTable& commands, QWidget* parent);
+// the parent, and the grid commands give the view the focus.
+void AddOverlayCommands(CommandTable& commands, QWidget* parent, QWidget& view);
 
 // The mark's screen size from the screen the window shows on.
 void MeasureMarkerSize(const QWidget& window);
