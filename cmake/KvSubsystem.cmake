@@ -37,8 +37,22 @@ function(kv_add_tests name)
   target_compile_definitions(${target} PRIVATE
     KV_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples"
     KV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # GoogleTest's headers are most of the parsing of every test source.
-  target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+  # GoogleTest's headers are most of the parsing of every test source. They
+  # are precompiled once for the engine tests and once for the Qt ones (whose
+  # flags differ), by the first test program of each kind; with warnings as
+  # errors, -Winvalid-pch fails a program whose flags no longer match.
+  if(name MATCHES "_ui$")
+    set(pch_kind KV_TEST_PCH_QT)
+  else()
+    set(pch_kind KV_TEST_PCH)
+  endif()
+  get_property(pch_owner GLOBAL PROPERTY ${pch_kind})
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+    set_property(GLOBAL PROPERTY ${pch_kind} ${target})
+  endif()
   # An optimised build compiles the tests themselves at -O1: they run against
   # the -O3 libraries, and -O3 on assertion code costs a third more build time.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
