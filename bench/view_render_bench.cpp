@@ -3,17 +3,14 @@
 // (about 2,100 regions and macro apertures) alone, fitted and at 8x zoom on
 // its centre, and every Gerber layer of the LimeSDR folder visible at once.
 #include "board/board_database.hpp"
-#include "board/engine_services.hpp"
-#include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
-#include "sample_boards.hpp"
+#include "lime_layers.hpp"
 #include "view/pixel_surface.hpp"
 #include "view/renderer.hpp"
 #include "view/view_position.hpp"
 #include "view/view_state.hpp"
 
 #include <benchmark/benchmark.h>
-#include <string>
 #include <vector>
 
 namespace kv::view {
@@ -22,38 +19,13 @@ namespace {
 
 constexpr std::int32_t kSide = 2000;
 
-// The folder's Gerber layers read once into a job that lives for the run;
-// the copper layer is the first.
-const std::vector<int>& LimeLayers() {
-    static const std::vector<int> layers = [] {
-        InstallEngineServices();
-        std::vector<int> read;
-        for (const char* extension :
-             {"GBL", "GTL", "GTO", "GBO", "GTS", "GBS", "GTP", "GBP", "G1",  "G2", "G3",
-              "G4",  "G5",  "G6",  "G7",  "G8",  "G9",  "G10", "G11", "G12", "GM1"}) {
-            const int layer = ImportSampleGerber(
-                std::string("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.") + extension);
-            if (layer == 0) {
-                return std::vector<int>{};
-            }
-            read.push_back(layer);
-        }
-        return read;
-    }();
-    return layers;
-}
-
 void BM_RenderView(benchmark::State& state, double zoom, bool allLayers) {
     const std::vector<int>& layers = LimeLayers();
     if (layers.empty()) {
         state.SkipWithError("the sample layers could not be read");
         return;
     }
-    SET_OF_SMALL_INTS copper;
-    copper.Set(layers.front(), true);
-    for (const int layer : layers) {
-        SetLayerFlagBits(layer, allLayers || layer == layers.front(), kLayerVisible);
-    }
+    const SET_OF_SMALL_INTS copper = ShowLimeLayers(layers, allLayers);
     VIEW_STATE& view = TheView();
     view = VIEW_STATE{};
     ResizeView(view, kSide, kSide);

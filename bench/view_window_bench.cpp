@@ -4,10 +4,8 @@
 // copper layer LimeSDR-QPCIe_1v2.GBL alone, fitted and at 8x zoom on its
 // centre, and every Gerber layer of the LimeSDR folder visible at once.
 #include "board/board_database.hpp"
-#include "board/engine_services.hpp"
-#include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
-#include "sample_boards.hpp"
+#include "lime_layers.hpp"
 #include "view/renderer.hpp"
 #include "view/ui/view_window.hpp"
 #include "view/view_position.hpp"
@@ -16,7 +14,6 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace kv::view {
@@ -36,27 +33,6 @@ QApplication& Application() {
     return *application;
 }
 
-// The folder's Gerber layers read once into a job that lives for the run;
-// the copper layer is the first.
-const std::vector<int>& LimeLayers() {
-    static const std::vector<int> layers = [] {
-        InstallEngineServices();
-        std::vector<int> read;
-        for (const char* extension :
-             {"GBL", "GTL", "GTO", "GBO", "GTS", "GBS", "GTP", "GBP", "G1",  "G2", "G3",
-              "G4",  "G5",  "G6",  "G7",  "G8",  "G9",  "G10", "G11", "G12", "GM1"}) {
-            const int layer = ImportSampleGerber(
-                std::string("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.") + extension);
-            if (layer == 0) {
-                return std::vector<int>{};
-            }
-            read.push_back(layer);
-        }
-        return read;
-    }();
-    return layers;
-}
-
 void BM_RedrawWindow(benchmark::State& state, double zoom, bool allLayers) {
     Application();
     const std::vector<int>& layers = LimeLayers();
@@ -64,11 +40,7 @@ void BM_RedrawWindow(benchmark::State& state, double zoom, bool allLayers) {
         state.SkipWithError("the sample layers could not be read");
         return;
     }
-    SET_OF_SMALL_INTS copper;
-    copper.Set(layers.front(), true);
-    for (const int layer : layers) {
-        SetLayerFlagBits(layer, allLayers || layer == layers.front(), kLayerVisible);
-    }
+    const SET_OF_SMALL_INTS copper = ShowLimeLayers(layers, allLayers);
     CZorb7View window;
     window.resize(kSide, kSide);
     window.show();
