@@ -112,13 +112,12 @@ inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
 inline constexpr const char* kAgreementSamples[] = {
     "kicad-older", "allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art"};
 
-// The strays the sample layers may keep: a round flash is drawn with its
-// diameter and centre rounded to whole pixels, so the outline's outermost
-// row of pixel centres can lie two rows beyond the disc's. Measured: 96 of
-// 539,070 on the kicad B.Mask fitted, 37 of 1.6 million on the LimeSDR GBL.
-inline std::int64_t SampleStrayAllowance(const RASTER_AGREEMENT& a) {
-    return a.reference / 5000;
-}
+// The strays the sample layers may keep, measured at most 10 (the LimeSDR
+// GBL at 8x) and 7 (the kicad B.SilkS fitted in the window): single pixels
+// at acute tips and slivers under a pixel wide, and the poles of large round
+// flashes, whose pixel disc has its centre and diameter rounded to whole
+// pixels.
+constexpr std::int64_t kSampleStrayAllowance = 10;
 
 // The centre pixel of the eighth of a width x height picture (by width and
 // height) with the most painted pixels.

@@ -96,6 +96,12 @@ TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
          [](ElementRasteriserTest& t) {
              t.Flash(MakeShape(kShapeRound, 6000, 0), {5030, 5030});
          }},
+        // An even diameter about a point half a pixel off a row: the disc
+        // keeps its top and bottom rows.
+        {"even disc",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRound, 3412, 0), {8357, 4552});
+         }},
         {"disc with hole",
          [](ElementRasteriserTest& t) {
              t.Flash(MakeShape(kShapeRound, 5000, 2000), {5030, 5030});
@@ -135,6 +141,11 @@ TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
         {"flat draw",
          [](ElementRasteriserTest& t) {
              t.Draw(MakeShape(kShapeRound, 1000, 0), {2000, 3000}, {15000, 3000});
+         }},
+        // A 1.7 pixel pen centred on a pixel column holds that column alone.
+        {"upright pen under two pixels",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRound, 170, 0), {5050, 2000}, {5050, 12000});
          }},
         {"steep draw",
          [](ElementRasteriserTest& t) {
@@ -482,7 +493,7 @@ TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
             RasteriseLayerEntry(entry, fitted, ViewRasters());
             const RASTER_AGREEMENT a = CompareWithReference(ViewRasters().layerAccumulator,
                                                             ReferenceOfEntry(entry, fitted));
-            ExpectAgreement(a, name + " fitted", SampleStrayAllowance(a));
+            ExpectAgreement(a, name + " fitted", kSampleStrayAllowance);
 
             const lPOINT dense = DensestCell(PaintedIn(ViewRasters().layerAccumulator), 2000, 1500);
             const double scale = fitted.scale * 8;
@@ -492,7 +503,7 @@ TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
             RasteriseLayerEntry(entry, zoomed, ViewRasters());
             const RASTER_AGREEMENT z = CompareWithReference(ViewRasters().layerAccumulator,
                                                             ReferenceOfEntry(entry, zoomed));
-            ExpectAgreement(z, name + " at 8x", SampleStrayAllowance(z));
+            ExpectAgreement(z, name + " at 8x", kSampleStrayAllowance);
         }
     }
 }
