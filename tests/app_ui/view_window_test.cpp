@@ -130,64 +130,37 @@ protected:
         return CompareWithReference([&](int x, int row) { return IsPainted(picture, x, row); },
                                     ReferenceOfEntry(entry, ViewMapOf(picture)));
     }
-
-    // The centre pixel of the eighth of the picture (by width and height)
-    // with the most painted pixels.
-    static lPOINT DensestCell(const QImage& picture) {
-        const int w = picture.width() / 8;
-        const int h = picture.height() / 8;
-        lPOINT best{0, 0};
-        int most = -1;
-        for (int cy = 0; cy < 8; ++cy) {
-            for (int cx = 0; cx < 8; ++cx) {
-                int count = 0;
-                for (int y = cy * h; y < (cy + 1) * h; ++y) {
-                    for (int x = cx * w; x < (cx + 1) * w; ++x) {
-                        count += IsPainted(picture, x, y) ? 1 : 0;
-                    }
-                }
-                if (count > most) {
-                    most = count;
-                    best = {cx * w + w / 2, cy * h + h / 2};
-                }
-            }
-        }
-        return best;
-    }
 };
 
-// The copper layers alone, fitted by Show All and at 8x on their densest
-// part, against their element outlines filled at pixel centres. Slivers
-// under a pixel wide (the tips of acute corners, the rims of clear regions
-// bounded by arcs) may lose their pixels to rounding, so a tenth of a
-// percent of the painted pixels may stray.
-TEST_F(ViewWindowTest, CopperLayersInTheWindowAgreeWithTheirOutlines) {
+// Every layer alone, fitted by Show All and at 8x on its densest part,
+// against its element outlines filled at pixel centres.
+TEST_F(ViewWindowTest, LayersInTheWindowAgreeWithTheirOutlines) {
     SizeView(2000, 1500);
-    for (const char* path :
-         {"kicad-older", "allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art"}) {
+    for (const char* path : kAgreementSamples) {
         Open(path);
         int compared = 0;
         for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
-            const std::string& name = LayerDesc(layer).name;
-            if (!LayerHasData(layer) ||
-                (name.find(".Cu.") == std::string::npos && name.find("lyr") == std::string::npos)) {
+            if (!LayerHasData(layer)) {
                 continue;
             }
             ++compared;
+            const std::string& name = LayerDesc(layer).name;
             ShowOnly(layer);
             ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
             Paint();
             const QImage fitted = Picture();
             const RASTER_AGREEMENT a = CompareLayer(layer, fitted);
-            ExpectAgreement(a, name + " fitted", a.reference / 1000);
+            ExpectAgreement(a, name + " fitted", kSampleStrayAllowance);
 
             VIEW_STATE& view = TheView();
-            const lPOINT dense = DensestCell(fitted);
+            const lPOINT dense =
+                DensestCell([&](int x, int row) { return IsPainted(fitted, x, row); },
+                            fitted.width(), fitted.height());
             const lPOINT at = PixelToUnits(view, dense.x, dense.y);
             SetView(view, view.zoom * 8, at.x, at.y, false, false);
             Paint();
             const RASTER_AGREEMENT zoomed = CompareLayer(layer, Picture());
-            ExpectAgreement(zoomed, name + " at 8x", zoomed.reference / 1000);
+            ExpectAgreement(zoomed, name + " at 8x", kSampleStrayAllowance);
         }
         EXPECT_GT(compared, 0) << path;
     }

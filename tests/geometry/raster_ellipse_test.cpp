@@ -54,11 +54,13 @@ TEST(FillEllipse, PartsKeepTheirHalf) {
               "8: 10\n9: 10-13\n10: 10-13\n11: 10-13\n12: 10\n");
 }
 
+// A disc 4 pixels across about the corner (10, 10): the pixels whose centres
+// lie within 2 of it, as tall as wide.
 TEST(FillEllipse, EvenSizeAdjustmentsTrimTheRightColumnAndUpperRow) {
     RASTER_64 r;
     SetOuterEllipse(r.context, {4, 4, 2, 2, 1, 1});
     FillEllipse(r.context, 10, 10, EllipsePart::kWhole);
-    EXPECT_EQ(r.raster.RunText(), "9: 8-11\n10: 8-11\n");
+    EXPECT_EQ(r.raster.RunText(), "8: 9-10\n9: 8-11\n10: 8-11\n11: 9-10\n");
 }
 
 TEST(FillEllipse, HugeAndFarEllipsesOnlyComputeTheFrameRows) {

@@ -17,9 +17,11 @@
 namespace kv::view {
 
 inline RASTER_ORACLE ReferenceOfEntry(const LAYER_ENTRY& entry, const PIXEL_MAP& map) {
+    // The far sides half a pixel in, so that rounding cannot add a row or a
+    // column the raster does not have.
     const double pixel = 1.0 / map.scale;
-    RASTER_ORACLE oracle(map.left, map.top - map.height * pixel, map.left + map.width * pixel,
-                         map.top, pixel);
+    RASTER_ORACLE oracle(map.left, map.top - map.height * pixel,
+                         map.left + (map.width - 0.5) * pixel, map.top - 0.5 * pixel, pixel);
     for (const SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
         const bool paint = (sublayer->number & 1) != 0;
         for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
@@ -90,25 +92,67 @@ inline RASTER_AGREEMENT CompareWithReference(const std::function<bool(int, int)>
     return a;
 }
 
+// The raster's pixels as painted(x, row), false outside it.
+inline std::function<bool(int, int)> PaintedIn(const RASTER_BUFFER& raster) {
+    return [&raster](int x, int row) {
+        return x >= 0 && row >= 0 && x < static_cast<int>(raster.Width()) && row < raster.Rows() &&
+               raster.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
+    };
+}
+
 inline RASTER_AGREEMENT CompareWithReference(const RASTER_BUFFER& raster,
                                              const RASTER_ORACLE& oracle,
                                              bool boundaryOnly = false) {
-    return CompareWithReference(
-        [&](int x, int row) {
-            return x >= 0 && row >= 0 && x < static_cast<int>(raster.Width()) &&
-                   row < raster.Rows() &&
-                   raster.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
-        },
-        oracle, boundaryOnly);
+    return CompareWithReference(PaintedIn(raster), oracle, boundaryOnly);
+}
+
+// The samples whose layers, one at a time, the view must draw as their
+// outlines: a two-layer board with an outline and a drill layer, and a plane
+// with clear levels bounded by arcs.
+inline constexpr const char* kAgreementSamples[] = {
+    "kicad-older", "allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art"};
+
+// The strays the sample layers may keep, measured at most 10 (the LimeSDR
+// GBL at 8x) and 7 (the kicad B.SilkS fitted in the window): single pixels
+// at acute tips and slivers under a pixel wide, and the poles of large round
+// flashes, whose pixel disc has its centre and diameter rounded to whole
+// pixels.
+constexpr std::int64_t kSampleStrayAllowance = 10;
+
+// The centre pixel of the eighth of a width x height picture (by width and
+// height) with the most painted pixels.
+inline lPOINT DensestCell(const std::function<bool(int, int)>& painted, int width, int height) {
+    const int w = width / 8;
+    const int h = height / 8;
+    lPOINT best{0, 0};
+    int most = -1;
+    for (int cy = 0; cy < 8; ++cy) {
+        for (int cx = 0; cx < 8; ++cx) {
+            int count = 0;
+            for (int y = cy * h; y < (cy + 1) * h; ++y) {
+                for (int x = cx * w; x < (cx + 1) * w; ++x) {
+                    count += painted(x, y) ? 1 : 0;
+                }
+            }
+            if (count > most) {
+                most = count;
+                best = {cx * w + w / 2, cy * h + h / 2};
+            }
+        }
+    }
+    return best;
 }
 
 inline void ExpectAgreement(const RASTER_AGREEMENT& a, const std::string& name,
                             std::int64_t strayAllowed = 0) {
-    EXPECT_GT(a.reference, 0) << name;
-    EXPECT_LE(a.oursStray, strayAllowed) << name;
-    EXPECT_LE(a.referenceStray, strayAllowed) << name;
-    EXPECT_LE(std::abs(a.ours - a.reference), a.reference / 20)
-        << name << ": " << a.ours << " painted, reference " << a.reference;
+    const std::string figures = name + ": " + std::to_string(a.ours) + " painted, reference " +
+                                std::to_string(a.reference) + ", strays " +
+                                std::to_string(a.oursStray) + " / " +
+                                std::to_string(a.referenceStray);
+    EXPECT_GT(a.reference, 0) << figures;
+    EXPECT_LE(a.oursStray, strayAllowed) << figures;
+    EXPECT_LE(a.referenceStray, strayAllowed) << figures;
+    EXPECT_LE(std::abs(a.ours - a.reference), a.reference / 20) << figures;
 }
 
 } // namespace kv::view

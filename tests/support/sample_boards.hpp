@@ -24,10 +24,9 @@ inline std::string SampleBoardPath(const std::string& relative) {
     return path;
 }
 
-// The factory settings applied (inch database) and the Gerber file read into
-// the layer after the highest one used. The layer read, or 0 when the import
-// failed.
-inline int ImportSampleGerber(const std::string& relative) {
+// The factory settings applied (inch database) and the layer after the
+// highest one used made the import target; that layer.
+inline int PrepareSampleImport() {
     InstallImportReaders();
     CamSettings() = CAM_SETTINGS{};
     ValidateSettings(CamSettings());
@@ -36,6 +35,13 @@ inline int ImportSampleGerber(const std::string& relative) {
     SetMessageLevel(0);
     const int layer = HighestUsedLayer() + 1;
     SetCurrentLayer(layer);
+    return layer;
+}
+
+// The Gerber file read into a new layer: that layer, or 0 when the import
+// failed.
+inline int ImportSampleGerber(const std::string& relative) {
+    const int layer = PrepareSampleImport();
     return ImportFileAsKind(ImportKind::kGerber, SampleBoardPath(relative), false) ? layer : 0;
 }
 

@@ -11,6 +11,8 @@
 #include "sample_boards.hpp"
 #include "view/raster/flash_stamp.hpp"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <string>
@@ -94,6 +96,12 @@ TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
          [](ElementRasteriserTest& t) {
              t.Flash(MakeShape(kShapeRound, 6000, 0), {5030, 5030});
          }},
+        // An even diameter about a point half a pixel off a row: the disc
+        // keeps its top and bottom rows.
+        {"even disc",
+         [](ElementRasteriserTest& t) {
+             t.Flash(MakeShape(kShapeRound, 3412, 0), {8357, 4552});
+         }},
         {"disc with hole",
          [](ElementRasteriserTest& t) {
              t.Flash(MakeShape(kShapeRound, 5000, 2000), {5030, 5030});
@@ -133,6 +141,11 @@ TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
         {"flat draw",
          [](ElementRasteriserTest& t) {
              t.Draw(MakeShape(kShapeRound, 1000, 0), {2000, 3000}, {15000, 3000});
+         }},
+        // A 1.7 pixel pen centred on a pixel column holds that column alone.
+        {"upright pen under two pixels",
+         [](ElementRasteriserTest& t) {
+             t.Draw(MakeShape(kShapeRound, 170, 0), {5050, 2000}, {5050, 12000});
          }},
         {"steep draw",
          [](ElementRasteriserTest& t) {
@@ -440,30 +453,58 @@ TEST_F(ElementRasteriserTest, FarAwayElementsAndHugeZoomsStayInsideTheRaster) {
     }
 }
 
-// Two layers with clear levels, the second with about 2,100 regions and
-// macro apertures drawn through their stamps. A sliver under a pixel wide
-// between two clear areas may lose its pixels to rounding, so a hundredth of
-// a percent of the painted pixels may stray.
-TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
-    for (const char* file : {"allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art",
-                             "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL"}) {
-        BoardScope board;
-        const int layer = ImportSampleGerber(file);
-        ASSERT_NE(layer, 0) << file;
-        const LAYER_ENTRY& entry =
-            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-        bool clear = false;
-        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-            clear = clear || (s->number & 1) == 0;
+// The sample's Gerber files, each read into a layer of its own (the
+// window's test opens the whole folder, the drill file too).
+std::vector<int> ImportSampleLayers(const std::string& relative) {
+    const std::filesystem::path path = SampleBoardPath(relative);
+    if (!std::filesystem::is_directory(path)) {
+        return {ImportSampleGerber(relative)};
+    }
+    std::vector<std::string> names;
+    for (const auto& file : std::filesystem::directory_iterator(path)) {
+        if (file.path().extension() == ".gbr") {
+            names.push_back(file.path().filename().string());
         }
-        EXPECT_TRUE(clear) << file;
-        SET_OF_SMALL_INTS set;
-        set.Set(layer, true);
-        const PIXEL_MAP map = PIXEL_MAP::Fitted(GetLayerSetExtent(set, true, true), 2000, 1500);
-        RasteriseLayerEntry(entry, map, ViewRasters());
-        const RASTER_AGREEMENT a =
-            CompareWithReference(ViewRasters().layerAccumulator, ReferenceOfEntry(entry, map));
-        ExpectAgreement(a, file, a.reference / 10000);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<int> layers;
+    for (const std::string& name : names) {
+        layers.push_back(ImportSampleGerber(relative + "/" + name));
+    }
+    return layers;
+}
+
+// Every layer alone, fitted and at 8x on its densest part; the GBL adds
+// about 2,100 regions and macro apertures drawn through their stamps.
+TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
+    std::vector<std::string> samples(std::begin(kAgreementSamples), std::end(kAgreementSamples));
+    samples.emplace_back("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
+    for (const std::string& sample : samples) {
+        BoardScope board;
+        for (const int layer : ImportSampleLayers(sample)) {
+            ASSERT_NE(layer, 0) << sample;
+            const std::string name = LayerDesc(layer).name;
+            const LAYER_ENTRY& entry =
+                Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+            SET_OF_SMALL_INTS set;
+            set.Set(layer, true);
+            const PIXEL_MAP fitted =
+                PIXEL_MAP::Fitted(GetLayerSetExtent(set, true, true), 2000, 1500);
+            RasteriseLayerEntry(entry, fitted, ViewRasters());
+            const RASTER_AGREEMENT a = CompareWithReference(ViewRasters().layerAccumulator,
+                                                            ReferenceOfEntry(entry, fitted));
+            ExpectAgreement(a, name + " fitted", kSampleStrayAllowance);
+
+            const lPOINT dense = DensestCell(PaintedIn(ViewRasters().layerAccumulator), 2000, 1500);
+            const double scale = fitted.scale * 8;
+            const PIXEL_MAP zoomed{fitted.left + (dense.x + 0.5) / fitted.scale - 1000 / scale,
+                                   fitted.top - (dense.y + 0.5) / fitted.scale + 750 / scale, scale,
+                                   2000, 1500};
+            RasteriseLayerEntry(entry, zoomed, ViewRasters());
+            const RASTER_AGREEMENT z = CompareWithReference(ViewRasters().layerAccumulator,
+                                                            ReferenceOfEntry(entry, zoomed));
+            ExpectAgreement(z, name + " at 8x", kSampleStrayAllowance);
+        }
     }
 }
 

@@ -14,26 +14,25 @@ ELLIPSE_FILL PrepareEllipse(const ELLIPSE& ellipse) {
     return {ellipse, ellipse.a <= 0 && ellipse.b <= 0, a * a, b * b};
 }
 
-// The half-width of the ellipse on row offset dy (0 <= dy < b), rounded:
-// the one square root of a fill.
-std::int64_t FirstRowHalfWidth(const ELLIPSE_FILL& e, std::int64_t dy) {
+// The half-width of the ellipse at the height dy above its centre
+// (0 <= dy < b), rounded: the one square root of a fill.
+std::int64_t FirstRowHalfWidth(const ELLIPSE_FILL& e, double dy) {
     const double b = e.shape.b;
-    const double rest = (b - static_cast<double>(dy)) * (b + static_cast<double>(dy));
+    const double rest = (b - dy) * (b + dy);
     return std::llround(e.shape.a * std::sqrt(rest) / b);
 }
 
-// The midpoint of column x and x + 1 lies inside the ellipse on row offset dy.
-bool MidpointInside(const ELLIPSE_FILL& e, std::int64_t x, std::int64_t dy) {
+// The midpoint of column x and x + 1 lies inside the ellipse at the height
+// d above its centre.
+bool MidpointInside(const ELLIPSE_FILL& e, std::int64_t x, double d) {
     const double t = 2.0 * static_cast<double>(x) + 1.0;
-    const double d = static_cast<double>(dy);
     return e.bb * t * t + 4.0 * e.aa * d * d <= 4.0 * e.aa * e.bb;
 }
 
 // x advanced to the first column whose midpoint lies outside, but not past
 // cap (beyond which a wider row changes nothing on the frame). Galloping, so
 // that a flat ellipse costs a few steps per row, not its width.
-std::int64_t AdvanceHalfWidth(const ELLIPSE_FILL& e, std::int64_t x, std::int64_t dy,
-                              std::int64_t cap) {
+std::int64_t AdvanceHalfWidth(const ELLIPSE_FILL& e, std::int64_t x, double dy, std::int64_t cap) {
     const auto inside = [&](std::int64_t c) { return c < cap && MidpointInside(e, c, dy); };
     if (!inside(x)) {
         return x;
@@ -74,7 +73,7 @@ void RingRowSpan(RASTER_CONTEXT& raster, std::int32_t y, std::int32_t x1, std::i
     } else if (d < inner.shape.b) {
         while (rows.dy > d) {
             --rows.dy;
-            rows.x = AdvanceHalfWidth(inner, rows.x, rows.dy, cap);
+            rows.x = AdvanceHalfWidth(inner, rows.x, static_cast<double>(rows.dy), cap);
         }
         hole = std::min(rows.x, cap);
     }
@@ -107,7 +106,8 @@ bool PrepareInnerEllipse(RASTER_CONTEXT& raster, std::int32_t cx, std::int32_t c
     raster.centre = {cx, cy};
     const ELLIPSE_FILL& inner = raster.inner;
     const std::int64_t dy = std::min<std::int64_t>(FarthestRowOffset(raster, cy), inner.shape.b);
-    const std::int64_t x = dy < inner.shape.b ? FirstRowHalfWidth(inner, dy) : 0;
+    const std::int64_t x =
+        dy < inner.shape.b ? FirstRowHalfWidth(inner, static_cast<double>(dy)) : 0;
     raster.hole = {dy, std::min(x, HoleCap(raster, cx))};
     return !(cx - raster.hole.x < 0 && cx + raster.hole.x > raster.maxX);
 }
@@ -127,6 +127,10 @@ void FillEllipse(RASTER_CONTEXT& raster, std::int32_t cx, std::int32_t cy, Ellip
     const bool halfRows = part == EllipsePart::kLowerRows || part == EllipsePart::kUpperRows;
     const std::int64_t ex = halfColumns ? 0 : e.shape.ex;
     const std::int64_t ey = halfRows ? 0 : e.shape.ey;
+    // With the upper row taken off, the centre lies on the corner between
+    // rows cy - 1 and cy: row offset dy holds the rows whose centres lie
+    // dy - 0.5 from it, and the poles keep their rows.
+    const double rowShift = ey != 0 ? 0.5 : 0.0;
     const std::int64_t left = part == EllipsePart::kRightHalf ? std::max(cx, 0) : 0;
     const std::int64_t right =
         part == EllipsePart::kLeftHalf ? std::min(cx, raster.maxX) : raster.maxX;
@@ -143,7 +147,7 @@ void FillEllipse(RASTER_CONTEXT& raster, std::int32_t cx, std::int32_t cy, Ellip
     std::int64_t dy = FarthestRowOffset(raster, cy);
     std::int64_t x = 0;
     if (dy < e.shape.b) {
-        x = std::min(FirstRowHalfWidth(e, dy), cap);
+        x = std::min(FirstRowHalfWidth(e, static_cast<double>(dy) - rowShift), cap);
     } else {
         dy = e.shape.b;
     }
@@ -153,7 +157,7 @@ void FillEllipse(RASTER_CONTEXT& raster, std::int32_t cx, std::int32_t cy, Ellip
         if (lower > raster.maxY || upper < 0) {
             break;
         }
-        x = AdvanceHalfWidth(e, x, dy, cap);
+        x = AdvanceHalfWidth(e, x, static_cast<double>(dy) - rowShift, cap);
         if (part != EllipsePart::kLowerRows) {
             emit(lower, x);
         }

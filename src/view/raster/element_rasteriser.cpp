@@ -470,7 +470,9 @@ void ELEMENT_RASTERISER::FillRawPolygon(const std::vector<DPOINT>& points) {
     FillPolygon(fineFill_, rawPoly_);
 }
 
-// The pen's disc at both ends and the band of its width between them.
+// The pen's disc at both ends and the band of its width between them; an
+// axis-parallel band is the rectangle of the pixel centres it holds, free of
+// the scan's rounding of its sides.
 void ELEMENT_RASTERISER::RoundPenDraw(DPOINT a, DPOINT b, std::int32_t w, double width) {
     Disc(a, w, w);
     const double dx = b.x - a.x;
@@ -480,6 +482,13 @@ void ELEMENT_RASTERISER::RoundPenDraw(DPOINT a, DPOINT b, std::int32_t w, double
         return;
     }
     Disc(b, w, w);
+    if (dx == 0 || dy == 0) {
+        const double half = width / 2;
+        CentreRect(
+            std::min(a.x, b.x) - (dx == 0 ? half : 0), std::min(a.y, b.y) - (dy == 0 ? half : 0),
+            std::max(a.x, b.x) + (dx == 0 ? half : 0), std::max(a.y, b.y) + (dy == 0 ? half : 0));
+        return;
+    }
     const double ox = -dy * width / 2 / n;
     const double oy = dx * width / 2 / n;
     FillRawPolygon(

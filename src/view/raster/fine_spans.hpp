@@ -12,9 +12,10 @@ namespace kv::view {
 // The polygon fills run at twice the raster's resolution and pass on the
 // pixels whose centres a span covers: fine column 2k is the centre of pixel
 // column k, fine row 2r the centre row of pixel row r, odd rows are dropped.
-// A fill includes both pixels its rounded crossings fall in; at twice the
-// resolution that adds a quarter pixel at most at each end instead of half a
-// pixel on average, so thin features between clear levels keep their pixels.
+// A span holds the centres from its left crossing up to, not including, its
+// right one, as the scan takes rows: crossings are rounded to fine columns,
+// and a span closed at both ends would add half a fine column to each on
+// average (thin slanted strokes came out 2 % heavier).
 class FINE_SPANS final : public SPAN_TARGET {
 public:
     explicit FINE_SPANS(RASTER_PAINTER& painter) : painter_(painter) {}
@@ -24,7 +25,7 @@ public:
             return;
         }
         const std::int32_t from = (x1 + 1) / 2;
-        const std::int32_t to = x2 / 2;
+        const std::int32_t to = x2 > 0 ? (x2 - 1) / 2 : -1;
         if (from <= to) {
             painter_.FillSpan(y / 2, from, to);
         }
