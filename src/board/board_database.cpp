@@ -37,6 +37,10 @@ BOARD_DATABASE& Board() {
     return g_currentBoard != nullptr ? *g_currentBoard : ProgramBoard();
 }
 
+LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer) {
+    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
+}
+
 DCODE_TABLE& BoardDCodes() {
     return *Board().dcodes;
 }

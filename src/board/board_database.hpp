@@ -108,6 +108,8 @@ public:
 };
 
 BOARD_DATABASE& Board();
+// The bank's entry of the layer (its number taken modulo 256).
+LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer);
 DCODE_TABLE& BoardDCodes();
 NC_TOOL_TABLE& BoardTools();
 // Null puts the program's own instance back.

@@ -8,6 +8,7 @@
 #include "board/element_outlines.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_outline_lists.hpp"
+#include "board/layer_sets.hpp"
 #include "board/selection_walk.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -33,21 +34,11 @@ constexpr INTERACTION_RESULT kApart = 0;
 constexpr INTERACTION_RESULT kPolygonInsideMask = 2;
 constexpr int kMaxConvertedNumbers = 3;
 
-LAYER_ENTRY& LayerEntryAt(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
-}
-
-SET_OF_SMALL_INTS LayerAlone(int layer) {
-    SET_OF_SMALL_INTS set;
-    set.Set(layer & 0xFF, true);
-    return set;
-}
-
 // The drawn image of the layer; empty for an invisible layer.
 GroupListPtr LayerImage(int layer) {
     OUTLINE_SET_OPTIONS options;
     options.onlyVisible = true;
-    return CollectLayerOutlines(LayerAlone(layer), options);
+    return CollectLayerOutlines(SingleLayerSet(layer), options);
 }
 
 bool IsOddSublayerNumber(std::int32_t number) {
@@ -57,7 +48,7 @@ bool IsOddSublayerNumber(std::int32_t number) {
 // The distinct sub-layer numbers of the layer's unselected entry, ascending.
 std::set<std::int32_t> SublayerNumbers(int layer) {
     std::set<std::int32_t> numbers;
-    for (const SUBLAYER* s = LayerEntryAt(kUnselectedBank, layer).first; s != nullptr;
+    for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
          s = s->next) {
         numbers.insert(s->number);
     }
@@ -65,7 +56,7 @@ std::set<std::int32_t> SublayerNumbers(int layer) {
 }
 
 std::int32_t LowestNumberOr1(int layer) {
-    const SUBLAYER* first = LayerEntryAt(kUnselectedBank, layer).first;
+    const SUBLAYER* first = BankLayerEntry(kUnselectedBank, layer).first;
     return first != nullptr ? first->number : 1;
 }
 
@@ -166,7 +157,7 @@ HOLES_RESULT ConvertScratchHoles(int layer) {
                          std::move(outline));
         return ACT_UNDO_DELETE;
     };
-    if (!ProcessBothBanksForAction(LayerAlone(layer), chosen, collect)) {
+    if (!ProcessBothBanksForAction(SingleLayerSet(layer), chosen, collect)) {
         return HOLES_RESULT::Failed;
     }
     SubtractPolygonList(paint, scratch.get());
@@ -187,7 +178,7 @@ int ReplaceLayerWithPolygons(int layer, GroupListPtr list) {
     int added = -1;
     step.Run([&] {
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-            ClearLayerEntryWithUndo(LayerEntryAt(bank, layer), true);
+            ClearLayerEntryWithUndo(BankLayerEntry(bank, layer), true);
         }
         RecountBankTopLayers(kBoardBanks);
         added = AddPolygonsToLayer(layer, std::move(list));
@@ -225,7 +216,7 @@ int IntersectTwoLayers(int layer, int mask) {
         {
             GRP_QT maskSet(maskList.get());
             maskSet.BuildTree();
-            if (!ProcessBothBanksForAction(LayerAlone(layer), nullptr,
+            if (!ProcessBothBanksForAction(SingleLayerSet(layer), nullptr,
                                            [&] { return ClipElementToMask(maskSet, queued); })) {
                 return false;
             }

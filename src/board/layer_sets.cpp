@@ -210,6 +210,12 @@ std::string FormatLayerRangesText(const std::array<SET_OF_SMALL_INTS, 2>& sets) 
     return text.text;
 }
 
+SET_OF_SMALL_INTS SingleLayerSet(int layer) {
+    SET_OF_SMALL_INTS set;
+    set.Set(layer & 0xFF, true);
+    return set;
+}
+
 SET_OF_SMALL_INTS LayerSetOfTypes(std::initializer_list<int> types) {
     return LayerSetOfTypeList(std::vector<int>(types));
 }

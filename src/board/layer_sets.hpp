@@ -38,6 +38,8 @@ std::string FormatBoardLayerSetText(const SET_OF_SMALL_INTS& set, bool capital);
 // "a-b" for each pair of members taken in step, "a" where they are equal.
 std::string FormatLayerRangesText(const std::array<SET_OF_SMALL_INTS, 2>& sets);
 
+// The set holding the layer alone (its number taken modulo 256).
+SET_OF_SMALL_INTS SingleLayerSet(int layer);
 SET_OF_SMALL_INTS LayerSetOfTypes(std::initializer_list<int> types);
 SET_OF_SMALL_INTS LayerSetOfTypeList(const std::vector<int>& types);
 SET_OF_SMALL_INTS LayerSetFromNumbers(const std::vector<int>& numbers);

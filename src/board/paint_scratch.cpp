@@ -44,21 +44,11 @@ bool IsPaintNumber(std::int32_t number) {
     return (number & 1) != 0;
 }
 
-LAYER_ENTRY& LayerEntryOf(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
-}
-
-SET_OF_SMALL_INTS OneLayer(int layer) {
-    SET_OF_SMALL_INTS set;
-    set.Set(layer & 0xFF, true);
-    return set;
-}
-
 // The lowest sub-layer number over both banks; false when the layer has none.
 bool LowestSublayerNumber(int layer, std::int32_t& lowest) {
     bool any = false;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        if (const SUBLAYER* first = LayerEntryOf(bank, layer).first) {
+        if (const SUBLAYER* first = BankLayerEntry(bank, layer).first) {
             lowest = any ? std::min(lowest, first->number) : first->number;
             any = true;
         }
@@ -128,8 +118,8 @@ ACT_V DeleteOutsideFrame(const lPOLYGROUP& frame) {
 }
 
 void ShiftSublayerNumbers(int layer, std::int32_t k) {
-    OffsetSublayerNumbers(LayerEntryOf(kUnselectedBank, layer), k);
-    OffsetSublayerNumbers(LayerEntryOf(kSelectedBank, layer), k);
+    OffsetSublayerNumbers(BankLayerEntry(kUnselectedBank, layer), k);
+    OffsetSublayerNumbers(BankLayerEntry(kSelectedBank, layer), k);
 }
 
 // Paint becomes scratch and scratch paint over the frame painted below.
@@ -156,7 +146,7 @@ SUBL_ARRAY InitSublayerArray(const SET_OF_SMALL_INTS& layers, bool onlyShown) {
             if (!(onlyShown ? IsLayerShown(layer) : LayerHasData(layer))) {
                 continue;
             }
-            LAYER_ENTRY& entry = LayerEntryOf(bank, layer);
+            LAYER_ENTRY& entry = BankLayerEntry(bank, layer);
             MergeAdjacentEqualSublayers(entry);
             for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
                 array.push_back(s);
@@ -180,7 +170,7 @@ int CountPolaritySwitches(const SUBL_ARRAY& array) {
 }
 
 int PolaritySwitchCount(int layer) {
-    return CountPolaritySwitches(InitSublayerArray(OneLayer(layer), false));
+    return CountPolaritySwitches(InitSublayerArray(SingleLayerSet(layer), false));
 }
 
 bool StartsWithScratch(int layer) {
@@ -215,7 +205,7 @@ std::string PolaritySequenceText(const SUBL_ARRAY& array) {
 }
 
 std::string LayerPolaritySequenceText(int layer) {
-    return PolaritySequenceText(InitSublayerArray(OneLayer(layer), false));
+    return PolaritySequenceText(InitSublayerArray(SingleLayerSet(layer), false));
 }
 
 void RecountElementCounts() {
@@ -237,7 +227,7 @@ void RecountElementCounts() {
 
 bool ExposeScratch(int layer) {
     MoveLayerSelection(layer);
-    const SUBLAYER* lowest = LayerEntryOf(kUnselectedBank, layer).first;
+    const SUBLAYER* lowest = BankLayerEntry(kUnselectedBank, layer).first;
     if (lowest == nullptr || IsPaintNumber(lowest->number)) {
         return false;
     }
@@ -257,8 +247,8 @@ bool ExposeScratch(int layer) {
 bool RaiseSelection() {
     bool changed = false;
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
-        const SUBLAYER* top = LayerEntryOf(kUnselectedBank, layer).last;
-        LAYER_ENTRY& selected = LayerEntryOf(kSelectedBank, layer);
+        const SUBLAYER* top = BankLayerEntry(kUnselectedBank, layer).last;
+        LAYER_ENTRY& selected = BankLayerEntry(kSelectedBank, layer);
         // A selection already above the rest stays as it is.
         if (top == nullptr || top->number == 0 || selected.first == nullptr ||
             selected.first->number >= top->number) {
@@ -317,7 +307,7 @@ int ConvertNegativeToPositive(const SET_OF_SMALL_INTS& layers) {
 
 void RevertNegativeConversion(const SET_OF_SMALL_INTS& layers) {
     for (int layer = 0; layers.Next(layer);) {
-        if (SUBLAYER* frame = LayerEntryOf(kUnselectedBank, layer).first) {
+        if (SUBLAYER* frame = BankLayerEntry(kUnselectedBank, layer).first) {
             for (REGION* region = frame->chain; region != nullptr;) {
                 region = DeleteRegion(region);
             }
@@ -410,8 +400,8 @@ MENU_ITEM_STATE CombineAllMenuState() {
 
 MENU_ITEM_STATE RaiseMenuState() {
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
-        const SUBLAYER* top = LayerEntryOf(kUnselectedBank, layer).last;
-        const SUBLAYER* lowest = LayerEntryOf(kSelectedBank, layer).first;
+        const SUBLAYER* top = BankLayerEntry(kUnselectedBank, layer).last;
+        const SUBLAYER* lowest = BankLayerEntry(kSelectedBank, layer).first;
         if (top != nullptr && lowest != nullptr && lowest->number < top->number) {
             return Enabled(true);
         }

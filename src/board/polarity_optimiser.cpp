@@ -41,10 +41,6 @@ namespace {
 
 constexpr std::uint32_t kCoincidenceTolerance = 0;
 
-LAYER_ENTRY& SelectedEntry(int layer) {
-    return Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer & 0xFF)];
-}
-
 bool IsOddNumber(std::int32_t number) {
     return (number & 1) != 0;
 }
@@ -54,7 +50,7 @@ class SELECTION_SNAPSHOT {
 public:
     SELECTION_SNAPSHOT() {
         for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
-            const LAYER_ENTRY& entry = SelectedEntry(layer);
+            const LAYER_ENTRY& entry = BankLayerEntry(kSelectedBank, layer);
             if (entry.count == 0) {
                 continue;
             }
@@ -67,10 +63,10 @@ public:
 
     void Restore() {
         for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
-            ClearLayerEntryWithUndo(SelectedEntry(layer), false);
+            ClearLayerEntryWithUndo(BankLayerEntry(kSelectedBank, layer), false);
         }
         for (LAYER_DATA& copy : copies_) {
-            LAYER_ENTRY& entry = SelectedEntry(static_cast<int>(copy.layer));
+            LAYER_ENTRY& entry = BankLayerEntry(kSelectedBank, static_cast<int>(copy.layer));
             MoveSublayers(entry, copy);
             CountLayerEntryElements(entry, false);
         }
@@ -329,7 +325,7 @@ void CutQueuedHoles(OPT_STATE& state) {
 
 bool AnySelectedLayerStacked() {
     for (int layer = Board().banks[kSelectedBank].highestUsedLayer; layer >= 1; --layer) {
-        const LAYER_ENTRY& entry = SelectedEntry(layer);
+        const LAYER_ENTRY& entry = BankLayerEntry(kSelectedBank, layer);
         if (IsLayerShown(layer) && entry.first != nullptr && entry.first->next != nullptr) {
             return true;
         }
@@ -341,7 +337,8 @@ int CountSelectedElements() {
     int count = 0;
     for (int layer = 1; layer <= Board().banks[kSelectedBank].highestUsedLayer; ++layer) {
         if (IsLayerShown(layer)) {
-            count += static_cast<int>(CountElementsInEntryUpTo(SelectedEntry(layer), 0xFFFFFFFFU));
+            count += static_cast<int>(
+                CountElementsInEntryUpTo(BankLayerEntry(kSelectedBank, layer), 0xFFFFFFFFU));
         }
     }
     return count;
@@ -386,7 +383,7 @@ int CountSelectionSwitches(int limit) {
         if (!IsLayerShown(layer)) {
             continue;
         }
-        const int n = CountParitySwitches(SelectedEntry(layer), limit);
+        const int n = CountParitySwitches(BankLayerEntry(kSelectedBank, layer), limit);
         switches += n;
         if (n >= limit) {
             break;
@@ -455,8 +452,7 @@ int OptimizeLayerCommand() {
     SelectLayerElements(0, layer);
     const int result = OptimizePaintScratch();
     DeselectAll();
-    if (MergeAdjacentSameParitySublayers(
-            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer & 0xFF)])) {
+    if (MergeAdjacentSameParitySublayers(BankLayerEntry(kUnselectedBank, layer))) {
         Board().dataChanged = 1;
     }
     return result;

@@ -34,18 +34,8 @@ constexpr int kSeparationUndoKind = 8;
 constexpr int kErrTooManyPolaritySwitches = 194;
 constexpr int kLastLayer = 255;
 
-LAYER_ENTRY& EntryAt(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
-}
-
-SET_OF_SMALL_INTS SingleLayer(int layer) {
-    SET_OF_SMALL_INTS set;
-    set.Set(layer & 0xFF, true);
-    return set;
-}
-
 bool Contains(const SET_OF_SMALL_INTS& set, int layer) {
-    return set.Intersects(SingleLayer(layer));
+    return set.Intersects(SingleLayerSet(layer));
 }
 
 bool IsScratchNumber(std::int32_t number) {
@@ -76,7 +66,7 @@ void MoveLayerElements(int dst, int src) {
         return;
     }
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        MoveSublayers(EntryAt(bank, dst), EntryAt(bank, src));
+        MoveSublayers(BankLayerEntry(bank, dst), BankLayerEntry(bank, src));
     }
     MoveLayerCounts(dst, src);
 }
@@ -166,10 +156,10 @@ void PlanCombinedTable(LAYER_TABLE& table, const std::vector<IntRange>& ranges, 
 // of the first layer's work-bank entry by the polarity it draws: runs of one
 // drawn polarity share a number. Allocates nothing.
 void RestackRange(const IntRange& range) {
-    LAYER_ENTRY& into = EntryAt(kNewUnselectedBank, range.first);
+    LAYER_ENTRY& into = BankLayerEntry(kNewUnselectedBank, range.first);
     for (int layer = range.first; layer <= range.last; ++layer) {
         const bool scratchFlag = HasScratchFlag(LayerDesc(layer));
-        LAYER_ENTRY& from = EntryAt(kUnselectedBank, layer);
+        LAYER_ENTRY& from = BankLayerEntry(kUnselectedBank, layer);
         while (SUBLAYER* sublayer = from.first) {
             const bool clear = IsScratchNumber(sublayer->number) != scratchFlag;
             std::int32_t number = clear ? 2 : 1;
@@ -183,7 +173,7 @@ void RestackRange(const IntRange& range) {
             MoveLayerCounts(range.first, layer);
         }
     }
-    MoveSublayers(EntryAt(kUnselectedBank, range.first), into);
+    MoveSublayers(BankLayerEntry(kUnselectedBank, range.first), into);
 }
 
 // The layers between and above the ranges move down over the emptied ones.
@@ -215,12 +205,12 @@ int CombineIntoFirstLayer(const SET_OF_SMALL_INTS& group) {
                        layer, target);
         }
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-            UncountLayerEntryWithUndo(EntryAt(bank, layer), true);
-            MoveSublayers(EntryAt(WorkBankOf(bank), target), EntryAt(bank, layer));
+            UncountLayerEntryWithUndo(BankLayerEntry(bank, layer), true);
+            MoveSublayers(BankLayerEntry(WorkBankOf(bank), target), BankLayerEntry(bank, layer));
         }
     }
     for (const std::uint32_t bank : {kNewUnselectedBank, kNewSelectedBank}) {
-        CountLayerEntryElements(EntryAt(bank, target), false);
+        CountLayerEntryElements(BankLayerEntry(bank, target), false);
     }
     RecountBankTopLayers(kAllBanks);
     CommitWorkBanks(kUnselectedBank, kSelectedBank, true, true);
@@ -388,7 +378,7 @@ bool CombineLayerRanges(const RANGE_PAIR& pair, SET_OF_SMALL_INTS& out) {
 }
 
 int SeparateLayerInto(int first, int layer, LAYER_TABLE& table) {
-    const SUBL_ARRAY array = InitSublayerArray(SingleLayer(layer), false);
+    const SUBL_ARRAY array = InitSublayerArray(SingleLayerSet(layer), false);
     if (array.empty()) {
         return 0;
     }
@@ -411,7 +401,7 @@ int SeparateLayerInto(int first, int layer, LAYER_TABLE& table) {
             ++target;
         }
         sublayer->number = 1;
-        MoveSublayerToEnd(EntryAt(kNewUnselectedBank, target), sublayer);
+        MoveSublayerToEnd(BankLayerEntry(kNewUnselectedBank, target), sublayer);
     }
     for (int run = 0; run <= switches; ++run) {
         LYDESC& entry = table[static_cast<std::size_t>(first + run)];
@@ -459,7 +449,8 @@ bool SeparateLayers(const SET_OF_SMALL_INTS& layers, RANGE_PAIR& pair) {
                     continue;
                 }
             }
-            MoveSublayers(EntryAt(kNewUnselectedBank, p), EntryAt(kUnselectedBank, layer));
+            MoveSublayers(BankLayerEntry(kNewUnselectedBank, p),
+                          BankLayerEntry(kUnselectedBank, layer));
             (*table)[static_cast<std::size_t>(p)] = LayerDesc(layer);
         }
         for (int layer = 1; layer <= p; ++layer) {
@@ -569,7 +560,7 @@ int SeparateLayerCommand(int layer) {
     FileService().RecordMacroStatementCode(kMacroPolaritySeparateLayer, {layer});
     const bool scratchFirst = StartsWithScratch(layer);
     RANGE_PAIR pair;
-    if (!SeparateLayers(SingleLayer(layer), pair)) {
+    if (!SeparateLayers(SingleLayerSet(layer), pair)) {
         return -1;
     }
     const CBusyScope busy(1);
@@ -583,7 +574,8 @@ int SeparateLayerCommand(int layer) {
     if (scratchFirst) {
         // Combining the layer with itself stacks it back by drawn polarity,
         // which undoes the normalisation.
-        RecordStep(kSeparationUndoKind, UndoLayerSetPair{{SingleLayer(layer), SingleLayer(layer)}});
+        RecordStep(kSeparationUndoKind,
+                   UndoLayerSetPair{{SingleLayerSet(layer), SingleLayerSet(layer)}});
         DocumentService().SetEditStepOpen(false);
     }
     StatusMessage("Normalized layer %d. It is now a %s layer.", layer,

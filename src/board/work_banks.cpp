@@ -27,10 +27,6 @@ std::vector<std::function<void()>>& ClearHooks() {
     return hooks;
 }
 
-LAYER_ENTRY& EntryOf(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
-}
-
 SET_OF_SMALL_INTS LayersUpTo(int top) {
     SET_OF_SMALL_INTS set;
     for (int layer = 1; layer <= top; ++layer) {
@@ -95,15 +91,15 @@ void RenumberWorkBanks() {
     const int top = std::max(board.banks[kNewUnselectedBank].highestUsedLayer,
                              board.banks[kNewSelectedBank].highestUsedLayer);
     for (int layer = 1; layer <= top; ++layer) {
-        const LAYER_ENTRY& unselected = EntryOf(kUnselectedBank, layer);
-        const LAYER_ENTRY& selected = EntryOf(kSelectedBank, layer);
+        const LAYER_ENTRY& unselected = BankLayerEntry(kUnselectedBank, layer);
+        const LAYER_ENTRY& selected = BankLayerEntry(kSelectedBank, layer);
         std::int32_t base = 1;
         if (unselected.last != nullptr || selected.last != nullptr) {
             base = std::max(unselected.last != nullptr ? unselected.last->number : 0,
                             selected.last != nullptr ? selected.last->number : 0);
         }
-        RenumberIncoming(EntryOf(kNewUnselectedBank, layer), base);
-        RenumberIncoming(EntryOf(kNewSelectedBank, layer), base);
+        RenumberIncoming(BankLayerEntry(kNewUnselectedBank, layer), base);
+        RenumberIncoming(BankLayerEntry(kNewSelectedBank, layer), base);
     }
 }
 
@@ -224,9 +220,10 @@ int CommitWorkBanksNoUndo() {
 void RestoreWorkBanks() {
     for (std::uint32_t bank = kNewUnselectedBank; bank <= kNewSelectedBank; ++bank) {
         for (int layer = 1; layer <= 255; ++layer) {
-            LAYER_ENTRY& entry = EntryOf(bank, layer);
+            LAYER_ENTRY& entry = BankLayerEntry(bank, layer);
             if (entry.count != 0) {
-                MergeLayerEntry(EntryOf(bank - kNewUnselectedBank, layer), entry, false, false);
+                MergeLayerEntry(BankLayerEntry(bank - kNewUnselectedBank, layer), entry, false,
+                                false);
             }
         }
     }
@@ -244,8 +241,8 @@ int MergeBankLayers(const SET_OF_SMALL_INTS& layers, std::uint32_t target, std::
     int count = 0;
     try {
         for (int layer = 0; layers.Next(layer);) {
-            count +=
-                MergeLayerEntry(EntryOf(target, layer), EntryOf(source, layer), undo, keepParity);
+            count += MergeLayerEntry(BankLayerEntry(target, layer), BankLayerEntry(source, layer),
+                                     undo, keepParity);
         }
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
@@ -344,7 +341,7 @@ int SetAllSelected(bool select) {
             for (const std::uint32_t n : board.layerKindCounts[static_cast<std::size_t>(layer)]) {
                 count += static_cast<int>(n);
             }
-            MoveSublayers(EntryOf(target, layer), EntryOf(source, layer));
+            MoveSublayers(BankLayerEntry(target, layer), BankLayerEntry(source, layer));
         }
         board.banks[target].highestUsedLayer = board.banks[source].highestUsedLayer;
         board.banks[source].highestUsedLayer = 0;
@@ -371,7 +368,7 @@ void SelectLayerElements(int mode, int layer) {
         const std::uint32_t from = mode >= 0 ? kUnselectedBank : kSelectedBank;
         board.sourceBank = static_cast<std::uint8_t>(from);
         board.insertBank = static_cast<std::uint8_t>(WorkBankOf(from));
-        MoveSublayers(EntryOf(WorkBankOf(from), layer), EntryOf(from, layer));
+        MoveSublayers(BankLayerEntry(WorkBankOf(from), layer), BankLayerEntry(from, layer));
         RecountBankTopLayers(kAllBanks);
         CommitWorkBanks(mode >= 0 ? kSelectedBank : kUnselectedBank,
                         mode >= 0 ? kSelectedBank : kUnselectedBank, false, false);
@@ -386,7 +383,8 @@ int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
     }
     DeselectAll();
     for (int layer = 0; layers.Next(layer);) {
-        MoveSublayers(EntryOf(kNewSelectedBank, layer), EntryOf(kUnselectedBank, layer));
+        MoveSublayers(BankLayerEntry(kNewSelectedBank, layer),
+                      BankLayerEntry(kUnselectedBank, layer));
     }
     RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
     return CommitAndReportCount(0, true, showCount);
@@ -395,8 +393,8 @@ int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
 int MoveLayerSelection(int layer) {
     int count = 0;
     try {
-        count = MergeLayerEntry(EntryOf(kUnselectedBank, layer), EntryOf(kSelectedBank, layer),
-                                false, false);
+        count = MergeLayerEntry(BankLayerEntry(kUnselectedBank, layer),
+                                BankLayerEntry(kSelectedBank, layer), false, false);
     } catch (const std::bad_alloc&) {
         ReportOutOfMemory({}, 0);
     }
@@ -515,7 +513,7 @@ void RaiseBankTopLayer(const POSITION& position) {
 void PruneEmptySublayers() {
     for (std::uint32_t bank = kBankCount; bank-- > 0;) {
         for (int layer = 255; layer >= 1; --layer) {
-            PruneEmptyListNodes(EntryOf(bank, layer));
+            PruneEmptyListNodes(BankLayerEntry(bank, layer));
         }
     }
 }
@@ -559,11 +557,13 @@ int CountParitySwitches(const LAYER_ENTRY& entry, int limit) {
 }
 
 bool CompactSublayerNumbers(int layer) {
-    const bool selectedMerged = MergeAdjacentSameParitySublayers(EntryOf(kSelectedBank, layer));
-    const bool unselectedMerged = MergeAdjacentSameParitySublayers(EntryOf(kUnselectedBank, layer));
+    const bool selectedMerged =
+        MergeAdjacentSameParitySublayers(BankLayerEntry(kSelectedBank, layer));
+    const bool unselectedMerged =
+        MergeAdjacentSameParitySublayers(BankLayerEntry(kUnselectedBank, layer));
     std::vector<SUBLAYER*> all;
     for (const std::uint32_t bank : {1U, 0U}) {
-        for (SUBLAYER* s = EntryOf(bank, layer).first; s != nullptr; s = s->next) {
+        for (SUBLAYER* s = BankLayerEntry(bank, layer).first; s != nullptr; s = s->next) {
             all.push_back(s);
         }
     }
