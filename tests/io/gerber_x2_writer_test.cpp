@@ -35,20 +35,7 @@ protected:
     }
     std::string ExportV2(const std::vector<int>& layers = {1}) {
         GERBER_FORMAT format = V2();
-        return ExportAs(format, layers);
-    }
-    std::string ExportAs(GERBER_FORMAT& format, const std::vector<int>& layers) {
-        EXPORT_RUN run;
-        run.SetOverwriteConfirmed(true);
-        EXPORT_FILE file;
-        const std::string path = root + "/written-x2.gbr";
-        EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
-        GERBER_WRITER writer(format, file.Channel());
-        writer.WriteGerberHeader(layers);
-        writer.WriteGerberLayers(layers);
-        writer.WriteGerberEnd();
-        EXPECT_TRUE(file.FinishExportFile());
-        return Read(path);
+        return ExportLayers(format, layers);
     }
     // The first record of the layer's first REGION of the kind.
     static ELEMENT_RECORD* FirstRecord(int layer, std::uint8_t kind) {
@@ -250,7 +237,7 @@ TEST_F(GerberX2WriterTest, OtherDialectsWriteNoAttributes) {
                        "%ADD10C,0.01*%\nD10*\n%TO.P,U1,3*%\n%TO.N,GND*%\nX0Y0D03*\n%TD*%\n"
                        "G36*\nX0Y0D02*\nG01X100000D01*\nY100000D01*\nX0Y0D01*\nG37*\nM02*\n"));
     GERBER_FORMAT format;
-    const std::string text = ExportAs(format, {1});
+    const std::string text = ExportLayers(format, {1});
     EXPECT_EQ(Find(text, "%T"), std::string::npos) << text;
     EXPECT_NE(Find(text, "%IPPOS*%"), std::string::npos) << text;
 }
@@ -355,7 +342,7 @@ TEST_F(GerberX2ComponentTest, ADegenerateOutlineSkipsTheComponent) {
     EXPECT_EQ(Components(), "M02*\r\n");
     GERBER_FORMAT extended;
     components.outline = halfCircle;
-    const std::string text = ExportAs(extended, {3});
+    const std::string text = ExportLayers(extended, {3});
     EXPECT_EQ(Find(text, "D10*"), std::string::npos) << "not outside V2: " << text;
 }
 
