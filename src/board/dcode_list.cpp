@@ -4,7 +4,7 @@
 #include "board/dcode_table.hpp"
 #include "board/dcode_texts.hpp"
 #include "foundation/text/format.hpp"
-#include "platform/platform.hpp"
+#include "platform/wait_cursor.hpp"
 
 namespace kv {
 
@@ -23,14 +23,6 @@ std::string CountColumn(std::uint32_t count) {
 std::string CutColumn(const std::string& text, std::size_t start, std::size_t width) {
     return start < text.size() ? text.substr(start, width) : std::string();
 }
-
-class DCodeListWaitCursor {
-public:
-    DCodeListWaitCursor() { platform::BusyUi().BeginWaitCursor(0); }
-    ~DCodeListWaitCursor() { platform::BusyUi().EndWaitCursor(0); }
-    DCodeListWaitCursor(const DCodeListWaitCursor&) = delete;
-    DCodeListWaitCursor& operator=(const DCodeListWaitCursor&) = delete;
-};
 
 // Turns the list's redrawing off for a scope, and on again however it ends.
 class DCodeListRedrawOff {
@@ -140,7 +132,7 @@ bool GetSelectedDCodes(const DC_LIST_BASE& list, DCODES_LIST& out, bool usedOnly
 }
 
 bool ForEachSelectedDCode(DC_LIST_BASE& list, const std::function<bool(DIX_DESC&)>& fn) {
-    const DCodeListWaitCursor waitCursor;
+    const WaitCursorScope waitCursor;
     DCODES_LIST selected;
     if (!GetSelectedDCodes(list, selected, false)) {
         return false;

@@ -5,13 +5,13 @@
 #include "app/ui/command_table.hpp"
 #include "app/ui/folder_picker.hpp"
 #include "app/ui/undo_memory_dialog.hpp"
-#include "app/ui/wait_cursor.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
+#include "platform/wait_cursor.hpp"
 
 namespace kv {
 

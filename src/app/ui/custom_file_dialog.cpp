@@ -1,11 +1,11 @@
 #include "app/ui/custom_file_dialog.hpp"
 
 #include "app/ui/file_dialog_filters.hpp"
-#include "app/ui/wait_cursor.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "platform/wait_cursor.hpp"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>

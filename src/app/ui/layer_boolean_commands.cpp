@@ -4,7 +4,6 @@
 #include "app/ui/command_table.hpp"
 #include "app/ui/layer_checklists.hpp"
 #include "app/ui/layer_pickers.hpp"
-#include "app/ui/wait_cursor.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_booleans.hpp"
 #include "board/layer_descriptors.hpp"
@@ -16,6 +15,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "platform/wait_cursor.hpp"
 
 #include <functional>
 

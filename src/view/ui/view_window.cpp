@@ -3,7 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/extents_moves.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "platform/platform.hpp"
+#include "platform/wait_cursor.hpp"
 #include "view/crosshair_cursor.hpp"
 #include "view/overlays.hpp"
 #include "view/renderer.hpp"
@@ -91,14 +91,6 @@ void AnswerDrag(QDragMoveEvent& event) {
     event.accept();
 }
 
-class WaitCursor {
-public:
-    WaitCursor() { platform::BusyUi().BeginWaitCursor(0); }
-    ~WaitCursor() { platform::BusyUi().EndWaitCursor(0); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
 CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -161,7 +153,7 @@ void CZorb7View::paintEvent(QPaintEvent* /*event*/) {
 
 bool CZorb7View::RenderView() {
     VIEW_STATE& view = TheView();
-    const WaitCursor wait;
+    const WaitCursorScope wait;
     const DrawSuspendScope suspend(view);
     view.viewChanged = false;
     Board().dataChanged = 0;
@@ -188,7 +180,7 @@ bool CZorb7View::RenderPass() {
 void CZorb7View::WalkScreens(ScreenWalkMode mode) {
     VIEW_STATE& view = TheView();
     {
-        const WaitCursor wait;
+        const WaitCursorScope wait;
         ScreenWalk(view, mode, GetBoardExtent(true, false, true, 0), [this] {
             const bool drawn = RenderPass();
             viewport()->repaint();
