@@ -2,7 +2,7 @@
 // written through the writer and the output protocol; bytes are those
 // written.
 #include "board/engine_services.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/export_file.hpp"
 #include "io/gerber/gerber_layer_export.hpp"

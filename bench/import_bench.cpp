@@ -2,8 +2,8 @@
 // alone and the complete guess (read, sniff, format, extent); and the whole
 // import of real copper layers (guess, import run, sink, database), each into
 // a fresh job.
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/coordinate_extent.hpp"
 #include "io/file_guess.hpp"

@@ -1,8 +1,8 @@
 // Saving and loading the job that holds the whole LimeSDR-QPCIe Gerber set
 // (about 20 MB of Gerber text), read once through the import.
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/install_readers.hpp"
 #include "io/job_file_importers.hpp"

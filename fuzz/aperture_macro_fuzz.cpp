@@ -1,7 +1,7 @@
 // Aperture texts as a Gerber file gives them: the first line an AD text
 // after its number, the other lines the statements of macro "F". Every line
 // is also evaluated alone. Nothing may crash, hang or allocate without bound.
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"

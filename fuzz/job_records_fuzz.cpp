@@ -1,7 +1,7 @@
 // The job file's header line, record loop and element section: any input
 // ends in a clean result or a reported abort, never out of bounds or in a
 // huge allocation.
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"

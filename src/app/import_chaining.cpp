@@ -1,7 +1,7 @@
 #include "app/import_chaining.hpp"
 
-#include "board/board_database.hpp"
-#include "board/element_collections.hpp"
+#include "board/elements/element_collections.hpp"
+#include "board/store/board_database.hpp"
 #include "convert/draw_chaining.hpp"
 #include "geometry/polygon/grouping.hpp"
 #include "geometry/records/poly_lists.hpp"

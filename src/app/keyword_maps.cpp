@@ -1,6 +1,6 @@
 #include "app/keyword_maps.hpp"
 
-#include "board/aperture_shape.hpp"
+#include "board/dcodes/aperture_shape.hpp"
 
 #include <string_view>
 #include <utility>

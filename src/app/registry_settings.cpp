@@ -3,7 +3,7 @@
 #include "app/app_folders.hpp"
 #include "app/app_messages.hpp"
 #include "app/program_objects.hpp"
-#include "board/profile_values.hpp"
+#include "board/tables/profile_values.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/files/report_file.hpp"
 

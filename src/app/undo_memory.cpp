@@ -1,6 +1,6 @@
 #include "app/undo_memory.hpp"
 
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/format.hpp"

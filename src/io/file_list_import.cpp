@@ -1,9 +1,9 @@
 #include "io/file_list_import.hpp"
 
-#include "board/board_database.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/text_files.hpp"

@@ -1,7 +1,7 @@
 #include "io/import_layers.hpp"
 
-#include "board/board_database.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/errors.hpp"

@@ -1,6 +1,6 @@
 #include "io/import_list.hpp"
 
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "io/import_context.hpp"

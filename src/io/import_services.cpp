@@ -1,6 +1,6 @@
 #include "io/import_services.hpp"
 
-#include "board/document_services.hpp"
+#include "board/store/document_services.hpp"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
 #include "io/import_sink.hpp"
 
-#include "board/board_database.hpp"
-#include "board/element_adding.hpp"
-#include "board/import_dcodes.hpp"
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"

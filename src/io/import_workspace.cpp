@@ -1,6 +1,6 @@
 #include "io/import_workspace.hpp"
 
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "io/import_context.hpp"
 

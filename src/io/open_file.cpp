@@ -1,9 +1,9 @@
 #include "io/open_file.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_services.hpp"
-#include "board/layer_sets.hpp"
-#include "board/work_banks.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"

@@ -1,7 +1,7 @@
 #include "io/rect_draw_polygon.hpp"
 
-#include "board/aperture_shapes.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/error_codes.hpp"

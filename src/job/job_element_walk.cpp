@@ -1,7 +1,7 @@
 #include "job/job_element_walk.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_walks.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "job/job_file.hpp"
 

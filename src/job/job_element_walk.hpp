@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/board_storage.hpp"
+#include "board/store/board_storage.hpp"
 
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "job/job_element_records.hpp"
 #include "job/job_element_walk.hpp"
 #include "job/job_file.hpp"

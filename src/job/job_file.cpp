@@ -1,6 +1,6 @@
 #include "job/job_file.hpp"
 
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"

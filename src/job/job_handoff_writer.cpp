@@ -1,7 +1,7 @@
 #include "job/job_handoff_writer.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_walks.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"

@@ -1,7 +1,7 @@
 #include "job/job_header_records.hpp"
 
-#include "board/blankouts.hpp"
-#include "board/board_database.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"

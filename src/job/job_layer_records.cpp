@@ -1,6 +1,6 @@
 #include "job/job_layer_records.hpp"
 
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "job/job_file.hpp"
 #include "job/job_file_errors.hpp"

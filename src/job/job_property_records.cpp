@@ -1,6 +1,6 @@
 #include "job/job_property_records.hpp"
 
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"

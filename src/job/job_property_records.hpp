@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/element_properties.hpp"
+#include "board/elements/element_properties.hpp"
 
 namespace kv {
 

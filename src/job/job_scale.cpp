@@ -1,6 +1,6 @@
 #include "job/job_scale.hpp"
 
-#include "board/database_rescale.hpp"
+#include "board/edit/database_rescale.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/nc_tool_table.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "geometry/primitives/point.hpp"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "job/job_tool_records.hpp"
 
-#include "board/board_database.hpp"
-#include "board/import_dcodes.hpp"
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "job/job_file.hpp"
 #include "job/job_records.hpp"

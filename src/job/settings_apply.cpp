@@ -1,6 +1,6 @@
 #include "job/settings_apply.hpp"
 
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"

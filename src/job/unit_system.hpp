@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/board_services.hpp"
+#include "board/store/board_services.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <cstdint>

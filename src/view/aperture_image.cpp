@@ -1,6 +1,6 @@
-#include "board/aperture_shapes.hpp"
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "view/renderer.hpp"
 
 namespace kv::view {

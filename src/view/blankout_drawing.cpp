@@ -1,6 +1,6 @@
 #include "view/blankout_drawing.hpp"
 
-#include "board/blankouts.hpp"
+#include "board/layers/blankouts.hpp"
 #include "geometry/raster/polygon_fill.hpp"
 #include "view/raster/pixel_map.hpp"
 #include "view/raster/raster_painter.hpp"

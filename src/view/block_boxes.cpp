@@ -1,4 +1,4 @@
-#include "board/board_storage.hpp"
+#include "board/store/board_storage.hpp"
 #include "view/raster/view_rasters.hpp"
 #include "view/renderer.hpp"
 #include "view/view_state.hpp"

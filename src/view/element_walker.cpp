@@ -1,10 +1,10 @@
 #include "view/element_walker.hpp"
 
-#include "board/board_storage.hpp"
-#include "board/board_walks.hpp"
-#include "board/element_bbox.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/elements/element_bbox.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "view/view_state.hpp"
 

@@ -1,6 +1,6 @@
 #include "view/layer_colors.hpp"
 
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
 

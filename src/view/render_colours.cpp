@@ -1,6 +1,6 @@
 #include "view/render_colours.hpp"
 
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "view/layer_colors.hpp"
 
 namespace kv::view {

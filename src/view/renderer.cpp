@@ -1,9 +1,9 @@
 #include "view/renderer.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_services.hpp"
-#include "board/board_walks.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
 #include "view/layer_colors.hpp"

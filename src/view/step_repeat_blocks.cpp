@@ -1,7 +1,7 @@
 #include "view/step_repeat_blocks.hpp"
 
-#include "board/board_storage.hpp"
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_storage.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/text/format.hpp"

@@ -1,7 +1,7 @@
 #include "view/view_position.hpp"
 
-#include "board/aperture_shapes.hpp"
-#include "board/extents_moves.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/edit/extents_moves.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/messages.hpp"

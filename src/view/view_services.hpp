@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/blankouts.hpp"
-#include "board/board_services.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_services.hpp"
 
 namespace kv::view {
 

@@ -2,7 +2,7 @@
 #include "app/folder_choice.hpp"
 #include "app/program_objects.hpp"
 #include "app/undo_memory.hpp"
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_fields.hpp"
 #include "scratch_fixture.hpp"

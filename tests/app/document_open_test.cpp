@@ -4,7 +4,7 @@
 #include "app/document/open_document.hpp"
 #include "app/document/open_files.hpp"
 #include "app/document/sample_job.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"

@@ -4,8 +4,8 @@
 #include "app/run_state.hpp"
 #include "app/ui/custom_file_dialog.hpp"
 #include "app/ui/idle_step.hpp"
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "job/job_file.hpp"
 #include "shell_fixture.hpp"
 

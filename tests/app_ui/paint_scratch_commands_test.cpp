@@ -3,9 +3,9 @@
 #include "app/main_menu_layout.hpp"
 #include "app/ui/layer_checklists.hpp"
 #include "app/ui/layer_pickers.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "shell_fixture.hpp"
 
 #include <QLabel>

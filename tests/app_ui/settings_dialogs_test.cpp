@@ -5,7 +5,7 @@
 #include "app/ui/folder_picker.hpp"
 #include "app/ui/save_preferences_dialog.hpp"
 #include "app/ui/units_resolution_dialog.hpp"
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "dialog_driver.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"

@@ -1,7 +1,7 @@
 #include "app/app_identity.hpp"
 #include "app/program_objects.hpp"
 #include "app/window_placement.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/files/report_file.hpp"
 #include "shell_fixture.hpp"

@@ -1,5 +1,5 @@
 #include "app/overlay_command_ids.hpp"
-#include "board/blankouts.hpp"
+#include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"

@@ -1,5 +1,5 @@
-#include "board/board_database.hpp"
-#include "board/custom_shapes.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "import_fixture.hpp"

@@ -1,5 +1,5 @@
-#include "board/board_walks.hpp"
-#include "board/element_quadtrees.hpp"
+#include "board/elements/element_quadtrees.hpp"
+#include "board/walks/board_walks.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/search/point_ordering.hpp"
 #include "import_fixture.hpp"

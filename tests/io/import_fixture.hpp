@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/board_database.hpp"
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "io/import_context.hpp"

@@ -1,4 +1,4 @@
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"

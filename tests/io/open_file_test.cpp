@@ -1,4 +1,4 @@
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"

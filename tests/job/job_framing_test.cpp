@@ -1,5 +1,5 @@
-#include "board/blankouts.hpp"
-#include "board/board_database.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/cam_settings.hpp"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/board_database.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_records.hpp"

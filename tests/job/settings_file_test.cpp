@@ -1,4 +1,4 @@
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"

@@ -2,8 +2,8 @@
 
 // Real board files of the shared samples read through the real import, for
 // tests and benchmarks that link kv_io and define KV_SAMPLES_DIR.
-#include "board/board_database.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/install_readers.hpp"

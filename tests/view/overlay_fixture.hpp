@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/blankouts.hpp"
+#include "board/layers/blankouts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_side_state.hpp"

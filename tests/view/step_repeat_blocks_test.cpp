@@ -1,4 +1,4 @@
-#include "board/group_ids.hpp"
+#include "board/store/group_ids.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "units_fixture.hpp"
 #include "view/step_repeat_blocks.hpp"

@@ -1,6 +1,6 @@
 #include "../board/board_fixture.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "view/step_repeat_blocks.hpp"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/program_objects.hpp"
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"

@@ -1,8 +1,8 @@
 #include "app/ui/drill_layer_picker.hpp"
 
 #include "app/ui/picker_helpers.hpp"
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/ui/dialog_controls.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "app/ui/layer_picker_services.hpp"
 #include "app/ui/picker_helpers.hpp"
-#include "board/board_database.hpp"
-#include "board/document_services.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/document_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/field_refusal.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "app/ui/layer_picker_services.hpp"
 #include "app/ui/picker_helpers.hpp"
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/dialog_controls.hpp"
 

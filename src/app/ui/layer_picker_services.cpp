@@ -1,7 +1,7 @@
 #include "app/ui/layer_picker_services.hpp"
 
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 
 #include <QApplication>

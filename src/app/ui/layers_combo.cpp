@@ -2,7 +2,7 @@
 
 #include "app/ui/combo_frame.hpp"
 #include "app/ui/layer_picker_services.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/paint_scratch.hpp"
+#include "board/layers/paint_scratch.hpp"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "app/ui/undo_memory_dialog.hpp"
 
 #include "app/undo_memory.hpp"
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "foundation/numbers/field_checks.hpp"
 #include "foundation/ui/field_refusal.hpp"
 #include "job/cam_settings.hpp"

@@ -2,8 +2,8 @@
 
 #include "app/main_menu_layout.hpp"
 #include "app/ui/command_table.hpp"
-#include "board/board_database.hpp"
-#include "board/board_walks.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/ui/view_window.hpp"

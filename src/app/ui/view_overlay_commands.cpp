@@ -2,7 +2,7 @@
 
 #include "app/overlay_command_ids.hpp"
 #include "app/ui/command_table.hpp"
-#include "board/blankouts.hpp"
+#include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
 #include "job/job_side_state.hpp"

@@ -1,10 +1,10 @@
 #include "io/gerber/custom_shape_polygons.hpp"
 
-#include "board/custom_shapes.hpp"
-#include "board/shape_builder.hpp"
-#include "board/shape_polygons.hpp"
-#include "board/shape_primitive_adders.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/shape_builder.hpp"
+#include "board/dcodes/shape_polygons.hpp"
+#include "board/dcodes/shape_primitive_adders.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 
 namespace kv {
 

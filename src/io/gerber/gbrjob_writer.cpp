@@ -1,8 +1,8 @@
 #include "io/gerber/gbrjob_writer.hpp"
 
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"

@@ -1,5 +1,5 @@
-#include "board/dcode_table.hpp"
-#include "board/import_dcodes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/import_dcodes.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"

@@ -1,8 +1,8 @@
 #include "io/gerber/gerber_layer_export.hpp"
 
-#include "board/board_database.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/format.hpp"

@@ -1,6 +1,6 @@
 #include "io/gerber/gerber_macro_lines.hpp"
 
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_segments.hpp"

@@ -1,8 +1,8 @@
 #include "io/gerber/gerber_parameters.hpp"
 
-#include "board/board_database.hpp"
-#include "board/import_dcodes.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/errors.hpp"

@@ -1,6 +1,6 @@
 #include "io/gerber/gerber_reader.hpp"
 
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"

@@ -1,5 +1,5 @@
-#include "board/board_storage.hpp"
-#include "board/board_walks.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/walks/board_walks.hpp"
 #include "io/gerber/gerber_writer.hpp"
 #include "job/text_channel.hpp"
 

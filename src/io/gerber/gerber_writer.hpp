@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/element_properties.hpp"
+#include "board/elements/element_properties.hpp"
 #include "camcommon/output_format.hpp"
 #include "io/gerber/gerber_x2_writer.hpp"
 #include "io/reader_placement.hpp"

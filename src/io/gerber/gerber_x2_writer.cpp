@@ -1,9 +1,9 @@
 #include "io/gerber/gerber_x2_writer.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_services.hpp"
-#include "board/board_storage.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/exceptions.hpp"

@@ -1,9 +1,9 @@
 #include "io/gerber/layer_export_helpers.hpp"
 
-#include "board/aperture_shape.hpp"
-#include "board/board_database.hpp"
-#include "board/board_storage.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"

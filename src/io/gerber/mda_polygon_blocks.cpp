@@ -1,4 +1,4 @@
-#include "board/board_storage.hpp"
+#include "board/store/board_storage.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "io/gerber/gerber_writer.hpp"

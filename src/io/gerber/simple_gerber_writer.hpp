@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/traversal.hpp"
+#include "board/walks/traversal.hpp"
 #include "geometry/primitives/point.hpp"
 
 #include <string>

@@ -1,5 +1,5 @@
-#include "board/board_database.hpp"
-#include "board/group_ids.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/group_ids.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "geometry/primitives/step_repeat.hpp"

@@ -1,8 +1,8 @@
 #include "io/gerber/tool_dcodes.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_services.hpp"
-#include "board/dcode_generation.hpp"
+#include "board/dcodes/dcode_generation.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/dcode_table.hpp"
-#include "board/nc_tool_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/tables/nc_tool_table.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/gerber/file_function.hpp"
 #include "io/gerber/gerber_reader.hpp"

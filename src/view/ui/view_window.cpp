@@ -1,7 +1,7 @@
 #include "view/ui/view_window.hpp"
 
-#include "board/board_database.hpp"
-#include "board/extents_moves.hpp"
+#include "board/edit/extents_moves.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
 #include "view/crosshair_cursor.hpp"

@@ -1,9 +1,9 @@
 // boarddump: opens files as the program does and prints a stable dump of the
 // job, so that readers and writers are tested on real files. See Usage().
 
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
