@@ -9,8 +9,8 @@
 #include "board/walks/selection_walk.hpp"
 #include "board/walks/traversal.hpp"
 #include "geometry/search/point_ordering.hpp"
-#include "io/file_list_import.hpp"
-#include "io/install_readers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/file_list_import.hpp"
 #include "lcg.hpp"
 
 #include <benchmark/benchmark.h>

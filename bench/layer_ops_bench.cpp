@@ -4,8 +4,8 @@
 #include "board/layers/polarity_optimiser.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
-#include "io/file_list_import.hpp"
-#include "io/install_readers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/file_list_import.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>

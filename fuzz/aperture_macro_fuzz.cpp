@@ -5,10 +5,10 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
-#include "io/gerber/aperture_reader.hpp"
-#include "io/gerber/macro_expression.hpp"
-#include "io/import_format.hpp"
-#include "io/reader_placement.hpp"
+#include "io/gerber/read/aperture_reader.hpp"
+#include "io/gerber/read/macro_expression.hpp"
+#include "io/import/import_format.hpp"
+#include "io/placement/reader_placement.hpp"
 
 #include <algorithm>
 #include <string>

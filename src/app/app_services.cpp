@@ -6,9 +6,9 @@
 #include "app/import_chaining.hpp"
 #include "app/string_table.hpp"
 #include "board/engine_services.hpp"
-#include "io/install_file_importers.hpp"
-#include "io/install_readers.hpp"
-#include "io/job_file_importers.hpp"
+#include "io/import/install_file_importers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/job_file_importers.hpp"
 #include "job/job_table_install.hpp"
 #include "job/settings_services.hpp"
 

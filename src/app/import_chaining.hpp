@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/import_outline_chaining.hpp"
+#include "io/import/import_outline_chaining.hpp"
 
 namespace kv {
 

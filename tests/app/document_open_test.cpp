@@ -8,7 +8,7 @@
 #include "document_fixture.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
-#include "io/open_file.hpp"
+#include "io/open/open_file.hpp"
 #include "job/job_commands.hpp"
 #include "job/job_file.hpp"
 #include "job_dump.hpp"

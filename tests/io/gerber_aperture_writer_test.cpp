@@ -8,9 +8,9 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
-#include "io/export_file.hpp"
-#include "io/gerber/gerber_aperture_writer.hpp"
-#include "io/gerber/gerber_writer.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gerber/write/gerber_aperture_writer.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
 #include "raster_oracle.hpp"
 
 #include <gtest/gtest.h>

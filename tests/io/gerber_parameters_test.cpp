@@ -2,7 +2,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
-#include "io/gerber/file_function.hpp"
+#include "io/gerber/read/file_function.hpp"
 #include "netlist/net_names.hpp"
 
 #include <algorithm>

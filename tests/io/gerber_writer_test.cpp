@@ -11,11 +11,11 @@
 #include "foundation/reporting/progress.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "gerber_fixture.hpp"
-#include "io/export_file.hpp"
-#include "io/gerber/gerber_layer_export.hpp"
-#include "io/gerber/gerber_writer.hpp"
-#include "io/gerber/include_file_copy.hpp"
-#include "io/gerber/layer_export_helpers.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gerber/write/gerber_layer_export.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
+#include "io/gerber/write/include_file_copy.hpp"
+#include "io/gerber/write/layer_export_helpers.hpp"
 #include "progress_texts.hpp"
 
 #include <filesystem>

@@ -4,12 +4,12 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "gerber_fixture.hpp"
-#include "io/export_file.hpp"
-#include "io/file_guess.hpp"
-#include "io/file_list_import.hpp"
-#include "io/gerber/gbrjob_writer.hpp"
-#include "io/gerber/gerber_writer.hpp"
-#include "io/gerber/gerber_x2_writer.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gerber/write/gbrjob_writer.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
+#include "io/gerber/write/gerber_x2_writer.hpp"
+#include "io/open/file_list_import.hpp"
+#include "io/recognise/file_guess.hpp"
 #include "netlist/net_names.hpp"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
-#include "io/import_context.hpp"
-#include "io/import_readers.hpp"
-#include "io/import_services.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/import/import_services.hpp"
 #include "job/cam_settings.hpp"
 #include "scratch_fixture.hpp"
 

@@ -1,4 +1,4 @@
-#include "io/import_format.hpp"
+#include "io/import/import_format.hpp"
 #include "job/cam_settings.hpp"
 
 #include <gtest/gtest.h>

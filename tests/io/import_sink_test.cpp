@@ -5,9 +5,9 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "import_sink_fixture.hpp"
-#include "io/import_format.hpp"
-#include "io/import_outline_chaining.hpp"
-#include "io/import_queue.hpp"
+#include "io/import/import_format.hpp"
+#include "io/import/import_outline_chaining.hpp"
+#include "io/import/import_queue.hpp"
 
 #include <cmath>
 #include <gmock/gmock.h>

@@ -5,8 +5,8 @@
 #include "boost_polygons.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 #include "import_fixture.hpp"
-#include "io/file_list_import.hpp"
-#include "io/install_readers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/file_list_import.hpp"
 
 #include <boost/geometry/algorithms/perimeter.hpp>
 #include <boost/geometry/algorithms/transform.hpp>

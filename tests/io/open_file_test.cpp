@@ -3,8 +3,8 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
-#include "io/import_layers.hpp"
-#include "io/open_file.hpp"
+#include "io/import/import_layers.hpp"
+#include "io/open/open_file.hpp"
 #include "layers_with_data.hpp"
 
 #include <gmock/gmock.h>

@@ -4,7 +4,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
-#include "io/gerber/simple_gerber_writer.hpp"
+#include "io/gerber/write/simple_gerber_writer.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "io/gerber/mda_writer.hpp"
+#include "io/gerber/write/mda_writer.hpp"
 #include "io/ui/mda_options_page.hpp"
 #include "job/cam_settings.hpp"
 

@@ -6,8 +6,8 @@
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
 #include "job/cam_settings.hpp"
 #include "job/settings_apply.hpp"
 

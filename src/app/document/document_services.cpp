@@ -7,7 +7,7 @@
 #include "board/store/document_services.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/paths.hpp"
-#include "io/import_services.hpp"
+#include "io/import/import_services.hpp"
 
 namespace kv {
 

@@ -14,8 +14,8 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "io/folder_import.hpp"
-#include "io/open_file.hpp"
+#include "io/open/folder_import.hpp"
+#include "io/open/open_file.hpp"
 #include "job/job_commands.hpp"
 
 namespace kv {

@@ -6,7 +6,7 @@
 #include "app/document/job_clear.hpp"
 #include "app/document/job_names.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/folder_import.hpp"
+#include "io/open/folder_import.hpp"
 #include "job/job_commands.hpp"
 
 #include <cstdio>
