@@ -9,7 +9,7 @@
 #include "io/open/open_file.hpp"
 #include "io/recognise/coordinate_extent.hpp"
 #include "io/recognise/file_guess.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

@@ -7,8 +7,8 @@
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
 #include "io/open/open_file.hpp"
-#include "job/job_commands.hpp"
-#include "job/job_table_install.hpp"
+#include "job/file/job_commands.hpp"
+#include "job/file/job_table_install.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <benchmark/benchmark.h>

@@ -10,7 +10,7 @@
 #include "fuzz_check.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <filesystem>
 #include <fstream>

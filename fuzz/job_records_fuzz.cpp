@@ -6,9 +6,9 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
-#include "job/job_file.hpp"
-#include "job/job_records.hpp"
-#include "job/job_table_install.hpp"
+#include "job/file/job_file.hpp"
+#include "job/file/job_records.hpp"
+#include "job/file/job_table_install.hpp"
 
 #include <filesystem>
 #include <fstream>

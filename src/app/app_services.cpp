@@ -9,8 +9,8 @@
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
-#include "job/job_table_install.hpp"
-#include "job/settings_services.hpp"
+#include "job/file/job_table_install.hpp"
+#include "job/settings/settings_services.hpp"
 
 namespace kv {
 

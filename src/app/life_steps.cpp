@@ -4,7 +4,7 @@
 #include "app/run_state.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "job/settings_file.hpp"
+#include "job/settings/settings_file.hpp"
 
 #include <cfenv>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "app/program_objects.hpp"
 
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <cassert>
 

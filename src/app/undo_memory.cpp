@@ -5,8 +5,8 @@
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/tokens.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "view/layer_colors.hpp"
 
 #include "board/tables/layer_descriptors.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 
 namespace kv::view {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job/settings_palette.hpp"
+#include "job/settings/settings_palette.hpp"
 
 #include <array>
 #include <cstdint>

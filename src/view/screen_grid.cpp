@@ -3,7 +3,7 @@
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
-#include "job/job_side_state.hpp"
+#include "job/file/job_side_state.hpp"
 #include "view/overlays.hpp"
 #include "view/view_options.hpp"
 

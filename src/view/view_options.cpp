@@ -1,6 +1,6 @@
 #include "view/view_options.hpp"
 
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 namespace kv::view {
 

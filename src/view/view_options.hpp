@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job/settings_fields.hpp"
+#include "job/settings/settings_fields.hpp"
 
 #include <cstdint>
 

@@ -3,8 +3,8 @@
 #include "app/program_objects.hpp"
 #include "app/undo_memory.hpp"
 #include "board/edit/undo.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>

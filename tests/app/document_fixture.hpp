@@ -8,8 +8,8 @@
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_apply.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_apply.hpp"
 #include "layers_with_data.hpp"
 #include "scratch_fixture.hpp"
 

@@ -9,8 +9,8 @@
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "io/open/open_file.hpp"
-#include "job/job_commands.hpp"
-#include "job/job_file.hpp"
+#include "job/file/job_commands.hpp"
+#include "job/file/job_file.hpp"
 #include "job_dump.hpp"
 
 #include <filesystem>

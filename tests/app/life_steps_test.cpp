@@ -3,7 +3,7 @@
 #include "app/run_state.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/settings_file.hpp"
+#include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
 #include <cfenv>

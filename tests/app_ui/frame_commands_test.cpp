@@ -6,7 +6,7 @@
 #include "app/ui/idle_step.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
-#include "job/job_file.hpp"
+#include "job/file/job_file.hpp"
 #include "shell_fixture.hpp"
 
 #include <QApplication>

@@ -9,8 +9,8 @@
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <QCheckBox>

@@ -9,8 +9,8 @@
 #include "dialog_driver.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "shell_fixture.hpp"
 
 #include <QComboBox>

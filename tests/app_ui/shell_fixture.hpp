@@ -3,7 +3,7 @@
 #include "app/ui/shell_application.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/settings_file.hpp"
+#include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "io/import/import_context.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/import/import_services.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "scratch_fixture.hpp"
 
 #include <initializer_list>

@@ -2,8 +2,8 @@
 // once InstallSettingsServices has run, and what the board does with them.
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_services.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_services.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/cam_settings.hpp"
-#include "job/unit_system.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/unit_system.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_apply.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_apply.hpp"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 
 #include "board/layers/blankouts.hpp"
 #include "foundation/numbers/units.hpp"
-#include "job/cam_settings.hpp"
-#include "job/job_side_state.hpp"
+#include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "view/crosshair_cursor.hpp"
 #include "view/overlays.hpp"
 #include "view/pixel_surface.hpp"

@@ -16,7 +16,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/open_file.hpp"
-#include "job/job_commands.hpp"
+#include "job/file/job_commands.hpp"
 
 namespace kv {
 

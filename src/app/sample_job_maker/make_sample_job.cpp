@@ -7,7 +7,7 @@
 #include "app/document/job_names.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/open/folder_import.hpp"
-#include "job/job_commands.hpp"
+#include "job/file/job_commands.hpp"
 
 #include <cstdio>
 #include <string>

@@ -9,8 +9,8 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "platform/wait_cursor.hpp"
 
 namespace kv {

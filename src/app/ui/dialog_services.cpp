@@ -2,7 +2,7 @@
 
 #include "app/ui/custom_file_dialog.hpp"
 #include "app/ui/file_dialog_filters.hpp"
-#include "job/settings_services.hpp"
+#include "job/settings/settings_services.hpp"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "app/document/save_options.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "job/job_file.hpp"
+#include "job/file/job_file.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

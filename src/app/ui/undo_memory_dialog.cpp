@@ -4,7 +4,7 @@
 #include "board/edit/undo.hpp"
 #include "foundation/numbers/field_checks.hpp"
 #include "foundation/ui/field_refusal.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <QApplication>
 #include <QCheckBox>

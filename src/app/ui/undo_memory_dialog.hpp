@@ -1,6 +1,6 @@
 #pragma once
 
-#include "job/settings_services.hpp"
+#include "job/settings/settings_services.hpp"
 
 #include <QDialog>
 

@@ -5,7 +5,7 @@
 #include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
-#include "job/job_side_state.hpp"
+#include "job/file/job_side_state.hpp"
 #include "view/crosshair_cursor.hpp"
 #include "view/frame_overlay.hpp"
 #include "view/screen_grid.hpp"

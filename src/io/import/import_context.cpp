@@ -2,7 +2,7 @@
 
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 namespace kv {
 

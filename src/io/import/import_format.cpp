@@ -1,6 +1,6 @@
 #include "io/import/import_format.hpp"
 
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <algorithm>
 #include <array>

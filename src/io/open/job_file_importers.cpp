@@ -1,7 +1,7 @@
 #include "io/open/job_file_importers.hpp"
 
 #include "io/import/import_readers.hpp"
-#include "job/job_commands.hpp"
+#include "job/file/job_commands.hpp"
 
 namespace kv {
 

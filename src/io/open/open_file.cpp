@@ -16,7 +16,7 @@
 #include "io/import/import_readers.hpp"
 #include "io/import/import_services.hpp"
 #include "io/open/netlist_conversion.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <algorithm>
 #include <cmath>

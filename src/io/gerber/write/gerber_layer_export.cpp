@@ -10,7 +10,7 @@
 #include "io/gerber/write/gbrjob_writer.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/open/open_file.hpp"
-#include "job/unit_system.hpp"
+#include "job/settings/unit_system.hpp"
 
 #include <algorithm>
 #include <map>

@@ -24,7 +24,7 @@
 #include "io/gerber/write/include_file_copy.hpp"
 #include "io/placement/reader_placement.hpp"
 #include "io/text/text_channel.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <algorithm>
 #include <cmath>
