@@ -5,10 +5,10 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
-#include "view/pixel_surface.hpp"
-#include "view/renderer.hpp"
-#include "view/view_position.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/render/pixel_surface.hpp"
+#include "view/render/renderer.hpp"
 
 #include <benchmark/benchmark.h>
 #include <vector>

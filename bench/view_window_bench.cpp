@@ -6,10 +6,10 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
-#include "view/renderer.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/render/renderer.hpp"
 #include "view/ui/view_window.hpp"
-#include "view/view_position.hpp"
-#include "view/view_state.hpp"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

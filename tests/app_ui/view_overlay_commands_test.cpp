@@ -6,9 +6,9 @@
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "shell_fixture.hpp"
-#include "view/screen_grid.hpp"
-#include "view/view_mark.hpp"
-#include "view/view_options.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_mark.hpp"
 
 #include <QLineEdit>
 #include <QScreen>

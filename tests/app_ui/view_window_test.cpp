@@ -9,11 +9,11 @@
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
 #include "shell_fixture.hpp"
-#include "view/layer_colors.hpp"
-#include "view/renderer.hpp"
+#include "view/colours/layer_colors.hpp"
+#include "view/navigation/view_hooks.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/render/renderer.hpp"
 #include "view/ui/view_window.hpp"
-#include "view/view_hooks.hpp"
-#include "view/view_position.hpp"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -8,13 +8,13 @@
 #include "foundation/reporting/messages.hpp"
 #include "recording_target.hpp"
 #include "sample_boards.hpp"
-#include "view/layer_colors.hpp"
+#include "view/colours/layer_colors.hpp"
+#include "view/colours/render_colours.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/raster/raster_context.hpp"
 #include "view/raster/view_rasters.hpp"
-#include "view/render_colours.hpp"
-#include "view/renderer.hpp"
-#include "view/view_position.hpp"
-#include "view/view_state.hpp"
+#include "view/render/renderer.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

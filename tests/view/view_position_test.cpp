@@ -2,11 +2,11 @@
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/resolution.hpp"
-#include "view/screen_walk.hpp"
-#include "view/view_frame.hpp"
-#include "view/view_pan.hpp"
-#include "view/view_position.hpp"
-#include "view/view_services.hpp"
+#include "view/navigation/screen_walk.hpp"
+#include "view/navigation/view_pan.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_services.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view_fixture.hpp"
 
 #include <cmath>

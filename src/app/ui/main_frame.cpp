@@ -22,7 +22,7 @@
 #include "app/ui/view_commands.hpp"
 #include "app/ui/view_overlay_commands.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "view/renderer.hpp"
+#include "view/render/renderer.hpp"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -6,9 +6,9 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "view/navigation/view_pan.hpp"
+#include "view/navigation/view_position.hpp"
 #include "view/ui/view_window.hpp"
-#include "view/view_pan.hpp"
-#include "view/view_position.hpp"
 
 #include <functional>
 

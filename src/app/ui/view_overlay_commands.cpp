@@ -6,11 +6,11 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
 #include "job/file/job_side_state.hpp"
-#include "view/crosshair_cursor.hpp"
-#include "view/frame_overlay.hpp"
-#include "view/screen_grid.hpp"
-#include "view/view_mark.hpp"
-#include "view/view_options.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/frame_overlay.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_mark.hpp"
 
 #include <QScreen>
 #include <QWidget>
