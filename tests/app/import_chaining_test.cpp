@@ -1,4 +1,4 @@
-#include "app/import_chaining.hpp"
+#include "app/shell/import_chaining.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "import_sink_fixture.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ui/shell_application.hpp"
+#include "app/ui/frame/shell_application.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/settings_file.hpp"

@@ -1,6 +1,6 @@
-#include "app/app_messages.hpp"
 #include "app/document/open_document.hpp"
-#include "app/main_menu_layout.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/shell/app_messages.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"

@@ -2,7 +2,7 @@
 
 #include "app/document/job_change.hpp"
 #include "app/document/job_document.hpp"
-#include "app/run_state.hpp"
+#include "app/shell/run_state.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/tables/layer_descriptors.hpp"
 

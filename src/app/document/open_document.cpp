@@ -7,7 +7,7 @@
 #include "app/document/job_save.hpp"
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
-#include "app/program_objects.hpp"
+#include "app/shell/program_objects.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
