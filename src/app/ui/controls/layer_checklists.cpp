@@ -1,7 +1,7 @@
 #include "app/ui/controls/layer_checklists.hpp"
 
-#include "app/ui/dialogs/layer_picker_services.hpp"
-#include "app/ui/dialogs/picker_helpers.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
+#include "app/ui/controls/picker_helpers.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"

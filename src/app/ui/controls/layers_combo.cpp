@@ -1,7 +1,7 @@
 #include "app/ui/controls/layers_combo.hpp"
 
 #include "app/ui/controls/combo_frame.hpp"
-#include "app/ui/dialogs/layer_picker_services.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 
 #include <QFontMetrics>

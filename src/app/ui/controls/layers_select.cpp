@@ -1,6 +1,6 @@
 #include "app/ui/controls/layers_select.hpp"
 
-#include "app/ui/dialogs/picker_helpers.hpp"
+#include "app/ui/controls/picker_helpers.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"

@@ -1,6 +1,6 @@
 #include "app/ui/dialogs/drill_layer_picker.hpp"
 
-#include "app/ui/dialogs/picker_helpers.hpp"
+#include "app/ui/controls/picker_helpers.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"

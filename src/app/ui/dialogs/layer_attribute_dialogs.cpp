@@ -1,7 +1,7 @@
 #include "app/ui/dialogs/layer_attribute_dialogs.hpp"
 
-#include "app/ui/dialogs/layer_picker_services.hpp"
-#include "app/ui/dialogs/picker_helpers.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
+#include "app/ui/controls/picker_helpers.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
 #include "board/tables/layer_descriptors.hpp"

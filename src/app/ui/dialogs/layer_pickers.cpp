@@ -1,6 +1,6 @@
 #include "app/ui/dialogs/layer_pickers.hpp"
 
-#include "app/ui/dialogs/picker_helpers.hpp"
+#include "app/ui/controls/picker_helpers.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

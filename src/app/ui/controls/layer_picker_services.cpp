@@ -1,4 +1,4 @@
-#include "app/ui/dialogs/layer_picker_services.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
 
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"

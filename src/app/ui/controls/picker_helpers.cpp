@@ -1,4 +1,4 @@
-#include "app/ui/dialogs/picker_helpers.hpp"
+#include "app/ui/controls/picker_helpers.hpp"
 
 #include "foundation/containers/small_int_set.hpp"
 
