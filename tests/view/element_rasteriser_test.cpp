@@ -465,7 +465,7 @@ TEST_F(ElementRasteriserTest, DrawsWithHoledAperturesSweepTheirOutlines) {
         // arcs round to pixels apart.
         bool samePixels;
     };
-    const auto import = [](const char* name) {
+    const auto readLayer = [](const char* name) {
         const int layer = PrepareSampleImport();
         const std::string path = std::string(KV_TEST_DATA_DIR) + "/gerber/" + name;
         return ImportFileAsKind(ImportKind::kGerber, path, false) ? layer : 0;
@@ -473,8 +473,8 @@ TEST_F(ElementRasteriserTest, DrawsWithHoledAperturesSweepTheirOutlines) {
     for (const Case& c : {Case{"rect_draw.gbr", "rect_draw_holed.gbr", true},
                           Case{"obround_sweep.gbr", "obround_draw_holed.gbr", false}}) {
         BoardScope board;
-        const int expected = import(c.expected);
-        const int holed = import(c.holed);
+        const int expected = readLayer(c.expected);
+        const int holed = readLayer(c.holed);
         ASSERT_NE(expected, 0) << c.expected;
         ASSERT_NE(holed, 0) << c.holed;
         SET_OF_SMALL_INTS set;
