@@ -6,6 +6,7 @@
 #include "foundation/containers/little_endian.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
