@@ -166,6 +166,52 @@ TEST(DrawOutlines, BoxSweepsJoinTheRectanglesAtBothEnds) {
     }
 }
 
+TEST(DrawOutlines, StadiumSweepsGrowTheSweptCoreByTheRadius) {
+    struct CASE {
+        const char* what;
+        END_PTS segment;
+        END_PTS core;
+        int arcs;
+        double area;
+    };
+    // A stadium 2000 wide (radius 1000). Across the draw: the parallelogram
+    // the core sweeps, its perimeter times the radius and the caps' circle.
+    const double circle = 1e6 * std::numbers::pi;
+    const double sides = 2 * (std::hypot(30000.0, 20000.0) + 8000);
+    const CASE cases[] = {
+        {"across a diagonal draw",
+         {{0, 0}, {30000, 20000}},
+         {{-4000, 0}, {4000, 0}},
+         4,
+         20000.0 * 8000 + sides * 1000 + circle},
+        {"upright, draw falling to the left",
+         {{0, 0}, {-30000, -20000}},
+         {{0, -4000}, {0, 4000}},
+         4,
+         30000.0 * 8000 + sides * 1000 + circle},
+        {"along the draw",
+         {{0, 0}, {30000, 0}},
+         {{-4000, 0}, {4000, 0}},
+         2,
+         38000.0 * 2000 + circle},
+        {"a circle",
+         {{0, 0}, {30000, 20000}},
+         {ORIGIN, ORIGIN},
+         2,
+         std::hypot(30000.0, 20000.0) * 2000 + circle},
+    };
+    for (const CASE& c : cases) {
+        const GroupListPtr out = StadiumSweepGroup(c.segment, c.core, 2000);
+        ASSERT_NE(out, nullptr) << c.what;
+        EXPECT_EQ(out->next, nullptr) << c.what;
+        EXPECT_EQ(out->polys->next, nullptr) << c.what;
+        EXPECT_EQ(CountEdgeKinds(*out->polys).arcs, c.arcs) << Dump(*out);
+        EXPECT_NEAR(Area(*out->polys), c.area, 0.001 * c.area) << Dump(*out);
+        EXPECT_FALSE(CrossesItself(*out->polys)) << c.what;
+    }
+    EXPECT_EQ(StadiumSweepGroup({{0, 0}, {300, 200}}, {{-40, 0}, {40, 0}}, 1), nullptr);
+}
+
 TEST(DrawOutlines, FullCirclesBecomeRingsOrDiscs) {
     struct CASE {
         std::uint32_t width;

@@ -1,5 +1,7 @@
 #include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -314,6 +316,29 @@ TEST_F(GerberWriterTest, StepAndRepeatBlocksReadBackAsTheSameBlocks) {
         ASSERT_TRUE(Import(written));
         EXPECT_EQ(DumpJob(), before) << written;
     }
+}
+
+// Draws with a rectangle, an obround and a disc that have holes are read as
+// the areas the apertures sweep without their holes, asking nothing; their
+// flashes keep the holes. Written, the sweeps are regions, and the board
+// reads back the same.
+TEST_F(GerberWriterTest, DrawsWithHoledAperturesReadBackAsTheSameBoard) {
+    ASSERT_TRUE(Import(Read(KV_TEST_DATA_DIR "/gerber/holed_apertures.gbr")));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>());
+    const std::string before = DumpJob();
+    EXPECT_NE(before.find("level 1: flashes 3 regions 3\n"), std::string::npos) << before;
+    for (const std::int32_t dcode : {11, 12, 13}) {
+        const CUSTOM_SHAPE_DATA* custom = GetCustomShapeData(*BoardDCodes().GetDCodeShape(dcode));
+        ASSERT_NE(custom, nullptr) << dcode;
+        EXPECT_EQ(custom->summary, kSummaryMixed) << dcode;
+    }
+    GERBER_FORMAT format = Default();
+    const std::string written = Export(format);
+    const std::string flashes = written.substr(written.find("\r\nD11*"));
+    EXPECT_EQ(flashes.find("D01"), std::string::npos) << written;
+    const BoardScope fresh;
+    ASSERT_TRUE(Import(written));
+    EXPECT_EQ(DumpJob(), before) << written;
 }
 
 TEST_F(GerberWriterTest, ACrossWithoutARoundStrokeApertureStopsWithError116) {

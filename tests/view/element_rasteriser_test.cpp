@@ -453,6 +453,67 @@ TEST_F(ElementRasteriserTest, FarAwayElementsAndHugeZoomsStayInsideTheRaster) {
     }
 }
 
+// A draw with an aperture that has a hole sweeps the aperture without it:
+// the rectangle like the same rectangle without a hole, the obround like the
+// parallelogram its straight part sweeps with round draws of its width along
+// the sides. Each file is read into a layer of its own and drawn alone.
+TEST_F(ElementRasteriserTest, DrawsWithHoledAperturesSweepTheirOutlines) {
+    struct Case {
+        const char* expected;
+        const char* holed;
+        // Else only within a pixel: the round draws' discs and the outline's
+        // arcs round to pixels apart.
+        bool samePixels;
+    };
+    const auto readLayer = [](const char* name) {
+        const int layer = PrepareSampleImport();
+        const std::string path = std::string(KV_TEST_DATA_DIR) + "/gerber/" + name;
+        return ImportFileAsKind(ImportKind::kGerber, path, false) ? layer : 0;
+    };
+    for (const Case& c : {Case{"rect_draw.gbr", "rect_draw_holed.gbr", true},
+                          Case{"obround_sweep.gbr", "obround_draw_holed.gbr", false}}) {
+        BoardScope board;
+        const int expected = readLayer(c.expected);
+        const int holed = readLayer(c.holed);
+        ASSERT_NE(expected, 0) << c.expected;
+        ASSERT_NE(holed, 0) << c.holed;
+        SET_OF_SMALL_INTS set;
+        set.Set(expected, true);
+        const PIXEL_MAP map = PIXEL_MAP::Fitted(GetLayerSetExtent(set, true, true), 1000, 700);
+        RasteriseLayerEntry(
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(expected)], map,
+            ViewRasters());
+        RASTER_BUFFER want = ViewRasters().layerAccumulator;
+        RasteriseLayerEntry(Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(holed)],
+                            map, ViewRasters());
+        RASTER_BUFFER& got = ViewRasters().layerAccumulator;
+        EXPECT_GT(want.CountSetPixels(), 100000u) << c.holed;
+        // Painted pixels of a without a painted pixel of b within one pixel.
+        const auto strays = [](const RASTER_BUFFER& a, const RASTER_BUFFER& b) {
+            const auto inB = PaintedIn(b);
+            int count = 0;
+            for (std::uint32_t y = 0; y < a.Height(); ++y) {
+                for (std::uint32_t x = 0; x < a.Width(); ++x) {
+                    if (!a.GetPixel(x, y) || b.GetPixel(x, y)) {
+                        continue;
+                    }
+                    bool near = false;
+                    for (int k = 0; k < 9 && !near; ++k) {
+                        near =
+                            inB(static_cast<int>(x) + k % 3 - 1, static_cast<int>(y) + k / 3 - 1);
+                    }
+                    count += near ? 0 : 1;
+                }
+            }
+            return count;
+        };
+        EXPECT_EQ(strays(got, want), 0) << c.holed;
+        EXPECT_EQ(strays(want, got), 0) << c.holed;
+        ASSERT_TRUE(got.XorFrom(want));
+        EXPECT_EQ(got.CountSetPixels() == 0, c.samePixels) << c.holed;
+    }
+}
+
 // The sample's Gerber files, each read into a layer of its own (the
 // window's test opens the whole folder, the drill file too).
 std::vector<int> ImportSampleLayers(const std::string& relative) {

@@ -2,12 +2,14 @@
 
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/arc_draw_outlines.hpp"
+#include "geometry/polygon/path_offset.hpp"
 #include "geometry/primitives/range_checks.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
 #include "geometry/records/arc_centre_fixup.hpp"
 #include "geometry/records/poly_builder.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
@@ -141,6 +143,46 @@ void MakeBoxSweepOutline(lPOLY& out, const END_PTS& segment, std::uint32_t width
     }
     out = lPOLY();
     builder.Finish(out);
+}
+
+GroupListPtr StadiumSweepGroup(const END_PTS& segment, const END_PTS& core, std::uint32_t width) {
+    if (width <= 1) {
+        return nullptr;
+    }
+    const lPOINT along = segment.end - segment.start;
+    const lPOINT across = core.end - core.start;
+    const double turn =
+        static_cast<double>(across.x) * along.y - static_cast<double>(across.y) * along.x;
+    GroupListPtr swept;
+    if (turn == 0) {
+        // One line holds the core and the draw: a longer stadium.
+        std::array<lPOINT, 4> caps{segment.start + core.start, segment.start + core.end,
+                                   segment.end + core.start, segment.end + core.end};
+        const lPOINT axis = along == ORIGIN ? across : along;
+        const auto position = [axis](lPOINT p) {
+            return static_cast<double>(p.x) * axis.x + static_cast<double>(p.y) * axis.y;
+        };
+        const auto [first, last] =
+            std::minmax_element(caps.begin(), caps.end(), [&position](lPOINT a, lPOINT b) {
+                return position(a) < position(b);
+            });
+        swept = TraceOutlineGroup({*first, *last}, width, kRoundEnds);
+    } else {
+        // The parallelogram the core sweeps, grown by the caps' radius.
+        POLY_BUILDER builder(nullptr);
+        for (const lPOINT p : {segment.start + core.start, segment.start + core.end,
+                               segment.end + core.end, segment.end + core.start}) {
+            builder.AddPoint(p.x, p.y);
+        }
+        lPOLY poly = builder.ToPoly(0);
+        poly.SetOrientation(0);
+        OffsetPathEdges(poly, static_cast<std::int32_t>(width / 2), true, 0);
+        swept.reset(new lPOLYGROUP(poly));
+    }
+    if (IsPolyGroupDegenerate(swept.get())) {
+        return nullptr;
+    }
+    return swept;
 }
 
 void MakeArcOutline(lPOLYGROUP& out, const lARC& arc, std::uint32_t width, std::uint32_t endMode) {

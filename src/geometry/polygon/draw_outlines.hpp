@@ -30,6 +30,12 @@ void MakeTraceOutline(lPOLY& out, std::int32_t x1, std::int32_t y1, std::int32_t
 void MakeBoxSweepOutline(lPOLY& out, const END_PTS& segment, std::uint32_t width,
                          std::uint32_t height);
 
+// The area swept by a stadium whose centre moves along the segment: core
+// holds its cap centres relative to its centre, width its width (a circle
+// when the core is one point). Null for a width of 1 or less and when
+// degenerate.
+GroupListPtr StadiumSweepGroup(const END_PTS& segment, const END_PTS& core, std::uint32_t width);
+
 // The outline of an arc draw of the width into the group, whose chain is
 // replaced (its next link is left alone): a ring (outline and one hole) for a
 // full or nearly full circle, a trace of the chord for a flat arc, else the

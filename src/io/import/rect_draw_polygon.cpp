@@ -7,6 +7,7 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "geometry/records/poly_builder.hpp"
+#include "io/import/holed_aperture_draw.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/import_sink.hpp"
 #include "io/import/import_sink_state.hpp"
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -138,6 +140,9 @@ GroupListPtr SweptRectanglePolygon(const END_PTS& draw, DRAW_RECTANGLE rectangle
 
 GroupListPtr ConvertRectDrawToPolygon(const END_PTS& draw, const DC_SHAPE& shape,
                                       std::uint32_t dcode) {
+    if (std::optional<GroupListPtr> swept = SweptHoledAperture(draw, shape)) {
+        return std::move(*swept);
+    }
     const auto rectangle = DrawRectangleOf(draw, shape, dcode);
     if (!rectangle || std::max(rectangle->width, rectangle->height) <= 1) {
         return nullptr;

@@ -23,7 +23,8 @@ GroupListPtr SweptRectanglePolygon(const END_PTS& draw, DRAW_RECTANGLE rectangle
                                    bool keepBoardAxes);
 
 // The polygon a draw with the current D-code's shape must become, or null to
-// keep the draw as a trace. Asks warning 31 for a shape that cannot draw; No
+// keep the draw as a trace. A draw with an aperture read with a hole sweeps
+// its outline. Asks warning 31 for a shape that cannot draw; No
 // aborts the import.
 GroupListPtr ConvertRectDrawToPolygon(const END_PTS& draw, const DC_SHAPE& shape,
                                       std::uint32_t dcode);
