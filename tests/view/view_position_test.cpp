@@ -264,7 +264,8 @@ TEST_F(ViewPositionTest, ScreenWalkUpwardOverDataOfOneScreen) {
 class ZoomToLayersTest : public ViewTest {
 protected:
     ZoomToLayersTest() {
-        InstallViewServices();
+        static ViewBoardServices board;
+        InstallViewServices(board);
         const std::uint32_t d10 = scope.board().dcodes->GetOrAddDCodeIndex(10);
         struct Flash {
             int layer;

@@ -24,10 +24,9 @@ void ViewBlankoutServices::InvalidateBlankouts() {
     ViewService().RedrawViewIfChanged();
 }
 
-void InstallViewServices() {
-    static ViewBoardServices services;
+void InstallViewServices(ViewBoardServices& board) {
     static ViewBlankoutServices blankouts;
-    SetBoardViewServices(&services);
+    SetBoardViewServices(&board);
     SetBlankoutViewServices(&blankouts);
     InstallRasterRenderer(&TheRenderer());
 }

@@ -21,9 +21,10 @@ public:
     void InvalidateBlankouts() override;
 };
 
-// The view library's layer of the composition root: puts its board and
-// blankout answers and its renderer (the raster contexts' RASTER_RENDERER) in place, after
-// InstallEngineServices. The view widget will call it at start-up; tests call it now. Idempotent.
-void InstallViewServices();
+// The view library's layer of the composition root: puts the board's view
+// answers given and its blankout answers and its renderer (the raster
+// contexts' RASTER_RENDERER) in place, after InstallEngineServices. The
+// shell's installer calls it; view tests with their own answers. Idempotent.
+void InstallViewServices(ViewBoardServices& board);
 
 } // namespace kv::view

@@ -1,8 +1,6 @@
 #include "app/ui/frame/shell_application.hpp"
 
-#include "app/shell/app_services.hpp"
 #include "app/shell/run_state.hpp"
-#include "view/ui/view_ui_services.hpp"
 
 #include <QApplication>
 #include <iostream>
@@ -28,19 +26,10 @@ bool EndsBeforeWindow(const std::vector<std::string>& arguments) {
 } // namespace
 
 ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
-    : context_{program_, {}, {}, {}, out, err} {
-    InstallAppServices();
-    view::InstallViewUiServices();
-    if (QApplication::instance() != nullptr) {
-        qt_ = platform::InstallQtPlatform();
-        dialogs_ = std::make_unique<AppDialogServices>();
-    }
-}
+    : context_{program_, {}, {}, {}, out, err} {}
 
 ShellApplication::~ShellApplication() {
     frame_.reset();
-    dialogs_.reset();
-    qt_.reset();
     SetRunState(kRunStarting);
 }
 
@@ -60,12 +49,13 @@ bool ShellApplication::Start(std::vector<std::string> arguments) {
 }
 
 bool ShellApplication::MakeFrame(LifeContext& context) {
-    if (!qt_) {
+    if (services_.Qt() == nullptr) {
         context.err << "Kelvarine needs a display for its window.\n";
         context.exitCode = 1;
         return false;
     }
-    frame_ = std::make_unique<CMainFrame>(*qt_, document_, GetRegistryRootPath(context.identity));
+    frame_ = std::make_unique<CMainFrame>(*services_.Qt(), document_,
+                                          GetRegistryRootPath(context.identity));
     frame_->ShowRestored();
     if (!context.commandLine.fileArgument.empty()) {
         frame_->SetPendingName(context.commandLine.fileArgument);

@@ -3,9 +3,8 @@
 #include "app/document/job_document.hpp"
 #include "app/shell/life_steps.hpp"
 #include "app/shell/program_objects.hpp"
-#include "app/ui/dialogs/dialog_services.hpp"
 #include "app/ui/frame/main_frame.hpp"
-#include "platform/ui/qt_platform.hpp"
+#include "app/ui/frame/ui_services.hpp"
 
 #include <iosfwd>
 #include <memory>
@@ -16,8 +15,8 @@ namespace kv {
 
 // The program from start-up to exit over an existing QApplication (none is
 // needed for a run that ends before the window: --help, --register,
-// --unregister). Owns the program-wide objects, the Qt platform, the
-// document and the main frame.
+// --unregister). Owns the program-wide objects, the services, the document
+// and the main frame.
 class ShellApplication {
 public:
     ShellApplication(std::ostream& out, std::ostream& err);
@@ -41,8 +40,7 @@ private:
 
     ProgramObjects program_;
     LifeContext context_;
-    std::unique_ptr<platform::QtPlatform> qt_;
-    std::unique_ptr<AppDialogServices> dialogs_;
+    UiServices services_;
     JobDocument document_;
     std::unique_ptr<CMainFrame> frame_;
 };
