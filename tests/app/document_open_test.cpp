@@ -66,8 +66,7 @@ TEST_F(DocumentOpenTest, AFolderOpensIntoConsecutiveLayersNamedAfterItsFiles) {
     for (const std::string& name : names) {
         EXPECT_EQ(name.find('/'), std::string::npos) << name;
     }
-    EXPECT_THAT(TakeBoxes(), Contains("'chibi_2024.drl' was not imported: reading drill/rout "
-                                      "files is not available yet"));
+    EXPECT_THAT(TakeBoxes(), Contains(HasSubstr("\nchibi_2024.drl (drill/rout)")));
     EXPECT_THAT(RecentFiles().Entries(), ElementsAre(kKicadOlderFolder + "/"));
 
     const std::string zip = root + "/kicad-older.zip";
@@ -100,8 +99,8 @@ TEST_F(DocumentOpenTest, TheDemoFolderOpensNamingItsDrillFileAsNotReadableYet) {
     ASSERT_TRUE(OpenDocumentFile(kDemoFolder));
     EXPECT_EQ(LayersWithData().size(), 4u);
     EXPECT_EQ(document.title, "demo.bin");
-    EXPECT_THAT(TakeBoxes(), Contains("'demo.drl' was not imported: reading drill/rout files "
-                                      "is not available yet"));
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Reading these kinds of file is not available yet, so "
+                                         "these files were not imported:\ndemo.drl (drill/rout)"));
 }
 
 // A loaded job with a path, then changed, with a milestone taken.

@@ -177,6 +177,14 @@ void CMainFrame::SetJobTitleAfterImport(bool hasExtension) {
     kv::SetJobTitleAfterImport(hasExtension);
 }
 
+void CMainFrame::ShowStatusPrompt(const std::string& text) {
+    if (text.empty()) {
+        ShowIdlePrompt();
+    } else {
+        AppMessageHandlers::ShowStatusPrompt(text);
+    }
+}
+
 // The overlays change pen between passes only.
 bool CMainFrame::SetCursorPen(int index) {
     if (view::TheRenderer().IsRendering()) {
