@@ -244,6 +244,16 @@ TEST_F(LoadedJobTest, ReloadAsksOnlyWhenModified) {
     EXPECT_THAT(TakeBoxes(), ElementsAre());
 }
 
+// Reload is offered for a job file that is there, not for the name of one
+// that was never written or has gone (nor a folder of that name).
+TEST_F(LoadedJobTest, ReloadIsOfferedWhileTheJobFileExists) {
+    EXPECT_TRUE(CanReloadDocument());
+    fs::remove(jobPath);
+    EXPECT_FALSE(CanReloadDocument());
+    fs::create_directory(jobPath);
+    EXPECT_FALSE(CanReloadDocument());
+}
+
 TEST_F(DocumentOpenTest, TheRecentListKeepsTheLastTenAndDropsAVanishedEntry) {
     for (int i = 0; i < 12; ++i) {
         RecentFiles().Add(root + "/job" + std::to_string(i) + ".bin");

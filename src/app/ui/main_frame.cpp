@@ -13,6 +13,7 @@
 #include "app/registry_settings.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/app_commands.hpp"
+#include "app/ui/custom_file_dialog.hpp"
 #include "app/ui/frame_placement.hpp"
 #include "app/ui/layer_boolean_commands.hpp"
 #include "app/ui/menu_bar.hpp"
@@ -21,11 +22,12 @@
 #include "app/ui/save_preferences_dialog.hpp"
 #include "app/ui/view_commands.hpp"
 #include "app/ui/view_overlay_commands.hpp"
+#include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/renderer.hpp"
 
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QDir>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -109,9 +111,7 @@ void CMainFrame::AddDocumentCommands() {
     commands_.SetHooks(kCmdFileOpen, {[this] { OpenFiles(); }, {}, {}});
     commands_.SetHooks(kCmdFileSave, {[] { SaveDocument(); }, {}, {}});
     commands_.SetHooks(kCmdFileSaveAs, {[this] { SaveAs(); }, {}, {}});
-    commands_.SetHooks(
-        kCmdFileReload,
-        {[] { ReloadDocument(true); }, [this] { return !document_.pathName.empty(); }, {}});
+    commands_.SetHooks(kCmdFileReload, {[] { ReloadDocument(true); }, CanReloadDocument, {}});
     commands_.SetHooks(kCmdSaveMilestone, {[] { SaveMilestone(); }, {}, {}});
     commands_.SetHooks(
         kCmdRestoreMilestone,
@@ -151,13 +151,22 @@ void CMainFrame::InstallDocumentHooks() {
 }
 
 std::optional<std::string> CMainFrame::AskSaveAsPath() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(document_.title),
-                                     QStringLiteral("Job files (*.bin)"));
-    if (path.isEmpty()) {
+    CustomFileDialogSetup setup;
+    setup.open = false;
+    setup.title = "Save As";
+    // A name typed without an extension is given the filter's; the overwrite
+    // question is then asked about the file really written.
+    setup.defaultExtension = "bin";
+    setup.filter = BuildFileDialogFilter(kNoAllFiles, {{"Job Files", "bin"}});
+    setup.fileName = document_.title;
+    // Saving leaves the current folder where it is.
+    std::string folder = QDir::currentPath().toStdString();
+    setup.folder = &folder;
+    CCustomFileDialog dialog(setup, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
         return std::nullopt;
     }
-    return path.toStdString();
+    return dialog.Paths().front();
 }
 
 void CMainFrame::OpenFiles() {
