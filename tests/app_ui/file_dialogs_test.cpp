@@ -1,12 +1,12 @@
-#include "app/ui/custom_file_dialog.hpp"
-#include "app/ui/dialog_services.hpp"
-#include "app/ui/file_dialog_filters.hpp"
-#include "app/ui/open_file_dialog.hpp"
-#include "app/ui/report_name_edit.hpp"
+#include "app/ui/controls/report_name_edit.hpp"
+#include "app/ui/dialogs/custom_file_dialog.hpp"
+#include "app/ui/dialogs/dialog_services.hpp"
+#include "app/ui/dialogs/file_dialog_filters.hpp"
+#include "app/ui/dialogs/open_file_dialog.hpp"
 #include "dialog_driver.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/report_file.hpp"
-#include "io/gerber_sniff.hpp"
+#include "io/recognise/gerber_sniff.hpp"
 #include "window_input.hpp"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/main_menu_layout.hpp"
-#include "board/board_database.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "board/store/board_database.hpp"
 #include "shell_fixture.hpp"
 
 #include <filesystem>
