@@ -66,8 +66,7 @@ TEST_F(DocumentOpenTest, AFolderOpensIntoConsecutiveLayersNamedAfterItsFiles) {
     for (const std::string& name : names) {
         EXPECT_EQ(name.find('/'), std::string::npos) << name;
     }
-    EXPECT_THAT(TakeBoxes(), Contains("'chibi_2024.drl' was not imported: reading drill/rout "
-                                      "files is not available yet"));
+    EXPECT_THAT(TakeBoxes(), Contains(HasSubstr("\nchibi_2024.drl (drill/rout)")));
     EXPECT_THAT(RecentFiles().Entries(), ElementsAre(kKicadOlderFolder + "/"));
 
     const std::string zip = root + "/kicad-older.zip";
@@ -100,8 +99,8 @@ TEST_F(DocumentOpenTest, TheDemoFolderOpensNamingItsDrillFileAsNotReadableYet) {
     ASSERT_TRUE(OpenDocumentFile(kDemoFolder));
     EXPECT_EQ(LayersWithData().size(), 4u);
     EXPECT_EQ(document.title, "demo.bin");
-    EXPECT_THAT(TakeBoxes(), Contains("'demo.drl' was not imported: reading drill/rout files "
-                                      "is not available yet"));
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Reading these kinds of file is not available yet, so "
+                                         "these files were not imported:\ndemo.drl (drill/rout)"));
 }
 
 // A loaded job with a path, then changed, with a milestone taken.
@@ -243,6 +242,16 @@ TEST_F(LoadedJobTest, ReloadAsksOnlyWhenModified) {
 
     EXPECT_TRUE(ReloadDocument(true));
     EXPECT_THAT(TakeBoxes(), ElementsAre());
+}
+
+// Reload is offered for a job file that is there, not for the name of one
+// that was never written or has gone (nor a folder of that name).
+TEST_F(LoadedJobTest, ReloadIsOfferedWhileTheJobFileExists) {
+    EXPECT_TRUE(CanReloadDocument());
+    fs::remove(jobPath);
+    EXPECT_FALSE(CanReloadDocument());
+    fs::create_directory(jobPath);
+    EXPECT_FALSE(CanReloadDocument());
 }
 
 TEST_F(DocumentOpenTest, TheRecentListKeepsTheLastTenAndDropsAVanishedEntry) {

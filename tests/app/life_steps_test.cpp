@@ -94,7 +94,7 @@ TEST_F(LifeSteps, CfgWithoutFolderSaysSoAndStartsNormally) {
     EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{"cfg without folder argument"});
     EXPECT_EQ(err.str(), "Unknown option: --bogus\n");
     EXPECT_TRUE(program.configFolder.empty());
-    EXPECT_EQ(SettingsPath(), root + "/home/kelvarine.cfg");
+    EXPECT_EQ(SettingsPath(), root + "/config/Tessaralon/Kelvarine/kelvarine.cfg");
     EXPECT_EQ(opened, std::vector<std::string>{""});
 }
 

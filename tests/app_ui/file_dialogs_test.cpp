@@ -6,6 +6,8 @@
 #include "dialog_driver.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/report_file.hpp"
+#include "io/recognise/gerber_sniff.hpp"
+#include "window_input.hpp"
 
 #include <QDir>
 #include <QLineEdit>
@@ -45,7 +47,20 @@ TEST_F(FileDialogsTest, FileOpenReturnsTheChosenGerberFilesAndMovesToTheirFolder
     const QString folder = QDir::cleanPath(QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older"));
     WhenShown<CCustomFileDialog>([&](CCustomFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Open");
-        EXPECT_EQ(dialog.nameFilters().back(), "All Files (*)");
+        // It starts on every file, since files open by their content; the
+        // Gerber files are those of the one extension list.
+        QStringList gerber;
+        for (const QString& extension :
+             QString::fromUtf8(kGerberFileExtensions.data(),
+                               static_cast<qsizetype>(kGerberFileExtensions.size()))
+                 .split(QLatin1Char(';'))) {
+            gerber.push_back(QStringLiteral("*.") + extension);
+        }
+        EXPECT_TRUE(gerber.contains(QStringLiteral("*.gbx")));
+        EXPECT_EQ(dialog.nameFilters(),
+                  (QStringList{"All Files (*)", "Job Files (*.bin)",
+                               "Gerber Files (" + gerber.join(QLatin1Char(' ')) + ")"}));
+        EXPECT_EQ(dialog.selectedNameFilter(), "All Files (*)");
         dialog.setDirectory(folder);
         SetEdit(dialog, "fileNameEdit",
                 R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
@@ -59,7 +74,8 @@ TEST_F(FileDialogsTest, FileOpenReturnsTheChosenGerberFilesAndMovesToTheirFolder
                                                base + "F.Cu.gbr"}));
     EXPECT_EQ(QDir::current(), QDir(folder));
 
-    WhenShown<CCustomFileDialog>([](CCustomFileDialog& dialog) { dialog.reject(); });
+    WhenShown<CCustomFileDialog>(
+        [](CCustomFileDialog& dialog) { PressKey(dialog, Qt::Key_Escape); });
     EXPECT_TRUE(ChooseFilesToOpen(nullptr).empty());
     EXPECT_TRUE(AllStepsRan());
 }

@@ -1,3 +1,5 @@
+#include "app/document/job_document.hpp"
+#include "app/document/job_save.hpp"
 #include "app/document/open_document.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/menus/main_menu_layout.hpp"
@@ -6,8 +8,10 @@
 #include "app/ui/frame/idle_step.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/paths.hpp"
 #include "job/file/job_file.hpp"
 #include "shell_fixture.hpp"
+#include "window_input.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -144,6 +148,34 @@ TEST_F(FrameCommandsTest, SaveWritesTheJobAndClosingAModifiedJobAsksAboutItsChan
     shell->Document().modified = true;
     Exit();
     EXPECT_THAT(boxes, ::testing::ElementsAre("Save changes to saved.bin?"));
+}
+
+// The name is typed into the dialog's window without an extension; the job
+// file gets the one of its filter, and Reload is offered once it exists.
+TEST_F(FrameCommandsTest, SaveAsAddsTheJobExtensionAndReloadWaitsForTheFile) {
+    const QAction& reload = *Frame().Commands().Find(kCmdFileReload);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(reload.isEnabled());
+    WhenModal<CCustomFileDialog>(Frame(), [this](CCustomFileDialog& dialog) {
+        EXPECT_EQ(dialog.selectedNameFilter(), "Job Files (*.bin)");
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), "New_job");
+        ClickOn(*name);
+        PressKey(dialog, Qt::Key_A, Qt::ControlModifier);
+        TypeText(dialog, "saved");
+        PressKey(dialog, Qt::Key_Return);
+    });
+    // The dialog opens in the current folder.
+    const CCurrentFolderScope here((root + "/").c_str());
+    // The shell's Save As question; the command would hold input while it runs.
+    const std::optional<std::string> path = DocumentShellHooks().askSavePath();
+    ASSERT_EQ(path, root + "/saved.bin");
+    ASSERT_TRUE(SaveDocumentAs(*path));
+    EXPECT_EQ(IdentifyJobFile(*path), 0);
+    EXPECT_EQ(shell->Document().pathName, *path);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(reload.isEnabled());
 }
 
 TEST(IdleStep, APendingNameGoesFirstThenTheFirstSeamThatApplies) {

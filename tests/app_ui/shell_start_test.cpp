@@ -46,12 +46,15 @@ TEST_F(ShellTest, StartsWithTheMenusInOrderAndTellsWhereTheSettingsCameFrom) {
               (std::vector<std::string>{"File", "Edit", "View", "Setup", "Tools", "DFM", "AOI",
                                         "Macro", "Help"}));
     EXPECT_EQ(Pane(1), "Settings loaded from: " + SettingsPath());
-    EXPECT_EQ(SettingsPath(), root + "/home/kelvarine.cfg");
+    // Beside the registry store, never in the home folder itself.
+    const std::string settingsFile = root + "/config/Tessaralon/Kelvarine/kelvarine.cfg";
+    EXPECT_EQ(SettingsPath(), settingsFile);
     EXPECT_EQ(Pane(0), "Ready");
     EXPECT_TRUE(IsMainFrameReady());
     EXPECT_EQ(Frame().windowTitle().toStdString(), "New_job - Kelvarine");
     Exit();
-    EXPECT_TRUE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
+    EXPECT_TRUE(std::filesystem::exists(settingsFile));
+    EXPECT_FALSE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
     EXPECT_FALSE(IsMainFrameReady());
 }
 
@@ -97,16 +100,17 @@ TEST_F(ShellTest, APlacementOutsideEveryScreenLandsInTheAvailableArea) {
 }
 
 TEST_F(ShellTest, ExitActionsThreeWipeTheKeysAndTheSettingsFile) {
+    const std::string settingsFile = root + "/config/Tessaralon/Kelvarine/kelvarine.cfg";
     ASSERT_TRUE(Start());
     Exit();
     ASSERT_TRUE(KeyExists(kPersistance));
-    ASSERT_TRUE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
+    ASSERT_TRUE(std::filesystem::exists(settingsFile));
 
     ASSERT_TRUE(Start());
     Program()->application.exitActions = kExitWipeStoredState | kExitResetBarLayout;
     Exit();
     EXPECT_FALSE(KeyExists(kPersistance));
-    EXPECT_FALSE(std::filesystem::exists(root + "/home/kelvarine.cfg"));
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
 }
 
 TEST_F(ShellTest, TheConfigurationFolderHoldsTheSettingsAndIsNeverOpened) {

@@ -1,7 +1,10 @@
 #include "app/menus/overlay_command_ids.hpp"
+#include "app/ui/commands/view_overlay_commands.hpp"
 #include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -9,6 +12,7 @@
 #include "view/navigation/view_options.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_mark.hpp"
+#include "window_input.hpp"
 
 #include <QLineEdit>
 #include <QScreen>
@@ -152,6 +156,34 @@ TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpaci
     TypeGridUnits({});
     ASSERT_TRUE(Run(kCmdGridUnits));
     EXPECT_EQ(JobSideState().gridStep, step) << "cancelled";
+}
+
+// A spacing of one database unit (a microinch, or 10 nm in metric units)
+// reads as a plain number, and Esc typed into the dialog's window leaves it
+// alone.
+TEST_F(ViewOverlayCommandsTest, GridUnitsShowsTheSpacingInPlainDecimals) {
+    ASSERT_EQ(ResolutionFactor(), 100);
+    const int savedUnits = DisplayUnits();
+    const struct {
+        int units;
+        const char* text;
+    } rows[] = {{kUnitsInch, "0.000001"},
+                {kUnitsMil, "0.001"},
+                {kUnitsMm, "0.00001"},
+                {kUnitsMicron, "0.01"}};
+    for (const auto& row : rows) {
+        SetDisplayUnits(row.units);
+        std::vector<std::string> shown;
+        WhenModal<CDialogTwoDims>(Frame(), [&shown](CDialogTwoDims& dialog) {
+            shown = {dialog.FirstEdit().text().toStdString(),
+                     dialog.SecondEdit().text().toStdString()};
+            PressKey(dialog, Qt::Key_Escape);
+        });
+        EXPECT_FALSE(AskGridUnits(&Frame())) << row.text;
+        EXPECT_EQ(shown, (std::vector<std::string>{row.text, row.text}));
+    }
+    SetDisplayUnits(savedUnits);
+    EXPECT_EQ(JobSideState().gridStep, (lPOINT{1, 1}));
 }
 
 TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {

@@ -3,13 +3,20 @@
 #include "board/edit/undo.hpp"
 #include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
+#include "foundation/files/log_file.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/rotations.hpp"
+#include "platform/recording/recording_system.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <stdlib.h>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -204,6 +211,59 @@ TEST_F(UndoTest, LimitsAndOldestStepsFirst) {
     }
     EXPECT_LT(Board().undo->nodes.size(), 6u);
     EXPECT_EQ(std::get<UndoOriginShift>(Board().undo->nodes.back()->payload).displacement.x, 5);
+}
+
+// The log goes into a folder of the test's own.
+class UndoLimitTest : public UndoTest {
+protected:
+    UndoLimitTest() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-undo-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        system_.environment.variables = {{"XDG_DATA_HOME", folder_}};
+        CloseLogFile();
+    }
+    ~UndoLimitTest() override {
+        CloseLogFile();
+        std::filesystem::remove_all(folder_);
+    }
+
+    std::string LogText() const {
+        std::ifstream file(LogFilePath());
+        std::ostringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string folder_;
+    kv::platform::RecordingSystem system_;
+};
+
+// A step that outgrows the limit says so once, with the limit, and takes the
+// history with it; the rest of the step records nothing.
+TEST_F(UndoLimitTest, AStepPastTheLimitSaysOnceThatItCannotBeUndone) {
+    SetUndoMemoryLimit(4096);
+    SetUndoStepOpen(true);
+    RecordUndoData(4, UndoOriginShift{{1, 0}});
+    SetUndoStepOpen(false);
+    ASSERT_TRUE(HasUndo());
+
+    SetUndoStepOpen(true);
+    for (std::size_t layer = 4; layer <= 6; ++layer) {
+        RecordUndoLayerEntry(Board().banks[kUnselectedBank].entries[layer], 1);
+    }
+    SetUndoStepOpen(false);
+    EXPECT_FALSE(HasUndo());
+    EXPECT_EQ(GetUndoMemoryUsed(), 0u);
+    const std::string said =
+        "This change cannot be undone: it needs more than the undo memory limit of 4.00 KBytes "
+        "(Setup > Undo Memory), so the undo history is cleared";
+    EXPECT_EQ(platform.StatusText(), said);
+    const std::string log = LogText();
+    const std::size_t at = log.find(said);
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(said, at + 1), std::string::npos) << "once";
+    EXPECT_TRUE(platform.BoxTexts().empty());
 }
 
 TEST_F(UndoTest, DeletedDCodeComesBackUnderAFreeNumber) {

@@ -95,6 +95,12 @@ void TypedValueTable() {
     EXPECT_EQ(FormatDimUnlessUnit({0.1, kUnitsMm}, kUnitsMm), "0.1");
     EXPECT_EQ(FormatDimUnlessUnit({0.1, kUnitsMm}, kUnitsInch), "0.1 mm");
     EXPECT_EQ(FormatDimWithUnit({1.0 / 3, kUnitsMm}), "0.3333333333 mm");
+    // Fields show plain decimals where the formatter above gives 1e-06.
+    EXPECT_EQ(FormatDimUnlessUnit({0.000001, kUnitsInch}, kUnitsInch), "1e-06");
+    EXPECT_EQ(FormatDimForField({0.000001, kUnitsInch}, kUnitsInch), "0.000001");
+    EXPECT_EQ(FormatDimForField({0.0000254, kUnitsMm}, kUnitsInch), "0.0000254 mm");
+    EXPECT_EQ(FormatDimForField({1234567.5, kUnitsMil}, kUnitsMil), "1234567.5");
+    EXPECT_EQ(FormatDimForField({0.0, kUnitsMil}, kUnitsMm), "0");
     // A value without a valid unit gets no unit text.
     EXPECT_EQ(FormatDimWithUnit({5, kNoUnits}), "5");
     EXPECT_EQ(FormatAreaUnlessUnit({2, kUnitsMm}, kUnitsInch), "2 mmSq");

@@ -1,3 +1,4 @@
+#include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/services.hpp"
@@ -194,12 +195,43 @@ TEST_F(FolderImportTest, FolderImportsKnownFilesSkipsDrillWithoutReaderAndAsksAb
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
     EXPECT_EQ(LayerDesc(1).name, "a.gbr");
     EXPECT_EQ(LayerDesc(2).name, "b.gbr");
-    EXPECT_THAT(
-        TakeBoxes(),
-        ElementsAre("'c.drl' was not imported: reading drill/rout files is not available yet",
-                    HasSubstr("Cannot import file 'notes.txt'")));
+    EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Cannot import file 'notes.txt'"),
+                                         HasSubstr("\nc.drl (drill/rout)")));
     EXPECT_EQ(GetImportFileName(), root + "/in");
     EXPECT_THAT(shell.titles, ElementsAre(root + "/in"));
+}
+
+// Files whose reader or importer is not there yet are passed over, each named
+// once in the log; the files after them are imported and one box at the end
+// names them all. The aperture list comes first and used to end the import.
+TEST_F(FolderImportTest, FilesWithoutTheirReaderArePassedOverAndNamedInOneBox) {
+    const FileImporterScope noApertureLists(FileImporter::kApertureList, {});
+    const ImportReaderScope noDrills(ImportKind::kDrillRout, {});
+    CloseLogFile();
+    const std::string folder = KV_TEST_DATA_DIR "/folder_unread";
+    std::vector<std::string> statuses;
+    SeparatedList list;
+    ImportFolderFiles(
+        false, true, folder + "/",
+        [&statuses](const std::string& text) { statuses.push_back(text); }, list);
+    EXPECT_EQ(list.text, "apertures.apr\tbottom.gbr\tholes.drl\ttop.gbr");
+    EXPECT_THAT(calls, ElementsAre("reader 0 " + folder + "/bottom.gbr",
+                                   "reader 0 " + folder + "/top.gbr"));
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+    EXPECT_THAT(TakeBoxes(), ElementsAre("Reading these kinds of file is not available yet, so "
+                                         "these files were not imported:\napertures.apr "
+                                         "(aperture list)\nholes.drl (drill/rout)"));
+    const std::string log = Read(LogFilePath());
+    CloseLogFile();
+    for (const std::string line :
+         {"'apertures.apr' was not imported: reading aperture list files is not available yet",
+          "'holes.drl' was not imported: reading drill/rout files is not available yet"}) {
+        const std::size_t at = log.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "once: " << line;
+    }
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.back(), "") << "the import's end gives the pane back";
 }
 
 TEST_F(FolderImportTest, RelativeFolderAndArchivePathsAreTakenFromTheCurrentFolder) {
@@ -247,8 +279,7 @@ TEST_F(FolderImportTest, FolderAndItsZipGiveTheSameLayersFromRealFiles) {
     const auto folder = importAndDump([&] { return ImportFolder(true, kKicadOlder, list); });
     const auto zipped = importAndDump([&] { return ImportZipFile(true, zip); });
     RegisterImportReader(ImportKind::kGerber, {});
-    EXPECT_THAT(TakeBoxes(), ::testing::Contains("'chibi_2024.drl' was not imported: reading "
-                                                 "drill/rout files is not available yet"));
+    EXPECT_THAT(TakeBoxes(), ::testing::Contains(HasSubstr("\nchibi_2024.drl (drill/rout)")));
     EXPECT_EQ(folder.first.size(), 9u);
     EXPECT_EQ(folder.first, zipped.first);
     EXPECT_EQ(folder.second, zipped.second);

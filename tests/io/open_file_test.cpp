@@ -9,6 +9,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <string_view>
 
 namespace kv {
 
@@ -148,6 +150,47 @@ TEST_F(OpenFileTest, ImportGuessedFileHandlesTheKindsOpenAnyFileRefuses) {
             ASSERT_FALSE(calls.empty());
             EXPECT_THAT(calls.front(), HasSubstr(row.call));
         }
+    }
+}
+
+// What a folder import passes over: the files whose reader or whole-file
+// importer is missing, by the name messages give it.
+TEST_F(OpenFileTest, MissingReaderOfGuessNamesWhatTheFileNeeds) {
+    const struct {
+        int kind;
+        // Taken away for the row; none when absent.
+        std::optional<ImportKind> noReader;
+        std::optional<FileImporter> noImporter;
+        std::optional<std::string_view> missing;
+    } rows[] = {
+        {kGuessRs274x, {}, {}, {}},
+        {kGuessExcellon, ImportKind::kDrillRout, {}, "drill/rout"},
+        {kGuessNcWithToolList, ImportKind::kDrillRout, {}, "drill/rout"},
+        {kGuessNcWithToolList, {}, FileImporter::kApertureList, "aperture list"},
+        {kGuessApertureList, {}, FileImporter::kApertureList, "aperture list"},
+        {kGuessEnvironmentFile, {}, {}, {}},
+        {kGuessJobFile, {}, FileImporter::kJobImport, "job"},
+        {kGuessIpcD356, {}, FileImporter::kNetlist, "netlist"},
+        // Read by their importers, though the run knows them as kinds.
+        {kGuessOdb, {}, {}, {}},
+        {kGuessOdb, {}, FileImporter::kOdbNeutral, "ODB++"},
+        {kGuessIpc2581, {}, FileImporter::kIpc2581, "IPC-2581"},
+        // No converter for other netlists yet.
+        {kGuessKicadNetlist, {}, {}, "netlist"},
+        {kGuessErrorFile, {}, {}, {}},
+        {kGuessZipArchive, {}, {}, {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.kind);
+        std::optional<ImportReaderScope> reader;
+        std::optional<FileImporterScope> importer;
+        if (row.noReader) {
+            reader.emplace(*row.noReader, ImportReader{});
+        }
+        if (row.noImporter) {
+            importer.emplace(*row.noImporter, FileImportFunction{});
+        }
+        EXPECT_EQ(MissingReaderOfGuess(GuessOfKind(row.kind, "f")), row.missing);
     }
 }
 

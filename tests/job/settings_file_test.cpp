@@ -205,18 +205,44 @@ TEST_F(SettingsFile, LoadingSetsTheBoxesToTheirSizesInTheUnitsInForce) {
               (lRECT{0, 0, RoundToInt(20000 * perMil), RoundToInt(16000 * perMil)}));
 }
 
-TEST_F(SettingsFile, TheFileLiesInTheGivenFolderElseTheHomeFolder) {
+TEST_F(SettingsFile, TheFileLiesInTheGivenFolderElseTheSettingsFolder) {
+    const std::string settingsFolderFile = root + "/config/Tessaralon/Kelvarine/kelvarine.cfg";
     EXPECT_EQ(SettingsFilePath(folder, "kelvarine"), path);
     EXPECT_EQ(SettingsFilePath(folder + "/", "kelvarine"), path);
-    EXPECT_EQ(SettingsFilePath({}, "kelvarine"), root + "/home/kelvarine.cfg");
+    EXPECT_EQ(SettingsFilePath({}, "kelvarine"), settingsFolderFile);
+    EXPECT_EQ(HomeSettingsFilePath("kelvarine"), root + "/home/kelvarine.cfg");
     system.environment.variables["TESSARALON_HOME"] = folder;
     EXPECT_EQ(SettingsFilePath({}, "kelvarine"), path);
     system.environment.variables["TESSARALON_HOME"] = root + "/nowhere";
-    EXPECT_EQ(SettingsFilePath({}, "kelvarine"), root + "/home/kelvarine.cfg");
+    EXPECT_EQ(SettingsFilePath({}, "kelvarine"), settingsFolderFile);
     system.environment.variables.erase("HOME");
-    system.environment.accountHome = root + "/gone";
+    system.environment.variables.erase("XDG_CONFIG_HOME");
+    system.environment.accountHome.clear();
     const std::string here = std::filesystem::current_path().string();
     EXPECT_EQ(SettingsFilePath({}, "kelvarine"), here + "/kelvarine.cfg");
+}
+
+// Older versions wrote the file into the home folder itself: it is read while
+// the settings folder holds none, and the first save writes that one.
+TEST_F(SettingsFile, AnOldFileInTheHomeFolderIsReadUntilTheSettingsFolderHoldsOne) {
+    const std::string old = root + "/home/kelvarine.cfg";
+    const auto writeOld = [&old](std::uint8_t endOfBlock) {
+        CamSettings().Set(kEndOfBlock, endOfBlock);
+        ASSERT_TRUE(WriteSettingsFile(old, CamSettings()));
+        CamSettings().InitSettingsDefaults();
+    };
+    writeOld(2);
+    PersistSettings(PersistMode::kLoad, "kelvarine");
+    EXPECT_EQ(CamSettings().Get(kEndOfBlock), 2);
+    const std::string current = root + "/config/Tessaralon/Kelvarine/kelvarine.cfg";
+    EXPECT_EQ(SettingsPath(), current);
+    EXPECT_TRUE(platform.BoxTexts().empty()) << "the settings folder is made writable";
+    Save();
+    EXPECT_TRUE(std::filesystem::exists(current));
+
+    writeOld(3);
+    PersistSettings(PersistMode::kLoad, "kelvarine");
+    EXPECT_EQ(CamSettings().Get(kEndOfBlock), 2);
 }
 
 TEST_F(SettingsFile, AnUnwritableFolderIsSaidAtLoadAndLoadingGoesOn) {

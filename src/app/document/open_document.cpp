@@ -149,6 +149,12 @@ bool OpenDocumentFile(const std::string& path, bool askToSave) {
     return ok;
 }
 
+bool CanReloadDocument() {
+    const JobDocument* document = ActiveDocument();
+    return document != nullptr && PathExists(document->pathName) &&
+           !IsDirectory(document->pathName);
+}
+
 bool ReloadDocument(bool ask) {
     const JobDocument* document = ActiveDocument();
     if (document == nullptr || document->pathName.empty()) {

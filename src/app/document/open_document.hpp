@@ -34,6 +34,9 @@ bool OpenDocumentFile(const std::string& path, bool askToSave = true);
 // Reload (33023): reopens the document's own path; asks "Discard all
 // changes?" first when asked and the job is modified.
 bool ReloadDocument(bool ask);
+// Reload's enabler: the document's path names a file that exists (a job named
+// after an imported folder has none until it is saved).
+bool CanReloadDocument();
 // The refusal box for the other product's files; always false.
 bool ShowOrvaneDfmRefusal(const std::string& path);
 // File New: the "Save changes" question, then an empty job.

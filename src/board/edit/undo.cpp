@@ -10,6 +10,7 @@
 #include "board/store/board_read_scope.hpp"
 #include "board/store/board_services.hpp"
 #include "board/walks/traversal.hpp"
+#include "foundation/files/log_file.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -58,6 +59,17 @@ void DropOldestNode() {
     }
 }
 
+// Said once for the step that outgrows the limit, before the history goes:
+// the step stops recording then, so nothing charges it again.
+void ReportStepPastLimit(std::uint32_t limit) {
+    const std::string text =
+        FormatString("This change cannot be undone: it needs more than the undo memory limit of %s "
+                     "(Setup > Undo Memory), so the undo history is cleared",
+                     SizeText(limit));
+    LogPrintf("%s\n", text);
+    SetStatusText(text);
+}
+
 // Charges the bytes to the open step; the node to record into, or null when
 // the limit ended all undo.
 UNDO_NODE* Account(std::uint32_t bytes) {
@@ -77,6 +89,7 @@ UNDO_NODE* Account(std::uint32_t bytes) {
             std::min<std::uint64_t>(std::uint64_t{*limitK} * 1024, kMaxUndoMemory)));
     }
     if (undo.used > undo.limit) {
+        ReportStepPastLimit(undo.limit);
         ClearUndo();
         return nullptr;
     }

@@ -141,9 +141,16 @@ std::string GetExeSiblingPath(std::string_view name) {
     return GetExeFolder() + std::string(name);
 }
 
-std::string GetHomeFolder() {
+std::string GetChosenHomeFolder() {
     if (auto home = Variable("TESSARALON_HOME"); home && PathExists(*home)) {
         return *home;
+    }
+    return {};
+}
+
+std::string GetHomeFolder() {
+    if (std::string chosen = GetChosenHomeFolder(); !chosen.empty()) {
+        return chosen;
     }
     if (auto home = HomeBase(); !home.empty() && PathExists(home)) {
         return home;

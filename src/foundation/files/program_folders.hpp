@@ -19,8 +19,10 @@ void SetApplicationName(std::string name);
 std::string GetModuleFilePath(std::string_view moduleName = {});
 std::string GetExeSiblingPath(std::string_view name);
 
-// TESSARALON_HOME when it names an existing path, else HOME (or, when HOME is
-// missing or relative, the account's home folder) when it exists.
+// TESSARALON_HOME when it names an existing path, else empty.
+std::string GetChosenHomeFolder();
+// GetChosenHomeFolder when set, else HOME (or, when HOME is missing or
+// relative, the account's home folder) when it exists.
 std::string GetHomeFolder();
 // $XDG_CONFIG_HOME, else ~/.config; empty when neither is known. Never
 // relative: the home folder is HOME when absolute, else the account's.

@@ -1,9 +1,12 @@
 #include "foundation/numbers/unit_words.hpp"
 
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/strings.hpp"
+
+#include <utility>
 
 namespace kv {
 
@@ -81,14 +84,18 @@ int UnitOrDefault(std::string_view word, int defaultUnits) {
     return code == kNoUnits ? defaultUnits : code;
 }
 
-std::string NumberWithUnit(double value, int code) {
-    std::string text = FormatDouble(value);
+std::string WithUnitName(std::string text, int code) {
     const std::string_view name = UnitsName(code);
     if (!name.empty()) {
         text += ' ';
         text += name;
     }
     return text;
+}
+
+// The unit name only when it is not the given code's.
+std::string NumberUnlessUnit(std::string text, int units, int code) {
+    return units == code ? text : WithUnitName(std::move(text), units);
 }
 
 } // namespace
@@ -126,14 +133,17 @@ double ValueInUnits(const DIM_UNITS& dim, int code) {
 }
 
 std::string FormatDimUnlessUnit(const DIM_UNITS& dim, int code) {
-    if (dim.value == 0) {
-        return "0";
-    }
-    return dim.units == code ? FormatDouble(dim.value) : NumberWithUnit(dim.value, dim.units);
+    return dim.value == 0 ? "0" : NumberUnlessUnit(FormatDouble(dim.value), dim.units, code);
+}
+
+std::string FormatDimForField(const DIM_UNITS& dim, int code) {
+    return dim.value == 0
+               ? "0"
+               : NumberUnlessUnit(FormatNumberTrimmed(dim.value, kFieldDecimals), dim.units, code);
 }
 
 std::string FormatDimWithUnit(const DIM_UNITS& dim) {
-    return dim.value == 0 ? "0" : NumberWithUnit(dim.value, dim.units);
+    return dim.value == 0 ? "0" : WithUnitName(FormatDouble(dim.value), dim.units);
 }
 
 AREA_UNITS ParseAreaText(std::string_view text, int defaultUnits) {
@@ -153,7 +163,7 @@ std::string FormatAreaUnlessUnit(const AREA_UNITS& area, int code) {
     if (area.units == code || UnitsName(area.units).empty()) {
         return FormatDouble(area.value);
     }
-    return NumberWithUnit(area.value, area.units) + "Sq";
+    return WithUnitName(FormatDouble(area.value), area.units) + "Sq";
 }
 
 DIM_OR_PERCENT ParseDimOrPercentText(std::string_view text, int defaultUnits) {

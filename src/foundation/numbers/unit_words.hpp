@@ -19,6 +19,11 @@ int ParseUnitName(std::string_view text, int& length);
 DIM_UNITS ParseDimText(std::string_view text, int defaultUnits);
 double ValueInUnits(const DIM_UNITS& dim, int code);
 std::string FormatDimUnlessUnit(const DIM_UNITS& dim, int code);
+// What a field shows: as FormatDimUnlessUnit, but in plain decimals (at most
+// kFieldDecimals, trailing zeros dropped), never with an exponent, so that a
+// grid of one database unit reads 0.000001 rather than 1e-06.
+inline constexpr int kFieldDecimals = 10;
+std::string FormatDimForField(const DIM_UNITS& dim, int code);
 std::string FormatDimWithUnit(const DIM_UNITS& dim);
 // The number before the first letter or '"', then a unit word that may be
 // followed by "sq".

@@ -2,6 +2,7 @@
 
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
@@ -149,8 +150,8 @@ CDialogDim::CDialogDim(const std::string& title, std::int32_t* value, bool negat
 
 CDialogDim::CDialogDim(const std::string& title, DIM_UNITS* length, bool negativeAllowed,
                        QWidget* parent)
-    : CDialogNumberTemplate(title, length->Format(), parent), length_(length),
-      negativeAllowed_(negativeAllowed) {}
+    : CDialogNumberTemplate(title, FormatDimForField(*length, DisplayUnits()), parent),
+      length_(length), negativeAllowed_(negativeAllowed) {}
 
 bool CDialogDim::SaveValue() {
     const std::string text = ValueText();
@@ -208,7 +209,8 @@ bool AskLength(DIM_UNITS* length, const std::string& title, bool negativeAllowed
 }
 
 bool AskPositiveLength(DIM_UNITS* length, const std::string& title) {
-    std::string text = MakeDisplayLengthFromValue(length->InUnits()).Format();
+    std::string text =
+        FormatDimForField(MakeDisplayLengthFromValue(length->InUnits()), DisplayUnits());
     if (!AskText(title, text)) {
         return false;
     }

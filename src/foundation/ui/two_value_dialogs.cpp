@@ -2,6 +2,7 @@
 
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/ui/field_refusal.hpp"
 
@@ -52,7 +53,7 @@ CDialogTwoDims::CDialogTwoDims(const std::string& title, const std::string& firs
                                PairTest<DIM_UNITS> test)
     : CTwoValueDialog(title, firstLabel, secondLabel, {}), firstOut_(first), secondOut_(second),
       test_(std::move(test)) {
-    SetTexts(first->Format(), second->Format());
+    SetTexts(FormatDimForField(*first, DisplayUnits()), FormatDimForField(*second, DisplayUnits()));
 }
 
 bool CDialogTwoDims::SaveValues() {

@@ -20,6 +20,8 @@ std::map<FileImporter, FileImportFunction>& FileImporters() {
     return importers;
 }
 
+} // namespace
+
 std::string_view FileImporterName(FileImporter importer) {
     switch (importer) {
     case FileImporter::kArchive:
@@ -44,8 +46,6 @@ std::string_view FileImporterName(FileImporter importer) {
     }
     return "these";
 }
-
-} // namespace
 
 std::string_view ImportKindName(ImportKind kind) {
     switch (kind) {
@@ -100,6 +100,10 @@ bool ReadWithImportReader(ImportKind kind, double offsetX, double offsetY) {
     // A copy: the reader may register readers of its own.
     const ImportReader reader = found->second;
     return reader(offsetX, offsetY);
+}
+
+bool HasFileImporter(FileImporter importer) {
+    return FileImporters().contains(importer);
 }
 
 FileImportFunction RegisterFileImporter(FileImporter importer, FileImportFunction function) {

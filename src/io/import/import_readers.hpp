@@ -41,11 +41,15 @@ enum class FileImporter : int {
     kIpc2581,
 };
 
+// The importer's files as messages name them ("aperture list", ...).
+std::string_view FileImporterName(FileImporter importer);
+
 // Imports the file into the layer; false when it failed (reported by itself).
 using FileImportFunction = std::function<bool(const std::string& path, int layer)>;
 
 // Returns the importer it replaced.
 FileImportFunction RegisterFileImporter(FileImporter importer, FileImportFunction function);
+bool HasFileImporter(FileImporter importer);
 // The registered importer; without one the plain error that importing such
 // files is not available yet, and false.
 bool ImportWithFileImporter(FileImporter importer, const std::string& path, int layer);

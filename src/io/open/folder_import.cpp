@@ -3,6 +3,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace kv {
@@ -95,18 +97,6 @@ bool PrepareFolder(IMPORT_DIR_INFO& info, const std::string& given) {
     return UnpackZipArchive(source, info.unpacked->Path(), info.limits, info.statusCallback);
 }
 
-// Why the file is skipped: its kind has no reader yet. Empty otherwise.
-std::optional<ImportKind> KindWithoutReader(const IMPORT_DIR_ENTRY& entry) {
-    if (!entry.recognised) {
-        return std::nullopt;
-    }
-    const std::optional<ImportKind> kind = ImportKindOfGuess(entry.guess.kind);
-    if (kind && !HasImportReader(*kind)) {
-        return kind;
-    }
-    return std::nullopt;
-}
-
 // The import folder of the description: the folder, or the archive's.
 std::string ImportFolderOf(const IMPORT_DIR_INFO& info) {
     if (const std::optional<std::string> archive = KeyedValue(info.description, kZipKey)) {
@@ -124,8 +114,32 @@ std::string JobNameOf(const IMPORT_DIR_INFO& info) {
     return GetFileNamePart(folder).empty() ? std::string(kUnnamedFolderJob) : folder;
 }
 
-// Imports the entries into the next empty layers; false when one failed or
-// the user stopped at an unknown file.
+// A file whose reader is not there yet, named once in the log as it is
+// passed over.
+struct SKIPPED_FILE {
+    std::string name;
+    std::string_view kind;
+};
+
+void LogSkippedFile(const SKIPPED_FILE& file) {
+    LogPrintf("'%s' was not imported: reading %s files is not available yet\n", file.name,
+              file.kind);
+}
+
+// One box for all the files passed over.
+void ReportSkippedFiles(const std::vector<SKIPPED_FILE>& files) {
+    std::string names;
+    for (const SKIPPED_FILE& file : files) {
+        names += FormatString("\n%s (%s)", file.name, file.kind);
+    }
+    InfoBox("Reading these kinds of file is not available yet, so these files were not "
+            "imported:%s",
+            names);
+}
+
+// Imports the entries into the next empty layers, passing over the files
+// whose reader is not there yet; false when one failed or the user stopped at
+// an unknown file.
 bool ImportEntries(const IMPORT_DIR_INFO& info) {
     APERTURE_STATE state{0xFF, 0x01, info.apertureByte, 0x00};
     FILE_OFFSET offset;
@@ -134,6 +148,8 @@ bool ImportEntries(const IMPORT_DIR_INFO& info) {
     options.nameByFileOnly = true;
     options.noApertureAutoLoad = true;
     std::vector<std::string> leftOut;
+    std::vector<SKIPPED_FILE> skipped;
+    bool ok = true;
     for (const IMPORT_DIR_ENTRY& entry : info.entries) {
         const std::string& name = entry.guess.name;
         const int layer = FirstEmptyLayerFrom(CurrentLayer());
@@ -141,9 +157,10 @@ bool ImportEntries(const IMPORT_DIR_INFO& info) {
             leftOut.push_back(name);
             continue;
         }
-        if (const std::optional<ImportKind> kind = KindWithoutReader(entry)) {
-            ErrorBox("'%s' was not imported: reading %s files is not available yet", name,
-                     ImportKindName(*kind));
+        if (const std::optional<std::string_view> kind =
+                entry.recognised ? MissingReaderOfGuess(entry.guess) : std::nullopt) {
+            skipped.push_back({name, *kind});
+            LogSkippedFile(skipped.back());
             continue;
         }
         const int result = entry.recognised ? ImportGuessedFile(entry.guess, info.folder, state,
@@ -153,13 +170,17 @@ bool ImportEntries(const IMPORT_DIR_INFO& info) {
             state[1] = 0;
         } else if (result == kGuessedFailed ||
                    !AskWarning(kWarnUnknownFileType, kAskYesDefault, name)) {
-            return false;
+            ok = false;
+            break;
         }
     }
-    if (!leftOut.empty()) {
+    if (!skipped.empty()) {
+        ReportSkippedFiles(skipped);
+    }
+    if (ok && !leftOut.empty()) {
         ReportFilesLeftOut(leftOut);
     }
-    return true;
+    return ok;
 }
 
 } // namespace
@@ -231,8 +252,16 @@ void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::st
         const std::string& remembered = ImportContext().rememberedFolder;
         info.folder = remembered.empty() ? GetCurrentFolder(true) : remembered;
     }
+    // The guessing and unpacking texts are posted; an empty one after them
+    // gives the pane back to its prompt.
+    const auto endStatus = [&statusCallback] {
+        if (statusCallback) {
+            statusCallback({});
+        }
+    };
     if (!GetImportDirectoryInformation(info, list)) {
         list.text.clear();
+        endStatus();
         return;
     }
     const std::string importFolder = ImportFolderOf(info);
@@ -258,6 +287,7 @@ void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::st
     } else {
         StatusMessage("Aborted");
     }
+    endStatus();
 }
 
 bool ImportFolder(bool pathGiven, const std::string& path, SeparatedList& list) {

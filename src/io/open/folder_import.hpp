@@ -61,7 +61,8 @@ bool GetImportDirectoryInformation(IMPORT_DIR_INFO& info, SeparatedList& list);
 // Imports every file of a folder (archive false) or a zip archive into the
 // next empty layers, each layer named by its file name. With pathGiven, text
 // is the folder or archive; without it, text is an options text or nothing
-// (the remembered import folder).
+// (the remembered import folder). The status callback's last text, when the
+// import ends, is empty.
 void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::string>& text,
                        const ImportStatusFunction& statusCallback, SeparatedList& list,
                        const ZIP_LIMITS& limits = ZIP_LIMITS{});

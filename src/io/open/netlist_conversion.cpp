@@ -10,4 +10,8 @@ std::optional<std::string> ConvertNetFile(const std::string& path, int /*guessKi
     return std::nullopt;
 }
 
+bool CanConvertNetFile(int /*guessKind*/) {
+    return false;
+}
+
 } // namespace kv

@@ -10,5 +10,7 @@ namespace kv {
 // path, which the caller deletes. A stand-in until the converters land: nothing, with the plain
 // error that the conversion is not available yet.
 std::optional<std::string> ConvertNetFile(const std::string& path, int guessKind, int verboseMode);
+// Whether ConvertNetFile converts netlists of the guess kind; none yet.
+bool CanConvertNetFile(int guessKind);
 
 } // namespace kv

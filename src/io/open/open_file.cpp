@@ -134,6 +134,33 @@ bool ChooseFileOffset(const FILE_GUESS& guess, FILE_OFFSET& offset) {
     return true;
 }
 
+// The whole-file importer that the guessed file needs; nothing for the kinds
+// that the run reads alone. Keep in step with ImportGuessedSpecial and the
+// run's whole-file kinds.
+std::optional<FileImporter> FileImporterOfGuess(int kind) {
+    switch (kind) {
+    case kGuessApertureList:
+    case kGuessEnvironmentFile:
+    case kGuessNcWithToolList:
+        return FileImporter::kApertureList;
+    case kGuessGerberJob:
+        return FileImporter::kGerberJob;
+    case kGuessJobFile:
+        return FileImporter::kJobImport;
+    case kGuessIpcD356:
+    case kKindIpcNetlist:
+        return FileImporter::kNetlist;
+    case kGuessGdsText:
+        return FileImporter::kGdsText;
+    case kGuessOdb:
+        return FileImporter::kOdbNeutral;
+    case kGuessIpc2581:
+        return FileImporter::kIpc2581;
+    default:
+        return std::nullopt;
+    }
+}
+
 // The guess kinds that end ImportGuessedFile by themselves; nothing for the
 // kinds that go on to the run with the import kind set.
 std::optional<int> ImportGuessedSpecial(const FILE_GUESS& guess, const std::string& folder,
@@ -258,6 +285,23 @@ std::optional<ImportKind> ImportKindOfGuess(GuessKind kind) {
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::string_view> MissingReaderOfGuess(const FILE_GUESS& guess) {
+    const int kind = guess.kind;
+    if (IsOtherNetlistGuess(kind) && !CanConvertNetFile(kind)) {
+        return ImportKindName(ImportKind::kNetlist);
+    }
+    const std::optional<FileImporter> importer = FileImporterOfGuess(kind);
+    if (importer && !HasFileImporter(*importer)) {
+        return FileImporterName(*importer);
+    }
+    const std::optional<ImportKind> runKind = ImportKindOfGuess(guess.kind);
+    const bool readByImporter = runKind == ImportKind::kOdb || runKind == ImportKind::kIpc2581;
+    if (runKind && !readByImporter && !HasImportReader(*runKind)) {
+        return ImportKindName(*runKind);
+    }
+    return std::nullopt;
 }
 
 int GetAptVerboseMode() {

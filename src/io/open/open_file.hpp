@@ -79,6 +79,10 @@ inline constexpr int kGuessedNotImportable = -1;
 // The kind the import run reads a guessed file with; nothing for the kinds
 // that ImportGuessedFile hands to a whole-file importer or refuses.
 std::optional<ImportKind> ImportKindOfGuess(GuessKind kind);
+// The files whose reader or importer the guessed file needs and that is not
+// there yet, named as messages name them ("drill/rout", "aperture list");
+// nothing when every one is there.
+std::optional<std::string_view> MissingReaderOfGuess(const FILE_GUESS& guess);
 // Imports the guessed file (its name within folder) into the layer.
 int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTURE_STATE& state,
                       int layer, const GUESSED_IMPORT_OPTIONS& options, FILE_OFFSET& offset);

@@ -1,7 +1,9 @@
 #include "job/settings/settings_file.hpp"
 
+#include "foundation/files/file_system.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/program_folders.hpp"
+#include "foundation/files/registry.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -19,6 +21,12 @@
 namespace kv {
 
 namespace {
+
+// "<program>.cfg" in the folder; in the current folder without one.
+std::string FileInFolder(const std::string& folder, std::string_view program) {
+    const std::string name = std::string(program) + ".cfg";
+    return BuildPath(folder.empty() ? name : JoinPath({folder, name}));
+}
 
 std::string& RememberedSettingsPath() {
     static std::string path;
@@ -58,9 +66,19 @@ void LoadSettings(std::string_view program, std::string_view configFolder) {
     const ScopedTransformState savedTransform;
     CAM_SETTINGS& record = CamSettings();
     SetLoadTimeBoxes(record);
-    RememberedSettingsPath() = SettingsFilePath(configFolder, program);
-    ReportUnwritableSettings(RememberedSettingsPath());
-    if (ReadSettingsFile(RememberedSettingsPath(), record)) {
+    const std::string& path = RememberedSettingsPath() = SettingsFilePath(configFolder, program);
+    std::string source = path;
+    if (configFolder.empty()) {
+        // The folder of the program's settings is made at the first start;
+        // a file that older versions kept in the home folder is read until
+        // the first save writes this one.
+        EnsurePrivateFolderExists(std::filesystem::path(path).parent_path().string());
+        if (!PathExists(path)) {
+            source = HomeSettingsFilePath(program);
+        }
+    }
+    ReportUnwritableSettings(path);
+    if (ReadSettingsFile(source, record)) {
         ValidateSettings(record);
     }
     ApplySettings(record);
@@ -91,9 +109,18 @@ void DeleteSettings() {
 } // namespace
 
 std::string SettingsFilePath(std::string_view configFolder, std::string_view program) {
-    const std::string folder = configFolder.empty() ? GetHomeFolder() : std::string(configFolder);
-    const std::string name = std::string(program) + ".cfg";
-    return BuildPath(folder.empty() ? name : JoinPath({folder, name}));
+    std::string folder(configFolder);
+    if (folder.empty()) {
+        folder = GetChosenHomeFolder();
+    }
+    if (folder.empty()) {
+        folder = UserSettingsFolder();
+    }
+    return FileInFolder(folder, program);
+}
+
+std::string HomeSettingsFilePath(std::string_view program) {
+    return FileInFolder(GetHomeFolder(), program);
 }
 
 bool ReadSettingsFile(const std::string& path, CAM_SETTINGS& record) {

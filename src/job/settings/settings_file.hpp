@@ -14,9 +14,12 @@ enum class PersistMode : int {
 };
 
 // The settings file "<program>.cfg" in the configuration folder given on the
-// command line, else in the home folder (GetHomeFolder), else in the current
-// folder; always a full path.
+// command line, else in TESSARALON_HOME (GetChosenHomeFolder), else in the
+// program's settings folder beside the registry store (UserSettingsFolder),
+// else in the current folder; always a full path.
 std::string SettingsFilePath(std::string_view configFolder, std::string_view program);
+// Where older versions kept it: "<program>.cfg" in the home folder.
+std::string HomeSettingsFilePath(std::string_view program);
 
 // Reads a settings file over the record from byte 20 on: true when the file
 // was accepted (both magic words, this version, a size word of at least 20).
@@ -30,9 +33,10 @@ bool WriteSettingsFile(const std::string& path, const CAM_SETTINGS& record);
 // kLoad builds and remembers the settings path from the configuration folder
 // (empty: none given) and the program name, says in an error box when the
 // file cannot be written there, reads the file over the program's record and
-// applies it. kSave writes the record with its live values to the remembered
-// path (warning 5 when that fails); kDelete removes the file and forgets the
-// path. Both do nothing while no path is remembered.
+// applies it. Without a configuration folder the settings folder is made
+// when missing, and while it holds no file the home folder's old one is read. kSave writes the
+// record with its live values to the remembered path (warning 5 when that fails); kDelete removes
+// the file and forgets the path. Both do nothing while no path is remembered.
 void PersistSettings(PersistMode mode, std::string_view program,
                      std::string_view configFolder = {});
 

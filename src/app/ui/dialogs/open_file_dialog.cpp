@@ -2,14 +2,14 @@
 
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
+#include "io/recognise/gerber_sniff.hpp"
 
 namespace kv {
 
 std::string OpenFilesFilter() {
-    return BuildFileDialogFilter(
-        kAllFilesLast,
-        {{"Job Files", "bin"},
-         {"Gerber Files", "gbr;ger;pho;art;gtl;gbl;gto;gbo;gts;gbs;gtp;gbp;gko;gml;gm1"}});
+    // Files are opened by their content, so the dialog starts on all of them.
+    return BuildFileDialogFilter(kAllFilesFirst,
+                                 {{"Job Files", "bin"}, {"Gerber Files", kGerberFileExtensions}});
 }
 
 std::vector<std::string> ChooseFilesToOpen(QWidget* parent) {

@@ -7,7 +7,7 @@ class QWidget;
 
 namespace kv {
 
-// File/Open's filter: job files, Gerber files, then all files.
+// File/Open's filter: all files, job files, then Gerber files.
 std::string OpenFilesFilter();
 
 // File/Open's dialog: several existing files may be chosen; the folder the

@@ -17,15 +17,17 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
+#include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
 #include "app/ui/frame/menu_bar.hpp"
+#include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QDir>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -109,9 +111,7 @@ void CMainFrame::AddDocumentCommands() {
     commands_.SetHooks(kCmdFileOpen, {[this] { OpenFiles(); }, {}, {}});
     commands_.SetHooks(kCmdFileSave, {[] { SaveDocument(); }, {}, {}});
     commands_.SetHooks(kCmdFileSaveAs, {[this] { SaveAs(); }, {}, {}});
-    commands_.SetHooks(
-        kCmdFileReload,
-        {[] { ReloadDocument(true); }, [this] { return !document_.pathName.empty(); }, {}});
+    commands_.SetHooks(kCmdFileReload, {[] { ReloadDocument(true); }, CanReloadDocument, {}});
     commands_.SetHooks(kCmdSaveMilestone, {[] { SaveMilestone(); }, {}, {}});
     commands_.SetHooks(
         kCmdRestoreMilestone,
@@ -151,13 +151,22 @@ void CMainFrame::InstallDocumentHooks() {
 }
 
 std::optional<std::string> CMainFrame::AskSaveAsPath() {
-    const QString path =
-        QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(document_.title),
-                                     QStringLiteral("Job files (*.bin)"));
-    if (path.isEmpty()) {
+    CustomFileDialogSetup setup;
+    setup.open = false;
+    setup.title = "Save As";
+    // A name typed without an extension is given the filter's; the overwrite
+    // question is then asked about the file really written.
+    setup.defaultExtension = "bin";
+    setup.filter = BuildFileDialogFilter(kNoAllFiles, {{"Job Files", "bin"}});
+    setup.fileName = document_.title;
+    // Saving leaves the current folder where it is.
+    std::string folder = QDir::currentPath().toStdString();
+    setup.folder = &folder;
+    CCustomFileDialog dialog(setup, this);
+    if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
         return std::nullopt;
     }
-    return path.toStdString();
+    return dialog.Paths().front();
 }
 
 void CMainFrame::OpenFiles() {
@@ -175,6 +184,14 @@ void CMainFrame::SaveAs() {
 
 void CMainFrame::SetJobTitleAfterImport(bool hasExtension) {
     kv::SetJobTitleAfterImport(hasExtension);
+}
+
+void CMainFrame::ShowStatusPrompt(const std::string& text) {
+    if (text.empty()) {
+        ShowIdlePrompt();
+    } else {
+        AppMessageHandlers::ShowStatusPrompt(text);
+    }
 }
 
 // The overlays change pen between passes only.

@@ -79,6 +79,8 @@ private:
     void RunCommand(int id) override;
     void SetJobTitleAfterImport(bool hasExtension) override;
     bool SetCursorPen(int index) override;
+    // An empty text (a folder import has ended) brings the idle prompt back.
+    void ShowStatusPrompt(const std::string& text) override;
     void SaveRegistryState();
 
     platform::QtPlatform& qt_;

@@ -1,0 +1,42 @@
+#include "app/menus/main_menu_layout.hpp"
+#include "board/store/board_database.hpp"
+#include "shell_fixture.hpp"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace kv {
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A folder given at start whose aperture list and drill file have no reader
+// yet: the Gerber files after them are imported, one box names the two, the
+// prompt pane no longer shows the last file guessed, and Reload stays off
+// while the job's file does not exist.
+TEST_F(ShellTest, AFolderAtStartImportsWhatItCanAndOffersOnlyWhatWorks) {
+    const std::string folder = root + "/board";
+    std::filesystem::copy(KV_TEST_DATA_DIR "/folder_unread", folder);
+    SetMessageLevel(1);
+    ASSERT_TRUE(Start({folder}));
+    // The box comes at the import's end; the import is over once the loop
+    // that answered it returns.
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_EQ(HighestUsedLayer(), 2);
+    EXPECT_THAT(boxes, ElementsAre(HasSubstr(":\napertures.apr (aperture list)\nholes.drl "
+                                             "(drill/rout)")));
+    // The status texts it posted arrive after it.
+    for (int round = 0; round < 3; ++round) {
+        RunQueuedEvents();
+    }
+    EXPECT_EQ(Pane(0), "Ready");
+    EXPECT_EQ(shell->Document().pathName, root + "/board.bin");
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(Frame().Commands().Find(kCmdFileReload)->isEnabled());
+}
+
+} // namespace
+
+} // namespace kv
