@@ -264,8 +264,8 @@ TEST_F(ViewPositionTest, ScreenWalkUpwardOverDataOfOneScreen) {
 class ZoomToLayersTest : public ViewTest {
 protected:
     ZoomToLayersTest() {
-        static ViewBoardServices board;
-        InstallViewServices(board);
+        static ViewBoardServices viewAnswers;
+        InstallViewServices(viewAnswers);
         const std::uint32_t d10 = scope.board().dcodes->GetOrAddDCodeIndex(10);
         struct Flash {
             int layer;
