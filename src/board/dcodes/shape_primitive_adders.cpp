@@ -14,10 +14,6 @@ namespace {
 
 constexpr std::size_t kLineRecordSize = 24;
 
-lPOINT LinePoint(std::span<const std::uint8_t> line, std::size_t at) {
-    return {LoadLeI32(line.data() + at), LoadLeI32(line.data() + at + 4)};
-}
-
 std::int32_t Midpoint(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>((std::int64_t{a} + b) / 2);
 }
@@ -31,8 +27,8 @@ void AddLinePrimitive(CUSTOM_SHAPE_BUILDER& builder, std::span<const std::uint8_
         return;
     }
     const std::int32_t width = LoadLeI32(line.data() + 4);
-    const lPOINT a = LinePoint(line, 8);
-    const lPOINT b = LinePoint(line, 16);
+    const lPOINT a = PrimitivePoint(line, 8);
+    const lPOINT b = PrimitivePoint(line, 16);
     const double dx = static_cast<double>(b.x) - a.x;
     const double dy = static_cast<double>(b.y) - a.y;
     const std::int32_t length = RoundToInt(AxisExactLengthD(dx, dy));

@@ -16,19 +16,19 @@
 
 namespace kv {
 
+std::int32_t PrimitiveWord(std::span<const std::uint8_t> primitive, std::size_t at) {
+    return LoadLeI32(primitive.data() + at);
+}
+
+lPOINT PrimitivePoint(std::span<const std::uint8_t> primitive, std::size_t at) {
+    return {PrimitiveWord(primitive, at), PrimitiveWord(primitive, at + 4)};
+}
+
 namespace {
 
 constexpr std::uint32_t kGroupMatchTolerance = 5;
 constexpr std::size_t kPolyListHeader = 8;
 constexpr std::uint32_t kImageFlags = PF_ARCS | PF_CW | PF_DIR_KNOWN | PF_OPEN | PF_NORMALISED;
-
-std::int32_t I32(std::span<const std::uint8_t> p, std::size_t at) {
-    return LoadLeI32(p.data() + at);
-}
-
-lPOINT PointAt(std::span<const std::uint8_t> p, std::size_t at) {
-    return {I32(p, at), I32(p, at + 4)};
-}
 
 void PutPoint(std::uint8_t* p, lPOINT point) {
     StoreLeI32(p, point.x);
@@ -90,7 +90,7 @@ std::uint32_t PolyListSize(std::span<const std::uint8_t> rest) {
         if (rest.size() - at < kPolyImageSize) {
             return 0;
         }
-        const std::int32_t used = I32(rest, at + 4);
+        const std::int32_t used = PrimitiveWord(rest, at + 4);
         if (used < 0 || static_cast<std::size_t>(used) > (rest.size() - at - kPolyImageSize) / 4 ||
             !VertexWordsWellFormed(rest.subspan(at + kPolyImageSize),
                                    static_cast<std::size_t>(used))) {
@@ -120,10 +120,10 @@ void AppendPolyImage(std::vector<std::uint8_t>& bytes, const lPOLY& poly) {
 }
 
 lPOLY* PolyFromImage(std::span<const std::uint8_t> image) {
-    const auto used = static_cast<std::size_t>(I32(image, 4));
+    const auto used = static_cast<std::size_t>(PrimitiveWord(image, 4));
     std::vector<std::int32_t> words(used);
     for (std::size_t i = 0; i < used; ++i) {
-        words[i] = I32(image, kPolyImageSize + 4 * i);
+        words[i] = PrimitiveWord(image, kPolyImageSize + 4 * i);
     }
     auto* poly = new lPOLY;
     poly->SetVertexWords(words, 0);
@@ -199,7 +199,8 @@ std::size_t ScaledWordsEnd(std::span<const std::uint8_t> p) {
 }
 
 lARC ArcOf(std::span<const std::uint8_t> p) {
-    lARC arc{PointAt(p, 8), PointAt(p, 16), PointAt(p, 24), I32(p, 32), p[36]};
+    lARC arc{PrimitivePoint(p, 8), PrimitivePoint(p, 16), PrimitivePoint(p, 24),
+             PrimitiveWord(p, 32), p[36]};
     return arc;
 }
 
@@ -242,14 +243,14 @@ std::vector<std::uint8_t> TransformedArc(std::span<const std::uint8_t> p) {
     if (!full) {
         arc.ComputeQuadrantMask();
     }
-    return WithPolarity(ArcLinePrimitive(I32(p, 4), arc), p[0]);
+    return WithPolarity(ArcLinePrimitive(PrimitiveWord(p, 4), arc), p[0]);
 }
 
 std::vector<std::uint8_t> TransformedRect(std::span<const std::uint8_t> p) {
     const lPOINT origin = Transformed({0, 0});
-    const lPOINT size = Transformed({I32(p, 4), I32(p, 8)});
+    const lPOINT size = Transformed({PrimitiveWord(p, 4), PrimitiveWord(p, 8)});
     return WithPolarity(RectPrimitive(std::abs(size.x - origin.x), std::abs(size.y - origin.y),
-                                      Transformed(PointAt(p, 12))),
+                                      Transformed(PrimitivePoint(p, 12))),
                         p[0]);
 }
 
@@ -261,7 +262,7 @@ std::vector<std::uint8_t> TransformedVertices(std::span<const std::uint8_t> p) {
     }
     std::size_t at = 4;
     for (const std::size_t from : offsets) {
-        PutPoint(out.data() + at, Transformed(PointAt(p, from)));
+        PutPoint(out.data() + at, Transformed(PrimitivePoint(p, from)));
         at += 8;
     }
     return out;
@@ -275,7 +276,7 @@ std::int32_t Scaled(std::int32_t v, double factor) {
 GroupListPtr VertexGroup(std::span<const std::uint8_t> p) {
     std::vector<lPOINT> points;
     for (const std::size_t at : PointOffsets(p)) {
-        points.push_back(PointAt(p, at));
+        points.push_back(PrimitivePoint(p, at));
     }
     if (points.size() < 3) {
         return nullptr;
@@ -292,17 +293,18 @@ GroupListPtr OutlineGroup(const std::vector<lPOINT>& points) {
 // Counter-clockwise from the low corner; the high corner is the half size
 // rounded up.
 GroupListPtr RectGroup(std::span<const std::uint8_t> p) {
-    const std::int32_t w = I32(p, 4);
-    const std::int32_t h = I32(p, 8);
-    const lPOINT c = PointAt(p, 12);
+    const std::int32_t w = PrimitiveWord(p, 4);
+    const std::int32_t h = PrimitiveWord(p, 8);
+    const lPOINT c = PrimitivePoint(p, 12);
     const lPOINT high = HalfSize(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h));
     const lPOINT low{high.x - w, high.y - h};
     return OutlineGroup({c + low, c + lPOINT{high.x, low.y}, c + high, c + lPOINT{low.x, high.y}});
 }
 
 GroupListPtr FlatLineGroup(std::span<const std::uint8_t> p) {
-    const SEGMENT_OUTLINE corners = SegmentRectangleCorners({PointAt(p, 8), PointAt(p, 16)},
-                                                            static_cast<std::uint32_t>(I32(p, 4)));
+    const SEGMENT_OUTLINE corners =
+        SegmentRectangleCorners({PrimitivePoint(p, 8), PrimitivePoint(p, 16)},
+                                static_cast<std::uint32_t>(PrimitiveWord(p, 4)));
     std::vector<lPOINT> points;
     for (const lPOINT corner : {corners.c3, corners.c2, corners.c1, corners.c0}) {
         if (points.empty() || !(points.back() == corner)) {
@@ -324,23 +326,23 @@ GroupListPtr CirclesGroup(lPOINT centre, std::initializer_list<std::int32_t> dia
 GroupListPtr DrawnPrimitiveGroup(std::span<const std::uint8_t> p) {
     switch (p[1]) {
     case kPrimCircle:
-        return CirclesGroup(PointAt(p, 8), {I32(p, 4)});
+        return CirclesGroup(PrimitivePoint(p, 8), {PrimitiveWord(p, 4)});
     case kPrimRect:
         return RectGroup(p);
     case kPrimFlatLine:
         return FlatLineGroup(p);
     case kPrimRoundLine:
-        return TraceOutlineGroup({PointAt(p, 8), PointAt(p, 16)},
-                                 static_cast<std::uint32_t>(I32(p, 4)), kRoundEnds);
+        return TraceOutlineGroup({PrimitivePoint(p, 8), PrimitivePoint(p, 16)},
+                                 static_cast<std::uint32_t>(PrimitiveWord(p, 4)), kRoundEnds);
     case kPrimRing:
-        return CirclesGroup(PointAt(p, 12), {I32(p, 4), I32(p, 8)});
+        return CirclesGroup(PrimitivePoint(p, 12), {PrimitiveWord(p, 4), PrimitiveWord(p, 8)});
     case kPrimPolygon:
     case kPrimPolygonAlt:
         return VertexGroup(p);
     case kPrimArcLine:
     case kPrimArcLineAlt: {
         GroupListPtr group(new lPOLYGROUP);
-        MakeArcOutline(*group, ArcOf(p), static_cast<std::uint32_t>(I32(p, 4)), 1);
+        MakeArcOutline(*group, ArcOf(p), static_cast<std::uint32_t>(PrimitiveWord(p, 4)), 1);
         return group;
     }
     default:
@@ -461,8 +463,8 @@ namespace {
 
 bool IsCapOf(std::span<const std::uint8_t> cap, std::span<const std::uint8_t> line,
              std::size_t end) {
-    return cap[1] == kPrimCircle && I32(cap, 4) == I32(line, 4) &&
-           PointAt(cap, 8) == PointAt(line, end);
+    return cap[1] == kPrimCircle && PrimitiveWord(cap, 4) == PrimitiveWord(line, 4) &&
+           PrimitivePoint(cap, 8) == PrimitivePoint(line, end);
 }
 
 // The place (0..2) of the flat line among three primitives capped at both
@@ -627,21 +629,24 @@ lRECT PrimitiveBox(std::span<const std::uint8_t> p) {
     lRECT box = kEmptyRect;
     switch (p[1]) {
     case kPrimCircle:
-        box = lRECT::CentredBox(I32(p, 4), I32(p, 4)).Translated(PointAt(p, 8));
+        box = lRECT::CentredBox(PrimitiveWord(p, 4), PrimitiveWord(p, 4))
+                  .Translated(PrimitivePoint(p, 8));
         break;
     case kPrimRect:
-        box = lRECT::CentredBox(I32(p, 4), I32(p, 8)).Translated(PointAt(p, 12));
+        box = lRECT::CentredBox(PrimitiveWord(p, 4), PrimitiveWord(p, 8))
+                  .Translated(PrimitivePoint(p, 12));
         break;
     case kPrimRing:
-        box = lRECT::CentredBox(I32(p, 4), I32(p, 4)).Translated(PointAt(p, 12));
+        box = lRECT::CentredBox(PrimitiveWord(p, 4), PrimitiveWord(p, 4))
+                  .Translated(PrimitivePoint(p, 12));
         break;
     case kPrimFlatLine:
     case kPrimRoundLine: {
-        const lPOINT a = PointAt(p, 8);
-        const lPOINT b = PointAt(p, 16);
+        const lPOINT a = PrimitivePoint(p, 8);
+        const lPOINT b = PrimitivePoint(p, 16);
         box.IncludePoint(a.x, a.y);
         box.IncludePoint(b.x, b.y);
-        const double half = I32(p, 4) / 2.0;
+        const double half = PrimitiveWord(p, 4) / 2.0;
         const double dx = static_cast<double>(b.x) - a.x;
         const double dy = static_cast<double>(b.y) - a.y;
         const double length = std::hypot(dx, dy);
@@ -656,13 +661,13 @@ lRECT PrimitiveBox(std::span<const std::uint8_t> p) {
     case kPrimPolygon:
     case kPrimPolygonAlt:
         for (const std::size_t at : PointOffsets(p)) {
-            box.IncludePoint(I32(p, at), I32(p, at + 4));
+            box.IncludePoint(PrimitiveWord(p, at), PrimitiveWord(p, at + 4));
         }
         break;
     case kPrimArcLine:
     case kPrimArcLineAlt: {
         box = ArcOf(p).BBox();
-        const std::int32_t half = RoundToInt(I32(p, 4) / 2.0);
+        const std::int32_t half = RoundToInt(PrimitiveWord(p, 4) / 2.0);
         box.InflateXY(half, half);
         break;
     }
@@ -692,11 +697,11 @@ std::vector<std::uint8_t> ScalePrimitive(std::span<const std::uint8_t> p, double
     }
     std::vector<std::uint8_t> out(p.begin(), p.end());
     for (std::size_t at = 4; at + 4 <= ScaledWordsEnd(p); at += 4) {
-        StoreLeI32(out.data() + at, Scaled(I32(p, at), factor));
+        StoreLeI32(out.data() + at, Scaled(PrimitiveWord(p, at), factor));
     }
     const bool line = p[1] == kPrimFlatLine || p[1] == kPrimRoundLine;
-    if (line && PointAt(out, 8) == PointAt(out, 16)) {
-        return CirclePrimitive(I32(out, 4), PointAt(out, 8));
+    if (line && PrimitivePoint(out, 8) == PrimitivePoint(out, 16)) {
+        return CirclePrimitive(PrimitiveWord(out, 4), PrimitivePoint(out, 8));
     }
     return out;
 }
@@ -711,7 +716,7 @@ std::vector<std::uint8_t> MovePrimitive(std::span<const std::uint8_t> p, lPOINT 
     }
     std::vector<std::uint8_t> out(p.begin(), p.end());
     for (const std::size_t at : PointOffsets(p)) {
-        PutPoint(out.data() + at, PointAt(p, at) + offset);
+        PutPoint(out.data() + at, PrimitivePoint(p, at) + offset);
     }
     return out;
 }
@@ -736,7 +741,7 @@ std::vector<std::uint8_t> TransformPrimitive(std::span<const std::uint8_t> p) {
     default: {
         std::vector<std::uint8_t> out(p.begin(), p.end());
         for (const std::size_t at : PointOffsets(p)) {
-            PutPoint(out.data() + at, Transformed(PointAt(p, at)));
+            PutPoint(out.data() + at, Transformed(PrimitivePoint(p, at)));
         }
         return out;
     }

@@ -97,6 +97,10 @@ GroupListPtr PrimitiveToPolyGroup(std::span<const std::uint8_t> primitive);
 // The box of what the primitive covers; empty for a gap.
 lRECT PrimitiveBox(std::span<const std::uint8_t> primitive);
 
+// The little-endian word and the point at a byte offset of a primitive record.
+std::int32_t PrimitiveWord(std::span<const std::uint8_t> primitive, std::size_t at);
+lPOINT PrimitivePoint(std::span<const std::uint8_t> primitive, std::size_t at);
+
 // A copy of the primitive, with its polarity, changed as named: every length
 // and coordinate scaled (a line that shrinks to a point becomes a paint
 // circle); moved; through the current point transformation. Empty for a gap

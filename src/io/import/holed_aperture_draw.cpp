@@ -3,7 +3,6 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/elements/draw_outline_groups.hpp"
-#include "foundation/containers/little_endian.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 
 #include <cstddef>
@@ -15,25 +14,17 @@ namespace kv {
 
 namespace {
 
-std::int32_t RecordWord(std::span<const std::uint8_t> record, std::size_t at) {
-    return LoadLeI32(record.data() + at);
-}
-
-lPOINT RecordPoint(std::span<const std::uint8_t> record, std::size_t at) {
-    return {RecordWord(record, at), RecordWord(record, at + 4)};
-}
-
 // A circle or rectangle about the origin, or a round line whose ends lie
 // opposite each other about it.
 bool IsCentredOutline(std::span<const std::uint8_t> record) {
     switch (record[1]) {
     case kPrimCircle:
-        return RecordPoint(record, 8) == ORIGIN;
+        return PrimitivePoint(record, 8) == ORIGIN;
     case kPrimRect:
-        return RecordPoint(record, 12) == ORIGIN;
+        return PrimitivePoint(record, 12) == ORIGIN;
     case kPrimRoundLine: {
-        const lPOINT start = RecordPoint(record, 8);
-        const lPOINT end = RecordPoint(record, 16);
+        const lPOINT start = PrimitivePoint(record, 8);
+        const lPOINT end = PrimitivePoint(record, 16);
         return start.x == -end.x && start.y == -end.y;
     }
     default:
@@ -74,14 +65,14 @@ std::optional<GroupListPtr> SweptHoledAperture(const END_PTS& draw, const DC_SHA
     if (outline.empty()) {
         return std::nullopt;
     }
-    const std::int32_t size = RecordWord(outline, 4);
+    const std::int32_t size = PrimitiveWord(outline, 4);
     switch (outline[1]) {
     case kPrimRect:
-        return MakeDrawOutlineGroup(draw, MakeShape(kShapeRect, size, RecordWord(outline, 8)));
+        return MakeDrawOutlineGroup(draw, MakeShape(kShapeRect, size, PrimitiveWord(outline, 8)));
     case kPrimCircle:
         return MakeDrawOutlineGroup(draw, MakeShape(kShapeRound, size, 0));
     default:
-        return StadiumSweepGroup(draw, {RecordPoint(outline, 8), RecordPoint(outline, 16)},
+        return StadiumSweepGroup(draw, {PrimitivePoint(outline, 8), PrimitivePoint(outline, 16)},
                                  static_cast<std::uint32_t>(size));
     }
 }

@@ -1,7 +1,6 @@
 #include "io/gerber/write/gerber_macro_lines.hpp"
 
 #include "board/dcodes/shape_primitives.hpp"
-#include "foundation/containers/little_endian.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_segments.hpp"
 #include "geometry/polygon/hole_cutting.hpp"
@@ -23,14 +22,6 @@ END_PTS Turned(END_PTS segment, double degrees) {
 
 lPOINT TurnedPoint(lPOINT p, double degrees) {
     return Turned({p, p}, degrees).start;
-}
-
-std::int32_t MacroWord(std::span<const std::uint8_t> p, std::size_t at) {
-    return LoadLeI32(p.data() + at);
-}
-
-lPOINT MacroPoint(std::span<const std::uint8_t> p, std::size_t at) {
-    return {MacroWord(p, at), MacroWord(p, at + 4)};
 }
 
 } // namespace
@@ -95,17 +86,17 @@ void MACRO_LINES::Primitive(std::span<const std::uint8_t> p, bool first) {
     const int exposure = p[0] == kPrimScratch ? 0 : 1;
     switch (p[1]) {
     case kPrimCircle:
-        Circle(exposure, MacroWord(p, 4), MacroPoint(p, 8));
+        Circle(exposure, PrimitiveWord(p, 4), PrimitivePoint(p, 8));
         break;
     case kPrimRect:
-        CentreRect(exposure, MacroWord(p, 4), MacroWord(p, 8), MacroPoint(p, 12));
+        CentreRect(exposure, PrimitiveWord(p, 4), PrimitiveWord(p, 8), PrimitivePoint(p, 12));
         break;
     case kPrimFlatLine:
-        Line(exposure, MacroWord(p, 4), {MacroPoint(p, 8), MacroPoint(p, 16)});
+        Line(exposure, PrimitiveWord(p, 4), {PrimitivePoint(p, 8), PrimitivePoint(p, 16)});
         break;
     case kPrimRoundLine: {
-        const std::int32_t width = MacroWord(p, 4);
-        const END_PTS s{MacroPoint(p, 8), MacroPoint(p, 16)};
+        const std::int32_t width = PrimitiveWord(p, 4);
+        const END_PTS s{PrimitivePoint(p, 8), PrimitivePoint(p, 16)};
         lines.push_back(FormatString("0---KQZenv:120,%d,%s,%s,%s,%s,%s,0.0", exposure,
                                      length_(width), length_(s.start.x), length_(s.start.y),
                                      length_(s.end.x), length_(s.end.y)));
@@ -115,8 +106,8 @@ void MACRO_LINES::Primitive(std::span<const std::uint8_t> p, bool first) {
         break;
     }
     case kPrimRing:
-        Circle(exposure, MacroWord(p, 4), MacroPoint(p, 12));
-        Circle(1 - exposure, MacroWord(p, 8), MacroPoint(p, 12));
+        Circle(exposure, PrimitiveWord(p, 4), PrimitivePoint(p, 12));
+        Circle(1 - exposure, PrimitiveWord(p, 8), PrimitivePoint(p, 12));
         break;
     case kPrimArcLine:
     case kPrimArcLineAlt:
@@ -144,11 +135,11 @@ void MACRO_LINES::Primitive(std::span<const std::uint8_t> p, bool first) {
 
 // The stored arc runs clockwise, its ends relative to its centre.
 void MACRO_LINES::Arc(std::span<const std::uint8_t> p, int exposure, bool first) {
-    const std::int32_t width = MacroWord(p, 4);
-    const lPOINT centre = MacroPoint(p, 24);
-    const lPOINT start = centre + MacroPoint(p, 8);
-    const lPOINT end = centre + MacroPoint(p, 16);
-    const std::int32_t radius = std::abs(MacroWord(p, 32));
+    const std::int32_t width = PrimitiveWord(p, 4);
+    const lPOINT centre = PrimitivePoint(p, 24);
+    const lPOINT start = centre + PrimitivePoint(p, 8);
+    const lPOINT end = centre + PrimitivePoint(p, 16);
+    const std::int32_t radius = std::abs(PrimitiveWord(p, 32));
     const bool full = (p[36] & kFullCircleMask) == kFullCircleMask || start == end;
     if (full && first) {
         Circle(exposure, 2 * radius + width, centre);

@@ -89,14 +89,6 @@ bool HasHole(const DC_SHAPE& shape) {
     return shape.y != 0;
 }
 
-std::int32_t I32At(std::span<const std::uint8_t> p, std::size_t at) {
-    return LoadLeI32(p.data() + at);
-}
-
-lPOINT PointAt(std::span<const std::uint8_t> p, std::size_t at) {
-    return {I32At(p, at), I32At(p, at + 4)};
-}
-
 // Whole degrees, negative for a clockwise edge; a full circle is +360.
 std::int32_t EdgeSweepDegrees(const lPOLY_EDGE& edge) {
     if (edge.start == edge.end) {
@@ -454,16 +446,16 @@ void MDA_WRITER::WritePrimitiveComment(std::span<const std::uint8_t> p, bool las
     }
     switch (p[1]) {
     case kPrimCircle: {
-        out_.OutputFormat("CIR,%d", AtLeastOne(I32At(p, 4)));
-        const lPOINT centre = PointAt(p, 8);
+        out_.OutputFormat("CIR,%d", AtLeastOne(PrimitiveWord(p, 4)));
+        const lPOINT centre = PrimitivePoint(p, 8);
         if (centre != lPOINT{0, 0}) {
             out_.OutputText(Point(centre));
         }
         break;
     }
     case kPrimRect: {
-        out_.OutputFormat("REC,%d,%d", Value(I32At(p, 4)), Value(I32At(p, 8)));
-        const lPOINT centre = PointAt(p, 12);
+        out_.OutputFormat("REC,%d,%d", Value(PrimitiveWord(p, 4)), Value(PrimitiveWord(p, 8)));
+        const lPOINT centre = PrimitivePoint(p, 12);
         if (centre != lPOINT{0, 0}) {
             out_.OutputText(Point(centre));
         }
@@ -471,14 +463,15 @@ void MDA_WRITER::WritePrimitiveComment(std::span<const std::uint8_t> p, bool las
     }
     case kPrimFlatLine:
     case kPrimRoundLine:
-        out_.OutputFormat("%s,%d", p[1] == kPrimFlatLine ? "LNE" : "REL", AtLeastOne(I32At(p, 4)));
-        out_.OutputText(Point(PointAt(p, 8)));
-        out_.OutputText(Point(PointAt(p, 16)));
+        out_.OutputFormat("%s,%d", p[1] == kPrimFlatLine ? "LNE" : "REL",
+                          AtLeastOne(PrimitiveWord(p, 4)));
+        out_.OutputText(Point(PrimitivePoint(p, 8)));
+        out_.OutputText(Point(PrimitivePoint(p, 16)));
         break;
     case kPrimRing: {
-        const std::int32_t outer = I32At(p, 4);
-        const std::int32_t inner = I32At(p, 8);
-        const lPOINT centre = PointAt(p, 12);
+        const std::int32_t outer = PrimitiveWord(p, 4);
+        const std::int32_t inner = PrimitiveWord(p, 8);
+        const lPOINT centre = PrimitivePoint(p, 12);
         out_.OutputFormat("ARC,%d", AtLeastOne((outer - inner) / 2));
         out_.OutputText(Point(centre));
         out_.OutputText(Point({centre.x + (outer + inner) / 4, centre.y}));
@@ -494,14 +487,16 @@ void MDA_WRITER::WritePrimitiveComment(std::span<const std::uint8_t> p, bool las
                 EndLine(0);
                 out_.OutputText("G04%STR");
             }
-            out_.OutputText(Point(PointAt(p, 4 + 8 * static_cast<std::size_t>(i))));
+            out_.OutputText(Point(PrimitivePoint(p, 4 + 8 * static_cast<std::size_t>(i))));
         }
         break;
     }
     case kPrimArcLine:
     case kPrimArcLineAlt: {
-        lARC arc{PointAt(p, 8), PointAt(p, 16), PointAt(p, 24), I32At(p, 32), p[36]};
-        out_.OutputFormat("%s,%d", p[1] == kPrimArcLine ? "ARC" : "REA", AtLeastOne(I32At(p, 4)));
+        lARC arc{PrimitivePoint(p, 8), PrimitivePoint(p, 16), PrimitivePoint(p, 24),
+                 PrimitiveWord(p, 32), p[36]};
+        out_.OutputFormat("%s,%d", p[1] == kPrimArcLine ? "ARC" : "REA",
+                          AtLeastOne(PrimitiveWord(p, 4)));
         const bool full = (arc.mask & kFullCircleMask) == kFullCircleMask || arc.start == arc.end;
         if (!full) {
             out_.OutputFormat(",%d",
