@@ -9,16 +9,17 @@ add_custom_target(kv_headers_alone)
 add_custom_target(kv_sources_alone)
 set(kv_syntax_only_launcher ${CMAKE_CURRENT_LIST_DIR}/syntax_only)
 
-# kv_compile_alone(<check> [TARGET <target>] [HEADERS <dir>] [LIBS <lib>...])
+# kv_compile_alone(<check> [TARGET <target>] [HEADERS <dir>] [LIBS <lib>...]
+#                  [DEFINES <definition>...])
 #   At the end of the calling folder adds kv_<check>_sources_alone to
 #   kv_sources_alone: each C++ source of <target> alone, with <target>'s flags
 #   and libraries; and kv_<check>_headers_alone to kv_headers_alone: each .hpp
 #   under <dir> (less sub-folders that hold a library of their own) alone, with
-#   the same flags and LIBS besides.
+#   the same flags, and LIBS and DEFINES besides.
 function(kv_compile_alone check)
-  cmake_parse_arguments(arg "" "TARGET;HEADERS" "LIBS" ${ARGN})
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL kv_compile_alone_now
-    [[${check}]] [[${arg_TARGET}]] [[${arg_HEADERS}]] [[${arg_LIBS}]])")
+  cmake_parse_arguments(arg "" "TARGET;HEADERS" "LIBS;DEFINES" ${ARGN})
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL kv_compile_alone_now [[${check}]]
+    [[${arg_TARGET}]] [[${arg_HEADERS}]] [[${arg_LIBS}]] [[${arg_DEFINES}]])")
 endfunction()
 
 # A translation unit of its own for each header, written only when its text
@@ -47,9 +48,10 @@ function(kv_header_units out_var dir unit_dir)
 endfunction()
 
 # An object library of syntax checks, built only through <aggregate>.
-function(kv_syntax_checks name aggregate target libs)
+function(kv_syntax_checks name aggregate target libs defines)
   add_library(${name} OBJECT EXCLUDE_FROM_ALL ${ARGN})
   target_link_libraries(${name} PRIVATE ${libs} kv_warnings)
+  target_compile_definitions(${name} PRIVATE ${defines})
   if(target)
     foreach(property IN ITEMS LINK_LIBRARIES INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
       get_target_property(values ${target} ${property})
@@ -73,17 +75,19 @@ function(kv_syntax_checks name aggregate target libs)
   add_dependencies(${aggregate} ${name})
 endfunction()
 
-function(kv_compile_alone_now check target header_dir libs)
+function(kv_compile_alone_now check target header_dir libs defines)
   if(target)
     get_target_property(sources ${target} SOURCES)
     list(FILTER sources INCLUDE REGEX "\\.cpp$")
-    kv_syntax_checks(kv_${check}_sources_alone kv_sources_alone "${target}" "${libs}" ${sources})
+    kv_syntax_checks(kv_${check}_sources_alone kv_sources_alone "${target}" "${libs}" "${defines}"
+      ${sources})
   endif()
   if(header_dir)
     set(name kv_${check}_headers_alone)
     kv_header_units(units ${header_dir} ${CMAKE_CURRENT_BINARY_DIR}/${name})
     if(units)
-      kv_syntax_checks(${name} kv_headers_alone "${target}" "${libs}" ${units})
+      kv_syntax_checks(${name} kv_headers_alone "${target}" "${libs}" "${defines}"
+        ${units})
     endif()
   endif()
 endfunction()
