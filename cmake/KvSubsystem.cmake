@@ -1,7 +1,8 @@
 # kv_add_subsystem(<name> SOURCES ... [DEPS ...] [QT])
 #   Makes the library kv_<name> from sources of the calling folder. Engine
 #   libraries never link Qt; only those that pass QT (the *_ui ones) do, and
-#   get Qt Widgets and moc.
+#   get Qt Widgets and moc. Its sources and the folder's headers get the
+#   compile-alone checks (KvCompileAlone.cmake).
 function(kv_add_subsystem name)
   cmake_parse_arguments(arg "QT" "" "SOURCES;DEPS" ${ARGN})
   set(target kv_${name})
@@ -19,6 +20,7 @@ function(kv_add_subsystem name)
       endif()
     endforeach()
   endif()
+  kv_compile_alone(${name} TARGET ${target} HEADERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # kv_add_tests(<name> SOURCES ... [DEPS ...])
@@ -26,7 +28,8 @@ endfunction()
 #   kv_<name> and registers it with CTest as four shards, <name>-0 to <name>-3,
 #   each running every fourth test case, so that ctest spreads the cases over the
 #   cores. Shards, not one process per case: a sanitized process takes a fraction
-#   of a second to start and stop, more than most cases take to run.
+#   of a second to start and stop, more than most cases take to run. Its sources
+#   and the folder's headers get the compile-alone checks.
 function(kv_add_tests name)
   cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
   set(target kv_${name}_tests)
@@ -63,4 +66,5 @@ function(kv_add_tests name)
     set_tests_properties(${name}-${shard} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
+  kv_compile_alone(${name}_tests TARGET ${target} HEADERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -4,6 +4,7 @@
 #include "scratch_fixture.hpp"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTimer>
 #include <deque>

@@ -104,45 +104,50 @@ OUTLINE_MEASURE LayerPolygons(int layer, double holeSize) {
 // holes wider than three pixels agree in number. Then select all and merge
 // (33242): the polygons committed have that area, and one undo puts the
 // board back.
-TEST_F(SampleBoardsTest, OutlineSetsMatchTheRasterOfTheirElements) {
-    for (const char* file : {"eagle-newer/copper_bottom.gbr", "allegro/l2_gnd.art"}) {
-        SCOPED_TRACE(file);
-        ClearAllBanks();
-        ClearUndo();
-        const int layer = ImportSampleGerber(file);
-        ASSERT_NE(layer, 0);
-        const LAYER_ENTRY& entry =
-            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-        GRP_QT set(static_cast<std::uint32_t>(layer), true);
-        ASSERT_TRUE(GenerateElementOutlines(set, entry, {}));
-        const double pixel = UnitsPerMil();
-        // Wide enough for anything the elements paint, whatever the set holds.
-        lRECT box = PolyGroupListBBox(set.Groups());
-        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-                box.Include(region->box);
-            }
-        }
-        const double margin = 500 * pixel;
-        RASTER_ORACLE raster(box.minx - margin, box.miny - margin, box.maxx + margin,
-                             box.maxy + margin, pixel);
-        RasteriseLayerEntry(raster, entry);
-        const OUTLINE_MEASURE outlines = MeasureOutlineGroups(set.Groups(), 3 * pixel);
-        const double rasterArea = raster.PaintedArea();
-        EXPECT_NEAR(outlines.area, rasterArea, outlines.perimeter * pixel);
-        EXPECT_EQ(outlines.holes, raster.HolesWiderThan(3));
+// A case per board, so that the test shards share them: each takes minutes
+// with the sanitizers.
+class SampleOutlineSetsTest : public CommandBoardTest,
+                              public ::testing::WithParamInterface<const char*> {};
 
-        ComputeActiveLayerRange();
-        SetAllSelected(true);
-        const std::vector<std::string> before = DumpBoard();
-        EXPECT_GT(MergeSelectionToPolygons(false), 0);
-        const OUTLINE_MEASURE merged = LayerPolygons(layer, 3 * pixel);
-        EXPECT_NEAR(merged.area, rasterArea, outlines.perimeter * pixel);
-        EXPECT_EQ(merged.holes, outlines.holes);
-        EXPECT_TRUE(UndoLastStep());
-        EXPECT_EQ(DumpBoard(), before);
+TEST_P(SampleOutlineSetsTest, OutlineSetsMatchTheRasterOfTheirElements) {
+    ClearAllBanks();
+    ClearUndo();
+    const int layer = ImportSampleGerber(GetParam());
+    ASSERT_NE(layer, 0);
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    GRP_QT set(static_cast<std::uint32_t>(layer), true);
+    ASSERT_TRUE(GenerateElementOutlines(set, entry, {}));
+    const double pixel = UnitsPerMil();
+    // Wide enough for anything the elements paint, whatever the set holds.
+    lRECT box = PolyGroupListBBox(set.Groups());
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            box.Include(region->box);
+        }
     }
+    const double margin = 500 * pixel;
+    RASTER_ORACLE raster(box.minx - margin, box.miny - margin, box.maxx + margin, box.maxy + margin,
+                         pixel);
+    RasteriseLayerEntry(raster, entry);
+    const OUTLINE_MEASURE outlines = MeasureOutlineGroups(set.Groups(), 3 * pixel);
+    const double rasterArea = raster.PaintedArea();
+    EXPECT_NEAR(outlines.area, rasterArea, outlines.perimeter * pixel);
+    EXPECT_EQ(outlines.holes, raster.HolesWiderThan(3));
+
+    ComputeActiveLayerRange();
+    SetAllSelected(true);
+    const std::vector<std::string> before = DumpBoard();
+    EXPECT_GT(MergeSelectionToPolygons(false), 0);
+    const OUTLINE_MEASURE merged = LayerPolygons(layer, 3 * pixel);
+    EXPECT_NEAR(merged.area, rasterArea, outlines.perimeter * pixel);
+    EXPECT_EQ(merged.holes, outlines.holes);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Boards, SampleOutlineSetsTest,
+                         ::testing::Values("eagle-newer/copper_bottom.gbr", "allegro/l2_gnd.art"));
 
 } // namespace
 

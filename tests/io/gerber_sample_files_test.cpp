@@ -8,6 +8,8 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -245,55 +247,69 @@ TEST(GerberSampleFilesTest, RealFilesGiveWhatAnIndependentCountFinds) {
     }
 }
 
-TEST(GerberSampleFilesTest, FormatExamplesGiveTheirDocumentedGeometry) {
-    const struct {
-        const char* file;
-        std::map<int, char> letters;
-        std::uint32_t regions;
-        // Polarity levels, each holding one region; 0: not checked.
-        std::size_t regionLevels;
-        // Fine metric units; empty: checked against the counter only.
-        COUNTED_BOX extent;
-    } examples[] = {
-        {"example_two_square_boxes.gbr",
-         {{10, 'C'}},
-         0,
-         0,
-         {-5000, -5000, 11005000, 5005000, false}},
-        {"example_level_holes.gbr", {}, 4, 4, {2500000, 2500000, 17500000, 17500000, false}},
-        {"example_flash_circle.gbr", {{10, 'C'}, {11, 'C'}}, 0, 0, {}},
-        {"example_flash_rectangle.gbr", {{10, 'R'}, {11, 'M'}}, 0, 0, {}},
-        {"example_flash_obround.gbr", {{10, 'O'}, {11, 'M'}}, 0, 0, {}},
-        {"example_flash_polygon.gbr", {{10, 'M'}, {11, 'M'}}, 0, 0, {}},
-        {"example_am_exposure_modifier.gbr", {{10, 'M'}, {11, 'C'}}, 0, 0, {}},
-        {"example_cutin_multiple.gbr", {}, 1, 0, {}},
-    };
-    for (const auto& row : examples) {
-        SCOPED_TRACE(row.file);
-        const READ_SAMPLE read = ReadSample(row.file, kFineMetricJob, kFineMetricUnits);
-        ExpectReadCleanly(read);
-        ExpectCountsOfTheCounter(read);
-        ExpectDCodesAsDefined(read, kFineMetricUnits);
-        for (const auto& [number, letter] : row.letters) {
-            ASSERT_EQ(read.dump.dcodes.count(number), 1U) << "D" << number;
-            EXPECT_EQ(read.dump.dcodes.at(number).letter, letter) << "D" << number;
-        }
-        EXPECT_EQ(read.dump.Count("regions"), row.regions);
-        EXPECT_EQ(read.dump.Count("blocks"), 0U);
-        if (row.regionLevels != 0) {
-            ASSERT_EQ(read.dump.layers.size(), 1U);
-            const std::vector<DUMPED_LEVEL>& levels = read.dump.layers.front().levels;
-            EXPECT_EQ(levels.size(), row.regionLevels);
-            for (const DUMPED_LEVEL& level : levels) {
-                EXPECT_EQ(level.kinds, (std::map<std::string, std::uint32_t>{{"regions", 1}}));
-            }
-        }
-        if (!row.extent.empty) {
-            ExpectBoxNear(UnionOfExtents(read.dump), row.extent, 1.0, 1.0);
-        }
-        ExpectExtentAroundPositions(read);
+struct FORMAT_EXAMPLE {
+    const char* file;
+    std::map<int, char> letters;
+    std::uint32_t regions;
+    // Polarity levels, each holding one region; 0: not checked.
+    std::size_t regionLevels;
+    // Fine metric units; empty: checked against the counter only.
+    COUNTED_BOX extent;
+};
+
+// Failures name the file, not the row's bytes.
+void PrintTo(const FORMAT_EXAMPLE& example, std::ostream* out) {
+    *out << example.file;
+}
+
+const FORMAT_EXAMPLE kFormatExamples[] = {
+    {"example_two_square_boxes.gbr", {{10, 'C'}}, 0, 0, {-5000, -5000, 11005000, 5005000, false}},
+    {"example_level_holes.gbr", {}, 4, 4, {2500000, 2500000, 17500000, 17500000, false}},
+    {"example_flash_circle.gbr", {{10, 'C'}, {11, 'C'}}, 0, 0, {}},
+    {"example_flash_rectangle.gbr", {{10, 'R'}, {11, 'M'}}, 0, 0, {}},
+    {"example_flash_obround.gbr", {{10, 'O'}, {11, 'M'}}, 0, 0, {}},
+    {"example_flash_polygon.gbr", {{10, 'M'}, {11, 'M'}}, 0, 0, {}},
+    {"example_am_exposure_modifier.gbr", {{10, 'M'}, {11, 'C'}}, 0, 0, {}},
+    {"example_cutin_multiple.gbr", {}, 1, 0, {}},
+};
+
+// A case per file, so that the test shards share them.
+class FormatExampleTest : public ::testing::TestWithParam<FORMAT_EXAMPLE> {};
+
+TEST_P(FormatExampleTest, GivesItsDocumentedGeometry) {
+    const FORMAT_EXAMPLE& row = GetParam();
+    const READ_SAMPLE read = ReadSample(row.file, kFineMetricJob, kFineMetricUnits);
+    ExpectReadCleanly(read);
+    ExpectCountsOfTheCounter(read);
+    ExpectDCodesAsDefined(read, kFineMetricUnits);
+    for (const auto& [number, letter] : row.letters) {
+        ASSERT_EQ(read.dump.dcodes.count(number), 1U) << "D" << number;
+        EXPECT_EQ(read.dump.dcodes.at(number).letter, letter) << "D" << number;
     }
-    // The holes' sizes: a round hole stays in the round shape.
+    EXPECT_EQ(read.dump.Count("regions"), row.regions);
+    EXPECT_EQ(read.dump.Count("blocks"), 0U);
+    if (row.regionLevels != 0) {
+        ASSERT_EQ(read.dump.layers.size(), 1U);
+        const std::vector<DUMPED_LEVEL>& levels = read.dump.layers.front().levels;
+        EXPECT_EQ(levels.size(), row.regionLevels);
+        for (const DUMPED_LEVEL& level : levels) {
+            EXPECT_EQ(level.kinds, (std::map<std::string, std::uint32_t>{{"regions", 1}}));
+        }
+    }
+    if (!row.extent.empty) {
+        ExpectBoxNear(UnionOfExtents(read.dump), row.extent, 1.0, 1.0);
+    }
+    ExpectExtentAroundPositions(read);
+}
+
+INSTANTIATE_TEST_SUITE_P(GerberSampleFiles, FormatExampleTest, ::testing::ValuesIn(kFormatExamples),
+                         [](const ::testing::TestParamInfo<FORMAT_EXAMPLE>& example) {
+                             std::string name = example.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+// The holes' sizes: a round hole stays in the round shape.
+TEST(GerberSampleFilesTest, FlashedCirclesKeepTheirHolesInTheRoundShape) {
     const READ_SAMPLE circles =
         ReadSample("example_flash_circle.gbr", kFineMetricJob, kFineMetricUnits);
     ASSERT_EQ(circles.dump.dcodes.size(), 2U);
