@@ -26,20 +26,10 @@ std::int64_t Now() {
     return kv::platform::Clock().NowMs();
 }
 
-// The installed reporter when it shows something and the interval has passed.
-PROGRESS_REPORTER* ThrottledReporter() {
+// The installed reporter when it shows something.
+PROGRESS_REPORTER* ShowingReporter() {
     PROGRESS_REPORTER* r = ProgressData().current;
-    if (r == nullptr || r->function == NullProgressText || !ProgressIntervalElapsed()) {
-        return nullptr;
-    }
-    return r;
-}
-
-void ShowSubText(PROGRESS_REPORTER& reporter, const char* text) {
-    reporter.function(ComposeProgressText(reporter, text));
-    if (reporter.function == DefaultProgressText) {
-        CheckUserAbort();
-    }
+    return r != nullptr && r->function != NullProgressText ? r : nullptr;
 }
 
 } // namespace
@@ -117,15 +107,29 @@ bool ProgressWindowText(const std::string& text) {
     return true;
 }
 
+// Each call ends with the abort test, so that an inner loop stops soon after
+// the user asks.
 void ProgressSubText(const char* text) {
-    if (PROGRESS_REPORTER* r = ThrottledReporter()) {
-        ShowSubText(*r, text);
+    if (PROGRESS_REPORTER* r = ShowingReporter()) {
+        if (ProgressIntervalElapsed()) {
+            r->function(ComposeProgressText(*r, text));
+        }
+        CheckUserAbort();
     }
 }
 
 void ShowProgressCount(int count) {
-    if (PROGRESS_REPORTER* r = ThrottledReporter()) {
-        ShowSubText(*r, FormatString("%d", count).c_str());
+    if (PROGRESS_REPORTER* r = ShowingReporter()) {
+        if (ProgressIntervalElapsed()) {
+            r->function(ComposeProgressText(*r, FormatString("%d", count).c_str()));
+        }
+        CheckUserAbort();
+    }
+}
+
+void CheckProgressAbort() {
+    if (ShowingReporter() != nullptr) {
+        CheckUserAbort();
     }
 }
 

@@ -49,6 +49,14 @@ bool CProgressDialog::Cancelled() {
     return true;
 }
 
+bool CProgressDialog::TakeCancel() {
+    if (cancelTaken_ || !Cancelled()) {
+        return false;
+    }
+    cancelTaken_ = true;
+    return true;
+}
+
 CProgressDialog* CurrentProgressDialog() {
     return CurrentDialog();
 }

@@ -10,7 +10,8 @@ namespace kv {
 // The engine's side of the modeless progress dialog. The window's Cancel only
 // marks it cancelled; the next progress call notices that, shows "Aborting"
 // and either answers false or, when asked to, throws the negative answer from
-// the engine's own frame.
+// the engine's own frame. The user-abort test counts the Cancel as an abort
+// key.
 class CProgressDialog {
 public:
     CProgressDialog(kv::platform::WindowRef parent, bool throwOnCancel, bool show);
@@ -23,12 +24,16 @@ public:
     void SetText(const std::string& text);
     // Picks up a Cancel pressed since the last look; may throw std::domain_error.
     bool Cancelled();
+    // True once, at the first abort test after Cancel was pressed, whoever
+    // noticed the Cancel first.
+    bool TakeCancel();
     void SetThrowOnCancel(bool on) { throwOnCancel_ = on; }
 
 private:
     std::unique_ptr<kv::platform::IProgressWindow> window_;
     bool throwOnCancel_;
     bool cancelled_ = false;
+    bool cancelTaken_ = false;
 };
 
 CProgressDialog* CurrentProgressDialog();
