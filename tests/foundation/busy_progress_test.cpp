@@ -266,18 +266,21 @@ TEST_F(Working, CancelAnswersFalseOrThrowsFromTheEnginesFrame) {
     EXPECT_TRUE(Boxes().empty());
 }
 
-// The progress window's Cancel is an abort for the user-abort test, once,
-// even when a progress text noticed it first.
+// The progress window's Cancel stops the operation once: at the first abort
+// test, or at an inner loop's text that notices it first.
 TEST_F(Working, CancelIsOneUserAbort) {
     for (const bool textFirst : {false, true}) {
         CWorkingScope scope("Checking", true, false);
         EXPECT_FALSE(PollUserAbort());
         platform.progressWindows.windows.back()->cancelled = true;
         if (textFirst) {
-            EXPECT_FALSE(ProgressDialogText("more"));
+            platform.clock.nowMs += 2001;
+            EXPECT_THROW(ProgressSubText("more"), USER_CANCEL_EXCEPTION);
+        } else {
+            EXPECT_THROW(CheckUserAbort(), USER_CANCEL_EXCEPTION);
         }
-        EXPECT_THROW(CheckUserAbort(), USER_CANCEL_EXCEPTION) << textFirst;
         EXPECT_FALSE(PollUserAbort()) << textFirst;
+        EXPECT_FALSE(ProgressDialogText("more")) << textFirst;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/reporting/progress.hpp"
 
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/timing_texts.hpp"
 #include "platform/platform.hpp"
@@ -107,12 +108,24 @@ bool ProgressWindowText(const std::string& text) {
     return true;
 }
 
+namespace {
+
+// A text function's false (the progress window's Cancel it noticed) ends
+// the loop as the abort test does.
+void ShowSubText(PROGRESS_REPORTER& reporter, const char* text) {
+    if (!reporter.function(ComposeProgressText(reporter, text))) {
+        ThrowUserCancel();
+    }
+}
+
+} // namespace
+
 // Each call ends with the abort test, so that an inner loop stops soon after
 // the user asks.
 void ProgressSubText(const char* text) {
     if (PROGRESS_REPORTER* r = ShowingReporter()) {
         if (ProgressIntervalElapsed()) {
-            r->function(ComposeProgressText(*r, text));
+            ShowSubText(*r, text);
         }
         CheckUserAbort();
     }
@@ -121,7 +134,7 @@ void ProgressSubText(const char* text) {
 void ShowProgressCount(int count) {
     if (PROGRESS_REPORTER* r = ShowingReporter()) {
         if (ProgressIntervalElapsed()) {
-            r->function(ComposeProgressText(*r, FormatString("%d", count).c_str()));
+            ShowSubText(*r, FormatString("%d", count).c_str());
         }
         CheckUserAbort();
     }

@@ -50,11 +50,7 @@ bool CProgressDialog::Cancelled() {
 }
 
 bool CProgressDialog::TakeCancel() {
-    if (cancelTaken_ || !Cancelled()) {
-        return false;
-    }
-    cancelTaken_ = true;
-    return true;
+    return !cancelled_ && Cancelled();
 }
 
 CProgressDialog* CurrentProgressDialog() {

@@ -24,8 +24,8 @@ public:
     void SetText(const std::string& text);
     // Picks up a Cancel pressed since the last look; may throw std::domain_error.
     bool Cancelled();
-    // True once, at the first abort test after Cancel was pressed, whoever
-    // noticed the Cancel first.
+    // True when a Cancel is pressed that no progress text has noticed yet;
+    // from then on Cancelled answers true.
     bool TakeCancel();
     void SetThrowOnCancel(bool on) { throwOnCancel_ = on; }
 
@@ -33,7 +33,6 @@ private:
     std::unique_ptr<kv::platform::IProgressWindow> window_;
     bool throwOnCancel_;
     bool cancelled_ = false;
-    bool cancelTaken_ = false;
 };
 
 CProgressDialog* CurrentProgressDialog();
