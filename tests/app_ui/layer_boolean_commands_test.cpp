@@ -1,7 +1,7 @@
 #include "../board/board_dump.hpp"
 #include "app/document/open_files.hpp"
-#include "app/main_menu_layout.hpp"
-#include "app/ui/layer_pickers.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/ui/dialogs/layer_pickers.hpp"
 #include "shell_fixture.hpp"
 
 #include <QApplication>
