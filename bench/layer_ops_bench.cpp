@@ -6,8 +6,16 @@
 #include "board/walks/traversal.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/file_list_import.hpp"
+#include "board/layers/separate_combine.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "io/open/folder_import.hpp"
+#include "platform/platform.hpp"
+#include "sample_boards.hpp"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <optional>
 #include <string>
 
 namespace kv {
@@ -73,6 +81,90 @@ void BM_UniteLayersWithEmptyLayer(benchmark::State& state) {
     RunOnFreshLayer(state, kTopCopper, [] { return UniteLayers(1, 2); });
 }
 BENCHMARK(BM_UniteLayersWithEmptyLayer)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The LimeSDR-QPCIe board: 28 Gerber layers, the copper ones about 1 MB each.
+constexpr const char* kLimeGerber = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.";
+
+// The bottom copper in layer 1 and the top copper in layer 2 of an empty
+// board, both shown; false when either did not import.
+bool ReadLimeCopper() {
+    ClearAllBanks();
+    for (const char* extension : {"GBL", "GTL"}) {
+        const int layer = ImportSampleGerber(std::string(kLimeGerber) + extension);
+        if (layer == 0) {
+            return false;
+        }
+        SetLayerFlagBits(layer, true, kLayerVisible);
+    }
+    return true;
+}
+
+// An event pump that keeps the longest stretch between two abort tests.
+class PollGapPump final : public platform::IEventPump {
+public:
+    bool PumpPending(bool /*idle*/) override { return true; }
+    bool TakeAbortKey() override {
+        const auto now = std::chrono::steady_clock::now();
+        if (last_) {
+            longest = std::max(longest, now - *last_);
+        }
+        last_ = now;
+        return false;
+    }
+    int WaitForKey() override { return platform::KeyEnter; }
+
+    std::chrono::steady_clock::duration longest{};
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> last_;
+};
+
+bool ShowNothing(const std::string& /*text*/) {
+    return true;
+}
+
+// Layer 1 replaced by its union with layer 2 (0) or by its difference (1),
+// watched as the command watches it; the counter is the longest stretch of
+// work in which the user's Escape would not have been read.
+void BM_LimeCopperBoolean(benchmark::State& state) {
+    InstallEngineServices();
+    const BoardScope scope;
+    PollGapPump pump;
+    const platform::ScopedPlatform pumpScope({.pump = &pump});
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!ReadLimeCopper()) {
+            state.SkipWithError("the copper layers did not import");
+            return;
+        }
+        state.ResumeTiming();
+        const PROGRESS_REPORTER watched(ShowNothing);
+        benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
+    }
+    state.counters["longestPollGapMs"] = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
+}
+BENCHMARK(BM_LimeCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every layer of the folder, as File Open imports it, combined by board number.
+void BM_LimeCombineByBoardNumber(benchmark::State& state) {
+    InstallEngineServices();
+    const BoardScope scope;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ClearAllBanks();
+        PrepareSampleImport();
+        SeparatedList list;
+        if (!ImportFolder(true, SampleBoardPath("altium-composite-drill/Gerber"), list)) {
+            state.SkipWithError("the folder did not import");
+            return;
+        }
+        state.counters["layers"] = HighestUsedLayer();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(CombineLayersByBoardNumber());
+    }
+}
+BENCHMARK(BM_LimeCombineByBoardNumber)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

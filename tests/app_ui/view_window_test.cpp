@@ -15,11 +15,15 @@
 #include "view/render/renderer.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -374,6 +378,27 @@ TEST_F(ViewWindowTest, TheScreenWalkRendersUntilEscapeStopsARender) {
     EXPECT_GT(View().FullRenders(), renders + 2);
     EXPECT_EQ(view.zoom, zoom);
     EXPECT_FALSE(view.viewChanged);
+}
+
+// Shift+F walks a board whose screens draw too little for a render to poll;
+// an Escape pressed on the window while it walks ends it at once.
+TEST_F(ViewWindowTest, EscapeEndsTheScreenWalkOverLittleData) {
+    SizeView(400, 300);
+    Open("example_two_square_boxes.gbr");
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    QWindow* window = Frame().windowHandle();
+    QTest::keyClick(window, Qt::Key_Home);
+    const int renders = View().FullRenders();
+    QElapsedTimer sinceEscape;
+    QTimer::singleShot(300, [&] {
+        sinceEscape.start();
+        QTest::keyClick(window, Qt::Key_Escape);
+    });
+    QTest::keyClick(window, Qt::Key_F, Qt::ShiftModifier);
+    ASSERT_TRUE(sinceEscape.isValid());
+    EXPECT_LT(sinceEscape.elapsed(), 500);
+    EXPECT_GT(View().FullRenders(), renders + 1);
 }
 
 // The overlays take the focus pen when the view gets the focus, and the

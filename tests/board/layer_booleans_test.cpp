@@ -1,7 +1,9 @@
 #include "board/layers/layer_booleans.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/working_scope.hpp"
 #include "paint_board.hpp"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,20 @@ TEST_F(LayerBooleansTest, FailuresLeaveTheLayersAsTheyWere) {
     };
     ExpectFailuresLeaveBoard(setup, [] { IntersectTwoLayers(3, 4); });
     ExpectFailuresLeaveBoard(setup, [] { ScratchHolesToPolygons(Set({5})); });
+    // Under a progress window the polygon engine's loops test for the user's
+    // abort too, and a cancel may come before the edit step opens.
+    const auto watched = [](const std::function<void()>& command) {
+        return [command] {
+            RunGuarded([&command] {
+                const CWorkingScope working("Layer Boolean", true, 2, 0, false, true);
+                command();
+            });
+        };
+    };
+    ExpectFailuresLeaveBoard(setup, watched([] { UniteLayers(4, 5); }));
+    ExpectFailuresLeaveBoard(setup, watched([] { SubtractLayer(5, 4); }));
+    ExpectFailuresLeaveBoard(setup, watched([] { IntersectTwoLayers(3, 4); }));
+    ExpectFailuresLeaveBoard(setup, watched([] { ScratchHolesToPolygons(Set({5})); }));
 }
 
 } // namespace

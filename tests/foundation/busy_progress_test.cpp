@@ -1,3 +1,4 @@
+#include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/progress.hpp"
@@ -181,11 +182,28 @@ TEST_F(Progress, CaptionsSwapAndShowAtOnce) {
     }
 }
 
-TEST_F(Progress, TheStatusBarReporterStopsOnAnAbortKey) {
-    PROGRESS_REPORTER reporter(DefaultProgressText);
-    platform.clock.nowMs += 2001;
-    platform.pump.abortKeys = 1;
-    EXPECT_THROW(ProgressSubText("x"), USER_CANCEL_EXCEPTION);
+// An inner loop's step tests for an abort at every call, not only when its
+// text is due; a reporter that shows nothing leaves the key waiting.
+TEST_F(Progress, ASubTextStopsOnAnAbortKeyWhenItsReporterShowsSomething) {
+    struct Case {
+        const char* name;
+        ProgressTextFunction function;
+        bool stops;
+    };
+    for (const Case& c :
+         {Case{"status bar", DefaultProgressText, true}, Case{"dialog", ProgressDialogText, true},
+          Case{"recorded", RecordProgressText, true}, Case{"silent", nullptr, false}}) {
+        PROGRESS_REPORTER reporter(c.function);
+        for (const bool count : {false, true}) {
+            platform.pump.abortKeys = 1;
+            const auto step = [count] { count ? ShowProgressCount(1) : ProgressSubText("x"); };
+            if (c.stops) {
+                EXPECT_THROW(step(), USER_CANCEL_EXCEPTION) << c.name << count;
+            } else {
+                EXPECT_NO_THROW(step()) << c.name << count;
+            }
+        }
+    }
 }
 
 using Working = ReportingTest;
@@ -246,6 +264,24 @@ TEST_F(Working, CancelAnswersFalseOrThrowsFromTheEnginesFrame) {
     }));
     EXPECT_EQ(platform.StatusText(), "Aborted");
     EXPECT_TRUE(Boxes().empty());
+}
+
+// The progress window's Cancel stops the operation once: at the first abort
+// test, or at an inner loop's text that notices it first.
+TEST_F(Working, CancelIsOneUserAbort) {
+    for (const bool textFirst : {false, true}) {
+        CWorkingScope scope("Checking", true, false);
+        EXPECT_FALSE(PollUserAbort());
+        platform.progressWindows.windows.back()->cancelled = true;
+        if (textFirst) {
+            platform.clock.nowMs += 2001;
+            EXPECT_THROW(ProgressSubText("more"), USER_CANCEL_EXCEPTION);
+        } else {
+            EXPECT_THROW(CheckUserAbort(), USER_CANCEL_EXCEPTION);
+        }
+        EXPECT_FALSE(PollUserAbort()) << textFirst;
+        EXPECT_FALSE(ProgressDialogText("more")) << textFirst;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/reporting/abort_guard.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_position.hpp"
@@ -247,6 +248,27 @@ TEST_F(ViewPositionTest, ScreenWalkSteps) {
     EXPECT_EQ(view.drawSuspend, 0);
     ScreenWalk(view, ScreenWalkMode::Next, kEmptyRect, [] { return false; });
     EXPECT_EQ(Beeps(), 2u);
+}
+
+// Renders that draw too little to poll on their own never end the walk; an
+// abort key or request between two screens does, after that screen.
+TEST_F(ViewPositionTest, ScreenWalkStopsBetweenScreensOnAbort) {
+    const lRECT box{0, 0, 1000, 1000};
+    for (const bool byKey : {true, false}) {
+        int renders = 0;
+        ScreenWalk(view, ScreenWalkMode::First, box, [&] {
+            if (++renders == 3) {
+                if (byKey) {
+                    platform.pump.abortKeys = 1;
+                } else {
+                    RequestUserAbort();
+                }
+            }
+            return renders < 100;
+        });
+        EXPECT_EQ(renders, 3) << byKey;
+        EXPECT_EQ(view.drawSuspend, 0);
+    }
 }
 
 TEST_F(ViewPositionTest, ScreenWalkUpwardOverDataOfOneScreen) {

@@ -15,6 +15,7 @@
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -174,6 +175,9 @@ int AddPolygonsToLayer(int layer, GroupListPtr list) {
 
 int ReplaceLayerWithPolygons(int layer, GroupListPtr list) {
     const CBusyScope busy(1);
+    // The write is short, and a large layer's undo may be gone once cleared:
+    // the user's abort is read before it, not within.
+    const PROGRESS_REPORTER silent(nullptr);
     EditCommandScope step;
     int added = -1;
     step.Run([&] {

@@ -4,6 +4,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/progress_dialog.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 #include "platform/platform.hpp"
@@ -65,9 +66,12 @@ bool PollUserAbort() {
         AbortData().userAbort = false;
         return true;
     }
-    const bool abort = kv::platform::Pump().TakeAbortKey();
+    const bool key = kv::platform::Pump().TakeAbortKey();
     kv::platform::BusyUi().RestoreWaitCursor();
-    return abort;
+    // The pump has run the progress window's events: its Cancel counts too.
+    CProgressDialog* dialog = CurrentProgressDialog();
+    const bool cancelled = dialog != nullptr && dialog->TakeCancel();
+    return key || cancelled;
 }
 
 void CheckUserAbort() {

@@ -29,7 +29,8 @@ inline int AbortOnError(int code) {
 // When the user asked to stop: "Aborted", then AbortOperation. Else false.
 bool AbortIfCancelled();
 
-// True once for each abort request or abort key press.
+// True once for each abort request, abort key press or Cancel of the current
+// progress dialog.
 bool PollUserAbort();
 // PollUserAbort that throws USER_CANCEL_EXCEPTION instead of answering true.
 void CheckUserAbort();

@@ -1,6 +1,7 @@
 #include "foundation/reporting/progress.hpp"
 
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/timing_texts.hpp"
 #include "platform/platform.hpp"
@@ -26,20 +27,10 @@ std::int64_t Now() {
     return kv::platform::Clock().NowMs();
 }
 
-// The installed reporter when it shows something and the interval has passed.
-PROGRESS_REPORTER* ThrottledReporter() {
+// The installed reporter when it shows something.
+PROGRESS_REPORTER* ShowingReporter() {
     PROGRESS_REPORTER* r = ProgressData().current;
-    if (r == nullptr || r->function == NullProgressText || !ProgressIntervalElapsed()) {
-        return nullptr;
-    }
-    return r;
-}
-
-void ShowSubText(PROGRESS_REPORTER& reporter, const char* text) {
-    reporter.function(ComposeProgressText(reporter, text));
-    if (reporter.function == DefaultProgressText) {
-        CheckUserAbort();
-    }
+    return r != nullptr && r->function != NullProgressText ? r : nullptr;
 }
 
 } // namespace
@@ -117,15 +108,41 @@ bool ProgressWindowText(const std::string& text) {
     return true;
 }
 
+namespace {
+
+// A text function's false (the progress window's Cancel it noticed) ends
+// the loop as the abort test does.
+void ShowSubText(PROGRESS_REPORTER& reporter, const char* text) {
+    if (!reporter.function(ComposeProgressText(reporter, text))) {
+        ThrowUserCancel();
+    }
+}
+
+} // namespace
+
+// Each call ends with the abort test, so that an inner loop stops soon after
+// the user asks.
 void ProgressSubText(const char* text) {
-    if (PROGRESS_REPORTER* r = ThrottledReporter()) {
-        ShowSubText(*r, text);
+    if (PROGRESS_REPORTER* r = ShowingReporter()) {
+        if (ProgressIntervalElapsed()) {
+            ShowSubText(*r, text);
+        }
+        CheckUserAbort();
     }
 }
 
 void ShowProgressCount(int count) {
-    if (PROGRESS_REPORTER* r = ThrottledReporter()) {
-        ShowSubText(*r, FormatString("%d", count).c_str());
+    if (PROGRESS_REPORTER* r = ShowingReporter()) {
+        if (ProgressIntervalElapsed()) {
+            ShowSubText(*r, FormatString("%d", count).c_str());
+        }
+        CheckUserAbort();
+    }
+}
+
+void CheckProgressAbort() {
+    if (ShowingReporter() != nullptr) {
+        CheckUserAbort();
     }
 }
 

@@ -51,9 +51,14 @@ bool ProgressText(const char* format, const A&... args) {
 }
 // The composed text to a reporter that shows something; false when none does.
 bool ProgressWindowText(const std::string& text);
-// For inner loops: costs one clock read until the progress interval has passed.
+// For inner loops, under a reporter that shows something: the text once per
+// progress interval, and at every call CheckProgressAbort.
 void ProgressSubText(const char* text);
 void ShowProgressCount(int count);
+// For inner loops with nothing to show: CheckUserAbort under a reporter that
+// shows something (a long operation the user watches), nothing otherwise.
+// While no key is waiting it costs a clock read.
+void CheckProgressAbort();
 std::string ProgressElapsedText();
 void RestartProgressClock();
 bool CallProgressFunction(const std::string& text);

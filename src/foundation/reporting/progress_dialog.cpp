@@ -49,6 +49,10 @@ bool CProgressDialog::Cancelled() {
     return true;
 }
 
+bool CProgressDialog::TakeCancel() {
+    return !cancelled_ && Cancelled();
+}
+
 CProgressDialog* CurrentProgressDialog() {
     return CurrentDialog();
 }

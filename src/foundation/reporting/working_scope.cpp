@@ -28,10 +28,13 @@ void CWorkingScope::OpenWorkingDisplay(const std::string& title, bool withDialog
         if (show) {
             kp::Pump().PumpPending(false);
         }
+        ProgressText("Working");
     } else {
+        // The status-bar text tests for an abort: a throw there must find no
+        // wait cursor begun.
+        ProgressText("Working");
         kp::BusyUi().BeginWaitCursor(parent_);
     }
-    ProgressText("Working");
 }
 
 CWorkingScope::~CWorkingScope() {

@@ -1,3 +1,4 @@
+#include "foundation/reporting/progress.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
@@ -594,6 +595,7 @@ void BuildRuns(POLY_BOOLEAN& engine) {
 void ClassifyRuns(POLY_BOOLEAN& engine) {
     const CLASSIFY_SCOPE scope;
     for (RUN& run : engine.runs) {
+        CheckProgressAbort();
         if (engine.single) {
             ClassifyByWinding(engine, run);
         } else {

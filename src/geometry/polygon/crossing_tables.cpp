@@ -1,6 +1,7 @@
 #include "geometry/polygon/crossing_tables.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
@@ -152,6 +153,8 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
         return x.chord.IsDisjoint(y.chord) && !x.extent.IsDisjoint(y.extent);
     };
     for (const BOXED_EDGE& ea : a) {
+        // Each arc meets every edge of the other side: long on large pours.
+        CheckProgressAbort();
         if (ea.arc) {
             for (const BOXED_EDGE& eb : b) {
                 if (missed(ea, eb)) {
@@ -335,6 +338,7 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
         return false;
     };
     PolyPairWalk(&a, &b, [&](pkPOLY_PG* pa, pkPOLY_PG* pb) {
+        CheckProgressAbort();
         swapped = !std::binary_search(ofA.begin(), ofA.end(), pa->poly, std::less<const lPOLY*>());
         DescendEdgeTreePair(pa->tree.Root(), pb->tree.Root(), leaf);
         return INTERACTION_RESULT{0};

@@ -1,5 +1,6 @@
 #include "geometry/polygon/list_union.hpp"
 
+#include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/group_repair.hpp"
@@ -74,6 +75,7 @@ void AbsorbWithinReach(std::unique_ptr<GROUP_EDGE_TREES>& g, GROUP_RECORD_LIST& 
         merged = false;
         std::int32_t limit = SweepEnd(*g, axis);
         for (auto it = records.begin(); it != records.end();) {
+            CheckProgressAbort();
             if (SweepStart(**it, axis) > limit) {
                 break;
             }

@@ -33,6 +33,7 @@ UNION_PROGRESS::FRAME::~FRAME() {
 }
 
 void UNION_PROGRESS::Step() {
+    CheckProgressAbort();
     if (current_ == nullptr) {
         return;
     }

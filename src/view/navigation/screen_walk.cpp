@@ -1,5 +1,6 @@
 #include "view/navigation/screen_walk.hpp"
 
+#include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/navigation/view_position.hpp"
 
@@ -77,7 +78,9 @@ void ScreenWalk(VIEW_STATE& view, ScreenWalkMode mode, const lRECT& box,
     const DrawSuspendScope suspend(view);
     StepScreenWalk(view, mode, box);
     const ScreenWalkMode next = mode == ScreenWalkMode::First ? ScreenWalkMode::Next : mode;
-    while (renderScreen()) {
+    // A render polls only once it has drawn enough, so a screen with little
+    // data would never read the abort key: the walk asks once per screen.
+    while (renderScreen() && !UserAborted()) {
         StepScreenWalk(view, next, box);
     }
     view.viewChanged = false;

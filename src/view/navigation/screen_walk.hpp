@@ -15,8 +15,8 @@ enum class ScreenWalkMode : int { First = 0, Next = 1, NextUp = 2 };
 // first screen, when the walk has passed the box's last screen.
 bool StepScreenWalk(VIEW_STATE& view, ScreenWalkMode mode, const lRECT& box);
 // The commands' walk: refused with a beep for an empty box; otherwise each
-// screen is rendered by the caller until a render returns false (the user
-// stopped it). The first screen's walk goes on as Next.
+// screen is rendered by the caller until a render returns false or the user
+// asks to stop between two screens. The first screen's walk goes on as Next.
 void ScreenWalk(VIEW_STATE& view, ScreenWalkMode mode, const lRECT& box,
                 const std::function<bool()>& renderScreen);
 

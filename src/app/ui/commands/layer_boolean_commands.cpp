@@ -14,8 +14,8 @@
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/working_scope.hpp"
 #include "foundation/text/format.hpp"
-#include "platform/wait_cursor.hpp"
 
 #include <functional>
 
@@ -35,11 +35,18 @@ bool TwoLayersHoldData() {
     return found >= 2;
 }
 
-int RunLayerBoolean(const char* method, int a, int b, const std::function<int()>& engine,
-                    bool showCount) {
+// Busy level 2 keeps the main window in place behind the progress window.
+constexpr int kBooleanBusyLevel = 2;
+
+int RunLayerBoolean(const char* method, const char* caption, int a, int b,
+                    const std::function<int()>& engine, bool showCount) {
     FileService().RecordMacroCall(FormatString("%s %d, %d", method, a, b));
     int count = -1;
-    if (!RunGuarded([&] { count = engine(); }) || count < 0) {
+    const bool returned = RunGuarded([&] {
+        const CWorkingScope working(caption, true, kBooleanBusyLevel, 0, false, true);
+        count = engine();
+    });
+    if (!returned || count < 0) {
         return 0;
     }
     if (showCount) {
@@ -79,7 +86,8 @@ void MoveScratchHoles(QWidget* parent) {
         return;
     }
     RunGuarded([&layers] {
-        const WaitCursorScope wait;
+        const CWorkingScope working("Scratch Holes To Polygons", true, kBooleanBusyLevel, 0, false,
+                                    true);
         ScratchHolesToPolygons(layers);
     });
 }
@@ -88,19 +96,19 @@ void MoveScratchHoles(QWidget* parent) {
 
 int LayersOr(int target, int other) {
     return RunLayerBoolean(
-        "LayersOr", target, other, [=] { return UniteLayers(target, other); }, true);
+        "LayersOr", "Union", target, other, [=] { return UniteLayers(target, other); }, true);
 }
 
 int LayersAnd(int layer, int intersecting) {
     return RunLayerBoolean(
-        "LayersAnd", layer, intersecting, [=] { return IntersectTwoLayers(layer, intersecting); },
-        false);
+        "LayersAnd", "Intersection", layer, intersecting,
+        [=] { return IntersectTwoLayers(layer, intersecting); }, false);
 }
 
 int LayersMinus(int target, int subtracting) {
     return RunLayerBoolean(
-        "LayersMinus", target, subtracting, [=] { return SubtractLayer(target, subtracting); },
-        true);
+        "LayersMinus", "Difference", target, subtracting,
+        [=] { return SubtractLayer(target, subtracting); }, true);
 }
 
 void AddLayerBooleanCommands(CommandTable& commands, QWidget* parent) {

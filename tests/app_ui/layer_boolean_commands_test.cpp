@@ -1,0 +1,72 @@
+#include "../board/board_dump.hpp"
+#include "app/document/open_files.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/ui/dialogs/layer_pickers.hpp"
+#include "shell_fixture.hpp"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+using LayerBooleanCommandsTest = ShellTest;
+
+QWidget* ShownProgressWindow() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() == "progressDialog" && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// The union of a real board's two copper layers runs for minutes: it shows
+// the progress window, and Escape pressed on the main window meanwhile ends
+// it soon with the board as it was.
+TEST_F(LayerBooleanCommandsTest, EscapeCancelsAUnionOfTwoCopperLayers) {
+    ASSERT_TRUE(Start());
+    const std::string lime =
+        KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.";
+    ASSERT_TRUE(OpenChosenFiles({lime + "GBL", lime + "GTL"}));
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    const std::vector<std::string> before = DumpBoard();
+
+    bool progressShown = false;
+    QElapsedTimer sinceEscape;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (auto* picker = dynamic_cast<CPickTwoLayersDlg*>(QApplication::activeModalWidget())) {
+            picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        } else if (!sinceEscape.isValid() && ShownProgressWindow() != nullptr) {
+            progressShown = true;
+            sinceEscape.start();
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Escape);
+        }
+    });
+    user.start(200);
+    EXPECT_TRUE(Frame().Commands().Run(kCmdLayersOr));
+    user.stop();
+
+    EXPECT_TRUE(progressShown);
+    ASSERT_TRUE(sinceEscape.isValid());
+    EXPECT_LT(sinceEscape.elapsed(), 2000);
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+    EXPECT_EQ(Pane(1), "Aborted");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(DumpBoard(), before);
+}
+
+} // namespace
+
+} // namespace kv
