@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -211,7 +212,8 @@ TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
 }
 
 // A wheel turn during a pass ends it; once the pass is over the turn zooms
-// around the mouse and the view renders again at the new zoom.
+// around the mouse and the view renders again at the new zoom. The turn comes
+// as the window system sends it, to the window at the mouse's point there.
 TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     SizeView(800, 600);
     Open("allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art");
@@ -223,10 +225,11 @@ TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     const lPOINT underMouse = PixelToUnits(view, mouse.x, mouse.y);
     const int renders = View().FullRenders();
 
-    QCoreApplication::postEvent(
-        View().viewport(),
-        new QWheelEvent(QPointF(mouse.x, mouse.y), QPointF(mouse.x, mouse.y), QPoint(),
-                        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    const QPointF inWindow = View().viewport()->mapTo(&Frame(), QPoint(mouse.x, mouse.y));
+    QCoreApplication::postEvent(Frame().windowHandle(),
+                                new QWheelEvent(inWindow, Frame().mapToGlobal(inWindow), QPoint(),
+                                                QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                                Qt::NoScrollPhase, false));
     SteppingClock clock(*View().viewport(), -1);
     {
         const platform::ScopedPlatform scoped(WithClock(clock));
