@@ -1,6 +1,7 @@
 #include "io/import_result.hpp"
 
 #include "board/board_database.hpp"
+#include "board/board_services.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -50,6 +51,7 @@ void AfterImportRefresh() {
     board.nextFreeLayer = std::min(255, HighestUsedLayer() + 1);
     board.dataExtents =
         GetLayerSetExtent(SET_OF_SMALL_INTS([](int) { return true; }, 0), true, true);
+    BoardViewService().FitViewToData();
     ImportShellService().NotifyJobChanged(true, true);
 }
 

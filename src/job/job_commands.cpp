@@ -1,6 +1,7 @@
 #include "job/job_commands.hpp"
 
 #include "board/board_database.hpp"
+#include "board/board_services.hpp"
 #include "board/document_services.hpp"
 #include "board/element_adding.hpp"
 #include "board/import_dcodes.hpp"
@@ -142,6 +143,7 @@ bool LoadJobFile(const std::string& path, bool interactive) {
     const bool read = RunGuarded([&job] { ReadJobRecords(job); });
     DiscardCurrentRegionIfEmpty();
     EndJobTableState();
+    BoardViewService().FitViewToData();
     const bool closed = CloseJobFile(job);
     const bool ok = read && closed && LastErrorNumber() <= 0;
     if (ok && interactive) {
@@ -187,6 +189,7 @@ bool ImportJobFile(const std::string& path, int firstLayer, std::int32_t dx, std
     EndImport(transcoding);
     const bool closed = CloseJobFile(job);
     if (!intoWorkBanks) {
+        BoardViewService().FitViewToData();
         DocumentService().NotifyJobChanged(true, true);
     }
     const bool ok = read && closed && LastErrorNumber() <= 0;

@@ -2,11 +2,13 @@
 #include "app/document/open_document.hpp"
 #include "app/main_menu_layout.hpp"
 #include "board/board_database.hpp"
+#include "board/extents_moves.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "board/work_banks.hpp"
 #include "element_raster_compare.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "job/job_commands.hpp"
 #include "platform/platform.hpp"
 #include "shell_fixture.hpp"
 #include "view/layer_colors.hpp"
@@ -178,6 +180,8 @@ TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
     SteppingClock counting(*View().viewport(), -1);
     {
         const platform::ScopedPlatform scoped(WithClock(counting));
+        // The open showed all the data already, so Show All changed nothing.
+        TheView().viewChanged = true;
         Paint();
     }
     const std::int64_t whole = PaintedCount(Picture());
@@ -244,6 +248,29 @@ TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     const lPOINT after = UnitsToPixel(view, underMouse.x, underMouse.y);
     EXPECT_LE(std::abs(after.x - mouse.x), 1);
     EXPECT_LE(std::abs(after.y - mouse.y), 1);
+}
+
+// Opening a file, a folder or a job shows all its data as Show All does,
+// wherever the view was before.
+TEST_F(ViewWindowTest, EveryOpenShowsAllTheData) {
+    SizeView(800, 600);
+    Open("kicad-older");
+    const std::string job = root + "/board.bin";
+    ASSERT_TRUE(SaveJobFileAll(job));
+    for (const std::string& path : {std::string(KV_SAMPLES_DIR "/boards/kicad-older"),
+                                    std::string(KV_SAMPLES_DIR "/boards/kicad-older/"
+                                                               "chibi_2024-B.Cu.gbr"),
+                                    job}) {
+        VIEW_STATE& view = TheView();
+        SetView(view, 40.0, 123456789, -98765432, false, false);
+        ASSERT_TRUE(OpenDocumentFile(path)) << path;
+        const lPOINT centre = view.centre;
+        const double zoom = view.zoom;
+        EXPECT_TRUE(IsRectInWindow(view, GetBoardExtent(true, false, true, 0))) << path;
+        ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
+        EXPECT_EQ(view.centre, centre) << path;
+        EXPECT_DOUBLE_EQ(view.zoom, zoom) << path;
+    }
 }
 
 // A paint with nothing changed copies the surface, and the window shows
