@@ -2,8 +2,8 @@
 // the LimeSDR folder, one walk over the board's extents, in a 2000 x 2000
 // window.
 #include "lime_layers.hpp"
-#include "view/view_position.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <benchmark/benchmark.h>
 #include <vector>

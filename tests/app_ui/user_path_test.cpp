@@ -1,13 +1,13 @@
 // The program as a user meets it: the real main window, driven by keys and
 // mouse clicks sent through the window system.
 #include "app/document/open_files.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
-#include "view/layer_colors.hpp"
+#include "view/colours/layer_colors.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/ui/view_surface.hpp"
 #include "view/ui/view_window.hpp"
-#include "view/view_state.hpp"
 
 #include <QDir>
 #include <QFileDialog>
