@@ -23,15 +23,19 @@ function(kv_add_subsystem name)
   kv_compile_alone(${name} TARGET ${target} HEADERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# kv_add_tests(<name> SOURCES ... [DEPS ...])
+# kv_add_tests(<name> SOURCES ... [DEPS ...] [QPA <platform>])
 #   Makes the test executable kv_<name>_tests (GoogleTest) linked with
 #   kv_<name> and registers it with CTest as four shards, <name>-0 to <name>-3,
 #   each running every fourth test case, so that ctest spreads the cases over the
 #   cores. Shards, not one process per case: a sanitized process takes a fraction
-#   of a second to start and stop, more than most cases take to run. Its sources
-#   and the folder's headers get the compile-alone checks.
+#   of a second to start and stop, more than most cases take to run. The shards
+#   run on the Qt platform QPA, "offscreen" when none is given. Its sources and
+#   the folder's headers get the compile-alone checks.
 function(kv_add_tests name)
-  cmake_parse_arguments(arg "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(arg "" "QPA" "SOURCES;DEPS" ${ARGN})
+  if(NOT arg_QPA)
+    set(arg_QPA offscreen)
+  endif()
   set(target kv_${name}_tests)
   add_executable(${target} ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE kv_${name} ${arg_DEPS}
@@ -64,7 +68,7 @@ function(kv_add_tests name)
   foreach(shard RANGE ${last})
     add_test(NAME ${name}-${shard} COMMAND ${target})
     set_tests_properties(${name}-${shard} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
+      "QT_QPA_PLATFORM=${arg_QPA};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${shard}")
   endforeach()
   kv_compile_alone(${name}_tests TARGET ${target} HEADERS ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()

@@ -58,6 +58,12 @@ TEST(WindowPlacement, RestoredWindowLandsOnTheNearestScreen) {
     EXPECT_EQ(PlaceRestoredWindow({1, 2, 3, 4}, {}), (WindowRect{1, 2, 3, 4}));
 }
 
+TEST(WindowPlacement, AFirstWindowTakesThreeQuartersOfTheAvailableAreaCentred) {
+    // Below a 30-pixel panel; on a second screen right of the first.
+    EXPECT_EQ(FirstWindowRect({0, 30, 1600, 1000}), (WindowRect{200, 151, 1400, 878}));
+    EXPECT_EQ(FirstWindowRect({1920, 0, 3200, 1024}), (WindowRect{2080, 128, 3040, 896}));
+}
+
 TEST(WindowPlacement, ClampRectToDesktop) {
     const WindowRect desktop{0, 0, 1000, 800};
     struct Case {

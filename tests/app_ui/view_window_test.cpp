@@ -1,12 +1,14 @@
 #include "app/document/open_document.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/app_messages.hpp"
+#include "board/edit/extents_moves.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "element_raster_compare.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "job/file/job_commands.hpp"
 #include "platform/platform.hpp"
 #include "shell_fixture.hpp"
 #include "view/colours/layer_colors.hpp"
@@ -181,6 +183,8 @@ TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
     SteppingClock counting(*View().viewport(), -1);
     {
         const platform::ScopedPlatform scoped(WithClock(counting));
+        // The open showed all the data already, so Show All changed nothing.
+        TheView().viewChanged = true;
         Paint();
     }
     const std::int64_t whole = PaintedCount(Picture());
@@ -215,7 +219,8 @@ TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
 }
 
 // A wheel turn during a pass ends it; once the pass is over the turn zooms
-// around the mouse and the view renders again at the new zoom.
+// around the mouse and the view renders again at the new zoom. The turn comes
+// as the window system sends it, to the window at the mouse's point there.
 TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     SizeView(800, 600);
     Open("allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art");
@@ -227,10 +232,11 @@ TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     const lPOINT underMouse = PixelToUnits(view, mouse.x, mouse.y);
     const int renders = View().FullRenders();
 
-    QCoreApplication::postEvent(
-        View().viewport(),
-        new QWheelEvent(QPointF(mouse.x, mouse.y), QPointF(mouse.x, mouse.y), QPoint(),
-                        QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false));
+    const QPointF inWindow = View().viewport()->mapTo(&Frame(), QPoint(mouse.x, mouse.y));
+    QCoreApplication::postEvent(Frame().windowHandle(),
+                                new QWheelEvent(inWindow, Frame().mapToGlobal(inWindow), QPoint(),
+                                                QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                                                Qt::NoScrollPhase, false));
     SteppingClock clock(*View().viewport(), -1);
     {
         const platform::ScopedPlatform scoped(WithClock(clock));
@@ -245,6 +251,29 @@ TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     const lPOINT after = UnitsToPixel(view, underMouse.x, underMouse.y);
     EXPECT_LE(std::abs(after.x - mouse.x), 1);
     EXPECT_LE(std::abs(after.y - mouse.y), 1);
+}
+
+// Opening a file, a folder or a job shows all its data as Show All does,
+// wherever the view was before.
+TEST_F(ViewWindowTest, EveryOpenShowsAllTheData) {
+    SizeView(800, 600);
+    Open("kicad-older");
+    const std::string job = root + "/board.bin";
+    ASSERT_TRUE(SaveJobFileAll(job));
+    for (const std::string& path : {std::string(KV_SAMPLES_DIR "/boards/kicad-older"),
+                                    std::string(KV_SAMPLES_DIR "/boards/kicad-older/"
+                                                               "chibi_2024-B.Cu.gbr"),
+                                    job}) {
+        VIEW_STATE& view = TheView();
+        SetView(view, 40.0, 123456789, -98765432, false, false);
+        ASSERT_TRUE(OpenDocumentFile(path)) << path;
+        const lPOINT centre = view.centre;
+        const double zoom = view.zoom;
+        EXPECT_TRUE(IsRectInWindow(view, GetBoardExtent(true, false, true, 0))) << path;
+        ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
+        EXPECT_EQ(view.centre, centre) << path;
+        EXPECT_DOUBLE_EQ(view.zoom, zoom) << path;
+    }
 }
 
 // A paint with nothing changed copies the surface, and the window shows

@@ -1,8 +1,12 @@
 #include "platform/platform.hpp"
 #include "qt_window_fixture.hpp"
 
+#include <QDialog>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <memory>
 #include <thread>
 
@@ -110,6 +114,48 @@ TEST_F(EventGateTest, InputToAnAllowedWindowPassesTheClosedGate) {
     kp::Pump().PumpPending(false);
 
     EXPECT_EQ(progress.text(), "c");
+    EXPECT_TRUE(progress.close());
+}
+
+// Input from the window system reaches a window's QWindow before its
+// widgets: QTest sends it there.
+TEST_F(EventGateTest, ADialogThatACommandOpensTakesTypingAndEscapeThroughItsWindow) {
+    QDialog dialog(&window);
+    auto* field = new QLineEdit(&dialog);
+    field->setFocus();
+    bool timedOut = false;
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_A);
+        QTest::keyClick(dialog.windowHandle(), Qt::Key_Escape);
+    });
+    // Held keys would leave the dialog open for good.
+    QTimer::singleShot(2000, &dialog, [&] {
+        timedOut = true;
+        dialog.done(QDialog::Accepted);
+    });
+    const kp::EventGate::Hold command(qt.gate);
+
+    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(field->text(), "a");
+}
+
+TEST_F(EventGateTest, WindowInputPassesToAnAllowedWindowAndWaitsForTheOthers) {
+    QLineEdit progress;
+    progress.show();
+    qt.gate.AllowInputTo(&progress);
+    edit->setFocus();
+    {
+        const kp::EventGate::Hold command(qt.gate);
+        QTest::keyClick(progress.windowHandle(), Qt::Key_C);
+        QTest::keyClick(window.windowHandle(), Qt::Key_M);
+        kp::Pump().PumpPending(false);
+        EXPECT_EQ(progress.text(), "c");
+        EXPECT_EQ(edit->text(), "");
+    }
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(edit->text(), "m");
     EXPECT_TRUE(progress.close());
 }
 

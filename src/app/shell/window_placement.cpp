@@ -110,6 +110,14 @@ WindowRect PlaceRestoredWindow(const WindowRect& stored, std::span<const ScreenA
     return placed;
 }
 
+WindowRect FirstWindowRect(const WindowRect& available) {
+    const int width = available.Width() * 3 / 4;
+    const int height = available.Height() * 3 / 4;
+    const int left = available.left + (available.Width() - width) / 2;
+    const int top = available.top + (available.Height() - height) / 2;
+    return {left, top, left + width, top + height};
+}
+
 WindowRect ClampRectToDesktop(WindowRect rect, int minimumWidth, int minimumHeight,
                               const WindowRect& desktop) {
     ClampSpan(rect.left, rect.right, minimumWidth, desktop.left, desktop.right);

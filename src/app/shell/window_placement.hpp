@@ -49,6 +49,10 @@ struct ScreenArea {
 // screens it is left as stored.
 WindowRect PlaceRestoredWindow(const WindowRect& stored, std::span<const ScreenArea> screens);
 
+// Where a window without a stored placement first opens: three quarters of
+// the available area in each direction, centred in it.
+WindowRect FirstWindowRect(const WindowRect& available);
+
 // Normalises the rectangle and clamps it into the desktop; a side shorter
 // than its minimum is widened to it and moved back inside, never past the
 // desktop's left or top.

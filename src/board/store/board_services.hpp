@@ -62,6 +62,9 @@ public:
     virtual lRECT FrameRect() { return lRECT{0, 0, 0, 0}; }
     // Shows the box in the view; false when nothing was shown.
     virtual bool ZoomToBox(const lRECT& /*box*/) { return false; }
+    // A job was loaded or data imported: the view shows all the data, as
+    // Show All does.
+    virtual void FitViewToData() {}
 };
 
 // A number format of the settings: flags (bit 0 leading zeros suppressed,

@@ -2,6 +2,7 @@
 
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -50,6 +51,7 @@ void AfterImportRefresh() {
     board.nextFreeLayer = std::min(255, HighestUsedLayer() + 1);
     board.dataExtents =
         GetLayerSetExtent(SET_OF_SMALL_INTS([](int) { return true; }, 0), true, true);
+    BoardViewService().FitViewToData();
     ImportShellService().NotifyJobChanged(true, true);
 }
 

@@ -9,8 +9,8 @@ namespace kv {
 // warning was asked during the run. odbName names an ODB++ import. Then
 // AfterImportRefresh and the nets bar. Returns ok.
 bool ReportImportResult(bool ok, bool showResult, std::string_view odbName);
-// The next free layer for later imports, the data extents and the
-// job-changed notice.
+// The next free layer for later imports, the data extents, the view fitted
+// to the data and the job-changed notice.
 void AfterImportRefresh();
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/paths.hpp"
@@ -142,6 +143,7 @@ bool LoadJobFile(const std::string& path, bool interactive) {
     const bool read = RunGuarded([&job] { ReadJobRecords(job); });
     DiscardCurrentRegionIfEmpty();
     EndJobTableState();
+    BoardViewService().FitViewToData();
     const bool closed = CloseJobFile(job);
     const bool ok = read && closed && LastErrorNumber() <= 0;
     if (ok && interactive) {
@@ -187,6 +189,7 @@ bool ImportJobFile(const std::string& path, int firstLayer, std::int32_t dx, std
     EndImport(transcoding);
     const bool closed = CloseJobFile(job);
     if (!intoWorkBanks) {
+        BoardViewService().FitViewToData();
         DocumentService().NotifyJobChanged(true, true);
     }
     const bool ok = read && closed && LastErrorNumber() <= 0;

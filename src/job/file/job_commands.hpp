@@ -28,17 +28,19 @@ struct JOB_SAVE_COUNTS {
 };
 const JOB_SAVE_COUNTS& LastJobSaveCounts();
 
-// Reads the job file into the emptied job. Not interactive, the settings
-// record keeps its option values and nothing is shown. Elements read before
-// a failure stay; false after a failure (reported).
+// Reads the job file into the emptied job and fits the view to it. Not
+// interactive, the settings record keeps its option values and nothing is
+// shown. Elements read before a failure stay; false after a failure
+// (reported).
 bool LoadJobFile(const std::string& path, bool interactive);
 
 // Merges the job file into the job: its layer 1 goes to firstLayer, every
 // coordinate moves by (dx, dy), D-codes and tools that clash move to free
 // numbers (listed in the transcode report), nets are merged. record shows
 // progress and the result; intoWorkBanks puts the elements into the work
-// banks and keeps the undo records; importLayerTable reads the file's layer
-// records. A file of another resolution is refused before any element.
+// banks and keeps the undo records (else the view is fitted to the job);
+// importLayerTable reads the file's layer records. A file of another
+// resolution is refused before any element.
 bool ImportJobFile(const std::string& path, int firstLayer, std::int32_t dx, std::int32_t dy,
                    bool record, bool intoWorkBanks, bool importLayerTable);
 

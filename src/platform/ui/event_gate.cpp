@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QWindow>
 
 namespace kv::platform {
 
@@ -80,9 +81,24 @@ bool IsAbortKeyCode(int code) {
     return code == KeyEscape || code == KeyPause || code == KeyCtrlBreak;
 }
 
+// Input from the window system reaches a window's QWindow before its
+// widgets; a native child widget has a QWindow of its own inside it.
 bool Contains(const QWidget* window, const QObject* receiver) {
-    return window != nullptr && receiver->isWidgetType() &&
-           (window == receiver || window->isAncestorOf(static_cast<const QWidget*>(receiver)));
+    if (window == nullptr) {
+        return false;
+    }
+    if (receiver->isWidgetType()) {
+        return window == receiver || window->isAncestorOf(static_cast<const QWidget*>(receiver));
+    }
+    if (receiver->isWindowType() && window->windowHandle() != nullptr) {
+        for (const QWindow* inner = static_cast<const QWindow*>(receiver); inner != nullptr;
+             inner = inner->parent()) {
+            if (inner == window->windowHandle()) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 } // namespace

@@ -11,6 +11,11 @@ bool ViewBoardServices::ZoomToBox(const lRECT& box) {
     return view::ZoomToBox(TheView(), box);
 }
 
+void ViewBoardServices::FitViewToData() {
+    ComputeDataExtents(TheView(), kShowAllIncludesOrigin, false, false);
+    ViewService().RedrawViewIfChanged();
+}
+
 lRECT ViewBlankoutServices::ViewWindowRect() {
     return TheView().visibleWindow;
 }

@@ -5,11 +5,13 @@
 
 namespace kv::view {
 
-// The board's questions that the view's state answers: showing a box. The
-// view widget derives from this for the rest of the board's questions.
+// The board's questions that the view's state answers: showing a box or all
+// the data. The view widget derives from this for the rest of the board's
+// questions.
 class ViewBoardServices : public BoardViewServices {
 public:
     bool ZoomToBox(const lRECT& box) override;
+    void FitViewToData() override;
 };
 
 // What the blankout edits ask of the view: its window and crosshair, and a

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -69,8 +70,8 @@ public:
 
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override {
-        if (event->type() == QEvent::Wheel && receiver->isWidgetType() &&
-            (receiver == &view_ || view_.isAncestorOf(static_cast<QWidget*>(receiver)))) {
+        if (event->type() == QEvent::Wheel &&
+            IsOverView(*receiver, static_cast<const QWheelEvent&>(*event))) {
             TheView().viewChanged = true;
             TheRenderer().RequestAbort();
         }
@@ -78,6 +79,18 @@ protected:
     }
 
 private:
+    // The window system's wheel reaches the top-level window's QWindow
+    // first, at a point of that window, and waits there behind the gate.
+    bool IsOverView(const QObject& receiver, const QWheelEvent& wheel) const {
+        if (receiver.isWidgetType()) {
+            return &receiver == &view_ ||
+                   view_.isAncestorOf(static_cast<const QWidget*>(&receiver));
+        }
+        const QWidget* window = view_.window();
+        return &receiver == window->windowHandle() &&
+               view_.rect().contains(view_.mapFrom(window, wheel.position().toPoint()));
+    }
+
     QWidget& view_;
 };
 

@@ -33,13 +33,9 @@ bool SelectionShown() {
            IsBankShown(kSelectedBank);
 }
 
-// "To Show All always includes (0, 0)" is on until its toggle (33310) and the
-// setting that keeps it exist.
-constexpr bool kShowAllIncludesOrigin = true;
-
 void ShowAll(view::VIEW_STATE& state) {
     FileService().RecordMacroCall("ZoomShowAll");
-    view::ComputeDataExtents(state, kShowAllIncludesOrigin, false, true);
+    view::ComputeDataExtents(state, view::kShowAllIncludesOrigin, false, true);
     ViewService().RedrawViewIfChanged();
 }
 

@@ -31,6 +31,14 @@ const QScreen* ScreenOf(const QPoint& point) {
     return screen != nullptr ? screen : QGuiApplication::primaryScreen();
 }
 
+void ApplyPlacement(QWidget& window, const WindowRect& placed) {
+    if (SizeOnly()) {
+        window.resize(placed.Width(), placed.Height());
+    } else {
+        window.setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
+    }
+}
+
 } // namespace
 
 std::vector<ScreenArea> ScreenAreas() {
@@ -46,6 +54,9 @@ bool RestoreFramePlacement(QWidget& window, std::string_view key) {
     WindowPlacementValues stored;
     LoadWindowPlacement(stored, key);
     if (stored.showCmd == -1) {
+        if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+            ApplyPlacement(window, FirstWindowRect(ToWindowRect(primary->availableGeometry())));
+        }
         return false;
     }
     const bool maximised = stored.showCmd == kShowMaximized;
@@ -55,11 +66,7 @@ bool RestoreFramePlacement(QWidget& window, std::string_view key) {
         placed = ClampRectToDesktop(placed, kMinimumSide, kMinimumSide,
                                     ToWindowRect(screen->availableGeometry()));
     }
-    if (SizeOnly()) {
-        window.resize(placed.Width(), placed.Height());
-    } else {
-        window.setGeometry(placed.left, placed.top, placed.Width(), placed.Height());
-    }
+    ApplyPlacement(window, placed);
     return maximised;
 }
 

@@ -14,7 +14,8 @@ std::vector<ScreenArea> ScreenAreas();
 // The stored placement under the key applied to the window before it is
 // shown: moved and clamped into the available area of the nearest screen
 // (the primary one when none is near), on Wayland only the size. True when
-// the stored state was maximised. Without a stored placement nothing changes.
+// the stored state was maximised. Without a stored placement the window
+// takes its first placement on the primary screen (FirstWindowRect).
 bool RestoreFramePlacement(QWidget& window, std::string_view key);
 
 // The window's normal rectangle (in the coordinates of its screen's

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <deque>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace kv {
+
+// Input as the window system delivers it: keys and mouse buttons go to a
+// QWindow through QTest, never to a widget.
+
+// The shown popup or modal dialog on top, or null; a window manager gives it
+// the keyboard.
+inline QWidget* TopWindow() {
+    QWidget* top = QApplication::activePopupWidget();
+    if (top == nullptr) {
+        top = QApplication::activeModalWidget();
+    }
+    return top != nullptr && top->windowHandle() != nullptr && top->windowHandle()->isExposed()
+               ? top
+               : nullptr;
+}
+
+// The window that has the keyboard.
+inline QWindow* KeyboardWindow() {
+    if (QWidget* top = TopWindow()) {
+        return top->windowHandle();
+    }
+    return QGuiApplication::focusWindow();
+}
+
+inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(KeyboardWindow(), key, modifiers);
+}
+
+// Each character as the key that types it.
+inline void Type(const QString& text) {
+    for (const QChar character : text) {
+        QTest::keyClick(KeyboardWindow(), character.toLatin1());
+    }
+}
+
+// A left click at a point of the widget, sent to the window that holds it.
+inline void Click(const QWidget& widget, const QPoint& at) {
+    QWidget* window = widget.window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                      widget.mapTo(window, at));
+}
+
+// What a user does, one step after the other: a step waits until what it
+// needs is on the screen, then acts. Each action runs from a timer call of
+// its own, so an action that opens a modal dialog, whose event loop runs
+// until the dialog closes, leaves the next steps free to act in that loop.
+class UserSteps {
+public:
+    UserSteps& Then(std::string what, std::function<bool()> ready, std::function<void()> act) {
+        steps_.push_back({std::move(what), std::move(ready), std::move(act)});
+        return *this;
+    }
+
+    // Runs the steps; "" when all ran in time, else the step that was still
+    // waiting. On a time-out the popups and dialogs still open are closed so
+    // that the waiting actions end.
+    std::string Run(int milliseconds = 20000) {
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (clock.elapsed() > milliseconds && !steps_.empty()) {
+                failed_ = steps_.front().what;
+                steps_.clear();
+            }
+            if (!failed_.empty()) {
+                CloseTopWindows();
+            } else if (!steps_.empty() && steps_.front().ready()) {
+                Step step = std::move(steps_.front());
+                steps_.pop_front();
+                ++running_;
+                QTimer::singleShot(0, [this, act = std::move(step.act)] {
+                    if (act) {
+                        act();
+                    }
+                    --running_;
+                });
+            }
+        });
+        poll.start(5);
+        while (!steps_.empty() || running_ > 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        }
+        return failed_;
+    }
+
+private:
+    struct Step {
+        std::string what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+
+    static void CloseTopWindows() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            popup->close();
+        } else if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    }
+
+    std::deque<Step> steps_;
+    int running_ = 0;
+    std::string failed_;
+};
+
+} // namespace kv

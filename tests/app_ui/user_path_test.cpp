@@ -1,0 +1,256 @@
+// The program as a user meets it: the real main window, driven by keys and
+// mouse clicks sent through the window system.
+#include "app/document/open_files.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "shell_fixture.hpp"
+#include "user_input.hpp"
+#include "view/colours/layer_colors.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/ui/view_surface.hpp"
+#include "view/ui/view_window.hpp"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <cstdint>
+#include <functional>
+#include <gmock/gmock.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+const QString kBoardFolder = QDir::cleanPath(QStringLiteral(KV_SAMPLES_DIR "/boards/kicad-older"));
+
+// The user answers the boxes here.
+class UserPathTest : public ShellTest {
+protected:
+    UserPathTest() {
+        boxWatch.stop();
+        EXPECT_TRUE(Start());
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+    }
+    // The shell's own close may ask to save the job.
+    ~UserPathTest() override { boxWatch.start(0); }
+
+    QMenuBar& Bar() { return *Frame().menuBar(); }
+    QMenu* Menu(const QString& title) {
+        for (QAction* action : Bar().actions()) {
+            if (action->text().remove(QLatin1Char('&')) == title) {
+                return action->menu();
+            }
+        }
+        return nullptr;
+    }
+};
+
+// What the view shows within the window's picture: how many pixels are
+// painted, how many carry each colour asked about and the box of those.
+struct PictureCounts {
+    std::int64_t viewArea = 0;
+    std::int64_t painted = 0;
+    std::vector<std::int64_t> ofColour;
+    QRect colouredBox;
+};
+
+PictureCounts CountPicture(const QImage& window, const QRect& view, std::uint32_t background,
+                           const std::vector<std::uint32_t>& colours) {
+    PictureCounts counts;
+    counts.viewArea = static_cast<std::int64_t>(view.width()) * view.height();
+    counts.ofColour.assign(colours.size(), 0);
+    for (int y = view.top(); y <= view.bottom(); ++y) {
+        for (int x = view.left(); x <= view.right(); ++x) {
+            const std::uint32_t pixel = window.pixel(x, y) & 0xFFFFFFU;
+            if (pixel == background) {
+                continue;
+            }
+            ++counts.painted;
+            for (std::size_t i = 0; i < colours.size(); ++i) {
+                if (pixel == colours[i]) {
+                    ++counts.ofColour[i];
+                    counts.colouredBox |= QRect(x, y, 1, 1);
+                }
+            }
+        }
+    }
+    return counts;
+}
+
+// The menu items whose text promises a dialog ("..."), each as the path of
+// actions from the menu bar down to it.
+std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
+    std::vector<std::vector<QAction*>> items;
+    const std::function<void(const QMenu&, const std::vector<QAction*>&)> collect =
+        [&](const QMenu& menu, const std::vector<QAction*>& path) {
+            for (QAction* action : menu.actions()) {
+                std::vector<QAction*> to = path;
+                to.push_back(action);
+                if (action->menu() != nullptr) {
+                    collect(*action->menu(), to);
+                } else if (action->text().contains(QStringLiteral("..."))) {
+                    items.push_back(to);
+                }
+            }
+        };
+    for (QAction* top : bar.actions()) {
+        if (top->menu() != nullptr) {
+            collect(*top->menu(), {top});
+        }
+    }
+    return items;
+}
+
+// File > Open from the keyboard, the board's folder typed and then three of
+// its files: the board shows in its layers' colours over much of the view.
+TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
+    if (!QFileInfo(kBoardFolder).isDir()) {
+        GTEST_SKIP() << "The sample boards are missing: " << kBoardFolder.toStdString();
+    }
+    const QString current = QDir::currentPath();
+    const QMenu* file = Menu(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    // Under the file name completer's popup, when that shows.
+    const auto fileDialog = [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+    };
+    UserSteps steps;
+    steps
+        .Then(
+            "Alt+F", [] { return TopWindow() == nullptr; },
+            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+        .Then(
+            "O and Enter in the File menu", [file] { return TopWindow() == file; },
+            [] {
+                // "Save &Options" shares the O: the key only selects "&Open...".
+                PressKey(Qt::Key_O);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "the folder and Enter", [&] { return fileDialog() != nullptr; },
+            [] {
+                Type(kBoardFolder);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "three files and Enter",
+            [&] {
+                return fileDialog() != nullptr &&
+                       fileDialog()->directory().absolutePath() == kBoardFolder;
+            },
+            [] {
+                Type(R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 3; },
+              {});
+    ASSERT_EQ(steps.Run(), "");
+    QDir::setCurrent(current);
+    ASSERT_TRUE(RunEventsUntil([] { return !view::TheView().viewChanged; }));
+    RunQueuedEvents();
+
+    const QImage shot = Frame().screen()->grabWindow(Frame().winId()).toImage();
+    const QWidget& viewport = *Frame().View().viewport();
+    const QRect view(viewport.mapTo(&Frame(), QPoint(0, 0)), viewport.size());
+    const std::vector<std::uint32_t> colours = {view::ToImageColour(view::GetLayerColor(1)),
+                                                view::ToImageColour(view::GetLayerColor(2))};
+    const PictureCounts counts =
+        CountPicture(shot, view, view::ToImageColour(view::CurrentPalette()[0]), colours);
+    // Fitted with the origin in view, the board takes about a quarter of it;
+    // unfitted, a corner of it shows on less than a tenth.
+    EXPECT_GT(counts.painted, counts.viewArea * 15 / 100);
+    const QRect& box = counts.colouredBox;
+    EXPECT_GT(static_cast<std::int64_t>(box.width()) * box.height(), counts.viewArea * 15 / 100)
+        << "the layers' colours cover " << box.width() << " x " << box.height();
+    for (std::size_t layer = 0; layer < colours.size(); ++layer) {
+        EXPECT_GT(counts.ofColour[layer], counts.viewArea / 100) << "layer " << layer + 1;
+    }
+}
+
+// Every enabled menu item that opens a dialog ("..."), chosen with the mouse
+// over a job of two layers: Escape closes the dialog it opens.
+TEST_F(UserPathTest, EscapeClosesEveryDialogTheMenusOpen) {
+    if (!QFileInfo(kBoardFolder).isDir()) {
+        GTEST_SKIP() << "The sample boards are missing: " << kBoardFolder.toStdString();
+    }
+    const QString current = QDir::currentPath();
+    ASSERT_TRUE(OpenChosenFiles({(kBoardFolder + "/chibi_2024-F.Cu.gbr").toStdString(),
+                                 (kBoardFolder + "/chibi_2024-B.Cu.gbr").toStdString()}));
+    QDir::setCurrent(current);
+    std::vector<std::string> closed;
+    for (const std::vector<QAction*>& path : DialogItems(Bar())) {
+        const std::string name = path.back()->text().remove(QLatin1Char('&')).toStdString();
+        bool chosen = false;
+        UserSteps steps;
+        steps.Then(
+            "the menu bar for " + name, [] { return TopWindow() == nullptr; },
+            [this, top = path.front()] { Click(Bar(), Bar().actionGeometry(top).center()); });
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            QMenu* menu = path[i - 1]->menu();
+            QAction* action = path[i];
+            const bool last = i + 1 == path.size();
+            steps.Then(
+                "the item " + action->text().toStdString(), [menu] { return TopWindow() == menu; },
+                [&, menu, action, last] {
+                    if (!last || action->isEnabled()) {
+                        chosen = last;
+                        Click(*menu, menu->actionGeometry(action).center());
+                        return;
+                    }
+                    for (int open = 0; open < 4 && TopWindow() != nullptr; ++open) {
+                        PressKey(Qt::Key_Escape);
+                    }
+                });
+        }
+        steps
+            .Then(
+                "the dialog of " + name,
+                [&] { return !chosen || qobject_cast<QDialog*>(TopWindow()) != nullptr; },
+                [&] {
+                    if (chosen) {
+                        PressKey(Qt::Key_Escape);
+                    }
+                })
+            .Then("no window left by " + name,
+                  [] {
+                      return TopWindow() == nullptr && QApplication::activeModalWidget() == nullptr;
+                  },
+                  {});
+        ASSERT_EQ(steps.Run(10000), "");
+        if (chosen) {
+            closed.push_back(name);
+        }
+    }
+    EXPECT_THAT(closed, testing::IsSupersetOf({"Open...", "Save As...", "AutoSave Period...",
+                                               "Jobfile Preferences...", "Union...",
+                                               "Intersection...", "Difference...", "Units...",
+                                               "Undo Memory...", "Chosen Directory..."}));
+}
+
+// A fresh settings folder on a 1600 x 1000 desktop: the window is centred,
+// large enough for work and shows every menu.
+TEST_F(UserPathTest, TheFirstWindowIsUsableAndShowsEveryMenu) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen->size() != QSize(1600, 1000)) {
+        GTEST_SKIP() << "Needs the 1600 x 1000 screen: QT_QPA_PLATFORM="
+                        "offscreen:configfile=tests/data/screen/desktop_1600x1000.json";
+    }
+    EXPECT_GE(Frame().width(), 800);
+    EXPECT_GE(Frame().height(), 600);
+    const QRect available = screen->availableGeometry();
+    EXPECT_TRUE(available.contains(Frame().frameGeometry()));
+    EXPECT_LE((Frame().geometry().center() - available.center()).manhattanLength(), 2);
+    for (QAction* top : Bar().actions()) {
+        const QRect item = Bar().actionGeometry(top);
+        EXPECT_TRUE(!item.isEmpty() && Bar().rect().contains(item)) << top->text().toStdString();
+    }
+}
+
+} // namespace
+
+} // namespace kv

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The real program under a real X server, without a window manager, driven by
+# real X input: File > Open from the keyboard, a board file's path typed into
+# the dialog and Enter; the window then shows the board in its layer colours,
+# at least the given share of it in each.
+#
+#   xvfb_open_board.sh KELVARINE XWDCOLOURS BOARD_FILE RRGGBB:PERMILLE...
+#
+# Ends with 77 (skipped) when Xvfb, xdotool or xwd is missing.
+set -euo pipefail
+
+kelvarine=$1
+xwdcolours=$2
+board=$3
+shift 3
+
+for tool in Xvfb xdotool xwd; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/setup-deps installs it)"
+    exit 77
+  fi
+done
+if [ ! -f "$board" ]; then
+  echo "SKIPPED: the sample board $board is missing"
+  exit 77
+fi
+
+scratch=$(mktemp -d)
+xvfb=
+program=
+finish() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$scratch/kelvarine.log" ]; then
+    echo "--- the program's output"
+    cat "$scratch/kelvarine.log"
+  fi
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+# Until the condition holds, at most the given number of tenths of a second.
+wait_for() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FAILED: timed out waiting for: $*"
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+wait_for 100 test -s "$scratch/display"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
+
+# A fresh user: settings, store and temporary files in the scratch folder.
+mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/tmp"
+HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+  TMPDIR=$scratch/tmp QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+  "$kelvarine" >"$scratch/kelvarine.log" 2>&1 &
+program=$!
+
+wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
+frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
+# There is no window manager to hand a new window the keyboard.
+xdotool windowfocus --sync "$frame"
+
+# "Save &Options" shares the O of "&Open...": O selects, Enter chooses.
+xdotool key alt+f o Return
+wait_for 300 xdotool search --onlyvisible --name '^Open$'
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Open$' | head -n 1)"
+# At a person's pace: keys typed while the file name completer's popup
+# opens are lost.
+xdotool type --delay 120 "$board"
+xdotool key Return
+wait_for 300 xdotool search --onlyvisible --name "^$(basename "${board%.*}")\\.bin - Kelvarine$"
+
+shot="$scratch/window.xwd"
+take_and_check() {
+  xwd -id "$frame" -silent >"$shot" && "$xwdcolours" "$shot" "$@"
+}
+if ! wait_for 300 take_and_check "$@"; then
+  "$xwdcolours" "$shot" "$@" || true
+  exit 1
+fi
+echo "The board shows in its colours"
