@@ -9,6 +9,7 @@
 #include "board/walk_rollback.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -17,8 +18,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kWarnStepRepeatIgnored = 36;
 
 struct SELECTION_CALLBACKS {
     const SelectionRegionAction& region;

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kCombinationUndoKind = 7;
 constexpr int kSeparationUndoKind = 8;
-constexpr int kErrTooManyPolaritySwitches = 194;
 constexpr int kLastLayer = 255;
 
 bool Contains(const SET_OF_SMALL_INTS& set, int layer) {

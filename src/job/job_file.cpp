@@ -2,9 +2,9 @@
 
 #include "board/element_adding.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"
-#include "job/job_file_errors.hpp"
 #include "job/job_version_choice.hpp"
 
 #include <cstdio>

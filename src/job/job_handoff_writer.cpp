@@ -4,11 +4,11 @@
 #include "board/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/job_element_records.hpp"
 #include "job/job_file.hpp"
-#include "job/job_file_errors.hpp"
 #include "job/job_records.hpp"
 #include "job/job_scale.hpp"
 

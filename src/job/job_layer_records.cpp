@@ -3,7 +3,6 @@
 #include "board/board_database.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "job/job_file.hpp"
-#include "job/job_file_errors.hpp"
 #include "job/job_records.hpp"
 #include "job/job_table_state.hpp"
 

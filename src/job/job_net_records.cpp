@@ -1,7 +1,7 @@
 #include "job/job_net_records.hpp"
 
+#include "foundation/reporting/error_codes.hpp"
 #include "job/job_file.hpp"
-#include "job/job_file_errors.hpp"
 #include "job/job_records.hpp"
 #include "netlist/net_names.hpp"
 

@@ -1,6 +1,6 @@
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/job_file.hpp"
-#include "job/job_file_errors.hpp"
 #include "job/job_records.hpp"
 #include "job/job_table_state.hpp"
 

@@ -1,3 +1,4 @@
+#include "app/command_ids.hpp"
 #include "app/document/external_files.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_save.hpp"

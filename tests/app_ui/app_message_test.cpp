@@ -1,4 +1,4 @@
-#include "app/main_menu_layout.hpp"
+#include "app/command_ids.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/app_message_poster.hpp"
 #include "foundation/reporting/error_codes.hpp"

@@ -1,6 +1,6 @@
+#include "app/command_ids.hpp"
 #include "app/document/open_document.hpp"
 #include "app/document/recent_files.hpp"
-#include "app/main_menu_layout.hpp"
 #include "app/run_state.hpp"
 #include "app/ui/custom_file_dialog.hpp"
 #include "app/ui/idle_step.hpp"

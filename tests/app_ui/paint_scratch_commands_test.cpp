@@ -1,6 +1,6 @@
 #include "../board/board_dump.hpp"
 #include "../board/board_fixture.hpp"
-#include "app/main_menu_layout.hpp"
+#include "app/command_ids.hpp"
 #include "app/ui/layer_checklists.hpp"
 #include "app/ui/layer_pickers.hpp"
 #include "board/element_adding.hpp"

@@ -1,4 +1,5 @@
 #include "app/app_folders.hpp"
+#include "app/command_ids.hpp"
 #include "app/program_objects.hpp"
 #include "app/ui/app_commands.hpp"
 #include "app/ui/dialog_services.hpp"

@@ -1,4 +1,4 @@
-#include "app/overlay_command_ids.hpp"
+#include "app/command_ids.hpp"
 #include "board/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"

@@ -1,6 +1,6 @@
 #include "app/app_messages.hpp"
+#include "app/command_ids.hpp"
 #include "app/document/open_document.hpp"
-#include "app/main_menu_layout.hpp"
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"

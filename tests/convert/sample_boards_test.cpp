@@ -102,7 +102,7 @@ OUTLINE_MEASURE LayerPolygons(int layer, double holeSize) {
 // A layer's outline set against the raster of its elements at 1 mil pixels
 // over the whole board: the areas agree within perimeter x pixel and the
 // holes wider than three pixels agree in number. Then select all and merge
-// (33242): the polygons committed have that area, and one undo puts the
+// into polygons: the polygons committed have that area, and one undo puts the
 // board back.
 TEST_F(SampleBoardsTest, OutlineSetsMatchTheRasterOfTheirElements) {
     for (const char* file : {"eagle-newer/copper_bottom.gbr", "allegro/l2_gnd.art"}) {

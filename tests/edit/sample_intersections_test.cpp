@@ -53,7 +53,7 @@ lRECT LayerGroupBoxes(std::initializer_list<int> layers) {
     return box;
 }
 
-// Intersecting the top and bottom copper (33734) leaves in the top layer the
+// Intersecting the top and bottom copper leaves in the top layer the
 // area the rasters of both layers share, at 1 mil pixels, within perimeter x
 // pixel; one undo puts the board back. To keep the check cheap the board is
 // cut down to the elements that meet the middle ninth of its extent.

@@ -1,4 +1,4 @@
-#include "job/job_file_errors.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/job_stream.hpp"
 #include "job_test_support.hpp"
 

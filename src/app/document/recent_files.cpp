@@ -1,5 +1,6 @@
 #include "app/document/recent_files.hpp"
 
+#include "app/command_ids.hpp"
 #include "app/document/open_document.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/reporting/error_codes.hpp"

@@ -1,6 +1,7 @@
 #include "app/ui/app_commands.hpp"
 
 #include "app/app_folders.hpp"
+#include "app/command_ids.hpp"
 #include "app/program_objects.hpp"
 #include "app/ui/command_table.hpp"
 #include "app/ui/folder_picker.hpp"

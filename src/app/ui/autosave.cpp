@@ -1,7 +1,7 @@
 #include "app/ui/autosave.hpp"
 
 #include "app/app_messages.hpp"
-#include "app/main_menu_layout.hpp"
+#include "app/command_ids.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 

@@ -1,5 +1,6 @@
 #include "app/ui/main_frame.hpp"
 
+#include "app/command_ids.hpp"
 #include "app/companion_programs.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_save.hpp"

@@ -1,6 +1,6 @@
 #include "app/ui/paint_scratch_commands.hpp"
 
-#include "app/main_menu_layout.hpp"
+#include "app/command_ids.hpp"
 #include "app/ui/command_table.hpp"
 #include "app/ui/layer_checklists.hpp"
 #include "board/board_database.hpp"

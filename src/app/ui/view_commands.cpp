@@ -1,6 +1,6 @@
 #include "app/ui/view_commands.hpp"
 
-#include "app/main_menu_layout.hpp"
+#include "app/command_ids.hpp"
 #include "app/ui/command_table.hpp"
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
@@ -33,7 +33,7 @@ bool SelectionShown() {
            IsBankShown(kSelectedBank);
 }
 
-// "To Show All always includes (0, 0)" is on until its toggle (33310) and the
+// "To Show All always includes (0, 0)" is on until its toggle and the
 // setting that keeps it exist.
 constexpr bool kShowAllIncludesOrigin = true;
 

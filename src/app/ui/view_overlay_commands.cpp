@@ -1,6 +1,6 @@
 #include "app/ui/view_overlay_commands.hpp"
 
-#include "app/overlay_command_ids.hpp"
+#include "app/command_ids.hpp"
 #include "app/ui/command_table.hpp"
 #include "board/blankouts.hpp"
 #include "foundation/files/file_services.hpp"

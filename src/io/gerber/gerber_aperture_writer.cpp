@@ -11,6 +11,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/format.hpp"
@@ -32,10 +33,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kErrBadCrossShape = 116;
-constexpr int kWarnNotForDraws = 31;
-constexpr int kWarnApertureTooSmall = 57;
-constexpr int kWarnApertureTooLarge = 48;
 constexpr double kOctagonFlatToCorner = 0.9238795325;
 constexpr std::size_t kRegularPolygonVertexLimit = 12;
 
@@ -501,7 +498,7 @@ void GERBER_WRITER::CheckApertureForExport(const REGION& region, std::int32_t nu
         return;
     }
     if (!IsApertureUsableForDraws(region.kind, shape)) {
-        AskWarningOrAbort(kWarnNotForDraws, number);
+        AskWarningOrAbort(kWarnApertureNotForTraces, number);
     }
     if (format_.dialect != kGerberExtended && format_.dialect != kGerberExtendedV2) {
         return;
