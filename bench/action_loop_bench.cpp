@@ -1,3 +1,4 @@
+#include "bench_samples.hpp"
 #include "board/action_loop.hpp"
 #include "board/element_adding.hpp"
 #include "board/engine_services.hpp"
@@ -9,9 +10,9 @@
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
 #include "geometry/search/point_ordering.hpp"
-#include "lcg.hpp"
 #include "io/file_list_import.hpp"
 #include "io/install_readers.hpp"
+#include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -157,10 +158,13 @@ void BM_KeepAllBothBanks(benchmark::State& state) {
 BENCHMARK(BM_KeepAllBothBanks)->Unit(benchmark::kMillisecond);
 
 const std::string kCopperLayer =
-    KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
+    SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
 
 // The outline levels of a real copper layer, and their merge into one list.
 void BM_BuildLayerEntryOutlines(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     InstallEngineServices();
     InstallImportReaders();
     const BoardScope scope;

@@ -6,6 +6,7 @@
 #include "dialog_driver.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/report_file.hpp"
+#include "sample_skip.hpp"
 
 #include <QDir>
 #include <QLineEdit>
@@ -41,8 +42,9 @@ TEST(FileDialogFiltersTest, FilterTextsBecomeQtNameFilters) {
 class FileDialogsTest : public DialogTest {};
 
 TEST_F(FileDialogsTest, FileOpenReturnsTheChosenGerberFilesAndMovesToTheirFolder) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const CurrentFolderRestore restore;
-    const QString folder = QDir::cleanPath(QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older"));
+    const QString folder = QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
     WhenShown<CCustomFileDialog>([&](CCustomFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Open");
         EXPECT_EQ(dialog.nameFilters().back(), "All Files (*)");

@@ -7,6 +7,7 @@
 #include "board/board_database.hpp"
 #include "board/layer_descriptors.hpp"
 #include "job/job_file.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 
 #include <QApplication>
@@ -58,8 +59,9 @@ TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
 }
 
 TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const QString current = QDir::currentPath();
-    const QString folder = QDir::cleanPath(QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older"));
+    const QString folder = QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<CCustomFileDialog*>(QApplication::activeModalWidget());
@@ -88,6 +90,7 @@ TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
 }
 
 TEST_F(FrameCommandsTest, AnOpenedFileShowsFirstAmongTheFileMenusRecentFiles) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const auto recent = [this](int i) { return Frame().Commands().Find(kCmdRecentFileFirst + i); };
     const QMenu* file = Frame().menuBar()->actions().front()->menu();
     ASSERT_NE(file, nullptr);
@@ -96,7 +99,7 @@ TEST_F(FrameCommandsTest, AnOpenedFileShowsFirstAmongTheFileMenusRecentFiles) {
         EXPECT_FALSE(recent(i)->isVisible()) << i;
     }
     const QString current = QDir::currentPath();
-    EXPECT_TRUE(OpenDocumentFile(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-Edge.Cuts.gbr"));
+    EXPECT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older/chibi_2024-Edge.Cuts.gbr")));
     QDir::setCurrent(current);
     ASSERT_EQ(RecentFiles().Entries().size(), 1U);
     EXPECT_THAT(RecentFiles().Entries().front(), testing::EndsWith("chibi_2024-Edge.Cuts.gbr"));

@@ -11,6 +11,7 @@
 #include "foundation/numbers/units.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,10 @@ namespace kv {
 
 namespace {
 
-class SampleBoardsTest : public CommandBoardTest {};
+class SampleBoardsTest : public CommandBoardTest {
+protected:
+    void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
+};
 
 struct OUTLINE_CHAIN {
     bool closed = false;

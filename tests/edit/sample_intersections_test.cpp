@@ -5,6 +5,7 @@
 #include "element_raster.hpp"
 #include "foundation/numbers/units.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "sample_windows.hpp"
 
 #include <initializer_list>
@@ -15,7 +16,10 @@ namespace kv {
 
 namespace {
 
-class SampleIntersectionsTest : public CommandBoardTest {};
+class SampleIntersectionsTest : public CommandBoardTest {
+protected:
+    void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
+};
 
 const LAYER_ENTRY& UnselectedEntry(int layer) {
     return Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];

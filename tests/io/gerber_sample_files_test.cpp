@@ -3,6 +3,7 @@
 #include "boarddump_run.hpp"
 #include "gerber_block_counter.hpp"
 #include "job_dump_text.hpp"
+#include "sample_skip.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -16,7 +17,7 @@ namespace kv {
 
 namespace {
 
-const std::string kSampleBoards = KV_SAMPLES_DIR "/boards/";
+const std::string kSampleBoards = SampleBoardPath("") + "/";
 
 constexpr double kCoarseInchUnits = 1e6;
 constexpr double kFineMetricUnits = 25.4e6;
@@ -220,6 +221,7 @@ void ExpectCountsOfTheCounter(const READ_SAMPLE& read) {
 }
 
 TEST(GerberSampleFilesTest, RealFilesGiveWhatAnIndependentCountFinds) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const struct {
         const char* file;
         // The layer type of the file's TF.FileFunction; -1 for files without.
@@ -246,6 +248,7 @@ TEST(GerberSampleFilesTest, RealFilesGiveWhatAnIndependentCountFinds) {
 }
 
 TEST(GerberSampleFilesTest, FormatExamplesGiveTheirDocumentedGeometry) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const struct {
         const char* file;
         std::map<int, char> letters;
@@ -304,6 +307,7 @@ TEST(GerberSampleFilesTest, FormatExamplesGiveTheirDocumentedGeometry) {
 }
 
 TEST(GerberSampleFilesTest, AnInchJobAndAMetricJobHoldTheSameExtent) {
+    KV_SKIP_WITHOUT_SAMPLES();
     for (const char* file : {"example_two_square_boxes.gbr", "gerbv.gbr"}) {
         SCOPED_TRACE(file);
         const READ_SAMPLE coarse = ReadSample(file, kCoarseInchJob, kCoarseInchUnits);

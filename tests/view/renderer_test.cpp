@@ -8,6 +8,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "recording_target.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "view/layer_colors.hpp"
 #include "view/raster/raster_context.hpp"
 #include "view/raster/view_rasters.hpp"
@@ -121,6 +122,7 @@ private:
 };
 
 TEST_F(RendererTest, ClearLevelsOfARealFileShowTheBackground) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const int layer = ImportSampleGerber("example_level_holes.gbr");
     ASSERT_NE(layer, 0);
     SetUpLayer(layer, 1, 1);
