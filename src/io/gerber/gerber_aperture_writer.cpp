@@ -213,7 +213,8 @@ bool CounterClockwise(const std::vector<lPOINT>& points) {
     return twice > 0;
 }
 
-// What Part 0.4 calls the aperture test for draws.
+// Whether the aperture can draw the region's kind: straight draws take round,
+// polygon, square and rectangle apertures, arcs round and polygon ones.
 bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape) {
     const std::uint8_t kind = shape.VisibleKind();
     if (regionKind == kStraight) {
