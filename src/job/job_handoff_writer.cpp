@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
+#include "board/chain_links.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -48,15 +49,10 @@ class HANDOFF_WRITER {
 public:
     HANDOFF_WRITER(JOB_FILE& job, JobSaveMode mode) : job_(job), mode_(mode) {}
 
+    // Last group first: read back, each group goes to the head of its chain
+    // again.
     void Chain(const REGION* chain) {
-        // Read back, each group goes to the head of its chain again.
-        std::vector<const REGION*> regions;
-        for (const REGION* region = chain; region != nullptr; region = region->next) {
-            regions.push_back(region);
-        }
-        for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
-            Region(**it);
-        }
+        ForEachNodeReversed(chain, [this](const REGION* region) { Region(*region); });
     }
 
     const JOB_SAVE_COUNTS& Counts() const { return counts_; }
