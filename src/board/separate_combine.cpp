@@ -241,7 +241,7 @@ void MoveLayer(int dst, int src) {
         return;
     }
     MoveLayerElements(dst, src);
-    LayerDesc(dst) = LayerDesc(src);
+    WritableLayerDesc(dst) = LayerDesc(src);
     InitLayerDescriptor(src);
 }
 
@@ -250,7 +250,7 @@ void MoveLayerDescriptorAndCounts(int dst, int src) {
         return;
     }
     MoveLayerCounts(dst, src);
-    LayerDesc(dst) = LayerDesc(src);
+    WritableLayerDesc(dst) = LayerDesc(src);
     InitLayerDescriptor(src);
 }
 

@@ -116,7 +116,7 @@ void ReadLongLayerName(JOB_FILE& job, std::uint32_t length) {
     const int target = TargetLayer(job, layer);
     if (target >= 0) {
         const auto end = std::find(bytes.begin(), bytes.end(), 0);
-        LayerDesc(target).name.assign(bytes.begin(), end);
+        WritableLayerDesc(target).name.assign(bytes.begin(), end);
     }
 }
 
@@ -164,7 +164,7 @@ void SetJobLayerDescriptor(const JOB_FILE& job, int layer, const LYDESC& desc) {
     if (target < 0) {
         return;
     }
-    LYDESC& stored = LayerDesc(target);
+    LYDESC& stored = WritableLayerDesc(target);
     stored.name = desc.name;
     if (target == 0) {
         return;

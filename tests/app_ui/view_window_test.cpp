@@ -109,7 +109,7 @@ protected:
 
     static void ShowOnly(int shown) {
         for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
-            std::uint8_t& state = LayerDesc(layer).cfg.state;
+            std::uint8_t& state = WritableLayerDesc(layer).cfg.state;
             state = static_cast<std::uint8_t>(layer == shown ? state | kLayerVisible
                                                              : state & ~kLayerVisible);
         }

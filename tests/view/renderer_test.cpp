@@ -93,7 +93,7 @@ protected:
 
     // Layer state: shown with the extra flags, its board layer and colour.
     static void SetUpLayer(int layer, int colour, int boardLayer, std::uint8_t flags = 0) {
-        LYDESC& desc = LayerDesc(layer);
+        LYDESC& desc = WritableLayerDesc(layer);
         desc.cfg.state = static_cast<std::uint8_t>(kLayerVisible | flags);
         desc.cfg.bnum = static_cast<std::uint8_t>(boardLayer);
         desc.color = static_cast<std::uint8_t>(colour);
@@ -438,7 +438,7 @@ TEST_F(RendererTest, AFailedTransferEndsThePassWithError174) {
 }
 
 TEST_F(RendererTest, TheApertureImageLeavesTheBoardAndTheLayerFlagsAsTheyWere) {
-    LayerDesc(1).cfg.state = kLayerNegative;
+    WritableLayerDesc(1).cfg.state = kLayerNegative;
     renderer.AttachTarget(nullptr);
     ASSERT_TRUE(renderer.RenderApertureImage(Board().dcodes->GetDCodeIndex(kSquare)));
     EXPECT_EQ(LayerDesc(1).cfg.state, kLayerNegative);
