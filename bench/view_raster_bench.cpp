@@ -3,9 +3,9 @@
 // on its centre, each pass drawing every level into the shared raster and
 // composing them in the layer accumulator.
 #include "bench_samples.hpp"
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "sample_boards.hpp"
 #include "view/raster/layer_levels.hpp"
 

@@ -1,6 +1,6 @@
-#include "app/command_ids.hpp"
 #include "app/document/recent_files.hpp"
-#include "app/main_menu_layout.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,8 +1,8 @@
-#include "board/board_read_scope.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/undo.hpp"
-#include "board/work_banks.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_read_scope.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "board_fixture.hpp"
 
 #include <functional>

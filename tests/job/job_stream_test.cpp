@@ -1,5 +1,5 @@
 #include "foundation/reporting/error_codes.hpp"
-#include "job/job_stream.hpp"
+#include "job/file/job_stream.hpp"
 #include "job_test_support.hpp"
 
 #include <gtest/gtest.h>
