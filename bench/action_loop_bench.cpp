@@ -1,3 +1,4 @@
+#include "bench_samples.hpp"
 #include "board/edit/extents_moves.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
@@ -157,10 +158,13 @@ void BM_KeepAllBothBanks(benchmark::State& state) {
 BENCHMARK(BM_KeepAllBothBanks)->Unit(benchmark::kMillisecond);
 
 const std::string kCopperLayer =
-    KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
+    SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
 
 // The outline levels of a real copper layer, and their merge into one list.
 void BM_BuildLayerEntryOutlines(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     InstallEngineServices();
     InstallImportReaders();
     const BoardScope scope;

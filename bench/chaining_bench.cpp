@@ -1,3 +1,4 @@
+#include "bench_samples.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_bbox.hpp"
@@ -188,6 +189,9 @@ private:
 
 // The whole outline set of the layer: levels, unions, clear runs cut.
 void GenerateElementOutlinesOfSample(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     SampleCopper& copper = SampleCopper::Get();
     for (auto _ : state) {
         GRP_QT set(1U, true);
@@ -200,6 +204,9 @@ BENCHMARK(GenerateElementOutlinesOfSample)->Unit(benchmark::kMillisecond);
 // Every element's polygons alone, with the aperture polygon made once per
 // REGION (the shape cache) or again for every pad.
 void ElementPolygonsOfSample(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const bool cached = state.range(0) != 0;
     SampleCopper& copper = SampleCopper::Get();
     for (auto _ : state) {
@@ -228,6 +235,9 @@ BENCHMARK(ElementPolygonsOfSample)
     ->Unit(benchmark::kMillisecond);
 
 void SplitAtIntersectionsOfSample(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const auto tiles = static_cast<std::int32_t>(state.range(0));
     CListE<DBP> draws;
     SampleCopper::Get().TiledDraws(tiles, draws);
@@ -248,6 +258,9 @@ void SplitAtIntersectionsOfSample(benchmark::State& state) {
 BENCHMARK(SplitAtIntersectionsOfSample)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void ChainDrawsToPolygonsOfSample(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const auto tiles = static_cast<std::int32_t>(state.range(0));
     CListE<DBP> draws;
     SampleCopper::Get().TiledDraws(tiles, draws);

@@ -1,6 +1,7 @@
 // Writing a real copper layer as RS-274X: the layer is read once, then
 // written through the writer and the output protocol; bytes are those
 // written.
+#include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -19,7 +20,7 @@ namespace kv {
 namespace {
 
 const std::string kCopperLayerPath =
-    KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
+    SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
 
 void ReadLayerOnce() {
     static const bool read = [] {
@@ -34,6 +35,9 @@ void ReadLayerOnce() {
 }
 
 void BM_WriteRs274x(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     ReadLayerOnce();
     const std::string target =
         (std::filesystem::temp_directory_path() / "kv-gerber-write-bench.gbl").string();

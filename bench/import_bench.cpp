@@ -2,6 +2,7 @@
 // alone and the complete guess (read, sniff, format, extent); and the whole
 // import of real copper layers (guess, import run, sink, database), each into
 // a fresh job.
+#include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -20,7 +21,7 @@ namespace kv {
 namespace {
 
 const std::string kLayerPath =
-    KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL";
+    SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
 
 std::string LayerBytes(const std::string& path = kLayerPath) {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
@@ -31,6 +32,9 @@ std::string LayerBytes(const std::string& path = kLayerPath) {
 }
 
 void BM_ExtentScan(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const std::string bytes = LayerBytes();
     const NUMBER_FORMAT format{kLeadingZerosOmitted, 4, 4, false, true};
     for (auto _ : state) {
@@ -41,6 +45,9 @@ void BM_ExtentScan(benchmark::State& state) {
 BENCHMARK(BM_ExtentScan);
 
 void BM_GuessFileType(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const auto size = static_cast<std::int64_t>(LayerBytes().size());
     for (auto _ : state) {
         benchmark::DoNotOptimize(GuessFileType(kLayerPath));
@@ -50,6 +57,9 @@ void BM_GuessFileType(benchmark::State& state) {
 BENCHMARK(BM_GuessFileType);
 
 void BM_ImportGerber(benchmark::State& state, const std::string& path) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     static const bool installed = [] {
         InstallEngineServices();
         InstallImportReaders();
@@ -70,7 +80,7 @@ void BM_ImportGerber(benchmark::State& state, const std::string& path) {
 }
 BENCHMARK_CAPTURE(BM_ImportGerber, altium_copper, kLayerPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportGerber, kicad_copper,
-                  KV_SAMPLES_DIR "/boards/zero-length-lines/charliewatch-v2.panel-F_Cu.gbr")
+                  SampleBoardPath("zero-length-lines/charliewatch-v2.panel-F_Cu.gbr"))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Saving and loading the job that holds the whole LimeSDR-QPCIe Gerber set
 // (about 20 MB of Gerber text), read once through the import.
+#include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -20,7 +21,7 @@ namespace kv {
 
 namespace {
 
-const std::string kGerberFolder = KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber";
+const std::string kGerberFolder = SampleBoardPath("altium-composite-drill/Gerber");
 
 // The Gerber layers of the set: the extensions that begin with G.
 bool IsGerberLayer(const std::filesystem::path& path) {
@@ -52,6 +53,9 @@ const std::string& SavedJob() {
 }
 
 void BM_SaveJob(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const std::string& loaded = SavedJob();
     const std::string path = loaded + ".again";
     for (auto _ : state) {
@@ -64,6 +68,9 @@ void BM_SaveJob(benchmark::State& state) {
 BENCHMARK(BM_SaveJob)->Unit(benchmark::kMillisecond);
 
 void BM_LoadJob(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const std::string& path = SavedJob();
     for (auto _ : state) {
         state.PauseTiming();

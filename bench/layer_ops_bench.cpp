@@ -1,3 +1,4 @@
+#include "bench_samples.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
 #include "board/layers/layer_booleans.hpp"
@@ -25,10 +26,10 @@ namespace {
 // An inner layer with dark and clear runs: pours, their clearances, and
 // tracks above.
 const std::string kSwitchingLayer =
-    KV_SAMPLES_DIR "/boards/allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr5.art";
+    SampleBoardPath("allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr5.art");
 const std::string kPouredLayer =
-    KV_SAMPLES_DIR "/boards/allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art";
-const std::string kTopCopper = KV_SAMPLES_DIR "/boards/top_copper.GTL";
+    SampleBoardPath("allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art");
+const std::string kTopCopper = SampleBoardPath("top_copper.GTL");
 
 // The file read into layer 1 of an empty board, layers 1 and 2 shown; false
 // when it did not import.
@@ -47,6 +48,9 @@ bool ReadIntoLayer1(const std::string& file) {
 // Runs the operation on a fresh copy of the file each time.
 template <typename OPERATION>
 void RunOnFreshLayer(benchmark::State& state, const std::string& file, OPERATION operation) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     InstallEngineServices();
     InstallImportReaders();
     const BoardScope scope;

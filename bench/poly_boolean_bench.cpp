@@ -6,6 +6,7 @@
 // R and O apertures are read here in a few lines: round, rectangular and
 // oblong pads, round-ended traces (rectangular-aperture draws and regions are
 // left out).
+#include "bench_samples.hpp"
 #include "boost_polygons.hpp"
 #include "chord_points.hpp"
 #include "clipper_oracle.hpp"
@@ -199,10 +200,10 @@ enum BOARD : int { CopperPair = 0, KicadFrontCopper = 1 };
 std::vector<lPOLY> BoardPolygons(int board) {
     std::vector<lPOLY> polys;
     if (board == CopperPair) {
-        ReadLayer(KV_SAMPLES_DIR "/boards/top_copper.GTL", polys);
-        ReadLayer(KV_SAMPLES_DIR "/boards/bottom_copper.GBL", polys);
+        ReadLayer(SampleBoardPath("top_copper.GTL"), polys);
+        ReadLayer(SampleBoardPath("bottom_copper.GBL"), polys);
     } else {
-        ReadLayer(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-F.Cu.gbr", polys);
+        ReadLayer(SampleBoardPath("kicad-older/chibi_2024-F.Cu.gbr"), polys);
     }
     return polys;
 }
@@ -475,6 +476,9 @@ void Report(benchmark::State& state, double area, std::size_t elements) {
 // Runs one operation per iteration and reports the area of its last result.
 template <typename Operation>
 void Measure(benchmark::State& state, Operation operation) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     double area = 0.0;
     for (auto _ : state) {
         area = operation();
@@ -485,6 +489,9 @@ void Measure(benchmark::State& state, Operation operation) {
 // Runs a whole-layer union of board range(0), tiled range(1) times.
 template <typename Operation>
 void MeasureLayer(benchmark::State& state, Operation operation) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const auto& elements =
         Layer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     double area = 0.0;
@@ -497,6 +504,9 @@ void MeasureLayer(benchmark::State& state, Operation operation) {
 // Offsets the united layer of board range(0), tiled range(1) times, so that
 // its boundary moves by range(2) mils (out when positive), round corners.
 void MeasureOffset(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const lPOLYGROUP* united =
         UnitedLayer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     const auto d = Round(2.0 * static_cast<double>(state.range(2)) * kUnitsPerMil);
@@ -523,6 +533,9 @@ void MeasureOffset(benchmark::State& state) {
 // The same over the pairs of elements whose boxes meet.
 template <typename Operation>
 void MeasurePairs(benchmark::State& state, Operation operation) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const auto pairs = OverlappingPairs();
     Measure(state, [&pairs, operation] { return operation(pairs); });
     state.counters["pairs"] = double(pairs.size());
@@ -601,6 +614,9 @@ void ReportPiece(benchmark::State& state, const lPOLYGROUP& piece) {
 }
 
 void BM_InscribedCircleOfLargestPiece(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const lPOLYGROUP& piece = LargestUnitedPiece(static_cast<int>(state.range(0)));
     INSCRIBED_CIRCLE circle;
     for (auto _ : state) {
@@ -611,6 +627,9 @@ void BM_InscribedCircleOfLargestPiece(benchmark::State& state) {
 }
 
 void BM_MedialAxisOfLargestPiece(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const lPOLYGROUP& piece = LargestUnitedPiece(static_cast<int>(state.range(0)));
     std::int64_t count = 0;
     for (auto _ : state) {

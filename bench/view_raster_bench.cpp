@@ -2,6 +2,7 @@
 // macro apertures): the layer fitted in a 2000 x 2000 raster, and at 8x zoom
 // on its centre, each pass drawing every level into the shared raster and
 // composing them in the layer accumulator.
+#include "bench_samples.hpp"
 #include "board/engine_services.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -24,6 +25,9 @@ int LimeLayer() {
 }
 
 void BM_RasteriseLayer(benchmark::State& state, double zoom) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const int layer = LimeLayer();
     if (layer == 0) {
         state.SkipWithError("the sample layer could not be read");

@@ -2,6 +2,7 @@
 // render passes and the transfers. The copper layer LimeSDR-QPCIe_1v2.GBL
 // (about 2,100 regions and macro apertures) alone, fitted and at 8x zoom on
 // its centre, and every Gerber layer of the LimeSDR folder visible at once.
+#include "bench_samples.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
@@ -20,6 +21,9 @@ namespace {
 constexpr std::int32_t kSide = 2000;
 
 void BM_RenderView(benchmark::State& state, double zoom, bool allLayers) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     const std::vector<int>& layers = LimeLayers();
     if (layers.empty()) {
         state.SkipWithError("the sample layers could not be read");

@@ -3,6 +3,7 @@
 // surface, the overlays and the copy to the window (offscreen platform). The
 // copper layer LimeSDR-QPCIe_1v2.GBL alone, fitted and at 8x zoom on its
 // centre, and every Gerber layer of the LimeSDR folder visible at once.
+#include "bench_samples.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
@@ -34,6 +35,9 @@ QApplication& Application() {
 }
 
 void BM_RedrawWindow(benchmark::State& state, double zoom, bool allLayers) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
     Application();
     const std::vector<int>& layers = LimeLayers();
     if (layers.empty()) {

@@ -10,8 +10,8 @@ namespace kv {
 // area is kept.
 ACT_V ReplaceCurrentElementWithPolygons();
 
-// "Replace each element with an equivalent polygon" (33435; the automation
-// method ConvertSelectionToPolygons): every selected element that gives an
+// "Replace each element with an equivalent polygon" (the automation method
+// ConvertSelectionToPolygons): every selected element that gives an
 // area becomes its polygons, selected, in one edit step. The number of
 // elements converted, -1 when the user stopped at the step-and-repeat warning
 // or the walk failed (the board then as it was).

@@ -24,15 +24,15 @@ bool MergeLayerSelection(int layer, MERGE_COUNTS& counts);
 // before anything changes, as are errors 111 and 112.
 bool MergeSelectionScratched(MERGE_COUNTS& counts);
 
-// "Replace selection with merged polygons" (33242) and, scratched,
-// "Replace selection with merged and scratched polygonal outlines" (33258):
+// "Replace selection with merged polygons" and, scratched,
+// "Replace selection with merged and scratched polygonal outlines":
 // one undo step; the status bar says "%d elements merged into %d polygons".
 // The number of polygons, -1 when the user declined the composites question
 // or the command failed (the board then as it was).
 int MergeSelectionToPolygons(bool scratched);
 
-// The automation method ReplaceSelectionWithOutlines: 33258 when scratched is
-// not 0, else 33242.
+// The automation method ReplaceSelectionWithOutlines: the scratched command
+// when scratched is not 0, else the plain one.
 int ReplaceSelectionWithOutlines(int scratched);
 
 } // namespace kv

@@ -18,7 +18,7 @@ struct OVERLAP_CONTEXT {
 // overlaps no other gives nothing. The context is left empty.
 void FlushLayerOverlaps(OVERLAP_CONTEXT& context);
 
-// "Replace polygons with pairwise overlaps" (33434; the automation method
+// "Replace polygons with pairwise overlaps" (the automation method
 // ReplaceSelectedPolygonsWithOverlaps): the selected polygons of each layer
 // become the areas where they overlap one another, selected, in one edit
 // step; other selected elements stay. The number of polygons committed, -1

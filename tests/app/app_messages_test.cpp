@@ -1,5 +1,6 @@
 #include "app/shell/app_messages.hpp"
 #include "app/shell/run_state.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "platform/recording/recording_platform.hpp"
 
@@ -194,12 +195,23 @@ TEST_F(AppMessages, UnknownSubCodeReportsErrorFifteenOncePerMessage) {
     EXPECT_TRUE(handlers.calls.empty());
 }
 
-TEST(AppMessagesWithoutFrame, PostingDoesNothing) {
+// Once the frame's dispatcher is gone nothing reaches it, and nothing is
+// shown or reported instead; the text is freed (the leak check would say).
+using AppMessagesWithoutFrame = AppMessages;
+
+TEST_F(AppMessagesWithoutFrame, PostingDoesNothing) {
     SetAppMessageDispatcher(nullptr);
+    SetLastErrorNumber(kErrNone);
     PostAppMessage(kMsgJobTitle, 0);
+    PostAppMessage(13, 0);
     PostAppMessageText(kMsgStatusText, std::string(100, 'y'));
     PostCommandToMainFrame(1);
     SendCommandToMainFrame(1);
+    EXPECT_EQ(poster.QueuedCount(), 0U);
+    EXPECT_EQ(poster.TimerCount(), 0U);
+    EXPECT_TRUE(handlers.calls.empty());
+    EXPECT_TRUE(platform.BoxTexts().empty());
+    EXPECT_EQ(LastErrorNumber(), kErrNone);
 }
 
 } // namespace

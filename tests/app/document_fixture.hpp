@@ -11,6 +11,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_apply.hpp"
 #include "layers_with_data.hpp"
+#include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
 #include <string>
@@ -18,8 +19,7 @@
 
 namespace kv {
 
-inline const std::string kSampleBoardsFolder = KV_SAMPLES_DIR "/boards";
-inline const std::string kKicadOlderFolder = kSampleBoardsFolder + "/kicad-older";
+inline const std::string kKicadOlderFolder = SampleBoardPath("kicad-older");
 
 // A fresh board, factory settings and the document's services, with the
 // registry, temporary area and home inside the scratch folder; boxes are

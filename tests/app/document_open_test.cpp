@@ -4,6 +4,7 @@
 #include "app/document/open_document.hpp"
 #include "app/document/open_files.hpp"
 #include "app/document/sample_job.hpp"
+#include "app/menus/command_ids.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/paths.hpp"
@@ -57,6 +58,7 @@ std::pair<std::vector<std::string>, std::string> LayersAndDump() {
 using DocumentOpenTest = DocumentTest;
 
 TEST_F(DocumentOpenTest, AFolderOpensIntoConsecutiveLayersNamedAfterItsFiles) {
+    KV_SKIP_WITHOUT_SAMPLES();
     ASSERT_TRUE(OpenDocumentFile(kKicadOlderFolder + "/"));
     EXPECT_EQ(document.title, "kicad-older.bin");
     EXPECT_EQ(document.pathName, kKicadOlderFolder + ".bin");
@@ -81,6 +83,7 @@ TEST_F(DocumentOpenTest, AFolderOpensIntoConsecutiveLayersNamedAfterItsFiles) {
 }
 
 TEST_F(DocumentOpenTest, OneGerberFileOrAJobFileListingTwoGiveTheirLayersAndABinTitle) {
+    KV_SKIP_WITHOUT_SAMPLES();
     fs::copy_file(kEdgeCuts, root + "/edge.gbr");
     ASSERT_TRUE(OpenDocumentFile(root + "/edge.gbr"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1));
@@ -106,7 +109,8 @@ TEST_F(DocumentOpenTest, TheDemoFolderOpensNamingItsDrillFileAsNotReadableYet) {
 // A loaded job with a path, then changed, with a milestone taken.
 class LoadedJobTest : public DocumentTest {
 protected:
-    LoadedJobTest() {
+    void SetUp() override {
+        KV_SKIP_WITHOUT_SAMPLES();
         fs::copy_file(kEdgeCuts, root + "/board.gbr");
         EXPECT_TRUE(OpenDocumentFile(root + "/board.gbr"));
         EXPECT_TRUE(SaveDocumentAs(jobPath));
@@ -303,6 +307,7 @@ TEST_F(DocumentOpenTest, APathBeforeTheShellIsReadyWaitsAsThePendingName) {
 }
 
 TEST_F(DocumentOpenTest, SeveralChosenFilesLandInNewLayersAndThoseLeftOutAreNamed) {
+    KV_SKIP_WITHOUT_SAMPLES();
     ASSERT_TRUE(OpenChosenFiles({kEdgeCuts, kFrontPaste}));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
 

@@ -94,8 +94,8 @@ TEST_F(JobChangeTest, JobDataChangedRedrawDoesNothingWithoutAVisibleChange) {
 TEST_F(JobChangeTest, BoardLayersAreVisitedInOrderByTheirLowestLayer) {
     for (const auto& [layer, boardLayer] : {std::pair{3, 2}, std::pair{5, 1}, std::pair{7, 2}}) {
         FlashIn(layer);
-        LayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(boardLayer);
-        LayerDesc(layer).cfg.state |= kLayerVisible;
+        WritableLayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(boardLayer);
+        WritableLayerDesc(layer).cfg.state |= kLayerVisible;
     }
     std::vector<std::pair<int, int>> visits;
     const auto record = [&visits](int) {
@@ -116,7 +116,7 @@ TEST_F(JobChangeTest, OnlyTheChosenLayersStayVisible) {
     for (const bool interactive : {false, true}) {
         calls.clear();
         for (const int layer : {3, 5, 7}) {
-            LayerDesc(layer).cfg.state |= kLayerVisible;
+            WritableLayerDesc(layer).cfg.state |= kLayerVisible;
         }
         MakeOnlyLayersVisible(chosen, interactive);
         for (const int layer : {3, 5, 7}) {

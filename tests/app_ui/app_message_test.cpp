@@ -1,4 +1,5 @@
 #include "app/menus/main_menu_layout.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/frame/app_message_poster.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -99,10 +100,20 @@ TEST_F(FrameMessageTest, StatusTextsShowInPaneZeroLongOrShort) {
     }
 }
 
+// Posted while no frame exists, a message is dropped, not kept for the next
+// frame; its text is freed (the leak check would say).
 TEST_F(FrameMessageTest, AStatusTextWithoutAFrameIsFreed) {
     Exit();
-    PostAppMessageText(kMsgStatusText, std::string(300, 'z'));
-    PostAppMessage(kMsgJobTitle, 0);
+    SetLastErrorNumber(kErrNone);
+    const std::string text(300, 'z');
+    PostAppMessageText(kMsgStatusText, text);
+    PostAppMessage(13, 0);
+    RunQueuedEvents();
+    EXPECT_EQ(LastErrorNumber(), kErrNone);
+    ASSERT_TRUE(Start());
+    RunQueuedEvents();
+    EXPECT_NE(Pane(0), text);
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(FrameMessageTest, AnUnknownSubCodeReportsSystemErrorOnce) {

@@ -8,6 +8,7 @@
 #include "foundation/files/report_file.hpp"
 #include "io/recognise/gerber_sniff.hpp"
 #include "window_input.hpp"
+#include "sample_skip.hpp"
 
 #include <QDir>
 #include <QLineEdit>
@@ -43,8 +44,9 @@ TEST(FileDialogFiltersTest, FilterTextsBecomeQtNameFilters) {
 class FileDialogsTest : public DialogTest {};
 
 TEST_F(FileDialogsTest, FileOpenReturnsTheChosenGerberFilesAndMovesToTheirFolder) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const CurrentFolderRestore restore;
-    const QString folder = QDir::cleanPath(QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older"));
+    const QString folder = QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
     WhenShown<CCustomFileDialog>([&](CCustomFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Open");
         // It starts on every file, since files open by their content; the

@@ -3,6 +3,7 @@
 #include "app/document/open_document.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/menus/main_menu_layout.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/frame/idle_step.hpp"
@@ -10,6 +11,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/paths.hpp"
 #include "job/file/job_file.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "window_input.hpp"
 
@@ -62,8 +64,9 @@ TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
 }
 
 TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const QString current = QDir::currentPath();
-    const QString folder = QDir::cleanPath(QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older"));
+    const QString folder = QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* dialog = dynamic_cast<CCustomFileDialog*>(QApplication::activeModalWidget());
@@ -92,6 +95,7 @@ TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
 }
 
 TEST_F(FrameCommandsTest, AnOpenedFileShowsFirstAmongTheFileMenusRecentFiles) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const auto recent = [this](int i) { return Frame().Commands().Find(kCmdRecentFileFirst + i); };
     const QMenu* file = Frame().menuBar()->actions().front()->menu();
     ASSERT_NE(file, nullptr);
@@ -100,7 +104,7 @@ TEST_F(FrameCommandsTest, AnOpenedFileShowsFirstAmongTheFileMenusRecentFiles) {
         EXPECT_FALSE(recent(i)->isVisible()) << i;
     }
     const QString current = QDir::currentPath();
-    EXPECT_TRUE(OpenDocumentFile(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-Edge.Cuts.gbr"));
+    EXPECT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older/chibi_2024-Edge.Cuts.gbr")));
     QDir::setCurrent(current);
     ASSERT_EQ(RecentFiles().Entries().size(), 1U);
     EXPECT_THAT(RecentFiles().Entries().front(), testing::EndsWith("chibi_2024-Edge.Cuts.gbr"));

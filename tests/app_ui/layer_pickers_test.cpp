@@ -119,7 +119,7 @@ TEST_F(LayerPickersTest, ComboListsTheCandidatesAndFallsBackToLayerOne) {
 // otherwise; its height is that of a text line. The closed box draws the
 // current entry the same way.
 TEST_F(LayerPickersTest, ComboDrawsEachEntryAsOneCentredLine) {
-    LayerDesc(2).name = "top copper";
+    WritableLayerDesc(2).name = "top copper";
     CLayersCombo combo;
     combo.AddLayers(Layers({2, 7}));
     const QFontMetrics metrics(combo.font());
@@ -216,10 +216,10 @@ TEST_F(LayerPickersTest, TwoLayerPickerRefusesEqualLayers) {
 
 TEST_F(LayerPickersTest, ChecklistYieldsBoardLayerNumbersInBoardLayerMode) {
     for (int layer = 1; layer <= 255; ++layer) {
-        LayerDesc(layer).cfg.bnum = 0;
+        WritableLayerDesc(layer).cfg.bnum = 0;
     }
-    LayerDesc(5).cfg.bnum = 1;
-    LayerDesc(9).cfg.bnum = 3;
+    WritableLayerDesc(5).cfg.bnum = 1;
+    WritableLayerDesc(9).cfg.bnum = 3;
     SET_OF_SMALL_INTS result;
     int tested = 0;
     CLayersListDialog dialog(&result, kListBoardLayers, nullptr, 3, nullptr,
@@ -277,7 +277,7 @@ TEST_F(LayerPickersTest, ChooseDialogParsesTheTypedList) {
 }
 
 TEST_F(LayerPickersTest, BoardLayerNumberAbove255IsRefused) {
-    LayerDesc(6).cfg.bnum = 2;
+    WritableLayerDesc(6).cfg.bnum = 2;
     CBoardLayerDlg dialog(6);
     EXPECT_EQ(dialog.Combo().currentText(), "2");
     dialog.Combo().setEditText("256");
@@ -295,7 +295,7 @@ TEST_F(LayerPickersTest, BoardLayerNumberAbove255IsRefused) {
 }
 
 TEST_F(LayerPickersTest, NoDrillLayersGiveTheDisabledLineAndAnEmptySet) {
-    LayerDesc(2).cfg = LAYER_CFG{kLayerVisible, 1, 2};
+    WritableLayerDesc(2).cfg = LAYER_CFG{kLayerVisible, 1, 2};
     for (const bool single : {true, false}) {
         SET_OF_SMALL_INTS result = Layers({2});
         CPickDrillLayerDlg dialog("Pick Drill Layer", &result, single);
@@ -308,9 +308,9 @@ TEST_F(LayerPickersTest, NoDrillLayersGiveTheDisabledLineAndAnEmptySet) {
 }
 
 TEST_F(LayerPickersTest, LayersSelectOffersTheResultSetAndFollowsTheSelection) {
-    LayerDesc(4).cfg.bnum = 2;
-    LayerDesc(4).cfg.type = 0;
-    LayerDesc(4).name = "top";
+    WritableLayerDesc(4).cfg.bnum = 2;
+    WritableLayerDesc(4).cfg.type = 0;
+    WritableLayerDesc(4).name = "top";
     struct Case {
         const char* name;
         int single;
@@ -347,10 +347,10 @@ TEST_F(LayerPickersTest, LayersSelectOffersTheResultSetAndFollowsTheSelection) {
 
 TEST_F(LayerPickersTest, LayersTabOffersItsCandidatesAndStoresOnLeaving) {
     for (int layer = 1; layer <= 255; ++layer) {
-        LayerDesc(layer).cfg.state = 0;
+        WritableLayerDesc(layer).cfg.state = 0;
     }
-    LayerDesc(3).cfg.state = kLayerVisible;
-    LayerDesc(5).cfg.state = kLayerVisible;
+    WritableLayerDesc(3).cfg.state = kLayerVisible;
+    WritableLayerDesc(5).cfg.state = kLayerVisible;
     SET_OF_SMALL_INTS result = Layers({5, 7});
     CLayersListTab shown(&result, {.shownOnly = true});
     EXPECT_EQ(shown.List().count(), 2);
@@ -371,7 +371,7 @@ TEST_F(LayerPickersTest, InsertDialogStartsFromTheInsertionLayersAndHandsTheChoi
     PressOk(range);
     EXPECT_EQ(services.insertText, "<active>");
 
-    LayerDesc(2).cfg.state = kLayerVisible;
+    WritableLayerDesc(2).cfg.state = kLayerVisible;
     services.specified = Layers({2, 9});
     CLayersForInsertDialog specified;
     EXPECT_TRUE(specified.SpecifiedButton().isChecked());
@@ -386,7 +386,7 @@ TEST_F(LayerPickersTest, LayerNameDialogBrowsesAndStores) {
     // The chosen path is kept whole unless layer paths are dropped.
     const std::uint8_t dropped = CamSettings().Get(settings::kDropLayerFolder);
     CamSettings().Set(settings::kDropLayerFolder, std::uint8_t{0});
-    LayerDesc(3).name = "old.gbr";
+    WritableLayerDesc(3).name = "old.gbr";
     RecordingPickerServices services;
     SetLayerPickerServices(&services);
     CLayerNameDlg dialog(3);

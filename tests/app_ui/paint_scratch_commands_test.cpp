@@ -1,6 +1,7 @@
 #include "../board/board_dump.hpp"
 #include "../board/board_fixture.hpp"
 #include "app/menus/main_menu_layout.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
 #include "board/elements/element_adding.hpp"
@@ -34,8 +35,8 @@ protected:
         }
     }
     static void Show(int layer, int boardLayer) {
-        LayerDesc(layer).cfg.state |= kLayerVisible;
-        LayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(boardLayer);
+        WritableLayerDesc(layer).cfg.state |= kLayerVisible;
+        WritableLayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(boardLayer);
     }
     static std::vector<std::int32_t> Numbers(int layer) {
         std::vector<std::int32_t> numbers;
@@ -235,7 +236,7 @@ TEST_F(PaintScratchCommandsTest, ScratchHolesMoveIntoThePolygonsOfTheChosenLayer
 TEST_F(PaintScratchCommandsTest, ConvertToPositiveAsksThenRefusesWithoutAFrame) {
     Stack(1, kUnselectedBank, {1});
     Show(1, 1);
-    LayerDesc(1).cfg.state |= kLayerNegative;
+    WritableLayerDesc(1).cfg.state |= kLayerNegative;
     const std::vector<std::string> before = DumpBoard();
     std::string title;
     WhenShown<CLayersChooseDialog>([&title](CLayersChooseDialog& dialog) {

@@ -1,3 +1,4 @@
+#include "app/menus/command_ids.hpp"
 #include "app/shell/app_folders.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/ui/commands/app_commands.hpp"

@@ -4,6 +4,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/files/report_file.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 
 #include <QGuiApplication>
@@ -125,8 +126,9 @@ TEST_F(ShellTest, TheConfigurationFolderHoldsTheSettingsAndIsNeverOpened) {
 }
 
 TEST_F(ShellTest, AFileArgumentIsLeftForTheIdleStepWhichOpensIt) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const std::string file = root + "/board.gbr";
-    std::filesystem::copy_file(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-Edge.Cuts.gbr", file);
+    std::filesystem::copy_file(SampleBoardPath("kicad-older/chibi_2024-Edge.Cuts.gbr"), file);
     ASSERT_TRUE(Start({file}));
     EXPECT_EQ(shell->Document().pendingName, file);
     ASSERT_TRUE(RunEventsUntil([this] { return shell->Document().pendingName.empty(); }));

@@ -1,5 +1,5 @@
-#include "app/menus/overlay_command_ids.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
+#include "app/menus/command_ids.hpp"
 #include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"

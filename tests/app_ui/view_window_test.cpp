@@ -2,6 +2,7 @@
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/app_messages.hpp"
 #include "board/edit/extents_moves.hpp"
+#include "app/menus/command_ids.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -10,6 +11,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "job/file/job_commands.hpp"
 #include "platform/platform.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "view/colours/layer_colors.hpp"
 #include "view/navigation/view_hooks.hpp"
@@ -84,7 +86,7 @@ protected:
     }
 
     void Open(const std::string& boardPath) {
-        ASSERT_TRUE(OpenDocumentFile(KV_SAMPLES_DIR "/boards/" + boardPath)) << boardPath;
+        ASSERT_TRUE(OpenDocumentFile(SampleBoardPath(boardPath))) << boardPath;
     }
 
     void Paint() { View().viewport()->repaint(); }
@@ -114,7 +116,7 @@ protected:
 
     static void ShowOnly(int shown) {
         for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
-            std::uint8_t& state = LayerDesc(layer).cfg.state;
+            std::uint8_t& state = WritableLayerDesc(layer).cfg.state;
             state = static_cast<std::uint8_t>(layer == shown ? state | kLayerVisible
                                                              : state & ~kLayerVisible);
         }
@@ -141,6 +143,7 @@ protected:
 // Every layer alone, fitted by Show All and at 8x on its densest part,
 // against its element outlines filled at pixel centres.
 TEST_F(ViewWindowTest, LayersInTheWindowAgreeWithTheirOutlines) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(2000, 1500);
     for (const char* path : kAgreementSamples) {
         Open(path);
@@ -177,6 +180,7 @@ TEST_F(ViewWindowTest, LayersInTheWindowAgreeWithTheirOutlines) {
 // working text and what it transferred so far; the command and the message
 // run only after it, in their order.
 TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(800, 600);
     Open("kicad-older");
     ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
@@ -222,6 +226,7 @@ TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
 // around the mouse and the view renders again at the new zoom. The turn comes
 // as the window system sends it, to the window at the mouse's point there.
 TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(800, 600);
     Open("allegro-2/MinnowMax_RevA1_GAF_Gerber/MinnowMax_lyr2.art");
     ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
@@ -279,6 +284,7 @@ TEST_F(ViewWindowTest, EveryOpenShowsAllTheData) {
 // A paint with nothing changed copies the surface, and the window shows
 // exactly the surface; a redraw request renders again.
 TEST_F(ViewWindowTest, APaintWithoutAChangeOnlyCopiesTheSurface) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(320, 240);
     Open("kicad-older/chibi_2024-F.Cu.gbr");
     ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));
@@ -297,10 +303,11 @@ TEST_F(ViewWindowTest, APaintWithoutAChangeOnlyCopiesTheSurface) {
 // One dropped file opens as File Open would; two are refused, and a drag of
 // two is not offered a copy.
 TEST_F(ViewWindowTest, ADropOfOneFileOpensItAndOfTwoDoesNothing) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const QString first =
-        QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-F.Cu.gbr");
+        QString::fromStdString(SampleBoardPath("kicad-older/chibi_2024-F.Cu.gbr"));
     const QString second =
-        QString::fromUtf8(KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-B.Cu.gbr");
+        QString::fromStdString(SampleBoardPath("kicad-older/chibi_2024-B.Cu.gbr"));
     struct Case {
         const char* name;
         QList<QUrl> urls;
@@ -327,6 +334,7 @@ bool SameZoom(double a, double b) {
 
 // Zoom on selection waits for a selection; the other commands move the view.
 TEST_F(ViewWindowTest, ViewCommandsMoveTheViewAsTheirTableSays) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(400, 300);
     Open("kicad-older/chibi_2024-F.Cu.gbr");
     CommandTable& commands = Frame().Commands();
@@ -388,6 +396,7 @@ TEST_F(ViewWindowTest, ViewCommandsMoveTheViewAsTheirTableSays) {
 // The screen walk renders screen after screen, over data that fits in one
 // screen always the first, until Escape stops a render; the zoom stays.
 TEST_F(ViewWindowTest, TheScreenWalkRendersUntilEscapeStopsARender) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(400, 300);
     Open("kicad-older/chibi_2024-F.Cu.gbr");
     ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));

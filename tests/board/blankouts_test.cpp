@@ -150,7 +150,7 @@ TEST_F(BlankoutsTest, ActiveOnlyWhenShownAndNotEmpty) {
 // Layer 4 paints a 100 square on board layer 2; a blankout over its left half
 // is cut from the board layer's area while shown.
 TEST_F(BlankoutsTest, BoardLayerOutlinesCutTheShownBlankouts) {
-    LayerDesc(4).cfg = LAYER_CFG{kLayerVisible, 2, 1};
+    WritableLayerDesc(4).cfg = LAYER_CFG{kLayerVisible, 2, 1};
     OpenRegion({kUnselectedBank, 4, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 100));
     SetBlankouts({{-50, -50, 50, 150}});

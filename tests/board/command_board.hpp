@@ -85,7 +85,7 @@ protected:
         AddRegionElement(NewSquareGroup(corner, size));
     }
     static void SetLayerFlags(int layer, std::uint8_t add, std::uint8_t remove) {
-        LayerDesc(layer).cfg.state =
+        WritableLayerDesc(layer).cfg.state =
             static_cast<std::uint8_t>((LayerDesc(layer).cfg.state | add) & ~remove);
     }
 

@@ -181,7 +181,7 @@ TEST_F(ElementOutlinesTest, DescriptionMarksClearElementsAsScratch) {
     const lPOINT at{MilsToDbUnits(1.5), MilsToDbUnits(-2)};
     EXPECT_EQ(ElementDescription(Flash(d10, at, 1, 1)), "Pad: 1.5, -2");
     const std::string scratchSublayer = ElementDescription(Flash(d10, at, 2, 1));
-    LayerDesc(2).cfg.state = kLayerScratch;
+    WritableLayerDesc(2).cfg.state = kLayerScratch;
     const std::string scratchLayer = ElementDescription(Flash(d10, at, 1, 2));
     for (const std::string& text : {scratchSublayer, scratchLayer}) {
         EXPECT_EQ(text, "Pad: 1.5, -2 (scratch)");

@@ -68,7 +68,7 @@ protected:
         const std::uint32_t d13 = dcodes.GetOrAddDCodeIndex(13);
 
         for (const int layer : {1, 2}) {
-            SetLayerName(LayerDesc(layer), layer == 1 ? "top.gbr" : "drill.drl");
+            SetLayerName(WritableLayerDesc(layer), layer == 1 ? "top.gbr" : "drill.drl");
             SetLayerFlagBits(layer, true, kLayerVisible);
         }
         const auto at = [&dcodes](int number) { return dcodes.GetDCodeIndex(number); };

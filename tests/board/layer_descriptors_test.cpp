@@ -29,8 +29,8 @@ public:
 // A visible layer of the type holding one flash.
 void AddLayer(int layer, std::uint8_t type, std::uint8_t bnum, const char* name = "") {
     SetLayerType(layer, type);
-    LayerDesc(layer).cfg.bnum = bnum;
-    AssignLayerNameText(LayerDesc(layer), name);
+    WritableLayerDesc(layer).cfg.bnum = bnum;
+    AssignLayerNameText(WritableLayerDesc(layer), name);
     OpenRegion({kUnselectedBank, layer, 0}, kFlash, BoardDCodes().GetDCodeIndex(10));
     AddFlashElement({0, 0});
 }
@@ -83,33 +83,33 @@ TEST_F(LayerDescriptorsTest, NamesAndLabels) {
     EXPECT_EQ(GetLayerName(256), "<Invalid>");
     EXPECT_EQ(GetLayerName(3), "<Unnamed>");
     EXPECT_EQ(GetLayerLabel(3), "3");
-    AssignLayerNameText(LayerDesc(3), "/jobs/board/top.gbr ");
+    AssignLayerNameText(WritableLayerDesc(3), "/jobs/board/top.gbr ");
     EXPECT_EQ(GetLayerName(3), "top.gbr");
     EXPECT_EQ(FormatTypeAndName(3), "(SIG)   top.gbr");
 }
 
 TEST_F(LayerDescriptorsTest, DrillExtensionMakesADrillLayer) {
-    SetLayerName(LayerDesc(1), "board.DRI");
+    SetLayerName(WritableLayerDesc(1), "board.DRI");
     EXPECT_EQ(LayerDesc(1).cfg.type, 2);
     SetLayerType(2, 136);
-    SetLayerName(LayerDesc(2), "board.DRI");
+    SetLayerName(WritableLayerDesc(2), "board.DRI");
     EXPECT_EQ(LayerDesc(2).cfg.type, 136);
     DropPathSettings settings;
     SetBoardSettingsServices(&settings);
-    SetLayerName(LayerDesc(4), "/a/b/board.DRI");
+    SetLayerName(WritableLayerDesc(4), "/a/b/board.DRI");
     SetBoardSettingsServices(nullptr);
     EXPECT_EQ(LayerDesc(4).name, "board.DRI");
 }
 
 TEST_F(LayerDescriptorsTest, ColoursDefaultsAndChecks) {
-    SetLayerColor(LayerDesc(1), 0);
+    SetLayerColor(WritableLayerDesc(1), 0);
     EXPECT_EQ(LayerDesc(1).color, 1);
-    SetLayerColor(LayerDesc(1), 16);
+    SetLayerColor(WritableLayerDesc(1), 16);
     EXPECT_EQ(LayerDesc(1).color, 1);
-    SetLayerColorByType(LayerDesc(1));
+    SetLayerColorByType(WritableLayerDesc(1));
     EXPECT_EQ(LayerDesc(1).color, 1);
     EXPECT_TRUE(IsLayerDescriptorDefault(LayerDesc(5), 5));
-    LayerDesc(5).cfg.bnum = 6;
+    WritableLayerDesc(5).cfg.bnum = 6;
     EXPECT_FALSE(IsLayerDescriptorDefault(LayerDesc(5), 5));
     EXPECT_TRUE(IsLayerDescriptorDefault(DefaultLayerDescriptor(0), 0));
     EXPECT_FALSE(IsValidLayerNumber(256));
@@ -173,7 +173,7 @@ TEST_F(LayerDescriptorsTest, ViaLayersFollowDrillSpans) {
     AddLayer(14, 3, 2);
     AddLayer(15, 3, 5);
     SetLayerType(16, 3);
-    LayerDesc(16).cfg.bnum = 2;
+    WritableLayerDesc(16).cfg.bnum = 2;
     EXPECT_EQ(ViaLayersFromOuterCopper(true), (std::vector<int>{10, 11}));
     EXPECT_EQ(ViaLayersFromOuterCopper(false), (std::vector<int>{10, 12}));
     EXPECT_EQ(ViaLayersAtBoardLayer(3, 7).ToVector(), (std::vector<int>{7, 10, 12, 14}));
@@ -201,7 +201,7 @@ TEST_F(LayerDescriptorsTest, DescriptionsAndListLines) {
     SetLayerFlagBits(7, true, kLayerNegative | kLayerScratch);
     ShowLayerDescription(7);
     EXPECT_EQ(StatusText(), "7) top.gbr (CPU) NS B1");
-    AssignLayerNameText(LayerDesc(7), "/a/long/path/to/the/top.gbr");
+    AssignLayerNameText(WritableLayerDesc(7), "/a/long/path/to/the/top.gbr");
     EXPECT_LE(GetAbbreviatedLayerName(LayerDesc(7), 16).size(), 16u);
 
     MACRO_ARGS list;

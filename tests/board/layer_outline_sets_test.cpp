@@ -209,11 +209,11 @@ TEST_F(LayerOutlineSetsTest, BoardLayerStacksItsLayers) {
         BoardScope fresh;
         int layer = kOutlineLayer;
         for (const Layer& l : c.layers) {
-            LayerDesc(layer).cfg =
+            WritableLayerDesc(layer).cfg =
                 LAYER_CFG{static_cast<std::uint8_t>(kLayerVisible | l.flags), 2, 1};
             AddSquares({l.square}, layer++);
         }
-        LayerDesc(7).cfg = LAYER_CFG{kLayerVisible, 3, 1};
+        WritableLayerDesc(7).cfg = LAYER_CFG{kLayerVisible, 3, 1};
         AddSquares({{1, {-5000, -5000}, 10}}, 7);
         SetLastErrorNumber(kErrNone);
         EXPECT_EQ(GenerateBoardLayerOutlines(set, 2, {}), c.accepted) << c.name;
@@ -264,8 +264,8 @@ TEST_F(LayerOutlineSetsTest, BoardLayerOptions) {
     };
     for (const Case& c : cases) {
         BoardScope fresh;
-        LayerDesc(4).cfg = LAYER_CFG{kLayerVisible, 2, 1};
-        LayerDesc(5).cfg =
+        WritableLayerDesc(4).cfg = LAYER_CFG{kLayerVisible, 2, 1};
+        WritableLayerDesc(5).cfg =
             LAYER_CFG{static_cast<std::uint8_t>(kLayerVisible | kLayerScratch), 2, 1};
         AddSquares({{1, {0, 0}, 100}}, 4);
         AddSquares({{1, {25, 25}, 50}}, 5);

@@ -99,14 +99,14 @@ TEST_F(LayerSetsTest, CopperRange) {
 }
 
 TEST_F(LayerSetsTest, FindOrAssignLayerByName) {
-    SetLayerName(LayerDesc(255), "outline");
+    SetLayerName(WritableLayerDesc(255), "outline");
     EXPECT_EQ(FindOrAssignLayerByName("outline", 1), 4);
     EXPECT_EQ(FindOrAssignLayerByName("outline", 1), 4);
     for (int layer = 5; layer <= 255; ++layer) {
         OpenRegion({kUnselectedBank, layer, 1}, kFlash, d10);
         AddFlashElement({0, 0});
     }
-    SetLayerName(LayerDesc(255), "data");
+    SetLayerName(WritableLayerDesc(255), "data");
     EXPECT_EQ(FindOrAssignLayerByName("drill", 5), 0);
     EXPECT_EQ(TakeErrorCount(), 1);
     EXPECT_EQ(LayerDesc(255).name, "data");

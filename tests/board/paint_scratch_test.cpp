@@ -158,11 +158,11 @@ TEST_F(PaintScratchTest, MenuStatesFollowTheLayers) {
     EXPECT_FALSE(CombineMenuState({4, 4}).enabled);
     EXPECT_TRUE(CompactMenuState().enabled) << "layer 3 is empty";
 
-    LayerDesc(1).cfg.bnum = 1;
-    LayerDesc(2).cfg.bnum = 2;
-    LayerDesc(4).cfg.bnum = 4;
+    WritableLayerDesc(1).cfg.bnum = 1;
+    WritableLayerDesc(2).cfg.bnum = 2;
+    WritableLayerDesc(4).cfg.bnum = 4;
     EXPECT_FALSE(CombineAllMenuState().enabled);
-    LayerDesc(2).cfg.bnum = 1;
+    WritableLayerDesc(2).cfg.bnum = 1;
     EXPECT_TRUE(CombineAllMenuState().enabled);
 }
 

@@ -24,8 +24,8 @@ protected:
     static void OnBoardLayer(std::initializer_list<int> layers, std::uint8_t boardLayer) {
         for (const int layer : layers) {
             SetLayerFlags(layer, kLayerVisible, 0);
-            LayerDesc(layer).cfg.bnum = boardLayer;
-            LayerDesc(layer).name = FormatString("L%d", layer);
+            WritableLayerDesc(layer).cfg.bnum = boardLayer;
+            WritableLayerDesc(layer).name = FormatString("L%d", layer);
         }
     }
     static bool ScratchFlag(int layer) { return (LayerDesc(layer).cfg.state & kLayerScratch) != 0; }
@@ -199,7 +199,7 @@ TEST_F(SeparateCombineTest, CompactingMovesLayersDownOverTheEmptyOnes) {
         if (layer != 3 && layer != 6) {
             Pad({kUnselectedBank, layer, 1}, {layer, 0}, d10);
         }
-        LayerDesc(layer).name = FormatString("L%d", layer);
+        WritableLayerDesc(layer).name = FormatString("L%d", layer);
     }
     Pad({kUnselectedBank, 12, 1}, {12, 0}, d10);
     EXPECT_EQ(FirstEmptyLayerBelowTop(1), 3);

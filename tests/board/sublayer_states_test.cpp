@@ -54,10 +54,10 @@ TEST_F(SublayerStateTest, ClearFollowsParityAndTheScratchFlag) {
         {kLayerScratch, 0, true},
     };
     for (const Case& c : cases) {
-        LayerDesc(3).cfg.state = c.state;
+        WritableLayerDesc(3).cfg.state = c.state;
         EXPECT_EQ(IsPositionClear({0, 3, c.number}), c.clear) << int{c.state} << " " << c.number;
     }
-    LayerDesc(3).cfg.state = kLayerScratch | kLayerNegative;
+    WritableLayerDesc(3).cfg.state = kLayerScratch | kLayerNegative;
     const REGION* scratch = AddFlashAt({kUnselectedBank, 3, 2});
     const REGION* paint = AddFlashAt({kUnselectedBank, 3, 1});
     EXPECT_FALSE(IsRegionClear(scratch));
@@ -71,7 +71,7 @@ TEST_F(SublayerStateTest, ClearFollowsParityAndTheScratchFlag) {
     const LAYER_ENTRY& entry = scope.board().banks[kUnselectedBank].entries[3];
     EXPECT_TRUE(LayerEntryHasScratch(entry));
     EXPECT_FALSE(IsPlainPaintLayerEntry(entry));
-    LayerDesc(3).cfg.state = 0;
+    WritableLayerDesc(3).cfg.state = 0;
     EXPECT_FALSE(IsPlainPaintLayerEntry(entry));
     EXPECT_TRUE(IsPlainPaintLayerEntry(scope.board().banks[kUnselectedBank].entries[4]));
 }
@@ -118,7 +118,7 @@ TEST_F(SublayerStateTest, NewElementsGoOnTopOnlyWhenCovered) {
     EXPECT_EQ(asked, 2);
 
     // On a negative layer paint is wanted as scratch.
-    LayerDesc(6).cfg.state |= kLayerNegative;
+    WritableLayerDesc(6).cfg.state |= kLayerNegative;
     EXPECT_EQ(ChooseSublayerForNewElement(false, 6, polygons), 2);
 }
 

@@ -122,7 +122,7 @@ TEST_F(WorkBanksTest, ClearDatabaseWithAndWithoutSettings) {
     static const bool registered = (RegisterClearHook([] { ++ClearHookCalls(); }), true);
     ASSERT_TRUE(registered);
     const int before = ClearHookCalls();
-    SetLayerName(LayerDesc(2), "top");
+    SetLayerName(WritableLayerDesc(2), "top");
     ClearDatabase(true, true);
     EXPECT_EQ(LayerDesc(2).name, "top");
     EXPECT_EQ(LayerHasData(1), false);

@@ -11,7 +11,7 @@ class MergedPolygonsTest : public CommandBoardTest {
 protected:
     MergedPolygonsTest() {
         for (int layer = 1; layer <= 8; ++layer) {
-            LayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(layer);
+            WritableLayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(layer);
         }
     }
 
@@ -122,7 +122,7 @@ TEST_F(MergedPolygonsTest, ScratchedMergeRefusalsChangeNothing) {
          "it positive first"},
         {"scratch first layer",
          [this] {
-             LayerDesc(2).cfg.bnum = 3;
+             WritableLayerDesc(2).cfg.bnum = 3;
              SetLayerFlags(2, kLayerScratch, 0);
              Pad({kSelectedBank, 2, 1}, {0, 0}, d10);
          },
@@ -141,7 +141,7 @@ TEST_F(MergedPolygonsTest, ScratchedMergeRefusalsChangeNothing) {
             << platform.BoxTexts().back();
         EXPECT_EQ(Snapshot(), before) << c.name;
         EXPECT_FALSE(HasUndo()) << c.name;
-        LayerDesc(2).cfg.bnum = 2;
+        WritableLayerDesc(2).cfg.bnum = 2;
         SetLayerFlags(2, 0, kLayerScratch);
     }
 }

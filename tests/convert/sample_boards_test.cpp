@@ -11,6 +11,7 @@
 #include "foundation/numbers/units.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,10 @@ namespace kv {
 
 namespace {
 
-class SampleBoardsTest : public CommandBoardTest {};
+class SampleBoardsTest : public CommandBoardTest {
+protected:
+    void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
+};
 
 struct OUTLINE_CHAIN {
     bool closed = false;
@@ -102,7 +106,7 @@ OUTLINE_MEASURE LayerPolygons(int layer, double holeSize) {
 // A layer's outline set against the raster of its elements at 1 mil pixels
 // over the whole board: the areas agree within perimeter x pixel and the
 // holes wider than three pixels agree in number. Then select all and merge
-// (33242): the polygons committed have that area, and one undo puts the
+// into polygons: the polygons committed have that area, and one undo puts the
 // board back.
 // A case per board, so that the test shards share them: each takes minutes
 // with the sanitizers.

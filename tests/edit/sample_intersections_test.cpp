@@ -5,6 +5,7 @@
 #include "element_raster.hpp"
 #include "foundation/numbers/units.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "sample_windows.hpp"
 
 #include <initializer_list>
@@ -15,7 +16,10 @@ namespace kv {
 
 namespace {
 
-class SampleIntersectionsTest : public CommandBoardTest {};
+class SampleIntersectionsTest : public CommandBoardTest {
+protected:
+    void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
+};
 
 const LAYER_ENTRY& UnselectedEntry(int layer) {
     return Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
@@ -53,7 +57,7 @@ lRECT LayerGroupBoxes(std::initializer_list<int> layers) {
     return box;
 }
 
-// Intersecting the top and bottom copper (33734) leaves in the top layer the
+// Intersecting the top and bottom copper leaves in the top layer the
 // area the rasters of both layers share, at 1 mil pixels, within perimeter x
 // pixel; one undo puts the board back. To keep the check cheap the board is
 // cut down to the elements that meet the middle ninth of its extent.

@@ -4,6 +4,7 @@
 #include "board/layers/polarity_optimiser.hpp"
 #include "board/layers/separate_combine.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "sample_windows.hpp"
 
 #include <string>
@@ -19,6 +20,7 @@ constexpr const char* kSwitchingLayer = "allegro-2/MinnowMax_RevA1_GAF_Gerber/Mi
 class SamplePolarityLayersTest : public PaintBoardTest {
 protected:
     SamplePolarityLayersTest() { InstallSeparateCombineUndo(); }
+    void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
 
     // The layer read, cut down to the lower left sixteenth of its extent to
     // keep the run short; 0 when the import failed.

@@ -7,6 +7,7 @@
 #include "io/gerber/read/tool_dcodes.hpp"
 #include "io/import/import_format.hpp"
 #include "io/placement/reader_placement.hpp"
+#include "sample_skip.hpp"
 
 #include <cctype>
 #include <cmath>
@@ -299,6 +300,7 @@ TEST_F(ApertureDefinitionTest, MacroCallAddsItsOffset) {
 }
 
 TEST_F(ApertureDefinitionTest, SampleFormatExamples) {
+    KV_SKIP_WITHOUT_SAMPLES();
     struct CASE {
         const char* file;
         int kind10;
@@ -316,7 +318,7 @@ TEST_F(ApertureDefinitionTest, SampleFormatExamples) {
         SCOPED_TRACE(c.file);
         BoardDCodes().ClearDCodeTable();
         reader.ClearMacros();
-        ReadApertureBlocks(std::string(KV_SAMPLES_DIR) + "/boards/" + c.file);
+        ReadApertureBlocks(SampleBoardPath(c.file));
         ASSERT_NE(Shape(10), nullptr);
         ASSERT_NE(Shape(11), nullptr);
         EXPECT_EQ(DefinedShape(10).kind, c.kind10);

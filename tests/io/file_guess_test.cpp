@@ -5,6 +5,7 @@
 #include "io/recognise/file_guess.hpp"
 #include "io/text/character_codes.hpp"
 #include "reporting_fixture.hpp"
+#include "sample_skip.hpp"
 
 #include <chrono>
 #include <filesystem>
@@ -17,7 +18,7 @@ namespace kv {
 
 namespace {
 
-const std::string kBoards = KV_SAMPLES_DIR "/boards/";
+const std::string kBoards = SampleBoardPath("") + "/";
 
 constexpr bool kInch = true;
 constexpr bool kMm = false;
@@ -215,6 +216,7 @@ void ExpectFormat(const FILE_GUESS& guess, const EXPECTED_FORMAT& format) {
 } // namespace
 
 TEST_F(FileGuessTest, SampleBoardsGiveTheirKindsAndStatedFormats) {
+    KV_SKIP_WITHOUT_SAMPLES();
     for (const SAMPLE_ROW& row : kSampleRows) {
         SCOPED_TRACE(row.path);
         SetLastErrorNumber(kErrNone);
@@ -239,6 +241,7 @@ TEST_F(FileGuessTest, SampleBoardsGiveTheirKindsAndStatedFormats) {
 }
 
 TEST_F(FileGuessTest, ExtentOfARealLayerInFileUnits) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const std::optional<FILE_GUESS> guess = GuessFileType(kBoards + "eagle-newer/profile.gbr");
     ASSERT_TRUE(guess);
     EXPECT_DOUBLE_EQ(guess->minX, 0.0);
@@ -250,10 +253,11 @@ TEST_F(FileGuessTest, ExtentOfARealLayerInFileUnits) {
 }
 
 TEST_F(FileGuessTest, EveryFileOfTheSamplesIsGuessedOrReported) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const auto start = std::chrono::steady_clock::now();
     int recognised = 0;
     int reported = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(KV_SAMPLES_DIR)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SamplesFolder())) {
         if (!entry.is_regular_file()) {
             continue;
         }
@@ -274,6 +278,7 @@ TEST_F(FileGuessTest, EveryFileOfTheSamplesIsGuessedOrReported) {
 }
 
 TEST_F(FileGuessTest, UnreadableFileGivesError25) {
+    KV_SKIP_WITHOUT_SAMPLES();
     for (const std::string& path : {kBoards + "no-such-file.gbr", kBoards + "kicad-older"}) {
         SetLastErrorNumber(kErrNone);
         EXPECT_FALSE(GuessFileType(path)) << path;

@@ -6,6 +6,7 @@
 #include "io/import/import_readers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace kv {
 
 namespace {
 
-const std::string kFrontCopper = KV_SAMPLES_DIR "/boards/kicad-older/chibi_2024-F.Cu.gbr";
+const std::string kFrontCopper = SampleBoardPath("kicad-older/chibi_2024-F.Cu.gbr");
 
 bool SameMultiset(std::vector<lPOINT> a, std::vector<lPOINT> b) {
     std::sort(a.begin(), a.end(), PointLess);
@@ -26,6 +27,7 @@ bool SameMultiset(std::vector<lPOINT> a, std::vector<lPOINT> b) {
 class FlashOrderingTest : public ImportTest {};
 
 TEST_F(FlashOrderingTest, OrderingsOfARealCopperLayerVisitEveryPadOnceAndShortenTheTour) {
+    KV_SKIP_WITHOUT_SAMPLES();
     readers.clear();
     InstallImportReaders();
     const BoardScope board;

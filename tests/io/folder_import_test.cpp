@@ -9,6 +9,7 @@
 #include "io/open/open_file.hpp"
 #include "job_dump.hpp"
 #include "layers_with_data.hpp"
+#include "sample_skip.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -29,7 +30,7 @@ namespace fs = std::filesystem;
 
 const char* const kFolderGerber = "%FSLAX36Y36*%\n%MOMM*%\nX1000000Y2000000D02*\nX0D01*\nM02*\n";
 const char* const kFolderDrill = "M48\nINCH,LZ\nT1C0.02\n%\nT1\nX01Y02\nM30\n";
-const std::string kKicadOlder = KV_SAMPLES_DIR "/boards/kicad-older";
+const std::string kKicadOlder = SampleBoardPath("kicad-older");
 
 struct ZIP_ENTRY {
     std::string name;
@@ -258,6 +259,7 @@ TEST_F(FolderImportTest, NoToAnUnknownFileStopsTheFolder) {
 }
 
 TEST_F(FolderImportTest, FolderAndItsZipGiveTheSameLayersFromRealFiles) {
+    KV_SKIP_WITHOUT_SAMPLES();
     readers.clear();
     InstallImportReaders();
     std::vector<ZIP_ENTRY> entries;
@@ -336,6 +338,7 @@ TEST_F(FolderImportTest, GerberJobFileListingOnlyAJobFileIsRefused) {
 }
 
 TEST_F(FolderImportTest, GerberJobFileImportsTwoRealFilesIntoTwoLayers) {
+    KV_SKIP_WITHOUT_SAMPLES();
     readers.clear();
     InstallImportReaders();
     const std::string job =

@@ -1,4 +1,5 @@
 #include "gerber_fixture.hpp"
+#include "sample_skip.hpp"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -317,8 +318,9 @@ TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
 
 // A real sample: the draws of an undefined aperture ask warning 82 once.
 TEST_F(GerberReaderTest, AnUndefinedApertureOfTheSampleAsksWarning82) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SetMessageLevel(1);
-    EXPECT_TRUE(OpenAnyFile(KV_SAMPLES_DIR "/boards/test_syntax_error.gbr"));
+    EXPECT_TRUE(OpenAnyFile(SampleBoardPath("test_syntax_error.gbr")));
     const std::vector<std::string> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0], "---WARNING---\nD Code D99 is used in this file but shape is undefined\n"

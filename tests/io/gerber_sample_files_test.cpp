@@ -3,6 +3,7 @@
 #include "boarddump_run.hpp"
 #include "gerber_block_counter.hpp"
 #include "job_dump_text.hpp"
+#include "sample_skip.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -18,7 +19,7 @@ namespace kv {
 
 namespace {
 
-const std::string kSampleBoards = KV_SAMPLES_DIR "/boards/";
+const std::string kSampleBoards = SampleBoardPath("") + "/";
 
 constexpr double kCoarseInchUnits = 1e6;
 constexpr double kFineMetricUnits = 25.4e6;
@@ -222,6 +223,7 @@ void ExpectCountsOfTheCounter(const READ_SAMPLE& read) {
 }
 
 TEST(GerberSampleFilesTest, RealFilesGiveWhatAnIndependentCountFinds) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const struct {
         const char* file;
         // The layer type of the file's TF.FileFunction; -1 for files without.
@@ -277,6 +279,7 @@ const FORMAT_EXAMPLE kFormatExamples[] = {
 class FormatExampleTest : public ::testing::TestWithParam<FORMAT_EXAMPLE> {};
 
 TEST_P(FormatExampleTest, GivesItsDocumentedGeometry) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const FORMAT_EXAMPLE& row = GetParam();
     const READ_SAMPLE read = ReadSample(row.file, kFineMetricJob, kFineMetricUnits);
     ExpectReadCleanly(read);
@@ -310,6 +313,7 @@ INSTANTIATE_TEST_SUITE_P(GerberSampleFiles, FormatExampleTest, ::testing::Values
 
 // The holes' sizes: a round hole stays in the round shape.
 TEST(GerberSampleFilesTest, FlashedCirclesKeepTheirHolesInTheRoundShape) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const READ_SAMPLE circles =
         ReadSample("example_flash_circle.gbr", kFineMetricJob, kFineMetricUnits);
     ASSERT_EQ(circles.dump.dcodes.size(), 2U);
@@ -320,6 +324,7 @@ TEST(GerberSampleFilesTest, FlashedCirclesKeepTheirHolesInTheRoundShape) {
 }
 
 TEST(GerberSampleFilesTest, AnInchJobAndAMetricJobHoldTheSameExtent) {
+    KV_SKIP_WITHOUT_SAMPLES();
     for (const char* file : {"example_two_square_boxes.gbr", "gerbv.gbr"}) {
         SCOPED_TRACE(file);
         const READ_SAMPLE coarse = ReadSample(file, kCoarseInchJob, kCoarseInchUnits);

@@ -3,6 +3,7 @@
 // second to start, too long to start one per file.
 #include "boarddump_run.hpp"
 #include "io/recognise/file_guess.hpp"
+#include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace kv {
 
 namespace {
 
-const std::string kSweptBoards = KV_SAMPLES_DIR "/boards";
+const std::string kSweptBoards = SampleBoardPath("");
 
 // The names that must be Gerber: the usual extensions, the Protel-style
 // names and the extension-less layers of the Zuken files.
@@ -62,6 +63,7 @@ std::map<std::string, std::string> SectionsByFile(const std::string& output) {
 class GerberSampleSweepTest : public ScratchTest {};
 
 TEST_F(GerberSampleSweepTest, BoarddumpReadsEveryGerberSampleInAFreshJob) {
+    KV_SKIP_WITHOUT_SAMPLES();
     std::vector<std::string> gerber;
     for (const std::string& file : SampleFiles()) {
         const std::optional<FILE_GUESS> guess = GuessFileType(file);

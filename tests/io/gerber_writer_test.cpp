@@ -251,7 +251,7 @@ TEST_F(GerberWriterTest, LayerBodiesMatchTheirGoldenTexts) {
          },
          "\r\n%LPD*%\r\nX0Y0D2*\r\nD10*\r\nX100000Y100000D3*\r\nD3*\r\nX0Y0D2*\r\nM02*\r\n"},
         {"a layer with the scratch flag starts clear", kOneFlash,
-         [] { LayerDesc(1).cfg.state |= kLayerScratch; }, standard,
+         [] { WritableLayerDesc(1).cfg.state |= kLayerScratch; }, standard,
          "\r\n%LPC*%\r\nX0Y0D02*\r\nD10*\r\nX100000Y100000D03*\r\nX0Y0D02*\r\nM02*\r\n"},
         {"a drawn obround: one stroke of its round aperture",
          "%ADD10O,0.06X0.03*%\nD10*\nX100000Y100000D03*\nM02*\n",

@@ -42,7 +42,7 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
                                  Write("drill.gbr", kGerberText)};
     SET_OF_SMALL_INTS layers;
     for (int layer = 1; layer <= 4; ++layer) {
-        LayerDesc(layer).name = paths[std::min(layer, 3) - 1];
+        WritableLayerDesc(layer).name = paths[std::min(layer, 3) - 1];
         layers.Set(layer, true);
     }
     ImportContext().format.flags |= kImportNamesAsTheyStand;
@@ -103,7 +103,7 @@ TEST_F(ImportRunTest, AReaderFailureStopsTheRunAndKeepsWhatWasRead) {
                                  Write("c.gbr", kGerberText)};
     SET_OF_SMALL_INTS layers;
     for (int layer = 1; layer <= 3; ++layer) {
-        LayerDesc(layer).name = paths[layer - 1];
+        WritableLayerDesc(layer).name = paths[layer - 1];
         layers.Set(layer, true);
     }
     ImportContext().format.flags |= kImportNamesAsTheyStand;

@@ -7,6 +7,7 @@
 #include "import_fixture.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/file_list_import.hpp"
+#include "sample_skip.hpp"
 
 #include <boost/geometry/algorithms/perimeter.hpp>
 #include <boost/geometry/algorithms/transform.hpp>
@@ -19,7 +20,7 @@ namespace kv {
 
 namespace {
 
-const std::string kPourWithClearances = KV_SAMPLES_DIR "/boards/fusion360/copper_bottom.gbr";
+const std::string kPourWithClearances = SampleBoardPath("fusion360/copper_bottom.gbr");
 
 using LayerOutlineFileTest = ImportTest;
 
@@ -52,6 +53,7 @@ BMulti SublayerArea(const SUBLAYER& sublayer) {
 // merged outline levels cover what Boost.Geometry gets applying the same
 // outlines sub-layer by sub-layer, paint united and scratch cut.
 TEST_F(LayerOutlineFileTest, MergedLevelsMatchBoostOnACopperLayerWithClearances) {
+    KV_SKIP_WITHOUT_SAMPLES();
     InstallImportReaders();
     SetCurrentLayer(1);
     ASSERT_TRUE(ImportFileList({kPourWithClearances}));

@@ -193,8 +193,8 @@ TEST_F(MdaWriterTest, AD_CodeUsedOnlyInAStepAndRepeatBlockIsDescribed) {
 
 TEST_F(MdaWriterTest, MergingTakesTheSecondLayerAsTheNextLink) {
     ASSERT_TRUE(Import(std::string(kMdaHead) + "%ADD10C,0.010*%\nD10*\nX0Y0D03*\nM02*\n"));
-    SetLayerName(LayerDesc(1), "c:\\a\\top.gbr");
-    SetLayerName(LayerDesc(2), "bot.gbr");
+    SetLayerName(WritableLayerDesc(1), "c:\\a\\top.gbr");
+    SetLayerName(WritableLayerDesc(2), "bot.gbr");
     std::vector<int> layers = {1, 2};
     const std::string text = Write(kMdaApertureMils | kMdaMergePaintScratch, layers);
     EXPECT_TRUE(headerResult);
@@ -203,7 +203,7 @@ TEST_F(MdaWriterTest, MergingTakesTheSecondLayerAsTheNextLink) {
               std::string::npos)
         << text;
 
-    SetLayerName(LayerDesc(2), "TOP.GBR");
+    SetLayerName(WritableLayerDesc(2), "TOP.GBR");
     Write(kMdaApertureMils | kMdaMergePaintScratch, layers);
     EXPECT_FALSE(headerResult);
     EXPECT_EQ(LastErrorNumber(), 129);

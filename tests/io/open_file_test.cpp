@@ -270,7 +270,7 @@ TEST_F(OpenFileTest, AnEmptyLayerTakesTheBoardLayerAfterTheNearestLowerOne) {
     ImportContext().firstFileMarker = kFirstFileOfRun;
     ResetImportState(kLayerPrepared);
     AddImportedFlash({0, 0});
-    LayerDesc(4).cfg.bnum = 255;
+    WritableLayerDesc(4).cfg.bnum = 255;
     Write("f.gbr", kRs274x);
     EXPECT_EQ(ImportGuessed(GuessOfKind(kGuessRs274x, "f.gbr"), 5), kGuessedImported);
     EXPECT_EQ(LayerDesc(5).cfg.bnum, 255);

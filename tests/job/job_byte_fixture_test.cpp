@@ -171,7 +171,7 @@ protected:
 };
 
 void NameLayer(int layer, const char* name, std::uint8_t color) {
-    LYDESC& desc = LayerDesc(layer);
+    LYDESC& desc = WritableLayerDesc(layer);
     desc.name = name;
     desc.color = color;
     desc.cfg = {.state = kLayerVisible, .bnum = static_cast<std::uint8_t>(layer), .type = 0};

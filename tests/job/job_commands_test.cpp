@@ -183,7 +183,7 @@ protected:
 TEST_F(JobImport, LayersMoveByTheOffsetAndCoordinatesByTheShift) {
     const std::string path = SaveOtherJob(
         [] {
-            LayerDesc(3).name = "from the file";
+            WritableLayerDesc(3).name = "from the file";
             AddFlashAt({kUnselectedBank, 3, 1}, DefineJobDCode(10, MakeShape(kShapeRound, 100, 0)),
                        {100, 200});
         },

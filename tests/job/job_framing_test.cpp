@@ -3,7 +3,7 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_header_records.hpp"
 #include "job/file/job_net_records.hpp"
 #include "job/file/job_records.hpp"

@@ -6,7 +6,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_dcode_records.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_header_records.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_side_state.hpp"
@@ -165,10 +165,10 @@ std::vector<TEXT_BLOCK_NODE> TextBlocksOf(int layer) {
 // arc and region, a step-and-repeat block, a scratch level, custom
 // properties and four nets.
 void BuildSmallJob() {
-    LayerDesc(1).name = "Top copper";
-    SetLayerColor(LayerDesc(1), 3);
-    LayerDesc(2).name = "A layer name well beyond thirty characters";
-    LayerDesc(2).cfg.type = 140;
+    WritableLayerDesc(1).name = "Top copper";
+    SetLayerColor(WritableLayerDesc(1), 3);
+    WritableLayerDesc(2).name = "A layer name well beyond thirty characters";
+    WritableLayerDesc(2).cfg.type = 140;
     const std::uint32_t round = DefineJobDCode(10, MakeShape(kShapeRound, 100, 0));
     DC_SHAPE custom = MakeShape(kShapeRect, 300, 100);
     ASSERT_TRUE(ConvertShapeToCustom(custom));
@@ -515,7 +515,7 @@ TEST_F(JobRecords, TheDCodeTableAndElementSectionHaveTheirByteLayout) {
 TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
     OpenRegion({kUnselectedBank, 3, 1}, kFlash, DefineJobDCode(10, MakeShape(kShapeRound, 100, 0)));
     ASSERT_TRUE(AddFlashElement({0, 0}));
-    LayerDesc(3).name = "from the file";
+    WritableLayerDesc(3).name = "from the file";
     const std::string path = root + "/part.bin";
     ASSERT_TRUE(Save(path));
 

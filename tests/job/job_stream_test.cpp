@@ -1,4 +1,4 @@
-#include "job/file/job_file_errors.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_stream.hpp"
 #include "job_test_support.hpp"
 

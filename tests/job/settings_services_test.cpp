@@ -99,7 +99,7 @@ TEST_F(RecordSettingsAnswers, TheBoardNamesAndColoursLayersFromTheRecord) {
     record.Set(kDropLayerFolder, std::uint8_t{1});
 
     InitLayerDescriptor(3);
-    LYDESC& desc = LayerDesc(3);
+    LYDESC& desc = WritableLayerDesc(3);
     EXPECT_EQ(desc.color, 12);
     EXPECT_TRUE(IsLayerDescriptorDefault(desc, 3));
     SetLayerName(desc, "gerber/drill/holes.dri");
@@ -112,7 +112,7 @@ TEST_F(RecordSettingsAnswers, TheBoardNamesAndColoursLayersFromTheRecord) {
         record.SetU32(kPaletteColors.offset + 4 * static_cast<std::size_t>(index), 0x101010U * 15);
     }
     record.SetU32(kPaletteColors.offset + 4 * 7, 0x0000FEU);
-    SetLayerColorFromRGB(LayerDesc(7), 0x0000FFU);
+    SetLayerColorFromRGB(WritableLayerDesc(7), 0x0000FFU);
     EXPECT_EQ(LayerDesc(7).color, 7);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Real board files of the shared samples read through the real import, for
-// tests and benchmarks that link kv_io and define KV_SAMPLES_DIR.
+// tests and benchmarks that link kv_io and define KV_SAMPLES_DIR; they skip
+// when HaveSamples() is false.
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -10,19 +11,11 @@
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_apply.hpp"
+#include "sample_folder.hpp"
 
 #include <string>
 
 namespace kv {
-
-inline std::string SampleBoardPath(const std::string& relative) {
-    // Appended in steps: g++ 12 at -O3 misreads the chained operator+ of a
-    // literal as an out-of-bounds copy.
-    std::string path = KV_SAMPLES_DIR;
-    path.append("/boards/");
-    path.append(relative);
-    return path;
-}
 
 // The factory settings applied (inch database) and the layer after the
 // highest one used made the import target; that layer.

@@ -9,6 +9,7 @@
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/primitives/arrows.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "view/raster/flash_stamp.hpp"
 
 #include <algorithm>
@@ -538,6 +539,7 @@ std::vector<int> ImportSampleLayers(const std::string& relative) {
 // Every layer alone, fitted and at 8x on its densest part; the GBL adds
 // about 2,100 regions and macro apertures drawn through their stamps.
 TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
+    KV_SKIP_WITHOUT_SAMPLES();
     std::vector<std::string> samples(std::begin(kAgreementSamples), std::end(kAgreementSamples));
     samples.emplace_back("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
     for (const std::string& sample : samples) {

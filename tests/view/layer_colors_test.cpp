@@ -142,7 +142,7 @@ TEST_F(ColorsFileTest, ALineThatDoesNotParseStopsTheRead) {
 
 TEST_F(ColorsFileTest, AShortFileChangesOnlyWhatItLists) {
     CurrentPalette()[16] = 0x111111;
-    SetLayerColor(LayerDesc(9), 13);
+    SetLayerColor(WritableLayerDesc(9), 13);
     const std::string path = WriteLines(
         {"Tessaralon default colors V1", "00: 0x01  0x02  0x03", "01: 0x04  0x05  0x06"});
     COLOR_SETUP setup;

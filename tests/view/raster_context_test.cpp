@@ -73,7 +73,7 @@ protected:
                     std::uint32_t bank = kUnselectedBank) {
         OpenRegion({bank, layer, 1}, kFlash, dcodes().GetDCodeIndex(10));
         AddFlashElement(at);
-        LayerDesc(layer).cfg.bnum = 1;
+        WritableLayerDesc(layer).cfg.bnum = 1;
         SetLayerFlagBits(layer, true, static_cast<std::uint8_t>(kLayerVisible | flags));
     }
 

@@ -8,6 +8,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "recording_target.hpp"
 #include "sample_boards.hpp"
+#include "sample_skip.hpp"
 #include "view/colours/layer_colors.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/navigation/view_position.hpp"
@@ -92,7 +93,7 @@ protected:
 
     // Layer state: shown with the extra flags, its board layer and colour.
     static void SetUpLayer(int layer, int colour, int boardLayer, std::uint8_t flags = 0) {
-        LYDESC& desc = LayerDesc(layer);
+        LYDESC& desc = WritableLayerDesc(layer);
         desc.cfg.state = static_cast<std::uint8_t>(kLayerVisible | flags);
         desc.cfg.bnum = static_cast<std::uint8_t>(boardLayer);
         desc.color = static_cast<std::uint8_t>(colour);
@@ -121,6 +122,7 @@ private:
 };
 
 TEST_F(RendererTest, ClearLevelsOfARealFileShowTheBackground) {
+    KV_SKIP_WITHOUT_SAMPLES();
     const int layer = ImportSampleGerber("example_level_holes.gbr");
     ASSERT_NE(layer, 0);
     SetUpLayer(layer, 1, 1);
@@ -436,7 +438,7 @@ TEST_F(RendererTest, AFailedTransferEndsThePassWithError174) {
 }
 
 TEST_F(RendererTest, TheApertureImageLeavesTheBoardAndTheLayerFlagsAsTheyWere) {
-    LayerDesc(1).cfg.state = kLayerNegative;
+    WritableLayerDesc(1).cfg.state = kLayerNegative;
     renderer.AttachTarget(nullptr);
     ASSERT_TRUE(renderer.RenderApertureImage(Board().dcodes->GetDCodeIndex(kSquare)));
     EXPECT_EQ(LayerDesc(1).cfg.state, kLayerNegative);

@@ -5,6 +5,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
@@ -12,8 +13,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kWarnConnectivityToolChanges = 56;
 
 void Run(const std::function<void()>& seam) {
     if (seam) {

@@ -10,7 +10,7 @@
 namespace kv {
 
 void SetJobName(const std::string& text) {
-    AssignLayerNameText(LayerDesc(0), text);
+    AssignLayerNameText(WritableLayerDesc(0), text);
 }
 
 std::string GetJobName() {

@@ -6,8 +6,8 @@ namespace kv {
 
 struct SET_OF_SMALL_INTS;
 
-// The job-file save preferences (command 33408): the version written and
-// whether step-and-repeat blocks are kept as blocks.
+// The job-file save preferences (File ▸ Save Options ▸ Jobfile Preferences): the version written
+// and whether step-and-repeat blocks are kept as blocks.
 struct JOB_SAVE_OPTIONS {
     int version = 14;
     bool keepStepRepeatBlocks = true;

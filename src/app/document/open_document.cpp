@@ -12,6 +12,7 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/open/folder_import.hpp"
@@ -21,8 +22,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kErrNotAJobFile = 61;
 
 bool ReadyToOpen() {
     const std::function<bool()>& ready = DocumentShellHooks().readyToOpen;
@@ -45,7 +44,7 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
         ReportReadError(path);
         return false;
     case DocumentPathKind::kNotAJob:
-        ReportError(kErrNotAJobFile, path);
+        ReportError(kErrNotJobFile, path);
         return false;
     case DocumentPathKind::kRefused:
         return ShowOrvaneDfmRefusal(path);

@@ -31,7 +31,7 @@ DocumentPathKind ClassifyDocumentPath(const std::string& path);
 // opened path goes on the recent list. askToSave false: the caller has asked
 // about the changes already.
 bool OpenDocumentFile(const std::string& path, bool askToSave = true);
-// Reload (33023): reopens the document's own path; asks "Discard all
+// File ▸ Reload: reopens the document's own path; asks "Discard all
 // changes?" first when asked and the job is modified.
 bool ReloadDocument(bool ask);
 // Reload's enabler: the document's path names a file that exists (a job named

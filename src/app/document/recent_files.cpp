@@ -1,6 +1,7 @@
 #include "app/document/recent_files.hpp"
 
 #include "app/document/open_document.hpp"
+#include "app/menus/command_ids.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"

@@ -34,9 +34,6 @@ private:
 
 RecentFileList& RecentFiles();
 
-// The command id of entry 0; the others follow.
-inline constexpr int kCmdRecentFileFirst = 57616;
-
 // The menu item of entry `index`: "&1 path" .. "&9 path", "1&0 path"; an
 // '&' of the path shows as itself.
 std::string RecentFileMenuText(std::size_t index, const std::string& path);

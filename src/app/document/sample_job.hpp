@@ -6,7 +6,7 @@ namespace kv {
 
 // "Samples/Sample1Up.bin" beside the executable.
 std::string SampleJobPath();
-// Command 33922: "Discard all changes?" when modified, then the sample job
+// File ▸ Open Sample Job: "Discard all changes?" when modified, then the sample job
 // replaces the job. A missing or broken sample changes nothing.
 bool OpenSampleJob();
 

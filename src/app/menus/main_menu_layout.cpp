@@ -1,7 +1,7 @@
 #include "app/menus/main_menu_layout.hpp"
 
 #include "app/document/recent_files.hpp"
-#include "app/menus/overlay_command_ids.hpp"
+#include "app/menus/command_ids.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -117,7 +117,7 @@ MenuModel EditMenu() {
 }
 
 MenuModel ViewMenu() {
-    MenuModel menu = MenuOf({{"&Units...", 32790},
+    MenuModel menu = MenuOf({{"&Units...", kCmdGridUnits},
                              {"Set &Level...", 32812},
                              {"&All Layers Visible", 1261},
                              {"Toggle &Current", 33009},
@@ -164,13 +164,13 @@ MenuModel SetupMenu() {
                              {"&Drag View In Real Time", 33396},
                              {"Surround &All Data...", 32816},
                              {"", 0},
-                             {"&Undo Memory...", 33094},
-                             {"Restore &Factory Defaults...", 33090},
-                             {"Drop Layer &Path On Import", 33979}});
+                             {"&Undo Memory...", kCmdUndoMemory},
+                             {"Restore &Factory Defaults...", kCmdRestoreFactoryDefaults},
+                             {"Drop Layer &Path On Import", kCmdDropLayerPath}});
     menu.items.push_back(
-        PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", 33211},
-                                                {"&Last Used Directory", 33212},
-                                                {"&Chosen Directory...", 33213}})));
+        PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", kCmdStartupBySystem},
+                                                {"&Last Used Directory", kCmdStartupLastUsed},
+                                                {"&Chosen Directory...", kCmdStartupChosen}})));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
     return menu;

@@ -24,7 +24,7 @@ std::string* GetExportFolderRef();
 // Records the folder of the path only when bit 0 is set.
 void SetExportFolder(const std::string& path);
 
-// How the program chooses its folder at start-up (commands 33211..33213).
+// How the program chooses its folder at start-up (Setup ▸ Startup Directory).
 enum StartupDirectoryMode : int {
     kStartupBySystem = 0,
     kStartupLastUsed = 1,

@@ -39,8 +39,8 @@ public:
     virtual void QueueAfter(std::chrono::milliseconds delay, std::function<void()> call) = 0;
 };
 
-// What the private message does; the main frame and, until they exist, the
-// issues that own each sub-code fill these in.
+// What the private message does; the main frame and the subsystems that own
+// each sub-code fill these in.
 class AppMessageHandlers {
 public:
     virtual ~AppMessageHandlers() = default;

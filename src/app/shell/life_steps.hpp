@@ -36,14 +36,15 @@ struct LifeStep {
     LifeStepAction action;
 };
 
-// The steps the Qt start-up and later issues fill in; an empty one does nothing.
+// The steps the Qt start-up and the subsystems that own them fill in; an
+// empty one does nothing.
 struct StartSeams {
-    // Keeps the job-file association in step with the settings (association issue).
+    // Keeps the job-file association in step with the settings.
     LifeStepAction checkAssociation;
     // Makes the main window and runs the command line's shell command: a new
     // job, or the file argument opened.
     LifeStepAction shellCommand;
-    // Registers the clipboard element format (clipboard issue).
+    // Registers the clipboard element format.
     LifeStepAction registerClipboardFormat;
     // Restores the bar layout for the screen; until the bars exist, sets the
     // frame state to 2.

@@ -436,7 +436,7 @@ UndoActionResult RunDataAction(int kind, const UNDO_PAYLOAD& payload) {
     if (kind == 5) {
         const auto& bytes = std::get<UndoLayerBytes>(payload);
         for (int layer = 1; layer <= 255; ++layer) {
-            LayerDesc(layer).cfg = bytes.cfg[static_cast<std::size_t>(layer)];
+            WritableLayerDesc(layer).cfg = bytes.cfg[static_cast<std::size_t>(layer)];
         }
         return {};
     }

@@ -253,6 +253,7 @@ int MergeBankLayers(const SET_OF_SMALL_INTS& layers, std::uint32_t target, std::
 }
 
 int MergeLayerEntry(LAYER_ENTRY& target, LAYER_ENTRY& source, bool undo, bool keepParity) {
+    AssertBoardWritable();
     if (source.count == 0) {
         return 0;
     }
@@ -292,6 +293,7 @@ void MoveSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source) {
 }
 
 void MoveSublayerToEnd(LAYER_ENTRY& target, SUBLAYER* sublayer) {
+    AssertBoardWritable();
     UnlinkSublayer(sublayer);
     if (sublayer->chain == nullptr) {
         delete sublayer;
@@ -313,6 +315,7 @@ void MoveSublayerToEnd(LAYER_ENTRY& target, SUBLAYER* sublayer) {
 }
 
 void CopyLayerEntry(LAYER_ENTRY& target, const LAYER_ENTRY& source) {
+    AssertBoardWritable();
     for (const SUBLAYER* s = source.first; s != nullptr; s = s->next) {
         // Copies join REGIONs already there, so the node is counted anew whole.
         SUBLAYER* into = FindOrAddSublayer(target, s->number);

@@ -338,6 +338,7 @@ REGION* ReopenRegionOf(const REGION* region) {
 }
 
 REGION* MakeStepRepeatBlock(NODE& node, const SR_PTR& level, std::int32_t blockId) {
+    AssertBoardWritable();
     REGION* region = InitRegion(kStepRepeat, 10000);
     auto contents = std::make_unique<SR_NODE>();
     contents->type = kStepRepeatNode;
@@ -353,6 +354,7 @@ REGION* MakeStepRepeatBlock(NODE& node, const SR_PTR& level, std::int32_t blockI
 }
 
 bool DiscardRegionIfEmpty(REGION* region) {
+    AssertBoardWritable();
     if (region == nullptr || !IsRegionEmpty(*region)) {
         return false;
     }
@@ -724,6 +726,7 @@ REGION* DeleteRegionCounted(REGION* region) {
 }
 
 REGION* DeleteRegionUncounting(REGION* region, std::int32_t n) {
+    AssertBoardWritable();
     AddToCounters(CountersOf(*region), -std::int64_t{n} * CopiesAbove(*region));
     return DeleteRegionIfEmpty(region);
 }

@@ -365,7 +365,7 @@ int FindOrAssignLayerByName(std::string_view name, int start) {
         ReportError(kErrTooManyLayers, 255);
         return 0;
     }
-    AssignLayerNameText(LayerDesc(layer), name);
+    AssignLayerNameText(WritableLayerDesc(layer), name);
     SetLayerType(layer, 33);
     SetLayerFlagBits(layer, true, kLayerVisible);
     return layer;

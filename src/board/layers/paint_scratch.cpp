@@ -266,7 +266,7 @@ bool RaiseSelection() {
 
 void ToggleScratchFlag(int layer) {
     ShiftSublayerNumbers(layer, -1);
-    LYDESC& desc = LayerDesc(layer);
+    LYDESC& desc = WritableLayerDesc(layer);
     desc.cfg.state = static_cast<std::uint8_t>(desc.cfg.state ^ kLayerScratch);
     Board().dataChanged = 1;
 }

@@ -22,10 +22,11 @@ int OptimizePaintScratch();
 // The automation method: its macro statement, then the run in an edit step
 // of its own.
 int AutomationOptimizePaintScratch();
-// Command 33796: the current layer's elements selected, optimised, then
-// deselected and its neighbouring sub-layers of one parity merged.
+// Edit ▸ Paint And Scratch ▸ Optimize: the current layer's elements selected,
+// optimised, then deselected and its neighbouring sub-layers of one parity
+// merged.
 int OptimizeLayerCommand();
-// Command 33431's menu item.
+// The menu item Edit ▸ Paint And Scratch ▸ Reduce Switches In Selection.
 MENU_ITEM_STATE ReduceSwitchesMenuState();
 
 } // namespace kv

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int kCombinationUndoKind = 7;
 constexpr int kSeparationUndoKind = 8;
-constexpr int kErrTooManyPolaritySwitches = 194;
 constexpr int kLastLayer = 255;
 
 bool Contains(const SET_OF_SMALL_INTS& set, int layer) {
@@ -242,7 +241,7 @@ void MoveLayer(int dst, int src) {
         return;
     }
     MoveLayerElements(dst, src);
-    LayerDesc(dst) = LayerDesc(src);
+    WritableLayerDesc(dst) = LayerDesc(src);
     InitLayerDescriptor(src);
 }
 
@@ -251,7 +250,7 @@ void MoveLayerDescriptorAndCounts(int dst, int src) {
         return;
     }
     MoveLayerCounts(dst, src);
-    LayerDesc(dst) = LayerDesc(src);
+    WritableLayerDesc(dst) = LayerDesc(src);
     InitLayerDescriptor(src);
 }
 

@@ -94,15 +94,8 @@ bool GenerateOutlinesByKind(GRP_QT& set, std::uint32_t kindMask, const OUTLINE_S
     if (!ok || !levels.complete) {
         return false;
     }
-    MergeOutlineLevels(levels, set);
-    if (options.negativeMargin != 0 && IsLayerEntryNegative(EntryOfLayer(kUnselectedBank, layer))) {
-        ConvertNegativeSet(set, options.negativeMargin);
-    }
-    set.FlattenTree();
-    if (options.clipToFrame) {
-        ClipOutlineSetToFrame(set, options.frame);
-    }
-    set.CountGroups();
+    FinishOutlineSet(levels, set, options,
+                     IsLayerEntryNegative(EntryOfLayer(kUnselectedBank, layer)));
     return true;
 }
 

@@ -176,8 +176,14 @@ bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
     if (!levels.complete) {
         return false;
     }
+    FinishOutlineSet(levels, set, options, (desc.cfg.state & kLayerNegative) != 0);
+    return true;
+}
+
+void FinishOutlineSet(OUTLINE_LEVELS& levels, GRP_QT& set, const OUTLINE_SET_OPTIONS& options,
+                      bool negative) {
     MergeOutlineLevels(levels, set);
-    if (options.negativeMargin != 0 && (desc.cfg.state & kLayerNegative) != 0) {
+    if (options.negativeMargin != 0 && negative) {
         ConvertNegativeSet(set, options.negativeMargin);
     }
     set.FlattenTree();
@@ -185,7 +191,6 @@ bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
         ClipOutlineSetToFrame(set, options.frame);
     }
     set.CountGroups();
-    return true;
 }
 
 namespace {

@@ -10,6 +10,8 @@
 
 namespace kv {
 
+struct OUTLINE_LEVELS;
+
 // Bits of the kind mask of the per-kind passes: 0x01 flash, 0x02 straight,
 // 0x04 arc, 0x08 polygon, 0x10 path; 63 every kind.
 inline constexpr std::uint32_t kAllOutlineKinds = 63;
@@ -57,6 +59,12 @@ void ClipOutlineSetToFrame(GRP_QT& set, const lRECT& frame);
 // moved by StepCopyOffset, added to the set uncleaned. Groups and elements
 // outside the clip frame are skipped by their boxes. Always true.
 bool AddRegionOutlinesToSet(GRP_QT& set, REGION& region, const lRECT* clipFrame);
+
+// The end of an outline pass whose levels are complete: the levels merged into
+// the set, a negative layer made positive (when the options give a margin),
+// clipped to the frame when asked, and the groups counted.
+void FinishOutlineSet(OUTLINE_LEVELS& levels, GRP_QT& set, const OUTLINE_SET_OPTIONS& options,
+                      bool negative);
 
 // The positive area a negative layer's polygons leave: a drawn border that
 // encloses all of them by its box is the frame (its holes dropped), else the

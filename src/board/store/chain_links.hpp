@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -41,6 +42,18 @@ template <typename T, typename Fn>
 void ForEachNode(T* head, Fn fn) {
     while (head != nullptr) {
         fn(std::exchange(head, head->next));
+    }
+}
+
+// Calls fn with each node from the last to the first.
+template <typename T, typename Fn>
+void ForEachNodeReversed(T* head, Fn fn) {
+    std::vector<T*> nodes;
+    for (; head != nullptr; head = head->next) {
+        nodes.push_back(head);
+    }
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        fn(*node);
     }
 }
 

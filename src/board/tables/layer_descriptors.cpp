@@ -68,13 +68,17 @@ bool Abbreviates(const std::string& key, std::string_view keyword) {
 
 } // namespace
 
-LYDESC& LayerDesc(int layer) {
+const LYDESC& LayerDesc(int layer) {
+    return Board().layers[static_cast<std::size_t>(layer & 0xFF)];
+}
+
+LYDESC& WritableLayerDesc(int layer) {
+    AssertBoardWritable();
     return Board().layers[static_cast<std::size_t>(layer & 0xFF)];
 }
 
 void InitLayerDescriptor(int layer) {
-    AssertBoardWritable();
-    LayerDesc(layer) = DefaultLayerDescriptor(layer);
+    WritableLayerDesc(layer) = DefaultLayerDescriptor(layer);
 }
 
 bool IsLayerDescriptorDefault(const LYDESC& desc, int layer) {
@@ -128,13 +132,11 @@ void SetLayerColorByType(LYDESC& desc) {
 }
 
 void SetLayerType(int layer, std::uint8_t type) {
-    AssertBoardWritable();
-    LayerDesc(layer).cfg.type = type;
+    WritableLayerDesc(layer).cfg.type = type;
 }
 
 void SetLayerFlagBits(int layer, bool on, std::uint8_t bits) {
-    AssertBoardWritable();
-    std::uint8_t& state = LayerDesc(layer).cfg.state;
+    std::uint8_t& state = WritableLayerDesc(layer).cfg.state;
     state = static_cast<std::uint8_t>(on ? state | bits : state & ~bits);
 }
 
@@ -163,9 +165,8 @@ void SaveLayerAttributes(LAYER_SNAPSHOT& snapshot) {
 }
 
 void RestoreLayerAttributes(const LAYER_SNAPSHOT& snapshot) {
-    AssertBoardWritable();
     for (int layer = 1; layer <= 255; ++layer) {
-        LayerDesc(layer).cfg = snapshot[static_cast<std::size_t>(layer)];
+        WritableLayerDesc(layer).cfg = snapshot[static_cast<std::size_t>(layer)];
     }
 }
 

@@ -43,7 +43,11 @@ struct LYDESC {
 using LAYER_TABLE = std::array<LYDESC, 256>;
 using LAYER_SNAPSHOT = std::array<LAYER_CFG, 256>;
 
-LYDESC& LayerDesc(int layer);
+// The layer table: read through LayerDesc, changed only through
+// WritableLayerDesc, which asserts that the store may change (UI thread, no
+// read grant open) in debug builds.
+const LYDESC& LayerDesc(int layer);
+LYDESC& WritableLayerDesc(int layer);
 
 void InitLayerDescriptor(int layer);
 bool IsLayerDescriptorDefault(const LYDESC& desc, int layer);

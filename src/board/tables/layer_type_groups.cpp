@@ -97,7 +97,7 @@ bool TryFindLayerOfTypeRange(int& layer, int low, int high) {
 
 void ForEachLayerDescriptor(const std::function<void(int, LYDESC&)>& fn) {
     for (int layer = 1; layer <= 255; ++layer) {
-        fn(layer, LayerDesc(layer));
+        fn(layer, WritableLayerDesc(layer));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "board/walks/sorted_dbp_list.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -17,8 +18,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kWarnStepRepeatIgnored = 36;
 
 struct SELECTION_CALLBACKS {
     const SelectionRegionAction& region;

@@ -9,45 +9,79 @@ enum ErrorCode : int {
     kErrSilent = -1,
     // Clears the last error number.
     kErrNone = 0,
+    // "File I/O error".
+    kErrFileIo = 5,
     kErrTooManyDCodes = 7,
     kErrLayerAbove255 = 10,
     // "System error.\n%s".
     kErrSystemError = 15,
     kErrInvalidDCodeNumber = 18,
+    kErrNothingSelectedByFrame = 21,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
     // "Cannot determine file type of '%s'".
     kErrUnknownFileType = 28,
     // "Cannot pick any elements\n...".
     kErrCannotPickElements = 31,
+    kErrNoData = 32,
+    // "Invalid shape:\n%s\n(D%d)".
     kErrInvalidShapeOfDCode = 39,
     kErrInsufficientMemory = 43,
+    // "The shape of D%d is undefined".
+    kErrUndefinedShape = 50,
     kErrTooManyToolCodes = 55,
+    // "\"%s\" is not a Tessaralon job file".
+    kErrNotJobFile = 61,
     kErrInvalidShape = 69,
+    // "D%d: invalid shape".
+    kErrInvalidDCodeShape = 71,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
     // "You need to select at least %s from list of %ss".
     kErrTooFewSelected = 87,
+    // "Job file version V%d is not supported.\nHighest version supported by
+    // this product is V%d".
+    kErrJobVersion = 88,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
+    // "'%s' is an invalid or currupted job file".
+    kErrJobCorrupt = 95,
     // "%s: Unknown file type".
     kErrUnknownFileKind = 97,
+    kErrJobTruncated = 100,
     kErrAllocationFailed = 101,
     // "Layer %d is the first layer in board layer %d and is scratch", and
     // the same when it is also negative.
     kErrFirstLayerScratch = 111,
     kErrFirstLayerScratchNegative = 112,
+    // "Incorrectly specified Y shape": a cross whose stroke, kept in its Y
+    // field, cannot draw it.
+    kErrBadCrossShape = 116,
     // "Cannot convert database (extents too large)".
     kErrDatabaseExtentTooLarge = 126,
+    // "MDA NEXT link: layers %d and %d have same file name".
+    kErrSameMdaFileName = 129,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,
     // The caller's own text.
     kErrMessageText = 142,
+    // "Custom property %s already exists and is of different type".
+    kErrPropertyTypeClash = 146,
     kErrTooManyLayers = 149,
     kErrInvalidToolNumber = 157,
     kErrInvalidLayerNumber = 158,
     // "Cannot create bitmap (%d X %d, %x).\n...".
     kErrCannotCreateBitmap = 174,
+    // "Could not load layer colors from:\n%s\n%s:\nLine %d: %s".
+    kErrLoadLayerColors = 187,
+    // "Character coding is set to EIA.\n...".
+    kErrEiaForExtended = 190,
+    // "Layer %d has %d polarity switches.\nThere are not enough layers
+    // available to separate".
+    kErrTooManyPolaritySwitches = 194,
+    // "Coordinates at %s %s cannot be exported with current format
+    // settings:\n...".
+    kErrPointNotExportable = 195,
 };
 
 // Numbers of the warning table's texts that the engine asks.
@@ -59,9 +93,35 @@ enum WarningCode : int {
     kWarnLayerHasData = 16,
     kWarnEnvironmentWithoutData = 18,
     kWarnContourFullCircle = 19,
+    // "Blanked element D%d will be discarded".
+    kWarnBlankedElement = 24,
     kWarnApertureNotForTraces = 31,
+    // The hand-off writer's, each a group it passes over: "%ss are not
+    // supported by this module", step-and-repeat blocks, scratch elements.
+    kWarnKindNotSupported = 33,
+    kWarnStepRepeatNotSupported = 34,
+    kWarnScratchNotSupported = 35,
+    // "Step-and-repeat blocks cannot be handled by this operation.\n...".
+    kWarnStepRepeatIgnored = 36,
+    // "Routing paths cannot be exported in Gerber.\n...".
+    kWarnRoutingPath = 44,
     kWarnAsteriskWithNewLineBlocks = 46,
+    // "D%d is larger than %s %s.\n...".
+    kWarnApertureTooLarge = 48,
+    // "Job file %s is corrupted.\nThe shape of D%d could not be recovered".
+    kWarnShapeNotRecovered = 50,
+    // "Job file %s is corrupted.\nSome coordinates exceed maximum
+    // allowed.\n...".
+    kWarnCoordinatesExceed = 52,
+    // "Changes mades to the data while using the connectivity tool\n...".
+    kWarnConnectivityToolChanges = 56,
+    // "D%d is too small.\n...".
+    kWarnApertureTooSmall = 57,
+    // "Job file %s contains invalid text parameters.\nApply defaults?".
+    kWarnInvalidTextParameters = 59,
     kWarnCoordinatesOffset = 62,
+    // "Job file %s is corrupted.\n%s\n".
+    kWarnCorruptedDetail = 65,
     kWarnOverlappingHolesMerged = 70,
     kWarnNonStandardGerberX = 87,
 };

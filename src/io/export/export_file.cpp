@@ -13,12 +13,6 @@
 
 namespace kv {
 
-namespace {
-
-constexpr int kErrFileIo = 5;
-
-} // namespace
-
 bool EXPORT_RUN::ConfirmOverwrite(const std::string& path) {
     if (overwriteConfirmed_ || !PathExists(path)) {
         return true;

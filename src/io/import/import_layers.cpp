@@ -55,7 +55,7 @@ bool PrepareImportLayer() {
     const IMPORT_FILE* entry = CurrentImportEntry();
     const std::string name = NameForNewLayer();
     if ((entry == nullptr || entry->targetLayer == 0) && !name.empty()) {
-        SetLayerName(LayerDesc(layer), name.c_str());
+        SetLayerName(WritableLayerDesc(layer), name.c_str());
     }
     context.filledLayers.Set(layer, true);
     return true;
@@ -91,7 +91,7 @@ bool AdvanceImportLayerIfUsed() {
 
 void ApplyEntryLayerDescription(IMPORT_FILE& entry) {
     const int layer = ImportContext().importLayer;
-    LYDESC& desc = LayerDesc(layer);
+    LYDESC& desc = WritableLayerDesc(layer);
     if (entry.targetLayer == 0 && entry.kind != ImportKind::kOdb) {
         entry.boardLayer = desc.cfg.bnum;
     } else {

@@ -157,7 +157,7 @@ void RestoreEmptiedLayer(const IMPORT_FILE& entry) {
     if (entry.layerReadInto == 0 || LayerHasData(entry.layerReadInto)) {
         return;
     }
-    LYDESC& desc = LayerDesc(entry.layerReadInto);
+    LYDESC& desc = WritableLayerDesc(entry.layerReadInto);
     desc.name = entry.savedName;
     desc.color = entry.savedColor;
     desc.cfg.state = entry.savedFlags;
@@ -339,7 +339,7 @@ void OpenImportRegion(std::uint8_t kind, std::int32_t polarity) {
             throw QXT_EXCEPTION(std::string());
         }
         if (rename) {
-            SetLayerName(LayerDesc(context.importLayer), context.pendingLayerName.c_str());
+            SetLayerName(WritableLayerDesc(context.importLayer), context.pendingLayerName.c_str());
             context.pendingLayerName.clear();
         }
     }

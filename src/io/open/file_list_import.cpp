@@ -55,7 +55,7 @@ std::vector<std::string> PrepareListLayers(const std::vector<std::string>& files
             continue;
         }
         layers.Set(layer, true);
-        SetLayerName(LayerDesc(layer), file.c_str());
+        SetLayerName(WritableLayerDesc(layer), file.c_str());
         const bool drillType = IsDrillLayerType(LayerDesc(layer).cfg.type);
         if (IsArtworkKind(kind) && drillType) {
             SetLayerType(layer, 0);

@@ -103,7 +103,7 @@ void NumberEmptyBoardLayer(int layer) {
         --below;
     }
     const int number = below >= 1 ? std::min(255, LayerDesc(below).cfg.bnum + 1) : 1;
-    LayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(number);
+    WritableLayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(number);
 }
 
 // Warning 62 for a file whose coordinates exceed the largest value: false
@@ -330,7 +330,7 @@ std::optional<FILE_GUESS> GuessImportFile(const std::string& path) {
 }
 
 void SetImportFileName(std::string_view path) {
-    LayerDesc(0).name = std::string(path);
+    WritableLayerDesc(0).name = std::string(path);
 }
 
 const std::string& GetImportFileName() {
@@ -470,7 +470,7 @@ void NameImportedLayers(bool pathsDropped) {
     const bool keepPaths = !pathsDropped && !BoardSettingsService().DropLayerPathOnImport();
     const std::string folder = GetFolderPart(GetImportFileName());
     ImportContext().filledLayers.ForEach([keepPaths, &folder](int layer) {
-        LYDESC& desc = LayerDesc(layer);
+        LYDESC& desc = WritableLayerDesc(layer);
         const std::string stored = desc.name;
         AssignLayerNameText(desc, keepPaths ? PathRelativeToFolder(stored, folder)
                                             : GetFileNamePart(stored));

@@ -8,6 +8,7 @@
 #include "board/store/board_database.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/file/job_file.hpp"
@@ -21,8 +22,6 @@ namespace {
 
 constexpr std::uint32_t kThermalStoredBytes = 16;
 constexpr std::uint8_t kPolygonPrimitive = 10;
-constexpr int kWarnShapeNotRecovered = 50;
-constexpr int kErrJobInvalidShape = 71;
 constexpr std::uint8_t kToolTypeBits = 0x7F;
 // Before this version a custom shape cannot hold polygon primitives.
 constexpr int kFirstVersionWithPolygonPrimitives = 7;
@@ -210,7 +209,7 @@ void ReadDCodeTable(JOB_FILE& job, std::uint32_t /*length*/) {
         }
         DC_SHAPE shape = BuildShape(job, number, stored);
         if (shape.kind == kShapeUndefined) {
-            SkipOrStop("Shape will be ignored", kErrJobInvalidShape, number);
+            SkipOrStop("Shape will be ignored", kErrInvalidDCodeShape, number);
             continue;
         }
         if (job.scale != 1.0 && !ScaleShape(shape, job.scale, false)) {
@@ -218,7 +217,7 @@ void ReadDCodeTable(JOB_FILE& job, std::uint32_t /*length*/) {
             continue;
         }
         if (!DefineReadDCode(job, number, shape)) {
-            SkipOrStop("Shape will be ignored", kErrJobInvalidShape, number);
+            SkipOrStop("Shape will be ignored", kErrInvalidDCodeShape, number);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "board/store/board_database.hpp"
 #include "board/store/text_block_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/arc_fit.hpp"
@@ -11,7 +12,6 @@
 #include "job/file/job_element_records.hpp"
 #include "job/file/job_element_walk.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
 #include "job/file/job_property_records.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_table_state.hpp"
@@ -33,9 +33,6 @@ constexpr std::int32_t kReplacementDCode = 9999;
 constexpr std::uint32_t kReplacementTool = 255;
 constexpr std::uint32_t kUsedDCodeMark = 32;
 constexpr std::int32_t kMaxTextHeight = 1000000000;
-constexpr int kWarnCoordinatesExceed = 52;
-constexpr int kWarnInvalidTextParameters = 59;
-constexpr int kWarnCorruptedDetail = 65;
 
 // The store's kind of a file kind code (0 to 7).
 std::uint8_t StoreKind(std::uint32_t code) {

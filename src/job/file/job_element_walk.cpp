@@ -4,6 +4,9 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "job/file/job_file.hpp"
+#include "board/store/chain_links.hpp"
+
+#include <vector>
 
 namespace kv {
 namespace {
@@ -23,13 +26,7 @@ public:
     // Last group first: read back, each group goes to the head of its chain
     // again.
     void Chain(const REGION* chain) {
-        std::vector<const REGION*> regions;
-        for (const REGION* region = chain; region != nullptr; region = region->next) {
-            regions.push_back(region);
-        }
-        for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
-            Region(**it);
-        }
+        ForEachNodeReversed(chain, [this](const REGION* region) { Region(*region); });
     }
 
     // Groups of the chain the file holds directly (a step-and-repeat block or a

@@ -2,9 +2,9 @@
 
 #include "board/elements/element_adding.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"
-#include "job/file/job_file_errors.hpp"
 #include "job/file/job_version_choice.hpp"
 
 #include <cstdio>

@@ -1,14 +1,15 @@
 #include "job/file/job_handoff_writer.hpp"
 
 #include "board/store/board_database.hpp"
+#include "board/store/chain_links.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/file/job_element_records.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
 #include "job/file/job_records.hpp"
 #include "job/settings/job_scale.hpp"
 
@@ -48,15 +49,10 @@ class HANDOFF_WRITER {
 public:
     HANDOFF_WRITER(JOB_FILE& job, JobSaveMode mode) : job_(job), mode_(mode) {}
 
+    // Last group first: read back, each group goes to the head of its chain
+    // again.
     void Chain(const REGION* chain) {
-        // Read back, each group goes to the head of its chain again.
-        std::vector<const REGION*> regions;
-        for (const REGION* region = chain; region != nullptr; region = region->next) {
-            regions.push_back(region);
-        }
-        for (auto it = regions.rbegin(); it != regions.rend(); ++it) {
-            Region(**it);
-        }
+        ForEachNodeReversed(chain, [this](const REGION* region) { Region(*region); });
     }
 
     const JOB_SAVE_COUNTS& Counts() const { return counts_; }

@@ -3,7 +3,6 @@
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_table_state.hpp"
 
@@ -117,7 +116,7 @@ void ReadLongLayerName(JOB_FILE& job, std::uint32_t length) {
     const int target = TargetLayer(job, layer);
     if (target >= 0) {
         const auto end = std::find(bytes.begin(), bytes.end(), 0);
-        LayerDesc(target).name.assign(bytes.begin(), end);
+        WritableLayerDesc(target).name.assign(bytes.begin(), end);
     }
 }
 
@@ -165,7 +164,7 @@ void SetJobLayerDescriptor(const JOB_FILE& job, int layer, const LYDESC& desc) {
     if (target < 0) {
         return;
     }
-    LYDESC& stored = LayerDesc(target);
+    LYDESC& stored = WritableLayerDesc(target);
     stored.name = desc.name;
     if (target == 0) {
         return;

@@ -1,7 +1,7 @@
 #include "job/file/job_net_records.hpp"
 
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_records.hpp"
 #include "netlist/net_names.hpp"
 

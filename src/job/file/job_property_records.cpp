@@ -3,10 +3,10 @@
 #include "board/store/board_database.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "job/file/job_element_walk.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_table_state.hpp"
 
@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kFirstVersionWithProperties = 8;
 constexpr std::uint32_t kPropertyRecordSize = 16;
-constexpr int kErrPropertyTypeClash = 146;
 
 using NAME_INDEX = std::map<const PROP_DEF*, std::uint32_t>;
 

@@ -1,6 +1,6 @@
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_file.hpp"
-#include "job/file/job_file_errors.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_table_state.hpp"
 

@@ -2,9 +2,9 @@
 
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "job/file/job_file_errors.hpp"
 #include "platform/system.hpp"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "view/colours/colors_file.hpp"
 
 #include "foundation/files/text_files.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/line_reading.hpp"

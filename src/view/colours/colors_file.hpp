@@ -7,8 +7,6 @@
 
 namespace kv::view {
 
-// "Could not load layer colors from:\n%s\n%s:\nLine %d: %s".
-inline constexpr int kErrLoadLayerColors = 187;
 inline constexpr int kColorsFileVersion = 1;
 // Lines of the colours file are read in pieces of at most this many characters.
 inline constexpr std::size_t kColorsFileLineLimit = 100;

@@ -93,7 +93,7 @@ bool COLOR_SETUP::Apply(int target) {
         for (int layer = 1; layer < 256; ++layer) {
             const std::uint8_t index = layerMap[static_cast<std::size_t>(layer)];
             if (LayerDesc(layer).color != index) {
-                SetLayerColor(LayerDesc(layer), index);
+                SetLayerColor(WritableLayerDesc(layer), index);
                 changed = true;
             }
         }

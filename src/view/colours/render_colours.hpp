@@ -5,7 +5,8 @@
 
 namespace kv::view {
 
-// How selected and unselected elements are told apart (commands 33081-33084).
+// How selected and unselected elements are told apart (the White, Contrast,
+// Dim and Gray commands).
 enum class ColourMode : std::uint8_t {
     kWhite = 0,    // selected in white
     kContrast = 1, // selected in a contrasting colour
@@ -17,8 +18,8 @@ enum class ColourMode : std::uint8_t {
 // and display dialogs set them.
 struct RENDER_SETTINGS {
     ColourMode colourMode = ColourMode::kWhite;
-    bool xorCombination = false;      // command 33226
-    bool intensityFlip = false;       // command 33363
+    bool xorCombination = false;      // "XOR is used to combine layer colors"
+    bool intensityFlip = false;       // "For intensity contrast: flip the high-order bit"
     bool contrastByIntensity = false; // contrast colours by intensity flip
     bool tracesAsOutlines = false;
     bool padsAsOutlines = false; // only with traces as outlines

@@ -17,9 +17,9 @@ public:
     virtual void ScaleChanged() {}
     // The crosshair point moved; draw it at its new place.
     virtual void CrosshairMoved() {}
-    // "Crosshair follows mouse" (command 32933).
+    // View ▸ Crosshair cursor follows mouse cursor.
     virtual bool CrosshairFollowsMouse();
-    // "Full-Screen Cursor" (command 32792).
+    // View ▸ Full-Screen Cursor.
     virtual bool FullScreenCursor();
     // One XOR line in window pixels, both ends drawn: drawing it again
     // removes it.

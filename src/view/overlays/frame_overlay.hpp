@@ -6,7 +6,7 @@ namespace kv::view {
 // the frame-visible bit is set: a second call removes it. A frame with both
 // corners equal draws nothing.
 void XorFrameOverlay();
-// Command 33360: the frame removed, the bit flipped, the frame drawn when
+// View ▸ Toggle frame visibility: the frame removed, the bit flipped, the frame drawn when
 // now visible; records FrameVisible with the new state.
 void ToggleFrameVisible();
 

@@ -7,7 +7,7 @@
 
 namespace kv::view {
 
-// The position mark (command 32990), drawn in XOR as an ellipse outline of
+// The position mark (View ▸ Mark current position), drawn in XOR as an ellipse outline of
 // half the marker size around its pixel.
 struct VIEW_MARK {
     bool set = false;
@@ -28,7 +28,7 @@ void XorMark();
 // With toggle, setting the mark where it is removes it; elsewhere it moves.
 void SetMark(std::int32_t x, std::int32_t y, bool toggle);
 void ClearMark();
-// Command 32990: SetMark at the crosshair, toggling; records Marker.
+// View ▸ Mark current position: SetMark at the crosshair, toggling; records Marker.
 void ToggleMarkAtCrosshair();
 // The Marker statement's value: "Off" or the mark's coordinates.
 std::string MarkerMacroText();

@@ -11,7 +11,7 @@ namespace {
 // however the render ends.
 class FirstLayerShownScope {
 public:
-    FirstLayerShownScope() : desc_(LayerDesc(1)), saved_(desc_.cfg) {
+    FirstLayerShownScope() : desc_(WritableLayerDesc(1)), saved_(desc_.cfg) {
         desc_.cfg.state = kLayerVisible;
     }
     ~FirstLayerShownScope() { desc_.cfg = saved_; }

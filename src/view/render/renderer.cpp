@@ -596,7 +596,7 @@ namespace {
 // The layer's flag byte and board layer, put back however the render ends.
 class LayerFlagsScope {
 public:
-    explicit LayerFlagsScope(int layer) : desc_(LayerDesc(layer)), saved_(desc_.cfg) {}
+    explicit LayerFlagsScope(int layer) : desc_(WritableLayerDesc(layer)), saved_(desc_.cfg) {}
     ~LayerFlagsScope() { desc_.cfg = saved_; }
     LayerFlagsScope(const LayerFlagsScope&) = delete;
     LayerFlagsScope& operator=(const LayerFlagsScope&) = delete;
@@ -610,7 +610,7 @@ private:
 
 bool RENDERER::RenderLayerRaster(std::uint32_t banks, int layer, bool asScratch, bool joinGroup) {
     const LayerFlagsScope restore(layer);
-    LAYER_CFG& cfg = LayerDesc(layer).cfg;
+    LAYER_CFG& cfg = WritableLayerDesc(layer).cfg;
     if (asScratch) {
         cfg.state |= kLayerScratch;
     }

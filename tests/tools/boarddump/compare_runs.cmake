@@ -1,10 +1,14 @@
 # Runs boarddump on real files three times, twice from one working folder
 # and once from another, and fails unless the outputs are identical.
+include(${CMAKE_CURRENT_LIST_DIR}/samples_folder.cmake)
+if(NOT BOARDS)
+  return()
+endif()
 set(files
-  ${SAMPLES}/eagle-newer/profile.gbr
-  ${SAMPLES}/kicad-x2-tests/x2ap/Flashpads-PTH.drl
-  ${SAMPLES}/../README.md
-  ${SAMPLES}/no-such-file.gbr)
+  ${BOARDS}/eagle-newer/profile.gbr
+  ${BOARDS}/kicad-x2-tests/x2ap/Flashpads-PTH.drl
+  ${BOARDS}/../README.md
+  ${BOARDS}/no-such-file.gbr)
 file(MAKE_DIRECTORY ${WORK}/one ${WORK}/two)
 foreach(run one one two)
   execute_process(COMMAND ${BOARDDUMP} --units mm --resolution 1000 ${files}

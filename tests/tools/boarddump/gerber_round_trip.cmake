@@ -1,8 +1,9 @@
-# Each Gerber file of a set read alone, written by --export-gerber, read
-# again: the same dump, and no message on the second read but the loading
-# lines. By design the arcs differ: the database's own number format leaves
-# the 360-degree bit clear, so arcs are written in quadrant mode, split at
-# every axis crossing, and come back as more arcs; their counts are left out
+# Each Gerber file of a set (SET, a folder below the samples' boards/) read
+# alone, written by --export-gerber, read again: the same dump, and no
+# message on the second read but the loading lines. By design the arcs
+# differ: the database's own number format leaves the 360-degree bit clear,
+# so arcs are written in quadrant mode, split at every axis crossing, and
+# come back as more arcs; their counts are left out
 # here and only checked not to fall. The second read keeps all flashes
 # (settings byte 0x068 bit 5): the writer puts the flashes of a D-code
 # together, so two pads of one D-code at one point that lay apart in the
@@ -31,7 +32,11 @@
 #   count of elements with a net may rise by at most the rise in arcs;
 # - net numbers follow the order in which the nets are met, which the
 #   writer's D-code order changes: nets are compared by name.
-file(GLOB files ${SET}/*.g??)
+include(${CMAKE_CURRENT_LIST_DIR}/samples_folder.cmake)
+if(NOT BOARDS)
+  return()
+endif()
+file(GLOB files ${BOARDS}/${SET}/*.g??)
 separate_arguments(OPTIONS UNIX_COMMAND "${OPTIONS}")
 if(NOT DEFINED SIZE_TOLERANCE)
   set(SIZE_TOLERANCE 0)

@@ -3,9 +3,13 @@
 # same, and so must the two job files. The runs do not transcode: an import
 # run leaves the aliases of clashing D-codes sharing their number, which a
 # job file cannot tell apart.
-file(GLOB eagle ${SAMPLES}/eagle-newer/*.gbr)
-file(GLOB x2ap ${SAMPLES}/kicad-x2-tests/x2ap/*.gbr)
-set(holes ${SAMPLES}/example_level_holes.gbr)
+include(${CMAKE_CURRENT_LIST_DIR}/samples_folder.cmake)
+if(NOT BOARDS)
+  return()
+endif()
+file(GLOB eagle ${BOARDS}/eagle-newer/*.gbr)
+file(GLOB x2ap ${BOARDS}/kicad-x2-tests/x2ap/*.gbr)
+set(holes ${BOARDS}/example_level_holes.gbr)
 file(MAKE_DIRECTORY ${WORK})
 
 # The dump without the input lines, the job file lines and the messages.

@@ -1,5 +1,6 @@
 #include "app/ui/commands/app_commands.hpp"
 
+#include "app/menus/command_ids.hpp"
 #include "app/shell/app_folders.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/ui/commands/command_table.hpp"

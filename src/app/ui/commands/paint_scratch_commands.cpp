@@ -1,6 +1,7 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 
 #include "app/menus/main_menu_layout.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/edit/undo.hpp"

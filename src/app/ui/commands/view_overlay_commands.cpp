@@ -1,6 +1,6 @@
 #include "app/ui/commands/view_overlay_commands.hpp"
 
-#include "app/menus/overlay_command_ids.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"

@@ -14,7 +14,7 @@ void AddOverlayCommands(CommandTable& commands, QWidget* parent, QWidget& view);
 // The mark's screen size from the screen the window shows on.
 void MeasureMarkerSize(const QWidget& window);
 
-// Command 32790: the "Grid units" dialog; on OK the spacing is stored (0 as
+// View ▸ Units: the "Grid units" dialog; on OK the spacing is stored (0 as
 // 1), recorded and the grid drawn with it. False when cancelled.
 bool AskGridUnits(QWidget* parent);
 

@@ -58,7 +58,7 @@ void CBoardLayerDlg::accept() {
                                           text, kHighestBoardLayer));
         return;
     }
-    LAYER_CFG& cfg = LayerDesc(layer_).cfg;
+    LAYER_CFG& cfg = WritableLayerDesc(layer_).cfg;
     if (cfg.bnum != number) {
         cfg.bnum = static_cast<std::uint8_t>(number);
         DocumentService().NotifyJobChanged(true, (cfg.state & kLayerVisible) != 0);
@@ -91,7 +91,7 @@ void CLayerNameDlg::Browse() {
 }
 
 void CLayerNameDlg::accept() {
-    SetLayerName(LayerDesc(layer_), edit_->text().toStdString().c_str());
+    SetLayerName(WritableLayerDesc(layer_), edit_->text().toStdString().c_str());
     DocumentService().NotifyJobChanged(true, false);
     QDialog::accept();
 }

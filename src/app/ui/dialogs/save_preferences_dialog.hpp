@@ -29,8 +29,8 @@ private:
     QRadioButton* blocked_;
 };
 
-// Command 33408: on OK the choice becomes the document's save options and
-// SetSaveOptions is recorded; true on OK.
+// File ▸ Save Options ▸ Jobfile Preferences: on OK the choice becomes the document's save options
+// and SetSaveOptions is recorded; true on OK.
 bool ShowSavePreferences(QWidget* parent);
 
 } // namespace kv

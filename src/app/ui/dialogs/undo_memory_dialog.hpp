@@ -27,7 +27,7 @@ private:
     QCheckBox* prompt_;
 };
 
-// Command 33094 (not exceeded) and the undo code's question (exceeded); true
+// Setup ▸ Undo Memory (not exceeded) and the undo code's question (exceeded); true
 // on OK.
 bool ShowUndoMemoryDialog(bool exceeded, QWidget* parent);
 

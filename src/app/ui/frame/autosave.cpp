@@ -1,6 +1,7 @@
 #include "app/ui/frame/autosave.hpp"
 
 #include "app/menus/main_menu_layout.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/shell/app_messages.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"

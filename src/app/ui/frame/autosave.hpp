@@ -18,10 +18,10 @@ class AutoSaveTimer final : public QObject {
 public:
     explicit AutoSaveTimer(const JobDocument& document);
 
-    // 33216.
+    // File ▸ Save Options ▸ AutoSave.
     void Toggle();
     bool IsRunning() const { return timer_.isActive(); }
-    // 33217: the period in minutes, 2..120; Cancel keeps it.
+    // File ▸ Save Options ▸ AutoSave Period: the period in minutes, 2..120; Cancel keeps it.
     void AskPeriod(QWidget* parent);
     int PeriodMinutes() const { return periodMinutes_; }
     // What a timeout does: a modified job with a path is saved through File

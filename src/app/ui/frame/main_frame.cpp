@@ -7,6 +7,7 @@
 #include "app/document/open_files.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/document/sample_job.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/companion_programs.hpp"
 #include "app/shell/program_objects.hpp"

@@ -45,7 +45,7 @@ void GERBER_READER::ReadFileAttribute(std::string_view text) {
         }
         if (info.type != kNoFileFunctionType) {
             SetLayerType(layer, info.type);
-            SetLayerColorByType(LayerDesc(layer));
+            SetLayerColorByType(WritableLayerDesc(layer));
         }
     } else if (attribute.name == kFilePolarity && attribute.hasValue &&
                attribute.value.find(',') == std::string_view::npos) {

@@ -11,6 +11,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/format.hpp"
@@ -32,10 +33,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kErrBadCrossShape = 116;
-constexpr int kWarnNotForDraws = 31;
-constexpr int kWarnApertureTooSmall = 57;
-constexpr int kWarnApertureTooLarge = 48;
 constexpr double kOctagonFlatToCorner = 0.9238795325;
 constexpr std::size_t kRegularPolygonVertexLimit = 12;
 
@@ -216,7 +213,8 @@ bool CounterClockwise(const std::vector<lPOINT>& points) {
     return twice > 0;
 }
 
-// What Part 0.4 calls the aperture test for draws.
+// Whether the aperture can draw the region's kind: straight draws take round,
+// polygon, square and rectangle apertures, arcs round and polygon ones.
 bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape) {
     const std::uint8_t kind = shape.VisibleKind();
     if (regionKind == kStraight) {
@@ -501,7 +499,7 @@ void GERBER_WRITER::CheckApertureForExport(const REGION& region, std::int32_t nu
         return;
     }
     if (!IsApertureUsableForDraws(region.kind, shape)) {
-        AskWarningOrAbort(kWarnNotForDraws, number);
+        AskWarningOrAbort(kWarnApertureNotForTraces, number);
     }
     if (format_.dialect != kGerberExtended && format_.dialect != kGerberExtendedV2) {
         return;

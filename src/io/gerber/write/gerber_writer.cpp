@@ -10,6 +10,7 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -34,10 +35,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kErrEiaForExtended = 190;
-constexpr int kErrPointNotExportable = 195;
-constexpr int kWarnRoutingPath = 44;
 
 // The sub-layers of both banks of a layer in drawing order.
 std::vector<const SUBLAYER*> SublayerArray(int layer) {

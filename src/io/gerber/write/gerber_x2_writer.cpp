@@ -6,6 +6,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/layer_types.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc.hpp"
@@ -21,8 +22,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kErrComponentPointNotExportable = 195;
 
 // Layer types of the file-function table.
 constexpr int kSignalType = 0;
@@ -292,8 +291,8 @@ void GERBER_WRITER::WriteGerberX2Components(int layer) {
 lPOINT GERBER_WRITER::ComponentPoint(lPOINT p) const {
     const lPOINT q = Output(p);
     if (q == kNoPoint) {
-        throw QXT_EXCEPTION(kErrComponentPointNotExportable, FormatString("%d,%d", p.x, p.y),
-                            "units", numbers_.Description());
+        throw QXT_EXCEPTION(kErrPointNotExportable, FormatString("%d,%d", p.x, p.y), "units",
+                            numbers_.Description());
     }
     return q;
 }

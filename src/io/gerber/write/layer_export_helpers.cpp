@@ -4,6 +4,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -11,8 +12,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kWarnBlankedElement = 24;
 
 // Blocks sort last, whatever their kind's value.
 int GroupKindRank(std::uint8_t kind) {

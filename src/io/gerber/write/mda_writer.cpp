@@ -34,9 +34,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kErrMdaUndefinedShape = 50;
-constexpr int kErrMdaCrossShape = 116;
-constexpr int kErrSameMdaFileName = 129;
 constexpr std::uint32_t kUsedInExport = 0x20;
 // A stored sweep in radians as the comment's negative milli-arc-seconds.
 constexpr double kRadiansToCommentSweep = -206264806.24709636;
@@ -339,7 +336,7 @@ void MDA_WRITER::ForEachUsedDCode(const std::function<void(std::int32_t, const D
             continue;
         }
         if (IsUndefinedKind(record.shape.kind)) {
-            throw QXT_EXCEPTION(kErrMdaUndefinedShape, entry.number);
+            throw QXT_EXCEPTION(kErrUndefinedShape, entry.number);
         }
         fn(entry.number, record.shape);
     }
@@ -358,7 +355,7 @@ void MDA_WRITER::WriteApertureComment(std::int32_t number, const DC_SHAPE& origi
     if (shape.kind == kShapeCross) {
         const DC_SHAPE* stroke = BoardDCodes().GetDCodeShape(shape.y);
         if (stroke == nullptr || stroke->kind != kShapeRound || shape.x <= stroke->x) {
-            throw QXT_EXCEPTION(kErrMdaCrossShape);
+            throw QXT_EXCEPTION(kErrBadCrossShape);
         }
         number = shape.y;
         shape = *stroke;
