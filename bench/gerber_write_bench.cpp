@@ -7,6 +7,7 @@
 #include "io/export_file.hpp"
 #include "io/gerber/gerber_layer_export.hpp"
 #include "io/gerber/gerber_writer.hpp"
+#include "io/import_request.hpp"
 #include "io/install_readers.hpp"
 #include "io/open_file.hpp"
 
@@ -26,7 +27,7 @@ void ReadLayerOnce() {
         InstallEngineServices();
         InstallImportReaders();
         SetMessageLevel(0);
-        return OpenAnyFile(kCopperLayerPath);
+        return OpenAnyFile(ImportRequest{.path = kCopperLayerPath});
     }();
     if (!read) {
         throw std::runtime_error("cannot read " + kCopperLayerPath);

@@ -7,6 +7,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/coordinate_extent.hpp"
 #include "io/file_guess.hpp"
+#include "io/import_request.hpp"
 #include "io/install_readers.hpp"
 #include "io/open_file.hpp"
 #include "job/cam_settings.hpp"
@@ -61,7 +62,7 @@ void BM_ImportGerber(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         CamSettings() = CAM_SETTINGS{};
         const BoardScope job;
-        if (!OpenAnyFile(path)) {
+        if (!OpenAnyFile(ImportRequest{.path = path})) {
             state.SkipWithError("the import failed");
             break;
         }

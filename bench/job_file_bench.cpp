@@ -4,6 +4,7 @@
 #include "board/engine_services.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "io/import_request.hpp"
 #include "io/install_readers.hpp"
 #include "io/job_file_importers.hpp"
 #include "io/open_file.hpp"
@@ -40,7 +41,7 @@ const std::string& SavedJob() {
         for (const auto& entry : std::filesystem::directory_iterator(kGerberFolder)) {
             if (IsGerberLayer(entry.path())) {
                 SetCurrentLayer(HighestUsedLayer() + 1);
-                OpenAnyFile(entry.path().string());
+                OpenAnyFile(ImportRequest{.path = entry.path().string()});
             }
         }
         const std::string saved =

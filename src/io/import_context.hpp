@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/containers/small_int_set.hpp"
-#include "geometry/primitives/point.hpp"
 #include "io/import_file_record.hpp"
 #include "io/import_format.hpp"
 #include "io/import_list.hpp"
@@ -39,7 +38,6 @@ struct IMPORT_CONTEXT {
     std::size_t entryIndex = 0;
     // Entries read to their end in the current run.
     int entriesRead = 0;
-    lPOINT origin{0, 0};
     std::int32_t importLayer = 0;
     std::int32_t sublayerLevel = kNoImportSublayer;
     std::int8_t firstFileMarker = kFirstFileOfRun;

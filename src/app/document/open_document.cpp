@@ -11,12 +11,16 @@
 #include "board/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/folder_import.hpp"
+#include "io/import_request.hpp"
 #include "io/open_file.hpp"
 #include "job/job_commands.hpp"
+
+#include <utility>
 
 namespace kv {
 
@@ -41,6 +45,7 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     case DocumentPathKind::kMissing:
         ReportFindError(path);
         return false;
+    case DocumentPathKind::kNotRegular:
     case DocumentPathKind::kUnreadableJob:
         ReportReadError(path);
         return false;
@@ -58,8 +63,9 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     }
 }
 
-// The job is already cleared: reads the path into it.
-bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
+// The job is already cleared: reads the request's file into it.
+bool ReadIntoClearedJob(DocumentPathKind kind, ImportRequest request) {
+    const std::string& path = request.path;
     switch (kind) {
     case DocumentPathKind::kFolder: {
         SeparatedList list;
@@ -75,7 +81,7 @@ bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
         SetCurrentFolderFromPath(path);
         return true;
     default:
-        return OpenAnyFile(path);
+        return OpenAnyFile(std::move(request));
     }
 }
 
@@ -96,6 +102,9 @@ DocumentPathKind ClassifyDocumentPath(const std::string& path) {
     }
     if (!PathExists(path)) {
         return DocumentPathKind::kMissing;
+    }
+    if (!IsRegularFile(path)) {
+        return DocumentPathKind::kNotRegular;
     }
     if (HasExtension(path, "zip")) {
         return DocumentPathKind::kZipArchive;
@@ -135,7 +144,7 @@ bool OpenDocumentFile(const std::string& path, bool askToSave) {
         return false;
     }
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, path);
+    const bool ok = ReadIntoClearedJob(kind, ImportRequest{.path = path});
     if (kind != DocumentPathKind::kFolder) {
         ClearStatusText();
         RefreshLayerBars();
@@ -164,7 +173,7 @@ bool ReloadDocument(bool ask) {
     }
     const CBusyScope busy(1);
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, path);
+    const bool ok = ReadIntoClearedJob(kind, ImportRequest{.path = path});
     ClearStatusText();
     RefreshLayerBars();
     ResetJobExtents();

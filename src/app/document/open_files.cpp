@@ -3,6 +3,7 @@
 #include "app/document/open_document.hpp"
 #include "board/layer_sets.hpp"
 #include "io/file_list_import.hpp"
+#include "io/import_request.hpp"
 #include "io/open_file.hpp"
 
 namespace kv {
@@ -12,7 +13,7 @@ bool OpenChosenFiles(const std::vector<std::string>& paths) {
         return OpenDocumentFile(paths.front());
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!OpenAnyFile(paths[i])) {
+        if (!OpenAnyFile(ImportRequest{.path = paths[i]})) {
             return false;
         }
         if (i + 1 < paths.size() && !SetImportTargetLayer(HighestUsedLayer() + 1)) {
