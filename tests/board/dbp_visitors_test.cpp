@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/dbp_visitors.hpp"
+#include "board/walks/dbp_visitors.hpp"
 #include "board_dump.hpp"
 #include "foundation/reporting/exceptions.hpp"
 

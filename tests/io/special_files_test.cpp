@@ -1,10 +1,10 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "hang_guard.hpp"
 #include "import_fixture.hpp"
-#include "io/file_list_import.hpp"
-#include "io/folder_import.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/file_list_import.hpp"
+#include "io/open/folder_import.hpp"
+#include "io/open/open_file.hpp"
 #include "layers_with_data.hpp"
 
 #include <functional>

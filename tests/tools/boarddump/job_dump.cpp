@@ -1,9 +1,9 @@
 #include "job_dump.hpp"
 
-#include "board/aperture_shape.hpp"
-#include "board/board_database.hpp"
-#include "board/layer_sets.hpp"
-#include "board/traversal.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 #include "foundation/text/format.hpp"
 #include "netlist/net_names.hpp"

@@ -1,0 +1,20 @@
+#include "board/store/markers.hpp"
+
+namespace kv {
+
+GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point) {
+    GX_MARKER marker;
+    marker.kind = kMarkerError;
+    marker.layer = layer;
+    const double x = point.x;
+    const double y = point.y;
+    marker.box = {x, y, x, y};
+    return marker;
+}
+
+std::vector<GX_MARKER>& Markers() {
+    static std::vector<GX_MARKER> markers;
+    return markers;
+}
+
+} // namespace kv

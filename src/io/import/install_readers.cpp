@@ -1,0 +1,16 @@
+#include "io/import/install_readers.hpp"
+
+#include "io/gerber/read/gerber_reader.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/import/import_request.hpp"
+#include "io/import/import_run.hpp"
+
+namespace kv {
+
+void InstallImportReaders() {
+    RegisterImportReader(ImportKind::kGerber, [](const ImportRequest& request) {
+        return LoadGerberFile(request, GerberM02Callback);
+    });
+}
+
+} // namespace kv
