@@ -8,6 +8,7 @@
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gerber_layer_export.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
 
@@ -27,7 +28,7 @@ void ReadLayerOnce() {
         InstallEngineServices();
         InstallImportReaders();
         SetMessageLevel(0);
-        return OpenAnyFile(kCopperLayerPath);
+        return OpenAnyFile(ImportRequest{.path = kCopperLayerPath});
     }();
     if (!read) {
         throw std::runtime_error("cannot read " + kCopperLayerPath);

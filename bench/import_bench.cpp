@@ -6,6 +6,7 @@
 #include "board/engine_services.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
 #include "io/recognise/coordinate_extent.hpp"
@@ -71,7 +72,7 @@ void BM_ImportGerber(benchmark::State& state, const std::string& path) {
     for (auto _ : state) {
         CamSettings() = CAM_SETTINGS{};
         const BoardScope job;
-        if (!OpenAnyFile(path)) {
+        if (!OpenAnyFile(ImportRequest{.path = path})) {
             state.SkipWithError("the import failed");
             break;
         }

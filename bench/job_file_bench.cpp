@@ -5,6 +5,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
 #include "io/open/open_file.hpp"
@@ -41,7 +42,7 @@ const std::string& SavedJob() {
         for (const auto& entry : std::filesystem::directory_iterator(kGerberFolder)) {
             if (IsGerberLayer(entry.path())) {
                 SetCurrentLayer(HighestUsedLayer() + 1);
-                OpenAnyFile(entry.path().string());
+                OpenAnyFile(ImportRequest{.path = entry.path().string()});
             }
         }
         const std::string saved =

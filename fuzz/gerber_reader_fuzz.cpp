@@ -8,6 +8,7 @@
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -46,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     kv::SetMessageLevel(0);
     kv::CamSettings() = kv::CAM_SETTINGS{};
-    kv::ImportFileAsKind(kv::ImportKind::kGerber, InputPath(), false);
+    kv::ImportFileAsKind(kv::ImportKind::kGerber, kv::ImportRequest{.path = InputPath()}, false);
     std::filesystem::remove(InputPath());
     if (kv::LayerHasData(1)) {
         kv::SET_OF_SMALL_INTS first;

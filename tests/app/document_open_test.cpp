@@ -7,8 +7,10 @@
 #include "app/menus/command_ids.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "document_fixture.hpp"
+#include "file_read_counter.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
+#include "hang_guard.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
 #include "job/file/job_file.hpp"
@@ -16,6 +18,8 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <string>
+#include <sys/stat.h>
 #include <zip.h>
 
 namespace kv {
@@ -98,6 +102,21 @@ TEST_F(DocumentOpenTest, OneGerberFileOrAJobFileListingTwoGiveTheirLayersAndABin
     EXPECT_EQ(document.title, "pair.bin");
 }
 
+TEST_F(DocumentOpenTest, OpeningAFileReadsItOnce) {
+    std::string gerber = "%FSLAX36Y36*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\n";
+    for (int i = 0; i < 5000; ++i) {
+        gerber += "X" + std::to_string(i * 1000) + "Y" + std::to_string(i % 100 * 1000) + "D03*\n";
+    }
+    const std::string path = Write("flashes.gbr", gerber);
+    FileReadCounter reads(path);
+    ASSERT_TRUE(OpenDocumentFile(path));
+    EXPECT_EQ(reads.Opens(), 1);
+    EXPECT_GE(reads.BytesRead(), gerber.size());
+    EXPECT_LT(reads.BytesRead(), 2 * gerber.size());
+    EXPECT_THAT(LayersWithData(), ElementsAre(1));
+    EXPECT_EQ(Board().layerKindCounts[1][kFlash], 5000U);
+}
+
 TEST_F(DocumentOpenTest, TheDemoFolderOpensNamingItsDrillFileAsNotReadableYet) {
     ASSERT_TRUE(OpenDocumentFile(kDemoFolder));
     EXPECT_EQ(LayersWithData().size(), 4u);
@@ -124,7 +143,7 @@ protected:
 
     static void AddLayerFrom(const std::string& path) {
         SetCurrentLayer(HighestUsedLayer() + 1);
-        EXPECT_TRUE(OpenAnyFile(path));
+        EXPECT_TRUE(OpenAnyFile({.path = path}));
     }
 
     const std::string jobPath = root + "/board.bin";
@@ -135,17 +154,27 @@ TEST_F(LoadedJobTest, PathsThatCannotOpenChangeNothingAndAskNothing) {
     const std::string notAJob = Write("notes.bin", "just some text\n");
     const std::string xml = Write("panel.xml", "<panel/>\n");
     const std::string script = Write("steps.bas", "Sub Main\nEnd Sub\n");
+    // Nothing may wait on a pipe nobody writes, nor read a device without end.
+    const std::string fifo = root + "/pipe.gbr";
+    const std::string fifoJob = root + "/pipe.bin";
+    for (const std::string& path : {fifo, fifoJob}) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
     const struct {
         std::string path;
         std::string message;
     } rows[] = {
         {root + "/missing.gbr", "Error 25:\nCan't find file '" + root + "/missing.gbr'"},
+        {fifo, "Error 25:\nCan't read file '" + fifo + "'"},
+        {fifoJob, "Error 25:\nCan't read file '" + fifoJob + "'"},
+        {"/dev/zero", "Error 25:\nCan't read file '/dev/zero'"},
         {notAJob, "Error 61:\n\"" + notAJob + "\" is not a Tessaralon job file"},
         {xml, "Orvane DFM file \"panel.xml\" cannot be opened with Kelvarine.\nYou need to use a "
               "Tessaralon product that supports Orvane DFM"},
         {script, "Scripts cannot be loaded yet: '" + script + "' was not opened"},
     };
     for (const auto& row : rows) {
+        const HangGuard guard("opening " + row.path);
         EXPECT_FALSE(OpenDocumentFile(row.path));
         EXPECT_THAT(TakeBoxes(), ElementsAre(row.message));
         EXPECT_THAT(LayersWithData(), ElementsAre(1, 2)) << row.path;

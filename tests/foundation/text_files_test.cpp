@@ -1,7 +1,12 @@
 #include "foundation/files/log_file.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/files/text_files.hpp"
 #include "foundation/reporting/headless_log.hpp"
+#include "hang_guard.hpp"
 #include "scratch_fixture.hpp"
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace kv {
 
@@ -40,6 +45,27 @@ TEST_F(TextFiles, ReadSmallTextFile) {
     EXPECT_TRUE(ReadSmallTextFile(path, text, 100));
     EXPECT_EQ(text, "a\nb\n");
     EXPECT_EQ(ReadFileChars(Write("c.txt", "a b\n")), (std::vector<char>{'a', 'b'}));
+}
+
+TEST_F(TextFiles, OnlyRegularFilesAreOpenedOrRead) {
+    const std::string fifo = root + "/pipe";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const HangGuard guard("reading special files");
+    for (const std::string& path : {fifo, std::string("/dev/zero"), root}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(IsRegularFile(path));
+        errno = 0;
+        EXPECT_EQ(OpenRegularFile(path), -1);
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(ReadRegularFile(path), std::nullopt);
+        std::string text;
+        EXPECT_FALSE(ReadSmallTextFile(path, text, 100));
+    }
+    const std::string path = Write("r.bin", std::string("a\0b", 3));
+    EXPECT_TRUE(IsRegularFile(path));
+    EXPECT_EQ(ReadRegularFile(path), std::string("a\0b", 3));
+    EXPECT_EQ(ReadRegularFile(path, 2), std::nullopt);
+    EXPECT_EQ(ReadRegularFile(root + "/none"), std::nullopt);
 }
 
 TEST_F(TextFiles, ReadFirstLines) {

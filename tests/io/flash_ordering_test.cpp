@@ -32,7 +32,7 @@ TEST_F(FlashOrderingTest, OrderingsOfARealCopperLayerVisitEveryPadOnceAndShorten
     InstallImportReaders();
     const BoardScope board;
     SetCurrentLayer(1);
-    ASSERT_TRUE(OpenAnyFile(kFrontCopper));
+    ASSERT_TRUE(OpenAnyFile({.path = kFrontCopper}));
     RegisterImportReader(ImportKind::kGerber, {});
     std::vector<DBP> flashes;
     ForEachRegionInAllLayers([&](REGION* region) {

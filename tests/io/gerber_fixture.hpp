@@ -9,12 +9,14 @@
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/import/import_format.hpp"
 #include "io/import/import_queue.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_sink.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"
 #include "job_dump.hpp"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,10 +76,9 @@ protected:
     // Reads the text as a quiet file into a collector.
     COLLECTED Collect(const std::string& gerber) {
         COLLECTED got;
-        IMPORT_CONTEXT& context = ImportContext();
-        context.file = IMPORT_FILE_RECORD{};
-        context.file.fileName = Write("collect.gbr", gerber);
-        context.file.quiet = 1;
+        const ImportRequest request{.path = "collect.gbr",
+                                    .bytes = std::make_shared<const std::string>(gerber),
+                                    .quiet = true};
         ResetImportSink();
         SetImportCollectorMode(ImportCollectorMode::kCollector,
                                [&got](std::uint8_t kind, IMPORT_ITEM& item, std::uint32_t dcode) {
@@ -98,7 +99,7 @@ protected:
                                        break;
                                    }
                                });
-        got.ok = LoadGerberFile({}, 0, 0);
+        got.ok = LoadGerberFile(request, {});
         SetImportCollectorMode(ImportCollectorMode::kDatabase);
         return got;
     }
@@ -107,7 +108,7 @@ protected:
     // import format (flag 0x40 cleared: the file's FS and MO count).
     bool Import(const std::string& gerber, const std::string& name = "read.gbr") {
         ImportContext().format.flags &= ~kImportFormatFromGuess;
-        return ImportFileAsKind(ImportKind::kGerber, Write(name, gerber), true);
+        return ImportFileAsKind(ImportKind::kGerber, {.path = Write(name, gerber)}, true);
     }
 
 private:

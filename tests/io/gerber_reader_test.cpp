@@ -234,17 +234,15 @@ TEST_F(GerberReaderTest, D9WithWidthAndHeightIsARectangleRegion) {
 TEST_F(GerberReaderTest, EndOfImageDecidesWhetherDataAfterM02IsRead) {
     const std::string text = kHead + "D10*\nX0Y0D03*\nM02*\nX10000Y0D03*\nM02*\n";
     for (const bool stop : {true, false}) {
-        IMPORT_CONTEXT& context = ImportContext();
-        context.file = IMPORT_FILE_RECORD{};
-        context.file.fileName = Write("m02.gbr", text);
-        context.file.quiet = 1;
+        const ImportRequest request{
+            .path = "m02.gbr", .bytes = std::make_shared<const std::string>(text), .quiet = true};
         int flashes = 0;
         ResetImportSink();
         SetImportCollectorMode(ImportCollectorMode::kCollector,
                                [&flashes](std::uint8_t kind, IMPORT_ITEM&, std::uint32_t) {
                                    flashes += kind == kImportFlash ? 1 : 0;
                                });
-        EXPECT_TRUE(LoadGerberFile([stop] { return stop; }, 0, 0));
+        EXPECT_TRUE(LoadGerberFile(request, [stop] { return stop; }));
         EXPECT_EQ(flashes, stop ? 1 : 2);
     }
     SetImportCollectorMode(ImportCollectorMode::kDatabase);
@@ -320,7 +318,7 @@ TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
 TEST_F(GerberReaderTest, AnUndefinedApertureOfTheSampleAsksWarning82) {
     KV_SKIP_WITHOUT_SAMPLES();
     SetMessageLevel(1);
-    EXPECT_TRUE(OpenAnyFile(SampleBoardPath("test_syntax_error.gbr")));
+    EXPECT_TRUE(OpenAnyFile({.path = SampleBoardPath("test_syntax_error.gbr")}));
     const std::vector<std::string> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0], "---WARNING---\nD Code D99 is used in this file but shape is undefined\n"

@@ -6,6 +6,7 @@
 #include "foundation/text/format.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "scratch_fixture.hpp"
@@ -63,10 +64,10 @@ protected:
         for (ImportKind kind : {ImportKind::kGerber, ImportKind::kDrillRout, ImportKind::kHpgl,
                                 ImportKind::kDpf, ImportKind::kBitmap, ImportKind::kDxf}) {
             readers.push_back(std::make_unique<ImportReaderScope>(
-                kind, [this, kind](double offsetX, double offsetY) {
-                    calls.push_back(FormatString("reader %d %s", static_cast<int>(kind),
-                                                 ImportContext().file.fileName));
-                    offsets.push_back({offsetX, offsetY});
+                kind, [this, kind](const ImportRequest& request) {
+                    calls.push_back(
+                        FormatString("reader %d %s", static_cast<int>(kind), request.path));
+                    offsets.push_back(request.offset);
                     AddImportedFlash({1000, 2000});
                     return readerResult;
                 }));
@@ -101,15 +102,10 @@ protected:
         return texts;
     }
 
-    struct OFFSET {
-        double x;
-        double y;
-    };
-
     BoardScope scope;
     RecordingImportShell shell;
     std::vector<std::string> calls;
-    std::vector<OFFSET> offsets;
+    std::vector<FILE_OFFSET> offsets;
     bool readerResult = true;
     std::vector<std::unique_ptr<ImportReaderScope>> readers;
     std::vector<std::unique_ptr<FileImporterScope>> importers;

@@ -4,11 +4,14 @@
 #include "import_fixture.hpp"
 #include "io/import/import_layers.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_workspace.hpp"
 #include "io/open/open_file.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 
 namespace kv {
 
@@ -21,7 +24,7 @@ class ImportRunTest : public ImportTest {};
 TEST(ImportReaderScopeTest, NestedScopesPutBackTheReaderTheyReplaced) {
     std::string used;
     const auto reader = [&used](const char* name) {
-        return [&used, name](double, double) {
+        return [&used, name](const ImportRequest&) {
             used = name;
             return true;
         };
@@ -29,10 +32,12 @@ TEST(ImportReaderScopeTest, NestedScopesPutBackTheReaderTheyReplaced) {
     const ImportReaderScope outer(ImportKind::kHpgl, reader("outer"));
     {
         const ImportReaderScope inner(ImportKind::kHpgl, reader("inner"));
-        ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, 0, 0));
+        ImportRequest request{.bytes = std::make_shared<const std::string>()};
+        ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, request));
         EXPECT_EQ(used, "inner");
     }
-    ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, 0, 0));
+    ImportRequest request{.bytes = std::make_shared<const std::string>()};
+    ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, request));
     EXPECT_EQ(used, "outer");
 }
 
@@ -46,7 +51,7 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
         layers.Set(layer, true);
     }
     ImportContext().format.flags |= kImportNamesAsTheyStand;
-    ASSERT_TRUE(RunImport(0, 0, &layers, true, 0, 0));
+    ASSERT_TRUE(RunImport({.layers = &layers}));
     EXPECT_EQ(StatusText(), "3 files imported");
     ASSERT_EQ(calls.size(), 3U);
     EXPECT_EQ(calls[2], "reader 0 " + paths[2]);
@@ -59,17 +64,15 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
 
 TEST_F(ImportRunTest, OneFileReportsItsNameAndItsWarnings) {
     const std::string path = Write("one.gbr", kGerberText);
-    SetImportFileName(path);
-    ASSERT_TRUE(RunImport(0, 0, nullptr, true, 0, 0));
+    ASSERT_TRUE(RunImport({.path = path}));
     EXPECT_EQ(StatusText(), "Imported " + path);
-    SetImportFileName(path);
-    ASSERT_TRUE(RunImport(0, 0, nullptr, true, 0, 0));
+    ASSERT_TRUE(RunImport({.path = path}));
     EXPECT_EQ(StatusText(), "Imported " + path + " (with warnings)");
 }
 
 TEST_F(ImportRunTest, DataAfterM02GoesToTheNextLayer) {
     readers.clear();
-    const ImportReaderScope twoImages(ImportKind::kGerber, [](double, double) {
+    const ImportReaderScope twoImages(ImportKind::kGerber, [](const ImportRequest&) {
         AddImportedFlash({0, 0});
         if (GerberM02Callback()) {
             return true;
@@ -90,7 +93,7 @@ TEST_F(ImportRunTest, DataAfterM02GoesToTheNextLayer) {
         SCOPED_TRACE(row.dataAfterM02);
         const BoardScope fresh;
         CamSettings().Set(settings::kDataAfterM02, row.dataAfterM02);
-        ASSERT_TRUE(ImportFileAsKind(ImportKind::kGerber, path, false));
+        ASSERT_TRUE(ImportFileAsKind(ImportKind::kGerber, {.path = path}, false));
         EXPECT_EQ(Board().layerKindCounts[1][kFlash],
                   static_cast<std::uint32_t>(row.flashesPerLayer[0]));
         EXPECT_EQ(Board().layerKindCounts[2][kFlash],
@@ -109,11 +112,11 @@ TEST_F(ImportRunTest, AReaderFailureStopsTheRunAndKeepsWhatWasRead) {
     ImportContext().format.flags |= kImportNamesAsTheyStand;
     readers.clear();
     int read = 0;
-    const ImportReaderScope failsSecond(ImportKind::kGerber, [&read](double, double) {
+    const ImportReaderScope failsSecond(ImportKind::kGerber, [&read](const ImportRequest&) {
         AddImportedFlash({0, 0});
         return ++read != 2;
     });
-    EXPECT_FALSE(RunImport(0, 0, &layers, true, 0, 0));
+    EXPECT_FALSE(RunImport({.layers = &layers}));
     EXPECT_EQ(read, 2);
     EXPECT_TRUE(LayerHasData(1));
     EXPECT_TRUE(LayerHasData(2));
@@ -124,25 +127,24 @@ TEST_F(ImportRunTest, AReaderFailureStopsTheRunAndKeepsWhatWasRead) {
 TEST_F(ImportRunTest, AFileThatFailsBeforeFilingLeavesItsLayerAsItWas) {
     const LYDESC before = LayerDesc(1);
     readers.clear();
-    const ImportReaderScope fails(ImportKind::kDrillRout, [](double, double) { return false; });
-    EXPECT_FALSE(
-        ImportFileAsKind(ImportKind::kDrillRout, Write("h.drl", "T1\nX1Y1\nM30\n"), false));
+    const ImportReaderScope fails(ImportKind::kDrillRout,
+                                  [](const ImportRequest&) { return false; });
+    EXPECT_FALSE(ImportFileAsKind(ImportKind::kDrillRout,
+                                  {.path = Write("h.drl", "T1\nX1Y1\nM30\n")}, false));
     EXPECT_EQ(LayerDesc(1), before);
 }
 
 TEST_F(ImportRunTest, AnEntryOfAnUnknownKindGivesError97) {
     const std::string path = Write("n.ipc", "P  JOB\n");
     SetCurrentImportKind(ImportKind::kGdsText);
-    SetImportFileName(path);
-    EXPECT_FALSE(RunImport(0, 0, nullptr, true, 0, 0));
+    EXPECT_FALSE(RunImport({.path = path}));
     EXPECT_EQ(LastErrorNumber(), kErrUnknownFileKind);
 }
 
 TEST_F(ImportRunTest, PdfPagesAreNotAvailableYet) {
     const std::string path = Write("p.pdf", "%PDF-1.4\n");
     SetCurrentImportKind(ImportKind::kPdf);
-    SetImportFileName(path);
-    EXPECT_FALSE(RunImport(0, 0, nullptr, true, 0, 0));
+    EXPECT_FALSE(RunImport({.path = path}));
     EXPECT_THAT(TakeBoxes(),
                 ::testing::ElementsAre(::testing::HasSubstr("PDF pages is not available yet")));
 }

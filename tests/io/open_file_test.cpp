@@ -1,4 +1,5 @@
 #include "board/layers/layer_sets.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -28,7 +29,7 @@ protected:
             if (HighestUsedLayer() != 0) {
                 SetCurrentLayer(HighestUsedLayer() + 1);
             }
-            EXPECT_TRUE(OpenAnyFile(path)) << path;
+            EXPECT_TRUE(OpenAnyFile({.path = path})) << path;
         }
     }
 
@@ -41,7 +42,13 @@ protected:
 
     int ImportGuessed(const FILE_GUESS& guess, int layer = 1) {
         APERTURE_STATE state{0xFF, 0x01, 0x01, 0x00};
-        return ImportGuessedFile(guess, root, state, layer, GUESSED_IMPORT_OPTIONS{}, offset);
+        return ImportGuessedInto(guess, state, layer);
+    }
+
+    int ImportGuessedInto(const FILE_GUESS& guess, APERTURE_STATE& state, int layer = 1) {
+        return ImportGuessedFile(
+            {.path = JoinPath({root, guess.name}), .guess = guess, .targetLayer = layer}, state,
+            offset);
     }
 
     FILE_OFFSET offset;
@@ -77,7 +84,7 @@ TEST_F(OpenFileTest, OpenAnyFileDispatchesByContent) {
         calls.clear();
         SetLastErrorNumber(kErrNone);
         const std::string path = Write(row.name, row.text);
-        const bool opened = OpenAnyFile(path);
+        const bool opened = OpenAnyFile({.path = path});
         if (*row.call == '\0') {
             EXPECT_FALSE(opened);
             EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
@@ -93,7 +100,7 @@ TEST_F(OpenFileTest, OpenAnyFileDispatchesByContent) {
 TEST_F(OpenFileTest, GerberFormatComesFromTheGuessAndTheRestFromTheSettings) {
     CamSettings().Set(settings::kDataAfterM02, 1);
     CamSettings().Set(settings::kZeroLengthDraws, std::uint8_t{1});
-    ASSERT_TRUE(OpenAnyFile(Write("a.gbr", kRs274x)));
+    ASSERT_TRUE(OpenAnyFile({.path = Write("a.gbr", kRs274x)}));
     const IMPORT_FORMAT& format = ImportContext().format;
     EXPECT_EQ(CurrentImportKind(), ImportKind::kGerber);
     EXPECT_EQ(format.gerberFlags, 0x07); // leading zeros omitted, absolute, metric
@@ -105,7 +112,8 @@ TEST_F(OpenFileTest, GerberFormatComesFromTheGuessAndTheRestFromTheSettings) {
 }
 
 TEST_F(OpenFileTest, ExcellonFormatComesFromItsHeader) {
-    ASSERT_TRUE(OpenAnyFile(Write("n.drl", "M48\nMETRIC,LZ\nT1C0.5\n%\nT1\nX01Y02\nM30\n")));
+    ASSERT_TRUE(
+        OpenAnyFile({.path = Write("n.drl", "M48\nMETRIC,LZ\nT1C0.5\n%\nT1\nX01Y02\nM30\n")}));
     const IMPORT_FORMAT& format = ImportContext().format;
     EXPECT_EQ(CurrentImportKind(), ImportKind::kDrillRout);
     EXPECT_EQ(format.ncFormat[kNcLanguage], 0);
@@ -207,8 +215,7 @@ TEST_F(OpenFileTest, AnApertureListSetsTheFolderImportsApertureState) {
     FILE_GUESS guess = GuessOfKind(kGuessApertureList, "list.apr");
     guess.apertureListResult = 3;
     APERTURE_STATE state{0xFF, 0x01, 0x01, 0x00};
-    EXPECT_EQ(ImportGuessedFile(guess, root, state, 1, GUESSED_IMPORT_OPTIONS{}, offset),
-              kGuessedImported);
+    EXPECT_EQ(ImportGuessedInto(guess, state), kGuessedImported);
     EXPECT_EQ(state[0], 3);
 }
 
@@ -229,7 +236,7 @@ TEST_F(OpenFileTest, FilesOpenedInTurnFillLayersNamedAfterThem) {
 TEST_F(OpenFileTest, ASecondFileIntoALayerWithDataAsksOnce) {
     OpenOneAfterAnother({Write("a.gbr", kRs274x)});
     SetCurrentLayer(1);
-    ASSERT_TRUE(OpenAnyFile(Write("b.gbr", kRs274x)));
+    ASSERT_TRUE(OpenAnyFile({.path = Write("b.gbr", kRs274x)}));
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Layer 1 already contains data")));
     EXPECT_THAT(LayersWithData(), ElementsAre(1));
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 2U);
@@ -239,7 +246,7 @@ TEST_F(OpenFileTest, NoToWarning16AbortsTheImport) {
     OpenOneAfterAnother({Write("a.gbr", kRs274x)});
     SetCurrentLayer(1);
     Answer({kv::platform::BoxAnswer::No});
-    EXPECT_FALSE(OpenAnyFile(Write("b.gbr", kRs274x)));
+    EXPECT_FALSE(OpenAnyFile({.path = Write("b.gbr", kRs274x)}));
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 1U);
     EXPECT_EQ(StatusText(), "Aborted");
 }
@@ -247,7 +254,7 @@ TEST_F(OpenFileTest, NoToWarning16AbortsTheImport) {
 TEST_F(OpenFileTest, AMissingFileGivesError25AndTouchesNoLayer) {
     const LAYER_TABLE before = Board().layers;
     const std::string path = root + "/missing.gbr";
-    EXPECT_FALSE(ImportFileAsKind(ImportKind::kGerber, path, false));
+    EXPECT_FALSE(ImportFileAsKind(ImportKind::kGerber, {.path = path}, false));
     EXPECT_EQ(LastErrorNumber(), kErrFileAccess);
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Can't read file '" + path + "'")));
     for (int layer = 1; layer <= 255; ++layer) {
@@ -260,7 +267,7 @@ TEST_F(OpenFileTest, AMissingFileGivesError25AndTouchesNoLayer) {
 
 TEST_F(OpenFileTest, AKindWithoutItsReaderFailsClearly) {
     readers.clear();
-    EXPECT_FALSE(OpenAnyFile(Write("a.gbr", kRs274x)));
+    EXPECT_FALSE(OpenAnyFile({.path = Write("a.gbr", kRs274x)}));
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Reading Gerber files is not available yet")));
     EXPECT_EQ(StatusText(), "Aborted");
 }

@@ -35,7 +35,8 @@ inline int PrepareSampleImport() {
 // failed.
 inline int ImportSampleGerber(const std::string& relative) {
     const int layer = PrepareSampleImport();
-    return ImportFileAsKind(ImportKind::kGerber, SampleBoardPath(relative), false) ? layer : 0;
+    return ImportFileAsKind(ImportKind::kGerber, {.path = SampleBoardPath(relative)}, false) ? layer
+                                                                                             : 0;
 }
 
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -18,6 +19,9 @@
 #include "io/open/folder_import.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
+#include "io/import/import_request.hpp"
+
+#include <utility>
 
 namespace kv {
 
@@ -40,6 +44,7 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     case DocumentPathKind::kMissing:
         ReportFindError(path);
         return false;
+    case DocumentPathKind::kNotRegular:
     case DocumentPathKind::kUnreadableJob:
         ReportReadError(path);
         return false;
@@ -57,8 +62,9 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     }
 }
 
-// The job is already cleared: reads the path into it.
-bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
+// The job is already cleared: reads the request's file into it.
+bool ReadIntoClearedJob(DocumentPathKind kind, ImportRequest request) {
+    const std::string& path = request.path;
     switch (kind) {
     case DocumentPathKind::kFolder: {
         SeparatedList list;
@@ -74,7 +80,7 @@ bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
         SetCurrentFolderFromPath(path);
         return true;
     default:
-        return OpenAnyFile(path);
+        return OpenAnyFile(std::move(request));
     }
 }
 
@@ -95,6 +101,9 @@ DocumentPathKind ClassifyDocumentPath(const std::string& path) {
     }
     if (!PathExists(path)) {
         return DocumentPathKind::kMissing;
+    }
+    if (!IsRegularFile(path)) {
+        return DocumentPathKind::kNotRegular;
     }
     if (HasExtension(path, "zip")) {
         return DocumentPathKind::kZipArchive;
@@ -134,7 +143,7 @@ bool OpenDocumentFile(const std::string& path, bool askToSave) {
         return false;
     }
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, path);
+    const bool ok = ReadIntoClearedJob(kind, ImportRequest{.path = path});
     if (kind != DocumentPathKind::kFolder) {
         ClearStatusText();
         RefreshLayerBars();
@@ -169,7 +178,7 @@ bool ReloadDocument(bool ask) {
     }
     const CBusyScope busy(1);
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, path);
+    const bool ok = ReadIntoClearedJob(kind, ImportRequest{.path = path});
     ClearStatusText();
     RefreshLayerBars();
     ResetJobExtents();

@@ -8,6 +8,8 @@ namespace kv {
 enum class DocumentPathKind {
     kFolder,
     kMissing,
+    // A FIFO, a device or a socket: nothing may wait on it or read it.
+    kNotRegular,
     kZipArchive,
     kJobFile,
     // A ".bin" file that cannot be opened, or is no job file.
@@ -19,7 +21,8 @@ enum class DocumentPathKind {
     kOtherFile,
 };
 // A folder is recognised before existence and extension, so a folder named
-// "x.zip" is a folder; extensions compare without case.
+// "x.zip" is a folder; extensions compare without case. Nothing is opened
+// before the path is known to be a regular file.
 DocumentPathKind ClassifyDocumentPath(const std::string& path);
 
 // Opens the path as the document: a folder or zip archive is imported into

@@ -2,6 +2,7 @@
 
 #include "app/document/open_document.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "io/import/import_request.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/open_file.hpp"
 
@@ -12,7 +13,7 @@ bool OpenChosenFiles(const std::vector<std::string>& paths) {
         return OpenDocumentFile(paths.front());
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!OpenAnyFile(paths[i])) {
+        if (!OpenAnyFile(ImportRequest{.path = paths[i]})) {
             return false;
         }
         if (i + 1 < paths.size() && !SetImportTargetLayer(HighestUsedLayer() + 1)) {

@@ -1,7 +1,7 @@
 #include "foundation/files/text_files.hpp"
 
-#include "foundation/files/file_system.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
@@ -99,18 +99,11 @@ void WriteLine(std::FILE* file, std::string_view text) {
 }
 
 bool ReadSmallTextFile(const std::string& path, std::string& text, std::uint64_t limit) {
-    const std::uint64_t size = GetFileSizeByName(path);
-    if (size > limit) {
+    const std::optional<std::string> bytes = ReadRegularFile(path, limit);
+    if (!bytes) {
         return false;
     }
-    std::FILE* stream = std::fopen(path.c_str(), "re");
-    if (stream == nullptr) {
-        return false;
-    }
-    std::string bytes(size, '\0');
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), stream));
-    std::fclose(stream);
-    text = StripCarriageReturns(bytes);
+    text = StripCarriageReturns(*bytes);
     return true;
 }
 

@@ -31,7 +31,8 @@ template <typename... A>
 void WriteLineF(std::FILE* file, const char* format, const A&... args) {
     WriteLine(file, FormatString(format, args...));
 }
-// False (text unchanged) when the file is larger than limit or unreadable.
+// False (text unchanged) when the file is larger than limit, unreadable or no
+// regular file (regular_files.hpp).
 bool ReadSmallTextFile(const std::string& path, std::string& text, std::uint64_t limit);
 std::FILE* OpenProgramFile(const std::string& name, const char* mode);
 // Every byte of the file that is not white space.

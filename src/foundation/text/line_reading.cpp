@@ -11,10 +11,12 @@ struct RawLine {
     bool atEnd = false; // the file ended before an LF
 };
 
-RawLine ReadRawLine(std::FILE* file, std::size_t n) {
+// next() gives the next byte, or EOF at the end.
+template <typename NextByte>
+RawLine ReadRawLineFrom(NextByte next, std::size_t n) {
     RawLine line;
     while (line.text.size() < n) {
-        const int c = std::getc(file);
+        const int c = next();
         if (c == EOF) {
             line.atEnd = true;
             break;
@@ -27,6 +29,40 @@ RawLine ReadRawLine(std::FILE* file, std::size_t n) {
     return line;
 }
 
+RawLine ReadRawLine(std::FILE* file, std::size_t n) {
+    return ReadRawLineFrom([file] { return std::getc(file); }, n);
+}
+
+RawLine ReadRawLine(std::string_view& text, std::size_t n) {
+    return ReadRawLineFrom(
+        [&text] {
+            if (text.empty()) {
+                return EOF;
+            }
+            const auto c = static_cast<unsigned char>(text.front());
+            text.remove_prefix(1);
+            return static_cast<int>(c);
+        },
+        n);
+}
+
+template <typename Source>
+std::string ReadNonEmptyLineFrom(Source& source, std::size_t n) {
+    if (n == 0) {
+        return {};
+    }
+    for (;;) {
+        RawLine line = ReadRawLine(source, n);
+        if (line.atEnd) {
+            return line.text;
+        }
+        const std::string_view trimmed = TrimSpace(line.text);
+        if (!trimmed.empty()) {
+            return std::string(trimmed);
+        }
+    }
+}
+
 } // namespace
 
 std::string ReadLineLimited(std::FILE* file, std::size_t n) {
@@ -37,19 +73,11 @@ std::string ReadLineLimited(std::FILE* file, std::size_t n) {
 }
 
 std::string ReadNonEmptyLine(std::FILE* file, std::size_t n) {
-    if (n == 0) {
-        return {};
-    }
-    for (;;) {
-        RawLine line = ReadRawLine(file, n);
-        if (line.atEnd) {
-            return line.text;
-        }
-        const std::string_view trimmed = TrimSpace(line.text);
-        if (!trimmed.empty()) {
-            return std::string(trimmed);
-        }
-    }
+    return ReadNonEmptyLineFrom(file, n);
+}
+
+std::string ReadNonEmptyLine(std::string_view& text, std::size_t n) {
+    return ReadNonEmptyLineFrom(text, n);
 }
 
 std::string ReadNonEmptyTextFileLine(std::FILE* file) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <istream>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -15,6 +16,8 @@ std::string ReadLineLimited(std::FILE* file, std::size_t n);
 // The first line that is not blank, trimmed; at the end of the file the last,
 // unfinished line as it stands (empty when there is none).
 std::string ReadNonEmptyLine(std::FILE* file, std::size_t n);
+// The same from text held in memory; what was read leaves the front of text.
+std::string ReadNonEmptyLine(std::string_view& text, std::size_t n);
 // The first line that is not blank, read in pieces of at most 298 characters
 // and trimmed; empty at the end of the file.
 std::string ReadNonEmptyTextFileLine(std::FILE* file);

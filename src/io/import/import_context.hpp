@@ -39,7 +39,6 @@ struct IMPORT_CONTEXT {
     std::size_t entryIndex = 0;
     // Entries read to their end in the current run.
     int entriesRead = 0;
-    lPOINT origin{0, 0};
     std::int32_t importLayer = 0;
     std::int32_t sublayerLevel = kNoImportSublayer;
     std::int8_t firstFileMarker = kFirstFileOfRun;

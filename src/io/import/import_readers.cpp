@@ -91,7 +91,7 @@ bool HasImportReader(ImportKind kind) {
     return Readers().contains(kind);
 }
 
-bool ReadWithImportReader(ImportKind kind, double offsetX, double offsetY) {
+bool ReadWithImportReader(ImportKind kind, ImportRequest& request) {
     const auto found = Readers().find(kind);
     if (found == Readers().end()) {
         ErrorBox("Reading %s files is not available yet", ImportKindName(kind));
@@ -99,7 +99,7 @@ bool ReadWithImportReader(ImportKind kind, double offsetX, double offsetY) {
     }
     // A copy: the reader may register readers of its own.
     const ImportReader reader = found->second;
-    return reader(offsetX, offsetY);
+    return LoadImportBytes(request) && reader(request);
 }
 
 bool HasFileImporter(FileImporter importer) {

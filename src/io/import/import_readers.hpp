@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
 
 #include <functional>
@@ -9,19 +10,20 @@
 namespace kv {
 
 // The readers of the import kinds register here as they land. A reader reads
-// the run's current file (ImportContext().file) into the import layer through
-// the import sink, subtracting the offset (database units) from every point;
-// it returns false when the file failed (reported by itself).
-using ImportReader = std::function<bool(double offsetX, double offsetY)>;
+// the request's bytes (its file's, read by the run) into the import layer
+// through the import sink, placing the file's zero at the request's origin
+// and subtracting its offset from every point; it returns false when the
+// file failed (reported by itself).
+using ImportReader = std::function<bool(const ImportRequest& request)>;
 
 // The kind as messages name it ("Gerber", "drill/rout", ...).
 std::string_view ImportKindName(ImportKind kind);
 // An empty reader takes the kind's reader away. Returns the reader it replaced.
 ImportReader RegisterImportReader(ImportKind kind, ImportReader reader);
 bool HasImportReader(ImportKind kind);
-// The kind's reader; without one the plain error that reading such files is
-// not available yet, and false.
-bool ReadWithImportReader(ImportKind kind, double offsetX, double offsetY);
+// The kind's reader, given the request's file read first; without one the
+// plain error that reading such files is not available yet, and false.
+bool ReadWithImportReader(ImportKind kind, ImportRequest& request);
 
 // Imports that bypass the run: whole files that other libraries own.
 enum class FileImporter : int {

@@ -17,6 +17,7 @@
 #include "io/import/import_context.hpp"
 #include "io/import/import_layers.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_result.hpp"
 #include "io/import/import_services.hpp"
 #include "io/import/import_sink.hpp"
@@ -87,7 +88,7 @@ bool ChooseEntryLayer(IMPORT_FILE& entry) {
 
 // Every page that translates is read as Gerber; at least one must, and every
 // page read must succeed.
-bool ReadPdfPages(const std::string& path) {
+bool ReadPdfPages(const std::string& path, const ImportRequest& run) {
     WorkingStatus("Reading PDF file '%s'", path);
     const std::string pdf = BuildPath(path);
     const int pages = PdfPageCount(pdf);
@@ -102,7 +103,11 @@ bool ReadPdfPages(const std::string& path) {
             context.file.fileName = target;
             context.file.openMode = static_cast<std::uint32_t>(ImportKind::kPdf);
             context.displayName = pdf;
-            ok = ReadDefaultGerber();
+            ImportRequest pageFile = run;
+            pageFile.path = target;
+            pageFile.bytes.reset();
+            pageFile.guess.reset();
+            ok = ReadDefaultGerber(std::move(pageFile));
             anyRead = true;
         }
         DeleteFileAndClear(target);
@@ -115,15 +120,15 @@ bool ReadPdfPages(const std::string& path) {
 
 // A layer file of an ODB++ import: Gerber data with the standard
 // interpretation, shown under the entry's path.
-bool ReadOdbLayerFile(const IMPORT_FILE& entry) {
+bool ReadOdbLayerFile(const IMPORT_FILE& entry, const ImportRequest& request) {
     if (!AdvanceImportLayerIfUsed()) {
         return false;
     }
     ImportContext().displayName = entry.path;
-    return ReadDefaultGerber();
+    return ReadDefaultGerber(request);
 }
 
-bool ReadEntryByKind(IMPORT_FILE& entry, double offsetX, double offsetY) {
+bool ReadEntryByKind(IMPORT_FILE& entry, ImportRequest& request) {
     const IMPORT_CONTEXT& context = ImportContext();
     switch (entry.kind) {
     case ImportKind::kGerber:
@@ -131,7 +136,7 @@ bool ReadEntryByKind(IMPORT_FILE& entry, double offsetX, double offsetY) {
             !ImportWithFileImporter(FileImporter::kApertureList, entry.path, context.importLayer)) {
             return false;
         }
-        return ReadWithImportReader(ImportKind::kGerber, offsetX, offsetY);
+        return ReadWithImportReader(ImportKind::kGerber, request);
     case ImportKind::kDrillRout:
         SetDrillLayerTypeIfNot(context.importLayer);
         entry.layerType = LayerDesc(context.importLayer).cfg.type;
@@ -139,14 +144,14 @@ bool ReadEntryByKind(IMPORT_FILE& entry, double offsetX, double offsetY) {
             ReportReadError(entry.path);
             return false;
         }
-        return ReadWithImportReader(ImportKind::kDrillRout, offsetX, offsetY);
+        return ReadWithImportReader(ImportKind::kDrillRout, request);
     case ImportKind::kHpgl:
     case ImportKind::kDpf:
     case ImportKind::kBitmap:
     case ImportKind::kDxf:
-        return ReadWithImportReader(entry.kind, offsetX, offsetY);
+        return ReadWithImportReader(entry.kind, request);
     case ImportKind::kPdf:
-        return ReadPdfPages(entry.path);
+        return ReadPdfPages(entry.path, request);
     default:
         ReportError(kErrUnknownFileKind, entry.path);
         return false;
@@ -218,20 +223,34 @@ std::optional<bool> ImportWholeFile(const std::string& path, bool showResult) {
     return std::nullopt;
 }
 
+// The request an entry is read with: the run's, for the entry's file. The
+// bytes and the guess of a one-file run are that file's.
+ImportRequest EntryRequest(const ImportRequest& run, const IMPORT_FILE& entry) {
+    ImportRequest request = run;
+    request.path = entry.path;
+    request.layers = nullptr;
+    if (run.layers != nullptr) {
+        request.bytes.reset();
+        request.guess.reset();
+    }
+    return request;
+}
+
 } // namespace
 
-bool ReadImportEntry(double offsetX, double offsetY) {
+bool ReadImportEntry(const ImportRequest& run) {
     IMPORT_CONTEXT& context = ImportContext();
     IMPORT_FILE& entry = context.list[context.entryIndex];
     BoardDCodes().ClearDCodeFlagBits(kPerFileDCodeMarks);
     BeginTranscodeReport(ImportTranscoding(), GetFolderPart(entry.path));
     MakeCurrentFile(entry);
+    ImportRequest request = EntryRequest(run, entry);
     bool ok = false;
-    RunGuarded([&entry, &ok, offsetX, offsetY] {
+    RunGuarded([&entry, &request, &ok] {
         if (entry.kind == ImportKind::kOdb) {
-            ok = ReadOdbLayerFile(entry);
+            ok = ReadOdbLayerFile(entry, request);
         } else {
-            ok = ChooseEntryLayer(entry) && ReadEntryByKind(entry, offsetX, offsetY);
+            ok = ChooseEntryLayer(entry) && ReadEntryByKind(entry, request);
         }
     });
     RestoreEmptiedLayer(entry);
@@ -242,11 +261,15 @@ bool ReadImportEntry(double offsetX, double offsetY) {
     return ok;
 }
 
-bool ReadDefaultGerber() {
+bool ReadDefaultGerber(ImportRequest request) {
     IMPORT_CONTEXT& context = ImportContext();
     const IMPORT_FORMAT saved = context.format;
     LoadCurrentImportFormat(true);
-    const bool ok = ReadWithImportReader(ImportKind::kGerber, context.origin.x, context.origin.y);
+    // Translated pages and ODB++ layers stay where their files put them: the
+    // offset takes the placement's origin back.
+    request.offset =
+        FILE_OFFSET{static_cast<double>(request.origin.x), static_cast<double>(request.origin.y)};
+    const bool ok = ReadWithImportReader(ImportKind::kGerber, request);
     context.format = saved;
     return ok;
 }
@@ -276,8 +299,7 @@ void ResetImportState(std::int8_t marker) {
     context.sublayerLevel = kNoImportSublayer;
 }
 
-bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet, bool showResult,
-               double offsetX, double offsetY) {
+bool RunImport(const ImportRequest& request) {
     const CBusyWorkingScope working;
     const CWarningsScope warnings;
     const CBusyScope busy(1);
@@ -285,7 +307,6 @@ bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet
     ClearUndo();
 
     IMPORT_CONTEXT& context = ImportContext();
-    context.origin = lPOINT{static_cast<std::int32_t>(originX), static_cast<std::int32_t>(originY)};
     ResetSinkForRun(kFirstFileOfRun);
     context.list.clear();
     context.entryIndex = 0;
@@ -296,27 +317,27 @@ bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet
         SetAllSelected(false);
     }
 
-    if (layerSet == nullptr) {
-        const std::string path = BuildPath(GetImportFileName());
-        const int current = CurrentLayer();
-        if (current >= 1 && current <= 255) {
-            SetImportLayer(current);
+    if (request.layers == nullptr) {
+        const std::string path = BuildPath(request.path);
+        const int target = request.targetLayer != 0 ? request.targetLayer : CurrentLayer();
+        if (target >= 1 && target <= 255) {
+            SetImportLayer(target);
         }
         if (!PathExists(path)) {
             ReportReadError(path);
-            return ReportImportResult(false, showResult, {});
+            return ReportImportResult(false, request.showResult, {});
         }
-        if (const std::optional<bool> whole = ImportWholeFile(path, showResult)) {
+        if (const std::optional<bool> whole = ImportWholeFile(path, request.showResult)) {
             return *whole;
         }
         BuildOneFileList(path);
     } else {
-        BuildLayerSetList(*layerSet);
+        BuildLayerSetList(*request.layers);
     }
 
     bool ok = true;
     for (context.entryIndex = 0; context.entryIndex < context.list.size(); ++context.entryIndex) {
-        if (!ReadImportEntry(offsetX, offsetY)) {
+        if (!ReadImportEntry(request)) {
             ok = false;
             break;
         }
@@ -325,7 +346,7 @@ bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet
     DiscardCurrentRegionIfEmpty();
     context.list.clear();
     context.entryIndex = 0;
-    return ReportImportResult(ok, showResult, {});
+    return ReportImportResult(ok, request.showResult, {});
 }
 
 void OpenImportRegion(std::uint8_t kind, std::int32_t polarity) {

@@ -4,7 +4,7 @@
 
 namespace kv {
 
-struct SET_OF_SMALL_INTS;
+struct ImportRequest;
 
 // What the current import reads; the readers and the sink ask it.
 enum class ImportKind : int {
@@ -25,18 +25,16 @@ ImportKind CurrentImportKind();
 void SetCurrentImportKind(ImportKind kind);
 
 // Reads files into layers with the readers of their kinds (import_readers.hpp)
-// under the current import kind and format. Without a layer set the one file
-// is the import file name, read into the current layer; with one, each layer
-// of the set reads the file its name gives. The offset (database units) is
-// subtracted from every point. A failed entry stops the run; what was read
+// under the current import kind and format: the request's one file into its
+// target layer, or each layer of its layer set the file the layer's name
+// gives. Each file is read once. A failed entry stops the run; what was read
 // stays.
-bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet, bool showResult,
-               double offsetX, double offsetY);
-// Reads the entry at the run's current index.
-bool ReadImportEntry(double offsetX, double offsetY);
-// Reads the current file as Gerber with the standard interpretation; the
+bool RunImport(const ImportRequest& request);
+// Reads the entry at the run's current index with the run's request.
+bool ReadImportEntry(const ImportRequest& run);
+// Reads the request's file as Gerber with the standard interpretation; the
 // import format is restored afterwards.
-bool ReadDefaultGerber();
+bool ReadDefaultGerber(ImportRequest request);
 // Called by the Gerber reader when data follows an M02; true stops reading.
 bool GerberM02Callback();
 // The sink's reset for readers that do not go through the run; the current

@@ -13,6 +13,7 @@
 #include "foundation/text/json_reader.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_result.hpp"
 #include "io/import/import_services.hpp"
 #include "io/open/open_file.hpp"
@@ -91,12 +92,12 @@ bool ImportFileList(const std::vector<std::string>& files) {
             return ImportGerberJobFile(files.front());
         }
         ResetImportFormat();
-        return ImportSingleFile(files.front());
+        return ImportSingleFile(ImportRequest{.path = files.front()});
     }
     SET_OF_SMALL_INTS layers;
     const std::vector<std::string> leftOut = PrepareListLayers(files, kind, layers);
     ResetImportFormat();
-    const bool ok = RunImport(0, 0, &layers, true, 0, 0);
+    const bool ok = RunImport(ImportRequest{.layers = &layers});
     if (ok) {
         NameImportedLayers(ImportPathsDropped());
     }

@@ -43,8 +43,10 @@ std::optional<std::string> KeyedValue(const std::string& text, std::string_view 
 }
 
 // Regular files of the folder, or of the whole tree below it, as paths below
-// it with '/'.
-std::vector<std::string> ListFiles(const std::string& folder, bool wholeTree) {
+// it with '/'; files of other kinds (FIFOs, devices, sockets), which nothing
+// may open, go to refused.
+std::vector<std::string> ListFiles(const std::string& folder, bool wholeTree,
+                                   std::vector<std::string>& refused) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code error;
@@ -53,6 +55,8 @@ std::vector<std::string> ListFiles(const std::string& folder, bool wholeTree) {
         std::error_code statError;
         if (entry.is_regular_file(statError)) {
             names.push_back(entry.path().lexically_relative(root).generic_string());
+        } else if (entry.is_other(statError)) {
+            refused.push_back(entry.path().generic_string());
         }
     };
     if (wholeTree) {
@@ -143,10 +147,6 @@ void ReportSkippedFiles(const std::vector<SKIPPED_FILE>& files) {
 bool ImportEntries(const IMPORT_DIR_INFO& info) {
     APERTURE_STATE state{0xFF, 0x01, info.apertureByte, 0x00};
     FILE_OFFSET offset;
-    GUESSED_IMPORT_OPTIONS options;
-    options.showResult = false;
-    options.nameByFileOnly = true;
-    options.noApertureAutoLoad = true;
     std::vector<std::string> leftOut;
     std::vector<SKIPPED_FILE> skipped;
     bool ok = true;
@@ -163,9 +163,15 @@ bool ImportEntries(const IMPORT_DIR_INFO& info) {
             LogSkippedFile(skipped.back());
             continue;
         }
-        const int result = entry.recognised ? ImportGuessedFile(entry.guess, info.folder, state,
-                                                                layer, options, offset)
-                                            : kGuessedNotImportable;
+        const int result = entry.recognised
+                               ? ImportGuessedFile({.path = JoinPath({info.folder, name}),
+                                                    .guess = entry.guess,
+                                                    .targetLayer = layer,
+                                                    .showResult = false,
+                                                    .nameByFileOnly = true,
+                                                    .noApertureAutoLoad = true},
+                                                   state, offset)
+                               : kGuessedNotImportable;
         if (result == kGuessedImported) {
             state[1] = 0;
         } else if (result == kGuessedFailed ||
@@ -210,7 +216,12 @@ bool GetImportDirectoryInformation(IMPORT_DIR_INFO& info, SeparatedList& list) {
     }
     ThrottledStatus status(info.statusCallback);
     const double largest = LargestJobCoordinateMm();
-    for (const std::string& name : ListFiles(info.folder, info.archive)) {
+    std::vector<std::string> refused;
+    const std::vector<std::string> names = ListFiles(info.folder, info.archive, refused);
+    for (const std::string& path : refused) {
+        ReportReadError(path);
+    }
+    for (const std::string& name : names) {
         status.Report(FormatString("Guessing %s", name));
         IMPORT_DIR_ENTRY entry;
         if (std::optional<FILE_GUESS> guess =

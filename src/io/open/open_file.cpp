@@ -5,6 +5,7 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/units.hpp"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace kv {
 
@@ -163,9 +165,10 @@ std::optional<FileImporter> FileImporterOfGuess(int kind) {
 
 // The guess kinds that end ImportGuessedFile by themselves; nothing for the
 // kinds that go on to the run with the import kind set.
-std::optional<int> ImportGuessedSpecial(const FILE_GUESS& guess, const std::string& folder,
-                                        APERTURE_STATE& state, int layer) {
-    const std::string path = JoinPath({folder, guess.name});
+std::optional<int> ImportGuessedSpecial(const ImportRequest& request, APERTURE_STATE& state) {
+    const FILE_GUESS& guess = *request.guess;
+    const std::string& path = request.path;
+    const int layer = request.targetLayer;
     switch (static_cast<int>(guess.kind)) {
     case kGuessApertureList:
     case kGuessEnvironmentFile:
@@ -196,7 +199,7 @@ std::optional<int> ImportGuessedSpecial(const FILE_GUESS& guess, const std::stri
         return std::nullopt;
     default:
         if (IsOtherNetlistGuess(guess.kind)) {
-            return ConvertAndImportNetlist(guess, folder, layer);
+            return ConvertAndImportNetlist(request);
         }
         return std::nullopt;
     }
@@ -254,7 +257,7 @@ bool ImportEnvironmentFile(const std::string& path) {
     ResetImportFormat();
     IMPORT_FORMAT& format = ImportContext().format;
     format.flags = (format.flags & ~kImportAutoloadApertures) | kImportNamesAsTheyStand;
-    return RunImport(0, 0, &layers, true, 0, 0);
+    return RunImport(ImportRequest{.layers = &layers});
 }
 
 } // namespace
@@ -322,11 +325,14 @@ double LargestJobCoordinateMm() {
                             : units / (kUnitsPerInchPerFactor * factor) * kMillimetresPerInch;
 }
 
-std::optional<FILE_GUESS> GuessImportFile(const std::string& path) {
+bool GuessImportFile(ImportRequest& request) {
+    if (request.guess) {
+        return true;
+    }
     WorkingStatus("Guessing");
-    std::optional<FILE_GUESS> guess = GuessFileType(path, LargestJobCoordinateMm());
+    const bool guessed = GuessImportBytes(request, LargestJobCoordinateMm());
     WorkingStatus();
-    return guess;
+    return guessed;
 }
 
 void SetImportFileName(std::string_view path) {
@@ -368,61 +374,64 @@ bool SetImportTargetLayer(int layer) {
     return true;
 }
 
-bool OpenAnyFile(const std::string& path) {
-    const std::optional<FILE_GUESS> guess = GuessImportFile(path);
-    if (!guess) {
+bool OpenAnyFile(ImportRequest request) {
+    if (!GuessImportFile(request)) {
         return false;
     }
-    switch (static_cast<int>(guess->kind)) {
+    const FILE_GUESS& guess = *request.guess;
+    switch (static_cast<int>(guess.kind)) {
     case kGuessApertureList:
     case kGuessEnvironmentFile:
-        return HasExtension(path, "env") ? ImportFileAsKind(ImportKind::kGerber, path, true)
-                                         : RefuseFile(path);
+        if (!HasExtension(request.path, "env")) {
+            return RefuseFile(request.path);
+        }
+        return ImportFileAsKind(ImportKind::kGerber, std::move(request), true);
     case kGuessRs274x:
     case kGuessRs274d:
     case kGuessMda:
     case kGuessGerberJob:
         SelectGerberImport(false);
         ResetImportFormat();
-        SetGerberFormatFromGuess(*guess);
+        SetGerberFormatFromGuess(guess);
         ImportContext().format.flags |= kImportFormatFromGuess;
-        return ImportFileAsKind(ImportKind::kGerber, path, true);
+        return ImportFileAsKind(ImportKind::kGerber, std::move(request), true);
     case kGuessExcellon:
     case kGuessSiebMeyer:
         ResetImportFormat();
-        SetNCFormatFromGuess(guess->kind == kGuessExcellon ? kNcExcellon : kNcSiebMeyer, *guess);
-        return ImportFileAsKind(ImportKind::kDrillRout, path, true);
+        SetNCFormatFromGuess(guess.kind == kGuessExcellon ? kNcExcellon : kNcSiebMeyer, guess);
+        return ImportFileAsKind(ImportKind::kDrillRout, std::move(request), true);
     case kGuessZipArchive:
     case kGuessRarArchive:
     case kGuessGzipArchive:
     case kGuessSevenZipArchive:
-        return ImportWithFileImporter(FileImporter::kArchive, path, CurrentLayer());
+        return ImportWithFileImporter(FileImporter::kArchive, request.path, CurrentLayer());
     case kGuessJobFile:
-        return ImportWithFileImporter(FileImporter::kJobLoad, path, CurrentLayer());
+        return ImportWithFileImporter(FileImporter::kJobLoad, request.path, CurrentLayer());
     case kGuessHpgl:
-        return ImportFileAsKind(ImportKind::kHpgl, path, false);
+        return ImportFileAsKind(ImportKind::kHpgl, std::move(request), false);
     case kGuessDxf:
-        return ImportFileAsKind(ImportKind::kDxf, path, false);
+        return ImportFileAsKind(ImportKind::kDxf, std::move(request), false);
     case kGuessIpcD356:
     case kKindIpcNetlist:
-        return ImportFileAsKind(ImportKind::kNetlist, path, false);
+        return ImportFileAsKind(ImportKind::kNetlist, std::move(request), false);
     case kGuessDpf:
-        return ImportFileAsKind(ImportKind::kDpf, path, false);
+        return ImportFileAsKind(ImportKind::kDpf, std::move(request), false);
     case kGuessBitmap:
-        return ImportFileAsKind(ImportKind::kBitmap, path, false);
+        return ImportFileAsKind(ImportKind::kBitmap, std::move(request), false);
     case kGuessOdb:
-        return ImportFileAsKind(ImportKind::kOdb, path, false);
+        return ImportFileAsKind(ImportKind::kOdb, std::move(request), false);
     default:
-        return RefuseFile(path);
+        return RefuseFile(request.path);
     }
 }
 
-bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat) {
+bool ImportFileAsKind(ImportKind kind, ImportRequest request, bool keepFormat) {
     SetCurrentImportKind(kind);
     if (!keepFormat) {
         LoadCurrentImportFormat(false);
     }
-    if (!ImportSingleFile(path)) {
+    const std::string path = request.path;
+    if (!ImportSingleFile(std::move(request))) {
         return false;
     }
     StatusMessage("Data loaded from '%s'", path);
@@ -432,7 +441,14 @@ bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat)
     return true;
 }
 
-bool ImportSingleFile(const std::string& path) {
+bool ImportSingleFile(ImportRequest request) {
+    const std::string path = request.path;
+    // The whole-file importers open the path themselves: nothing may wait on
+    // a pipe or read a device.
+    if (PathExists(path) && !IsRegularFile(path)) {
+        ReportReadError(path);
+        return false;
+    }
     const bool wasNew = AdoptFileAsJobName(path);
     const ImportKind kind = CurrentImportKind();
     if (kind == ImportKind::kNetlist) {
@@ -449,7 +465,7 @@ bool ImportSingleFile(const std::string& path) {
         }
     } else {
         SetImportFileName(path);
-        if (!RunImport(0, 0, nullptr, true, 0, 0)) {
+        if (!RunImport(request)) {
             return false;
         }
     }
@@ -477,8 +493,8 @@ void NameImportedLayers(bool pathsDropped) {
     });
 }
 
-int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTURE_STATE& state,
-                      int layer, const GUESSED_IMPORT_OPTIONS& options, FILE_OFFSET& offset) {
+int ImportGuessedFile(ImportRequest request, APERTURE_STATE& state, FILE_OFFSET& offset) {
+    const FILE_GUESS& guess = *request.guess;
     LoadCurrentImportFormat(false);
     if (IsGerberGuess(guess.kind)) {
         ConfirmGerberXOptions();
@@ -487,13 +503,13 @@ int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTU
     if (guess.formatCertain) {
         format.flags |= kImportFormatFromGuess;
     }
-    if (options.nameByFileOnly) {
+    if (request.nameByFileOnly) {
         format.flags |= kImportNameByFileOnly;
     }
-    if (options.noApertureAutoLoad) {
+    if (request.noApertureAutoLoad) {
         format.flags &= ~kImportAutoloadApertures;
     }
-    if (const std::optional<int> result = ImportGuessedSpecial(guess, folder, state, layer)) {
+    if (const std::optional<int> result = ImportGuessedSpecial(request, state)) {
         return *result;
     }
     const std::optional<ImportKind> kind = SetUpGuessedKind(guess);
@@ -501,33 +517,30 @@ int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTU
         return kGuessedNotImportable;
     }
     SetCurrentImportKind(*kind);
-    SetCurrentLayer(layer);
-    NumberEmptyBoardLayer(layer);
+    SetCurrentLayer(request.targetLayer);
+    NumberEmptyBoardLayer(request.targetLayer);
     format.coding = static_cast<std::uint8_t>(guess.coding);
-    SetImportFileName(JoinPath({folder, guess.name}));
-    FILE_OFFSET handedOn;
+    SetImportFileName(request.path);
     if (guess.exceedsLargest) {
         if (!ChooseFileOffset(guess, offset)) {
             return kGuessedFailed;
         }
-        handedOn = offset;
+        request.offset = offset;
     }
-    return ImportedOrFailed(RunImport(0, 0, nullptr, options.showResult, handedOn.x, handedOn.y));
+    return ImportedOrFailed(RunImport(request));
 }
 
 bool GuessAndImportFile(const std::string& path, int layer) {
     const CBusyScope busy(2);
     ImportShellService().ClearMarkers();
-    const std::optional<FILE_GUESS> guess = GuessImportFile(path);
-    if (!guess) {
+    ImportRequest request{.path = path, .targetLayer = layer};
+    if (!GuessImportFile(request)) {
         return false;
     }
     const bool wasNew = AdoptFileAsJobName(path);
     APERTURE_STATE state{0xFF, 0x01, 0x01, 0x00};
     FILE_OFFSET offset;
-    const GUESSED_IMPORT_OPTIONS options;
-    if (ImportGuessedFile(*guess, GetFolderPart(path), state, layer, options, offset) !=
-        kGuessedImported) {
+    if (ImportGuessedFile(std::move(request), state, offset) != kGuessedImported) {
         return false;
     }
     if (wasNew) {
@@ -536,14 +549,13 @@ bool GuessAndImportFile(const std::string& path, int layer) {
     return true;
 }
 
-int ConvertAndImportNetlist(const FILE_GUESS& guess, const std::string& folder, int layer) {
-    const std::string path = JoinPath({folder, guess.name});
+int ConvertAndImportNetlist(const ImportRequest& request) {
     const std::optional<std::string> converted =
-        ConvertNetFile(path, guess.kind, GetAptVerboseMode());
+        ConvertNetFile(request.path, request.guess->kind, GetAptVerboseMode());
     if (!converted) {
         return kGuessedFailed;
     }
-    const bool ok = ImportWithFileImporter(FileImporter::kNetlist, *converted, layer);
+    const bool ok = ImportWithFileImporter(FileImporter::kNetlist, *converted, request.targetLayer);
     std::remove(converted->c_str());
     return ImportedOrFailed(ok);
 }

@@ -1,6 +1,8 @@
 #include "io/open/zip_import.hpp"
 
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 
@@ -288,9 +290,15 @@ std::optional<std::vector<std::string>> SplitArchiveEntryName(std::string_view n
 
 bool UnpackZipArchive(const std::string& archive, const std::string& folder,
                       const ZIP_LIMITS& limits, const ImportStatusFunction& status) {
+    const int fd = OpenRegularFile(archive);
+    if (fd < 0) {
+        ReportReadError(archive);
+        return false;
+    }
     int error = 0;
-    const ArchivePtr zip(zip_open(archive.c_str(), ZIP_RDONLY, &error));
+    const ArchivePtr zip(zip_fdopen(fd, 0, &error));
     if (!zip) {
+        ::close(fd);
         zip_error_t details;
         zip_error_init_with_code(&details, error);
         ErrorBox("The archive '%s' cannot be read: %s", archive, zip_error_strerror(&details));

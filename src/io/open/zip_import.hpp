@@ -32,8 +32,9 @@ std::optional<std::vector<std::string>> SplitArchiveEntryName(std::string_view n
 // private. Entries that are refused (names leaving the folder, links and
 // other special entries, encrypted entries, entries past the size limit or
 // inflating beyond their stated size) are left out and named in one error
-// box. False, reported, when the archive cannot be read or holds too many
-// entries or bytes; what was unpacked then stays for the caller to remove.
+// box. False, reported, when the archive cannot be read (error 25 for a path
+// that is no regular file) or holds too many entries or bytes; what was
+// unpacked then stays for the caller to remove.
 bool UnpackZipArchive(const std::string& archive, const std::string& folder,
                       const ZIP_LIMITS& limits, const ImportStatusFunction& status);
 

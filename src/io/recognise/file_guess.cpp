@@ -1,6 +1,7 @@
 #include "io/recognise/file_guess.hpp"
 
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "io/recognise/coordinate_extent.hpp"
@@ -16,25 +17,6 @@
 namespace kv {
 
 namespace {
-
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    // A folder opens as a stream whose end lies far beyond any size.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        return std::nullopt;
-    }
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
-    if (size < 0) {
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    file.seekg(0);
-    if (!file.read(bytes.data(), size)) {
-        return std::nullopt;
-    }
-    return bytes;
-}
 
 // The stated format, the rest inferred from the coordinate numbers.
 NUMBER_FORMAT CompleteFormat(const STATED_FORMAT& stated, std::string_view text,
@@ -141,7 +123,7 @@ std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_v
 }
 
 std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestMm) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const std::optional<std::string> bytes = ReadRegularFile(path);
     if (!bytes) {
         ReportReadError(path);
         return std::nullopt;
@@ -150,7 +132,7 @@ std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestM
 }
 
 std::optional<FILE_GUESS> RecogniseFile(const std::string& path, double largestMm) {
-    const std::optional<std::string> bytes = ReadWholeFile(path);
+    const std::optional<std::string> bytes = ReadRegularFile(path);
     return bytes ? RecogniseFileContent(*bytes, path, largestMm) : std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "io/text/text_channel.hpp"
 
+#include "foundation/files/regular_files.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -10,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kv {
@@ -41,6 +44,15 @@ TEXT_CHANNEL::~TEXT_CHANNEL() {
 bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, CharacterCoding coding,
                         bool newLineBlockEnds) {
     Close();
+    if (mode[0] == 'r') {
+        std::optional<std::string> bytes = ReadRegularFile(path);
+        if (!bytes) {
+            return false;
+        }
+        ownBytes_ = std::move(*bytes);
+        StartReading(ownBytes_, coding, newLineBlockEnds);
+        return true;
+    }
     file_ = std::fopen(path.c_str(), mode);
     if (file_ == nullptr) {
         return false;
@@ -50,7 +62,26 @@ bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, CharacterCodi
         Close();
         return false;
     }
-    reading_ = mode[0] == 'r';
+    StartText(coding, newLineBlockEnds);
+    return true;
+}
+
+void TEXT_CHANNEL::OpenBytes(std::string_view bytes, CharacterCoding coding,
+                             bool newLineBlockEnds) {
+    Close();
+    StartReading(bytes, coding, newLineBlockEnds);
+}
+
+void TEXT_CHANNEL::StartReading(std::string_view bytes, CharacterCoding coding,
+                                bool newLineBlockEnds) {
+    reading_ = true;
+    begin_ = reinterpret_cast<const unsigned char*>(bytes.data());
+    next_ = begin_;
+    end_ = begin_ + bytes.size();
+    StartText(coding, newLineBlockEnds);
+}
+
+void TEXT_CHANNEL::StartText(CharacterCoding coding, bool newLineBlockEnds) {
     newLineEnds_ = newLineBlockEnds;
     asteriskWarning_ = reading_ && newLineBlockEnds;
     coding_ = kCodingAscii;
@@ -59,7 +90,6 @@ bool TEXT_CHANNEL::Open(const std::string& path, const char* mode, CharacterCodi
     lastStored_ = false;
     pushedBack_ = -2;
     blockCount_ = 0;
-    return true;
 }
 
 bool TEXT_CHANNEL::OpenReplacement(std::unique_ptr<platform::IReplacementFile> file,
@@ -129,6 +159,12 @@ bool TEXT_CHANNEL::Close() {
         buffer_.reset();
         return !replacementFailed_;
     }
+    if (reading_) {
+        reading_ = false;
+        ownBytes_ = std::string();
+        begin_ = next_ = end_ = nullptr;
+        return true;
+    }
     if (file_ == nullptr) {
         return true;
     }
@@ -147,7 +183,11 @@ void TEXT_CHANNEL::SetCharacterCode(CharacterCoding coding) {
 
 bool TEXT_CHANNEL::Seek(long offset) {
     pushedBack_ = -2;
-    return file_ != nullptr && std::fseek(file_, offset, SEEK_SET) == 0;
+    if (!reading_ || offset < 0 || offset > end_ - begin_) {
+        return false;
+    }
+    next_ = begin_ + offset;
+    return true;
 }
 
 void TEXT_CHANNEL::Write(std::string_view bytes) {
@@ -199,7 +239,11 @@ void TEXT_CHANNEL::OutputTextArray(std::span<const std::string> lines) {
 
 std::string TEXT_CHANNEL::ReadChannelLine() {
     constexpr std::size_t kChannelLineLimit = 120;
-    return file_ != nullptr ? ReadNonEmptyLine(file_, kChannelLineLimit) : std::string{};
+    std::string_view rest(reinterpret_cast<const char*>(next_),
+                          static_cast<std::size_t>(end_ - next_));
+    std::string line = ReadNonEmptyLine(rest, kChannelLineLimit);
+    next_ = end_ - rest.size();
+    return line;
 }
 
 int TEXT_CHANNEL::ReadCodedChar(bool raw) {
@@ -207,8 +251,7 @@ int TEXT_CHANNEL::ReadCodedChar(bool raw) {
         lastChar_ = std::exchange(pushedBack_, -2);
         return lastChar_;
     }
-    // Each channel belongs to one thread: the stream's lock per byte is waste.
-    const int byte = file_ != nullptr ? getc_unlocked(file_) : EOF;
+    const int byte = next_ != end_ ? *next_++ : EOF;
     if (byte == EOF) {
         lastChar_ = -1;
     } else if (coding_ != kCodingAscii) {

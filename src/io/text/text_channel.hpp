@@ -24,9 +24,10 @@ struct BLOCK_BUFFER {
 };
 
 // One text file of the photoplot and NC readers and writers, in ASCII, EBCDIC
-// or EIA RS-244, through a 1 MiB stdio buffer. Writers write "\r\n" line ends
-// themselves; readers scan blocks of significant characters ended by "*" (and
-// by new lines when asked). Each open file has its own channel.
+// or EIA RS-244. Writers write through a 1 MiB stdio buffer and write "\r\n"
+// line ends themselves; readers read the file's bytes in memory and scan
+// blocks of significant characters ended by "*" (and by new lines when asked).
+// Each open file has its own channel.
 class TEXT_CHANNEL {
 public:
     static constexpr std::size_t kBufferSize = 1048576;
@@ -38,11 +39,14 @@ public:
     TEXT_CHANNEL& operator=(const TEXT_CHANNEL&) = delete;
     ~TEXT_CHANNEL();
 
-    // fopen with the mode (reading when it begins with "r"); false when the
-    // file cannot be opened or the buffer set. Reading with new-line block
-    // ends asks warning 46 at an asterisk.
+    // fopen with the mode, or for a mode beginning with "r" the whole regular
+    // file read into the channel; false when the file cannot be opened or read
+    // or the buffer set. Reading with new-line block ends asks warning 46 at
+    // an asterisk.
     bool Open(const std::string& path, const char* mode, CharacterCoding coding,
               bool newLineBlockEnds);
+    // Reads bytes already in memory, which must outlive the reading.
+    void OpenBytes(std::string_view bytes, CharacterCoding coding, bool newLineBlockEnds);
     // Writing into a replacement file: the bytes go through the channel's own
     // buffer and reach the target only by CommitReplacement.
     bool OpenReplacement(std::unique_ptr<platform::IReplacementFile> file, CharacterCoding coding);
@@ -56,7 +60,7 @@ public:
     std::string KeptTemporary() const;
     // Removes the pending replacement's temporary; the target is untouched.
     void DiscardReplacement();
-    bool IsOpen() const { return file_ != nullptr || replacementOpen_; }
+    bool IsOpen() const { return file_ != nullptr || replacementOpen_ || reading_; }
     // EIA also makes new lines end blocks; ASCII switches translation off.
     void SetCharacterCode(CharacterCoding coding);
     CharacterCoding Coding() const { return coding_; }
@@ -115,11 +119,18 @@ public:
     int BlockCount() const { return blockCount_; }
 
 private:
+    void StartReading(std::string_view bytes, CharacterCoding coding, bool newLineBlockEnds);
+    void StartText(CharacterCoding coding, bool newLineBlockEnds);
     void Write(std::string_view bytes);
     void WriteReplacement(std::string_view bytes);
     void FlushReplacement();
 
     std::FILE* file_ = nullptr;
+    // The bytes being read: the caller's, or the file's kept in ownBytes_.
+    std::string ownBytes_;
+    const unsigned char* begin_ = nullptr;
+    const unsigned char* next_ = nullptr;
+    const unsigned char* end_ = nullptr;
     std::unique_ptr<platform::IReplacementFile> replacement_;
     bool replacementOpen_ = false;
     bool replacementFailed_ = false;

@@ -11,6 +11,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "io/gerber/write/gerber_layer_export.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/folder_import.hpp"
@@ -28,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -287,13 +289,17 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         if (HighestUsedLayer() != 0) {
             SetCurrentLayer(HighestUsedLayer() + 1);
         }
+        // The dump's guess is the import's: the file is read once.
+        ImportRequest request{.path = file};
         log.recording = false;
-        const std::optional<FILE_GUESS> guess = GuessFileType(file, LargestJobCoordinateMm());
+        GuessImportBytes(request, LargestJobCoordinateMm());
         log.recording = true;
+        const std::optional<FILE_GUESS> guess = request.guess;
         bool imported = false;
-        RunGuarded([&file, &imported] {
+        RunGuarded([&file, &request, &imported] {
             SeparatedList list;
-            imported = IsDirectory(file) ? ImportFolder(true, file, list) : OpenAnyFile(file);
+            imported = IsDirectory(file) ? ImportFolder(true, file, list)
+                                         : OpenAnyFile(std::move(request));
         });
         allImported = allImported && imported;
         out += "file " + file + "\n" + GuessText(guess) +

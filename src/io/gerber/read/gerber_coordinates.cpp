@@ -13,6 +13,7 @@
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_file_record.hpp"
 #include "io/import/import_format.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_sink.hpp"
 
 #include <algorithm>
@@ -93,8 +94,8 @@ RAW_POINT GERBER_READER::ComputeBlockPoint() {
     }
     DPOINT p = ImportReaderPlacement().TransformPointD(static_cast<double>(raw.x),
                                                        static_cast<double>(raw.y));
-    p.x -= offsetX;
-    p.y -= offsetY;
+    p.x -= request_.offset.x;
+    p.y -= request_.offset.y;
     if (!InRange(p)) {
         ReportCoordinateRange(p);
     }
@@ -263,8 +264,8 @@ bool GERBER_READER::InterpolateArc(RAW_POINT raw) {
     }
     DPOINT centreD = ImportReaderPlacement().TransformPointD(static_cast<double>(lastRaw_.x + i),
                                                              static_cast<double>(lastRaw_.y + j));
-    centreD.x -= offsetX;
-    centreD.y -= offsetY;
+    centreD.x -= request_.offset.x;
+    centreD.y -= request_.offset.y;
     if (!InRange(centreD)) {
         if (previous_ == current_) {
             return false;

@@ -10,9 +10,10 @@
 #include "io/import/import_context.hpp"
 #include "io/import/import_file_record.hpp"
 #include "io/import/import_format.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_sink.hpp"
 
-#include <cstdio>
+#include <string_view>
 
 namespace kv {
 
@@ -27,19 +28,6 @@ enum EndOfBlockMode : std::uint8_t {
 GerberCommentHandler& CommentHandlerSlot() {
     static GerberCommentHandler handler;
     return handler;
-}
-
-// The guess's word for a file without asterisks is RS-274D with line ends.
-bool FileHasNoAsterisk(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    int c = 0;
-    while ((c = getc_unlocked(file)) != EOF && c != '*') {
-    }
-    std::fclose(file);
-    return c == EOF;
 }
 
 CharacterCoding CodingOf(const IMPORT_FORMAT& format) {
@@ -69,8 +57,11 @@ const GerberCommentHandler& CurrentGerberCommentHandler() {
     return CommentHandlerSlot();
 }
 
-GERBER_READER::GERBER_READER(IMPORT_FORMAT& format, IMPORT_FILE_RECORD& file)
-    : format_(format), file_(file), apertures_(format) {}
+GERBER_READER::GERBER_READER(IMPORT_FORMAT& format, const ImportRequest& request)
+    : format_(format), request_(request), apertures_(format) {
+    file_.fileName = request.path;
+    file_.quiet = request.quiet ? 1 : 0;
+}
 
 void GERBER_READER::SetReaderFormat(const COORD_FORMAT& format) {
     coordFormat_ = format;
@@ -78,15 +69,16 @@ void GERBER_READER::SetReaderFormat(const COORD_FORMAT& format) {
 }
 
 void GERBER_READER::OpenGerberFile() {
-    bool newLineEnds = format_.endOfBlock == kEndAtNewLine;
-    if (format_.endOfBlock == kEndFromGuess) {
-        newLineEnds = FileHasNoAsterisk(file_.fileName);
-    }
-    file_.openMode = 0;
-    if (!channel_.Open(file_.fileName, "rb", CodingOf(format_), newLineEnds)) {
-        ReportError(kErrFileAccess, "read", file_.fileName);
+    if (!request_.bytes) {
+        ReportReadError(file_.fileName);
         AbortFile();
     }
+    const std::string_view bytes = request_.Bytes();
+    // A file without asterisks is RS-274D with line ends, as the guess says.
+    const bool newLineEnds = format_.endOfBlock == kEndFromGuess
+                                 ? bytes.find('*') == std::string_view::npos
+                                 : format_.endOfBlock == kEndAtNewLine;
+    channel_.OpenBytes(bytes, CodingOf(format_), newLineEnds);
 }
 
 void GERBER_READER::ReadGerberFile() {
@@ -216,7 +208,7 @@ void GERBER_READER::ResetGerberReaderState() {
     }
     contour_ = kNoContour;
     FlushPendingImportElement();
-    const lPOINT origin = ImportContext().origin;
+    const lPOINT origin = request_.origin;
     current_ = origin;
     previous_ = origin;
     modalD_ = 0;
@@ -255,15 +247,12 @@ void GERBER_READER::EndGerberFile(bool final) {
     apertures_.ClearMacros();
 }
 
-bool LoadGerberFile(const GerberEndOfImage& endOfImage, double offsetX, double offsetY) {
+bool LoadGerberFile(const ImportRequest& request, const GerberEndOfImage& endOfImage) {
     const CWarningsScope warnings;
     // Aperture macros and placement code install transforms of their own.
     const ScopedTransformState transform;
-    IMPORT_CONTEXT& context = ImportContext();
-    GERBER_READER reader(context.format, context.file);
+    GERBER_READER reader(ImportContext().format, request);
     reader.endOfImage = endOfImage;
-    reader.offsetX = offsetX;
-    reader.offsetY = offsetY;
     const bool read = RunGuarded([&reader] {
         try {
             reader.ReadGerberFile();

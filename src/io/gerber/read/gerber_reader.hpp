@@ -3,6 +3,7 @@
 #include "geometry/primitives/point.hpp"
 #include "io/gerber/read/aperture_reader.hpp"
 #include "io/gerber/read/gerber_format.hpp"
+#include "io/import/import_file_record.hpp"
 #include "io/placement/reader_placement.hpp"
 #include "io/text/text_channel.hpp"
 
@@ -13,17 +14,17 @@
 
 namespace kv {
 
-struct IMPORT_FILE_RECORD;
 struct IMPORT_FORMAT;
+struct ImportRequest;
 
 // Called at an M02 followed by more data; true stops reading the file.
 using GerberEndOfImage = std::function<bool()>;
 
-// Reads the file named by the import context's file record into the import
-// layer through the import sink, with the context's import format. The
-// offsets (database units) are subtracted from every placed point. True when
-// the file was read to its end.
-bool LoadGerberFile(const GerberEndOfImage& endOfImage, double offsetX, double offsetY);
+// Reads the request's bytes into the import layer through the import sink,
+// with the context's import format, the file's zero at the request's origin
+// and its offset subtracted from every placed point. True when the file was
+// read to its end.
+bool LoadGerberFile(const ImportRequest& request, const GerberEndOfImage& endOfImage);
 
 // Receives the text of every G04 comment (importers that feed Gerber-like
 // files to the reader); empty by default: comments have no effect.
@@ -78,7 +79,7 @@ struct RAW_POINT {
 // One read of a Gerber file: everything the reader keeps while it reads.
 class GERBER_READER {
 public:
-    GERBER_READER(IMPORT_FORMAT& format, IMPORT_FILE_RECORD& file);
+    GERBER_READER(IMPORT_FORMAT& format, const ImportRequest& request);
     GERBER_READER(const GERBER_READER&) = delete;
     GERBER_READER& operator=(const GERBER_READER&) = delete;
 
@@ -92,8 +93,6 @@ public:
     void SetReaderFormat(const COORD_FORMAT& format);
 
     GerberEndOfImage endOfImage;
-    double offsetX = 0;
-    double offsetY = 0;
     // Set when the file was read to its end.
     bool readToEnd = false;
 
@@ -165,7 +164,8 @@ private:
     void ReadStepAndRepeat(std::string_view text, bool nested);
 
     IMPORT_FORMAT& format_;
-    IMPORT_FILE_RECORD& file_;
+    const ImportRequest& request_;
+    IMPORT_FILE_RECORD file_;
     APERTURE_READER apertures_;
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+// Reading files named from outside (the user, a job file, a folder). A path
+// that is no regular file (a folder, a FIFO, a device, a socket) is refused
+// before it is opened and again once it is open, so that nothing waits on a
+// pipe nobody writes or reads a device that never ends, even when the name
+// is swapped in between.
+
+// True when the path (symlinks followed) names a regular file.
+bool IsRegularFile(const std::string& path);
+// A read-only, close-on-exec descriptor of the regular file; -1 (errno
+// telling why, EINVAL for a file of another kind) otherwise.
+int OpenRegularFile(const std::string& path);
+// The whole regular file in one read; nothing when it is no regular file,
+// cannot be read or is larger than maxBytes.
+std::optional<std::string>
+ReadRegularFile(const std::string& path,
+                std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+
+} // namespace kv
