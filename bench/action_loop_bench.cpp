@@ -2,6 +2,7 @@
 #include "board/element_adding.hpp"
 #include "board/engine_services.hpp"
 #include "board/extents_moves.hpp"
+#include "board/job.hpp"
 #include "board/layer_outlines.hpp"
 #include "board/layer_sets.hpp"
 #include "board/selection_walk.hpp"
@@ -9,9 +10,9 @@
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
 #include "geometry/search/point_ordering.hpp"
-#include "lcg.hpp"
 #include "io/file_list_import.hpp"
 #include "io/install_readers.hpp"
+#include "lcg.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -40,7 +41,7 @@ public:
     }
 
 private:
-    BoardScope scope_;
+    JobScope scope_;
 };
 
 void BM_KeepAllWalk(benchmark::State& state) {
@@ -163,9 +164,9 @@ const std::string kCopperLayer =
 void BM_BuildLayerEntryOutlines(benchmark::State& state) {
     InstallEngineServices();
     InstallImportReaders();
-    const BoardScope scope;
+    const JobScope scope;
     SetCurrentLayer(1);
-    if (!ImportFileList({kCopperLayer})) {
+    if (!ImportFileList(CurrentJob(), {kCopperLayer})) {
         state.SkipWithError("the copper layer did not import");
         return;
     }

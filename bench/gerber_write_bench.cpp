@@ -2,6 +2,7 @@
 // written through the writer and the output protocol; bytes are those
 // written.
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/export_file.hpp"
@@ -26,7 +27,7 @@ void ReadLayerOnce() {
         InstallEngineServices();
         InstallImportReaders();
         SetMessageLevel(0);
-        return OpenAnyFile(kCopperLayerPath);
+        return OpenAnyFile(CurrentJob(), kCopperLayerPath);
     }();
     if (!read) {
         throw std::runtime_error("cannot read " + kCopperLayerPath);
@@ -44,7 +45,7 @@ void BM_WriteRs274x(benchmark::State& state) {
         run.SetOverwriteConfirmed(true);
         EXPORT_FILE file;
         file.OpenExportFile(run, target, kCodingAscii);
-        GERBER_WRITER writer(format, file.Channel());
+        GERBER_WRITER writer(CurrentJob(), format, file.Channel());
         writer.WriteGerberHeader({1});
         writer.WriteGerberLayers({1});
         writer.WriteGerberEnd();

@@ -4,6 +4,7 @@
 // a fresh job.
 #include "board/board_database.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/coordinate_extent.hpp"
 #include "io/file_guess.hpp"
@@ -60,8 +61,8 @@ void BM_ImportGerber(benchmark::State& state, const std::string& path) {
     SetMessageLevel(0);
     for (auto _ : state) {
         CamSettings() = CAM_SETTINGS{};
-        const BoardScope job;
-        if (!OpenAnyFile(path)) {
+        const JobScope job;
+        if (!OpenAnyFile(CurrentJob(), path)) {
             state.SkipWithError("the import failed");
             break;
         }

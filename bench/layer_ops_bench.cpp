@@ -1,4 +1,5 @@
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layer_booleans.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/polarity_optimiser.hpp"
@@ -27,7 +28,7 @@ const std::string kTopCopper = KV_SAMPLES_DIR "/boards/top_copper.GTL";
 bool ReadIntoLayer1(const std::string& file) {
     ClearAllBanks();
     SetCurrentLayer(1);
-    if (!ImportFileList({file})) {
+    if (!ImportFileList(CurrentJob(), {file})) {
         return false;
     }
     for (const int layer : {1, 2}) {
@@ -41,7 +42,7 @@ template <typename OPERATION>
 void RunOnFreshLayer(benchmark::State& state, const std::string& file, OPERATION operation) {
     InstallEngineServices();
     InstallImportReaders();
-    const BoardScope scope;
+    const JobScope scope;
     std::uint32_t elements = 0;
     for (auto _ : state) {
         state.PauseTiming();

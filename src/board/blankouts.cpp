@@ -1,6 +1,7 @@
 #include "board/blankouts.hpp"
 
 #include "board/document_services.hpp"
+#include "board/job.hpp"
 #include "board/layer_outline_sets.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/polygon/list_union.hpp"
@@ -49,8 +50,7 @@ std::size_t NearestInWindow(const std::vector<lRECT>& rects, const lRECT& window
 } // namespace
 
 BLANKOUT_LIST& Blankouts() {
-    static BLANKOUT_LIST list;
-    return list;
+    return CurrentJob().blankouts;
 }
 
 BlankoutViewServices& BlankoutViewService() {

@@ -1,12 +1,12 @@
 #include "board/import_dcodes.hpp"
 
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 
 namespace kv {
 
 TRANSCODE_STATE& ImportTranscoding() {
-    static TRANSCODE_STATE state;
-    return state;
+    return CurrentJob().transcoding;
 }
 
 bool SetImportDCodeIndex(std::int32_t number) {

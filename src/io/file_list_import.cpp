@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/containers/small_int_set.hpp"
@@ -77,7 +78,8 @@ void ReportFilesLeftOut(const std::vector<std::string>& files) {
     ErrorBox("No layer was left for these files, which were not imported:%s", names);
 }
 
-bool ImportFileList(const std::vector<std::string>& files) {
+bool ImportFileList(Job& job, const std::vector<std::string>& files) {
+    const CurrentJobScope jobScope(job);
     ImportShellService().ClearMarkers();
     const ImportKind kind = CurrentImportKind();
     if (files.empty()) {
@@ -91,12 +93,12 @@ bool ImportFileList(const std::vector<std::string>& files) {
             return ImportGerberJobFile(files.front());
         }
         ResetImportFormat();
-        return ImportSingleFile(files.front());
+        return ImportSingleFile(job, files.front());
     }
     SET_OF_SMALL_INTS layers;
     const std::vector<std::string> leftOut = PrepareListLayers(files, kind, layers);
     ResetImportFormat();
-    const bool ok = RunImport(0, 0, &layers, true, 0, 0);
+    const bool ok = RunImport(job, 0, 0, &layers, true, 0, 0);
     if (ok) {
         NameImportedLayers(ImportPathsDropped());
     }
@@ -120,7 +122,7 @@ bool ImportGerberJobFile(const std::string& path) {
                  files.front());
         return false;
     }
-    return !files.empty() && ImportFileList(files);
+    return !files.empty() && ImportFileList(CurrentJob(), files);
 }
 
 std::vector<std::string> GetGerberJobFiles(const std::string& path) {

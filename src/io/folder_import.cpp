@@ -1,6 +1,7 @@
 #include "io/folder_import.hpp"
 
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/files/paths.hpp"
@@ -126,7 +127,7 @@ std::string JobNameOf(const IMPORT_DIR_INFO& info) {
 
 // Imports the entries into the next empty layers; false when one failed or
 // the user stopped at an unknown file.
-bool ImportEntries(const IMPORT_DIR_INFO& info) {
+bool ImportEntries(Job& job, const IMPORT_DIR_INFO& info) {
     APERTURE_STATE state{0xFF, 0x01, info.apertureByte, 0x00};
     FILE_OFFSET offset;
     GUESSED_IMPORT_OPTIONS options;
@@ -146,8 +147,8 @@ bool ImportEntries(const IMPORT_DIR_INFO& info) {
                      ImportKindName(*kind));
             continue;
         }
-        const int result = entry.recognised ? ImportGuessedFile(entry.guess, info.folder, state,
-                                                                layer, options, offset)
+        const int result = entry.recognised ? ImportGuessedFile(job, entry.guess, info.folder,
+                                                                state, layer, options, offset)
                                             : kGuessedNotImportable;
         if (result == kGuessedImported) {
             state[1] = 0;
@@ -211,9 +212,11 @@ bool GetImportDirectoryInformation(IMPORT_DIR_INFO& info, SeparatedList& list) {
     return !list.text.empty();
 }
 
-void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::string>& text,
+void ImportFolderFiles(Job& job, bool archive, bool pathGiven,
+                       const std::optional<std::string>& text,
                        const ImportStatusFunction& statusCallback, SeparatedList& list,
                        const ZIP_LIMITS& limits) {
+    const CurrentJobScope jobScope(job);
     const CBusyScope busy(2);
     const CWarningsScope warnings;
     ImportShellService().ClearMarkers();
@@ -239,7 +242,7 @@ void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::st
     bool ok = false;
     {
         const CCurrentFolderScope current(info.folder.c_str());
-        ok = ImportEntries(info);
+        ok = ImportEntries(job, info);
     }
     info.unpacked.reset();
     if (!ok) {
@@ -260,18 +263,18 @@ void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::st
     }
 }
 
-bool ImportFolder(bool pathGiven, const std::string& path, SeparatedList& list) {
+bool ImportFolder(Job& job, bool pathGiven, const std::string& path, SeparatedList& list) {
     const std::optional<std::string> text =
         pathGiven ? std::optional<std::string>(AddTrailingBackslash(path)) : std::nullopt;
-    ImportFolderFiles(false, pathGiven, text, ImportStatusCallback, list);
+    ImportFolderFiles(job, false, pathGiven, text, ImportStatusCallback, list);
     return !list.text.empty();
 }
 
-bool ImportZipFile(bool pathGiven, const std::string& path) {
+bool ImportZipFile(Job& job, bool pathGiven, const std::string& path) {
     SeparatedList list;
     const std::optional<std::string> text =
         pathGiven ? std::optional<std::string>(path) : std::nullopt;
-    ImportFolderFiles(true, pathGiven, text, ImportStatusCallback, list);
+    ImportFolderFiles(job, true, pathGiven, text, ImportStatusCallback, list);
     return !list.text.empty();
 }
 

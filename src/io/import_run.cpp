@@ -3,6 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/element_adding.hpp"
 #include "board/import_dcodes.hpp"
+#include "board/job.hpp"
 #include "board/transcoding.hpp"
 #include "board/undo.hpp"
 #include "board/work_banks.hpp"
@@ -276,22 +277,23 @@ void ResetImportState(std::int8_t marker) {
     context.sublayerLevel = kNoImportSublayer;
 }
 
-bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet, bool showResult,
-               double offsetX, double offsetY) {
+bool RunImport(Job& job, double originX, double originY, const SET_OF_SMALL_INTS* layerSet,
+               bool showResult, double offsetX, double offsetY) {
+    const CurrentJobScope jobScope(job);
     const CBusyWorkingScope working;
     const CWarningsScope warnings;
     const CBusyScope busy(1);
     SetLastWarningNumber(0);
     ClearUndo();
 
-    IMPORT_CONTEXT& context = ImportContext();
+    IMPORT_CONTEXT& context = job.import.Get();
     context.origin = lPOINT{static_cast<std::int32_t>(originX), static_cast<std::int32_t>(originY)};
     ResetSinkForRun(kFirstFileOfRun);
     context.list.clear();
     context.entryIndex = 0;
     context.entriesRead = 0;
     context.filledLayers = SET_OF_SMALL_INTS{};
-    InitTranscodeState(ImportTranscoding(), "");
+    InitTranscodeState(job.transcoding, "");
     if (context.kind == ImportKind::kDxf) {
         SetAllSelected(false);
     }

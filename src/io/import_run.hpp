@@ -4,6 +4,7 @@
 
 namespace kv {
 
+class Job;
 struct SET_OF_SMALL_INTS;
 
 // What the current import reads; the readers and the sink ask it.
@@ -24,14 +25,14 @@ enum class ImportKind : int {
 ImportKind CurrentImportKind();
 void SetCurrentImportKind(ImportKind kind);
 
-// Reads files into layers with the readers of their kinds (import_readers.hpp)
-// under the current import kind and format. Without a layer set the one file
+// Reads files into layers of the job with the readers of their kinds
+// (import_readers.hpp) under the job's import kind and format. Without a layer set the one file
 // is the import file name, read into the current layer; with one, each layer
 // of the set reads the file its name gives. The offset (database units) is
 // subtracted from every point. A failed entry stops the run; what was read
 // stays.
-bool RunImport(double originX, double originY, const SET_OF_SMALL_INTS* layerSet, bool showResult,
-               double offsetX, double offsetY);
+bool RunImport(Job& job, double originX, double originY, const SET_OF_SMALL_INTS* layerSet,
+               bool showResult, double offsetX, double offsetY);
 // Reads the entry at the run's current index.
 bool ReadImportEntry(double offsetX, double offsetY);
 // Reads the current file as Gerber with the standard interpretation; the

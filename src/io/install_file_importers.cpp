@@ -1,5 +1,6 @@
 #include "io/install_file_importers.hpp"
 
+#include "board/job.hpp"
 #include "io/file_list_import.hpp"
 #include "io/folder_import.hpp"
 #include "io/import_readers.hpp"
@@ -8,7 +9,7 @@ namespace kv {
 
 void InstallFileImporters() {
     RegisterFileImporter(FileImporter::kArchive, [](const std::string& path, int /*layer*/) {
-        return ImportZipFile(true, path);
+        return ImportZipFile(CurrentJob(), true, path);
     });
     RegisterFileImporter(FileImporter::kGerberJob, [](const std::string& path, int /*layer*/) {
         return ImportGerberJobFile(path);

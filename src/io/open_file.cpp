@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
+#include "board/job.hpp"
 #include "board/layer_sets.hpp"
 #include "board/work_banks.hpp"
 #include "foundation/files/paths.hpp"
@@ -211,7 +212,7 @@ SET_OF_SMALL_INTS LayersWithDataFiles() {
         0);
 }
 
-bool ImportEnvironmentFile(const std::string& path) {
+bool ImportEnvironmentFile(Job& job, const std::string& path) {
     ClearDatabase(false, false);
     if (!GetFolderPart(path).empty()) {
         SetCurrentFolderFromPath(path);
@@ -225,9 +226,9 @@ bool ImportEnvironmentFile(const std::string& path) {
         return true;
     }
     ResetImportFormat();
-    IMPORT_FORMAT& format = ImportContext().format;
+    IMPORT_FORMAT& format = job.import.Get().format;
     format.flags = (format.flags & ~kImportAutoloadApertures) | kImportNamesAsTheyStand;
-    return RunImport(0, 0, &layers, true, 0, 0);
+    return RunImport(job, 0, 0, &layers, true, 0, 0);
 }
 
 } // namespace
@@ -324,7 +325,8 @@ bool SetImportTargetLayer(int layer) {
     return true;
 }
 
-bool OpenAnyFile(const std::string& path) {
+bool OpenAnyFile(Job& job, const std::string& path) {
+    const CurrentJobScope jobScope(job);
     const std::optional<FILE_GUESS> guess = GuessImportFile(path);
     if (!guess) {
         return false;
@@ -332,7 +334,7 @@ bool OpenAnyFile(const std::string& path) {
     switch (static_cast<int>(guess->kind)) {
     case kGuessApertureList:
     case kGuessEnvironmentFile:
-        return HasExtension(path, "env") ? ImportFileAsKind(ImportKind::kGerber, path, true)
+        return HasExtension(path, "env") ? ImportFileAsKind(job, ImportKind::kGerber, path, true)
                                          : RefuseFile(path);
     case kGuessRs274x:
     case kGuessRs274d:
@@ -341,13 +343,13 @@ bool OpenAnyFile(const std::string& path) {
         SelectGerberImport(false);
         ResetImportFormat();
         SetGerberFormatFromGuess(*guess);
-        ImportContext().format.flags |= kImportFormatFromGuess;
-        return ImportFileAsKind(ImportKind::kGerber, path, true);
+        job.import.Get().format.flags |= kImportFormatFromGuess;
+        return ImportFileAsKind(job, ImportKind::kGerber, path, true);
     case kGuessExcellon:
     case kGuessSiebMeyer:
         ResetImportFormat();
         SetNCFormatFromGuess(guess->kind == kGuessExcellon ? kNcExcellon : kNcSiebMeyer, *guess);
-        return ImportFileAsKind(ImportKind::kDrillRout, path, true);
+        return ImportFileAsKind(job, ImportKind::kDrillRout, path, true);
     case kGuessZipArchive:
     case kGuessRarArchive:
     case kGuessGzipArchive:
@@ -356,29 +358,30 @@ bool OpenAnyFile(const std::string& path) {
     case kGuessJobFile:
         return ImportWithFileImporter(FileImporter::kJobLoad, path, CurrentLayer());
     case kGuessHpgl:
-        return ImportFileAsKind(ImportKind::kHpgl, path, false);
+        return ImportFileAsKind(job, ImportKind::kHpgl, path, false);
     case kGuessDxf:
-        return ImportFileAsKind(ImportKind::kDxf, path, false);
+        return ImportFileAsKind(job, ImportKind::kDxf, path, false);
     case kGuessIpcD356:
     case kKindIpcNetlist:
-        return ImportFileAsKind(ImportKind::kNetlist, path, false);
+        return ImportFileAsKind(job, ImportKind::kNetlist, path, false);
     case kGuessDpf:
-        return ImportFileAsKind(ImportKind::kDpf, path, false);
+        return ImportFileAsKind(job, ImportKind::kDpf, path, false);
     case kGuessBitmap:
-        return ImportFileAsKind(ImportKind::kBitmap, path, false);
+        return ImportFileAsKind(job, ImportKind::kBitmap, path, false);
     case kGuessOdb:
-        return ImportFileAsKind(ImportKind::kOdb, path, false);
+        return ImportFileAsKind(job, ImportKind::kOdb, path, false);
     default:
         return RefuseFile(path);
     }
 }
 
-bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat) {
+bool ImportFileAsKind(Job& job, ImportKind kind, const std::string& path, bool keepFormat) {
+    const CurrentJobScope jobScope(job);
     SetCurrentImportKind(kind);
     if (!keepFormat) {
         LoadCurrentImportFormat(false);
     }
-    if (!ImportSingleFile(path)) {
+    if (!ImportSingleFile(job, path)) {
         return false;
     }
     StatusMessage("Data loaded from '%s'", path);
@@ -388,7 +391,8 @@ bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat)
     return true;
 }
 
-bool ImportSingleFile(const std::string& path) {
+bool ImportSingleFile(Job& job, const std::string& path) {
+    const CurrentJobScope jobScope(job);
     const bool wasNew = AdoptFileAsJobName(path);
     const ImportKind kind = CurrentImportKind();
     if (kind == ImportKind::kNetlist) {
@@ -396,7 +400,7 @@ bool ImportSingleFile(const std::string& path) {
             return false;
         }
     } else if (HasExtension(path, "env")) {
-        if (!ImportEnvironmentFile(path)) {
+        if (!ImportEnvironmentFile(job, path)) {
             return false;
         }
     } else if (HasExtension(path, "gbrjob")) {
@@ -405,7 +409,7 @@ bool ImportSingleFile(const std::string& path) {
         }
     } else {
         SetImportFileName(path);
-        if (!RunImport(0, 0, nullptr, true, 0, 0)) {
+        if (!RunImport(job, 0, 0, nullptr, true, 0, 0)) {
             return false;
         }
     }
@@ -433,13 +437,15 @@ void NameImportedLayers(bool pathsDropped) {
     });
 }
 
-int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTURE_STATE& state,
-                      int layer, const GUESSED_IMPORT_OPTIONS& options, FILE_OFFSET& offset) {
+int ImportGuessedFile(Job& job, const FILE_GUESS& guess, const std::string& folder,
+                      APERTURE_STATE& state, int layer, const GUESSED_IMPORT_OPTIONS& options,
+                      FILE_OFFSET& offset) {
+    const CurrentJobScope jobScope(job);
     LoadCurrentImportFormat(false);
     if (IsGerberGuess(guess.kind)) {
         ConfirmGerberXOptions();
     }
-    IMPORT_FORMAT& format = ImportContext().format;
+    IMPORT_FORMAT& format = job.import.Get().format;
     if (guess.formatCertain) {
         format.flags |= kImportFormatFromGuess;
     }
@@ -468,10 +474,12 @@ int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTU
         }
         handedOn = offset;
     }
-    return ImportedOrFailed(RunImport(0, 0, nullptr, options.showResult, handedOn.x, handedOn.y));
+    return ImportedOrFailed(
+        RunImport(job, 0, 0, nullptr, options.showResult, handedOn.x, handedOn.y));
 }
 
-bool GuessAndImportFile(const std::string& path, int layer) {
+bool GuessAndImportFile(Job& job, const std::string& path, int layer) {
+    const CurrentJobScope jobScope(job);
     const CBusyScope busy(2);
     ImportShellService().ClearMarkers();
     const std::optional<FILE_GUESS> guess = GuessImportFile(path);
@@ -482,7 +490,7 @@ bool GuessAndImportFile(const std::string& path, int layer) {
     APERTURE_STATE state{0xFF, 0x01, 0x01, 0x00};
     FILE_OFFSET offset;
     const GUESSED_IMPORT_OPTIONS options;
-    if (ImportGuessedFile(*guess, GetFolderPart(path), state, layer, options, offset) !=
+    if (ImportGuessedFile(job, *guess, GetFolderPart(path), state, layer, options, offset) !=
         kGuessedImported) {
         return false;
     }

@@ -32,18 +32,18 @@ const std::string& GetImportFileName();
 // true when no job file of that name (extension "bin") exists.
 bool AdoptFileAsJobName(const std::string& path);
 
-// Opens the file into the current layer (or loads it as the job). Kinds it
-// does not open give error 28; false also when the guesser failed.
-bool OpenAnyFile(const std::string& path);
+// Opens the file into the job's current layer (or loads it as the job).
+// Kinds it does not open give error 28; false also when the guesser failed.
+bool OpenAnyFile(Job& job, const std::string& path);
 // The layer becomes the target of the next import; false, changing nothing,
 // for a number outside 1..255.
 bool SetImportTargetLayer(int layer);
 // Imports the file as the kind; keepFormat keeps the import format the caller
 // set, else it is loaded from the settings.
-bool ImportFileAsKind(ImportKind kind, const std::string& path, bool keepFormat);
+bool ImportFileAsKind(Job& job, ImportKind kind, const std::string& path, bool keepFormat);
 // One file with the current import kind: environment files and Gerber job
 // files by their importers, any other through the run.
-bool ImportSingleFile(const std::string& path);
+bool ImportSingleFile(Job& job, const std::string& path);
 // The setting "Path part of file name is not stored in layers table".
 bool ImportPathsDropped();
 // The layers the last run filled get their file names (relative to the import
@@ -80,10 +80,11 @@ inline constexpr int kGuessedNotImportable = -1;
 // that ImportGuessedFile hands to a whole-file importer or refuses.
 std::optional<ImportKind> ImportKindOfGuess(GuessKind kind);
 // Imports the guessed file (its name within folder) into the layer.
-int ImportGuessedFile(const FILE_GUESS& guess, const std::string& folder, APERTURE_STATE& state,
-                      int layer, const GUESSED_IMPORT_OPTIONS& options, FILE_OFFSET& offset);
+int ImportGuessedFile(Job& job, const FILE_GUESS& guess, const std::string& folder,
+                      APERTURE_STATE& state, int layer, const GUESSED_IMPORT_OPTIONS& options,
+                      FILE_OFFSET& offset);
 // Guesses the file and imports it into the layer as ImportGuessedFile does.
-bool GuessAndImportFile(const std::string& path, int layer);
+bool GuessAndImportFile(Job& job, const std::string& path, int layer);
 // A netlist of another format converted and read into the layer; 1 or 0.
 int ConvertAndImportNetlist(const FILE_GUESS& guess, const std::string& folder, int layer);
 

@@ -3,6 +3,7 @@
 #include "board/board_database.hpp"
 #include "board/board_services.hpp"
 #include "board/board_walks.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "platform/platform.hpp"
@@ -95,7 +96,8 @@ std::uint8_t RENDERER::ShownKinds() const {
     return BoardViewService().DisplayFlags() | addedOptions_;
 }
 
-bool RENDERER::RenderLayers(bool enable, bool plain) {
+bool RENDERER::RenderLayers(Job& job, bool enable, bool plain) {
+    const CurrentJobScope jobScope(job);
     if (enable && target_ != nullptr) {
         target_->FillBackground(Background());
     }

@@ -5,6 +5,7 @@
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -56,7 +57,7 @@ protected:
     }
 
     static constexpr const char* kRegistryRoot = "Software/Brisvel/KelvarineTest";
-    BoardScope board;
+    JobScope board;
     JobDocument document;
 
 private:

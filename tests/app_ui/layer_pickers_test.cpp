@@ -5,6 +5,7 @@
 #include "app/ui/layer_pickers.hpp"
 #include "app/ui/layers_select.hpp"
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/layer_types.hpp"
@@ -84,7 +85,7 @@ protected:
     }
 
     kv::platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
 };
 
 TEST_F(LayerPickersTest, ComboListsTheCandidatesAndFallsBackToLayerOne) {

@@ -2,6 +2,7 @@
 
 #include "app/ui/shell_application.hpp"
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings_file.hpp"
 #include "scratch_fixture.hpp"
@@ -85,7 +86,7 @@ protected:
     }
 
     // Each test's own board: what one test opens is gone in the next.
-    BoardScope board;
+    JobScope board;
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<ShellApplication> shell;

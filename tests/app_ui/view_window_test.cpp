@@ -2,6 +2,7 @@
 #include "app/document/open_document.hpp"
 #include "app/main_menu_layout.hpp"
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_sets.hpp"
 #include "board/work_banks.hpp"
@@ -404,7 +405,7 @@ TEST_F(ViewWindowTest, FocusChangesGiveTheOverlaysTheirPen) {
 // A view one pixel wide or high keeps the centre pixel at (0, 0) and the
 // largest pixel at (1, 1), and paints without harm.
 TEST(ViewWindowAloneTest, AWindowOnePixelWideOrHighPaints) {
-    BoardScope board;
+    JobScope board;
     CZorb7View view;
     view.show();
     for (const QSize size : {QSize(1, 200), QSize(200, 1)}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "platform/recording/recording_platform.hpp"
@@ -44,7 +45,7 @@ protected:
     NC_TOOL_TABLE& tools() { return scope.board().tools; }
 
     kv::platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
 
 private:
     int seenBoxes_ = 0;

@@ -1,6 +1,7 @@
 #include "board/board_database.hpp"
 #include "board/dcode_list.hpp"
 #include "board/dcode_table.hpp"
+#include "board/job.hpp"
 #include "foundation/text/tokens.hpp"
 #include "units_fixture.hpp"
 
@@ -19,7 +20,7 @@ protected:
         return *record;
     }
 
-    BoardScope scope;
+    JobScope scope;
 };
 
 TEST_F(DCodeRowTextTest, UsedDCodeShowsItsCounts) {

@@ -1,5 +1,6 @@
 #include "board/board_database.hpp"
 #include "board/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/job_report.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/nc_tool_table.hpp"
@@ -95,7 +96,7 @@ protected:
 
     JobShell shell;
     MacroCalls macros;
-    BoardScope scope;
+    JobScope scope;
 
 private:
     std::int8_t units_ = kUnitsMil;

@@ -1,5 +1,6 @@
 #include "board/aperture_shape.hpp"
 #include "board/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layer_outline_kinds.hpp"
 #include "board/layer_outlines.hpp"
 #include "board/undo.hpp"
@@ -100,7 +101,7 @@ TEST_F(LayerOutlineKindsTest, BanksInterleaveBySublayerNumber) {
          0},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         AddBankSquares(c.squares);
         const std::vector<std::string> before = DumpBoard();
         SetOperationOptions(c.mode);

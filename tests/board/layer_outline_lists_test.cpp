@@ -1,4 +1,5 @@
 #include "board/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "board/layer_outline_lists.hpp"
 #include "board/undo.hpp"
@@ -61,7 +62,7 @@ TEST_F(LayerOutlineListsTest, CollectedLayersStackInOrder) {
          2100.0 * 2100 - 10000},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         AddLayerSquares(c.squares);
         for (const auto& [layer, flag] : c.flags) {
             SetLayerFlagBits(layer, true, flag);

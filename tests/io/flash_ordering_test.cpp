@@ -1,5 +1,6 @@
 #include "board/board_walks.hpp"
 #include "board/element_quadtrees.hpp"
+#include "board/job.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/search/point_ordering.hpp"
 #include "import_fixture.hpp"
@@ -28,9 +29,9 @@ class FlashOrderingTest : public ImportTest {};
 TEST_F(FlashOrderingTest, OrderingsOfARealCopperLayerVisitEveryPadOnceAndShortenTheTour) {
     readers.clear();
     InstallImportReaders();
-    const BoardScope board;
+    const JobScope board;
     SetCurrentLayer(1);
-    ASSERT_TRUE(OpenAnyFile(kFrontCopper));
+    ASSERT_TRUE(OpenAnyFile(CurrentJob(), kFrontCopper));
     RegisterImportReader(ImportKind::kGerber, {});
     std::vector<DBP> flashes;
     ForEachRegionInAllLayers([&](REGION* region) {

@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/element_adding.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "io/import_context.hpp"
@@ -106,7 +107,7 @@ protected:
         double y;
     };
 
-    BoardScope scope;
+    JobScope scope;
     RecordingImportShell shell;
     std::vector<std::string> calls;
     std::vector<OFFSET> offsets;

@@ -1,4 +1,5 @@
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
@@ -46,7 +47,7 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
         layers.Set(layer, true);
     }
     ImportContext().format.flags |= kImportNamesAsTheyStand;
-    ASSERT_TRUE(RunImport(0, 0, &layers, true, 0, 0));
+    ASSERT_TRUE(RunImport(CurrentJob(), 0, 0, &layers, true, 0, 0));
     EXPECT_EQ(StatusText(), "3 files imported");
     ASSERT_EQ(calls.size(), 3U);
     EXPECT_EQ(calls[2], "reader 0 " + paths[2]);
@@ -60,10 +61,10 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
 TEST_F(ImportRunTest, OneFileReportsItsNameAndItsWarnings) {
     const std::string path = Write("one.gbr", kGerberText);
     SetImportFileName(path);
-    ASSERT_TRUE(RunImport(0, 0, nullptr, true, 0, 0));
+    ASSERT_TRUE(RunImport(CurrentJob(), 0, 0, nullptr, true, 0, 0));
     EXPECT_EQ(StatusText(), "Imported " + path);
     SetImportFileName(path);
-    ASSERT_TRUE(RunImport(0, 0, nullptr, true, 0, 0));
+    ASSERT_TRUE(RunImport(CurrentJob(), 0, 0, nullptr, true, 0, 0));
     EXPECT_EQ(StatusText(), "Imported " + path + " (with warnings)");
 }
 
@@ -88,9 +89,9 @@ TEST_F(ImportRunTest, DataAfterM02GoesToTheNextLayer) {
     const std::string path = Write("two.gbr", kGerberText);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.dataAfterM02);
-        const BoardScope fresh;
+        const JobScope fresh;
         CamSettings().Set(settings::kDataAfterM02, row.dataAfterM02);
-        ASSERT_TRUE(ImportFileAsKind(ImportKind::kGerber, path, false));
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, path, false));
         EXPECT_EQ(Board().layerKindCounts[1][kFlash],
                   static_cast<std::uint32_t>(row.flashesPerLayer[0]));
         EXPECT_EQ(Board().layerKindCounts[2][kFlash],
@@ -113,7 +114,7 @@ TEST_F(ImportRunTest, AReaderFailureStopsTheRunAndKeepsWhatWasRead) {
         AddImportedFlash({0, 0});
         return ++read != 2;
     });
-    EXPECT_FALSE(RunImport(0, 0, &layers, true, 0, 0));
+    EXPECT_FALSE(RunImport(CurrentJob(), 0, 0, &layers, true, 0, 0));
     EXPECT_EQ(read, 2);
     EXPECT_TRUE(LayerHasData(1));
     EXPECT_TRUE(LayerHasData(2));
@@ -125,8 +126,8 @@ TEST_F(ImportRunTest, AFileThatFailsBeforeFilingLeavesItsLayerAsItWas) {
     const LYDESC before = LayerDesc(1);
     readers.clear();
     const ImportReaderScope fails(ImportKind::kDrillRout, [](double, double) { return false; });
-    EXPECT_FALSE(
-        ImportFileAsKind(ImportKind::kDrillRout, Write("h.drl", "T1\nX1Y1\nM30\n"), false));
+    EXPECT_FALSE(ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout,
+                                  Write("h.drl", "T1\nX1Y1\nM30\n"), false));
     EXPECT_EQ(LayerDesc(1), before);
 }
 
@@ -134,7 +135,7 @@ TEST_F(ImportRunTest, AnEntryOfAnUnknownKindGivesError97) {
     const std::string path = Write("n.ipc", "P  JOB\n");
     SetCurrentImportKind(ImportKind::kGdsText);
     SetImportFileName(path);
-    EXPECT_FALSE(RunImport(0, 0, nullptr, true, 0, 0));
+    EXPECT_FALSE(RunImport(CurrentJob(), 0, 0, nullptr, true, 0, 0));
     EXPECT_EQ(LastErrorNumber(), kErrUnknownFileKind);
 }
 
@@ -142,7 +143,7 @@ TEST_F(ImportRunTest, PdfPagesAreNotAvailableYet) {
     const std::string path = Write("p.pdf", "%PDF-1.4\n");
     SetCurrentImportKind(ImportKind::kPdf);
     SetImportFileName(path);
-    EXPECT_FALSE(RunImport(0, 0, nullptr, true, 0, 0));
+    EXPECT_FALSE(RunImport(CurrentJob(), 0, 0, nullptr, true, 0, 0));
     EXPECT_THAT(TakeBoxes(),
                 ::testing::ElementsAre(::testing::HasSubstr("PDF pages is not available yet")));
 }

@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/board_walks.hpp"
+#include "board/job.hpp"
 #include "board/markers.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import_context.hpp"
@@ -89,7 +90,7 @@ protected:
     std::vector<std::string> Boxes() const { return platform.BoxTexts(); }
 
     platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
 };
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "board/board_walks.hpp"
 #include "board/element_outlines.hpp"
+#include "board/job.hpp"
 #include "board/layer_outlines.hpp"
 #include "board/region_visitors.hpp"
 #include "boost_polygons.hpp"
@@ -54,7 +55,7 @@ BMulti SublayerArea(const SUBLAYER& sublayer) {
 TEST_F(LayerOutlineFileTest, MergedLevelsMatchBoostOnACopperLayerWithClearances) {
     InstallImportReaders();
     SetCurrentLayer(1);
-    ASSERT_TRUE(ImportFileList({kPourWithClearances}));
+    ASSERT_TRUE(ImportFileList(CurrentJob(), {kPourWithClearances}));
     const LAYER_ENTRY& entry = Board().banks[kUnselectedBank].entries[1];
     ASSERT_EQ(entry.count, 3u) << "paint, clear, paint";
 

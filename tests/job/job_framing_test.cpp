@@ -1,5 +1,6 @@
 #include "board/blankouts.hpp"
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/cam_settings.hpp"
@@ -64,7 +65,7 @@ protected:
         return AbortCode([this] { ReadJobRecords(*job); });
     }
 
-    BoardScope boardScope;
+    JobScope boardScope;
     std::unique_ptr<JOB_FILE> job;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/dcode_table.hpp"
+#include "board/job.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/cam_settings.hpp"
 #include "job/job_records.hpp"
@@ -37,7 +38,7 @@ protected:
         SetMetricDatabase(false);
     }
 
-    BoardScope boardScope;
+    JobScope boardScope;
 
 private:
     JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();

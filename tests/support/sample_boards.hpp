@@ -3,6 +3,7 @@
 // Real board files of the shared samples read through the real import, for
 // tests and benchmarks that link kv_io and define KV_SAMPLES_DIR.
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_sets.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -42,7 +43,9 @@ inline int PrepareSampleImport() {
 // failed.
 inline int ImportSampleGerber(const std::string& relative) {
     const int layer = PrepareSampleImport();
-    return ImportFileAsKind(ImportKind::kGerber, SampleBoardPath(relative), false) ? layer : 0;
+    return ImportFileAsKind(CurrentJob(), ImportKind::kGerber, SampleBoardPath(relative), false)
+               ? layer
+               : 0;
 }
 
 } // namespace kv

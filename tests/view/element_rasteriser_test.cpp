@@ -2,6 +2,7 @@
 #include "board/aperture_shape.hpp"
 #include "board/board_services.hpp"
 #include "board/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layer_sets.hpp"
 #include "board/shape_primitives.hpp"
 #include "board/thermal_shapes.hpp"
@@ -188,7 +189,7 @@ TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
          }},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         c.add(*this);
         ExpectAgreement(Compare(SmallMap()), c.name);
     }
@@ -258,7 +259,7 @@ TEST_F(ElementRasteriserTest, PadsAsOutlinesDrawTheEdgesOfTheirShapes) {
         {"octagon", MakeShape(kShapeOctagon, 7000, 0)},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         Flash(c.shape, {10030, 7530});
         const PIXEL_MAP map = SmallMap();
         RasteriseLayerEntry(Entry(), map, ViewRasters(),
@@ -412,7 +413,7 @@ TEST_F(ElementRasteriserTest, OutlinedPolygonsFollowTheirEdgesAndArcs) {
         {"arc band", [](ElementRasteriserTest& t) { t.ArcBandPolygon(5000, 2000); }},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         c.add(*this);
         RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = true});
         const RASTER_AGREEMENT a = CompareWithReference(
@@ -480,7 +481,7 @@ TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
     std::vector<std::string> samples(std::begin(kAgreementSamples), std::end(kAgreementSamples));
     samples.emplace_back("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
     for (const std::string& sample : samples) {
-        BoardScope board;
+        JobScope board;
         for (const int layer : ImportSampleLayers(sample)) {
             ASSERT_NE(layer, 0) << sample;
             const std::string name = LayerDesc(layer).name;

@@ -1,4 +1,5 @@
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "scratch_fixture.hpp"
@@ -71,7 +72,7 @@ protected:
         return Write("colors.txt", text);
     }
 
-    BoardScope scope;
+    JobScope scope;
 
 private:
     PALETTE savedPalette_ = CurrentPalette();

@@ -1,5 +1,6 @@
 #include "board/element_adding.hpp"
 #include "board/extents_moves.hpp"
+#include "board/job.hpp"
 #include "board/layer_descriptors.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "view/screen_walk.hpp"
@@ -280,7 +281,7 @@ protected:
     }
     ~ZoomToLayersTest() override { SetBoardViewServices(nullptr); }
 
-    BoardScope scope;
+    JobScope scope;
 };
 
 TEST_F(ZoomToLayersTest, TwoLayersShowTheirExtentWidenedByTheMargins) {

@@ -59,29 +59,29 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
 }
 
 // The job is already cleared: reads the path into it.
-bool ReadIntoClearedJob(DocumentPathKind kind, const std::string& path) {
+bool ReadIntoClearedJob(Job& job, DocumentPathKind kind, const std::string& path) {
     switch (kind) {
     case DocumentPathKind::kFolder: {
         SeparatedList list;
-        return ImportFolder(true, path, list);
+        return ImportFolder(job, true, path, list);
     }
     case DocumentPathKind::kZipArchive:
-        return ImportZipFile(true, path);
+        return ImportZipFile(job, true, path);
     case DocumentPathKind::kJobFile:
-        if (!LoadJobFile(path, true)) {
+        if (!LoadJobFile(job, path, true)) {
             return false;
         }
         SetJobPathName(path);
         SetCurrentFolderFromPath(path);
         return true;
     default:
-        return OpenAnyFile(path);
+        return OpenAnyFile(job, path);
     }
 }
 
 // A new job's first import goes to layer 1.
 void ClearToNewJob() {
-    ClearJob(false);
+    ClearJob(DocumentJob(), false);
     SetCurrentLayer(1);
     if (JobDocument* document = ActiveDocument()) {
         document->New();
@@ -135,7 +135,7 @@ bool OpenDocumentFile(const std::string& path, bool askToSave) {
         return false;
     }
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, path);
+    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, path);
     if (kind != DocumentPathKind::kFolder) {
         ClearStatusText();
         RefreshLayerBars();
@@ -164,7 +164,7 @@ bool ReloadDocument(bool ask) {
     }
     const CBusyScope busy(1);
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, path);
+    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, path);
     ClearStatusText();
     RefreshLayerBars();
     ResetJobExtents();

@@ -31,6 +31,7 @@ ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
     : context_{program_, {}, {}, {}, out, err} {
     InstallAppServices();
     view::InstallViewUiServices();
+    document_ = std::make_unique<JobDocument>();
     if (QApplication::instance() != nullptr) {
         qt_ = platform::InstallQtPlatform();
         dialogs_ = std::make_unique<AppDialogServices>();
@@ -65,7 +66,7 @@ bool ShellApplication::MakeFrame(LifeContext& context) {
         context.exitCode = 1;
         return false;
     }
-    frame_ = std::make_unique<CMainFrame>(*qt_, document_, GetRegistryRootPath(context.identity));
+    frame_ = std::make_unique<CMainFrame>(*qt_, *document_, GetRegistryRootPath(context.identity));
     frame_->ShowRestored();
     if (!context.commandLine.fileArgument.empty()) {
         frame_->SetPendingName(context.commandLine.fileArgument);

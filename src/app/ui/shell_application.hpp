@@ -33,7 +33,7 @@ public:
     int ExitCode() const { return context_.exitCode; }
 
     ProgramObjects& Objects() { return program_; }
-    JobDocument& Document() { return document_; }
+    JobDocument& Document() { return *document_; }
     CMainFrame* Frame() { return frame_.get(); }
 
 private:
@@ -43,7 +43,9 @@ private:
     LifeContext context_;
     std::unique_ptr<platform::QtPlatform> qt_;
     std::unique_ptr<AppDialogServices> dialogs_;
-    JobDocument document_;
+    // Made once the services are installed: its job's layer table takes the
+    // settings' default colours.
+    std::unique_ptr<JobDocument> document_;
     std::unique_ptr<CMainFrame> frame_;
 };
 

@@ -6,6 +6,7 @@
 #include "board/board_storage.hpp"
 #include "board/custom_shapes.hpp"
 #include "board/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/shape_polygons.hpp"
 #include "board/shape_primitives.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -421,7 +422,8 @@ bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape)
         kOutDCodeEachBlock | kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
     format.coordinateFlags = static_cast<std::uint8_t>(kCoordLeadingZerosOmitted | kCoordAbsolute |
                                                        (MetricDatabase() ? kCoordMetric : 0));
-    GERBER_WRITER writer(format, channel);
+    // A shape alone: no element of the job is written.
+    GERBER_WRITER writer(CurrentJob(), format, channel);
     writer.SetApertureFactor();
     return writer.WriteShapeMacroBody(shape);
 }

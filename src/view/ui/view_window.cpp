@@ -2,6 +2,7 @@
 
 #include "board/board_database.hpp"
 #include "board/extents_moves.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
 #include "view/crosshair_cursor.hpp"
@@ -174,7 +175,7 @@ bool CZorb7View::RenderPass() {
     renderer.AttachTarget(&surface_);
     const PassWheelWatch wheelWatch(*this);
     ++fullRenders_;
-    return renderer.RenderLayers(true, false);
+    return renderer.RenderLayers(CurrentJob(), true, false);
 }
 
 void CZorb7View::WalkScreens(ScreenWalkMode mode) {

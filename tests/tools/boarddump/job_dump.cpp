@@ -2,6 +2,7 @@
 
 #include "board/aperture_shape.hpp"
 #include "board/board_database.hpp"
+#include "board/job.hpp"
 #include "board/layer_sets.hpp"
 #include "board/traversal.hpp"
 #include "board_dump.hpp"
@@ -119,7 +120,8 @@ std::string DCodeText(const DIX_DESC& record) {
 
 } // namespace
 
-std::string DumpJob() {
+std::string DumpJob(Job& job) {
+    const CurrentJobScope jobScope(job);
     std::string text;
     for (int layer = 1; layer <= 255; ++layer) {
         if (LayerHasData(layer) || !IsLayerDescriptorDefault(LayerDesc(layer), layer)) {
