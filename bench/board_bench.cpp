@@ -1,4 +1,4 @@
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 
 #include <benchmark/benchmark.h>

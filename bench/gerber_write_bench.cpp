@@ -3,13 +3,13 @@
 // written.
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/export_file.hpp"
-#include "io/gerber/gerber_layer_export.hpp"
-#include "io/gerber/gerber_writer.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gerber/write/gerber_layer_export.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -2,15 +2,15 @@
 // alone and the complete guess (read, sniff, format, extent); and the whole
 // import of real copper layers (guess, import run, sink, database), each into
 // a fresh job.
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/coordinate_extent.hpp"
-#include "io/file_guess.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
-#include "job/cam_settings.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
+#include "io/recognise/coordinate_extent.hpp"
+#include "io/recognise/file_guess.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

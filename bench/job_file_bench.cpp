@@ -1,15 +1,15 @@
 // Saving and loading the job that holds the whole LimeSDR-QPCIe Gerber set
 // (about 20 MB of Gerber text), read once through the import.
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/install_readers.hpp"
-#include "io/job_file_importers.hpp"
-#include "io/open_file.hpp"
-#include "job/job_commands.hpp"
-#include "job/job_table_install.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/job_file_importers.hpp"
+#include "io/open/open_file.hpp"
+#include "job/file/job_commands.hpp"
+#include "job/file/job_table_install.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
+#include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
-#include "board/layer_booleans.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/polarity_optimiser.hpp"
-#include "board/traversal.hpp"
-#include "board/work_banks.hpp"
-#include "io/file_list_import.hpp"
-#include "io/install_readers.hpp"
+#include "board/layers/layer_booleans.hpp"
+#include "board/layers/polarity_optimiser.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/file_list_import.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "board/engine_services.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "sample_boards.hpp"
 

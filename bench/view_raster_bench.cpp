@@ -2,9 +2,9 @@
 // macro apertures): the layer fitted in a 2000 x 2000 raster, and at 8x zoom
 // on its centre, each pass drawing every level into the shared raster and
 // composing them in the layer accumulator.
-#include "board/board_database.hpp"
 #include "board/engine_services.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "sample_boards.hpp"
 #include "view/raster/layer_levels.hpp"
 

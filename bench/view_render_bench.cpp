@@ -2,14 +2,14 @@
 // render passes and the transfers. The copper layer LimeSDR-QPCIe_1v2.GBL
 // (about 2,100 regions and macro apertures) alone, fitted and at 8x zoom on
 // its centre, and every Gerber layer of the LimeSDR folder visible at once.
-#include "board/board_database.hpp"
 #include "board/job.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
-#include "view/pixel_surface.hpp"
-#include "view/renderer.hpp"
-#include "view/view_position.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/render/pixel_surface.hpp"
+#include "view/render/renderer.hpp"
 
 #include <benchmark/benchmark.h>
 #include <vector>

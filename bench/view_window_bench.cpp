@@ -3,13 +3,13 @@
 // surface, the overlays and the copy to the window (offscreen platform). The
 // copper layer LimeSDR-QPCIe_1v2.GBL alone, fitted and at 8x zoom on its
 // centre, and every Gerber layer of the LimeSDR folder visible at once.
-#include "board/board_database.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
-#include "view/renderer.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/render/renderer.hpp"
 #include "view/ui/view_window.hpp"
-#include "view/view_position.hpp"
-#include "view/view_state.hpp"
 
 #include <QApplication>
 #include <benchmark/benchmark.h>

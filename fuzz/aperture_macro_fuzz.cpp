@@ -1,15 +1,15 @@
 // Aperture texts as a Gerber file gives them: the first line an AD text
 // after its number, the other lines the statements of macro "F". Every line
 // is also evaluated alone. Nothing may crash, hang or allocate without bound.
-#include "board/board_database.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
-#include "io/gerber/aperture_reader.hpp"
-#include "io/gerber/macro_expression.hpp"
-#include "io/import_format.hpp"
-#include "io/reader_placement.hpp"
+#include "io/gerber/read/aperture_reader.hpp"
+#include "io/gerber/read/macro_expression.hpp"
+#include "io/import/import_format.hpp"
+#include "io/placement/reader_placement.hpp"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 // Custom-shape blocks as job files store them: a block that reads is sound,
 // and its image reads back to the same bytes.
-#include "board/custom_shape_blocks.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/custom_shape_blocks.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "fuzz_check.hpp"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // an ordered extent.
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
-#include "io/file_guess.hpp"
+#include "io/recognise/file_guess.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kv::SetMessageLevel(-1);

@@ -2,16 +2,16 @@
 // the factory settings and every question answered by its default. Nothing may
 // crash, hang or allocate without bound, and what was read lies in the
 // database's coordinate range.
-#include "board/board_database.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
-#include "board/layer_sets.hpp"
-#include "board/work_banks.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
-#include "job/cam_settings.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <filesystem>
 #include <fstream>

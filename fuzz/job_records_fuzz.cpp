@@ -1,15 +1,15 @@
 // The job file's header line, record loop and element section: any input
 // ends in a clean result or a reported abort, never out of bounds or in a
 // huge allocation.
-#include "board/board_database.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
-#include "job/job_file.hpp"
-#include "job/job_records.hpp"
-#include "job/job_table_install.hpp"
+#include "job/file/job_file.hpp"
+#include "job/file/job_records.hpp"
+#include "job/file/job_table_install.hpp"
 
 #include <filesystem>
 #include <fstream>

@@ -1,6 +1,6 @@
 // Layer lists and ranges: a list that reads writes as the layer-set text,
 // whose list part reads again as the same set.
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "fuzz_check.hpp"
 
 #include <cstring>

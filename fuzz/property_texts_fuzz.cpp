@@ -2,7 +2,7 @@
 // which reads back as the same property. Values the key=value reader takes
 // apart are left out: a text opening with '(' (read as a parenthesised value)
 // and numbers beyond the double range.
-#include "board/element_properties.hpp"
+#include "board/elements/element_properties.hpp"
 #include "foundation/text/strings.hpp"
 #include "fuzz_check.hpp"
 

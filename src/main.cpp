@@ -1,4 +1,4 @@
-#include "app/ui/shell_application.hpp"
+#include "app/ui/frame/shell_application.hpp"
 
 int main(int argc, char** argv) {
     return kv::RunApplication(argc, argv);

@@ -1,11 +1,11 @@
 #include "board/engine_services.hpp"
 
-#include "board/blankouts.hpp"
-#include "board/board_database.hpp"
-#include "board/layer_sets.hpp"
-#include "board/paint_scratch.hpp"
-#include "board/separate_combine.hpp"
-#include "board/work_banks.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/layers/paint_scratch.hpp"
+#include "board/layers/separate_combine.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/services.hpp"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "board/job.hpp"
 
-#include "board/board_read_scope.hpp"
+#include "board/store/board_read_scope.hpp"
 
 namespace kv {
 

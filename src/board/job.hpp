@@ -1,9 +1,9 @@
 #pragma once
 
-#include "board/blankouts.hpp"
-#include "board/board_database.hpp"
-#include "board/markers.hpp"
-#include "board/transcoding.hpp"
+#include "board/dcodes/transcoding.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/markers.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <memory>

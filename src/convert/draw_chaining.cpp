@@ -1,9 +1,9 @@
 #include "convert/draw_chaining.hpp"
 
-#include "board/aperture_shapes.hpp"
-#include "board/board_database.hpp"
-#include "board/element_bbox.hpp"
-#include "board/element_edges.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/elements/element_bbox.hpp"
+#include "board/elements/element_edges.hpp"
+#include "board/store/board_database.hpp"
 #include "convert/draw_splitting.hpp"
 #include "convert/store_order.hpp"
 #include "foundation/numbers/numeric.hpp"

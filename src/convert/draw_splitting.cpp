@@ -1,6 +1,6 @@
 #include "convert/draw_splitting.hpp"
 
-#include "board/element_edges.hpp"
+#include "board/elements/element_edges.hpp"
 #include "convert/store_order.hpp"
 #include "geometry/measures/intersections.hpp"
 

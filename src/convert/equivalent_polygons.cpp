@@ -1,11 +1,11 @@
 #include "convert/equivalent_polygons.hpp"
 
-#include "board/board_walks.hpp"
-#include "board/edit_command_scope.hpp"
-#include "board/element_adding.hpp"
-#include "board/element_outlines.hpp"
-#include "board/selection_walk.hpp"
-#include "board/undo.hpp"
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/undo.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/elements/element_outlines.hpp"
+#include "board/walks/board_walks.hpp"
+#include "board/walks/selection_walk.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 

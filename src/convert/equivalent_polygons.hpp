@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/action_loop.hpp"
+#include "board/walks/action_loop.hpp"
 
 namespace kv {
 

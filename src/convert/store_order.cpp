@@ -1,6 +1,6 @@
 #include "convert/store_order.hpp"
 
-#include "board/board_storage.hpp"
+#include "board/store/board_storage.hpp"
 
 #include <algorithm>
 #include <cstdint>

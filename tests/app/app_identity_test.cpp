@@ -1,4 +1,4 @@
-#include "app/app_identity.hpp"
+#include "app/shell/app_identity.hpp"
 #include "foundation/files/registry.hpp"
 #include "scratch_fixture.hpp"
 

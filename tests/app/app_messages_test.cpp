@@ -1,5 +1,5 @@
-#include "app/app_messages.hpp"
-#include "app/run_state.hpp"
+#include "app/shell/app_messages.hpp"
+#include "app/shell/run_state.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "platform/recording/recording_platform.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/companion_programs.hpp"
+#include "app/shell/companion_programs.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "scratch_fixture.hpp"
 

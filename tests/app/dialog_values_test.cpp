@@ -1,10 +1,10 @@
-#include "app/app_folders.hpp"
-#include "app/folder_choice.hpp"
-#include "app/program_objects.hpp"
-#include "app/undo_memory.hpp"
-#include "board/undo.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_fields.hpp"
+#include "app/shell/app_folders.hpp"
+#include "app/shell/folder_choice.hpp"
+#include "app/shell/program_objects.hpp"
+#include "app/shell/undo_memory.hpp"
+#include "board/edit/undo.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>

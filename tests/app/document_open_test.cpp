@@ -5,13 +5,13 @@
 #include "app/document/open_files.hpp"
 #include "app/document/sample_job.hpp"
 #include "board/job.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
-#include "io/open_file.hpp"
-#include "job/job_commands.hpp"
-#include "job/job_file.hpp"
+#include "io/open/open_file.hpp"
+#include "job/file/job_commands.hpp"
+#include "job/file/job_file.hpp"
 #include "job_dump.hpp"
 
 #include <filesystem>

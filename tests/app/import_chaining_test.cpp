@@ -1,6 +1,6 @@
-#include "app/import_chaining.hpp"
-#include "board/dcode_table.hpp"
-#include "board/import_dcodes.hpp"
+#include "app/shell/import_chaining.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/import_dcodes.hpp"
 #include "import_sink_fixture.hpp"
 
 #include <gmock/gmock.h>

@@ -1,6 +1,6 @@
-#include "app/keyword_maps.hpp"
-#include "app/program_objects.hpp"
-#include "app/string_table.hpp"
+#include "app/menus/keyword_maps.hpp"
+#include "app/menus/string_table.hpp"
+#include "app/shell/program_objects.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "app/life_steps.hpp"
-#include "app/program_objects.hpp"
-#include "app/run_state.hpp"
+#include "app/shell/life_steps.hpp"
+#include "app/shell/program_objects.hpp"
+#include "app/shell/run_state.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/settings_file.hpp"
+#include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
 #include <cfenv>

@@ -1,6 +1,6 @@
 #include "app/document/recent_files.hpp"
-#include "app/main_menu_layout.hpp"
-#include "app/overlay_command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/menus/overlay_command_ids.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

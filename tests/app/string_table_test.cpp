@@ -1,4 +1,4 @@
-#include "app/string_table.hpp"
+#include "app/menus/string_table.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "platform/recording/recording_platform.hpp"

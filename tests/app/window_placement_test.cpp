@@ -1,4 +1,4 @@
-#include "app/window_placement.hpp"
+#include "app/shell/window_placement.hpp"
 #include "foundation/files/registry.hpp"
 #include "scratch_fixture.hpp"
 

@@ -1,6 +1,6 @@
-#include "app/main_menu_layout.hpp"
-#include "app/run_state.hpp"
-#include "app/ui/app_message_poster.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/shell/run_state.hpp"
+#include "app/ui/frame/app_message_poster.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "shell_fixture.hpp"
 

@@ -1,11 +1,11 @@
 #include "../board/board_dump.hpp"
 #include "../board/board_fixture.hpp"
-#include "app/main_menu_layout.hpp"
-#include "app/ui/layer_checklists.hpp"
-#include "app/ui/layer_pickers.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
+#include "app/ui/dialogs/layer_pickers.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "shell_fixture.hpp"
 
 #include <QLabel>

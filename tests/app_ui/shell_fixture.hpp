@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/ui/shell_application.hpp"
-#include "board/board_database.hpp"
+#include "app/ui/frame/shell_application.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/settings_file.hpp"
+#include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
 #include <QApplication>

@@ -1,14 +1,14 @@
-#include "app/overlay_command_ids.hpp"
-#include "board/blankouts.hpp"
+#include "app/menus/overlay_command_ids.hpp"
+#include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
-#include "job/cam_settings.hpp"
-#include "job/job_side_state.hpp"
+#include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "shell_fixture.hpp"
-#include "view/screen_grid.hpp"
-#include "view/view_mark.hpp"
-#include "view/view_options.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_mark.hpp"
 
 #include <QLineEdit>
 #include <QScreen>

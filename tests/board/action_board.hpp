@@ -1,10 +1,10 @@
 #pragma once
 
-#include "board/action_loop.hpp"
-#include "board/board_services.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_sets.hpp"
-#include "board/work_banks.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_services.hpp"
+#include "board/walks/action_loop.hpp"
 #include "board_fixture.hpp"
 
 #include <memory>

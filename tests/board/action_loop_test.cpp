@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/traversal.hpp"
+#include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"

@@ -1,8 +1,8 @@
-#include "board/aperture_shapes.hpp"
-#include "board/custom_shapes.hpp"
-#include "board/dcode_table.hpp"
-#include "board/nc_tool_table.hpp"
-#include "board/thermal_shapes.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/units.hpp"
 

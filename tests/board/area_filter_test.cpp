@@ -1,7 +1,7 @@
 #include "action_board.hpp"
-#include "board/aperture_shapes.hpp"
-#include "board/area_filter.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/outlines/area_filter.hpp"
 
 #include <deque>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/board_database.hpp"
-#include "board/traversal.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/traversal.hpp"
 #include "foundation/text/format.hpp"
 
 #include <algorithm>

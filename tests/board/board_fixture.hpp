@@ -1,7 +1,7 @@
 #pragma once
 
-#include "board/board_database.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "platform/recording/recording_platform.hpp"

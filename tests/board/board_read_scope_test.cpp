@@ -1,5 +1,5 @@
-#include "board/board_read_scope.hpp"
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
+#include "board/store/board_read_scope.hpp"
 #include "board_fixture.hpp"
 
 #include <future>

@@ -1,6 +1,6 @@
-#include "board/board_walks.hpp"
-#include "board/chain_links.hpp"
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/chain_links.hpp"
+#include "board/walks/board_walks.hpp"
 #include "board_fixture.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // Scaling every element by the job scale factor: what stays, what is split,
 // replaced or removed, and the D-codes scaled all or not at all.
 #include "action_board.hpp"
-#include "board/database_rescale.hpp"
-#include "board/element_adding.hpp"
-#include "board/text_block_services.hpp"
+#include "board/edit/database_rescale.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/text_block_services.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 
 #include <string>

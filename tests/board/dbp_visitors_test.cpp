@@ -1,6 +1,6 @@
 #include "action_board.hpp"
-#include "board/dbp_visitors.hpp"
 #include "board/job.hpp"
+#include "board/walks/dbp_visitors.hpp"
 #include "board_dump.hpp"
 #include "foundation/reporting/exceptions.hpp"
 

@@ -1,7 +1,7 @@
-#include "board/board_database.hpp"
-#include "board/dcode_list.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_list.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/text/tokens.hpp"
 #include "units_fixture.hpp"
 

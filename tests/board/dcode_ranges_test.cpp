@@ -1,4 +1,4 @@
-#include "board/dcode_ranges.hpp"
+#include "board/dcodes/dcode_ranges.hpp"
 #include "board_fixture.hpp"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "board/aperture_shapes.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
 #include "board_fixture.hpp"
 
 #include <set>

@@ -1,6 +1,6 @@
-#include "board/board_walks.hpp"
-#include "board/element_adding.hpp"
-#include "board/selected_pair.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/elements/selected_pair.hpp"
+#include "board/walks/board_walks.hpp"
 #include "board_fixture.hpp"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "board/element_counts_text.hpp"
+#include "board/reports/element_counts_text.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "board/element_descriptor.hpp"
+#include "board/elements/element_descriptor.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "board/element_properties.hpp"
+#include "board/elements/element_properties.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "board/dbpf_array.hpp"
-#include "board/element_quadtrees.hpp"
+#include "board/elements/dbpf_array.hpp"
+#include "board/elements/element_quadtrees.hpp"
 #include "command_board.hpp"
 #include "foundation/containers/little_endian.hpp"
 

@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/guarded_layer_loops.hpp"
+#include "board/walks/guarded_layer_loops.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 

@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/guarded_visits.hpp"
+#include "board/walks/guarded_visits.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 

@@ -1,4 +1,4 @@
-#include "board/import_dcodes.hpp"
+#include "board/dcodes/import_dcodes.hpp"
 #include "board_fixture.hpp"
 
 namespace kv {

@@ -1,4 +1,4 @@
-#include "board/layer_booleans.hpp"
+#include "board/layers/layer_booleans.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "paint_board.hpp"
 

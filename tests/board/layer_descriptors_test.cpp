@@ -1,5 +1,5 @@
-#include "board/board_services.hpp"
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_services.hpp"
 #include "board_fixture.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/messages.hpp"

@@ -1,6 +1,6 @@
-#include "board/paint_scratch.hpp"
-#include "board/polarity_optimiser.hpp"
-#include "board/separate_combine.hpp"
+#include "board/layers/paint_scratch.hpp"
+#include "board/layers/polarity_optimiser.hpp"
+#include "board/layers/separate_combine.hpp"
 #include "foundation/files/file_services.hpp"
 #include "paint_board.hpp"
 

@@ -1,6 +1,6 @@
 #include "action_board.hpp"
-#include "board/layer_placement.hpp"
-#include "board/text_block_services.hpp"
+#include "board/edit/layer_placement.hpp"
+#include "board/store/text_block_services.hpp"
 #include "geometry/placement/import_placement.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 

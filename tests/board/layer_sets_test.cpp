@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 
 #include <vector>
 

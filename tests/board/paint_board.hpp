@@ -1,8 +1,8 @@
 #pragma once
 
-#include "board/layer_outline_sets.hpp"
-#include "board/layer_outlines.hpp"
-#include "board/sublayer_states.hpp"
+#include "board/layers/sublayer_states.hpp"
+#include "board/outlines/layer_outline_sets.hpp"
+#include "board/outlines/layer_outlines.hpp"
 #include "command_board.hpp"
 
 #include <vector>

@@ -1,4 +1,4 @@
-#include "board/paint_scratch.hpp"
+#include "board/layers/paint_scratch.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/messages.hpp"

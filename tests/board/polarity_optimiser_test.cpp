@@ -1,4 +1,4 @@
-#include "board/polarity_optimiser.hpp"
+#include "board/layers/polarity_optimiser.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "foundation/reporting/progress_captions.hpp"
 #include "paint_board.hpp"

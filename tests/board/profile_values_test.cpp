@@ -1,4 +1,4 @@
-#include "board/profile_values.hpp"
+#include "board/tables/profile_values.hpp"
 #include "foundation/files/registry.hpp"
 #include "scratch_fixture.hpp"
 

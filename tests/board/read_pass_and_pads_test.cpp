@@ -1,11 +1,11 @@
 #include "action_board.hpp"
-#include "board/custom_shapes.hpp"
-#include "board/element_edges.hpp"
-#include "board/flash_pads.hpp"
-#include "board/read_pass.hpp"
-#include "board/shape_builder.hpp"
-#include "board/shape_primitives.hpp"
-#include "board/traversal.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/shape_builder.hpp"
+#include "board/dcodes/shape_primitives.hpp"
+#include "board/elements/element_edges.hpp"
+#include "board/elements/flash_pads.hpp"
+#include "board/walks/read_pass.hpp"
+#include "board/walks/traversal.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <stdexcept>

@@ -1,7 +1,7 @@
 #include "action_board.hpp"
-#include "board/guarded_visits.hpp"
-#include "board/region_anchors.hpp"
-#include "board/region_visitors.hpp"
+#include "board/walks/guarded_visits.hpp"
+#include "board/walks/region_anchors.hpp"
+#include "board/walks/region_visitors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 

@@ -1,7 +1,7 @@
 #include "action_board.hpp"
-#include "board/element_adding.hpp"
-#include "board/element_properties.hpp"
-#include "board/selection_summary.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/elements/element_properties.hpp"
+#include "board/elements/selection_summary.hpp"
 #include "board_fixture.hpp"
 
 namespace kv {

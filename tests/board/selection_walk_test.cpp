@@ -1,9 +1,9 @@
 #include "action_board.hpp"
-#include "board/region_visitors.hpp"
-#include "board/selection_walk.hpp"
-#include "board/sorted_dbp_list.hpp"
-#include "board/traversal.hpp"
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
+#include "board/walks/region_visitors.hpp"
+#include "board/walks/selection_walk.hpp"
+#include "board/walks/sorted_dbp_list.hpp"
+#include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 
 #include <stdexcept>

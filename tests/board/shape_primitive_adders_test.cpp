@@ -1,5 +1,5 @@
-#include "board/shape_primitive_adders.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/shape_primitive_adders.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "board_fixture.hpp"
 #include "foundation/containers/little_endian.hpp"
 

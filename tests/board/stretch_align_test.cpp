@@ -1,4 +1,4 @@
-#include "board/stretch_align.hpp"
+#include "board/edit/stretch_align.hpp"
 #include "command_board.hpp"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
-#include "board/board_services.hpp"
-#include "board/board_walks.hpp"
-#include "board/element_adding.hpp"
-#include "board/sublayer_states.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/layers/sublayer_states.hpp"
+#include "board/store/board_services.hpp"
+#include "board/walks/board_walks.hpp"
 #include "board_fixture.hpp"
 
 #include <vector>

@@ -1,5 +1,5 @@
-#include "board/table_images.hpp"
-#include "board/thermal_shapes.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
+#include "board/tables/table_images.hpp"
 #include "board_fixture.hpp"
 
 #include <bit>

@@ -1,5 +1,5 @@
-#include "board/board_services.hpp"
-#include "board/text_font_table.hpp"
+#include "board/store/board_services.hpp"
+#include "board/tables/text_font_table.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "board/shape_primitives.hpp"
-#include "board/thermal_shapes.hpp"
+#include "board/dcodes/shape_primitives.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
 #include "board_fixture.hpp"
 #include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/units.hpp"

@@ -1,8 +1,8 @@
-#include "board/board_services.hpp"
-#include "board/dcode_table.hpp"
-#include "board/element_adding.hpp"
-#include "board/transcoding.hpp"
-#include "board/traversal.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/transcoding.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_services.hpp"
+#include "board/walks/traversal.hpp"
 #include "board_fixture.hpp"
 #include "foundation/reporting/error_codes.hpp"
 

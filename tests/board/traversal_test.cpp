@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/traversal.hpp"
+#include "board/walks/traversal.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <vector>

@@ -1,9 +1,9 @@
 #include "action_board.hpp"
-#include "board/extents_moves.hpp"
-#include "board/layer_sets.hpp"
-#include "board/traversal.hpp"
-#include "board/undo.hpp"
-#include "board/work_banks.hpp"
+#include "board/edit/extents_moves.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 
 #include <new>

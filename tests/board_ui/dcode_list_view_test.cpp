@@ -1,6 +1,6 @@
-#include "board/board_database.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "board/ui/dcode_list_view.hpp"
 #include "platform/recording/recording_platform.hpp"
 #include "units_fixture.hpp"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "../board/board_fixture.hpp"
-#include "board/aperture_shape.hpp"
-#include "board/element_adding.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/elements/element_adding.hpp"
 #include "geometry/primitives/clist.hpp"
 
 #include <vector>

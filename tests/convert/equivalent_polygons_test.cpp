@@ -1,6 +1,6 @@
 #include "../board/command_board.hpp"
-#include "board/board_walks.hpp"
-#include "board/element_properties.hpp"
+#include "board/elements/element_properties.hpp"
+#include "board/walks/board_walks.hpp"
 #include "convert/equivalent_polygons.hpp"
 
 namespace kv {

@@ -1,6 +1,6 @@
 #include "../board/action_board.hpp"
 #include "../board/command_board.hpp"
-#include "board/document_services.hpp"
+#include "board/store/document_services.hpp"
 #include "convert/merged_polygons.hpp"
 
 namespace kv {

@@ -1,6 +1,6 @@
 #include "../board/command_board.hpp"
-#include "board/action_loop.hpp"
-#include "board/element_bbox.hpp"
+#include "board/elements/element_bbox.hpp"
+#include "board/walks/action_loop.hpp"
 #include "edit/intersect_layers.hpp"
 #include "element_raster.hpp"
 #include "foundation/numbers/units.hpp"

@@ -1,8 +1,8 @@
 #include "../board/paint_board.hpp"
-#include "board/layer_booleans.hpp"
-#include "board/paint_scratch.hpp"
-#include "board/polarity_optimiser.hpp"
-#include "board/separate_combine.hpp"
+#include "board/layers/layer_booleans.hpp"
+#include "board/layers/paint_scratch.hpp"
+#include "board/layers/polarity_optimiser.hpp"
+#include "board/layers/separate_combine.hpp"
 #include "sample_boards.hpp"
 #include "sample_windows.hpp"
 

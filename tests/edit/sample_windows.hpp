@@ -1,9 +1,9 @@
 #pragma once
 
-#include "board/action_loop.hpp"
-#include "board/element_bbox.hpp"
-#include "board/layer_sets.hpp"
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
+#include "board/elements/element_bbox.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/walks/action_loop.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "dialog_test_helpers.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/ui/dialog_exchange.hpp"

@@ -1,12 +1,12 @@
-#include "board/board_database.hpp"
-#include "board/custom_shapes.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "import_fixture.hpp"
-#include "io/gerber/aperture_reader.hpp"
-#include "io/gerber/tool_dcodes.hpp"
-#include "io/import_format.hpp"
-#include "io/reader_placement.hpp"
+#include "io/gerber/read/aperture_reader.hpp"
+#include "io/gerber/read/tool_dcodes.hpp"
+#include "io/import/import_format.hpp"
+#include "io/placement/reader_placement.hpp"
 
 #include <cctype>
 #include <cmath>

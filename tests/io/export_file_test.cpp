@@ -1,5 +1,5 @@
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/export_file.hpp"
+#include "io/export/export_file.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>

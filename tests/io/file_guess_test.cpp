@@ -2,8 +2,8 @@
 // show what the samples do not: inferred formats, MDA headers, other codings,
 // incremental coordinates and the exceeds-largest flag.
 #include "foundation/reporting/error_codes.hpp"
-#include "io/file_guess.hpp"
-#include "job/character_codes.hpp"
+#include "io/recognise/file_guess.hpp"
+#include "io/text/character_codes.hpp"
 #include "reporting_fixture.hpp"
 
 #include <chrono>

@@ -1,12 +1,12 @@
-#include "board/board_walks.hpp"
-#include "board/element_quadtrees.hpp"
+#include "board/elements/element_quadtrees.hpp"
 #include "board/job.hpp"
+#include "board/walks/board_walks.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/search/point_ordering.hpp"
 #include "import_fixture.hpp"
-#include "io/import_readers.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

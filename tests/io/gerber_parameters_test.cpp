@@ -1,9 +1,9 @@
-#include "board/board_database.hpp"
 #include "board/job.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
-#include "io/gerber/file_function.hpp"
+#include "io/gerber/read/file_function.hpp"
 #include "netlist/net_names.hpp"
 
 #include <algorithm>

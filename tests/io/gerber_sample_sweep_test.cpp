@@ -2,7 +2,7 @@
 // job, in one process: a process of the sanitizer build takes most of a
 // second to start, too long to start one per file.
 #include "boarddump_run.hpp"
-#include "io/file_guess.hpp"
+#include "io/recognise/file_guess.hpp"
 #include "scratch_fixture.hpp"
 
 #include <algorithm>

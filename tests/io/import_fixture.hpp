@@ -1,14 +1,14 @@
 #pragma once
 
-#include "board/board_database.hpp"
-#include "board/element_adding.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
-#include "io/import_context.hpp"
-#include "io/import_readers.hpp"
-#include "io/import_services.hpp"
-#include "job/cam_settings.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/import/import_services.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "scratch_fixture.hpp"
 
 #include <initializer_list>

@@ -1,5 +1,5 @@
-#include "io/import_format.hpp"
-#include "job/cam_settings.hpp"
+#include "io/import/import_format.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <gtest/gtest.h>
 

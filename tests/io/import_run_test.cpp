@@ -1,12 +1,12 @@
-#include "board/board_database.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
-#include "io/import_layers.hpp"
-#include "io/import_readers.hpp"
-#include "io/import_workspace.hpp"
-#include "io/open_file.hpp"
+#include "io/import/import_layers.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/import/import_workspace.hpp"
+#include "io/open/open_file.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "board/board_database.hpp"
-#include "board/board_walks.hpp"
 #include "board/job.hpp"
-#include "board/markers.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/markers.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/import_context.hpp"
-#include "io/import_run.hpp"
-#include "io/import_sink.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_run.hpp"
+#include "io/import/import_sink.hpp"
 #include "netlist/net_names.hpp"
 #include "platform/recording/recording_platform.hpp"
 

@@ -1,14 +1,14 @@
-#include "board/dcode_table.hpp"
-#include "board/element_adding.hpp"
-#include "board/element_properties.hpp"
-#include "board/import_dcodes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/elements/element_properties.hpp"
 #include "board/job.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "import_sink_fixture.hpp"
-#include "io/import_format.hpp"
-#include "io/import_outline_chaining.hpp"
-#include "io/import_queue.hpp"
+#include "io/import/import_format.hpp"
+#include "io/import/import_outline_chaining.hpp"
+#include "io/import/import_queue.hpp"
 
 #include <cmath>
 #include <gmock/gmock.h>

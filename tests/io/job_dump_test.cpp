@@ -1,6 +1,6 @@
 #include "board/job.hpp"
 #include "import_fixture.hpp"
-#include "io/open_file.hpp"
+#include "io/open/open_file.hpp"
 #include "job_dump.hpp"
 
 #include <gtest/gtest.h>

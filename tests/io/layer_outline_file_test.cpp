@@ -1,13 +1,13 @@
-#include "board/board_walks.hpp"
-#include "board/element_outlines.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "board/job.hpp"
-#include "board/layer_outlines.hpp"
-#include "board/region_visitors.hpp"
+#include "board/outlines/layer_outlines.hpp"
+#include "board/walks/board_walks.hpp"
+#include "board/walks/region_visitors.hpp"
 #include "boost_polygons.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 #include "import_fixture.hpp"
-#include "io/file_list_import.hpp"
-#include "io/install_readers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/file_list_import.hpp"
 
 #include <boost/geometry/algorithms/perimeter.hpp>
 #include <boost/geometry/algorithms/transform.hpp>

@@ -1,5 +1,5 @@
 #include "foundation/reporting/exceptions.hpp"
-#include "io/gerber/macro_expression.hpp"
+#include "io/gerber/read/macro_expression.hpp"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
-#include "board/board_database.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "board/job.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "gerber_fixture.hpp"
-#include "io/export_file.hpp"
-#include "io/gerber/gerber_writer.hpp"
-#include "io/gerber/include_file_copy.hpp"
-#include "io/gerber/mda_writer.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
+#include "io/gerber/write/include_file_copy.hpp"
+#include "io/gerber/write/mda_writer.hpp"
 
 #include <filesystem>
 #include <fstream>

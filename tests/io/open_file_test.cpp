@@ -1,11 +1,11 @@
 #include "board/job.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
-#include "io/import_layers.hpp"
-#include "io/open_file.hpp"
+#include "io/import/import_layers.hpp"
+#include "io/open/open_file.hpp"
 #include "layers_with_data.hpp"
 
 #include <gmock/gmock.h>

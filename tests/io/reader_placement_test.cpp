@@ -1,4 +1,4 @@
-#include "io/reader_placement.hpp"
+#include "io/placement/reader_placement.hpp"
 #include "units_fixture.hpp"
 
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "board/board_database.hpp"
-#include "board/dcode_table.hpp"
-#include "board/element_adding.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
-#include "io/gerber/simple_gerber_writer.hpp"
+#include "io/gerber/write/simple_gerber_writer.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "io/gerber/mda_writer.hpp"
+#include "io/gerber/write/mda_writer.hpp"
 #include "io/ui/mda_options_page.hpp"
-#include "job/cam_settings.hpp"
+#include "job/settings/cam_settings.hpp"
 
 #include <QCheckBox>
 #include <QRadioButton>

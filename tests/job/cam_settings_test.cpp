@@ -1,7 +1,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_palette.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_palette.hpp"
 
 #include <gtest/gtest.h>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "job/job_file.hpp"
+#include "job/file/job_file.hpp"
 #include "job_test_support.hpp"
 
 #include <filesystem>

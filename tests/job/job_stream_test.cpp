@@ -1,5 +1,5 @@
-#include "job/job_file_errors.hpp"
-#include "job/job_stream.hpp"
+#include "job/file/job_file_errors.hpp"
+#include "job/file/job_stream.hpp"
 #include "job_test_support.hpp"
 
 #include <gtest/gtest.h>

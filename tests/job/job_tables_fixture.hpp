@@ -1,13 +1,13 @@
 #pragma once
 
-#include "board/board_database.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
-#include "job/cam_settings.hpp"
-#include "job/job_records.hpp"
-#include "job/job_side_state.hpp"
-#include "job/job_table_install.hpp"
+#include "job/file/job_records.hpp"
+#include "job/file/job_side_state.hpp"
+#include "job/file/job_table_install.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
 

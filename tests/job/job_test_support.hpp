@@ -2,7 +2,7 @@
 
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/byte_writer.hpp"
+#include "job/file/byte_writer.hpp"
 #include "scratch_fixture.hpp"
 
 #include <functional>

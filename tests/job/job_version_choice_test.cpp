@@ -1,4 +1,4 @@
-#include "job/job_version_choice.hpp"
+#include "job/file/job_version_choice.hpp"
 #include "job_test_support.hpp"
 
 #include <gtest/gtest.h>

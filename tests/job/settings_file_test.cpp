@@ -1,10 +1,10 @@
-#include "board/undo.hpp"
+#include "board/edit/undo.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_file.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 // The board's settings questions answered from the program's settings record
 // once InstallSettingsServices has run, and what the board does with them.
-#include "board/board_services.hpp"
-#include "board/layer_descriptors.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_services.hpp"
+#include "board/store/board_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_services.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // Switching the job's unit family and resolution: the data, the D-codes, the
 // tools and the settings scaled together, or nothing changed at all.
-#include "board/blankouts.hpp"
-#include "board/board_database.hpp"
-#include "board/database_rescale.hpp"
-#include "board/element_adding.hpp"
+#include "board/edit/database_rescale.hpp"
+#include "board/edit/undo.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
-#include "board/undo.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/cam_settings.hpp"
-#include "job/unit_system.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/unit_system.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <gtest/gtest.h>

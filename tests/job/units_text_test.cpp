@@ -1,6 +1,6 @@
 #include "foundation/numbers/units.hpp"
-#include "job/cam_settings.hpp"
-#include "job/units_text.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/units_text.hpp"
 
 #include <gtest/gtest.h>
 

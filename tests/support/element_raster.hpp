@@ -4,9 +4,9 @@
 // RASTER_ORACLE, and outline sets measured the same plain way, for checks of
 // the outline sets against an oracle that shares nothing with the polygon
 // engine.
-#include "board/board_database.hpp"
-#include "board/board_storage.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "raster_oracle.hpp"

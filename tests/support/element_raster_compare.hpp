@@ -3,9 +3,9 @@
 // A layer drawn by the view's rasterisers set against an independent
 // reference: each element's outline polygons (ElementToPolyGroups) filled at
 // pixel centres on a RASTER_ORACLE in level order, clear levels erasing.
-#include "board/board_database.hpp"
-#include "board/board_storage.hpp"
-#include "board/element_outlines.hpp"
+#include "board/elements/element_outlines.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
 #include "element_raster.hpp"
 #include "raster_oracle.hpp"
 #include "view/raster/layer_levels.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/board_database.hpp"
+#include "board/store/board_database.hpp"
 
 #include <vector>
 

@@ -2,15 +2,15 @@
 
 // Real board files of the shared samples read through the real import, for
 // tests and benchmarks that link kv_io and define KV_SAMPLES_DIR.
-#include "board/board_database.hpp"
 #include "board/job.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/install_readers.hpp"
-#include "io/open_file.hpp"
-#include "job/cam_settings.hpp"
-#include "job/settings_apply.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/open_file.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_apply.hpp"
 
 #include <string>
 

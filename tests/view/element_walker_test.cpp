@@ -1,9 +1,9 @@
 #include "../board/board_fixture.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
-#include "view/element_walker.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/render/element_walker.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>

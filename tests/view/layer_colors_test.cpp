@@ -1,10 +1,10 @@
-#include "board/board_database.hpp"
 #include "board/job.hpp"
-#include "board/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "scratch_fixture.hpp"
-#include "view/colors_file.hpp"
-#include "view/layer_colors.hpp"
+#include "view/colours/colors_file.hpp"
+#include "view/colours/layer_colors.hpp"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "board/blankouts.hpp"
+#include "board/layers/blankouts.hpp"
 #include "foundation/numbers/units.hpp"
-#include "job/cam_settings.hpp"
-#include "job/job_side_state.hpp"
-#include "view/crosshair_cursor.hpp"
-#include "view/overlays.hpp"
-#include "view/pixel_surface.hpp"
-#include "view/render_colours.hpp"
-#include "view/screen_grid.hpp"
-#include "view/view_frame.hpp"
-#include "view/view_mark.hpp"
-#include "view/view_options.hpp"
+#include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "view/colours/render_colours.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/overlays.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/overlays/view_mark.hpp"
+#include "view/render/pixel_surface.hpp"
 #include "view_fixture.hpp"
 
 #include <vector>

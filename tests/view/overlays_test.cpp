@@ -1,8 +1,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "overlay_fixture.hpp"
-#include "view/blankout_drawing.hpp"
-#include "view/frame_overlay.hpp"
-#include "view/view_labels.hpp"
+#include "view/overlays/blankout_drawing.hpp"
+#include "view/overlays/frame_overlay.hpp"
+#include "view/overlays/view_labels.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>

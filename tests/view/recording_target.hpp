@@ -1,6 +1,6 @@
 #pragma once
 
-#include "view/pixel_surface.hpp"
+#include "view/render/pixel_surface.hpp"
 
 #include <vector>
 

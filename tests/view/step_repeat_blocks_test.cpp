@@ -1,7 +1,7 @@
-#include "board/group_ids.hpp"
+#include "board/store/group_ids.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "units_fixture.hpp"
-#include "view/step_repeat_blocks.hpp"
+#include "view/render/step_repeat_blocks.hpp"
 
 #include <climits>
 #include <gtest/gtest.h>

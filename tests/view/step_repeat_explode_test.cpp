@@ -1,7 +1,7 @@
 #include "../board/board_fixture.hpp"
-#include "board/element_adding.hpp"
-#include "board/layer_descriptors.hpp"
-#include "view/step_repeat_blocks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "view/render/step_repeat_blocks.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "foundation/numbers/database_units.hpp"
 #include "reporting_fixture.hpp"
-#include "view/view_hooks.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_hooks.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <vector>
 

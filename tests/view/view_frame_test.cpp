@@ -1,6 +1,6 @@
 #include "foundation/numbers/resolution.hpp"
-#include "view/crosshair_cursor.hpp"
-#include "view/view_frame.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view_fixture.hpp"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "foundation/numbers/resolution.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view_fixture.hpp"
 
 #include <cstdint>

@@ -2,12 +2,12 @@
 
 #include "app/document/job_change.hpp"
 #include "app/document/job_names.hpp"
-#include "board/board_services.hpp"
-#include "board/document_services.hpp"
-#include "board/element_counts_text.hpp"
-#include "board/traversal.hpp"
+#include "board/reports/element_counts_text.hpp"
+#include "board/store/board_services.hpp"
+#include "board/store/document_services.hpp"
+#include "board/walks/traversal.hpp"
 #include "foundation/files/paths.hpp"
-#include "io/import_services.hpp"
+#include "io/import/import_services.hpp"
 
 namespace kv {
 

@@ -1,9 +1,9 @@
 #include "app/document/job_change.hpp"
 
 #include "app/document/job_document.hpp"
-#include "board/board_database.hpp"
-#include "board/undo.hpp"
-#include "board/work_banks.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"

@@ -2,10 +2,10 @@
 
 #include "app/document/job_change.hpp"
 #include "app/document/job_document.hpp"
-#include "app/run_state.hpp"
+#include "app/shell/run_state.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/work_banks.hpp"
+#include "board/tables/layer_descriptors.hpp"
 
 namespace kv {
 

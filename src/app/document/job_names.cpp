@@ -1,8 +1,8 @@
 #include "app/document/job_names.hpp"
 
 #include "app/document/job_document.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/paths.hpp"
 
 #include <algorithm>

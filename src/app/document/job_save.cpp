@@ -8,8 +8,8 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
-#include "job/job_commands.hpp"
-#include "job/job_file.hpp"
+#include "job/file/job_commands.hpp"
+#include "job/file/job_file.hpp"
 
 namespace kv {
 

@@ -1,11 +1,11 @@
 #include "app/document/layer_order.hpp"
 
 #include "app/document/job_change.hpp"
-#include "board/board_database.hpp"
-#include "board/board_storage.hpp"
-#include "board/board_walks.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/messages.hpp"
 

@@ -6,7 +6,7 @@
 #include "foundation/files/temp_area.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "job/job_commands.hpp"
+#include "job/file/job_commands.hpp"
 
 namespace kv {
 

@@ -7,16 +7,16 @@
 #include "app/document/job_save.hpp"
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
-#include "app/program_objects.hpp"
-#include "board/board_database.hpp"
+#include "app/shell/program_objects.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "io/folder_import.hpp"
-#include "io/open_file.hpp"
-#include "job/job_commands.hpp"
+#include "io/open/folder_import.hpp"
+#include "io/open/open_file.hpp"
+#include "job/file/job_commands.hpp"
 
 namespace kv {
 

@@ -2,9 +2,9 @@
 
 #include "app/document/job_document.hpp"
 #include "app/document/open_document.hpp"
-#include "board/layer_sets.hpp"
-#include "io/file_list_import.hpp"
-#include "io/open_file.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "io/open/file_list_import.hpp"
+#include "io/open/open_file.hpp"
 
 namespace kv {
 

@@ -4,7 +4,7 @@
 #include "foundation/text/format.hpp"
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/macro_args.hpp"
-#include "job/job_file.hpp"
+#include "job/file/job_file.hpp"
 
 #include <array>
 

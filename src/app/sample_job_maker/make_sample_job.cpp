@@ -2,13 +2,13 @@
 // imported as File Open imports a folder, then saved as a job file. Run by
 // the build; prints what went wrong and ends with 1 when no job was written.
 
-#include "app/app_services.hpp"
 #include "app/document/job_clear.hpp"
 #include "app/document/job_names.hpp"
+#include "app/shell/app_services.hpp"
 #include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/folder_import.hpp"
-#include "job/job_commands.hpp"
+#include "io/open/folder_import.hpp"
+#include "job/file/job_commands.hpp"
 
 #include <cstdio>
 #include <string>

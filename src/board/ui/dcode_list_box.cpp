@@ -1,6 +1,6 @@
 #include "board/ui/dcode_list_box.hpp"
 
-#include "board/dcode_list.hpp"
+#include "board/dcodes/dcode_list.hpp"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "board/ui/dcode_list_view.hpp"
 
-#include "board/board_database.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
 
 #include <QStandardItemModel>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/dcode_list.hpp"
+#include "board/dcodes/dcode_list.hpp"
 #include "board/ui/dcode_list_box.hpp"
 
 #include <QPointer>

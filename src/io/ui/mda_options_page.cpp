@@ -2,7 +2,7 @@
 
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/dialog_exchange.hpp"
-#include "io/gerber/mda_writer.hpp"
+#include "io/gerber/write/mda_writer.hpp"
 
 #include <QCheckBox>
 #include <QGroupBox>

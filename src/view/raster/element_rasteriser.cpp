@@ -1,9 +1,9 @@
 #include "view/raster/element_rasteriser.hpp"
 
-#include "board/aperture_shape.hpp"
-#include "board/board_database.hpp"
-#include "board/board_services.hpp"
-#include "board/dcode_table.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/primitives/arrows.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/board_storage.hpp"
+#include "board/store/board_storage.hpp"
 #include "geometry/raster/raster_context.hpp"
 #include "view/raster/fine_spans.hpp"
 #include "view/raster/flash_outline.hpp"

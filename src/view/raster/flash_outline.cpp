@@ -1,8 +1,8 @@
 #include "view/raster/flash_outline.hpp"
 
-#include "board/custom_shapes.hpp"
-#include "board/shape_polygons.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/shape_polygons.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "geometry/arcs/poly_edge.hpp"
 #include "geometry/records/poly_group.hpp"
 

@@ -1,8 +1,8 @@
 #include "view/raster/flash_stamp.hpp"
 
-#include "board/custom_shapes.hpp"
-#include "board/shape_polygons.hpp"
-#include "board/shape_primitives.hpp"
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/shape_polygons.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "geometry/raster/polygon_fill.hpp"
 #include "view/raster/fine_spans.hpp"
 #include "view/raster/pixel_map.hpp"

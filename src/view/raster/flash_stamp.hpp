@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/aperture_shape.hpp"
+#include "board/dcodes/aperture_shape.hpp"
 #include "geometry/raster/raster_context.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "view/raster/raster_painter.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "board/board_storage.hpp"
+#include "board/store/board_storage.hpp"
 #include "view/raster/element_rasteriser.hpp"
 #include "view/raster/pixel_map.hpp"
 #include "view/raster/view_rasters.hpp"

@@ -1,9 +1,9 @@
 #include "view/raster/raster_context.hpp"
 
-#include "board/board_database.hpp"
-#include "board/board_services.hpp"
-#include "board/layer_descriptors.hpp"
-#include "board/layer_sets.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/error_codes.hpp"

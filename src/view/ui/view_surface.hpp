@@ -1,7 +1,7 @@
 #pragma once
 
-#include "view/pixel_writers.hpp"
-#include "view/render_target.hpp"
+#include "view/render/pixel_writers.hpp"
+#include "view/render/render_target.hpp"
 
 #include <QImage>
 #include <QSize>

@@ -1,7 +1,7 @@
 #include "view/ui/view_ui_services.hpp"
 
-#include "view/view_services.hpp"
-#include "view/view_state.hpp"
+#include "view/navigation/view_services.hpp"
+#include "view/navigation/view_state.hpp"
 
 namespace kv::view {
 

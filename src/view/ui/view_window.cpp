@@ -1,15 +1,15 @@
 #include "view/ui/view_window.hpp"
 
-#include "board/board_database.hpp"
-#include "board/extents_moves.hpp"
+#include "board/edit/extents_moves.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
-#include "view/crosshair_cursor.hpp"
-#include "view/overlays.hpp"
-#include "view/renderer.hpp"
-#include "view/view_frame.hpp"
-#include "view/view_position.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/overlays.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/render/renderer.hpp"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/services.hpp"
-#include "view/screen_walk.hpp"
+#include "view/navigation/screen_walk.hpp"
+#include "view/navigation/view_hooks.hpp"
 #include "view/ui/view_surface.hpp"
-#include "view/view_hooks.hpp"
 
 #include <QAbstractScrollArea>
 #include <functional>

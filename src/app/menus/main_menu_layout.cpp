@@ -1,0 +1,313 @@
+#include "app/menus/main_menu_layout.hpp"
+
+#include "app/document/recent_files.hpp"
+#include "app/menus/overlay_command_ids.hpp"
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+struct MenuEntry {
+    std::string_view text;
+    int id = 0;
+};
+
+MenuItem CommandItem(std::string_view text, int id) {
+    MenuItem item;
+    item.text = std::string(text);
+    item.id = id;
+    return item;
+}
+
+MenuItem SeparatorItem() {
+    MenuItem item;
+    item.separator = true;
+    return item;
+}
+
+MenuItem PopupItem(std::string_view title, MenuModel menu) {
+    MenuItem item;
+    item.text = std::string(title);
+    item.popup = std::make_unique<MenuModel>(std::move(menu));
+    return item;
+}
+
+// Entries with id 0 are separators.
+MenuModel MenuOf(std::initializer_list<MenuEntry> entries) {
+    MenuModel menu;
+    for (const MenuEntry& entry : entries) {
+        menu.items.push_back(entry.id == 0 ? SeparatorItem() : CommandItem(entry.text, entry.id));
+    }
+    return menu;
+}
+
+MenuModel FileMenu() {
+    MenuModel menu = MenuOf({{"&New\tCtrl+N", kCmdFileNew},
+                             {"&Open...\tCtrl+O", kCmdFileOpen},
+                             {"&Save\tCtrl+S", kCmdFileSave},
+                             {"Save &As...", kCmdFileSaveAs},
+                             {"&Reload", kCmdFileReload},
+                             {"", 0},
+                             {"Save &Milestone", kCmdSaveMilestone},
+                             {"Restore M&ilestone", kCmdRestoreMilestone},
+                             {"Open Sample &Job", kCmdOpenSampleJob},
+                             {"", 0}});
+    menu.items.push_back(
+        PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
+                                           {"AutoSave &Period...", kCmdAutoSavePeriod},
+                                           {"", 0},
+                                           {"Jobfile P&references...", kCmdSavePreferences},
+                                           {"&Ignore Preferences From Jobfiles", 33399},
+                                           {"Do Not Restore Custom &Colors", 33642}})));
+    menu.items.push_back(SeparatorItem());
+    // Placeholders: the frame shows the entries in them and hides the rest.
+    for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
+        menu.items.push_back(CommandItem("Recent File", kCmdRecentFileFirst + i));
+    }
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("E&xit", kCmdAppExit));
+    return menu;
+}
+
+MenuModel PaintAndScratchMenu() {
+    return MenuOf({{"E&xpose Scratch", kCmdExposeScratch},
+                   {"&Separate", kCmdSeparateLayer},
+                   {"&Combine", kCmdCombineLayers},
+                   {"Separate &All", kCmdSeparateAll},
+                   {"Combine A&ll", kCmdCombineAll},
+                   {"", 0},
+                   {"&Optimize", kCmdOptimizeLayer},
+                   {"&Reduce Switches In Selection", kCmdReduceSwitches},
+                   {"Rais&e Selection", kCmdRaiseSelection},
+                   {"", 0},
+                   {"Convert Negative Layers To &Positive...", kCmdConvertNegativeLayers},
+                   {"Convert &To Positive", kCmdConvertCurrentLayer},
+                   {"Combine By &Board Number", kCmdCombineByBoardLayer},
+                   {"Co&mpact", kCmdCompactLayers}});
+}
+
+MenuModel LayerBooleansMenu() {
+    return MenuOf({{"&Union...", kCmdLayersOr},
+                   {"&Intersection...", kCmdLayersAnd},
+                   {"&Difference...", kCmdLayersMinus},
+                   {"", 0},
+                   {"Scratch &Holes To Polygons...", kCmdScratchHolesToPolygons}});
+}
+
+MenuModel EditMenu() {
+    MenuModel menu = MenuOf({{"&Undo\tCtrl+Z", 57643},
+                             {"&Redo\tCtrl+Y", 57644},
+                             {"", 0},
+                             {"Cu&t\tCtrl+X", 57635},
+                             {"&Copy\tCtrl+C", 57634},
+                             {"&Paste\tCtrl+V", 57637},
+                             {"", 0}});
+    menu.items.push_back(PopupItem("&Paint And Scratch", PaintAndScratchMenu()));
+    menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
+    menu.items.push_back(CommandItem("Convert To Te&xt Using OCR", kCmdConvertTextOcr));
+    return menu;
+}
+
+MenuModel ViewMenu() {
+    MenuModel menu = MenuOf({{"&Units...", 32790},
+                             {"Set &Level...", 32812},
+                             {"&All Layers Visible", 1261},
+                             {"Toggle &Current", 33009},
+                             {"", 0},
+                             {"Navigate Mar&kers...", 33928},
+                             {"", 0},
+                             {"Show all data (Home)\tHome", kCmdShowAllData},
+                             {"Zoom Up", kCmdZoomUp},
+                             {"Zoom Down", kCmdZoomDown},
+                             {"Zoom on selection", kCmdZoomOnSelection},
+                             {"Redraw at cursor (End)\tEnd", kCmdRedrawAtCursor},
+                             {"Set reference zoom level", kCmdSetReferenceZoom},
+                             {"Zoom to reference zoom level", kCmdZoomToReference},
+                             {"Pan Left\tCtrl+Left", kCmdPanLeft},
+                             {"Pan Right\tCtrl+Right", kCmdPanRight},
+                             {"Pan Up\tCtrl+Up", kCmdPanUp},
+                             {"Pan Down\tCtrl+Down", kCmdPanDown},
+                             {"First Screen (Shift+F)\tShift+F", kCmdFirstScreen},
+                             {"Next Screen (Shift+N)\tShift+N", kCmdNextScreen},
+                             {"Next Screen Up", kCmdNextScreenUp}});
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(
+        PopupItem("&Grid", MenuOf({{"&Display Grid\tG", kCmdDisplayGrid},
+                                   {"", 0},
+                                   {"&Anchored Grid", kCmdGridAnchored},
+                                   {"D&raggable Grid", kCmdGridDraggable},
+                                   {"", 0},
+                                   {"&Fixed Interval", kCmdGridFixedInterval},
+                                   {"&Zoom-Dependent Interval", kCmdGridZoomInterval},
+                                   {"", 0},
+                                   {"Anchored Grid\tShift+G", kCmdToggleGridAnchoring},
+                                   {"Fixed Grid\tCtrl+G", kCmdToggleGridInterval}})));
+    menu.items.push_back(CommandItem("&Mark current position (H to jump back)", kCmdMarkPosition));
+    menu.items.push_back(CommandItem("Toggle &frame visibility", kCmdToggleFrameVisible));
+    menu.items.push_back(
+        CommandItem("Crosshair cursor &follows mouse cursor", kCmdCrosshairFollowsMouse));
+    menu.items.push_back(CommandItem("Full-&Screen Cursor", kCmdFullScreenCursor));
+    return menu;
+}
+
+MenuModel SetupMenu() {
+    MenuModel menu = MenuOf({{"&Units...", 33581},
+                             {"Remem&ber Directories", 33319},
+                             {"&Drag View In Real Time", 33396},
+                             {"Surround &All Data...", 32816},
+                             {"", 0},
+                             {"&Undo Memory...", 33094},
+                             {"Restore &Factory Defaults...", 33090},
+                             {"Drop Layer &Path On Import", 33979}});
+    menu.items.push_back(
+        PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", 33211},
+                                                {"&Last Used Directory", 33212},
+                                                {"&Chosen Directory...", 33213}})));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
+    return menu;
+}
+
+MenuModel ToolsMenu() {
+    return MenuOf({{"Communicator...", kCmdCommunicator}, {"Get a PCB &Quote...", kCmdPcbQuote}});
+}
+
+MenuModel HelpMenu() {
+    return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics}, {"", 0}, {"&About...", kCmdAppAbout}});
+}
+
+// The first popups of the menu resources the frame copies in at run time;
+// the commands of later subsystems come with those subsystems.
+MenuModel DesignRulesResource() {
+    return {};
+}
+
+MenuModel NetlistResource() {
+    return MenuOf({{"&Extract Netlist", 33002}});
+}
+
+MenuModel BlankoutsResource() {
+    return MenuOf({{"&Show", kCmdShowBlankouts}, {"&Delete All", kCmdDeleteAllBlankouts}});
+}
+
+MenuModel DrillResource() {
+    return {};
+}
+
+MenuModel RoutingResource() {
+    return MenuOf({{"Show &Direction and Plunge", 33565}, {"Show &Precedence", 33776}});
+}
+
+MenuModel SpecialModulesResource() {
+    return {};
+}
+
+MenuModel DfmResource() {
+    return {};
+}
+
+MenuModel AoiResource() {
+    MenuModel menu;
+    menu.items.push_back(PopupItem("&CAMTEK", MenuOf({{"CAMTEK.&INI...", 33107}})));
+    menu.items.push_back(CommandItem("&D.U.D. Ozizadazarode...", 33147));
+    return menu;
+}
+
+MenuModel MacroResource() {
+    return MenuOf({{"&Record", 33116},
+                   {"&Stop", 33117},
+                   {"&Pause", 33136},
+                   {"", 0},
+                   {"&Load...", 33137},
+                   {"Load &And Run...", 33193},
+                   {"&Unload", 33138}});
+}
+
+void InsertAt(MenuModel& menu, int position, MenuItem item) {
+    const auto size = static_cast<int>(menu.items.size());
+    const auto at = position < 1 || position > size ? size : position;
+    menu.items.insert(menu.items.begin() + at, std::move(item));
+}
+
+// After the item of that name; skipped when there is none.
+void InsertAfter(MenuModel& menuBar, std::string_view anchor, MenuItem item) {
+    const int position = FindMenuItemByName(menuBar, anchor);
+    if (position >= 0) {
+        InsertAt(menuBar, position + 1, std::move(item));
+    }
+}
+
+MenuModel* TopLevelPopup(MenuModel& menuBar, std::string_view name) {
+    const int position = FindMenuItemByName(menuBar, name);
+    return position < 0 ? nullptr : menuBar.items[static_cast<std::size_t>(position)].popup.get();
+}
+
+void AssembleTools(MenuModel& tools) {
+    tools.items.push_back(PopupItem("&Design Rules Check", DesignRulesResource()));
+    tools.items.push_back(PopupItem("&Netlist", NetlistResource()));
+    if (MenuModel* netlist = FindSubMenu(tools, {"Netlist"}); netlist != &tools) {
+        netlist->items.push_back(PopupItem("&Blankouts", BlankoutsResource()));
+    }
+    tools.items.push_back(PopupItem("Drill", DrillResource()));
+    tools.items.push_back(PopupItem("Routin&g", RoutingResource()));
+    MenuModel special = SpecialModulesResource();
+    if (!special.items.empty()) {
+        tools.items.push_back(SeparatorItem());
+        std::move(special.items.begin(), special.items.end(), std::back_inserter(tools.items));
+    }
+}
+
+MenuModel AoiWithBlankouts() {
+    MenuModel aoi = AoiResource();
+    MenuModel blankouts = BlankoutsResource();
+    InsertAt(blankouts, 4, CommandItem("&Treat As Scratch", kCmdTreatAsScratch));
+    aoi.items.push_back(PopupItem("&Blankouts", std::move(blankouts)));
+    return aoi;
+}
+
+} // namespace
+
+MenuModel BaseMainMenu() {
+    MenuModel bar;
+    bar.items.push_back(PopupItem("&File", FileMenu()));
+    bar.items.push_back(PopupItem("&Edit", EditMenu()));
+    bar.items.push_back(PopupItem("&View", ViewMenu()));
+    bar.items.push_back(PopupItem("&Setup", SetupMenu()));
+    bar.items.push_back(PopupItem("&Tools", ToolsMenu()));
+    bar.items.push_back(CommandItem("Orvane &DFM", kCmdOrvaneDfm));
+    bar.items.push_back(PopupItem("&Help", HelpMenu()));
+    return bar;
+}
+
+void AssembleRunTimeMenus(MenuModel& menuBar) {
+    DeleteMenuCommands(menuBar, {kCmdConvertTextOcr, kCmdOrvaneDfm});
+    if (MenuModel* tools = TopLevelPopup(menuBar, "Tools")) {
+        DeleteMenuCommands(*tools, {kCmdPcbQuote});
+        AssembleTools(*tools);
+    }
+    InsertAfter(menuBar, "Tools", PopupItem("&DFM", DfmResource()));
+    if (MenuModel* dfm = TopLevelPopup(menuBar, "DFM")) {
+        dfm->items.push_back(PopupItem("E&xclusion Zones", BlankoutsResource()));
+    }
+    InsertAfter(menuBar, "DFM", PopupItem("&AOI", AoiWithBlankouts()));
+    InsertAfter(menuBar, "AOI", PopupItem("&Macro", MacroResource()));
+    if (MenuModel* setup = TopLevelPopup(menuBar, "Setup")) {
+        InsertAt(*setup, 12, PopupItem("E&xclusion Zones", BlankoutsResource()));
+    }
+}
+
+MenuModel MainMenu() {
+    MenuModel bar = BaseMainMenu();
+    AssembleRunTimeMenus(bar);
+    return bar;
+}
+
+} // namespace kv

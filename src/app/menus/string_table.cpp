@@ -1,0 +1,116 @@
+#include "app/menus/string_table.hpp"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+using Entry = std::pair<int, std::string_view>;
+
+// Sorted by id.
+constexpr std::array kStrings = {
+    Entry{143, "Running macro..."},
+    Entry{517, "Waiting to resume interrupted macro (Macro/Resume)..."},
+    Entry{32953, "Round"},
+    Entry{32954, "Square"},
+    Entry{32955, "Rectangle"},
+    Entry{32956, "Obround"},
+    Entry{32957, "Obround that will be exported as a trace"},
+    Entry{32958, "Thermal"},
+    Entry{32959, "Target"},
+    Entry{32960, "Diamond"},
+    Entry{32961, "Rectangle with rounded corners"},
+    Entry{32962, "Octagon"},
+    Entry{32963, "Drill/rout tool"},
+    Entry{32964, "Custom, user defined"},
+    Entry{32965, "Target that will be exported as two traces (cross)"},
+    Entry{32966, "Undefined"},
+    Entry{32967, "Toggles blanked state"},
+    Entry{32968, "Polygon outline"},
+    Entry{33023, "Reload the job as last saved"},
+    Entry{33027, "Save current state of the job in temporary file"},
+    Entry{33028, "Restore from last saved milestone file"},
+    Entry{33090, "Restore factory defaults for certain parameters"},
+    Entry{33094, "Specify the size of memory set aside for undo operations"},
+    Entry{33211, "Startup directory is set by operating system"},
+    Entry{33212, "Start in last used directory"},
+    Entry{33213, "Always start in this chosen directory"},
+    Entry{33358, "Check if there are more recent versions of this product"},
+    Entry{33408, "Preferences for saving jobfiles"},
+    Entry{33413, "Renumber layers so that there are no empty layers in sequence"},
+    Entry{33424, "Separate scratch elements out of all combined polarity layers"},
+    Entry{33431, "Reduce number of polarity switches in selection"},
+    Entry{33623, "Raise to be above all other (in paint/scratch order)"},
+    Entry{33653, "Convert negative layers to positive using paint and scratch"},
+    Entry{33774, "Combine layers with same board layer number (visible only)"},
+    Entry{33796, "Attempt to reduce number of polarity changes"},
+    Entry{33922, "Open the sample file"},
+    Entry{33979, "Drop layer path when setting layer name during import"},
+    Entry{33984, "Pop up when new version is available"},
+    Entry{34083, "Bullet"},
+    Entry{34090, "Union of two layers. Generates polygons"},
+    Entry{34091, "Intersection of two layers. Generates polygons"},
+    Entry{34092, "Difference of two layers. Generates polygons"},
+    Entry{34107, "Move scratch holes into containing polygons"},
+    Entry{57345, "Ready"},
+    Entry{57600, "Close current job and create a new one\nNew (Ctrl+N)"},
+    Entry{57601, "Open an existing job file\nOpen (Ctrl+O)"},
+    Entry{57664, "Display program information\nAbout"},
+};
+
+// Sorted by id.
+constexpr std::array kMenuTexts = {
+    Entry{33216, "Auto&Save"},       Entry{33217, "AutoSave &Period..."},
+    Entry{33842, "Communicator..."}, Entry{34006, "&YARROWIND"},
+    Entry{57667, "&Help Topics..."},
+};
+
+template <std::size_t N>
+std::string_view Lookup(const std::array<Entry, N>& table, int id) {
+    const auto it = std::lower_bound(table.begin(), table.end(), id,
+                                     [](const Entry& entry, int key) { return entry.first < key; });
+    return it != table.end() && it->first == id ? it->second : std::string_view();
+}
+
+} // namespace
+
+std::string_view ResourceText(int id) {
+    return Lookup(kStrings, id);
+}
+
+std::string_view PromptText(int id) {
+    const std::string_view text = ResourceText(id);
+    return text.substr(0, text.find('\n'));
+}
+
+std::string_view ToolTipText(int id) {
+    const std::string_view text = ResourceText(id);
+    const std::size_t lineFeed = text.find('\n');
+    return lineFeed == std::string_view::npos ? std::string_view() : text.substr(lineFeed + 1);
+}
+
+std::string_view CommandMenuText(int id) {
+    return Lookup(kMenuTexts, id);
+}
+
+std::string IdlePromptText(const PromptState& state) {
+    if (!state.overrideText.empty()) {
+        return state.overrideText;
+    }
+    if (state.pendingPromptId != 0) {
+        return std::string(PromptText(state.pendingPromptId));
+    }
+    if (state.macroWaitingToResume) {
+        return std::string(PromptText(kStrWaitingToResumeMacro));
+    }
+    return std::string(PromptText(kStrIdleMessage));
+}
+
+int RequestedPromptId(int id, bool macroRunning) {
+    return macroRunning ? static_cast<int>(kStrRunningMacro) : id;
+}
+
+} // namespace kv

@@ -1,0 +1,50 @@
+#include "app/shell/app_services.hpp"
+
+#include "app/document/document_services.hpp"
+#include "app/document/job_document.hpp"
+#include "app/menus/string_table.hpp"
+#include "app/shell/app_messages.hpp"
+#include "app/shell/import_chaining.hpp"
+#include "board/engine_services.hpp"
+#include "io/import/install_file_importers.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/job_file_importers.hpp"
+#include "job/file/job_table_install.hpp"
+#include "job/settings/settings_services.hpp"
+
+namespace kv {
+
+void AppShellServices::PostAppMessage(int subCode, long argument) {
+    kv::PostAppMessage(subCode, argument);
+}
+
+void AppShellServices::PostAppMessageText(int subCode, std::string text) {
+    kv::PostAppMessageText(subCode, std::move(text));
+}
+
+std::string AppShellServices::ResourceString(int id) {
+    return std::string(ResourceText(id));
+}
+
+std::string AppShellServices::JobPathName() {
+    const JobDocument* document = ActiveDocument();
+    if (document == nullptr) {
+        return {};
+    }
+    return document->pathName.empty() ? document->title : document->pathName;
+}
+
+void InstallAppServices() {
+    InstallEngineServices();
+    InstallSettingsServices();
+    InstallJobTableRecords();
+    static AppShellServices services;
+    SetShellServices(&services);
+    InstallImportOutlineChaining();
+    InstallImportReaders();
+    InstallFileImporters();
+    InstallJobFileImporters();
+    InstallDocumentServices();
+}
+
+} // namespace kv

@@ -1,0 +1,172 @@
+#include "app/shell/life_steps.hpp"
+
+#include "app/shell/program_objects.hpp"
+#include "app/shell/run_state.hpp"
+#include "foundation/files/program_folders.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "job/settings/settings_file.hpp"
+
+#include <cfenv>
+#include <filesystem>
+
+namespace kv {
+
+namespace {
+
+bool NoOp(LifeContext&) {
+    return true;
+}
+
+LifeStepAction OrNoOp(const LifeStepAction& seam) {
+    return seam ? seam : LifeStepAction(NoOp);
+}
+
+// Every exception masked (the C library's non-stop mode), round to nearest.
+bool PrepareFloatingPoint(LifeContext&) {
+    std::fenv_t saved;
+    return std::feholdexcept(&saved) == 0 && std::fesetround(FE_TONEAREST) == 0;
+}
+
+bool BuildIdentity(LifeContext& context) {
+    context.identity = RunningAppIdentity();
+    context.program.productName = context.identity.longName;
+    return true;
+}
+
+bool ParseArguments(LifeContext& context) {
+    context.commandLine = ParseCommandLine(context.arguments);
+    for (const std::string& complaint : context.commandLine.complaints) {
+        context.err << complaint << '\n';
+    }
+    return true;
+}
+
+bool ShowHelp(LifeContext& context) {
+    if (!context.commandLine.help) {
+        return true;
+    }
+    context.out << CommandLineHelpText();
+    context.exitCode = 0;
+    return false;
+}
+
+// The folder only configures; it is never opened as data.
+bool TakeConfigFolder(LifeContext& context) {
+    const CommandLine& line = context.commandLine;
+    if (line.configWithoutFolder) {
+        ErrorBoxText(std::string(kCfgWithoutFolderText));
+    } else if (line.config) {
+        context.program.configFolder = line.configFolder;
+    }
+    return true;
+}
+
+bool LoadSettings(LifeContext& context) {
+    PersistSettings(PersistMode::kLoad, SettingsProgramName(), context.program.configFolder);
+    return true;
+}
+
+bool RefuseAssociation(LifeContext& context, bool asked) {
+    if (!asked) {
+        return true;
+    }
+    context.err << kAssociationUnavailableText << '\n';
+    context.exitCode = 1;
+    return false;
+}
+
+bool Unregister(LifeContext& context) {
+    return RefuseAssociation(context, context.commandLine.unregisterAssociation);
+}
+
+bool Register(LifeContext& context) {
+    return RefuseAssociation(context, context.commandLine.registerAssociation);
+}
+
+bool EnterInitialising(LifeContext& context) {
+    SetRunState(kRunInitialising);
+    context.program.application.runScript = context.commandLine.run;
+    return true;
+}
+
+bool ShowSettingsSource(LifeContext&) {
+    StatusMessage(kSettingsLoadedFromText, SettingsPath());
+    return true;
+}
+
+bool SaveOrWipeSettings(LifeContext& context) {
+    if ((context.program.application.exitActions & kExitWipeStoredState) == 0) {
+        PersistSettings(PersistMode::kSave, SettingsProgramName());
+        return true;
+    }
+    DeleteRegistryKeys(context.identity, {"Settings", "WindowPositions", "Persistance"});
+    for (std::string_view module : {"Quenbrisk", "pomeryl", "Import Directory"}) {
+        DeleteMakerModuleKey(module);
+    }
+    PersistSettings(PersistMode::kDelete, SettingsProgramName());
+    return true;
+}
+
+bool ResetBarLayout(LifeContext& context) {
+    if ((context.program.application.exitActions & kExitResetBarLayout) != 0) {
+        const std::string barState = FormatMajorMinor(context.identity.version);
+        DeleteRegistryKeys(context.identity,
+                           {barState, "Persistance/CustomBar1", "Persistance/CustomBar2",
+                            "Persistance/NavigationView"});
+    }
+    return true;
+}
+
+} // namespace
+
+std::string SettingsProgramName() {
+    const std::string stem = std::filesystem::path(GetModuleFilePath()).stem().string();
+    return stem.empty() ? "kelvarine" : stem;
+}
+
+std::vector<LifeStep> StartupSteps(const StartSeams& seams) {
+    return {
+        {1, "floating point", PrepareFloatingPoint},
+        {2, "identity", BuildIdentity},
+        {3, "registry root", NoOp},
+        {4, "framework", NoOp},
+        {5, "OLE", NoOp},
+        {6, "sockets", NoOp},
+        {7, "command line", ParseArguments},
+        {8, "help", ShowHelp},
+        {9, "configuration folder", TakeConfigFolder},
+        {10, "settings", LoadSettings},
+        {11, "document template", NoOp},
+        {12, "unregister", Unregister},
+        {13, "association", OrNoOp(seams.checkAssociation)},
+        {14, "run state 1", EnterInitialising},
+        {15, "automation factories", NoOp},
+        {16, "register", Register},
+        {17, "shell command", OrNoOp(seams.shellCommand)},
+        {18, "clipboard format", OrNoOp(seams.registerClipboardFormat)},
+        {19, "bar layout", OrNoOp(seams.restoreBarLayout)},
+        {20, "settings source", ShowSettingsSource},
+    };
+}
+
+std::vector<LifeStep> ExitSteps(const ExitSeams& seams) {
+    return {
+        {1, "window class", NoOp},
+        {2, "clipboard", OrNoOp(seams.emptyClipboard)},
+        {3, "settings", SaveOrWipeSettings},
+        {4, "bar layout", ResetBarLayout},
+        {5, "script host", OrNoOp(seams.shutDownScriptHost)},
+        {6, "serialisation", OrNoOp(seams.shutDownSerialisation)},
+    };
+}
+
+bool RunLifeSteps(std::span<const LifeStep> steps, LifeContext& context) {
+    for (const LifeStep& step : steps) {
+        if (!step.action(context)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace kv

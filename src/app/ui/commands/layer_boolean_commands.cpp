@@ -1,0 +1,120 @@
+#include "app/ui/commands/layer_boolean_commands.hpp"
+
+#include "app/menus/main_menu_layout.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
+#include "app/ui/dialogs/layer_pickers.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/layers/layer_booleans.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/layers/paint_scratch.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
+#include "platform/wait_cursor.hpp"
+
+#include <functional>
+
+namespace kv {
+
+namespace {
+
+bool IsSwitchedOnWithData(int layer) {
+    return layer >= 1 && (LayerDesc(layer).cfg.state & kLayerVisible) != 0 && LayerHasData(layer);
+}
+
+bool TwoLayersHoldData() {
+    int found = 0;
+    for (int layer = 1; layer <= HighestUsedLayer() && found < 2; ++layer) {
+        found += LayerHasData(layer) ? 1 : 0;
+    }
+    return found >= 2;
+}
+
+int RunLayerBoolean(const char* method, int a, int b, const std::function<int()>& engine,
+                    bool showCount) {
+    FileService().RecordMacroCall(FormatString("%s %d, %d", method, a, b));
+    int count = -1;
+    if (!RunGuarded([&] { count = engine(); }) || count < 0) {
+        return 0;
+    }
+    if (showCount) {
+        InfoBoxText(CountText(count, "polygon", "resulting", false));
+    }
+    return count;
+}
+
+struct TWO_LAYER_COMMAND {
+    int id = 0;
+    const char* firstLabel = nullptr;
+    const char* secondLabel = nullptr;
+    int (*run)(int, int) = nullptr;
+};
+
+void PickTwoLayersAndRun(const TWO_LAYER_COMMAND& command, QWidget* parent) {
+    CPickTwoLayersDlg dialog("Pick Layers", command.firstLabel, command.secondLabel,
+                             SET_OF_SMALL_INTS(IsSwitchedOnWithData, 0), CurrentLayer(), parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        command.run(dialog.firstLayer, dialog.secondLayer);
+    }
+}
+
+// The layers offered: switched on, with data, and paint at the bottom with
+// scratch above it.
+bool HasScratchHolesToMove(int layer) {
+    return IsSwitchedOnWithData(layer) && !StartsWithScratch(layer) &&
+           PolaritySwitchCount(layer) > 0;
+}
+
+void MoveScratchHoles(QWidget* parent) {
+    DeselectAll();
+    SET_OF_SMALL_INTS layers(HasScratchHolesToMove, 0);
+    CLayersListDialog dialog(&layers, CurrentLayer(), "Scratch Hole Layers", 0, nullptr, {},
+                             parent);
+    if (dialog.exec() != QDialog::Accepted || !layers.HasAny()) {
+        return;
+    }
+    RunGuarded([&layers] {
+        const WaitCursorScope wait;
+        ScratchHolesToPolygons(layers);
+    });
+}
+
+} // namespace
+
+int LayersOr(int target, int other) {
+    return RunLayerBoolean(
+        "LayersOr", target, other, [=] { return UniteLayers(target, other); }, true);
+}
+
+int LayersAnd(int layer, int intersecting) {
+    return RunLayerBoolean(
+        "LayersAnd", layer, intersecting, [=] { return IntersectTwoLayers(layer, intersecting); },
+        false);
+}
+
+int LayersMinus(int target, int subtracting) {
+    return RunLayerBoolean(
+        "LayersMinus", target, subtracting, [=] { return SubtractLayer(target, subtracting); },
+        true);
+}
+
+void AddLayerBooleanCommands(CommandTable& commands, QWidget* parent) {
+    for (const TWO_LAYER_COMMAND& command :
+         {TWO_LAYER_COMMAND{kCmdLayersOr, "Target layer:", "Other layer:", LayersOr},
+          TWO_LAYER_COMMAND{kCmdLayersAnd, "Layer to intersect:", "Intersecting layer:", LayersAnd},
+          TWO_LAYER_COMMAND{kCmdLayersMinus, "Target layer:", "Subtracting layer:", LayersMinus}}) {
+        commands.SetHooks(
+            command.id,
+            {[command, parent] { PickTwoLayersAndRun(command, parent); }, TwoLayersHoldData, {}});
+    }
+    commands.SetHooks(
+        kCmdScratchHolesToPolygons,
+        {[parent] { MoveScratchHoles(parent); }, [] { return HighestUsedLayer() != 0; }, {}});
+}
+
+} // namespace kv

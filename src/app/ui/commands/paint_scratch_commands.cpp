@@ -1,0 +1,128 @@
+#include "app/ui/commands/paint_scratch_commands.hpp"
+
+#include "app/menus/main_menu_layout.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
+#include "board/edit/undo.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/layers/polarity_optimiser.hpp"
+#include "board/layers/separate_combine.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
+#include "board/store/document_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/count_texts.hpp"
+
+#include <QAction>
+#include <memory>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+// The job-loaded rule: some layer exists in either bank.
+bool AnyLayerUsed() {
+    return HighestUsedLayer() != 0;
+}
+
+bool CurrentLayerIsNegativeWithData() {
+    const int layer = CurrentLayer();
+    return layer >= 1 && (LayerDesc(layer).cfg.state & kLayerNegative) != 0 && LayerHasData(layer);
+}
+
+bool CurrentLayerShownWithData() {
+    const int layer = CurrentLayer();
+    return layer >= 1 && IsLayerShown(layer) && LayerHasData(layer);
+}
+
+// The undo history cannot reach across renumbered layers, so it goes first.
+void CompactLayers() {
+    FileService().RecordMacroCall("CompactLayers");
+    const CBusyScope busy(1);
+    ClearUndo();
+    const int removed = CompactLayerRange(IntRange{1, HighestUsedLayer()});
+    if (removed != 0) {
+        RecountElementCounts();
+        BoardViewService().JobDataChanged();
+        DocumentService().NotifyJobChanged(true, true);
+    }
+    ShowCountMessage(removed, "layer", "compacted", false);
+}
+
+void ConvertCurrentLayer() {
+    SET_OF_SMALL_INTS layers;
+    layers.Set(CurrentLayer(), true);
+    ConvertNegativeToPositive(layers);
+}
+
+bool ChooseLayersToConvert(SET_OF_SMALL_INTS& layers, QWidget* parent) {
+    CLayersChooseDialog dialog("Convert To Positive", &layers, nullptr, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+IntRange CombinableAtCurrentLayer() {
+    int invisible = 0;
+    return FindCombinableRange(CurrentLayer(), &invisible);
+}
+
+} // namespace
+
+std::function<bool()> MenuStateEnabler(CommandTable& commands, int id,
+                                       std::function<MENU_ITEM_STATE()> state) {
+    auto menuText = std::make_shared<QString>();
+    return [&commands, id, state = std::move(state), menuText] {
+        const MENU_ITEM_STATE shown = state();
+        if (QAction* action = commands.Find(id)) {
+            if (menuText->isEmpty()) {
+                *menuText = action->text();
+            }
+            action->setText(shown.text.empty() ? *menuText : QString::fromStdString(shown.text));
+        }
+        return shown.enabled;
+    };
+}
+
+void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
+    const auto add = [&commands](int id, std::function<void()> handler,
+                                 std::function<MENU_ITEM_STATE()> state) {
+        commands.SetHooks(
+            id, {std::move(handler), MenuStateEnabler(commands, id, std::move(state)), {}});
+    };
+    add(
+        kCmdExposeScratch, [] { ExposeScratch(CurrentLayer()); },
+        [] { return ExposeScratchMenuState(CurrentLayer()); });
+    add(
+        kCmdSeparateLayer, [] { SeparateLayerCommand(CurrentLayer()); },
+        [] { return SeparateMenuState(CurrentLayer()); });
+    add(
+        kCmdSeparateAll, [] { SeparateAllCommand(); }, SeparateAllMenuState);
+    add(
+        kCmdCombineLayers, [] { CombineAtLayerCommand(CurrentLayer()); },
+        [] { return CombineMenuState(CombinableAtCurrentLayer()); });
+    add(
+        kCmdCombineAll, [] { CombineAllCommand(); }, CombineAllMenuState);
+    add(
+        kCmdReduceSwitches, [] { AutomationOptimizePaintScratch(); }, ReduceSwitchesMenuState);
+    add(
+        kCmdRaiseSelection, [] { RaiseSelection(); }, RaiseMenuState);
+    add(kCmdCompactLayers, CompactLayers, CompactMenuState);
+    commands.SetHooks(kCmdOptimizeLayer,
+                      {[] { OptimizeLayerCommand(); }, CurrentLayerShownWithData, {}});
+    commands.SetHooks(kCmdConvertNegativeLayers,
+                      {[parent] {
+                           ConvertNegativeLayersCommand([parent](SET_OF_SMALL_INTS& layers) {
+                               return ChooseLayersToConvert(layers, parent);
+                           });
+                       },
+                       AnyLayerUsed,
+                       {}});
+    commands.SetHooks(kCmdConvertCurrentLayer,
+                      {ConvertCurrentLayer, CurrentLayerIsNegativeWithData, {}});
+    commands.SetHooks(kCmdCombineByBoardLayer,
+                      {[] { CombineLayersByBoardNumber(); }, AnyLayerUsed, {}});
+}
+
+} // namespace kv

@@ -1,0 +1,48 @@
+#include "app/ui/controls/layer_picker_services.hpp"
+
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/file_services.hpp"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace kv {
+
+namespace {
+
+LayerPickerServices defaultPickerServices;
+LayerPickerServices* pickerServices = &defaultPickerServices;
+
+} // namespace
+
+void LayerPickerServices::MakeLayerCurrent(int layer) {
+    SetCurrentLayer(layer);
+    ShowLayerDescription(layer);
+    FileService().RecordMacroStatement("CurrentLayer", std::to_string(layer));
+}
+
+IntRange LayerPickerServices::InsertLayerRange() {
+    return {CurrentLayer(), CurrentLayer()};
+}
+
+std::optional<std::string> LayerPickerServices::BrowseLayerFile(const std::string& title,
+                                                                const std::string& initial) {
+    const QString path =
+        QFileDialog::getOpenFileName(QApplication::activeWindow(), QString::fromStdString(title),
+                                     QString::fromStdString(initial));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdString();
+}
+
+LayerPickerServices& LayerPickerService() {
+    return *pickerServices;
+}
+
+void SetLayerPickerServices(LayerPickerServices* services) {
+    pickerServices = services != nullptr ? services : &defaultPickerServices;
+}
+
+} // namespace kv

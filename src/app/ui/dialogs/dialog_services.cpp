@@ -1,0 +1,30 @@
+#include "app/ui/dialogs/dialog_services.hpp"
+
+#include "app/ui/dialogs/custom_file_dialog.hpp"
+#include "app/ui/dialogs/file_dialog_filters.hpp"
+#include "job/settings/settings_services.hpp"
+
+#include <QApplication>
+
+namespace kv {
+
+std::vector<std::string> QtFileServices::BrowseFiles(const FileBrowseRequest& request) {
+    CFileBrowse dialog(request.title, {}, request.initialName, JoinFilterEntries(request.filters),
+                       false, request.openForm, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    return dialog.Paths();
+}
+
+AppDialogServices::AppDialogServices() {
+    SetFileServices(&files_);
+    SetBoardSettingsServices(&boardSettings_);
+}
+
+AppDialogServices::~AppDialogServices() {
+    SetFileServices(nullptr);
+    InstallSettingsServices();
+}
+
+} // namespace kv

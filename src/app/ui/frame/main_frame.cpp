@@ -1,0 +1,294 @@
+#include "app/ui/frame/main_frame.hpp"
+
+#include "app/document/job_names.hpp"
+#include "app/document/job_save.hpp"
+#include "app/document/milestones.hpp"
+#include "app/document/open_document.hpp"
+#include "app/document/open_files.hpp"
+#include "app/document/recent_files.hpp"
+#include "app/document/sample_job.hpp"
+#include "app/menus/main_menu_layout.hpp"
+#include "app/shell/companion_programs.hpp"
+#include "app/shell/program_objects.hpp"
+#include "app/shell/registry_settings.hpp"
+#include "app/shell/run_state.hpp"
+#include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/layer_boolean_commands.hpp"
+#include "app/ui/commands/paint_scratch_commands.hpp"
+#include "app/ui/commands/view_commands.hpp"
+#include "app/ui/commands/view_overlay_commands.hpp"
+#include "app/ui/dialogs/open_file_dialog.hpp"
+#include "app/ui/dialogs/save_preferences_dialog.hpp"
+#include "app/ui/frame/frame_placement.hpp"
+#include "app/ui/frame/menu_bar.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "view/render/renderer.hpp"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+
+namespace kv {
+
+namespace {
+
+CMainFrame* gMainFrame = nullptr;
+
+} // namespace
+
+CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string registryRoot)
+    : qt_(qt), document_(document), registryRoot_(std::move(registryRoot)),
+      placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
+      poster_(qt.gate), dispatcher_(poster_, *this) {
+    view_ = new view::CZorb7View(this);
+    view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
+    setCentralWidget(view_);
+    panes_ = platform::AddStatusPanes(*statusBar());
+    qt_.SetMainWindow(this);
+    qt_.SetStatusPanes(panes_);
+    AddCommands();
+    AddDocumentCommands();
+    InstallDocumentHooks();
+    BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
+    qt_.pump.SetIdleWork([this](long) {
+        RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
+        return false;
+    });
+    gMainFrame = this;
+    SetAppMessageDispatcher(&dispatcher_);
+    document_.New();
+    UpdateTitle();
+    ShowIdlePrompt();
+    if (Program() != nullptr) {
+        LoadRegistrySettings(*Program(), registryRoot_);
+    }
+    RecentFiles().Load(registryRoot_);
+    SetRunState(kRunRunning);
+}
+
+CMainFrame::~CMainFrame() {
+    RecentFiles().SetChangeHook({});
+    DocumentShellHooks() = {};
+    SetAppMessageDispatcher(nullptr);
+    gMainFrame = nullptr;
+    qt_.pump.SetIdleWork({});
+    qt_.SetStatusPanes({});
+    qt_.SetMainWindow(nullptr);
+}
+
+void CMainFrame::AddCommands() {
+    commands_.SetHooks(kCmdFileNew, {[this] { NewJob(); }, {}, {}});
+    commands_.SetHooks(
+        kCmdAutoSave,
+        {[this] { autoSave_.Toggle(); }, {}, [this] { return autoSave_.IsRunning(); }});
+    commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
+    commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
+    AddAppCommands(commands_, this);
+    AddPaintScratchCommands(commands_, this);
+    AddLayerBooleanCommands(commands_, this);
+    commands_.SetHooks(kCmdCommunicator,
+                       {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
+    commands_.SetHooks(kCmdStratavane,
+                       {[] { LaunchCompanionProgram(kStratavaneProgram); }, {}, {}});
+    commands_.SetHooks(kCmdFabrevue, {[] { LaunchCompanionProgram(kFabrevueProgram); }, {}, {}});
+    for (const auto& [id, module] : {std::pair{kCmdAddOnCorvalent, "Corvalent"},
+                                     std::pair{kCmdAddOnMistrabel, "Mistrabel_Single"},
+                                     std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
+        commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
+    }
+    AddOverlayCommands(commands_, this, *view_);
+    MeasureMarkerSize(*this);
+    AddViewCommands(commands_, *view_);
+}
+
+void CMainFrame::AddDocumentCommands() {
+    commands_.SetHooks(kCmdFileOpen, {[this] { OpenFiles(); }, {}, {}});
+    commands_.SetHooks(kCmdFileSave, {[] { SaveDocument(); }, {}, {}});
+    commands_.SetHooks(kCmdFileSaveAs, {[this] { SaveAs(); }, {}, {}});
+    commands_.SetHooks(
+        kCmdFileReload,
+        {[] { ReloadDocument(true); }, [this] { return !document_.pathName.empty(); }, {}});
+    commands_.SetHooks(kCmdSaveMilestone, {[] { SaveMilestone(); }, {}, {}});
+    commands_.SetHooks(
+        kCmdRestoreMilestone,
+        {[] { RestoreMilestone(); }, [] { return !MilestoneFileName().empty(); }, {}});
+    commands_.SetHooks(kCmdOpenSampleJob, {[] { OpenSampleJob(); }, {}, {}});
+    commands_.SetHooks(kCmdSavePreferences, {[this] { ShowSavePreferences(this); }, {}, {}});
+    for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
+        const int id = kCmdRecentFileFirst + i;
+        commands_.SetHooks(id,
+                           {[id] { OpenRecentFile(id); },
+                            [i] { return i < static_cast<int>(RecentFiles().Entries().size()); },
+                            {}});
+    }
+}
+
+void CMainFrame::ShowRecentFiles() {
+    const std::vector<std::string>& entries = RecentFiles().Entries();
+    for (std::size_t i = 0; i < RecentFileList::kSize; ++i) {
+        QAction* action = commands_.Find(kCmdRecentFileFirst + static_cast<int>(i));
+        if (action == nullptr) {
+            continue;
+        }
+        const bool shown = i < entries.size();
+        action->setVisible(shown);
+        if (shown) {
+            action->setText(QString::fromStdString(RecentFileMenuText(i, entries[i])));
+        }
+    }
+}
+
+void CMainFrame::InstallDocumentHooks() {
+    DocumentHooks& hooks = DocumentShellHooks();
+    hooks.readyToOpen = [] { return IsMainFrameReady(); };
+    hooks.askSavePath = [this] { return AskSaveAsPath(); };
+    hooks.titleChanged = [this] { UpdateTitle(); };
+    hooks.pendingNameSet = [this] { RequestIdle(); };
+}
+
+std::optional<std::string> CMainFrame::AskSaveAsPath() {
+    const QString path =
+        QFileDialog::getSaveFileName(this, QString(), QString::fromStdString(document_.title),
+                                     QStringLiteral("Job files (*.bin)"));
+    if (path.isEmpty()) {
+        return std::nullopt;
+    }
+    return path.toStdString();
+}
+
+void CMainFrame::OpenFiles() {
+    const std::vector<std::string> paths = ChooseFilesToOpen(this);
+    if (!paths.empty()) {
+        OpenChosenFiles(paths);
+    }
+}
+
+void CMainFrame::SaveAs() {
+    if (const std::optional<std::string> path = AskSaveAsPath()) {
+        SaveDocumentAs(*path);
+    }
+}
+
+void CMainFrame::SetJobTitleAfterImport(bool hasExtension) {
+    kv::SetJobTitleAfterImport(hasExtension);
+}
+
+// The overlays change pen between passes only.
+bool CMainFrame::SetCursorPen(int index) {
+    if (view::TheRenderer().IsRendering()) {
+        return false;
+    }
+    view::SetCursorPenIndex(view::TheView(), index);
+    return true;
+}
+
+void CMainFrame::ShowRestored() {
+    const bool maximised = RestoreFramePlacement(*this, placementKey_);
+    if (maximised) {
+        showMaximized();
+    } else {
+        show();
+    }
+}
+
+void CMainFrame::NewJob() {
+    NewDocument();
+    UpdateTitle();
+}
+
+void CMainFrame::UpdateTitle() {
+    const char* product = Program() != nullptr && !Program()->productName.empty()
+                              ? Program()->productName.c_str()
+                              : "Kelvarine";
+    setWindowTitle(QString::fromStdString(document_.title) + QStringLiteral(" - ") +
+                   QString::fromUtf8(product));
+}
+
+void CMainFrame::SetPendingName(std::string name) {
+    document_.pendingName = std::move(name);
+    RequestIdle();
+}
+
+void CMainFrame::RequestIdle() {
+    if (idleQueued_) {
+        return;
+    }
+    idleQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        idleQueued_ = false;
+        RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
+    });
+}
+
+void CMainFrame::OpenPending(const std::string& name) {
+    OpenDocumentFile(name);
+}
+
+void CMainFrame::ShowIdlePrompt() {
+    SetStatusPane0Text(IdlePromptText(prompts_));
+}
+
+void CMainFrame::RunCommand(int id) {
+    commands_.Run(id);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    // Prompts go to pane 0 by the prompt rules; QMainWindow would put them
+    // over both panes with showMessage.
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty()) {
+            ShowIdlePrompt();
+        } else {
+            SetStatusPane0Text(tip.toStdString());
+        }
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (frameState_ == kFrameConstructed) {
+        frameState_ = kFrameShown;
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (GetRunState() != kRunClosing && !SaveModifiedBeforeReplacing()) {
+        event->ignore();
+        return;
+    }
+    SaveRegistryState();
+    SetRunState(kRunClosing);
+    QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::SaveRegistryState() {
+    if (registrySaved_ || GetRunState() < kRunRunning) {
+        return;
+    }
+    registrySaved_ = true;
+    SaveFramePlacement(*this, placementKey_);
+    if (Program() != nullptr) {
+        SaveRegistrySettings(*Program(), registryRoot_);
+    }
+}
+
+CMainFrame* MainFrame() {
+    return gMainFrame;
+}
+
+bool IsMainFrameReady() {
+    if (GetRunState() < kRunRunning) {
+        return false;
+    }
+    const bool hidden = Program() != nullptr && Program()->application.showMode == 0;
+    return hidden || (gMainFrame != nullptr && gMainFrame->State() == kFrameLayoutRestored);
+}
+
+} // namespace kv

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "app/document/job_document.hpp"
+#include "app/menus/string_table.hpp"
+#include "app/shell/app_messages.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/frame/app_message_poster.hpp"
+#include "app/ui/frame/autosave.hpp"
+#include "app/ui/frame/idle_step.hpp"
+#include "platform/ui/qt_platform.hpp"
+#include "view/ui/view_window.hpp"
+
+#include <QMainWindow>
+#include <optional>
+#include <string>
+
+namespace kv {
+
+// The frame's state: constructed, first shown, bar layout restored.
+enum FrameState : int {
+    kFrameConstructed = 0,
+    kFrameShown = 1,
+    kFrameLayoutRestored = 2,
+};
+
+// The program's one top-level window: menus through the command table, the
+// two status panes (prompts in pane 0, results in pane 1), AutoSave, the
+// private message and the idle step. Lives on the UI thread; while it exists
+// it is the installed dispatcher of the private message.
+class CMainFrame final : public QMainWindow, private AppMessageHandlers {
+    Q_OBJECT
+
+public:
+    // Makes the menus and panes, loads the application's values from below
+    // the registry root and sets run state 2. The placement lives in the
+    // root's "Persistance".
+    CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string registryRoot);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Restores the stored placement and shows the window.
+    void ShowRestored();
+
+    CommandTable& Commands() { return commands_; }
+    AutoSaveTimer& AutoSave() { return autoSave_; }
+    const platform::StatusPanes& Panes() const { return panes_; }
+    int State() const { return frameState_; }
+    void SetState(FrameState state) { frameState_ = state; }
+    PromptState& Prompts() { return prompts_; }
+    IdleSeams& Idle() { return idle_; }
+    view::CZorb7View& View() { return *view_; }
+
+    // A file name for the idle step to open.
+    void SetPendingName(std::string name);
+    // Runs one idle step soon; repeated requests before it runs give one.
+    void RequestIdle();
+    // Shows pane 0's idle prompt by the prompt rules.
+    void ShowIdlePrompt();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void AddCommands();
+    void AddDocumentCommands();
+    void InstallDocumentHooks();
+    // The recent-file items show the list's entries; the others are hidden.
+    void ShowRecentFiles();
+    std::optional<std::string> AskSaveAsPath();
+    // File/Open: the chosen files, one as the document, several into new layers.
+    void OpenFiles();
+    void SaveAs();
+    void NewJob();
+    void OpenPending(const std::string& name);
+    void UpdateTitle();
+    void RunCommand(int id) override;
+    void SetJobTitleAfterImport(bool hasExtension) override;
+    bool SetCursorPen(int index) override;
+    void SaveRegistryState();
+
+    platform::QtPlatform& qt_;
+    JobDocument& document_;
+    std::string registryRoot_;
+    std::string placementKey_;
+    CommandTable commands_;
+    AutoSaveTimer autoSave_;
+    platform::StatusPanes panes_;
+    PromptState prompts_;
+    IdleSeams idle_;
+    QtAppMessagePoster poster_;
+    AppMessageDispatcher dispatcher_;
+    view::CZorb7View* view_ = nullptr;
+    int frameState_ = kFrameConstructed;
+    bool idleQueued_ = false;
+    bool registrySaved_ = false;
+};
+
+// The live frame; null before it is made and after it is gone.
+CMainFrame* MainFrame();
+
+// Run state at least 2, and the program runs hidden (show mode 0) or the
+// frame's bar layout is restored.
+bool IsMainFrameReady();
+
+} // namespace kv

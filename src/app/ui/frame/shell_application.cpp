@@ -1,0 +1,102 @@
+#include "app/ui/frame/shell_application.hpp"
+
+#include "app/shell/app_services.hpp"
+#include "app/shell/run_state.hpp"
+#include "view/ui/view_ui_services.hpp"
+
+#include <QApplication>
+#include <iostream>
+
+namespace kv {
+
+namespace {
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.emplace_back(argv[i]);
+    }
+    return arguments;
+}
+
+// Runs that end before the window, so need no display.
+bool EndsBeforeWindow(const std::vector<std::string>& arguments) {
+    const CommandLine line = ParseCommandLine(arguments);
+    return line.help || line.registerAssociation || line.unregisterAssociation;
+}
+
+} // namespace
+
+ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
+    : context_{program_, {}, {}, {}, out, err} {
+    InstallAppServices();
+    view::InstallViewUiServices();
+    document_ = std::make_unique<JobDocument>();
+    if (QApplication::instance() != nullptr) {
+        qt_ = platform::InstallQtPlatform();
+        dialogs_ = std::make_unique<AppDialogServices>();
+    }
+}
+
+ShellApplication::~ShellApplication() {
+    frame_.reset();
+    dialogs_.reset();
+    qt_.reset();
+    SetRunState(kRunStarting);
+}
+
+bool ShellApplication::Start(std::vector<std::string> arguments) {
+    context_.arguments = std::move(arguments);
+    StartSeams seams;
+    seams.shellCommand = [this](LifeContext& context) { return MakeFrame(context); };
+    // Until the bars exist their layout is restored at once.
+    seams.restoreBarLayout = [this](LifeContext&) {
+        if (frame_) {
+            frame_->SetState(kFrameLayoutRestored);
+        }
+        return true;
+    };
+    const std::vector<LifeStep> steps = StartupSteps(seams);
+    return RunLifeSteps(steps, context_);
+}
+
+bool ShellApplication::MakeFrame(LifeContext& context) {
+    if (!qt_) {
+        context.err << "Kelvarine needs a display for its window.\n";
+        context.exitCode = 1;
+        return false;
+    }
+    frame_ = std::make_unique<CMainFrame>(*qt_, *document_, GetRegistryRootPath(context.identity));
+    frame_->ShowRestored();
+    if (!context.commandLine.fileArgument.empty()) {
+        frame_->SetPendingName(context.commandLine.fileArgument);
+    }
+    return true;
+}
+
+void ShellApplication::Exit() {
+    if (frame_ && frame_->isVisible()) {
+        frame_->close();
+    }
+    const std::vector<LifeStep> steps = ExitSteps({});
+    RunLifeSteps(steps, context_);
+    frame_.reset();
+}
+
+int RunApplication(int argc, char** argv) {
+    if (EndsBeforeWindow(Arguments(argc, argv))) {
+        ShellApplication shell(std::cout, std::cerr);
+        shell.Start(Arguments(argc, argv));
+        return shell.ExitCode();
+    }
+    QApplication application(argc, argv);
+    ShellApplication shell(std::cout, std::cerr);
+    if (!shell.Start(Arguments(argc, argv))) {
+        return shell.ExitCode();
+    }
+    const int result = QApplication::exec();
+    shell.Exit();
+    return result;
+}
+
+} // namespace kv

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/document/job_document.hpp"
+#include "app/shell/life_steps.hpp"
+#include "app/shell/program_objects.hpp"
+#include "app/ui/dialogs/dialog_services.hpp"
+#include "app/ui/frame/main_frame.hpp"
+#include "platform/ui/qt_platform.hpp"
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// The program from start-up to exit over an existing QApplication (none is
+// needed for a run that ends before the window: --help, --register,
+// --unregister). Owns the program-wide objects, the Qt platform, the
+// document and the main frame.
+class ShellApplication {
+public:
+    ShellApplication(std::ostream& out, std::ostream& err);
+    ~ShellApplication();
+    ShellApplication(const ShellApplication&) = delete;
+    ShellApplication& operator=(const ShellApplication&) = delete;
+
+    // The start-up steps over the arguments Qt left; false when a step ended
+    // the run (ExitCode says how).
+    bool Start(std::vector<std::string> arguments);
+    // Closes the frame when still open, then the exit steps.
+    void Exit();
+    int ExitCode() const { return context_.exitCode; }
+
+    ProgramObjects& Objects() { return program_; }
+    JobDocument& Document() { return *document_; }
+    CMainFrame* Frame() { return frame_.get(); }
+
+private:
+    bool MakeFrame(LifeContext& context);
+
+    ProgramObjects program_;
+    LifeContext context_;
+    std::unique_ptr<platform::QtPlatform> qt_;
+    std::unique_ptr<AppDialogServices> dialogs_;
+    // Made once the services are installed: its job's layer table takes the
+    // settings' default colours.
+    std::unique_ptr<JobDocument> document_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+// The kelvarine program: QApplication, start-up, the event loop and exit.
+int RunApplication(int argc, char** argv);
+
+} // namespace kv

@@ -1,0 +1,60 @@
+#include "board/edit/edit_command_scope.hpp"
+
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/store/document_services.hpp"
+#include "foundation/reporting/exceptions.hpp"
+
+namespace kv {
+
+namespace {
+
+bool OpenStepRecorded() {
+    const UNDO_ARRAY& undo = *Board().undo;
+    return undo.open && undo.current >= 0;
+}
+
+} // namespace
+
+EditCommandScope::EditCommandScope() : ownsStep_(!Board().undo->open) {
+    DocumentService().SetEditStepOpen(true);
+}
+
+EditCommandScope::~EditCommandScope() {
+    if (open_) {
+        DocumentService().SetEditStepOpen(false);
+    }
+}
+
+bool EditCommandScope::Run(const std::function<bool()>& work) {
+    bool done = false;
+    const bool returned = RunGuarded([&] {
+        try {
+            done = work();
+        } catch (...) {
+            Abandon();
+            throw;
+        }
+    });
+    if (returned && !done) {
+        Abandon();
+    }
+    return returned && done;
+}
+
+void EditCommandScope::Abandon() {
+    if (!open_) {
+        return;
+    }
+    ClearBankNoUndo(kNewUnselectedBank);
+    ClearBankNoUndo(kNewSelectedBank);
+    // A step someone else opened around the command is theirs to take back.
+    const bool recorded = ownsStep_ && OpenStepRecorded();
+    DocumentService().SetEditStepOpen(false);
+    open_ = false;
+    if (recorded) {
+        UndoLastStep();
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,93 @@
+#include "board/store/board_database.hpp"
+
+#include "board/edit/undo.hpp"
+#include "board/job.hpp"
+#include "board/store/board_services.hpp"
+
+namespace kv {
+
+BOARD_DATABASE::BOARD_DATABASE()
+    : dcodes(std::make_unique<DCODE_TABLE>()), undo(std::make_unique<UNDO_ARRAY>()) {
+    for (std::uint32_t b = 0; b < banks.size(); ++b) {
+        banks[b].number = b;
+    }
+    InitNCToolTable(tools);
+    for (int layer = 0; layer < 256; ++layer) {
+        layers[static_cast<std::size_t>(layer)] = DefaultLayerDescriptor(layer);
+    }
+}
+
+BOARD_DATABASE::~BOARD_DATABASE() = default;
+
+BOARD_DATABASE& Board() {
+    return CurrentJob().board;
+}
+
+LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer) {
+    return Board().banks[bank].entries[static_cast<std::size_t>(layer & 0xFF)];
+}
+
+DCODE_TABLE& BoardDCodes() {
+    return *Board().dcodes;
+}
+
+NC_TOOL_TABLE& BoardTools() {
+    return Board().tools;
+}
+
+int CurrentLayer() {
+    return Board().currentLayer;
+}
+
+void SetCurrentLayer(int layer) {
+    Board().currentLayer = layer;
+}
+
+bool AllLayersMode() {
+    return Board().allLayersMode;
+}
+
+void SetAllLayersMode(bool on) {
+    Board().allLayersMode = on;
+}
+
+LYDESC DefaultLayerDescriptor(int layer) {
+    LYDESC desc;
+    desc.cfg.state = kLayerVisible;
+    desc.cfg.bnum = layer == 0 ? 255 : static_cast<std::uint8_t>(layer);
+    desc.cfg.type = 0;
+    desc.color = BoardSettingsService().DefaultLayerColor(layer);
+    return desc;
+}
+
+bool LayerHasData(int layer) {
+    for (const ELEMENT_BANK& bank : Board().banks) {
+        if (bank.entries[static_cast<std::size_t>(layer & 0xFF)].count != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint32_t CountBlockCopies() {
+    std::uint32_t copies = 1;
+    for (const SR_LEVEL& level : Board().blockStack) {
+        copies *= static_cast<std::uint32_t>(level.level.xCount) *
+                  static_cast<std::uint32_t>(level.level.yCount);
+    }
+    return copies;
+}
+
+void PushBlockLevel(const SR_PTR& level, std::int32_t blockId) {
+    SR_LEVEL entry{level, nullptr};
+    entry.level.ownerWords[0] = blockId;
+    Board().blockStack.push_back(entry);
+}
+
+void PopBlockLevel() {
+    if (!Board().blockStack.empty()) {
+        Board().blockStack.pop_back();
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/elements/element_properties.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
+#include "board/walks/action_context.hpp"
+#include "foundation/element_banks.hpp"
+#include "geometry/primitives/step_repeat.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+struct UNDO_ARRAY;
+
+// Where a new element is counted: its D-code's (or tool's) use count and its
+// layer's kind counter, times the copies of the blocks it is added in.
+struct ELEMENT_TALLY {
+    std::uint32_t* dcodeCounter = nullptr;
+    std::uint32_t* layerCounter = nullptr;
+    REGION* region = nullptr;
+    std::int32_t total = 0;
+    std::uint32_t copies = 1;
+};
+
+// One nesting level of step-and-repeat blocks that new elements go into; the
+// block id rides in the level's first owner word. The cached node stays valid
+// while its block exists.
+struct SR_LEVEL {
+    SR_PTR level{};
+    NODE* cached = nullptr;
+};
+
+// Elements the store refused, so that an import can say how many it ignored.
+struct REFUSED_COUNTS {
+    std::uint32_t outOfRange = 0;
+    std::uint32_t degenerate = 0;
+};
+
+// The element descriptor of the current and the picked element: what the
+// store reads from it and takes over.
+struct ELEMENT_REC {
+    std::uint8_t kind = kNoKind;
+    std::uint32_t dcode = 10000;
+    std::int32_t layer = 1;
+    std::int32_t sublayer = 0;
+    lPOINT point{0, 0};
+    END_PTS segment{};
+    lARC arc{};
+    std::unique_ptr<lPOLYGROUP> group;
+    std::unique_ptr<ROUTING_PATH> routingPath;
+    std::unique_ptr<COMPONENT_RECORD> component;
+};
+
+// The store of a job (board/job.hpp): banks, tables, counters and the cursor
+// of the add operations.
+class BOARD_DATABASE {
+public:
+    BOARD_DATABASE();
+    ~BOARD_DATABASE();
+    BOARD_DATABASE(const BOARD_DATABASE&) = delete;
+    BOARD_DATABASE& operator=(const BOARD_DATABASE&) = delete;
+
+    std::array<ELEMENT_BANK, kBankCount> banks;
+    std::unique_ptr<DCODE_TABLE> dcodes;
+    NC_TOOL_TABLE tools;
+    LAYER_TABLE layers;
+    PROPERTY_TABLE properties;
+
+    DBP currentDbp{nullptr, nullptr};
+    ELEMENT_REC currentElement;
+    std::uint8_t insertBank = kUnselectedBank;
+    std::uint8_t sourceBank = kUnselectedBank;
+    NODE* overrideSublayer = nullptr;
+    LAYER_ENTRY* overrideLayerEntry = nullptr;
+    std::uint8_t dataChanged = 0;
+    lPOINT moveOffset{0, 0};
+    std::int32_t changeCount = 0;
+
+    ELEMENT_TALLY tally;
+    std::array<std::array<std::uint32_t, 6>, 256> layerKindCounts{};
+    std::uint32_t regionComponentCount = 0;
+    std::vector<SR_LEVEL> blockStack;
+    // The blocks that enclose the group a function-object walk is at.
+    SR_STACK walkStack;
+    // What the last REGION chain walk met (kVisit* bits of region_visitors.hpp).
+    std::uint32_t visitFlags = 0;
+    REFUSED_COUNTS refused;
+    CURRENT_APERTURE currentAperture;
+    ACTION_CONTEXT action;
+    std::unique_ptr<UNDO_ARRAY> undo;
+    // ClearDatabase's keep-settings flag.
+    bool keepSettings = false;
+    // The layer that single-layer commands work on, and whether commands work
+    // on every active layer instead.
+    int currentLayer = 1;
+    bool allLayersMode = true;
+    // The layer later imports start at, and the box of the job's data; both
+    // recomputed after each import.
+    int nextFreeLayer = 1;
+    lRECT dataExtents{0, 0, 0, 0};
+};
+
+// The current job's store (board/job.hpp).
+BOARD_DATABASE& Board();
+// The bank's entry of the layer (its number taken modulo 256).
+LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer);
+DCODE_TABLE& BoardDCodes();
+NC_TOOL_TABLE& BoardTools();
+
+// The current database's current layer and all-layers mode.
+int CurrentLayer();
+void SetCurrentLayer(int layer);
+bool AllLayersMode();
+void SetAllLayersMode(bool on);
+
+LYDESC DefaultLayerDescriptor(int layer);
+bool LayerHasData(int layer);
+// The product of the copy counts of the block levels; 1 outside blocks.
+std::uint32_t CountBlockCopies();
+void PushBlockLevel(const SR_PTR& level, std::int32_t blockId);
+void PopBlockLevel();
+
+} // namespace kv

@@ -1,0 +1,46 @@
+#include "board/store/board_services.hpp"
+
+#include "board/tables/text_font_table.hpp"
+
+namespace kv {
+
+namespace {
+
+BoardViewServices defaultView;
+BoardViewServices* installedView = &defaultView;
+BoardSettingsServices defaultSettings;
+BoardSettingsServices* installedSettings = &defaultSettings;
+ElementGeometryServices defaultGeometry;
+ElementGeometryServices* installedGeometry = &defaultGeometry;
+
+} // namespace
+
+bool BoardSettingsServices::IsTextFontName(const std::string& font) {
+    return kv::IsTextFontName(font);
+}
+
+BoardViewServices& BoardViewService() {
+    return *installedView;
+}
+
+BoardSettingsServices& BoardSettingsService() {
+    return *installedSettings;
+}
+
+ElementGeometryServices& ElementGeometryService() {
+    return *installedGeometry;
+}
+
+void SetBoardViewServices(BoardViewServices* services) {
+    installedView = services != nullptr ? services : &defaultView;
+}
+
+void SetBoardSettingsServices(BoardSettingsServices* services) {
+    installedSettings = services != nullptr ? services : &defaultSettings;
+}
+
+void SetElementGeometryServices(ElementGeometryServices* services) {
+    installedGeometry = services != nullptr ? services : &defaultGeometry;
+}
+
+} // namespace kv

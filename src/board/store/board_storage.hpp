@@ -1,0 +1,275 @@
+#pragma once
+
+#include "board/elements/element_properties.hpp"
+#include "foundation/element_banks.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/primitives/element_ref.hpp"
+#include "geometry/primitives/point.hpp"
+#include "geometry/primitives/rect.hpp"
+#include "geometry/primitives/step_repeat.hpp"
+#include "geometry/records/poly_group.hpp"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+struct LAYER_ENTRY;
+struct ELEMENT_BANK;
+
+// REGION kinds.
+enum RegionKind : std::uint8_t {
+    kFlash = 0,
+    kStraight = 1,
+    kArc = 2,
+    kRegionKind = 3,
+    kRoutingPath = 4,
+    kComponent = 5,
+    kStepRepeat = 6,
+    kTextBlock = 7,
+    kNoKind = 8,
+};
+
+// Step-and-repeat and text blocks hold a node of REGIONs in place of records.
+inline bool IsBlockKind(std::uint8_t kind) {
+    return kind == kStepRepeat || kind == kTextBlock;
+}
+
+// Node types.
+enum NodeType : std::uint32_t { kSublayerNode = 1, kTextBlockNode = 2, kStepRepeatNode = 3 };
+
+inline constexpr std::int32_t kNoNet = -64;
+// Net words -64..-1 carry no net.
+inline bool HasNet(std::int32_t net) {
+    return net < -64 || net >= 0;
+}
+
+// A holder of a REGION chain: a sub-layer, or the contents of a block.
+struct NODE {
+    REGION* chain = nullptr;
+    LAYER_ENTRY* ownerEntry = nullptr; // sub-layers
+    REGION* ownerRegion = nullptr;     // block contents
+    std::uint32_t type = 0;
+
+    virtual ~NODE() = default;
+};
+
+struct SUBLAYER : NODE {
+    std::int32_t number = 0;
+    SUBLAYER* next = nullptr;
+    SUBLAYER* previous = nullptr;
+};
+
+struct SR_NODE : NODE {
+    std::int32_t xCount = 1;
+    std::int32_t yCount = 1;
+    std::int32_t xStep = 0;
+    std::int32_t yStep = 0;
+    std::int32_t blockId = 0;
+};
+
+// How a text block's text is set: height, angle in degrees, mirror and the
+// two size words of the text-block editor.
+struct TEXT_BLOCK_FORM {
+    std::int32_t height = 0;
+    double angle = 0;
+    bool mirror = false;
+    std::array<std::int32_t, 2> sizes{};
+
+    friend bool operator==(const TEXT_BLOCK_FORM&, const TEXT_BLOCK_FORM&) = default;
+};
+
+// The contents of a text block; the text-block editor fills in the rest.
+struct TEXT_BLOCK_NODE : NODE {
+    EL_PROP_LIST props;
+    std::string text;
+    std::string fontName;
+    lPOINT origin{0, 0};
+    TEXT_BLOCK_FORM form;
+};
+
+struct ELEMENT_RECORD {
+    ELEMENT_RECORD* next = nullptr;
+};
+
+struct FLASH_RECORD : ELEMENT_RECORD {
+    lPOINT point{0, 0};
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+struct STRAIGHT_RECORD : ELEMENT_RECORD {
+    END_PTS segment{};
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+struct ARC_RECORD : ELEMENT_RECORD {
+    lARC arc{};
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+};
+
+// A filled polygon with its holes. The group's tag is the record's net word;
+// its own next link stays null, the record's next links the chain.
+struct REGION_RECORD : ELEMENT_RECORD {
+    lPOLYGROUP group;
+    EL_PROP_LIST props;
+};
+
+// The least of a routing path that the store needs: its points, tool and
+// net; drill and rout own the rest.
+struct ROUTING_PATH {
+    std::vector<lPOINT> points;
+    std::uint32_t tool = 0;
+    std::int32_t net = kNoNet;
+    EL_PROP_LIST props;
+
+    friend bool operator==(const ROUTING_PATH& a, const ROUTING_PATH& b) {
+        return a.points == b.points && a.tool == b.tool;
+    }
+    lRECT Extent() const;
+    void Move(lPOINT offset);
+    // Every point through the current point transform; false when one left
+    // the storable range.
+    bool Transform();
+    std::uint32_t MemorySize() const;
+};
+
+struct ROUTING_PATH_RECORD : ELEMENT_RECORD {
+    ROUTING_PATH path;
+};
+
+namespace QXT {
+// The least of a component that the store needs; components and packages own
+// the rest.
+struct ComponentInfo {
+    std::string name;
+    lPOINT position{0, 0};
+    lRECT box = kEmptyRect;
+    double angle = 0;
+    bool mirrored = false;
+
+    friend bool operator==(const ComponentInfo&, const ComponentInfo&) = default;
+    lRECT Extent() const;
+    void Move(lPOINT offset);
+    std::uint32_t MemorySize() const;
+};
+} // namespace QXT
+
+struct COMPONENT_RECORD : ELEMENT_RECORD {
+    std::shared_ptr<QXT::ComponentInfo> component;
+    EL_PROP_LIST props;
+};
+
+// A group of records of one kind (and D-code) within one node.
+struct REGION {
+    REGION* next = nullptr;
+    ELEMENT_RECORD* records = nullptr; // kinds 0-5
+    std::unique_ptr<NODE> contents;    // kinds 6 and 7
+    NODE* owner = nullptr;
+    lRECT box = kEmptyRect;
+    std::uint32_t dcode = 10000;
+    std::uint8_t kind = kNoKind;
+    std::uint8_t flag = 0;
+};
+
+struct LAYER_ENTRY {
+    std::uint32_t layer = 0;
+    SUBLAYER* first = nullptr;
+    SUBLAYER* last = nullptr;
+    std::uint32_t count = 0;
+    ELEMENT_BANK* bank = nullptr;
+};
+
+struct ELEMENT_BANK {
+    std::uint32_t number = 0;
+    std::int32_t highestUsedLayer = 0;
+    std::array<LAYER_ENTRY, 256> entries;
+
+    ELEMENT_BANK();
+    ELEMENT_BANK(const ELEMENT_BANK&) = delete;
+    ELEMENT_BANK& operator=(const ELEMENT_BANK&) = delete;
+    ~ELEMENT_BANK();
+};
+
+struct POSITION {
+    std::uint32_t bank = kUnselectedBank;
+    std::int32_t layer = 0;
+    std::int32_t sublayer = 0;
+
+    friend bool operator==(const POSITION&, const POSITION&) = default;
+};
+
+// Memory estimates for the undo limit and reports.
+inline constexpr std::uint32_t kFlashRecordSize = 24;
+inline constexpr std::uint32_t kStraightRecordSize = 32;
+inline constexpr std::uint32_t kArcRecordSize = 48;
+inline constexpr std::uint32_t kRegionSize = 36;
+inline constexpr std::uint32_t kSublayerSize = 16;
+inline constexpr std::uint32_t kTextBlockNodeSize = 80;
+inline constexpr std::uint32_t kStepRepeatNodeSize = 32;
+inline constexpr std::uint32_t kLayerEntrySize = 20;
+inline constexpr std::uint32_t kBankSize = 5128;
+inline constexpr std::uint32_t kDatabaseSize = 20512;
+
+// Records and regions.
+REGION* InitRegion(std::uint8_t kind, std::uint32_t dcode);
+bool RegionMatches(const REGION& region, std::uint8_t kind, std::uint32_t dcode);
+REGION* FindRegionInSublayer(REGION* chain, std::uint8_t kind, std::uint32_t dcode);
+REGION* LinkRegionAtHead(NODE& node, REGION* region);
+ELEMENT_RECORD* FreeElementRecord(std::uint8_t kind, ELEMENT_RECORD* record);
+void FreeRegionContents(REGION& region);
+lRECT RecordBox(std::uint8_t kind, const ELEMENT_RECORD& record);
+std::int32_t* GetRecordNetWord(std::uint8_t kind, ELEMENT_RECORD* record);
+EL_PROP_LIST* GetRecordPropertyList(std::uint8_t kind, ELEMENT_RECORD* record);
+std::uint32_t RecordMemorySize(std::uint8_t kind, const ELEMENT_RECORD& record);
+std::uint32_t RegionMemorySize(const REGION& region);
+std::uint32_t NodeMemorySize(const NODE& node);
+
+// Owner links.
+SUBLAYER* FindOwningSublayer(NODE* node);
+SUBLAYER* FindRegionSublayer(const REGION* region);
+int GetRegionLayerNumber(const REGION* region);
+int GetRegionBank(const REGION* region);
+POSITION GetRegionPosition(const REGION* region);
+POSITION GetSublayerPosition(const SUBLAYER* sublayer);
+POSITION GetEntryPosition(const LAYER_ENTRY& entry);
+int GetSublayerLayerNumber(const SUBLAYER* sublayer);
+int GetSublayerBank(const SUBLAYER* sublayer);
+int GetNodeLayerNumber(NODE* node);
+int GetNodeBank(NODE* node);
+POSITION GetDBPPosition(const DBP& dbp);
+std::int32_t GetRegionSublayerNumber(const REGION* region);
+bool IsRegionInScratchSublayer(const REGION* region);
+NODE* GetCompositeChildren(const REGION* region);
+REGION* GetCompositeFirstChild(const REGION* region);
+bool IsRegionDirectlyInSublayer(const REGION* region);
+NODE* GetEnclosingBlockNode(const REGION* region);
+NODE* GetOutermostBlockNode(const REGION* region);
+// The outermost block node only when it is a step-and-repeat block's.
+NODE* GetOutermostStepRepeatNode(const REGION* region);
+bool IsRegionPtrInScratchSublayer(const DBP& dbp);
+std::uint8_t EffectiveRegionKind(const REGION* region);
+bool IsStepRepeatBlock(const REGION* region, std::int32_t id);
+
+// Sub-layers.
+SUBLAYER* FindSublayer(const LAYER_ENTRY& entry, std::int32_t n);
+bool SublayerMatches(const SUBLAYER* sublayer, std::int32_t n);
+SUBLAYER* FindOrAddSublayer(LAYER_ENTRY& entry, std::int32_t n);
+// The highest number of that parity from the last sub-layer down; -2 for
+// scratch and -1 for paint when none.
+std::int32_t HighestSublayerNumber(const LAYER_ENTRY& entry, bool scratch);
+// A new sub-layer with the number and type of data before `before` (at the
+// tail when null). It takes data's chain over, its groups owned by it.
+SUBLAYER* InsertSublayerBefore(LAYER_ENTRY& entry, SUBLAYER* before, SUBLAYER& data);
+// Moves every sub-layer of the source to the tail of the target, which takes
+// the source's layer number; the source is left empty.
+void TakeOverSublayers(LAYER_ENTRY& target, LAYER_ENTRY& source);
+// Unlinks an empty sub-layer from its entry and frees it.
+void RemoveSublayer(SUBLAYER* sublayer);
+
+} // namespace kv

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "geometry/primitives/point.hpp"
+#include "io/gerber/read/aperture_reader.hpp"
+#include "io/gerber/read/gerber_format.hpp"
+#include "io/placement/reader_placement.hpp"
+#include "io/text/text_channel.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct IMPORT_FILE_RECORD;
+struct IMPORT_FORMAT;
+
+// Called at an M02 followed by more data; true stops reading the file.
+using GerberEndOfImage = std::function<bool()>;
+
+// Reads the file named by the import context's file record into the import
+// layer through the import sink, with the context's import format. The
+// offsets (database units) are subtracted from every placed point. True when
+// the file was read to its end.
+bool LoadGerberFile(const GerberEndOfImage& endOfImage, double offsetX, double offsetY);
+
+// Receives the text of every G04 comment (importers that feed Gerber-like
+// files to the reader); empty by default: comments have no effect.
+using GerberCommentHandler = std::function<void(std::string_view comment)>;
+void SetGerberCommentHandler(GerberCommentHandler handler);
+const GerberCommentHandler& CurrentGerberCommentHandler();
+
+// The fields a block may hold once.
+enum GerberField : std::uint32_t {
+    kFieldG = 0x001,
+    kFieldX = 0x002,
+    kFieldY = 0x004,
+    kFieldI = 0x008,
+    kFieldJ = 0x010,
+    kFieldD = 0x020,
+    kFieldM = 0x040,
+    kFieldT = 0x080,
+    kFieldW = 0x100,
+    kFieldU = 0x200,
+    kFieldV = 0x400,
+};
+
+// What one block states.
+struct GERBER_BLOCK {
+    int gCode = -1;
+    // 1 draw, 2 move, 3 flash; 0 none.
+    int dOperation = 0;
+    // The aperture the block selects; -1 none.
+    std::int64_t aperture = -1;
+    int mCode = -1;
+    std::uint32_t fields = 0;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t i = 0;
+    std::int64_t j = 0;
+    std::int64_t u = 0;
+    std::int64_t v = 0;
+    // G04, G56, G57: the rest of the block was text.
+    bool textBlock = false;
+    std::string message;
+
+    bool Has(std::uint32_t field) const { return (fields & field) != 0; }
+};
+
+// A point in the file's integer steps.
+struct RAW_POINT {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    friend bool operator==(const RAW_POINT&, const RAW_POINT&) = default;
+};
+
+// One read of a Gerber file: everything the reader keeps while it reads.
+class GERBER_READER {
+public:
+    GERBER_READER(IMPORT_FORMAT& format, IMPORT_FILE_RECORD& file);
+    GERBER_READER(const GERBER_READER&) = delete;
+    GERBER_READER& operator=(const GERBER_READER&) = delete;
+
+    // Reads the whole file; an abort leaves by ErrorGuardAbort.
+    void ReadGerberFile();
+    // At the file's start and at M02.
+    void ResetGerberReaderState();
+    // Closes the input; with final, the placement, blocks and macros too.
+    void EndGerberFile(bool final);
+    // The format for the reader's own number state and the placement.
+    void SetReaderFormat(const COORD_FORMAT& format);
+
+    GerberEndOfImage endOfImage;
+    double offsetX = 0;
+    double offsetY = 0;
+    // Set when the file was read to its end.
+    bool readToEnd = false;
+
+private:
+    enum class ScanResult { kBlock, kEnd };
+    enum class ParameterEnd { kAsterisk, kPercent, kEndOfFile };
+    enum ContourState { kNoContour = 0, kContourRequested = 1, kContourOpen = 2 };
+
+    // Block scanning (gerber_blocks.cpp).
+    ScanResult ScanGerberBlock();
+    void ScanField(int c);
+    // Up to maxDigits digits (-1: all); error 45 without one.
+    std::int64_t ReadCode(char letter, int maxDigits);
+    void MarkField(std::uint32_t field, char letter);
+    std::int64_t ParseCoordinate(int totalDigits, bool pad);
+    void ReadTextBlock(int gCode);
+    std::string BlockContext() const;
+    // "Error %d:\n" and the code's text, with the block number and the
+    // blocks around; asked once per code, No ends the file.
+    void ReportBlockError(int code, const std::string& argument);
+    [[noreturn]] void AbortFile();
+
+    // Dispatch (gerber_reader.cpp).
+    void DispatchBlock();
+    void HandleMCode();
+    void OpenGerberFile();
+
+    // Coordinates (gerber_coordinates.cpp).
+    RAW_POINT ComputeBlockPoint();
+    void ExecuteCoordinateBlock(bool arc);
+    bool SelectBlockAperture();
+    void Draw(bool arc, RAW_POINT raw);
+    void Move();
+    void Flash(RAW_POINT raw);
+    void CheckUndefinedShape(RAW_POINT raw);
+    bool InterpolateArc(RAW_POINT raw);
+    // An arc whose ends lie at different distances from the centre.
+    void ReconcileArc(lPOINT centre, RAW_POINT raw);
+    void AddJoin(lPOINT from, lPOINT to, double length);
+    void AddArc(lPOINT centre, lPOINT start, lPOINT end);
+    void AddRectangleFromD9();
+    void EndContour(lPOINT from, bool close);
+    void ReportCoordinateRange(DPOINT point);
+    void AddZeroLengthDraw();
+
+    // Parameter blocks (gerber_parameters.cpp).
+    void ReadParameterBlock();
+    ParameterEnd ReadParameterText(std::string& text);
+    bool ParseGerberParameter(std::string& text);
+    void ReadFormatStatement(std::string_view text);
+    void ReadUnits(std::string_view text);
+    void ReadImagePolarity(std::string_view text);
+    void ReadLayerPolarity(std::string_view text);
+    void ReadOffset(std::string_view text);
+    void ReadScale(std::string_view text);
+    void ReadMirror(std::string_view text);
+    void ReadApertureDefinition(std::string_view text);
+    void ReadApertureMacro(std::string_view text);
+    void ReadLayerName(std::string_view text);
+    void ReadUnknownParameter(std::string_view text);
+    void SetFilePolarity(bool negative);
+
+    // X2 attributes (x2_attributes.cpp).
+    void ReadFileAttribute(std::string_view text);
+    void ReadObjectAttribute(std::string_view text);
+    void DeleteAttribute(std::string_view text);
+
+    // Step and repeat (step_repeat_blocks.cpp).
+    void ReadStepAndRepeat(std::string_view text, bool nested);
+
+    IMPORT_FORMAT& format_;
+    IMPORT_FILE_RECORD& file_;
+    APERTURE_READER apertures_;
+    TEXT_CHANNEL channel_;
+    BLOCK_BUFFER text_;
+    std::string previousBlock_;
+    // The component name came with a pin (TO.P), so deleting the pin
+    // attribute deletes it too.
+    bool componentFromPin_ = false;
+    // The number of the block being scanned, for messages.
+    int blockNumber_ = 0;
+    GERBER_BLOCK block_;
+
+    COORD_FORMAT coordFormat_;
+    COORD_READ_STATE numbers_;
+    bool fullCircle_ = false;
+    // Warning 75 is asked once: whether digits beyond the format count.
+    bool extraDigitsAnswered_ = false;
+    bool keepExtraDigits_ = false;
+    int interpolation_ = 1;
+    // 0 none seen yet, 1 draw, 2 move, 3 flash.
+    int modalD_ = 0;
+    // The X and Y values, kept between blocks in absolute mode.
+    std::int64_t x_ = 0;
+    std::int64_t y_ = 0;
+    RAW_POINT lastRaw_;
+    lPOINT previous_{0, 0};
+    lPOINT current_{0, 0};
+    RAW_POINT lastMarkRaw_;
+    std::uint32_t lastMarkDCode_ = 0;
+    bool hasLastMark_ = false;
+    int contour_ = kNoContour;
+    lPOINT contourStart_{0, 0};
+    // The file asked for the end of reading (M02 with stop, M03, M30).
+    bool endOfFile_ = false;
+};
+
+} // namespace kv

@@ -1,0 +1,67 @@
+#include "io/gerber/read/tool_dcodes.hpp"
+
+#include "board/dcodes/dcode_generation.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+constexpr double kToolMatchTolerance = 0.1;
+constexpr std::int32_t kFirstApertureNumber = 10;
+constexpr std::uint8_t kToolTypeTag = 0x80;
+
+bool AnyToolDefined(const NC_TOOL_TABLE& table) {
+    return std::any_of(table.diameter.begin() + 1, table.diameter.end(),
+                       [](std::int32_t d) { return d > 0; });
+}
+
+} // namespace
+
+DC_SHAPE ToolShape(const NC_TOOL_DEF& entry) {
+    DC_SHAPE shape = MakeShape(kShapeTool, entry.diameter, static_cast<std::int32_t>(entry.tool));
+    shape.secondary = kShapeTool;
+    shape.data = static_cast<std::uint32_t>(entry.type | kToolTypeTag);
+    return shape;
+}
+
+DIX_DESC* FindOrAddMatchingDCode(const NC_TOOL_DEF& entry) {
+    const DC_SHAPE shape = ToolShape(entry);
+    const std::int32_t configured = BoardSettingsService().ToolDCodeStart();
+    const std::int32_t start = configured > 0 ? configured : kFirstApertureNumber;
+    const std::uint32_t index =
+        FindOrCreateDCodeForShape(shape, kGenEqualAnyFree, start, kToolMatchTolerance);
+    if (index == kNoDCode) {
+        return nullptr;
+    }
+    DCODE_TABLE& table = BoardDCodes();
+    table.currentIndex = index;
+    return &table.Record(index);
+}
+
+std::int32_t ROUT_SEQUENCE::Number(std::int32_t given) {
+    if (given == 0) {
+        return ++counter;
+    }
+    counter = std::max(counter, given);
+    return given;
+}
+
+ROUT_SEQUENCE& RoutPathSequence() {
+    static ROUT_SEQUENCE sequence;
+    return sequence;
+}
+
+std::int32_t RoutSequenceAfter(std::int32_t largest) {
+    const std::int32_t tens = largest / 10 * 10;
+    return (tens == largest ? tens : tens + 10) + 1;
+}
+
+void ResetRoutPathSequence() {
+    RoutPathSequence().counter = AnyToolDefined(BoardTools()) ? RoutSequenceAfter(0) : 0;
+}
+
+} // namespace kv

@@ -1,0 +1,103 @@
+#include "io/gerber/write/gerber_layer_export.hpp"
+
+#include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/text/format.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gerber/write/gbrjob_writer.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
+#include "io/open/open_file.hpp"
+#include "job/settings/unit_system.hpp"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace kv {
+
+namespace {
+
+// The output flags the export driver sets for GERBER Extended V2.
+constexpr std::uint8_t kV2OutputFlags = 0x36;
+
+// The job's file-name part without its extension; "job" for a new job.
+std::string JobFileStem() {
+    std::string name = SafeLayerFileName(GetImportFileName(), 0);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) {
+        name.erase(dot);
+    }
+    return name == "layer0" ? "job" : name;
+}
+
+} // namespace
+
+GERBER_FORMAT DatabaseGerberFormat(bool x2) {
+    const SETTINGS_NUMBER_FORMAT number = DefaultGerberFormat(MetricDatabase());
+    GERBER_FORMAT format;
+    format.coordinateFlags = number.flags;
+    format.integerDigits = number.integers;
+    format.decimalDigits = std::min(number.decimals, kMostGerberDecimals);
+    format.stepRepeatCodes = true;
+    format.dialect = x2 ? kGerberExtendedV2 : kGerberExtended;
+    if (x2) {
+        format.outputFlags = kV2OutputFlags;
+    }
+    return format;
+}
+
+bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
+                        std::vector<std::string>& written) {
+    const CurrentJobScope jobScope(job);
+    GERBER_FORMAT format = DatabaseGerberFormat(x2);
+    EXPORT_RUN run;
+    run.SetOverwriteConfirmed(true);
+    std::set<std::string> names;
+    std::map<int, std::string> files;
+    bool allWritten = true;
+    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+        if (!LayerHasData(layer)) {
+            continue;
+        }
+        std::string name = SafeLayerFileName(LayerDesc(layer).name, layer);
+        if (!names.insert(name).second) {
+            name = FormatString("%s.%d", name, layer);
+            names.insert(name);
+        }
+        const std::string path = folder + "/" + name;
+        EXPORT_FILE file;
+        bool done = false;
+        RunGuarded([&] {
+            GERBER_WRITER writer(job, format, file.Channel());
+            writer.SetFileName(path);
+            if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format.coding)) {
+                return;
+            }
+            writer.WriteGerberHeader({layer});
+            writer.WriteGerberLayers({layer});
+            writer.WriteGerberEnd();
+            done = file.FinishExportFile();
+        });
+        if (done) {
+            written.push_back(path);
+            files.emplace(layer, name);
+        }
+        allWritten = allWritten && done;
+    }
+    if (x2 && !files.empty()) {
+        const std::string jobPath = folder + "/" + JobFileStem() + ".gbrjob";
+        bool done = false;
+        RunGuarded([&] { done = WriteGerberJobFile(run, jobPath, files); });
+        if (done) {
+            written.push_back(jobPath);
+        }
+        allWritten = allWritten && done;
+    }
+    return allWritten;
+}
+
+} // namespace kv

@@ -1,0 +1,209 @@
+#include "io/gerber/write/gerber_macro_lines.hpp"
+
+#include "board/dcodes/shape_primitives.hpp"
+#include "foundation/containers/little_endian.hpp"
+#include "foundation/text/format.hpp"
+#include "geometry/arcs/arc_segments.hpp"
+#include "geometry/polygon/hole_cutting.hpp"
+#include "geometry/records/poly_record.hpp"
+#include "io/gerber/write/gerber_aperture_writer.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+// Both ends turned about the origin.
+END_PTS Turned(END_PTS segment, double degrees) {
+    RotateSegmentDegrees(segment, degrees);
+    return segment;
+}
+
+lPOINT TurnedPoint(lPOINT p, double degrees) {
+    return Turned({p, p}, degrees).start;
+}
+
+std::int32_t MacroWord(std::span<const std::uint8_t> p, std::size_t at) {
+    return LoadLeI32(p.data() + at);
+}
+
+lPOINT MacroPoint(std::span<const std::uint8_t> p, std::size_t at) {
+    return {MacroWord(p, at), MacroWord(p, at + 4)};
+}
+
+} // namespace
+
+void RotateSegmentDegrees(END_PTS& segment, double degrees) {
+    if (degrees == 0) {
+        return;
+    }
+    const double radians = degrees * 0.017453292519943295;
+    segment.start.RotateRadians(radians);
+    segment.end.RotateRadians(radians);
+}
+
+void MACRO_LINES::Circle(int exposure, std::int32_t diameter, lPOINT centre) {
+    lines.push_back(FormatString("1,%d,%s,%s,%s", exposure, length_(diameter), length_(centre.x),
+                                 length_(centre.y)));
+}
+
+void MACRO_LINES::Line(int exposure, std::int32_t width, END_PTS s) {
+    lines.push_back(FormatString("20,%d,%s,%s,%s,%s,%s,0.0", exposure, length_(width),
+                                 length_(s.start.x), length_(s.start.y), length_(s.end.x),
+                                 length_(s.end.y)));
+}
+
+void MACRO_LINES::CentreRect(int exposure, std::int32_t width, std::int32_t height, lPOINT centre) {
+    lines.push_back(FormatString("21,%d,%s,%s,%s,%s,0.0", exposure, length_(width), length_(height),
+                                 length_(centre.x), length_(centre.y)));
+}
+
+// A closed outline, arcs as chords; nothing for fewer than three vertices.
+void MACRO_LINES::Outline(int exposure, const lPOLY& poly) {
+    std::vector<lPOINT> points;
+    VERTEX_ITER it{0, &poly, -1};
+    while (it.Step()) {
+        lPOLY_EDGE edge = it.Edge();
+        if (edge.IsArc()) {
+            edge.MakeAbsolute();
+        }
+        if (points.empty()) {
+            points.push_back(edge.start);
+        }
+        if (edge.IsArc()) {
+            SegmentArc(edge.start, edge.end, edge.centre, (edge.flags & EF_CCW) != 0, 1.0, points);
+        } else {
+            points.push_back(edge.end);
+        }
+    }
+    if (points.size() < 4) {
+        return;
+    }
+    if (points.back() != points.front()) {
+        points.push_back(points.front());
+    }
+    std::string line = FormatString("4,%d,%d", exposure, static_cast<int>(points.size() - 1));
+    for (const lPOINT& p : points) {
+        line += ",\r\n" + length_(p.x) + "," + length_(p.y);
+    }
+    lines.push_back(line + ",0.0");
+}
+
+void MACRO_LINES::Primitive(std::span<const std::uint8_t> p, bool first) {
+    const int exposure = p[0] == kPrimScratch ? 0 : 1;
+    switch (p[1]) {
+    case kPrimCircle:
+        Circle(exposure, MacroWord(p, 4), MacroPoint(p, 8));
+        break;
+    case kPrimRect:
+        CentreRect(exposure, MacroWord(p, 4), MacroWord(p, 8), MacroPoint(p, 12));
+        break;
+    case kPrimFlatLine:
+        Line(exposure, MacroWord(p, 4), {MacroPoint(p, 8), MacroPoint(p, 16)});
+        break;
+    case kPrimRoundLine: {
+        const std::int32_t width = MacroWord(p, 4);
+        const END_PTS s{MacroPoint(p, 8), MacroPoint(p, 16)};
+        lines.push_back(FormatString("0---KQZenv:120,%d,%s,%s,%s,%s,%s,0.0", exposure,
+                                     length_(width), length_(s.start.x), length_(s.start.y),
+                                     length_(s.end.x), length_(s.end.y)));
+        Circle(exposure, width, s.start);
+        Circle(exposure, width, s.end);
+        Line(exposure, width, s);
+        break;
+    }
+    case kPrimRing:
+        Circle(exposure, MacroWord(p, 4), MacroPoint(p, 12));
+        Circle(1 - exposure, MacroWord(p, 8), MacroPoint(p, 12));
+        break;
+    case kPrimArcLine:
+    case kPrimArcLineAlt:
+        Arc(p, exposure, first);
+        break;
+    case kPrimPolygon:
+    case kPrimPolygonAlt:
+    case kPrimPolyList: {
+        GroupListPtr area = PrimitiveToPolyGroup(p);
+        if (area == nullptr) {
+            break;
+        }
+        CutInHoles(area, HoleCutWidth());
+        for (const lPOLYGROUP* g = area.get(); g != nullptr; g = g->next) {
+            if (g->polys != nullptr) {
+                Outline(exposure, *g->polys);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The stored arc runs clockwise, its ends relative to its centre.
+void MACRO_LINES::Arc(std::span<const std::uint8_t> p, int exposure, bool first) {
+    const std::int32_t width = MacroWord(p, 4);
+    const lPOINT centre = MacroPoint(p, 24);
+    const lPOINT start = centre + MacroPoint(p, 8);
+    const lPOINT end = centre + MacroPoint(p, 16);
+    const std::int32_t radius = std::abs(MacroWord(p, 32));
+    const bool full = (p[36] & kFullCircleMask) == kFullCircleMask || start == end;
+    if (full && first) {
+        Circle(exposure, 2 * radius + width, centre);
+        Circle(1 - exposure, std::max(0, 2 * radius - width), centre);
+        return;
+    }
+    std::vector<lPOINT> points{start};
+    SegmentArc(start, end, centre, false, 1.0, points);
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        Line(exposure, width, {points[i - 1], points[i]});
+        if (i + 1 < points.size()) {
+            Circle(exposure, width, points[i]);
+        }
+    }
+    if (p[1] == kPrimArcLineAlt && !full) {
+        Circle(exposure, width, start);
+        Circle(exposure, width, end);
+    }
+}
+
+std::vector<std::string> ListMacroLines(const DC_SHAPE& shape,
+                                        std::function<std::string(std::int32_t)> length) {
+    MACRO_LINES macro(std::move(length));
+    const std::int32_t x = shape.x;
+    const std::int32_t y = shape.y;
+    const double turn = shape.rotation;
+    switch (shape.kind) {
+    case kShapeRoundRect: {
+        const auto r = static_cast<std::int32_t>(shape.data);
+        macro.Line(1, y - 2 * r, Turned({{-x / 2, 0}, {x / 2, 0}}, turn));
+        macro.Line(1, x - 2 * r, Turned({{0, -y / 2}, {0, y / 2}}, turn));
+        const std::int32_t cx = x / 2 - r;
+        const std::int32_t cy = y / 2 - r;
+        for (const lPOINT corner :
+             {lPOINT{-cx, -cy}, lPOINT{cx, -cy}, lPOINT{cx, cy}, lPOINT{-cx, cy}}) {
+            macro.Circle(1, 2 * r, TurnedPoint(corner, turn));
+        }
+        break;
+    }
+    case kShapeBullet:
+        macro.Line(1, y, Turned({{-x / 2, 0}, {(x - y) / 2, 0}}, turn));
+        macro.Circle(1, y, TurnedPoint({(x - y) / 2, 0}, turn));
+        break;
+    case kShapeRect:
+        macro.Line(1, y, Turned({{-x / 2, 0}, {x / 2, 0}}, turn));
+        break;
+    default: {
+        const END_PTS s = Turned({{-(x - y) / 2, 0}, {(x - y) / 2, 0}}, turn);
+        macro.Line(1, y, s);
+        macro.Circle(1, y, s.start);
+        macro.Circle(1, y, s.end);
+        break;
+    }
+    }
+    return macro.lines;
+}
+
+} // namespace kv

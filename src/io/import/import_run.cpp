@@ -1,0 +1,369 @@
+#include "io/import/import_run.hpp"
+
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/dcodes/transcoding.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/files/temp_area.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/keywords.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_layers.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/import/import_result.hpp"
+#include "io/import/import_services.hpp"
+#include "io/import/import_sink.hpp"
+#include "io/open/open_file.hpp"
+#include "io/open/pdf_pages.hpp"
+#include "job/settings/cam_settings.hpp"
+
+#include <optional>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+// D-code marks that belong to one file's read.
+constexpr std::uint32_t kPerFileDCodeMarks = 0x002 | 0x020 | 0x100 | 0x200;
+
+// Data after M02.
+enum DataAfterM02 : std::int32_t {
+    kM02NewLayer = 0,
+    kM02SameLayer = 1,
+    kM02Discard = 2,
+};
+
+void ResetSinkForRun(std::int8_t marker) {
+    IMPORT_CONTEXT& context = ImportContext();
+    ResetImportSink();
+    Board().currentElement = ELEMENT_REC{};
+    Board().currentDbp = DBP{nullptr, nullptr};
+    context.firstFileMarker = marker;
+    ResetImportAttributes(context.kind == ImportKind::kDpf);
+    SetImportComponentName({});
+    SetImportComponentPin({});
+}
+
+void MakeCurrentFile(const IMPORT_FILE& entry) {
+    IMPORT_CONTEXT& context = ImportContext();
+    context.file = IMPORT_FILE_RECORD{};
+    context.file.fileName = entry.path;
+    context.file.openMode = static_cast<std::uint32_t>(entry.kind);
+    context.displayName.clear();
+}
+
+// The layer is remembered before it is prepared, so that a file that fails
+// before it filed anything leaves the layer's name and type as they were.
+void PrepareEntryLayer(IMPORT_FILE& entry) {
+    if (entry.layerReadInto != CurrentLayer()) {
+        RememberLayerDescription(entry, CurrentLayer());
+    }
+    PrepareImportLayer();
+}
+
+bool ChooseEntryLayer(IMPORT_FILE& entry) {
+    const IMPORT_CONTEXT& context = ImportContext();
+    if (context.importLayer < entry.targetLayer) {
+        if (!SetImportLayer(entry.targetLayer)) {
+            return false;
+        }
+        PrepareEntryLayer(entry);
+        return true;
+    }
+    if (context.firstFileMarker == kFirstFileOfRun) {
+        PrepareEntryLayer(entry);
+        return true;
+    }
+    return AdvanceImportLayerIfUsed();
+}
+
+// Every page that translates is read as Gerber; at least one must, and every
+// page read must succeed.
+bool ReadPdfPages(const std::string& path) {
+    WorkingStatus("Reading PDF file '%s'", path);
+    const std::string pdf = BuildPath(path);
+    const int pages = PdfPageCount(pdf);
+    bool anyRead = false;
+    for (int page = 0; page < pages; ++page) {
+        std::string target = MakeTempFileName("tmp");
+        const bool translated = TranslatePdfPage(pdf, target, page);
+        bool ok = true;
+        if (translated) {
+            IMPORT_CONTEXT& context = ImportContext();
+            context.file = IMPORT_FILE_RECORD{};
+            context.file.fileName = target;
+            context.file.openMode = static_cast<std::uint32_t>(ImportKind::kPdf);
+            context.displayName = pdf;
+            ok = ReadDefaultGerber();
+            anyRead = true;
+        }
+        DeleteFileAndClear(target);
+        if (!ok) {
+            return false;
+        }
+    }
+    return anyRead;
+}
+
+// A layer file of an ODB++ import: Gerber data with the standard
+// interpretation, shown under the entry's path.
+bool ReadOdbLayerFile(const IMPORT_FILE& entry) {
+    if (!AdvanceImportLayerIfUsed()) {
+        return false;
+    }
+    ImportContext().displayName = entry.path;
+    return ReadDefaultGerber();
+}
+
+bool ReadEntryByKind(IMPORT_FILE& entry, double offsetX, double offsetY) {
+    const IMPORT_CONTEXT& context = ImportContext();
+    switch (entry.kind) {
+    case ImportKind::kGerber:
+        if ((context.format.flags & kImportAutoloadApertures) != 0 &&
+            !ImportWithFileImporter(FileImporter::kApertureList, entry.path, context.importLayer)) {
+            return false;
+        }
+        return ReadWithImportReader(ImportKind::kGerber, offsetX, offsetY);
+    case ImportKind::kDrillRout:
+        SetDrillLayerTypeIfNot(context.importLayer);
+        entry.layerType = LayerDesc(context.importLayer).cfg.type;
+        if (!PathExists(entry.path)) {
+            ReportReadError(entry.path);
+            return false;
+        }
+        return ReadWithImportReader(ImportKind::kDrillRout, offsetX, offsetY);
+    case ImportKind::kHpgl:
+    case ImportKind::kDpf:
+    case ImportKind::kBitmap:
+    case ImportKind::kDxf:
+        return ReadWithImportReader(entry.kind, offsetX, offsetY);
+    case ImportKind::kPdf:
+        return ReadPdfPages(entry.path);
+    default:
+        ReportError(kErrUnknownFileKind, entry.path);
+        return false;
+    }
+}
+
+void RestoreEmptiedLayer(const IMPORT_FILE& entry) {
+    if (entry.layerReadInto == 0 || LayerHasData(entry.layerReadInto)) {
+        return;
+    }
+    LYDESC& desc = LayerDesc(entry.layerReadInto);
+    desc.name = entry.savedName;
+    desc.color = entry.savedColor;
+    desc.cfg.state = entry.savedFlags;
+    desc.cfg.bnum = entry.savedBoardLayer;
+    desc.cfg.type = entry.savedType;
+}
+
+void BuildOneFileList(const std::string& path) {
+    IMPORT_CONTEXT& context = ImportContext();
+    context.list.push_back(MakeImportFileFromPath(path, context.kind));
+    context.entryIndex = 0;
+    if (!LayerHasData(context.importLayer)) {
+        RememberLayerDescription(context.list.back(), context.importLayer);
+        ApplyEntryLayerDescription(context.list.back());
+    }
+}
+
+void BuildLayerSetList(const SET_OF_SMALL_INTS& layerSet) {
+    IMPORT_CONTEXT& context = ImportContext();
+    SetImportLayer(1);
+    layerSet.ForEach([&context](int layer) {
+        IMPORT_FILE entry = MakeImportFileFromLayer(layer);
+        if (context.list.empty() || !EqualNoCase(context.list.back().path, entry.path)) {
+            context.list.push_back(std::move(entry));
+        }
+    });
+}
+
+// The one-file kinds that other libraries import whole; nothing when the
+// kind goes through the list.
+std::optional<bool> ImportWholeFile(const std::string& path, bool showResult) {
+    const ImportKind kind = ImportContext().kind;
+    if (kind == ImportKind::kOdb) {
+        AdoptFileAsJobName(path);
+        if (CamSettings().Get(settings::kLegacyOdbImport) != 0) {
+            if (!AskAreYouSure("You are using the obsolete legacy import")) {
+                return true;
+            }
+            ErrorBox("The legacy ODB++ import is not available");
+            return ReportImportResult(false, showResult, {});
+        }
+        const bool ok = ImportWithFileImporter(FileImporter::kOdbNeutral, path, CurrentLayer());
+        if (ok) {
+            ImportShellService().PostJobTitleUpdate(GetImportFileName());
+        }
+        return ReportImportResult(ok, showResult, GetFileNamePart(path));
+    }
+    if (kind == ImportKind::kIpc2581) {
+        if (!ImportWithFileImporter(FileImporter::kIpc2581, path, CurrentLayer())) {
+            return ReportImportResult(false, showResult, {});
+        }
+        StatusMessage("Imported %s", path);
+        AfterImportRefresh();
+        ImportShellService().RefreshNetsBar();
+        ImportShellService().PostJobTitleUpdate(GetImportFileName());
+        return true;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool ReadImportEntry(double offsetX, double offsetY) {
+    IMPORT_CONTEXT& context = ImportContext();
+    IMPORT_FILE& entry = context.list[context.entryIndex];
+    BoardDCodes().ClearDCodeFlagBits(kPerFileDCodeMarks);
+    BeginTranscodeReport(ImportTranscoding(), GetFolderPart(entry.path));
+    MakeCurrentFile(entry);
+    bool ok = false;
+    RunGuarded([&entry, &ok, offsetX, offsetY] {
+        if (entry.kind == ImportKind::kOdb) {
+            ok = ReadOdbLayerFile(entry);
+        } else {
+            ok = ChooseEntryLayer(entry) && ReadEntryByKind(entry, offsetX, offsetY);
+        }
+    });
+    RestoreEmptiedLayer(entry);
+    // Aliases of clashing D-codes share a number while the file is read; each
+    // gets one of its own before anything else can see the table.
+    RenumberAllGroups(ImportTranscoding());
+    EndTranscodeReport(ImportTranscoding());
+    return ok;
+}
+
+bool ReadDefaultGerber() {
+    IMPORT_CONTEXT& context = ImportContext();
+    const IMPORT_FORMAT saved = context.format;
+    LoadCurrentImportFormat(true);
+    const bool ok = ReadWithImportReader(ImportKind::kGerber, context.origin.x, context.origin.y);
+    context.format = saved;
+    return ok;
+}
+
+bool GerberM02Callback() {
+    IMPORT_CONTEXT& context = ImportContext();
+    SetLayerFlagBits(context.importLayer, true, kLayerVisible);
+    ImportShellService().ShowLayer(context.importLayer);
+    ClearImportNet();
+    SetImportComponentName({});
+    SetImportComponentPin({});
+    switch (context.format.dataAfterM02) {
+    case kM02NewLayer:
+        context.firstFileMarker = kNextRegionOnNewLayer;
+        return false;
+    case kM02Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ResetImportState(std::int8_t marker) {
+    ResetSinkForRun(marker);
+    IMPORT_CONTEXT& context = ImportContext();
+    context.importLayer = CurrentLayer();
+    context.sublayerLevel = kNoImportSublayer;
+}
+
+bool RunImport(Job& job, double originX, double originY, const SET_OF_SMALL_INTS* layerSet,
+               bool showResult, double offsetX, double offsetY) {
+    const CurrentJobScope jobScope(job);
+    const CBusyWorkingScope working;
+    const CWarningsScope warnings;
+    const CBusyScope busy(1);
+    SetLastWarningNumber(0);
+    ClearUndo();
+
+    IMPORT_CONTEXT& context = job.import.Get();
+    context.origin = lPOINT{static_cast<std::int32_t>(originX), static_cast<std::int32_t>(originY)};
+    ResetSinkForRun(kFirstFileOfRun);
+    context.list.clear();
+    context.entryIndex = 0;
+    context.entriesRead = 0;
+    context.filledLayers = SET_OF_SMALL_INTS{};
+    InitTranscodeState(job.transcoding, "");
+    if (context.kind == ImportKind::kDxf) {
+        SetAllSelected(false);
+    }
+
+    if (layerSet == nullptr) {
+        const std::string path = BuildPath(GetImportFileName());
+        const int current = CurrentLayer();
+        if (current >= 1 && current <= 255) {
+            SetImportLayer(current);
+        }
+        if (!PathExists(path)) {
+            ReportReadError(path);
+            return ReportImportResult(false, showResult, {});
+        }
+        if (const std::optional<bool> whole = ImportWholeFile(path, showResult)) {
+            return *whole;
+        }
+        BuildOneFileList(path);
+    } else {
+        BuildLayerSetList(*layerSet);
+    }
+
+    bool ok = true;
+    for (context.entryIndex = 0; context.entryIndex < context.list.size(); ++context.entryIndex) {
+        if (!ReadImportEntry(offsetX, offsetY)) {
+            ok = false;
+            break;
+        }
+        ++context.entriesRead;
+    }
+    DiscardCurrentRegionIfEmpty();
+    context.list.clear();
+    context.entryIndex = 0;
+    return ReportImportResult(ok, showResult, {});
+}
+
+void OpenImportRegion(std::uint8_t kind, std::int32_t polarity) {
+    IMPORT_CONTEXT& context = ImportContext();
+    ELEMENT_REC& rec = Board().currentElement;
+    rec.kind = kind;
+    const bool rename =
+        !context.pendingLayerName.empty() && (context.format.flags & kImportLayerNameFromLN) != 0;
+    if (context.firstFileMarker != kLayerPrepared || rename) {
+        if (!AdvanceImportLayerIfUsed()) {
+            throw QXT_EXCEPTION(std::string());
+        }
+        if (rename) {
+            SetLayerName(LayerDesc(context.importLayer), context.pendingLayerName.c_str());
+            context.pendingLayerName.clear();
+        }
+    }
+    rec.layer = context.importLayer;
+    if (polarity != 0) {
+        const bool dark = context.sublayerLevel == 0 || (context.sublayerLevel & 1) != 0;
+        if (((polarity & 1) != 0) != dark) {
+            context.sublayerLevel = polarity;
+            rec.sublayer = polarity;
+            DiscardCurrentRegionIfEmpty();
+            OpenRegionForRecord(rec);
+            return;
+        }
+    }
+    const REGION* region = Board().currentDbp.region;
+    if (region != nullptr && region->kind == rec.kind && region->dcode == rec.dcode &&
+        GetRegionPosition(region).layer == context.importLayer) {
+        return;
+    }
+    DiscardCurrentRegionIfEmpty();
+    rec.sublayer = context.sublayerLevel;
+    OpenRegionForRecord(rec);
+}
+
+} // namespace kv

@@ -1,0 +1,266 @@
+#include "io/import/import_sink.hpp"
+
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "io/import/import_sink_state.hpp"
+#include "netlist/net_names.hpp"
+
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+// Bit 5 and the unused low bits of the previous tag are kept.
+void SetNetNumber(std::int32_t number, bool noConnect) {
+    IMPORT_SINK& sink = ImportSink();
+    const std::int32_t low = sink.net & 0x1F;
+    sink.net = static_cast<std::int32_t>(static_cast<std::uint32_t>(number) << 6) | low |
+               (noConnect ? kNoConnectBit : 0);
+    sink.netWasSet = true;
+}
+
+bool AskIgnoreContourCircle(const lARC& circle) {
+    const IMPORT_SINK& sink = ImportSink();
+    lARC absolute = circle;
+    absolute.MakeAbsolute();
+    const std::string blocks = sink.blockText ? sink.blockText() : std::string();
+    return AskWarning(kWarnContourFullCircle, kAskYesDefault,
+                      FormatPointInUnits(absolute.end.x, absolute.end.y, ", ", true), blocks);
+}
+
+// Queues the open contour's polygon as regions and closes the contour.
+void FinishOpenContour() {
+    IMPORT_SINK& sink = ImportSink();
+    const std::unique_ptr<IMPORT_CONTOUR> contour = std::move(sink.contour);
+    GroupListPtr list = FinishContour(*contour);
+    if (!list) {
+        return;
+    }
+    FixImportRegionList(list);
+    while (list) {
+        GroupListPtr group(list.release());
+        list.reset(std::exchange(group->next, nullptr));
+        IMPORT_ITEM item = MakeImportItem(kImportRegion);
+        item.regions = std::move(group);
+        sink.main.Append(std::move(item));
+    }
+}
+
+// Flushes first when the D-code changed since the queue was keyed.
+void FlushOnDCodeChange() {
+    IMPORT_SINK& sink = ImportSink();
+    if (sink.dcode != sink.main.dcode) {
+        FlushImportElement(sink.dcode);
+    }
+}
+
+} // namespace
+
+IMPORT_SINK& ImportSink() {
+    static IMPORT_SINK sink;
+    return sink;
+}
+
+IMPORT_ITEM MakeImportItem(std::uint8_t kind) {
+    const IMPORT_SINK& sink = ImportSink();
+    IMPORT_ITEM item;
+    item.kind = kind;
+    item.net = TakeImportNetTag();
+    item.componentName = sink.componentName;
+    item.componentPin = sink.componentPin;
+    return item;
+}
+
+void ResetImportSink() {
+    IMPORT_SINK& sink = ImportSink();
+    sink.main.Reset(0, 0);
+    sink.outline.reset();
+    sink.contour.reset();
+    sink.dcodeSlots.fill(kEmptyDCodeSlot);
+    sink.abort = 0;
+    sink.polarity = 0;
+    ImportTranscoding().flushPendingDraw = FlushPendingImportElement;
+}
+
+void ResetImportAttributes(bool oneShot) {
+    IMPORT_SINK& sink = ImportSink();
+    sink.net = kImportNoNet;
+    sink.netWasSet = false;
+    sink.oneShot = oneShot;
+}
+
+void ClearImportNet() {
+    ImportSink().net = kImportNoNet;
+}
+
+void SetImportNet(std::string_view text) {
+    const std::string_view word = FirstNetWord(text);
+    if (word.empty()) {
+        ClearImportNet();
+        return;
+    }
+    SetNetNumber(ParseNetWord(word), IsNoConnectName(word));
+}
+
+void SetImportNetName(std::string_view name) {
+    if (name.empty()) {
+        ClearImportNet();
+        return;
+    }
+    SetNetNumber(NetNames().FindOrAdd(name), IsNoConnectName(name));
+}
+
+std::int32_t TakeImportNetTag() {
+    IMPORT_SINK& sink = ImportSink();
+    const std::int32_t tag = sink.net;
+    if (sink.oneShot) {
+        sink.net = kImportNoNet;
+    }
+    return tag;
+}
+
+bool ImportNetWasSet() {
+    return ImportSink().netWasSet;
+}
+
+void SetImportComponentName(std::string_view name) {
+    ImportSink().componentName = name;
+}
+
+void SetImportComponentPin(std::string_view pin) {
+    ImportSink().componentPin = pin;
+}
+
+const std::string& GetImportComponentName() {
+    return ImportSink().componentName;
+}
+
+const std::string& GetImportComponentPin() {
+    return ImportSink().componentPin;
+}
+
+void SetImportPolarityRequest(std::int32_t polarity) {
+    ImportSink().polarity = polarity;
+}
+
+void SetImportBlockTextSource(std::function<std::string()> source) {
+    ImportSink().blockText = std::move(source);
+}
+
+void SetImportDCode(std::uint32_t number) {
+    IMPORT_SINK& sink = ImportSink();
+    if (number != 0) {
+        sink.dcode = number;
+    }
+    FlushImportElement(sink.dcode);
+}
+
+std::uint32_t CurrentImportDCode() {
+    return ImportSink().dcode;
+}
+
+void FlushPendingImportElement() {
+    FlushImportElement(ImportSink().dcode);
+}
+
+void ResetDCodeSlotsAndFlush() {
+    ImportSink().dcodeSlots.fill(kEmptyDCodeSlot);
+    FlushPendingImportElement();
+}
+
+void SetImportDCodeIndexOrAbort(std::int32_t number) {
+    if (!SetImportDCodeIndex(number)) {
+        AbortImport();
+    }
+}
+
+bool ImportDrawsAreOutlines() {
+    const IMPORT_SINK& sink = ImportSink();
+    return sink.contour != nullptr || IsOutlineDCode(static_cast<std::int32_t>(sink.dcode));
+}
+
+bool ImportLayerHasData() {
+    return LayerHasData(CurrentLayer());
+}
+
+void AddImportFlash(lPOINT point) {
+    FlushOnDCodeChange();
+    IMPORT_ITEM item = MakeImportItem(kImportFlash);
+    item.point = point;
+    ImportSink().main.Append(std::move(item));
+}
+
+bool AddImportStraight(lPOINT start, lPOINT end) {
+    if (start == end) {
+        return false;
+    }
+    IMPORT_SINK& sink = ImportSink();
+    if (sink.contour) {
+        AddContourStart(*sink.contour, start);
+        return true;
+    }
+    FlushOnDCodeChange();
+    IMPORT_ITEM item = MakeImportItem(kImportStraight);
+    item.segment = {start, end};
+    sink.main.Append(std::move(item));
+    return true;
+}
+
+void AddImportArc(const lARC& arc) {
+    IMPORT_SINK& sink = ImportSink();
+    if (sink.contour) {
+        AddContourArcDraw(*sink.contour, arc);
+        return;
+    }
+    FlushOnDCodeChange();
+    IMPORT_ITEM item = MakeImportItem(kImportArc);
+    item.arc = arc;
+    sink.main.Append(std::move(item));
+}
+
+void AddImportRegion(GroupListPtr list) {
+    IMPORT_ITEM item = MakeImportItem(kImportRegion);
+    item.regions = std::move(list);
+    ImportSink().main.Append(std::move(item));
+}
+
+void SetImportContourMode(bool begin, bool finish) {
+    IMPORT_SINK& sink = ImportSink();
+    if (!finish) {
+        sink.contour.reset();
+        return;
+    }
+    if (sink.contour) {
+        FinishOpenContour();
+    }
+    if (begin) {
+        sink.contour = std::make_unique<IMPORT_CONTOUR>();
+        sink.contour->ignoreCircle = AskIgnoreContourCircle;
+    }
+}
+
+void SetImportCollectorMode(ImportCollectorMode mode, ImportCollector collector) {
+    IMPORT_SINK& sink = ImportSink();
+    sink.mode = mode;
+    sink.collector = std::move(collector);
+}
+
+void SetImportAbortFlag() {
+    ImportSink().abort = 1;
+}
+
+bool ImportAborted() {
+    return ImportSink().abort != 0;
+}
+
+void AbortImport() {
+    DiscardCurrentRegionIfEmpty();
+    throw QXT_EXCEPTION(std::string());
+}
+
+} // namespace kv

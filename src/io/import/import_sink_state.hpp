@@ -1,0 +1,53 @@
+#pragma once
+
+#include "io/import/import_contour.hpp"
+#include "io/import/import_queue.hpp"
+#include "io/import/import_sink.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+inline constexpr std::uint32_t kEmptyDCodeSlot = 0x7FFFFFFF;
+
+// The sink's whole state; the readers reach it through the functions of
+// import_sink.hpp, the sink's own files through ImportSink().
+struct IMPORT_SINK {
+    std::uint32_t dcode = 0;
+    IMPORT_QUEUE main;
+    // The draws of an exterior outline D-code waiting for their holes.
+    std::unique_ptr<IMPORT_QUEUE> outline;
+    std::unique_ptr<IMPORT_CONTOUR> contour;
+    std::array<std::uint32_t, 3> dcodeSlots{kEmptyDCodeSlot, kEmptyDCodeSlot, kEmptyDCodeSlot};
+    ImportCollectorMode mode = ImportCollectorMode::kDatabase;
+    ImportCollector collector;
+    int abort = 0;
+    std::int32_t polarity = 0;
+
+    std::int32_t net = kImportNoNet;
+    bool netWasSet = false;
+    bool oneShot = false;
+    std::string componentName;
+    std::string componentPin;
+
+    std::function<std::string()> blockText;
+};
+
+IMPORT_SINK& ImportSink();
+
+// An item of the kind with the current attributes (the net tag taken).
+IMPORT_ITEM MakeImportItem(std::uint8_t kind);
+// Files the queue's kinds of the mask (0x3F all) by the collector mode.
+void EmitImportQueue(IMPORT_QUEUE& queue, std::uint32_t mask);
+// Checks a finished region list for self-intersections when the format asks,
+// marks the first one found and repairs the list.
+void FixImportRegionList(GroupListPtr& list);
+// The outline queue's draws (and the partner's interior draws) chained into
+// polygons with holes and filed as regions.
+void FlushOutlineQueue(IMPORT_QUEUE* partner);
+
+} // namespace kv

@@ -1,0 +1,157 @@
+#include "io/recognise/file_guess.hpp"
+
+#include "foundation/files/paths.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "io/recognise/coordinate_extent.hpp"
+#include "io/recognise/excellon_sniff.hpp"
+#include "io/recognise/file_signatures.hpp"
+#include "io/recognise/gerber_sniff.hpp"
+#include "io/recognise/nc_dialects.hpp"
+#include "io/recognise/text_formats.hpp"
+
+#include <filesystem>
+#include <fstream>
+
+namespace kv {
+
+namespace {
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    // A folder opens as a stream whose end lies far beyond any size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? static_cast<std::streamoff>(file.tellg()) : -1;
+    if (size < 0) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(bytes.data(), size)) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+// The stated format, the rest inferred from the coordinate numbers.
+NUMBER_FORMAT CompleteFormat(const STATED_FORMAT& stated, std::string_view text,
+                             BlockSyntax syntax) {
+    NUMBER_FORMAT format = stated.format;
+    if (stated.digitsStated && stated.zerosStated) {
+        return format;
+    }
+    InferNumberFormat(CountDigits(text, syntax), format);
+    if (stated.digitsStated) {
+        format.integerDigits = stated.format.integerDigits;
+        format.decimalDigits = stated.format.decimalDigits;
+    }
+    if (stated.zerosStated) {
+        format.zeros = stated.format.zeros;
+    }
+    return format;
+}
+
+void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::string_view text,
+                        BlockSyntax syntax, double largestMm) {
+    guess.format = CompleteFormat(stated, text, syntax);
+    guess.fullCircleArcs = stated.fullCircleArcs;
+    guess.blocksEndWithCharacter = syntax == BlockSyntax::kGerber;
+    const FILE_EXTENT extent = ScanExtent(text, syntax, guess.format);
+    guess.minX = extent.minX;
+    guess.minY = extent.minY;
+    guess.maxX = extent.maxX;
+    guess.maxY = extent.maxY;
+    const double largest =
+        extent.LargestMagnitude() * (guess.format.inches ? kMillimetresPerInch : 1.0);
+    guess.exceedsLargest = largest > largestMm;
+}
+
+// The kind of a decoded text, with the format and extent of Gerber and NC.
+std::optional<FILE_GUESS> GuessText(std::string_view text, double largestMm) {
+    FILE_GUESS guess;
+    if (const std::optional<GuessKind> headed = HeadedTextKindOf(text)) {
+        guess.kind = *headed;
+        return guess;
+    }
+    if (const std::optional<SIEB_MEYER_FILE> siebMeyer = FindSiebMeyerFile(text)) {
+        guess.kind = kGuessSiebMeyer;
+        guess.formatCertain = true;
+        SetFormatAndExtent(guess, siebMeyer->stated, siebMeyer->body, BlockSyntax::kNc, largestMm);
+        return guess;
+    }
+    if (IsWessel(text)) {
+        guess.kind = kGuessWessel;
+        SetFormatAndExtent(guess, STATED_FORMAT{}, WesselHitLines(text), BlockSyntax::kNc,
+                           largestMm);
+        return guess;
+    }
+    if (IsExcellon(text)) {
+        const STATED_FORMAT stated = ReadExcellonFormat(text);
+        guess.kind = kGuessExcellon;
+        guess.formatCertain = stated.zerosStated;
+        SetFormatAndExtent(guess, stated, text, BlockSyntax::kNc, largestMm);
+        return guess;
+    }
+    if (const std::optional<GuessKind> gerber = GerberKindOf(text)) {
+        const STATED_FORMAT stated = ReadGerberFormat(text, *gerber);
+        guess.kind = *gerber;
+        guess.formatCertain = stated.zerosStated && stated.digitsStated;
+        SetFormatAndExtent(guess, stated, text, BlockSyntax::kGerber, largestMm);
+        return guess;
+    }
+    if (const std::optional<GuessKind> other = TextFormatKindOf(text)) {
+        guess.kind = *other;
+        return guess;
+    }
+    return std::nullopt;
+}
+
+std::optional<FILE_GUESS> RecogniseFileContent(std::string_view bytes, std::string_view name,
+                                               double largestMm) {
+    std::optional<FILE_GUESS> guess;
+    if (const std::optional<GuessKind> signed_ = SignatureKindOf(bytes)) {
+        guess.emplace();
+        guess->kind = *signed_;
+    } else {
+        const CharacterCoding coding = DetectCoding(bytes);
+        guess = coding == kCodingAscii ? GuessText(bytes, largestMm)
+                                       : GuessText(DecodeToAscii(bytes, coding), largestMm);
+        if (guess) {
+            guess->coding = coding;
+        }
+    }
+    if (guess) {
+        guess->name = GetFileNameCString(name);
+    }
+    return guess;
+}
+
+} // namespace
+
+std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_view name,
+                                           double largestMm) {
+    std::optional<FILE_GUESS> guess = RecogniseFileContent(bytes, name, largestMm);
+    if (!guess) {
+        ReportError(kErrUnknownFileType, std::string(name));
+    }
+    return guess;
+}
+
+std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestMm) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) {
+        ReportReadError(path);
+        return std::nullopt;
+    }
+    return GuessFileContent(*bytes, path, largestMm);
+}
+
+std::optional<FILE_GUESS> RecogniseFile(const std::string& path, double largestMm) {
+    const std::optional<std::string> bytes = ReadWholeFile(path);
+    return bytes ? RecogniseFileContent(*bytes, path, largestMm) : std::nullopt;
+}
+
+} // namespace kv

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "foundation/text/format.hpp"
+#include "io/text/character_codes.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+namespace platform {
+class IReplacementFile;
+}
+
+// The significant characters of the current block and the look-ahead.
+struct BLOCK_BUFFER {
+    std::string text;
+    int current = 0;
+};
+
+// One text file of the photoplot and NC readers and writers, in ASCII, EBCDIC
+// or EIA RS-244, through a 1 MiB stdio buffer. Writers write "\r\n" line ends
+// themselves; readers scan blocks of significant characters ended by "*" (and
+// by new lines when asked). Each open file has its own channel.
+class TEXT_CHANNEL {
+public:
+    static constexpr std::size_t kBufferSize = 1048576;
+    // Every this many counted block ends polls the user's abort.
+    static constexpr int kAbortPollBlocks = 512;
+
+    TEXT_CHANNEL();
+    TEXT_CHANNEL(const TEXT_CHANNEL&) = delete;
+    TEXT_CHANNEL& operator=(const TEXT_CHANNEL&) = delete;
+    ~TEXT_CHANNEL();
+
+    // fopen with the mode (reading when it begins with "r"); false when the
+    // file cannot be opened or the buffer set. Reading with new-line block
+    // ends asks warning 46 at an asterisk.
+    bool Open(const std::string& path, const char* mode, CharacterCoding coding,
+              bool newLineBlockEnds);
+    // Writing into a replacement file: the bytes go through the channel's own
+    // buffer and reach the target only by CommitReplacement.
+    bool OpenReplacement(std::unique_ptr<platform::IReplacementFile> file, CharacterCoding coding);
+    // True when the close succeeded or nothing was open. A replacement is
+    // flushed (false when any write failed) and stays pending.
+    bool Close();
+    // Puts the pending replacement in the target's place; false when there
+    // is none or the commit failed. KeptTemporary then names a temporary
+    // that a failed rename kept.
+    bool CommitReplacement();
+    std::string KeptTemporary() const;
+    // Removes the pending replacement's temporary; the target is untouched.
+    void DiscardReplacement();
+    bool IsOpen() const { return file_ != nullptr || replacementOpen_; }
+    // EIA also makes new lines end blocks; ASCII switches translation off.
+    void SetCharacterCode(CharacterCoding coding);
+    CharacterCoding Coding() const { return coding_; }
+    bool NewLineBlockEnds() const { return newLineEnds_; }
+    bool Seek(long offset);
+
+    void OutputChar(char c);
+    void OutputText(std::string_view text);
+    void OutputNewLine();
+    void OutputLine(std::string_view text);
+    void OutputTextLines(std::initializer_list<std::string_view> lines);
+    void OutputTextArray(std::span<const std::string> lines);
+    template <typename... A>
+    void OutputFormat(const char* format, const A&... args) {
+        OutputText(FormatString(format, args...));
+    }
+    template <typename... A>
+    void OutputFormatLine(const char* format, const A&... args) {
+        OutputLine(FormatString(format, args...));
+    }
+
+    // The next line that is not blank, at most 120 characters, trimmed; empty
+    // at the end. Callers read its fields with the locale-independent number
+    // readers (foundation/numbers/leading_numbers.hpp).
+    std::string ReadChannelLine();
+    // The next byte, translated when a code is active; -1 at the end. In
+    // ASCII a byte of 128 or more reads as a blank, or as itself when raw.
+    int ReadCodedChar(bool raw = false);
+    // The next significant character, stored in the block upper-cased
+    // ("%" to "_", letters, "$" and the double quote); "*" at a block end
+    // (not stored); -1 at the end of the file. Everything else is skipped.
+    int ReadBlockChar(BLOCK_BUFFER& block);
+    // One character of look-ahead in block.current.
+    int PeekBlockChar(const BLOCK_BUFFER& block) const { return block.current; }
+    int NextBlockChar(BLOCK_BUFFER& block);
+    // The rest of the block as written, up to its end, which is counted:
+    // controls are dropped, white space too when dropBlanks; bytes of 128 and
+    // more are kept (names in attributes may be UTF-8).
+    std::string ReadBlockText(BLOCK_BUFFER& block, bool dropBlanks);
+    // -1 and "*" always; line feed and "%" only outside a parameter block.
+    static bool IsBlockEnd(int c, bool insideParameter);
+    void SkipToBlockEnd(BLOCK_BUFFER& block, bool stopAtNewLine);
+    // Past the next "%" and the white space after it.
+    void SkipToPercent(BLOCK_BUFFER& block);
+    // The last character read is read again, and leaves the block when it was
+    // stored.
+    void UngetChar(BLOCK_BUFFER& block);
+    // The block, then "*" when asked, for error messages.
+    static std::string BlockTextForMessage(const BLOCK_BUFFER& block, bool withAsterisk);
+    // "?" after the block, then skips to its end.
+    void MarkUnknownBlock(BLOCK_BUFFER& block);
+    // For block.current at a block end: true for the end of file (not
+    // counted), "*", "%" and, with new-line block ends, a new line (which
+    // becomes "*"); false otherwise.
+    bool CountBlock(BLOCK_BUFFER& block);
+    int BlockCount() const { return blockCount_; }
+
+private:
+    void Write(std::string_view bytes);
+    void WriteReplacement(std::string_view bytes);
+    void FlushReplacement();
+
+    std::FILE* file_ = nullptr;
+    std::unique_ptr<platform::IReplacementFile> replacement_;
+    bool replacementOpen_ = false;
+    bool replacementFailed_ = false;
+    std::size_t buffered_ = 0;
+    std::string kept_;
+    std::unique_ptr<char[]> buffer_;
+    bool reading_ = false;
+    CharacterCoding coding_ = kCodingAscii;
+    bool newLineEnds_ = false;
+    bool asteriskWarning_ = false;
+    int lastChar_ = 0;
+    bool lastStored_ = false;
+    int pushedBack_ = -2;
+    int blockCount_ = 0;
+    std::string coded_;
+};
+
+} // namespace kv

@@ -1,0 +1,35 @@
+#include "view/navigation/view_options.hpp"
+
+#include "job/settings/cam_settings.hpp"
+
+namespace kv::view {
+
+namespace {
+
+bool crosshairFollowsMouse = false;
+
+} // namespace
+
+bool ViewOption(std::uint8_t bit) {
+    return (CamSettings().Get(kViewOptions) & bit) != 0;
+}
+
+void SetViewOption(std::uint8_t bit, bool on) {
+    const std::uint8_t options = CamSettings().Get(kViewOptions);
+    CamSettings().Set(kViewOptions, static_cast<std::uint8_t>(on ? options | bit : options & ~bit));
+}
+
+bool FlipViewOption(std::uint8_t bit) {
+    SetViewOption(bit, !ViewOption(bit));
+    return ViewOption(bit);
+}
+
+bool CrosshairFollowsMouseOption() {
+    return crosshairFollowsMouse;
+}
+
+void SetCrosshairFollowsMouseOption(bool on) {
+    crosshairFollowsMouse = on;
+}
+
+} // namespace kv::view

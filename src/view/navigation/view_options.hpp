@@ -1,0 +1,27 @@
+#pragma once
+
+#include "job/settings/settings_fields.hpp"
+
+#include <cstdint>
+
+namespace kv::view {
+
+// The view option byte of the settings record and the bits the overlays and
+// the view commands read; bit 0x04 is the zoom mark, 0x20 keeps board layer 0.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kViewOptions{0x064};
+inline constexpr std::uint8_t kGridShown = 0x01;
+inline constexpr std::uint8_t kFrameVisible = 0x02;
+inline constexpr std::uint8_t kGridFixedInterval = 0x08;
+inline constexpr std::uint8_t kGridAnchored = 0x10;
+inline constexpr std::uint8_t kFullScreenCursor = 0x80;
+
+bool ViewOption(std::uint8_t bit);
+void SetViewOption(std::uint8_t bit, bool on);
+// The new state of the bit.
+bool FlipViewOption(std::uint8_t bit);
+
+// "Crosshair cursor follows mouse cursor": kept for the run, not stored.
+bool CrosshairFollowsMouseOption();
+void SetCrosshairFollowsMouseOption(bool on);
+
+} // namespace kv::view

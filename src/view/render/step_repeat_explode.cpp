@@ -1,0 +1,124 @@
+#include "board/edit/extents_moves.hpp"
+#include "board/edit/undo.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/group_ids.hpp"
+#include "board/walks/board_walks.hpp"
+#include "board/walks/traversal.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "view/render/step_repeat_blocks.hpp"
+
+#include <new>
+#include <vector>
+
+namespace kv::view {
+
+namespace {
+
+constexpr int kUndoAdded = 0;
+constexpr int kUndoRemoved = 1;
+
+// The block's contents copied once per copy, moved by the copy's offset, as
+// one chain.
+REGION* CopiesOfBlock(const SR_NODE& grid, bool keepFirstOnly) {
+    NODE copies;
+    copies.type = kSublayerNode;
+    const std::int32_t nx = keepFirstOnly ? 1 : grid.xCount;
+    const std::int32_t ny = keepFirstOnly ? 1 : grid.yCount;
+    const lPOINT savedOffset = Board().moveOffset;
+    for (std::int32_t i = nx - 1; i >= 0; --i) {
+        for (std::int32_t j = ny - 1; j >= 0; --j) {
+            NODE copy;
+            copy.type = kSublayerNode;
+            CopyRegionChain(copy, grid.chain);
+            Board().moveOffset = {SaturateToInt32(std::int64_t{i} * grid.xStep),
+                                  SaturateToInt32(std::int64_t{j} * grid.yStep)};
+            TranslateRegionChain(copy);
+            while (REGION* region = copy.chain) {
+                copy.chain = region->next;
+                if (region->kind == kStepRepeat && !keepFirstOnly) {
+                    static_cast<SR_NODE&>(*region->contents).blockId = NextGroupId();
+                }
+                region->next = copies.chain;
+                copies.chain = region;
+            }
+        }
+    }
+    Board().moveOffset = savedOffset;
+    REGION* chain = copies.chain;
+    copies.chain = nullptr;
+    return chain;
+}
+
+// Puts the chain where the block was and frees the block.
+void ReplaceBlock(SUBLAYER& sublayer, REGION** link, REGION* chain, bool noUndo) {
+    REGION* block = *link;
+    REGION* const after = block->next;
+    REGION** tail = &chain;
+    for (REGION* region = chain; region != nullptr; region = region->next) {
+        region->owner = &sublayer;
+        tail = &region->next;
+    }
+    *tail = after;
+    *link = chain;
+    for (REGION* region = chain; region != after; region = region->next) {
+        CountRegion(region, false);
+        if (!noUndo) {
+            RecordUndoRegion(region, kUndoAdded);
+        }
+    }
+    FreeRegionContents(*block);
+    delete block;
+}
+
+// The blocks of that id directly in the sub-layer's chain.
+bool ExplodeInSublayer(SUBLAYER& sublayer, std::int32_t id, bool keepFirstOnly, bool noUndo) {
+    bool expanded = false;
+    for (REGION** link = &sublayer.chain; *link != nullptr;) {
+        REGION* block = *link;
+        if (!IsStepRepeatBlock(block, id)) {
+            link = &block->next;
+            continue;
+        }
+        if (!noUndo) {
+            RecordUndoRegion(block, kUndoRemoved);
+        }
+        REGION* chain = CopiesOfBlock(static_cast<const SR_NODE&>(*block->contents), keepFirstOnly);
+        CountRegion(block, true);
+        REGION* const after = block->next;
+        ReplaceBlock(sublayer, link, chain, noUndo);
+        while (*link != after) {
+            link = &(*link)->next;
+        }
+        expanded = true;
+    }
+    return expanded;
+}
+
+} // namespace
+
+bool ExplodeStepAndRepeat(std::int32_t id, bool keepFirstOnly, bool noUndo) {
+    const CBusyScope busy(1);
+    BOARD_DATABASE& board = Board();
+    const int top = HighestUsedLayer();
+    bool expanded = false;
+    try {
+        for (int layer = top; layer >= 1; --layer) {
+            for (ELEMENT_BANK& bank : board.banks) {
+                LAYER_ENTRY& entry = bank.entries[static_cast<std::size_t>(layer)];
+                if (!IsLayerEntryShown(entry)) {
+                    continue;
+                }
+                for (SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+                    expanded = ExplodeInSublayer(*s, id, keepFirstOnly, noUndo) || expanded;
+                }
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        return expanded;
+    }
+    return expanded;
+}
+
+} // namespace kv::view

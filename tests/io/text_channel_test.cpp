@@ -1,0 +1,201 @@
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "io/text/text_channel.hpp"
+#include "scratch_fixture.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class TextChannelTest : public ScratchTest {
+protected:
+    TextChannelTest() { SetMessageLevel(1); }
+    ~TextChannelTest() override { SetMessageLevel(savedLevel_); }
+
+    // Each block's significant characters, read to the end of the file.
+    std::vector<std::string> ReadBlocks(const std::string& bytes, CharacterCoding coding,
+                                        bool newLineEnds) {
+        TEXT_CHANNEL channel;
+        EXPECT_TRUE(channel.Open(Write("in.txt", bytes), "rb", coding, newLineEnds));
+        std::vector<std::string> blocks;
+        BLOCK_BUFFER block;
+        for (;;) {
+            const int c = channel.ReadBlockChar(block);
+            if (c == '*' || c < 0) {
+                EXPECT_TRUE(channel.CountBlock(block));
+                if (!block.text.empty()) {
+                    blocks.push_back(block.text);
+                }
+                block.text.clear();
+            }
+            if (c < 0) {
+                return blocks;
+            }
+        }
+    }
+
+    std::string Written(CharacterCoding coding, const std::function<void(TEXT_CHANNEL&)>& write) {
+        const std::string path = root + "/out.txt";
+        TEXT_CHANNEL channel;
+        EXPECT_TRUE(channel.Open(path, "wb", coding, false));
+        write(channel);
+        EXPECT_TRUE(channel.Close());
+        return Read(path);
+    }
+
+private:
+    signed char savedLevel_ = MessageLevel();
+};
+
+using BlockTexts = std::vector<std::string>;
+
+TEST_F(TextChannelTest, BlocksOfSignificantCharacters) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        CharacterCoding coding;
+        bool newLineEnds;
+        BlockTexts want;
+    };
+    const Case cases[] = {
+        {"lower case and blanks",
+         "g01 x100 y-20 d01*\r\nm02*",
+         kCodingAscii,
+         false,
+         {"G01X100Y-20D01", "M02"}},
+        {"new lines end blocks",
+         "X1Y2D01\r\nX3Y4D01\r\n",
+         kCodingAscii,
+         true,
+         {"X1Y2D01", "X3Y4D01"}},
+        {"new lines skipped", "X1Y2\r\nD01*", kCodingAscii, false, {"X1Y2D01"}},
+        {"0xE9 is a blank", "X1\xE9Y2*", kCodingAscii, false, {"X1Y2"}},
+        {"dollar, quote and percent",
+         "%AMX*$1=\"A\"*%",
+         kCodingAscii,
+         false,
+         {"%AMX", "$1=\"A\"", "%"}},
+        {"controls and braces skipped", "X\x01{1}~|*", kCodingAscii, false, {"X1"}},
+        {"EBCDIC", "\xC7\xF0\xF1\x40\x88\xF1\x5C", kCodingEbcdic, false, {"G01H1"}},
+        // EIA: G 67, 0 20, 1 01 with its parity bit, end of block 80, X 27, tab 2E.
+        {"EIA",
+         std::string("\x67\x20\x11\x80\x37\x2E\x60\x05\x80", 9),
+         kCodingEia,
+         false,
+         {"G01", "X+5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ReadBlocks(c.bytes, c.coding, c.newLineEnds), c.want);
+    }
+}
+
+TEST_F(TextChannelTest, RawTextKeepsHighBytesAndCountsTheBlock) {
+    TEXT_CHANNEL channel;
+    ASSERT_TRUE(channel.Open(Write("in.txt", "%TO.N,Gr\xC3\xA9\xE9 1\x01*%X1*"), "rb", kCodingAscii,
+                             false));
+    BLOCK_BUFFER block;
+    ASSERT_EQ(channel.ReadBlockChar(block), '%');
+    for (const char expected : std::string("TO.N,GR")) {
+        ASSERT_EQ(channel.ReadBlockChar(block), expected);
+    }
+    channel.UngetChar(block);
+    channel.UngetChar(block);
+    EXPECT_EQ(block.text, "%TO.N,G");
+    EXPECT_EQ(channel.ReadBlockText(block, false), "r\xC3\xA9\xE9 1");
+    EXPECT_EQ(channel.BlockCount(), 1);
+    EXPECT_EQ(block.current, '*');
+
+    channel.SkipToPercent(block);
+    block.text.clear();
+    EXPECT_EQ(channel.ReadBlockChar(block), 'X');
+    channel.MarkUnknownBlock(block);
+    EXPECT_EQ(TEXT_CHANNEL::BlockTextForMessage(block, true), "X?*");
+    EXPECT_TRUE(channel.CountBlock(block));
+    EXPECT_EQ(channel.ReadBlockChar(block), -1);
+    EXPECT_TRUE(channel.CountBlock(block));
+    EXPECT_EQ(channel.BlockCount(), 2);
+}
+
+TEST_F(TextChannelTest, AsteriskWithNewLineEndsAsksOnce) {
+    CWarningsScope scope;
+    SetMessageLevel(0);
+    SetLastWarningNumber(0);
+    EXPECT_EQ(ReadBlocks("X1*\nX2*\n", kCodingAscii, true), (BlockTexts{"X1", "X2"}));
+    EXPECT_EQ(LastWarningNumber() % 1000, kWarnAsteriskWithNewLineBlocks);
+}
+
+TEST_F(TextChannelTest, BlockEnds) {
+    EXPECT_TRUE(TEXT_CHANNEL::IsBlockEnd(-1, true));
+    EXPECT_TRUE(TEXT_CHANNEL::IsBlockEnd('*', true));
+    EXPECT_FALSE(TEXT_CHANNEL::IsBlockEnd('%', true));
+    EXPECT_FALSE(TEXT_CHANNEL::IsBlockEnd('\n', true));
+    EXPECT_TRUE(TEXT_CHANNEL::IsBlockEnd('%', false));
+    EXPECT_TRUE(TEXT_CHANNEL::IsBlockEnd('\n', false));
+    EXPECT_FALSE(TEXT_CHANNEL::IsBlockEnd('X', false));
+}
+
+TEST_F(TextChannelTest, CodedOutput) {
+    EXPECT_EQ(Written(kCodingEbcdic, [](TEXT_CHANNEL& c) { c.OutputChar('A'); }), "\xC1");
+    EXPECT_EQ(Written(kCodingAscii, [](TEXT_CHANNEL& c) { c.OutputFormatLine("X%dY%d", 5, -7); }),
+              "X5Y-7\r\n");
+    EXPECT_EQ(Written(kCodingEia,
+                      [](TEXT_CHANNEL& c) {
+                          c.OutputText("g01 x-5.2");
+                          c.OutputNewLine();
+                      }),
+              std::string("\x67\x20\x01\x00\x27\x40\x05\x6B\x02\x80\x80", 11));
+
+    // Longer than any fixed line buffer: every character is translated.
+    const std::string line(300, 'Z');
+    const std::string ebcdic = Written(kCodingEbcdic, [&](TEXT_CHANNEL& c) {
+        c.OutputTextLines({line, "ok"});
+    });
+    EXPECT_EQ(ebcdic, std::string(300, '\xE9') + "\x0D\x25\x96\x92\x0D\x25");
+}
+
+TEST_F(TextChannelTest, WrittenCodesReadBack) {
+    const std::string text = "G04 ABC-xyz 0123456789 +-./,%&*";
+    for (const CharacterCoding coding : {kCodingAscii, kCodingEbcdic, kCodingEia}) {
+        SCOPED_TRACE(coding);
+        const std::string path = root + "/round.txt";
+        {
+            TEXT_CHANNEL out;
+            ASSERT_TRUE(out.Open(path, "wb", coding, false));
+            out.OutputText(text);
+        }
+        TEXT_CHANNEL in;
+        ASSERT_TRUE(in.Open(path, "rb", coding, false));
+        std::string back;
+        for (int c = in.ReadCodedChar(); c >= 0; c = in.ReadCodedChar()) {
+            back.push_back(static_cast<char>(c));
+        }
+        const std::string want = coding == kCodingEia ? "G04 ABC-XYZ 0123456789 +-./,%&\n" : text;
+        EXPECT_EQ(back, want);
+    }
+}
+
+TEST_F(TextChannelTest, LinesSkipBlankOnes) {
+    TEXT_CHANNEL channel;
+    ASSERT_TRUE(channel.Open(Write("mask.txt", "\r\n  12.5 mil \r\n\n" + std::string(130, '7')),
+                             "rb", kCodingAscii, false));
+    EXPECT_EQ(channel.ReadChannelLine(), "12.5 mil");
+    EXPECT_EQ(channel.ReadChannelLine(), std::string(120, '7'));
+}
+
+TEST_F(TextChannelTest, OpenFailsForAMissingFolderAndCloseIsHarmless) {
+    TEXT_CHANNEL channel;
+    EXPECT_FALSE(channel.Open(root + "/missing/x.gbr", "rb", kCodingAscii, false));
+    EXPECT_FALSE(channel.IsOpen());
+    EXPECT_TRUE(channel.Close());
+    EXPECT_EQ(channel.ReadCodedChar(), -1);
+}
+
+} // namespace
+
+} // namespace kv
