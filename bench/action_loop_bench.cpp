@@ -4,6 +4,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/outlines/layer_outlines.hpp"
 #include "board/walks/action_loop.hpp"
@@ -41,7 +42,7 @@ public:
     }
 
 private:
-    BoardScope scope_;
+    JobScope scope_;
 };
 
 void BM_KeepAllWalk(benchmark::State& state) {
@@ -167,9 +168,9 @@ void BM_BuildLayerEntryOutlines(benchmark::State& state) {
     }
     InstallEngineServices();
     InstallImportReaders();
-    const BoardScope scope;
+    const JobScope scope;
     SetCurrentLayer(1);
-    if (!ImportFileList({kCopperLayer})) {
+    if (!ImportFileList(CurrentJob(), {kCopperLayer})) {
         state.SkipWithError("the copper layer did not import");
         return;
     }

@@ -1,4 +1,5 @@
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -9,7 +10,7 @@ namespace {
 void AddMillionFlashes(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto scope = std::make_unique<BoardScope>();
+        auto scope = std::make_unique<JobScope>();
         state.ResumeTiming();
         OpenRegion({kUnselectedBank, 1, 0}, kFlash, 0);
         for (std::int32_t i = 0; i < 1000000; ++i) {
@@ -27,7 +28,7 @@ BENCHMARK(AddMillionFlashes)->Unit(benchmark::kMillisecond);
 void AddMillionMixedElements(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto scope = std::make_unique<BoardScope>();
+        auto scope = std::make_unique<JobScope>();
         std::vector<std::uint32_t> dcodes;
         for (std::int32_t number = 10; number < 110; ++number) {
             dcodes.push_back(BoardDCodes().GetOrAddDCodeIndex(number));
@@ -57,7 +58,7 @@ void AddMillionMixedElements(benchmark::State& state) {
 BENCHMARK(AddMillionMixedElements)->Unit(benchmark::kMillisecond);
 
 void FindDCodeInFullTable(benchmark::State& state) {
-    BoardScope scope;
+    JobScope scope;
     for (std::int32_t number = 11; BoardDCodes().Count() < 10000; ++number) {
         BoardDCodes().GetOrAddDCodeIndex(number * 3);
     }

@@ -5,6 +5,7 @@
 #include "board/elements/element_collections.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "convert/draw_chaining.hpp"
 #include "convert/draw_splitting.hpp"
@@ -25,7 +26,7 @@ namespace {
 // across every row that crosses its squares. The tile repeats tiles x tiles
 // times side by side.
 struct DrawGrid {
-    std::unique_ptr<BoardScope> scope = std::make_unique<BoardScope>();
+    std::unique_ptr<JobScope> scope = std::make_unique<JobScope>();
     CListE<DBP> elements;
 
     explicit DrawGrid(std::int32_t tiles) {
@@ -183,7 +184,7 @@ private:
         }
     }
 
-    BoardScope scope_;
+    JobScope scope_;
     int layer_ = 0;
 };
 

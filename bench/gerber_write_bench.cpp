@@ -3,6 +3,7 @@
 // written.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/export/export_file.hpp"
@@ -28,7 +29,7 @@ void ReadLayerOnce() {
         InstallEngineServices();
         InstallImportReaders();
         SetMessageLevel(0);
-        return OpenAnyFile(ImportRequest{.path = kCopperLayerPath});
+        return OpenAnyFile(CurrentJob(), ImportRequest{.path = kCopperLayerPath});
     }();
     if (!read) {
         throw std::runtime_error("cannot read " + kCopperLayerPath);
@@ -49,7 +50,7 @@ void BM_WriteRs274x(benchmark::State& state) {
         run.SetOverwriteConfirmed(true);
         EXPORT_FILE file;
         file.OpenExportFile(run, target, kCodingAscii);
-        GERBER_WRITER writer(format, file.Channel());
+        GERBER_WRITER writer(CurrentJob(), format, file.Channel());
         writer.WriteGerberHeader({1});
         writer.WriteGerberLayers({1});
         writer.WriteGerberEnd();

@@ -4,6 +4,7 @@
 // a fresh job.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/import_request.hpp"
@@ -71,8 +72,8 @@ void BM_ImportGerber(benchmark::State& state, const std::string& path) {
     SetMessageLevel(0);
     for (auto _ : state) {
         CamSettings() = CAM_SETTINGS{};
-        const BoardScope job;
-        if (!OpenAnyFile(ImportRequest{.path = path})) {
+        const JobScope job;
+        if (!OpenAnyFile(CurrentJob(), ImportRequest{.path = path})) {
             state.SkipWithError("the import failed");
             break;
         }

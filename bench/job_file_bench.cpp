@@ -2,6 +2,7 @@
 // (about 20 MB of Gerber text), read once through the import.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -42,12 +43,12 @@ const std::string& SavedJob() {
         for (const auto& entry : std::filesystem::directory_iterator(kGerberFolder)) {
             if (IsGerberLayer(entry.path())) {
                 SetCurrentLayer(HighestUsedLayer() + 1);
-                OpenAnyFile(ImportRequest{.path = entry.path().string()});
+                OpenAnyFile(CurrentJob(), ImportRequest{.path = entry.path().string()});
             }
         }
         const std::string saved =
             (std::filesystem::temp_directory_path() / "kv-job-file-bench.bin").string();
-        SaveJobFileAll(saved);
+        SaveJobFileAll(CurrentJob(), saved);
         return saved;
     }();
     return path;
@@ -60,7 +61,7 @@ void BM_SaveJob(benchmark::State& state) {
     const std::string& loaded = SavedJob();
     const std::string path = loaded + ".again";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(SaveJobFileAll(path));
+        benchmark::DoNotOptimize(SaveJobFileAll(CurrentJob(), path));
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
@@ -75,9 +76,9 @@ void BM_LoadJob(benchmark::State& state) {
     const std::string& path = SavedJob();
     for (auto _ : state) {
         state.PauseTiming();
-        auto emptied = std::make_unique<BoardScope>();
+        auto emptied = std::make_unique<JobScope>();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(LoadJobFile(path, false));
+        benchmark::DoNotOptimize(LoadJobFile(CurrentJob(), path, false));
         state.PauseTiming();
         emptied.reset();
         state.ResumeTiming();

@@ -1,6 +1,7 @@
 #include "bench_samples.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_booleans.hpp"
 #include "board/layers/polarity_optimiser.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -36,7 +37,7 @@ const std::string kTopCopper = SampleBoardPath("top_copper.GTL");
 bool ReadIntoLayer1(const std::string& file) {
     ClearAllBanks();
     SetCurrentLayer(1);
-    if (!ImportFileList({file})) {
+    if (!ImportFileList(CurrentJob(), {file})) {
         return false;
     }
     for (const int layer : {1, 2}) {
@@ -53,7 +54,7 @@ void RunOnFreshLayer(benchmark::State& state, const std::string& file, OPERATION
     }
     InstallEngineServices();
     InstallImportReaders();
-    const BoardScope scope;
+    const JobScope scope;
     std::uint32_t elements = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -3,6 +3,7 @@
 // (about 2,100 regions and macro apertures) alone, fitted and at 8x zoom on
 // its centre, and every Gerber layer of the LimeSDR folder visible at once.
 #include "bench_samples.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "lime_layers.hpp"
@@ -40,7 +41,7 @@ void BM_RenderView(benchmark::State& state, double zoom, bool allLayers) {
     RENDERER& renderer = TheRenderer();
     renderer.AttachTarget(&surface);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(renderer.RenderLayers(true, false));
+        benchmark::DoNotOptimize(renderer.RenderLayers(CurrentJob(), true, false));
     }
     renderer.AttachTarget(nullptr);
     std::size_t painted = 0;

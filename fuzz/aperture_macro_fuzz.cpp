@@ -1,6 +1,7 @@
 // Aperture texts as a Gerber file gives them: the first line an AD text
 // after its number, the other lines the statements of macro "F". Every line
 // is also evaluated alone. Nothing may crash, hang or allocate without bound.
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -33,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     kv::SetMessageLevel(0);
-    kv::BoardScope scope;
+    kv::JobScope scope;
     kv::ImportReaderPlacement().Reset({kv::kCoordMetric | kv::kCoordAbsolute, 3, 6}, {0, 0});
     kv::IMPORT_FORMAT format;
     kv::APERTURE_READER reader(format);

@@ -4,6 +4,7 @@
 // database's coordinate range.
 #include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -41,13 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     KV_FUZZ_CHECK(installed);
     // One database, emptied as File New empties it: making a new one for
     // every input would cost most of the run.
-    static kv::BoardScope job;
+    static kv::JobScope job;
     kv::ClearDatabase(true, false);
     std::ofstream(InputPath(), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     kv::SetMessageLevel(0);
     kv::CamSettings() = kv::CAM_SETTINGS{};
-    kv::ImportFileAsKind(kv::ImportKind::kGerber, kv::ImportRequest{.path = InputPath()}, false);
+    kv::ImportFileAsKind(kv::CurrentJob(), kv::ImportKind::kGerber,
+                         kv::ImportRequest{.path = InputPath()}, false);
     std::filesystem::remove(InputPath());
     if (kv::LayerHasData(1)) {
         kv::SET_OF_SMALL_INTS first;

@@ -1,6 +1,7 @@
 // The job file's header line, record loop and element section: any input
 // ends in a clean result or a reported abort, never out of bounds or in a
 // huge allocation.
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -34,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream file(InputPath(), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    const kv::BoardScope board;
+    const kv::JobScope board;
     kv::JOB_FILE job;
     if (kv::OpenJobFileForReading(job, InputPath())) {
         try {

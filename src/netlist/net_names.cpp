@@ -1,5 +1,7 @@
 #include "netlist/net_names.hpp"
 
+#include "board/job.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -62,8 +64,7 @@ void NET_NAME_TABLE::Clear() {
 }
 
 NET_NAME_TABLE& NetNames() {
-    static NET_NAME_TABLE table;
-    return table;
+    return CurrentJob().netNames.Get();
 }
 
 std::string_view FirstNetWord(std::string_view text) {

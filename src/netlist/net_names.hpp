@@ -30,7 +30,7 @@ private:
     std::int32_t next_ = 0;
 };
 
-// The job's one table; UI thread only.
+// The current job's table; UI thread only.
 NET_NAME_TABLE& NetNames();
 
 // The net number of the first blank-separated word: a decimal number below

@@ -4,6 +4,7 @@
 #include "app/document/job_document.hpp"
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -56,7 +57,7 @@ protected:
     }
 
     static constexpr const char* kRegistryRoot = "Software/Brisvel/KelvarineTest";
-    BoardScope board;
+    JobScope board;
     JobDocument document;
 
 private:

@@ -5,6 +5,7 @@
 #include "app/document/open_files.hpp"
 #include "app/document/sample_job.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "document_fixture.hpp"
 #include "file_read_counter.hpp"
@@ -56,7 +57,7 @@ std::pair<std::vector<std::string>, std::string> LayersAndDump() {
         names.push_back(LayerDesc(layer).name);
     }
     SetJobName({});
-    return {names, DumpJob()};
+    return {names, DumpJob(CurrentJob())};
 }
 
 using DocumentOpenTest = DocumentTest;
@@ -143,7 +144,7 @@ protected:
 
     static void AddLayerFrom(const std::string& path) {
         SetCurrentLayer(HighestUsedLayer() + 1);
-        EXPECT_TRUE(OpenAnyFile({.path = path}));
+        EXPECT_TRUE(OpenAnyFile(CurrentJob(), {.path = path}));
     }
 
     const std::string jobPath = root + "/board.bin";
@@ -228,13 +229,13 @@ TEST_F(LoadedJobTest, AnImportBesideAJobFileNeverBecomesThePath) {
 
 TEST_F(LoadedJobTest, RestoringAMilestoneTwiceGivesTheSameBoard) {
     const std::string before = root + "/before.bin";
-    ASSERT_TRUE(SaveJobFileAll(before));
+    ASSERT_TRUE(SaveJobFileAll(CurrentJob(), before));
     AddLayerFrom(kFrontMask);
     for (const char* name : {"first.bin", "second.bin"}) {
         ASSERT_TRUE(RestoreMilestone());
         EXPECT_FALSE(document.modified);
         EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
-        ASSERT_TRUE(SaveJobFileAll(root + "/" + name));
+        ASSERT_TRUE(SaveJobFileAll(CurrentJob(), root + "/" + name));
         EXPECT_EQ(Read(root + "/" + name), Read(before)) << name;
     }
 }

@@ -4,6 +4,7 @@
 #include "app/ui/dialogs/drill_layer_picker.hpp"
 #include "app/ui/dialogs/layer_attribute_dialogs.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
@@ -84,7 +85,7 @@ protected:
     }
 
     kv::platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
 };
 
 TEST_F(LayerPickersTest, ComboListsTheCandidatesAndFallsBackToLayerOne) {

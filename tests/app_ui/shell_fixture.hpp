@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ui/frame/shell_application.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/settings_file.hpp"
@@ -85,7 +86,7 @@ protected:
     }
 
     // Each test's own board: what one test opens is gone in the next.
-    BoardScope board;
+    JobScope board;
     std::ostringstream out;
     std::ostringstream err;
     std::unique_ptr<ShellApplication> shell;

@@ -4,6 +4,7 @@
 #include "board/edit/extents_moves.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -467,7 +468,7 @@ TEST_F(ViewWindowTest, FocusChangesGiveTheOverlaysTheirPen) {
 // A view one pixel wide or high keeps the centre pixel at (0, 0) and the
 // largest pixel at (1, 1), and paints without harm.
 TEST(ViewWindowAloneTest, AWindowOnePixelWideOrHighPaints) {
-    BoardScope board;
+    JobScope board;
     CZorb7View view;
     view.show();
     for (const QSize size : {QSize(1, 200), QSize(200, 1)}) {

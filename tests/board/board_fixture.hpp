@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -44,7 +45,7 @@ protected:
     NC_TOOL_TABLE& tools() { return scope.board().tools; }
 
     kv::platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
 
 private:
     int seenBoxes_ = 0;

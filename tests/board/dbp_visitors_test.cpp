@@ -1,4 +1,5 @@
 #include "action_board.hpp"
+#include "board/job.hpp"
 #include "board/walks/dbp_visitors.hpp"
 #include "board_dump.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -101,7 +102,7 @@ TEST_F(DbpVisitorTest, ThrowingVerdictsFinishTheRegionInProgress) {
     };
     const Case cases[] = {{"error", ACT_ERROR, false}, {"abort", ACT_ABORT, true}};
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         const std::uint32_t pads = BoardDCodes().GetOrAddDCodeIndex(10);
         OpenRegion({kUnselectedBank, 1, 1}, kFlash, pads);
         for (const std::int32_t x : {0, 10, 20}) {

@@ -1,5 +1,6 @@
 #include "board/dcodes/dcode_list.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/text/tokens.hpp"
 #include "units_fixture.hpp"
@@ -19,7 +20,7 @@ protected:
         return *record;
     }
 
-    BoardScope scope;
+    JobScope scope;
 };
 
 TEST_F(DCodeRowTextTest, UsedDCodeShowsItsCounts) {

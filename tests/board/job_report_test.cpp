@@ -1,5 +1,6 @@
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/reports/job_report.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -95,7 +96,7 @@ protected:
 
     JobShell shell;
     MacroCalls macros;
-    BoardScope scope;
+    JobScope scope;
 
 private:
     std::int8_t units_ = kUnitsMil;

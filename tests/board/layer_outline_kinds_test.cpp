@@ -1,6 +1,7 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/outlines/layer_outline_kinds.hpp"
 #include "board/outlines/layer_outlines.hpp"
 #include "board_dump.hpp"
@@ -100,7 +101,7 @@ TEST_F(LayerOutlineKindsTest, BanksInterleaveBySublayerNumber) {
          0},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         AddBankSquares(c.squares);
         const std::vector<std::string> before = DumpBoard();
         SetOperationOptions(c.mode);

@@ -1,5 +1,6 @@
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/outlines/layer_outline_lists.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board_dump.hpp"
@@ -61,7 +62,7 @@ TEST_F(LayerOutlineListsTest, CollectedLayersStackInOrder) {
          2100.0 * 2100 - 10000},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         AddLayerSquares(c.squares);
         for (const auto& [layer, flag] : c.flags) {
             SetLayerFlagBits(layer, true, flag);

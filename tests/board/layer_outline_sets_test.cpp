@@ -1,6 +1,7 @@
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/outlines/layer_outlines.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -89,7 +90,7 @@ TEST_F(LayerOutlineSetsTest, SublayersApplyInDrawingOrder) {
          {2000.0 * 2000 - 20000, 1, 2}},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         SetLayerFlagBits(kOutlineLayer, c.negative, kLayerNegative);
         AddSquares(c.squares);
         const SetShape shape = Generate();
@@ -206,7 +207,7 @@ TEST_F(LayerOutlineSetsTest, BoardLayerStacksItsLayers) {
         {"a scratch first layer is refused", {{kLayerScratch, {1, {0, 0}, 100}}}, false, {}},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         int layer = kOutlineLayer;
         for (const Layer& l : c.layers) {
             WritableLayerDesc(layer).cfg =
@@ -263,7 +264,7 @@ TEST_F(LayerOutlineSetsTest, BoardLayerOptions) {
          kErrNone},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         WritableLayerDesc(4).cfg = LAYER_CFG{kLayerVisible, 2, 1};
         WritableLayerDesc(5).cfg =
             LAYER_CFG{static_cast<std::uint8_t>(kLayerVisible | kLayerScratch), 2, 1};

@@ -1,4 +1,5 @@
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/ui/dcode_list_view.hpp"
 #include "platform/recording/recording_platform.hpp"
@@ -58,7 +59,7 @@ protected:
     }
 
     platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
     DC_LIST extended{true};
     DC_LIST single{false};
     int notified = 0;

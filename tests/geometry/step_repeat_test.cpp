@@ -10,10 +10,7 @@ namespace {
 
 class StepRepeat : public testing::Test {
 protected:
-    void TearDown() override {
-        StepCopyOffset = {0, 0};
-        STEP_REPEAT_STACK.levels.clear();
-    }
+    void TearDown() override { StepCopyOffset = {0, 0}; }
 
     std::vector<lPOINT> Visit(const SR_STACK& stack) {
         std::vector<lPOINT> seen;
@@ -78,11 +75,6 @@ TEST_F(StepRepeat, CountsAndLevels) {
 
     const SR_STACK wraps{{{65536, 65536, 1, 1, {}}, {3, 1, 1, 1, {}}}};
     EXPECT_EQ(wraps.CountCopies(), 0U);
-
-    EXPECT_EQ(GetStepRepeatLevels(), nullptr);
-    STEP_REPEAT_STACK.levels.push_back({3, 3, 1, 1, {}});
-    ASSERT_NE(GetStepRepeatLevels(), nullptr);
-    EXPECT_EQ(GetStepRepeatLevels()->xCount, 3);
 }
 
 TEST_F(StepRepeat, LevelOrder) {

@@ -1,4 +1,5 @@
 #include "board/elements/element_quadtrees.hpp"
+#include "board/job.hpp"
 #include "board/walks/board_walks.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/search/point_ordering.hpp"
@@ -30,9 +31,9 @@ TEST_F(FlashOrderingTest, OrderingsOfARealCopperLayerVisitEveryPadOnceAndShorten
     KV_SKIP_WITHOUT_SAMPLES();
     readers.clear();
     InstallImportReaders();
-    const BoardScope board;
+    const JobScope board;
     SetCurrentLayer(1);
-    ASSERT_TRUE(OpenAnyFile({.path = kFrontCopper}));
+    ASSERT_TRUE(OpenAnyFile(CurrentJob(), {.path = kFrontCopper}));
     RegisterImportReader(ImportKind::kGerber, {});
     std::vector<DBP> flashes;
     ForEachRegionInAllLayers([&](REGION* region) {

@@ -1,4 +1,5 @@
 #include "foundation/files/log_file.hpp"
+#include "board/job.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/services.hpp"
@@ -148,7 +149,7 @@ TEST_F(FolderImportTest, HostileZipEntriesAreRefusedAndNothingLeavesThePrivateFo
     limits.entryBytes = 30000;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        const BoardScope board;
+        const JobScope board;
         calls.clear();
         const std::string zip = root + "/zips/" + row.label + ".zip";
         fs::create_directories(root + "/zips");
@@ -158,7 +159,7 @@ TEST_F(FolderImportTest, HostileZipEntriesAreRefusedAndNothingLeavesThePrivateFo
             std::ofstream(zip, std::ios::binary) << understated;
         }
         SeparatedList list;
-        ImportFolderFiles(true, true, zip, {}, list, limits);
+        ImportFolderFiles(CurrentJob(), true, true, zip, {}, list, limits);
         const std::vector<std::string> boxes = TakeBoxes();
         ASSERT_FALSE(boxes.empty());
         EXPECT_THAT(boxes.front(), HasSubstr(row.message));
@@ -175,7 +176,7 @@ TEST_F(FolderImportTest, TruncatedZipIsRefusedWhole) {
     WriteZip(zip, {{"a.gbr", kFolderGerber}, {"b.gbr", kFolderGerber}});
     fs::resize_file(zip, fs::file_size(zip) / 2);
     SeparatedList list;
-    EXPECT_FALSE(ImportZipFile(true, zip));
+    EXPECT_FALSE(ImportZipFile(CurrentJob(), true, zip));
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("The archive '" + zip + "' cannot be read")));
     EXPECT_TRUE(calls.empty());
     EXPECT_THAT(UnpackedFiles(), ElementsAre());
@@ -189,7 +190,7 @@ TEST_F(FolderImportTest, FolderImportsKnownFilesSkipsDrillWithoutReaderAndAsksAb
     Write("in/notes.txt", "nothing to see\n");
     Write("in/sub/d.gbr", kFolderGerber);
     SeparatedList list;
-    EXPECT_TRUE(ImportFolder(true, root + "/in", list));
+    EXPECT_TRUE(ImportFolder(CurrentJob(), true, root + "/in", list));
     EXPECT_EQ(list.text, "a.gbr\tb.gbr\tc.drl\tnotes.txt");
     EXPECT_THAT(calls,
                 ElementsAre("reader 0 " + root + "/in/a.gbr", "reader 0 " + root + "/in/b.gbr"));
@@ -240,8 +241,8 @@ TEST_F(FolderImportTest, RelativeFolderAndArchivePathsAreTakenFromTheCurrentFold
     WriteZip(root + "/in.zip", {{"b.gbr", kFolderGerber}});
     const CCurrentFolderScope current((root + "/").c_str());
     SeparatedList list;
-    EXPECT_TRUE(ImportFolder(true, "in", list));
-    EXPECT_TRUE(ImportZipFile(true, "in.zip"));
+    EXPECT_TRUE(ImportFolder(CurrentJob(), true, "in", list));
+    EXPECT_TRUE(ImportZipFile(CurrentJob(), true, "in.zip"));
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0], "reader 0 " + root + "/in/a.gbr");
     EXPECT_THAT(calls[1], HasSubstr("/b.gbr"));
@@ -253,7 +254,7 @@ TEST_F(FolderImportTest, NoToAnUnknownFileStopsTheFolder) {
     Write("in/b.gbr", kFolderGerber);
     Answer({kv::platform::BoxAnswer::No});
     SeparatedList list;
-    EXPECT_FALSE(ImportFolder(true, root + "/in", list));
+    EXPECT_FALSE(ImportFolder(CurrentJob(), true, root + "/in", list));
     EXPECT_TRUE(list.text.empty());
     EXPECT_TRUE(calls.empty());
 }
@@ -270,16 +271,17 @@ TEST_F(FolderImportTest, FolderAndItsZipGiveTheSameLayersFromRealFiles) {
     WriteZip(zip, entries);
 
     const auto importAndDump = [this](const std::function<bool()>& import) {
-        const BoardScope board;
+        const JobScope board;
         SetCurrentLayer(1);
         EXPECT_TRUE(import());
         const std::vector<int> layers = LayersWithData();
         SetImportFileName("");
-        return std::make_pair(layers, DumpJob());
+        return std::make_pair(layers, DumpJob(CurrentJob()));
     };
     SeparatedList list;
-    const auto folder = importAndDump([&] { return ImportFolder(true, kKicadOlder, list); });
-    const auto zipped = importAndDump([&] { return ImportZipFile(true, zip); });
+    const auto folder =
+        importAndDump([&] { return ImportFolder(CurrentJob(), true, kKicadOlder, list); });
+    const auto zipped = importAndDump([&] { return ImportZipFile(CurrentJob(), true, zip); });
     RegisterImportReader(ImportKind::kGerber, {});
     EXPECT_THAT(TakeBoxes(), ::testing::Contains(HasSubstr("\nchibi_2024.drl (drill/rout)")));
     EXPECT_EQ(folder.first.size(), 9u);
@@ -321,7 +323,7 @@ TEST_F(FolderImportTest, GerberJobFileImportsTwoFilesIntoTwoLayers) {
     const std::string job =
         Write("job.gbrjob",
               R"({"Header": {}, "FilesAttributes": [{"Path": "a.gbr"}, {"Path": "sub\\b.gbr"}]})");
-    EXPECT_TRUE(ImportFileList({job}));
+    EXPECT_TRUE(ImportFileList(CurrentJob(), {job}));
     EXPECT_THAT(calls,
                 ElementsAre("reader 0 " + root + "/a.gbr", "reader 0 " + root + "/sub/b.gbr"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
@@ -332,7 +334,7 @@ TEST_F(FolderImportTest, GerberJobFileImportsTwoFilesIntoTwoLayers) {
 TEST_F(FolderImportTest, GerberJobFileListingOnlyAJobFileIsRefused) {
     const std::string job =
         Write("job.gbrjob", R"({"Header": {}, "FilesAttributes": [{"Path": "job.gbrjob"}]})");
-    EXPECT_FALSE(ImportFileList({job}));
+    EXPECT_FALSE(ImportFileList(CurrentJob(), {job}));
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("lists only the Gerber job file")));
     EXPECT_TRUE(calls.empty());
 }
@@ -345,7 +347,7 @@ TEST_F(FolderImportTest, GerberJobFileImportsTwoRealFilesIntoTwoLayers) {
         Write("job.gbrjob", "{\"Header\": {}, \"FilesAttributes\": [{\"Path\": \"" + kKicadOlder +
                                 "/chibi_2024-Edge.Cuts.gbr\"}, {\"Path\": \"" + kKicadOlder +
                                 "/chibi_2024-F.Paste.gbr\"}]}");
-    const bool ok = ImportFileList({job});
+    const bool ok = ImportFileList(CurrentJob(), {job});
     RegisterImportReader(ImportKind::kGerber, {});
     EXPECT_TRUE(ok);
     EXPECT_THAT(TakeBoxes(), ElementsAre());
@@ -358,7 +360,7 @@ TEST_F(FolderImportTest, FileListPastTheLastLayerNamesTheFilesLeftOut) {
         files.push_back(Write(name, kFolderGerber));
     }
     SetCurrentLayer(254);
-    EXPECT_TRUE(ImportFileList(files));
+    EXPECT_TRUE(ImportFileList(CurrentJob(), files));
     EXPECT_THAT(calls, ElementsAre("reader 0 " + files[0], "reader 0 " + files[1]));
     EXPECT_THAT(TakeBoxes(), ElementsAre(AllOf(HasSubstr("not imported"), HasSubstr(files[2]))));
 }

@@ -1,6 +1,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/elements/element_outlines.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "element_raster.hpp"
@@ -183,7 +184,7 @@ TEST_F(GerberApertureWriterTest, RegularCustomPolygonsAreStandardPolygons) {
          "4,1,4,0.02,0.01,-0.02,0.01,-0.02,-0.01,0.02,-0.01,0.02,0.01,0", "%AMD11*\r\n4,1,4,"},
     };
     for (const Case& c : cases) {
-        BoardScope fresh;
+        JobScope fresh;
         ASSERT_TRUE(Import(std::string("%FSLAX25Y25*%\n%MOIN*%\n%AMSHAPE*") + c.macro +
                            "*%\n%ADD11SHAPE*%\nD11*\nX0Y0D03*\nM02*\n"))
             << c.name;
@@ -274,7 +275,7 @@ TEST_F(GerberApertureWriterTest, EveryShapeReadsBackWithTheSameFootprint) {
                 format.shapesAsOutline = outline;
                 format.thermalPrimitive = outline;
                 const std::string text = Export(format);
-                BoardScope fresh;
+                JobScope fresh;
                 SetLastWarningNumber(0);
                 ASSERT_TRUE(Import(text, "again.gbr")) << name << "\n" << text;
                 EXPECT_EQ(LastWarningNumber(), 0) << name << "\n" << text;
@@ -322,7 +323,7 @@ TEST_F(GerberApertureWriterTest, DrawnCrossesAreTwoStrokesOfTheirStrokeAperture)
         run.SetOverwriteConfirmed(true);
         EXPORT_FILE file;
         ASSERT_TRUE(file.OpenExportFile(run, root + "/cross.gbr", kCodingAscii));
-        GERBER_WRITER writer(format, file.Channel());
+        GERBER_WRITER writer(CurrentJob(), format, file.Channel());
         SetLastErrorNumber(kErrNone);
         TakeBoxes();
         EXPECT_THROW(writer.WriteGerberHeader({1}), QXT_EXCEPTION) << c.name;
@@ -387,7 +388,7 @@ TEST_F(GerberApertureWriterTest, ApertureWarningsAreAskedOncePerRunAndNoAborts) 
     run.SetOverwriteConfirmed(true);
     EXPORT_FILE file;
     ASSERT_TRUE(file.OpenExportFile(run, root + "/refused.gbr", kCodingAscii));
-    GERBER_WRITER writer(format, file.Channel());
+    GERBER_WRITER writer(CurrentJob(), format, file.Channel());
     writer.WriteGerberHeader({1});
     WorkingStatusText("Writing");
     Answer({BoxAnswer::No});

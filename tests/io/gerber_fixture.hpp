@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/job.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/arcs/arc.hpp"
@@ -64,7 +65,7 @@ protected:
         EXPORT_FILE file;
         const std::string path = root + "/written.gbr";
         EXPECT_TRUE(file.OpenExportFile(run, path, kCodingAscii));
-        GERBER_WRITER writer(format, file.Channel());
+        GERBER_WRITER writer(CurrentJob(), format, file.Channel());
         writer.SetFileName(path);
         writer.WriteGerberHeader(layers);
         writer.WriteGerberLayers(layers);
@@ -108,7 +109,8 @@ protected:
     // import format (flag 0x40 cleared: the file's FS and MO count).
     bool Import(const std::string& gerber, const std::string& name = "read.gbr") {
         ImportContext().format.flags &= ~kImportFormatFromGuess;
-        return ImportFileAsKind(ImportKind::kGerber, {.path = Write(name, gerber)}, true);
+        return ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = Write(name, gerber)},
+                                true);
     }
 
 private:

@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -97,7 +98,7 @@ TEST_F(GerberReaderTest, AnUnsupportedDirectiveAsksWarning88AndYesGoesOn) {
 TEST_F(GerberReaderTest, LayerPolarityLevelsFollowLP) {
     ASSERT_TRUE(Import(kMmHead + "%LPD*%\nX0Y0D03*\n%LPC*%\nX10000Y0D03*\n%LPD*%\nX20000Y0D03*\n"
                                  "%LPC*%\nX30000Y0D03*\nM02*\n"));
-    const std::string dump = DumpJob();
+    const std::string dump = DumpJob(CurrentJob());
     for (const char* level :
          {"level 1: flashes 1", "level 2: flashes 1", "level 3: flashes 1", "level 4: flashes 1"}) {
         EXPECT_NE(dump.find(level), std::string::npos) << level << "\n" << dump;
@@ -134,7 +135,7 @@ TEST_F(GerberReaderTest, StepAndRepeatPushesOneBlockLevel) {
 // block of 2 x 3 copies.
 TEST_F(GerberReaderTest, AStepAndRepeatBlockHoldsTheCopiesToTheEndOfTheFile) {
     ASSERT_TRUE(Import(kMmHead + "%SRX2Y3I1J1*%\nX0Y0D03*\n"));
-    const std::string dump = DumpJob();
+    const std::string dump = DumpJob(CurrentJob());
     EXPECT_NE(dump.find("level 1: blocks 1"), std::string::npos) << dump;
     EXPECT_NE(dump.find("extent -50000 -50000 1050000 2050000"), std::string::npos) << dump;
     EXPECT_NE(dump.find("uses 6 0 0"), std::string::npos) << dump;
@@ -146,9 +147,9 @@ TEST_F(GerberReaderTest, AFlashRunDoesNotCrossTheEdgeOfABlock) {
     for (const char* text : {"X0Y0D03*\n%SRX2Y3I1J1*%\nX5000Y0D03*\n%SR*%\nM02*\n",
                              "%SRX2Y3I1J1*%\nX5000Y0D03*\n%SR*%\nX0Y0D03*\nM02*\n"}) {
         SCOPED_TRACE(text);
-        const BoardScope fresh;
+        const JobScope fresh;
         ASSERT_TRUE(Import(kMmHead + text));
-        const std::string dump = DumpJob();
+        const std::string dump = DumpJob(CurrentJob());
         EXPECT_NE(dump.find("level 1: flashes 1 blocks 1"), std::string::npos) << dump;
         EXPECT_NE(dump.find("uses 7 0 0"), std::string::npos) << dump;
     }

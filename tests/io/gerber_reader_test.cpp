@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "gerber_fixture.hpp"
 #include "sample_skip.hpp"
 
@@ -280,7 +281,7 @@ TEST_F(GerberReaderTest, BlockErrorsNameTheBlockAndAskToGoOn) {
 
 // The box of layer 1 as the dump gives it.
 std::array<double, 4> LayerExtent() {
-    const std::string dump = DumpJob();
+    const std::string dump = DumpJob(CurrentJob());
     std::istringstream fields(dump.substr(dump.find("extent ") + 7));
     std::array<double, 4> box{};
     for (double& v : box) {
@@ -295,7 +296,7 @@ TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
                              "\nD11*\nX-30000Y-20000D03*\nM02*\n";
     std::array<double, 4> metric{};
     {
-        const BoardScope fresh;
+        const JobScope fresh;
         ASSERT_TRUE(Import(text));
         metric = LayerExtent();
     }
@@ -303,7 +304,7 @@ TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
     SetResolutionFactor(100);
     std::array<double, 4> inch{};
     {
-        const BoardScope fresh;
+        const JobScope fresh;
         ASSERT_TRUE(Import(text));
         inch = LayerExtent();
     }
@@ -318,12 +319,13 @@ TEST_F(GerberReaderTest, InchAndMetricJobsReadTheSameGeometry) {
 TEST_F(GerberReaderTest, AnUndefinedApertureOfTheSampleAsksWarning82) {
     KV_SKIP_WITHOUT_SAMPLES();
     SetMessageLevel(1);
-    EXPECT_TRUE(OpenAnyFile({.path = SampleBoardPath("test_syntax_error.gbr")}));
+    EXPECT_TRUE(OpenAnyFile(CurrentJob(), {.path = SampleBoardPath("test_syntax_error.gbr")}));
     const std::vector<std::string> boxes = TakeBoxes();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_EQ(boxes[0], "---WARNING---\nD Code D99 is used in this file but shape is undefined\n"
                         "Continue?");
-    EXPECT_NE(DumpJob().find("D99: flashes 0 draws 8 arcs 0"), std::string::npos) << DumpJob();
+    EXPECT_NE(DumpJob(CurrentJob()).find("D99: flashes 0 draws 8 arcs 0"), std::string::npos)
+        << DumpJob(CurrentJob());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
@@ -276,7 +277,7 @@ TEST_F(GerberWriterTest, LayerBodiesMatchTheirGoldenTexts) {
     };
     for (const BODY_CASE& c : cases) {
         SCOPED_TRACE(c.name);
-        const BoardScope fresh;
+        const JobScope fresh;
         ASSERT_TRUE(Import(std::string(kInchHead) +
                            (*c.source != 0 ? c.source : "%ADD10C,0.01*%\nM02*\n")));
         c.board();
@@ -304,17 +305,17 @@ TEST_F(GerberWriterTest, StepAndRepeatBlocksReadBackAsTheSameBlocks) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
-        const BoardScope original;
+        const JobScope original;
         ASSERT_TRUE(Import(std::string(kInchHead) + c.source));
-        const std::string before = DumpJob();
+        const std::string before = DumpJob(CurrentJob());
         EXPECT_NE(before.find(c.uses), std::string::npos) << before;
         GERBER_FORMAT format = Default();
         format.stepRepeatCodes = true;
         format.dialect = c.dialect;
         const std::string written = Export(format);
-        const BoardScope fresh;
+        const JobScope fresh;
         ASSERT_TRUE(Import(written));
-        EXPECT_EQ(DumpJob(), before) << written;
+        EXPECT_EQ(DumpJob(CurrentJob()), before) << written;
     }
 }
 
@@ -350,7 +351,8 @@ TEST_F(GerberWriterTest, ACrossWithoutARoundStrokeApertureStopsWithError116) {
         GERBER_FORMAT format = Default();
         TEXT_CHANNEL channel;
         SetLastErrorNumber(kErrNone);
-        EXPECT_THROW(GERBER_WRITER(format, channel).WriteGerberLayers({1}), QXT_EXCEPTION);
+        EXPECT_THROW(GERBER_WRITER(CurrentJob(), format, channel).WriteGerberLayers({1}),
+                     QXT_EXCEPTION);
         EXPECT_EQ(LastErrorNumber(), 116) << stroke;
     }
 }
@@ -460,7 +462,8 @@ TEST_F(GerberWriterTest, TheApertureOfARegionSkipsPolygonsAndAsksOnceForBlanks) 
     TEXT_CHANNEL channel;
     WorkingStatusText("Writing");
     Answer({kv::platform::BoxAnswer::No});
-    EXPECT_THROW(GERBER_WRITER(refused, channel).WriteGerberLayers({1}), USER_CANCEL_EXCEPTION);
+    EXPECT_THROW(GERBER_WRITER(CurrentJob(), refused, channel).WriteGerberLayers({1}),
+                 USER_CANCEL_EXCEPTION);
     EXPECT_EQ(platform.StatusText(), "Aborted");
     EXPECT_EQ(TakeBoxes().size(), 1u);
 }
@@ -485,7 +488,7 @@ TEST_F(GerberWriterTest, TheDatabaseFormatCapsDecimalsAtSix) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement + std::string(c.metric ? " mm " : " inch ") +
                      std::to_string(c.resolution));
-        const BoardScope fresh;
+        const JobScope fresh;
         SetMetricDatabase(c.metric);
         SetResolutionFactor(c.resolution);
         OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetOrAddDCodeIndex(10));
@@ -496,10 +499,11 @@ TEST_F(GerberWriterTest, TheDatabaseFormatCapsDecimalsAtSix) {
         const std::string written = Export(format);
         EXPECT_NE(written.find(c.statement), std::string::npos) << written;
         EXPECT_NE(written.find(c.written), std::string::npos) << written;
-        const BoardScope again;
+        const JobScope again;
         ASSERT_TRUE(Import(written));
-        EXPECT_NE(DumpJob().find(FormatString("extent %d", c.readBack - 5000)), std::string::npos)
-            << DumpJob();
+        EXPECT_NE(DumpJob(CurrentJob()).find(FormatString("extent %d", c.readBack - 5000)),
+                  std::string::npos)
+            << DumpJob(CurrentJob());
     }
 }
 
@@ -524,7 +528,8 @@ TEST_F(GerberWriterTest, RefusalsComeBeforeAnyOutput) {
         GERBER_FORMAT format = Default();
         format.dialect = c.dialect;
         format.coding = c.coding;
-        EXPECT_EQ(GERBER_WRITER(format, channel).CheckCharacterCoding(), !c.refused) << c.name;
+        EXPECT_EQ(GERBER_WRITER(CurrentJob(), format, channel).CheckCharacterCoding(), !c.refused)
+            << c.name;
         if (c.refused && c.coding == kCodingEia) {
             EXPECT_EQ(LastErrorNumber(), 190) << c.name;
         }
@@ -532,7 +537,7 @@ TEST_F(GerberWriterTest, RefusalsComeBeforeAnyOutput) {
     GERBER_FORMAT format = Default();
     format.fillDCode = 77;
     try {
-        GERBER_WRITER(format, channel).WriteGerberLayers({1});
+        GERBER_WRITER(CurrentJob(), format, channel).WriteGerberLayers({1});
         FAIL();
     } catch (const QXT_EXCEPTION& e) {
         EXPECT_EQ(e.Text(), "Cannot fill polygons with D77. It is undefined");

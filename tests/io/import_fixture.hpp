@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
@@ -102,7 +103,7 @@ protected:
         return texts;
     }
 
-    BoardScope scope;
+    JobScope scope;
     RecordingImportShell shell;
     std::vector<std::string> calls;
     std::vector<FILE_OFFSET> offsets;

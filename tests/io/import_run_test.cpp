@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -51,7 +52,7 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
         layers.Set(layer, true);
     }
     ImportContext().format.flags |= kImportNamesAsTheyStand;
-    ASSERT_TRUE(RunImport({.layers = &layers}));
+    ASSERT_TRUE(RunImport(CurrentJob(), {.layers = &layers}));
     EXPECT_EQ(StatusText(), "3 files imported");
     ASSERT_EQ(calls.size(), 3U);
     EXPECT_EQ(calls[2], "reader 0 " + paths[2]);
@@ -64,9 +65,9 @@ TEST_F(ImportRunTest, ALayerSetReadsEachNamedFileOnce) {
 
 TEST_F(ImportRunTest, OneFileReportsItsNameAndItsWarnings) {
     const std::string path = Write("one.gbr", kGerberText);
-    ASSERT_TRUE(RunImport({.path = path}));
+    ASSERT_TRUE(RunImport(CurrentJob(), {.path = path}));
     EXPECT_EQ(StatusText(), "Imported " + path);
-    ASSERT_TRUE(RunImport({.path = path}));
+    ASSERT_TRUE(RunImport(CurrentJob(), {.path = path}));
     EXPECT_EQ(StatusText(), "Imported " + path + " (with warnings)");
 }
 
@@ -91,9 +92,9 @@ TEST_F(ImportRunTest, DataAfterM02GoesToTheNextLayer) {
     const std::string path = Write("two.gbr", kGerberText);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.dataAfterM02);
-        const BoardScope fresh;
+        const JobScope fresh;
         CamSettings().Set(settings::kDataAfterM02, row.dataAfterM02);
-        ASSERT_TRUE(ImportFileAsKind(ImportKind::kGerber, {.path = path}, false));
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = path}, false));
         EXPECT_EQ(Board().layerKindCounts[1][kFlash],
                   static_cast<std::uint32_t>(row.flashesPerLayer[0]));
         EXPECT_EQ(Board().layerKindCounts[2][kFlash],
@@ -116,7 +117,7 @@ TEST_F(ImportRunTest, AReaderFailureStopsTheRunAndKeepsWhatWasRead) {
         AddImportedFlash({0, 0});
         return ++read != 2;
     });
-    EXPECT_FALSE(RunImport({.layers = &layers}));
+    EXPECT_FALSE(RunImport(CurrentJob(), {.layers = &layers}));
     EXPECT_EQ(read, 2);
     EXPECT_TRUE(LayerHasData(1));
     EXPECT_TRUE(LayerHasData(2));
@@ -129,7 +130,7 @@ TEST_F(ImportRunTest, AFileThatFailsBeforeFilingLeavesItsLayerAsItWas) {
     readers.clear();
     const ImportReaderScope fails(ImportKind::kDrillRout,
                                   [](const ImportRequest&) { return false; });
-    EXPECT_FALSE(ImportFileAsKind(ImportKind::kDrillRout,
+    EXPECT_FALSE(ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout,
                                   {.path = Write("h.drl", "T1\nX1Y1\nM30\n")}, false));
     EXPECT_EQ(LayerDesc(1), before);
 }
@@ -137,14 +138,14 @@ TEST_F(ImportRunTest, AFileThatFailsBeforeFilingLeavesItsLayerAsItWas) {
 TEST_F(ImportRunTest, AnEntryOfAnUnknownKindGivesError97) {
     const std::string path = Write("n.ipc", "P  JOB\n");
     SetCurrentImportKind(ImportKind::kGdsText);
-    EXPECT_FALSE(RunImport({.path = path}));
+    EXPECT_FALSE(RunImport(CurrentJob(), {.path = path}));
     EXPECT_EQ(LastErrorNumber(), kErrUnknownFileKind);
 }
 
 TEST_F(ImportRunTest, PdfPagesAreNotAvailableYet) {
     const std::string path = Write("p.pdf", "%PDF-1.4\n");
     SetCurrentImportKind(ImportKind::kPdf);
-    EXPECT_FALSE(RunImport({.path = path}));
+    EXPECT_FALSE(RunImport(CurrentJob(), {.path = path}));
     EXPECT_THAT(TakeBoxes(),
                 ::testing::ElementsAre(::testing::HasSubstr("PDF pages is not available yet")));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/markers.hpp"
 #include "board/walks/board_walks.hpp"
@@ -89,7 +90,7 @@ protected:
     std::vector<std::string> Boxes() const { return platform.BoxTexts(); }
 
     platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
 };
 
 } // namespace kv

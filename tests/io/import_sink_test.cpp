@@ -2,6 +2,7 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_properties.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "import_sink_fixture.hpp"
@@ -131,7 +132,7 @@ TEST_F(ImportSinkTest, AFullCircleAmongEdgesAsksWarning19) {
     };
     for (const Case c :
          {Case{platform::BoxAnswer::Yes, false}, Case{platform::BoxAnswer::No, true}}) {
-        BoardScope board;
+        JobScope board;
         CWarningsScope warnings;
         platform.boxes.shown.clear();
         platform.boxes.answers = {c.answer};
@@ -208,7 +209,7 @@ TEST_F(ImportSinkTest, RectangleDrawsBecomePolygonsWhereTheDatabaseCannotHoldThe
          diamondSide * diamondSide + 3000.0 * diamondSide * std::numbers::sqrt2},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         const auto regions = ImportDiagonalDraw(c.kind, c.shape, c.end);
         ASSERT_EQ(regions.size(), 1U) << c.what;
         if (c.area == 0) {
@@ -368,7 +369,7 @@ TEST_F(ImportSinkTest, RegionsGroupIntoOutlinesWithHoles) {
         EXPECT_EQ(holesOf(RegionGroup(regions[0].records[0])), 1);
     }
     {
-        BoardScope board;
+        JobScope board;
         SetImportCollectorMode(ImportCollectorMode::kDatabase);
         AddImportRegion(SquareList(0, 1000));
         AddImportRegion(SquareList(250, 750));
@@ -381,7 +382,7 @@ TEST_F(ImportSinkTest, RegionsGroupIntoOutlinesWithHoles) {
         EXPECT_EQ(Regions().size(), 2U) << "the flash stays queued";
     }
     {
-        BoardScope board;
+        JobScope board;
         AddImportRegion(SquareList(0, 1000));
         AddImportRegion(SquareList(250, 750));
         GroupListPtr list;

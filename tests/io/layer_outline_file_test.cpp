@@ -1,4 +1,5 @@
 #include "board/elements/element_outlines.hpp"
+#include "board/job.hpp"
 #include "board/outlines/layer_outlines.hpp"
 #include "board/walks/board_walks.hpp"
 #include "board/walks/region_visitors.hpp"
@@ -56,7 +57,7 @@ TEST_F(LayerOutlineFileTest, MergedLevelsMatchBoostOnACopperLayerWithClearances)
     KV_SKIP_WITHOUT_SAMPLES();
     InstallImportReaders();
     SetCurrentLayer(1);
-    ASSERT_TRUE(ImportFileList({kPourWithClearances}));
+    ASSERT_TRUE(ImportFileList(CurrentJob(), {kPourWithClearances}));
     const LAYER_ENTRY& entry = Board().banks[kUnselectedBank].entries[1];
     ASSERT_EQ(entry.count, 3u) << "paint, clear, paint";
 

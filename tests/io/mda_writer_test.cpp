@@ -1,5 +1,6 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
@@ -36,7 +37,7 @@ protected:
         TEXT_CHANNEL channel;
         const std::string path = root + "/header.mda";
         EXPECT_TRUE(channel.Open(path, "wb", kCodingAscii, false));
-        GERBER_WRITER writer(format, channel);
+        GERBER_WRITER writer(CurrentJob(), format, channel);
         MDA_WRITER mda(writer, channel, options);
         headerResult = mda.WriteMDAAutoplot(layers, MdaFormatWord(format), place);
         if (headerResult && body) {
@@ -241,7 +242,7 @@ TEST_F(MdaWriterTest, AnUndefinedShapeAbortsWithoutLeavingAFile) {
         const bool ran = RunGuarded([&] {
             EXPORT_FILE file;
             ASSERT_TRUE(file.OpenExportFile(run, target, kCodingAscii));
-            GERBER_WRITER writer(format, file.Channel());
+            GERBER_WRITER writer(CurrentJob(), format, file.Channel());
             MDA_WRITER mda(writer, file.Channel(), kMdaCrLf);
             std::vector<int> layers = {1};
             mda.WriteMDAAutoplot(layers, MdaFormatWord(format), place);

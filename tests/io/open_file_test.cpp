@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -29,7 +30,7 @@ protected:
             if (HighestUsedLayer() != 0) {
                 SetCurrentLayer(HighestUsedLayer() + 1);
             }
-            EXPECT_TRUE(OpenAnyFile({.path = path})) << path;
+            EXPECT_TRUE(OpenAnyFile(CurrentJob(), {.path = path})) << path;
         }
     }
 
@@ -47,6 +48,7 @@ protected:
 
     int ImportGuessedInto(const FILE_GUESS& guess, APERTURE_STATE& state, int layer = 1) {
         return ImportGuessedFile(
+            CurrentJob(),
             {.path = JoinPath({root, guess.name}), .guess = guess, .targetLayer = layer}, state,
             offset);
     }
@@ -80,11 +82,11 @@ TEST_F(OpenFileTest, OpenAnyFileDispatchesByContent) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const BoardScope fresh;
+        const JobScope fresh;
         calls.clear();
         SetLastErrorNumber(kErrNone);
         const std::string path = Write(row.name, row.text);
-        const bool opened = OpenAnyFile({.path = path});
+        const bool opened = OpenAnyFile(CurrentJob(), {.path = path});
         if (*row.call == '\0') {
             EXPECT_FALSE(opened);
             EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
@@ -100,7 +102,7 @@ TEST_F(OpenFileTest, OpenAnyFileDispatchesByContent) {
 TEST_F(OpenFileTest, GerberFormatComesFromTheGuessAndTheRestFromTheSettings) {
     CamSettings().Set(settings::kDataAfterM02, 1);
     CamSettings().Set(settings::kZeroLengthDraws, std::uint8_t{1});
-    ASSERT_TRUE(OpenAnyFile({.path = Write("a.gbr", kRs274x)}));
+    ASSERT_TRUE(OpenAnyFile(CurrentJob(), {.path = Write("a.gbr", kRs274x)}));
     const IMPORT_FORMAT& format = ImportContext().format;
     EXPECT_EQ(CurrentImportKind(), ImportKind::kGerber);
     EXPECT_EQ(format.gerberFlags, 0x07); // leading zeros omitted, absolute, metric
@@ -112,8 +114,8 @@ TEST_F(OpenFileTest, GerberFormatComesFromTheGuessAndTheRestFromTheSettings) {
 }
 
 TEST_F(OpenFileTest, ExcellonFormatComesFromItsHeader) {
-    ASSERT_TRUE(
-        OpenAnyFile({.path = Write("n.drl", "M48\nMETRIC,LZ\nT1C0.5\n%\nT1\nX01Y02\nM30\n")}));
+    ASSERT_TRUE(OpenAnyFile(
+        CurrentJob(), {.path = Write("n.drl", "M48\nMETRIC,LZ\nT1C0.5\n%\nT1\nX01Y02\nM30\n")}));
     const IMPORT_FORMAT& format = ImportContext().format;
     EXPECT_EQ(CurrentImportKind(), ImportKind::kDrillRout);
     EXPECT_EQ(format.ncFormat[kNcLanguage], 0);
@@ -146,7 +148,7 @@ TEST_F(OpenFileTest, ImportGuessedFileHandlesTheKindsOpenAnyFileRefuses) {
     Write("f.gbr", kRs274x);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.kind);
-        const BoardScope fresh;
+        const JobScope fresh;
         calls.clear();
         EXPECT_EQ(ImportGuessed(GuessOfKind(row.kind, "f.gbr")), row.result);
         if (row.kind == 20) {
@@ -204,10 +206,10 @@ TEST_F(OpenFileTest, MissingReaderOfGuessNamesWhatTheFileNeeds) {
 
 TEST_F(OpenFileTest, GuessAndImportFileReadsIntoTheGivenLayer) {
     const std::string path = Write("g.gbr", kRs274x);
-    EXPECT_TRUE(GuessAndImportFile(path, 3));
+    EXPECT_TRUE(GuessAndImportFile(CurrentJob(), path, 3));
     EXPECT_THAT(LayersWithData(), ElementsAre(3));
     EXPECT_THAT(shell.titles, ElementsAre(path));
-    EXPECT_FALSE(GuessAndImportFile(Write("notes.txt", "Nothing to import.\n"), 4));
+    EXPECT_FALSE(GuessAndImportFile(CurrentJob(), Write("notes.txt", "Nothing to import.\n"), 4));
     EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
 }
 
@@ -236,7 +238,7 @@ TEST_F(OpenFileTest, FilesOpenedInTurnFillLayersNamedAfterThem) {
 TEST_F(OpenFileTest, ASecondFileIntoALayerWithDataAsksOnce) {
     OpenOneAfterAnother({Write("a.gbr", kRs274x)});
     SetCurrentLayer(1);
-    ASSERT_TRUE(OpenAnyFile({.path = Write("b.gbr", kRs274x)}));
+    ASSERT_TRUE(OpenAnyFile(CurrentJob(), {.path = Write("b.gbr", kRs274x)}));
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Layer 1 already contains data")));
     EXPECT_THAT(LayersWithData(), ElementsAre(1));
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 2U);
@@ -246,7 +248,7 @@ TEST_F(OpenFileTest, NoToWarning16AbortsTheImport) {
     OpenOneAfterAnother({Write("a.gbr", kRs274x)});
     SetCurrentLayer(1);
     Answer({kv::platform::BoxAnswer::No});
-    EXPECT_FALSE(OpenAnyFile({.path = Write("b.gbr", kRs274x)}));
+    EXPECT_FALSE(OpenAnyFile(CurrentJob(), {.path = Write("b.gbr", kRs274x)}));
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 1U);
     EXPECT_EQ(StatusText(), "Aborted");
 }
@@ -254,7 +256,7 @@ TEST_F(OpenFileTest, NoToWarning16AbortsTheImport) {
 TEST_F(OpenFileTest, AMissingFileGivesError25AndTouchesNoLayer) {
     const LAYER_TABLE before = Board().layers;
     const std::string path = root + "/missing.gbr";
-    EXPECT_FALSE(ImportFileAsKind(ImportKind::kGerber, {.path = path}, false));
+    EXPECT_FALSE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = path}, false));
     EXPECT_EQ(LastErrorNumber(), kErrFileAccess);
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Can't read file '" + path + "'")));
     for (int layer = 1; layer <= 255; ++layer) {
@@ -267,7 +269,7 @@ TEST_F(OpenFileTest, AMissingFileGivesError25AndTouchesNoLayer) {
 
 TEST_F(OpenFileTest, AKindWithoutItsReaderFailsClearly) {
     readers.clear();
-    EXPECT_FALSE(OpenAnyFile({.path = Write("a.gbr", kRs274x)}));
+    EXPECT_FALSE(OpenAnyFile(CurrentJob(), {.path = Write("a.gbr", kRs274x)}));
     EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Reading Gerber files is not available yet")));
     EXPECT_EQ(StatusText(), "Aborted");
 }

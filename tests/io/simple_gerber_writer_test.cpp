@@ -1,5 +1,6 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 // units (4.6 inch), so coordinates are written as stored.
 class SimpleGerberTest : public ScratchTest {
 protected:
-    BoardScope scope;
+    JobScope scope;
 
     SimpleGerberTest() {
         SetMessageLevel(1);
@@ -62,7 +63,7 @@ protected:
     std::string WriteQuiet(SIMPLE_GERBER_OPTIONS options = {}) {
         options.quiet = true;
         const std::string path = Out("quiet.gbr");
-        EXPECT_TRUE(WriteSimpleGerberFile(path, options, counts));
+        EXPECT_TRUE(WriteSimpleGerberFile(CurrentJob(), path, options, counts));
         return Read(path);
     }
 
@@ -144,7 +145,7 @@ TEST_F(SimpleGerberTest, TheClosingMessageCountsWhatWasWritten) {
     AddRegionElement(group);
     Flashes(1, 11, {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}});
     const std::string path = Out("told.gbr");
-    ASSERT_TRUE(WriteSimpleGerberFile(path, {}, counts));
+    ASSERT_TRUE(WriteSimpleGerberFile(CurrentJob(), path, {}, counts));
     ASSERT_EQ(platform.BoxTexts().size(), 1u);
     EXPECT_EQ(platform.BoxTexts()[0],
               "4 traces (1 arcs), 2 polygons, 5 pads written to '" + path + "'");
@@ -152,15 +153,15 @@ TEST_F(SimpleGerberTest, TheClosingMessageCountsWhatWasWritten) {
 
 TEST_F(SimpleGerberTest, FailuresLeaveNoPartialOutput) {
     Flashes(1, 10, {{0, 0}});
-    EXPECT_FALSE(WriteSimpleGerberFile("", {}, counts));
+    EXPECT_FALSE(WriteSimpleGerberFile(CurrentJob(), "", {}, counts));
     EXPECT_TRUE(platform.BoxTexts().empty());
 
     Write("out/old.gbr", "old bytes");
     system.fileWriter.failWrites = true;
     SIMPLE_GERBER_OPTIONS quiet;
     quiet.quiet = true;
-    EXPECT_FALSE(WriteSimpleGerberFile(Out("old.gbr"), quiet, counts));
-    EXPECT_FALSE(WriteSimpleGerberFile(Out("new.gbr"), quiet, counts));
+    EXPECT_FALSE(WriteSimpleGerberFile(CurrentJob(), Out("old.gbr"), quiet, counts));
+    EXPECT_FALSE(WriteSimpleGerberFile(CurrentJob(), Out("new.gbr"), quiet, counts));
     system.fileWriter.failWrites = false;
     EXPECT_EQ(LastErrorNumber(), 5);
     EXPECT_EQ(Read(Out("old.gbr")), "old bytes");

@@ -1,6 +1,7 @@
 #include "../board/board_dump.hpp"
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
@@ -253,15 +254,15 @@ TEST_F(JobByteFixture, ASmallJobSavedAsVersion14EqualsTheHandWrittenFixture) {
     const auto nets = NetNames().Entries();
     const BYTE_FIXTURE fixture = ReadByteFixture(KV_TEST_DATA_DIR "/job/small_job_v14.txt");
     const std::string path = root + "/small.bin";
-    ASSERT_TRUE(SaveJobFile(path, 14, kJobWriteNetIds | kJobKeepStepRepeat,
+    ASSERT_TRUE(SaveJobFile(CurrentJob(), path, 14, kJobWriteNetIds | kJobKeepStepRepeat,
                             SET_OF_SMALL_INTS([](int) { return true; }, 0), JobSaveMode::kFullJob));
     EXPECT_EQ(FirstDifference(Read(path), fixture), "");
 
     // The fixture loads back into the job that was built.
     const std::string fixturePath = Write("fixture.bin", fixture.bytes);
-    const BoardScope fresh;
+    const JobScope fresh;
     NetNames().Clear();
-    ASSERT_TRUE(LoadJobFile(fixturePath, false));
+    ASSERT_TRUE(LoadJobFile(CurrentJob(), fixturePath, false));
     EXPECT_EQ(DumpBoard(), built);
     EXPECT_EQ(NetNames().Entries(), nets);
     EXPECT_EQ(LayerDesc(2).name, "Bottom");

@@ -1,6 +1,7 @@
 #include "../board/board_dump.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -33,8 +34,8 @@ protected:
     }
 
     bool SaveAs(const std::string& path, int version) {
-        return SaveJobFile(path, version, kJobWriteNetIds | kJobKeepStepRepeat, AllLayers(),
-                           JobSaveMode::kFullJob);
+        return SaveJobFile(CurrentJob(), path, version, kJobWriteNetIds | kJobKeepStepRepeat,
+                           AllLayers(), JobSaveMode::kFullJob);
     }
 
     // The version the header line of the file announces.
@@ -103,9 +104,9 @@ TEST_F(JobCommands, AGivenVersionAsksForEachLossAndLoadsBackWithExactlyThoseLoss
         EXPECT_EQ(BoxesSince(before), c.questions);
         EXPECT_EQ(VersionOf(path), c.version);
 
-        const BoardScope fresh;
+        const JobScope fresh;
         Board().properties = PROPERTY_TABLE{};
-        ASSERT_TRUE(LoadJobFile(path, false));
+        ASSERT_TRUE(LoadJobFile(CurrentJob(), path, false));
         const std::vector<std::string> lines = DumpBoard();
         EXPECT_EQ(Count(lines, "L1/2") == 1, c.scratch);
         EXPECT_EQ(Count(lines, "k0 "), 2U);
@@ -136,9 +137,9 @@ TEST_F(JobCommands, AFineJobSavedAsTwelveAsksNothingAndLoadsBackFine) {
     ASSERT_TRUE(SaveAs(path, 12));
     EXPECT_EQ(BoxesSince(before), 0U);
 
-    const BoardScope fresh;
+    const JobScope fresh;
     SetResolutionFactor(100);
-    ASSERT_TRUE(LoadJobFile(path, false));
+    ASSERT_TRUE(LoadJobFile(CurrentJob(), path, false));
     EXPECT_EQ(ResolutionFactor(), 1000);
     EXPECT_EQ(DumpBoard(), written);
     EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->x, 1234);
@@ -147,10 +148,10 @@ TEST_F(JobCommands, AFineJobSavedAsTwelveAsksNothingAndLoadsBackFine) {
 TEST_F(JobCommands, TheChosenVersionIsTheOldestThatHoldsTheJob) {
     const std::string path = root + "/chosen.bin";
     AddFlashAt({kUnselectedBank, 1, 1}, DefineJobDCode(10, MakeShape(kShapeRound, 100, 0)), {0, 0});
-    ASSERT_TRUE(SaveJobFileAll(path));
+    ASSERT_TRUE(SaveJobFileAll(CurrentJob(), path));
     EXPECT_EQ(VersionOf(path), 4);
     AddSquareRegion(2);
-    ASSERT_TRUE(SaveJobFileAll(path));
+    ASSERT_TRUE(SaveJobFileAll(CurrentJob(), path));
     EXPECT_EQ(VersionOf(path), 5);
     // No element carries a net: the chosen save writes no net ids.
     EXPECT_EQ(Read(path).find(std::string(1, static_cast<char>(kTagEndWithNetIds)) +
@@ -162,7 +163,7 @@ TEST_F(JobCommands, ASaveOfAJobHoldingD40000WritesNothing) {
     AddFlashAt({kUnselectedBank, 1, 1}, DefineJobDCode(40000, MakeShape(kShapeRound, 100, 0)),
                {0, 0});
     const std::string path = Write("old.bin", "the previous job");
-    EXPECT_FALSE(SaveJobFileAll(path));
+    EXPECT_FALSE(SaveJobFileAll(CurrentJob(), path));
     EXPECT_EQ(Read(path), "the previous job");
     EXPECT_NE(platform.BoxTexts().back().find("D40000"), std::string::npos);
 }
@@ -171,7 +172,7 @@ TEST_F(JobCommands, ASaveOfAJobHoldingD40000WritesNothing) {
 class JobImport : public JobCommands {
 protected:
     std::string SaveOtherJob(const std::function<void()>& build, const std::string& name) {
-        const BoardScope other;
+        const JobScope other;
         build();
         const std::string path = root + "/files/" + name;
         std::filesystem::create_directories(root + "/files");
@@ -198,9 +199,10 @@ TEST_F(JobImport, LayersMoveByTheOffsetAndCoordinatesByTheShift) {
     for (const Case& c : {Case{11, true, "k0 D10 105,190 n-64 p{} L13/1", "from the file", 11},
                           Case{1, false, "k0 D10 105,190 n-64 p{} L3/1", "", 0}}) {
         SCOPED_TRACE(c.firstLayer);
-        const BoardScope job;
+        const JobScope job;
         JobSideState() = JOB_SIDE_STATE{};
-        ASSERT_TRUE(ImportJobFile(path, c.firstLayer, 5, -10, false, false, c.layerTable));
+        ASSERT_TRUE(
+            ImportJobFile(CurrentJob(), path, c.firstLayer, 5, -10, false, false, c.layerTable));
         EXPECT_EQ(DumpBoard(), std::vector<std::string>{c.line});
         EXPECT_EQ(LayerDesc(13).name, c.name13);
         EXPECT_EQ(LayerDesc(3).name, "");
@@ -228,7 +230,7 @@ TEST_F(JobImport, ClashingDCodesAndToolsMoveToFreeNumbersListedInTheReport) {
     AddFlashAt({kUnselectedBank, 1, 1}, DefineJobDCode(10, MakeShape(kShapeSquare, 70, 0)), {5, 5});
     AddFlashAt({kUnselectedBank, 2, 1}, toolDCode(20, 500), {6, 6});
 
-    ASSERT_TRUE(ImportJobFile(path, 11, 0, 0, true, false, true));
+    ASSERT_TRUE(ImportJobFile(CurrentJob(), path, 11, 0, 0, true, false, true));
     EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->kind, kShapeSquare);
     const std::vector<std::string> lines = DumpBoard();
     ASSERT_EQ(lines.size(), 4U);
@@ -254,7 +256,7 @@ TEST_F(JobImport, ARoutingPathOfAClashingToolMovesToAFreeTool) {
     };
     const std::string path = SaveOtherJob([&] { routingPath(400); }, "paths.bin");
     routingPath(700);
-    ASSERT_TRUE(ImportJobFile(path, 1, 0, 0, true, false, true));
+    ASSERT_TRUE(ImportJobFile(CurrentJob(), path, 1, 0, 0, true, false, true));
     const std::vector<std::string> lines = DumpBoard();
     EXPECT_EQ(Count(lines, "k4 D3 "), 1U);
     EXPECT_EQ(Count(lines, "k4 D1 "), 1U);
@@ -273,7 +275,7 @@ TEST_F(JobImport, AFileOfAnotherResolutionIsRefusedBeforeAnyElement) {
         },
         "fine.bin");
     SetResolutionFactor(100);
-    EXPECT_FALSE(ImportJobFile(path, 1, 0, 0, false, false, true));
+    EXPECT_FALSE(ImportJobFile(CurrentJob(), path, 1, 0, 0, false, false, true));
     EXPECT_NE(platform.BoxTexts().back().find("This file was saved with different resolution "
                                               "(0.1 microinch).\nCannot be imported, only opened"),
               std::string::npos)
@@ -312,9 +314,9 @@ TEST_F(JobImport, ALowResFileTakesTheJobsResolutionFactor) {
     const std::string path = Write("lowres.bin", LowResJobBytes());
     for (const int factor : {100, 1000}) {
         SCOPED_TRACE(factor);
-        const BoardScope job;
+        const JobScope job;
         SetResolutionFactor(factor);
-        ASSERT_TRUE(ImportJobFile(path, 1, 0, 0, false, false, true));
+        ASSERT_TRUE(ImportJobFile(CurrentJob(), path, 1, 0, 0, false, false, true));
         EXPECT_EQ(DumpBoard(), std::vector<std::string>{FormatString("k0 D10 %d,%d n-64 p{} L1/1",
                                                                      7 * factor, 8 * factor)});
         EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->x, 3 * factor);
@@ -327,7 +329,7 @@ TEST_F(JobCommands, HandOffFilesHoldLowResElementsOrSayWhyNot) {
     AddSquareRegion(1);
     const std::string path = root + "/handoff.bin";
     platform.boxes.answers.assign({BoxAnswer::Yes});
-    EXPECT_FALSE(SaveJobFile(path, 1, 0, AllLayers(), JobSaveMode::kHandOff));
+    EXPECT_FALSE(SaveJobFile(CurrentJob(), path, 1, 0, AllLayers(), JobSaveMode::kHandOff));
     EXPECT_NE(platform.BoxTexts()
                   .at(platform.BoxTexts().size() - 2)
                   .find("Polygons are not supported by this module"),
@@ -337,11 +339,11 @@ TEST_F(JobCommands, HandOffFilesHoldLowResElementsOrSayWhyNot) {
 
     platform.boxes.answers.assign({BoxAnswer::No});
     AddFlashAt({kUnselectedBank, 1, 1}, d10, {12345, -2500});
-    EXPECT_FALSE(SaveJobFile(path, 1, 0, AllLayers(), JobSaveMode::kHandOff));
+    EXPECT_FALSE(SaveJobFile(CurrentJob(), path, 1, 0, AllLayers(), JobSaveMode::kHandOff));
     EXPECT_FALSE(std::filesystem::exists(path));
 
     platform.boxes.answers.assign({BoxAnswer::Yes});
-    ASSERT_TRUE(SaveJobFile(path, 1, 0, AllLayers(), JobSaveMode::kHandOffFrame));
+    ASSERT_TRUE(SaveJobFile(CurrentJob(), path, 1, 0, AllLayers(), JobSaveMode::kHandOffFrame));
     EXPECT_EQ(LastJobSaveCounts().flashes, 1U);
     STRING_WRITER expected;
     WriteJobHeader(expected, 1);
@@ -359,9 +361,10 @@ TEST_F(JobCommands, HandOffFilesHoldLowResElementsOrSayWhyNot) {
 TEST_F(JobCommands, AHeaderlessSaveIsNoJobFile) {
     AddFlashAt({kUnselectedBank, 1, 1}, DefineJobDCode(10, MakeShape(kShapeRound, 100, 0)), {0, 0});
     const std::string path = root + "/noheader.bin";
-    ASSERT_TRUE(SaveJobFile(path, 14, kJobWriteNetIds, AllLayers(), JobSaveMode::kFullJobNoHeader));
-    const BoardScope fresh;
-    EXPECT_FALSE(LoadJobFile(path, false));
+    ASSERT_TRUE(SaveJobFile(CurrentJob(), path, 14, kJobWriteNetIds, AllLayers(),
+                            JobSaveMode::kFullJobNoHeader));
+    const JobScope fresh;
+    EXPECT_FALSE(LoadJobFile(CurrentJob(), path, false));
     EXPECT_EQ(LastErrorNumber(), 61);
 }
 

@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
@@ -64,7 +65,7 @@ protected:
         return AbortCode([this] { ReadJobRecords(*job); });
     }
 
-    BoardScope boardScope;
+    JobScope boardScope;
     std::unique_ptr<JOB_FILE> job;
 
 private:

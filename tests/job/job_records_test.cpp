@@ -2,6 +2,7 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_dcode_records.hpp"
@@ -264,7 +265,7 @@ TEST_F(JobRecords, ASmallJobReadsBackEqual) {
     ASSERT_TRUE(Save(path));
     NetNames().Clear();
 
-    const BoardScope fresh;
+    const JobScope fresh;
     ASSERT_EQ(Load(Read(path)), 0);
     const JOB_IMAGE read = ImageOfJob();
     EXPECT_EQ(read.elements, written.elements);
@@ -295,7 +296,7 @@ TEST_F(JobRecords, CopiesOfAStepAndRepeatBlockAreWrittenAsElementsWithoutOption2
     BuildSmallJob();
     const std::string path = root + "/flat.bin";
     ASSERT_TRUE(Save(path, 14, kJobWriteNetIds));
-    const BoardScope fresh;
+    const JobScope fresh;
     ASSERT_EQ(Load(Read(path)), 0);
     // Five flashes outside the block and six copies of the one inside.
     EXPECT_EQ(FlashCount(), 3U + 6U);
@@ -316,7 +317,7 @@ TEST_F(JobRecords, OldVersionsKeepWhatTheirLayoutHolds) {
         const std::string path = root + "/v" + std::to_string(c.version) + ".bin";
         platform.boxes.answers.assign(8, BoxAnswer::Yes);
         ASSERT_TRUE(Save(path, c.version));
-        const BoardScope fresh;
+        const JobScope fresh;
         NetNames().Clear();
         ASSERT_EQ(Load(Read(path)), 0);
         const std::vector<std::string> lines = DumpBoard();
@@ -385,7 +386,7 @@ TEST_F(JobRecords, CorruptedInputsGiveTheirErrors) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const BoardScope fresh;
+        const JobScope fresh;
         SetLastErrorNumber(0);
         EXPECT_EQ(Load(c.bytes), c.code);
         EXPECT_EQ(FlashCount(), c.flashes);
@@ -520,7 +521,7 @@ TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
     ASSERT_TRUE(Save(path));
 
     // The job's own D10 is square and in use.
-    const BoardScope job;
+    const JobScope job;
     OpenRegion({kUnselectedBank, 1, 1}, kFlash, DefineJobDCode(10, MakeShape(kShapeSquare, 70, 0)));
     ASSERT_TRUE(AddFlashElement({5, 5}));
     InitTranscodeState(ImportTranscoding(), nullptr);

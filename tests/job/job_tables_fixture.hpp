@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_records.hpp"
@@ -37,7 +38,7 @@ protected:
         SetMetricDatabase(false);
     }
 
-    BoardScope boardScope;
+    JobScope boardScope;
 
 private:
     JOB_TABLE_RECORDS savedRecords_ = JobTableRecords();

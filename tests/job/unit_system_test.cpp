@@ -3,6 +3,7 @@
 #include "board/edit/database_rescale.hpp"
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -79,7 +80,7 @@ protected:
     }
 
     kv::platform::RecordingPlatform platform;
-    BoardScope scope;
+    JobScope scope;
     std::uint32_t d10 = 0;
 
 private:
@@ -167,7 +168,7 @@ TEST_F(UnitSystemTest, RefusedOrDeclinedConversionChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BoardScope board;
+        JobScope board;
         d10 = board.board().dcodes->GetOrAddDCodeIndex(10);
         board.board().dcodes->Record(d10).shape.kind = kShapeRound;
         board.board().dcodes->Record(d10).shape.x = 1000;

@@ -3,6 +3,7 @@
 // Real board files of the shared samples read through the real import, for
 // tests and benchmarks that link kv_io and define KV_SAMPLES_DIR; they skip
 // when HaveSamples() is false.
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -35,8 +36,10 @@ inline int PrepareSampleImport() {
 // failed.
 inline int ImportSampleGerber(const std::string& relative) {
     const int layer = PrepareSampleImport();
-    return ImportFileAsKind(ImportKind::kGerber, {.path = SampleBoardPath(relative)}, false) ? layer
-                                                                                             : 0;
+    return ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = SampleBoardPath(relative)},
+                            false)
+               ? layer
+               : 0;
 }
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_services.hpp"
 #include "element_raster_compare.hpp"
@@ -189,7 +190,7 @@ TEST_F(ElementRasteriserTest, EachElementKindAgreesWithItsOutlinePolygons) {
          }},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         c.add(*this);
         ExpectAgreement(Compare(SmallMap()), c.name);
     }
@@ -259,7 +260,7 @@ TEST_F(ElementRasteriserTest, PadsAsOutlinesDrawTheEdgesOfTheirShapes) {
         {"octagon", MakeShape(kShapeOctagon, 7000, 0)},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         Flash(c.shape, {10030, 7530});
         const PIXEL_MAP map = SmallMap();
         RasteriseLayerEntry(Entry(), map, ViewRasters(),
@@ -413,7 +414,7 @@ TEST_F(ElementRasteriserTest, OutlinedPolygonsFollowTheirEdgesAndArcs) {
         {"arc band", [](ElementRasteriserTest& t) { t.ArcBandPolygon(5000, 2000); }},
     };
     for (const Case& c : cases) {
-        BoardScope board;
+        JobScope board;
         c.add(*this);
         RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters(), {.tracesAsOutlines = true});
         const RASTER_AGREEMENT a = CompareWithReference(
@@ -543,7 +544,7 @@ TEST_F(ElementRasteriserTest, RealLayersAgreeWithTheirOutlines) {
     std::vector<std::string> samples(std::begin(kAgreementSamples), std::end(kAgreementSamples));
     samples.emplace_back("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GBL");
     for (const std::string& sample : samples) {
-        BoardScope board;
+        JobScope board;
         for (const int layer : ImportSampleLayers(sample)) {
             ASSERT_NE(layer, 0) << sample;
             const std::string name = LayerDesc(layer).name;

@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -71,7 +72,7 @@ protected:
         return Write("colors.txt", text);
     }
 
-    BoardScope scope;
+    JobScope scope;
 
 private:
     PALETTE savedPalette_ = CurrentPalette();

@@ -1,6 +1,7 @@
 #include "../board/board_fixture.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -81,7 +82,7 @@ protected:
         SetResolutionFactor(savedResolution_);
     }
 
-    // On the current board, which a case's own BoardScope replaces.
+    // On the current board, which a case's own JobScope replaces.
     static void DefineDCodes() {
         DCODE_TABLE& table = *Board().dcodes;
         table.SetDCodeShape(kSquare, MakeShape(kShapeSquare, Mm(10), 0));
@@ -130,7 +131,7 @@ TEST_F(RendererTest, ClearLevelsOfARealFileShowTheBackground) {
     const double unitsPerMm = DatabaseUnitsPerMm();
     const auto units = [&](double mm) { return static_cast<std::int32_t>(mm * unitsPerMm); };
     ASSERT_TRUE(ZoomToBox(view, {units(2.5), units(2.5), units(17.5), units(17.5)}));
-    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
 
     struct Case {
         const char* name;
@@ -160,11 +161,11 @@ TEST_F(RendererTest, ANegativeLayerFillsTheWindowAndItsElementsAreHoles) {
              Case{"no element in the window", 100, kRed},
              Case{"a disc at the centre", 0, 0},
          }) {
-        const BoardScope board;
+        const JobScope board;
         DefineDCodes();
         SetUpLayer(1, 1, 1, kLayerNegative);
         Flash(1, kDisc, c.flashX, 0);
-        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false)) << c.name;
         EXPECT_EQ(target.Pixel(0, 0), kRed) << c.name;
         EXPECT_EQ(target.Pixel(200, 200), kRed) << c.name;
         EXPECT_EQ(At(0, 0), c.centre) << c.name;
@@ -178,7 +179,7 @@ TEST_F(RendererTest, OverlappingLayersCombineByOrOrXor) {
     Flash(2, kSquare, 6, 0);
     for (const bool xorCombination : {false, true}) {
         RenderSettings().xorCombination = xorCombination;
-        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         EXPECT_EQ(At(-3, 0), kRed);
         EXPECT_EQ(At(9, 0), kOrange);
         EXPECT_EQ(At(3, 0), xorCombination ? (kRed ^ kOrange) : (kRed | kOrange));
@@ -191,7 +192,7 @@ TEST_F(RendererTest, DimHatchesUnselectedLayers) {
     Flash(1, kCover, 0, 0);
     for (const ColourMode mode : {ColourMode::kWhite, ColourMode::kDim}) {
         RenderSettings().colourMode = mode;
-        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         for (std::int32_t y = 0; y < 16; ++y) {
             for (std::int32_t x = 0; x < 16; ++x) {
                 const bool hatched =
@@ -208,7 +209,7 @@ TEST_F(RendererTest, ScratchContrastHatchesScratchLevelsInTheInvertedColour) {
     Flash(1, kCover, 0, 0);
     Flash(1, kSquare, 0, 0, kUnselectedBank, 2);
     RenderSettings().scratchContrast = true;
-    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
     EXPECT_EQ(target.Pixel(10, 10), kRed);
     for (std::int32_t y = 96; y < 104; ++y) {
         for (std::int32_t x = 96; x < 104; ++x) {
@@ -227,7 +228,7 @@ TEST_F(RendererTest, SelectedLevelsAllPaintInTheSelectedColour) {
     Flash(1, kSquare, 0, 0, kSelectedBank, 2);
     for (const ColourMode mode : {ColourMode::kWhite, ColourMode::kDim}) {
         RenderSettings().colourMode = mode;
-        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         const std::uint32_t selected = mode == ColourMode::kWhite ? kWhite : kRed;
         EXPECT_EQ(At(0, 0), selected);
         EXPECT_EQ(target.Pixel(1, 0), selected);
@@ -254,7 +255,7 @@ TEST_F(RendererTest, AStepAndRepeatBlockDrawsEveryCopyAtItsOffset) {
     };
     for (const bool boxes : {false, true}) {
         RenderSettings().blocksAsBoxes = boxes;
-        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         EXPECT_EQ(At(-10, -5), kRed) << boxes;
         for (const double x : {-10.0, 0.0, 10.0}) {
             for (const double y : {-5.0, 5.0}) {
@@ -280,14 +281,14 @@ TEST_F(RendererTest, OneTransferPerColourGroupOfABoardLayer) {
              Case{"one board layer, two colours", 2, 1, {kRed, kOrange}},
              Case{"two board layers, one colour", 1, 2, {kRed, kRed}},
          }) {
-        const BoardScope board;
+        const JobScope board;
         DefineDCodes();
         SetUpLayer(1, 1, 1);
         SetUpLayer(2, c.secondColour, c.secondBoardLayer);
         Flash(1, kSquare, -8, 0);
         Flash(2, kSquare, 8, 0);
         target.transfers.clear();
-        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false)) << c.name;
         std::vector<std::uint32_t> colours;
         for (const TRANSFER_RECORD& t : target.transfers) {
             colours.push_back(t.colour);
@@ -308,14 +309,14 @@ TEST_F(RendererTest, AScratchLayerErasesFromTheLayerOfItsBoardLayerBelow) {
              Case{"same board layer", 1, 0},
              Case{"another board layer", 2, kRed},
          }) {
-        const BoardScope board;
+        const JobScope board;
         DefineDCodes();
         SetUpLayer(1, 1, 1);
         SetUpLayer(2, 3, c.scratchBoardLayer, kLayerScratch);
         Flash(1, kSquare, 0, 0);
         Flash(2, kDisc, 0, 0);
         target.transfers.clear();
-        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false)) << c.name;
         EXPECT_EQ(At(0, 0), c.underTheDisc) << c.name;
         EXPECT_EQ(At(3, 0), kRed) << c.name;
         EXPECT_EQ(target.transfers.size(), 1u) << c.name;
@@ -337,12 +338,12 @@ TEST_F(RendererTest, APendingSelectionIsDrawnOverThePictureOnlyWhenItsColourCove
              Case{"Gray", ColourMode::kGray, false, false, 0},
              Case{"White under blankouts", ColourMode::kWhite, true, false, 0},
          }) {
-        const BoardScope board;
+        const JobScope board;
         DefineDCodes();
         RenderSettings().colourMode = c.mode;
         SetUpLayer(1, 1, 1);
         Flash(1, kSquare, -8, 0);
-        ASSERT_TRUE(renderer.RenderLayers(true, false)) << c.name;
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false)) << c.name;
         const std::uint32_t before = At(-8, 0);
         Flash(1, kSquare, 8, 0, kNewUnselectedBank);
         Blankouts().rects.push_back({Mm(20), Mm(20), Mm(22), Mm(22)});
@@ -378,7 +379,7 @@ TEST_F(RendererTest, AnAbortKeyEndsTheRenderAtAPollWithAPartialPicture) {
         platform.pump.abortKeys = 1;
         platform.pump.pumps = 0;
         WorkingStatusText("Drawing");
-        EXPECT_EQ(renderer.RenderLayers(true, false), c.completes) << c.msPerRead;
+        EXPECT_EQ(renderer.RenderLayers(CurrentJob(), true, false), c.completes) << c.msPerRead;
         EXPECT_FALSE(renderer.IsRendering());
         EXPECT_EQ(platform.pump.pumps, c.completes ? 0 : 1) << c.msPerRead;
         EXPECT_EQ(StatusText() == "Aborted", !c.completes) << c.msPerRead;
@@ -430,7 +431,7 @@ TEST_F(RendererTest, AFailedTransferEndsThePassWithError174) {
     Flash(2, kSquare, 8, 0);
     NoBitmapTarget failing(201, 201);
     renderer.AttachTarget(&failing);
-    EXPECT_FALSE(renderer.RenderLayers(true, false));
+    EXPECT_FALSE(renderer.RenderLayers(CurrentJob(), true, false));
     EXPECT_FALSE(renderer.IsRendering());
     const std::vector<std::string> texts = platform.BoxTexts();
     ASSERT_EQ(texts.size(), 1u);
@@ -460,13 +461,13 @@ TEST_F(RendererTest, AddedRenderOptionsShowElementKindsUntilTakenOff) {
     Flash(1, kSquare, 0, 0);
     NoKindsShown hidden;
     SetBoardViewServices(&hidden);
-    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
     EXPECT_EQ(At(0, 0), 0u);
     renderer.AddRenderOptions(kForcedLayerOptions);
-    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
     EXPECT_EQ(At(0, 0), kRed);
     renderer.RemoveRenderOptions(kForcedLayerOptions);
-    ASSERT_TRUE(renderer.RenderLayers(true, false));
+    ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
     EXPECT_EQ(At(0, 0), 0u);
     SetBoardViewServices(nullptr);
 }
@@ -500,7 +501,7 @@ TEST_F(RendererTest, PadsAreOutlinedOnlyWithTraceOutlines) {
                           Case{false, true, kRed}, Case{true, true, 0}}) {
         RenderSettings().tracesAsOutlines = c.traces;
         RenderSettings().padsAsOutlines = c.pads;
-        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         EXPECT_EQ(At(0, 0), c.centre) << c.traces << c.pads;
         EXPECT_EQ(At(5.1, 0), kRed) << c.traces << c.pads << ": the edge";
     }
@@ -520,7 +521,7 @@ TEST_F(RendererTest, ThePassKeepsTheRoutingPathsItDraws) {
     std::vector<ROUTING_PATH> drawn;
     renderer.SetDrawnPathCollection(&drawn);
     for (int pass = 0; pass < 2; ++pass) {
-        ASSERT_TRUE(renderer.RenderLayers(true, false));
+        ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         ASSERT_EQ(drawn.size(), 2u) << pass;
         EXPECT_EQ(drawn[1].points, (std::vector<lPOINT>{{0, 0}, {Mm(5), 0}}));
     }

@@ -3,6 +3,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "board/job.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_position.hpp"
@@ -303,7 +304,7 @@ protected:
     }
     ~ZoomToLayersTest() override { SetBoardViewServices(nullptr); }
 
-    BoardScope scope;
+    JobScope scope;
 };
 
 TEST_F(ZoomToLayersTest, TwoLayersShowTheirExtentWidenedByTheMargins) {

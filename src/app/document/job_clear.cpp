@@ -4,11 +4,13 @@
 #include "app/document/job_document.hpp"
 #include "app/shell/run_state.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 
 namespace kv {
 
-void ClearJob(bool quiet) {
+void ClearJob(Job& job, bool quiet) {
+    const CurrentJobScope jobScope(job);
     const bool closing = GetRunState() == kRunClosing;
     ClearDatabase(quiet, closing);
     if (closing) {

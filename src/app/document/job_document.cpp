@@ -49,6 +49,10 @@ JobDocument* ActiveDocument() {
     return gDocument;
 }
 
+Job& DocumentJob() {
+    return gDocument != nullptr ? gDocument->job : CurrentJob();
+}
+
 DocumentHooks& DocumentShellHooks() {
     static DocumentHooks hooks;
     return hooks;

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "board/job.hpp"
+
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace kv {
 
-// The one document: it holds no board data (that is the board database), only
-// what names the job. Made once by the shell; while it lives it is the
-// program-wide ActiveDocument() (one made meanwhile takes over until it ends).
+// The one document: the program's job and what names it. Made once by the
+// shell; while it lives it is the program-wide ActiveDocument() and its job is
+// the current job (one made meanwhile takes over until it ends).
 struct JobDocument {
     JobDocument();
     ~JobDocument();
     JobDocument(const JobDocument&) = delete;
     JobDocument& operator=(const JobDocument&) = delete;
 
+    Job job;
     std::string title;
     // Only ever a job file: Save and AutoSave write here.
     std::string pathName;
@@ -24,7 +27,7 @@ struct JobDocument {
     // The component data text the last importer read.
     std::string importedComponentText;
 
-    // A new, empty job's names and flag (the board is cleared by ClearJob).
+    // A new, empty job's names and flag (the job is cleared by ClearJob).
     void New();
     bool CanAutoSave() const { return modified && !pathName.empty(); }
     // The title follows the path's file-name part; addToRecent puts the path
@@ -33,6 +36,7 @@ struct JobDocument {
     void SetTitle(const std::string& text);
 
 private:
+    CurrentJobScope current_{job};
     JobDocument* previous_;
 };
 
@@ -41,6 +45,8 @@ inline constexpr const char* kNewJobTitle = "New_job";
 
 // Null while no document exists.
 JobDocument* ActiveDocument();
+// The active document's job; without a document, the current job.
+Job& DocumentJob();
 
 // What the document asks of the shell's windows. Headless runs keep the
 // defaults: ready at once, no save path chosen, no title shown.

@@ -23,7 +23,7 @@ bool SaveJobLayers(const std::string& path, const SET_OF_SMALL_INTS& layers,
     const JOB_SAVE_OPTIONS& options = JobSaveOptions();
     const std::uint8_t writer =
         kJobWriteNetIds | (options.keepStepRepeatBlocks ? kJobKeepStepRepeat : 0);
-    if (!SaveJobFile(path, options.version, writer, layers, JobSaveMode::kFullJob)) {
+    if (!SaveJobFile(DocumentJob(), path, options.version, writer, layers, JobSaveMode::kFullJob)) {
         return false;
     }
     SetStatusText(description + " saved to " + path);

@@ -31,7 +31,7 @@ bool SaveMilestone() {
     if (gMilestone.empty()) {
         gMilestone = MakeTempFileName("bin");
     }
-    if (gMilestone.empty() || !SaveJobFileAll(gMilestone)) {
+    if (gMilestone.empty() || !SaveJobFileAll(DocumentJob(), gMilestone)) {
         return false;
     }
     StatusMessage("Milestone saved to %s", gMilestone);
@@ -44,8 +44,9 @@ bool RestoreMilestone() {
     }
     WorkingStatus("Restoring");
     const CBusyScope busy(1);
-    ClearJob(true);
-    const bool ok = LoadJobFile(gMilestone, false);
+    Job& job = DocumentJob();
+    ClearJob(job, true);
+    const bool ok = LoadJobFile(job, gMilestone, false);
     RefreshLayerBars();
     ResetJobExtents();
     if (JobDocument* document = ActiveDocument()) {

@@ -16,10 +16,10 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "io/import/import_request.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
-#include "io/import/import_request.hpp"
 
 #include <utility>
 
@@ -63,30 +63,30 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
 }
 
 // The job is already cleared: reads the request's file into it.
-bool ReadIntoClearedJob(DocumentPathKind kind, ImportRequest request) {
+bool ReadIntoClearedJob(Job& job, DocumentPathKind kind, ImportRequest request) {
     const std::string& path = request.path;
     switch (kind) {
     case DocumentPathKind::kFolder: {
         SeparatedList list;
-        return ImportFolder(true, path, list);
+        return ImportFolder(job, true, path, list);
     }
     case DocumentPathKind::kZipArchive:
-        return ImportZipFile(true, path);
+        return ImportZipFile(job, true, path);
     case DocumentPathKind::kJobFile:
-        if (!LoadJobFile(path, true)) {
+        if (!LoadJobFile(job, path, true)) {
             return false;
         }
         SetJobPathName(path);
         SetCurrentFolderFromPath(path);
         return true;
     default:
-        return OpenAnyFile(std::move(request));
+        return OpenAnyFile(job, std::move(request));
     }
 }
 
 // A new job's first import goes to layer 1.
 void ClearToNewJob() {
-    ClearJob(false);
+    ClearJob(DocumentJob(), false);
     SetCurrentLayer(1);
     if (JobDocument* document = ActiveDocument()) {
         document->New();
@@ -143,7 +143,7 @@ bool OpenDocumentFile(const std::string& path, bool askToSave) {
         return false;
     }
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, ImportRequest{.path = path});
+    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, ImportRequest{.path = path});
     if (kind != DocumentPathKind::kFolder) {
         ClearStatusText();
         RefreshLayerBars();
@@ -178,7 +178,7 @@ bool ReloadDocument(bool ask) {
     }
     const CBusyScope busy(1);
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(kind, ImportRequest{.path = path});
+    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, ImportRequest{.path = path});
     ClearStatusText();
     RefreshLayerBars();
     ResetJobExtents();

@@ -1,5 +1,6 @@
 #include "app/document/open_files.hpp"
 
+#include "app/document/job_document.hpp"
 #include "app/document/open_document.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "io/import/import_request.hpp"
@@ -13,7 +14,7 @@ bool OpenChosenFiles(const std::vector<std::string>& paths) {
         return OpenDocumentFile(paths.front());
     }
     for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!OpenAnyFile(ImportRequest{.path = paths[i]})) {
+        if (!OpenAnyFile(DocumentJob(), ImportRequest{.path = paths[i]})) {
             return false;
         }
         if (i + 1 < paths.size() && !SetImportTargetLayer(HighestUsedLayer() + 1)) {

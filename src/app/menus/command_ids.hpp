@@ -1,10 +1,5 @@
 #pragma once
 
-<<<<<<<< HEAD:src/app/menus/command_ids.hpp
-========
-#include "app/menus/menu_model.hpp"
-
->>>>>>>> importrequest-r:src/app/menus/main_menu_layout.hpp
 namespace kv {
 
 // The ids of the commands the shell binds. They keep their numbers: macros,

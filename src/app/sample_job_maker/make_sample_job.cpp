@@ -5,6 +5,7 @@
 #include "app/document/job_clear.hpp"
 #include "app/document/job_names.hpp"
 #include "app/shell/app_services.hpp"
+#include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/open/folder_import.hpp"
 #include "job/file/job_commands.hpp"
@@ -19,15 +20,16 @@ int main(int argc, char** argv) {
     }
     kv::InstallAppServices();
     kv::SetMessageLevel(0);
-    kv::ClearJob(true);
+    kv::JobScope sample;
+    kv::ClearJob(sample.job(), true);
     kv::SeparatedList imported;
-    if (!kv::ImportFolder(true, argv[1], imported)) {
+    if (!kv::ImportFolder(sample.job(), true, argv[1], imported)) {
         std::fprintf(stderr, "make_sample_job: nothing imported from %s\n", argv[1]);
         return 1;
     }
     // The job is named when it is opened, not after the folder it was made from.
     kv::SetJobName({});
-    if (!kv::SaveJobFileAll(argv[2])) {
+    if (!kv::SaveJobFileAll(sample.job(), argv[2])) {
         std::fprintf(stderr, "make_sample_job: %s not written\n", argv[2]);
         return 1;
     }

@@ -1,12 +1,12 @@
 #include "board/dcodes/import_dcodes.hpp"
 
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 
 namespace kv {
 
 TRANSCODE_STATE& ImportTranscoding() {
-    static TRANSCODE_STATE state;
-    return state;
+    return CurrentJob().transcoding;
 }
 
 bool SetImportDCodeIndex(std::int32_t number) {

@@ -12,7 +12,8 @@ namespace kv {
 inline constexpr std::uint32_t kDCodeOutlineMark = 0x100;
 inline constexpr std::int32_t kInteriorOutline = 2;
 
-// The transcoding of the import in progress; one import at a time, UI thread.
+// The current job's transcoding of the import in progress; one import at a
+// time, UI thread.
 TRANSCODE_STATE& ImportTranscoding();
 
 // Finds or adds the D-code of the number and makes the record it is

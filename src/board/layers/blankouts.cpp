@@ -1,5 +1,6 @@
 #include "board/layers/blankouts.hpp"
 
+#include "board/job.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/store/document_services.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -49,8 +50,7 @@ std::size_t NearestInWindow(const std::vector<lRECT>& rects, const lRECT& window
 } // namespace
 
 BLANKOUT_LIST& Blankouts() {
-    static BLANKOUT_LIST list;
-    return list;
+    return CurrentJob().blankouts;
 }
 
 BlankoutViewServices& BlankoutViewService() {

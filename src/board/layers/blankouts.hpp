@@ -24,7 +24,7 @@ struct BLANKOUT_LIST {
     std::uint8_t flags = 0;
 };
 
-// The program's one list.
+// The current job's list.
 BLANKOUT_LIST& Blankouts();
 
 // What the blankout edits ask of the view, which installs the real one: its

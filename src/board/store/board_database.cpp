@@ -1,20 +1,10 @@
 #include "board/store/board_database.hpp"
 
 #include "board/edit/undo.hpp"
+#include "board/job.hpp"
 #include "board/store/board_services.hpp"
 
 namespace kv {
-
-namespace {
-
-BOARD_DATABASE* g_currentBoard = nullptr;
-
-BOARD_DATABASE& ProgramBoard() {
-    static BOARD_DATABASE board;
-    return board;
-}
-
-} // namespace
 
 BOARD_DATABASE::BOARD_DATABASE()
     : dcodes(std::make_unique<DCODE_TABLE>()), undo(std::make_unique<UNDO_ARRAY>()) {
@@ -25,16 +15,12 @@ BOARD_DATABASE::BOARD_DATABASE()
     for (int layer = 0; layer < 256; ++layer) {
         layers[static_cast<std::size_t>(layer)] = DefaultLayerDescriptor(layer);
     }
-    BOARD_DATABASE* previous = g_currentBoard;
-    g_currentBoard = this;
-    dcodes->ClearDCodeTable();
-    g_currentBoard = previous;
 }
 
 BOARD_DATABASE::~BOARD_DATABASE() = default;
 
 BOARD_DATABASE& Board() {
-    return g_currentBoard != nullptr ? *g_currentBoard : ProgramBoard();
+    return CurrentJob().board;
 }
 
 LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer) {
@@ -47,19 +33,6 @@ DCODE_TABLE& BoardDCodes() {
 
 NC_TOOL_TABLE& BoardTools() {
     return Board().tools;
-}
-
-void SetCurrentBoard(BOARD_DATABASE* board) {
-    g_currentBoard = board;
-}
-
-BoardScope::BoardScope() : previous_(g_currentBoard) {
-    board_ = std::make_unique<BOARD_DATABASE>();
-    g_currentBoard = board_.get();
-}
-
-BoardScope::~BoardScope() {
-    g_currentBoard = previous_;
 }
 
 int CurrentLayer() {

@@ -58,8 +58,8 @@ struct ELEMENT_REC {
     std::unique_ptr<COMPONENT_RECORD> component;
 };
 
-// The job in memory: banks, tables, counters and the cursor of the add
-// operations. The program uses one current instance.
+// The store of a job (board/job.hpp): banks, tables, counters and the cursor
+// of the add operations.
 class BOARD_DATABASE {
 public:
     BOARD_DATABASE();
@@ -107,28 +107,12 @@ public:
     lRECT dataExtents{0, 0, 0, 0};
 };
 
+// The current job's store (board/job.hpp).
 BOARD_DATABASE& Board();
 // The bank's entry of the layer (its number taken modulo 256).
 LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer);
 DCODE_TABLE& BoardDCodes();
 NC_TOOL_TABLE& BoardTools();
-// Null puts the program's own instance back.
-void SetCurrentBoard(BOARD_DATABASE* board);
-
-// Makes a fresh store current for its lifetime.
-class BoardScope {
-public:
-    BoardScope();
-    ~BoardScope();
-    BoardScope(const BoardScope&) = delete;
-    BoardScope& operator=(const BoardScope&) = delete;
-
-    BOARD_DATABASE& board() { return *board_; }
-
-private:
-    std::unique_ptr<BOARD_DATABASE> board_;
-    BOARD_DATABASE* previous_;
-};
 
 // The current database's current layer and all-layers mode.
 int CurrentLayer();

@@ -1,5 +1,7 @@
 #include "board/store/markers.hpp"
 
+#include "board/job.hpp"
+
 namespace kv {
 
 GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point) {
@@ -13,8 +15,7 @@ GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point) {
 }
 
 std::vector<GX_MARKER>& Markers() {
-    static std::vector<GX_MARKER> markers;
-    return markers;
+    return CurrentJob().markers;
 }
 
 } // namespace kv

@@ -14,7 +14,7 @@ enum MarkerKind : std::int32_t {
     kMarkerError = 1,
 };
 
-// One entry of the program's marker list: a place on a layer that the user
+// One entry of a job's marker list: a place on a layer that the user
 // is pointed to, with an optional text and polygons.
 struct GX_MARKER {
     std::int32_t kind = 0;
@@ -30,7 +30,7 @@ struct GX_MARKER {
 // A zero-size kind-1 marker at the point, scale 1, no text, no polygons.
 GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point);
 
-// The program's one marker list; UI thread only.
+// The current job's marker list; UI thread only.
 std::vector<GX_MARKER>& Markers();
 
 } // namespace kv

@@ -9,7 +9,6 @@
 namespace kv {
 
 constinit thread_local lPOINT StepCopyOffset{0, 0};
-SR_STACK STEP_REPEAT_STACK;
 
 namespace {
 
@@ -89,10 +88,6 @@ std::size_t SR_STACK::RemoveSingleCopyLevels() {
 
 void SR_STACK::ForEachCopy(const std::function<void()>& callback) const {
     ForEachCopyFrom(levels, 0, callback);
-}
-
-const SR_PTR* GetStepRepeatLevels() {
-    return STEP_REPEAT_STACK.levels.empty() ? nullptr : STEP_REPEAT_STACK.levels.data();
 }
 
 } // namespace kv

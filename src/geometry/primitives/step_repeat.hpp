@@ -68,11 +68,4 @@ struct SR_STACK {
     void ForEachCopy(const std::function<void()>& callback) const;
 };
 
-// The current job's stepping: job data, not walk state, so it is shared. The
-// UI thread changes it; other threads read it inside a board read scope.
-extern SR_STACK STEP_REPEAT_STACK;
-
-// The first level of the job's stepping, or null when it has none.
-const SR_PTR* GetStepRepeatLevels();
-
 } // namespace kv

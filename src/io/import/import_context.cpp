@@ -1,5 +1,6 @@
 #include "io/import/import_context.hpp"
 
+#include "board/job.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -18,8 +19,7 @@ bool HasStandardGerberXOptions(const IMPORT_FORMAT& format) {
 } // namespace
 
 IMPORT_CONTEXT& ImportContext() {
-    static IMPORT_CONTEXT context;
-    return context;
+    return CurrentJob().import.Get();
 }
 
 IMPORT_FILE* CurrentImportEntry() {

@@ -24,7 +24,7 @@ inline constexpr std::int8_t kLayerPrepared = 0;
 inline constexpr std::int8_t kNextRegionOnNewLayer = 1;
 
 // Everything one import keeps between its entry point, the run and the
-// readers. There is one import at a time, so there is one context.
+// readers. Each job holds one (board/job.hpp); one import runs at a time.
 struct IMPORT_CONTEXT {
     ImportKind kind = ImportKind::kGerber;
     // Set with kind Gerber by the flat Gerber import.
@@ -52,6 +52,7 @@ struct IMPORT_CONTEXT {
     bool workspaceOpen = false;
 };
 
+// The current job's.
 IMPORT_CONTEXT& ImportContext();
 // The entry the run is reading; null outside a run (readers that do not go
 // through the run, and the sink's own callers).

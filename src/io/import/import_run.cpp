@@ -5,6 +5,7 @@
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
@@ -299,20 +300,21 @@ void ResetImportState(std::int8_t marker) {
     context.sublayerLevel = kNoImportSublayer;
 }
 
-bool RunImport(const ImportRequest& request) {
+bool RunImport(Job& job, const ImportRequest& request) {
+    const CurrentJobScope jobScope(job);
     const CBusyWorkingScope working;
     const CWarningsScope warnings;
     const CBusyScope busy(1);
     SetLastWarningNumber(0);
     ClearUndo();
 
-    IMPORT_CONTEXT& context = ImportContext();
+    IMPORT_CONTEXT& context = job.import.Get();
     ResetSinkForRun(kFirstFileOfRun);
     context.list.clear();
     context.entryIndex = 0;
     context.entriesRead = 0;
     context.filledLayers = SET_OF_SMALL_INTS{};
-    InitTranscodeState(ImportTranscoding(), "");
+    InitTranscodeState(job.transcoding, "");
     if (context.kind == ImportKind::kDxf) {
         SetAllSelected(false);
     }

@@ -4,6 +4,7 @@
 
 namespace kv {
 
+class Job;
 struct ImportRequest;
 
 // What the current import reads; the readers and the sink ask it.
@@ -24,12 +25,12 @@ enum class ImportKind : int {
 ImportKind CurrentImportKind();
 void SetCurrentImportKind(ImportKind kind);
 
-// Reads files into layers with the readers of their kinds (import_readers.hpp)
-// under the current import kind and format: the request's one file into its
-// target layer, or each layer of its layer set the file the layer's name
-// gives. Each file is read once. A failed entry stops the run; what was read
-// stays.
-bool RunImport(const ImportRequest& request);
+// Reads files into layers of the job with the readers of their kinds
+// (import_readers.hpp) under the job's import kind and format: the request's
+// one file into its target layer, or each layer of its layer set the file the
+// layer's name gives. Each file is read once. A failed entry stops the run;
+// what was read stays.
+bool RunImport(Job& job, const ImportRequest& request);
 // Reads the entry at the run's current index with the run's request.
 bool ReadImportEntry(const ImportRequest& run);
 // Reads the request's file as Gerber with the standard interpretation; the

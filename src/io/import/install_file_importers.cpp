@@ -1,5 +1,6 @@
 #include "io/import/install_file_importers.hpp"
 
+#include "board/job.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
@@ -8,7 +9,7 @@ namespace kv {
 
 void InstallFileImporters() {
     RegisterFileImporter(FileImporter::kArchive, [](const std::string& path, int /*layer*/) {
-        return ImportZipFile(true, path);
+        return ImportZipFile(CurrentJob(), true, path);
     });
     RegisterFileImporter(FileImporter::kGerberJob, [](const std::string& path, int /*layer*/) {
         return ImportGerberJobFile(path);

@@ -1,6 +1,7 @@
 #include "io/open/file_list_import.hpp"
 
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -78,7 +79,8 @@ void ReportFilesLeftOut(const std::vector<std::string>& files) {
     ErrorBox("No layer was left for these files, which were not imported:%s", names);
 }
 
-bool ImportFileList(const std::vector<std::string>& files) {
+bool ImportFileList(Job& job, const std::vector<std::string>& files) {
+    const CurrentJobScope jobScope(job);
     ImportShellService().ClearMarkers();
     const ImportKind kind = CurrentImportKind();
     if (files.empty()) {
@@ -92,12 +94,12 @@ bool ImportFileList(const std::vector<std::string>& files) {
             return ImportGerberJobFile(files.front());
         }
         ResetImportFormat();
-        return ImportSingleFile(ImportRequest{.path = files.front()});
+        return ImportSingleFile(job, ImportRequest{.path = files.front()});
     }
     SET_OF_SMALL_INTS layers;
     const std::vector<std::string> leftOut = PrepareListLayers(files, kind, layers);
     ResetImportFormat();
-    const bool ok = RunImport(ImportRequest{.layers = &layers});
+    const bool ok = RunImport(job, ImportRequest{.layers = &layers});
     if (ok) {
         NameImportedLayers(ImportPathsDropped());
     }
@@ -121,7 +123,7 @@ bool ImportGerberJobFile(const std::string& path) {
                  files.front());
         return false;
     }
-    return !files.empty() && ImportFileList(files);
+    return !files.empty() && ImportFileList(CurrentJob(), files);
 }
 
 std::vector<std::string> GetGerberJobFiles(const std::string& path) {

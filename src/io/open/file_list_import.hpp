@@ -6,11 +6,13 @@
 
 namespace kv {
 
-// Imports the files with the current import kind, one layer per file from
-// the current layer on. Files past layer 255 are named in an error box and
+class Job;
+
+// Imports the files with the job's import kind, one layer per file from its
+// current layer on. Files past layer 255 are named in an error box and
 // left out. One file goes through ImportSingleFile (a "gbrjob" one through
 // ImportGerberJobFile).
-bool ImportFileList(const std::vector<std::string>& files);
+bool ImportFileList(Job& job, const std::vector<std::string>& files);
 // Imports the files that the Gerber job file lists as Gerber.
 bool ImportGerberJobFile(const std::string& path);
 // The files the Gerber job file lists, against its folder, in its order;

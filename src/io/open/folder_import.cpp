@@ -1,5 +1,6 @@
 #include "io/open/folder_import.hpp"
 
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -144,7 +145,7 @@ void ReportSkippedFiles(const std::vector<SKIPPED_FILE>& files) {
 // Imports the entries into the next empty layers, passing over the files
 // whose reader is not there yet; false when one failed or the user stopped at
 // an unknown file.
-bool ImportEntries(const IMPORT_DIR_INFO& info) {
+bool ImportEntries(Job& job, const IMPORT_DIR_INFO& info) {
     APERTURE_STATE state{0xFF, 0x01, info.apertureByte, 0x00};
     FILE_OFFSET offset;
     std::vector<std::string> leftOut;
@@ -164,7 +165,8 @@ bool ImportEntries(const IMPORT_DIR_INFO& info) {
             continue;
         }
         const int result = entry.recognised
-                               ? ImportGuessedFile({.path = JoinPath({info.folder, name}),
+                               ? ImportGuessedFile(job,
+                                                   {.path = JoinPath({info.folder, name}),
                                                     .guess = entry.guess,
                                                     .targetLayer = layer,
                                                     .showResult = false,
@@ -243,9 +245,11 @@ bool GetImportDirectoryInformation(IMPORT_DIR_INFO& info, SeparatedList& list) {
     return !list.text.empty();
 }
 
-void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::string>& text,
+void ImportFolderFiles(Job& job, bool archive, bool pathGiven,
+                       const std::optional<std::string>& text,
                        const ImportStatusFunction& statusCallback, SeparatedList& list,
                        const ZIP_LIMITS& limits) {
+    const CurrentJobScope jobScope(job);
     const CBusyScope busy(2);
     const CWarningsScope warnings;
     ImportShellService().ClearMarkers();
@@ -279,7 +283,7 @@ void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::st
     bool ok = false;
     {
         const CCurrentFolderScope current(info.folder.c_str());
-        ok = ImportEntries(info);
+        ok = ImportEntries(job, info);
     }
     info.unpacked.reset();
     if (!ok) {
@@ -301,18 +305,18 @@ void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::st
     endStatus();
 }
 
-bool ImportFolder(bool pathGiven, const std::string& path, SeparatedList& list) {
+bool ImportFolder(Job& job, bool pathGiven, const std::string& path, SeparatedList& list) {
     const std::optional<std::string> text =
         pathGiven ? std::optional<std::string>(AddTrailingBackslash(path)) : std::nullopt;
-    ImportFolderFiles(false, pathGiven, text, ImportStatusCallback, list);
+    ImportFolderFiles(job, false, pathGiven, text, ImportStatusCallback, list);
     return !list.text.empty();
 }
 
-bool ImportZipFile(bool pathGiven, const std::string& path) {
+bool ImportZipFile(Job& job, bool pathGiven, const std::string& path) {
     SeparatedList list;
     const std::optional<std::string> text =
         pathGiven ? std::optional<std::string>(path) : std::nullopt;
-    ImportFolderFiles(true, pathGiven, text, ImportStatusCallback, list);
+    ImportFolderFiles(job, true, pathGiven, text, ImportStatusCallback, list);
     return !list.text.empty();
 }
 

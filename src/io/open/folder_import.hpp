@@ -13,6 +13,8 @@
 
 namespace kv {
 
+class Job;
+
 // One file of a folder (or unpacked archive) as the scan found it; the
 // guess's name is the path below the folder.
 struct IMPORT_DIR_ENTRY {
@@ -59,15 +61,16 @@ struct SeparatedList {
 bool GetImportDirectoryInformation(IMPORT_DIR_INFO& info, SeparatedList& list);
 
 // Imports every file of a folder (archive false) or a zip archive into the
-// next empty layers, each layer named by its file name. With pathGiven, text
+// job's next empty layers, each layer named by its file name. With pathGiven, text
 // is the folder or archive; without it, text is an options text or nothing
 // (the remembered import folder). The status callback's last text, when the
 // import ends, is empty.
-void ImportFolderFiles(bool archive, bool pathGiven, const std::optional<std::string>& text,
+void ImportFolderFiles(Job& job, bool archive, bool pathGiven,
+                       const std::optional<std::string>& text,
                        const ImportStatusFunction& statusCallback, SeparatedList& list,
                        const ZIP_LIMITS& limits = ZIP_LIMITS{});
 // True when anything was imported.
-bool ImportFolder(bool pathGiven, const std::string& path, SeparatedList& list);
-bool ImportZipFile(bool pathGiven, const std::string& path);
+bool ImportFolder(Job& job, bool pathGiven, const std::string& path, SeparatedList& list);
+bool ImportZipFile(Job& job, bool pathGiven, const std::string& path);
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "io/open/open_file.hpp"
 
 #include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
@@ -241,7 +242,7 @@ SET_OF_SMALL_INTS LayersWithDataFiles() {
         0);
 }
 
-bool ImportEnvironmentFile(const std::string& path) {
+bool ImportEnvironmentFile(Job& job, const std::string& path) {
     ClearDatabase(false, false);
     if (!GetFolderPart(path).empty()) {
         SetCurrentFolderFromPath(path);
@@ -255,9 +256,9 @@ bool ImportEnvironmentFile(const std::string& path) {
         return true;
     }
     ResetImportFormat();
-    IMPORT_FORMAT& format = ImportContext().format;
+    IMPORT_FORMAT& format = job.import.Get().format;
     format.flags = (format.flags & ~kImportAutoloadApertures) | kImportNamesAsTheyStand;
-    return RunImport(ImportRequest{.layers = &layers});
+    return RunImport(job, ImportRequest{.layers = &layers});
 }
 
 } // namespace
@@ -374,7 +375,8 @@ bool SetImportTargetLayer(int layer) {
     return true;
 }
 
-bool OpenAnyFile(ImportRequest request) {
+bool OpenAnyFile(Job& job, ImportRequest request) {
+    const CurrentJobScope jobScope(job);
     if (!GuessImportFile(request)) {
         return false;
     }
@@ -385,7 +387,7 @@ bool OpenAnyFile(ImportRequest request) {
         if (!HasExtension(request.path, "env")) {
             return RefuseFile(request.path);
         }
-        return ImportFileAsKind(ImportKind::kGerber, std::move(request), true);
+        return ImportFileAsKind(job, ImportKind::kGerber, std::move(request), true);
     case kGuessRs274x:
     case kGuessRs274d:
     case kGuessMda:
@@ -393,13 +395,13 @@ bool OpenAnyFile(ImportRequest request) {
         SelectGerberImport(false);
         ResetImportFormat();
         SetGerberFormatFromGuess(guess);
-        ImportContext().format.flags |= kImportFormatFromGuess;
-        return ImportFileAsKind(ImportKind::kGerber, std::move(request), true);
+        job.import.Get().format.flags |= kImportFormatFromGuess;
+        return ImportFileAsKind(job, ImportKind::kGerber, std::move(request), true);
     case kGuessExcellon:
     case kGuessSiebMeyer:
         ResetImportFormat();
         SetNCFormatFromGuess(guess.kind == kGuessExcellon ? kNcExcellon : kNcSiebMeyer, guess);
-        return ImportFileAsKind(ImportKind::kDrillRout, std::move(request), true);
+        return ImportFileAsKind(job, ImportKind::kDrillRout, std::move(request), true);
     case kGuessZipArchive:
     case kGuessRarArchive:
     case kGuessGzipArchive:
@@ -408,30 +410,31 @@ bool OpenAnyFile(ImportRequest request) {
     case kGuessJobFile:
         return ImportWithFileImporter(FileImporter::kJobLoad, request.path, CurrentLayer());
     case kGuessHpgl:
-        return ImportFileAsKind(ImportKind::kHpgl, std::move(request), false);
+        return ImportFileAsKind(job, ImportKind::kHpgl, std::move(request), false);
     case kGuessDxf:
-        return ImportFileAsKind(ImportKind::kDxf, std::move(request), false);
+        return ImportFileAsKind(job, ImportKind::kDxf, std::move(request), false);
     case kGuessIpcD356:
     case kKindIpcNetlist:
-        return ImportFileAsKind(ImportKind::kNetlist, std::move(request), false);
+        return ImportFileAsKind(job, ImportKind::kNetlist, std::move(request), false);
     case kGuessDpf:
-        return ImportFileAsKind(ImportKind::kDpf, std::move(request), false);
+        return ImportFileAsKind(job, ImportKind::kDpf, std::move(request), false);
     case kGuessBitmap:
-        return ImportFileAsKind(ImportKind::kBitmap, std::move(request), false);
+        return ImportFileAsKind(job, ImportKind::kBitmap, std::move(request), false);
     case kGuessOdb:
-        return ImportFileAsKind(ImportKind::kOdb, std::move(request), false);
+        return ImportFileAsKind(job, ImportKind::kOdb, std::move(request), false);
     default:
         return RefuseFile(request.path);
     }
 }
 
-bool ImportFileAsKind(ImportKind kind, ImportRequest request, bool keepFormat) {
+bool ImportFileAsKind(Job& job, ImportKind kind, ImportRequest request, bool keepFormat) {
+    const CurrentJobScope jobScope(job);
     SetCurrentImportKind(kind);
     if (!keepFormat) {
         LoadCurrentImportFormat(false);
     }
     const std::string path = request.path;
-    if (!ImportSingleFile(std::move(request))) {
+    if (!ImportSingleFile(job, std::move(request))) {
         return false;
     }
     StatusMessage("Data loaded from '%s'", path);
@@ -441,7 +444,8 @@ bool ImportFileAsKind(ImportKind kind, ImportRequest request, bool keepFormat) {
     return true;
 }
 
-bool ImportSingleFile(ImportRequest request) {
+bool ImportSingleFile(Job& job, ImportRequest request) {
+    const CurrentJobScope jobScope(job);
     const std::string path = request.path;
     // The whole-file importers open the path themselves: nothing may wait on
     // a pipe or read a device.
@@ -456,7 +460,7 @@ bool ImportSingleFile(ImportRequest request) {
             return false;
         }
     } else if (HasExtension(path, "env")) {
-        if (!ImportEnvironmentFile(path)) {
+        if (!ImportEnvironmentFile(job, path)) {
             return false;
         }
     } else if (HasExtension(path, "gbrjob")) {
@@ -465,7 +469,7 @@ bool ImportSingleFile(ImportRequest request) {
         }
     } else {
         SetImportFileName(path);
-        if (!RunImport(request)) {
+        if (!RunImport(job, request)) {
             return false;
         }
     }
@@ -493,13 +497,14 @@ void NameImportedLayers(bool pathsDropped) {
     });
 }
 
-int ImportGuessedFile(ImportRequest request, APERTURE_STATE& state, FILE_OFFSET& offset) {
+int ImportGuessedFile(Job& job, ImportRequest request, APERTURE_STATE& state, FILE_OFFSET& offset) {
+    const CurrentJobScope jobScope(job);
     const FILE_GUESS& guess = *request.guess;
     LoadCurrentImportFormat(false);
     if (IsGerberGuess(guess.kind)) {
         ConfirmGerberXOptions();
     }
-    IMPORT_FORMAT& format = ImportContext().format;
+    IMPORT_FORMAT& format = job.import.Get().format;
     if (guess.formatCertain) {
         format.flags |= kImportFormatFromGuess;
     }
@@ -527,10 +532,11 @@ int ImportGuessedFile(ImportRequest request, APERTURE_STATE& state, FILE_OFFSET&
         }
         request.offset = offset;
     }
-    return ImportedOrFailed(RunImport(request));
+    return ImportedOrFailed(RunImport(job, request));
 }
 
-bool GuessAndImportFile(const std::string& path, int layer) {
+bool GuessAndImportFile(Job& job, const std::string& path, int layer) {
+    const CurrentJobScope jobScope(job);
     const CBusyScope busy(2);
     ImportShellService().ClearMarkers();
     ImportRequest request{.path = path, .targetLayer = layer};
@@ -540,7 +546,7 @@ bool GuessAndImportFile(const std::string& path, int layer) {
     const bool wasNew = AdoptFileAsJobName(path);
     APERTURE_STATE state{0xFF, 0x01, 0x01, 0x00};
     FILE_OFFSET offset;
-    if (ImportGuessedFile(std::move(request), state, offset) != kGuessedImported) {
+    if (ImportGuessedFile(job, std::move(request), state, offset) != kGuessedImported) {
         return false;
     }
     if (wasNew) {

@@ -35,19 +35,20 @@ const std::string& GetImportFileName();
 // true when no job file of that name (extension "bin") exists.
 bool AdoptFileAsJobName(const std::string& path);
 
-// Opens the request's file into the current layer (or loads it as the job).
-// Kinds it does not open give error 28; false also when the guesser failed.
-bool OpenAnyFile(ImportRequest request);
+// Opens the request's file into the job's current layer (or loads it as the
+// job). Kinds it does not open give error 28; false also when the guesser
+// failed.
+bool OpenAnyFile(Job& job, ImportRequest request);
 // The layer becomes the target of the next import; false, changing nothing,
 // for a number outside 1..255.
 bool SetImportTargetLayer(int layer);
-// Imports the request's file as the kind; keepFormat keeps the import format
-// the caller set, else it is loaded from the settings.
-bool ImportFileAsKind(ImportKind kind, ImportRequest request, bool keepFormat);
+// Imports the request's file into the job as the kind; keepFormat keeps the
+// import format the caller set, else it is loaded from the settings.
+bool ImportFileAsKind(Job& job, ImportKind kind, ImportRequest request, bool keepFormat);
 // The request's file with the current import kind: environment files and
 // Gerber job files by their importers, any other through the run. A path that
 // is no regular file is refused (error 25).
-bool ImportSingleFile(ImportRequest request);
+bool ImportSingleFile(Job& job, ImportRequest request);
 // The setting "Path part of file name is not stored in layers table".
 bool ImportPathsDropped();
 // The layers the last run filled get their file names (relative to the import
@@ -74,12 +75,12 @@ std::optional<ImportKind> ImportKindOfGuess(GuessKind kind);
 // there yet, named as messages name them ("drill/rout", "aperture list");
 // nothing when every one is there.
 std::optional<std::string_view> MissingReaderOfGuess(const FILE_GUESS& guess);
-// Imports the request's guessed file into its target layer. The offset of
-// too-large files is shared by the files of a folder import: (0, 0) until one
-// was chosen.
-int ImportGuessedFile(ImportRequest request, APERTURE_STATE& state, FILE_OFFSET& offset);
+// Imports the request's guessed file into its target layer of the job. The
+// offset of too-large files is shared by the files of a folder import: (0, 0)
+// until one was chosen.
+int ImportGuessedFile(Job& job, ImportRequest request, APERTURE_STATE& state, FILE_OFFSET& offset);
 // Guesses the file and imports it into the layer as ImportGuessedFile does.
-bool GuessAndImportFile(const std::string& path, int layer);
+bool GuessAndImportFile(Job& job, const std::string& path, int layer);
 // The request's netlist of another format converted and read into its target
 // layer; 1 or 0.
 int ConvertAndImportNetlist(const ImportRequest& request);

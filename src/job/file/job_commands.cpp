@@ -5,6 +5,8 @@
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
+#include "board/dcodes/transcoding.hpp"
+#include "board/job.hpp"
 #include "board/store/document_services.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/paths.hpp"
@@ -128,7 +130,8 @@ const JOB_SAVE_COUNTS& LastJobSaveCounts() {
     return SaveCounts();
 }
 
-bool LoadJobFile(const std::string& path, bool interactive) {
+bool LoadJobFile(Job& target, const std::string& path, bool interactive) {
+    const CurrentJobScope jobScope(target);
     const CWarningsScope warnings;
     JOB_FILE job;
     if (!OpenJobFileForReading(job, path)) {
@@ -152,8 +155,9 @@ bool LoadJobFile(const std::string& path, bool interactive) {
     return ok;
 }
 
-bool ImportJobFile(const std::string& path, int firstLayer, std::int32_t dx, std::int32_t dy,
-                   bool record, bool intoWorkBanks, bool importLayerTable) {
+bool ImportJobFile(Job& target, const std::string& path, int firstLayer, std::int32_t dx,
+                   std::int32_t dy, bool record, bool intoWorkBanks, bool importLayerTable) {
+    const CurrentJobScope jobScope(target);
     const CWarningsScope warnings;
     if (record) {
         WorkingStatus("Importing job '%s'", path);
@@ -173,7 +177,7 @@ bool ImportJobFile(const std::string& path, int firstLayer, std::int32_t dx, std
         JobSideState().referenceJobLayer = static_cast<std::uint32_t>(firstLayer);
         JobSideState().referenceJobName = std::string(GetFileNamePart(path));
     }
-    TRANSCODE_STATE& transcoding = ImportTranscoding();
+    TRANSCODE_STATE& transcoding = target.transcoding;
     InitTranscodeState(transcoding, std::string(GetFileNamePart(path)).c_str());
     BeginTranscodeReport(transcoding, GetFolderPart(path));
     BoardDCodes().ClearDCodeFlagBits(kImportDCodeMark);
@@ -203,8 +207,9 @@ bool ImportJobFile(const std::string& path, int firstLayer, std::int32_t dx, std
     return ok;
 }
 
-bool SaveJobFile(const std::string& path, int version, std::uint8_t options,
+bool SaveJobFile(Job& source, const std::string& path, int version, std::uint8_t options,
                  const SET_OF_SMALL_INTS& layers, JobSaveMode mode) {
+    const CurrentJobScope jobScope(source);
     const bool full = IsFullJob(mode);
     if (full && !CheckDCodesStorable()) {
         return false;
@@ -239,9 +244,9 @@ bool SaveJobFile(const std::string& path, int version, std::uint8_t options,
     return CloseJobFile(job) && LastErrorNumber() <= 0;
 }
 
-bool SaveJobFileAll(const std::string& path) {
+bool SaveJobFileAll(Job& source, const std::string& path) {
     const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-    return SaveJobFile(path, -kHighestJobVersion, kJobWriteNetIds | kJobKeepStepRepeat, all,
+    return SaveJobFile(source, path, -kHighestJobVersion, kJobWriteNetIds | kJobKeepStepRepeat, all,
                        JobSaveMode::kFullJob);
 }
 

@@ -1,10 +1,11 @@
 #include "job/file/job_side_state.hpp"
 
+#include "board/job.hpp"
+
 namespace kv {
 
 JOB_SIDE_STATE& JobSideState() {
-    static JOB_SIDE_STATE state;
-    return state;
+    return CurrentJob().sideState.Get();
 }
 
 } // namespace kv

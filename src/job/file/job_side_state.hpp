@@ -45,6 +45,7 @@ struct JOB_SIDE_STATE {
     std::array<std::uint8_t, kJobPaletteSize> palette{};
 };
 
+// The current job's.
 JOB_SIDE_STATE& JobSideState();
 
 } // namespace kv

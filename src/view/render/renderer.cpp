@@ -1,5 +1,6 @@
 #include "view/render/renderer.hpp"
 
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -95,7 +96,8 @@ std::uint8_t RENDERER::ShownKinds() const {
     return BoardViewService().DisplayFlags() | addedOptions_;
 }
 
-bool RENDERER::RenderLayers(bool enable, bool plain) {
+bool RENDERER::RenderLayers(Job& job, bool enable, bool plain) {
+    const CurrentJobScope jobScope(job);
     if (enable && target_ != nullptr) {
         target_->FillBackground(Background());
     }

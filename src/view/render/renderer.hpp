@@ -11,6 +11,7 @@
 #include <vector>
 
 namespace kv {
+class Job;
 struct LAYER_ENTRY;
 struct lPOLYGROUP;
 struct REGION;
@@ -58,8 +59,9 @@ public:
     void AttachTarget(RENDER_TARGET* target) { target_ = target; }
     RENDER_TARGET* Target() const { return target_; }
 
-    // A full render of the view into the target: background, then the pass.
-    bool RenderLayers(bool enable, bool plain);
+    // A full render of the job in the view into the target: background, then
+    // the pass, with the job current.
+    bool RenderLayers(Job& job, bool enable, bool plain);
     void BeginRender(bool enable, bool plain);
     bool FlushRaster();
     // Draws the elements a command placed in the work banks over the picture

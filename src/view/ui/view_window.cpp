@@ -1,6 +1,7 @@
 #include "view/ui/view_window.hpp"
 
 #include "board/edit/extents_moves.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
@@ -187,7 +188,7 @@ bool CZorb7View::RenderPass() {
     renderer.AttachTarget(&surface_);
     const PassWheelWatch wheelWatch(*this);
     ++fullRenders_;
-    return renderer.RenderLayers(true, false);
+    return renderer.RenderLayers(CurrentJob(), true, false);
 }
 
 void CZorb7View::WalkScreens(ScreenWalkMode mode) {

@@ -1,6 +1,7 @@
 #include "job_dump.hpp"
 
 #include "board/dcodes/aperture_shape.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/traversal.hpp"
@@ -119,7 +120,8 @@ std::string DCodeText(const DIX_DESC& record) {
 
 } // namespace
 
-std::string DumpJob() {
+std::string DumpJob(Job& job) {
+    const CurrentJobScope jobScope(job);
     std::string text;
     for (int layer = 1; layer <= 255; ++layer) {
         if (LayerHasData(layer) || !IsLayerDescriptorDefault(LayerDesc(layer), layer)) {

@@ -2,6 +2,7 @@
 // job, so that readers and writers are tested on real files. See Usage().
 
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/files/paths.hpp"
@@ -279,7 +280,7 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
     const std::string folder = GetCurrentFolder(true);
     bool allImported = true;
     if (!options.loadJob.empty()) {
-        const bool loaded = LoadJobFile(options.loadJob, false);
+        const bool loaded = LoadJobFile(CurrentJob(), options.loadJob, false);
         allImported = loaded;
         out += "load-job " + options.loadJob + (loaded ? " result loaded\n" : " result failed\n");
     }
@@ -298,25 +299,26 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         bool imported = false;
         RunGuarded([&file, &request, &imported] {
             SeparatedList list;
-            imported = IsDirectory(file) ? ImportFolder(true, file, list)
-                                         : OpenAnyFile(std::move(request));
+            imported = IsDirectory(file) ? ImportFolder(CurrentJob(), true, file, list)
+                                         : OpenAnyFile(CurrentJob(), std::move(request));
         });
         allImported = allImported && imported;
         out += "file " + file + "\n" + GuessText(guess) +
                (imported ? "  result imported\n" : "  result failed\n");
     }
-    out += DumpJob();
+    out += DumpJob(CurrentJob());
     if (options.elements) {
         out += DumpElements();
     }
     if (!options.saveJob.empty()) {
-        const bool saved = SaveJobFileAll(options.saveJob);
+        const bool saved = SaveJobFileAll(CurrentJob(), options.saveJob);
         allImported = allImported && saved;
         out += "save-job " + options.saveJob + (saved ? " result saved\n" : " result failed\n");
     }
     if (!options.exportFolder.empty()) {
         std::vector<std::string> written;
-        allImported = ExportGerberLayers(options.exportFolder, options.x2, written) && allImported;
+        allImported = ExportGerberLayers(CurrentJob(), options.exportFolder, options.x2, written) &&
+                      allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
         }
@@ -341,7 +343,7 @@ int Run(const OPTIONS& options) {
     bool allImported = true;
     if (options.freshJob) {
         for (const std::string& file : options.files) {
-            const BoardScope fresh;
+            const JobScope fresh;
             SetUpJob(options);
             allImported = DumpFiles(options, {file}, log, out) && allImported;
             // Written as it goes, so that a crash shows the file it met.

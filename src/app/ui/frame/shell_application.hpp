@@ -41,6 +41,8 @@ private:
     ProgramObjects program_;
     LifeContext context_;
     UiServices services_;
+    // After the services: its job's layer table takes the settings' default
+    // colours.
     JobDocument document_;
     std::unique_ptr<CMainFrame> frame_;
 };

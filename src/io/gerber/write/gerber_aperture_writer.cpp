@@ -6,6 +6,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -419,7 +420,8 @@ bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape)
         kOutDCodeEachBlock | kOutNewLinePerBlock | kOutTwoDigitCodes | kOutCutInHoles;
     format.coordinateFlags = static_cast<std::uint8_t>(kCoordLeadingZerosOmitted | kCoordAbsolute |
                                                        (MetricDatabase() ? kCoordMetric : 0));
-    GERBER_WRITER writer(format, channel);
+    // A shape alone: no element of the job is written.
+    GERBER_WRITER writer(CurrentJob(), format, channel);
     writer.SetApertureFactor();
     return writer.WriteShapeMacroBody(shape);
 }

@@ -1,5 +1,6 @@
 #include "io/gerber/write/gerber_layer_export.hpp"
 
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -49,7 +50,9 @@ GERBER_FORMAT DatabaseGerberFormat(bool x2) {
     return format;
 }
 
-bool ExportGerberLayers(const std::string& folder, bool x2, std::vector<std::string>& written) {
+bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
+                        std::vector<std::string>& written) {
+    const CurrentJobScope jobScope(job);
     GERBER_FORMAT format = DatabaseGerberFormat(x2);
     EXPORT_RUN run;
     run.SetOverwriteConfirmed(true);
@@ -69,7 +72,7 @@ bool ExportGerberLayers(const std::string& folder, bool x2, std::vector<std::str
         EXPORT_FILE file;
         bool done = false;
         RunGuarded([&] {
-            GERBER_WRITER writer(format, file.Channel());
+            GERBER_WRITER writer(job, format, file.Channel());
             writer.SetFileName(path);
             if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format.coding)) {
                 return;
@@ -86,11 +89,11 @@ bool ExportGerberLayers(const std::string& folder, bool x2, std::vector<std::str
         allWritten = allWritten && done;
     }
     if (x2 && !files.empty()) {
-        const std::string job = folder + "/" + JobFileStem() + ".gbrjob";
+        const std::string jobPath = folder + "/" + JobFileStem() + ".gbrjob";
         bool done = false;
-        RunGuarded([&] { done = WriteGerberJobFile(run, job, files); });
+        RunGuarded([&] { done = WriteGerberJobFile(run, jobPath, files); });
         if (done) {
-            written.push_back(job);
+            written.push_back(jobPath);
         }
         allWritten = allWritten && done;
     }

@@ -6,16 +6,18 @@
 
 namespace kv {
 
+class Job;
 struct GERBER_FORMAT;
 
-// Each layer that holds data as its own GERBER Extended file in the folder,
+// Each layer of the job that holds data as its own GERBER Extended file in the folder,
 // through the output protocol, in DatabaseGerberFormat with quadrant arcs. The
 // file name is the layer name's safe file-name part (the layer number added
 // when two layers share one). The paths written are appended in layer order;
 // false when a file failed (its error reported, no partial file left). With
 // x2 the files are GERBER Extended V2, followed by a Gerber job file named
 // after the job.
-bool ExportGerberLayers(const std::string& folder, bool x2, std::vector<std::string>& written);
+bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
+                        std::vector<std::string>& written);
 
 // The most decimals a Gerber reader takes, ours included.
 inline constexpr std::uint8_t kMostGerberDecimals = 6;

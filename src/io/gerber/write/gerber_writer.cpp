@@ -112,8 +112,8 @@ std::string SafeLayerFileName(const std::string& layerName, int layer) {
     return safe.empty() ? FormatString("layer%d", layer) : safe;
 }
 
-GERBER_WRITER::GERBER_WRITER(GERBER_FORMAT& format, TEXT_CHANNEL& channel)
-    : format_(format), out_(channel) {
+GERBER_WRITER::GERBER_WRITER(Job& job, GERBER_FORMAT& format, TEXT_CHANNEL& channel)
+    : current_(job), format_(format), out_(channel) {
     numbers_.InitGerber({format.coordinateFlags, format.integerDigits, format.decimalDigits});
     numbers_.SetGFormat((format.outputFlags & kOutTwoDigitCodes) != 0);
     SetGerberCodeStyle();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/elements/element_properties.hpp"
+#include "board/job.hpp"
 #include "camcommon/output_format.hpp"
 #include "io/gerber/write/gerber_x2_writer.hpp"
 #include "io/placement/reader_placement.hpp"
@@ -92,13 +93,14 @@ struct GERBER_FORMAT {
     std::set<int> askedWarnings;
 };
 
-// Writes one Gerber file from the current board: a writer per file, over the
-// run's export record and the file's text channel. Errors throw
+// Writes one Gerber file from the job, which is current while the writer
+// lives: a writer per file, over the run's export record and the file's text
+// channel. Errors throw
 // QXT_EXCEPTION (or the export's abort); the caller's EXPORT_FILE then leaves
 // no partial output.
 class GERBER_WRITER {
 public:
-    GERBER_WRITER(GERBER_FORMAT& format, TEXT_CHANNEL& channel);
+    GERBER_WRITER(Job& job, GERBER_FORMAT& format, TEXT_CHANNEL& channel);
 
     // Error 190 for EIA in both Extended dialects, a like refusal of EBCDIC in
     // V2; false when refused, before anything is written.
@@ -184,6 +186,7 @@ private:
     void WriteComponentOutline(const lPOLY& outline);
     lPOINT ComponentPoint(lPOINT p) const;
 
+    CurrentJobScope current_;
     GERBER_FORMAT& format_;
     TEXT_CHANNEL& out_;
     OUTPUT_FORMAT numbers_;

@@ -1,6 +1,7 @@
 #include "io/gerber/write/simple_gerber_writer.hpp"
 
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/reports/element_counts_text.hpp"
 #include "board/store/board_database.hpp"
@@ -276,12 +277,13 @@ bool WriteSimpleGerberBody(SIMPLE_GERBER_BODY& body, bool paintLevelsOnly) {
 
 } // namespace
 
-bool WriteSimpleGerberFile(const std::string& path, const SIMPLE_GERBER_OPTIONS& options,
+bool WriteSimpleGerberFile(Job& job, const std::string& path, const SIMPLE_GERBER_OPTIONS& options,
                            KindCounts& counts) {
+    const CurrentJobScope jobScope(job);
     GERBER_FORMAT format = SimpleGerberFormat();
     counts = KindCounts{};
     if (options.quiet) {
-        ACTION_CONTEXT& action = Board().action;
+        ACTION_CONTEXT& action = job.board.action;
         action.firstActiveLayer = action.lastActiveLayer = CurrentLayer();
     } else {
         ComputeActiveLayerRange();
@@ -295,7 +297,7 @@ bool WriteSimpleGerberFile(const std::string& path, const SIMPLE_GERBER_OPTIONS&
     if (!options.quiet) {
         WorkingStatus("Writing to '%s'", path);
     }
-    GERBER_WRITER writer(format, file.Channel());
+    GERBER_WRITER writer(job, format, file.Channel());
     if (options.withHeader) {
         writer.WriteFormatStatements();
         writer.WriteApertureList(ActiveLayers());

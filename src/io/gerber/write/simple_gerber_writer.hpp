@@ -7,6 +7,8 @@
 
 namespace kv {
 
+class Job;
+
 struct SIMPLE_GERBER_OPTIONS {
     // No status text and no closing message; an existing file is replaced
     // without asking; only the current layer is written.
@@ -19,12 +21,12 @@ struct SIMPLE_GERBER_OPTIONS {
     lPOINT origin{0, 0};
 };
 
-// The elements of the active layers (the current layer when quiet) as one
-// terse Gerber file of the database's own number format, through the output
+// The elements of the job's active layers (its current layer when quiet) as
+// one terse Gerber file of the database's own number format, through the output
 // protocol. counts gets what was written by REGION kind (flashes, straight
 // draws, arcs, polygons). False, leaving no partial file, after an error or
 // a No to the overwrite question; an empty path is false without a message.
-bool WriteSimpleGerberFile(const std::string& path, const SIMPLE_GERBER_OPTIONS& options,
+bool WriteSimpleGerberFile(Job& job, const std::string& path, const SIMPLE_GERBER_OPTIONS& options,
                            KindCounts& counts);
 
 } // namespace kv

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "board/dcodes/transcoding.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/markers.hpp"
+#include "geometry/primitives/step_repeat.hpp"
+
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+struct IMPORT_CONTEXT;
+struct JOB_SIDE_STATE;
+class NET_NAME_TABLE;
+
+// A part of the job whose type a library above the board defines. The job
+// owns it; that library's accessor makes it on first use (Get is
+// instantiated only where the type is complete).
+template <class T>
+class JOB_PART {
+public:
+    T& Get() {
+        if (!part_) {
+            part_ = Owned(new T(), [](T* part) { delete part; });
+        }
+        return *part_;
+    }
+
+private:
+    using Owned = std::unique_ptr<T, void (*)(T*)>;
+    Owned part_{nullptr, nullptr};
+};
+
+// One job: what the job file keeps and an import fills. The document owns
+// the program's job; tests and tools make their own. UI thread only.
+class Job {
+public:
+    Job();
+    ~Job();
+    Job(const Job&) = delete;
+    Job& operator=(const Job&) = delete;
+
+    // Banks, tables, the current layer and the undo history.
+    BOARD_DATABASE board;
+    BLANKOUT_LIST blankouts;
+    std::vector<GX_MARKER> markers;
+    // The job's stepping, the first level outermost.
+    SR_STACK stepRepeat;
+    // The D-code aliases of the import in progress.
+    TRANSCODE_STATE transcoding;
+    // What the job file keeps beside the board (job/job_side_state.hpp).
+    JOB_PART<JOB_SIDE_STATE> sideState;
+    // netlist/net_names.hpp.
+    JOB_PART<NET_NAME_TABLE> netNames;
+    // The import context (io/import_context.hpp).
+    JOB_PART<IMPORT_CONTEXT> import;
+};
+
+// The job that code without a job parameter works on: the one a
+// CurrentJobScope made current, else the process's standby job (tests, tools
+// and start-up before the document exists).
+Job& CurrentJob();
+
+// Makes the job current for the scope's life. Entry points that take a job
+// open one, so that what they call through CurrentJob() sees the same job.
+class CurrentJobScope {
+public:
+    explicit CurrentJobScope(Job& job);
+    ~CurrentJobScope();
+    CurrentJobScope(const CurrentJobScope&) = delete;
+    CurrentJobScope& operator=(const CurrentJobScope&) = delete;
+
+private:
+    Job* previous_;
+};
+
+// A fresh job, current for the scope's life.
+class JobScope {
+public:
+    JobScope();
+    ~JobScope();
+    JobScope(const JobScope&) = delete;
+    JobScope& operator=(const JobScope&) = delete;
+
+    Job& job() { return *job_; }
+    BOARD_DATABASE& board() { return job_->board; }
+
+private:
+    std::unique_ptr<Job> job_;
+    CurrentJobScope current_;
+};
+
+// The first level of the job's stepping, or null when it has none.
+const SR_PTR* GetStepRepeatLevels(const Job& job);
+
+} // namespace kv

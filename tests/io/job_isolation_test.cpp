@@ -1,0 +1,107 @@
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/job.hpp"
+#include "board/layers/blankouts.hpp"
+#include "board/store/markers.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/install_readers.hpp"
+#include "io/open/folder_import.hpp"
+#include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_apply.hpp"
+#include "job_dump.hpp"
+#include "netlist/net_names.hpp"
+#include "scratch_fixture.hpp"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+const std::string kJobBoardsFolder = KV_SAMPLES_DIR "/boards";
+// A KiCad set with net attributes, and an older set without any.
+const std::string kNetsBoard = kJobBoardsFolder + "/kicad-x2-tests/x2ap";
+const std::string kPlainBoard = kJobBoardsFolder + "/upverter";
+
+// The readers and the factory settings, messages to the recording platform.
+class JobIsolationTest : public ScratchTest {
+protected:
+    void SetUp() override {
+        InstallImportReaders();
+        CamSettings() = CAM_SETTINGS{};
+        ValidateSettings(CamSettings());
+        ApplySettings(CamSettings());
+        SetMetricDatabase(false);
+        SetMessageLevel(0);
+    }
+    void TearDown() override { SetMessageLevel(savedLevel_); }
+
+    static bool Import(Job& job, const std::string& folder) {
+        SeparatedList list;
+        return ImportFolder(job, true, folder, list);
+    }
+    static std::string DumpAlone(const std::string& folder) {
+        Job job;
+        EXPECT_TRUE(Import(job, folder)) << folder;
+        return DumpJob(job);
+    }
+
+private:
+    signed char savedLevel_ = MessageLevel();
+};
+
+TEST_F(JobIsolationTest, TwoJobsEachHoldTheBoardImportedIntoThem) {
+    if (!std::filesystem::is_directory(kJobBoardsFolder)) {
+        GTEST_SKIP() << "no sample boards in " << kJobBoardsFolder;
+    }
+    // The second board alone first, so that a leak from the first import into
+    // the second job cannot hide in both dumps.
+    const std::string plainAlone = DumpAlone(kPlainBoard);
+    const std::string netsAlone = DumpAlone(kNetsBoard);
+    ASSERT_NE(netsAlone.find("net "), std::string::npos) << "the board carries nets";
+
+    Job nets;
+    Job plain;
+    ASSERT_TRUE(Import(nets, kNetsBoard));
+    const std::string netsBefore = DumpJob(nets);
+    ASSERT_TRUE(Import(plain, kPlainBoard));
+
+    EXPECT_EQ(DumpJob(nets), netsBefore) << "importing into the second job changed the first";
+    EXPECT_EQ(DumpJob(nets), netsAlone);
+    EXPECT_EQ(DumpJob(plain), plainAlone);
+}
+
+TEST_F(JobIsolationTest, WhatOneJobHoldsTheOtherDoesNot) {
+    Job filled;
+    Job empty;
+    {
+        const CurrentJobScope jobScope(filled);
+        AddBlankout({0, 0, 10, 10});
+        Markers().push_back(MakeErrorMarker(1, {5, 5}));
+        NetNames().FindOrAdd("GND");
+        JobSideState().gridStep = {7, 7};
+        ImportContext().pendingLayerName = "TOP";
+        ImportTranscoding().name = "top.gbr";
+        filled.stepRepeat.levels.push_back({3, 3, 1, 1, {}});
+    }
+    const CurrentJobScope jobScope(empty);
+    EXPECT_TRUE(Blankouts().rects.empty());
+    EXPECT_TRUE(Markers().empty());
+    EXPECT_EQ(NetNames().Count(), 0U);
+    EXPECT_EQ(JobSideState().gridStep, (lPOINT{1, 1}));
+    EXPECT_TRUE(ImportContext().pendingLayerName.empty());
+    EXPECT_TRUE(ImportTranscoding().name.empty());
+    EXPECT_EQ(GetStepRepeatLevels(empty), nullptr);
+    ASSERT_NE(GetStepRepeatLevels(filled), nullptr);
+    EXPECT_EQ(GetStepRepeatLevels(filled)->xCount, 3);
+    EXPECT_EQ(filled.blankouts.rects.size(), 1U);
+    EXPECT_EQ(filled.netNames.Get().Find("GND"), 0);
+}
+
+} // namespace
+
+} // namespace kv
