@@ -4,12 +4,12 @@
 #include "board/job.hpp"
 #include "board/layers/layer_booleans.hpp"
 #include "board/layers/polarity_optimiser.hpp"
+#include "board/layers/separate_combine.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/file_list_import.hpp"
-#include "board/layers/separate_combine.hpp"
-#include "foundation/reporting/progress.hpp"
 #include "io/open/folder_import.hpp"
 #include "platform/platform.hpp"
 #include "sample_boards.hpp"
@@ -160,7 +160,8 @@ void BM_LimeCombineByBoardNumber(benchmark::State& state) {
         ClearAllBanks();
         PrepareSampleImport();
         SeparatedList list;
-        if (!ImportFolder(true, SampleBoardPath("altium-composite-drill/Gerber"), list)) {
+        if (!ImportFolder(CurrentJob(), true, SampleBoardPath("altium-composite-drill/Gerber"),
+                          list)) {
             state.SkipWithError("the folder did not import");
             return;
         }

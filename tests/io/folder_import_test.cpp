@@ -1,5 +1,5 @@
-#include "foundation/files/log_file.hpp"
 #include "board/job.hpp"
+#include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/services.hpp"
@@ -214,7 +214,7 @@ TEST_F(FolderImportTest, FilesWithoutTheirReaderArePassedOverAndNamedInOneBox) {
     std::vector<std::string> statuses;
     SeparatedList list;
     ImportFolderFiles(
-        false, true, folder + "/",
+        CurrentJob(), false, true, folder + "/",
         [&statuses](const std::string& text) { statuses.push_back(text); }, list);
     EXPECT_EQ(list.text, "apertures.apr\tbottom.gbr\tholes.drl\ttop.gbr");
     EXPECT_THAT(calls, ElementsAre("reader 0 " + folder + "/bottom.gbr",

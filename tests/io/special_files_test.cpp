@@ -63,27 +63,36 @@ TEST_F(SpecialFileTest, EveryImportRefusesThemAtOnceWithError25) {
     } rows[] = {
         {"job file listing a FIFO after a good file",
          [&] {
-             return ImportFileList({GerberJobListing({good, fifo})});
+             return ImportFileList(CurrentJob(), {GerberJobListing({good, fifo})});
          },
          fifo,
          {1}},
         {"job file listing a FIFO alone",
-         [&] { return ImportFileList({GerberJobListing({fifo})}); },
+         [&] { return ImportFileList(CurrentJob(), {GerberJobListing({fifo})}); },
          fifo,
          {}},
         {"job file listing /dev/zero and a good file",
          [&] {
-             return ImportFileList({GerberJobListing({"/dev/zero", good})});
+             return ImportFileList(CurrentJob(), {GerberJobListing({"/dev/zero", good})});
          },
          "/dev/zero",
          {}},
         {"job file listing /dev/zero alone",
-         [&] { return ImportFileList({GerberJobListing({"/dev/zero"})}); },
+         [&] { return ImportFileList(CurrentJob(), {GerberJobListing({"/dev/zero"})}); },
          "/dev/zero",
          {}},
-        {"job file that is a FIFO", [&] { return ImportFileList({fifoJob}); }, fifoJob, {}},
-        {"zip archive that is a FIFO", [&] { return ImportZipFile(true, fifoZip); }, fifoZip, {}},
-        {"a FIFO opened by its content", [&] { return OpenAnyFile({.path = fifo}); }, fifo, {}},
+        {"job file that is a FIFO",
+         [&] { return ImportFileList(CurrentJob(), {fifoJob}); },
+         fifoJob,
+         {}},
+        {"zip archive that is a FIFO",
+         [&] { return ImportZipFile(CurrentJob(), true, fifoZip); },
+         fifoZip,
+         {}},
+        {"a FIFO opened by its content",
+         [&] { return OpenAnyFile(CurrentJob(), {.path = fifo}); },
+         fifo,
+         {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
@@ -102,7 +111,7 @@ TEST_F(SpecialFileTest, AFolderImportRefusesItsFifoAndImportsTheRest) {
     Write("good.gbr", kSpecialGerber);
     const HangGuard guard("the folder import");
     SeparatedList list;
-    EXPECT_TRUE(ImportFolder(true, root, list));
+    EXPECT_TRUE(ImportFolder(CurrentJob(), true, root, list));
     EXPECT_THAT(TakeBoxes(), ElementsAre("Error 25:\nCan't read file '" + fifo + "'"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1));
     EXPECT_THAT(list.text, HasSubstr("good.gbr"));

@@ -470,7 +470,8 @@ TEST_F(ElementRasteriserTest, DrawsWithHoledAperturesSweepTheirOutlines) {
     const auto readLayer = [](const char* name) {
         const int layer = PrepareSampleImport();
         const std::string path = std::string(KV_TEST_DATA_DIR) + "/gerber/" + name;
-        return ImportFileAsKind(ImportKind::kGerber, path, false) ? layer : 0;
+        return ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = path}, false) ? layer
+                                                                                          : 0;
     };
     for (const Case& c : {Case{"rect_draw.gbr", "rect_draw_holed.gbr", true},
                           Case{"obround_sweep.gbr", "obround_draw_holed.gbr", false}}) {
