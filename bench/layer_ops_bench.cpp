@@ -133,7 +133,7 @@ bool ShowNothing(const std::string& /*text*/) {
 // work in which the user's Escape would not have been read.
 void BM_LimeCopperBoolean(benchmark::State& state) {
     InstallEngineServices();
-    const BoardScope scope;
+    const JobScope scope;
     PollGapPump pump;
     const platform::ScopedPlatform pumpScope({.pump = &pump});
     for (auto _ : state) {
@@ -154,7 +154,7 @@ BENCHMARK(BM_LimeCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::
 // Every layer of the folder, as File Open imports it, combined by board number.
 void BM_LimeCombineByBoardNumber(benchmark::State& state) {
     InstallEngineServices();
-    const BoardScope scope;
+    const JobScope scope;
     for (auto _ : state) {
         state.PauseTiming();
         ClearAllBanks();

@@ -1,5 +1,5 @@
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/frame/app_message_poster.hpp"
 #include "foundation/reporting/error_codes.hpp"

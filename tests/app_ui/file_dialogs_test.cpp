@@ -7,8 +7,8 @@
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/report_file.hpp"
 #include "io/recognise/gerber_sniff.hpp"
-#include "window_input.hpp"
 #include "sample_skip.hpp"
+#include "user_input.hpp"
 
 #include <QDir>
 #include <QLineEdit>

@@ -2,8 +2,8 @@
 #include "app/document/job_save.hpp"
 #include "app/document/open_document.hpp"
 #include "app/document/recent_files.hpp"
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/frame/idle_step.hpp"
@@ -13,7 +13,7 @@
 #include "job/file/job_file.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
-#include "window_input.hpp"
+#include "user_input.hpp"
 
 #include <QApplication>
 #include <QDir>

@@ -2,6 +2,7 @@
 #include "app/document/open_files.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 
 #include <QApplication>
@@ -34,9 +35,9 @@ QWidget* ShownProgressWindow() {
 // the progress window, and Escape pressed on the main window meanwhile ends
 // it soon with the board as it was.
 TEST_F(LayerBooleanCommandsTest, EscapeCancelsAUnionOfTwoCopperLayers) {
+    KV_SKIP_WITHOUT_SAMPLES();
     ASSERT_TRUE(Start());
-    const std::string lime =
-        KV_SAMPLES_DIR "/boards/altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.";
+    const std::string lime = SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.");
     ASSERT_TRUE(OpenChosenFiles({lime + "GBL", lime + "GTL"}));
     Frame().activateWindow();
     ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));

@@ -1,7 +1,7 @@
 #include "../board/board_dump.hpp"
 #include "../board/board_fixture.hpp"
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
 #include "board/elements/element_adding.hpp"

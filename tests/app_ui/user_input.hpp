@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace kv {
@@ -55,6 +56,38 @@ inline void Click(const QWidget& widget, const QPoint& at) {
     QWidget* window = widget.window();
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier,
                       widget.mapTo(window, at));
+}
+
+inline void ClickOn(const QWidget& widget) {
+    Click(widget, widget.rect().center());
+}
+
+// A key sent to the given window, whichever has the keyboard.
+inline void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(window.windowHandle(), key, modifiers);
+}
+
+inline void TypeText(QWidget& window, std::string_view text) {
+    for (const char c : text) {
+        QTest::keyClick(window.windowHandle(), c);
+    }
+}
+
+// Runs the step once a modal window of type T is up, from the event loop
+// that window runs; the timer belongs to owner.
+template <typename T>
+void WhenModal(QObject& owner, std::function<void(T&)> step) {
+    auto* watch = new QTimer(&owner);
+    QObject::connect(watch, &QTimer::timeout, [watch, step = std::move(step)] {
+        auto* modal = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (modal == nullptr || modal->windowHandle() == nullptr || !modal->isVisible()) {
+            return;
+        }
+        watch->stop();
+        watch->deleteLater();
+        step(*modal);
+    });
+    watch->start(0);
 }
 
 // What a user does, one step after the other: a step waits until what it

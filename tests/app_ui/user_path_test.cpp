@@ -2,6 +2,7 @@
 // mouse clicks sent through the window system.
 #include "app/document/open_files.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/colours/layer_colors.hpp"
@@ -25,7 +26,8 @@ namespace kv {
 
 namespace {
 
-const QString kBoardFolder = QDir::cleanPath(QStringLiteral(KV_SAMPLES_DIR "/boards/kicad-older"));
+const QString kBoardFolder =
+    QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
 
 // The user answers the boxes here.
 class UserPathTest : public ShellTest {
@@ -108,9 +110,7 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
 // File > Open from the keyboard, the board's folder typed and then three of
 // its files: the board shows in its layers' colours over much of the view.
 TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
-    if (!QFileInfo(kBoardFolder).isDir()) {
-        GTEST_SKIP() << "The sample boards are missing: " << kBoardFolder.toStdString();
-    }
+    KV_SKIP_WITHOUT_SAMPLES();
     const QString current = QDir::currentPath();
     const QMenu* file = Menu(QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
@@ -175,9 +175,7 @@ TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
 // Every enabled menu item that opens a dialog ("..."), chosen with the mouse
 // over a job of two layers: Escape closes the dialog it opens.
 TEST_F(UserPathTest, EscapeClosesEveryDialogTheMenusOpen) {
-    if (!QFileInfo(kBoardFolder).isDir()) {
-        GTEST_SKIP() << "The sample boards are missing: " << kBoardFolder.toStdString();
-    }
+    KV_SKIP_WITHOUT_SAMPLES();
     const QString current = QDir::currentPath();
     ASSERT_TRUE(OpenChosenFiles({(kBoardFolder + "/chibi_2024-F.Cu.gbr").toStdString(),
                                  (kBoardFolder + "/chibi_2024-B.Cu.gbr").toStdString()}));

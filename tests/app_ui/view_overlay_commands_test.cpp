@@ -1,5 +1,5 @@
-#include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/commands/view_overlay_commands.hpp"
 #include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -9,10 +9,10 @@
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "shell_fixture.hpp"
+#include "user_input.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_mark.hpp"
-#include "window_input.hpp"
 
 #include <QLineEdit>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "app/document/open_document.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/app_messages.hpp"
 #include "board/edit/extents_moves.hpp"
-#include "app/menus/command_ids.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -262,14 +262,13 @@ TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
 // Opening a file, a folder or a job shows all its data as Show All does,
 // wherever the view was before.
 TEST_F(ViewWindowTest, EveryOpenShowsAllTheData) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(800, 600);
     Open("kicad-older");
-    const std::string job = root + "/board.bin";
-    ASSERT_TRUE(SaveJobFileAll(job));
-    for (const std::string& path : {std::string(KV_SAMPLES_DIR "/boards/kicad-older"),
-                                    std::string(KV_SAMPLES_DIR "/boards/kicad-older/"
-                                                               "chibi_2024-B.Cu.gbr"),
-                                    job}) {
+    const std::string jobPath = root + "/board.bin";
+    ASSERT_TRUE(SaveJobFileAll(CurrentJob(), jobPath));
+    for (const std::string& path : {SampleBoardPath("kicad-older"),
+                                    SampleBoardPath("kicad-older/chibi_2024-B.Cu.gbr"), jobPath}) {
         VIEW_STATE& view = TheView();
         SetView(view, 40.0, 123456789, -98765432, false, false);
         ASSERT_TRUE(OpenDocumentFile(path)) << path;

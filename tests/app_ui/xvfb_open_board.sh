@@ -4,15 +4,17 @@
 # the dialog and Enter; the window then shows the board in its layer colours,
 # at least the given share of it in each.
 #
-#   xvfb_open_board.sh KELVARINE XWDCOLOURS BOARD_FILE RRGGBB:PERMILLE...
+#   xvfb_open_board.sh KELVARINE XWDCOLOURS SAMPLES BOARD_FILE RRGGBB:PERMILLE...
 #
-# Ends with 77 (skipped) when Xvfb, xdotool or xwd is missing.
+# BOARD_FILE is below SAMPLES/boards, SAMPLES the samples folder the build was
+# configured with unless KV_SAMPLES_DIR names another. Ends with 77 (skipped)
+# when Xvfb, xdotool, xwd or the samples are missing.
 set -euo pipefail
 
 kelvarine=$1
 xwdcolours=$2
-board=$3
-shift 3
+board=${KV_SAMPLES_DIR:-$3}/boards/$4
+shift 4
 
 for tool in Xvfb xdotool xwd; do
   if ! command -v "$tool" >/dev/null; then

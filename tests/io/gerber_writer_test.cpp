@@ -326,7 +326,7 @@ TEST_F(GerberWriterTest, StepAndRepeatBlocksReadBackAsTheSameBlocks) {
 TEST_F(GerberWriterTest, DrawsWithHoledAperturesReadBackAsTheSameBoard) {
     ASSERT_TRUE(Import(Read(KV_TEST_DATA_DIR "/gerber/holed_apertures.gbr")));
     EXPECT_EQ(TakeBoxes(), std::vector<std::string>());
-    const std::string before = DumpJob();
+    const std::string before = DumpJob(CurrentJob());
     EXPECT_NE(before.find("level 1: flashes 3 regions 3\n"), std::string::npos) << before;
     for (const std::int32_t dcode : {11, 12, 13}) {
         const CUSTOM_SHAPE_DATA* custom = GetCustomShapeData(*BoardDCodes().GetDCodeShape(dcode));
@@ -337,9 +337,9 @@ TEST_F(GerberWriterTest, DrawsWithHoledAperturesReadBackAsTheSameBoard) {
     const std::string written = Export(format);
     const std::string flashes = written.substr(written.find("\r\nD11*"));
     EXPECT_EQ(flashes.find("D01"), std::string::npos) << written;
-    const BoardScope fresh;
+    const JobScope fresh;
     ASSERT_TRUE(Import(written));
-    EXPECT_EQ(DumpJob(), before) << written;
+    EXPECT_EQ(DumpJob(CurrentJob()), before) << written;
 }
 
 TEST_F(GerberWriterTest, ACrossWithoutARoundStrokeApertureStopsWithError116) {

@@ -12,6 +12,7 @@
 #include "job/settings/settings_apply.hpp"
 #include "job_dump.hpp"
 #include "netlist/net_names.hpp"
+#include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
 #include <filesystem>
@@ -22,7 +23,7 @@ namespace kv {
 
 namespace {
 
-const std::string kJobBoardsFolder = KV_SAMPLES_DIR "/boards";
+const std::string kJobBoardsFolder = SampleBoardPath("");
 // A KiCad set with net attributes, and an older set without any.
 const std::string kNetsBoard = kJobBoardsFolder + "/kicad-x2-tests/x2ap";
 const std::string kPlainBoard = kJobBoardsFolder + "/upverter";
@@ -55,9 +56,7 @@ private:
 };
 
 TEST_F(JobIsolationTest, TwoJobsEachHoldTheBoardImportedIntoThem) {
-    if (!std::filesystem::is_directory(kJobBoardsFolder)) {
-        GTEST_SKIP() << "no sample boards in " << kJobBoardsFolder;
-    }
+    KV_SKIP_WITHOUT_SAMPLES();
     // The second board alone first, so that a leak from the first import into
     // the second job cannot hide in both dumps.
     const std::string plainAlone = DumpAlone(kPlainBoard);

@@ -96,7 +96,7 @@ TEST_F(SpecialFileTest, EveryImportRefusesThemAtOnceWithError25) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        const BoardScope fresh;
+        const JobScope fresh;
         SetCurrentLayer(1);
         SetLastErrorNumber(kErrNone);
         const HangGuard guard(row.label);

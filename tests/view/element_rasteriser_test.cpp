@@ -475,7 +475,7 @@ TEST_F(ElementRasteriserTest, DrawsWithHoledAperturesSweepTheirOutlines) {
     };
     for (const Case& c : {Case{"rect_draw.gbr", "rect_draw_holed.gbr", true},
                           Case{"obround_sweep.gbr", "obround_draw_holed.gbr", false}}) {
-        BoardScope board;
+        JobScope board;
         const int expected = readLayer(c.expected);
         const int holed = readLayer(c.holed);
         ASSERT_NE(expected, 0) << c.expected;
