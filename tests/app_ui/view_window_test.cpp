@@ -421,6 +421,7 @@ TEST_F(ViewWindowTest, TheScreenWalkRendersUntilEscapeStopsARender) {
 // Shift+F walks a board whose screens draw too little for a render to poll;
 // an Escape pressed on the window while it walks ends it at once.
 TEST_F(ViewWindowTest, EscapeEndsTheScreenWalkOverLittleData) {
+    KV_SKIP_WITHOUT_SAMPLES();
     SizeView(400, 300);
     Open("example_two_square_boxes.gbr");
     Frame().activateWindow();

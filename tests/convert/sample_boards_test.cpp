@@ -114,6 +114,7 @@ class SampleOutlineSetsTest : public CommandBoardTest,
                               public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(SampleOutlineSetsTest, OutlineSetsMatchTheRasterOfTheirElements) {
+    KV_SKIP_WITHOUT_SAMPLES();
     ClearAllBanks();
     ClearUndo();
     const int layer = ImportSampleGerber(GetParam());
