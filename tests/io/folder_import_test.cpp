@@ -7,7 +7,7 @@
 #include "io/import/install_readers.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
-#include "io/open/open_file.hpp"
+#include "io/open/job_naming.hpp"
 #include "job_dump.hpp"
 #include "layers_with_data.hpp"
 #include "sample_skip.hpp"

@@ -6,6 +6,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "import_fixture.hpp"
 #include "io/import/import_layers.hpp"
+#include "io/open/guessed_import.hpp"
+#include "io/open/netlist_conversion.hpp"
 #include "io/open/open_file.hpp"
 #include "layers_with_data.hpp"
 

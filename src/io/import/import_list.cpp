@@ -4,7 +4,7 @@
 #include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "io/import/import_context.hpp"
-#include "io/open/open_file.hpp"
+#include "io/open/job_naming.hpp"
 
 namespace kv {
 

@@ -22,7 +22,7 @@
 #include "io/import/import_result.hpp"
 #include "io/import/import_services.hpp"
 #include "io/import/import_sink.hpp"
-#include "io/open/open_file.hpp"
+#include "io/open/job_naming.hpp"
 #include "io/open/pdf_pages.hpp"
 #include "job/settings/cam_settings.hpp"
 

@@ -17,6 +17,7 @@
 #include "io/import/import_request.hpp"
 #include "io/import/import_result.hpp"
 #include "io/import/import_services.hpp"
+#include "io/open/job_naming.hpp"
 #include "io/open/open_file.hpp"
 
 namespace kv {

@@ -17,6 +17,9 @@
 #include "io/import/import_readers.hpp"
 #include "io/import/import_services.hpp"
 #include "io/open/file_list_import.hpp"
+#include "io/open/guessed_import.hpp"
+#include "io/open/job_naming.hpp"
+#include "io/open/netlist_conversion.hpp"
 #include "io/open/open_file.hpp"
 
 #include <algorithm>

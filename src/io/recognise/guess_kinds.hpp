@@ -42,6 +42,9 @@ enum GuessKind : int {
     kGuessKicadNetlist = 25,
     kGuessPadsNetlist = 26,
     kGuessTelesisNetlist = 27,
+    // An IPC netlist that the netlist importer reads as it stands, like
+    // IPC-D-356; the guess does not report it.
+    kGuessIpcNetlist = 32,
     // An ODB++ job in one file: a tar archive holding its matrix.
     kGuessOdb = 36,
     // Binary GDSII stream data: recognised, but no reader takes it.

@@ -10,7 +10,7 @@
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gbrjob_writer.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
-#include "io/open/open_file.hpp"
+#include "io/open/job_naming.hpp"
 #include "job/settings/unit_system.hpp"
 
 #include <algorithm>
