@@ -1,5 +1,4 @@
 #include "bench_samples.hpp"
-#include "board/edit/extents_moves.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"

@@ -5,6 +5,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/walks/action_loop.hpp"
+#include "board/walks/selected_region_visits.hpp"
 #include "board/walks/selection_walk.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/busy_scope.hpp"

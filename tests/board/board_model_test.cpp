@@ -1,4 +1,4 @@
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/element_transforms.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"

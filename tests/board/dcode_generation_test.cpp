@@ -26,17 +26,32 @@ protected:
 
 TEST_F(DCodeGenerationTest, EqualShapesReuseTheirDCode) {
     const DC_SHAPE shape = MakeShape(kShapeRound, 100, 0);
-    const std::uint32_t first = FindOrCreateDCodeForShape(shape, kGenEqualAnyFree, 20, 0);
+    const std::uint32_t first =
+        FindOrCreateDCodeForShape(BoardDCodes(), shape, kGenEqualAnyFree, 20, 0);
     ASSERT_NE(first, kNoDCode);
     EXPECT_EQ(NumberOf(first), 20u);
-    EXPECT_EQ(FindOrCreateDCodeForShape(shape, kGenEqualAnyFree, 20, 0), first);
+    EXPECT_EQ(FindOrCreateDCodeForShape(BoardDCodes(), shape, kGenEqualAnyFree, 20, 0), first);
     EXPECT_EQ(dcodes().generatedCount, 1);
     EXPECT_EQ(dcodes().lastGenerated, first);
     EXPECT_NE(dcodes().Record(first).marks & kDCodeGeneratedMark, 0u);
 
     dcodes().Record(first).transcodeLink = 1;
-    const std::uint32_t other = FindOrCreateDCodeForShape(shape, kGenEqualAnyFree, 20, 0);
+    const std::uint32_t other =
+        FindOrCreateDCodeForShape(BoardDCodes(), shape, kGenEqualAnyFree, 20, 0);
     EXPECT_EQ(NumberOf(other), 21u);
+}
+
+TEST_F(DCodeGenerationTest, GeneratesIntoTheTableItIsGiven) {
+    Job other;
+    DCODE_TABLE& table = *other.board.dcodes;
+    const std::int32_t currentCount = dcodes().Count();
+    const std::uint32_t index =
+        FindOrCreateDCodeForShape(table, MakeShape(kShapeRound, 100, 0), kGenEqualAnyFree, 20, 0);
+    ASSERT_NE(index, kNoDCode);
+    EXPECT_EQ(table.Record(index).number, 20u);
+    EXPECT_EQ(table.lastGenerated, index);
+    EXPECT_EQ(dcodes().Count(), currentCount);
+    EXPECT_EQ(dcodes().FindDCode(20), nullptr);
 }
 
 TEST_F(DCodeGenerationTest, SearchesByMode) {
@@ -45,31 +60,36 @@ TEST_F(DCodeGenerationTest, SearchesByMode) {
     Define(13, MakeShape(kShapeRound, 110, 0));
     Define(14, MakeShape(kShapeRect, 10, 20));
     const DC_SHAPE c100 = MakeShape(kShapeRound, 100, 0);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(c100, kGenClosestNotLarger, 10, 0)), 12u);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(c100, kGenKindFromStart, 12, 0)), 12u);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(MakeShape(kShapeRect, 50, 50), kGenKindFromStart,
-                                                 10, 0)),
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenClosestNotLarger, 10, 0)),
+              12u);
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenKindFromStart, 12, 0)),
+              12u);
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), MakeShape(kShapeRect, 50, 50),
+                                                 kGenKindFromStart, 10, 0)),
               14u);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(c100, kGenClosestWithin, 10, 5)), 12u);
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenClosestWithin, 10, 5)),
+              12u);
     dcodes().DeleteDCodeRecord(*dcodes().FindDCode(12));
-    EXPECT_EQ(FindOrCreateDCodeForShape(c100, kGenClosestWithin, 10, 5), kNoDCode);
+    EXPECT_EQ(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenClosestWithin, 10, 5), kNoDCode);
     EXPECT_EQ(dcodes().lastGenerated, kNoDCode);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(c100, kGenClosestWithin, 10, 10)), 13u);
-    EXPECT_EQ(FindOrCreateDCodeForShape(c100, kGenNone, 10, 0), kNoDCode);
-    EXPECT_EQ(FindOrCreateDCodeForShape(c100, 10, 10, 0), kNoDCode);
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenClosestWithin, 10, 10)),
+              13u);
+    EXPECT_EQ(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenNone, 10, 0), kNoDCode);
+    EXPECT_EQ(FindOrCreateDCodeForShape(BoardDCodes(), c100, 10, 10, 0), kNoDCode);
 }
 
 TEST_F(DCodeGenerationTest, AnUnusedDCodeIsReshaped) {
     const DC_SHAPE c100 = MakeShape(kShapeRound, 100, 0);
     ASSERT_FALSE(dcodes().FindDCode(10)->IsUsed());
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(c100, kGenEqualAnyUnused, 10, 0)), 10u);
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), c100, kGenEqualAnyUnused, 10, 0)),
+              10u);
     EXPECT_EQ(dcodes().FindDCode(10)->shape.x, 100);
     Define(10, MakeShape(kShapeRound, 100, 0));
     Define(11, MakeShape(kShapeRound, 50, 0), 0);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(MakeShape(kShapeRound, 70, 0),
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), MakeShape(kShapeRound, 70, 0),
                                                  kGenEqualFromStartUnused, 10, 0)),
               11u);
-    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(MakeShape(kShapeRound, 80, 0),
+    EXPECT_EQ(NumberOf(FindOrCreateDCodeForShape(BoardDCodes(), MakeShape(kShapeRound, 80, 0),
                                                  kGenEqualFromStartFree, 10, 0)),
               12u);
 }
@@ -77,17 +97,18 @@ TEST_F(DCodeGenerationTest, AnUnusedDCodeIsReshaped) {
 TEST_F(DCodeGenerationTest, FailuresAreReportedOrThrown) {
     std::uint32_t index = 0;
     const DC_SHAPE shape = MakeShape(kShapeRound, 100, 0);
-    EXPECT_FALSE(FindOrCreateDCode(index, shape, kGenClosestWithin, 10, true));
+    EXPECT_FALSE(FindOrCreateDCode(BoardDCodes(), index, shape, kGenClosestWithin, 10, true));
     EXPECT_EQ(TakeErrorCount(), 0);
-    EXPECT_FALSE(FindOrCreateDCode(index, shape, kGenClosestWithin, 10, false));
+    EXPECT_FALSE(FindOrCreateDCode(BoardDCodes(), index, shape, kGenClosestWithin, 10, false));
     EXPECT_EQ(LastErrorNumber(), kErrCannotProcessShape);
-    EXPECT_THROW(ProcessShapeDCode(shape, 100000, nullptr), QXT_EXCEPTION);
+    EXPECT_THROW(ProcessShapeDCode(BoardDCodes(), shape, 100000, nullptr), QXT_EXCEPTION);
 
-    EXPECT_TRUE(SetPolygonDCodeForWidth(50, 2, 30));
+    EXPECT_TRUE(SetPolygonDCodeForWidth(BoardDCodes(), 50, 2, 30));
     EXPECT_EQ(NumberOf(dcodes().polygonDCodes[1]), 50u);
-    EXPECT_EQ(NumberOf(GetFilledPolygonDCode(50)), 51u);
+    EXPECT_EQ(NumberOf(GetFilledPolygonDCode(BoardDCodes(), 50)), 51u);
     EXPECT_EQ(NumberOf(dcodes().polygonDCodes[0]), 51u);
-    EXPECT_TRUE(SetCurrentDCodeFromShape(kGenEqualAnyFree, MakeShape(kShapeSquare, 40, 0)));
+    EXPECT_TRUE(
+        SetCurrentDCodeFromShape(BoardDCodes(), kGenEqualAnyFree, MakeShape(kShapeSquare, 40, 0)));
     EXPECT_EQ(dcodes().currentNumber, 1000u);
 }
 
@@ -120,24 +141,26 @@ TEST_F(DCodeGenerationTest, ShapeTexts) {
 
 TEST_F(DCodeGenerationTest, DCodeForShapeRoundsACopyToTheGrid) {
     const DC_SHAPE c103 = MakeShape(kShapeRound, 103, 0);
-    const std::uint32_t index = DCodeForShape(c103, kGenEqualAnyFree, 10, 0, 10, true);
+    const std::uint32_t index =
+        DCodeForShape(BoardDCodes(), c103, kGenEqualAnyFree, 10, 0, 10, true);
     ASSERT_NE(index, kNoDCode);
     EXPECT_EQ(dcodes().Record(index).shape.x, 100);
-    EXPECT_EQ(DCodeForShape(MakeShape(kShapeRound, 98, 0), kGenEqualAnyFree, 10, 0, 10, true),
+    EXPECT_EQ(DCodeForShape(BoardDCodes(), MakeShape(kShapeRound, 98, 0), kGenEqualAnyFree, 10, 0,
+                            10, true),
               index);
-    const std::uint32_t kind =
-        DCodeForShape(MakeShape(kShapeRound, 57, 0), kGenKindFromStart, 10, 0, 10, true);
+    const std::uint32_t kind = DCodeForShape(BoardDCodes(), MakeShape(kShapeRound, 57, 0),
+                                             kGenKindFromStart, 10, 0, 10, true);
     EXPECT_EQ(kind, index);
 
     // A copy that rounding makes invalid answers the last result unsearched.
     const std::int32_t count = dcodes().Count();
     const DC_SHAPE huge = MakeShape(kShapeRound, kMaxCoordinate, 0);
-    EXPECT_EQ(DCodeForShape(huge, kGenEqualAnyFree, 10, 0, 7, true), index);
+    EXPECT_EQ(DCodeForShape(BoardDCodes(), huge, kGenEqualAnyFree, 10, 0, 7, true), index);
     EXPECT_EQ(dcodes().Count(), count);
 
-    EXPECT_EQ(DCodeForShape(c103, kGenNone, 10, 0, 0, true), kNoDCode);
+    EXPECT_EQ(DCodeForShape(BoardDCodes(), c103, kGenNone, 10, 0, 0, true), kNoDCode);
     EXPECT_EQ(TakeErrorCount(), 0);
-    EXPECT_EQ(DCodeForShape(c103, kGenNone, 10, 0, 0, false), kNoDCode);
+    EXPECT_EQ(DCodeForShape(BoardDCodes(), c103, kGenNone, 10, 0, 0, false), kNoDCode);
     EXPECT_EQ(TakeErrorCount(), 1);
     EXPECT_EQ(LastErrorNumber(), kErrCannotProcessShape);
 }

@@ -39,7 +39,7 @@ TEST_F(DCodeRangesTest, RunsMergeInTheOrderMet) {
     EXPECT_TRUE(DCodesListContains(list, 11));
     EXPECT_FALSE(DCodesListContains(list, 13));
     Define({10, 11, 12, 15, 20});
-    EXPECT_EQ(FormatDCodesList(list), "10-12, 15");
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "10-12, 15");
     const std::int32_t unordered[] = {12, 10, 11};
     AssignDCodesList(list, unordered);
     EXPECT_EQ(Pairs(list),
@@ -56,28 +56,28 @@ TEST_F(DCodeRangesTest, RunsMergeInTheOrderMet) {
 TEST_F(DCodeRangesTest, AllIsWrittenOnlyForEveryDefinedDCode) {
     Define({10, 11, 12});
     DCODES_LIST list = {Range(10, 12)};
-    EXPECT_EQ(FormatDCodesList(list), "All");
-    EXPECT_EQ(FormatDCodeRange(Range(10, 12)), "All");
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "All");
+    EXPECT_EQ(FormatDCodeRange(BoardDCodes(), Range(10, 12)), "All");
     list = {Range(10, 11)};
-    EXPECT_EQ(FormatDCodesList(list), "10-11");
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "10-11");
     list = {Range(10, 13)};
-    EXPECT_EQ(FormatDCodesList(list), "10-13");
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "10-13");
     Define({14});
-    EXPECT_EQ(FormatDCodeRange(Range(10, 14)), "10-14");
-    InitDCodesList(list, 0);
+    EXPECT_EQ(FormatDCodeRange(BoardDCodes(), Range(10, 14)), "10-14");
+    InitDCodesList(BoardDCodes(), list, 0);
     EXPECT_EQ(Pairs(list),
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{10, 12}, {14, 14}}));
-    EXPECT_EQ(FormatDCodesList(list), "All");
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "All");
     const std::int32_t positions[] = {0, 2, 3};
-    InitDCodesListFromNumbers(list, positions);
-    EXPECT_EQ(FormatDCodesList(list), "10, 12, 14");
+    InitDCodesListFromNumbers(BoardDCodes(), list, positions);
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "10, 12, 14");
 }
 
 TEST_F(DCodeRangesTest, OneDefinedDCodeIsWrittenAsItsNumber) {
     Define({10});
     DCODES_LIST list;
     SetSingleDCode(list, 10);
-    EXPECT_EQ(FormatDCodesList(list), "10");
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), list), "10");
 }
 
 TEST_F(DCodeRangesTest, ParsingRangesAndAll) {
@@ -85,37 +85,37 @@ TEST_F(DCodeRangesTest, ParsingRangesAndAll) {
     DC_RANGE range;
     dcodes().DeleteDCodeRecord(*dcodes().FindDCode(10));
     ASSERT_EQ(dcodes().Count(), 0);
-    EXPECT_FALSE(ParseDCodesList(list, "All"));
+    EXPECT_FALSE(ParseDCodesList(BoardDCodes(), list, "All"));
     EXPECT_TRUE(list.empty());
-    EXPECT_TRUE(ParseDCodeRange(range, "All"));
+    EXPECT_TRUE(ParseDCodeRange(BoardDCodes(), range, "All"));
     EXPECT_GT(range.first, range.last);
 
     Define({10, 11, 20});
-    EXPECT_TRUE(ParseDCodeRange(range, "al"));
+    EXPECT_TRUE(ParseDCodeRange(BoardDCodes(), range, "al"));
     EXPECT_EQ(range.first, 10);
     EXPECT_EQ(range.last, 20);
     for (const char* all : {"a", "AL", "all", ""}) {
-        EXPECT_TRUE(ParseDCodesList(list, all)) << all;
+        EXPECT_TRUE(ParseDCodesList(BoardDCodes(), list, all)) << all;
         EXPECT_EQ(DCodesListCount(list), 3) << all;
     }
-    EXPECT_TRUE(ParseDCodesList(list, " 10-12 , 15,,30"));
+    EXPECT_TRUE(ParseDCodesList(BoardDCodes(), list, " 10-12 , 15,,30"));
     EXPECT_EQ(Pairs(list),
               (std::vector<std::pair<std::int32_t, std::int32_t>>{{10, 12}, {15, 15}, {30, 30}}));
 
     SetLastErrorNumber(kErrNone);
-    EXPECT_FALSE(ParseDCodeRange(range, "3"));
+    EXPECT_FALSE(ParseDCodeRange(BoardDCodes(), range, "3"));
     EXPECT_EQ(LastErrorNumber(), kErrInvalidDCodeNumber);
-    EXPECT_FALSE(ParseDCodeRange(range, "12-10"));
-    EXPECT_FALSE(ParseDCodeRange(range, "x"));
-    EXPECT_FALSE(ParseDCodesList(list, "10, 3"));
-    EXPECT_FALSE(ParseDCodesList(list, "10, 100000"));
+    EXPECT_FALSE(ParseDCodeRange(BoardDCodes(), range, "12-10"));
+    EXPECT_FALSE(ParseDCodeRange(BoardDCodes(), range, "x"));
+    EXPECT_FALSE(ParseDCodesList(BoardDCodes(), list, "10, 3"));
+    EXPECT_FALSE(ParseDCodesList(BoardDCodes(), list, "10, 100000"));
 }
 
 TEST_F(DCodeRangesTest, MarkingNeedsADefinedDCode) {
     Define({10});
-    EXPECT_TRUE(MarkDCodeInUse(10));
+    EXPECT_TRUE(MarkDCodeInUse(BoardDCodes(), 10));
     EXPECT_NE(dcodes().FindDCode(10)->marks & kDCodeInUseMark, 0u);
-    EXPECT_FALSE(MarkDCodeInUse(11));
+    EXPECT_FALSE(MarkDCodeInUse(BoardDCodes(), 11));
     EXPECT_TRUE(Range(10, 12).IsValid());
     EXPECT_FALSE(Range(12, 10).IsValid());
 }

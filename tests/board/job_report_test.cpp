@@ -64,7 +64,7 @@ protected:
         DIX_DESC* tool = dcodes.GetOrAddDCode(20);
         tool->shape = MakeShape(kShapeTool, 0, 3);
         SetShapeToolType7(tool->shape);
-        SetNCToolDiameter(BoardTools(), 3, Mil(35));
+        SetNCToolDiameter(BoardTools(), BoardDCodes(), 3, Mil(35));
         BoardTools().type[3] = kToolPlated;
         const std::uint32_t d13 = dcodes.GetOrAddDCodeIndex(13);
 

@@ -22,24 +22,24 @@ TEST_F(NCToolTableTest, KeepTypeDefinitions) {
     tools().type[3] = kToolVia;
     NC_TOOL_DEF def = Def(3, 500, kToolKeepType);
     def.params.units = kToolUnitsMetric;
-    EXPECT_TRUE(DefineNCTool(tools(), def));
+    EXPECT_TRUE(DefineNCTool(tools(), BoardDCodes(), def));
     EXPECT_EQ(tools().diameter[3], 500);
     EXPECT_EQ(tools().type[3], kToolVia);
     EXPECT_EQ(tools().params[3].units, kToolUnitsUnknown);
 
-    EXPECT_TRUE(DefineNCTool(tools(), Def(4, 500, kToolKeepTypeOrPlated)));
+    EXPECT_TRUE(DefineNCTool(tools(), BoardDCodes(), Def(4, 500, kToolKeepTypeOrPlated)));
     EXPECT_EQ(tools().type[4], kToolPlated);
-    EXPECT_TRUE(DefineNCTool(tools(), Def(3, 500, kToolKeepTypeOrPlated)));
+    EXPECT_TRUE(DefineNCTool(tools(), BoardDCodes(), Def(3, 500, kToolKeepTypeOrPlated)));
     EXPECT_EQ(tools().type[3], kToolVia);
-    EXPECT_FALSE(DefineNCTool(tools(), Def(256, 500, kToolPlated)));
-    EXPECT_FALSE(DefineNCTool(tools(), Def(5, -1, kToolPlated)));
+    EXPECT_FALSE(DefineNCTool(tools(), BoardDCodes(), Def(256, 500, kToolPlated)));
+    EXPECT_FALSE(DefineNCTool(tools(), BoardDCodes(), Def(5, -1, kToolPlated)));
 }
 
 TEST_F(NCToolTableTest, DiametersChangedOnlyForAToolInUse) {
-    EXPECT_TRUE(SetNCToolDiameter(tools(), 7, 123));
+    EXPECT_TRUE(SetNCToolDiameter(tools(), BoardDCodes(), 7, 123));
     EXPECT_EQ(tools().diametersChanged, 0);
     AddToolUse(tools(), 7, 1);
-    EXPECT_TRUE(SetNCToolDiameter(tools(), 7, 124));
+    EXPECT_TRUE(SetNCToolDiameter(tools(), BoardDCodes(), 7, 124));
     EXPECT_EQ(tools().diametersChanged, 1);
 }
 
@@ -51,14 +51,14 @@ TEST_F(NCToolTableTest, ChainedShapesFollowTheirTool) {
         SetShapeToolType7(record->shape);
     }
     EXPECT_EQ(d11->shape.x, DefaultToolDiameter());
-    EXPECT_TRUE(SetNCToolDiameter(tools(), 9, 777));
+    EXPECT_TRUE(SetNCToolDiameter(tools(), BoardDCodes(), 9, 777));
     EXPECT_EQ(d11->shape.x, 777);
     EXPECT_EQ(d12->shape.x, 777);
     d12->flashCount = 2;
-    EXPECT_EQ(ToolDCodeUseTotal(9), 2u);
-    EXPECT_FALSE(IsNCToolUnused(tools(), 9));
+    EXPECT_EQ(ToolDCodeUseTotal(BoardDCodes(), 9), 2u);
+    EXPECT_FALSE(IsNCToolUnused(tools(), BoardDCodes(), 9));
     ChangeShapeKind(d12->shape, kShapeRound);
-    EXPECT_EQ(ToolDCodeUseTotal(9), 0u);
+    EXPECT_EQ(ToolDCodeUseTotal(BoardDCodes(), 9), 0u);
     EXPECT_TRUE(UnlinkShapeFromTool(d11->shape));
     EXPECT_EQ(dcodes().toolChainHeads[9], 0u);
 }
@@ -68,8 +68,8 @@ TEST_F(NCToolTableTest, FindToolByDiameterPrefersADefinedTool) {
     tools().type[5] = kToolUndefined;
     tools().diameter[8] = 300;
     tools().type[8] = kToolPlated;
-    EXPECT_EQ(FindToolByDiameter(tools(), 300), 8u);
-    EXPECT_EQ(FindToolByDiameter(tools(), 999), 1u);
+    EXPECT_EQ(FindToolByDiameter(tools(), BoardDCodes(), 300), 8u);
+    EXPECT_EQ(FindToolByDiameter(tools(), BoardDCodes(), 999), 1u);
     EXPECT_EQ(FindToolWithDiameter(tools(), 300), 5u);
 }
 
@@ -91,6 +91,22 @@ TEST_F(NCToolTableTest, ConvertingToNBindsAToolOrFailsWith55) {
     EXPECT_FALSE(ConvertShapeKind(other, kShapeTool, false));
     EXPECT_EQ(other.kind, kShapeEmpty);
     EXPECT_EQ(LastErrorNumber(), kErrTooManyToolCodes);
+}
+
+// A job that is not current: only the tables it is given change.
+TEST_F(NCToolTableTest, TheGivenTablesChangeWithoutTheirJobBeingCurrent) {
+    Job other;
+    DIX_DESC* drill = other.board.dcodes->GetOrAddDCode(30);
+    drill->shape = MakeShape(kShapeTool, 0, 4);
+    drill->flashCount = 2;
+    RelinkAllToolShapes(other.board.tools, *other.board.dcodes);
+    EXPECT_TRUE(DefineNCTool(other.board.tools, *other.board.dcodes, Def(4, 700, kToolPlated)));
+    EXPECT_EQ(drill->shape.x, 700);
+    EXPECT_EQ(other.board.tools.type[4], kToolPlated);
+    EXPECT_EQ(ToolDCodeUseTotal(*other.board.dcodes, 4), 2u);
+    EXPECT_EQ(ToolDCodeUseTotal(BoardDCodes(), 4), 0u);
+    EXPECT_EQ(tools().type[4], kToolUndefined);
+    EXPECT_EQ(tools().diameter[4], DefaultToolDiameter());
 }
 
 TEST_F(NCToolTableTest, ToolNumberChecksReport157) {

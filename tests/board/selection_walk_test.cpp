@@ -1,6 +1,7 @@
 #include "action_board.hpp"
 #include "board/edit/undo.hpp"
 #include "board/walks/region_visitors.hpp"
+#include "board/walks/selected_region_visits.hpp"
 #include "board/walks/selection_walk.hpp"
 #include "board/walks/sorted_dbp_list.hpp"
 #include "board/walks/traversal.hpp"

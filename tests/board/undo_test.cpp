@@ -1,5 +1,5 @@
 #include "action_board.hpp"
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/element_transforms.hpp"
 #include "board/edit/undo.hpp"
 #include "board/walks/traversal.hpp"
 #include "board_dump.hpp"

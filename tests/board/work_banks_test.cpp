@@ -1,5 +1,4 @@
 #include "action_board.hpp"
-#include "board/edit/extents_moves.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/layers/layer_sets.hpp"

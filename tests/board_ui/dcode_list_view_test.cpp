@@ -29,7 +29,7 @@ protected:
         }
         for (DC_LIST* list : {&extended, &single}) {
             list->SetHeader();
-            FillDCodeList(*list);
+            FillDCodeList(BoardDCodes(), *list);
             list->GetControl().resize(600, 300);
             list->GetControl().show();
         }
@@ -93,7 +93,7 @@ TEST_F(DCodeListViewTest, SelectionSurvivesRefill) {
     extended.SetCaret(3);
     Define(9);
     BoardDCodes().FindDCode(12)->flashCount = 5;
-    RefillDCodeList(extended, true);
+    RefillDCodeList(BoardDCodes(), extended, true);
 
     ASSERT_EQ(extended.GetLastIndex(), 5);
     EXPECT_EQ(SelectedNumbers(extended), (std::vector<std::int32_t>{11, 13}));
@@ -107,7 +107,7 @@ TEST_F(DCodeListViewTest, RefillWithoutForceOnlyRepaintsAListWithOneSelection) {
     extended.SelectOnly(2);
     Define(15);
     notified = 0;
-    RefillDCodeList(extended, false);
+    RefillDCodeList(BoardDCodes(), extended, false);
     EXPECT_EQ(extended.GetLastIndex(), 4);
     EXPECT_EQ(notified, 1);
 }
@@ -124,13 +124,13 @@ TEST_F(DCodeListViewTest, CaretGoesToTheNextHigherDCodeWhenItsOwnIsDeleted) {
         }
         BoardDCodes().DeleteDCodeRecord(*BoardDCodes().FindDCode(c.atCaret));
         for (DC_LIST* list : {&extended, &single}) {
-            RefillDCodeList(*list, true);
+            RefillDCodeList(BoardDCodes(), *list, true);
             EXPECT_EQ(list->GetItemData(list->GetCaret()), c.expected);
             EXPECT_EQ(list->IndexOf(c.atCaret), -1);
         }
         Define(c.atCaret);
         for (DC_LIST* list : {&extended, &single}) {
-            RefillDCodeList(*list, true);
+            RefillDCodeList(BoardDCodes(), *list, true);
         }
     }
 }
@@ -138,7 +138,7 @@ TEST_F(DCodeListViewTest, CaretGoesToTheNextHigherDCodeWhenItsOwnIsDeleted) {
 TEST_F(DCodeListViewTest, RefillWithoutSelectionSelectsTheCaretRow) {
     extended.SetCaret(2);
     extended.GetControl().clearSelection();
-    RefillDCodeList(extended, true);
+    RefillDCodeList(BoardDCodes(), extended, true);
     EXPECT_EQ(SelectedNumbers(extended), (std::vector<std::int32_t>{12}));
     EXPECT_EQ(extended.GetCaret(), 2);
 }
@@ -169,18 +169,18 @@ TEST_F(DCodeListViewTest, SelectedDCodesMergeIntoRangesAndCanSkipUnusedOnes) {
         extended.SetSel(row, true);
     }
     DCODES_LIST numbers;
-    ASSERT_TRUE(GetSelectedDCodes(extended, numbers, false));
-    EXPECT_EQ(FormatDCodesList(numbers), "10-12, 14");
-    ASSERT_TRUE(GetSelectedDCodes(extended, numbers, true));
-    EXPECT_EQ(FormatDCodesList(numbers), "10, 12");
+    ASSERT_TRUE(GetSelectedDCodes(BoardDCodes(), extended, numbers, false));
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), numbers), "10-12, 14");
+    ASSERT_TRUE(GetSelectedDCodes(BoardDCodes(), extended, numbers, true));
+    EXPECT_EQ(FormatDCodesList(BoardDCodes(), numbers), "10, 12");
     extended.SetSel(0, false);
     extended.SetSel(2, false);
-    EXPECT_FALSE(GetSelectedDCodes(extended, numbers, true));
+    EXPECT_FALSE(GetSelectedDCodes(BoardDCodes(), extended, numbers, true));
 }
 
 TEST_F(DCodeListViewTest, ForEachSelectedDCodeWalksInOrderUntilStopped) {
     std::vector<std::uint32_t> seen;
-    EXPECT_FALSE(ForEachSelectedDCode(extended, [&](DIX_DESC& record) {
+    EXPECT_FALSE(ForEachSelectedDCode(BoardDCodes(), extended, [&](DIX_DESC& record) {
         seen.push_back(record.number);
         return true;
     }));
@@ -189,7 +189,7 @@ TEST_F(DCodeListViewTest, ForEachSelectedDCodeWalksInOrderUntilStopped) {
     for (const int row : {3, 0, 2}) {
         extended.SetSel(row, true);
     }
-    EXPECT_TRUE(ForEachSelectedDCode(extended, [&](DIX_DESC& record) {
+    EXPECT_TRUE(ForEachSelectedDCode(BoardDCodes(), extended, [&](DIX_DESC& record) {
         seen.push_back(record.number);
         return true;
     }));
@@ -197,7 +197,7 @@ TEST_F(DCodeListViewTest, ForEachSelectedDCodeWalksInOrderUntilStopped) {
 
     seen.clear();
     BoardDCodes().DeleteDCodeRecord(*BoardDCodes().FindDCode(10));
-    EXPECT_FALSE(ForEachSelectedDCode(extended, [&](DIX_DESC& record) {
+    EXPECT_FALSE(ForEachSelectedDCode(BoardDCodes(), extended, [&](DIX_DESC& record) {
         seen.push_back(record.number);
         return record.number != 12;
     }));

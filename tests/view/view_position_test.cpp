@@ -1,9 +1,9 @@
-#include "board/edit/extents_moves.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/abort_guard.hpp"
-#include "board/job.hpp"
+#include "view/navigation/layer_zoom.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_position.hpp"
@@ -283,7 +283,7 @@ TEST_F(ViewPositionTest, ScreenWalkUpwardOverDataOfOneScreen) {
     }
 }
 
-// The board's ZoomToLayers reaching the view through the board services.
+// The view fitted to the extent of some layers.
 class ZoomToLayersTest : public ViewTest {
 protected:
     ZoomToLayersTest() {
@@ -311,7 +311,7 @@ TEST_F(ZoomToLayersTest, TwoLayersShowTheirExtentWidenedByTheMargins) {
     SET_OF_SMALL_INTS layers;
     layers.Set(1, true);
     layers.Set(2, true);
-    ASSERT_TRUE(ZoomToLayers(layers, 100000, 200000, false, false));
+    ASSERT_TRUE(ZoomToLayers(view, layers, 100000, 200000, false, false));
     const lRECT widened{-100000, -200000, 1100000, 2200000};
     EXPECT_EQ(view.centre, (lPOINT{500000, 1000000}));
     EXPECT_TRUE(IsRectInWindow(view, widened));
@@ -322,10 +322,10 @@ TEST_F(ZoomToLayersTest, TwoLayersShowTheirExtentWidenedByTheMargins) {
 TEST_F(ZoomToLayersTest, AnEmptyLayerSetLeavesTheView) {
     const VIEW_STATE before = view;
     SET_OF_SMALL_INTS none;
-    EXPECT_FALSE(ZoomToLayers(none, 100, 100, true, false));
+    EXPECT_FALSE(ZoomToLayers(view, none, 100, 100, true, false));
     SET_OF_SMALL_INTS empty;
     empty.Set(9, true);
-    EXPECT_FALSE(ZoomToLayers(empty, 100, 100, true, false));
+    EXPECT_FALSE(ZoomToLayers(view, empty, 100, 100, true, false));
     EXPECT_EQ(view.centre, before.centre);
     EXPECT_EQ(view.zoom, before.zoom);
     EXPECT_EQ(view.visibleWindow, before.visibleWindow);

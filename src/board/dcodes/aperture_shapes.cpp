@@ -5,7 +5,6 @@
 #include "board/dcodes/shape_poly_cache.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
-#include "board/store/board_database.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
@@ -140,7 +139,7 @@ int SidesIdentical(const DC_SHAPE& a, const DC_SHAPE& b) {
 void CopyToolShape(DC_SHAPE& destination, const DC_SHAPE& source, bool keepToolTag) {
     const std::uint8_t type = GetShapeTagType(source);
     if (destination.y == 0) {
-        destination.y = static_cast<std::int32_t>(FirstUnusedTool(1));
+        destination.y = static_cast<std::int32_t>(FirstUnusedTool(BoardTools(), BoardDCodes(), 1));
     }
     if (destination.x == -1) {
         destination.x = 0;
@@ -237,7 +236,7 @@ bool ConvertShapeKind(DC_SHAPE& shape, int kind, bool keepTool) {
         return true;
     case kShapeTool:
         if (!keepTool) {
-            const std::uint32_t tool = FindToolByDiameter(BoardTools(), shape.x);
+            const std::uint32_t tool = FindToolByDiameter(BoardTools(), BoardDCodes(), shape.x);
             if (tool == 0) {
                 SetEmptyShape(shape);
                 ReportError(kErrTooManyToolCodes);

@@ -64,7 +64,8 @@ std::uint32_t DCodeFromDescription(std::string_view text, std::int32_t step) {
     if (!shape) {
         return kNoDCode;
     }
-    return DCodeForShape(*shape, kGenEqualAnyFree, kDescribedDCodeStart, 0, step, false);
+    return DCodeForShape(BoardDCodes(), *shape, kGenEqualAnyFree, kDescribedDCodeStart, 0, step,
+                         false);
 }
 
 } // namespace kv

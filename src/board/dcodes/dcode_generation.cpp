@@ -5,7 +5,6 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
 #include "board/dcodes/shape_transforms.hpp"
-#include "board/store/board_database.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/user_messages.hpp"
@@ -158,9 +157,8 @@ void ReportCannotGenerate(const DC_SHAPE& shape) {
 
 } // namespace
 
-std::uint32_t FindOrCreateDCodeForShape(const DC_SHAPE& shape, int mode, std::int32_t start,
-                                        double tolerance) {
-    DCODE_TABLE& table = BoardDCodes();
+std::uint32_t FindOrCreateDCodeForShape(DCODE_TABLE& table, const DC_SHAPE& shape, int mode,
+                                        std::int32_t start, double tolerance) {
     table.lastGenerated = kNoDCode;
     const SEARCH search{shape, mode, start, tolerance};
     std::uint32_t index = Search(table, search);
@@ -171,12 +169,12 @@ std::uint32_t FindOrCreateDCodeForShape(const DC_SHAPE& shape, int mode, std::in
     return index;
 }
 
-std::uint32_t DCodeForShape(const DC_SHAPE& shape, int mode, std::int32_t start, double tolerance,
-                            std::int32_t grid, bool quiet) {
+std::uint32_t DCodeForShape(DCODE_TABLE& table, const DC_SHAPE& shape, int mode, std::int32_t start,
+                            double tolerance, std::int32_t grid, bool quiet) {
     DC_SHAPE copy(shape);
-    std::uint32_t index = BoardDCodes().lastGenerated;
+    std::uint32_t index = table.lastGenerated;
     if (mode == kGenKindFromStart || grid == 0 || RoundShapeToGrid(copy, grid) != kGridInvalid) {
-        index = FindOrCreateDCodeForShape(copy, mode, start, tolerance);
+        index = FindOrCreateDCodeForShape(table, copy, mode, start, tolerance);
     }
     if (index == kNoDCode && !quiet) {
         ReportCannotGenerate(copy);
@@ -184,9 +182,9 @@ std::uint32_t DCodeForShape(const DC_SHAPE& shape, int mode, std::int32_t start,
     return index;
 }
 
-bool FindOrCreateDCode(std::uint32_t& index, const DC_SHAPE& shape, int mode, std::int32_t start,
-                       bool quiet) {
-    index = FindOrCreateDCodeForShape(shape, mode, start, 0);
+bool FindOrCreateDCode(DCODE_TABLE& table, std::uint32_t& index, const DC_SHAPE& shape, int mode,
+                       std::int32_t start, bool quiet) {
+    index = FindOrCreateDCodeForShape(table, shape, mode, start, 0);
     if (index == kNoDCode) {
         if (!quiet) {
             ReportCannotGenerate(shape);
@@ -196,32 +194,32 @@ bool FindOrCreateDCode(std::uint32_t& index, const DC_SHAPE& shape, int mode, st
     return true;
 }
 
-bool SetPolygonDCodeForWidth(std::int32_t start, std::int32_t cls, std::int32_t width) {
+bool SetPolygonDCodeForWidth(DCODE_TABLE& table, std::int32_t start, std::int32_t cls,
+                             std::int32_t width) {
     std::uint32_t index = kNoDCode;
-    if (!FindOrCreateDCode(index, MakeShape(kShapePolygon, width, cls), kGenEqualFromStartFree,
-                           start, false)) {
+    if (!FindOrCreateDCode(table, index, MakeShape(kShapePolygon, width, cls),
+                           kGenEqualFromStartFree, start, false)) {
         return false;
     }
-    BoardDCodes().polygonDCodes[cls == 2 ? 1 : 0] = index;
+    table.polygonDCodes[cls == 2 ? 1 : 0] = index;
     return true;
 }
 
-std::uint32_t GetFilledPolygonDCode(std::int32_t start) {
+std::uint32_t GetFilledPolygonDCode(DCODE_TABLE& table, std::int32_t start) {
     std::uint32_t index = kNoDCode;
-    if (!FindOrCreateDCode(index, MakeShape(kShapePolygon, 0, 0), kGenEqualFromStartFree, start,
-                           false)) {
+    if (!FindOrCreateDCode(table, index, MakeShape(kShapePolygon, 0, 0), kGenEqualFromStartFree,
+                           start, false)) {
         return kNoDCode;
     }
-    BoardDCodes().polygonDCodes[0] = index;
+    table.polygonDCodes[0] = index;
     return index;
 }
 
-bool SetCurrentDCodeFromShape(int mode, const DC_SHAPE& shape) {
+bool SetCurrentDCodeFromShape(DCODE_TABLE& table, int mode, const DC_SHAPE& shape) {
     std::uint32_t index = kNoDCode;
-    if (!FindOrCreateDCode(index, shape, mode, kCurrentDCodeStart, false)) {
+    if (!FindOrCreateDCode(table, index, shape, mode, kCurrentDCodeStart, false)) {
         return false;
     }
-    DCODE_TABLE& table = BoardDCodes();
     table.currentIndex = index;
     table.currentNumber = table.Record(index).number;
     return true;
@@ -232,9 +230,9 @@ std::uint32_t GetRoundDCode(std::int32_t diameter, std::int32_t step) {
                                 step);
 }
 
-std::uint32_t ProcessShapeDCode(const DC_SHAPE& shape, std::int32_t start,
+std::uint32_t ProcessShapeDCode(DCODE_TABLE& table, const DC_SHAPE& shape, std::int32_t start,
                                 QXT::IErrorMessages* messages) {
-    const std::uint32_t index = FindOrCreateDCodeForShape(shape, kGenEqualAnyFree, start, 0);
+    const std::uint32_t index = FindOrCreateDCodeForShape(table, shape, kGenEqualAnyFree, start, 0);
     if (index == kNoDCode) {
         const std::string text = FormatString("Cannot process shape %s", FormatShapeColumns(shape));
         if (messages == nullptr) {

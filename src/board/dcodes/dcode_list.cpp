@@ -2,7 +2,6 @@
 
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
-#include "board/store/board_database.hpp"
 #include "foundation/text/format.hpp"
 #include "platform/wait_cursor.hpp"
 
@@ -48,16 +47,15 @@ int RowAtOrAbove(const DC_LIST_BASE& list, std::int32_t number) {
     return last;
 }
 
-void MarkSelectedDCodes(const DCODES_LIST& selected) {
-    BoardDCodes().ClearDCodeFlagBits(kDCodeInUseMark);
-    ForEachInDCodesList(selected, [](std::int32_t number) {
-        MarkDCodeInUse(number);
+void MarkSelectedDCodes(DCODE_TABLE& table, const DCODES_LIST& selected) {
+    table.ClearDCodeFlagBits(kDCodeInUseMark);
+    ForEachInDCodesList(selected, [&table](std::int32_t number) {
+        MarkDCodeInUse(table, number);
         return true;
     });
 }
 
-void SelectMarkedDCodes(DC_LIST_BASE& list) {
-    DCODE_TABLE& table = BoardDCodes();
+void SelectMarkedDCodes(DCODE_TABLE& table, DC_LIST_BASE& list) {
     DCODE_ITERATOR it;
     while (table.NextDCodeRecordInList(it, kDCodeInUseMark)) {
         const int row = list.IndexOf(static_cast<std::int32_t>(it.record->number));
@@ -79,15 +77,14 @@ std::string DCodeRowText(const DIX_DESC& record) {
                         CountColumn(record.flashCount), RotationText(record.shape));
 }
 
-void FillDCodeList(DC_LIST_BASE& list) {
-    DCODE_TABLE& table = BoardDCodes();
+void FillDCodeList(DCODE_TABLE& table, DC_LIST_BASE& list) {
     DCODE_ITERATOR it;
     for (int row = 0; table.NextDCodeRecord(it); ++row) {
         list.InsertDCode(row, static_cast<std::int32_t>(it.record->number));
     }
 }
 
-void RefillDCodeList(DC_LIST_BASE& list, bool force) {
+void RefillDCodeList(DCODE_TABLE& table, DC_LIST_BASE& list, bool force) {
     if (!force && list.GetSelectedCount() <= 1) {
         list.Invalidate();
         list.NotifyDCodeListParent();
@@ -97,16 +94,16 @@ void RefillDCodeList(DC_LIST_BASE& list, bool force) {
     const std::int32_t caretNumber =
         caret >= 0 && caret <= list.GetLastIndex() ? list.GetItemData(caret) : 0;
     DCODES_LIST selected;
-    const bool keepSelection = GetSelectedDCodes(list, selected, false);
+    const bool keepSelection = GetSelectedDCodes(table, list, selected, false);
     if (keepSelection) {
-        MarkSelectedDCodes(selected);
+        MarkSelectedDCodes(table, selected);
     }
     {
         const DCodeListRedrawOff redrawOff(list);
         list.Clear();
-        FillDCodeList(list);
+        FillDCodeList(table, list);
         if (keepSelection) {
-            SelectMarkedDCodes(list);
+            SelectMarkedDCodes(table, list);
         }
         const int row = RowAtOrAbove(list, caretNumber);
         if (row >= 0) {
@@ -119,11 +116,12 @@ void RefillDCodeList(DC_LIST_BASE& list, bool force) {
     list.NotifyDCodeListParent();
 }
 
-bool GetSelectedDCodes(const DC_LIST_BASE& list, DCODES_LIST& out, bool usedOnly) {
+bool GetSelectedDCodes(const DCODE_TABLE& table, const DC_LIST_BASE& list, DCODES_LIST& out,
+                       bool usedOnly) {
     std::vector<std::int32_t> numbers;
     for (const int row : list.GetSelectedRows()) {
         const std::int32_t number = list.GetItemData(row);
-        if (!usedOnly || !BoardDCodes().IsDCodeUnused(number)) {
+        if (!usedOnly || !table.IsDCodeUnused(number)) {
             numbers.push_back(number);
         }
     }
@@ -131,15 +129,16 @@ bool GetSelectedDCodes(const DC_LIST_BASE& list, DCODES_LIST& out, bool usedOnly
     return !numbers.empty();
 }
 
-bool ForEachSelectedDCode(DC_LIST_BASE& list, const std::function<bool(DIX_DESC&)>& fn) {
+bool ForEachSelectedDCode(DCODE_TABLE& table, DC_LIST_BASE& list,
+                          const std::function<bool(DIX_DESC&)>& fn) {
     const WaitCursorScope waitCursor;
     DCODES_LIST selected;
-    if (!GetSelectedDCodes(list, selected, false)) {
+    if (!GetSelectedDCodes(table, list, selected, false)) {
         return false;
     }
     const DCodeListRedrawOff redrawOff(list);
-    return ForEachInDCodesList(selected, [&fn](std::int32_t number) {
-        DIX_DESC* record = BoardDCodes().FindDCode(number);
+    return ForEachInDCodesList(selected, [&table, &fn](std::int32_t number) {
+        DIX_DESC* record = table.FindDCode(number);
         return record == nullptr || fn(*record);
     });
 }

@@ -9,6 +9,7 @@
 
 namespace kv {
 
+class DCODE_TABLE;
 struct DIX_DESC;
 
 // The column titles of a D-code list; the rows have one more column, the
@@ -75,17 +76,19 @@ public:
 std::string DCodeRowText(const DIX_DESC& record);
 
 // InsertDCode for every defined D-code in number order.
-void FillDCodeList(DC_LIST_BASE& list);
+void FillDCodeList(DCODE_TABLE& table, DC_LIST_BASE& list);
 // Rebuilds the rows keeping the selection and the caret's D-code (or the next
 // higher one when it is gone). Without force a list with at most one
 // selected row is only repainted.
-void RefillDCodeList(DC_LIST_BASE& list, bool force);
+void RefillDCodeList(DCODE_TABLE& table, DC_LIST_BASE& list, bool force);
 // The numbers of the selected rows, without the unused D-codes when usedOnly;
 // true when any.
-bool GetSelectedDCodes(const DC_LIST_BASE& list, DCODES_LIST& out, bool usedOnly);
+bool GetSelectedDCodes(const DCODE_TABLE& table, const DC_LIST_BASE& list, DCODES_LIST& out,
+                       bool usedOnly);
 // fn on every selected defined D-code in number order, with the wait cursor
 // and the list's redrawing off, until fn returns false. False when nothing
 // was selected or fn stopped the walk.
-bool ForEachSelectedDCode(DC_LIST_BASE& list, const std::function<bool(DIX_DESC&)>& fn);
+bool ForEachSelectedDCode(DCODE_TABLE& table, DC_LIST_BASE& list,
+                          const std::function<bool(DIX_DESC&)>& fn);
 
 } // namespace kv

@@ -1,7 +1,6 @@
 #include "board/dcodes/dcode_ranges.hpp"
 
 #include "board/dcodes/dcode_table.hpp"
-#include "board/store/board_database.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/macro_args.hpp"
 #include "foundation/text/strings.hpp"
@@ -27,8 +26,7 @@ void AddNumber(DCODES_LIST& list, std::int32_t number) {
     list.push_back(range);
 }
 
-void AddEveryDefinedDCode(DCODES_LIST& list) {
-    const DCODE_TABLE& table = BoardDCodes();
+void AddEveryDefinedDCode(const DCODE_TABLE& table, DCODES_LIST& list) {
     for (std::int32_t position = 0; position < table.Count(); ++position) {
         AddNumber(list, table.Index()[static_cast<std::size_t>(position)].number);
     }
@@ -44,22 +42,22 @@ bool DC_RANGE::IsValid() const {
     return first <= last && IsValidDCodeNumber(first) && IsValidDCodeNumber(last);
 }
 
-void InitDCodesList(DCODES_LIST& list, std::int32_t number) {
+void InitDCodesList(const DCODE_TABLE& table, DCODES_LIST& list, std::int32_t number) {
     list.clear();
     if (number != 0) {
         AddNumber(list, number);
     } else {
-        AddEveryDefinedDCode(list);
+        AddEveryDefinedDCode(table, list);
     }
 }
 
-void InitDCodesListFromNumbers(DCODES_LIST& list, std::span<const std::int32_t> positions) {
+void InitDCodesListFromNumbers(const DCODE_TABLE& table, DCODES_LIST& list,
+                               std::span<const std::int32_t> positions) {
     list.clear();
     if (positions.empty()) {
-        AddEveryDefinedDCode(list);
+        AddEveryDefinedDCode(table, list);
         return;
     }
-    const DCODE_TABLE& table = BoardDCodes();
     for (const std::int32_t position : positions) {
         if (position >= 0 && position < table.Count()) {
             AddNumber(list, table.Index()[static_cast<std::size_t>(position)].number);
@@ -79,16 +77,16 @@ void SetSingleDCode(DCODES_LIST& list, std::int32_t number) {
     AddNumber(list, number);
 }
 
-bool ParseDCodesList(DCODES_LIST& list, std::string_view text) {
+bool ParseDCodesList(const DCODE_TABLE& table, DCODES_LIST& list, std::string_view text) {
     list.clear();
     if (NamesAll(text)) {
-        AddEveryDefinedDCode(list);
+        AddEveryDefinedDCode(table, list);
     } else {
         MACRO_ARGS fields;
         fields.text = std::string(text);
-        const bool parsed = fields.ForEachField([&list](const std::string& field, int) {
+        const bool parsed = fields.ForEachField([&table, &list](const std::string& field, int) {
             DC_RANGE range;
-            if (!ParseDCodeRange(range, field)) {
+            if (!ParseDCodeRange(table, range, field)) {
                 return false;
             }
             list.push_back(range);
@@ -101,9 +99,8 @@ bool ParseDCodesList(DCODES_LIST& list, std::string_view text) {
     return !list.empty();
 }
 
-bool ParseDCodeRange(DC_RANGE& range, std::string_view text) {
+bool ParseDCodeRange(const DCODE_TABLE& table, DC_RANGE& range, std::string_view text) {
     if (NamesAll(text)) {
-        const DCODE_TABLE& table = BoardDCodes();
         range = DC_RANGE{};
         if (table.Count() > 0) {
             range.first = table.GetLowestDCodeNumber();
@@ -119,10 +116,10 @@ bool ParseDCodeRange(DC_RANGE& range, std::string_view text) {
     return true;
 }
 
-std::string FormatDCodesList(const DCODES_LIST& list) {
-    DCODE_TABLE& table = BoardDCodes();
+std::string FormatDCodesList(DCODE_TABLE& table, const DCODES_LIST& list) {
     table.ClearDCodeFlagBits(kDCodeInUseMark);
-    const bool everyNumberDefined = ForEachInDCodesList(list, MarkDCodeInUse);
+    const bool everyNumberDefined = ForEachInDCodesList(
+        list, [&table](std::int32_t number) { return MarkDCodeInUse(table, number); });
     bool allMarked = everyNumberDefined;
     for (std::int32_t position = 0; allMarked && position < table.Count(); ++position) {
         const DIX_DESC& record =
@@ -137,13 +134,12 @@ std::string FormatDCodesList(const DCODES_LIST& list) {
         if (!text.empty()) {
             text += ", ";
         }
-        text += FormatDCodeRange(range);
+        text += FormatDCodeRange(table, range);
     }
     return text;
 }
 
-std::string FormatDCodeRange(const DC_RANGE& range) {
-    const DCODE_TABLE& table = BoardDCodes();
+std::string FormatDCodeRange(const DCODE_TABLE& table, const DC_RANGE& range) {
     const std::int64_t span = std::int64_t{range.last} - range.first + 1;
     if (table.Count() > 1 && span > 1 && range.first == table.GetLowestDCodeNumber() &&
         range.last == HighestDCodeNumber(table) && span == table.Count()) {
@@ -182,8 +178,8 @@ bool ForEachInDCodesList(const DCODES_LIST& list, const std::function<bool(std::
     return true;
 }
 
-bool MarkDCodeInUse(std::int32_t number) {
-    DIX_DESC* record = BoardDCodes().FindDCode(number);
+bool MarkDCodeInUse(DCODE_TABLE& table, std::int32_t number) {
+    DIX_DESC* record = table.FindDCode(number);
     if (record == nullptr) {
         return false;
     }

@@ -121,6 +121,10 @@ private:
     std::int32_t count_ = 0;
 };
 
+// The current job's D-code table (defined with the store): the path for code
+// not given a table.
+DCODE_TABLE& BoardDCodes();
+
 // Error 18 for a number outside 4..99999.
 bool IsValidDCodeNumber(std::int32_t number);
 

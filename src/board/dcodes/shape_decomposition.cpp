@@ -1,6 +1,5 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
-#include "board/store/board_database.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/primitives/point_transforms.hpp"

@@ -4,7 +4,6 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_texts.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
-#include "board/store/board_database.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
@@ -135,7 +134,7 @@ std::int32_t ScaledValue(std::int32_t v, double factor) {
 // defines its tool with its own diameter, a linked one takes its tool's.
 bool RedefineShapeTool(DC_SHAPE& shape) {
     const NC_TOOL_DEF def = GetNCToolOfShape(shape);
-    if (!DefineNCTool(BoardTools(), def)) {
+    if (!DefineNCTool(BoardTools(), BoardDCodes(), def)) {
         return false;
     }
     if (!ShapeDataIsTag(shape)) {
@@ -192,7 +191,7 @@ bool RoundKindValuesToGrid(DC_SHAPE& shape, std::int32_t grid, bool& changed) {
         if (ShapeDataIsTag(shape)) {
             return IsValidDimension(static_cast<std::uint32_t>(shape.x));
         }
-        return DefineNCTool(BoardTools(),
+        return DefineNCTool(BoardTools(), BoardDCodes(),
                             {static_cast<std::uint32_t>(shape.y), shape.x, kToolKeepType, {}});
     case kShapeRoundRect: {
         bool radiusChanged = false;

@@ -173,7 +173,8 @@ int RenumberAliasOrFail(TRANSCODE_STATE& state, std::uint32_t index) {
         alias.shape.kind == kShapeTool ? GetNCToolOfShape(alias.shape) : NC_TOOL_DEF{};
     const bool needsNewTool =
         alias.shape.kind == kShapeTool && !NCToolMatches(BoardTools(), toolDef);
-    const std::uint32_t newTool = needsNewTool ? FirstUnusedTool(1) : 0;
+    const std::uint32_t newTool =
+        needsNewTool ? FirstUnusedTool(BoardTools(), BoardDCodes(), 1) : 0;
     if (needsNewTool && newTool == 0) {
         return kErrTooManyToolCodes;
     }
@@ -280,7 +281,7 @@ bool MayDefineTool(const TRANSCODE_STATE& state, const DIX_DESC& record, const N
     if (tools.type[def.tool] == kToolUndefined) {
         return true;
     }
-    return IsNCToolUnused(tools, def.tool) && !AnyGroupUsesTool(state, def.tool);
+    return IsNCToolUnused(tools, BoardDCodes(), def.tool) && !AnyGroupUsesTool(state, def.tool);
 }
 
 // A shape invalid only by its hole loses the hole; otherwise error 39 or 69.
@@ -546,7 +547,7 @@ std::string ToolDefText(const NC_TOOL_DEF& def) {
 }
 
 void DefineToolDCode(std::uint32_t record, const NC_TOOL_DEF& def) {
-    DefineNCTool(BoardTools(), def);
+    DefineNCTool(BoardTools(), BoardDCodes(), def);
     DC_SHAPE& shape = RecordAt(record).shape;
     if (shape.kind == kShapeTool) {
         UnlinkShapeFromTool(shape);

@@ -1,7 +1,7 @@
 #include "board/edit/stretch_align.hpp"
 
 #include "board/edit/edit_command_scope.hpp"
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/element_moves.hpp"
 #include "board/edit/undo.hpp"
 #include "board/elements/element_bbox.hpp"
 #include "board/elements/element_outlines.hpp"

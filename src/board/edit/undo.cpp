@@ -1,7 +1,7 @@
 #include "board/edit/undo.hpp"
 
-#include "board/edit/extents_moves.hpp"
 #include "board/edit/record_matching.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/edit/saved_copy_index.hpp"
 #include "board/edit/walk_rollback.hpp"
 #include "board/edit/work_banks.hpp"
@@ -9,6 +9,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_read_scope.hpp"
 #include "board/store/board_services.hpp"
+#include "board/store/document_services.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -485,6 +486,18 @@ std::string UndoneText(const UNDO_NODE& node, int removed, int merged,
 }
 
 } // namespace
+
+UNDO_HISTORY MakeUndoHistory() {
+    return UNDO_HISTORY(new UNDO_ARRAY());
+}
+
+void UndoHistoryDeleter::operator()(UNDO_ARRAY* undo) const {
+    delete undo;
+}
+
+void DocumentServices::SetEditStepOpen(bool open) {
+    SetUndoStepOpen(open);
+}
 
 LAYER_DATA::LAYER_DATA(std::uint32_t number) {
     layer = number;

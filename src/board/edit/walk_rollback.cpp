@@ -1,6 +1,6 @@
 #include "board/edit/walk_rollback.hpp"
 
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"

@@ -1,6 +1,6 @@
 #include "board/elements/element_descriptor.hpp"
 
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/store/board_services.hpp"
 
 namespace kv {

@@ -1,9 +1,9 @@
 #include "board/layers/layer_sets.hpp"
 
 #include "board/dcodes/aperture_shapes.hpp"
-#include "board/edit/extents_moves.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
+#include "board/walks/board_extents.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/format.hpp"

@@ -1,7 +1,6 @@
 #include "board/layers/paint_scratch.hpp"
 
 #include "board/dcodes/dcode_table.hpp"
-#include "board/edit/extents_moves.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
@@ -15,6 +14,7 @@
 #include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_extents.hpp"
 #include "board/walks/board_walks.hpp"
 #include "board/walks/selection_walk.hpp"
 #include "board/walks/traversal.hpp"

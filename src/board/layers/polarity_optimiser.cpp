@@ -1,7 +1,7 @@
 #include "board/layers/polarity_optimiser.hpp"
 
 #include "board/edit/edit_command_scope.hpp"
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
@@ -11,7 +11,9 @@
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_extents.hpp"
 #include "board/walks/board_walks.hpp"
+#include "board/walks/selected_region_visits.hpp"
 #include "board/walks/selection_walk.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/file_services.hpp"

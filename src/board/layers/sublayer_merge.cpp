@@ -1,7 +1,5 @@
 #include "board/layers/sublayer_merge.hpp"
 
-#include "board/edit/extents_moves.hpp"
-
 namespace kv {
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_polygons.hpp"
-#include "board/edit/extents_moves.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/board_extents.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 

@@ -1,6 +1,5 @@
 #include "board/outlines/layer_outline_sets.hpp"
 
-#include "board/edit/extents_moves.hpp"
 #include "board/elements/element_bbox.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/layers/sublayer_states.hpp"
@@ -9,6 +8,7 @@
 #include "board/outlines/layer_outlines.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_extents.hpp"
 #include "board/walks/region_visitors.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"

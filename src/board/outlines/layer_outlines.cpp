@@ -1,10 +1,10 @@
 #include "board/outlines/layer_outlines.hpp"
 
-#include "board/edit/extents_moves.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/outlines/layer_outline_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/action_loop.hpp"
+#include "board/walks/board_extents.hpp"
 #include "board/walks/region_visitors.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/reporting/progress.hpp"

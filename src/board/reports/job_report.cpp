@@ -259,7 +259,7 @@ void WriteToolTable(ReportFile& report) {
     const NC_TOOL_TABLE& tools = BoardTools();
     std::uint32_t total = 0;
     for (std::uint32_t tool = 1; tool <= 255; ++tool) {
-        const std::uint32_t holes = ToolUseTotal(tools, tool);
+        const std::uint32_t holes = ToolUseTotal(tools, BoardDCodes(), tool);
         if (holes == 0) {
             continue;
         }

@@ -1,13 +1,13 @@
 #include "board/store/board_database.hpp"
 
-#include "board/edit/undo.hpp"
 #include "board/job.hpp"
+#include "board/store/board_read_scope.hpp"
 #include "board/store/board_services.hpp"
 
 namespace kv {
 
 BOARD_DATABASE::BOARD_DATABASE()
-    : dcodes(std::make_unique<DCODE_TABLE>()), undo(std::make_unique<UNDO_ARRAY>()) {
+    : dcodes(std::make_unique<DCODE_TABLE>()), undo(MakeUndoHistory()) {
     for (std::uint32_t b = 0; b < banks.size(); ++b) {
         banks[b].number = b;
     }
@@ -33,6 +33,15 @@ DCODE_TABLE& BoardDCodes() {
 
 NC_TOOL_TABLE& BoardTools() {
     return Board().tools;
+}
+
+const LYDESC& LayerDesc(int layer) {
+    return Board().layers[static_cast<std::size_t>(layer & 0xFF)];
+}
+
+LYDESC& WritableLayerDesc(int layer) {
+    AssertBoardWritable();
+    return Board().layers[static_cast<std::size_t>(layer & 0xFF)];
 }
 
 int CurrentLayer() {

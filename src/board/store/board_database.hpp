@@ -19,6 +19,14 @@ namespace kv {
 
 struct UNDO_ARRAY;
 
+// The undo room makes and frees the history (edit/undo.cpp), so that the store
+// holds it without depending on its records.
+struct UndoHistoryDeleter {
+    void operator()(UNDO_ARRAY* undo) const;
+};
+using UNDO_HISTORY = std::unique_ptr<UNDO_ARRAY, UndoHistoryDeleter>;
+UNDO_HISTORY MakeUndoHistory();
+
 // Where a new element is counted: its D-code's (or tool's) use count and its
 // layer's kind counter, times the copies of the blocks it is added in.
 struct ELEMENT_TALLY {
@@ -94,7 +102,7 @@ public:
     REFUSED_COUNTS refused;
     CURRENT_APERTURE currentAperture;
     ACTION_CONTEXT action;
-    std::unique_ptr<UNDO_ARRAY> undo;
+    UNDO_HISTORY undo;
     // ClearDatabase's keep-settings flag.
     bool keepSettings = false;
     // The layer that single-layer commands work on, and whether commands work
@@ -111,8 +119,6 @@ public:
 BOARD_DATABASE& Board();
 // The bank's entry of the layer (its number taken modulo 256).
 LAYER_ENTRY& BankLayerEntry(std::uint32_t bank, int layer);
-DCODE_TABLE& BoardDCodes();
-NC_TOOL_TABLE& BoardTools();
 
 // The current database's current layer and all-layers mode.
 int CurrentLayer();

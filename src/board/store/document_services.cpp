@@ -1,7 +1,5 @@
 #include "board/store/document_services.hpp"
 
-#include "board/edit/undo.hpp"
-
 namespace kv {
 
 namespace {
@@ -10,10 +8,6 @@ DocumentServices defaultDocument;
 DocumentServices* installedDocument = &defaultDocument;
 
 } // namespace
-
-void DocumentServices::SetEditStepOpen(bool open) {
-    SetUndoStepOpen(open);
-}
 
 DocumentServices& DocumentService() {
     return *installedDocument;

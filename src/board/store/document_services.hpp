@@ -11,6 +11,7 @@ namespace kv {
 class DocumentServices {
 public:
     virtual ~DocumentServices() = default;
+    // The default, the undo step alone, is the undo room's (edit/undo.cpp).
     virtual void SetEditStepOpen(bool open);
     // The layers, their visibility or both changed.
     virtual void NotifyJobChanged(bool /*layersChanged*/, bool /*visibleChanged*/) {}

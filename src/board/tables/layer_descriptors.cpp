@@ -1,7 +1,6 @@
 #include "board/tables/layer_descriptors.hpp"
 
 #include "board/store/board_database.hpp"
-#include "board/store/board_read_scope.hpp"
 #include "board/store/board_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
@@ -67,15 +66,6 @@ bool Abbreviates(const std::string& key, std::string_view keyword) {
 }
 
 } // namespace
-
-const LYDESC& LayerDesc(int layer) {
-    return Board().layers[static_cast<std::size_t>(layer & 0xFF)];
-}
-
-LYDESC& WritableLayerDesc(int layer) {
-    AssertBoardWritable();
-    return Board().layers[static_cast<std::size_t>(layer & 0xFF)];
-}
 
 void InitLayerDescriptor(int layer) {
     WritableLayerDesc(layer) = DefaultLayerDescriptor(layer);

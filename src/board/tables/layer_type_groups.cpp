@@ -1,4 +1,3 @@
-#include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"

@@ -1,7 +1,7 @@
 #include "board/tables/nc_tool_table.hpp"
 
 #include "board/dcodes/aperture_shapes.hpp"
-#include "board/store/board_database.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
@@ -21,19 +21,18 @@ std::size_t At(std::uint32_t tool) {
 }
 
 // Calls fn for every record of the tool's chain; the next link is read first.
-template <typename Fn>
-void ForEachChainedRecord(std::uint32_t tool, Fn fn) {
-    DCODE_TABLE& dcodes = BoardDCodes();
+template <typename Table, typename Fn>
+void ForEachChainedRecord(Table& dcodes, std::uint32_t tool, Fn fn) {
     std::uint32_t link = dcodes.toolChainHeads[At(tool)];
     while (link != 0) {
-        DIX_DESC& record = dcodes.Record(link - 1);
+        auto& record = dcodes.Record(link - 1);
         link = record.shape.data;
         fn(record);
     }
 }
 
-void UpdateChainedShapes(const NC_TOOL_TABLE& table, std::uint32_t tool) {
-    ForEachChainedRecord(tool, [&](DIX_DESC& record) {
+void UpdateChainedShapes(const NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, std::uint32_t tool) {
+    ForEachChainedRecord(dcodes, tool, [&](DIX_DESC& record) {
         record.shape.x = table.diameter[At(tool)];
         record.shape.y = static_cast<std::int32_t>(tool);
     });
@@ -52,10 +51,10 @@ void ApplyToolType(NC_TOOL_TABLE& table, std::uint32_t tool, std::uint8_t type) 
     table.type[At(tool)] = type;
 }
 
-bool InChain(std::uint32_t tool, std::uint32_t recordIndex) {
+bool InChain(DCODE_TABLE& dcodes, std::uint32_t tool, std::uint32_t recordIndex) {
     bool found = false;
-    ForEachChainedRecord(tool, [&](DIX_DESC& record) {
-        found = found || &record == &BoardDCodes().Record(recordIndex);
+    ForEachChainedRecord(dcodes, tool, [&](DIX_DESC& record) {
+        found = found || &record == &dcodes.Record(recordIndex);
     });
     return found;
 }
@@ -95,7 +94,7 @@ NC_TOOL_DEF GetNCTool(const NC_TOOL_TABLE& table, std::uint32_t tool) {
     return {tool, table.diameter[At(tool)], table.type[At(tool)], table.params[At(tool)]};
 }
 
-bool DefineNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def) {
+bool DefineNCTool(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, const NC_TOOL_DEF& def) {
     if (!IsToolIndex(def.tool) || !IsValidDimension(static_cast<std::uint32_t>(def.diameter))) {
         return false;
     }
@@ -106,7 +105,7 @@ bool DefineNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def) {
             table.diametersChanged = 1;
         }
     }
-    UpdateChainedShapes(table, def.tool);
+    UpdateChainedShapes(table, dcodes, def.tool);
     if (def.type == kToolKeepType) {
         return true;
     }
@@ -117,7 +116,7 @@ bool DefineNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def) {
     return true;
 }
 
-void MergeNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def) {
+void MergeNCTool(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, const NC_TOOL_DEF& def) {
     if (def.type == kToolUndefined || !IsToolIndex(def.tool)) {
         return;
     }
@@ -129,14 +128,15 @@ void MergeNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def) {
     }
     ApplyToolType(table, def.tool, def.type);
     if (table.diameter[t] != oldDiameter || table.type[t] != oldType) {
-        UpdateChainedShapes(table, def.tool);
+        UpdateChainedShapes(table, dcodes, def.tool);
     }
     if (def.params.units != kToolUnitsUnknown) {
         table.params[t] = def.params;
     }
 }
 
-bool SetNCToolDiameter(NC_TOOL_TABLE& table, std::uint32_t tool, std::int32_t diameter) {
+bool SetNCToolDiameter(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, std::uint32_t tool,
+                       std::int32_t diameter) {
     if (!IsToolIndex(tool) || !IsValidDimension(static_cast<std::uint32_t>(diameter))) {
         return false;
     }
@@ -144,7 +144,7 @@ bool SetNCToolDiameter(NC_TOOL_TABLE& table, std::uint32_t tool, std::int32_t di
         table.diametersChanged = 1;
     }
     table.diameter[At(tool)] = diameter;
-    UpdateChainedShapes(table, tool);
+    UpdateChainedShapes(table, dcodes, tool);
     return true;
 }
 
@@ -161,14 +161,15 @@ void AddToolUse(NC_TOOL_TABLE& table, std::uint32_t tool, std::int32_t n) {
     }
 }
 
-std::int32_t DefineRoutTool(NC_TOOL_TABLE& table, std::int32_t diameter, bool mustBeNew) {
+std::int32_t DefineRoutTool(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, std::int32_t diameter,
+                            bool mustBeNew) {
     if (diameter == 0) {
         diameter = DefaultRoutDiameter();
     }
     std::uint32_t tool = mustBeNew ? 0 : FindToolWithDiameter(table, diameter);
     if (tool == 0) {
-        tool = FirstUnusedTool(1);
-        if (tool != 0 && !SetNCToolDiameter(table, tool, diameter)) {
+        tool = FirstUnusedTool(table, dcodes, 1);
+        if (tool != 0 && !SetNCToolDiameter(table, dcodes, tool, diameter)) {
             return -1;
         }
     }
@@ -182,8 +183,7 @@ std::int32_t DefineRoutTool(NC_TOOL_TABLE& table, std::int32_t diameter, bool mu
     return static_cast<std::int32_t>(tool);
 }
 
-void RelinkAllToolShapes(NC_TOOL_TABLE& table) {
-    DCODE_TABLE& dcodes = BoardDCodes();
+void RelinkAllToolShapes(const NC_TOOL_TABLE& table, DCODE_TABLE& dcodes) {
     dcodes.toolChainHeads.fill(0);
     dcodes.ForEachDCode([&](DIX_DESC& record) {
         DC_SHAPE& shape = record.shape;
@@ -207,31 +207,35 @@ bool IsValidToolNumber(std::int32_t tool) {
     return false;
 }
 
-std::uint32_t ToolDCodeUseTotal(std::uint32_t tool) {
+std::uint32_t ToolDCodeUseTotal(const DCODE_TABLE& dcodes, std::uint32_t tool) {
     std::uint32_t total = 0;
     if (IsToolIndex(tool)) {
-        ForEachChainedRecord(tool, [&](DIX_DESC& record) {
+        ForEachChainedRecord(dcodes, tool, [&](const DIX_DESC& record) {
             total += record.flashCount + record.straightCount + record.arcCount;
         });
     }
     return total;
 }
 
-std::uint32_t ToolUseTotal(const NC_TOOL_TABLE& table, std::uint32_t tool) {
-    return tool < 256 ? ToolDCodeUseTotal(tool) + table.useCount[At(tool)] : 0;
+std::uint32_t ToolUseTotal(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                           std::uint32_t tool) {
+    return tool < 256 ? ToolDCodeUseTotal(dcodes, tool) + table.useCount[At(tool)] : 0;
 }
 
-bool IsNCToolUnused(const NC_TOOL_TABLE& table, std::uint32_t tool) {
-    return ToolUseTotal(table, tool) == 0;
+bool IsNCToolUnused(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes, std::uint32_t tool) {
+    return ToolUseTotal(table, dcodes, tool) == 0;
 }
 
-bool IsNCToolUndefinedAndUnused(const NC_TOOL_TABLE& table, std::uint32_t tool) {
-    return tool < 256 && table.type[At(tool)] == kToolUndefined && IsNCToolUnused(table, tool);
+bool IsNCToolUndefinedAndUnused(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                                std::uint32_t tool) {
+    return tool < 256 && table.type[At(tool)] == kToolUndefined &&
+           IsNCToolUnused(table, dcodes, tool);
 }
 
-std::uint32_t FirstUnusedTool(std::int32_t n) {
+std::uint32_t FirstUnusedTool(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                              std::int32_t n) {
     for (std::int32_t tool = std::max(n, 1); tool <= 255; ++tool) {
-        if (IsNCToolUnused(BoardTools(), static_cast<std::uint32_t>(tool))) {
+        if (IsNCToolUnused(table, dcodes, static_cast<std::uint32_t>(tool))) {
             return static_cast<std::uint32_t>(tool);
         }
     }
@@ -247,19 +251,20 @@ std::uint32_t FindToolWithDiameter(const NC_TOOL_TABLE& table, std::int32_t diam
     return 0;
 }
 
-std::uint32_t FindToolByDiameter(const NC_TOOL_TABLE& table, std::int32_t diameter) {
+std::uint32_t FindToolByDiameter(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                                 std::int32_t diameter) {
     for (std::uint32_t tool = 1; tool < 256; ++tool) {
         if (table.type[At(tool)] != kToolUndefined && table.diameter[At(tool)] == diameter) {
             return tool;
         }
     }
     for (std::uint32_t tool = 1; tool < 256; ++tool) {
-        if (IsNCToolUndefinedAndUnused(table, tool)) {
+        if (IsNCToolUndefinedAndUnused(table, dcodes, tool)) {
             return tool;
         }
     }
     for (std::uint32_t tool = 1; tool < 256; ++tool) {
-        if (BoardDCodes().toolChainHeads[At(tool)] == 0) {
+        if (dcodes.toolChainHeads[At(tool)] == 0) {
             return tool;
         }
     }
@@ -297,8 +302,7 @@ bool NCToolDefsEqual(const NC_TOOL_DEF& a, const NC_TOOL_DEF& b) {
     return a == b;
 }
 
-bool ResolveToolForDef(NC_TOOL_DEF& def) {
-    const NC_TOOL_TABLE& table = BoardTools();
+bool ResolveToolForDef(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes, NC_TOOL_DEF& def) {
     if (IsToolIndex(def.tool)) {
         const std::size_t t = At(def.tool);
         const bool sameDiameter =
@@ -308,7 +312,7 @@ bool ResolveToolForDef(NC_TOOL_DEF& def) {
             return false;
         }
     }
-    def.tool = FirstUnusedTool(1);
+    def.tool = FirstUnusedTool(table, dcodes, 1);
     return true;
 }
 
@@ -317,13 +321,13 @@ void SetShapeToolType(DC_SHAPE& shape, std::uint8_t type) {
         return;
     }
     NC_TOOL_TABLE& table = BoardTools();
+    DCODE_TABLE& dcodes = BoardDCodes();
     const auto tool = static_cast<std::uint32_t>(shape.y);
     if (shape.x != 0) {
-        DefineNCTool(table, {tool, shape.x, type, NoParams()});
+        DefineNCTool(table, dcodes, {tool, shape.x, type, NoParams()});
     } else {
         shape.x = table.diameter[At(tool)];
     }
-    DCODE_TABLE& dcodes = BoardDCodes();
     const std::int32_t index = dcodes.IndexOfShape(&shape);
     const bool tagged = ShapeDataIsTag(shape);
     shape.secondary = kShapeEmpty;
@@ -331,7 +335,7 @@ void SetShapeToolType(DC_SHAPE& shape, std::uint8_t type) {
         shape.data = 0;
         return;
     }
-    if (tagged || !InChain(tool, static_cast<std::uint32_t>(index))) {
+    if (tagged || !InChain(dcodes, tool, static_cast<std::uint32_t>(index))) {
         shape.data = dcodes.toolChainHeads[At(tool)];
         dcodes.toolChainHeads[At(tool)] = static_cast<std::uint32_t>(index) + 1;
     }
@@ -410,7 +414,7 @@ bool IsToolShapeType3(const DC_SHAPE& shape) {
 }
 
 bool BindShapeToToolByDiameter(DC_SHAPE& shape) {
-    const std::uint32_t tool = FindToolByDiameter(BoardTools(), shape.x);
+    const std::uint32_t tool = FindToolByDiameter(BoardTools(), BoardDCodes(), shape.x);
     if (tool == 0) {
         return false;
     }

@@ -9,6 +9,8 @@
 
 namespace kv {
 
+class DCODE_TABLE;
+
 // Tool types.
 enum ToolType : std::uint8_t {
     kToolPlated = 0,
@@ -57,32 +59,42 @@ struct NC_TOOL_TABLE {
     std::uint8_t diametersChanged = 0;
 };
 
+// The current job's tool table (defined with the store): the path for code
+// not given a table.
+NC_TOOL_TABLE& BoardTools();
+
 std::int32_t DefaultToolDiameter();
 void InitNCToolTable(NC_TOOL_TABLE& table);
 NC_TOOL_DEF GetNCTool(const NC_TOOL_TABLE& table, std::uint32_t tool);
-bool DefineNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def);
-void MergeNCTool(NC_TOOL_TABLE& table, const NC_TOOL_DEF& def);
-bool SetNCToolDiameter(NC_TOOL_TABLE& table, std::uint32_t tool, std::int32_t diameter);
+bool DefineNCTool(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, const NC_TOOL_DEF& def);
+void MergeNCTool(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, const NC_TOOL_DEF& def);
+bool SetNCToolDiameter(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, std::uint32_t tool,
+                       std::int32_t diameter);
 void ScaleNCToolDiameters(NC_TOOL_TABLE& table, double factor);
 void AddToolUse(NC_TOOL_TABLE& table, std::uint32_t tool, std::int32_t n);
-std::int32_t DefineRoutTool(NC_TOOL_TABLE& table, std::int32_t diameter, bool mustBeNew);
-void RelinkAllToolShapes(NC_TOOL_TABLE& table);
+std::int32_t DefineRoutTool(NC_TOOL_TABLE& table, DCODE_TABLE& dcodes, std::int32_t diameter,
+                            bool mustBeNew);
+void RelinkAllToolShapes(const NC_TOOL_TABLE& table, DCODE_TABLE& dcodes);
 
 // "Plated", "Non-plated", "Tooling", "Via", "?", "Rout"; "?" above 5.
 std::string_view ToolTypeName(std::uint8_t type);
 // Error 157 outside 1..255.
 bool IsValidToolNumber(std::int32_t tool);
-bool IsNCToolUnused(const NC_TOOL_TABLE& table, std::uint32_t tool);
-bool IsNCToolUndefinedAndUnused(const NC_TOOL_TABLE& table, std::uint32_t tool);
-std::uint32_t ToolDCodeUseTotal(std::uint32_t tool);
-std::uint32_t ToolUseTotal(const NC_TOOL_TABLE& table, std::uint32_t tool);
-std::uint32_t FirstUnusedTool(std::int32_t n);
+bool IsNCToolUnused(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes, std::uint32_t tool);
+bool IsNCToolUndefinedAndUnused(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                                std::uint32_t tool);
+std::uint32_t ToolDCodeUseTotal(const DCODE_TABLE& dcodes, std::uint32_t tool);
+std::uint32_t ToolUseTotal(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                           std::uint32_t tool);
+std::uint32_t FirstUnusedTool(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                              std::int32_t n);
 std::uint32_t FindToolWithDiameter(const NC_TOOL_TABLE& table, std::int32_t diameter);
-std::uint32_t FindToolByDiameter(const NC_TOOL_TABLE& table, std::int32_t diameter);
+std::uint32_t FindToolByDiameter(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes,
+                                 std::int32_t diameter);
 bool NCToolMatches(const NC_TOOL_TABLE& table, const NC_TOOL_DEF& def);
 bool NCToolDefsMatch(const NC_TOOL_DEF& a, const NC_TOOL_DEF& b);
 bool NCToolDefsEqual(const NC_TOOL_DEF& a, const NC_TOOL_DEF& b);
-bool ResolveToolForDef(NC_TOOL_DEF& def);
+bool ResolveToolForDef(const NC_TOOL_TABLE& table, const DCODE_TABLE& dcodes, NC_TOOL_DEF& def);
 
 // The job file's tab-separated form of a parameter record.
 void ParseToolParams(NC_TOOL_PARAMS& params, std::string_view text);

@@ -1,11 +1,11 @@
 #include "board/walks/guarded_visits.hpp"
 
-#include "board/edit/work_banks.hpp"
 #include "board/layers/sublayer_states.hpp"
 #include "board/walks/region_visitors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "foundation/services.hpp"
 
 #include <new>
 
@@ -20,7 +20,7 @@ Result GuardedVisit(Walk walk, Result failed) {
     try {
         return walk();
     } catch (const std::bad_alloc&) {
-        ReportOutOfMemory({}, 0);
+        BoardService().HandleOutOfMemory({}, 0);
     } catch (const USER_CANCEL_EXCEPTION&) {
         SetLastErrorNumber(kErrSilent);
         ShowAborted();

@@ -1,7 +1,7 @@
 #include "board/walks/read_pass.hpp"
 
-#include "board/edit/work_banks.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/services.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 
 #include <cassert>
@@ -73,8 +73,8 @@ void INSPECT_DATABASE::WalkRegions(REGION* chain) {
 }
 
 void INSPECT_DATABASE::DiscardWorkBanks() {
-    ClearBank(kNewUnselectedBank, false);
-    ClearBank(kNewSelectedBank, false);
+    BoardService().ClearBank(kNewUnselectedBank, false);
+    BoardService().ClearBank(kNewSelectedBank, false);
 }
 
 } // namespace kv

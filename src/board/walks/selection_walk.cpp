@@ -5,14 +5,12 @@
 #include "board/edit/work_banks.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/text_font_table.hpp"
-#include "board/walks/region_visitors.hpp"
 #include "board/walks/sorted_dbp_list.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 
 namespace kv {
@@ -194,41 +192,6 @@ int DeleteListedSelectedElements(SORTED_DBP_LIST& list) {
         [](REGION& region) { return IsBlockKind(region.kind) ? ACT_STOP : ACT_KEEP; },
         [&list] { return list.Contains(Board().currentDbp) ? ACT_UNDO_DELETE : ACT_KEEP; });
     return ok ? Board().changeCount : -1;
-}
-
-std::uint32_t ForEachSelectedElementRaw(const RegionTest& callback, const LayerPredicate& layers) {
-    BOARD_DATABASE& board = Board();
-    board.visitFlags = kVisitNotStopped;
-    if (!IsBankShown(kSelectedBank)) {
-        return board.visitFlags;
-    }
-    ELEMENT_BANK& bank = board.banks[kSelectedBank];
-    for (int layer = bank.highestUsedLayer; layer >= 1; --layer) {
-        if (!IsLayerShown(layer) || (layers && !layers(layer))) {
-            continue;
-        }
-        for (SUBLAYER* s = bank.entries[static_cast<std::size_t>(layer)].first; s != nullptr;
-             s = s->next) {
-            if (!VisitRegionChain(s->chain, true, true, kEnterStepRepeat, callback)) {
-                board.visitFlags &= ~kVisitNotStopped;
-                return board.visitFlags;
-            }
-        }
-    }
-    return board.visitFlags;
-}
-
-bool CheckSelectionStepRepeat() {
-    const std::uint32_t flags = ForEachSelectedElementRaw(
-        [](REGION*) { return (Board().visitFlags & kVisitEnteredStepRepeat) == 0; });
-    if ((flags & kVisitNotStopped) != 0 && (flags & kVisitEnteredStepRepeat) == 0) {
-        return true;
-    }
-    if (AskWarning(kWarnStepRepeatIgnored, kAskNoDefault)) {
-        return true;
-    }
-    ShowAborted();
-    return false;
 }
 
 } // namespace kv

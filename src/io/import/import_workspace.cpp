@@ -12,7 +12,7 @@ IMPORT_WORKSPACE::IMPORT_WORKSPACE() {
         throw QXT_EXCEPTION(std::string("ImportWorkspace"));
     }
     for (int tool = 1; tool <= 255; ++tool) {
-        if (IsNCToolUnused(BoardTools(), static_cast<std::uint32_t>(tool))) {
+        if (IsNCToolUnused(BoardTools(), BoardDCodes(), static_cast<std::uint32_t>(tool))) {
             freeTools_.push_back(tool);
         }
     }

@@ -109,14 +109,14 @@ std::uint32_t MapImportedTool(JOB_FILE& job, std::uint32_t fileTool) {
         return known->second;
     }
     NC_TOOL_DEF def = GetNCTool(state.fileTools, fileTool);
-    if (ResolveToolForDef(def)) {
+    if (ResolveToolForDef(BoardTools(), BoardDCodes(), def)) {
         if (def.tool == 0) {
             ThrowError("Cannot transcode T%d", static_cast<std::int32_t>(fileTool));
         }
         ReportTranscode(ImportTranscoding(), true, static_cast<std::int32_t>(fileTool),
                         static_cast<std::int32_t>(def.tool));
     }
-    DefineNCTool(BoardTools(), def);
+    DefineNCTool(BoardTools(), BoardDCodes(), def);
     state.toolNumbers[fileTool] = def.tool;
     return def.tool;
 }

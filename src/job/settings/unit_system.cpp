@@ -1,10 +1,10 @@
 #include "job/settings/unit_system.hpp"
 
 #include "board/edit/database_rescale.hpp"
-#include "board/edit/extents_moves.hpp"
 #include "board/edit/undo.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/board_extents.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"

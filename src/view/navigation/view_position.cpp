@@ -1,7 +1,7 @@
 #include "view/navigation/view_position.hpp"
 
 #include "board/dcodes/aperture_shapes.hpp"
-#include "board/edit/extents_moves.hpp"
+#include "board/walks/board_extents.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "foundation/reporting/messages.hpp"

@@ -1,4 +1,5 @@
-#include "board/edit/extents_moves.hpp"
+#include "board/edit/element_moves.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/edit/undo.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"

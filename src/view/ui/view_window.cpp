@@ -1,8 +1,8 @@
 #include "view/ui/view_window.hpp"
 
-#include "board/edit/extents_moves.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/board_extents.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
 #include "view/navigation/view_position.hpp"

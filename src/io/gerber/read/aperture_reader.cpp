@@ -101,9 +101,11 @@ NC_TOOL_DEF ToolForDiameter(std::int32_t diameter, bool nonPlated) {
     if (found != 0) {
         return GetNCTool(tools, found);
     }
-    const NC_TOOL_DEF made{
-        FirstUnusedTool(1), diameter, nonPlated ? kToolNonPlated : kToolPlated, {}};
-    return made.tool != 0 && DefineNCTool(tools, made) ? made : NC_TOOL_DEF{};
+    const NC_TOOL_DEF made{FirstUnusedTool(tools, BoardDCodes(), 1),
+                           diameter,
+                           nonPlated ? kToolNonPlated : kToolPlated,
+                           {}};
+    return made.tool != 0 && DefineNCTool(tools, BoardDCodes(), made) ? made : NC_TOOL_DEF{};
 }
 
 // One quarter of a thermal about the origin, between the gap's arms: the outer

@@ -32,8 +32,8 @@ DIX_DESC* FindOrAddMatchingDCode(const NC_TOOL_DEF& entry) {
     const DC_SHAPE shape = ToolShape(entry);
     const std::int32_t configured = BoardSettingsService().ToolDCodeStart();
     const std::int32_t start = configured > 0 ? configured : kFirstApertureNumber;
-    const std::uint32_t index =
-        FindOrCreateDCodeForShape(shape, kGenEqualAnyFree, start, kToolMatchTolerance);
+    const std::uint32_t index = FindOrCreateDCodeForShape(BoardDCodes(), shape, kGenEqualAnyFree,
+                                                          start, kToolMatchTolerance);
     if (index == kNoDCode) {
         return nullptr;
     }

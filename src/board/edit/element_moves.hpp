@@ -1,0 +1,17 @@
+#pragma once
+
+#include "board/store/board_database.hpp"
+
+namespace kv {
+
+// Moves by Board().moveOffset; the number of elements moved (a text block
+// counts once).
+int MoveLayerEntryElements(LAYER_ENTRY& entry);
+int TranslateRegionChain(NODE& node);
+// Moves the element in place by Board().moveOffset: a flash's point, both
+// ends of a draw, an arc's centre, every vertex of a polygon, a routing path,
+// a component. The REGION's box is the caller's.
+void TranslateElement(const DBP& pair);
+int TranslateTextBlock(REGION* block);
+
+} // namespace kv
