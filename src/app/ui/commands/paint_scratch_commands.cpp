@@ -1,8 +1,9 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/progress_window_run.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/edit/undo.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -123,7 +124,12 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdConvertCurrentLayer,
                       {ConvertCurrentLayer, CurrentLayerIsNegativeWithData, {}});
     commands.SetHooks(kCmdCombineByBoardLayer,
-                      {[] { CombineLayersByBoardNumber(); }, AnyLayerUsed, {}});
+                      {[] {
+                           RunWithProgressWindow("Combine By Board Number",
+                                                 [] { CombineLayersByBoardNumber(); });
+                       },
+                       AnyLayerUsed,
+                       {}});
 }
 
 } // namespace kv
