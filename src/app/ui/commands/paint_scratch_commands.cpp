@@ -111,8 +111,11 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
     add(
         kCmdRaiseSelection, [] { RaiseSelection(); }, RaiseMenuState);
     add(kCmdCompactLayers, CompactLayers, CompactMenuState);
-    commands.SetHooks(kCmdOptimizeLayer,
-                      {[] { OptimizeLayerCommand(); }, CurrentLayerShownWithData, {}});
+    commands.SetHooks(
+        kCmdOptimizeLayer,
+        {[] { RunWithProgressWindow("Optimize Layer", [] { OptimizeLayerCommand(); }); },
+         CurrentLayerShownWithData,
+         {}});
     commands.SetHooks(kCmdConvertNegativeLayers,
                       {[parent] {
                            ConvertNegativeLayersCommand([parent](SET_OF_SMALL_INTS& layers) {
