@@ -1,4 +1,5 @@
 #include "bench_samples.hpp"
+#include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
@@ -117,6 +118,11 @@ public:
         return false;
     }
     int WaitForKey() override { return platform::KeyEnter; }
+    // The work starts now: its first stretch counts from here.
+    void Restart() {
+        longest = {};
+        last_ = std::chrono::steady_clock::now();
+    }
 
     std::chrono::steady_clock::duration longest{};
 
@@ -151,26 +157,121 @@ void BM_LimeCopperBoolean(benchmark::State& state) {
 }
 BENCHMARK(BM_LimeCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Every layer of the folder, as File Open imports it, combined by board number.
+// The LimeSDR folder imported as File Open imports it; false when it did not.
+bool ReadLimeFolder() {
+    ClearAllBanks();
+    PrepareSampleImport();
+    SeparatedList list;
+    return ImportFolder(CurrentJob(), true, SampleBoardPath("altium-composite-drill/Gerber"), list);
+}
+
+// Every layer of the folder shown on one board layer and combined by board
+// number, watched as the command watches it; under the default undo memory
+// limit, which the first layers exceed (0), or the largest, which records
+// every element (1).
 void BM_LimeCombineByBoardNumber(benchmark::State& state) {
     InstallEngineServices();
     const JobScope scope;
+    const std::uint32_t savedLimit = GetUndoMemoryLimit();
+    PollGapPump pump;
+    const platform::ScopedPlatform pumpScope({.pump = &pump});
     for (auto _ : state) {
         state.PauseTiming();
-        ClearAllBanks();
-        PrepareSampleImport();
-        SeparatedList list;
-        if (!ImportFolder(CurrentJob(), true, SampleBoardPath("altium-composite-drill/Gerber"),
-                          list)) {
+        if (!ReadLimeFolder()) {
             state.SkipWithError("the folder did not import");
             return;
         }
         state.counters["layers"] = HighestUsedLayer();
+        for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+            SetLayerFlagBits(layer, true, kLayerVisible);
+            WritableLayerDesc(layer).cfg.bnum = 1;
+        }
+        SetUndoMemoryLimit(state.range(0) == 0 ? savedLimit : kMaxUndoMemory);
+        pump.Restart();
         state.ResumeTiming();
+        const PROGRESS_REPORTER watched(ShowNothing);
         benchmark::DoNotOptimize(CombineLayersByBoardNumber());
     }
+    SetUndoMemoryLimit(savedLimit);
+    state.counters["longestPollGapMs"] = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
 }
-BENCHMARK(BM_LimeCombineByBoardNumber)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimeCombineByBoardNumber)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The layer whose name ends in the text; 0 when none does.
+int LayerNamed(const std::string& end) {
+    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+        const std::string& name = LayerDesc(layer).name;
+        if (name.size() >= end.size() &&
+            name.compare(name.size() - end.size(), end.size(), end) == 0) {
+            return layer;
+        }
+    }
+    return 0;
+}
+
+// The other Paint And Scratch commands on the LimeSDR folder, every layer
+// shown, watched as a command under the progress window would be: the top
+// copper (with dark and clear runs) separated (0), every layer separated (1),
+// the top copper separated and combined back (2), every layer separated and
+// all combined back (3), the bottom copper optimised (4).
+void BM_PaintScratchCommand(benchmark::State& state) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    InstallEngineServices();
+    InstallImportReaders();
+    const JobScope scope;
+    PollGapPump pump;
+    const platform::ScopedPlatform pumpScope({.pump = &pump});
+    const std::int64_t command = state.range(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!ReadLimeFolder()) {
+            state.SkipWithError("the folder did not import");
+            return;
+        }
+        for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+            SetLayerFlagBits(layer, true, kLayerVisible);
+        }
+        const int top = LayerNamed("GTL");
+        const int bottom = LayerNamed("GBL");
+        if (command == 2) {
+            SeparateLayerCommand(top);
+        } else if (command == 3) {
+            SeparateAllCommand();
+        }
+        state.counters["layers"] = HighestUsedLayer();
+        pump.Restart();
+        state.ResumeTiming();
+        const PROGRESS_REPORTER watched(ShowNothing);
+        switch (command) {
+        case 0:
+            benchmark::DoNotOptimize(SeparateLayerCommand(top));
+            break;
+        case 1:
+            benchmark::DoNotOptimize(SeparateAllCommand());
+            break;
+        case 2:
+            benchmark::DoNotOptimize(CombineAtLayerCommand(top));
+            break;
+        case 3:
+            benchmark::DoNotOptimize(CombineAllCommand());
+            break;
+        default:
+            SetCurrentLayer(bottom);
+            benchmark::DoNotOptimize(OptimizeLayerCommand());
+            break;
+        }
+    }
+    state.counters["longestPollGapMs"] = static_cast<double>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
+}
+BENCHMARK(BM_PaintScratchCommand)->DenseRange(0, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 #include "app/document/open_files.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
+#include "progress_window.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 
@@ -21,15 +22,6 @@ namespace kv {
 namespace {
 
 using LayerBooleanCommandsTest = ShellTest;
-
-QWidget* ShownProgressWindow() {
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == "progressDialog" && window->isVisible()) {
-            return window;
-        }
-    }
-    return nullptr;
-}
 
 // The union of a real board's two copper layers runs for minutes: it shows
 // the progress window, and Escape pressed on the main window meanwhile ends

@@ -1,5 +1,6 @@
 #include "../board/board_dump.hpp"
 #include "../board/board_fixture.hpp"
+#include "app/document/open_files.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
@@ -7,10 +8,16 @@
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "progress_window.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -249,6 +256,44 @@ TEST_F(PaintScratchCommandsTest, ConvertToPositiveAsksThenRefusesWithoutAFrame) 
                                               "layer"});
     EXPECT_EQ(DumpBoard(), before);
     EXPECT_NE(LayerDesc(1).cfg.state & kLayerNegative, 0);
+}
+
+// Combining four copper layers of a real board by board number runs for
+// seconds: it shows the progress window, and Escape pressed on the main
+// window meanwhile ends it soon with every layer as it was.
+TEST_F(PaintScratchCommandsTest, EscapeCancelsACombinationByBoardNumber) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string lime = SampleBoardPath("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.");
+    ASSERT_TRUE(OpenChosenFiles({lime + "GBL", lime + "GTL", lime + "G1", lime + "G2"}));
+    for (int layer = 1; layer <= 4; ++layer) {
+        Show(layer, 1);
+    }
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    const std::vector<std::string> before = DumpBoard();
+
+    bool progressShown = false;
+    QElapsedTimer sinceEscape;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!sinceEscape.isValid() && ShownProgressWindow() != nullptr) {
+            progressShown = true;
+            sinceEscape.start();
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Escape);
+        }
+    });
+    user.start(0);
+    EXPECT_TRUE(Frame().Commands().Run(kCmdCombineByBoardLayer));
+    user.stop();
+
+    EXPECT_TRUE(progressShown);
+    ASSERT_TRUE(sinceEscape.isValid());
+    EXPECT_LT(sinceEscape.elapsed(), 2000);
+    EXPECT_EQ(ShownProgressWindow(), nullptr);
+    EXPECT_EQ(Pane(1), "Aborted");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(DumpBoard(), before);
+    EXPECT_EQ(HighestUsedLayer(), 4);
 }
 
 } // namespace

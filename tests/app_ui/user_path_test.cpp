@@ -2,6 +2,8 @@
 // mouse clicks sent through the window system.
 #include "app/document/open_files.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/log_file.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScreen>
 #include <cstdint>
 #include <functional>
@@ -169,6 +172,76 @@ TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
         << "the layers' colours cover " << box.width() << " x " << box.height();
     for (std::size_t layer = 0; layer < colours.size(); ++layer) {
         EXPECT_GT(counts.ofColour[layer], counts.viewArea / 100) << "layer " << layer + 1;
+    }
+}
+
+// File > Open with every file of a folder chosen, among them an aperture list
+// and a drill file that have no reader yet: both are passed over and named
+// once in the log, the Gerber files around them land in layers 1 and 2, and
+// one box at the end names the two.
+TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
+    const QString folder = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/folder_unread"));
+    const QString current = QDir::currentPath();
+    CloseLogFile();
+    const QMenu* file = Menu(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    const auto fileDialog = [] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+    };
+    std::vector<std::string> shown;
+    UserSteps steps;
+    steps
+        .Then(
+            "Alt+F", [] { return TopWindow() == nullptr; },
+            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+        .Then(
+            "O and Enter in the File menu", [file] { return TopWindow() == file; },
+            [] {
+                PressKey(Qt::Key_O);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "the folder and Enter", [&] { return fileDialog() != nullptr; },
+            [&] {
+                Type(folder);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "four files and Enter",
+            [&] {
+                return fileDialog() != nullptr &&
+                       fileDialog()->directory().absolutePath() == folder;
+            },
+            [] {
+                Type(R"("apertures.apr" "bottom.gbr" "holes.drl" "top.gbr")");
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "Enter on the box", [] { return qobject_cast<QMessageBox*>(TopWindow()) != nullptr; },
+            [&] {
+                shown.push_back(qobject_cast<QMessageBox*>(TopWindow())->text().toStdString());
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the files read", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    QDir::setCurrent(current);
+
+    const std::string path = folder.toStdString() + "/";
+    EXPECT_THAT(shown, testing::ElementsAre("Reading these kinds of file is not available yet, "
+                                            "so these files were not imported:\n" +
+                                            path + "apertures.apr (aperture list)\n" + path +
+                                            "holes.drl (drill/rout)"));
+    EXPECT_EQ(HighestUsedLayer(), 2);
+    EXPECT_THAT(LayerDesc(1).name, testing::EndsWith("bottom.gbr"));
+    EXPECT_THAT(LayerDesc(2).name, testing::EndsWith("top.gbr"));
+    const std::string log = Read(LogFilePath());
+    CloseLogFile();
+    for (const std::string name : {"apertures.apr' was not imported: reading aperture list",
+                                   "holes.drl' was not imported: reading drill/rout"}) {
+        const std::size_t at = log.find(name);
+        EXPECT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(log.find(name, at + 1), std::string::npos) << "once: " << name;
     }
 }
 

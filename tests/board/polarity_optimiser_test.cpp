@@ -1,6 +1,7 @@
 #include "board/layers/polarity_optimiser.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "foundation/reporting/progress_captions.hpp"
+#include "foundation/reporting/working_scope.hpp"
 #include "paint_board.hpp"
 #include "progress_texts.hpp"
 
@@ -127,6 +128,27 @@ TEST_F(PolarityOptimiserTest, FailuresLeaveTheSelectionAsItWas) {
             Square({kSelectedBank, 3, 3}, {0, 0}, 50);
         },
         [] { OptimizePaintScratch(); });
+}
+
+// Optimize Layer under the progress window: an engine failure or a cancel at
+// any of its abort tests leaves the layer as it was, its sub-layers 3 and 5,
+// which a finished run merges, among it.
+TEST_F(PolarityOptimiserTest, FailuresLeaveTheOptimisedLayerAsItWas) {
+    ExpectFailuresLeaveBoard(
+        [] {
+            SetCurrentLayer(2);
+            Square({kUnselectedBank, 2, 1}, {0, 0}, 1000);
+            Square({kUnselectedBank, 2, 2}, {100, 100}, 100);
+            Square({kUnselectedBank, 2, 3}, {2000, 2000}, 100);
+            Square({kUnselectedBank, 2, 5}, {3000, 3000}, 100);
+            Square({kSelectedBank, 3, 2}, {0, 0}, 100);
+        },
+        [] {
+            RunGuarded([] {
+                const CWorkingScope working("Optimize Layer", true, 2, 0, false, true);
+                OptimizeLayerCommand();
+            });
+        });
 }
 
 // The first scratch region after paint is united before its elements are

@@ -4,6 +4,7 @@
 #include "board/layers/separate_combine.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "foundation/reporting/working_scope.hpp"
 #include "paint_board.hpp"
 
 #include <string>
@@ -239,6 +240,66 @@ TEST_F(SeparateCombineTest, CombiningByBoardLayerKeepsPolaritiesApart) {
     ClearAllBanks();
     EXPECT_EQ(CombineLayersByBoardNumber(), 0);
     EXPECT_EQ(platform.BoxTexts().back(), "There were no layers that could be combined");
+}
+
+// A group whose third member differs in polarity is left whole: the member
+// between is not taken from its layer before the walk ends.
+TEST_F(SeparateCombineTest, AGroupOfMixedPolarityLosesNoMember) {
+    Stack(4, kUnselectedBank, {1});
+    Stack(5, kSelectedBank, {1, 2});
+    Stack(6, kUnselectedBank, {1});
+    OnBoardLayer({4, 5, 6}, 2);
+    SetLayerFlags(6, kLayerScratch, 0);
+    const std::vector<std::string> before = Layers(6);
+    EXPECT_EQ(CombineLayersByBoardNumber(), 0);
+    EXPECT_EQ(platform.BoxTexts().back(),
+              "Layer 6 cannot be combined into layer 4.\nThey have different polarities.");
+    EXPECT_EQ(Layers(6), before);
+    EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0);
+    ExpectCountersMatchRecount();
+}
+
+// Under the progress window an engine failure or a cancel at any of the
+// command's abort tests leaves every layer as it was, the groups already
+// combined among them, and the undo history before the command usable; so
+// does a cancel after the undo memory limit ended the command's record.
+TEST_F(SeparateCombineTest, ACancelledCombinationByBoardLayerLeavesEveryLayer) {
+    const std::uint32_t savedLimit = GetUndoMemoryLimit();
+    std::uint32_t limit = savedLimit;
+    const auto setup = [&] {
+        SetUndoMemoryLimit(savedLimit);
+        Pad({kNewUnselectedBank, 9, 1}, {0, 0}, d10);
+        CommitNewElementsAsUndoStep(false);
+        SetUndoMemoryLimit(limit);
+        Stack(1, kUnselectedBank, {1, 2});
+        Stack(2, kSelectedBank, {1});
+        Stack(2, kUnselectedBank, {2, 3});
+        Stack(3, kUnselectedBank, {1});
+        Stack(5, kUnselectedBank, {1, 2, 3});
+        Stack(6, kSelectedBank, {2});
+        OnBoardLayer({1, 2, 3}, 1);
+        OnBoardLayer({5, 6}, 2);
+        OnBoardLayer({9}, 3);
+    };
+    const auto watched = [] {
+        RunGuarded([] {
+            const CWorkingScope working("Combine By Board Number", true, 2, 0, false, true);
+            CombineLayersByBoardNumber();
+        });
+    };
+    for (const std::uint32_t tried : {savedLimit, 500U}) {
+        limit = tried;
+        ExpectFailuresLeaveBoard(setup, watched);
+        if (limit == savedLimit) {
+            ASSERT_EQ(Board().undo->nodes.size(), 1u) << "the history before the command";
+            EXPECT_TRUE(UndoLastStep());
+            EXPECT_FALSE(LayerHasData(9));
+        } else {
+            EXPECT_TRUE(Board().undo->nodes.empty()) << "the limit ended the record";
+        }
+        ExpectCountersMatchRecount();
+    }
+    SetUndoMemoryLimit(savedLimit);
 }
 
 // An allocation failing anywhere in a combination leaves every layer with

@@ -86,23 +86,6 @@ void RenumberIncoming(LAYER_ENTRY& entry, std::int32_t base) {
     }
 }
 
-void RenumberWorkBanks() {
-    BOARD_DATABASE& board = Board();
-    const int top = std::max(board.banks[kNewUnselectedBank].highestUsedLayer,
-                             board.banks[kNewSelectedBank].highestUsedLayer);
-    for (int layer = 1; layer <= top; ++layer) {
-        const LAYER_ENTRY& unselected = BankLayerEntry(kUnselectedBank, layer);
-        const LAYER_ENTRY& selected = BankLayerEntry(kSelectedBank, layer);
-        std::int32_t base = 1;
-        if (unselected.last != nullptr || selected.last != nullptr) {
-            base = std::max(unselected.last != nullptr ? unselected.last->number : 0,
-                            selected.last != nullptr ? selected.last->number : 0);
-        }
-        RenumberIncoming(BankLayerEntry(kNewUnselectedBank, layer), base);
-        RenumberIncoming(BankLayerEntry(kNewSelectedBank, layer), base);
-    }
-}
-
 void FreeEntry(LAYER_ENTRY& entry) {
     while (SUBLAYER* sublayer = entry.first) {
         while (REGION* region = sublayer->chain) {
@@ -132,6 +115,23 @@ void ClearBankWith(std::uint32_t bank, bool undo) {
 }
 
 } // namespace
+
+void RenumberWorkBanks() {
+    BOARD_DATABASE& board = Board();
+    const int top = std::max(board.banks[kNewUnselectedBank].highestUsedLayer,
+                             board.banks[kNewSelectedBank].highestUsedLayer);
+    for (int layer = 1; layer <= top; ++layer) {
+        const LAYER_ENTRY& unselected = BankLayerEntry(kUnselectedBank, layer);
+        const LAYER_ENTRY& selected = BankLayerEntry(kSelectedBank, layer);
+        std::int32_t base = 1;
+        if (unselected.last != nullptr || selected.last != nullptr) {
+            base = std::max(unselected.last != nullptr ? unselected.last->number : 0,
+                            selected.last != nullptr ? selected.last->number : 0);
+        }
+        RenumberIncoming(BankLayerEntry(kNewUnselectedBank, layer), base);
+        RenumberIncoming(BankLayerEntry(kNewSelectedBank, layer), base);
+    }
+}
 
 int CommitWorkBanks(int target2, int target3, bool undo, bool renumber) {
     AssertBoardWritable();

@@ -25,6 +25,10 @@ private:
     std::uint8_t source_;
 };
 
+// The work banks' sub-layers of each layer numbered on from the top of that
+// layer's own (banks 0 and 1), parity kept, as a renumbering commit numbers
+// them; the caller records them for undo, then commits without renumbering.
+void RenumberWorkBanks();
 // Commit of the work banks (2 from unselected, 3 from selected elements);
 // each returns the number of elements merged.
 int CommitWorkBanks(int target2, int target3, bool undo, bool renumber);

@@ -454,7 +454,8 @@ int OptimizeLayerCommand() {
     SelectLayerElements(0, layer);
     const int result = OptimizePaintScratch();
     DeselectAll();
-    if (MergeAdjacentSameParitySublayers(BankLayerEntry(kUnselectedBank, layer))) {
+    // A failed or cancelled run leaves the layer as it was.
+    if (result >= 0 && MergeAdjacentSameParitySublayers(BankLayerEntry(kUnselectedBank, layer))) {
         Board().dataChanged = 1;
     }
     return result;

@@ -3,6 +3,7 @@
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/layers/layer_backup.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/layers/paint_scratch.hpp"
 #include "board/store/board_database.hpp"
@@ -15,6 +16,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "foundation/text/format.hpp"
 
 #include <algorithm>
@@ -192,28 +194,106 @@ void RecordStep(int kind, UNDO_PAYLOAD payload) {
     BoardViewService().JobDataChanged();
 }
 
-// The members of the group after the lowest move onto it, both banks, with
-// undo; the lowest keeps its numbers and the others' go above them.
-int CombineIntoFirstLayer(const SET_OF_SMALL_INTS& group) {
+// The entry's elements recorded for undo, the user's abort read after each:
+// one group may hold a whole layer's polygons.
+void RecordEntryForUndo(const LAYER_ENTRY& entry, int operation) {
+    for (const SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+        for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+            if (IsBlockKind(region->kind)) {
+                RecordUndoRegion(region, operation);
+                CheckProgressAbort();
+                continue;
+            }
+            for (const ELEMENT_RECORD* record = region->records; record != nullptr;
+                 record = record->next) {
+                RecordUndoElement(operation, region, record);
+                CheckProgressAbort();
+            }
+        }
+    }
+}
+
+// The first member whose negative or scratch flag differs from the lowest
+// member's; 0 when they all agree.
+int FirstLayerOfOtherPolarity(const SET_OF_SMALL_INTS& group) {
     const int target = group.First();
     const std::uint8_t polarity = kLayerNegative | kLayerScratch;
     for (int layer = target; group.Next(layer);) {
         if (((LayerDesc(layer).cfg.state ^ LayerDesc(target).cfg.state) & polarity) != 0) {
-            ThrowError("Layer %d cannot be combined into layer %d.\nThey have different "
-                       "polarities.",
-                       layer, target);
-        }
-        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-            UncountLayerEntryWithUndo(BankLayerEntry(bank, layer), true);
-            MoveSublayers(BankLayerEntry(WorkBankOf(bank), target), BankLayerEntry(bank, layer));
+            return layer;
         }
     }
-    for (const std::uint32_t bank : {kNewUnselectedBank, kNewSelectedBank}) {
-        CountLayerEntryElements(BankLayerEntry(bank, target), false);
+    return 0;
+}
+
+// The members of the group after the lowest move onto it, both banks, with
+// undo; the lowest keeps its numbers and the others' go above them. The
+// members agree in polarity.
+int CombineIntoFirstLayer(const SET_OF_SMALL_INTS& group) {
+    const int target = group.First();
+    for (int layer = target; group.Next(layer);) {
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            LAYER_ENTRY& entry = BankLayerEntry(bank, layer);
+            RecordEntryForUndo(entry, 1);
+            CountLayerEntryElements(entry, true);
+            MoveSublayers(BankLayerEntry(WorkBankOf(bank), target), entry);
+        }
     }
     RecountBankTopLayers(kAllBanks);
-    CommitWorkBanks(kUnselectedBank, kSelectedBank, true, true);
+    RenumberWorkBanks();
+    for (const std::uint32_t bank : {kNewUnselectedBank, kNewSelectedBank}) {
+        LAYER_ENTRY& incoming = BankLayerEntry(bank, target);
+        RecordEntryForUndo(incoming, 0);
+        CountLayerEntryElements(incoming, false);
+    }
+    CommitWorkBanks(kUnselectedBank, kSelectedBank, false, false);
     return group.Count();
+}
+
+// The shown layers of each board-layer number that several shown layers
+// carry, by ascending number.
+std::vector<SET_OF_SMALL_INTS> SharedBoardLayerGroups() {
+    SET_OF_SMALL_INTS remaining([](int layer) { return layer >= 1 && IsLayerShown(layer); }, 0);
+    const SET_OF_SMALL_INTS boards = BoardLayersOfLayers(remaining);
+    std::vector<SET_OF_SMALL_INTS> groups;
+    for (int board = -1; boards.Next(board);) {
+        SET_OF_SMALL_INTS group = remaining;
+        group.Filter([board](int layer) { return LayerDesc(layer).cfg.bnum == board; });
+        remaining.Subtract(group);
+        if (group.HasSeveral()) {
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
+// Each group combined into its lowest layer in one edit step. A cancel or a
+// failure puts every layer of the groups back from copies made first, since
+// the undo memory limit may have ended the step's record, and drops the step.
+int CombineGroupsIntoFirstLayers(const std::vector<SET_OF_SMALL_INTS>& groups) {
+    if (groups.empty()) {
+        return 0;
+    }
+    SET_OF_SMALL_INTS layers;
+    for (const SET_OF_SMALL_INTS& group : groups) {
+        layers.Union(group);
+    }
+    LayerBackup backup(layers);
+    DocumentService().SetEditStepOpen(true);
+    int combined = 0;
+    try {
+        for (const SET_OF_SMALL_INTS& group : groups) {
+            combined += CombineIntoFirstLayer(group);
+        }
+    } catch (...) {
+        backup.Restore();
+        // Taking back what the step recorded would undo the restored layers.
+        SuspendUndoRecording();
+        DocumentService().SetEditStepOpen(false);
+        throw;
+    }
+    DocumentService().SetEditStepOpen(false);
+    return combined;
 }
 
 int ValidLayerOr(int layer, int (*command)(int)) {
@@ -529,25 +609,26 @@ int CombineAllCommand() {
 int CombineLayersByBoardNumber() {
     FileService().RecordMacroStatementCode(kMacroCombineLayersByBoardNumber, {});
     const CBusyScope busy(1);
-    DocumentService().SetEditStepOpen(true);
     int combined = 0;
-    int groups = 0;
+    std::size_t groups = 0;
     const bool ok = RunGuarded([&] {
-        SET_OF_SMALL_INTS remaining([](int layer) { return layer >= 1 && IsLayerShown(layer); }, 0);
-        const SET_OF_SMALL_INTS boards = BoardLayersOfLayers(remaining);
-        for (int board = -1; boards.Next(board);) {
-            SET_OF_SMALL_INTS group = remaining;
-            group.Filter([board](int layer) { return LayerDesc(layer).cfg.bnum == board; });
-            remaining.Subtract(group);
-            if (group.HasSeveral()) {
-                combined += CombineIntoFirstLayer(group);
-                ++groups;
-            }
+        const std::vector<SET_OF_SMALL_INTS> shared = SharedBoardLayerGroups();
+        // The walk ends at a group whose polarities differ; the groups before
+        // it are combined. Checking first leaves every member of that group
+        // where it was.
+        const auto mixed = std::find_if(shared.begin(), shared.end(), [](const auto& group) {
+            return FirstLayerOfOtherPolarity(group) != 0;
+        });
+        combined = CombineGroupsIntoFirstLayers({shared.begin(), mixed});
+        groups = static_cast<std::size_t>(mixed - shared.begin());
+        if (mixed != shared.end()) {
+            ThrowError("Layer %d cannot be combined into layer %d.\nThey have different "
+                       "polarities.",
+                       FirstLayerOfOtherPolarity(*mixed), mixed->First());
         }
     });
-    DocumentService().SetEditStepOpen(false);
     if (groups > 0) {
-        StatusMessage("%d layers combined, %d resulting", combined, groups);
+        StatusMessage("%d layers combined, %d resulting", combined, static_cast<int>(groups));
         DocumentService().NotifyJobChanged(true, true);
     } else if (ok) {
         InfoBox("There were no layers that could be combined");

@@ -4,7 +4,6 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
-#include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -21,6 +20,7 @@
 #include "io/open/job_naming.hpp"
 #include "io/open/netlist_conversion.hpp"
 #include "io/open/open_file.hpp"
+#include "io/open/skipped_files.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -122,29 +122,6 @@ std::string JobNameOf(const IMPORT_DIR_INFO& info) {
     return GetFileNamePart(folder).empty() ? std::string(kUnnamedFolderJob) : folder;
 }
 
-// A file whose reader is not there yet, named once in the log as it is
-// passed over.
-struct SKIPPED_FILE {
-    std::string name;
-    std::string_view kind;
-};
-
-void LogSkippedFile(const SKIPPED_FILE& file) {
-    LogPrintf("'%s' was not imported: reading %s files is not available yet\n", file.name,
-              file.kind);
-}
-
-// One box for all the files passed over.
-void ReportSkippedFiles(const std::vector<SKIPPED_FILE>& files) {
-    std::string names;
-    for (const SKIPPED_FILE& file : files) {
-        names += FormatString("\n%s (%s)", file.name, file.kind);
-    }
-    InfoBox("Reading these kinds of file is not available yet, so these files were not "
-            "imported:%s",
-            names);
-}
-
 // Imports the entries into the next empty layers, passing over the files
 // whose reader is not there yet; false when one failed or the user stopped at
 // an unknown file.
@@ -152,7 +129,7 @@ bool ImportEntries(Job& job, const IMPORT_DIR_INFO& info) {
     APERTURE_STATE state{0xFF, 0x01, info.apertureByte, 0x00};
     FILE_OFFSET offset;
     std::vector<std::string> leftOut;
-    std::vector<SKIPPED_FILE> skipped;
+    SkippedFiles skipped;
     bool ok = true;
     for (const IMPORT_DIR_ENTRY& entry : info.entries) {
         const std::string& name = entry.guess.name;
@@ -161,10 +138,7 @@ bool ImportEntries(Job& job, const IMPORT_DIR_INFO& info) {
             leftOut.push_back(name);
             continue;
         }
-        if (const std::optional<std::string_view> kind =
-                entry.recognised ? MissingReaderOfGuess(entry.guess) : std::nullopt) {
-            skipped.push_back({name, *kind});
-            LogSkippedFile(skipped.back());
+        if (entry.recognised && skipped.PassOver(name, entry.guess)) {
             continue;
         }
         const int result = entry.recognised
@@ -185,9 +159,7 @@ bool ImportEntries(Job& job, const IMPORT_DIR_INFO& info) {
             break;
         }
     }
-    if (!skipped.empty()) {
-        ReportSkippedFiles(skipped);
-    }
+    skipped.Report();
     if (ok && !leftOut.empty()) {
         ReportFilesLeftOut(leftOut);
     }

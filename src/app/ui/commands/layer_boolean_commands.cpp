@@ -1,8 +1,9 @@
 #include "app/ui/commands/layer_boolean_commands.hpp"
 
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/progress_window_run.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
 #include "board/edit/work_banks.hpp"
@@ -13,9 +14,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/count_texts.hpp"
-#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "foundation/reporting/working_scope.hpp"
 #include "foundation/text/format.hpp"
 
 #include <functional>
@@ -36,17 +35,11 @@ bool TwoLayersHoldData() {
     return found >= 2;
 }
 
-// Busy level 2 keeps the main window in place behind the progress window.
-constexpr int kBooleanBusyLevel = 2;
-
 int RunLayerBoolean(const char* method, const char* caption, int a, int b,
                     const std::function<int()>& engine, bool showCount) {
     FileService().RecordMacroCall(FormatString("%s %d, %d", method, a, b));
     int count = -1;
-    const bool returned = RunGuarded([&] {
-        const CWorkingScope working(caption, true, kBooleanBusyLevel, 0, false, true);
-        count = engine();
-    });
+    const bool returned = RunWithProgressWindow(caption, [&] { count = engine(); });
     if (!returned || count < 0) {
         return 0;
     }
@@ -86,11 +79,8 @@ void MoveScratchHoles(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted || !layers.HasAny()) {
         return;
     }
-    RunGuarded([&layers] {
-        const CWorkingScope working("Scratch Holes To Polygons", true, kBooleanBusyLevel, 0, false,
-                                    true);
-        ScratchHolesToPolygons(layers);
-    });
+    RunWithProgressWindow("Scratch Holes To Polygons",
+                          [&layers] { ScratchHolesToPolygons(layers); });
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/progress_window_run.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/edit/undo.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -110,8 +111,11 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
     add(
         kCmdRaiseSelection, [] { RaiseSelection(); }, RaiseMenuState);
     add(kCmdCompactLayers, CompactLayers, CompactMenuState);
-    commands.SetHooks(kCmdOptimizeLayer,
-                      {[] { OptimizeLayerCommand(); }, CurrentLayerShownWithData, {}});
+    commands.SetHooks(
+        kCmdOptimizeLayer,
+        {[] { RunWithProgressWindow("Optimize Layer", [] { OptimizeLayerCommand(); }); },
+         CurrentLayerShownWithData,
+         {}});
     commands.SetHooks(kCmdConvertNegativeLayers,
                       {[parent] {
                            ConvertNegativeLayersCommand([parent](SET_OF_SMALL_INTS& layers) {
@@ -123,7 +127,12 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdConvertCurrentLayer,
                       {ConvertCurrentLayer, CurrentLayerIsNegativeWithData, {}});
     commands.SetHooks(kCmdCombineByBoardLayer,
-                      {[] { CombineLayersByBoardNumber(); }, AnyLayerUsed, {}});
+                      {[] {
+                           RunWithProgressWindow("Combine By Board Number",
+                                                 [] { CombineLayersByBoardNumber(); });
+                       },
+                       AnyLayerUsed,
+                       {}});
 }
 
 } // namespace kv
