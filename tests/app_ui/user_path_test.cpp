@@ -110,19 +110,17 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
     return items;
 }
 
-// File > Open from the keyboard, the board's folder typed and then three of
-// its files: the board shows in its layers' colours over much of the view.
-TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
-    KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    const QMenu* file = Menu(QStringLiteral("File"));
-    ASSERT_NE(file, nullptr);
-    // Under the file name completer's popup, when that shows.
-    const auto fileDialog = [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
-    };
-    UserSteps steps;
+// The File > Open dialog, under the file name completer's popup when that
+// shows; null while it is not up.
+QFileDialog* ShownFileDialog() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+}
+
+// File > Open from the keyboard, the folder typed and Enter, then the files
+// typed (quoted names) and Enter.
+void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString& folder,
+                      const QString& files) {
     steps
         .Then(
             "Alt+F", [] { return TopWindow() == nullptr; },
@@ -135,23 +133,35 @@ TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
                 PressKey(Qt::Key_Return);
             })
         .Then(
-            "the folder and Enter", [&] { return fileDialog() != nullptr; },
-            [] {
-                Type(kBoardFolder);
+            "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
+            [folder] {
+                Type(folder);
                 PressKey(Qt::Key_Return);
             })
         .Then(
-            "three files and Enter",
-            [&] {
-                return fileDialog() != nullptr &&
-                       fileDialog()->directory().absolutePath() == kBoardFolder;
+            "the files and Enter",
+            [folder] {
+                return ShownFileDialog() != nullptr &&
+                       ShownFileDialog()->directory().absolutePath() == folder;
             },
-            [] {
-                Type(R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
+            [files] {
+                Type(files);
                 PressKey(Qt::Key_Return);
-            })
-        .Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 3; },
-              {});
+            });
+}
+
+// File > Open from the keyboard, the board's folder typed and then three of
+// its files: the board shows in its layers' colours over much of the view.
+TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    const QMenu* file = Menu(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    UserSteps steps;
+    AddFileOpenSteps(steps, file, kBoardFolder,
+                     R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
+    steps.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 3; },
+               {});
     ASSERT_EQ(steps.Run(), "");
     QDir::setCurrent(current);
     ASSERT_TRUE(RunEventsUntil([] { return !view::TheView().viewChanged; }));
@@ -185,38 +195,10 @@ TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
     CloseLogFile();
     const QMenu* file = Menu(QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
-    const auto fileDialog = [] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
-    };
     std::vector<std::string> shown;
     UserSteps steps;
+    AddFileOpenSteps(steps, file, folder, R"("apertures.apr" "bottom.gbr" "holes.drl" "top.gbr")");
     steps
-        .Then(
-            "Alt+F", [] { return TopWindow() == nullptr; },
-            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-        .Then(
-            "O and Enter in the File menu", [file] { return TopWindow() == file; },
-            [] {
-                PressKey(Qt::Key_O);
-                PressKey(Qt::Key_Return);
-            })
-        .Then(
-            "the folder and Enter", [&] { return fileDialog() != nullptr; },
-            [&] {
-                Type(folder);
-                PressKey(Qt::Key_Return);
-            })
-        .Then(
-            "four files and Enter",
-            [&] {
-                return fileDialog() != nullptr &&
-                       fileDialog()->directory().absolutePath() == folder;
-            },
-            [] {
-                Type(R"("apertures.apr" "bottom.gbr" "holes.drl" "top.gbr")");
-                PressKey(Qt::Key_Return);
-            })
         .Then(
             "Enter on the box", [] { return qobject_cast<QMessageBox*>(TopWindow()) != nullptr; },
             [&] {

@@ -2,20 +2,16 @@
 #include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/markers.hpp"
-#include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/import_context.hpp"
-#include "io/import/install_readers.hpp"
 #include "io/open/folder_import.hpp"
 #include "job/file/job_side_state.hpp"
-#include "job/settings/cam_settings.hpp"
-#include "job/settings/settings_apply.hpp"
 #include "job_dump.hpp"
 #include "netlist/net_names.hpp"
+#include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -31,14 +27,7 @@ const std::string kPlainBoard = kJobBoardsFolder + "/upverter";
 // The readers and the factory settings, messages to the recording platform.
 class JobIsolationTest : public ScratchTest {
 protected:
-    void SetUp() override {
-        InstallImportReaders();
-        CamSettings() = CAM_SETTINGS{};
-        ValidateSettings(CamSettings());
-        ApplySettings(CamSettings());
-        SetMetricDatabase(false);
-        SetMessageLevel(0);
-    }
+    void SetUp() override { UseFactorySettingsForImports(); }
     void TearDown() override { SetMessageLevel(savedLevel_); }
 
     static bool Import(Job& job, const std::string& folder) {

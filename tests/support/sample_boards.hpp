@@ -18,15 +18,21 @@
 
 namespace kv {
 
-// The factory settings applied (inch database) and the layer after the
-// highest one used made the import target; that layer.
-inline int PrepareSampleImport() {
+// The readers installed, the factory settings applied (inch database) and
+// messages kept quiet.
+inline void UseFactorySettingsForImports() {
     InstallImportReaders();
     CamSettings() = CAM_SETTINGS{};
     ValidateSettings(CamSettings());
     ApplySettings(CamSettings());
     SetMetricDatabase(false);
     SetMessageLevel(0);
+}
+
+// The factory settings applied and the layer after the highest one used made
+// the import target; that layer.
+inline int PrepareSampleImport() {
+    UseFactorySettingsForImports();
     const int layer = HighestUsedLayer() + 1;
     SetCurrentLayer(layer);
     return layer;
