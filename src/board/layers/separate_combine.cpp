@@ -599,12 +599,12 @@ int CombineAllCommand() {
     return count;
 }
 
-int CombineLayersByBoardNumber() {
+int CombineLayersByBoardNumber(const GuardedRunner& run) {
     FileService().RecordMacroStatementCode(kMacroCombineLayersByBoardNumber, {});
-    const CBusyScope busy(1);
     int combined = 0;
     std::size_t groups = 0;
-    const bool ok = RunGuarded([&] {
+    const bool ok = run([&] {
+        const CBusyScope busy(1);
         const std::vector<SET_OF_SMALL_INTS> shared = SharedBoardLayerGroups();
         // The walk ends at a group whose polarities differ; the groups before
         // it are combined. Checking first leaves every member of that group
