@@ -5,6 +5,7 @@
 #include "app/menus/main_menu_layout.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -13,8 +14,10 @@
 #include "shell_fixture.hpp"
 
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -294,6 +297,53 @@ TEST_F(PaintScratchCommandsTest, EscapeCancelsACombinationByBoardNumber) {
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(DumpBoard(), before);
     EXPECT_EQ(HighestUsedLayer(), 4);
+}
+
+// Notes, for each message box as it shows, whether the progress window is
+// still up behind it.
+class ProgressBehindBoxes : public QObject {
+public:
+    ProgressBehindBoxes() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched) != nullptr) {
+            shown.push_back(ShownProgressWindow() != nullptr);
+        }
+        return false;
+    }
+
+    std::vector<bool> shown;
+};
+
+// What Combine By Board Number found is told once its progress window has
+// closed: that nothing could be combined, or that a group's polarities
+// differ.
+TEST_F(PaintScratchCommandsTest, CombineByBoardNumberClosesItsProgressWindowBeforeABox) {
+    struct Case {
+        int secondBoardLayer;
+        bool secondNegative;
+        const char* box;
+    };
+    const Case cases[] = {
+        {2, false, "There were no layers that could be combined"},
+        {1, true, "Layer 2 cannot be combined into layer 1.\nThey have different polarities."},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        boxes.clear();
+        Stack(1, kUnselectedBank, {1});
+        Stack(2, kUnselectedBank, {1}, {500, 0});
+        Show(1, 1);
+        Show(2, c.secondBoardLayer);
+        if (c.secondNegative) {
+            WritableLayerDesc(2).cfg.state |= kLayerNegative;
+        }
+        const std::vector<std::string> before = DumpBoard();
+        const ProgressBehindBoxes watch;
+        EXPECT_TRUE(Frame().Commands().Run(kCmdCombineByBoardLayer));
+        EXPECT_EQ(boxes, std::vector<std::string>{c.box});
+        EXPECT_EQ(watch.shown, std::vector<bool>{false}) << c.box;
+        EXPECT_EQ(DumpBoard(), before);
+    }
 }
 
 } // namespace

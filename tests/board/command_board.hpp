@@ -102,9 +102,11 @@ protected:
     // Runs the command with an engine exception, then a user cancel, at each
     // display-flags question of an undisturbed run in turn, on a fresh copy
     // of the board each time (made by setup); the board after each failure
-    // is the board before, and nothing waits in the work banks.
+    // is the board before, and nothing waits in the work banks. Then
+    // afterEach, when given, checks what else the failure left.
     void ExpectFailuresLeaveBoard(const std::function<void()>& setup,
-                                  const std::function<void()>& command) {
+                                  const std::function<void()>& command,
+                                  const std::function<void()>& afterEach = nullptr) {
         ClearAllBanks();
         ClearUndo();
         setup();
@@ -142,6 +144,9 @@ protected:
                 EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0) << n;
                 EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0) << n;
                 EXPECT_FALSE(Board().undo->open) << n;
+                if (afterEach) {
+                    afterEach();
+                }
             }
         }
     }

@@ -1,4 +1,7 @@
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/layers/layer_booleans.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/working_scope.hpp"
 #include "paint_board.hpp"
@@ -194,6 +197,71 @@ TEST_F(LayerBooleansTest, FailuresLeaveTheLayersAsTheyWere) {
     ExpectFailuresLeaveBoard(setup, watched([] { SubtractLayer(5, 4); }));
     ExpectFailuresLeaveBoard(setup, watched([] { IntersectTwoLayers(3, 4); }));
     ExpectFailuresLeaveBoard(setup, watched([] { ScratchHolesToPolygons(Set({5})); }));
+}
+
+// Intersection and Scratch Holes To Polygons change the layers while they
+// walk them. A cancel or an engine failure at any of their abort tests puts
+// the layers back even when the undo memory limit has ended the command's
+// record by then; under the normal limit the history before the command
+// still undoes.
+TEST_F(LayerBooleansTest, ACancelLeavesTheLayersWhateverTheUndoLimit) {
+    const std::uint32_t savedLimit = GetUndoMemoryLimit();
+    std::uint32_t limit = savedLimit;
+    const auto setup = [&] {
+        SetUndoMemoryLimit(savedLimit);
+        Pad({kNewUnselectedBank, 9, 1}, {0, 0}, d10);
+        CommitNewElementsAsUndoStep(false);
+        SetUndoMemoryLimit(limit);
+        Square({kUnselectedBank, 4, 1}, {0, 0}, 1000);
+        // Inside, across the edge and outside the mask; enough of them that
+        // the command's record outgrows the tiny limit.
+        for (int x = 0; x <= 4000; x += 100) {
+            Pad({kUnselectedBank, 3, 1}, {x, 500}, d10);
+        }
+        Pad({kSelectedBank, 3, 1}, {1000, 800}, d10);
+        for (const int layer : {5, 6}) {
+            Stack(layer, kUnselectedBank, {1, 2, 3});
+            for (int x = 100; x <= 700; x += 200) {
+                Square({kSelectedBank, layer, 2}, {x, 100}, 100);
+            }
+        }
+    };
+    int recordsEnded = 0;
+    const auto afterEach = [&] {
+        ExpectCountersMatchRecount();
+        if (limit != savedLimit) {
+            recordsEnded += Board().undo->nodes.empty() ? 1 : 0;
+            return;
+        }
+        ASSERT_EQ(Board().undo->nodes.size(), 1u) << "the history before the command";
+        EXPECT_TRUE(UndoLastStep());
+        EXPECT_FALSE(LayerHasData(9));
+    };
+    const std::function<void()> commands[] = {
+        [] { IntersectTwoLayers(3, 4); },
+        [] {
+            ScratchHolesToPolygons(Set({5, 6}));
+        },
+    };
+    for (const std::uint32_t tried : {savedLimit, 500U}) {
+        limit = tried;
+        for (const std::function<void()>& command : commands) {
+            recordsEnded = 0;
+            ExpectFailuresLeaveBoard(
+                setup,
+                [&command] {
+                    RunGuarded([&command] {
+                        const CWorkingScope working("Layer Boolean", true, 2, 0, false, true);
+                        command();
+                    });
+                },
+                afterEach);
+            if (limit != savedLimit) {
+                EXPECT_GT(recordsEnded, 0) << "the limit ended the record";
+            }
+        }
+    }
+    SetUndoMemoryLimit(savedLimit);
 }
 
 } // namespace

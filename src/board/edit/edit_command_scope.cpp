@@ -43,6 +43,14 @@ bool EditCommandScope::Run(const std::function<bool()>& work) {
 }
 
 void EditCommandScope::Abandon() {
+    Close(true);
+}
+
+void EditCommandScope::Drop() {
+    Close(false);
+}
+
+void EditCommandScope::Close(bool takeBack) {
     if (!open_) {
         return;
     }
@@ -50,9 +58,13 @@ void EditCommandScope::Abandon() {
     ClearBankNoUndo(kNewSelectedBank);
     // A step someone else opened around the command is theirs to take back.
     const bool recorded = ownsStep_ && OpenStepRecorded();
+    if (recorded && !takeBack) {
+        // A step closed while not recording is erased.
+        SuspendUndoRecording();
+    }
     DocumentService().SetEditStepOpen(false);
     open_ = false;
-    if (recorded) {
+    if (recorded && takeBack) {
         UndoLastStep();
     }
 }

@@ -25,8 +25,14 @@ public:
     // what was committed during the step goes again. A step that was already
     // open when the command began is left to whoever opened it.
     void Abandon();
+    // The same, but what the step recorded is forgotten, not taken back: for
+    // a command that has put the board back itself, where replaying the
+    // record would undo that.
+    void Drop();
 
 private:
+    void Close(bool takeBack);
+
     bool ownsStep_;
     bool open_ = true;
 };

@@ -1,5 +1,6 @@
 #include "board/layers/layer_backup.hpp"
 
+#include "board/edit/edit_command_scope.hpp"
 #include "board/edit/region_copies.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/layers/paint_scratch.hpp"
@@ -77,6 +78,26 @@ void LayerBackup::Restore() {
     PutBack(kSelectedBank, selected_);
     RecountBankTopLayers(kAllBanks);
     RecountElementCounts();
+}
+
+bool ChangeLayersWithBackup(EditCommandScope& step, const SET_OF_SMALL_INTS& layers,
+                            const std::function<bool()>& change) {
+    LayerBackup backup(layers);
+    const auto putBack = [&] {
+        backup.Restore();
+        step.Drop();
+    };
+    bool done = false;
+    try {
+        done = change();
+    } catch (...) {
+        putBack();
+        throw;
+    }
+    if (!done) {
+        putBack();
+    }
+    return done;
 }
 
 } // namespace kv

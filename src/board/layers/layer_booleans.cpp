@@ -4,6 +4,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_outlines.hpp"
+#include "board/layers/layer_backup.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/outlines/layer_outline_lists.hpp"
 #include "board/store/board_database.hpp"
@@ -131,16 +132,18 @@ void RefuseIntersection(int layer) {
     }
 }
 
-enum class HOLES_RESULT { Skipped, Converted, Failed };
+// Paint at the bottom, a scratch sub-layer above it or not, at most three
+// sub-layer numbers.
+bool HasScratchHolesToConvert(int layer) {
+    const std::set<std::int32_t> numbers = SublayerNumbers(layer);
+    return !numbers.empty() && numbers.size() <= kMaxConvertedNumbers &&
+           IsOddSublayerNumber(*numbers.begin());
+}
 
 // The layer's lowest paint sub-layer and the scratch one above it become
 // paint minus scratch at the lowest number, filed in work bank 2.
-HOLES_RESULT ConvertScratchHoles(int layer) {
+bool ConvertScratchHoles(int layer) {
     const std::set<std::int32_t> numbers = SublayerNumbers(layer);
-    if (numbers.empty() || numbers.size() > kMaxConvertedNumbers ||
-        !IsOddSublayerNumber(*numbers.begin())) {
-        return HOLES_RESULT::Skipped;
-    }
     const std::int32_t lowest = *numbers.begin();
     const std::int32_t next = numbers.size() > 1 ? *std::next(numbers.begin()) : lowest;
     GroupListPtr paint;
@@ -159,11 +162,11 @@ HOLES_RESULT ConvertScratchHoles(int layer) {
         return ACT_UNDO_DELETE;
     };
     if (!ProcessBothBanksForAction(SingleLayerSet(layer), chosen, collect)) {
-        return HOLES_RESULT::Failed;
+        return false;
     }
     SubtractPolygonList(paint, scratch.get());
     FilePolygons(layer, lowest, std::move(paint));
-    return HOLES_RESULT::Converted;
+    return true;
 }
 
 } // namespace
@@ -216,17 +219,20 @@ int IntersectTwoLayers(int layer, int mask) {
     const bool done = step.Run([&] {
         GroupListPtr maskList = LayerImage(mask);
         UnionPolygonList(maskList, true);
-        GroupListPtr queued;
-        {
-            GRP_QT maskSet(maskList.get());
-            maskSet.BuildTree();
-            if (!ProcessBothBanksForAction(SingleLayerSet(layer), nullptr,
-                                           [&] { return ClipElementToMask(maskSet, queued); })) {
-                return false;
+        return ChangeLayersWithBackup(step, SingleLayerSet(layer), [&] {
+            GroupListPtr queued;
+            {
+                GRP_QT maskSet(maskList.get());
+                maskSet.BuildTree();
+                if (!ProcessBothBanksForAction(SingleLayerSet(layer), nullptr, [&] {
+                        return ClipElementToMask(maskSet, queued);
+                    })) {
+                    return false;
+                }
             }
-        }
-        added = AddPolygonsToLayer(layer, IntersectWithMask(queued.get(), maskList.get()));
-        return true;
+            added = AddPolygonsToLayer(layer, IntersectWithMask(queued.get(), maskList.get()));
+            return true;
+        });
     });
     if (!done) {
         return -1;
@@ -242,24 +248,26 @@ int IntersectTwoLayers(int layer, int mask) {
 int ScratchHolesToPolygons(const SET_OF_SMALL_INTS& layers) {
     DeselectAll();
     const CBusyScope busy(1);
+    SET_OF_SMALL_INTS converted = layers;
+    converted.Filter(HasScratchHolesToConvert);
     EditCommandScope step;
-    int changed = 0;
     const bool done = step.Run([&] {
-        for (int layer = 0; layers.Next(layer);) {
-            const HOLES_RESULT result = ConvertScratchHoles(layer);
-            if (result == HOLES_RESULT::Failed) {
-                return false;
+        return ChangeLayersWithBackup(step, converted, [&] {
+            for (int layer = 0; converted.Next(layer);) {
+                if (!ConvertScratchHoles(layer)) {
+                    return false;
+                }
             }
-            changed += result == HOLES_RESULT::Converted ? 1 : 0;
-        }
-        if (changed > 0) {
-            CommitFiled();
-        }
-        return true;
+            if (converted.HasAny()) {
+                CommitFiled();
+            }
+            return true;
+        });
     });
     if (!done) {
         return -1;
     }
+    const int changed = converted.Count();
     if (changed > 0) {
         SetStatusText(CountText(changed, "layer", "changed", false));
     } else {

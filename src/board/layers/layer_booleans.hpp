@@ -18,9 +18,9 @@ int SubtractLayer(int target, int other);
 // Clips the layer to the mask layer's image: elements inside stay, elements
 // outside go, elements across the edge become their clipped polygons; the
 // number of polygons added, with "Layer %d changed" or "No change"; -1 when
-// the walk failed, the layer left as it was. Throws,
-// before changing anything, for a negative layer and for a layer with more
-// than one sub-layer number.
+// it failed or was cancelled, the layer left as it was. Throws, before
+// changing anything, for a negative layer and for a layer with more than one
+// sub-layer number.
 int IntersectTwoLayers(int layer, int mask);
 // Each member whose first sub-layer is paint and that has at most three
 // sub-layer numbers: its lowest paint and the scratch above become regions

@@ -1,5 +1,6 @@
 #include "board/layers/separate_combine.hpp"
 
+#include "board/edit/edit_command_scope.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
@@ -267,9 +268,8 @@ std::vector<SET_OF_SMALL_INTS> SharedBoardLayerGroups() {
     return groups;
 }
 
-// Each group combined into its lowest layer in one edit step. A cancel or a
-// failure puts every layer of the groups back from copies made first, since
-// the undo memory limit may have ended the step's record, and drops the step.
+// Each group combined into its lowest layer in one edit step; a cancel or a
+// failure leaves every layer of the groups as it was.
 int CombineGroupsIntoFirstLayers(const std::vector<SET_OF_SMALL_INTS>& groups) {
     if (groups.empty()) {
         return 0;
@@ -278,21 +278,14 @@ int CombineGroupsIntoFirstLayers(const std::vector<SET_OF_SMALL_INTS>& groups) {
     for (const SET_OF_SMALL_INTS& group : groups) {
         layers.Union(group);
     }
-    LayerBackup backup(layers);
-    DocumentService().SetEditStepOpen(true);
+    EditCommandScope step;
     int combined = 0;
-    try {
+    ChangeLayersWithBackup(step, layers, [&] {
         for (const SET_OF_SMALL_INTS& group : groups) {
             combined += CombineIntoFirstLayer(group);
         }
-    } catch (...) {
-        backup.Restore();
-        // Taking back what the step recorded would undo the restored layers.
-        SuspendUndoRecording();
-        DocumentService().SetEditStepOpen(false);
-        throw;
-    }
-    DocumentService().SetEditStepOpen(false);
+        return true;
+    });
     return combined;
 }
 
@@ -606,12 +599,12 @@ int CombineAllCommand() {
     return count;
 }
 
-int CombineLayersByBoardNumber() {
+int CombineLayersByBoardNumber(const GuardedRunner& run) {
     FileService().RecordMacroStatementCode(kMacroCombineLayersByBoardNumber, {});
-    const CBusyScope busy(1);
     int combined = 0;
     std::size_t groups = 0;
-    const bool ok = RunGuarded([&] {
+    const bool ok = run([&] {
+        const CBusyScope busy(1);
         const std::vector<SET_OF_SMALL_INTS> shared = SharedBoardLayerGroups();
         // The walk ends at a group whose polarities differ; the groups before
         // it are combined. Checking first leaves every member of that group

@@ -3,8 +3,10 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/int_ranges.hpp"
+#include "foundation/reporting/exceptions.hpp"
 
 #include <array>
+#include <functional>
 
 namespace kv {
 
@@ -66,8 +68,14 @@ bool SeparateLayers(const SET_OF_SMALL_INTS& layers, RANGE_PAIR& pair);
 int CombineAtLayerCommand(int layer);
 // The ranges combined, -1 on failure.
 int CombineAllCommand();
+// Runs a command's work with its failures handled, as RunGuarded does; true
+// when the work returned.
+using GuardedRunner = std::function<bool(const std::function<void()>&)>;
+
 // The layers combined into the lowest of their board layer's shown layers.
-int CombineLayersByBoardNumber();
+// The work goes through run, which may show a progress window around it;
+// what it found is told once run has returned.
+int CombineLayersByBoardNumber(const GuardedRunner& run = RunGuarded);
 // The layers the layer became; -1 on failure.
 int SeparateLayerCommand(int layer);
 // The layers added; -1 with error 149 when they would pass 255.

@@ -18,6 +18,7 @@
 #include "foundation/reporting/count_texts.hpp"
 
 #include <QAction>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -128,8 +129,9 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
                       {ConvertCurrentLayer, CurrentLayerIsNegativeWithData, {}});
     commands.SetHooks(kCmdCombineByBoardLayer,
                       {[] {
-                           RunWithProgressWindow("Combine By Board Number",
-                                                 [] { CombineLayersByBoardNumber(); });
+                           CombineLayersByBoardNumber([](const std::function<void()>& work) {
+                               return RunWithProgressWindow("Combine By Board Number", work);
+                           });
                        },
                        AnyLayerUsed,
                        {}});
