@@ -7,12 +7,7 @@
 #include "shell_fixture.hpp"
 
 #include <QApplication>
-#include <QDialogButtonBox>
-#include <QElapsedTimer>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <QWindow>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -35,25 +30,18 @@ TEST_F(LayerBooleanCommandsTest, EscapeCancelsAUnionOfTwoCopperLayers) {
     ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
     const std::vector<std::string> before = DumpBoard();
 
-    bool progressShown = false;
-    QElapsedTimer sinceEscape;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (auto* picker = dynamic_cast<CPickTwoLayersDlg*>(QApplication::activeModalWidget())) {
-            picker->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
-        } else if (!sinceEscape.isValid() && ShownProgressWindow() != nullptr) {
-            progressShown = true;
-            sinceEscape.start();
-            QTest::keyClick(Frame().windowHandle(), Qt::Key_Escape);
+    EscapeOnProgress user(Frame().windowHandle(), 200, [] {
+        auto* picker = dynamic_cast<CPickTwoLayersDlg*>(QApplication::activeModalWidget());
+        if (picker != nullptr) {
+            QTest::keyClick(picker->windowHandle(), Qt::Key_Return);
         }
+        return picker != nullptr;
     });
-    user.start(200);
     EXPECT_TRUE(Frame().Commands().Run(kCmdLayersOr));
-    user.stop();
+    user.Stop();
 
-    EXPECT_TRUE(progressShown);
-    ASSERT_TRUE(sinceEscape.isValid());
-    EXPECT_LT(sinceEscape.elapsed(), 2000);
+    ASSERT_TRUE(user.Pressed());
+    EXPECT_LT(user.MillisecondsSinceEscape(), 2000);
     EXPECT_EQ(ShownProgressWindow(), nullptr);
     EXPECT_EQ(Pane(1), "Aborted");
     EXPECT_TRUE(boxes.empty());

@@ -13,14 +13,12 @@
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -275,23 +273,12 @@ TEST_F(PaintScratchCommandsTest, EscapeCancelsACombinationByBoardNumber) {
     ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
     const std::vector<std::string> before = DumpBoard();
 
-    bool progressShown = false;
-    QElapsedTimer sinceEscape;
-    QTimer user;
-    QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!sinceEscape.isValid() && ShownProgressWindow() != nullptr) {
-            progressShown = true;
-            sinceEscape.start();
-            QTest::keyClick(Frame().windowHandle(), Qt::Key_Escape);
-        }
-    });
-    user.start(0);
+    EscapeOnProgress user(Frame().windowHandle(), 0);
     EXPECT_TRUE(Frame().Commands().Run(kCmdCombineByBoardLayer));
-    user.stop();
+    user.Stop();
 
-    EXPECT_TRUE(progressShown);
-    ASSERT_TRUE(sinceEscape.isValid());
-    EXPECT_LT(sinceEscape.elapsed(), 2000);
+    ASSERT_TRUE(user.Pressed());
+    EXPECT_LT(user.MillisecondsSinceEscape(), 2000);
     EXPECT_EQ(ShownProgressWindow(), nullptr);
     EXPECT_EQ(Pane(1), "Aborted");
     EXPECT_TRUE(boxes.empty());
