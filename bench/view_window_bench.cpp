@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
-#include <memory>
 #include <vector>
 
 namespace kv::view {
@@ -27,9 +26,11 @@ QApplication& Application() {
     static int argc = 1;
     static char name[] = "kv_bench_view_window";
     static char* argv[] = {name, nullptr};
-    static const std::unique_ptr<QApplication> application = [] {
+    // Never destroyed: at exit Qt's own globals go before a function's
+    // statics, and a QApplication destroyed after them crashes.
+    static QApplication* const application = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return std::make_unique<QApplication>(argc, argv);
+        return new QApplication(argc, argv);
     }();
     return *application;
 }
