@@ -5,6 +5,7 @@
 #include "progress_window.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
+#include "user_input.hpp"
 
 #include <QApplication>
 #include <QTest>
@@ -37,7 +38,12 @@ TEST_F(LayerBooleanCommandsTest, EscapeCancelsAUnionOfTwoCopperLayers) {
         }
         return picker != nullptr;
     });
-    EXPECT_TRUE(Frame().Commands().Run(kCmdLayersOr));
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdLayersOr));
+    ASSERT_FALSE(path.empty());
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    EXPECT_EQ(steps.Run(), "");
     user.Stop();
 
     ASSERT_TRUE(user.Pressed());

@@ -12,6 +12,7 @@
 #include "progress_window.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
+#include "user_input.hpp"
 
 #include <QEvent>
 #include <QLabel>
@@ -274,7 +275,12 @@ TEST_F(PaintScratchCommandsTest, EscapeCancelsACombinationByBoardNumber) {
     const std::vector<std::string> before = DumpBoard();
 
     EscapeOnProgress user(Frame().windowHandle(), 0);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdCombineByBoardLayer));
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdCombineByBoardLayer));
+    ASSERT_FALSE(path.empty());
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    EXPECT_EQ(steps.Run(), "");
     user.Stop();
 
     ASSERT_TRUE(user.Pressed());

@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +16,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -153,5 +156,44 @@ private:
     int running_ = 0;
     std::string failed_;
 };
+
+// The actions from the menu bar down to the target, the bar's item first;
+// empty when no menu holds it.
+inline std::vector<QAction*> MenuPathTo(const QMenuBar& bar, const QAction* target) {
+    std::vector<QAction*> path;
+    const std::function<bool(const QMenu&)> find = [&](const QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            path.push_back(action);
+            if (action == target || (action->menu() != nullptr && find(*action->menu()))) {
+                return true;
+            }
+            path.pop_back();
+        }
+        return false;
+    };
+    for (QAction* top : bar.actions()) {
+        path.push_back(top);
+        if (top->menu() != nullptr && find(*top->menu())) {
+            return path;
+        }
+        path.pop_back();
+    }
+    return path;
+}
+
+// Steps that choose the path's last action with the mouse: the menu bar's
+// item, then each menu's item as its menu shows.
+inline void AddMenuChoiceSteps(UserSteps& steps, QMenuBar& bar, const std::vector<QAction*>& path) {
+    steps.Then(
+        "the menu bar", [] { return TopWindow() == nullptr; },
+        [&bar, top = path.front()] { Click(bar, bar.actionGeometry(top).center()); });
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        QMenu* menu = path[i - 1]->menu();
+        QAction* action = path[i];
+        steps.Then(
+            "the item " + action->text().toStdString(), [menu] { return TopWindow() == menu; },
+            [menu, action] { Click(*menu, menu->actionGeometry(action).center()); });
+    }
+}
 
 } // namespace kv

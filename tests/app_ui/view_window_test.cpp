@@ -225,7 +225,9 @@ TEST_F(ViewWindowTest, EscapeEndsALongRenderAndPostedWorkWaitsForItsEnd) {
 
 // A wheel turn during a pass ends it; once the pass is over the turn zooms
 // around the mouse and the view renders again at the new zoom. The turn comes
-// as the window system sends it, to the window at the mouse's point there.
+// as the window system sends it, to the window at the mouse's point there:
+// QTest has no wheel for a window, so the event is queued on the QWindow, the
+// first receiver a real turn reaches.
 TEST_F(ViewWindowTest, AWheelTurnAbortsThePassAndRendersAtTheNewZoom) {
     KV_SKIP_WITHOUT_SAMPLES();
     SizeView(800, 600);

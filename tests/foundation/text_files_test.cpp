@@ -50,7 +50,7 @@ TEST_F(TextFiles, ReadSmallTextFile) {
 TEST_F(TextFiles, OnlyRegularFilesAreOpenedOrRead) {
     const std::string fifo = root + "/pipe";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const HangGuard guard("reading special files");
+    const HangGuard guard("reading files that are not regular");
     for (const std::string& path : {fifo, std::string("/dev/zero"), root}) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(IsRegularFile(path));

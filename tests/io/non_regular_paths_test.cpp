@@ -22,19 +22,19 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-const char* const kSpecialGerber = "%FSLAX36Y36*%\n%MOMM*%\nX1000000Y2000000D02*\nX0D01*\nM02*\n";
+const char* const kSmallGerber = "%FSLAX36Y36*%\n%MOMM*%\nX1000000Y2000000D02*\nX0D01*\nM02*\n";
 
 // Paths that name no regular file: a FIFO nobody writes would block the
 // opening, a device would be read without end. The real readers are in place.
-class SpecialFileTest : public ImportTest {
+class NonRegularPathTest : public ImportTest {
 protected:
-    SpecialFileTest() {
+    NonRegularPathTest() {
         SetCurrentLayer(1);
         readers.clear();
         InstallImportReaders();
         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     }
-    ~SpecialFileTest() override { RegisterImportReader(ImportKind::kGerber, {}); }
+    ~NonRegularPathTest() override { RegisterImportReader(ImportKind::kGerber, {}); }
 
     std::string GerberJobListing(const std::vector<std::string>& paths) {
         std::string list;
@@ -47,8 +47,8 @@ protected:
     const std::string fifo = root + "/pipe.gbr";
 };
 
-TEST_F(SpecialFileTest, EveryImportRefusesThemAtOnceWithError25) {
-    const std::string good = Write("good.gbr", kSpecialGerber);
+TEST_F(NonRegularPathTest, EveryImportRefusesThemAtOnceWithError25) {
+    const std::string good = Write("good.gbr", kSmallGerber);
     const std::string fifoZip = root + "/pipe.zip";
     ASSERT_EQ(mkfifo(fifoZip.c_str(), 0600), 0);
     const std::string fifoJob = root + "/pipe.gbrjob";
@@ -107,8 +107,8 @@ TEST_F(SpecialFileTest, EveryImportRefusesThemAtOnceWithError25) {
     }
 }
 
-TEST_F(SpecialFileTest, AFolderImportRefusesItsFifoAndImportsTheRest) {
-    Write("good.gbr", kSpecialGerber);
+TEST_F(NonRegularPathTest, AFolderImportRefusesItsFifoAndImportsTheRest) {
+    Write("good.gbr", kSmallGerber);
     const HangGuard guard("the folder import");
     SeparatedList list;
     EXPECT_TRUE(ImportFolder(CurrentJob(), true, root, list));
