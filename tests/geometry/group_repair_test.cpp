@@ -204,5 +204,26 @@ TEST(NormalizeIfSelfIntersecting, FalseOnACleanListTrueOnAFigureEight) {
     }
 }
 
+// A 13-unit figure-of-eight on the top edge of a box: the repair shrinks one
+// of its loops to nothing, and no emptied piece may be left in the list.
+TEST(NormalizeIfSelfIntersecting, LeavesNoEmptiedPiece) {
+    GroupListPtr list(new lPOLYGROUP(PointPoly({{906417412, -896340292},
+                                                {906416600, -896340292},
+                                                {906416600, -896340732},
+                                                {906416737, -896340732},
+                                                {906416750, -896340745},
+                                                {906416737, -896340745},
+                                                {906416750, -896340732},
+                                                {906417412, -896340732}})));
+    EXPECT_TRUE(NormalizeIfSelfIntersecting(list, 10, false));
+    ASSERT_NE(list, nullptr);
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        ASSERT_NE(g->polys, nullptr);
+        EXPECT_FALSE(IsPolyGroupDegenerate(g));
+    }
+    ExpectCleanGroups(list.get(), "box with a small figure eight");
+    EXPECT_NEAR(PolyGroupListArea(list.get()), 812.0 * 440, 13.0 * 13);
+}
+
 } // namespace
 } // namespace kv

@@ -7,9 +7,11 @@
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_lists.hpp"
+#include "poly_test_shapes.hpp"
 #include "polygon_checks.hpp"
 #include "shape_maker.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <random>
@@ -116,6 +118,120 @@ TEST(ListUnionProperty, SweepPartitionBoostAndSubtractionAgree) {
         EXPECT_NEAR(PolyGroupListArea(difference.get()), area - shared,
                     allowance + 12.0 * PolyGroupListPerimeter(cutters.get()))
             << what;
+    }
+}
+
+// A box 3 to 50 units a side and a triangle along one of its diagonals,
+// a unit or two off it, reaching past the box: they share the diagonal or a
+// sliver beside it; both turned by the same random quarter turns.
+struct TINY_PAIR {
+    lPOLYGROUP box;
+    lPOLYGROUP triangle;
+};
+
+TINY_PAIR RandomTinyPair(std::mt19937& random, lPOINT at) {
+    const auto pick = [&random](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(random);
+    };
+    const std::int32_t w = pick(3, 50);
+    const std::int32_t h = pick(3, 50);
+    const bool rising = pick(0, 1) == 0;
+    const lPOINT from{at.x, rising ? at.y : at.y + h};
+    const lPOINT to{at.x + w, rising ? at.y + h : at.y};
+    const lPOINT a{from.x - pick(0, 10) + pick(-2, 2), from.y + pick(-2, 2)};
+    const lPOINT b{to.x + pick(0, 40), to.y + (rising ? 1 : -1) * pick(0, 40) + pick(-2, 2)};
+    const lPOINT c{pick(std::min(a.x, b.x), std::max(a.x, b.x)),
+                   pick(std::min(a.y, b.y), std::max(a.y, b.y))};
+    TINY_PAIR pair{lPOLYGROUP(BoxPoly(at.x, at.y, at.x + w, at.y + h)),
+                   lPOLYGROUP(PointPoly({a, b, c}))};
+    const int turns = pick(0, 3);
+    RotatePolyGroupQuarterTurns(pair.box, turns);
+    RotatePolyGroupQuarterTurns(pair.triangle, turns);
+    return pair;
+}
+
+// Every pair unites or is kept as it is, never failing, and the union's
+// area is Boost's within the engine's reach of a unit or two along the
+// boundary; a list of such pairs among large shapes unites whole.
+TEST(ListUnionProperty, TinyPairsWithSharedDiagonalsAndSliversUnite) {
+    std::mt19937 random(3301);
+    for (int i = 0; i < 2000; ++i) {
+        const TINY_PAIR pair = RandomTinyPair(random, {1078192 + i, -93589 - 3 * i});
+        if (lPOLYGROUP::IsDegenerate(&pair.triangle) || PolyGroupArea(&pair.triangle) < 1.0) {
+            continue;
+        }
+        const std::string what = "pair " + std::to_string(i);
+        GROUP_EDGE_TREES a(pair.box);
+        GROUP_EDGE_TREES b(pair.triangle);
+        UNION_RESULT united;
+        ASSERT_NO_THROW(united = UniteOrContain(a, b)) << what;
+        double area = PolyGroupArea(&pair.box) + PolyGroupArea(&pair.triangle);
+        if (united.kind == UNION_KIND::NewGroup) {
+            area = PolyGroupArea(united.group->group);
+        } else if (united.kind != UNION_KIND::NoMerge) {
+            area = PolyGroupArea(united.kind == UNION_KIND::OperandA ? &pair.box : &pair.triangle);
+        }
+        const double expected = bg::area(BoostUnion(ToBoost(pair.box), ToBoost(pair.triangle)));
+        const double reach =
+            2.0 * (PolyGroupPerimeter(&pair.box) + PolyGroupPerimeter(&pair.triangle));
+        if (united.kind != UNION_KIND::NoMerge) {
+            EXPECT_NEAR(area, expected, reach) << what;
+        }
+    }
+
+    SHAPE_MAKER maker{std::mt19937(77)};
+    maker.unit = 1000;
+    GroupListPtr list = RandomShapeList(maker, 60);
+    for (int i = 0; i < 40; ++i) {
+        const TINY_PAIR pair = RandomTinyPair(random, {maker.Pick(0, 20000), maker.Pick(0, 20000)});
+        LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(pair.box)));
+        LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(pair.triangle)));
+    }
+    RemoveDegenerateGroups(list);
+    for (const bool partition : {false, true}) {
+        GroupListPtr united = CopyPolyGroupList(list.get());
+        ASSERT_NO_THROW(UnionPolygonList(united, partition)) << partition;
+        ExpectWellFormed(united.get(), "tiny pairs among shapes");
+        ExpectCovered(list.get(), united.get(), "tiny pairs among shapes");
+    }
+}
+
+// A box with a figure-of-eight of 3 to 20 units on its top edge, its loops
+// crossing at a random point: the repair leaves no emptied piece and keeps
+// the box.
+TEST(ListUnionProperty, SelfCrossingRepairLeavesNoEmptyOutline) {
+    std::mt19937 random(8818);
+    const auto pick = [&random](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(random);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const std::int32_t x0 = 906416600 + pick(-5000, 5000);
+        const std::int32_t y0 = -896340732 + pick(-5000, 5000);
+        const std::int32_t w = pick(200, 1000);
+        const std::int32_t h = pick(200, 600);
+        const std::int32_t s = pick(3, 20);
+        const std::int32_t t = pick(1, s);
+        const std::int32_t at = x0 + pick(10, w - 10 - s);
+        // Along the bottom edge left to right, with the loop dipping below it.
+        GroupListPtr list(new lPOLYGROUP(PointPoly({{x0 + w, y0 + h},
+                                                    {x0, y0 + h},
+                                                    {x0, y0},
+                                                    {at, y0},
+                                                    {at + s, y0 - t},
+                                                    {at, y0 - t},
+                                                    {at + s, y0},
+                                                    {x0 + w, y0}})));
+        const std::string what = "case " + std::to_string(i);
+        NormalizeIfSelfIntersecting(list, 10, false);
+        ASSERT_NE(list, nullptr) << what;
+        for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+            ASSERT_FALSE(lPOLYGROUP::IsDegenerate(g)) << what;
+            for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+                EXPECT_GE(p->count, 3) << what;
+            }
+        }
+        // The clean-up may take a corner or two near the loop, not the box.
+        EXPECT_NEAR(PolyGroupListArea(list.get()), double(w) * h, 0.005 * w * h) << what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "allocation_hooks.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/records/poly_lists.hpp"
 #include "poly_test_shapes.hpp"
 #include "progress_texts.hpp"
 
@@ -245,6 +246,39 @@ TEST(ListUnion, PairTheEngineCannotUniteIsUnitedFromCleanedCopies) {
         PolyGroupArea(&trace) + PolyGroupArea(&box) - PolyGroupListArea(shared.get());
     EXPECT_NEAR(PolyGroupArea(united.group->group), exact,
                 12.0 * (PolyGroupPerimeter(&trace) + PolyGroupPerimeter(&box)));
+}
+
+// Operands a few units across that share a diagonal and overlap in a sliver:
+// the engine's tolerances of a unit or two once left no outline here, or,
+// turned a quarter, a wrong one. The box is 7 by 49 (343), the triangle
+// 171.5, and they share 12.25.
+TEST(ListUnion, TinyPairSharingADiagonalUnites) {
+    const lPOLYGROUP box(
+        PointPoly({{1078206, -93540}, {1078199, -93540}, {1078199, -93589}, {1078206, -93589}}));
+    const lPOLYGROUP triangle(PointPoly({{1078241, -93533}, {1078192, -93582}, {1078234, -93547}}));
+    for (int turns = 0; turns < 4; ++turns) {
+        lPOLYGROUP turnedBox(box);
+        lPOLYGROUP turnedTriangle(triangle);
+        RotatePolyGroupQuarterTurns(turnedBox, turns);
+        RotatePolyGroupQuarterTurns(turnedTriangle, turns);
+        for (const bool swap : {false, true}) {
+            GROUP_EDGE_TREES a(swap ? turnedTriangle : turnedBox);
+            GROUP_EDGE_TREES b(swap ? turnedBox : turnedTriangle);
+            const UNION_RESULT united = UniteOrContain(a, b);
+            ASSERT_EQ(united.kind, UNION_KIND::NewGroup) << turns << swap;
+            EXPECT_NEAR(PolyGroupArea(united.group->group), 343 + 171.5 - 12.25, 4.0)
+                << turns << swap;
+        }
+    }
+    // Beside a block of overlapping squares 6,200 a side: the list unites.
+    for (const bool partition : {false, true}) {
+        GroupListPtr list = SquareGrid(6, 6, 1000, 1200);
+        TranslatePolyGroupList(list.get(), {1078000, -100000});
+        LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(box)));
+        LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(triangle)));
+        ASSERT_EQ(UnionPolygonList(list, partition), 2) << partition;
+        EXPECT_NEAR(PolyGroupListArea(list.get()), 6200.0 * 6200 + 502.25, 4.0) << partition;
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/polygon/edge_overlap.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -20,13 +21,12 @@ namespace {
 constexpr std::size_t kCrossingTableBytes = 6000;
 constexpr double kSnapDistance = 1.0;
 
+// Two copies of one polygon, alike to the id, fall back on their addresses.
 int CompareIds(const EDGE_REF& a, const EDGE_REF& b) {
-    const auto ia = static_cast<std::uint32_t>(a.poly->id);
-    const auto ib = static_cast<std::uint32_t>(b.poly->id);
-    if (ia != ib) {
-        return ia < ib ? -1 : 1;
-    }
     if (a.poly != b.poly) {
+        if (const int c = ComparePolygons(*a.poly, *b.poly); c != 0) {
+            return c;
+        }
         return std::less<const lPOLY*>()(a.poly, b.poly) ? -1 : 1;
     }
     return a.index < b.index ? -1 : (a.index > b.index ? 1 : 0);

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 namespace kv {
 
@@ -45,11 +47,30 @@ RADIUS_RANGE EndRadii(const lPOLY_EDGE& arc) {
 
 } // namespace
 
+int ComparePolygons(const lPOLY& a, const lPOLY& b) {
+    if (&a == &b) {
+        return 0;
+    }
+    const auto key = [](const lPOLY& p) {
+        return std::tie(p.box.minx, p.box.miny, p.box.maxx, p.box.maxy, p.used);
+    };
+    if (key(a) != key(b)) {
+        return key(a) < key(b) ? -1 : 1;
+    }
+    const std::int32_t* words = a.words;
+    const std::int32_t* end = words + a.used;
+    const auto [wa, wb] = std::mismatch(words, end, static_cast<const std::int32_t*>(b.words));
+    if (wa != end) {
+        return *wa < *wb ? -1 : 1;
+    }
+    const auto ia = static_cast<std::uint32_t>(a.id);
+    const auto ib = static_cast<std::uint32_t>(b.id);
+    return ia == ib ? 0 : (ia < ib ? -1 : 1);
+}
+
 int CompareEdgeRefs(const EDGE_REF& a, const EDGE_REF& b) {
-    const auto ia = static_cast<std::uint32_t>(a.poly->id);
-    const auto ib = static_cast<std::uint32_t>(b.poly->id);
-    if (ia != ib) {
-        return ia < ib ? -1 : 1;
+    if (const int c = ComparePolygons(*a.poly, *b.poly); c != 0) {
+        return c;
     }
     if (a.index != b.index) {
         return a.index < b.index ? -1 : 1;

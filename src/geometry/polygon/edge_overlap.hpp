@@ -18,7 +18,11 @@ struct EDGE_REF {
     friend bool operator==(const EDGE_REF&, const EDGE_REF&) = default;
 };
 
-// By polygon serial id (unsigned), then vertex index: -1, 0 or 1.
+// By box, word count and words, then serial id (unsigned): -1, 0 or 1.
+// Orders by content, not by when or where a polygon was made, so that the
+// same polygons give the same order, and so the same result, every time.
+int ComparePolygons(const lPOLY& a, const lPOLY& b);
+// By polygon (ComparePolygons), then vertex index: -1, 0 or 1.
 int CompareEdgeRefs(const EDGE_REF& a, const EDGE_REF& b);
 
 // The edges lie along each other in the same direction of travel.

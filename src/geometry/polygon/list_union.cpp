@@ -12,6 +12,8 @@
 #include "geometry/polygon/strip_partition.hpp"
 #include "geometry/records/poly_lists.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <tuple>
 #include <utility>
@@ -150,6 +152,59 @@ UNION_RESULT UniteCleanedCopies(const lPOLYGROUP& g, const lPOLYGROUP& h) {
     return BooleanUnionGroups(ta, tb);
 }
 
+// The engine's tolerances of a unit or two swallow the slivers of operands
+// only tens of units across; magnified, the same shapes unite. The copies
+// are moved to the origin first so that magnifying keeps them in range.
+constexpr std::array<std::int32_t, 2> kMagnifications = {16, 4};
+constexpr std::int64_t kMagnifiedExtentLimit = std::int64_t{1} << 28;
+
+UNION_RESULT UniteMagnifiedCopies(const lPOLYGROUP& g, const lPOLYGROUP& h, std::int32_t factor) {
+    lRECT box = g.polys->box;
+    box.Include(h.polys->box);
+    const std::int64_t extent =
+        std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
+    if (extent * factor > kMagnifiedExtentLimit) {
+        ThrowEngineError("operands too large to magnify");
+    }
+    const lPOINT origin{box.minx, box.miny};
+    lPOLYGROUP a(g);
+    lPOLYGROUP b(h);
+    for (lPOLYGROUP* copy : {&a, &b}) {
+        TranslatePolyChainBack(copy, origin);
+        ScalePolyGroup(*copy, factor);
+    }
+    GROUP_EDGE_TREES ta(a);
+    GROUP_EDGE_TREES tb(b);
+    UNION_RESULT result = BooleanUnionGroups(ta, tb);
+    if (result.kind == UNION_KIND::NewGroup) {
+        result.group->Free();
+        lPOLYGROUP& united = *result.group->group;
+        ScalePolyGroup(united, 1.0 / factor);
+        TranslatePolyChain(&united, origin);
+        if (IsPolyGroupDegenerate(&united)) {
+            ThrowEngineError("magnified union lost its outline");
+        }
+        result.group->Ensure(1);
+    }
+    return result;
+}
+
+UNION_RESULT UniteCopiesOrKeepBoth(const lPOLYGROUP& g, const lPOLYGROUP& h) {
+    try {
+        return UniteCleanedCopies(g, h);
+    } catch (const POLYGON_ENGINE_ERROR&) {
+    }
+    for (const std::int32_t factor : kMagnifications) {
+        try {
+            return UniteMagnifiedCopies(g, h, factor);
+        } catch (const POLYGON_ENGINE_ERROR&) {
+        }
+    }
+    // Both kept as they are: the image stays whole, and one pair does not
+    // cost the rest of the list its union.
+    return UNION_RESULT{};
+}
+
 } // namespace
 
 UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
@@ -165,7 +220,7 @@ UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
             result.kind = UNION_KIND::OperandB;
             return result;
         }
-        return UniteCleanedCopies(*g.group, *h.group);
+        return UniteCopiesOrKeepBoth(*g.group, *h.group);
     }
 }
 
@@ -307,6 +362,8 @@ bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool
     if (changed) {
         NormalizePolyGroupList(list, options);
     }
+    // A loop of a few units may be cut or cleaned down to nothing.
+    RemoveDegenerateGroups(list);
     return true;
 }
 

@@ -42,10 +42,13 @@ void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options
 GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options);
 // False when no group of the list meets itself; else repairs the list. Unless
 // keep, groups are first split at their self-crossings (even-odd reading).
+// Pieces emptied on the way are dropped.
 bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep);
 
 // BooleanUnionGroups, except for a pair the engine cannot unite: where one
-// holds the other that one is the answer, else the union of cleaned copies.
+// holds the other that one is the answer, else the union of cleaned copies,
+// else of magnified copies; when none unites, NoMerge (both kept), so that
+// no single pair fails a list union.
 UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h);
 
 // Records of copies of the list's groups that are not degenerate, in list

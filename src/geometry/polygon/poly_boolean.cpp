@@ -17,6 +17,8 @@ namespace kv {
 namespace {
 
 constexpr std::uint32_t kCoincideTolerance = 3;
+// How far, in units, the boundary of a union may stray from its operands'.
+constexpr double kUnionAreaReach = 1.0;
 constexpr std::int32_t kLowTagBits = 63;
 
 std::uint32_t MarkBit(const GROUP_EDGE_TREES& a, const GROUP_EDGE_TREES& b) {
@@ -97,6 +99,24 @@ bool HasGroup(const GROUP_EDGE_TREES& g) {
     return g.group != nullptr && !lPOLY::IsDegenerate(g.group->polys);
 }
 
+// On operands a few units across the tolerant crossings may trace a wrong
+// outline without any other sign. A union covers each operand and is covered
+// by both, up to its crossings rounded and near-coincident edges merged: a
+// unit along the boundary at most.
+bool CoversOperandsArea(const lPOLYGROUP& united, const GROUP_EDGE_TREES& a,
+                        const GROUP_EDGE_TREES& b) {
+    const double area = PolyGroupArea(&united);
+    double most = 0.0;
+    double least = 0.0;
+    for (const GROUP_EDGE_TREES* g : {&a, &b}) {
+        const double operand = PolyGroupArea(g->group);
+        const double reach = kUnionAreaReach * PolyGroupPerimeter(g->group);
+        most += operand + reach;
+        least = std::max(least, operand - reach);
+    }
+    return area >= least && area <= most;
+}
+
 // The union; a new group gets its trees only when the caller will search it.
 UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     UNION_RESULT result;
@@ -137,6 +157,9 @@ UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     // Two operands holding area cannot unite to nothing.
     if (outlines == 0) {
         ThrowEngineError("no outline left in a union");
+    }
+    if (!CoversOperandsArea(*groups, a, b)) {
+        ThrowEngineError("union does not cover its operands");
     }
     TakeTagFrom(*groups, a.group->tag);
     if (withTrees) {
