@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace kv {
 
@@ -19,6 +20,9 @@ namespace {
 constexpr std::uint32_t kCoincideTolerance = 3;
 // How far, in units, the boundary of a union may stray from its operands'.
 constexpr double kUnionAreaReach = 1.0;
+// Unions of operands at most this many units across have their area checked;
+// larger ones never showed the fault and would pay a pass over both.
+constexpr std::int64_t kCheckedUnionExtent = 1000;
 constexpr std::int32_t kLowTagBits = 63;
 
 std::uint32_t MarkBit(const GROUP_EDGE_TREES& a, const GROUP_EDGE_TREES& b) {
@@ -99,12 +103,21 @@ bool HasGroup(const GROUP_EDGE_TREES& g) {
     return g.group != nullptr && !lPOLY::IsDegenerate(g.group->polys);
 }
 
+bool IsSmallOperand(const GROUP_EDGE_TREES& g) {
+    const lRECT& box = g.group->polys->box;
+    return std::int64_t{box.maxx} - box.minx <= kCheckedUnionExtent &&
+           std::int64_t{box.maxy} - box.miny <= kCheckedUnionExtent;
+}
+
 // On operands a few units across the tolerant crossings may trace a wrong
 // outline without any other sign. A union covers each operand and is covered
 // by both, up to its crossings rounded and near-coincident edges merged: a
 // unit along the boundary at most.
 bool CoversOperandsArea(const lPOLYGROUP& united, const GROUP_EDGE_TREES& a,
                         const GROUP_EDGE_TREES& b) {
+    if (!IsSmallOperand(a) || !IsSmallOperand(b)) {
+        return true;
+    }
     const double area = PolyGroupArea(&united);
     double most = 0.0;
     double least = 0.0;
