@@ -1,10 +1,13 @@
 #include "boost_polygons.hpp"
 #include "clipper_oracle.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "polygon_checks.hpp"
 #include "shape_maker.hpp"
 #include "subtraction.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <random>
 #include <string>
@@ -155,6 +158,99 @@ TEST(PolyBooleanProperty, NearEdgesTouchesAndWideSpans) {
         const double slack = 1e-6 * (PolyGroupArea(&a) + PolyGroupArea(&b)) +
                              (12.0 + chord) * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
         ExpectPairHolds(a, b, slack, touchOnly, what);
+    }
+}
+
+// How far the point lies outside the group (0 inside or on it), and how far
+// inside (0 outside or on it), measured on the true arcs.
+double DepthOutside(const lPOLYGROUP& g, lPOINT p) {
+    return g.ContainsPoint(p.x, p.y) ? 0.0 : g.DistanceToBoundary(p.x, p.y);
+}
+
+double DepthInside(const lPOLYGROUP& g, lPOINT p) {
+    return g.ContainsPoint(p.x, p.y) ? g.DistanceToBoundary(p.x, p.y) : 0.0;
+}
+
+// The pieces of A - B keep the operands' arcs: no straight piece is the chord
+// of an operand arc it ends on, and every piece lies, on the true arcs,
+// within A and outside B, but for the clean-up's reach: it may take a
+// straight piece ending within 3 units of an arc's circle into the arc.
+constexpr double kCleanupReach = 3.0;
+
+void ExpectArcPiecesKept(const lPOLYGROUP& a, const lPOLYGROUP& b,
+                         const std::vector<const lPOLYGROUP*>& result, const std::string& what) {
+    std::vector<lPOLY_EDGE> arcs;
+    for (const lPOLYGROUP* g : {&a, &b}) {
+        for (const lPOLY* q = g->polys; q != nullptr; q = q->next) {
+            q->ForEachEdge([&](const lPOLY_EDGE& e, std::int32_t) {
+                if (e.IsArc()) {
+                    arcs.push_back(e);
+                }
+            });
+        }
+    }
+    for (const lPOLYGROUP* g : result) {
+        g->polys->ForEachEdge([&](const lPOLY_EDGE& e, std::int32_t) {
+            const lPOINT s = e.StartPoint();
+            const lPOINT t = e.EndPoint();
+            const std::string edge = what + " piece " + std::to_string(s.x) + "," +
+                                     std::to_string(s.y) + " " + std::to_string(t.x) + "," +
+                                     std::to_string(t.y);
+            if (!e.IsArc()) {
+                const lPOINT m = MidPoint(s, t);
+                for (const lPOLY_EDGE& o : arcs) {
+                    EXPECT_FALSE(PointToEdgeDistance(s, o) <= 1 && PointToEdgeDistance(t, o) <= 1 &&
+                                 PointToEdgeDistance(m, o) > 1)
+                        << edge << " is the chord of an arc about " << o.centre.x << ","
+                        << o.centre.y;
+                }
+            }
+            for (int k = 1; k < 8; ++k) {
+                const DPOINT d = e.PointAt(k / 8.0);
+                const lPOINT p{static_cast<std::int32_t>(std::lround(d.x)),
+                               static_cast<std::int32_t>(std::lround(d.y))};
+                EXPECT_LE(DepthOutside(a, p), kCleanupReach)
+                    << edge << " leaves A at " << p.x << "," << p.y;
+                EXPECT_LE(DepthInside(b, p), kCleanupReach)
+                    << edge << " enters B at " << p.x << "," << p.y;
+            }
+        });
+    }
+}
+
+TEST(PolyBooleanProperty, StadiumsMovedAFewUnitsKeepTheirArcs) {
+    std::mt19937 rng(4031);
+    const auto pick = [&rng](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
+    };
+    struct MOVE {
+        lPOINT from;
+        lPOINT to;
+        std::uint32_t width;
+        lPOINT shift;
+    };
+    std::vector<MOVE> moves = {{{0, 0}, {100, 0}, 58, {4, 3}}};
+    for (int trial = 0; trial < 400; ++trial) {
+        const std::int32_t scale = trial % 2 == 0 ? 1 : 1000;
+        const lPOINT from{pick(-1000, 1000) * scale, pick(-1000, 1000) * scale};
+        const lPOINT to{from.x + pick(-200, 200) * scale, from.y + pick(-200, 200) * scale};
+        moves.push_back({from,
+                         to,
+                         static_cast<std::uint32_t>(pick(10, 120) * scale),
+                         {pick(-6, 6) * scale, pick(-6, 6) * scale}});
+    }
+    for (const MOVE& m : moves) {
+        lPOLY outline;
+        MakeTraceOutline(outline, m.from.x, m.from.y, m.to.x, m.to.y, m.width, kRoundEnds);
+        const lPOLYGROUP a(outline);
+        lPOLYGROUP b(outline);
+        TranslatePolyChain(&b, m.shift);
+        const std::string what = "A " + Dump(a) + " B " + Dump(b);
+        const SUBTRACTION d = Subtract(a, b);
+        for (const lPOLYGROUP* piece : d.Result()) {
+            ExpectWellFormed(piece, what + " difference");
+        }
+        ExpectArcPiecesKept(a, b, d.Result(), what);
     }
 }
 
