@@ -594,8 +594,11 @@ TEST(KernelOracle, TransformsAtTheRangeLimitsRefuse) {
 
 TEST(KernelOracle, EdgeTreeDistanceMatchesBruteForce) {
     Random r(9);
-    for (int n = 0; n < 20; ++n) {
-        const std::int64_t range = n % 2 == 0 ? 100000 : 1600000000;
+    // The widest rings span 2e9 and are asked from points up to 2e9 away
+    // from their centre: edges and offsets longer than 2^31.
+    const std::int64_t ranges[] = {100000, 1600000000, 4000000000};
+    for (int n = 0; n < 30; ++n) {
+        const std::int64_t range = ranges[n % 3];
         std::vector<lPOINT> ring;
         const lPOINT c = r.Point(range / 4);
         for (int k = 0; k < 60; ++k) {
