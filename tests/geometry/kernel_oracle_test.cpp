@@ -184,6 +184,111 @@ TEST(KernelOracle, SegmentPairsAgreeWithExactGeometry) {
     }
 }
 
+// The exact distance from a point to a clockwise arc about a centre whose
+// ends are on the stored radius: to the circle when the arc spans the
+// point's direction, else to the nearer end.
+Long ArcDistance(lPOINT p, const lARC& arc) {
+    const Long vx = Long(p.x) - arc.centre.x;
+    const Long vy = Long(p.y) - arc.centre.y;
+    const auto angle = [](Long x, Long y) { return std::atan2(y, x); };
+    const Long twoPi = 2 * std::acos(Long(-1));
+    const auto clockwiseFromStart = [&](Long a) {
+        const Long d = angle(arc.start.x, arc.start.y) - a;
+        return d < 0 ? d + twoPi : d;
+    };
+    const Long toEnd = clockwiseFromStart(angle(arc.end.x, arc.end.y));
+    const Long toEnds = std::min(std::hypot(vx - arc.start.x, vy - arc.start.y),
+                                 std::hypot(vx - arc.end.x, vy - arc.end.y));
+    if ((vx != 0 || vy != 0) && clockwiseFromStart(angle(vx, vy)) <= toEnd) {
+        return std::min(toEnds, std::fabs(std::hypot(vx, vy) - arc.radius));
+    }
+    return toEnds;
+}
+
+// A point-to-segment distance is taken to the rounded foot point, which lies
+// up to 0.71 off the exact one; a point-to-arc distance to the point scaled
+// onto the radius and rounded, which may grow by one unit.
+constexpr Long kFootSlack = 0.71L;
+constexpr Long kArcFootSlack = 1.71L;
+
+// A rounded distance within the slack and half a unit of the exact one, or
+// no distance past the unsigned range.
+void ExpectRoundedDistance(std::uint32_t d, Long exact, Long slack) {
+    if (exact + slack < 4294967294.5L) {
+        EXPECT_LE(std::fabs(Long(d) - exact), slack + 0.5L);
+    } else if (exact - slack > 4294967295.5L) {
+        EXPECT_EQ(d, kNoDistance);
+    }
+}
+
+void ExpectPointSegmentDistances(lPOINT p, const END_PTS& s) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y << " to " << s.start.x << "," << s.start.y
+                                    << " " << s.end.x << "," << s.end.y);
+    const Long exact = PointSegment(p, s);
+    EXPECT_LE(std::fabs(PointToSegmentDistanceD(p, s) - exact), kFootSlack);
+    ExpectRoundedDistance(SegmentDistanceToPoint(s, p.x, p.y), exact, kFootSlack);
+    ExpectRoundedDistance(PointToEdgeDistance(p, lPOLY_EDGE({s.start, s.end, ORIGIN, 0, 0}, 0)),
+                          exact, kFootSlack);
+    const ScopedTransformState saved;
+    const lPOINT foot = SegmentNearestPoint(s, p.x, p.y);
+    EXPECT_LE(PointSegment(foot, s), kFootSlack);
+    EXPECT_LE(std::fabs(Length(p, foot) - exact), kFootSlack);
+}
+
+void ExpectPointArcDistance(lPOINT p, const lARC& arc) {
+    SCOPED_TRACE(testing::Message()
+                 << p.x << "," << p.y << " to arc about " << arc.centre.x << "," << arc.centre.y
+                 << " r " << arc.radius << " from " << arc.start.x << "," << arc.start.y << " to "
+                 << arc.end.x << "," << arc.end.y);
+    const Long exact = ArcDistance(p, arc);
+    ExpectRoundedDistance(PointToArcDistance(p, arc), exact, kArcFootSlack);
+    ExpectRoundedDistance(PointToEdgeDistance(p, lPOLY_EDGE(arc, EF_ARC)), exact, kArcFootSlack);
+}
+
+// A clockwise arc about the centre from the angle a through the sweep, its
+// ends rounded onto the lattice; false when an end cannot be stored.
+bool ClockwiseArc(lPOINT centre, Long radius, Long a, Long sweep, lARC& arc) {
+    const auto end = [&](Long angle, lPOINT& relative) {
+        const Long x = std::round(radius * std::cos(angle));
+        const Long y = std::round(radius * std::sin(angle));
+        const Long ax = centre.x + x;
+        const Long ay = centre.y + y;
+        relative = {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+        return std::fabs(ax) < 2147483000 && std::fabs(ay) < 2147483000;
+    };
+    arc.centre = centre;
+    if (!end(a, arc.start) || !end(a - sweep, arc.end) || arc.start == arc.end) {
+        return false;
+    }
+    arc.radius = static_cast<std::int32_t>(
+        std::llround(std::max(Length(ORIGIN, arc.start), Length(ORIGIN, arc.end))));
+    arc.ComputeQuadrantMask();
+    return true;
+}
+
+TEST(KernelOracle, PointDistancesPastHalfTheRange) {
+    // Segments, and offsets of the point from the segment's start, longer
+    // than 2^31; an arc whose centre lies farther from the point than that.
+    ExpectPointSegmentDistances({15769, 82464}, {{-8833182, -909769789}, {-8098659, 1259292420}});
+    ExpectPointSegmentDistances({2000000000, -2000000000},
+                                {{-2000000000, 2000000000}, {-1999999000, 2000000000}});
+    lARC far{};
+    ASSERT_TRUE(ClockwiseArc({-1100000000, -1100000000}, 1500000000.0L, 1.2L, 1.0L, far));
+    ExpectPointArcDistance({1100000000, 1100000000}, far);
+    ExpectPointArcDistance({2100000000, 1900000000}, far);
+
+    Random r(17);
+    for (int i = 0; i < 3000; ++i) {
+        const std::int64_t range = i % 3 == 0 ? 100000 : 2147483646;
+        ExpectPointSegmentDistances(r.Point(range), {r.Point(range), r.Point(range)});
+        lARC arc{};
+        const Long radius = std::pow(10.0L, Long(r.Uniform(0.5, 9.3)));
+        if (ClockwiseArc(r.Point(range), radius, r.Uniform(0, 6.28), r.Uniform(0.1, 6.2), arc)) {
+            ExpectPointArcDistance(r.Point(range), arc);
+        }
+    }
+}
+
 // Three integer points on a circle of the given centre and radius.
 std::vector<lPOINT> PointsOnCircle(Random& r, Long cx, Long cy, Long radius) {
     std::vector<lPOINT> points;
@@ -245,12 +350,31 @@ void ExpectThreePointEdge(lPOINT first, lPOINT through, lPOINT last) {
     // centres to choose from.
     const Long slack = radius < 10 ? 3.5L : 2.5L;
     EXPECT_LE(std::fabs(Length(edge.centre, through) - r), slack);
-    EXPECT_LE(std::hypot(edge.centre.x - x, edge.centre.y - y), slack + 2);
+    // No lattice point nearer the exact centre would have held both ends
+    // within a unit of each other.
+    const Long offset = std::hypot(edge.centre.x - x, edge.centre.y - y);
+    for (std::int32_t dx = -4; dx <= 4; ++dx) {
+        for (std::int32_t dy = -4; dy <= 4; ++dy) {
+            const lPOINT c{static_cast<std::int32_t>(std::floor(x)) + dx,
+                           static_cast<std::int32_t>(std::floor(y)) + dy};
+            const std::uint32_t rs = c.DistanceTo(first.x, first.y);
+            const std::uint32_t re = c.DistanceTo(last.x, last.y);
+            if (std::hypot(c.x - x, c.y - y) < offset - 1e-9L && rs != 0 && re != 0 &&
+                c != through) {
+                EXPECT_GT(std::max(rs, re) - std::min(rs, re), 1U) << c.x << "," << c.y;
+            }
+        }
+    }
 }
 
 TEST(KernelOracle, ThreePointArcsHoldTheirPoints) {
     ExpectThreePointEdge({-102, -30}, {22, -106}, {103, 14});
     ExpectThreePointEdge({2, -1}, {3, -1}, {3, 0});
+    // The exact centre (45, 37) holds all three points.
+    const lPOLY_EDGE exact({20, 6}, {14, 12}, {10, 18});
+    EXPECT_EQ(exact.centre, (lPOINT{45, 37}));
+    EXPECT_EQ(exact.radius, 40);
+    ExpectThreePointEdge({20, 6}, {14, 12}, {10, 18});
     ExpectThreePointEdge({-1748653849, -1897540527}, {-650369662, -2113048630},
                          {205999246, -1392420993});
     const lPOLY_EDGE smallCircle({0, 0}, {1, 0}, {0, 0});
@@ -274,11 +398,20 @@ std::int64_t ChordSpan(const lARC& arc) {
 }
 
 TEST(KernelOracle, FittedArcEndsLieOnTheRadius) {
+    // Radii above 1e9 whose ends the bisector step, in doubles, left two
+    // units apart.
+    std::vector<lARC> fixtures = {
+        {{-1767222716, -37248610}, {-1758764654, 176664901}, {-28906103, 30218054}, 0, 0},
+        {{-1584833967, -487291580}, {-1657501166, 42914800}, {-475601647, 225150755}, 0, 0},
+    };
     Random r(11);
     int fitted = 0;
     for (int i = 0; i < 3000; ++i) {
-        const Long radius = std::pow(10.0L, Long(r.Uniform(0.7, 8.8)));
-        const lPOINT centre = r.Point(700000000);
+        // Every third radius above 1e9, up to the range.
+        const Long radius =
+            std::pow(10.0L, Long(i % 3 == 0 ? r.Uniform(9.0, 9.32) : r.Uniform(0.7, 8.8)));
+        const lPOINT centre = r.Point(std::max<std::int64_t>(
+            0, std::min<std::int64_t>(700000000, 2147483000 - static_cast<std::int64_t>(radius))));
         const double a = r.Uniform(0, 6.28);
         const double sweep = r.Uniform(0.1, 3.0);
         const auto at = [&](double angle, int jitter) {
@@ -286,8 +419,10 @@ TEST(KernelOracle, FittedArcEndsLieOnTheRadius) {
                            static_cast<std::int32_t>(std::llround(radius * std::sin(angle)))},
                           jitter);
         };
-        lARC arc{at(a, 1), at(a - sweep, 1), centre, 0, 0};
-        const lARC before = arc;
+        fixtures.push_back({at(a, 1), at(a - sweep, 1), centre, 0, 0});
+    }
+    for (const lARC& before : fixtures) {
+        lARC arc = before;
         try {
             arc.FitArc();
         } catch (const BadArcError&) {
@@ -307,7 +442,7 @@ TEST(KernelOracle, FittedArcEndsLieOnTheRadius) {
         if (ChordSpan(before) > 2) {
             EXPECT_LE(std::max(rs, re) - std::min(rs, re), 1U);
         }
-        if (ChordSpan(before) > 2 && radius > 10) {
+        if (ChordSpan(before) > 2 && Length(ORIGIN, before.start) > 10) {
             EXPECT_LE(std::fabs(Length(ORIGIN, arc.start) - arc.radius), 1.0L);
             EXPECT_LE(std::fabs(Length(ORIGIN, arc.end) - arc.radius), 1.0L);
         }
@@ -400,6 +535,11 @@ TEST(KernelOracle, TransformsAtTheRangeLimitsRefuse) {
     expectRefused(lPOLY(low), [](lPOLY& p) { p.RotateQuarterTurns(1); });
     expectRefused(lPOLY(high), [](lPOLY& p) { p.Rotate(45); });
     expectRefused(lPOLY(high), [](lPOLY& p) { p.Rotate(30); });
+    // A quarter pie whose scaled radius would be the arc marker itself,
+    // though its ends and centre stay in range.
+    const lPOLY pie = WordPoly({ARC_MARK, -307778399, 279798545, 600862800, AF_ARC, 293084401,
+                                279798545, -307778399, -321064255, -307778399, 279798545});
+    expectRefused(pie, [](lPOLY& p) { p.ScaleBy(3.574); });
     expectRefused(lPOLY(low), [](lPOLY& p) {
         const ScopedTransformState saved;
         GLOBAL_ROTATION.SetMirrorAndApply(true);
@@ -454,8 +594,11 @@ TEST(KernelOracle, TransformsAtTheRangeLimitsRefuse) {
 
 TEST(KernelOracle, EdgeTreeDistanceMatchesBruteForce) {
     Random r(9);
-    for (int n = 0; n < 20; ++n) {
-        const std::int64_t range = n % 2 == 0 ? 100000 : 1600000000;
+    // The widest rings span 2e9 and are asked from points up to 2e9 away
+    // from their centre: edges and offsets longer than 2^31.
+    const std::int64_t ranges[] = {100000, 1600000000, 4000000000};
+    for (int n = 0; n < 30; ++n) {
+        const std::int64_t range = ranges[n % 3];
         std::vector<lPOINT> ring;
         const lPOINT c = r.Point(range / 4);
         for (int k = 0; k < 60; ++k) {

@@ -1,13 +1,20 @@
 #include "boost_polygons.hpp"
 #include "clipper_oracle.hpp"
+#include "geometry/measures/distances.hpp"
+#include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
+#include "geometry/primitives/exact.hpp"
+#include "poly_test_shapes.hpp"
 #include "polygon_checks.hpp"
 #include "shape_maker.hpp"
 #include "subtraction.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -155,6 +162,181 @@ TEST(PolyBooleanProperty, NearEdgesTouchesAndWideSpans) {
         const double slack = 1e-6 * (PolyGroupArea(&a) + PolyGroupArea(&b)) +
                              (12.0 + chord) * (PolyGroupPerimeter(&a) + PolyGroupPerimeter(&b));
         ExpectPairHolds(a, b, slack, touchOnly, what);
+    }
+}
+
+// How far the point lies outside the group (0 inside or on it), and how far
+// inside (0 outside or on it), measured on the true arcs.
+double DepthOutside(const lPOLYGROUP& g, lPOINT p) {
+    return g.ContainsPoint(p.x, p.y) ? 0.0 : g.DistanceToBoundary(p.x, p.y);
+}
+
+double DepthInside(const lPOLYGROUP& g, lPOINT p) {
+    return g.ContainsPoint(p.x, p.y) ? g.DistanceToBoundary(p.x, p.y) : 0.0;
+}
+
+// The pieces of A - B keep the operands' arcs: no straight piece is the chord
+// of an operand arc it ends on, and every piece lies, on the true arcs,
+// within A and outside B, but for the clean-up's reach: it may take a
+// straight piece ending within 3 units of an arc's circle into the arc.
+constexpr double kCleanupReach = 3.0;
+
+void ExpectArcPiecesKept(const lPOLYGROUP& a, const lPOLYGROUP& b,
+                         const std::vector<const lPOLYGROUP*>& result, const std::string& what) {
+    std::vector<lPOLY_EDGE> arcs;
+    for (const lPOLYGROUP* g : {&a, &b}) {
+        for (const lPOLY* q = g->polys; q != nullptr; q = q->next) {
+            q->ForEachEdge([&](const lPOLY_EDGE& e, std::int32_t) {
+                if (e.IsArc()) {
+                    arcs.push_back(e);
+                }
+            });
+        }
+    }
+    for (const lPOLYGROUP* g : result) {
+        g->polys->ForEachEdge([&](const lPOLY_EDGE& e, std::int32_t) {
+            const lPOINT s = e.StartPoint();
+            const lPOINT t = e.EndPoint();
+            const std::string edge = what + " piece " + std::to_string(s.x) + "," +
+                                     std::to_string(s.y) + " " + std::to_string(t.x) + "," +
+                                     std::to_string(t.y);
+            if (!e.IsArc()) {
+                const lPOINT m = MidPoint(s, t);
+                for (const lPOLY_EDGE& o : arcs) {
+                    EXPECT_FALSE(PointToEdgeDistance(s, o) <= 1 && PointToEdgeDistance(t, o) <= 1 &&
+                                 PointToEdgeDistance(m, o) > 1)
+                        << edge << " is the chord of an arc about " << o.centre.x << ","
+                        << o.centre.y;
+                }
+            }
+            for (int k = 1; k < 8; ++k) {
+                const DPOINT d = e.PointAt(k / 8.0);
+                const lPOINT p{static_cast<std::int32_t>(std::lround(d.x)),
+                               static_cast<std::int32_t>(std::lround(d.y))};
+                EXPECT_LE(DepthOutside(a, p), kCleanupReach)
+                    << edge << " leaves A at " << p.x << "," << p.y;
+                EXPECT_LE(DepthInside(b, p), kCleanupReach)
+                    << edge << " enters B at " << p.x << "," << p.y;
+            }
+        });
+    }
+}
+
+TEST(PolyBooleanProperty, StadiumsMovedAFewUnitsKeepTheirArcs) {
+    std::mt19937 rng(4031);
+    const auto pick = [&rng](std::int32_t lo, std::int32_t hi) {
+        return std::uniform_int_distribution<std::int32_t>(lo, hi)(rng);
+    };
+    struct MOVE {
+        lPOINT from;
+        lPOINT to;
+        std::uint32_t width;
+        lPOINT shift;
+    };
+    std::vector<MOVE> moves = {{{0, 0}, {100, 0}, 58, {4, 3}}};
+    for (int trial = 0; trial < 400; ++trial) {
+        const std::int32_t scale = trial % 2 == 0 ? 1 : 1000;
+        const lPOINT from{pick(-1000, 1000) * scale, pick(-1000, 1000) * scale};
+        const lPOINT to{from.x + pick(-200, 200) * scale, from.y + pick(-200, 200) * scale};
+        moves.push_back({from,
+                         to,
+                         static_cast<std::uint32_t>(pick(10, 120) * scale),
+                         {pick(-6, 6) * scale, pick(-6, 6) * scale}});
+    }
+    for (const MOVE& m : moves) {
+        lPOLY outline;
+        MakeTraceOutline(outline, m.from.x, m.from.y, m.to.x, m.to.y, m.width, kRoundEnds);
+        const lPOLYGROUP a(outline);
+        lPOLYGROUP b(outline);
+        TranslatePolyChain(&b, m.shift);
+        const std::string what = "A " + Dump(a) + " B " + Dump(b);
+        const SUBTRACTION d = Subtract(a, b);
+        for (const lPOLYGROUP* piece : d.Result()) {
+            ExpectWellFormed(piece, what + " difference");
+        }
+        ExpectArcPiecesKept(a, b, d.Result(), what);
+    }
+}
+
+// A star-shaped polygon some 10 to 30 units across whose edges are now and
+// then broken near their middle a unit off the line, so that edges meet
+// nearly collinear and crossings round onto points beside vertices.
+lPOLY NearCollinearStar(std::mt19937& rng) {
+    const auto pick = [&rng](int lo, int hi) {
+        return std::uniform_int_distribution<int>(lo, hi)(rng);
+    };
+    const int n = pick(3, 7);
+    const double phase = pick(0, 100) / 100.0;
+    const lPOINT c{pick(10, 20), pick(10, 20)};
+    std::vector<lPOINT> points;
+    for (int i = 0; i < n; ++i) {
+        const double a = (i + phase + pick(-30, 30) / 100.0) * 2.0 * std::numbers::pi / n;
+        const double r = pick(5, 15);
+        const lPOINT p{c.x + static_cast<std::int32_t>(std::lround(r * std::cos(a))),
+                       c.y + static_cast<std::int32_t>(std::lround(r * std::sin(a)))};
+        if (!points.empty() && pick(0, 1) == 1) {
+            const lPOINT q = points.back();
+            points.push_back({(q.x + p.x) / 2 + pick(-1, 1), (q.y + p.y) / 2 + pick(-1, 1)});
+        }
+        points.push_back(p);
+    }
+    return PointPoly(points);
+}
+
+// Two straight edges of the group's polygons cross at a point inside both; a
+// vertex lying on another edge is a pinch, not a crossing.
+bool EdgesCross(const lPOLYGROUP& g) {
+    std::vector<END_PTS> edges;
+    for (const lPOLY* q = g.polys; q != nullptr; q = q->next) {
+        q->ForEachEdge([&](const lPOLY_EDGE& e, std::int32_t) { edges.push_back(e.EndPoints()); });
+    }
+    const auto side = [](lPOINT a, lPOINT b, lPOINT p) { return SignOf(CrossAbout(a, b, p)); };
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        for (std::size_t j = i + 1; j < edges.size(); ++j) {
+            const END_PTS& u = edges[i];
+            const END_PTS& v = edges[j];
+            if (side(u.start, u.end, v.start) * side(u.start, u.end, v.end) < 0 &&
+                side(v.start, v.end, u.start) * side(v.start, v.end, u.end) < 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(PolyBooleanProperty, DifferencesOfNearCollinearPolygonsDoNotCrossThemselves) {
+    // A vertex a unit beside the rounded crossing on its edge was moved onto
+    // it, and the moved edge crossed the other operand's edge.
+    std::vector<std::pair<lPOLY, lPOLY>> pairs = {
+        {PointPoly({{30, 21}, {16, 20}, {9, 14}, {13, 9}, {20, 4}}),
+         PointPoly({{21, 24}, {17, 24}, {12, 23}, {10, 13}, {16, 12}, {24, 12}})},
+        {PointPoly({{18, 24}, {14, 28}, {11, 31}, {5, 24}, {3, 11}, {10, 10}, {16, 11}}),
+         PointPoly(
+             {{17, 18}, {12, 21}, {10, 26}, {7, 20}, {4, 17}, {5, 14}, {4, 9}, {11, 0}, {20, 12}})},
+        {PointPoly({{26, 27}, {17, 29}, {6, 30}, {7, 14}, {16, 10}, {25, 9}}),
+         PointPoly({{14, 21}, {10, 18}, {8, 13}, {11, 6}, {13, -1}, {20, 4}, {25, 11}})},
+        // B's vertex 0.2 outside A's edge was taken as the crossing, A's
+        // contour counted as exact and straightened through it, and the hole
+        // it left crossed the outline.
+        {PointPoly({{27, 16}, {15, 25}, {6, 22}, {5, 11}, {5, 1}, {10, -1}, {18, -1}}),
+         PointPoly({{18, 23}, {10, 16}, {20, 7}})},
+    };
+    std::mt19937 rng(2718);
+    for (int trial = 0; trial < 4000; ++trial) {
+        pairs.emplace_back(NearCollinearStar(rng), NearCollinearStar(rng));
+    }
+    for (const auto& [pa, pb] : pairs) {
+        const lPOLYGROUP a(pa);
+        const lPOLYGROUP b(pb);
+        if (lPOLYGROUP::IsDegenerate(&a) || lPOLYGROUP::IsDegenerate(&b) || EdgesCross(a) ||
+            EdgesCross(b)) {
+            continue;
+        }
+        const SUBTRACTION d = Subtract(a, b);
+        for (const lPOLYGROUP* piece : d.Result()) {
+            EXPECT_FALSE(EdgesCross(*piece))
+                << "A " << Dump(a) << " B " << Dump(b) << " result " << Dump(*piece);
+        }
     }
 }
 

@@ -43,6 +43,8 @@ struct lARC {
 
     // Reach: d lies in the clockwise sweep from start to end.
     bool SpansDirection(lPOINT d) const;
+    // The same for a direction longer than the coordinate range.
+    bool SpansDirection(std::int64_t dx, std::int64_t dy) const;
     bool SpansPointAngle(std::int32_t x, std::int32_t y) const;
     bool SpansDirectionShort(lPOINT d) const;
     // cross(start or end vector, p - centre) < 0; which is 0 for start, 1 for end.

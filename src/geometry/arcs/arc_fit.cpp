@@ -110,7 +110,10 @@ bool FitByRule(lARC& arc) {
         const lARC candidate = BisectorCandidate(arc, larger);
         // A candidate centre beyond the coordinate range is no candidate.
         const int gap = EndsStorable(candidate) ? LengthGap(candidate.start, candidate.end) : d;
-        if (gap >= d) {
+        // Ends a unit apart are consistent already. Farther apart, a candidate
+        // no better (the bisector, in doubles, is coarse for large radii)
+        // leaves the fit to the general step.
+        if (gap >= d && d < 2) {
             SetRadiusAndMask(arc, larger);
             return false;
         }

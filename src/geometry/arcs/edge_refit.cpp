@@ -42,19 +42,21 @@ bool CircumcentreOffset(lPOINT first, lPOINT through, lPOINT last, long double& 
 
 // Of the lattice points around the exact centre from which the ends round at
 // most a unit apart, to a radius of at least one unit, not on the through
-// point, the one that holds all three points nearest the radius it would
-// store (the larger rounded end distance); the nearer to the exact centre on
-// ties. The rounded centre when there is none.
+// point, the one nearest the exact centre. The rounded centre when there is
+// none.
 lPOINT LatticeCentre(lPOINT first, lPOINT through, lPOINT last, long double x, long double y) {
     const long double fx = std::floor(x);
     const long double fy = std::floor(y);
     lPOINT best = RoundPoint({static_cast<double>(first.x + x), static_cast<double>(first.y + y)});
-    long double bestMiss = -1;
-    long double bestOffset = 0;
+    long double bestOffset = -1;
     for (int i = -2; i <= 3; ++i) {
         for (int j = -2; j <= 3; ++j) {
             const long double ox = fx + i;
             const long double oy = fy + j;
+            const long double offset = (ox - x) * (ox - x) + (oy - y) * (oy - y);
+            if (bestOffset >= 0 && offset >= bestOffset) {
+                continue;
+            }
             const lPOINT c{static_cast<std::int32_t>(first.x + static_cast<std::int64_t>(ox)),
                            static_cast<std::int32_t>(first.y + static_cast<std::int64_t>(oy))};
             const std::uint32_t rs = c.DistanceTo(first.x, first.y);
@@ -62,16 +64,8 @@ lPOINT LatticeCentre(lPOINT first, lPOINT through, lPOINT last, long double x, l
             if (rs == 0 || re == 0 || c == through || std::max(rs, re) - std::min(rs, re) > 1) {
                 continue;
             }
-            const long double r = std::max(rs, re);
-            const long double miss = std::max({std::fabs(c.DistanceToD(first.x, first.y) - r),
-                                               std::fabs(c.DistanceToD(last.x, last.y) - r),
-                                               std::fabs(c.DistanceToD(through.x, through.y) - r)});
-            const long double offset = (ox - x) * (ox - x) + (oy - y) * (oy - y);
-            if (bestMiss < 0 || miss < bestMiss || (miss == bestMiss && offset < bestOffset)) {
-                best = c;
-                bestMiss = miss;
-                bestOffset = offset;
-            }
+            best = c;
+            bestOffset = offset;
         }
     }
     return best;

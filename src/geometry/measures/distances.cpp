@@ -67,8 +67,27 @@ void StoreFramePair(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int3
     FramePairToSegment(LastPair, x1, y1, x2, y2);
 }
 
+namespace {
+
+// The frame holds 32-bit coordinates: the segment and the point's offset from
+// its start must be short enough that neither their rotation nor the
+// segment's length leaves that range.
+bool FitsSegmentFrame(const END_PTS& segment, lPOINT p) {
+    constexpr std::int64_t kReach = std::int64_t{1} << 30;
+    const auto within = [](std::int64_t v) { return v > -kReach && v < kReach; };
+    return within(std::int64_t{segment.end.x} - segment.start.x) &&
+           within(std::int64_t{segment.end.y} - segment.start.y) &&
+           within(std::int64_t{p.x} - segment.start.x) &&
+           within(std::int64_t{p.y} - segment.start.y);
+}
+
+} // namespace
+
 lPOINT SegmentNearestPoint(const END_PTS& segment, std::int32_t x, std::int32_t y) {
     const std::int32_t length = SetSegmentFrame(segment);
+    if (!FitsSegmentFrame(segment, {x, y})) {
+        return SegmentFoot({x, y}, segment);
+    }
     const lPOINT q = ToSegmentFrame({x, y});
     if (static_cast<std::uint32_t>(q.x) < static_cast<std::uint32_t>(length)) {
         return FromFrame(q.x, 0.0);
@@ -76,17 +95,41 @@ lPOINT SegmentNearestPoint(const END_PTS& segment, std::int32_t x, std::int32_t 
     return q.x <= 0 ? segment.start : segment.end;
 }
 
+namespace {
+
+// The arc's nearest point to centre + (vx, vy), relative to the centre; in
+// 64 bits, since the offset and the point may lie beyond the range.
+struct ARC_FOOT {
+    std::int64_t x;
+    std::int64_t y;
+};
+
+ARC_FOOT ArcFootFromCentre(const lARC& arc, std::int64_t vx, std::int64_t vy) {
+    if (vx == 0 && vy == 0) {
+        return {arc.start.x, arc.start.y};
+    }
+    if (arc.SpansDirection(vx, vy)) {
+        const lPOINT foot =
+            VectorScaledToLength(vx, vy, static_cast<std::uint32_t>(arc.radius), true);
+        return {foot.x, foot.y};
+    }
+    const bool endNearer = VectorLength(vx - arc.end.x, vy - arc.end.y) <
+                           VectorLength(vx - arc.start.x, vy - arc.start.y);
+    const lPOINT end = endNearer ? arc.end : arc.start;
+    return {end.x, end.y};
+}
+
+ARC_FOOT ArcFoot(const lARC& arc, lPOINT p) {
+    return ArcFootFromCentre(arc, std::int64_t{p.x} - arc.centre.x,
+                             std::int64_t{p.y} - arc.centre.y);
+}
+
+} // namespace
+
 lPOINT ArcNearestPoint(const lARC& arc, std::int32_t x, std::int32_t y) {
-    lPOINT v = lPOINT{x, y} - arc.centre;
-    if (v == ORIGIN) {
-        return arc.start + arc.centre;
-    }
-    if (arc.SpansDirection(v)) {
-        v.ScaleToLength(static_cast<std::uint32_t>(arc.radius), true);
-        return v + arc.centre;
-    }
-    return (IsEndNearerToPoint({arc.start, arc.end}, v.x, v.y) != 0 ? arc.end : arc.start) +
-           arc.centre;
+    const ARC_FOOT foot = ArcFoot(arc, {x, y});
+    return {static_cast<std::int32_t>(foot.x + arc.centre.x),
+            static_cast<std::int32_t>(foot.y + arc.centre.y)};
 }
 
 lPOINT lPOLY_EDGE::NearestPoint(std::int32_t x, std::int32_t y) {
@@ -169,8 +212,7 @@ SEGMENT_FOOT NearestOnSegment(lPOINT p, const END_PTS& segment) {
 }
 
 double PointToSegmentDistanceD(lPOINT p, const END_PTS& segment) {
-    const lPOINT q = SegmentNearestPoint(segment, p.x, p.y);
-    return q.DistanceToD(p.x, p.y);
+    return SegmentFoot(p, segment).DistanceToD(p.x, p.y);
 }
 
 double DPointToSegmentDistance(const DPOINT& p, const END_PTS& segment) {
@@ -180,16 +222,20 @@ double DPointToSegmentDistance(const DPOINT& p, const END_PTS& segment) {
 }
 
 std::uint32_t SegmentDistanceToPoint(const END_PTS& segment, std::int32_t x, std::int32_t y) {
-    const ScopedTransformState saved;
-    return SegmentNearestPoint(segment, x, y).DistanceTo(x, y);
+    return SegmentFoot({x, y}, segment).DistanceTo(x, y);
 }
 
 std::uint32_t PointToArcDistance(lPOINT p, const lARC& arc) {
-    return ArcNearestPoint(arc, p.x, p.y).DistanceTo(p.x, p.y);
+    const ARC_FOOT foot = ArcFoot(arc, p);
+    return VectorLength(foot.x + arc.centre.x - p.x, foot.y + arc.centre.y - p.y);
 }
 
 std::uint32_t PointToEdgeDistance(lPOINT p, lPOLY_EDGE edge) {
-    return edge.NearestPoint(p.x, p.y).DistanceTo(p.x, p.y);
+    if (!edge.IsArc()) {
+        return SegmentDistanceToPoint({edge.start, edge.end}, p.x, p.y);
+    }
+    edge.NormalizeDirection();
+    return PointToArcDistance(p, edge);
 }
 
 int IsEndNearerToPoint(const END_PTS& segment, std::int32_t x, std::int32_t y) {

@@ -47,7 +47,6 @@ struct SEGMENT_FOOT {
 SEGMENT_FOOT NearestOnSegment(lPOINT p, const END_PTS& segment);
 double PointToSegmentDistanceD(lPOINT p, const END_PTS& segment);
 double DPointToSegmentDistance(const DPOINT& p, const END_PTS& segment);
-// Restores the transform state it changes.
 std::uint32_t SegmentDistanceToPoint(const END_PTS& segment, std::int32_t x, std::int32_t y);
 std::uint32_t PointToArcDistance(lPOINT p, const lARC& arc);
 std::uint32_t PointToEdgeDistance(lPOINT p, lPOLY_EDGE edge);

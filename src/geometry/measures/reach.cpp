@@ -18,25 +18,34 @@ bool SignsDiffer(T a, T b) {
     return (a > 0) != (b > 0) || (a < 0) != (b < 0);
 }
 
+// DirectionInShortSweep for a direction that may be longer than the range.
+bool InShortSweep(lPOINT a, std::int64_t dx, std::int64_t dy, lPOINT b) {
+    if (Cross(a.x, a.y, dx, dy) > 0) {
+        return false;
+    }
+    return Cross(dx, dy, b.x, b.y) <= 0;
+}
+
 } // namespace
 
 bool DirectionInShortSweep(lPOINT a, lPOINT d, lPOINT b) {
-    if (Cross(a, d) > 0) {
-        return false;
-    }
-    return Cross(d, b) <= 0;
+    return InShortSweep(a, d.x, d.y, b);
 }
 
 bool lARC::SpansDirection(lPOINT d) const {
+    return SpansDirection(d.x, d.y);
+}
+
+bool lARC::SpansDirection(std::int64_t dx, std::int64_t dy) const {
     if ((mask & 15U) != 0) {
         if ((mask & kFullCircleMask) == kFullCircleMask) {
             return true;
         }
         if (Cross(start, end) > 0) {
-            return !DirectionInShortSweep(end, d, start);
+            return !InShortSweep(end, dx, dy, start);
         }
     }
-    return DirectionInShortSweep(start, d, end);
+    return InShortSweep(start, dx, dy, end);
 }
 
 bool lARC::SpansPointAngle(std::int32_t x, std::int32_t y) const {

@@ -112,10 +112,15 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
     };
     for (const CROSSING_REC* r = lo; r != hi; ++r) {
         const lPOINT p = r->point;
-        const std::int32_t d = MergeDistance(*r);
-        if (p == s || (PointsNear(p, d, s) && !PointsNear(p, d, e))) {
+        // Measured from the crossing as computed: its rounding may bring it
+        // beside an end it does not lie at, and moving that end onto it could
+        // make the edge cross the other boundary where no crossing was found.
+        const auto near = [r](lPOINT vertex) {
+            return PointsNearD(MergeDistance(*r), r->x, r->y, vertex.x, vertex.y);
+        };
+        if (p == s || (near(s) && !near(e))) {
             atStart(p);
-        } else if (p == e || PointsNear(p, d, e)) {
+        } else if (p == e || near(e)) {
             atEnd(p);
         } else if (r->along <= 0.0) {
             atStart(p);

@@ -7,6 +7,7 @@
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
@@ -391,9 +392,16 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
 }
 
 bool AllCrossingsExact(const CROSSING_TABLES& tables) {
-    return std::all_of(tables.side[0].begin(), tables.side[0].end(), [](const CROSSING_REC& r) {
+    // The tolerant intersection reports a vertex lying a fraction of a unit
+    // off the other edge as the crossing itself, unflagged: only the point's
+    // lying on both edges tells.
+    const auto onLine = [](lPOINT p, const lPOLY_EDGE& e) {
+        return !e.IsArc() && CrossAbout(e.start, e.end, p) == 0;
+    };
+    return std::all_of(tables.side[0].begin(), tables.side[0].end(), [&](const CROSSING_REC& r) {
         return (r.flags & (CR_UNCERTAIN_1 | CR_UNCERTAIN_2)) == 0 && r.x == r.point.x &&
-               r.y == r.point.y && !r.first.GetEdge().IsArc() && !r.second.GetEdge().IsArc();
+               r.y == r.point.y && onLine(r.point, r.first.GetEdge()) &&
+               onLine(r.point, r.second.GetEdge());
     });
 }
 

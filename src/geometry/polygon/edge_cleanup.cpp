@@ -147,9 +147,16 @@ int TurnSign(const lPOLY_EDGE& in, const lPOLY_EDGE& out) {
     return SignOf(Cross(in.TangentAt(joint.x, joint.y), out.TangentAt(joint.x, joint.y)));
 }
 
-bool RepairPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, bool endRepeated) {
+bool RepairPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, bool endRepeated,
+                FLAT_ARCS flatArcs) {
     if (!e->edge.IsArc() && !n->edge.IsArc()) {
         return RepairStraightPair(list, e, n, endRepeated);
+    }
+    // Kept arcs fold where their chords would have: only a crack into the
+    // material is cut, a thin tip of it stays.
+    if (flatArcs == FLAT_ARCS::Keep && FoldAngle(e->edge, n->edge) <= kSpikeAngle &&
+        TurnSign(e->edge, n->edge) >= 0) {
+        return false;
     }
     if (e->edge.IsArc() && n->edge.IsArc()) {
         return RepairArcPair(list, e, n);
@@ -186,8 +193,9 @@ lPOLY_EDGE_NODE* ResumeBefore(const lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* befo
     return reach == 1 ? before : list.PrevOf(before);
 }
 
-bool ArcToChordIfSmall(lPOLY_EDGE& edge) {
-    if (edge.IsArc() && (Size(edge) <= 5 || IsArcNearlyFlat(edge))) {
+bool ArcToChordIfSmall(lPOLY_EDGE& edge, FLAT_ARCS flatArcs) {
+    if (edge.IsArc() &&
+        (Size(edge) <= 5 || (flatArcs == FLAT_ARCS::ToChords && IsArcNearlyFlat(edge)))) {
         edge.ArcToChord();
         return true;
     }
@@ -197,7 +205,7 @@ bool ArcToChordIfSmall(lPOLY_EDGE& edge) {
 } // namespace
 
 bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, std::uint32_t mode,
-                    std::uint32_t t) {
+                    std::uint32_t t, FLAT_ARCS flatArcs) {
     bool changed = false;
     lPOLY_EDGE_NODE* e = list.first;
     std::int32_t guard = 4 * list.count + 16;
@@ -241,11 +249,11 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
             e = p;
             continue;
         }
-        if (ArcToChordIfSmall(e->edge) || ArcToChordIfSmall(n->edge)) {
+        if (ArcToChordIfSmall(e->edge, flatArcs) || ArcToChordIfSmall(n->edge, flatArcs)) {
             changed = true;
             continue;
         }
-        if (RepairPair(list, e, n, endRepeated)) {
+        if (RepairPair(list, e, n, endRepeated, flatArcs)) {
             // The repair may have removed e itself, never the edge before it.
             changed = true;
             e = ResumeBefore(list, p, 1);
@@ -278,7 +286,7 @@ bool CleanEdgesPass(lPOLY_EDGE_LIST& list, const std::vector<lPOINT>* repeated, 
     return changed;
 }
 
-bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t) {
+bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t, FLAT_ARCS flatArcs) {
     if (lPOLY::IsDegenerate(&poly)) {
         return false;
     }
@@ -299,7 +307,7 @@ bool CleanPolygonEdges(lPOLY& poly, std::uint32_t mode, std::uint32_t t) {
     MakeEdgeList(list, poly, false);
     bool changed = false;
     for (int pass = 0; pass < 15; ++pass) {
-        if (!CleanEdgesPass(list, repeated.empty() ? nullptr : &repeated, mode, t)) {
+        if (!CleanEdgesPass(list, repeated.empty() ? nullptr : &repeated, mode, t, flatArcs)) {
             break;
         }
         changed = true;

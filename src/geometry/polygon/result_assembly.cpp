@@ -92,7 +92,7 @@ std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& 
     if (CleanedAway(*poly) || (engine.IsDifference() && IsSliverPolygon(*poly, 12, 20))) {
         return nullptr;
     }
-    CleanPolygonEdges(*poly, 1, 10);
+    CleanPolygonEdges(*poly, 1, 10, FLAT_ARCS::Keep);
     if (CleanedAway(*poly)) {
         return nullptr;
     }
@@ -172,7 +172,7 @@ void RepairTracedPolygon(const POLY_BOOLEAN& engine, lPOLYGROUP& group) {
     }
     outline->flags &= ~PF_TRACED;
     if (!lPOLY::IsDegenerate(outline)) {
-        CleanPolygonEdges(*outline, 2, 10);
+        CleanPolygonEdges(*outline, 2, 10, FLAT_ARCS::Keep);
     }
     if (!lPOLY::IsDegenerate(outline)) {
         outline->RefitUnevenArcs();
@@ -191,7 +191,7 @@ void NormaliseTracedHoles(lPOLYGROUP& group) {
         }
         auto* h = const_cast<lPOLY*>(hole);
         h->flags &= ~PF_TRACED;
-        CleanPolygonEdges(*h, 0, 10);
+        CleanPolygonEdges(*h, 0, 10, FLAT_ARCS::Keep);
         if (lPOLY::IsDegenerate(h) || IsSmallSliver(*h, 8) || h->ComputeOrientation() != 1) {
             return true;
         }

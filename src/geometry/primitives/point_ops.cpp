@@ -35,13 +35,12 @@ lPOINT RoundPointOrNone(const DPOINT& p) {
     return RoundPoint(p);
 }
 
-void lPOINT::ScaleToLength(std::uint32_t length, bool grow) {
-    const double len = AxisExactLength(*this);
-    if (len == 0) {
-        return;
-    }
+lPOINT VectorScaledToLength(std::int64_t x, std::int64_t y, std::uint32_t length, bool grow) {
+    const double dx = static_cast<double>(x);
+    const double dy = static_cast<double>(y);
+    const double len = AxisExactLengthD(dx, dy);
     const double l = length;
-    lPOINT scaled = RoundPoint({l * x / len, l * y / len});
+    lPOINT scaled = RoundPoint({l * dx / len, l * dy / len});
     if (grow && static_cast<std::uint32_t>(PointLength(scaled)) < length) {
         if (std::llabs(scaled.x) >= std::llabs(scaled.y)) {
             scaled.x = SaturateToInt32(std::int64_t{scaled.x} + SignOf(scaled.x));
@@ -49,7 +48,13 @@ void lPOINT::ScaleToLength(std::uint32_t length, bool grow) {
             scaled.y = SaturateToInt32(std::int64_t{scaled.y} + SignOf(scaled.y));
         }
     }
-    *this = scaled;
+    return scaled;
+}
+
+void lPOINT::ScaleToLength(std::uint32_t length, bool grow) {
+    if (x != 0 || y != 0) {
+        *this = VectorScaledToLength(x, y, length, grow);
+    }
 }
 
 void ScaleVectorToLength(lPOINT& v, double length) {

@@ -12,6 +12,9 @@ lPOINT RoundPoint(const DPOINT& p);
 // The no-point marker also when x is +infinity.
 lPOINT RoundPointOrNone(const DPOINT& p);
 
+// lPOINT::ScaleToLength of a vector that may be longer than the coordinate
+// range; the vector must not be null.
+lPOINT VectorScaledToLength(std::int64_t x, std::int64_t y, std::uint32_t length, bool grow);
 // (round(x * L / len), round(y * L / len)); a null vector is left unchanged.
 void ScaleVectorToLength(lPOINT& v, double length);
 void ScaleVectorD(DPOINT& v, double length);

@@ -88,6 +88,10 @@ void FitScaledArcs(const lPOLY& poly, std::vector<std::int32_t>& words) {
             lPOLY_EDGE edge = lPOLY_EDGE::FromArcWords(
                 {w[0], w[1], w[2], w[3], w[4]}, {{w[5], w[6]}, VertexPoint(words.data(), next)});
             edge.Refit();
+            // A radius word holding a marker would make the entry read as a chord.
+            if (!IsStorableCoordinate(edge.radius)) {
+                throw CoordinateRangeError();
+            }
             const lPOINT centre = Storable(edge.centre);
             w[1] = centre.x;
             w[2] = centre.y;
