@@ -47,12 +47,15 @@ void CollectChainDCodes(const REGION* chain, std::set<std::int32_t>& used) {
     }
 }
 
+// Both banks: the body writes the selected elements too.
 void ForEachDCodeOfLayers(const std::vector<int>& layers, std::set<std::int32_t>& used) {
     for (int layer : layers) {
-        for (const SUBLAYER* s =
-                 Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
-             s != nullptr; s = s->next) {
-            CollectChainDCodes(s->chain, used);
+        for (std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s =
+                     Board().banks[bank].entries[static_cast<std::size_t>(layer)].first;
+                 s != nullptr; s = s->next) {
+                CollectChainDCodes(s->chain, used);
+            }
         }
     }
 }
@@ -328,8 +331,11 @@ std::string GERBER_WRITER::Length(std::int32_t databaseLength) const {
 
 void GERBER_WRITER::WriteApertureDefinition(std::int32_t number) {
     const DC_SHAPE* found = BoardDCodes().GetDCodeShape(number);
+    // A D-code the body selects is defined even without a shape, as the zero
+    // circle that draws nothing, so that the file stays valid.
     if (found == nullptr || found->VisibleKind() == kShapeEmpty ||
         found->VisibleKind() == kShapeUndefined) {
+        out_.OutputFormatLine("%%ADD%dC,0*%%", number);
         return;
     }
     SetApertureFactor();

@@ -178,7 +178,7 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
         WriteOutputByHeader(out_, "G04 %s*");
     }
     if (format_.onePerFile && format_.layerName && !desc.name.empty()) {
-        out_.OutputFormatLine("%%LN%s*%%", EscapeGerberText(desc.name));
+        out_.OutputFormatLine("%%LN%s*%%", EscapeGerberText(SafeLayerFileName(desc.name, first)));
     }
     filePolarityNegative_ = (desc.cfg.state & kLayerNegative) != 0;
     out_.OutputLine(filePolarityNegative_ ? "%IPNEG*%" : "%IPPOS*%");
