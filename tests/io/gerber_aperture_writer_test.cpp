@@ -369,6 +369,33 @@ TEST_F(GerberApertureWriterTest, LongOutlinesAreCutIntoReadablePieces) {
     ExpectSameFootprint(before, LayerFootprint(1), text);
 }
 
+// Readers draw nothing for a draw with an aperture that cannot draw (an
+// obround, or a rectangle with a hole given to a drawing D-code), even after
+// the warning is answered to write it anyway: its swept area is written as a
+// region instead, and reads back painting the same.
+TEST_F(GerberApertureWriterTest, DrawsWithAperturesThatCannotDrawAreWrittenAsTheirAreas) {
+    struct Case {
+        const char* name;
+        bool holed;
+    };
+    for (const Case& c : {Case{"obround", false}, Case{"rectangle with a hole", true}}) {
+        const JobScope job;
+        ASSERT_TRUE(Import("%FSLAX25Y25*%\n%MOIN*%\n%ADD11O,0.03X0.01*%\n%ADD12R,0.03X0.02X0.01*%\n"
+                           "D11*\nX0Y0D02*\nX50000Y20000D01*\nD12*\nX0Y-50000D03*\nM02*\n"))
+            << c.name;
+        if (c.holed) {
+            SetShape(11, *BoardDCodes().GetDCodeShape(12));
+        }
+        const FOOTPRINT before = LayerFootprint(1);
+        const std::string text = Export(kGerberExtended);
+        EXPECT_EQ(text.find("\r\nD11*"), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("G36*"), std::string::npos) << c.name << "\n" << text;
+        const JobScope fresh;
+        ASSERT_TRUE(Import(text, "again.gbr")) << c.name;
+        ExpectSameFootprint(before, LayerFootprint(1), std::string(c.name) + "\n" + text);
+    }
+}
+
 TEST_F(GerberApertureWriterTest, DrawnCrossesAreTwoStrokesOfTheirStrokeAperture) {
     ASSERT_TRUE(BoardDCodes().SetDCodeShape(20, MakeShape(kShapeRound, Inch(0.01), 0)));
     SetShape(10, MakeShape(kShapeCross, Inch(0.05), 20));

@@ -217,20 +217,6 @@ bool CounterClockwise(const std::vector<lPOINT>& points) {
     return twice > 0;
 }
 
-// Whether the aperture can draw the region's kind: straight draws take round,
-// polygon, square and rectangle apertures, arcs round and polygon ones.
-bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape) {
-    const std::uint8_t kind = shape.VisibleKind();
-    if (regionKind == kStraight) {
-        return kind == kShapeRound || kind == kShapePolygon || kind == kShapeSquare ||
-               kind == kShapeRect;
-    }
-    if (regionKind == kArc) {
-        return kind == kShapeRound || kind == kShapePolygon;
-    }
-    return true;
-}
-
 struct CROSS_STROKE {
     std::int32_t number = 0;
     std::int32_t length = 0;
@@ -261,6 +247,18 @@ void ReplaceCrossesByStrokes(std::set<std::int32_t>& used) {
     used.insert(strokes.begin(), strokes.end());
 }
 } // namespace
+
+bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape) {
+    const std::uint8_t kind = shape.VisibleKind();
+    if (regionKind == kStraight) {
+        return kind == kShapeRound || kind == kShapePolygon || kind == kShapeSquare ||
+               kind == kShapeRect;
+    }
+    if (regionKind == kArc) {
+        return kind == kShapeRound || kind == kShapePolygon;
+    }
+    return true;
+}
 
 std::int32_t HoleCutWidth() {
     const double perInch = ResolutionFactor() * 10000.0 * (MetricDatabase() ? 2.54 : 1.0);
