@@ -2,6 +2,8 @@
 // read back by our reader: the same elements of each D-code up to quadrant
 // splits, every D-code the export selects defined, no outline longer than
 // common readers take unless the file had one.
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -69,10 +71,21 @@ protected:
         for (const std::string& file : SampleGerberFiles()) {
             const std::string name = file + (x2 ? " as X2" : " as RS-274X");
             const JobScope job;
+            SetLastWarningNumber(0);
+            SetLastErrorNumber(kErrNone);
             if (!ImportEach({file})) {
                 continue;
             }
+            // A file read past warnings or errors keeps what their answers
+            // made of it, elements of a D-code without a shape too, which
+            // draw nothing; its export is checked, not compared.
+            bool sound = LastWarningNumber() == 0 && LastErrorNumber() == kErrNone;
             const std::map<int, APERTURE_USES> before = ParseJobDump(DumpJob(CurrentJob())).Uses();
+            for (const auto& [number, uses] : before) {
+                const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(number);
+                sound = sound && shape != nullptr && shape->VisibleKind() != kShapeUndefined &&
+                        shape->VisibleKind() != kShapeEmpty;
+            }
             const std::string folder = root + "/" + std::to_string(exported++);
             std::filesystem::create_directory(folder);
             std::vector<std::string> written;
@@ -86,6 +99,9 @@ protected:
                 EXPECT_EQ(UndefinedSelectedDCodes(text), std::set<int>()) << name;
                 EXPECT_LE(LongestMacroOutline(text), std::max(kReadableOutline, sourceOutline))
                     << name;
+            }
+            if (!sound) {
+                continue;
             }
             const JobScope again;
             ASSERT_TRUE(ImportEach(written)) << name;
