@@ -239,21 +239,22 @@ TEST_F(ApertureDefinitionTest, UndefinedMacroBecomesThePlaceholder) {
 TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
     struct CASE {
         const char* statement;
-        // Polygon groups of the polygon form, the small clear dot included.
-        std::uint32_t groups;
+        // Primitives kept as read, the small clear dot included: a moire is
+        // its rings and cross hair, a thermal its four quarters.
+        std::uint32_t primitives;
         std::int32_t x;
     };
     const CASE cases[] = {
-        {"1,1,0.2,0.1,0,90", 1, 200000}, // the centre turned to (0, 0.1)
-        {"20,1,0.1,-0.5,0,0.5,0,0", 1, 1000000},
-        {"120,1,0.1,-0.5,0,0.5,0,0", 1, 1100000},
-        {"21,1,0.6,0.2,0,0,90", 1, 200000},
-        {"22,1,0.6,0.2,0,0,0", 1, 1200000},
-        {"4,1,3,0,0,1,0,1,1,0,0,0", 1, 2000000},
-        {"5,1,6,0,0,1,0", 1, 1000000},
-        {"6,0,0,1,0.1,0.1,3,0.05,1.2,0", 1, 1200000},
-        {"7,0,0,1,0.6,0.1,45", 4, 1000000},
-        {"121,1,0.1,0.5,0,-0.5,0,0,0,1", 1, 1100000},
+        {"1,1,0.2,0.1,0,90", 2, 200000}, // the centre turned to (0, 0.1)
+        {"20,1,0.1,-0.5,0,0.5,0,0", 2, 1000000},
+        {"120,1,0.1,-0.5,0,0.5,0,0", 2, 1100000},
+        {"21,1,0.6,0.2,0,0,90", 2, 200000},
+        {"22,1,0.6,0.2,0,0,0", 2, 1200000},
+        {"4,1,3,0,0,1,0,1,1,0,0,0", 2, 2000000},
+        {"5,1,6,0,0,1,0", 2, 1000000},
+        {"6,0,0,1,0.1,0.1,3,0.05,1.2,0", 6, 1200000},
+        {"7,0,0,1,0.6,0.1,45", 5, 1000000},
+        {"121,1,0.1,0.5,0,-0.5,0,0,0,1", 2, 1100000},
     };
     std::int32_t number = 10;
     for (const CASE& c : cases) {
@@ -264,7 +265,7 @@ TEST_F(ApertureDefinitionTest, MacroPrimitivesBecomeCustomShapes) {
         ASSERT_EQ(reader.DefineAperture("SHAPE"), ApertureOutcome::kDefined);
         const DC_SHAPE& shape = DefinedShape(number++);
         ASSERT_EQ(shape.kind, kShapeCustom);
-        EXPECT_EQ(GetCustomShapeData(shape)->primitiveCount, c.groups);
+        EXPECT_EQ(GetCustomShapeData(shape)->primitiveCount, c.primitives);
         EXPECT_NEAR(shape.x, c.x, 2);
         reader.ClearMacros();
     }

@@ -8,13 +8,17 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
+#include "gerber_text_checks.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gerber_aperture_writer.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
 #include "raster_oracle.hpp"
 
+#include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,20 @@ FOOTPRINT LayerFootprint(int layer) {
     }
     FreeShapePolyCache();
     return footprint;
+}
+
+// Within 2 % of the painted pixels and 0.2 mil of the box.
+void ExpectSameFootprint(const FOOTPRINT& before, const FOOTPRINT& after, const std::string& what) {
+    const std::int64_t painted = before.raster.PaintedCount();
+    ASSERT_GT(painted, 1000) << what;
+    const std::int64_t differing =
+        painted + after.raster.PaintedCount() - 2 * before.raster.CommonCount(after.raster);
+    EXPECT_LT(differing, painted / 50) << what;
+    for (const auto& [a, b] :
+         {std::pair{before.box.minx, after.box.minx}, std::pair{before.box.miny, after.box.miny},
+          std::pair{before.box.maxx, after.box.maxx}, std::pair{before.box.maxy, after.box.maxy}}) {
+        EXPECT_NEAR(a, b, Inch(0.0002)) << what;
+    }
 }
 
 // One flash of D10 at the origin in a fine inch job; each test gives D10 the
@@ -280,20 +298,101 @@ TEST_F(GerberApertureWriterTest, EveryShapeReadsBackWithTheSameFootprint) {
                 ASSERT_TRUE(Import(text, "again.gbr")) << name << "\n" << text;
                 EXPECT_EQ(LastWarningNumber(), 0) << name << "\n" << text;
                 EXPECT_EQ(LastErrorNumber(), kErrNone) << name << "\n" << text;
-                const FOOTPRINT after = LayerFootprint(1);
-                const std::int64_t painted = before.raster.PaintedCount();
-                ASSERT_GT(painted, 1000) << name;
-                const std::int64_t differing = painted + after.raster.PaintedCount() -
-                                               2 * before.raster.CommonCount(after.raster);
-                EXPECT_LT(differing, painted / 50) << name << "\n" << text;
-                for (const auto& [a, b] : {std::pair{before.box.minx, after.box.minx},
-                                           std::pair{before.box.miny, after.box.miny},
-                                           std::pair{before.box.maxx, after.box.maxx},
-                                           std::pair{before.box.maxy, after.box.maxy}}) {
-                    EXPECT_NEAR(a, b, Inch(0.0002)) << name << "\n" << text;
-                }
+                ExpectSameFootprint(before, LayerFootprint(1), name + "\n" + text);
+                EXPECT_LE(LongestMacroOutline(text), kReadableOutline) << name << "\n" << text;
             }
         }
+    }
+}
+
+// A macro read in is written back as the primitives it holds, with their
+// exposures (a moire as its rings and cross hair, a thermal as its four
+// quarters), and reads back painting the same.
+TEST_F(GerberApertureWriterTest, MacrosAreWrittenBackAsTheirPrimitives) {
+    struct Case {
+        const char* name;
+        const char* body;
+        std::vector<std::string> kinds;
+    };
+    const std::vector<std::string> fourQuarters(4, "4,1");
+    const Case cases[] = {
+        {"ring", "1,1,0.05,0,0*1,0,0.02,0,0*", {"1,1", "1,0"}},
+        {"rounded rectangle",
+         "4,1,4,-0.02,-0.01,0.02,-0.01,0.02,0.01,-0.02,0.01,-0.02,-0.01,0*"
+         "1,1,0.01,-0.02,-0.01*1,1,0.01,0.02,-0.01*1,1,0.01,0.02,0.01*1,1,0.01,-0.02,0.01*"
+         "20,1,0.01,-0.02,-0.01,0.02,-0.01,0*20,1,0.01,0.02,-0.01,0.02,0.01,0*"
+         "20,1,0.01,0.02,0.01,-0.02,0.01,0*20,1,0.01,-0.02,0.01,-0.02,-0.01,0*",
+         {"4,1", "1,1", "1,1", "1,1", "1,1", "20,1", "20,1", "20,1", "20,1"}},
+        {"moire",
+         "6,0,0,0.08,0.01,0.01,2,0.004,0.1,0*",
+         {"1,1", "1,0", "1,1", "1,0", "20,1", "20,1"}},
+        {"thermal", "7,0,0,0.08,0.05,0.01,0*", fourQuarters},
+    };
+    for (const GerberDialect dialect : {kGerberExtended, kGerberExtendedV2}) {
+        for (const Case& c : cases) {
+            const std::string name =
+                std::string(c.name) + (dialect == kGerberExtendedV2 ? " in V2" : "");
+            const JobScope job;
+            ASSERT_TRUE(Import(std::string("%FSLAX25Y25*%\n%MOIN*%\n%AMSHAPE*") + c.body +
+                               "%\n%ADD11SHAPE*%\nD11*\nX0Y0D03*\nM02*\n"))
+                << name;
+            const FOOTPRINT before = LayerFootprint(1);
+            const std::string text = Export(dialect);
+            EXPECT_EQ(MacroPrimitiveKinds(text, "D11"), c.kinds) << name << "\n" << text;
+            EXPECT_LE(LongestMacroOutline(text), kReadableOutline) << name << "\n" << text;
+            const JobScope fresh;
+            ASSERT_TRUE(Import(text, "again.gbr")) << name << "\n" << text;
+            ExpectSameFootprint(before, LayerFootprint(1), name + "\n" + text);
+        }
+    }
+}
+
+// A custom shape whose outline has more vertices than readers take (a circle
+// of many chords less a square) is written as pieces within the limit that
+// paint the same.
+TEST_F(GerberApertureWriterTest, LongOutlinesAreCutIntoReadablePieces) {
+    const JobScope job;
+    std::string body = "4,1,120";
+    for (int i = 0; i <= 120; ++i) {
+        const double a = 2 * std::numbers::pi * (i % 120) / 120;
+        body += FormatString(",%.5f,%.5f", 0.04 * std::cos(a), 0.04 * std::sin(a));
+    }
+    body += ",0*21,0,0.02,0.02,0,0,0*";
+    ASSERT_TRUE(Import("%FSLAX25Y25*%\n%MOIN*%\n%AMSHAPE*" + body +
+                       "%\n%ADD11SHAPE*%\nD11*\nX0Y0D03*\nM02*\n"));
+    const FOOTPRINT before = LayerFootprint(1);
+    const std::string text = Export(kGerberExtended);
+    EXPECT_LE(LongestMacroOutline(text), kReadableOutline) << text;
+    EXPECT_GT(MacroPrimitiveKinds(text, "D11").size(), 3u) << text;
+    const JobScope fresh;
+    ASSERT_TRUE(Import(text, "again.gbr")) << text;
+    ExpectSameFootprint(before, LayerFootprint(1), text);
+}
+
+// Readers draw nothing for a draw with an aperture that cannot draw (an
+// obround, or a rectangle with a hole given to a drawing D-code), even after
+// the warning is answered to write it anyway: its swept area is written as a
+// region instead, and reads back painting the same.
+TEST_F(GerberApertureWriterTest, DrawsWithAperturesThatCannotDrawAreWrittenAsTheirAreas) {
+    struct Case {
+        const char* name;
+        bool holed;
+    };
+    for (const Case& c : {Case{"obround", false}, Case{"rectangle with a hole", true}}) {
+        const JobScope job;
+        ASSERT_TRUE(Import("%FSLAX25Y25*%\n%MOIN*%\n%ADD11O,0.03X0.01*%\n%ADD12R,0.03X0.02X0.01*%\n"
+                           "D11*\nX0Y0D02*\nX50000Y20000D01*\nD12*\nX0Y-50000D03*\nM02*\n"))
+            << c.name;
+        if (c.holed) {
+            SetShape(11, *BoardDCodes().GetDCodeShape(12));
+        }
+        const FOOTPRINT before = LayerFootprint(1);
+        const std::string text = Export(kGerberExtended);
+        EXPECT_EQ(text.find("\r\nD11*"), std::string::npos) << c.name << "\n" << text;
+        EXPECT_NE(text.find("G36*"), std::string::npos) << c.name << "\n" << text;
+        const JobScope fresh;
+        ASSERT_TRUE(Import(text, "again.gbr")) << c.name;
+        ExpectSameFootprint(before, LayerFootprint(1), std::string(c.name) + "\n" + text);
     }
 }
 

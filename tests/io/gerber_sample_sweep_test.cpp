@@ -3,6 +3,7 @@
 // second to start, too long to start one per file.
 #include "boarddump_run.hpp"
 #include "io/recognise/file_guess.hpp"
+#include "sample_gerber_kind.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
 
@@ -26,10 +27,6 @@ const std::regex kGerberNames(
     std::regex::icase);
 // The Excellon files among the extension-less Zuken layers.
 const std::regex kNotGerber(R"(.*/driver-N?PTH)");
-
-bool IsGerberKind(GuessKind kind) {
-    return kind == kGuessRs274x || kind == kGuessRs274d || kind == kGuessMda;
-}
 
 std::vector<std::string> SampleFiles() {
     std::vector<std::string> files;

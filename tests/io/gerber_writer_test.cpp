@@ -2,6 +2,7 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -14,6 +15,7 @@
 #include "foundation/reporting/progress.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "gerber_fixture.hpp"
+#include "gerber_text_checks.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gerber_layer_export.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
@@ -542,6 +544,37 @@ TEST_F(GerberWriterTest, RefusalsComeBeforeAnyOutput) {
     } catch (const QXT_EXCEPTION& e) {
         EXPECT_EQ(e.Text(), "Cannot fill polygons with D77. It is undefined");
     }
+}
+
+// Every D-code the body selects is defined: one without a shape (that of a
+// draw before any aperture was selected) as the zero circle, and those of
+// selected elements as those of the others.
+TEST_F(GerberWriterTest, EveryApertureTheBodySelectsIsDefined) {
+    ASSERT_TRUE(Import(std::string(kInchHead) + "X0Y0D02*\nX1000Y0D01*\nM02*\n"));
+    GERBER_FORMAT format = Default();
+    const std::string unshaped = Export(format);
+    EXPECT_NE(unshaped.find("D01*"), std::string::npos) << unshaped;
+    EXPECT_EQ(UndefinedSelectedDCodes(unshaped), std::set<int>()) << unshaped;
+
+    const JobScope job;
+    ASSERT_TRUE(Import(std::string(kInchHead) +
+                       "%ADD10C,0.01*%\n%ADD11R,0.02X0.01*%\nD10*\nX0Y0D03*\nD11*\nX1000Y0D03*\n"
+                       "M02*\n"));
+    SetAllSelected(true);
+    const std::string selected = Export(format);
+    EXPECT_NE(selected.find("%ADD10C,0.01*%\r\n%ADD11R,0.02X0.01*%"), std::string::npos)
+        << selected;
+    EXPECT_EQ(UndefinedSelectedDCodes(selected), std::set<int>()) << selected;
+}
+
+// A layer read from a folder other than the job's is named by its path;
+// %LN names the file alone.
+TEST_F(GerberWriterTest, TheLayerNameStatementNamesTheFileWithoutItsFolder) {
+    ASSERT_TRUE(Import(std::string(kInchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
+    WritableLayerDesc(1).name = root + "/boards/top copper.gtl";
+    GERBER_FORMAT format;
+    const std::string text = Export(format);
+    EXPECT_NE(text.find("%LNtop copper.gtl*%\r\n%IPPOS*%"), std::string::npos) << text;
 }
 
 TEST_F(GerberWriterTest, LayerNamesAreEscapedAndFileNamesMadeSafe) {

@@ -75,33 +75,36 @@ TEST_F(GerberX2WriterTest, TheHeaderStatesTheFileAttributesInsteadOfIP) {
     EXPECT_EQ(Find(text, "%IP"), std::string::npos);
 }
 
-TEST_F(GerberX2WriterTest, FilePolarityIsNegativeForNegativeLayersAndMasksWithFlashes) {
+// A negative layer is written inverted by %IPNEG, which readers draw, and
+// labelled negative; every other layer, a mask of pads too, positive, since
+// readers (ours too) take the label for the image's polarity.
+TEST_F(GerberX2WriterTest, NegativeLayersAreInvertedByIPAndLabelledNegative) {
     ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
     struct Case {
         const char* name;
         std::uint8_t type;
         bool negative;
-        const char* polarity;
     };
     const Case cases[] = {
-        {"copper", 5, false, "Positive"},
-        {"negative copper", 5, true, "Negative"},
-        {"upper mask with a flash", 9, false, "Negative"},
-        {"lower mask with a flash", 10, false, "Negative"},
+        {"copper", 5, false},
+        {"negative copper", 5, true},
+        {"upper mask with a flash", 9, false},
+        {"negative lower mask with a flash", 10, true},
     };
     for (const Case& c : cases) {
         SetLayerType(1, c.type);
         SetLayerFlagBits(1, c.negative, kLayerNegative);
-        EXPECT_NE(Find(ExportV2(), std::string("%TF.FilePolarity,") + c.polarity + "*%"),
-                  std::string::npos)
-            << c.name;
+        const std::string text = ExportV2();
+        const std::string polarity = c.negative ? "Negative" : "Positive";
+        EXPECT_NE(Find(text, "%TF.FilePolarity," + polarity + "*%"), std::string::npos) << c.name;
+        EXPECT_EQ(Find(text, "%MOIN*%\r\n%IPNEG*%\r\n%ADD10") != std::string::npos, c.negative)
+            << c.name << "\n"
+            << text;
+        EXPECT_EQ(Find(text, "%IPPOS"), std::string::npos) << c.name;
+        const JobScope again;
+        ASSERT_TRUE(Import(text)) << c.name;
+        EXPECT_EQ((LayerDesc(1).cfg.state & kLayerNegative) != 0, c.negative) << c.name;
     }
-    SetCurrentLayer(2);
-    ASSERT_TRUE(
-        Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D02*\nX1000D01*\nM02*\n"));
-    SetLayerType(2, 9);
-    EXPECT_NE(Find(ExportV2({2}), "%TF.FilePolarity,Positive*%"), std::string::npos)
-        << "a mask with draws only";
 }
 
 TEST_F(GerberX2WriterTest, FileFunctionsFollowTheLayerType) {
@@ -112,7 +115,7 @@ TEST_F(GerberX2WriterTest, FileFunctionsFollowTheLayerType) {
         const char* value;
     };
     const Case cases[] = {
-        {2, 0, "", "Copper,L2,Inr"},
+        {1, 0, "", ""},
         {1, 5, "", "Copper,L1,Top"},
         {4, 6, "", "Copper,L4,Bot"},
         {3, 3, "L1-L4", "Plated,1,4,PTH"},
@@ -355,7 +358,7 @@ TEST_F(GerberX2WriterTest, TheJobFileListsTheFilesWithFunctionAndPolarity) {
                        "%ADD10C,0.01*%\nD10*\nX0Y0D02*\nX254000Y50800D01*\nM02*\n"));
     SetLayerType(2, 34);
     SetLayerFlagBits(2, true, kLayerNegative);
-    // A mask of pads is listed as negative, as its file says.
+    // A mask of pads is listed as positive, as its file says.
     SetCurrentLayer(3);
     ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
     SetLayerType(3, 9);
@@ -363,7 +366,7 @@ TEST_F(GerberX2WriterTest, TheJobFileListsTheFilesWithFunctionAndPolarity) {
     EXPECT_EQ(GerberJobText(files), GetModuleProductName() + "\n" + GetModuleFileVersion() +
                                         "\n64.77\t13.1572\ntop.gbr\tCopper,L1,Top\tPositive\n"
                                         "edge.gbr\tProfile,NP\tNegative\n"
-                                        "mask.gbr\tSoldermask,Top\tNegative");
+                                        "mask.gbr\tSoldermask,Top\tPositive");
 
     EXPORT_RUN run;
     const std::string path = root + "/board.gbrjob";

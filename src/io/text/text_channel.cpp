@@ -262,7 +262,7 @@ int TEXT_CHANNEL::ReadCodedChar(bool raw) {
     return lastChar_;
 }
 
-int TEXT_CHANNEL::ReadBlockChar(BLOCK_BUFFER& block) {
+int TEXT_CHANNEL::ReadAnyBlockChar(BLOCK_BUFFER& block) {
     for (;;) {
         int c = ReadCodedChar();
         lastStored_ = false;
@@ -343,14 +343,6 @@ void TEXT_CHANNEL::SkipToPercent(BLOCK_BUFFER& block) {
     if (c >= 0) {
         pushedBack_ = c;
     }
-}
-
-void TEXT_CHANNEL::UngetChar(BLOCK_BUFFER& block) {
-    pushedBack_ = lastChar_;
-    if (lastStored_ && !block.text.empty()) {
-        block.text.pop_back();
-    }
-    lastStored_ = false;
 }
 
 std::string TEXT_CHANNEL::BlockTextForMessage(const BLOCK_BUFFER& block, bool withAsterisk) {

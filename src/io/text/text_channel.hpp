@@ -92,7 +92,21 @@ public:
     // The next significant character, stored in the block upper-cased
     // ("%" to "_", letters, "$" and the double quote); "*" at a block end
     // (not stored); -1 at the end of the file. Everything else is skipped.
-    int ReadBlockChar(BLOCK_BUFFER& block);
+    int ReadBlockChar(BLOCK_BUFFER& block) {
+        // Inline for the common case, a plain significant ASCII character.
+        if (pushedBack_ == -2 && next_ != end_ && coding_ == kCodingAscii) {
+            const int c = *next_;
+            if (c >= '%' && c <= '_' && c != '*') {
+                ++next_;
+                lastChar_ = c;
+                block.text.push_back(static_cast<char>(c));
+                lastStored_ = true;
+                block.current = c;
+                return c;
+            }
+        }
+        return ReadAnyBlockChar(block);
+    }
     // One character of look-ahead in block.current.
     int PeekBlockChar(const BLOCK_BUFFER& block) const { return block.current; }
     int NextBlockChar(BLOCK_BUFFER& block);
@@ -107,7 +121,13 @@ public:
     void SkipToPercent(BLOCK_BUFFER& block);
     // The last character read is read again, and leaves the block when it was
     // stored.
-    void UngetChar(BLOCK_BUFFER& block);
+    void UngetChar(BLOCK_BUFFER& block) {
+        pushedBack_ = lastChar_;
+        if (lastStored_ && !block.text.empty()) {
+            block.text.pop_back();
+        }
+        lastStored_ = false;
+    }
     // The block, then "*" when asked, for error messages.
     static std::string BlockTextForMessage(const BLOCK_BUFFER& block, bool withAsterisk);
     // "?" after the block, then skips to its end.
@@ -119,6 +139,8 @@ public:
     int BlockCount() const { return blockCount_; }
 
 private:
+    // ReadBlockChar for any character, coding and look-ahead.
+    int ReadAnyBlockChar(BLOCK_BUFFER& block);
     void StartReading(std::string_view bytes, CharacterCoding coding, bool newLineBlockEnds);
     void StartText(CharacterCoding coding, bool newLineBlockEnds);
     void Write(std::string_view bytes);

@@ -12,7 +12,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/arc_fit.hpp"
-#include "io/gerber/read/custom_shape_polygons.hpp"
+#include "io/gerber/read/custom_shape_area.hpp"
 #include "io/gerber/read/macro_expression.hpp"
 #include "io/gerber/read/tool_dcodes.hpp"
 #include "io/import/import_format.hpp"
@@ -735,7 +735,7 @@ ApertureOutcome APERTURE_READER::FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER&
     if (!FinishCustomShape(builder, shape)) {
         return DefineCurrentAperture(ZeroWidthShape());
     }
-    if (!ConvertCustomShapeToPolygons(shape)) {
+    if (!CustomShapeCoversArea(shape)) {
         if (state.primitives > 1) {
             AskWarning(76, kInformOnly, dcode, inputName);
         }

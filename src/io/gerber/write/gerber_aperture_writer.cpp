@@ -47,12 +47,15 @@ void CollectChainDCodes(const REGION* chain, std::set<std::int32_t>& used) {
     }
 }
 
+// Both banks: the body writes the selected elements too.
 void ForEachDCodeOfLayers(const std::vector<int>& layers, std::set<std::int32_t>& used) {
     for (int layer : layers) {
-        for (const SUBLAYER* s =
-                 Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
-             s != nullptr; s = s->next) {
-            CollectChainDCodes(s->chain, used);
+        for (std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            for (const SUBLAYER* s =
+                     Board().banks[bank].entries[static_cast<std::size_t>(layer)].first;
+                 s != nullptr; s = s->next) {
+                CollectChainDCodes(s->chain, used);
+            }
         }
     }
 }
@@ -214,20 +217,6 @@ bool CounterClockwise(const std::vector<lPOINT>& points) {
     return twice > 0;
 }
 
-// Whether the aperture can draw the region's kind: straight draws take round,
-// polygon, square and rectangle apertures, arcs round and polygon ones.
-bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape) {
-    const std::uint8_t kind = shape.VisibleKind();
-    if (regionKind == kStraight) {
-        return kind == kShapeRound || kind == kShapePolygon || kind == kShapeSquare ||
-               kind == kShapeRect;
-    }
-    if (regionKind == kArc) {
-        return kind == kShapeRound || kind == kShapePolygon;
-    }
-    return true;
-}
-
 struct CROSS_STROKE {
     std::int32_t number = 0;
     std::int32_t length = 0;
@@ -258,6 +247,18 @@ void ReplaceCrossesByStrokes(std::set<std::int32_t>& used) {
     used.insert(strokes.begin(), strokes.end());
 }
 } // namespace
+
+bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape) {
+    const std::uint8_t kind = shape.VisibleKind();
+    if (regionKind == kStraight) {
+        return kind == kShapeRound || kind == kShapePolygon || kind == kShapeSquare ||
+               kind == kShapeRect;
+    }
+    if (regionKind == kArc) {
+        return kind == kShapeRound || kind == kShapePolygon;
+    }
+    return true;
+}
 
 std::int32_t HoleCutWidth() {
     const double perInch = ResolutionFactor() * 10000.0 * (MetricDatabase() ? 2.54 : 1.0);
@@ -328,8 +329,11 @@ std::string GERBER_WRITER::Length(std::int32_t databaseLength) const {
 
 void GERBER_WRITER::WriteApertureDefinition(std::int32_t number) {
     const DC_SHAPE* found = BoardDCodes().GetDCodeShape(number);
+    // A D-code the body selects is defined even without a shape, as the zero
+    // circle that draws nothing, so that the file stays valid.
     if (found == nullptr || found->VisibleKind() == kShapeEmpty ||
         found->VisibleKind() == kShapeUndefined) {
+        out_.OutputFormatLine("%%ADD%dC,0*%%", number);
         return;
     }
     SetApertureFactor();

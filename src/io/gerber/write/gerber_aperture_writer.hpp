@@ -16,6 +16,9 @@ class TEXT_CHANNEL;
 std::int32_t HoleCutWidth();
 // "%.*f" with trailing zeros removed, one digit kept after the point.
 std::string TrimmedNumber(double value, int decimals);
+// Whether the aperture can draw the region's kind: straight draws take round,
+// polygon, square and rectangle apertures, arcs round and polygon ones.
+bool IsApertureUsableForDraws(std::uint8_t regionKind, const DC_SHAPE& shape);
 // A REGION keeps the index of its D-code record; this is its number.
 std::int32_t DCodeNumber(const REGION& region);
 // The primitive lines of the shape and the closing "*%" for the one-aperture

@@ -3,16 +3,27 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/arc_segments.hpp"
+#include "geometry/polygon/band_split.hpp"
 #include "geometry/polygon/hole_cutting.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "io/gerber/write/gerber_aperture_writer.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace kv {
 
 namespace {
+
+// Common readers refuse longer outlines: one keeps at most 102 parameters of
+// a primitive, which are 48 vertices.
+constexpr std::size_t kOutlineVertexLimit = 48;
+constexpr int kOutlineSplitDepth = 16;
+// Bands overlap by 5 units on either side.
+constexpr std::int64_t kLeastBandHeight = 20;
 
 // Both ends turned about the origin.
 END_PTS Turned(END_PTS segment, double degrees) {
@@ -22,6 +33,57 @@ END_PTS Turned(END_PTS segment, double degrees) {
 
 lPOINT TurnedPoint(lPOINT p, double degrees) {
     return Turned({p, p}, degrees).start;
+}
+
+// A closed outline, arcs as chords, its first point repeated at the end.
+std::vector<lPOINT> ChordedOutline(const lPOLY& poly) {
+    std::vector<lPOINT> points;
+    VERTEX_ITER it{0, &poly, -1};
+    while (it.Step()) {
+        lPOLY_EDGE edge = it.Edge();
+        if (edge.IsArc()) {
+            edge.MakeAbsolute();
+        }
+        if (points.empty()) {
+            points.push_back(edge.start);
+        }
+        if (edge.IsArc()) {
+            SegmentArc(edge.start, edge.end, edge.centre, (edge.flags & EF_CCW) != 0, 1.0, points);
+        } else {
+            points.push_back(edge.end);
+        }
+    }
+    if (!points.empty() && points.back() != points.front()) {
+        points.push_back(points.front());
+    }
+    return points;
+}
+
+struct CIRCLE_OUTLINE {
+    lPOINT centre;
+    std::int32_t diameter = 0;
+};
+
+// The circle an outline of arcs about one centre, of one radius, runs round.
+std::optional<CIRCLE_OUTLINE> OutlineCircle(const lPOLY& poly) {
+    std::optional<CIRCLE_OUTLINE> circle;
+    VERTEX_ITER it{0, &poly, -1};
+    while (it.Step()) {
+        lPOLY_EDGE edge = it.Edge();
+        if (!edge.IsArc()) {
+            return std::nullopt;
+        }
+        edge.MakeAbsolute();
+        const auto diameter = static_cast<std::int32_t>(
+            std::lround(2 * std::hypot(static_cast<double>(edge.start.x) - edge.centre.x,
+                                       static_cast<double>(edge.start.y) - edge.centre.y)));
+        if (!circle) {
+            circle = CIRCLE_OUTLINE{edge.centre, diameter};
+        } else if (edge.centre != circle->centre || std::abs(diameter - circle->diameter) > 2) {
+            return std::nullopt;
+        }
+    }
+    return circle;
 }
 
 } // namespace
@@ -51,29 +113,38 @@ void MACRO_LINES::CentreRect(int exposure, std::int32_t width, std::int32_t heig
                                  length_(centre.x), length_(centre.y)));
 }
 
-// A closed outline, arcs as chords; nothing for fewer than three vertices.
 void MACRO_LINES::Outline(int exposure, const lPOLY& poly) {
-    std::vector<lPOINT> points;
-    VERTEX_ITER it{0, &poly, -1};
-    while (it.Step()) {
-        lPOLY_EDGE edge = it.Edge();
-        if (edge.IsArc()) {
-            edge.MakeAbsolute();
-        }
-        if (points.empty()) {
-            points.push_back(edge.start);
-        }
-        if (edge.IsArc()) {
-            SegmentArc(edge.start, edge.end, edge.centre, (edge.flags & EF_CCW) != 0, 1.0, points);
-        } else {
-            points.push_back(edge.end);
-        }
+    if (const std::optional<CIRCLE_OUTLINE> circle = OutlineCircle(poly)) {
+        Circle(exposure, circle->diameter, circle->centre);
+        return;
     }
+    OutlinePieces(exposure, poly, 0);
+}
+
+// An outline over the limit is cut into bands, each half as high, until every
+// piece is within it; the pieces overlap a little, which paints or clears
+// the same area.
+void MACRO_LINES::OutlinePieces(int exposure, const lPOLY& poly, int depth) {
+    const std::vector<lPOINT> points = ChordedOutline(poly);
     if (points.size() < 4) {
         return;
     }
-    if (points.back() != points.front()) {
-        points.push_back(points.front());
+    if (points.size() - 1 > kOutlineVertexLimit && depth < kOutlineSplitDepth) {
+        GroupListPtr whole;
+        AssignPolyGroupListFromPoly(whole, poly);
+        const lRECT box = PolyGroupListBBox(whole.get());
+        const std::int64_t height = (std::int64_t{box.maxy} - box.miny) / 2 + 1;
+        GroupListPtr pieces;
+        if (height > kLeastBandHeight &&
+            SplitGroupAtBands({box.miny, static_cast<std::uint32_t>(height)}, *whole, pieces) &&
+            pieces != nullptr) {
+            for (const lPOLYGROUP* g = pieces.get(); g != nullptr; g = g->next) {
+                if (g->polys != nullptr) {
+                    OutlinePieces(exposure, *g->polys, depth + 1);
+                }
+            }
+            return;
+        }
     }
     std::string line = FormatString("4,%d,%d", exposure, static_cast<int>(points.size() - 1));
     for (const lPOINT& p : points) {

@@ -29,13 +29,16 @@ public:
     void Circle(int exposure, std::int32_t diameter, lPOINT centre);
     void Line(int exposure, std::int32_t width, END_PTS s);
     void CentreRect(int exposure, std::int32_t width, std::int32_t height, lPOINT centre);
-    // A closed outline, arcs as chords; nothing for fewer than three vertices.
+    // A closed outline: a circle when it runs round one, else arcs as chords,
+    // cut into several when it has more vertices than common readers take;
+    // nothing for fewer than three.
     void Outline(int exposure, const lPOLY& poly);
     // A primitive record of a shape's primitive description; first when it
     // is the shape's first primitive.
     void Primitive(std::span<const std::uint8_t> p, bool first);
 
 private:
+    void OutlinePieces(int exposure, const lPOLY& poly, int depth);
     void Arc(std::span<const std::uint8_t> p, int exposure, bool first);
 
     std::function<std::string(std::int32_t)> length_;

@@ -4,6 +4,7 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -19,6 +20,7 @@
 #include "geometry/arcs/arc_segments.hpp"
 #include "geometry/arcs/arc_split.hpp"
 #include "geometry/polygon/hole_cutting.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/read/file_function.hpp"
@@ -178,7 +180,7 @@ void GERBER_WRITER::WriteGerberHeader(const std::vector<int>& layers) {
         WriteOutputByHeader(out_, "G04 %s*");
     }
     if (format_.onePerFile && format_.layerName && !desc.name.empty()) {
-        out_.OutputFormatLine("%%LN%s*%%", EscapeGerberText(desc.name));
+        out_.OutputFormatLine("%%LN%s*%%", EscapeGerberText(SafeLayerFileName(desc.name, first)));
     }
     filePolarityNegative_ = (desc.cfg.state & kLayerNegative) != 0;
     out_.OutputLine(filePolarityNegative_ ? "%IPNEG*%" : "%IPPOS*%");
@@ -531,6 +533,14 @@ void GERBER_WRITER::WriteElementRegion(const REGION& region) {
     if (region.kind == kFlash && WriteStrokedFlashes(region, number, shape)) {
         return;
     }
+    // Readers draw nothing with an aperture that cannot draw, even when the
+    // warning was answered to write it anyway.
+    const bool extended =
+        format_.dialect == kGerberExtended || format_.dialect == kGerberExtendedV2;
+    if (region.kind != kFlash && extended && !IsApertureUsableForDraws(region.kind, shape)) {
+        WriteSweptAreas(region);
+        return;
+    }
     if (number != aperture_) {
         SelectAperture(number);
     }
@@ -540,6 +550,20 @@ void GERBER_WRITER::WriteElementRegion(const REGION& region) {
         WriteStraightDraws(region);
     } else {
         WriteArcDraws(region);
+    }
+}
+
+void GERBER_WRITER::WriteSweptAreas(const REGION& region) {
+    for (ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
+        GroupListPtr areas = ElementToPolyGroups({const_cast<REGION*>(&region), e});
+        CutInHoles(areas, HoleCutWidth());
+        WriteNetAttribute(region.kind == kStraight ? static_cast<const STRAIGHT_RECORD&>(*e).net
+                                                   : static_cast<const ARC_RECORD&>(*e).net);
+        for (const lPOLYGROUP* g = areas.get(); g != nullptr; g = g->next) {
+            if (g->polys != nullptr) {
+                WriteRegionPolygon(*g->polys);
+            }
+        }
     }
 }
 

@@ -216,6 +216,8 @@ private:
     // Flashes of drawn obrounds and drawn crosses as strokes; false for other
     // apertures, which flash.
     bool WriteStrokedFlashes(const REGION& region, std::int32_t number, const DC_SHAPE& shape);
+    // Each draw of the REGION as the area it sweeps, in regions.
+    void WriteSweptAreas(const REGION& region);
     // The factor from database lengths to the file unit of aperture sizes.
     void SetApertureFactor();
     friend bool WriteShapeMacroBodyStandalone(TEXT_CHANNEL& channel, const DC_SHAPE& shape);

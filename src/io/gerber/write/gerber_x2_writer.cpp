@@ -59,30 +59,6 @@ std::string ViaFileFunction(const LYDESC& desc) {
     return FormatString("Plated,%d,%d,%s", span.from, span.to, kind);
 }
 
-bool HoldsFlash(const REGION* chain) {
-    for (const REGION* r = chain; r != nullptr; r = r->next) {
-        if (r->kind == kFlash && r->records != nullptr) {
-            return true;
-        }
-        if (IsBlockKind(r->kind) && r->contents != nullptr && HoldsFlash(r->contents->chain)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool LayerHoldsFlash(int layer) {
-    for (std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        for (const SUBLAYER* s = Board().banks[bank].entries[static_cast<std::size_t>(layer)].first;
-             s != nullptr; s = s->next) {
-            if (HoldsFlash(s->chain)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 std::string X2CreationDate() {
@@ -98,8 +74,6 @@ std::string X2CreationDate() {
 std::string FileFunctionOfLayer(int n, const LYDESC& desc) {
     const int type = desc.cfg.type;
     switch (type) {
-    case kSignalType:
-        return FormatString("Copper,L%d,Inr", n);
     case kCopperUpperType:
     case kCopperLowerType:
         return FormatString("Copper,L%d,%s", n, Side(type, kCopperUpperType));
@@ -125,6 +99,9 @@ std::string FileFunctionOfLayer(int n, const LYDESC& desc) {
         return FormatString("Component,L%d,%s", FindLayerOfTypeRange(copper, copper),
                             Side(type, kComponentUpperType));
     }
+    // A signal layer is also what a layer of no known type is: which copper
+    // layer it is cannot be told, and an inner L1 would be no valid function.
+    case kSignalType:
     default:
         break;
     }
@@ -182,12 +159,7 @@ void SetX2ComponentSource(X2ComponentSource* source) {
 }
 
 bool IsNegativeX2File(int layer) {
-    const LYDESC& desc = LayerDesc(layer);
-    if ((desc.cfg.state & kLayerNegative) != 0) {
-        return true;
-    }
-    const int type = desc.cfg.type;
-    return (type == kSoldermaskUpperType || type == kSoldermaskLowerType) && LayerHoldsFlash(layer);
+    return (LayerDesc(layer).cfg.state & kLayerNegative) != 0;
 }
 
 void GERBER_WRITER::WriteX2Attribute(const std::string& text) {
@@ -210,6 +182,11 @@ void GERBER_WRITER::WriteX2Header(const std::vector<int>& layers) {
         WriteX2Attribute("TF.SameCoordinates");
     }
     WriteFormatStatements();
+    // Readers invert the image by %IP; the attribute only labels it.
+    filePolarityNegative_ = (LayerDesc(first).cfg.state & kLayerNegative) != 0;
+    if (filePolarityNegative_) {
+        out_.OutputLine("%IPNEG*%");
+    }
     WriteApertureList(layers);
 }
 

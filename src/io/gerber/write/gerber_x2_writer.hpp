@@ -25,12 +25,14 @@ enum X2Deletes : std::uint8_t {
 // The current UTC time as X2 dates it: "2026-01-31T12:00:00Z".
 std::string X2CreationDate();
 
-// The X2 file-function value of the layer, numbered n in the file: "Copper,L2,Inr",
-// "Plated,1,4,PTH", "Soldermask,Bot", ...; empty when its type has none.
+// The X2 file-function value of the layer, numbered n in the file: "Copper,L2,Top",
+// "Plated,1,4,PTH", "Soldermask,Bot", ...; empty when its type has none, a
+// layer of no known type (a signal layer) included.
 std::string FileFunctionOfLayer(int n, const LYDESC& desc);
 
-// A negative layer, or a soldermask layer with flashes: X2 calls its file
-// polarity negative.
+// A negative layer, whose image is written inverted by %IPNEG: the file
+// polarity says so. Any other layer is positive, a mask of pads too, since
+// readers take the attribute for the image's polarity.
 bool IsNegativeX2File(int layer);
 
 // Net names of the job's net words, as the X2 net attribute writes them.
