@@ -1,3 +1,4 @@
+#include "allocation_hooks.hpp"
 #include "board/job.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
@@ -248,6 +249,16 @@ TEST_F(FolderImportTest, RelativeFolderAndArchivePathsAreTakenFromTheCurrentFold
     EXPECT_EQ(calls[0], "reader 0 " + root + "/in/a.gbr");
     EXPECT_THAT(calls[1], HasSubstr("/b.gbr"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+}
+
+TEST_F(FolderImportTest, AnArchivedEntryOfZerosIsGuessedFromItsHeadAlone) {
+    const std::string zip = root + "/zeros.zip";
+    WriteZip(zip, {{"zeros.bin", std::string(24 << 20, '\0')}, {"b.gbr", kFolderGerber}});
+    TakeLargestAllocation();
+    ImportZipFile(CurrentJob(), true, zip);
+    EXPECT_LT(TakeLargestAllocation(), std::size_t{4} << 20);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_THAT(calls[0], HasSubstr("/b.gbr"));
 }
 
 TEST_F(FolderImportTest, NoToAnUnknownFileStopsTheFolder) {
