@@ -115,7 +115,9 @@ void RemoveStaleTemporaries(const std::string& target, const std::string& own) {
         if (!IsTemporaryOf(name, prefix) || name == ownName) {
             continue;
         }
-        const int fd = openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        // Without waiting: a FIFO under such a name is no temporary of ours.
+        const int fd =
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) {
             continue;
         }
