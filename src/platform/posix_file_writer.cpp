@@ -3,9 +3,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <random>
+#include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -53,6 +56,11 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
+std::string NameInFolder(const std::string& path) {
+    // Without a slash, npos + 1 is 0: the whole path is the name.
+    return path.substr(path.rfind('/') + 1);
+}
+
 // ".<name>.<random>" beside the target, the name cut so that the whole stays
 // a legal file name.
 std::string TemporaryName(const std::string& target) {
@@ -68,15 +76,58 @@ std::string TemporaryName(const std::string& target) {
     return name;
 }
 
+// The temporary stays locked while its replacement runs, so that another
+// save can tell it from the leftover of a killed one.
 int CreateTemporary(const std::string& target, mode_t mode, std::string& name) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         name = TemporaryName(target);
         const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0 || errno != EEXIST) {
+        if (fd >= 0) {
+            flock(fd, LOCK_EX | LOCK_NB);
             return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
         }
     }
     return -1;
+}
+
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+    if (entry.size() != prefix.size() + kSuffixLength || entry.substr(0, prefix.size()) != prefix) {
+        return false;
+    }
+    return entry.substr(prefix.size()).find_first_not_of(kSuffixLetters) == std::string_view::npos;
+}
+
+// Removes the target's temporaries that no running replacement holds locked.
+void RemoveStaleTemporaries(const std::string& target, const std::string& own) {
+    const std::string sample = NameInFolder(TemporaryName(target));
+    const std::string prefix = sample.substr(0, sample.size() - kSuffixLength);
+    const std::string folder = FolderOf(target);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    const std::string ownName = NameInFolder(own);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string_view name(entry->d_name);
+        if (!IsTemporaryOf(name, prefix) || name == ownName) {
+            continue;
+        }
+        // Without waiting: a FIFO under such a name is no temporary of ours.
+        const int fd =
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        struct stat facts {};
+        if (fstat(fd, &facts) == 0 && S_ISREG(facts.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        }
+        close(fd);
+    }
+    closedir(listing);
 }
 
 bool WriteAll(int fd, const void* data, std::size_t size) {
@@ -264,6 +315,10 @@ std::unique_ptr<IReplacementFile> PosixFileWriter::BeginReplace(const std::strin
         errno = EACCES;
         return nullptr;
     }
+    if (exists && options.refuseRewriteInPlace && old.st_nlink > 1) {
+        errno = EMLINK;
+        return nullptr;
+    }
     std::string temporary;
     const mode_t mode = exists || options.privateNewFile ? 0600 : 0666;
     const int fd = CreateTemporary(target, mode, temporary);
@@ -272,6 +327,15 @@ std::unique_ptr<IReplacementFile> PosixFileWriter::BeginReplace(const std::strin
     }
     const bool sameIdentity = !exists || TakeIdentity(fd, old);
     const bool inPlace = exists && (old.st_nlink > 1 || !sameIdentity);
+    if (inPlace && options.refuseRewriteInPlace) {
+        close(fd);
+        unlink(temporary.c_str());
+        errno = old.st_nlink > 1 ? EMLINK : EPERM;
+        return nullptr;
+    }
+    if (options.removeStaleTemporaries) {
+        RemoveStaleTemporaries(target, temporary);
+    }
     return std::make_unique<PosixReplacementFile>(std::move(target), std::move(temporary), fd,
                                                   inPlace, options.keepTemporaryOnFailedRename);
 }

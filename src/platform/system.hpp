@@ -73,6 +73,14 @@ struct ReplaceOptions {
     // A Commit whose final rename fails keeps the complete temporary file
     // (KeptTemporary names it) instead of removing it.
     bool keepTemporaryOnFailedRename = false;
+    // Refuses a file that could only be rewritten in place (errno EMLINK for
+    // one with other names, EPERM for one whose owner or group this user
+    // cannot give the replacement): a kill during an in-place rewrite would
+    // leave it half old, half new.
+    bool refuseRewriteInPlace = false;
+    // Removes the temporaries of earlier replacements of this target that
+    // were killed before their rename, and that no running one still holds.
+    bool removeStaleTemporaries = false;
 };
 
 // A file written in pieces into a temporary beside its target. Destroyed

@@ -95,9 +95,10 @@ TEST_F(DocumentOpenTest, OneGerberFileOrAJobFileListingTwoGiveTheirLayersAndABin
     EXPECT_EQ(document.title, "edge.bin");
     EXPECT_EQ(document.pathName, root + "/edge.bin");
 
-    const std::string job =
-        Write("pair.gbrjob", "{\"Header\": {}, \"FilesAttributes\": [{\"Path\": \"" + kEdgeCuts +
-                                 "\"}, {\"Path\": \"" + kFrontPaste + "\"}]}");
+    // A job file lists the files beside it.
+    fs::copy_file(kFrontPaste, root + "/paste.gbr");
+    const std::string job = Write("pair.gbrjob", R"({"Header": {}, "FilesAttributes": [
+        {"Path": "edge.gbr"}, {"Path": "paste.gbr"}]})");
     ASSERT_TRUE(OpenDocumentFile(job));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
     EXPECT_EQ(document.title, "pair.bin");

@@ -1,6 +1,7 @@
 // The file-type guess over the real sample boards and over small texts that
 // show what the samples do not: inferred formats, MDA headers, other codings,
 // incremental coordinates and the exceeds-largest flag.
+#include "allocation_hooks.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "io/recognise/file_guess.hpp"
 #include "io/text/character_codes.hpp"
@@ -9,10 +10,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace kv {
 
@@ -520,6 +523,30 @@ TEST_F(FileGuessTest, HeadsThatOnlyLookLikeAFormatAreNotRecognised) {
         EXPECT_FALSE(Guess(row.text));
         EXPECT_EQ(LastErrorNumber(), kErrUnknownFileType);
     }
+}
+
+TEST_F(FileGuessTest, ALargeFileIsReadWholeOnlyWhenItsHeadIsOfSomeKind) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kv-guess-head-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string zeros = (folder / "zeros.bin").string();
+    std::ofstream(zeros, std::ios::binary) << std::string(24 << 20, '\0');
+    std::string gerber = "%FSLAX24Y24*%\n%MOIN*%\n%ADD10C,0.01*%\nD10*\n";
+    while (gerber.size() < (3 << 20) / 2) {
+        gerber += "X1000Y2000D03*\n";
+    }
+    gerber += "X123456Y0D03*\nM02*\n";
+    const std::string late = (folder / "late.gbr").string();
+    std::ofstream(late, std::ios::binary) << gerber;
+
+    TakeLargestAllocation();
+    EXPECT_FALSE(RecogniseFile(zeros));
+    EXPECT_LT(TakeLargestAllocation(), std::size_t{4} << 20);
+    const std::optional<FILE_GUESS> guess = RecogniseFile(late);
+    ASSERT_TRUE(guess);
+    EXPECT_EQ(guess->kind, kGuessRs274x);
+    EXPECT_DOUBLE_EQ(guess->maxX, 12.3456);
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(FileGuessTest, PlainTextIsNotRecognised) {

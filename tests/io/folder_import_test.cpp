@@ -1,7 +1,9 @@
+#include "allocation_hooks.hpp"
 #include "board/job.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 #include "import_fixture.hpp"
 #include "io/import/install_readers.hpp"
@@ -249,6 +251,16 @@ TEST_F(FolderImportTest, RelativeFolderAndArchivePathsAreTakenFromTheCurrentFold
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
 }
 
+TEST_F(FolderImportTest, AnArchivedEntryOfZerosIsGuessedFromItsHeadAlone) {
+    const std::string zip = root + "/zeros.zip";
+    WriteZip(zip, {{"zeros.bin", std::string(24 << 20, '\0')}, {"b.gbr", kFolderGerber}});
+    TakeLargestAllocation();
+    ImportZipFile(CurrentJob(), true, zip);
+    EXPECT_LT(TakeLargestAllocation(), std::size_t{4} << 20);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_THAT(calls[0], HasSubstr("/b.gbr"));
+}
+
 TEST_F(FolderImportTest, NoToAnUnknownFileStopsTheFolder) {
     Write("in/a.txt", "nothing to see\n");
     Write("in/b.gbr", kFolderGerber);
@@ -331,6 +343,20 @@ TEST_F(FolderImportTest, GerberJobFileImportsTwoFilesIntoTwoLayers) {
     EXPECT_EQ(LayerDesc(2).name, "sub/b.gbr");
 }
 
+TEST_F(FolderImportTest, GerberJobFileEntriesOutsideItsFolderAreRefusedAndTheRestImports) {
+    Write("outside.gbr", kFolderGerber);
+    Write("job/inside.gbr", kFolderGerber);
+    const std::string job = Write("job/job.gbrjob", R"({"Header": {}, "FilesAttributes": [
+        {"Path": "../../etc/hostname"}, {"Path": "/etc/hostname"}, {"Path": "..\\outside.gbr"},
+        {"Path": "inside.gbr"}]})");
+    EXPECT_FALSE(ImportFileList(CurrentJob(), {job}));
+    EXPECT_EQ(LastErrorNumber(), 25);
+    EXPECT_THAT(calls, ElementsAre("reader 0 " + root + "/job/inside.gbr"));
+    EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr("Can't read file '../../etc/hostname'"),
+                                         HasSubstr("Can't read file '/etc/hostname'"),
+                                         HasSubstr("Can't read file '..\\outside.gbr'")));
+}
+
 TEST_F(FolderImportTest, GerberJobFileListingOnlyAJobFileIsRefused) {
     const std::string job =
         Write("job.gbrjob", R"({"Header": {}, "FilesAttributes": [{"Path": "job.gbrjob"}]})");
@@ -343,10 +369,12 @@ TEST_F(FolderImportTest, GerberJobFileImportsTwoRealFilesIntoTwoLayers) {
     KV_SKIP_WITHOUT_SAMPLES();
     readers.clear();
     InstallImportReaders();
-    const std::string job =
-        Write("job.gbrjob", "{\"Header\": {}, \"FilesAttributes\": [{\"Path\": \"" + kKicadOlder +
-                                "/chibi_2024-Edge.Cuts.gbr\"}, {\"Path\": \"" + kKicadOlder +
-                                "/chibi_2024-F.Paste.gbr\"}]}");
+    // A job file lists the files beside it.
+    for (const char* name : {"chibi_2024-Edge.Cuts.gbr", "chibi_2024-F.Paste.gbr"}) {
+        std::filesystem::copy_file(kKicadOlder + "/" + name, root + "/" + name);
+    }
+    const std::string job = Write("job.gbrjob", R"({"Header": {}, "FilesAttributes": [
+        {"Path": "chibi_2024-Edge.Cuts.gbr"}, {"Path": "chibi_2024-F.Paste.gbr"}]})");
     const bool ok = ImportFileList(CurrentJob(), {job});
     RegisterImportReader(ImportKind::kGerber, {});
     EXPECT_TRUE(ok);

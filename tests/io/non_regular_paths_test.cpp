@@ -36,6 +36,7 @@ protected:
     }
     ~NonRegularPathTest() override { RegisterImportReader(ImportKind::kGerber, {}); }
 
+    // The job file in the scratch folder, listing the names as given.
     std::string GerberJobListing(const std::vector<std::string>& paths) {
         std::string list;
         for (const std::string& path : paths) {
@@ -63,20 +64,20 @@ TEST_F(NonRegularPathTest, EveryImportRefusesThemAtOnceWithError25) {
     } rows[] = {
         {"job file listing a FIFO after a good file",
          [&] {
-             return ImportFileList(CurrentJob(), {GerberJobListing({good, fifo})});
+             return ImportFileList(CurrentJob(), {GerberJobListing({"good.gbr", "pipe.gbr"})});
          },
          fifo,
          {1}},
         {"job file listing a FIFO alone",
-         [&] { return ImportFileList(CurrentJob(), {GerberJobListing({fifo})}); },
+         [&] { return ImportFileList(CurrentJob(), {GerberJobListing({"pipe.gbr"})}); },
          fifo,
          {}},
         {"job file listing /dev/zero and a good file",
          [&] {
-             return ImportFileList(CurrentJob(), {GerberJobListing({"/dev/zero", good})});
+             return ImportFileList(CurrentJob(), {GerberJobListing({"/dev/zero", "good.gbr"})});
          },
          "/dev/zero",
-         {}},
+         {1}},
         {"job file listing /dev/zero alone",
          [&] { return ImportFileList(CurrentJob(), {GerberJobListing({"/dev/zero"})}); },
          "/dev/zero",

@@ -48,6 +48,7 @@ TEST_F(JobSaveSafety, AFailedOrAbortedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_FALSE(Save());
     EXPECT_EQ(LastErrorNumber(), 25);
     EXPECT_NE(LastErrorText().find("board.bin"), std::string::npos);
+    EXPECT_NE(LastErrorText().find("No space left on device"), std::string::npos);
     EXPECT_EQ(Read(target), "the previous job");
     EXPECT_EQ(FilesInFolder(), files);
 

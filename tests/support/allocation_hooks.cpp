@@ -9,9 +9,13 @@ namespace {
 std::atomic<long> g_allocations{0};
 std::atomic<long> g_countdown{-1};
 std::atomic<bool> g_failed{false};
+std::atomic<std::size_t> g_largest{0};
 
-bool ShouldFail() {
+bool ShouldFail(std::size_t size) {
     ++g_allocations;
+    std::size_t largest = g_largest.load();
+    while (size > largest && !g_largest.compare_exchange_weak(largest, size)) {
+    }
     if (g_countdown.load() < 0) {
         return false;
     }
@@ -35,6 +39,10 @@ void FailAllocationAfter(long n) {
     g_countdown = n;
 }
 
+std::size_t TakeLargestAllocation() {
+    return g_largest.exchange(0);
+}
+
 bool StopFailingAllocations() {
     g_countdown = -1;
     return g_failed.exchange(false);
@@ -43,7 +51,7 @@ bool StopFailingAllocations() {
 } // namespace kv
 
 void* operator new(std::size_t size) {
-    if (!ShouldFail()) {
+    if (!ShouldFail(size)) {
         if (void* p = std::malloc(size == 0 ? 1 : size)) {
             return p;
         }
@@ -56,7 +64,7 @@ void* operator new[](std::size_t size) {
 }
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return ShouldFail() ? nullptr : std::malloc(size == 0 ? 1 : size);
+    return ShouldFail(size) ? nullptr : std::malloc(size == 0 ? 1 : size);
 }
 
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/tables/nc_tool_table.hpp"

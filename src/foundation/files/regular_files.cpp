@@ -1,5 +1,6 @@
 #include "foundation/files/regular_files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -57,18 +58,15 @@ int OpenRegularFile(const std::string& path) {
     return fd;
 }
 
-std::optional<std::string> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
-    const FileDescriptor file(OpenRegularFile(path));
-    struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 ||
-        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
-        return std::nullopt;
-    }
-    // The size when it was opened: a file growing meanwhile is read that far.
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+namespace {
+
+// Up to size bytes from the open file's current position; nothing when a
+// read fails.
+std::optional<std::string> ReadUpTo(int fd, std::uint64_t size) {
+    std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const ssize_t got = ::read(file.Get(), bytes.data() + filled, bytes.size() - filled);
+        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -82,6 +80,30 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::uint64_
     }
     bytes.resize(filled);
     return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
+    const FileDescriptor file(OpenRegularFile(path));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 ||
+        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return std::nullopt;
+    }
+    // The size when it was opened: a file growing meanwhile is read that far.
+    return ReadUpTo(file.Get(), static_cast<std::uint64_t>(info.st_size));
+}
+
+std::optional<std::string> ReadRegularFileHead(const std::string& path, std::uint64_t count,
+                                               std::uint64_t& fileSize) {
+    const FileDescriptor file(OpenRegularFile(path));
+    struct stat info {};
+    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0) {
+        return std::nullopt;
+    }
+    fileSize = static_cast<std::uint64_t>(info.st_size);
+    return ReadUpTo(file.Get(), std::min(count, fileSize));
 }
 
 } // namespace kv

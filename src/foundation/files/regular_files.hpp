@@ -23,5 +23,9 @@ int OpenRegularFile(const std::string& path);
 std::optional<std::string>
 ReadRegularFile(const std::string& path,
                 std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+// The first count bytes of the regular file (all of a shorter one), with the
+// file's size; nothing when it is no regular file or cannot be read.
+std::optional<std::string> ReadRegularFileHead(const std::string& path, std::uint64_t count,
+                                               std::uint64_t& fileSize);
 
 } // namespace kv

@@ -6,6 +6,9 @@
 #include "foundation/reporting/user_messages.hpp"
 #include "foundation/services.hpp"
 
+#include <cstring>
+#include <string>
+
 namespace kv {
 
 namespace kp = kv::platform;
@@ -21,15 +24,20 @@ constexpr int kWarningNumberBase = 10000;
 
 } // namespace
 
-void ComposeErrorMessage(bool box, int code, FormatArgs args) {
+namespace {
+
+void ComposeErrorWithReason(bool box, int code, FormatArgs args, int reason) {
     if (code == kErrNone) {
         SetLastErrorNumber(kErrNone);
         return;
     }
     BoardService().CloseCurrentRegion();
     if (code > 0) {
-        const std::string text =
+        std::string text =
             FormatString("Error %d:\n", code) + ErrorTableFormat(kErrorTable, code, args);
+        if (reason != 0) {
+            text += std::string("\n") + std::strerror(reason);
+        }
         if (box) {
             ErrorBoxText(text);
             WorkingStatus();
@@ -43,11 +51,20 @@ void ComposeErrorMessage(bool box, int code, FormatArgs args) {
     }
 }
 
+} // namespace
+
+void ComposeErrorMessage(bool box, int code, FormatArgs args) {
+    ComposeErrorWithReason(box, code, args, 0);
+}
+
 void ReportReadError(const std::string& fileName) {
     ReportError(kErrFileAccess, "read", fileName);
 }
 void ReportWriteError(const std::string& fileName) {
     ReportError(kErrFileAccess, "write", fileName);
+}
+void ReportWriteError(const std::string& fileName, int reason) {
+    ComposeErrorWithReason(true, kErrFileAccess, PackFormatArgs("write", fileName), reason);
 }
 void ReportFindError(const std::string& fileName) {
     ReportError(kErrFileAccess, "find", fileName);

@@ -51,6 +51,8 @@ void ReportError(int code, const A&... args) {
 
 void ReportReadError(const std::string& fileName);
 void ReportWriteError(const std::string& fileName);
+// With the system's reason (an errno value) on a line of its own; none for 0.
+void ReportWriteError(const std::string& fileName, int reason);
 void ReportFindError(const std::string& fileName);
 
 // Asks once per code (per warnings scope) whether to go on after an error.

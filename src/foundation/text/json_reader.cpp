@@ -110,7 +110,7 @@ private:
             return true;
         }
         do {
-            std::pair<std::string, JSON_VALUE> member;
+            JSON_VALUE::MEMBER member;
             SkipBlanks();
             if (pos_ >= text_.size() || text_[pos_] != '"' || !String(member.first) || !Take(':') ||
                 !Value(member.second, depth + 1)) {

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace kv {
@@ -17,10 +16,18 @@ struct JSON_VALUE {
     // The string, UTF-8.
     std::string text;
     std::vector<JSON_VALUE> items;
-    std::vector<std::pair<std::string, JSON_VALUE>> members;
+    // Not std::pair, which needs JSON_VALUE complete here (clang with
+    // libstdc++ refuses it): a struct completed after this one.
+    struct MEMBER;
+    std::vector<MEMBER> members;
 
     // The first member of that name of an object; null otherwise.
     const JSON_VALUE* Member(std::string_view name) const;
+};
+
+struct JSON_VALUE::MEMBER {
+    std::string first;
+    JSON_VALUE second;
 };
 
 // Deeper nesting is refused, so that a hostile file cannot exhaust the stack.

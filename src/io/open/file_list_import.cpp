@@ -6,6 +6,7 @@
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/files/file_system.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/text_files.hpp"
 #include "foundation/layer_types.hpp"
@@ -19,6 +20,9 @@
 #include "io/import/import_services.hpp"
 #include "io/open/job_naming.hpp"
 #include "io/open/open_file.hpp"
+
+#include <exception>
+#include <string_view>
 
 namespace kv {
 
@@ -70,6 +74,22 @@ std::vector<std::string> PrepareListLayers(const std::vector<std::string>& files
     return leftOut;
 }
 
+// A name the job file lists, inside the job file's own folder; empty for
+// an absolute name or one that leads out of the folder, so that a received
+// job file cannot make the import read the user's other files.
+std::string ListedFilePath(std::string_view name, const std::string& folder) {
+    const std::string relative = ToNativeSeparators(name);
+    if (relative.front() == '/' || folder.empty()) {
+        return {};
+    }
+    const std::string file = JoinPath({folder, relative});
+    try {
+        return IsPathInsideFolder(file, folder) ? file : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 } // namespace
 
 void ReportFilesLeftOut(const std::vector<std::string>& files) {
@@ -117,26 +137,38 @@ bool ImportGerberJobFile(const std::string& path) {
     }
     SelectGerberImport(false);
     LoadCurrentImportFormat(true);
-    const std::vector<std::string> files = GetGerberJobFiles(path);
+    std::vector<std::string> refused;
+    const std::vector<std::string> files = GetGerberJobFiles(path, refused);
     // One listed job file would be imported through this function again.
     if (files.size() == 1 && HasExtension(files.front(), "gbrjob")) {
         ErrorBox("The Gerber job file '%s' lists only the Gerber job file '%s'", path,
                  files.front());
         return false;
     }
-    return !files.empty() && ImportFileList(CurrentJob(), files);
+    const bool imported = !files.empty() && ImportFileList(CurrentJob(), files);
+    for (const std::string& name : refused) {
+        ReportReadError(name);
+    }
+    return imported && refused.empty();
 }
 
-std::vector<std::string> GetGerberJobFiles(const std::string& path) {
+std::vector<std::string> GetGerberJobFiles(const std::string& path,
+                                           std::vector<std::string>& refused) {
     const std::optional<std::vector<std::string>> names = GetGbrJob(path);
     std::vector<std::string> files;
     if (!names) {
         return files;
     }
+    const std::string folder = GetFolderPart(path);
     for (const std::string& name : *names) {
-        files.push_back(BuildPath(ToNativeSeparators(name), path));
+        const std::string file = ListedFilePath(name, folder);
+        if (file.empty()) {
+            refused.push_back(name);
+        } else {
+            files.push_back(file);
+        }
     }
-    if (files.empty()) {
+    if (files.empty() && names->empty()) {
         ErrorBox("The Gerber job file '%s' lists no files", path);
     }
     return files;

@@ -3,6 +3,7 @@
 #include "foundation/files/log_file.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "io/open/guessed_import.hpp"
 #include "io/open/open_file.hpp"
 
 #include <optional>

@@ -51,6 +51,9 @@ void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::str
     guess.exceedsLargest = largest > largestMm;
 }
 
+// What a file's head holds decides its kind; only the extent needs the rest.
+constexpr std::uint64_t kGuessHeadBytes = 1 << 20;
+
 // The kind of a decoded text, with the format and extent of Gerber and NC.
 std::optional<FILE_GUESS> GuessText(std::string_view text, double largestMm) {
     FILE_GUESS guess;
@@ -132,6 +135,20 @@ std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestM
 }
 
 std::optional<FILE_GUESS> RecogniseFile(const std::string& path, double largestMm) {
+    // A large file is read whole only when its head is of some kind: an
+    // archive's entry of hundreds of megabytes of zeros would otherwise be
+    // held in memory to learn nothing.
+    std::uint64_t size = 0;
+    const std::optional<std::string> head = ReadRegularFileHead(path, kGuessHeadBytes, size);
+    if (!head) {
+        return std::nullopt;
+    }
+    if (size <= head->size()) {
+        return RecogniseFileContent(*head, path, largestMm);
+    }
+    if (!RecogniseFileContent(*head, path, largestMm) && !IsTarHead(*head)) {
+        return std::nullopt;
+    }
     const std::optional<std::string> bytes = ReadRegularFile(path);
     return bytes ? RecogniseFileContent(*bytes, path, largestMm) : std::nullopt;
 }

@@ -68,11 +68,19 @@ bool IsOdbMatrix(std::string_view header) {
     return name == "matrix/matrix" || name.ends_with("/matrix/matrix");
 }
 
+} // namespace
+
+bool IsTarHead(std::string_view bytes) {
+    return bytes.size() >= kTarBlock && bytes.substr(257, 5) == "ustar";
+}
+
+namespace {
+
 bool IsOdbTar(std::string_view bytes) {
     std::size_t at = 0;
     for (int n = 0; n < kTarEntriesLooked && bytes.size() - at >= kTarBlock; ++n) {
         const std::string_view header = bytes.substr(at, kTarBlock);
-        if (header.substr(257, 5) != "ustar") {
+        if (!IsTarHead(header)) {
             return false;
         }
         if (IsOdbMatrix(header)) {

@@ -7,6 +7,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/arcs/arc_fit.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/range_checks.hpp"
 #include "job/file/job_dcode_records.hpp"
 #include "job/file/job_element_records.hpp"
@@ -19,6 +20,7 @@
 #include "job/settings/job_scale.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace kv {
@@ -244,14 +246,16 @@ private:
         if (header.bank > kSelectedBank) {
             JobFatalError(job_, kErrJobCorrupt);
         }
+        // Elements live on layers 1 to 255; layer 0 has no banks.
+        if (header.layer < 1 || header.layer > 255) {
+            JobFatalError(job_, import_ ? kErrLayerAbove255 : kErrJobCorrupt);
+        }
         std::int32_t layer = static_cast<std::int32_t>(header.layer);
         if (import_) {
             layer += JobImportParameters().layerOffset;
             if (layer < 1 || layer > 255) {
                 JobFatalError(job_, kErrLayerAbove255);
             }
-        } else if (layer > 255) {
-            JobFatalError(job_, kErrJobCorrupt);
         }
         std::uint32_t bank = header.bank;
         if (job_.Has(kJobIntoWorkBanks)) {
@@ -395,12 +399,27 @@ private:
         const std::int32_t net = ReadNet();
         bool added = false;
         try {
-            arc.InitArc(false);
+            SettleArc(arc);
             added = CoordinatesValid(IsValidRect(arc.BBox())) && AddArcElement(arc);
         } catch (const BadArcError&) {
             added = false;
         }
         Finish(added, kArc, net);
+    }
+
+    // An arc whose ends one radius holds keeps the centre it was saved
+    // with: fitting it again could move a large one's centre on every load,
+    // the fit improving on its own result. Its radius is then the one that
+    // fit gave it, the rounded mean of the ends' exact distances.
+    static void SettleArc(lARC& arc) {
+        lARC fitted = arc;
+        if (!fitted.InitArc(false) || !arc.EndsConsistent()) {
+            arc = fitted;
+            return;
+        }
+        arc.radius = static_cast<std::int32_t>(
+            std::lround((LengthL(arc.start.x, arc.start.y) + LengthL(arc.end.x, arc.end.y)) / 2));
+        arc.ComputeQuadrantMask();
     }
 
     std::unique_ptr<lPOLY> ReadPolygon(bool open) {

@@ -71,7 +71,7 @@ bool CloseJobFile(JOB_FILE& job) {
     if (job.stream.Close()) {
         return true;
     }
-    ReportError(kErrFileAccess, "write", name.empty() ? std::string("job file") : name);
+    ReportWriteError(name.empty() ? std::string("job file") : name, job.stream.WriteError());
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <sys/stat.h>
 
 namespace kv {
@@ -18,6 +19,24 @@ void StreamFatalError(int code, const std::string& name) {
     ReportError(code, name);
     throw ErrorGuardAbort{kErrSilent};
 }
+
+namespace {
+
+// The refusals of a replacement that only an in-place rewrite could do say
+// what the user can do about them.
+std::string ReplaceRefusalReason(int reason) {
+    switch (reason) {
+    case EMLINK:
+        return "The file has other names (hard links), which a save would part from it.\n"
+               "Save under another name.";
+    case EPERM:
+        return "A save would give the file another owner or group.\nSave under another name.";
+    default:
+        return std::strerror(reason);
+    }
+}
+
+} // namespace
 
 JOB_STREAM::JOB_STREAM() = default;
 
@@ -49,15 +68,18 @@ bool JOB_STREAM::OpenForReading(const std::string& path) {
 
 bool JOB_STREAM::OpenForWriting(const std::string& path) {
     Forget();
-    writing_ = platform::FileWriter().BeginReplace(path, {.privateNewFile = false});
+    writing_ = platform::FileWriter().BeginReplace(
+        path,
+        {.privateNewFile = false, .refuseRewriteInPlace = true, .removeStaleTemporaries = true});
     if (writing_ == nullptr) {
-        ErrorBox("Can't %s file \"%s\".\n%s", "write", path, std::strerror(errno));
+        ErrorBox("Can't %s file \"%s\".\n%s", "write", path, ReplaceRefusalReason(errno));
         return false;
     }
     name_ = path;
     buffer_.reserve(kBufferSize);
     flushed_ = 0;
     writeFailed_ = false;
+    writeError_ = 0;
     return true;
 }
 
@@ -66,9 +88,16 @@ bool JOB_STREAM::Close() {
         Forget();
         return true;
     }
-    const bool committed = writing_ != nullptr && !writeFailed_ && Flush() && writing_->Commit();
+    const bool committed =
+        writing_ != nullptr && !writeFailed_ && Flush() && (writing_->Commit() || WriteFailed());
     Forget();
     return committed;
+}
+
+bool JOB_STREAM::WriteFailed() {
+    writeError_ = errno;
+    writeFailed_ = true;
+    return false;
 }
 
 void JOB_STREAM::Discard() {
@@ -231,8 +260,7 @@ bool JOB_STREAM::PatchU32(std::uint64_t position, std::uint32_t value) {
     }
     // The field may straddle the flushed part and the buffer.
     if (!Flush() || !writing_->WriteAt(position, bytes, sizeof bytes)) {
-        writeFailed_ = true;
-        return false;
+        return WriteFailed();
     }
     return true;
 }
@@ -242,8 +270,7 @@ bool JOB_STREAM::Flush() {
         return true;
     }
     if (!writing_->Write(buffer_.data(), buffer_.size())) {
-        writeFailed_ = true;
-        return false;
+        return WriteFailed();
     }
     flushed_ += buffer_.size();
     buffer_.clear();

@@ -43,6 +43,8 @@ public:
     // The stream is forgotten in every case; false when written bytes could
     // not be put in the target's place (the old file then stays).
     bool Close();
+    // Why the last write or Close failed (an errno value); 0 when not known.
+    int WriteError() const { return writeError_; }
     // Abandons a file being written: the target keeps its old bytes.
     void Discard();
 
@@ -86,6 +88,8 @@ public:
 private:
     bool Flush();
     void Forget();
+    // Marks the write failed, keeping errno as its reason.
+    bool WriteFailed();
 
     std::string name_;
     std::FILE* reading_ = nullptr;
@@ -96,6 +100,7 @@ private:
     std::uint64_t position_ = 0;
     std::uint64_t flushed_ = 0;
     bool writeFailed_ = false;
+    int writeError_ = 0;
     std::function<void()> beforeFatal_;
 };
 
