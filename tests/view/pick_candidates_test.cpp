@@ -1,0 +1,117 @@
+#include "selection_fixture.hpp"
+#include "view/selection/criterion_codes.hpp"
+#include "view/selection/pick_candidates.hpp"
+#include "view/selection/pick_distances.hpp"
+#include "view/selection/selection_criteria.hpp"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace kv::view {
+
+namespace {
+
+TEST(PickDistancesTest, EachKindHasItsRule) {
+    // Across the middle: the perpendicular, rounded.
+    EXPECT_EQ(DrawLineDistance({{0, 0}, {100, 0}}, {50, 7}), 7u);
+    EXPECT_EQ(DrawLineDistance({{0, 0}, {100, 100}}, {0, 100}), 71u);
+    // Beyond an end: the Manhattan distance to it.
+    EXPECT_EQ(DrawLineDistance({{0, 0}, {100, 0}}, {110, 5}), 15u);
+    EXPECT_EQ(DrawPerpendicularDistance({{0, 0}, {100, 0}}, {110, 5}), kNoPickDistance);
+    // A point draw: Euclidean.
+    EXPECT_EQ(DrawLineDistance({{0, 0}, {0, 0}}, {3, 4}), 5u);
+    EXPECT_EQ(DrawEndDistance({{0, 0}, {100, 0}}, {60, 10}), 50u);
+    EXPECT_EQ(ManhattanDistance({-1000000000, -1000000000}, {1000000000, 1000000000}), 4000000000u);
+    // A circle: |distance from the centre - radius|, inside and out.
+    const lARC circle = lARC::SetCircle({0, 0}, 100);
+    EXPECT_EQ(ArcLineDistance(circle, {30, 40}), 50u);
+    EXPECT_EQ(ArcLineDistance(circle, {0, 250}), 150u);
+}
+
+using PickCandidatesTest = SelectionTest;
+
+PICK_REQUEST AllLayersAt(lPOINT point) {
+    PICK_REQUEST request;
+    request.point = point;
+    request.layers = SET_OF_SMALL_INTS([](int) { return true; }, 0);
+    return request;
+}
+
+int PickLayer(const std::optional<PICK_CANDIDATE>& chosen) {
+    return chosen ? GetRegionLayerNumber(chosen->element.region) : 0;
+}
+
+TEST_F(PickCandidatesTest, RepeatedPicksAtOnePlaceStepThroughTheTie) {
+    Pad(5, {100, 100});
+    Pad(2, {100, 100});
+    std::optional<SELECTED_EL> previous;
+    std::vector<int> layers;
+    for (int pick = 0; pick < 3; ++pick) {
+        CollectPickCandidates(AllLayersAt({100, 100}));
+        const auto chosen = ChooseCandidate(previous);
+        layers.push_back(PickLayer(chosen));
+        previous = SelectedElOf(*chosen, 0);
+    }
+    EXPECT_EQ(layers, (std::vector<int>{2, 5, 2}));
+    EXPECT_EQ(ThePickState().steppingIndex, -1);
+}
+
+TEST_F(PickCandidatesTest, InsideAPolygonANearerTraceWins) {
+    Square(1, {0, 0}, 10000);
+    const DBP trace = Trace(2, {4000, 5000}, {6000, 5000});
+    CollectPickCandidates(AllLayersAt({5000, 5100}));
+    const auto chosen = ChooseCandidate(std::nullopt);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->element, trace);
+    EXPECT_EQ(ThePickState().best, 100u);
+    // Nearer the polygon's edge than the trace, the polygon wins.
+    CollectPickCandidates(AllLayersAt({5000, 9990}));
+    EXPECT_EQ(ChooseCandidate(std::nullopt)->element.region->kind, kRegionKind);
+}
+
+TEST_F(PickCandidatesTest, TheKindsAndTheLimitNarrowThePick) {
+    Trace(1, {0, 0}, {100, 0});
+    Pad(1, {50, 500});
+    PICK_REQUEST request = AllLayersAt({50, 1});
+    request.kinds = CriterionPickKinds(kCriterionPads);
+    CollectPickCandidates(request);
+    ASSERT_EQ(ThePickState().candidates.size(), 1u);
+    EXPECT_EQ(ThePickState().candidates[0].element.region->kind, kFlash);
+    // A limit of 0 takes only what lies exactly at the point.
+    request = AllLayersAt({50, 1});
+    request.maxDistance = 0;
+    CollectPickCandidates(request);
+    EXPECT_TRUE(ThePickState().candidates.empty());
+    request.point = {50, 0};
+    CollectPickCandidates(request);
+    EXPECT_EQ(ThePickState().candidates.size(), 1u);
+    EXPECT_EQ(ThePickState().best, 0u);
+}
+
+TEST_F(PickCandidatesTest, AnEndPointPickNeedsAnEndInTheVisibleWindow) {
+    Trace(1, {-5000, 0}, {5000, 0});
+    TheView().visibleWindow = {-1000, -1000, 1000, 1000};
+    PICK_REQUEST request = AllLayersAt({0, 10});
+    request.traceEnds = true;
+    CollectPickCandidates(request);
+    EXPECT_TRUE(ThePickState().candidates.empty());
+    // The line rule still finds it.
+    request.traceEnds = false;
+    CollectPickCandidates(request);
+    EXPECT_EQ(ThePickState().best, 10u);
+}
+
+TEST_F(PickCandidatesTest, AnEndTieGoesToTheTraceWhoseLineIsNearer) {
+    // Both end at the origin; the point lies along the second.
+    Trace(1, {0, 0}, {1000, 1000});
+    const DBP along = Trace(2, {0, 0}, {1000, 0});
+    PICK_REQUEST request = AllLayersAt({3, 0});
+    request.traceEnds = true;
+    CollectPickCandidates(request);
+    ASSERT_EQ(ThePickState().candidates.size(), 1u);
+    EXPECT_EQ(ThePickState().candidates[0].element, along);
+}
+
+} // namespace
+
+} // namespace kv::view
