@@ -5,6 +5,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/services.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/element_walker.hpp"
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 namespace kv::view {
 
@@ -23,6 +25,18 @@ public:
     int redraws = 0;
 };
 
+// Keeps the macro statements recorded by code.
+class StatementRecorder : public FileServices {
+public:
+    void RecordMacroStatementCode(MacroStatementCode code,
+                                  const MacroArguments& arguments) override {
+        codes.push_back(code);
+        argumentLists.push_back(arguments);
+    }
+    std::vector<int> codes;
+    std::vector<MacroArguments> argumentLists;
+};
+
 // A fresh job with every layer switched on and the whole valid range in the
 // view's window; D-codes 10 (round) and 11 (rectangle) defined. Put back
 // afterwards with the pick state and the walk state.
@@ -30,6 +44,7 @@ class SelectionTest : public BoardTest {
 protected:
     SelectionTest() {
         SetViewServices(&redraws);
+        SetFileServices(&statements);
         d10 = dcodes().GetOrAddDCodeIndex(10);
         d11 = dcodes().GetOrAddDCodeIndex(11);
         for (int layer = 1; layer <= 255; ++layer) {
@@ -42,6 +57,7 @@ protected:
     }
     ~SelectionTest() override {
         SetViewServices(nullptr);
+        SetFileServices(nullptr);
         TheView().visibleWindow = savedWindow_;
         TheWalkState() = WALK_STATE{};
         ThePickState() = PICK_STATE{};
@@ -90,6 +106,7 @@ protected:
     }
 
     CountingView redraws;
+    StatementRecorder statements;
     std::uint32_t d10 = 0;
     std::uint32_t d11 = 0;
 
