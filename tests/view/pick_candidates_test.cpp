@@ -53,7 +53,7 @@ TEST_F(PickCandidatesTest, RepeatedPicksAtOnePlaceStepThroughTheTie) {
         previous = SelectedElOf(*chosen, 0);
     }
     EXPECT_EQ(layers, (std::vector<int>{2, 5, 2}));
-    EXPECT_EQ(ThePickState().steppingIndex, -1);
+    EXPECT_EQ(ThePickState().search.steppingIndex, -1);
 }
 
 TEST_F(PickCandidatesTest, InsideAPolygonANearerTraceWins) {
@@ -63,7 +63,7 @@ TEST_F(PickCandidatesTest, InsideAPolygonANearerTraceWins) {
     const auto chosen = ChooseCandidate(std::nullopt);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->element, trace);
-    EXPECT_EQ(ThePickState().best, 100u);
+    EXPECT_EQ(ThePickState().search.best, 100u);
     // Nearer the polygon's edge than the trace, the polygon wins.
     CollectPickCandidates(AllLayersAt({5000, 9990}));
     EXPECT_EQ(ChooseCandidate(std::nullopt)->element.region->kind, kRegionKind);
@@ -75,17 +75,17 @@ TEST_F(PickCandidatesTest, TheKindsAndTheLimitNarrowThePick) {
     PICK_REQUEST request = AllLayersAt({50, 1});
     request.kinds = CriterionPickKinds(kCriterionPads);
     CollectPickCandidates(request);
-    ASSERT_EQ(ThePickState().candidates.size(), 1u);
-    EXPECT_EQ(ThePickState().candidates[0].element.region->kind, kFlash);
+    ASSERT_EQ(ThePickState().search.candidates.size(), 1u);
+    EXPECT_EQ(ThePickState().search.candidates[0].element.region->kind, kFlash);
     // A limit of 0 takes only what lies exactly at the point.
     request = AllLayersAt({50, 1});
     request.maxDistance = 0;
     CollectPickCandidates(request);
-    EXPECT_TRUE(ThePickState().candidates.empty());
+    EXPECT_TRUE(ThePickState().search.candidates.empty());
     request.point = {50, 0};
     CollectPickCandidates(request);
-    EXPECT_EQ(ThePickState().candidates.size(), 1u);
-    EXPECT_EQ(ThePickState().best, 0u);
+    EXPECT_EQ(ThePickState().search.candidates.size(), 1u);
+    EXPECT_EQ(ThePickState().search.best, 0u);
 }
 
 TEST_F(PickCandidatesTest, AnEndPointPickNeedsAnEndInTheVisibleWindow) {
@@ -94,11 +94,11 @@ TEST_F(PickCandidatesTest, AnEndPointPickNeedsAnEndInTheVisibleWindow) {
     PICK_REQUEST request = AllLayersAt({0, 10});
     request.traceEnds = true;
     CollectPickCandidates(request);
-    EXPECT_TRUE(ThePickState().candidates.empty());
+    EXPECT_TRUE(ThePickState().search.candidates.empty());
     // The line rule still finds it.
     request.traceEnds = false;
     CollectPickCandidates(request);
-    EXPECT_EQ(ThePickState().best, 10u);
+    EXPECT_EQ(ThePickState().search.best, 10u);
 }
 
 TEST_F(PickCandidatesTest, AnEndTieGoesToTheTraceWhoseLineIsNearer) {
@@ -108,8 +108,8 @@ TEST_F(PickCandidatesTest, AnEndTieGoesToTheTraceWhoseLineIsNearer) {
     PICK_REQUEST request = AllLayersAt({3, 0});
     request.traceEnds = true;
     CollectPickCandidates(request);
-    ASSERT_EQ(ThePickState().candidates.size(), 1u);
-    EXPECT_EQ(ThePickState().candidates[0].element, along);
+    ASSERT_EQ(ThePickState().search.candidates.size(), 1u);
+    EXPECT_EQ(ThePickState().search.candidates[0].element, along);
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "foundation/services.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/element_walker.hpp"
-#include "view/selection/pick_candidates.hpp"
+#include "view/selection/pick_state.hpp"
 
 #include <cstdint>
 #include <initializer_list>
@@ -53,14 +53,14 @@ protected:
         TheView().visibleWindow = {-1000000000, -1000000000, 1000000000, 1000000000};
         TheView().viewChanged = false;
         TheWalkState() = WALK_STATE{};
-        ThePickState() = PICK_STATE{};
+        ResetPickState(ThePickState());
     }
     ~SelectionTest() override {
         SetViewServices(nullptr);
         SetFileServices(nullptr);
         TheView().visibleWindow = savedWindow_;
         TheWalkState() = WALK_STATE{};
-        ThePickState() = PICK_STATE{};
+        ResetPickState(ThePickState());
     }
 
     static LAYER_ENTRY& Entry(std::uint32_t bank, int layer) {

@@ -29,6 +29,7 @@ enum ErrorCode : int {
     kErrInsufficientMemory = 43,
     // "The shape of D%d is undefined".
     kErrUndefinedShape = 50,
+    kErrLayerNotVisibleForInsert = 53,
     kErrTooManyToolCodes = 55,
     // "\"%s\" is not a Tessaralon job file".
     kErrNotJobFile = 61,
@@ -48,10 +49,13 @@ enum ErrorCode : int {
     kErrJobCorrupt = 95,
     // "%s: Unknown file type".
     kErrUnknownFileKind = 97,
+    // "Invalid layer number: %d".
+    kErrBadLayerNumber = 98,
     kErrJobTruncated = 100,
     kErrAllocationFailed = 101,
     // "Layer %d is the first layer in board layer %d and is scratch", and
     // the same when it is also negative.
+    kErrNothingMatches = 110,
     kErrFirstLayerScratch = 111,
     kErrFirstLayerScratchNegative = 112,
     // "Incorrectly specified Y shape": a cross whose stroke, kept in its Y

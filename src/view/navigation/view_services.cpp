@@ -1,14 +1,25 @@
 #include "view/navigation/view_services.hpp"
 
+#include "board/job.hpp"
 #include "foundation/services.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/renderer.hpp"
+#include "view/selection/current_state.hpp"
+#include "view/selection/selection_job_state.hpp"
 
 namespace kv::view {
 
 bool ViewBoardServices::ZoomToBox(const lRECT& box) {
     return view::ZoomToBox(TheView(), box);
+}
+
+bool ViewBoardServices::PassesDCodeFilter(const REGION& region) {
+    return view::PassesDCodeFilter(CurrentJob(), region);
+}
+
+void ViewBoardServices::ClearPickedElement() {
+    view::ClearPickedElement(CurrentJob());
 }
 
 void ViewBoardServices::FitViewToData() {

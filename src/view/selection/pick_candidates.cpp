@@ -4,6 +4,7 @@
 #include "geometry/records/poly_group.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/element_walker.hpp"
+#include "view/selection/pick_state.hpp"
 
 #include <algorithm>
 #include <tuple>
@@ -38,7 +39,7 @@ std::uint32_t TieMeasureOfCandidate(const PICK_CANDIDATE& candidate, lPOINT p) {
 
 class CANDIDATE_COLLECTOR {
 public:
-    CANDIDATE_COLLECTOR(PICK_STATE& state, const PICK_REQUEST& request)
+    CANDIDATE_COLLECTOR(PICK_SEARCH& state, const PICK_REQUEST& request)
         : state_(state), request_(request) {}
 
     WALK_ROUTINES Routines() {
@@ -59,7 +60,7 @@ public:
 
 private:
     static const CURRENT_GEOMETRY& Geometry() { return CurrentGeometry(); }
-    lPOINT Point() const { return state_.point; }
+    lPOINT Point() const { return request_.point; }
 
     bool Accepted() const { return !state_.hook || state_.hook(); }
 
@@ -155,7 +156,7 @@ private:
         Offer(best);
     }
 
-    PICK_STATE& state_;
+    PICK_SEARCH& state_;
     const PICK_REQUEST& request_;
 };
 
@@ -180,15 +181,10 @@ SELECTED_EL SelectedElOf(const PICK_CANDIDATE& candidate, std::size_t index) {
             static_cast<std::int32_t>(candidate.element.region->dcode)};
 }
 
-PICK_STATE& ThePickState() {
-    static PICK_STATE state;
-    return state;
-}
-
 void CollectPickCandidates(const PICK_REQUEST& request) {
-    PICK_STATE& state = ThePickState();
+    ThePickState().pickPoint = request.point;
+    PICK_SEARCH& state = ThePickState().search;
     state.candidates.clear();
-    state.point = request.point;
     state.best = request.maxDistance;
     if (request.kinds == 0) {
         return;
@@ -207,7 +203,7 @@ void CollectPickCandidates(const PICK_REQUEST& request) {
 }
 
 std::optional<PICK_CANDIDATE> ChooseCandidate(const std::optional<SELECTED_EL>& previous) {
-    PICK_STATE& state = ThePickState();
+    PICK_SEARCH& state = ThePickState().search;
     state.steppingIndex = -1;
     if (state.candidates.empty()) {
         return std::nullopt;

@@ -48,10 +48,9 @@ inline constexpr std::uint32_t kPickBothBanks = 4;
 // CurrentGeometry() filled; false leaves the element out.
 using PICK_HOOK = std::function<bool()>;
 
-// The state of the picks, one for the view; a pick must not start inside
-// another's hook.
-struct PICK_STATE {
-    lPOINT point{0, 0};
+// The candidate search of the picks, kept in the view's pick state; a pick
+// must not start inside another's hook.
+struct PICK_SEARCH {
     std::uint32_t best = kNoPickDistance;
     std::vector<PICK_CANDIDATE> candidates;
     // Null accepts every element.
@@ -63,7 +62,6 @@ struct PICK_STATE {
     // The active element shown last; -1 after every choice of a candidate.
     int steppingIndex = -1;
 };
-PICK_STATE& ThePickState();
 
 // What one general pick measures.
 struct PICK_REQUEST {
@@ -80,7 +78,8 @@ struct PICK_REQUEST {
     SET_OF_SMALL_INTS layers;
 };
 
-// Fills the candidate list with every element at the smallest distance.
+// Fills the candidate list with every element at the smallest distance; the
+// request's point becomes the pick point.
 void CollectPickCandidates(const PICK_REQUEST& request);
 
 // The candidate to take: the only one, or of the sorted tie the one after
