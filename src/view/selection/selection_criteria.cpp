@@ -1,11 +1,13 @@
 #include "view/selection/selection_criteria.hpp"
 
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "view/selection/criterion_codes.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <cstdlib>
 
@@ -58,19 +60,11 @@ bool DrawMatches(int code, const CRITERION_SUBJECT& subject) {
     }
 }
 
-std::int32_t NetWordOf(const DBP& element) {
-    if (element.element == nullptr) {
-        return kNoNet;
-    }
-    const std::int32_t* net = GetRecordNetWord(element.region->kind, element.element);
-    return net != nullptr ? *net : kNoNet;
-}
-
 bool NetFlashMatches(const DBP& element, bool endpoint) {
     if (element.region->kind != kFlash) {
         return false;
     }
-    const std::int32_t net = NetWordOf(element);
+    const std::int32_t net = ElementNetWord(element);
     return HasNet(net) && ((net & 0x01) != 0) == endpoint;
 }
 
@@ -96,7 +90,64 @@ bool DrillShapeMatches(int code, const REGION& region) {
     }
 }
 
+bool NetRestrictionPasses(const CURRENT_STATE& state, std::int32_t net) {
+    constexpr std::int32_t kFlagBits = 0x3F;
+    constexpr std::int32_t kFlagsOnlyNumber = -2;
+    const std::int32_t wanted = state.net >> 6;
+    if (wanted != kFlagsOnlyNumber) {
+        return (net >> 6) == wanted;
+    }
+    const std::int32_t flags = state.net & kFlagBits;
+    return (net & flags) == flags;
+}
+
+bool CarriesProperty(const EL_PROP_LIST* list, const EL_PROP& property) {
+    return list != nullptr &&
+           FindElProp(*list, [&](const EL_PROP& p) { return p.Matches(property); }) != nullptr;
+}
+
+bool PropertyRestrictionPasses(const CURRENT_STATE& state, const DBP& element) {
+    const EL_PROP_LIST* list = element.element != nullptr
+                                   ? GetRecordPropertyList(element.region->kind, element.element)
+                                   : nullptr;
+    if (state.customProperty.set) {
+        return CarriesProperty(list, state.customProperty.property);
+    }
+    if (state.properties.size() <= 1) {
+        return true;
+    }
+    for (const EL_PROP& property : state.properties) {
+        if (!CarriesProperty(list, property)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+bool ElementMatchesCriterion(Job& job, const CRITERION_SUBJECT& subject) {
+    const CURRENT_STATE& state = CurrentState(job);
+    if (!state.anyNet && !NetRestrictionPasses(state, ElementNetWord(subject.element))) {
+        return false;
+    }
+    if (!state.anyCustomProperty && !PropertyRestrictionPasses(state, subject.element)) {
+        return false;
+    }
+    return MatchesCriterionCode(GetCriterionCode(state), subject);
+}
+
+bool RegionPassesCriteria(Job& job, const REGION& region) {
+    return region.kind != kStepRepeat && PassesDCodeFilter(job, region);
+}
+
+std::int32_t ElementNetWord(const DBP& element) {
+    if (element.element == nullptr || element.region->kind > kComponent) {
+        return kNoNet;
+    }
+    const std::int32_t* net = GetRecordNetWord(element.region->kind, element.element);
+    return net != nullptr ? *net : kNoNet;
+}
 
 bool KindHasDCode(std::uint8_t kind) {
     return kind <= kArc || kind == kTextBlock;

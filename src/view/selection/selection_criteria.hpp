@@ -6,7 +6,8 @@
 
 namespace kv {
 struct DIX_DESC;
-}
+class Job;
+} // namespace kv
 
 namespace kv::view {
 
@@ -22,8 +23,18 @@ struct CRITERION_SUBJECT {
 // aside.
 bool MatchesCriterionCode(int code, const CRITERION_SUBJECT& subject);
 
+// The current state's net and custom-property restrictions, then its
+// criterion (criteria tests of the selection and the picks).
+bool ElementMatchesCriterion(Job& job, const CRITERION_SUBJECT& subject);
+// Whether a REGION may hold matching elements at all: not a step-and-repeat
+// block, and its D-code passes the D-code or tool restriction.
+bool RegionPassesCriteria(Job& job, const REGION& region);
+
 // A straight draw's direction classes.
 bool IsOrthogonalDraw(const END_PTS& segment);
+
+// The record's net word; kNoNet for kinds without one and for a block.
+std::int32_t ElementNetWord(const DBP& element);
 
 // Flashes, draws, arcs and composite blocks carry a D-code.
 bool KindHasDCode(std::uint8_t kind);

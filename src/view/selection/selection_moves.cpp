@@ -2,6 +2,7 @@
 
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -152,7 +153,7 @@ int SelectMatchingElements(int mode, const REGION_FILTER& regionFilter,
     }
     MoveMatchingElements(source, source + 2, regionFilter, elementFilter);
     const int count = CommitPendingSelection(select);
-    SetStatusText(DescribeSelectionChange(mode, count, {.updatePicked = true}));
+    SetStatusText(DescribeSelectionChange(CurrentJob(), mode, count, {.updatePicked = true}));
     return count;
 }
 
