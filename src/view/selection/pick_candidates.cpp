@@ -62,7 +62,7 @@ private:
     static const CURRENT_GEOMETRY& Geometry() { return CurrentGeometry(); }
     lPOINT Point() const { return request_.point; }
 
-    bool Accepted() const { return !state_.hook || state_.hook(); }
+    bool Accepted() const { return !request_.hook || request_.hook(); }
 
     void Offer(std::uint32_t d) {
         if (d == kNoPickDistance || d > state_.best || !Accepted()) {

@@ -53,8 +53,6 @@ using PICK_HOOK = std::function<bool()>;
 struct PICK_SEARCH {
     std::uint32_t best = kNoPickDistance;
     std::vector<PICK_CANDIDATE> candidates;
-    // Null accepts every element.
-    PICK_HOOK hook;
     // The select tool's pickable groups.
     std::uint8_t toolKinds = kPickAll;
     // Where the user last clicked; most picks pick there.
@@ -76,6 +74,8 @@ struct PICK_REQUEST {
     // Pick groups allowed (already narrowed by the criterion).
     std::uint8_t kinds = kPickAll;
     SET_OF_SMALL_INTS layers;
+    // Null accepts every element.
+    PICK_HOOK hook;
 };
 
 // Fills the candidate list with every element at the smallest distance; the

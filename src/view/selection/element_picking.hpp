@@ -1,0 +1,37 @@
+#pragma once
+
+#include "board/store/board_database.hpp"
+#include "view/selection/pick_candidates.hpp"
+
+#include <optional>
+
+namespace kv {
+class Job;
+}
+
+namespace kv::view {
+
+// A general pick at the point over the active layers: the kinds the
+// criterion and the select tool allow, the criteria hook.
+PICK_REQUEST GeneralPickRequest(Job& job, lPOINT point, std::uint32_t maxDistance,
+                                std::uint32_t bank, bool traceEnds, unsigned walkMode);
+// The criteria hook: the REGION passes the REGION test and the element the
+// restrictions and the criterion.
+bool CriteriaHook(Job& job);
+
+// Chooses among the candidates (cycling past the previous pick's key when
+// one is given) and fills the target, owning its data: the geometry as
+// stored, in block coordinates, with the copy's offset as the record's block
+// offset; the end or edge nearest the pick point current. An element inside
+// a text block gives the block. Empty without candidates.
+std::optional<PICK_CANDIDATE> ChooseCandidate(ELEMENT_REC& target, const ELEMENT_REC* previous,
+                                              bool traceEnds);
+// The point of the element nearest the pick point (a component's centre;
+// with traceEnds or for a flash the current point).
+lPOINT PickedPoint(ELEMENT_REC& rec, bool traceEnds);
+// A pick at the click point with walk mode 7 cycling past the record's own
+// previous content; with centre the picked point is brought into view.
+std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uint32_t bank,
+                                            bool traceEnds, bool centre, std::uint32_t maxDistance);
+
+} // namespace kv::view
