@@ -12,6 +12,7 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
@@ -23,7 +24,6 @@ namespace kv::view {
 
 namespace {
 
-constexpr int kInvalidLayerError = 98;
 constexpr int kUndoAdded = 0;
 constexpr int kUndoRemoved = 1;
 
@@ -162,7 +162,7 @@ int TransferSelection(int mode, int argument) {
     if (mode == kTransferReplicate || mode == kTransferToLayers) {
         plan = PlanDestinations(sources, argument, mode == kTransferToLayers);
         if (plan.invalid) {
-            ReportError(kInvalidLayerError, *plan.invalid);
+            ReportError(kErrBadLayerNumber, *plan.invalid);
             ViewService().RedrawViewIfChanged();
             return 0;
         }
