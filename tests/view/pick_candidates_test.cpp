@@ -1,5 +1,6 @@
 #include "selection_fixture.hpp"
 #include "view/selection/criterion_codes.hpp"
+#include "view/selection/crosshair_alignment.hpp"
 #include "view/selection/pick_candidates.hpp"
 #include "view/selection/pick_distances.hpp"
 #include "view/selection/selection_criteria.hpp"
@@ -110,6 +111,18 @@ TEST_F(PickCandidatesTest, AnEndTieGoesToTheTraceWhoseLineIsNearer) {
     CollectPickCandidates(request);
     ASSERT_EQ(ThePickState().search.candidates.size(), 1u);
     EXPECT_EQ(ThePickState().search.candidates[0].element, along);
+}
+
+TEST_F(PickCandidatesTest, TheCrosshairAlignsToTheClosestElementWithinTheTolerance) {
+    PickingCrosshairAligner aligner;
+    SetCrosshairAligner(&aligner);
+    Pad(3, {1000, 2000});
+    TheView().crosshair = {1010, 2000};
+    EXPECT_FALSE(AlignCrosshairToClosest(TheView(), 5));
+    EXPECT_EQ(TheView().crosshair, (lPOINT{1010, 2000}));
+    EXPECT_TRUE(AlignCrosshairToClosest(TheView(), -1));
+    EXPECT_EQ(TheView().crosshair, (lPOINT{1000, 2000}));
+    SetCrosshairAligner(nullptr);
 }
 
 } // namespace
