@@ -7,6 +7,7 @@
 #include "view/render/renderer.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_job_state.hpp"
+#include "view/selection/sublayer_overlap.hpp"
 
 namespace kv::view {
 
@@ -20,6 +21,11 @@ bool ViewBoardServices::PassesDCodeFilter(const REGION& region) {
 
 void ViewBoardServices::ClearPickedElement() {
     view::ClearPickedElement(CurrentJob());
+}
+
+bool ViewBoardServices::OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,
+                                           const lPOLYGROUP* polygons) {
+    return OverlapsLaterSublayer(level, entry, polygons);
 }
 
 void ViewBoardServices::FitViewToData() {
