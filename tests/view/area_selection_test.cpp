@@ -1,6 +1,6 @@
 #include "../board/action_board.hpp"
 #include "board/job.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/criterion_codes.hpp"
 #include "view/selection/current_state.hpp"
@@ -11,7 +11,7 @@ namespace kv::view {
 
 namespace {
 
-class AreaSelectionTest : public SelectionTest {
+class AreaSelectionTest : public SelectionBoardTest {
 protected:
     static AREA_SELECTION Everywhere(int mode) {
         AREA_SELECTION selection;

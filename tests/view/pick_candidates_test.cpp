@@ -1,4 +1,4 @@
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/criterion_codes.hpp"
 #include "view/selection/crosshair_alignment.hpp"
 #include "view/selection/pick_candidates.hpp"
@@ -29,7 +29,7 @@ TEST(PickDistancesTest, EachKindHasItsRule) {
     EXPECT_EQ(ArcLineDistance(circle, {0, 250}), 150u);
 }
 
-using PickCandidatesTest = SelectionTest;
+using PickCandidatesTest = SelectionBoardTest;
 
 PICK_REQUEST AllLayersAt(lPOINT point) {
     PICK_REQUEST request;

@@ -2,7 +2,7 @@
 #include "board/elements/element_descriptor.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/element_picking.hpp"
 #include "view/selection/point_selection.hpp"
 #include "view/selection/selection_job_state.hpp"
@@ -13,7 +13,7 @@ namespace kv::view {
 
 namespace {
 
-class PointSelectionTest : public SelectionTest {
+class PointSelectionTest : public SelectionBoardTest {
 protected:
     ELEMENT_REC& Picked() { return PickedElement(scope.job()); }
 };
@@ -135,7 +135,7 @@ TEST_F(SteppedBlockTest, SelectingByNetInsideABlockIsRefused) {
 }
 
 // Millimetres at 1,000,000 units per mm; put back afterwards.
-class CentresTest : public SelectionTest {
+class CentresTest : public SelectionBoardTest {
 protected:
     CentresTest() {
         BindDisplayUnits(&code_);

@@ -3,7 +3,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "sample_boards.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/criterion_codes.hpp"
 #include "view/selection/current_state.hpp"
@@ -18,7 +18,7 @@ namespace kv::view {
 namespace {
 
 // The Gerber files of a real board, every layer switched on and active.
-class SampleCriteriaTest : public SelectionTest {
+class SampleCriteriaTest : public SelectionBoardTest {
 protected:
     SampleCriteriaTest() {
         if (!HaveSamples()) {

@@ -1,7 +1,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/active_elements.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/selection_automation.hpp"
@@ -15,7 +15,7 @@ namespace kv::view {
 namespace {
 
 // Millimetres at 1,000,000 units per mm.
-class SelectionAutomationTest : public SelectionTest {
+class SelectionAutomationTest : public SelectionBoardTest {
 protected:
     SelectionAutomationTest() {
         BindDisplayUnits(&code_);
@@ -88,7 +88,7 @@ TEST_F(SelectionAutomationTest, AToolRestrictionLastsForOnePass) {
     EXPECT_EQ(CurrentState(scope.job()).toolRestriction, 0);
 }
 
-using ActiveElementsTest = SelectionTest;
+using ActiveElementsTest = SelectionBoardTest;
 
 TEST_F(ActiveElementsTest, SteppingWrapsAtBothEndsWithABeep) {
     Pad(1, {10, 0});

@@ -1,6 +1,6 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/tables/nc_tool_table.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/criterion_codes.hpp"
 #include "view/selection/selection_criteria.hpp"
 
@@ -12,7 +12,7 @@ namespace kv::view {
 
 namespace {
 
-class SelectionCriteriaTest : public SelectionTest {
+class SelectionCriteriaTest : public SelectionBoardTest {
 protected:
     SelectionCriteriaTest() {
         dcodes().SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));

@@ -1,5 +1,5 @@
 #include "board/edit/work_banks.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/selection_moves.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@ const REGION_FILTER kAnyRegion = [](const REGION*) { return true; };
 const ELEMENT_FILTER kAnyElement = [](const DBP&) { return true; };
 const ELEMENT_FILTER kNoElement = [](const DBP&) { return false; };
 
-using SelectionMovesTest = SelectionTest;
+using SelectionMovesTest = SelectionBoardTest;
 
 TEST_F(SelectionMovesTest, AReplacingPassThatAcceptsNothingLeavesAnEmptySelection) {
     Pad(3, {0, 0});

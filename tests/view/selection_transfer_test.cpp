@@ -1,5 +1,5 @@
 #include "foundation/reporting/reporting_state.hpp"
-#include "selection_fixture.hpp"
+#include "selection_board_fixture.hpp"
 #include "view/selection/selection_transfer.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@ namespace kv::view {
 
 namespace {
 
-class SelectionTransferTest : public SelectionTest {
+class SelectionTransferTest : public SelectionBoardTest {
 protected:
     // One selected pad on each layer, at x = the layer number.
     void SelectOnLayers(std::initializer_list<int> layers) {

@@ -90,6 +90,8 @@ enum CommandId : int {
     kCmdToggleGridAnchoring = 1287,
     kCmdToggleGridInterval = 1288,
     kCmdMarkPosition = 32990,
+    kCmdInspectedOtherEnd = 32998,
+    kCmdInspectedArcCentre = 32999,
     kCmdToggleFrameVisible = 33360,
     kCmdCrosshairFollowsMouse = 32933,
     kCmdFullScreenCursor = 32792,

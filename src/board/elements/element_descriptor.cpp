@@ -131,14 +131,6 @@ std::uint32_t DistanceToBox(lPOINT p, const lRECT& box) {
     return VectorLength(dx, dy);
 }
 
-// The routing path's points as the open polyline its edge cursor walks.
-const lPOLY* RoutingPathPolyline(const ROUTING_PATH& path) {
-    thread_local lPOLY polyline;
-    polyline = lPOLY(path.points.data(), static_cast<std::int32_t>(path.points.size()));
-    polyline.flags |= PF_OPEN;
-    return &polyline;
-}
-
 const lPOLYGROUP* PackageOutline(const COMPONENT_RECORD& record) {
     if (record.component == nullptr) {
         return nullptr;
@@ -156,7 +148,9 @@ std::vector<const lPOLY*> CursorOutlines(const ELEMENT_REC& rec) {
             cursorOutlines.push_back(poly);
         }
     } else if (rec.kind == kRoutingPath && rec.routingPath && rec.routingPath->points.size() >= 2) {
-        cursorOutlines.push_back(RoutingPathPolyline(*rec.routingPath));
+        if (const lPOLY* path = ElementGeometryService().GetCompensatedPath(*rec.routingPath)) {
+            cursorOutlines.push_back(path);
+        }
     } else if (rec.kind == kComponent && rec.component) {
         for (const lPOLYGROUP* group = PackageOutline(*rec.component); group != nullptr;
              group = group->next) {

@@ -76,11 +76,11 @@ struct ELEMENT_REC {
     // The text block a picked element lies in; its origin is then in point.
     const TEXT_BLOCK_NODE* blockHeader = nullptr;
     // The edge cursor of polygons, routing paths and components: which
-    // outline (index in the group's polygon chain, 0 for a routing path, in
-    // the package outline list for a component; -1 none), which edge (vertex
-    // index; -1 and -2 a routing path's lead-in and lead-out) and which end
-    // (0, 1; -1 an arc's centre). An index, not a pointer, so that a copy
-    // reads its own data.
+    // outline (index in the group's polygon chain; 0, a routing path's
+    // compensated polygon; in a component's package outline list; -1 none),
+    // which edge (vertex index; -1 and -2 a routing path's lead-in and
+    // lead-out) and which end (0, 1; -1 an arc's centre). An index, not a
+    // pointer, so that a copy reads its own data.
     std::int32_t currentOutline = -1;
     std::int32_t currentEdge = 0;
     std::int32_t currentEnd = 0;

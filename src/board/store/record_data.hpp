@@ -47,6 +47,12 @@ public:
         owned_.reset();
         data_ = nullptr;
     }
+    // Takes the data over: owned from now on.
+    void reset(T* owned) {
+        owned_.reset(owned);
+        data_ = owned;
+        owns_ = true;
+    }
     // Hands owned data over to a new owner; borrowed data is never given
     // away (null), callers copy it instead.
     T* release() {

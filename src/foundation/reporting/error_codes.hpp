@@ -19,6 +19,7 @@ enum ErrorCode : int {
     kErrNothingSelectedByFrame = 21,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
+    kErrElementNotVisible = 38,
     // "Cannot determine file type of '%s'".
     kErrUnknownFileType = 28,
     // "Cannot pick any elements\n...".
@@ -29,6 +30,8 @@ enum ErrorCode : int {
     kErrInsufficientMemory = 43,
     // "The shape of D%d is undefined".
     kErrUndefinedShape = 50,
+    // "This operation works only for arcs and polygons".
+    kErrOnlyArcsAndPolygons = 51,
     kErrLayerNotVisibleForInsert = 53,
     kErrTooManyToolCodes = 55,
     // "\"%s\" is not a Tessaralon job file".
@@ -38,6 +41,8 @@ enum ErrorCode : int {
     kErrInvalidDCodeShape = 71,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
+    // "Inspect first (Properties: Shift+A)".
+    kErrInspectFirst = 83,
     // "You need to select at least %s from list of %ss".
     kErrTooFewSelected = 87,
     // "Job file version V%d is not supported.\nHighest version supported by

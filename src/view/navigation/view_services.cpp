@@ -8,6 +8,7 @@
 #include "view/selection/crosshair_alignment.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_job_state.hpp"
+#include "view/selection/sublayer_overlap.hpp"
 
 namespace kv::view {
 
@@ -21,6 +22,11 @@ bool ViewBoardServices::PassesDCodeFilter(const REGION& region) {
 
 void ViewBoardServices::ClearPickedElement() {
     view::ClearPickedElement(CurrentJob());
+}
+
+bool ViewBoardServices::OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,
+                                           const lPOLYGROUP* polygons) {
+    return OverlapsLaterSublayer(level, entry, polygons);
 }
 
 void ViewBoardServices::FitViewToData() {

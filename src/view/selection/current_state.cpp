@@ -5,8 +5,6 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
-#include "foundation/reporting/error_codes.hpp"
-#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
 #include "netlist/net_names.hpp"
@@ -67,8 +65,6 @@ constexpr std::uint8_t kPadsCode = 1;
 constexpr std::uint8_t kTracesCode = 2;
 constexpr std::uint8_t kPolygonsCode = 4;
 
-constexpr int kFirstDCodeNumber = 4;
-constexpr int kLastDCodeNumber = 99999;
 constexpr int kLastLayer = 255;
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -134,36 +130,22 @@ void SetAllLayers(Job& job, bool allLayers, bool record) {
 }
 
 bool SetCurrentDCode(Job& job, std::int32_t number) {
-    if (number < kFirstDCodeNumber || number > kLastDCodeNumber) {
-        ReportError(kErrInvalidDCodeNumber, number);
-        return false;
-    }
-    std::uint32_t index = kNoDCode;
-    if (!job.board.dcodes->FindOrAddDCode(index, number)) {
-        ReportError(kErrTooManyDCodes);
-        return false;
-    }
-    CURRENT_DCODE& current = CurrentState(job).dcode;
-    current.number = number;
-    current.index = index;
-    return true;
+    return CurrentState(job).dcode.Define(*job.board.dcodes, number) != nullptr;
 }
 
 std::int32_t GetCurrentDCode(Job& job) {
-    return CurrentState(job).dcode.number;
+    return static_cast<std::int32_t>(CurrentState(job).dcode.number);
 }
 
 std::uint32_t ResolveCurrentDCode(Job& job) {
     CURRENT_DCODE& current = CurrentState(job).dcode;
     const DCODE_TABLE& table = *job.board.dcodes;
-    if (current.index < kMaxDCodes &&
-        static_cast<std::int32_t>(table.Record(current.index).number) == current.number) {
+    if (current.index < kMaxDCodes && table.Record(current.index).number == current.number) {
         return current.index;
     }
-    current.index = table.GetDCodeIndex(current.number);
+    current.index = table.GetDCodeIndex(static_cast<std::int32_t>(current.number));
     if (current.index == kNoDCode && table.Count() > 0) {
-        current.number = table.GetLowestDCodeNumber();
-        current.index = table.GetDCodeIndex(current.number);
+        current.SetIndex(table, table.GetDCodeIndex(table.GetLowestDCodeNumber()));
     }
     return current.index;
 }
@@ -290,6 +272,12 @@ SET_OF_SMALL_INTS GetInsertLayerRange(Job& job) {
     return layers;
 }
 
+void SetCurrentCustomProperty(Job& job, std::string_view text) {
+    CURRENT_CUSTOM_PROPERTY& current = CurrentState(job).customProperty;
+    current.set = current.property.SetFromText(job.board.properties, text, false);
+    FileService().RecordMacroStatementCode(kMacroSetCurrentCustomProperty, {std::string(text)});
+}
+
 std::string CustomPropertyText(const CURRENT_STATE& state, bool always) {
     if (!state.properties.empty()) {
         std::string text;
@@ -339,6 +327,10 @@ bool IsUnfiltered(Job& job) {
            state.criterion == kCriterionIndexAny;
 }
 
+std::string FilterSuffix(Job& job) {
+    return IsUnfiltered(job) ? std::string() : " (" + DescribeFilters(job) + ")";
+}
+
 bool PassesDCodeFilter(Job& job, const REGION& region) {
     const CURRENT_STATE& state = CurrentState(job);
     if (state.toolRestriction != 0) {
@@ -346,17 +338,14 @@ bool PassesDCodeFilter(Job& job, const REGION& region) {
                static_cast<std::int32_t>(job.board.dcodes->Record(region.dcode).number) ==
                    state.toolRestriction;
     }
-    return state.anyDCode || region.kind > kArc || region.dcode == CurrentState(job).dcode.index;
+    return state.anyDCode || region.kind > kArc || region.dcode == state.dcode.index;
 }
 
 void MakeElementCurrent(Job& job, const ELEMENT_REC& rec) {
     CURRENT_STATE& state = CurrentState(job);
-    if ((rec.kind <= kArc || rec.kind == kTextBlock) && rec.dcode < kMaxDCodes) {
-        const auto number = static_cast<std::int32_t>(job.board.dcodes->Record(rec.dcode).number);
-        if (number != state.dcode.number) {
-            state.dcode.number = number;
-            state.dcode.index = rec.dcode;
-        }
+    if ((rec.kind <= kArc || rec.kind == kTextBlock) && rec.dcode < kMaxDCodes &&
+        job.board.dcodes->Record(rec.dcode).number != state.dcode.number) {
+        state.dcode.SetIndex(*job.board.dcodes, rec.dcode);
     }
     state.net = rec.net;
     if (rec.layer != 0 && rec.layer != job.board.currentLayer && rec.layer >= 1 &&

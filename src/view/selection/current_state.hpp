@@ -30,12 +30,6 @@ const std::array<SELECTION_CRITERION, 37>& SelectionCriteria();
 // The keyboard key shown after the names of codes 0, 1, 2 and 4; empty else.
 std::string_view CriterionKey(std::uint8_t code);
 
-// The current D-code: its number and the table index cached for it.
-struct CURRENT_DCODE {
-    std::int32_t number = 10;
-    std::uint32_t index = kNoDCode;
-};
-
 // The property the custom-property restriction compares.
 struct CURRENT_CUSTOM_PROPERTY {
     bool set = false;
@@ -46,6 +40,7 @@ struct CURRENT_CUSTOM_PROPERTY {
 // board's current layer and all-layers mode (Board().currentLayer,
 // allLayersMode, which stay the store of those two). One per job.
 struct CURRENT_STATE {
+    // The current D-code's number and the table index cached for it.
     CURRENT_DCODE dcode;
     // A tool or D-code number a selection automation method restricts its
     // pass to; 0 none.
@@ -112,12 +107,18 @@ SET_OF_SMALL_INTS GetActiveLayers(Job& job);
 // and 1; switched-on layers only.
 SET_OF_SMALL_INTS GetInsertLayerRange(Job& job);
 
+// The property named by "name=value" becomes the current custom property
+// (cleared when the text names none); recorded.
+void SetCurrentCustomProperty(Job& job, std::string_view text);
 // The current element's properties as text, or the current custom
 // property's; "?" when there is neither and always is false.
 std::string CustomPropertyText(const CURRENT_STATE& state, bool always);
 // "Only L3, Only D10, Only Pads": the active restrictions; empty when none.
 std::string DescribeFilters(Job& job);
 bool IsUnfiltered(Job& job);
+// " (" + DescribeFilters + ")" after a selection's count text; empty when
+// unfiltered.
+std::string FilterSuffix(Job& job);
 // Whether the region's D-code passes the only-current-D-code restriction.
 bool PassesDCodeFilter(Job& job, const REGION& region);
 // The element's D-code, net, layer and properties become current and its

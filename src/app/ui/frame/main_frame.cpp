@@ -14,6 +14,7 @@
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/inspect_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
@@ -106,6 +107,7 @@ void CMainFrame::AddCommands() {
     AddOverlayCommands(commands_, this, *view_);
     MeasureMarkerSize(*this);
     AddViewCommands(commands_, *view_);
+    AddInspectCommands(commands_, *this);
 }
 
 void CMainFrame::AddDocumentCommands() {
