@@ -2,6 +2,7 @@
 
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "view/navigation/view_position.hpp"
@@ -10,6 +11,7 @@
 #include "view/selection/current_state.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/selection_criteria.hpp"
+#include "view/selection/selection_job_state.hpp"
 
 namespace kv::view {
 
@@ -140,6 +142,19 @@ std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uin
         ShowPointInView(TheView(), p.x, p.y, true);
     }
     return chosen;
+}
+
+bool FindClosestActiveElement(Job& job, bool centre) {
+    ClearStatusText();
+    ELEMENT_REC& picked = PickedElement(job);
+    if (!PickElementAt(job, picked, kPickBothBanks, false, centre, kNoPickDistance)) {
+        BeepWarning();
+        const std::string filters = DescribeFilters(job);
+        SetStatusText(filters.empty() ? "Nothing found" : "Nothing found (" + filters + ")");
+        return false;
+    }
+    MakeElementCurrent(job, picked);
+    return true;
 }
 
 } // namespace kv::view

@@ -34,4 +34,9 @@ lPOINT PickedPoint(ELEMENT_REC& rec, bool traceEnds);
 std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uint32_t bank,
                                             bool traceEnds, bool centre, std::uint32_t maxDistance);
 
+// The closest active element to the click point in both banks becomes the
+// picked and the current element (with centre the view follows). Nothing:
+// a beep and "Nothing found", with the restrictions in parentheses.
+bool FindClosestActiveElement(Job& job, bool centre);
+
 } // namespace kv::view
