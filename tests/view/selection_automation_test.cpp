@@ -1,5 +1,6 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_board_fixture.hpp"
 #include "view/selection/active_elements.hpp"
@@ -7,6 +8,7 @@
 #include "view/selection/selection_automation.hpp"
 #include "view/selection/selection_job_state.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -86,6 +88,42 @@ TEST_F(SelectionAutomationTest, AToolRestrictionLastsForOnePass) {
     EXPECT_EQ(SelectElementsOfToolNumber(scope.job(), 11, ""), 0);
     EXPECT_EQ(SelectElementsOfToolNumber(scope.job(), 10, ""), 1);
     EXPECT_EQ(CurrentState(scope.job()).toolRestriction, 0);
+}
+
+TEST_F(SelectionAutomationTest, StretchTracesDragsTheEndsInTheBox) {
+    const DBP trace = Trace(1, {0, 0}, {3000000, 0});
+    EXPECT_FALSE(StretchTraces(scope.job(), 2, -1, 4, 1, 0, 5000));
+    EXPECT_TRUE(StretchTraces(scope.job(), 2, -1, 4, 1, 0, 1));
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroSelect}));
+    const END_PTS moved{{0, 0}, {3000000, 1000000}};
+    bool found = false;
+    for (REGION* r = Entry(kSelectedBank, 1).first->chain; r != nullptr; r = r->next) {
+        for (ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            found |= static_cast<STRAIGHT_RECORD*>(e)->segment == moved;
+        }
+    }
+    EXPECT_TRUE(found);
+    static_cast<void>(trace);
+}
+
+TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing) {
+    Pad(1, {0, 0}, 1, kSelectedBank);
+    const std::function<void()> calls[] = {
+        [&] { EXPECT_EQ(ChainSelect(scope.job(), "a", true), ""); },
+        [&] { SelectContiguous(scope.job(), 0); },
+        [&] { EXPECT_FALSE(BreakTraces(scope.job(), 0, 0, 1, 1)); },
+        [&] { EXPECT_FALSE(MirrorSelected(scope.job(), true, false, "")); },
+        [&] { EXPECT_FALSE(RotateSelected(scope.job(), 90, true, "")); },
+        [&] { EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1)); },
+    };
+    for (const auto& call : calls) {
+        ClearStatusText();
+        call();
+        EXPECT_NE(platform.StatusText().find("is not available yet"), std::string::npos);
+    }
+    EXPECT_TRUE(statements.codes.empty());
+    EXPECT_EQ(CountIn(kSelectedBank), 1u);
+    EXPECT_EQ(Entry(kSelectedBank, 1).first->chain->box, (lRECT{0, 0, 0, 0}));
 }
 
 using ActiveElementsTest = SelectionBoardTest;

@@ -1,5 +1,6 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_board_fixture.hpp"
+#include "view/input/pivot_point.hpp"
 #include "view/selection/selection_transfer.hpp"
 
 #include <gtest/gtest.h>
@@ -93,6 +94,15 @@ TEST_F(SelectionTransferTest, AMoveTranslatesTheSelectionByTheVector) {
     EXPECT_EQ(TransferSelection(kTransferMove, 0), 1);
     EXPECT_EQ(SelectedPads(), (std::map<int, int>{{103, 3}}));
     EXPECT_EQ(Entry(kSelectedBank, 3).first->chain->box, (lRECT{103, -50, 103, -50}));
+}
+
+TEST_F(SelectionTransferTest, ThePivotIsTheSelectionsCentreUnlessTheCursorIsAsked) {
+    TheView().crosshair = {7, 9};
+    EXPECT_EQ(PivotPoint(TheView(), false), (lPOINT{7, 9}));
+    Pad(3, {100, 10}, 1, kSelectedBank);
+    Pad(4, {301, 50}, 1, kSelectedBank);
+    EXPECT_EQ(PivotPoint(TheView(), false), (lPOINT{200, 30}));
+    EXPECT_EQ(PivotPoint(TheView(), true), (lPOINT{7, 9}));
 }
 
 } // namespace

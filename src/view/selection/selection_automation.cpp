@@ -2,10 +2,17 @@
 
 #include "automation/script_coordinates.hpp"
 #include "automation/select_mode.hpp"
+#include "board/edit/stretch_align.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/current_state.hpp"
 
@@ -42,6 +49,10 @@ std::optional<END_PTS> UserCorners(double x0, double y0, double x1, double y1) {
         return std::nullopt;
     }
     return END_PTS{*a, *b};
+}
+
+void NotAvailableYet(const char* what) {
+    StatusMessage("%s is not available yet", what);
 }
 
 } // namespace
@@ -109,6 +120,56 @@ int SelectEx(Job& job, std::string_view modeText, std::string_view criterionText
     }
     return SelectByCriteria(job, ParseSelectMode(modeText), corners,
                             ParseAreaCriterion(criterionText), true);
+}
+
+bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double dx, double dy) {
+    const std::optional<END_PTS> corners = UserCorners(x0, y0, x1, y1);
+    const std::optional<lPOINT> vector = UserVectorToPoint(dx, dy);
+    if (!corners || !vector) {
+        return false;
+    }
+    SelectByCriteria(job, kSelectReplace, corners, kAreaFrameCrossing, true);
+    const CurrentJobScope current(job);
+    Board().moveOffset = *vector;
+    const lRECT box = lRECT::FromCorners(*corners);
+    return StretchSelection(&box);
+}
+
+void CancelUserOperation() {
+    CROSSHAIR_CURSOR& cursor = TheCrosshairCursor();
+    EndFrameCornerDrag(TheView(), cursor, TheFrame());
+    RequestUserAbort();
+}
+
+std::string ChainSelect(Job& /*job*/, std::string_view /*modeText*/, bool /*branching*/) {
+    NotAvailableYet("Chain selection");
+    return {};
+}
+
+void SelectContiguous(Job& /*job*/, int /*mode*/) {
+    NotAvailableYet("Selection of touching elements");
+}
+
+bool BreakTraces(Job& /*job*/, double /*x0*/, double /*y0*/, double /*x1*/, double /*y1*/) {
+    NotAvailableYet("Breaking traces at a box");
+    return false;
+}
+
+bool MirrorSelected(Job& /*job*/, bool /*inX*/, bool /*useCursor*/,
+                    std::string_view /*reportPath*/) {
+    NotAvailableYet("Mirroring with transcoding");
+    return false;
+}
+
+bool RotateSelected(Job& /*job*/, double /*angle*/, bool /*useCursor*/,
+                    std::string_view /*reportPath*/) {
+    NotAvailableYet("Rotation with transcoding");
+    return false;
+}
+
+bool MoveLayers(Job& /*job*/, std::string_view /*layers*/, double /*dx*/, double /*dy*/) {
+    NotAvailableYet("Moving layers");
+    return false;
 }
 
 } // namespace kv::view

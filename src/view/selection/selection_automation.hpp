@@ -3,6 +3,7 @@
 #include "geometry/primitives/rect.hpp"
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -36,5 +37,25 @@ int SelectEx(Job& job, std::string_view modeText, std::string_view criterionText
              double y0, double x1, double y1);
 // The criterion code of SelectEx's text.
 int ParseAreaCriterion(std::string_view text);
+
+// Selects what touches the box (statement 27 with "FrameCrossing") and
+// stretches the traces with ends in it by the vector; false for an invalid
+// box or vector, or when the stretch failed.
+bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double dx, double dy);
+
+// Ends a frame-corner drag and asks a long operation to stop at its next
+// abort check; ending the current tool, a pending paste and the precedence
+// labels come with their subsystems.
+void CancelUserOperation();
+
+// Members whose engines do not exist yet: each says so in the status bar,
+// records nothing and changes nothing (chain and contiguous selection, trace
+// clipping, mirroring and rotation with transcoding, layer moves).
+std::string ChainSelect(Job& job, std::string_view modeText, bool branching);
+void SelectContiguous(Job& job, int mode);
+bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
+bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath);
+bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
+bool MoveLayers(Job& job, std::string_view layers, double dx, double dy);
 
 } // namespace kv::view
