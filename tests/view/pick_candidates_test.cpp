@@ -1,6 +1,7 @@
 #include "selection_board_fixture.hpp"
 #include "view/selection/criterion_codes.hpp"
 #include "view/selection/crosshair_alignment.hpp"
+#include "view/selection/element_picking.hpp"
 #include "view/selection/pick_candidates.hpp"
 #include "view/selection/pick_distances.hpp"
 #include "view/selection/selection_criteria.hpp"
@@ -93,11 +94,11 @@ TEST_F(PickCandidatesTest, AnEndPointPickNeedsAnEndInTheVisibleWindow) {
     Trace(1, {-5000, 0}, {5000, 0});
     TheView().visibleWindow = {-1000, -1000, 1000, 1000};
     PICK_REQUEST request = AllLayersAt({0, 10});
-    request.traceEnds = true;
+    request.traceRule = TraceRule::kEnds;
     CollectPickCandidates(request);
     EXPECT_TRUE(ThePickState().search.candidates.empty());
     // The line rule still finds it.
-    request.traceEnds = false;
+    request.traceRule = TraceRule::kLine;
     CollectPickCandidates(request);
     EXPECT_EQ(ThePickState().search.best, 10u);
 }
@@ -107,10 +108,35 @@ TEST_F(PickCandidatesTest, AnEndTieGoesToTheTraceWhoseLineIsNearer) {
     Trace(1, {0, 0}, {1000, 1000});
     const DBP along = Trace(2, {0, 0}, {1000, 0});
     PICK_REQUEST request = AllLayersAt({3, 0});
-    request.traceEnds = true;
+    request.traceRule = TraceRule::kEnds;
     CollectPickCandidates(request);
     ASSERT_EQ(ThePickState().search.candidates.size(), 1u);
     EXPECT_EQ(ThePickState().search.candidates[0].element, along);
+}
+
+TEST_F(PickCandidatesTest, ATraceEndCountsUnlessTheLineComesNearer) {
+    Trace(4, {0, 0}, {1000, 0});
+    const struct {
+        lPOINT click;
+        lPOINT picked;
+    } cases[] = {
+        // The line (400) nearer than the nearest end (403): the line's point.
+        {{3, 400}, {3, 0}},
+        // Beyond the start the line does not reach: the end.
+        {{-5, 2}, {0, 0}},
+        // Exactly at an end.
+        {{1000, 0}, {1000, 0}},
+    };
+    for (const auto& c : cases) {
+        ThePickState().search.clickPoint = c.click;
+        ELEMENT_REC rec;
+        lPOINT picked{0, 0};
+        ASSERT_TRUE(PickTraceAtEnds(scope.job(), true, rec, &picked));
+        EXPECT_EQ(picked, c.picked) << c.click.x << ", " << c.click.y;
+    }
+    ThePickState().search.toolKinds = kPickPads;
+    ELEMENT_REC rec;
+    EXPECT_FALSE(PickTraceAtEnds(scope.job(), true, rec, nullptr));
 }
 
 TEST_F(PickCandidatesTest, TheCrosshairAlignsToTheClosestElementWithinTheTolerance) {

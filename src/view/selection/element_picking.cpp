@@ -2,6 +2,7 @@
 
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/rotation.hpp"
@@ -63,7 +64,7 @@ PICK_REQUEST GeneralPickRequest(Job& job, lPOINT point, std::uint32_t maxDistanc
     request.point = point;
     request.maxDistance = maxDistance;
     request.bank = bank;
-    request.traceEnds = traceEnds;
+    request.traceRule = traceEnds ? TraceRule::kEnds : TraceRule::kLine;
     request.walkMode = walkMode;
     request.kinds = static_cast<std::uint8_t>(
         CriterionPickKinds(GetCriterionCode(CurrentState(job))) & ThePickState().search.toolKinds);
@@ -144,13 +145,44 @@ std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uin
     return chosen;
 }
 
+bool PickTraceAtEnds(Job& job, bool allVisible, ELEMENT_REC& rec, lPOINT* outPoint) {
+    if ((ThePickState().search.toolKinds & kPickTraces) == 0) {
+        return false;
+    }
+    PICK_REQUEST request;
+    request.point = ThePickState().search.clickPoint;
+    request.kinds = kPickTraces;
+    request.traceRule = TraceRule::kEndsUntied;
+    request.layers =
+        allVisible ? SET_OF_SMALL_INTS(IsLayerShown, 0)
+                   : SET_OF_SMALL_INTS(
+                         [&job](int layer) {
+                             return IsVisibleCurrentLayer(layer) && layer == job.board.currentLayer;
+                         },
+                         0);
+    CollectPickCandidates(request);
+    const std::uint32_t nearestEnd = ThePickState().search.best;
+    if (nearestEnd != 0) {
+        request.traceRule = TraceRule::kPerpendicular;
+        request.keepCandidates = true;
+        CollectPickCandidates(request);
+    }
+    // Settled: ends count when no line came nearer than the nearest end.
+    const bool traceEnds = ThePickState().search.best == nearestEnd;
+    const bool found = ChooseCandidate(rec, nullptr, traceEnds).has_value();
+    if (found && outPoint != nullptr) {
+        *outPoint = PickedPoint(rec, traceEnds);
+    }
+    Board().currentDbp = DBP{nullptr, nullptr};
+    return found;
+}
+
 bool FindClosestActiveElement(Job& job, bool centre) {
     ClearStatusText();
     ELEMENT_REC& picked = PickedElement(job);
     if (!PickElementAt(job, picked, kPickBothBanks, false, centre, kNoPickDistance)) {
         BeepWarning();
-        const std::string filters = DescribeFilters(job);
-        SetStatusText(filters.empty() ? "Nothing found" : "Nothing found (" + filters + ")");
+        SetStatusText("Nothing found" + FilterSuffix(job));
         return false;
     }
     MakeElementCurrent(job, picked);

@@ -34,6 +34,13 @@ lPOINT PickedPoint(ELEMENT_REC& rec, bool traceEnds);
 std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uint32_t bank,
                                             bool traceEnds, bool centre, std::uint32_t maxDistance);
 
+// The trace end nearest the click point over every visible layer (or the
+// current layer when visible): ends in the visible window first; when none
+// lies at the point, draws and arcs by their line may come nearer. The
+// record gets the end chosen as current when no line came nearer than the
+// nearest end; with outPoint, the picked point.
+bool PickTraceAtEnds(Job& job, bool allVisible, ELEMENT_REC& rec, lPOINT* outPoint);
+
 // The closest active element to the click point in both banks becomes the
 // picked and the current element (with centre the view follows). Nothing:
 // a beep and "Nothing found", with the restrictions in parentheses.

@@ -82,6 +82,10 @@ private:
     // The end rule, a tie broken against the last candidate by the line
     // measure.
     void OfferEnd(std::uint32_t d, std::uint32_t tieMeasure) {
+        if (request_.traceRule == TraceRule::kEndsUntied) {
+            Offer(d);
+            return;
+        }
         if (d == kNoPickDistance || d > state_.best || !Accepted()) {
             return;
         }
@@ -107,18 +111,25 @@ private:
 
     void MeasureDraw() {
         const END_PTS& s = Geometry().straight;
-        if (!request_.traceEnds) {
+        switch (request_.traceRule) {
+        case TraceRule::kLine:
             Offer(DrawLineDistance(s, Point()));
-            return;
-        }
-        if (InVisibleWindow(s.start) || InVisibleWindow(s.end)) {
-            OfferEnd(DrawEndDistance(s, Point()), DrawPerpendicularDistance(s, Point()));
+            break;
+        case TraceRule::kPerpendicular:
+            Offer(DrawPerpendicularDistance(s, Point()));
+            break;
+        default:
+            if (InVisibleWindow(s.start) || InVisibleWindow(s.end)) {
+                OfferEnd(DrawEndDistance(s, Point()), DrawPerpendicularDistance(s, Point()));
+            }
+            break;
         }
     }
 
     void MeasureArc() {
         const lARC& arc = Geometry().arc;
-        if (!request_.traceEnds) {
+        if (request_.traceRule == TraceRule::kLine ||
+            request_.traceRule == TraceRule::kPerpendicular) {
             Offer(ArcLineDistance(arc, Point()));
             return;
         }
@@ -184,8 +195,10 @@ SELECTED_EL SelectedElOf(const PICK_CANDIDATE& candidate, std::size_t index) {
 void CollectPickCandidates(const PICK_REQUEST& request) {
     ThePickState().pickPoint = request.point;
     PICK_SEARCH& state = ThePickState().search;
-    state.candidates.clear();
-    state.best = request.maxDistance;
+    if (!request.keepCandidates) {
+        state.candidates.clear();
+        state.best = request.maxDistance;
+    }
     if (request.kinds == 0) {
         return;
     }

@@ -61,14 +61,17 @@ struct PICK_SEARCH {
     int steppingIndex = -1;
 };
 
+// How draws and arcs are measured: by their line, by their ends (only
+// when an end lies in the visible window; ties broken by the line, or not),
+// or draws by the perpendicular alone.
+enum class TraceRule : std::uint8_t { kLine, kEnds, kEndsUntied, kPerpendicular };
+
 // What one general pick measures.
 struct PICK_REQUEST {
     lPOINT point{0, 0};
     std::uint32_t maxDistance = kNoPickDistance;
     std::uint32_t bank = kPickBothBanks;
-    // Draws and arcs by their ends, only when an end lies in the visible
-    // window.
-    bool traceEnds = false;
+    TraceRule traceRule = TraceRule::kLine;
     // kWalk* flags of element_walker.hpp.
     unsigned walkMode = 7;
     // Pick groups allowed (already narrowed by the criterion).
@@ -76,6 +79,8 @@ struct PICK_REQUEST {
     SET_OF_SMALL_INTS layers;
     // Null accepts every element.
     PICK_HOOK hook;
+    // A further pass: the list and the best distance of the last one stay.
+    bool keepCandidates = false;
 };
 
 // Fills the candidate list with every element at the smallest distance; the

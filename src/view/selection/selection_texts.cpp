@@ -112,8 +112,8 @@ std::string DescribeSelectionChange(Job& job, int mode, int count,
             UpdatePickedElement(job, shown);
         }
     }
-    if (options.appendFilters && !IsUnfiltered(job)) {
-        text += " (" + DescribeFilters(job) + ")";
+    if (options.appendFilters) {
+        text += FilterSuffix(job);
     }
     return text;
 }
