@@ -139,6 +139,20 @@ TEST_F(PickCandidatesTest, ATraceEndCountsUnlessTheLineComesNearer) {
     EXPECT_FALSE(PickTraceAtEnds(scope.job(), true, rec, nullptr));
 }
 
+TEST_F(PickCandidatesTest, APadPickCanLeaveOutNegativeAndScratchLayers) {
+    Pad(2, {0, 0});
+    Pad(3, {40, 0});
+    Trace(1, {10, 0}, {30, 0});
+    SetLayerFlagBits(2, true, kLayerNegative);
+    ThePickState().search.clickPoint = {15, 0};
+    ELEMENT_REC rec;
+    ASSERT_TRUE(PickPad(scope.job(), rec, false));
+    EXPECT_EQ(rec.layer, 2);
+    ASSERT_TRUE(PickPad(scope.job(), rec, true));
+    EXPECT_EQ(rec.layer, 3);
+    EXPECT_EQ(rec.kind, kFlash);
+}
+
 TEST_F(PickCandidatesTest, TheCrosshairAlignsToTheClosestElementWithinTheTolerance) {
     PickingCrosshairAligner aligner;
     SetCrosshairAligner(&aligner);

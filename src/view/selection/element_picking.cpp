@@ -145,6 +145,26 @@ std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uin
     return chosen;
 }
 
+bool PickPad(Job& job, ELEMENT_REC& rec, bool leaveOutNegativeAndScratch) {
+    DestroyElementRecord(rec);
+    if ((ThePickState().search.toolKinds & kPickPads) == 0) {
+        return false;
+    }
+    const CurrentJobScope current(job);
+    PICK_REQUEST request;
+    request.point = ThePickState().search.clickPoint;
+    request.kinds = kPickPads;
+    request.layers = SET_OF_SMALL_INTS(AllLayersMode() ? IsLayerShown : IsVisibleCurrentLayer, 0);
+    if (leaveOutNegativeAndScratch) {
+        request.layers.Filter([](int layer) {
+            return (LayerDesc(layer).cfg.state & (kLayerNegative | kLayerScratch)) == 0;
+        });
+        request.walkMode = 0;
+    }
+    CollectPickCandidates(request);
+    return ChooseCandidate(rec, nullptr, false).has_value();
+}
+
 bool PickTraceAtEnds(Job& job, bool allVisible, ELEMENT_REC& rec, lPOINT* outPoint) {
     if ((ThePickState().search.toolKinds & kPickTraces) == 0) {
         return false;

@@ -34,6 +34,12 @@ lPOINT PickedPoint(ELEMENT_REC& rec, bool traceEnds);
 std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uint32_t bank,
                                             bool traceEnds, bool centre, std::uint32_t maxDistance);
 
+// The pad nearest the click point over the visible layers (the current one
+// when all-layers is off), both banks, blocks entered; with
+// leaveOutNegativeAndScratch, negative and scratch-flagged layers and blocks
+// are left out.
+bool PickPad(Job& job, ELEMENT_REC& rec, bool leaveOutNegativeAndScratch);
+
 // The trace end nearest the click point over every visible layer (or the
 // current layer when visible): ends in the visible window first; when none
 // lies at the point, draws and arcs by their line may come nearer. The

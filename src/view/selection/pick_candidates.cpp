@@ -109,8 +109,18 @@ private:
         Append();
     }
 
+    // No rule gives a draw or arc less than the Euclidean distance to its
+    // box, so boxes farther than the best are passed by unmeasured.
+    bool BeyondBest(const lRECT& box) const {
+        return state_.best != kNoPickDistance &&
+               box.DistanceToPoint(Point().x, Point().y) > state_.best;
+    }
+
     void MeasureDraw() {
         const END_PTS& s = Geometry().straight;
+        if (BeyondBest(lRECT::FromCorners(s))) {
+            return;
+        }
         switch (request_.traceRule) {
         case TraceRule::kLine:
             Offer(DrawLineDistance(s, Point()));
@@ -128,6 +138,9 @@ private:
 
     void MeasureArc() {
         const lARC& arc = Geometry().arc;
+        if (BeyondBest(arc.BBox().Translated(arc.centre))) {
+            return;
+        }
         if (request_.traceRule == TraceRule::kLine ||
             request_.traceRule == TraceRule::kPerpendicular) {
             Offer(ArcLineDistance(arc, Point()));
@@ -144,7 +157,7 @@ private:
             return;
         }
         if (BoxMeetsVisibleWindow(group->polys->box.Translated(Geometry().offset))) {
-            Offer(GroupEdgeDistance(*group, Geometry().offset, Point()));
+            Offer(GroupEdgeDistance(*group, Geometry().offset, Point(), state_.best));
         }
     }
 

@@ -81,10 +81,14 @@ std::uint32_t ArcLineDistance(const lARC& arc, lPOINT p) {
     return SaturatedDistance(static_cast<std::uint64_t>(std::llabs(rounded - arc.radius)));
 }
 
-std::uint32_t GroupEdgeDistance(const lPOLYGROUP& group, lPOINT offset, lPOINT p) {
+std::uint32_t GroupEdgeDistance(const lPOLYGROUP& group, lPOINT offset, lPOINT p,
+                                std::uint32_t bound) {
     const lPOINT local{p.x - offset.x, p.y - offset.y};
     std::uint32_t best = kNoPickDistance;
     for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        if (poly->box.DistanceToPoint(local.x, local.y) > std::min(bound, best)) {
+            continue;
+        }
         poly->ForEachEdge([&](const lPOLY_EDGE& edge, std::int32_t) {
             best = std::min(best, PointToEdgeDistance(local, edge));
         });

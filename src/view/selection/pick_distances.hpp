@@ -33,7 +33,9 @@ std::uint32_t ArcLineDistance(const lARC& arc, lPOINT p);
 // The smallest Manhattan distance to the vertices of the arc's polyline.
 std::uint32_t ArcVertexDistance(const lARC& arc, lPOINT p);
 // The smallest distance to an edge of any polygon of the group moved by the
-// offset (open polygons have no closing edge).
-std::uint32_t GroupEdgeDistance(const lPOLYGROUP& group, lPOINT offset, lPOINT p);
+// offset (open polygons have no closing edge); polygons whose box lies
+// farther than the bound are not measured.
+std::uint32_t GroupEdgeDistance(const lPOLYGROUP& group, lPOINT offset, lPOINT p,
+                                std::uint32_t bound = kNoPickDistance);
 
 } // namespace kv::view
