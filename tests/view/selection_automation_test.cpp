@@ -3,10 +3,12 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_board_fixture.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/selection/active_elements.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/selection_automation.hpp"
 #include "view/selection/selection_job_state.hpp"
+#include "view/selection/selection_moves.hpp"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -124,6 +126,24 @@ TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing)
     EXPECT_TRUE(statements.codes.empty());
     EXPECT_EQ(CountIn(kSelectedBank), 1u);
     EXPECT_EQ(Entry(kSelectedBank, 1).first->chain->box, (lRECT{0, 0, 0, 0}));
+}
+
+TEST_F(SelectionAutomationTest, ReplacingWithOnePolygonPutsItsSizesOnTheClipboard) {
+    Square(1, {0, 0}, 2000000);
+    SetInfoToClipboardOption(true);
+    SelectGlobalEx(scope.job(), "add");
+    EXPECT_TRUE(platform.clipboard.texts.empty());
+    SelectGlobalEx(scope.job(), "");
+    SetInfoToClipboardOption(false);
+    EXPECT_EQ(platform.clipboard.texts, (std::vector<std::string>{"2 2 8 4"}));
+    // Selected but not shown: nothing is copied.
+    SetLayerFlagBits(1, false, kLayerVisible);
+    SetInfoToClipboardOption(true);
+    EXPECT_EQ(SelectMatchingElements(
+                  0, [](const REGION*) { return true; }, [](const DBP&) { return true; }),
+              1);
+    SetInfoToClipboardOption(false);
+    EXPECT_EQ(platform.clipboard.texts.size(), 1u);
 }
 
 using ActiveElementsTest = SelectionBoardTest;

@@ -138,7 +138,7 @@ private:
 
     void MeasureArc() {
         const lARC& arc = Geometry().arc;
-        if (BeyondBest(arc.BBox().Translated(arc.centre))) {
+        if (BeyondBest(arc.BBox())) {
             return;
         }
         if (request_.traceRule == TraceRule::kLine ||
