@@ -1,4 +1,5 @@
 #include "app/menus/command_ids.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
@@ -44,9 +45,9 @@ TEST_F(InspectCommandsTest, TheKeysStepATraceAndAnArc) {
     EXPECT_FALSE(Item(kCmdInspectedOtherEnd).isEnabled()) << "nothing inspected";
     EXPECT_FALSE(Item(kCmdInspectedArcCentre).isEnabled());
 
-    Picked().kind = kStraight;
-    Picked().segment = {{0, 0}, {300000, 0}};
-    Picked().layer = 1;
+    OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetOrAddDCodeIndex(10));
+    AddStraightElement({{0, 0}, {300000, 0}});
+    LoadElementRecord(Board().currentDbp, Picked(), true);
     EXPECT_TRUE(Item(kCmdInspectedOtherEnd).isEnabled());
     EXPECT_FALSE(Item(kCmdInspectedArcCentre).isEnabled()) << "a trace has no centre";
     Press();
@@ -62,10 +63,12 @@ TEST_F(InspectCommandsTest, TheKeysStepATraceAndAnArc) {
     EXPECT_EQ(Crosshair(), (lPOINT{100000, 50000}));
     Press();
     EXPECT_EQ(Crosshair(), (lPOINT{120000, 50000})) << "from the centre to the first end";
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front());
 }
 
 TEST_F(InspectCommandsTest, PolygonsStepThroughTheirVertices) {
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetOrAddDCodeIndex(10));
+    AddFlashElement({0, 0});
     Picked().kind = kRegionKind;
     auto* outline = new lPOLY;
     outline->SetVertexWords(std::vector<std::int32_t>{0, 0, 100000, 0, 100000, 100000, 0, 100000},

@@ -43,7 +43,7 @@ TEST_F(CurrentStateTest, SetCurrentDCodeRefusesBadNumbersAndAFullTable) {
         EXPECT_EQ(LastErrorNumber(), kErrInvalidDCodeNumber) << number;
         EXPECT_EQ(GetCurrentDCode(job()), 12);
     }
-    EXPECT_EQ(LastErrorText(), "Invalid D Code number: -5");
+    EXPECT_EQ(LastErrorText(), "Error 18:\nInvalid D Code number: -5");
     for (std::int32_t number = 10; job().board.dcodes->Count() < static_cast<int>(kMaxDCodes);
          ++number) {
         DCode(number);
