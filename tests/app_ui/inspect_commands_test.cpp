@@ -1,9 +1,11 @@
 #include "app/menus/command_ids.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/selection_job_state.hpp"
 
@@ -64,6 +66,14 @@ TEST_F(InspectCommandsTest, TheKeysStepATraceAndAnArc) {
     Press();
     EXPECT_EQ(Crosshair(), (lPOINT{120000, 50000})) << "from the centre to the first end";
     EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front());
+
+    Board().properties.FindOrAddPropertyDef("Kind", kPropText);
+    view::SetCurrentCustomProperty(CurrentJob(), "Kind=pad");
+    ClearDatabase(true, false);
+    EXPECT_EQ(Picked().kind, kNoKind) << "the picked element is gone with the data";
+    EXPECT_FALSE(view::CurrentState(CurrentJob()).customProperty.set)
+        << "its property definition is gone too";
+    EXPECT_FALSE(Item(kCmdInspectedOtherEnd).isEnabled());
 }
 
 TEST_F(InspectCommandsTest, PolygonsStepThroughTheirVertices) {

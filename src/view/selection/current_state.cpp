@@ -111,7 +111,6 @@ void ResetCurrentState(Job& job) {
     state.customProperty = CURRENT_CUSTOM_PROPERTY{};
     state.properties.clear();
     state.lastCriterion = kCriterionIndexAny;
-    job.board.currentLayer = 1;
 }
 
 bool SetCurrentLayer(Job& job, int layer, bool record) {
