@@ -1,8 +1,11 @@
 #include "app/menus/command_ids.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/selection_job_state.hpp"
 
@@ -44,9 +47,9 @@ TEST_F(InspectCommandsTest, TheKeysStepATraceAndAnArc) {
     EXPECT_FALSE(Item(kCmdInspectedOtherEnd).isEnabled()) << "nothing inspected";
     EXPECT_FALSE(Item(kCmdInspectedArcCentre).isEnabled());
 
-    Picked().kind = kStraight;
-    Picked().segment = {{0, 0}, {300000, 0}};
-    Picked().layer = 1;
+    OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetOrAddDCodeIndex(10));
+    AddStraightElement({{0, 0}, {300000, 0}});
+    LoadElementRecord(Board().currentDbp, Picked(), true);
     EXPECT_TRUE(Item(kCmdInspectedOtherEnd).isEnabled());
     EXPECT_FALSE(Item(kCmdInspectedArcCentre).isEnabled()) << "a trace has no centre";
     Press();
@@ -62,10 +65,20 @@ TEST_F(InspectCommandsTest, TheKeysStepATraceAndAnArc) {
     EXPECT_EQ(Crosshair(), (lPOINT{100000, 50000}));
     Press();
     EXPECT_EQ(Crosshair(), (lPOINT{120000, 50000})) << "from the centre to the first end";
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? std::string() : boxes.front());
+
+    Board().properties.FindOrAddPropertyDef("Kind", kPropText);
+    view::SetCurrentCustomProperty(CurrentJob(), "Kind=pad");
+    ClearDatabase(true, false);
+    EXPECT_EQ(Picked().kind, kNoKind) << "the picked element is gone with the data";
+    EXPECT_FALSE(view::CurrentState(CurrentJob()).customProperty.set)
+        << "its property definition is gone too";
+    EXPECT_FALSE(Item(kCmdInspectedOtherEnd).isEnabled());
 }
 
 TEST_F(InspectCommandsTest, PolygonsStepThroughTheirVertices) {
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetOrAddDCodeIndex(10));
+    AddFlashElement({0, 0});
     Picked().kind = kRegionKind;
     auto* outline = new lPOLY;
     outline->SetVertexWords(std::vector<std::int32_t>{0, 0, 100000, 0, 100000, 100000, 0, 100000},

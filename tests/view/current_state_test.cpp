@@ -3,11 +3,14 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_fixture.hpp"
+#include "view/selection/current_element_scope.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/element_insert.hpp"
 #include "view/selection/pick_state.hpp"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kv::view {
 
@@ -43,7 +46,7 @@ TEST_F(CurrentStateTest, SetCurrentDCodeRefusesBadNumbersAndAFullTable) {
         EXPECT_EQ(LastErrorNumber(), kErrInvalidDCodeNumber) << number;
         EXPECT_EQ(GetCurrentDCode(job()), 12);
     }
-    EXPECT_EQ(LastErrorText(), "Invalid D Code number: -5");
+    EXPECT_EQ(LastErrorText(), "Error 18:\nInvalid D Code number: -5");
     for (std::int32_t number = 10; job().board.dcodes->Count() < static_cast<int>(kMaxDCodes);
          ++number) {
         DCode(number);
@@ -167,6 +170,26 @@ TEST_F(CurrentStateTest, MakeElementCurrentTakesTheElementsValues) {
     EXPECT_FALSE(CurrentState(job()).customProperty.set);
     EXPECT_EQ(StatusText().rfind("Trace: (0, 0) (3, 4) len=5 ", 0), 0U) << StatusText();
     EXPECT_NE(StatusText().find(" Net 7"), std::string::npos) << StatusText();
+}
+
+// A nested walk may change the board's current element; the scope puts
+// back the outer one, owned data included, as it was.
+TEST_F(CurrentStateTest, SaveCurrentElementPutsTheOuterElementBack) {
+    BOARD_DATABASE& store = job().board;
+    store.currentElement.kind = kRoutingPath;
+    store.currentElement.routingPath = std::make_unique<ROUTING_PATH>();
+    store.currentElement.routingPath->points = {{0, 0}, {10, 0}};
+    const DBP outer = store.currentDbp;
+    {
+        SaveCurrentElement saved(store);
+        store.currentElement.routingPath->points.push_back({20, 0});
+        store.currentElement.kind = kFlash;
+        store.currentDbp = DBP{nullptr, nullptr};
+    }
+    EXPECT_EQ(store.currentDbp, outer);
+    EXPECT_EQ(store.currentElement.kind, kRoutingPath);
+    ASSERT_TRUE(store.currentElement.routingPath);
+    EXPECT_EQ(store.currentElement.routingPath->points, (std::vector<lPOINT>{{0, 0}, {10, 0}}));
 }
 
 } // namespace

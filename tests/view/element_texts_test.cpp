@@ -14,16 +14,16 @@ namespace {
 
 using ElementTextsTest = SelectionTest;
 
-constexpr std::int32_t kMm = 1000000;
+constexpr std::int32_t kOneMm = 1000000;
 
 TEST_F(ElementTextsTest, PointAndGeometryTexts) {
     EXPECT_EQ(FormatPoint({1500000, -2000000}, ", "), "1.5, -2");
     EXPECT_EQ(FormatPointWithUnits({1500000, 0}, " "), "1.5 0 mm");
-    EXPECT_EQ(FormatBox({{0, 0}, {kMm, 2 * kMm}}), "(0, 0) (1, 2)");
-    EXPECT_EQ(FormatSegmentAfterColon({{0, 0}, {kMm, 2 * kMm}}), ": 0 0;  1 2");
-    EXPECT_EQ(FormatThreePoints({DPOINT{0, 0}, DPOINT{1.5e6, 2e6}, DPOINT{-kMm, 0}}),
+    EXPECT_EQ(FormatBox({{0, 0}, {kOneMm, 2 * kOneMm}}), "(0, 0) (1, 2)");
+    EXPECT_EQ(FormatSegmentAfterColon({{0, 0}, {kOneMm, 2 * kOneMm}}), ": 0 0;  1 2");
+    EXPECT_EQ(FormatThreePoints({DPOINT{0, 0}, DPOINT{1.5e6, 2e6}, DPOINT{-kOneMm, 0}}),
               "0 0, 1.5 2, -1 0");
-    EXPECT_EQ(DescribeArcOrCircle(lARC::SetCircle({0, 0}, kMm / 2)), "Circle: C=(0 0) R=0.5");
+    EXPECT_EQ(DescribeArcOrCircle(lARC::SetCircle({0, 0}, kOneMm / 2)), "Circle: C=(0 0) R=0.5");
 }
 
 class ElementDescriptionTest : public ElementTextsTest {
@@ -33,7 +33,7 @@ protected:
         rec.kind = kFlash;
         rec.dcode = DCode(10);
         rec.layer = 2;
-        rec.point = {1500000, 2 * kMm};
+        rec.point = {1500000, 2 * kOneMm};
         return rec;
     }
     ELEMENT_REC Trace() {
@@ -41,7 +41,7 @@ protected:
         rec.kind = kStraight;
         rec.dcode = DCode(11);
         rec.net = 5 << 6;
-        rec.segment = {{0, 0}, {3 * kMm, 4 * kMm}};
+        rec.segment = {{0, 0}, {3 * kOneMm, 4 * kOneMm}};
         return rec;
     }
     // A clockwise quarter from (1, 0) to (0, -1) about the origin.
@@ -49,7 +49,7 @@ protected:
         ELEMENT_REC rec;
         rec.kind = kArc;
         rec.dcode = DCode(12);
-        rec.arc = lARC{{kMm, 0}, {0, -kMm}, {0, 0}, kMm, 0};
+        rec.arc = lARC{{kOneMm, 0}, {0, -kOneMm}, {0, 0}, kOneMm, 0};
         rec.arc.ComputeQuadrantMask();
         return rec;
     }
@@ -58,12 +58,14 @@ protected:
         ELEMENT_REC rec;
         rec.kind = kRegionKind;
         auto* outline = new lPOLY;
-        outline->SetVertexWords(
-            std::vector<std::int32_t>{0, 0, 10 * kMm, 0, 10 * kMm, 10 * kMm, 0, 10 * kMm}, 0);
+        outline->SetVertexWords(std::vector<std::int32_t>{0, 0, 10 * kOneMm, 0, 10 * kOneMm,
+                                                          10 * kOneMm, 0, 10 * kOneMm},
+                                0);
         outline->RecomputeBBox();
         auto* hole = new lPOLY;
-        hole->SetVertexWords(std::vector<std::int32_t>{4 * kMm, 4 * kMm, 4 * kMm, 6 * kMm, 6 * kMm,
-                                                       6 * kMm, 6 * kMm, 4 * kMm},
+        hole->SetVertexWords(std::vector<std::int32_t>{4 * kOneMm, 4 * kOneMm, 4 * kOneMm,
+                                                       6 * kOneMm, 6 * kOneMm, 6 * kOneMm,
+                                                       6 * kOneMm, 4 * kOneMm},
                              0);
         hole->RecomputeBBox();
         auto group = std::make_unique<lPOLYGROUP>();

@@ -1,5 +1,6 @@
 #include "view/navigation/view_services.hpp"
 
+#include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "foundation/services.hpp"
 #include "view/navigation/view_position.hpp"
@@ -49,6 +50,8 @@ void ViewBlankoutServices::InvalidateBlankouts() {
 
 void InstallViewServices(ViewBoardServices& board) {
     static ViewBlankoutServices blankouts;
+    static const bool clearHooked = (RegisterClearHook(ForgetClearedSelectionData), true);
+    static_cast<void>(clearHooked);
     SetBoardViewServices(&board);
     SetBlankoutViewServices(&blankouts);
     InstallRasterRenderer(&TheRenderer());

@@ -72,6 +72,11 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
            ToLowerBytes(text.substr(0, prefix.size())) == ToLowerBytes(prefix);
 }
 
+// On in the layer table, with or without data (IsLayerShown wants data).
+bool IsLayerSwitchedOn(int layer) {
+    return (LayerDesc(layer).cfg.state & kLayerVisible) != 0;
+}
+
 } // namespace
 
 const std::array<SELECTION_CRITERION, 37>& SelectionCriteria() {
@@ -106,7 +111,6 @@ void ResetCurrentState(Job& job) {
     state.customProperty = CURRENT_CUSTOM_PROPERTY{};
     state.properties.clear();
     state.lastCriterion = kCriterionIndexAny;
-    job.board.currentLayer = 1;
 }
 
 bool SetCurrentLayer(Job& job, int layer, bool record) {
@@ -213,7 +217,7 @@ std::string_view CriterionName(const CURRENT_STATE& state) {
 }
 
 std::string LayersForInsertText(const CURRENT_STATE& state) {
-    return state.insertLayersOn ? state.insertLayers.ToText() : std::string("Active");
+    return state.insertLayersOn ? state.insertLayers.RangesText() : std::string("Active");
 }
 
 void SetLayersForInsert(Job& job, std::string_view text) {
@@ -222,8 +226,11 @@ void SetLayersForInsert(Job& job, std::string_view text) {
     if (!trimmed.empty() && (trimmed.front() == 'A' || trimmed.front() == 'a')) {
         state.insertLayersOn = false;
     } else {
+        // The parser reads an empty list as every layer; here it means none.
         SET_OF_SMALL_INTS layers;
-        ParseLayerList(layers, std::string(trimmed).c_str());
+        if (!trimmed.empty()) {
+            ParseLayerList(layers, std::string(trimmed).c_str());
+        }
         state.insertLayersOn = true;
         state.insertLayers = layers;
         CurrentJobScope scope(job);
@@ -239,7 +246,7 @@ SET_OF_SMALL_INTS LayersForInsert(Job& job) {
     }
     CurrentJobScope scope(job);
     SET_OF_SMALL_INTS layers = state.insertLayers;
-    layers.Filter([](int layer) { return IsLayerShown(layer); });
+    layers.Filter(IsLayerSwitchedOn);
     return layers;
 }
 
@@ -251,7 +258,7 @@ SET_OF_SMALL_INTS GetActiveLayers(Job& job) {
     }
     CurrentJobScope scope(job);
     for (int layer = 1; layer <= kLastLayer; ++layer) {
-        layers.Set(layer, IsLayerShown(layer) && LayerHasData(layer));
+        layers.Set(layer, IsLayerShown(layer));
     }
     return layers;
 }
@@ -264,10 +271,10 @@ SET_OF_SMALL_INTS GetInsertLayerRange(Job& job) {
         last = std::max({last, job.board.banks[kUnselectedBank].highestUsedLayer,
                          job.board.banks[kSelectedBank].highestUsedLayer});
         for (int layer = 1; layer <= last; ++layer) {
-            layers.Set(layer, IsLayerShown(layer));
+            layers.Set(layer, IsLayerSwitchedOn(layer));
         }
     } else {
-        layers.Set(last, IsLayerShown(last));
+        layers.Set(last, IsLayerSwitchedOn(last));
     }
     return layers;
 }

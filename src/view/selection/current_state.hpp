@@ -64,8 +64,9 @@ struct CURRENT_STATE {
 CURRENT_STATE& CurrentState(Job& job);
 // The current job's.
 CURRENT_STATE& CurrentState();
-// The database was cleared: custom property, property list, last criterion
-// and the board's current layer go back to their start; flags stay.
+// The database was cleared: custom property, property list and last
+// criterion go back to their start; the flags and criterion stay, and so does
+// the board's current layer (the document sets it for a new job).
 void ResetCurrentState(Job& job);
 
 // Makes 1..255 the board's current layer; 0, any other number and the

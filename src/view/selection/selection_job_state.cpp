@@ -9,6 +9,12 @@ SELECTION_JOB_STATE& SelectionJobState(Job& job) {
     return job.selection.Get();
 }
 
+void ForgetClearedSelectionData() {
+    Job& job = CurrentJob();
+    ResetCurrentState(job);
+    ClearPickedElement(job);
+}
+
 ELEMENT_REC& PickedElement(Job& job) {
     return SelectionJobState(job).picked;
 }

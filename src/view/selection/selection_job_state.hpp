@@ -20,5 +20,9 @@ struct SELECTION_JOB_STATE {
 SELECTION_JOB_STATE& SelectionJobState(Job& job);
 ELEMENT_REC& PickedElement(Job& job);
 void ClearPickedElement(Job& job);
+// The database's clear hook: the clear empties the property table and the
+// banks that the current custom property and a borrowing picked element
+// point into.
+void ForgetClearedSelectionData();
 
 } // namespace kv::view
