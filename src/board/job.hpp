@@ -14,6 +14,9 @@ namespace kv {
 struct IMPORT_CONTEXT;
 struct JOB_SIDE_STATE;
 class NET_NAME_TABLE;
+namespace view {
+struct SELECTION_JOB_STATE;
+}
 
 // A part of the job whose type a library above the board defines. The job
 // owns it; that library's accessor makes it on first use (Get is
@@ -54,6 +57,9 @@ public:
     JOB_PART<JOB_SIDE_STATE> sideState;
     // netlist/net_names.hpp.
     JOB_PART<NET_NAME_TABLE> netNames;
+    // The current state and the picked element
+    // (view/selection/selection_job_state.hpp).
+    JOB_PART<view::SELECTION_JOB_STATE> selection;
     // The import context (io/import_context.hpp).
     JOB_PART<IMPORT_CONTEXT> import;
 };

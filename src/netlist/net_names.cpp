@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <string>
 
 namespace kv {
 
@@ -81,6 +82,59 @@ std::int32_t ParseNetWord(std::string_view text) {
     }
     const std::int32_t number = PlainNetNumber(word);
     return number >= 0 ? number : NetNames().FindOrAdd(word);
+}
+
+std::string NetNumberText(std::int32_t number) {
+    switch (number) {
+    case kNetNumberNone:
+        return "?";
+    case kNetNumberSeveral:
+        return "<Several>";
+    case kNetNumberNoConnect:
+        return "N/C";
+    default:
+        break;
+    }
+    for (const auto& [name, named] : NetNames().Entries()) {
+        if (named == number) {
+            return name;
+        }
+    }
+    return std::to_string(number);
+}
+
+std::string FormatNetWord(std::int32_t word) {
+    const std::int32_t number = NetNumberOfWord(word);
+    return number == kNetNumberSeveral ? std::string() : NetNumberText(number);
+}
+
+std::int32_t FindNetByName(std::string_view name) {
+    for (const std::int32_t reserved : {kNetNumberNone, kNetNumberSeveral, kNetNumberNoConnect}) {
+        if (name == NetNumberText(reserved)) {
+            return reserved;
+        }
+    }
+    const std::int32_t number = PlainNetNumber(name);
+    if (!name.empty() && number >= 0) {
+        return number;
+    }
+    const std::int32_t named = NetNames().Find(name);
+    return named >= 0 ? named : kNetNumberNone;
+}
+
+std::string NetLabel(std::int32_t word, bool withMid) {
+    std::string label = FormatNetWord(word);
+    if ((word & kNetNoConnectFlag) != 0 && !IsNoConnectName(label)) {
+        label += " N/C";
+    }
+    if ((word & kNetShortFlag) != 0) {
+        label += " S/C";
+    }
+    if (withMid && (word & kNetEndPointFlag) == 0) {
+        label += " Mid";
+    }
+    const auto first = label.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : label.substr(first);
 }
 
 bool IsNoConnectName(std::string_view word) {

@@ -42,4 +42,31 @@ bool IsNoConnectName(std::string_view word);
 // The first blank-separated word; empty when there is none.
 std::string_view FirstNetWord(std::string_view text);
 
+// The flag bits of a net word (its net number sits above the low six bits).
+inline constexpr std::int32_t kNetNoConnectFlag = 0x20;
+inline constexpr std::int32_t kNetShortFlag = 0x10;
+inline constexpr std::int32_t kNetEndPointFlag = 0x01;
+// Net numbers that name no net of the table: no net information, several
+// nets, and no connection.
+inline constexpr std::int32_t kNetNumberNone = -1;
+inline constexpr std::int32_t kNetNumberSeveral = -2;
+inline constexpr std::int32_t kNetNumberNoConnect = -3;
+
+inline std::int32_t NetNumberOfWord(std::int32_t word) {
+    return word >> 6;
+}
+// "?", "<Several>", "N/C" for the reserved numbers, the name the table gives
+// the number, else the decimal number.
+std::string NetNumberText(std::int32_t number);
+// As NetNumberText of the word's number, but empty for several nets.
+std::string FormatNetWord(std::int32_t word);
+// The number of a net name (the reserved names included, a decimal number
+// below kFirstNamedNetNumber as itself) without adding it; kNetNumberNone
+// when there is no such net.
+std::int32_t FindNetByName(std::string_view name);
+// The net's text, then " N/C" and " S/C" for the word's flags (no second
+// N/C when the text already begins with it), then " Mid" when asked and the
+// end-point flag is clear; leading blanks removed.
+std::string NetLabel(std::int32_t word, bool withMid);
+
 } // namespace kv

@@ -68,6 +68,40 @@ TEST_F(NetNamesTest, NoConnectNamesStartWithNCInAnyCase) {
     }
 }
 
+// Texts of net words: the reserved numbers by name, several nets as an
+// empty text, table names, plain numbers; the label adds the flags once.
+TEST_F(NetNamesTest, NetWordTextsAndLabels) {
+    const std::int32_t gnd = NetNames().FindOrAdd("GND");
+    const std::int32_t noConnect = NetNames().FindOrAdd("n/c_pin");
+    const struct {
+        std::int32_t word;
+        const char* text;
+        const char* label;
+    } cases[] = {
+        {-64, "?", "?"},
+        {kNetNumberSeveral << 6, "", ""},
+        {(kNetNumberSeveral << 6) | kNetNoConnectFlag, "", "N/C"},
+        {kNetNumberNoConnect << 6, "N/C", "N/C"},
+        {gnd << 6, "GND", "GND"},
+        {(noConnect << 6) | kNetNoConnectFlag, "n/c_pin", "n/c_pin"},
+        {(gnd << 6) | kNetNoConnectFlag | kNetShortFlag | kNetEndPointFlag, "GND", "GND N/C S/C"},
+        {(1234 << 6) | kNetShortFlag, "1234", "1234 S/C"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatNetWord(c.word), c.text) << c.word;
+        EXPECT_EQ(NetLabel(c.word, false), c.label) << c.word;
+    }
+    EXPECT_EQ(NetLabel(1234 << 6, true), "1234 Mid");
+    EXPECT_EQ(NetLabel((1234 << 6) | kNetEndPointFlag, true), "1234");
+
+    EXPECT_EQ(FindNetByName("GND"), gnd);
+    EXPECT_EQ(FindNetByName("<Several>"), kNetNumberSeveral);
+    EXPECT_EQ(FindNetByName("N/C"), kNetNumberNoConnect);
+    EXPECT_EQ(FindNetByName("0123"), 123);
+    EXPECT_EQ(FindNetByName("VCC"), kNetNumberNone);
+    EXPECT_EQ(NetNames().Count(), 2U) << "finding adds nothing";
+}
+
 } // namespace
 
 } // namespace kv

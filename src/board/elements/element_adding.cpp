@@ -552,6 +552,10 @@ void AddElementFromRecord(ELEMENT_REC& rec, bool copy) {
         return;
     }
     OpenRegionForRecord(rec);
+    // Borrowed data belongs to a database record: it is copied, never taken.
+    copy = copy || (rec.kind == kRegionKind && !rec.group.owned()) ||
+           (rec.kind == kRoutingPath && !rec.routingPath.owned()) ||
+           (rec.kind == kComponent && !rec.component.owned());
     switch (rec.kind) {
     case kFlash:
         AddFlashElement(rec.point);

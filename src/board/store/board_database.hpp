@@ -4,6 +4,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_properties.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/record_data.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/action_context.hpp"
@@ -51,19 +52,38 @@ struct REFUSED_COUNTS {
     std::uint32_t degenerate = 0;
 };
 
-// The element descriptor of the current and the picked element: what the
-// store reads from it and takes over.
+// The element descriptor of the current and the picked element, and of
+// elements copied for undo, the clipboard or a dialog. Its property list and
+// the kind's own data are owned copies or borrowed from the database record
+// (LoadElementRecord); AssignElementRecord makes the deep copy.
 struct ELEMENT_REC {
     std::uint8_t kind = kNoKind;
     std::uint32_t dcode = 10000;
+    std::uint32_t bank = kUnselectedBank;
     std::int32_t layer = 1;
     std::int32_t sublayer = 0;
+    std::int32_t net = kNoNet;
+    // The step-and-repeat copy the element was found in; added to every
+    // point the record hands out.
+    lPOINT blockOffset{0, 0};
     lPOINT point{0, 0};
     END_PTS segment{};
     lARC arc{};
-    std::unique_ptr<lPOLYGROUP> group;
-    std::unique_ptr<ROUTING_PATH> routingPath;
-    std::unique_ptr<COMPONENT_RECORD> component;
+    RECORD_DATA<EL_PROP_LIST> props;
+    RECORD_DATA<lPOLYGROUP> group;
+    RECORD_DATA<ROUTING_PATH> routingPath;
+    RECORD_DATA<COMPONENT_RECORD> component;
+    // The text block a picked element lies in; its origin is then in point.
+    const TEXT_BLOCK_NODE* blockHeader = nullptr;
+    // The edge cursor of polygons, routing paths and components: which
+    // outline (index in the group's polygon chain; 0, a routing path's
+    // compensated polygon; in a component's package outline list; -1 none),
+    // which edge (vertex index; -1 and -2 a routing path's lead-in and
+    // lead-out) and which end (0, 1; -1 an arc's centre). An index, not a
+    // pointer, so that a copy reads its own data.
+    std::int32_t currentOutline = -1;
+    std::int32_t currentEdge = 0;
+    std::int32_t currentEnd = 0;
 };
 
 // The store of a job (board/job.hpp): banks, tables, counters and the cursor

@@ -19,6 +19,7 @@ enum ErrorCode : int {
     kErrNothingSelectedByFrame = 21,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
+    kErrElementNotVisible = 38,
     // "Cannot determine file type of '%s'".
     kErrUnknownFileType = 28,
     // "Cannot pick any elements\n...".
@@ -29,6 +30,9 @@ enum ErrorCode : int {
     kErrInsufficientMemory = 43,
     // "The shape of D%d is undefined".
     kErrUndefinedShape = 50,
+    // "This operation works only for arcs and polygons".
+    kErrOnlyArcsAndPolygons = 51,
+    kErrLayerNotVisibleForInsert = 53,
     kErrTooManyToolCodes = 55,
     // "\"%s\" is not a Tessaralon job file".
     kErrNotJobFile = 61,
@@ -37,6 +41,8 @@ enum ErrorCode : int {
     kErrInvalidDCodeShape = 71,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
+    // "Inspect first (Properties: Shift+A)".
+    kErrInspectFirst = 83,
     // "You need to select at least %s from list of %ss".
     kErrTooFewSelected = 87,
     // "Job file version V%d is not supported.\nHighest version supported by
@@ -48,10 +54,13 @@ enum ErrorCode : int {
     kErrJobCorrupt = 95,
     // "%s: Unknown file type".
     kErrUnknownFileKind = 97,
+    // "Invalid layer number: %d".
+    kErrBadLayerNumber = 98,
     kErrJobTruncated = 100,
     kErrAllocationFailed = 101,
     // "Layer %d is the first layer in board layer %d and is scratch", and
     // the same when it is also negative.
+    kErrNothingMatches = 110,
     kErrFirstLayerScratch = 111,
     kErrFirstLayerScratchNegative = 112,
     // "Incorrectly specified Y shape": a cross whose stroke, kept in its Y

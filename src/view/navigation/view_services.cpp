@@ -1,14 +1,33 @@
 #include "view/navigation/view_services.hpp"
 
+#include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "foundation/services.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/renderer.hpp"
+#include "view/selection/crosshair_alignment.hpp"
+#include "view/selection/current_state.hpp"
+#include "view/selection/selection_job_state.hpp"
+#include "view/selection/sublayer_overlap.hpp"
 
 namespace kv::view {
 
 bool ViewBoardServices::ZoomToBox(const lRECT& box) {
     return view::ZoomToBox(TheView(), box);
+}
+
+bool ViewBoardServices::PassesDCodeFilter(const REGION& region) {
+    return view::PassesDCodeFilter(CurrentJob(), region);
+}
+
+void ViewBoardServices::ClearPickedElement() {
+    view::ClearPickedElement(CurrentJob());
+}
+
+bool ViewBoardServices::OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,
+                                           const lPOLYGROUP* polygons) {
+    return OverlapsLaterSublayer(level, entry, polygons);
 }
 
 void ViewBoardServices::FitViewToData() {
@@ -31,9 +50,13 @@ void ViewBlankoutServices::InvalidateBlankouts() {
 
 void InstallViewServices(ViewBoardServices& board) {
     static ViewBlankoutServices blankouts;
+    static const bool clearHooked = (RegisterClearHook(ForgetClearedSelectionData), true);
+    static_cast<void>(clearHooked);
     SetBoardViewServices(&board);
     SetBlankoutViewServices(&blankouts);
     InstallRasterRenderer(&TheRenderer());
+    static PickingCrosshairAligner aligner;
+    SetCrosshairAligner(&aligner);
 }
 
 } // namespace kv::view

@@ -12,6 +12,11 @@ class ViewBoardServices : public BoardViewServices {
 public:
     bool ZoomToBox(const lRECT& box) override;
     void FitViewToData() override;
+    // The current job's only-current-D-code restriction and picked element.
+    bool PassesDCodeFilter(const REGION& region) override;
+    void ClearPickedElement() override;
+    bool OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,
+                            const lPOLYGROUP* polygons) override;
 };
 
 // What the blankout edits ask of the view: its window and crosshair, and a

@@ -1,8 +1,8 @@
 #include "app/ui/controls/layer_picker_services.hpp"
 
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
-#include "board/tables/layer_descriptors.hpp"
-#include "foundation/files/file_services.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -17,9 +17,7 @@ LayerPickerServices* pickerServices = &defaultPickerServices;
 } // namespace
 
 void LayerPickerServices::MakeLayerCurrent(int layer) {
-    SetCurrentLayer(layer);
-    ShowLayerDescription(layer);
-    FileService().RecordMacroStatement("CurrentLayer", std::to_string(layer));
+    view::SetCurrentLayer(CurrentJob(), layer, true);
 }
 
 IntRange LayerPickerServices::InsertLayerRange() {

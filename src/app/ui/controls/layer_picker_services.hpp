@@ -10,8 +10,8 @@ namespace kv {
 
 // What the layer pickers ask of the view and the shell's file dialogs, which
 // come later. The view installs the real one; until then making a layer
-// current changes the board's current layer, shows its description and
-// records the "CurrentLayer" statement, the insertion layers are the current
+// current goes through the view's SetCurrentLayer (1..255 only, its
+// description shown and its statement recorded), the insertion layers are the current
 // layer with none specified and nothing is refreshed, and browsing for a
 // layer's file asks a plain file dialog.
 class LayerPickerServices {

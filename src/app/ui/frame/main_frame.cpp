@@ -14,8 +14,10 @@
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/inspect_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
+#include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -106,6 +108,8 @@ void CMainFrame::AddCommands() {
     AddOverlayCommands(commands_, this, *view_);
     MeasureMarkerSize(*this);
     AddViewCommands(commands_, *view_);
+    AddInspectCommands(commands_, *this);
+    AddSelectionCommands(commands_);
 }
 
 void CMainFrame::AddDocumentCommands() {

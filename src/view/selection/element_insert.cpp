@@ -1,0 +1,94 @@
+#include "view/selection/element_insert.hpp"
+
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
+#include "board/layers/sublayer_states.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "view/selection/current_state.hpp"
+#include "view/selection/pick_state.hpp"
+
+namespace kv::view {
+
+namespace {
+
+MacroPoint ToMacroPoint(lPOINT p) {
+    return MacroPoint{p.x, p.y};
+}
+
+// The statement a recorded macro replays the insertion with: the kind and
+// its points (an arc's second end, first end and centre, absolute).
+void RecordInsertion(const ELEMENT_REC& rec) {
+    MacroArguments arguments{static_cast<std::int32_t>(rec.kind)};
+    switch (rec.kind) {
+    case kFlash:
+        arguments.push_back(ToMacroPoint(rec.point));
+        break;
+    case kStraight:
+        arguments.push_back(ToMacroPoint(rec.segment.start));
+        arguments.push_back(ToMacroPoint(rec.segment.end));
+        break;
+    case kArc: {
+        const lPOINT c = rec.arc.centre;
+        arguments.push_back(MacroPoint{rec.arc.end.x + c.x, rec.arc.end.y + c.y});
+        arguments.push_back(MacroPoint{rec.arc.start.x + c.x, rec.arc.start.y + c.y});
+        arguments.push_back(ToMacroPoint(c));
+        break;
+    }
+    default:
+        return;
+    }
+    FileService().RecordMacroStatementCode(kMacroInsertElement, arguments);
+}
+
+} // namespace
+
+std::int32_t InsertRecordInLayers(Job& job, ELEMENT_REC& rec, const SET_OF_SMALL_INTS& layers,
+                                  bool chooseSublayer) {
+    if (!layers.HasAny()) {
+        ReportError(kErrLayerNotVisibleForInsert);
+        return 0;
+    }
+    CurrentJobScope current(job);
+    BankBytesScope banks;
+    job.board.insertBank = kNewUnselectedBank;
+    std::int32_t added = 0;
+    layers.ForEach([&](int layer) {
+        rec.layer = layer;
+        if (chooseSublayer) {
+            rec.sublayer = ChooseSublayerForNewElement(false, layer, [&rec]() -> lPOLYGROUP* {
+                return rec.kind == kRegionKind && rec.group
+                           ? CopyPolyGroupList(rec.group.get()).release()
+                           : nullptr;
+            });
+        }
+        const std::uint32_t refused = job.board.refused.outOfRange + job.board.refused.degenerate;
+        AddElementFromRecord(rec, true);
+        if (job.board.refused.outOfRange + job.board.refused.degenerate == refused) {
+            ++added;
+        }
+    });
+    return added;
+}
+
+void InsertElementRecord(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec,
+                         bool chooseSublayer) {
+    if (rec.kind >= kNoKind) {
+        return;
+    }
+    rec.dcode = GetInsertDCodeIndex(job, pick);
+    rec.sublayer = -1;
+    RecordInsertion(rec);
+    const std::int32_t added = InsertRecordInLayers(job, rec, LayersForInsert(job), chooseSublayer);
+    if (added > 0) {
+        CurrentJobScope current(job);
+        CommitNewElementsAsUndoStep(false);
+        ShowCountMessage(added, "element", "inserted", false);
+    }
+}
+
+} // namespace kv::view
