@@ -9,14 +9,24 @@
 #include <unistd.h>
 
 // The targets that read whole files write each input into a folder of their
-// own, removed when the process ends.
+// own, removed when the process ends. The folder is in memory where the
+// machine offers it: the saves sync every file they write, which on a disk
+// costs more than the load being fuzzed.
 namespace kv::fuzz {
+
+inline std::filesystem::path ScratchRoot() {
+    const std::filesystem::path memory("/dev/shm");
+    std::error_code ignored;
+    if (std::filesystem::is_directory(memory, ignored) && access(memory.c_str(), W_OK) == 0) {
+        return memory;
+    }
+    return std::filesystem::temp_directory_path();
+}
 
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& target)
-        : folder_(std::filesystem::temp_directory_path() /
-                  ("kv_" + target + "_fuzz_" + std::to_string(getpid()))) {
+        : folder_(ScratchRoot() / ("kv_" + target + "_fuzz_" + std::to_string(getpid()))) {
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }
