@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace kv::platform {
 namespace {
@@ -79,6 +80,15 @@ public:
     }
 };
 
+class ProcessClipboard final : public IClipboard {
+public:
+    void SetText(std::string_view text) override { text_ = text; }
+    std::string Text() override { return text_; }
+
+private:
+    std::string text_;
+};
+
 Platform& Installed() {
     static Platform installed = Headless();
     return installed;
@@ -93,7 +103,8 @@ Platform Headless() {
     static HeadlessPump pump;
     static HeadlessProgressWindows progressWindows;
     static SteadyClock clock;
-    return {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock};
+    static ProcessClipboard clipboard;
+    return {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard};
 }
 
 Platform Install(const Platform& implementations) {
@@ -110,6 +121,7 @@ Platform Install(const Platform& implementations) {
     take(current.pump, implementations.pump);
     take(current.progressWindows, implementations.progressWindows);
     take(current.clock, implementations.clock);
+    take(current.clipboard, implementations.clipboard);
     return previous;
 }
 
@@ -130,6 +142,9 @@ IProgressWindows& ProgressWindows() {
 }
 IClock& Clock() {
     return *Installed().clock;
+}
+IClipboard& Clipboard() {
+    return *Installed().clipboard;
 }
 
 } // namespace kv::platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/busy_ui.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/clock.hpp"
 #include "platform/event_pump.hpp"
 #include "platform/message_boxes.hpp"
@@ -18,10 +19,12 @@ struct Platform {
     IEventPump* pump = nullptr;
     IProgressWindows* progressWindows = nullptr;
     IClock* clock = nullptr;
+    IClipboard* clipboard = nullptr;
 };
 
 // The headless set: boxes and status texts go to stderr, questions take their
-// default button, there are no windows, and the clock is steady_clock.
+// default button, there are no windows, the clock is steady_clock and the
+// clipboard a text kept in the process.
 Platform Headless();
 
 // Installs every non-null member of the set (null members keep the current
@@ -34,6 +37,7 @@ IBusyUi& BusyUi();
 IEventPump& Pump();
 IProgressWindows& ProgressWindows();
 IClock& Clock();
+IClipboard& Clipboard();
 
 // Installs a set for the lifetime of the object and puts the previous one back.
 class ScopedPlatform {

@@ -95,6 +95,15 @@ enum CommandId : int {
     kCmdToggleFrameVisible = 33360,
     kCmdCrosshairFollowsMouse = 32933,
     kCmdFullScreenCursor = 32792,
+    // View: the crosshair on active elements.
+    kCmdAlignToClosest = 32938,
+    kCmdAlignShowProperties = 32939,
+    kCmdAlignToCentre = 33309,
+    kCmdFirstActive = 33016,
+    kCmdNextActive = 33017,
+    kCmdPreviousActive = 33018,
+    // Setup: selection preferences.
+    kCmdInfoToClipboard = 34098,
 };
 
 } // namespace kv

@@ -10,6 +10,10 @@ namespace kv {
 // The action codes of recorded macro statements; the recorder writes each
 // code's statement from its arguments.
 enum MacroStatementCode : int {
+    // 27 + the selection mode: 26 removes, 27 selects, 28 adds.
+    kMacroSelectRemove = 26,
+    kMacroSelect = 27,
+    kMacroSelectAdd = 28,
     kMacroSetCurrentLayer = 40,
     kMacroSetOnlyCurrentLayer = 41,
     kMacroInsertElement = 42,
@@ -17,6 +21,9 @@ enum MacroStatementCode : int {
     kMacroSetOnlyCurrentDCode = 51,
     kMacroSetOnlyCurrentNet = 52,
     kMacroSetSelectionCriterion = 53,
+    kMacroCopyOrMoveSelection = 61,
+    kMacroReplicateSelection = 62,
+    kMacroTransferSelection = 69,
     kMacroSetOnlyCurrentCustomProperty = 188,
     kMacroSetCurrentCustomProperty = 189,
     kMacroPolarityCombineAll = 198,
@@ -26,6 +33,7 @@ enum MacroStatementCode : int {
     kMacroPolarityCombineAtLayer = 226,
     kMacroConvertNegativeToPositive = 231,
     kMacroSetLayersForInsert = 230,
+    kMacroCentreSelectionInFrame = 248,
     kMacroCombineLayersByBoardNumber = 253,
 };
 

@@ -104,7 +104,8 @@ std::unique_ptr<IProgressWindow> RecordingProgressWindows::Create(WindowRef pare
 }
 
 RecordingPlatform::RecordingPlatform()
-    : previous_(Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock})) {}
+    : previous_(
+          Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard})) {}
 
 RecordingPlatform::~RecordingPlatform() {
     Install(previous_);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::platform {
@@ -90,6 +91,15 @@ public:
     long reads = 0;
 };
 
+class RecordingClipboard final : public IClipboard {
+public:
+    void SetText(std::string_view text) override { texts.emplace_back(text); }
+    std::string Text() override { return texts.empty() ? std::string() : texts.back(); }
+
+    // Every text put on the clipboard, in order.
+    std::vector<std::string> texts;
+};
+
 class RecordingPlatform {
 public:
     RecordingPlatform();
@@ -107,6 +117,7 @@ public:
     RecordingPump pump;
     RecordingProgressWindows progressWindows;
     FakeClock clock;
+    RecordingClipboard clipboard;
 
 private:
     Platform previous_;

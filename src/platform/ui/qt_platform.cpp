@@ -3,7 +3,8 @@
 namespace kv::platform {
 
 QtPlatform::QtPlatform()
-    : previous_(Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, nullptr})) {}
+    : previous_(
+          Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, nullptr, &clipboard})) {}
 
 QtPlatform::~QtPlatform() {
     Install(previous_);

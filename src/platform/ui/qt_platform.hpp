@@ -3,6 +3,7 @@
 #include "platform/platform.hpp"
 #include "platform/ui/event_gate.hpp"
 #include "platform/ui/qt_busy_ui.hpp"
+#include "platform/ui/qt_clipboard.hpp"
 #include "platform/ui/qt_event_pump.hpp"
 #include "platform/ui/qt_message_boxes.hpp"
 #include "platform/ui/qt_progress_window.hpp"
@@ -12,8 +13,8 @@
 
 namespace kv::platform {
 
-// The Qt window set: boxes, status bar, busy UI, the gated event pump and the
-// progress dialogs. Constructing it installs it over the current set (the
+// The Qt window set: boxes, status bar, busy UI, the gated event pump, the
+// progress dialogs and the system clipboard. Constructing it installs it over the current set (the
 // clock stays as it is); destroying it puts the previous set back.
 // Needs the QApplication; lives on the UI thread.
 class QtPlatform {
@@ -33,6 +34,7 @@ public:
     QtBusyUi busyUi;
     QtEventPump pump{gate};
     QtProgressWindows progressWindows{gate};
+    QtClipboard clipboard;
 
 private:
     Platform previous_;

@@ -7,6 +7,7 @@ namespace kv::view {
 namespace {
 
 bool crosshairFollowsMouse = false;
+bool infoToClipboard = false;
 
 } // namespace
 
@@ -30,6 +31,14 @@ bool CrosshairFollowsMouseOption() {
 
 void SetCrosshairFollowsMouseOption(bool on) {
     crosshairFollowsMouse = on;
+}
+
+bool InfoToClipboardOption() {
+    return infoToClipboard;
+}
+
+void SetInfoToClipboardOption(bool on) {
+    infoToClipboard = on;
 }
 
 } // namespace kv::view

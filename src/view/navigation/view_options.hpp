@@ -24,4 +24,8 @@ bool FlipViewOption(std::uint8_t bit);
 bool CrosshairFollowsMouseOption();
 void SetCrosshairFollowsMouseOption(bool on);
 
+// "Info To Clipboard When Selecting": kept for the run, not stored.
+bool InfoToClipboardOption();
+void SetInfoToClipboardOption(bool on);
+
 } // namespace kv::view

@@ -6,6 +6,7 @@
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/renderer.hpp"
+#include "view/selection/crosshair_alignment.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_job_state.hpp"
 #include "view/selection/sublayer_overlap.hpp"
@@ -54,6 +55,8 @@ void InstallViewServices(ViewBoardServices& board) {
     SetBoardViewServices(&board);
     SetBlankoutViewServices(&blankouts);
     InstallRasterRenderer(&TheRenderer());
+    static PickingCrosshairAligner aligner;
+    SetCrosshairAligner(&aligner);
 }
 
 } // namespace kv::view

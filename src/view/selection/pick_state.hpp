@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
+#include "view/selection/pick_candidates.hpp"
 
 #include <cstdint>
 
@@ -20,6 +21,8 @@ struct VIEW_PICK_STATE {
     lPOINT moveVector{0, 0};
     bool insertDCodeOverride = false;
     std::int32_t insertDCode = 0;
+    // The candidates of the last pick and how it chose.
+    PICK_SEARCH search;
 };
 
 // The one view's.

@@ -17,6 +17,7 @@
 #include "app/ui/commands/inspect_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
+#include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -108,6 +109,7 @@ void CMainFrame::AddCommands() {
     MeasureMarkerSize(*this);
     AddViewCommands(commands_, *view_);
     AddInspectCommands(commands_, *this);
+    AddSelectionCommands(commands_);
 }
 
 void CMainFrame::AddDocumentCommands() {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "board/store/board_database.hpp"
+#include "view/selection/pick_candidates.hpp"
+
+#include <optional>
+#include <string>
+
+namespace kv {
+class Job;
+}
+
+namespace kv::view {
+
+// The pick step of a selection at a point: mode 0 deselects everything
+// first; the selected bank is searched for mode < 0, else the unselected
+// one; the chosen element becomes the picked element, cycling past the
+// previous pick. Nothing found: a beep and "Could not select anything" (or
+// "deselect").
+std::optional<PICK_CANDIDATE> PickForSelection(Job& job, int mode, lPOINT point, unsigned walkMode,
+                                               bool traceEnds, const PICK_HOOK& hook);
+// Picks at the point and moves the picked element, or the whole block it
+// lies in, into or out of the selection.
+void SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds);
+// Moves the candidate's element (a text block's REGION, or every REGION of a
+// step-and-repeat block's id in every layer) and commits.
+void MovePickedElement(Job& job, const PICK_CANDIDATE& candidate, bool select);
+// The step-and-repeat block REGIONs of the id (0: the first of each
+// sub-layer) in every layer of the bank into the destination bank.
+void MoveBlockElements(std::uint32_t bank, std::int32_t blockId, std::uint32_t destination);
+// Picks an element with a net at the point and selects every element of
+// that net over the active layers. Refused for text ("Text has no net
+// information"), step-and-repeat blocks ("Cannot select inside a step and
+// repeat block") and elements without a net ("This element has no net
+// information"); the selection is then unchanged.
+void SelectNetAtPoint(Job& job, int mode, lPOINT point, bool traceEnds);
+// "%d %s %s" (layer, centre x, centre y in the display unit) per selected
+// element, joined by "\r\n".
+std::string ListSelectedElementCenters();
+
+} // namespace kv::view

@@ -1,0 +1,175 @@
+#include "view/selection/selection_automation.hpp"
+
+#include "automation/script_coordinates.hpp"
+#include "automation/select_mode.hpp"
+#include "board/edit/stretch_align.hpp"
+#include "board/job.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/selection/area_selection.hpp"
+#include "view/selection/current_state.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+namespace kv::view {
+
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+void RecordSelection(int mode, int criterion, const std::optional<END_PTS>& corners) {
+    MacroArguments arguments{std::string(AreaCriterionName(criterion))};
+    if (corners) {
+        arguments.push_back(
+            MacroBox{{corners->start.x, corners->start.y}, {corners->end.x, corners->end.y}});
+    }
+    FileService().RecordMacroStatementCode(
+        static_cast<MacroStatementCode>(kMacroSelect + std::clamp(mode, -1, 1)), arguments);
+}
+
+// The two corners of a script's box in database units.
+std::optional<END_PTS> UserCorners(double x0, double y0, double x1, double y1) {
+    const auto a = UserXYToPoint(x0, y0);
+    const auto b = UserXYToPoint(x1, y1);
+    if (!a || !b) {
+        return std::nullopt;
+    }
+    return END_PTS{*a, *b};
+}
+
+void NotAvailableYet(const char* what) {
+    StatusMessage("%s is not available yet", what);
+}
+
+} // namespace
+
+int ParseAreaCriterion(std::string_view text) {
+    if (EqualsIgnoringCase(text, "framecrossing")) {
+        return kAreaFrameCrossing;
+    }
+    if (EqualsIgnoringCase(text, "line")) {
+        return kAreaLineCrossing;
+    }
+    return kAreaFrame;
+}
+
+int SelectByCriteria(Job& job, int mode, const std::optional<END_PTS>& corners, int criterion,
+                     bool record) {
+    if (record) {
+        RecordSelection(mode, criterion, corners);
+    }
+    AREA_SELECTION selection;
+    selection.mode = mode;
+    selection.layers = GetActiveLayers(job);
+    selection.criterion = criterion;
+    selection.quiet = !record;
+    if (corners && criterion == kAreaLineCrossing) {
+        selection.line = corners;
+    } else if (corners) {
+        selection.box = lRECT::FromCorners(*corners);
+    }
+    const int count = SelectInArea(job, selection);
+    ViewService().RedrawViewIfChanged();
+    return count;
+}
+
+int SelectGlobalEx(Job& job, std::string_view modeText) {
+    return SelectByCriteria(job, ParseSelectMode(modeText), std::nullopt, kAreaFrame, true);
+}
+
+int SelectElementsOfToolNumber(Job& job, int tool, std::string_view modeText) {
+    if (tool < 1 || tool > 255) {
+        return 0;
+    }
+    CURRENT_STATE& state = CurrentState(job);
+    state.toolRestriction = tool;
+    const int count = SelectGlobalEx(job, modeText);
+    state.toolRestriction = 0;
+    return count;
+}
+
+int Select(Job& job, std::string_view modeText, double x0, double y0, double x1, double y1,
+           bool frameCrossing) {
+    const std::optional<END_PTS> corners = UserCorners(x0, y0, x1, y1);
+    if (!corners) {
+        return 0;
+    }
+    return SelectByCriteria(job, ParseSelectMode(modeText), corners,
+                            frameCrossing ? kAreaFrameCrossing : kAreaFrame, true);
+}
+
+int SelectEx(Job& job, std::string_view modeText, std::string_view criterionText, double x0,
+             double y0, double x1, double y1) {
+    const std::optional<END_PTS> corners = UserCorners(x0, y0, x1, y1);
+    if (!corners) {
+        return 0;
+    }
+    return SelectByCriteria(job, ParseSelectMode(modeText), corners,
+                            ParseAreaCriterion(criterionText), true);
+}
+
+bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double dx, double dy) {
+    const std::optional<END_PTS> corners = UserCorners(x0, y0, x1, y1);
+    const std::optional<lPOINT> vector = UserVectorToPoint(dx, dy);
+    if (!corners || !vector) {
+        return false;
+    }
+    SelectByCriteria(job, kSelectReplace, corners, kAreaFrameCrossing, true);
+    const CurrentJobScope current(job);
+    Board().moveOffset = *vector;
+    const lRECT box = lRECT::FromCorners(*corners);
+    return StretchSelection(&box);
+}
+
+void CancelUserOperation() {
+    CROSSHAIR_CURSOR& cursor = TheCrosshairCursor();
+    EndFrameCornerDrag(TheView(), cursor, TheFrame());
+    RequestUserAbort();
+}
+
+std::string ChainSelect(Job& /*job*/, std::string_view /*modeText*/, bool /*branching*/) {
+    NotAvailableYet("Chain selection");
+    return {};
+}
+
+void SelectContiguous(Job& /*job*/, int /*mode*/) {
+    NotAvailableYet("Selection of touching elements");
+}
+
+bool BreakTraces(Job& /*job*/, double /*x0*/, double /*y0*/, double /*x1*/, double /*y1*/) {
+    NotAvailableYet("Breaking traces at a box");
+    return false;
+}
+
+bool MirrorSelected(Job& /*job*/, bool /*inX*/, bool /*useCursor*/,
+                    std::string_view /*reportPath*/) {
+    NotAvailableYet("Mirroring with transcoding");
+    return false;
+}
+
+bool RotateSelected(Job& /*job*/, double /*angle*/, bool /*useCursor*/,
+                    std::string_view /*reportPath*/) {
+    NotAvailableYet("Rotation with transcoding");
+    return false;
+}
+
+bool MoveLayers(Job& /*job*/, std::string_view /*layers*/, double /*dx*/, double /*dy*/) {
+    NotAvailableYet("Moving layers");
+    return false;
+}
+
+} // namespace kv::view

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "geometry/primitives/rect.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+class Job;
+}
+
+namespace kv::view {
+
+// The selection members scripts call, as engine functions. Coordinates are
+// numbers in the display unit; a mode text's first letter decides (a adds,
+// r removes, anything else replaces). Invalid coordinates do nothing.
+
+// With record, statement 27 + mode with the criterion's name and the two
+// corners (the line's ends for "Line"); then the area pass over the active
+// layers (quiet when not recording) and a redraw. The number of elements
+// whose selection changed.
+int SelectByCriteria(Job& job, int mode, const std::optional<END_PTS>& corners, int criterion,
+                     bool record);
+// Every element of the active layers that matches the criteria.
+int SelectGlobalEx(Job& job, std::string_view modeText);
+// The same restricted to one tool number for the pass; a tool outside
+// 1..255 does nothing.
+int SelectElementsOfToolNumber(Job& job, int tool, std::string_view modeText);
+// A box with the frame-crossing option's criterion (FrameCrossing when on,
+// Frame when off).
+int Select(Job& job, std::string_view modeText, double x0, double y0, double x1, double y1,
+           bool frameCrossing);
+// The criterion text compared without case with "frame", "framecrossing"
+// and "line"; any other text is "Frame". 0 for an invalid box.
+int SelectEx(Job& job, std::string_view modeText, std::string_view criterionText, double x0,
+             double y0, double x1, double y1);
+// The criterion code of SelectEx's text.
+int ParseAreaCriterion(std::string_view text);
+
+// Selects what touches the box (statement 27 with "FrameCrossing") and
+// stretches the traces with ends in it by the vector; false for an invalid
+// box or vector, or when the stretch failed.
+bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double dx, double dy);
+
+// Ends a frame-corner drag and asks a long operation to stop at its next
+// abort check; ending the current tool, a pending paste and the precedence
+// labels come with their subsystems.
+void CancelUserOperation();
+
+// Members whose engines do not exist yet: each says so in the status bar,
+// records nothing and changes nothing (chain and contiguous selection, trace
+// clipping, mirroring and rotation with transcoding, layer moves).
+std::string ChainSelect(Job& job, std::string_view modeText, bool branching);
+void SelectContiguous(Job& job, int mode);
+bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
+bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath);
+bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
+bool MoveLayers(Job& job, std::string_view layers, double dx, double dy);
+
+} // namespace kv::view

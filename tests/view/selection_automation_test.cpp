@@ -1,0 +1,182 @@
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "selection_board_fixture.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/selection/active_elements.hpp"
+#include "view/selection/area_selection.hpp"
+#include "view/selection/selection_automation.hpp"
+#include "view/selection/selection_job_state.hpp"
+#include "view/selection/selection_moves.hpp"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kv::view {
+
+namespace {
+
+// Millimetres at 1,000,000 units per mm.
+class SelectionAutomationTest : public SelectionBoardTest {
+protected:
+    SelectionAutomationTest() {
+        BindDisplayUnits(&code_);
+        SetResolutionFactor(1000);
+        SetDisplayUnits(kUnitsMm);
+    }
+    ~SelectionAutomationTest() override {
+        BindDisplayUnits(nullptr);
+        SetResolutionFactor(savedResolution_);
+        SetDisplayUnits(kUnitsInch);
+        SetMetricDatabase(savedMetric_);
+    }
+
+private:
+    std::int8_t code_ = kUnitsMm;
+    int savedResolution_ = ResolutionFactor();
+    bool savedMetric_ = MetricDatabase();
+};
+
+TEST_F(SelectionAutomationTest, TheModeTextDecidesTheStatement) {
+    Pad(1, {0, 0});
+    const struct {
+        const char* text;
+        int code;
+        std::uint32_t selected;
+    } cases[] = {
+        {"add", kMacroSelectAdd, 1},
+        {"Remove", kMacroSelectRemove, 0},
+        {"", kMacroSelect, 1},
+        {"x", kMacroSelect, 1},
+    };
+    for (const auto& c : cases) {
+        statements.codes.clear();
+        SelectGlobalEx(scope.job(), c.text);
+        EXPECT_EQ(statements.codes, (std::vector<int>{c.code})) << c.text;
+        EXPECT_EQ(CountIn(kSelectedBank), c.selected) << c.text;
+    }
+}
+
+TEST_F(SelectionAutomationTest, SelectExNamesItsCriterionWithoutCase) {
+    EXPECT_EQ(ParseAreaCriterion("FRAMECROSSING"), kAreaFrameCrossing);
+    EXPECT_EQ(ParseAreaCriterion("Line"), kAreaLineCrossing);
+    EXPECT_EQ(ParseAreaCriterion("crossing"), kAreaFrame);
+    // A trace half in the box: only crossing takes it.
+    Trace(1, {0, 0}, {3000000, 0});
+    EXPECT_EQ(SelectEx(scope.job(), "", "whatever", -1, -1, 1, 1), 0);
+    EXPECT_EQ(SelectEx(scope.job(), "", "FRAMECROSSING", -1, -1, 1, 1), 1);
+    EXPECT_EQ(std::get<std::string>(statements.argumentLists.back()[0]), "FrameCrossing");
+    // An invalid box does nothing.
+    statements.codes.clear();
+    EXPECT_EQ(SelectEx(scope.job(), "", "frame", 0, 0, 5000, 1), 0);
+    EXPECT_TRUE(statements.codes.empty());
+}
+
+TEST_F(SelectionAutomationTest, SelectRecordsFrameAndTheBoxWhenCrossingIsOff) {
+    Pad(1, {500000, 500000});
+    EXPECT_EQ(Select(scope.job(), "", 0, 0, 1, 2, false), 1);
+    ASSERT_EQ(statements.codes, (std::vector<int>{kMacroSelect}));
+    const MacroArguments expected{std::string("Frame"), MacroBox{{0, 0}, {1000000, 2000000}}};
+    EXPECT_EQ(statements.argumentLists.back(), expected);
+}
+
+TEST_F(SelectionAutomationTest, AToolRestrictionLastsForOnePass) {
+    Pad(1, {0, 0});
+    EXPECT_EQ(SelectElementsOfToolNumber(scope.job(), 0, ""), 0);
+    EXPECT_EQ(SelectElementsOfToolNumber(scope.job(), 256, ""), 0);
+    EXPECT_TRUE(statements.codes.empty());
+    EXPECT_EQ(SelectElementsOfToolNumber(scope.job(), 11, ""), 0);
+    EXPECT_EQ(SelectElementsOfToolNumber(scope.job(), 10, ""), 1);
+    EXPECT_EQ(CurrentState(scope.job()).toolRestriction, 0);
+}
+
+TEST_F(SelectionAutomationTest, StretchTracesDragsTheEndsInTheBox) {
+    const DBP trace = Trace(1, {0, 0}, {3000000, 0});
+    EXPECT_FALSE(StretchTraces(scope.job(), 2, -1, 4, 1, 0, 5000));
+    EXPECT_TRUE(StretchTraces(scope.job(), 2, -1, 4, 1, 0, 1));
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroSelect}));
+    const END_PTS moved{{0, 0}, {3000000, 1000000}};
+    bool found = false;
+    for (REGION* r = Entry(kSelectedBank, 1).first->chain; r != nullptr; r = r->next) {
+        for (ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            found |= static_cast<STRAIGHT_RECORD*>(e)->segment == moved;
+        }
+    }
+    EXPECT_TRUE(found);
+    static_cast<void>(trace);
+}
+
+TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing) {
+    Pad(1, {0, 0}, 1, kSelectedBank);
+    const std::function<void()> calls[] = {
+        [&] { EXPECT_EQ(ChainSelect(scope.job(), "a", true), ""); },
+        [&] { SelectContiguous(scope.job(), 0); },
+        [&] { EXPECT_FALSE(BreakTraces(scope.job(), 0, 0, 1, 1)); },
+        [&] { EXPECT_FALSE(MirrorSelected(scope.job(), true, false, "")); },
+        [&] { EXPECT_FALSE(RotateSelected(scope.job(), 90, true, "")); },
+        [&] { EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1)); },
+    };
+    for (const auto& call : calls) {
+        ClearStatusText();
+        call();
+        EXPECT_NE(platform.StatusText().find("is not available yet"), std::string::npos);
+    }
+    EXPECT_TRUE(statements.codes.empty());
+    EXPECT_EQ(CountIn(kSelectedBank), 1u);
+    EXPECT_EQ(Entry(kSelectedBank, 1).first->chain->box, (lRECT{0, 0, 0, 0}));
+}
+
+TEST_F(SelectionAutomationTest, ReplacingWithOnePolygonPutsItsSizesOnTheClipboard) {
+    Square(1, {0, 0}, 2000000);
+    SetInfoToClipboardOption(true);
+    SelectGlobalEx(scope.job(), "add");
+    EXPECT_TRUE(platform.clipboard.texts.empty());
+    SelectGlobalEx(scope.job(), "");
+    SetInfoToClipboardOption(false);
+    EXPECT_EQ(platform.clipboard.texts, (std::vector<std::string>{"2 2 8 4"}));
+    // Selected but not shown: nothing is copied.
+    SetLayerFlagBits(1, false, kLayerVisible);
+    SetInfoToClipboardOption(true);
+    EXPECT_EQ(SelectMatchingElements(
+                  0, [](const REGION*) { return true; }, [](const DBP&) { return true; }),
+              1);
+    SetInfoToClipboardOption(false);
+    EXPECT_EQ(platform.clipboard.texts.size(), 1u);
+}
+
+using ActiveElementsTest = SelectionBoardTest;
+
+TEST_F(ActiveElementsTest, SteppingWrapsAtBothEndsWithABeep) {
+    Pad(1, {10, 0});
+    Pad(1, {20, 0});
+    Pad(2, {30, 0});
+    std::vector<std::int32_t> xs;
+    const auto step = [&](int direction) {
+        StepActiveElement(scope.job(), direction);
+        xs.push_back(TheView().crosshair.x);
+    };
+    step(0);
+    step(1);
+    step(1);
+    EXPECT_EQ(platform.boxes.beeps.size(), 0u);
+    step(1);
+    EXPECT_EQ(platform.boxes.beeps.size(), 1u);
+    step(-1);
+    EXPECT_EQ(platform.boxes.beeps.size(), 2u);
+    // Within one sub-layer the REGION keeps its records newest first.
+    EXPECT_EQ(xs, (std::vector<std::int32_t>{20, 10, 30, 20, 30}));
+    EXPECT_EQ(PickedElement(scope.job()).layer, 2);
+}
+
+TEST_F(ActiveElementsTest, NoActiveElementIsError110) {
+    StepActiveElement(scope.job(), 1);
+    EXPECT_EQ(LastErrorNumber(), 110);
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    EXPECT_NE(platform.BoxTexts().back().find("Nothing matches"), std::string::npos);
+}
+
+} // namespace
+
+} // namespace kv::view

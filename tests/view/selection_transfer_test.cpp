@@ -1,0 +1,110 @@
+#include "foundation/reporting/reporting_state.hpp"
+#include "selection_board_fixture.hpp"
+#include "view/input/pivot_point.hpp"
+#include "view/selection/selection_transfer.hpp"
+
+#include <gtest/gtest.h>
+#include <map>
+
+namespace kv::view {
+
+namespace {
+
+class SelectionTransferTest : public SelectionBoardTest {
+protected:
+    // One selected pad on each layer, at x = the layer number.
+    void SelectOnLayers(std::initializer_list<int> layers) {
+        for (const int layer : layers) {
+            Pad(layer, {layer, 0}, 1, kSelectedBank);
+        }
+    }
+    // Layer -> x of each selected pad, and the unselected count.
+    static std::map<int, int> SelectedPads() {
+        std::map<int, int> pads;
+        for (int layer = 1; layer <= 255; ++layer) {
+            for (SUBLAYER* s = Entry(kSelectedBank, layer).first; s != nullptr; s = s->next) {
+                for (REGION* r = s->chain; r != nullptr; r = r->next) {
+                    for (ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                        pads[static_cast<FLASH_RECORD*>(e)->point.x] = layer;
+                    }
+                }
+            }
+        }
+        return pads;
+    }
+};
+
+TEST_F(SelectionTransferTest, TransferredLayersLandFromTheArgumentOn) {
+    SelectOnLayers({3, 5});
+    EXPECT_EQ(TransferSelection(kTransferToLayers, 10), 2);
+    EXPECT_EQ(SelectedPads(), (std::map<int, int>{{3, 10}, {5, 11}}));
+    EXPECT_EQ(CountIn(kUnselectedBank), 0u);
+    EXPECT_EQ(CountIn(kNewUnselectedBank) + CountIn(kNewSelectedBank), 0u);
+    EXPECT_EQ(platform.StatusText(), "2 elements transferred");
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroTransferSelection}));
+}
+
+TEST_F(SelectionTransferTest, ASourceOnItsDestinationStaysAndTakesNoNumber) {
+    SelectOnLayers({4, 6});
+    TransferSelection(kTransferToLayers, 4);
+    EXPECT_EQ(SelectedPads(), (std::map<int, int>{{4, 4}, {6, 4}}));
+    EXPECT_TRUE(NoEmptyNodes());
+}
+
+TEST_F(SelectionTransferTest, ADestinationPastTheLastLayerChangesNothing) {
+    SelectOnLayers({250, 251, 252, 253, 254, 255});
+    const auto before = SelectedPads();
+    EXPECT_EQ(TransferSelection(kTransferToLayers, 254), 0);
+    EXPECT_EQ(LastErrorNumber(), 98);
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    EXPECT_NE(platform.BoxTexts().back().find("Invalid layer number: 256"), std::string::npos);
+    EXPECT_EQ(SelectedPads(), before);
+    EXPECT_EQ(CountIn(kNewUnselectedBank) + CountIn(kNewSelectedBank), 0u);
+    // Replication checks the same way.
+    EXPECT_EQ(TransferSelection(kTransferReplicate, 251), 0);
+    EXPECT_EQ(SelectedPads(), before);
+    EXPECT_EQ(CountIn(kUnselectedBank), 0u);
+}
+
+TEST_F(SelectionTransferTest, CopiesAndReplicasBecomeTheSelection) {
+    SelectOnLayers({2, 7});
+    EXPECT_EQ(TransferSelection(kTransferReplicate, 20), 2);
+    EXPECT_EQ(SelectedPads(), (std::map<int, int>{{2, 20}, {7, 21}}));
+    EXPECT_EQ(CountIn(kUnselectedBank), 2u);
+    EXPECT_EQ(TransferSelection(kTransferCopy, 0), 2);
+    EXPECT_EQ(CountIn(kSelectedBank), 2u);
+    EXPECT_EQ(CountIn(kUnselectedBank), 4u);
+    EXPECT_EQ(platform.StatusText(), "2 elements copied");
+}
+
+TEST_F(SelectionTransferTest, WithNothingSelectedNothingChanges) {
+    Pad(1, {0, 0});
+    EXPECT_EQ(TransferSelection(kTransferCopy, 0), 0);
+    EXPECT_EQ(platform.StatusText(), "No elements copied");
+    EXPECT_EQ(TransferSelection(kTransferCentre, 0), 0);
+    EXPECT_EQ(statements.codes,
+              (std::vector<int>{kMacroCopyOrMoveSelection, kMacroCentreSelectionInFrame}));
+    EXPECT_EQ(CountIn(kUnselectedBank), 1u);
+    EXPECT_EQ(CountIn(kSelectedBank), 0u);
+}
+
+TEST_F(SelectionTransferTest, AMoveTranslatesTheSelectionByTheVector) {
+    SelectOnLayers({3});
+    Board().moveOffset = {100, -50};
+    EXPECT_EQ(TransferSelection(kTransferMove, 0), 1);
+    EXPECT_EQ(SelectedPads(), (std::map<int, int>{{103, 3}}));
+    EXPECT_EQ(Entry(kSelectedBank, 3).first->chain->box, (lRECT{103, -50, 103, -50}));
+}
+
+TEST_F(SelectionTransferTest, ThePivotIsTheSelectionsCentreUnlessTheCursorIsAsked) {
+    TheView().crosshair = {7, 9};
+    EXPECT_EQ(PivotPoint(TheView(), false), (lPOINT{7, 9}));
+    Pad(3, {100, 10}, 1, kSelectedBank);
+    Pad(4, {301, 50}, 1, kSelectedBank);
+    EXPECT_EQ(PivotPoint(TheView(), false), (lPOINT{200, 30}));
+    EXPECT_EQ(PivotPoint(TheView(), true), (lPOINT{7, 9}));
+}
+
+} // namespace
+
+} // namespace kv::view
