@@ -1,11 +1,13 @@
 #include "app/ui/controls/browse_edit.hpp"
 #include "app/ui/controls/color_combo.hpp"
+#include "app/ui/controls/criterion_combo.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/folder_picker.hpp"
 #include "app/ui/dialogs/picker_dialogs.hpp"
 #include "dialog_driver.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +162,24 @@ TEST(SelectionListBoxTest, CtrlIInvertsAndCtrlASelectsAllButPlainKeysSearch) {
     EXPECT_EQ(list.currentRow(), 2);
     press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(selectedRows(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The criteria in table order, the keyed ones with their key, the state's
+// criterion selected; filling again replaces the entries.
+TEST(CriterionComboTest, ListsTheCriteriaWithTheirKeys) {
+    view::CURRENT_STATE state;
+    state.criterion = 4;
+    QComboBox combo;
+    FillCriterionCombo(state, combo);
+    FillCriterionCombo(state, combo);
+    ASSERT_EQ(combo.count(), 37);
+    EXPECT_EQ(combo.itemText(0), "Any    (U)");
+    EXPECT_EQ(combo.itemText(1), "Pads    (P)");
+    EXPECT_EQ(combo.itemText(2), "Traces    (T)");
+    EXPECT_EQ(combo.itemText(4), "Polygons    (Ctrl+Shift+Y)");
+    EXPECT_EQ(combo.itemText(5), "Text");
+    EXPECT_EQ(combo.itemText(36), "Components");
+    EXPECT_EQ(combo.currentIndex(), 4);
 }
 
 TEST(ColorComboTest, ItemsPastTheTableGetOnlyTheirFrame) {

@@ -1,9 +1,11 @@
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
+#include "board/elements/element_record_outlines.hpp"
 #include "board/store/board_services.hpp"
 #include "board_fixture.hpp"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -223,6 +225,133 @@ TEST_F(ElementRecordTest, FilingABorrowingRecordCopiesItsData) {
     EXPECT_FALSE(borrowed.group.owned());
     ASSERT_NE(borrowed.group.get(), nullptr);
     EXPECT_EQ(Board().banks[kUnselectedBank].entries[5].count, 1U);
+}
+
+// Outlines take the D-code's shape for flashes, draws and arcs, the record's
+// own data for polygons, and the block offset for all; kinds without an
+// area give none.
+TEST_F(ElementRecordTest, OutlinesAndAreasByKind) {
+    DC_SHAPE& shape = dcodes().Record(dcode).shape;
+    shape.kind = kShapeRect;
+    shape.x = 20;
+    shape.y = 10;
+    const DBP polygonPair = AddPolygonWithHole();
+    struct Case {
+        const char* name;
+        std::function<void(ELEMENT_REC&)> fill;
+        bool hasOutline;
+        lRECT box;
+        double area;
+    };
+    const Case cases[] = {
+        {"pad",
+         [&](ELEMENT_REC& r) {
+             r.kind = kFlash;
+             r.point = {1000, 2000};
+             r.blockOffset = {500, 0};
+         },
+         true, lRECT{1490, 1995, 1510, 2005}, 200.0},
+        {"trace",
+         [&](ELEMENT_REC& r) {
+             r.kind = kStraight;
+             r.segment = {{0, 0}, {100, 0}};
+         },
+         true, lRECT{-10, -5, 110, 5}, 1200.0},
+        {"circle arc",
+         [&](ELEMENT_REC& r) {
+             r.kind = kArc;
+             r.arc = lARC::SetCircle({0, 0}, 100);
+         },
+         true, lRECT{-110, -110, 110, 110}, std::numbers::pi * (110 * 110 - 90 * 90)},
+        {"polygon with hole",
+         [&](ELEMENT_REC& r) {
+             LoadElementRecord(polygonPair, r, false);
+             r.blockOffset = {0, 300};
+         },
+         true, lRECT{0, 300, 100, 400}, 100.0 * 100 - 20 * 20},
+        {"none", [](ELEMENT_REC&) {}, false, lRECT{}, 0.0},
+    };
+    for (const Case& c : cases) {
+        ELEMENT_REC rec;
+        rec.dcode = dcode;
+        c.fill(rec);
+        const GroupListPtr outline = ElementRecordOutline(rec);
+        ASSERT_EQ(outline != nullptr, c.hasOutline) << c.name;
+        if (outline) {
+            EXPECT_EQ(PolyGroupListBBox(outline.get()), c.box) << c.name;
+        }
+        EXPECT_NEAR(ElementRecordArea(rec), c.area, c.area * 0.01) << c.name;
+    }
+    ELEMENT_REC polygon;
+    LoadElementRecord(polygonPair, polygon, false);
+    const GroupListPtr copy = ElementRecordOutline(polygon);
+    EXPECT_NE(copy->polys, polygon.group->polys) << "the outline is the caller's copy";
+}
+
+// Centre lines are open polygons of draws and arcs only; the current edge
+// of an outline is handed out at the block offset.
+TEST_F(ElementRecordTest, CentreLinesAndCurrentEdge) {
+    ELEMENT_REC trace;
+    trace.kind = kStraight;
+    trace.segment = {{0, 0}, {100, 0}};
+    trace.blockOffset = {5, 5};
+    const GroupListPtr straight = ElementRecordCenterLine(trace);
+    ASSERT_NE(straight, nullptr);
+    EXPECT_TRUE(straight->polys->IsOpen());
+    EXPECT_EQ(straight->polys->box, (lRECT{5, 5, 105, 5}));
+
+    ELEMENT_REC arc;
+    arc.kind = kArc;
+    arc.arc = lARC{{0, 100}, {100, 0}, {0, 0}, 100, 0};
+    ASSERT_FALSE(arc.arc.InitArc(false)) << "the centre stays";
+    const GroupListPtr curve = ElementRecordCenterLine(arc);
+    ASSERT_NE(curve, nullptr);
+    const lPOLY& line = *curve->polys;
+    EXPECT_TRUE(line.IsOpen());
+    EXPECT_EQ(line.PointOf(0), (lPOINT{0, 100}));
+    EXPECT_EQ(line.PointOf(line.LastVertex()), (lPOINT{100, 0}));
+    EXPECT_EQ(line.box, (lRECT{0, 0, 100, 100}));
+
+    ELEMENT_REC pad;
+    pad.kind = kFlash;
+    EXPECT_EQ(ElementRecordCenterLine(pad), nullptr);
+
+    ELEMENT_REC polygon;
+    LoadElementRecord(AddPolygonWithHole(), polygon, false);
+    polygon.blockOffset = {500, 0};
+    SelectNearestEdge(polygon, {550, -3}, false);
+    EXPECT_EQ(CurrentEdge(polygon).EndPoints(), (END_PTS{{500, 0}, {600, 0}}));
+}
+
+// A scratch record over paint gets a scratch level above it, a paint one
+// joins the paint level; an empty layer starts the polarity's first level.
+// Records for the pending bank land there without moving the insert bank.
+TEST_F(ElementRecordTest, SublayerChoiceAndThePendingBank) {
+    AddPolygonWithHole();
+    struct Case {
+        std::int32_t layer;
+        bool scratch;
+        std::int32_t sublayer;
+    };
+    const Case cases[] = {{2, false, 1}, {2, true, 2}, {7, false, -1}, {7, true, -2}};
+    for (const Case& c : cases) {
+        ELEMENT_REC pad;
+        pad.kind = kFlash;
+        pad.dcode = dcode;
+        pad.layer = c.layer;
+        EXPECT_EQ(ChooseRecordSublayer(pad, c.scratch), c.sublayer)
+            << c.layer << (c.scratch ? " scratch" : " paint");
+        EXPECT_EQ(pad.sublayer, c.sublayer);
+    }
+
+    ELEMENT_REC pad;
+    pad.kind = kFlash;
+    pad.dcode = dcode;
+    pad.layer = 4;
+    pad.sublayer = 1;
+    AddRecordToPendingBank(pad);
+    EXPECT_EQ(Board().banks[kNewUnselectedBank].entries[4].count, 1U);
+    EXPECT_EQ(Board().insertBank, kUnselectedBank);
 }
 
 } // namespace

@@ -152,6 +152,34 @@ TEST_F(CurrentStateTest, LayersForInsertAndInsertion) {
     EXPECT_EQ(files.statements.at(1), inserted);
     EXPECT_EQ(files.statements.back(), inserted);
     EXPECT_EQ(files.statements.at(files.statements.size() - 2), cleared);
+
+    SET_OF_SMALL_INTS chosen;
+    chosen.Set(7, true);
+    const std::size_t recorded = files.statements.size();
+    SetLayersForInsert(job(), chosen);
+    EXPECT_EQ(LayersForInsertText(CurrentState(job())), "7");
+    EXPECT_EQ(files.statements.size(), recorded) << "a chosen set is not recorded";
+}
+
+// The insertion polarity chooses the level: paint joins the paint level, scratch
+// opens a scratch level above it; both end committed in bank 0.
+TEST_F(CurrentStateTest, InsertionPolarityChoosesTheLevel) {
+    ELEMENT_REC pad;
+    pad.kind = kFlash;
+    pad.point = {1000000, 2000000};
+    ASSERT_TRUE(SetCurrentDCode(job(), 10));
+    VIEW_PICK_STATE pick;
+    InsertElementRecord(job(), pick, pad, true);
+    pick.insertAsScratch = true;
+    InsertElementRecord(job(), pick, pad, true);
+    const LAYER_ENTRY& entry = job().board.banks[kUnselectedBank].entries[1];
+    EXPECT_EQ(entry.count, 2U);
+    ASSERT_NE(entry.last, nullptr);
+    EXPECT_EQ(entry.last->number, 2) << "scratch above the paint level";
+    ASSERT_NE(entry.last->previous, nullptr);
+    EXPECT_EQ(entry.last->previous->number, 1);
+    EXPECT_EQ(job().board.banks[kNewUnselectedBank].highestUsedLayer, 0);
+    EXPECT_EQ(StatusText(), "One element inserted");
 }
 
 // Making an element current takes its D-code, net, layer and properties,

@@ -2,6 +2,7 @@
 #include "board/job.hpp"
 #include "board/layers/sublayer_states.hpp"
 #include "board/store/board_services.hpp"
+#include "geometry/primitives/step_repeat.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "reporting_fixture.hpp"
 #include "view/navigation/view_services.hpp"
@@ -47,6 +48,15 @@ TEST_F(SublayerOverlapTest, CoveredElementsGetALevelOfTheirOwn) {
     EXPECT_EQ(ChooseFor(60, 60), 1) << "clear of it, inside the paint square";
     EXPECT_EQ(ChooseFor(500, 500), 1) << "clear of everything";
     EXPECT_EQ(ChooseFor(45, 45), 3) << "crossing the scratch square's edge";
+}
+
+// Inside a step-and-repeat copy the entry's elements are met at the copy's
+// offset, where the new element lies too.
+TEST_F(SublayerOverlapTest, ElementsAreMetAtTheCopysOffset) {
+    StepCopyOffsetScope copy;
+    StepCopyOffset = {1000, 0};
+    EXPECT_EQ(ChooseFor(1020, 20), 3) << "under the copy's scratch square";
+    EXPECT_EQ(ChooseFor(20, 20), 1) << "where the square lies outside any copy";
 }
 
 } // namespace

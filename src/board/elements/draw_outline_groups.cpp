@@ -28,6 +28,16 @@ GroupListPtr MakeDrawOutlineGroup(const END_PTS& segment, const DC_SHAPE& shape)
     return GroupListPtr(NewPolyGroup(poly.release()));
 }
 
+GroupListPtr MakeArcDrawOutline(const lARC& arc, const DC_SHAPE& shape) {
+    GroupListPtr list(new lPOLYGROUP);
+    MakeArcOutline(*list, arc, static_cast<std::uint32_t>(GetShapeExtent(shape, true).width),
+                   kRoundEnds);
+    if (list->polys == nullptr) {
+        list.reset();
+    }
+    return list;
+}
+
 GroupListPtr MakePathOutline(const ROUTING_PATH& path) {
     ElementGeometryServices& geometry = ElementGeometryService();
     const std::int32_t diameter = geometry.GetToolDiameter(path);

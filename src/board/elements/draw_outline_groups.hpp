@@ -11,6 +11,10 @@ namespace kv {
 // turned shape's width. Null when it is degenerate.
 GroupListPtr MakeDrawOutlineGroup(const END_PTS& segment, const DC_SHAPE& shape);
 
+// The outline of an arc draw, round-ended, as wide as the turned shape.
+// Null when it is degenerate.
+GroupListPtr MakeArcDrawOutline(const lARC& arc, const DC_SHAPE& shape);
+
 // The area the tool cuts along the tool-compensated path (from
 // ElementGeometryService): the edges' outlines united, the first group kept.
 // Null for a path without a tool or a compensated polygon.

@@ -62,16 +62,6 @@ void OrientAndClean(GroupListPtr& list) {
     CleanPolyGroupList(list);
 }
 
-GroupListPtr ArcOutline(const lARC& arc, const DC_SHAPE& shape) {
-    GroupListPtr list(new lPOLYGROUP);
-    MakeArcOutline(*list, arc, static_cast<std::uint32_t>(GetShapeExtent(shape, true).width),
-                   kRoundEnds);
-    if (list->polys == nullptr) {
-        list.reset();
-    }
-    return list;
-}
-
 GroupListPtr DrawToPolyGroups(const REGION& region, const ELEMENT_RECORD& record) {
     const DC_SHAPE& shape = ApertureOf(region);
     if (HasNoSize(GetShapeExtent(shape, true))) {
@@ -80,7 +70,7 @@ GroupListPtr DrawToPolyGroups(const REGION& region, const ELEMENT_RECORD& record
     GroupListPtr list =
         region.kind == kStraight
             ? MakeDrawOutlineGroup(static_cast<const STRAIGHT_RECORD&>(record).segment, shape)
-            : ArcOutline(static_cast<const ARC_RECORD&>(record).arc, shape);
+            : MakeArcDrawOutline(static_cast<const ARC_RECORD&>(record).arc, shape);
     OrientAndClean(list);
     return list;
 }
@@ -89,15 +79,6 @@ GroupListPtr RepairedPolygonCopy(const REGION_RECORD& record) {
     GroupListPtr list = CopyPolyGroupList(&record.group);
     NormalizeIfSelfIntersecting(list, PolygonRepairTolerance(), false);
     return list;
-}
-
-GroupListPtr ComponentOutline(const COMPONENT_RECORD& record) {
-    if (record.component == nullptr) {
-        return nullptr;
-    }
-    const COMPONENT_PACKAGE* package =
-        ElementGeometryService().GetComponentPackage(*record.component);
-    return package != nullptr ? CopyPolyGroupList(package->placedOutline) : nullptr;
 }
 
 GroupListPtr ConvertByKind(const REGION& region, const ELEMENT_RECORD& record) {
@@ -110,7 +91,7 @@ GroupListPtr ConvertByKind(const REGION& region, const ELEMENT_RECORD& record) {
     case kRoutingPath:
         return MakePathOutline(static_cast<const ROUTING_PATH_RECORD&>(record).path);
     case kComponent:
-        return ComponentOutline(static_cast<const COMPONENT_RECORD&>(record));
+        return ComponentPackageOutline(static_cast<const COMPONENT_RECORD&>(record));
     default:
         return nullptr;
     }
@@ -169,6 +150,15 @@ bool CentreLineMeetsGroup(const lPOLYGROUP& clip, const DBP& pair) {
 
 } // namespace
 
+GroupListPtr ComponentPackageOutline(const COMPONENT_RECORD& record) {
+    if (record.component == nullptr) {
+        return nullptr;
+    }
+    const COMPONENT_PACKAGE* package =
+        ElementGeometryService().GetComponentPackage(*record.component);
+    return package != nullptr ? CopyPolyGroupList(package->placedOutline) : nullptr;
+}
+
 std::int32_t PolygonRepairTolerance() {
     return MilsToDbUnits(0.01);
 }
@@ -200,7 +190,7 @@ GroupListPtr ElementOutlineToPolyGroups(const DBP& pair) {
         return MakeDrawOutlineGroup(static_cast<const STRAIGHT_RECORD&>(record).segment,
                                     ApertureOf(region));
     case kArc:
-        return ArcOutline(static_cast<const ARC_RECORD&>(record).arc, ApertureOf(region));
+        return MakeArcDrawOutline(static_cast<const ARC_RECORD&>(record).arc, ApertureOf(region));
     case kRegionKind:
         return CopyPolyGroupList(&static_cast<const REGION_RECORD&>(record).group);
     default:

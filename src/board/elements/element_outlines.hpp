@@ -22,6 +22,9 @@ GroupListPtr ElementToPolyGroups(const DBP& pair);
 // post-process the polygons themselves. A flash leaves the shape cache empty.
 GroupListPtr ElementOutlineToPolyGroups(const DBP& pair);
 
+// A copy of the component's placed package outline; null without a package.
+GroupListPtr ComponentPackageOutline(const COMPONENT_RECORD& record);
+
 // Whether the elements of the REGION give polygons; prepares the shape cache
 // for a flash REGION, so call it once per REGION before converting its
 // elements.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv::view {
@@ -96,6 +97,20 @@ std::string_view CriterionKey(std::uint8_t code) {
     default:
         return {};
     }
+}
+
+std::vector<std::string> CriterionComboEntries() {
+    std::vector<std::string> entries;
+    entries.reserve(kCriteria.size());
+    for (const SELECTION_CRITERION& criterion : kCriteria) {
+        std::string entry(criterion.name);
+        const std::string_view key = CriterionKey(criterion.code);
+        if (!key.empty()) {
+            entry += "    (" + std::string(key) + ")";
+        }
+        entries.push_back(std::move(entry));
+    }
+    return entries;
 }
 
 CURRENT_STATE& CurrentState(Job& job) {
@@ -237,6 +252,12 @@ void SetLayersForInsert(Job& job, std::string_view text) {
         layers.ForEach([](int layer) { SetLayerFlagBits(layer, true, kLayerVisible); });
     }
     FileService().RecordMacroStatementCode(kMacroSetLayersForInsert, {std::string(text)});
+}
+
+void SetLayersForInsert(Job& job, const SET_OF_SMALL_INTS& layers) {
+    CURRENT_STATE& state = CurrentState(job);
+    state.insertLayersOn = true;
+    state.insertLayers = layers;
 }
 
 SET_OF_SMALL_INTS LayersForInsert(Job& job) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 struct ELEMENT_REC;
@@ -29,6 +30,9 @@ inline constexpr std::uint8_t kCriterionIndexAny = 0;
 const std::array<SELECTION_CRITERION, 37>& SelectionCriteria();
 // The keyboard key shown after the names of codes 0, 1, 2 and 4; empty else.
 std::string_view CriterionKey(std::uint8_t code);
+// The criterion combo box's entries in table order: each name, followed by
+// "    (key)" where it has a key.
+std::vector<std::string> CriterionComboEntries();
 
 // The property the custom-property restriction compares.
 struct CURRENT_CUSTOM_PROPERTY {
@@ -99,6 +103,9 @@ std::string LayersForInsertText(const CURRENT_STATE& state);
 // the empty one included, is a layer list: the set turned on and its layers
 // switched on. Recorded.
 void SetLayersForInsert(Job& job, std::string_view text);
+// The set turned on with these layers as they are: nothing switched on,
+// nothing recorded (the insertion layers dialog).
+void SetLayersForInsert(Job& job, const SET_OF_SMALL_INTS& layers);
 // The layers new elements go to; empty makes insertion report error 53.
 SET_OF_SMALL_INTS LayersForInsert(Job& job);
 // Only the current layer (even when switched off), or with all layers every

@@ -2,13 +2,13 @@
 
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/element_record_outlines.hpp"
 #include "board/job.hpp"
-#include "board/layers/sublayer_states.hpp"
+#include "edit/edit_commit.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
-#include "geometry/records/poly_group.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/pick_state.hpp"
 
@@ -47,8 +47,8 @@ void RecordInsertion(const ELEMENT_REC& rec) {
 
 } // namespace
 
-std::int32_t InsertRecordInLayers(Job& job, ELEMENT_REC& rec, const SET_OF_SMALL_INTS& layers,
-                                  bool chooseSublayer) {
+std::int32_t InsertRecordInLayers(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec,
+                                  const SET_OF_SMALL_INTS& layers, bool chooseSublayer) {
     if (!layers.HasAny()) {
         ReportError(kErrLayerNotVisibleForInsert);
         return 0;
@@ -60,11 +60,7 @@ std::int32_t InsertRecordInLayers(Job& job, ELEMENT_REC& rec, const SET_OF_SMALL
     layers.ForEach([&](int layer) {
         rec.layer = layer;
         if (chooseSublayer) {
-            rec.sublayer = ChooseSublayerForNewElement(false, layer, [&rec]() -> lPOLYGROUP* {
-                return rec.kind == kRegionKind && rec.group
-                           ? CopyPolyGroupList(rec.group.get()).release()
-                           : nullptr;
-            });
+            ChooseRecordSublayer(rec, pick.insertAsScratch);
         }
         const std::uint32_t refused = job.board.refused.outOfRange + job.board.refused.degenerate;
         AddElementFromRecord(rec, true);
@@ -83,10 +79,11 @@ void InsertElementRecord(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec
     rec.dcode = GetInsertDCodeIndex(job, pick);
     rec.sublayer = -1;
     RecordInsertion(rec);
-    const std::int32_t added = InsertRecordInLayers(job, rec, LayersForInsert(job), chooseSublayer);
+    const std::int32_t added =
+        InsertRecordInLayers(job, pick, rec, LayersForInsert(job), chooseSublayer);
     if (added > 0) {
         CurrentJobScope current(job);
-        CommitNewElementsAsUndoStep(false);
+        CommitEditAndRedraw(false);
         ShowCountMessage(added, "element", "inserted", false);
     }
 }

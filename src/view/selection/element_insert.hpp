@@ -13,10 +13,11 @@ namespace kv::view {
 
 struct VIEW_PICK_STATE;
 
-// Adds the record to each layer of the set, choosing the sub-layer when
-// asked; an empty set reports error 53 and adds nothing. The count added.
-std::int32_t InsertRecordInLayers(Job& job, ELEMENT_REC& rec, const SET_OF_SMALL_INTS& layers,
-                                  bool chooseSublayer);
+// Adds the record to each layer of the set, choosing the sub-layer for the
+// insertion polarity when asked; an empty set reports error 53 and adds
+// nothing. The count added.
+std::int32_t InsertRecordInLayers(Job& job, const VIEW_PICK_STATE& pick, ELEMENT_REC& rec,
+                                  const SET_OF_SMALL_INTS& layers, bool chooseSublayer);
 // Inserts the record with the insertion D-code into the insertion layers,
 // records the statement, commits the new elements unselected in one undo
 // step and reports the count. Kind none does nothing.

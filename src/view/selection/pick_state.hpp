@@ -13,14 +13,16 @@ namespace kv::view {
 
 // What the view keeps of picking and inserting: the point the last pick was
 // made at (the edge cursors of picked outlines are chosen from it), the last
-// position, the move vector of the move and drag tools, and the D-code that
-// inserted elements take instead of the current one (text entry).
+// position, the move vector of the move and drag tools, the D-code that
+// inserted elements take instead of the current one (text entry), and
+// whether inserted elements draw clear (scratch) rather than paint.
 struct VIEW_PICK_STATE {
     lPOINT pickPoint{0, 0};
     lPOINT lastPosition{0, 0};
     lPOINT moveVector{0, 0};
     bool insertDCodeOverride = false;
     std::int32_t insertDCode = 0;
+    bool insertAsScratch = false;
     // The candidates of the last pick and how it chose.
     PICK_SEARCH search;
 };

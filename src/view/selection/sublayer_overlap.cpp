@@ -2,6 +2,8 @@
 
 #include "board/elements/element_outlines.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/primitives/step_repeat.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/search/group_trees.hpp"
 
 #include <memory>
@@ -52,15 +54,20 @@ struct NEW_POLYGONS {
 bool OverlapsLaterSublayer(std::int32_t level, const LAYER_ENTRY& entry,
                            const lPOLYGROUP* polygons) {
     NEW_POLYGONS added(polygons);
+    // Inside a step-and-repeat copy the entry's elements lie at the copy's
+    // offset, where the new ones are placed too.
+    const lPOINT offset = StepCopyOffset;
     for (const SUBLAYER* sublayer = entry.last; sublayer != nullptr && sublayer->number != level;
          sublayer = sublayer->previous) {
         for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
-            if (!added.AnyBoxMeets(region->box) || !CanElementBePolygon(*region)) {
+            if (!added.AnyBoxMeets(region->box.Translated(offset)) ||
+                !CanElementBePolygon(*region)) {
                 continue;
             }
             for (ELEMENT_RECORD* record = region->records; record != nullptr;
                  record = record->next) {
                 const GroupListPtr outline = ElementToPolyGroups(DBP{region, record});
+                TranslatePolyGroupList(outline.get(), offset);
                 for (const lPOLYGROUP* group = outline.get(); group != nullptr;
                      group = group->next) {
                     if (added.Interacts(*group)) {
