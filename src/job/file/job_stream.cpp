@@ -52,9 +52,14 @@ bool JOB_STREAM::OpenForReading(const std::string& path) {
         return false;
     }
     struct stat facts {};
-    readBuffer_.resize(kBufferSize);
-    if (fstat(fileno(file), &facts) != 0 || !S_ISREG(facts.st_mode) ||
-        std::setvbuf(file, readBuffer_.data(), _IOFBF, readBuffer_.size()) != 0) {
+    const bool regular = fstat(fileno(file), &facts) == 0 && S_ISREG(facts.st_mode);
+    // A small file gets a small buffer: zeroing the whole one costs more than
+    // reading a short job.
+    if (regular) {
+        readBuffer_.resize(std::clamp<std::size_t>(static_cast<std::size_t>(facts.st_size) + 1,
+                                                   kMinimumReadBuffer, kBufferSize));
+    }
+    if (!regular || std::setvbuf(file, readBuffer_.data(), _IOFBF, readBuffer_.size()) != 0) {
         std::fclose(file);
         readBuffer_.clear();
         return false;

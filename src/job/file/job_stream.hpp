@@ -28,6 +28,7 @@ class IReplacementFile;
 class JOB_STREAM final : public BYTE_WRITER {
 public:
     static constexpr std::size_t kBufferSize = 0x80000;
+    static constexpr std::size_t kMinimumReadBuffer = 0x1000;
 
     JOB_STREAM();
     ~JOB_STREAM() override;
