@@ -378,16 +378,9 @@ void UniteStrayHole(pkPOLY_D_QT& tree, PolyChainPtr hole) {
         return;
     }
     const lRECT oldBox = entry->OutlinePoly()->box;
-    if (united.kind == UNION_KIND::OperandB) {
-        entry->Reset(probe.group);
-        probe.group = nullptr;
-        probe.Free();
-    } else {
-        lPOLYGROUP* group = united.group->group;
-        united.group->Free();
-        united.group->group = nullptr;
-        entry->Reset(group);
-    }
+    // The union's trees are built already: they change hands, and the old
+    // group goes with the record that is dropped.
+    entry->Swap(united.kind == UNION_KIND::OperandB ? probe : *united.group);
     tree.Remove(entry, oldBox);
     GroupTreeInsert(tree, entry);
 }
@@ -468,10 +461,7 @@ void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>
             } else {
                 if (united.kind == UNION_KIND::NewGroup) {
                     tree.Remove(entry, entry->OutlinePoly()->box);
-                    lPOLYGROUP* group = united.group->group;
-                    united.group->Free();
-                    united.group->group = nullptr;
-                    entry->Reset(group);
+                    entry->Swap(*united.group);
                     GroupTreeInsert(tree, entry);
                 }
                 DeleteEntry(tree, other);
