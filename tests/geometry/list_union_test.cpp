@@ -189,6 +189,30 @@ GroupListPtr ThinBarAmongSquares() {
     return list;
 }
 
+// A block with a row of holes and a three-unit finger, whose band pieces
+// are slivers, so the block is filed whole; beside it squares that fill one
+// hole, bite into another and sit as an island in a third. The holes no
+// square comes near must come through the merges unchanged.
+GroupListPtr FingeredBlockWithHoles() {
+    GroupListPtr list = SquareGrid(10, 40, 500, 300);
+    auto* block = new lPOLYGROUP(PointPoly({{6000, 0},
+                                            {9503, 0},
+                                            {9503, 20000},
+                                            {9500, 20000},
+                                            {9500, 100},
+                                            {9000, 100},
+                                            {9000, 20000},
+                                            {6000, 20000}}));
+    for (std::int32_t y = 1000; y < 19000; y += 1500) {
+        block->AddHole(new lPOLY(BoxPoly(7000, y, 8000, y + 700)));
+    }
+    GroupListPtr near = BoxGroupList(
+        {{6900, 3900, 8100, 4800}, {7500, 7000, 8500, 7300}, {7200, 10200, 7800, 10500}});
+    LinkChainInFront(list, std::move(near));
+    LinkChainInFront(list, GroupListPtr(block));
+    return list;
+}
+
 // Overlapping squares in a tall column: every merge crosses strip borders.
 GroupListPtr OverlappingColumn() {
     return SquareGrid(1, 60, 300, 400);
@@ -200,6 +224,8 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
          12},
         {"thin bar", ThinBarAmongSquares, 401, 400 * 90000.0 + 3.0 * 20000, 0},
         {"overlapping column", OverlappingColumn, 1, 400.0 * (59 * 300 + 400), 0},
+        {"block filed whole with holes", FingeredBlockWithHoles, 402,
+         400 * 90000.0 + 60110000.0 - 12 * 700000.0 + 700000.0 + 150000.0 + 180000.0, 11},
     };
     for (const PARTITION_CASE& c : cases) {
         GroupListPtr list = c.make();

@@ -494,6 +494,51 @@ void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr&
     result = std::move(apart);
 }
 
+// Wider than the engine's tolerances, so that a union outside a hole's box
+// so widened cannot move its edges.
+constexpr std::int32_t kQuietHoleMargin = 10;
+
+// The outline boxes of the groups of both lists.
+void BoxTreeOfGroups(QT1P<const lPOLYGROUP*>& tree, const lPOLYGROUP* a, const lPOLYGROUP* b) {
+    lRECT extent = kEmptyRect;
+    std::int64_t count = 0;
+    for (const lPOLYGROUP* head : {a, b}) {
+        for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+            extent.Include(OutlineBox(*g));
+            ++count;
+        }
+    }
+    tree.Reset(extent, count);
+    for (const lPOLYGROUP* head : {a, b}) {
+        for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+            tree.InsertBoxed(g, OutlineBox(*g));
+        }
+    }
+}
+
+// Takes off the holes that no other group's box comes near: no union among
+// these groups can change them, and a large pour's many holes would
+// otherwise be carried through every one of its merges.
+void DetachQuietHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, PolyChainPtr& out) {
+    for (lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+        lPOLY** link = &g->polys->next;
+        while (*link != nullptr) {
+            lPOLY* hole = *link;
+            lRECT reach = hole->box;
+            reach.Inflate(kQuietHoleMargin);
+            const bool near = VisitItemsInBox(boxes.root.get(), reach,
+                                              [g](const auto& item) { return item.item != g; });
+            if (near) {
+                link = &hole->next;
+                continue;
+            }
+            *link = hole->next;
+            hole->next = out.release();
+            out.reset(hole);
+        }
+    }
+}
+
 // Unites the groups the band cut left whole with each other and with the
 // result groups they meet. Result groups are apart from each other, so one
 // that meets no whole group's box cannot change.
@@ -503,6 +548,13 @@ void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
     }
     GroupListPtr near;
     TakeGroupsNear(result, whole.get(), near);
+    PolyChainPtr quiet;
+    {
+        QT1P<const lPOLYGROUP*> boxes;
+        BoxTreeOfGroups(boxes, whole.get(), near.get());
+        DetachQuietHoles(whole.get(), boxes, quiet);
+        DetachQuietHoles(near.get(), boxes, quiet);
+    }
     GROUP_RECORD_LIST records;
     AppendRecords(records, whole);
     std::vector<pkPOLY_D*> pending;
@@ -520,7 +572,9 @@ void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
     }
     lPOLYGROUP* head = nullptr;
     GroupTreeToList(tree, head);
-    LinkChainInFront(result, GroupListPtr(head));
+    GroupListPtr united(head);
+    ReattachHoles(united, std::move(quiet));
+    LinkChainInFront(result, std::move(united));
 }
 
 } // namespace
