@@ -235,6 +235,52 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
     }
 }
 
+struct PAIR_CASE {
+    std::string name;
+    std::vector<std::int32_t> box;
+    UNION_KIND kind;
+    double area;
+};
+
+// A square frame with a square hole, against boxes whose boundaries miss
+// the frame's (which the pair union answers from the trees) and one that
+// covers the hole, which only the union answers.
+TEST(ListUnion, PairUnionOfGroupsWhoseBoundariesMissOrHoldEachOther) {
+    lPOLYGROUP frame(BoxPoly(0, 0, 1000, 1000));
+    frame.AddHole(new lPOLY(BoxPoly(400, 400, 600, 600)));
+    const double frameArea = 1000.0 * 1000 - 200.0 * 200;
+    const std::vector<PAIR_CASE> cases = {
+        {"apart", {2000, 0, 2100, 100}, UNION_KIND::NoMerge, frameArea},
+        {"island in the hole", {450, 450, 550, 550}, UNION_KIND::NoMerge, frameArea},
+        {"inside the copper", {100, 100, 200, 200}, UNION_KIND::OperandA, frameArea},
+        {"around the frame", {-10, -10, 1010, 1010}, UNION_KIND::OperandB, 1020.0 * 1020},
+        {"over the hole", {300, 300, 700, 700}, UNION_KIND::NewGroup, 1000.0 * 1000},
+    };
+    for (const PAIR_CASE& c : cases) {
+        for (const bool frameFirst : {true, false}) {
+            GROUP_EDGE_TREES a(frame);
+            GROUP_EDGE_TREES b(lPOLYGROUP(BoxPoly(c.box[0], c.box[1], c.box[2], c.box[3])));
+            GROUP_EDGE_TREES& first = frameFirst ? a : b;
+            GROUP_EDGE_TREES& second = frameFirst ? b : a;
+            const UNION_RESULT united = UniteOrContain(first, second);
+            UNION_KIND expected = c.kind;
+            if (!frameFirst && expected == UNION_KIND::OperandA) {
+                expected = UNION_KIND::OperandB;
+            } else if (!frameFirst && expected == UNION_KIND::OperandB) {
+                expected = UNION_KIND::OperandA;
+            }
+            ASSERT_EQ(united.kind, expected) << c.name << (frameFirst ? "" : " (turned)");
+            if (expected == UNION_KIND::NewGroup) {
+                EXPECT_NEAR(PolyGroupArea(united.group->group), c.area, 1.0) << c.name;
+                EXPECT_EQ(united.group->group->polys->next, nullptr) << c.name;
+            } else if (expected != UNION_KIND::NoMerge) {
+                const GROUP_EDGE_TREES& holder = expected == UNION_KIND::OperandA ? first : second;
+                EXPECT_NEAR(PolyGroupArea(holder.group), c.area, 1.0) << c.name;
+            }
+        }
+    }
+}
+
 // A cap cut off a round pad at a strip border, inside the rectangle cut at
 // the same border, with a unit-long arc left by the cut along the
 // rectangle's side: the Boolean union finds no outline here, but the
