@@ -189,6 +189,30 @@ GroupListPtr ThinBarAmongSquares() {
     return list;
 }
 
+// A block with a row of holes and a three-unit finger, whose band pieces
+// are slivers, so the block is filed whole; beside it squares that fill one
+// hole, bite into another and sit as an island in a third. The holes no
+// square comes near must come through the merges unchanged.
+GroupListPtr FingeredBlockWithHoles() {
+    GroupListPtr list = SquareGrid(10, 40, 500, 300);
+    auto* block = new lPOLYGROUP(PointPoly({{6000, 0},
+                                            {9503, 0},
+                                            {9503, 20000},
+                                            {9500, 20000},
+                                            {9500, 100},
+                                            {9000, 100},
+                                            {9000, 20000},
+                                            {6000, 20000}}));
+    for (std::int32_t y = 1000; y < 19000; y += 1500) {
+        block->AddHole(new lPOLY(BoxPoly(7000, y, 8000, y + 700)));
+    }
+    GroupListPtr near = BoxGroupList(
+        {{6900, 3900, 8100, 4800}, {7500, 7000, 8500, 7300}, {7200, 10200, 7800, 10500}});
+    LinkChainInFront(list, std::move(near));
+    LinkChainInFront(list, GroupListPtr(block));
+    return list;
+}
+
 // Overlapping squares in a tall column: every merge crosses strip borders.
 GroupListPtr OverlappingColumn() {
     return SquareGrid(1, 60, 300, 400);
@@ -200,12 +224,60 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
          12},
         {"thin bar", ThinBarAmongSquares, 401, 400 * 90000.0 + 3.0 * 20000, 0},
         {"overlapping column", OverlappingColumn, 1, 400.0 * (59 * 300 + 400), 0},
+        {"block filed whole with holes", FingeredBlockWithHoles, 402,
+         400 * 90000.0 + 60110000.0 - 12 * 700000.0 + 700000.0 + 150000.0 + 180000.0, 11},
     };
     for (const PARTITION_CASE& c : cases) {
         GroupListPtr list = c.make();
         EXPECT_EQ(UnionPolygonList(list, true), c.groups) << c.name;
         EXPECT_NEAR(PolyGroupListArea(list.get()), c.area, 1.0) << c.name;
         EXPECT_EQ(HoleCountOf(list.get()), c.holes) << c.name;
+    }
+}
+
+struct PAIR_CASE {
+    std::string name;
+    std::vector<std::int32_t> box;
+    UNION_KIND kind;
+    double area;
+};
+
+// A square frame with a square hole, against boxes whose boundaries miss
+// the frame's (which the pair union answers from the trees) and one that
+// covers the hole, which only the union answers.
+TEST(ListUnion, PairUnionOfGroupsWhoseBoundariesMissOrHoldEachOther) {
+    lPOLYGROUP frame(BoxPoly(0, 0, 1000, 1000));
+    frame.AddHole(new lPOLY(BoxPoly(400, 400, 600, 600)));
+    const double frameArea = 1000.0 * 1000 - 200.0 * 200;
+    const std::vector<PAIR_CASE> cases = {
+        {"apart", {2000, 0, 2100, 100}, UNION_KIND::NoMerge, frameArea},
+        {"island in the hole", {450, 450, 550, 550}, UNION_KIND::NoMerge, frameArea},
+        {"inside the copper", {100, 100, 200, 200}, UNION_KIND::OperandA, frameArea},
+        {"around the frame", {-10, -10, 1010, 1010}, UNION_KIND::OperandB, 1020.0 * 1020},
+        {"over the hole", {300, 300, 700, 700}, UNION_KIND::NewGroup, 1000.0 * 1000},
+    };
+    for (const PAIR_CASE& c : cases) {
+        for (const bool frameFirst : {true, false}) {
+            GROUP_EDGE_TREES a(frame);
+            GROUP_EDGE_TREES b(lPOLYGROUP(BoxPoly(c.box[0], c.box[1], c.box[2], c.box[3])));
+            GROUP_EDGE_TREES& first = frameFirst ? a : b;
+            GROUP_EDGE_TREES& second = frameFirst ? b : a;
+            const UNION_RESULT united = UniteOrContain(first, second);
+            UNION_KIND expected = c.kind;
+            if (!frameFirst && expected == UNION_KIND::OperandA) {
+                expected = UNION_KIND::OperandB;
+            } else if (!frameFirst && expected == UNION_KIND::OperandB) {
+                expected = UNION_KIND::OperandA;
+            }
+            ASSERT_EQ(united.kind, expected) << c.name << (frameFirst ? "" : " (turned)");
+            if (expected == UNION_KIND::NewGroup) {
+                EXPECT_NEAR(PolyGroupArea(united.group->group), c.area, 1.0) << c.name;
+                EXPECT_EQ(united.group->group->polys->next, nullptr) << c.name;
+            } else if (expected != UNION_KIND::NoMerge) {
+                const GROUP_EDGE_TREES& holder = expected == UNION_KIND::OperandA ? first : second;
+                EXPECT_NEAR(PolyGroupArea(holder.group), c.area, 1.0) << c.name;
+            }
+        }
     }
 }
 

@@ -189,6 +189,21 @@ UNION_RESULT UniteMagnifiedCopies(const lPOLYGROUP& g, const lPOLYGROUP& h, std:
     return result;
 }
 
+// The answers of ClassifyPolyGroupPair the pair union acts on.
+constexpr INTERACTION_RESULT kGroupsApart = 0;
+constexpr INTERACTION_RESULT kBoundariesMeet = 3;
+
+// OperandA when g holds h, OperandB when h holds g, else NoMerge.
+UNION_KIND HolderOf(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
+    if (ClassifyPolyGroupPairDetailed(&g, &h, 0) != 0) {
+        return UNION_KIND::OperandA;
+    }
+    if (ClassifyPolyGroupPairDetailed(&h, &g, 0) != 0) {
+        return UNION_KIND::OperandB;
+    }
+    return UNION_KIND::NoMerge;
+}
+
 UNION_RESULT UniteCopiesOrKeepBoth(const lPOLYGROUP& g, const lPOLYGROUP& h) {
     try {
         return UniteCleanedCopies(g, h);
@@ -208,17 +223,26 @@ UNION_RESULT UniteCopiesOrKeepBoth(const lPOLYGROUP& g, const lPOLYGROUP& h) {
 } // namespace
 
 UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
+    // Groups apart, such as a pad in a pour's clearance, or one inside the
+    // other with no boundaries meeting, are told from their trees near the
+    // smaller one; the union would learn it only after a pass over both
+    // boundaries.
+    const INTERACTION_RESULT relation = ClassifyPolyGroupPair(&g, &h);
+    if (relation == kGroupsApart) {
+        return UNION_RESULT{};
+    }
+    if (relation != kBoundariesMeet) {
+        const UNION_KIND holder = HolderOf(g, h);
+        if (holder != UNION_KIND::NoMerge) {
+            return UNION_RESULT{holder, nullptr};
+        }
+    }
     try {
         return BooleanUnionGroups(g, h);
     } catch (const POLYGON_ENGINE_ERROR&) {
-        UNION_RESULT result;
-        if (ClassifyPolyGroupPairDetailed(&g, &h, 0) != 0) {
-            result.kind = UNION_KIND::OperandA;
-            return result;
-        }
-        if (ClassifyPolyGroupPairDetailed(&h, &g, 0) != 0) {
-            result.kind = UNION_KIND::OperandB;
-            return result;
+        const UNION_KIND holder = HolderOf(g, h);
+        if (holder != UNION_KIND::NoMerge) {
+            return UNION_RESULT{holder, nullptr};
         }
         return UniteCopiesOrKeepBoth(*g.group, *h.group);
     }

@@ -64,13 +64,6 @@ std::unique_ptr<GROUP_EDGE_TREES> TreesAround(OWNER& group, int flag) {
     return trees;
 }
 
-void SwapTrees(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) noexcept {
-    std::swap(a.group, b.group);
-    std::swap(a.outline, b.outline);
-    std::swap(a.holes, b.holes);
-    std::swap(a.spare, b.spare);
-}
-
 // A copy of the operand with the touching points of its side as vertices.
 std::unique_ptr<GROUP_EDGE_TREES> WithTouchPoints(const GROUP_EDGE_TREES& g,
                                                   const CROSSING_TABLE& table) {
@@ -92,10 +85,10 @@ void InsertTouchPoints(POLY_BOOLEAN& engine) {
     auto a = WithTouchPoints(*engine.operand[0], engine.tables.side[0]);
     auto b = WithTouchPoints(*engine.operand[1], engine.tables.side[1]);
     if (a) {
-        SwapTrees(*engine.operand[0], *a);
+        engine.operand[0]->Swap(*a);
     }
     if (b) {
-        SwapTrees(*engine.operand[1], *b);
+        engine.operand[1]->Swap(*b);
     }
 }
 
@@ -235,7 +228,7 @@ int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREE
     }
     if (!crossed && groups->next == nullptr) {
         auto replacement = TreesAround(groups, 1);
-        SwapTrees(*a, *replacement);
+        a->Swap(*replacement);
         return 2;
     }
     // The group holding A's outline goes on top.

@@ -378,16 +378,9 @@ void UniteStrayHole(pkPOLY_D_QT& tree, PolyChainPtr hole) {
         return;
     }
     const lRECT oldBox = entry->OutlinePoly()->box;
-    if (united.kind == UNION_KIND::OperandB) {
-        entry->Reset(probe.group);
-        probe.group = nullptr;
-        probe.Free();
-    } else {
-        lPOLYGROUP* group = united.group->group;
-        united.group->Free();
-        united.group->group = nullptr;
-        entry->Reset(group);
-    }
+    // The union's trees are built already: they change hands, and the old
+    // group goes with the record that is dropped.
+    entry->Swap(united.kind == UNION_KIND::OperandB ? probe : *united.group);
     tree.Remove(entry, oldBox);
     GroupTreeInsert(tree, entry);
 }
@@ -468,10 +461,7 @@ void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>
             } else {
                 if (united.kind == UNION_KIND::NewGroup) {
                     tree.Remove(entry, entry->OutlinePoly()->box);
-                    lPOLYGROUP* group = united.group->group;
-                    united.group->Free();
-                    united.group->group = nullptr;
-                    entry->Reset(group);
+                    entry->Swap(*united.group);
                     GroupTreeInsert(tree, entry);
                 }
                 DeleteEntry(tree, other);
@@ -504,6 +494,51 @@ void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr&
     result = std::move(apart);
 }
 
+// Wider than the engine's tolerances, so that a union outside a hole's box
+// so widened cannot move its edges.
+constexpr std::int32_t kQuietHoleMargin = 10;
+
+// The outline boxes of the groups of both lists.
+void BoxTreeOfGroups(QT1P<const lPOLYGROUP*>& tree, const lPOLYGROUP* a, const lPOLYGROUP* b) {
+    lRECT extent = kEmptyRect;
+    std::int64_t count = 0;
+    for (const lPOLYGROUP* head : {a, b}) {
+        for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+            extent.Include(OutlineBox(*g));
+            ++count;
+        }
+    }
+    tree.Reset(extent, count);
+    for (const lPOLYGROUP* head : {a, b}) {
+        for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+            tree.InsertBoxed(g, OutlineBox(*g));
+        }
+    }
+}
+
+// Takes off the holes that no other group's box comes near: no union among
+// these groups can change them, and a large pour's many holes would
+// otherwise be carried through every one of its merges.
+void DetachQuietHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, PolyChainPtr& out) {
+    for (lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+        lPOLY** link = &g->polys->next;
+        while (*link != nullptr) {
+            lPOLY* hole = *link;
+            lRECT reach = hole->box;
+            reach.Inflate(kQuietHoleMargin);
+            const bool near = VisitItemsInBox(boxes.root.get(), reach,
+                                              [g](const auto& item) { return item.item != g; });
+            if (near) {
+                link = &hole->next;
+                continue;
+            }
+            *link = hole->next;
+            hole->next = out.release();
+            out.reset(hole);
+        }
+    }
+}
+
 // Unites the groups the band cut left whole with each other and with the
 // result groups they meet. Result groups are apart from each other, so one
 // that meets no whole group's box cannot change.
@@ -513,6 +548,13 @@ void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
     }
     GroupListPtr near;
     TakeGroupsNear(result, whole.get(), near);
+    PolyChainPtr quiet;
+    {
+        QT1P<const lPOLYGROUP*> boxes;
+        BoxTreeOfGroups(boxes, whole.get(), near.get());
+        DetachQuietHoles(whole.get(), boxes, quiet);
+        DetachQuietHoles(near.get(), boxes, quiet);
+    }
     GROUP_RECORD_LIST records;
     AppendRecords(records, whole);
     std::vector<pkPOLY_D*> pending;
@@ -530,7 +572,9 @@ void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
     }
     lPOLYGROUP* head = nullptr;
     GroupTreeToList(tree, head);
-    LinkChainInFront(result, GroupListPtr(head));
+    GroupListPtr united(head);
+    ReattachHoles(united, std::move(quiet));
+    LinkChainInFront(result, std::move(united));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "geometry/search/point_location.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -130,6 +131,13 @@ void pkPOLY_D::Reset(lPOLYGROUP* newGroup) {
     group = newGroup;
     spare = 0;
     Ensure(1);
+}
+
+void pkPOLY_D::Swap(pkPOLY_D& other) noexcept {
+    std::swap(group, other.group);
+    std::swap(outline, other.outline);
+    std::swap(holes, other.holes);
+    std::swap(spare, other.spare);
 }
 
 void pkPOLY_D::Translate(lPOINT offset) {

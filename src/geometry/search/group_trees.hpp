@@ -34,6 +34,8 @@ struct pkPOLY_D {
     void Free();
     // Takes the group (ownership passes), orients it with flag 1 and builds.
     void Reset(lPOLYGROUP* newGroup);
+    // Exchanges groups and trees, so that built trees change hands unbuilt.
+    void Swap(pkPOLY_D& other) noexcept;
     void CreateHoleTree(std::int32_t count);
     void BuildHoleTree();
     void Translate(lPOINT offset);
