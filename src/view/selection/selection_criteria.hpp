@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/primitives/element_ref.hpp"
+#include "geometry/primitives/point.hpp"
 
 #include <cstdint>
 
