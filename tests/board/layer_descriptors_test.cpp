@@ -47,6 +47,39 @@ TEST_F(LayerDescriptorsTest, RecordRoundTripsByteForByte) {
     EXPECT_EQ(LayerDescriptorToText(desc), record);
 }
 
+// A job saved, loaded and saved again must write the same record: names the
+// writer wraps or the reader trims come back as they were written.
+TEST_F(LayerDescriptorsTest, RecordOfAnyNameReadsBackToTheSameRecord) {
+    struct Case {
+        const char* name;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"TOP.GBR", "TOP.GBR"},
+        {"(s/boards/ncdrill.DRD", "(s/boards/ncdrill.DRD"},
+        {"(inner)", "(inner)"},
+        {"((", "(("},
+        {"a(b)", "a(b)"},
+        {"JOB V10\r\n", "JOB V10"},
+        {"  padded  ", "padded"},
+        {"", ""},
+        {"s/ncdrill.DRD\x01"
+         "color=1\x01"
+         "cf",
+         "s/ncdrill.DRD color=1 cf"},
+        {"(a\x02"
+         "b",
+         "(a b"},
+    };
+    for (const Case& c : cases) {
+        const LYDESC desc{c.name, 2, LAYER_CFG{1, 0, 7}};
+        const std::string first = LayerDescriptorToText(desc);
+        const LYDESC loaded = LayerDescriptorFromText(first);
+        EXPECT_EQ(loaded.name, c.readBack) << first;
+        EXPECT_EQ(LayerDescriptorToText(loaded), first) << first;
+    }
+}
+
 TEST_F(LayerDescriptorsTest, RecordParsingDefaults) {
     EXPECT_EQ(LayerDescriptorFromText("c=4").color, 4);
     EXPECT_EQ(LayerDescriptorFromText("color=16").color, 1);

@@ -43,8 +43,31 @@ int ChannelDistance(std::uint32_t a, std::uint32_t b) {
     return sum;
 }
 
-// Splits at the separator; calls fn with the trimmed key and value of each
-// field whose key is not empty.
+// A value the writer wrapped in parentheses (one that opens with '(') comes
+// back without them.
+std::string_view UnwrappedValue(std::string_view value) {
+    if (value.size() >= 2 && value.front() == '(' && value.back() == ')') {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The name as the record can hold it: the reader trims every value and
+// splits at the control characters that separate fields, so a name with
+// either would come back changed and a job saved again would differ from
+// the job saved.
+std::string StoredLayerName(std::string_view name) {
+    std::string stored(name);
+    for (char& c : stored) {
+        if (static_cast<unsigned char>(c) < 0x20) {
+            c = ' ';
+        }
+    }
+    return std::string(TrimSpace(stored));
+}
+
+// Splits at the separator; calls fn with the trimmed key and unwrapped value
+// of each field whose key is not empty.
 template <typename Fn>
 void ForEachKeyField(std::string_view text, char separator, Fn fn) {
     while (!text.empty()) {
@@ -56,8 +79,9 @@ void ForEachKeyField(std::string_view text, char separator, Fn fn) {
         if (key.empty()) {
             continue;
         }
-        fn(ToLowerBytes(key),
-           sign == std::string_view::npos ? std::string_view() : TrimSpace(field.substr(sign + 1)));
+        fn(ToLowerBytes(key), sign == std::string_view::npos
+                                  ? std::string_view()
+                                  : UnwrappedValue(TrimSpace(field.substr(sign + 1))));
     }
 }
 
@@ -296,7 +320,7 @@ std::string LayerCfgToText(const LAYER_CFG& cfg) {
 
 std::string LayerDescriptorToText(const LYDESC& desc) {
     MACRO_ARGS fields("\x01");
-    fields.AddNameValue("name", desc.name);
+    fields.AddNameValue("name", StoredLayerName(desc.name));
     fields.AddNameInt("color", desc.color);
     fields.AddNameValue("cfg", LayerCfgToText(desc.cfg));
     return fields.text;
