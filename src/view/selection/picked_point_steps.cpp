@@ -1,4 +1,4 @@
-#include "view/selection/inspected_point.hpp"
+#include "view/selection/picked_point_steps.hpp"
 
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"

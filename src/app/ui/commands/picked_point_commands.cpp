@@ -1,12 +1,12 @@
-#include "app/ui/commands/inspect_commands.hpp"
+#include "app/ui/commands/picked_point_commands.hpp"
 
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "board/job.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/selection/inspected_point.hpp"
 #include "view/selection/pick_state.hpp"
+#include "view/selection/picked_point_steps.hpp"
 #include "view/selection/selection_job_state.hpp"
 
 #include <QAction>
