@@ -7,28 +7,35 @@
 #include "foundation/containers/small_int_set.hpp"
 #include "sample_boards.hpp"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace kv {
+
+// The board's Gerber files of the given extensions, imported in that order;
+// empty when one could not be read.
+inline std::vector<int> ImportLimeFiles(std::initializer_list<const char*> extensions) {
+    std::vector<int> read;
+    for (const char* extension : extensions) {
+        const int layer = ImportSampleGerber(
+            std::string("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.") + extension);
+        if (layer == 0) {
+            return {};
+        }
+        read.push_back(layer);
+    }
+    return read;
+}
 
 // The copper layer LimeSDR-QPCIe_1v2.GBL is the first; empty when a file
 // could not be read.
 inline const std::vector<int>& LimeLayers() {
     static const std::vector<int> layers = [] {
         InstallEngineServices();
-        std::vector<int> read;
-        for (const char* extension :
-             {"GBL", "GTL", "GTO", "GBO", "GTS", "GBS", "GTP", "GBP", "G1",  "G2", "G3",
-              "G4",  "G5",  "G6",  "G7",  "G8",  "G9",  "G10", "G11", "G12", "GM1"}) {
-            const int layer = ImportSampleGerber(
-                std::string("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.") + extension);
-            if (layer == 0) {
-                return std::vector<int>{};
-            }
-            read.push_back(layer);
-        }
-        return read;
+        return ImportLimeFiles({"GBL", "GTL", "GTO", "GBO", "GTS", "GBS", "GTP",
+                                "GBP", "G1",  "G2",  "G3",  "G4",  "G5",  "G6",
+                                "G7",  "G8",  "G9",  "G10", "G11", "G12", "GM1"});
     }();
     return layers;
 }

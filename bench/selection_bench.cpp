@@ -6,6 +6,7 @@
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "lime_layers.hpp"
 #include "sample_boards.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
@@ -29,19 +30,9 @@ constexpr std::int32_t kSide = 2000;
 const std::vector<int>& FolderLayers() {
     static const std::vector<int> layers = [] {
         InstallEngineServices();
-        std::vector<int> read;
-        for (const char* extension :
-             {"GBL", "GTL", "GTO", "GBO", "GTS", "GBS",  "GTP", "GBP", "GPT",
-              "GPB", "G1",  "G2",  "G3",  "G4",  "G5",   "G6",  "G7",  "G8",
-              "G9",  "G10", "G11", "G12", "GM1", "GM14", "GM15"}) {
-            const int layer = ImportSampleGerber(
-                std::string("altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.") + extension);
-            if (layer == 0) {
-                return std::vector<int>{};
-            }
-            read.push_back(layer);
-        }
-        return read;
+        return ImportLimeFiles({"GBL", "GTL", "GTO", "GBO", "GTS", "GBS",  "GTP", "GBP", "GPT",
+                                "GPB", "G1",  "G2",  "G3",  "G4",  "G5",   "G6",  "G7",  "G8",
+                                "G9",  "G10", "G11", "G12", "GM1", "GM14", "GM15"});
     }();
     return layers;
 }
@@ -55,9 +46,7 @@ bool PrepareBoard(benchmark::State& state, bool allLayers) {
         state.SkipWithError("the sample layers could not be read");
         return false;
     }
-    for (const int layer : layers) {
-        SetLayerFlagBits(layer, allLayers || layer == layers.front(), kLayerVisible);
-    }
+    ShowLimeLayers(layers, allLayers);
     SetAllLayersMode(true);
     return true;
 }

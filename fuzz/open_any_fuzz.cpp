@@ -2,7 +2,6 @@
 // content and read by the reader of its kind (job files, archives and Gerber
 // job files included). Nothing may crash, hang or leak, and every layer that
 // holds data has an ordered extent.
-#include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -11,27 +10,15 @@
 #include "fuzz_check.hpp"
 #include "fuzz_files.hpp"
 #include "io/import/import_request.hpp"
-#include "io/import/install_file_importers.hpp"
-#include "io/import/install_readers.hpp"
-#include "io/open/job_file_importers.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_side_state.hpp"
-#include "job/file/job_table_install.hpp"
 #include "job/settings/cam_settings.hpp"
-#include "job/settings/settings_services.hpp"
+#include "open_path_services.hpp"
 
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool installed = [] {
-        kv::InstallEngineServices();
-        kv::InstallSettingsServices();
-        kv::InstallJobTableRecords();
-        kv::InstallImportReaders();
-        kv::InstallFileImporters();
-        kv::InstallJobFileImporters();
-        return true;
-    }();
+    static const bool installed = kv::fuzz::InstallOpenPathServices();
     KV_FUZZ_CHECK(installed);
     static const kv::fuzz::ScratchFolder folder("open_any");
     kv::SetMessageLevel(0);

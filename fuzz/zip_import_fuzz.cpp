@@ -1,32 +1,19 @@
 // Any bytes imported as a zip archive, as File Open imports one: unpacked
 // within the archive limits, each entry guessed and imported. Nothing may
 // crash, hang, leak or write outside the private folder of the unpacking.
-#include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
 #include "fuzz_files.hpp"
-#include "io/import/install_file_importers.hpp"
-#include "io/import/install_readers.hpp"
 #include "io/open/folder_import.hpp"
-#include "io/open/job_file_importers.hpp"
-#include "job/file/job_table_install.hpp"
 #include "job/settings/cam_settings.hpp"
-#include "job/settings/settings_services.hpp"
+#include "open_path_services.hpp"
 
 #include <filesystem>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool installed = [] {
-        kv::InstallEngineServices();
-        kv::InstallSettingsServices();
-        kv::InstallJobTableRecords();
-        kv::InstallImportReaders();
-        kv::InstallFileImporters();
-        kv::InstallJobFileImporters();
-        return true;
-    }();
+    static const bool installed = kv::fuzz::InstallOpenPathServices();
     KV_FUZZ_CHECK(installed);
     static const kv::fuzz::ScratchFolder folder("zip_import");
     kv::SetMessageLevel(0);
