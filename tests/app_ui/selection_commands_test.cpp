@@ -1,19 +1,24 @@
 #include "app/document/open_files.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "criteria_expectations.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/area_selection.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/selection_job_state.hpp"
 #include "view/texts/element_texts.hpp"
 
 #include <QMenuBar>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -106,6 +111,48 @@ TEST_F(SelectionCommandsTest, TheClosestElementsPropertiesAreShown) {
     ELEMENT_REC copy = CopyOfElementRecord(picked);
     SetCurrentEndNearest(copy, first, false);
     EXPECT_EQ(NearestEnd(copy, first), first);
+}
+
+// No command or tool of the main window runs an area pass yet, so the
+// passes are called in the running program; their texts reach its status
+// bar.
+TEST_F(SelectionCommandsTest, EachCriterionSelectsWhatBank0Holds) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    Job& job = CurrentJob();
+    std::map<int, int> selected;
+    for (const auto& [code, accepts] : CriterionExpectations()) {
+        SetAllSelected(false);
+        const int expected = CountAcceptedInBank0(accepts);
+        view::SetSelectionCriterionByCode(job, static_cast<std::uint8_t>(code), false);
+        view::AREA_SELECTION selection;
+        selection.layers = view::GetActiveLayers(job);
+        selected[code] = view::SelectInArea(job, selection);
+        EXPECT_EQ(selected[code], expected) << "code " << code;
+        EXPECT_EQ(Board().banks[kNewUnselectedBank].highestUsedLayer, 0) << "code " << code;
+        EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0) << "code " << code;
+        EXPECT_TRUE(NoEmptyRegionsOrSublayers()) << "code " << code;
+    }
+    EXPECT_GT(selected[view::kCriterionAny], 1000);
+    EXPECT_EQ(selected[view::kCriterionOrthogonals] + selected[view::kCriterionNonOrthogonals],
+              selected[view::kCriterionTraces] - selected[view::kCriterionArcs]);
+    EXPECT_EQ(selected[view::kCriterionPaintElements] + selected[view::kCriterionScratchElements],
+              selected[view::kCriterionAny]);
+}
+
+TEST_F(SelectionCommandsTest, AnEmptyFrameSaysWhichRestrictionsHeld) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    Job& job = CurrentJob();
+    view::SetCurrentLayer(job, 3, false);
+    ASSERT_EQ(job.board.currentLayer, 3);
+    SetAllLayersMode(false);
+    ASSERT_TRUE(view::SetSelectionCriterionByName(job, "Pads", false));
+    view::AREA_SELECTION selection;
+    selection.layers = view::GetActiveLayers(job);
+    selection.box = lRECT{-999000000, -999000000, -998000000, -998000000};
+    EXPECT_EQ(view::SelectInArea(job, selection), 0);
+    EXPECT_EQ(Pane(1), "No elements selected (Only L3, Only Pads)");
 }
 
 TEST_F(SelectionCommandsTest, InfoToClipboardIsACheckedToggle) {

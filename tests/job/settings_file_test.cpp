@@ -4,6 +4,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
 
@@ -105,6 +106,25 @@ struct HEADER_CASE {
     // The last offset whose marked byte the record takes.
     std::size_t lastRead;
 };
+
+TEST_F(SettingsFile, TheCursorOptionsAreSavedWithTheOtherSettings) {
+    CAM_SETTINGS& record = CamSettings();
+    EXPECT_TRUE(AlignAtEndpoints(record));
+    EXPECT_FALSE(AutoSnapToElement(record));
+    EXPECT_EQ(SnapTolerance(record), 3000);
+    const std::uint8_t autoFeatures = record.Get(kGerberAutoFeatures);
+    SetAlignAtEndpoints(record, false);
+    SetAutoSnapToElement(record, true);
+    SetSnapTolerance(record, 250);
+    // The byte's other options stay.
+    EXPECT_EQ(record.Get(kGerberAutoFeatures), (autoFeatures & ~0x02) | 0x80);
+    ASSERT_TRUE(WriteSettingsFile(path, record));
+    CAM_SETTINGS fresh;
+    ASSERT_TRUE(ReadSettingsFile(path, fresh));
+    EXPECT_FALSE(AlignAtEndpoints(fresh));
+    EXPECT_TRUE(AutoSnapToElement(fresh));
+    EXPECT_EQ(SnapTolerance(fresh), 250);
+}
 
 TEST_F(SettingsFile, TheHeaderDecidesWhetherAndHowMuchIsRead) {
     // Marked bytes across the record, to see which arrive.

@@ -4,6 +4,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
+#include "criteria_expectations.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/services.hpp"
@@ -87,23 +88,7 @@ protected:
         return CountElementsInLayersUpTo(bank, every, 0xFFFFFFFF);
     }
     // No REGION without records and no SUBLAYER without REGIONs in any bank.
-    static bool NoEmptyNodes() {
-        for (std::uint32_t bank = 0; bank < kBankCount; ++bank) {
-            for (int layer = 1; layer <= 255; ++layer) {
-                for (SUBLAYER* s = Entry(bank, layer).first; s != nullptr; s = s->next) {
-                    if (s->chain == nullptr) {
-                        return false;
-                    }
-                    for (REGION* r = s->chain; r != nullptr; r = r->next) {
-                        if (!IsBlockKind(r->kind) && r->records == nullptr) {
-                            return false;
-                        }
-                    }
-                }
-            }
-        }
-        return true;
-    }
+    static bool NoEmptyNodes() { return NoEmptyRegionsOrSublayers(); }
 
     CountingView redraws;
     StatementRecorder statements;

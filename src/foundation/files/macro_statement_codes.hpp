@@ -18,6 +18,7 @@ enum MacroStatementCode : int {
     kMacroSetOnlyCurrentLayer = 41,
     kMacroInsertElement = 42,
     kMacroSetCurrentDCode = 49,
+    kMacroSetCurrentNet = 50,
     kMacroSetOnlyCurrentDCode = 51,
     kMacroSetOnlyCurrentNet = 52,
     kMacroSetSelectionCriterion = 53,

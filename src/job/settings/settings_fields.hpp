@@ -42,6 +42,8 @@ inline constexpr SETTINGS_FIELD<std::uint32_t> kSize{0x010};
 
 // Text and dimensioning tool settings; four of its bits feed the tool's live flags.
 inline constexpr SETTINGS_FIELD<std::int32_t> kTextToolSetting{0x01C};
+// How far the auto-snap moves the crosshair onto an element (database units).
+inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.
 inline constexpr SETTINGS_FIELD<std::int8_t> kDisplayUnits{0x066};
 // Bit 0 D03 modal, 1 D04-D09 apertures, 2 isolated D01 draws, 5 keep all
@@ -54,8 +56,11 @@ inline constexpr SETTINGS_BLOCK kDrillImportFormat{0x074, 5};
 inline constexpr SETTINGS_BLOCK kDrillImportFormatTail{0x079, 3};
 // The first D-code that NC tools get.
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrillImportFirstDCode{0x07C};
-// Bit 3: autotranscode imported D-codes.
+// Bit 3: autotranscode imported D-codes. The same byte holds two cursor
+// options: kAlignAtEndpointsBit and kAutoSnapBit (cursor_options.hpp).
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoFeatures{0x080};
+inline constexpr std::uint8_t kAlignAtEndpointsBit = 0x02;
+inline constexpr std::uint8_t kAutoSnapBit = 0x80;
 inline constexpr SETTINGS_FIELD<lRECT> kWorkspaceBox{0x120};
 // Entries 0-15 of the colour palette; entry 16 is kPaletteColor16.
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColors{0x130};

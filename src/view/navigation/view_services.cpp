@@ -9,6 +9,7 @@
 #include "view/selection/crosshair_alignment.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_job_state.hpp"
+#include "view/selection/selection_moves.hpp"
 #include "view/selection/sublayer_overlap.hpp"
 
 namespace kv::view {
@@ -23,6 +24,10 @@ bool ViewBoardServices::PassesDCodeFilter(const REGION& region) {
 
 void ViewBoardServices::ClearPickedElement() {
     view::ClearPickedElement(CurrentJob());
+}
+
+void ViewBoardServices::CommitPendingSelection(bool select) {
+    view::CommitPendingSelection(select);
 }
 
 bool ViewBoardServices::OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,

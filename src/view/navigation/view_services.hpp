@@ -15,6 +15,8 @@ public:
     // The current job's only-current-D-code restriction and picked element.
     bool PassesDCodeFilter(const REGION& region) override;
     void ClearPickedElement() override;
+    // The selection engine's commit of the pending banks.
+    void CommitPendingSelection(bool select) override;
     bool OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY& entry,
                             const lPOLYGROUP* polygons) override;
 };

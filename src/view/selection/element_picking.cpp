@@ -6,6 +6,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "geometry/measures/distances.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/element_walker.hpp"
@@ -165,6 +167,71 @@ bool PickPad(Job& job, ELEMENT_REC& rec, bool leaveOutNegativeAndScratch) {
     return ChooseCandidate(rec, nullptr, false).has_value();
 }
 
+bool PickTraceOrArc(Job& job, ELEMENT_REC& rec, bool traceEnds, bool tracesOnly) {
+    DestroyElementRecord(rec);
+    if ((ThePickState().search.toolKinds & kPickTraces) == 0) {
+        return false;
+    }
+    PICK_REQUEST request =
+        GeneralPickRequest(job, ThePickState().search.clickPoint, kNoPickDistance, kPickBothBanks,
+                           traceEnds, kWalkNegativeLayers);
+    request.kinds = kPickTraces;
+    if (tracesOnly) {
+        request.regionKinds = PickRegionKind(kStraight);
+    }
+    CollectPickCandidates(request);
+    if (!ChooseCandidate(rec, nullptr, traceEnds)) {
+        return false;
+    }
+    const lPOINT p = PickedPoint(rec, traceEnds);
+    ShowPointInView(TheView(), p.x, p.y, true);
+    return true;
+}
+
+bool PickRoutingPath(Job& job, ELEMENT_REC& rec, lPOINT point, bool centre, bool traceEnds) {
+    const ELEMENT_REC previous = CopyOfElementRecord(rec);
+    DestroyElementRecord(rec);
+    if ((ThePickState().search.toolKinds & kPickAreas) == 0) {
+        return false;
+    }
+    PICK_REQUEST request = GeneralPickRequest(job, point, kNoPickDistance, kPickBothBanks,
+                                              traceEnds, kWalkEnterBlocks);
+    request.kinds = kPickAreas;
+    request.regionKinds = PickRegionKind(kRoutingPath);
+    {
+        // The criterion gives way for the pick only; nothing is recorded.
+        CURRENT_STATE& state = CurrentState(job);
+        struct CriterionRestore {
+            CURRENT_STATE& state;
+            std::uint8_t saved;
+            ~CriterionRestore() { state.criterion = saved; }
+        } restore{state, state.criterion};
+        state.criterion = kCriterionIndexAny;
+        CollectPickCandidates(request);
+    }
+    if (!ChooseCandidate(rec, &previous, traceEnds)) {
+        return false;
+    }
+    if (centre) {
+        const lPOINT p = PickedPoint(rec, traceEnds);
+        ShowPointInView(TheView(), p.x, p.y, true);
+    }
+    return true;
+}
+
+bool PickComponent(Job& job, ELEMENT_REC& rec) {
+    DestroyElementRecord(rec);
+    const CurrentJobScope current(job);
+    PICK_REQUEST request =
+        GeneralPickRequest(job, ThePickState().search.clickPoint, kNoPickDistance, kPickBothBanks,
+                           false, kWalkEnterBlocks | kWalkClearLevels | kWalkNegativeLayers);
+    request.kinds = kPickAreas;
+    request.regionKinds = PickRegionKind(kComponent);
+    request.layers = SET_OF_SMALL_INTS(AllLayersMode() ? IsLayerShown : IsVisibleCurrentLayer, 0);
+    CollectPickCandidates(request);
+    return ChooseCandidate(rec, nullptr, false).has_value();
+}
+
 bool PickTraceAtEnds(Job& job, bool allVisible, ELEMENT_REC& rec, lPOINT* outPoint) {
     if ((ThePickState().search.toolKinds & kPickTraces) == 0) {
         return false;
@@ -200,7 +267,8 @@ bool PickTraceAtEnds(Job& job, bool allVisible, ELEMENT_REC& rec, lPOINT* outPoi
 bool FindClosestActiveElement(Job& job, bool centre) {
     ClearStatusText();
     ELEMENT_REC& picked = PickedElement(job);
-    if (!PickElementAt(job, picked, kPickBothBanks, false, centre, kNoPickDistance)) {
+    if (!PickElementAt(job, picked, kPickBothBanks, AlignAtEndpoints(CamSettings()), centre,
+                       kNoPickDistance)) {
         BeepWarning();
         SetStatusText("Nothing found" + FilterSuffix(job));
         return false;

@@ -40,6 +40,21 @@ std::optional<PICK_CANDIDATE> PickElementAt(Job& job, ELEMENT_REC& rec, std::uin
 // are left out.
 bool PickPad(Job& job, ELEMENT_REC& rec, bool leaveOutNegativeAndScratch);
 
+// The draw or arc nearest the click point over the active layers, both
+// banks, negative layers walked and blocks not entered, by its ends or its
+// line; arcs left out with tracesOnly. The view follows the picked point.
+bool PickTraceOrArc(Job& job, ELEMENT_REC& rec, bool traceEnds, bool tracesOnly);
+
+// The routing path nearest the point over the active layers, both banks,
+// blocks entered, whatever the criterion; measured by its compensated path
+// where it has one, else its centre line. Cycles past the record's previous
+// content; with centre the picked point is brought into view.
+bool PickRoutingPath(Job& job, ELEMENT_REC& rec, lPOINT point, bool centre, bool traceEnds);
+
+// The component whose package outline's edge is nearest the click point over
+// the visible layers (the current one when all-layers is off), both banks.
+bool PickComponent(Job& job, ELEMENT_REC& rec);
+
 // The trace end nearest the click point over every visible layer (or the
 // current layer when visible): ends in the visible window first; when none
 // lies at the point, draws and arcs by their line may come nearer. The
@@ -47,9 +62,10 @@ bool PickPad(Job& job, ELEMENT_REC& rec, bool leaveOutNegativeAndScratch);
 // nearest end; with outPoint, the picked point.
 bool PickTraceAtEnds(Job& job, bool allVisible, ELEMENT_REC& rec, lPOINT* outPoint);
 
-// The closest active element to the click point in both banks becomes the
-// picked and the current element (with centre the view follows). Nothing:
-// a beep and "Nothing found", with the restrictions in parentheses.
+// The closest active element to the click point in both banks (by its ends
+// with the align-at-endpoints option) becomes the picked and the current
+// element (with centre the view follows). Nothing: a beep and "Nothing
+// found", with the restrictions in parentheses.
 bool FindClosestActiveElement(Job& job, bool centre);
 
 } // namespace kv::view

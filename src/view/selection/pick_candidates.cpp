@@ -1,6 +1,7 @@
 #include "view/selection/pick_candidates.hpp"
 
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/element_walker.hpp"
@@ -53,8 +54,14 @@ public:
         }
         if ((request_.kinds & kPickAreas) != 0) {
             routines[kRegionKind] = [this] { MeasurePolygon(); };
+            routines[kComponent] = [this] { MeasureComponent(); };
         }
         routines[kRoutingPath] = [this] { MeasurePath(); };
+        for (std::uint8_t kind = 0; kind < routines.size(); ++kind) {
+            if ((request_.regionKinds & PickRegionKind(kind)) == 0) {
+                routines[kind] = nullptr;
+            }
+        }
         return routines;
     }
 
@@ -161,21 +168,56 @@ private:
         }
     }
 
-    // The path's centre line; its tool compensation and leads are the
-    // routing-path model's.
+    // The tool-compensated path where the routing-path model gives one, else
+    // the programmed centre line.
     void MeasurePath() {
         const ROUTING_PATH* path = Geometry().path;
         if (path == nullptr || path->points.empty()) {
             return;
         }
-        if (!BoxMeetsVisibleWindow(path->Extent().Translated(Geometry().offset))) {
+        const lPOINT o = Geometry().offset;
+        if (!BoxMeetsVisibleWindow(path->Extent().Translated(o))) {
             return;
         }
-        const lPOINT o = Geometry().offset;
+        if (const lPOLY* compensated = ElementGeometryService().GetCompensatedPath(*path);
+            compensated != nullptr && compensated->used != 0) {
+            Offer(PolyChainEdgeDistance(*compensated, o, Point(), state_.best));
+            return;
+        }
         std::uint32_t best = ManhattanDistance(path->points.front() + o, Point());
         for (std::size_t i = 1; i < path->points.size(); ++i) {
             const END_PTS leg{path->points[i - 1] + o, path->points[i] + o};
             best = std::min(best, DrawLineDistance(leg, Point()));
+        }
+        Offer(best);
+    }
+
+    // The package outline's edges, when its extent meets the window.
+    void MeasureComponent() {
+        if (Geometry().component == nullptr) {
+            return;
+        }
+        const COMPONENT_PACKAGE* package =
+            ElementGeometryService().GetComponentPackage(*Geometry().component);
+        if (package == nullptr || package->placedOutline == nullptr) {
+            return;
+        }
+        const lPOINT o = Geometry().offset;
+        lRECT extent = kEmptyRect;
+        for (const lPOLYGROUP* group = package->placedOutline; group != nullptr;
+             group = group->next) {
+            for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+                extent.Include(poly->box);
+            }
+        }
+        if (extent == kEmptyRect || !BoxMeetsVisibleWindow(extent.Translated(o))) {
+            return;
+        }
+        std::uint32_t best = kNoPickDistance;
+        for (const lPOLYGROUP* group = package->placedOutline; group != nullptr;
+             group = group->next) {
+            best =
+                std::min(best, GroupEdgeDistance(*group, o, Point(), std::min(best, state_.best)));
         }
         Offer(best);
     }

@@ -41,6 +41,11 @@ inline constexpr std::uint8_t kPickTraces = 0x02;
 inline constexpr std::uint8_t kPickAreas = 0x10;
 inline constexpr std::uint8_t kPickAll = kPickPads | kPickTraces | kPickAreas;
 
+inline constexpr std::uint8_t kAllPickRegionKinds = 0x3F;
+constexpr std::uint8_t PickRegionKind(std::uint8_t kind) {
+    return static_cast<std::uint8_t>(1U << kind);
+}
+
 // Banks of a pick: one bank, or both (bank 1 walked first).
 inline constexpr std::uint32_t kPickBothBanks = 4;
 
@@ -76,6 +81,9 @@ struct PICK_REQUEST {
     unsigned walkMode = 7;
     // Pick groups allowed (already narrowed by the criterion).
     std::uint8_t kinds = kPickAll;
+    // REGION kinds measured, one bit per kind (1 << kFlash ..), within the
+    // groups: a pick of arcs apart from traces, or of one area kind.
+    std::uint8_t regionKinds = kAllPickRegionKinds;
     SET_OF_SMALL_INTS layers;
     // Null accepts every element.
     PICK_HOOK hook;

@@ -83,9 +83,15 @@ std::uint32_t ArcLineDistance(const lARC& arc, lPOINT p) {
 
 std::uint32_t GroupEdgeDistance(const lPOLYGROUP& group, lPOINT offset, lPOINT p,
                                 std::uint32_t bound) {
+    return group.polys != nullptr ? PolyChainEdgeDistance(*group.polys, offset, p, bound)
+                                  : kNoPickDistance;
+}
+
+std::uint32_t PolyChainEdgeDistance(const lPOLY& first, lPOINT offset, lPOINT p,
+                                    std::uint32_t bound) {
     const lPOINT local{p.x - offset.x, p.y - offset.y};
     std::uint32_t best = kNoPickDistance;
-    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+    for (const lPOLY* poly = &first; poly != nullptr; poly = poly->next) {
         if (poly->box.DistanceToPoint(local.x, local.y) > std::min(bound, best)) {
             continue;
         }

@@ -6,8 +6,9 @@
 #include <cstdint>
 
 namespace kv {
+struct lPOLY;
 struct lPOLYGROUP;
-}
+} // namespace kv
 
 namespace kv::view {
 
@@ -37,5 +38,8 @@ std::uint32_t ArcVertexDistance(const lARC& arc, lPOINT p);
 // farther than the bound are not measured.
 std::uint32_t GroupEdgeDistance(const lPOLYGROUP& group, lPOINT offset, lPOINT p,
                                 std::uint32_t bound = kNoPickDistance);
+// The same over a chain of polygons linked by next.
+std::uint32_t PolyChainEdgeDistance(const lPOLY& first, lPOINT offset, lPOINT p,
+                                    std::uint32_t bound = kNoPickDistance);
 
 } // namespace kv::view

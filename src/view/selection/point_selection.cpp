@@ -135,6 +135,31 @@ void MoveBlockElements(std::uint32_t bank, std::int32_t blockId, std::uint32_t d
     RecountBankTopLayers(BankBit(bank) | BankBit(destination));
 }
 
+void MoveBlockToBank(REGION& block, std::uint32_t bank) {
+    const POSITION from = GetRegionPosition(&block);
+    MoveRegionToBank(block, bank);
+    PruneEmptyListNodes(EntryOf(from.bank, from.layer));
+    RecountBankTopLayers(kAllBanks);
+}
+
+void SelectElementRecord(Job& job, const ELEMENT_REC& record) {
+    const CurrentJobScope current(job);
+    // The record may be the picked element, which deselecting clears.
+    const ELEMENT_REC wanted = CopyOfElementRecord(record);
+    SetAllSelected(false);
+    ELEMENT_REC& picked = PickedElement(job);
+    AssignElementRecord(picked, wanted);
+    MakeElementCurrent(job, picked);
+    {
+        const BankBytesScope keep;
+        Board().insertBank = kNewUnselectedBank;
+        StoreElementRecord(picked, true, BankBit(kUnselectedBank));
+    }
+    RecountBankTopLayers(kAllBanks);
+    CommitPendingSelection(true);
+    ViewService().RedrawView();
+}
+
 void MovePickedElement(Job& job, const PICK_CANDIDATE& candidate, bool select) {
     MakeElementCurrent(job, PickedElement(job));
     const std::uint32_t source = select ? kUnselectedBank : kSelectedBank;
@@ -145,9 +170,7 @@ void MovePickedElement(Job& job, const PICK_CANDIDATE& candidate, bool select) {
         PruneEmptySublayers();
         RecountBankTopLayers(kAllBanks);
     } else if (block->type == kTextBlockNode) {
-        MoveRegionToBank(*block->ownerRegion, destination);
-        PruneEmptySublayers();
-        RecountBankTopLayers(kAllBanks);
+        MoveBlockToBank(*block->ownerRegion, destination);
     } else {
         MoveBlockElements(source, static_cast<const SR_NODE*>(block)->blockId, destination);
     }

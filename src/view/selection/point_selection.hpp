@@ -25,6 +25,12 @@ void SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds);
 // Moves the candidate's element (a text block's REGION, or every REGION of a
 // step-and-repeat block's id in every layer) and commits.
 void MovePickedElement(Job& job, const PICK_CANDIDATE& candidate, bool select);
+// Moves a text block's REGION whole into the sub-layer of the same number
+// and layer of the bank.
+void MoveBlockToBank(REGION& block, std::uint32_t bank);
+// Replaces the selection with the one element the record describes, which
+// becomes the picked and the current element.
+void SelectElementRecord(Job& job, const ELEMENT_REC& record);
 // The step-and-repeat block REGIONs of the id (0: the first of each
 // sub-layer) in every layer of the bank into the destination bank.
 void MoveBlockElements(std::uint32_t bank, std::int32_t blockId, std::uint32_t destination);

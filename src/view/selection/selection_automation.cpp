@@ -3,13 +3,19 @@
 #include "automation/script_coordinates.hpp"
 #include "automation/select_mode.hpp"
 #include "board/edit/stretch_align.hpp"
+#include "board/elements/element_outlines.hpp"
+#include "board/elements/element_queries.hpp"
+#include "board/elements/selected_pair.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/search/edge_distance.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -49,6 +55,16 @@ std::optional<END_PTS> UserCorners(double x0, double y0, double x1, double y1) {
         return std::nullopt;
     }
     return END_PTS{*a, *b};
+}
+
+std::uint32_t PolyToGroupListDistance(const lPOLY& poly, const lPOLYGROUP* groups) {
+    std::uint32_t best = kNoElementDistance;
+    for (const lPOLYGROUP* group = groups; group != nullptr; group = group->next) {
+        for (const lPOLY* other = group->polys; other != nullptr; other = other->next) {
+            best = std::min(best, PolyToPolyDistance(poly, *other));
+        }
+    }
+    return best;
 }
 
 void NotAvailableYet(const char* what) {
@@ -133,6 +149,23 @@ bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double 
     Board().moveOffset = *vector;
     const lRECT box = lRECT::FromCorners(*corners);
     return StretchSelection(&box);
+}
+
+double EdgeToEdgeDistance(Job& job) {
+    const CurrentJobScope current(job);
+    const SELECTED_PAIR pair = CollectUpToTwoShownElements();
+    if (pair.foundCount != 2) {
+        return -1;
+    }
+    const GroupListPtr first = ElementToPolyGroups(pair.slots[0]);
+    const GroupListPtr second = ElementToPolyGroups(pair.slots[1]);
+    std::uint32_t best = kNoElementDistance;
+    for (const lPOLYGROUP* a = first.get(); a != nullptr; a = a->next) {
+        for (const lPOLY* p = a->polys; p != nullptr; p = p->next) {
+            best = std::min(best, PolyToGroupListDistance(*p, second.get()));
+        }
+    }
+    return best == kNoElementDistance ? -1 : best / UnitsPerDisplayUnit();
 }
 
 void CancelUserOperation() {

@@ -43,6 +43,11 @@ int ParseAreaCriterion(std::string_view text);
 // box or vector, or when the stretch failed.
 bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double dx, double dy);
 
+// The shortest distance between the outlines of the two shown selected
+// elements, in the display unit; -1 unless exactly two are shown and both
+// outlines can be measured.
+double EdgeToEdgeDistance(Job& job);
+
 // Ends a frame-corner drag and asks a long operation to stop at its next
 // abort check; ending the current tool, a pending paste and the precedence
 // labels come with their subsystems.
