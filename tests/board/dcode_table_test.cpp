@@ -2,6 +2,7 @@
 #include "board_fixture.hpp"
 
 #include <set>
+#include <vector>
 
 namespace kv {
 
@@ -74,6 +75,31 @@ TEST_F(DCodeTableTest, LowestFreeRecordIsReused) {
     dcodes().DeleteDCodeRecord(dcodes().Record(d12));
     EXPECT_EQ(dcodes().GetOrAddDCodeIndex(500), d11);
     EXPECT_EQ(Numbers(dcodes()), (std::set<std::int32_t>{10, 500}));
+}
+
+TEST_F(DCodeTableTest, RecordsStayPutAndAreFoundByTheirShapes) {
+    const DCODE_TABLE& table = dcodes();
+    EXPECT_EQ(table.Record(9999).number, 0u);
+    EXPECT_EQ(table.Record(9999).shape.kind, kShapeEmpty);
+    EXPECT_EQ(table.Record(9999).shape.x, 10000);
+    std::vector<const DIX_DESC*> records;
+    for (std::int32_t number = 11; number <= 300; ++number) {
+        records.push_back(&dcodes().Record(dcodes().GetOrAddDCodeIndex(number)));
+    }
+    for (std::int32_t number = 301; number <= 1000; ++number) {
+        dcodes().GetOrAddDCodeIndex(number);
+    }
+    for (const std::uint32_t index : {0u, 63u, 64u, 65u, 128u, 290u, 990u, kNoDCode}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(table.IndexOfShape(&table.Record(index).shape), static_cast<std::int32_t>(index));
+    }
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        EXPECT_EQ(&dcodes().Record(static_cast<std::uint32_t>(k + 1)), records[k]);
+        EXPECT_EQ(records[k]->number, k + 11);
+    }
+    const DC_SHAPE outside;
+    EXPECT_EQ(table.IndexOfShape(&outside), -1);
+    EXPECT_EQ(table.IndexOfShape(&table.Record(9999).shape), -1);
 }
 
 TEST_F(DCodeTableTest, FirstFreeNumber) {

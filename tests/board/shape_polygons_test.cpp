@@ -118,6 +118,44 @@ TEST_F(ShapePolygonsTest, PaintAndScratchCombineLevelByLevel) {
     EXPECT_FALSE(BuildShapePolyCache(scratchOnly));
 }
 
+TEST_F(ShapePolygonsTest, CoveredAreaAgreesWithTheCombinedPolygons) {
+    struct Case {
+        const char* name;
+        DC_SHAPE shape;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"two paint halves",
+         CustomShape("HALVES", {{RectPrimitive(50, 40, {-25, 0}), kPrimPaint},
+                                {RectPrimitive(50, 40, {25, 0}), kPrimPaint}}),
+         true},
+        {"paint without area",
+         CustomShape("FLAT", {{RectPrimitive(0, 40, {0, 0}), kPrimPaint},
+                              {RectPrimitive(50, 0, {0, 0}), kPrimPaint}}),
+         false},
+        {"area after a flat paint",
+         CustomShape("LATE", {{RectPrimitive(0, 40, {0, 0}), kPrimPaint},
+                              {CirclePrimitive(40, {0, 0}), kPrimPaint}}),
+         true},
+        {"ring",
+         CustomShape("RING", {{CirclePrimitive(100, {0, 0}), kPrimPaint},
+                              {CirclePrimitive(40, {0, 0}), kPrimScratch}}),
+         true},
+        {"paint cleared whole",
+         CustomShape("GONE", {{CirclePrimitive(40, {0, 0}), kPrimPaint},
+                              {CirclePrimitive(100, {0, 0}), kPrimScratch}}),
+         false},
+        {"scratch only", CustomShape("HOLE", {{CirclePrimitive(40, {0, 0}), kPrimScratch}}), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GroupListPtr groups;
+        ShapeToPolyGroups(groups, c.shape, false);
+        EXPECT_EQ(groups != nullptr, c.covers);
+        EXPECT_EQ(ShapeCoversArea(c.shape), c.covers);
+    }
+}
+
 TEST_F(ShapePolygonsTest, CombiningShowsEachLevelInTheProgressText) {
     // Paint, scratch, paint: the scratch bar cuts the square in two, and the
     // last square fills part of the bar again, joining the halves.

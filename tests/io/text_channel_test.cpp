@@ -122,6 +122,41 @@ TEST_F(TextChannelTest, RawTextKeepsHighBytesAndCountsTheBlock) {
     EXPECT_EQ(channel.BlockCount(), 2);
 }
 
+TEST_F(TextChannelTest, DigitRunsAndGivenBackCharactersReadAsSingleOnes) {
+    TEXT_CHANNEL channel;
+    ASSERT_TRUE(channel.Open(Write("in.txt", "X12\r\n345Y6*\nd1*"), "rb", kCodingAscii, false));
+    BLOCK_BUFFER block;
+    ASSERT_EQ(channel.ReadBlockChar(block), 'X');
+    EXPECT_EQ(channel.TakeDigits(block, 10), "12");
+    EXPECT_EQ(channel.TakeDigits(block, 10), "");
+    EXPECT_EQ(channel.ReadBlockChar(block), '3');
+    EXPECT_EQ(channel.TakeDigits(block, 1), "4");
+    EXPECT_EQ(channel.TakeDigits(block, 0), "");
+    EXPECT_EQ(channel.TakeDigits(block, 5), "5");
+    EXPECT_EQ(channel.ReadBlockChar(block), 'Y');
+    channel.UngetChar(block);
+    channel.UngetChar(block);
+    EXPECT_EQ(block.text, "X12345");
+    EXPECT_EQ(channel.ReadBlockChar(block), 'Y');
+    EXPECT_EQ(channel.TakeDigits(block, 5), "6");
+    EXPECT_EQ(channel.ReadBlockChar(block), '*');
+    channel.UngetChar(block);
+    EXPECT_EQ(channel.TakeDigits(block, 5), "");
+    EXPECT_EQ(channel.ReadBlockChar(block), '*');
+    EXPECT_TRUE(channel.CountBlock(block));
+    EXPECT_EQ(block.text, "X12345Y6");
+    block.text.clear();
+    EXPECT_EQ(channel.ReadBlockChar(block), 'D');
+    channel.UngetChar(block);
+    EXPECT_EQ(channel.ReadBlockChar(block), 'D');
+    EXPECT_EQ(channel.TakeDigits(block, 5), "1");
+    EXPECT_EQ(block.text, "D1");
+    EXPECT_EQ(channel.ReadBlockChar(block), '*');
+    EXPECT_EQ(channel.ReadBlockChar(block), -1);
+    channel.UngetChar(block);
+    EXPECT_EQ(channel.ReadBlockChar(block), -1);
+}
+
 TEST_F(TextChannelTest, AsteriskWithNewLineEndsAsksOnce) {
     CWarningsScope scope;
     SetMessageLevel(0);

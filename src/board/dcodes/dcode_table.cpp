@@ -25,6 +25,11 @@ bool HasEqualShape(const DIX_DESC& record, const DC_SHAPE& shape) {
            (shape.kind != kShapeCustom || SameCustomName(record.shape, shape));
 }
 
+const DIX_DESC& FreshRecord() {
+    static const DIX_DESC record;
+    return record;
+}
+
 } // namespace
 
 bool IsValidDCodeNumber(std::int32_t number) {
@@ -37,27 +42,47 @@ bool IsValidDCodeNumber(std::int32_t number) {
 
 DCODE_TABLE::DCODE_TABLE() {
     index_[0] = {kEndDCodeNumber, kNoDCode};
-    records_[kNoDCode].shape.kind = kShapeUndefined;
+    none_.shape.kind = kShapeUndefined;
+}
+
+const DIX_DESC& DCODE_TABLE::Record(std::uint32_t index) const {
+    if (index >= kMaxDCodes) {
+        return none_;
+    }
+    const std::unique_ptr<RECORD_BLOCK>& block = blocks_[index / kRecordsPerBlock];
+    return block ? (*block)[index % kRecordsPerBlock] : FreshRecord();
+}
+
+DCODE_TABLE::RECORD_BLOCK& DCODE_TABLE::MakeBlock(std::uint32_t block) {
+    blocks_[block] = std::make_unique<RECORD_BLOCK>();
+    return *blocks_[block];
 }
 
 std::int32_t DCODE_TABLE::IndexOfShape(const DC_SHAPE* shape) const {
+    if (shape == &none_.shape) {
+        return static_cast<std::int32_t>(kNoDCode);
+    }
     const std::less<const DC_SHAPE*> less;
-    const DC_SHAPE* first = &records_.front().shape;
-    const DC_SHAPE* last = &records_.back().shape;
-    if (less(shape, first) || less(last, shape)) {
-        return -1;
-    }
-    std::size_t low = 0;
-    std::size_t high = records_.size() - 1;
-    while (low < high) {
-        const std::size_t middle = low + (high - low + 1) / 2;
-        if (less(shape, &records_[middle].shape)) {
-            high = middle - 1;
-        } else {
-            low = middle;
+    for (std::uint32_t b = 0; b < kBlockCount; ++b) {
+        const RECORD_BLOCK* block = blocks_[b].get();
+        if (block == nullptr || less(shape, &block->front().shape) ||
+            less(&block->back().shape, shape)) {
+            continue;
         }
+        std::size_t low = 0;
+        std::size_t high = block->size() - 1;
+        while (low < high) {
+            const std::size_t middle = low + (high - low + 1) / 2;
+            if (less(shape, &(*block)[middle].shape)) {
+                high = middle - 1;
+            } else {
+                low = middle;
+            }
+        }
+        return &(*block)[low].shape == shape ? static_cast<std::int32_t>(b * kRecordsPerBlock + low)
+                                             : -1;
     }
-    return &records_[low].shape == shape ? static_cast<std::int32_t>(low) : -1;
+    return -1;
 }
 
 std::size_t DCODE_TABLE::SearchPosition(std::int32_t number) const {
@@ -81,7 +106,7 @@ std::uint32_t DCODE_TABLE::GetDCodeIndex(std::int32_t number) const {
 
 DIX_DESC* DCODE_TABLE::FindDCode(std::int32_t number) {
     const std::uint32_t index = GetDCodeIndex(number);
-    return index == kNoDCode ? nullptr : &records_[index];
+    return index == kNoDCode ? nullptr : &Record(index);
 }
 
 DC_SHAPE* DCODE_TABLE::GetDCodeShape(std::int32_t number) {
@@ -91,7 +116,7 @@ DC_SHAPE* DCODE_TABLE::GetDCodeShape(std::int32_t number) {
 
 bool DCODE_TABLE::IsDCodeUnused(std::int32_t number) const {
     const std::uint32_t index = GetDCodeIndex(number);
-    return index == kNoDCode || !records_[index].IsUsed();
+    return index == kNoDCode || !Record(index).IsUsed();
 }
 
 bool DCODE_TABLE::DCodeHasSize(std::int32_t number) const {
@@ -99,7 +124,7 @@ bool DCODE_TABLE::DCodeHasSize(std::int32_t number) const {
     if (index == kNoDCode) {
         return false;
     }
-    const DC_SHAPE& shape = records_[index].shape;
+    const DC_SHAPE& shape = Record(index).shape;
     if (shape.kind == kShapeBlank || shape.kind == kShapePolygon || shape.kind == kShapeEmpty) {
         return false;
     }
@@ -108,7 +133,7 @@ bool DCODE_TABLE::DCodeHasSize(std::int32_t number) const {
 }
 
 bool DCODE_TABLE::IsDCodeBlank(std::uint32_t index) const {
-    return index < kNoDCode && records_[index].shape.kind == kShapeBlank;
+    return index < kNoDCode && Record(index).shape.kind == kShapeBlank;
 }
 
 void DCODE_TABLE::InitDCodeRecord(DIX_DESC& record) {
@@ -119,15 +144,19 @@ void DCODE_TABLE::InitDCodeRecord(DIX_DESC& record) {
     record.transcodeLink = 0;
 }
 
-DIX_DESC* DCODE_TABLE::TakeLowestFreeRecord() {
-    for (DIX_DESC* record = records_.data(); record != records_.data() + kMaxDCodes; ++record) {
-        if (record->number == 0) {
-            InitDCodeRecord(*record);
-            return record;
+std::uint32_t DCODE_TABLE::TakeLowestFreeRecord() {
+    for (std::uint32_t b = 0; b < kBlockCount; ++b) {
+        RECORD_BLOCK& block = blocks_[b] ? *blocks_[b] : MakeBlock(b);
+        for (std::uint32_t i = 0; i < kRecordsPerBlock && b * kRecordsPerBlock + i < kMaxDCodes;
+             ++i) {
+            if (block[i].number == 0) {
+                InitDCodeRecord(block[i]);
+                return b * kRecordsPerBlock + i;
+            }
         }
     }
     ReportError(kErrTooManyDCodes);
-    return nullptr;
+    return kNoDCode;
 }
 
 void DCODE_TABLE::InsertIndexEntry(std::int32_t number, std::uint32_t record) {
@@ -159,7 +188,7 @@ bool DCODE_TABLE::FindOrAddDCode(std::uint32_t& index, std::int32_t number) {
 
 DIX_DESC* DCODE_TABLE::GetOrAddDCode(std::int32_t number) {
     std::uint32_t index = kNoDCode;
-    return FindOrAddDCode(index, number) ? &records_[index] : nullptr;
+    return FindOrAddDCode(index, number) ? &Record(index) : nullptr;
 }
 
 std::uint32_t DCODE_TABLE::GetOrAddDCodeIndex(std::int32_t number) {
@@ -167,24 +196,23 @@ std::uint32_t DCODE_TABLE::GetOrAddDCodeIndex(std::int32_t number) {
     if (found != kNoDCode) {
         return found;
     }
-    DIX_DESC* record = TakeFreeDCodeRecord(number);
-    if (record == nullptr) {
-        return kNoDCode;
-    }
-    IndexDCodeRecord(number, *record);
-    return static_cast<std::uint32_t>(record - records_.data());
-}
-
-DIX_DESC* DCODE_TABLE::TakeFreeDCodeRecord(std::int32_t number) {
-    DIX_DESC* record = TakeLowestFreeRecord();
-    if (record != nullptr) {
-        record->number = static_cast<std::uint32_t>(number);
+    const std::uint32_t record = TakeFreeDCodeRecord(number);
+    if (record != kNoDCode) {
+        IndexDCodeRecord(number, record);
     }
     return record;
 }
 
-void DCODE_TABLE::IndexDCodeRecord(std::int32_t number, const DIX_DESC& record) {
-    InsertIndexEntry(number, static_cast<std::uint32_t>(&record - records_.data()));
+std::uint32_t DCODE_TABLE::TakeFreeDCodeRecord(std::int32_t number) {
+    const std::uint32_t record = TakeLowestFreeRecord();
+    if (record != kNoDCode) {
+        Record(record).number = static_cast<std::uint32_t>(number);
+    }
+    return record;
+}
+
+void DCODE_TABLE::IndexDCodeRecord(std::int32_t number, std::uint32_t record) {
+    InsertIndexEntry(number, record);
 }
 
 void DCODE_TABLE::ReplaceDCodeShape(DIX_DESC& record, const DC_SHAPE& shape) {
@@ -198,7 +226,7 @@ bool DCODE_TABLE::SetDCodeShape(std::int32_t number, const DC_SHAPE& shape) {
     if (!FindOrAddDCode(index, number)) {
         return false;
     }
-    ReplaceDCodeShape(records_[index], shape);
+    ReplaceDCodeShape(Record(index), shape);
     return true;
 }
 
@@ -207,7 +235,7 @@ bool DCODE_TABLE::DefineDCodeAsk(std::int32_t number, const DC_SHAPE& shape) {
     if (!FindOrAddDCode(index, number)) {
         return false;
     }
-    const DIX_DESC& record = records_[index];
+    const DIX_DESC& record = Record(index);
     if (record.IsUsed() && !ShapesEqual(record.shape, shape, 0) &&
         !AskWarning(kWarnDCodeChanged, kAskYesDefault, number)) {
         return false;
@@ -223,7 +251,7 @@ void DCODE_TABLE::DeleteDCodeRecord(DIX_DESC& record) {
 }
 
 bool DCODE_TABLE::DeleteDCodeIfUnused(std::uint32_t index) {
-    DIX_DESC& record = records_[index];
+    DIX_DESC& record = Record(index);
     if (record.IsUsed()) {
         return false;
     }
@@ -236,10 +264,10 @@ bool DCODE_TABLE::DeleteDCodeIfUnused(std::uint32_t index) {
 }
 
 void DCODE_TABLE::DropPlaceholderDCode() {
-    const DIX_DESC& first = records_[0];
+    const DIX_DESC& first = Record(0);
     if (count_ > 1 && !first.IsUsed() &&
         (first.shape.kind == kShapeEmpty || first.shape.kind == kShapeUndefined)) {
-        DeleteDCodeRecord(records_[0]);
+        DeleteDCodeRecord(Record(0));
     }
 }
 
@@ -247,7 +275,7 @@ int DCODE_TABLE::DeleteDCodesByMark(std::uint32_t mask, std::uint32_t value) {
     int deleted = 0;
     std::int32_t position = 0;
     while (position < count_ && count_ > 1) {
-        DIX_DESC& record = records_[index_[static_cast<std::size_t>(position)].record];
+        DIX_DESC& record = Record(index_[static_cast<std::size_t>(position)].record);
         if ((record.marks & mask & 0xFF) == (value & 0xFF)) {
             DeleteDCodeRecord(record);
             ++deleted;
@@ -264,7 +292,7 @@ int DCODE_TABLE::DeleteDCodesNotInSet(const std::set<std::int32_t>& numbers) {
     while (position < count_ && count_ > 1) {
         const DCODE_INDEX_ENTRY entry = index_[static_cast<std::size_t>(position)];
         if (numbers.count(entry.number) == 0) {
-            DeleteDCodeRecord(records_[entry.record]);
+            DeleteDCodeRecord(Record(entry.record));
             ++deleted;
         } else {
             ++position;
@@ -297,11 +325,10 @@ int DCODE_TABLE::DeleteUnusedDCodesWhere(const std::function<bool(std::int32_t)>
 }
 
 void DCODE_TABLE::ClearDCodeTable() {
-    DIX_DESC& none = records_[kNoDCode];
-    none.flashCount = none.straightCount = none.arcCount = 0;
-    none.shape.kind = kShapeUndefined;
+    none_.flashCount = none_.straightCount = none_.arcCount = 0;
+    none_.shape.kind = kShapeUndefined;
     for (std::int32_t position = count_ - 1; position >= 0; --position) {
-        DIX_DESC& record = records_[index_[static_cast<std::size_t>(position)].record];
+        DIX_DESC& record = Record(index_[static_cast<std::size_t>(position)].record);
         record.flashCount = record.straightCount = record.arcCount = 0;
         ChangeShapeKind(record.shape, kShapeEmpty);
         record.number = 0;
@@ -319,7 +346,7 @@ bool DCODE_TABLE::NextDCodeRecord(DCODE_ITERATOR& it) {
     if (it.position < 0 || it.position >= count_) {
         return false;
     }
-    it.record = &records_[index_[static_cast<std::size_t>(it.position++)].record];
+    it.record = &Record(index_[static_cast<std::size_t>(it.position++)].record);
     return true;
 }
 
@@ -351,7 +378,7 @@ void DCODE_TABLE::SeekDCodeIterator(DCODE_ITERATOR& it, std::int32_t number) con
 
 void DCODE_TABLE::ForEachDCode(const std::function<void(DIX_DESC&)>& fn) {
     for (std::int32_t position = 0; position < count_; ++position) {
-        fn(records_[index_[static_cast<std::size_t>(position)].record]);
+        fn(Record(index_[static_cast<std::size_t>(position)].record));
     }
 }
 
@@ -377,7 +404,7 @@ std::int32_t DCODE_TABLE::FirstFreeOrUnusedDCodeNumber(std::int32_t n) const {
     }
     for (std::int32_t position = 0; position < count_; ++position) {
         const DCODE_INDEX_ENTRY entry = index_[static_cast<std::size_t>(position)];
-        const DIX_DESC& record = records_[entry.record];
+        const DIX_DESC& record = Record(entry.record);
         if (!record.IsUsed() && record.transcodeLink == 0) {
             return entry.number;
         }

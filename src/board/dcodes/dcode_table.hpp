@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <span>
 
@@ -40,15 +41,23 @@ inline constexpr std::uint32_t kNoDCode = 10000;
 inline constexpr std::int32_t kEndDCodeNumber = 0x7FFFFFFF;
 
 // The D-code table: 10000 records, the none record behind them, and the index
-// sorted by number with its end entry. The table itself allocates nothing.
+// sorted by number with its end entry. Records live in blocks made when a
+// record of the block is first written, since a job uses few of them; a record
+// of a block not made yet reads as a free one.
 class DCODE_TABLE {
 public:
     DCODE_TABLE();
     DCODE_TABLE(const DCODE_TABLE&) = delete;
     DCODE_TABLE& operator=(const DCODE_TABLE&) = delete;
 
-    DIX_DESC& Record(std::uint32_t index) { return records_[index]; }
-    const DIX_DESC& Record(std::uint32_t index) const { return records_[index]; }
+    DIX_DESC& Record(std::uint32_t index) {
+        if (index >= kMaxDCodes) {
+            return none_;
+        }
+        const std::unique_ptr<RECORD_BLOCK>& block = blocks_[index / kRecordsPerBlock];
+        return (block ? *block : MakeBlock(index / kRecordsPerBlock))[index % kRecordsPerBlock];
+    }
+    const DIX_DESC& Record(std::uint32_t index) const;
     std::int32_t Count() const { return count_; }
     std::span<const DCODE_INDEX_ENTRY> Index() const {
         return {index_.data(), static_cast<std::size_t>(count_) + 1};
@@ -68,8 +77,9 @@ public:
     bool FindOrAddDCode(std::uint32_t& index, std::int32_t number);
     DIX_DESC* GetOrAddDCode(std::int32_t number);
     std::uint32_t GetOrAddDCodeIndex(std::int32_t number);
-    DIX_DESC* TakeFreeDCodeRecord(std::int32_t number);
-    void IndexDCodeRecord(std::int32_t number, const DIX_DESC& record);
+    // The lowest free record, given the number; kNoDCode when none is left.
+    std::uint32_t TakeFreeDCodeRecord(std::int32_t number);
+    void IndexDCodeRecord(std::int32_t number, std::uint32_t record);
     bool SetDCodeShape(std::int32_t number, const DC_SHAPE& shape);
     void ReplaceDCodeShape(DIX_DESC& record, const DC_SHAPE& shape);
     bool DefineDCodeAsk(std::int32_t number, const DC_SHAPE& shape);
@@ -110,13 +120,20 @@ public:
     std::uint32_t lastGenerated = kNoDCode;
 
 private:
+    static constexpr std::uint32_t kRecordsPerBlock = 64;
+    static constexpr std::uint32_t kBlockCount =
+        (kMaxDCodes + kRecordsPerBlock - 1) / kRecordsPerBlock;
+    using RECORD_BLOCK = std::array<DIX_DESC, kRecordsPerBlock>;
+
+    RECORD_BLOCK& MakeBlock(std::uint32_t block);
     void InsertIndexEntry(std::int32_t number, std::uint32_t record);
     void RemoveIndexEntry(std::int32_t number);
     std::size_t SearchPosition(std::int32_t number) const;
     void InitDCodeRecord(DIX_DESC& record);
-    DIX_DESC* TakeLowestFreeRecord();
+    std::uint32_t TakeLowestFreeRecord();
 
-    std::array<DIX_DESC, kMaxDCodes + 1> records_;
+    std::array<std::unique_ptr<RECORD_BLOCK>, kBlockCount> blocks_;
+    DIX_DESC none_;
     std::array<DCODE_INDEX_ENTRY, kMaxDCodes + 1> index_;
     std::int32_t count_ = 0;
 };

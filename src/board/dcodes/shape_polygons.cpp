@@ -79,6 +79,25 @@ void ShapeToPolyGroups(GroupListPtr& out, const DC_SHAPE& shape, bool rotate) {
     }
 }
 
+bool ShapeCoversArea(const DC_SHAPE& shape) {
+    const SHAPE_PRIMITIVES primitives = GetShapeAsPrimitives(shape);
+    if (primitives.list == nullptr || primitives.list->primitiveCount == 0) {
+        return false;
+    }
+    const PRIMITIVE_VIEW view = ViewOf(*primitives.list);
+    const bool paintOnly = ForEachPrimitive(view, [](std::span<const std::uint8_t> p) {
+        return p[1] == kPrimGap || p[0] == kPrimPaint;
+    });
+    if (!paintOnly) {
+        GroupListPtr groups;
+        ShapeToPolyGroups(groups, shape, false);
+        return groups != nullptr;
+    }
+    return !ForEachPrimitive(view, [](std::span<const std::uint8_t> p) {
+        return p[1] == kPrimGap || LevelGroup(p) == nullptr;
+    });
+}
+
 bool LeadingPolarityOutline(GroupListPtr& out, const DC_SHAPE& shape) {
     out.reset();
     const SHAPE_PRIMITIVES primitives = GetShapeAsPrimitives(shape);

@@ -12,6 +12,10 @@ namespace kv {
 // list.
 void ShapeToPolyGroups(GroupListPtr& out, const DC_SHAPE& shape, bool rotate);
 
+// Whether ShapeToPolyGroups gives the shape any area. A shape of paint
+// primitives only covers area once one of them does, which spares the union.
+bool ShapeCoversArea(const DC_SHAPE& shape);
+
 // The leading scratch primitives (up to the first paint one) united as one
 // area into out; false when that is empty.
 bool LeadingPolarityOutline(GroupListPtr& out, const DC_SHAPE& shape);

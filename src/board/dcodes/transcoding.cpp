@@ -185,7 +185,7 @@ int RenumberAliasOrFail(TRANSCODE_STATE& state, std::uint32_t index) {
     }
     LeaveGroup(state, index);
     alias.number = static_cast<std::uint32_t>(number);
-    BoardDCodes().IndexDCodeRecord(number, alias);
+    BoardDCodes().IndexDCodeRecord(number, index);
     if (needsNewTool) {
         DefineToolDCode(index, {newTool, toolDef.diameter, toolDef.type, toolDef.params});
         ReportTranscode(state, true, static_cast<std::int32_t>(toolDef.tool),
@@ -330,11 +330,11 @@ std::uint32_t AddAliasRecord(TRANSCODE_STATE& state, std::uint32_t record) {
     }
     DCODE_TABLE& table = BoardDCodes();
     const auto number = static_cast<std::int32_t>(table.Record(record).number);
-    DIX_DESC* alias = table.TakeFreeDCodeRecord(number);
-    if (alias == nullptr) {
+    const std::uint32_t aliasIndex = table.TakeFreeDCodeRecord(number);
+    if (aliasIndex == kNoDCode) {
         return kNoDCode;
     }
-    const auto aliasIndex = static_cast<std::uint32_t>(alias - &table.Record(0));
+    DIX_DESC* alias = &table.Record(aliasIndex);
     DIX_DESC& shadowed = table.Record(record);
     if (shadowed.transcodeLink == 0) {
         state.groups.push_back(std::make_unique<TRANSCODE_GROUP>());

@@ -93,9 +93,13 @@ public:
     // ("%" to "_", letters, "$" and the double quote); "*" at a block end
     // (not stored); -1 at the end of the file. Everything else is skipped.
     int ReadBlockChar(BLOCK_BUFFER& block) {
-        // Inline for the common case, a plain significant ASCII character.
-        if (pushedBack_ == -2 && next_ != end_ && coding_ == kCodingAscii) {
-            const int c = *next_;
+        // Inline for the common case, a plain significant ASCII character,
+        // perhaps after line ends that end no block.
+        if (pushedBack_ == -2 && coding_ == kCodingAscii) {
+            while (!newLineEnds_ && next_ != end_ && (*next_ == '\n' || *next_ == '\r')) {
+                ++next_;
+            }
+            const int c = next_ != end_ ? *next_ : -1;
             if (c >= '%' && c <= '_' && c != '*') {
                 ++next_;
                 lastChar_ = c;
@@ -106,6 +110,28 @@ public:
             }
         }
         return ReadAnyBlockChar(block);
+    }
+    // Up to max plain ASCII digits that follow, stored in the block as
+    // ReadBlockChar stores them but in one step; empty where ReadBlockChar
+    // must read the next character.
+    std::string_view TakeDigits(BLOCK_BUFFER& block, int max) {
+        if (pushedBack_ != -2 || coding_ != kCodingAscii || max <= 0) {
+            return {};
+        }
+        const unsigned char* start = next_;
+        const unsigned char* limit = end_ - next_ > max ? next_ + max : end_;
+        while (next_ != limit && *next_ >= '0' && *next_ <= '9') {
+            ++next_;
+        }
+        const std::string_view digits(reinterpret_cast<const char*>(start),
+                                      static_cast<std::size_t>(next_ - start));
+        if (!digits.empty()) {
+            block.text.append(digits);
+            lastChar_ = digits.back();
+            lastStored_ = true;
+            block.current = lastChar_;
+        }
+        return digits;
     }
     // One character of look-ahead in block.current.
     int PeekBlockChar(const BLOCK_BUFFER& block) const { return block.current; }
@@ -122,11 +148,19 @@ public:
     // The last character read is read again, and leaves the block when it was
     // stored.
     void UngetChar(BLOCK_BUFFER& block) {
-        pushedBack_ = lastChar_;
         if (lastStored_ && !block.text.empty()) {
             block.text.pop_back();
         }
         lastStored_ = false;
+        // A character still at its byte is read again from there, where
+        // ReadBlockChar's fast path takes it.
+        if (pushedBack_ == -2 && coding_ == kCodingAscii && lastChar_ >= 0 && next_ != begin_ &&
+            next_[-1] == lastChar_) {
+            --next_;
+            lastChar_ = kGivenBack;
+        } else if (lastChar_ != kGivenBack) {
+            pushedBack_ = lastChar_;
+        }
     }
     // The block, then "*" when asked, for error messages.
     static std::string BlockTextForMessage(const BLOCK_BUFFER& block, bool withAsterisk);
@@ -163,6 +197,8 @@ private:
     CharacterCoding coding_ = kCodingAscii;
     bool newLineEnds_ = false;
     bool asteriskWarning_ = false;
+    // lastChar_ once UngetChar has returned it to the bytes.
+    static constexpr int kGivenBack = -3;
     int lastChar_ = 0;
     bool lastStored_ = false;
     int pushedBack_ = -2;

@@ -2,7 +2,6 @@
 
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/shape_polygons.hpp"
-#include "geometry/records/poly_group.hpp"
 
 namespace kv {
 
@@ -10,9 +9,7 @@ bool CustomShapeCoversArea(const DC_SHAPE& shape) {
     if (GetCustomShapeData(shape) == nullptr) {
         return false;
     }
-    GroupListPtr groups;
-    ShapeToPolyGroups(groups, shape, false);
-    return groups != nullptr;
+    return ShapeCoversArea(shape);
 }
 
 } // namespace kv

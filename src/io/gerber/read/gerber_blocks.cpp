@@ -8,6 +8,7 @@
 #include "io/import/import_format.hpp"
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -187,6 +188,15 @@ std::int64_t GERBER_READER::ReadCode(char letter, int maxDigits) {
         if (++digits == maxDigits) {
             break;
         }
+        const int room =
+            maxDigits == kAnyDigits ? std::numeric_limits<int>::max() : maxDigits - digits;
+        for (const char d : channel_.TakeDigits(text_, room)) {
+            value = AddDigit(value, d);
+            ++digits;
+        }
+        if (digits == maxDigits) {
+            break;
+        }
     }
     if (digits != maxDigits) {
         channel_.UngetChar(text_);
@@ -232,6 +242,12 @@ std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
         }
         if (digits <= totalDigits || keepExtraDigits_) {
             value = AddDigit(value, c);
+            ++kept;
+        }
+        // The digits up to the format's count need no question: one step.
+        for (const char d : channel_.TakeDigits(text_, totalDigits - digits)) {
+            value = AddDigit(value, d);
+            ++digits;
             ++kept;
         }
     }
