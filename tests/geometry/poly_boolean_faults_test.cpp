@@ -95,6 +95,17 @@ TEST(PolyBooleanFaults, OperandRunningAlongTheOtherWithinAUnitIsKept) {
         // The clean-up cut B's corners of 0.06 degrees 7000 units back.
         {"collinear base", Box(0, 0, 100000, 100),
          PointPoly({{-50000, 100}, {150000, 100}, {50000, 200}}), 1e3},
+        // Two pieces of one pad, their arcs' centres a unit apart: B's arc
+        // follows A's for most of its sweep and runs on inside A where A
+        // leaves the circle along its tangent. The union once kept B's arc
+        // there and lost A's corner of 73,000.
+        {"arc leaving along its tangent",
+         WordPoly({-2079949, 4819347, -2088508, 4819347, M,        -2086613, 4823819,
+                   7874,     3,       -2088508, 4816176, M,        -2086613, 4823819,
+                   7874,     3,       -2086613, 4815945, -2081045, 4818251}),
+         WordPoly({-2080133, 4819347, -2088508, 4819347, M, -2086614, 4823819, 7874, 3, -2088508,
+                   4816176, M, -2086614, 4823819, 7874, 3, -2086614, 4815945}),
+         2e4},
     };
     for (const CASE& c : cases) {
         ExpectAreasHold(lPOLYGROUP(c.a), lPOLYGROUP(c.b), c.allowance, c.name);

@@ -278,9 +278,11 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
 // A run never crosses the other boundary, so any of its points off that
 // boundary tells on which side the whole run lies. Where the two boundaries
 // run close together for a stretch, a point further along may still be clear
-// of it: the middles of the longest pieces are tried, then their quarters.
-// The point found; failing that, the middle of the longest piece, which lies
-// on the other boundary.
+// of it: the middles of the longest pieces are tried, then their quarters,
+// then their eighths, since an arc that follows the other's arc for most of
+// its sweep, and leaves it only near an end, would otherwise be judged by
+// probes where both run together. The point found; failing that, the middle
+// of the longest piece, which lies on the other boundary.
 DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
     constexpr std::size_t kPieces = 8;
     std::vector<const PIECE_EDGE*> pieces;
@@ -294,7 +296,7 @@ DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
         [](const PIECE_EDGE* a, const PIECE_EDGE* b) { return a->Length() > b->Length(); });
     const LocateToleranceScope tolerance(kBoundaryTolerance);
     DPOINT p{0.0, 0.0};
-    for (const double t : {0.5, 0.25, 0.75}) {
+    for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875, 0.375, 0.625}) {
         for (std::size_t i = 0; i < n; ++i) {
             p = pieces[i]->PointAt(t);
             located = LocateInGroup(other, p.x, p.y, kOnBoundary);
