@@ -70,6 +70,25 @@ TEST_F(RoutingPathTest, AnInnerContourSmallerThanTheToolKeepsItsFlags) {
     EXPECT_TRUE(IsCompensationValid(Square(kCompensationLeft)));
 }
 
+// Without a lead a new path is joined at its first tool-centre vertex, also
+// where that vertex begins an arc about a corner; a join point anywhere
+// keeps its place through its position.
+TEST_F(RoutingPathTest, JoinPointsKeepTheirPlaceThroughTheirPosition) {
+    tools().diameter[kTool] = 100000;
+    ROUTING_PATH triangle;
+    MakeRoutingPath(triangle, PolylineOf({{0, 0}, {800000, 0}, {800000, 600000}}, false), kTool, 0,
+                    kPathCompensated | kPathToolRight);
+    EXPECT_EQ(triangle.leadIn.EndPoint(), GetCompensatedPath(triangle).PointOf(0));
+    const lPOLY& centre = GetCompensatedPath(triangle);
+    const std::int32_t mil = MilsToDbUnits(1.0);
+    for (const lPOINT join : {lPOINT{-46985, 17101}, lPOINT{-46985, -17101}, lPOINT{70001, 115001},
+                              lPOINT{800000 - 2 * mil, -50000}}) {
+        ASSERT_LE(centre.DistanceToBoundary(join.x, join.y), 1u) << join.x << "," << join.y;
+        ASSERT_TRUE(MoveJoinPoint(triangle, join.x, join.y));
+        EXPECT_EQ(triangle.leadIn.EndPoint(), join) << join.x << "," << join.y;
+    }
+}
+
 TEST_F(RoutingPathTest, CompensationNoneClearsEveryFlag) {
     ROUTING_PATH path = Square(kCompensationRight);
     SetConnectorArcsRemoved(path, true);
