@@ -1,4 +1,6 @@
+#include "board/elements/element_adding.hpp"
 #include "board/routing/routing_leads.hpp"
+#include "board/routing/routing_outlines.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/units.hpp"
@@ -332,6 +334,23 @@ TEST_F(RoutingPathTest, MovesCopiesAndLeadEdges) {
     EXPECT_EQ(uncached.compensation.polygon, nullptr);
     EXPECT_LT(uncached.MemorySize(), path.MemorySize());
     EXPECT_EQ(GetCompensatedPath(uncached), GetCompensatedPath(path));
+}
+
+// A new tool diameter leaves the stored paths' tool-centre polygons stale
+// until the idle step makes them again, once.
+TEST_F(RoutingPathTest, TheIdleStepRebuildsPathsOfAToolWhoseDiameterChanged) {
+    ROUTING_OUTLINE_WATCH watch;
+    OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, kTool);
+    auto* record = new ROUTING_PATH_RECORD;
+    record->path = Square(kCompensationLeft);
+    ASSERT_TRUE(SetLead(record->path, {5000, 500}, {4000, 1500}, kStraightLead, 0.0));
+    AddRecordToCurrentRegion(record);
+    EXPECT_FALSE(RebuildStaleRoutingOutlines(watch));
+    tools().diameter[kTool] = 2000;
+    EXPECT_TRUE(RebuildStaleRoutingOutlines(watch));
+    EXPECT_EQ(record->path.compensation.diameter, 2000);
+    EXPECT_EQ(record->path.leadIn.EndPoint(), (lPOINT{5000, 1000}));
+    EXPECT_FALSE(RebuildStaleRoutingOutlines(watch));
 }
 
 } // namespace
