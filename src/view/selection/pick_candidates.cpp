@@ -1,5 +1,6 @@
 #include "view/selection/pick_candidates.hpp"
 
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -168,28 +169,19 @@ private:
         }
     }
 
-    // The tool-compensated path where the routing-path model gives one, else
-    // the programmed centre line.
+    // The tool-centre path with its leads.
     void MeasurePath() {
         const ROUTING_PATH* path = Geometry().path;
-        if (path == nullptr || path->points.empty()) {
+        if (path == nullptr || path->path.count == 0) {
             return;
         }
         const lPOINT o = Geometry().offset;
         if (!BoxMeetsVisibleWindow(path->Extent().Translated(o))) {
             return;
         }
-        if (const lPOLY* compensated = ElementGeometryService().GetCompensatedPath(*path);
-            compensated != nullptr && compensated->used != 0) {
-            Offer(PolyChainEdgeDistance(*compensated, o, Point(), state_.best));
-            return;
-        }
-        std::uint32_t best = ManhattanDistance(path->points.front() + o, Point());
-        for (std::size_t i = 1; i < path->points.size(); ++i) {
-            const END_PTS leg{path->points[i - 1] + o, path->points[i] + o};
-            best = std::min(best, DrawLineDistance(leg, Point()));
-        }
-        Offer(best);
+        const lPOINT p = Point() - o;
+        Offer(static_cast<std::uint32_t>(
+            DistanceToRoutingPath(*path, p.x, p.y, true, kDistanceNearest)));
     }
 
     // The package outline's edges, when its extent meets the window.
