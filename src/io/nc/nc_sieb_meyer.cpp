@@ -1,0 +1,10 @@
+#include "io/nc/nc_reader.hpp"
+
+namespace kv {
+
+void NCImport::ReadSiebMeyer() {
+    while (NextLine()) {
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,158 @@
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "geometry/arcs/arc_segments.hpp"
+#include "io/gerber/read/tool_dcodes.hpp"
+#include "io/import/import_run.hpp"
+#include "io/import/import_sink.hpp"
+#include "io/nc/nc_tool_data.hpp"
+
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr std::int32_t kHighestToolNumber = 255;
+// Arcs of rout paths become chords no further than this part of the tool's
+// diameter from the arc.
+constexpr std::int32_t kFlattenDivisor = 200;
+// Steps of a flattened arc never exceed this angle, whatever the tolerance.
+constexpr double kMostFlattenDegrees = 45.0;
+
+struct STORE_PLAN {
+    NCToolData* data = nullptr;
+    std::uint32_t number = 0;
+};
+
+std::uint32_t FirstFreeTool(const std::set<std::uint32_t>& taken) {
+    for (std::uint32_t tool = 1; tool <= kHighestToolNumber; ++tool) {
+        if (taken.count(tool) == 0 && IsNCToolUnused(BoardTools(), BoardDCodes(), tool)) {
+            return tool;
+        }
+    }
+    return 0;
+}
+
+// The number each tool with geometry is filed under, worked out before
+// anything is filed, so that a tool that cannot be renumbered leaves the layer
+// as it was.
+std::vector<STORE_PLAN>
+PlanToolNumbers(const std::map<std::int32_t, std::unique_ptr<NCToolData>>& tools,
+                bool renumberAll) {
+    std::vector<STORE_PLAN> plans;
+    std::set<std::uint32_t> taken;
+    for (const auto& [number, data] : tools) {
+        if (!data->HasGeometry()) {
+            continue;
+        }
+        NC_TOOL_DEF def = data->def;
+        std::uint32_t filed = def.tool;
+        const bool mustChange = def.tool > kHighestToolNumber || taken.count(def.tool) != 0;
+        if (mustChange || (renumberAll && ResolveToolForDef(BoardTools(), BoardDCodes(), def))) {
+            filed = FirstFreeTool(taken);
+            if (filed == 0) {
+                throw QXT_EXCEPTION(FormatString("Cannot transcode T%d", number));
+            }
+        }
+        taken.insert(filed);
+        plans.push_back({data.get(), filed});
+    }
+    return plans;
+}
+
+double FlattenStepDegrees(std::int32_t tolerance, std::int32_t radius) {
+    if (tolerance <= 0 || radius <= tolerance) {
+        return kMostFlattenDegrees;
+    }
+    const double half = std::acos(1.0 - static_cast<double>(tolerance) / radius);
+    return std::min(kMostFlattenDegrees, 2.0 * half * 180.0 / std::numbers::pi);
+}
+
+std::vector<lPOINT> FlattenPath(const NC_PATH& path, std::int32_t tolerance) {
+    std::vector<lPOINT> points{path.start};
+    for (const NC_PATH_EDGE& edge : path.edges) {
+        if (!edge.arc) {
+            points.push_back(edge.end);
+            continue;
+        }
+        const lPOINT from = points.back();
+        const auto radius = static_cast<std::int32_t>(
+            std::lround(std::hypot(from.x - edge.centre.x, from.y - edge.centre.y)));
+        SegmentArc(from, edge.end, edge.centre, edge.counterClockwise,
+                   FlattenStepDegrees(tolerance, radius), points);
+    }
+    return points;
+}
+
+void FileHitsSlotsAndCircles(const NCToolData& data, const NC_TOOL_DEF& def) {
+    if (data.hits.empty() && data.slots.empty() && data.circles.empty()) {
+        return;
+    }
+    const DIX_DESC* dcode = FindOrAddMatchingDCode(def);
+    if (dcode == nullptr) {
+        throw QXT_EXCEPTION(7);
+    }
+    SetImportDCode(dcode->number);
+    for (const lPOINT& hit : data.hits) {
+        AddImportFlash(hit);
+    }
+    for (const NC_SLOT& slot : data.slots) {
+        AddImportStraight(slot.start, slot.end);
+    }
+    for (const lARC& circle : data.circles) {
+        AddImportArc(circle);
+    }
+    FlushPendingImportElement();
+}
+
+void FilePaths(const NCToolData& data, std::uint32_t tool, std::int32_t diameter) {
+    if (data.paths.empty()) {
+        return;
+    }
+    Board().currentElement.dcode = tool;
+    OpenImportRegion(kRoutingPath, 0);
+    const std::int32_t tolerance = diameter > 0 ? diameter / kFlattenDivisor : 0;
+    for (const NC_PATH& path : data.paths) {
+        if (path.edges.empty()) {
+            continue;
+        }
+        auto* record = new ROUTING_PATH_RECORD;
+        record->path.points = FlattenPath(path, tolerance);
+        record->path.tool = tool;
+        AddRecordToCurrentRegion(record);
+    }
+}
+
+} // namespace
+
+void NCDataMap::Store(bool renumberAll) {
+    const std::vector<STORE_PLAN> plans = PlanToolNumbers(tools_, renumberAll);
+    for (const STORE_PLAN& plan : plans) {
+        NCToolData& data = *plan.data;
+        ReportTranscode(ImportTranscoding(), true, static_cast<std::int32_t>(data.def.tool),
+                        static_cast<std::int32_t>(plan.number));
+        data.def.tool = plan.number;
+        if (data.HasPathsOnly()) {
+            data.def.type = kToolRout;
+        }
+        if (data.def.type != kToolUndefined) {
+            NC_TOOL_DEF def = data.def;
+            if (def.diameter < 0) {
+                def.diameter = BoardTools().diameter[def.tool];
+            }
+            DefineNCTool(BoardTools(), BoardDCodes(), def);
+        }
+        FileHitsSlotsAndCircles(data, data.def);
+        FilePaths(data, plan.number, BoardTools().diameter[plan.number]);
+        data.ClearGeometry();
+    }
+}
+
+} // namespace kv
