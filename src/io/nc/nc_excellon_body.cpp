@@ -93,7 +93,7 @@ void NCImport::ReadExcellonBody() {
                 done = true;
                 break;
             }
-            done = ReadMCode(1);
+            done = ReadMCode(0);
             break;
         case 'N':
             ReadNumber();
@@ -203,7 +203,7 @@ void NCImport::ReadExcellonPoint() {
     }
     if (Peek() == 'M') {
         ++at_;
-        ReadMCode(1);
+        ReadMCode(0);
         at_ = line_.size();
     }
     const lPOINT point = BlockPoint(x, y);

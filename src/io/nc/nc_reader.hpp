@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -29,6 +30,9 @@ bool ReadNCFile(const ImportRequest& request);
 // Patterns and sections stop with a message beyond this many copies, so that
 // nested repeats never run out of memory or time.
 inline constexpr std::int64_t kMostPatternCopies = 100000;
+
+// Sieb & Meyer sections nest at most this deep.
+inline constexpr std::size_t kMostSections = 20;
 
 // From this Sieb & Meyer version on, I and J are the arc centre's offset.
 inline constexpr int kSiebMeyerCentreOffsetVersion = 3000;
@@ -133,6 +137,7 @@ private:
     void ReadToolDefinition(std::int32_t tool);
     void ReadExcellonPoint();
     bool ReadGCode();
+    // count: the count of a preceding "R"; 0 without one.
     bool ReadMCode(int count);
     void ReadRepeat(bool atBlockStart);
     void ReadXY(std::optional<double>& x, std::optional<double>& y);
@@ -158,6 +163,17 @@ private:
 
     // Sieb & Meyer and Wessel (nc_sieb_meyer.cpp, nc_wessel.cpp).
     void ReadSiebMeyer();
+    void ScanSiebMeyerHead(long& bodyStart, int& bodyLine, long& tableStart, int& tableLine);
+    void ReadSiebMeyerTools();
+    void DefineSiebMeyerTool(std::int32_t tool, double diameter, NC_TOOL_PARAMS params);
+    void ReadSiebMeyerSection(long start, int startLine);
+    // The offsets and mirror states of a section's copies by its repeat block
+    // and the line after it; false when there is no repeat block.
+    bool SiebMeyerCopies(const std::string& block, const std::string& next,
+                         std::vector<std::pair<lPOINT, std::uint8_t>>& copies);
+    void ReadSiebMeyerLines(const SR_FRAME& frame);
+    void ReadSiebMeyerBlock();
+    void CompleteSiebMeyerPair(lPOINT second, int count);
     void ReadWessel();
 
     IMPORT_FORMAT& format_;
@@ -220,6 +236,13 @@ private:
     // G32 or G33 of the block, made at its point when the block ends.
     int pendingCanned_ = 0;
     lPOINT cannedPoint_{0, 0};
+    // Sieb & Meyer: the canned cycle in force, the two-block construct
+    // waiting for its second point (85, V01 1, V02 2) and its first point,
+    // and where the body ends (the tool table).
+    int canned_ = 0;
+    int twoBlock_ = 0;
+    lPOINT twoBlockFirst_{0, 0};
+    long bodyEnd_ = 0;
 };
 
 } // namespace kv
