@@ -2,6 +2,7 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/outlines/area_filter.hpp"
+#include "routing_path_maker.hpp"
 
 #include <deque>
 #include <memory>
@@ -127,31 +128,14 @@ TEST_F(AreaFilterTest, LineModeFollowsPadOutlinesAndArcs) {
 // Each path's own line as its compensated polygon, cut by a 100 tool.
 class AREA_ROUT_GEOMETRY : public ElementGeometryServices {
 public:
-    const lPOLY* GetCompensatedPath(const ROUTING_PATH& path) override {
-        lPOLY& line = lines.emplace_back();
-        std::vector<std::int32_t> words;
-        for (const lPOINT p : path.points) {
-            words.push_back(p.x);
-            words.push_back(p.y);
-        }
-        line.SetVertexWords(words, 0);
-        line.flags |= PF_OPEN;
-        line.RecomputeBBox();
-        return &line;
-    }
+    const lPOLY* GetCompensatedPath(const ROUTING_PATH& path) override { return &path.path; }
     std::int32_t GetToolDiameter(const ROUTING_PATH& /*path*/) override { return 100; }
-
-    std::deque<lPOLY> lines;
 };
 
 TEST_F(AreaFilterTest, RoutPathsAnswerThroughTheirToolOutline) {
     const auto putPath = [this](std::int32_t y) {
         const std::size_t index = elements.size();
-        Put(kRoutingPath, [y] {
-            auto* record = new ROUTING_PATH_RECORD;
-            record->path.points = {{0, y}, {1000, y}};
-            AddRecordToCurrentRegion(record);
-        });
+        Put(kRoutingPath, [y] { AddRecordToCurrentRegion(NewPathRecord({{0, y}, {1000, y}}, 0)); });
         tools().diameter[elements[index].region->dcode] = 100;
         return index;
     };

@@ -11,6 +11,7 @@
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "point_motions.hpp"
+#include "routing_path_maker.hpp"
 
 #include <algorithm>
 #include <numbers>
@@ -274,8 +275,7 @@ TEST_F(ExtentsMovesTest, ElementsMoveByTheMoveOffset) {
     REGION* polygons = OpenRegion({kUnselectedBank, 9, 1}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     REGION* paths = OpenRegion({kUnselectedBank, 9, 1}, kRoutingPath, 5);
-    auto* path = new ROUTING_PATH_RECORD;
-    path->path.points = {{0, 0}, {30, 0}};
+    auto* path = NewPathRecord({{0, 0}, {30, 0}}, 5);
     AddRecordToRegion(paths, path);
 
     for (REGION* region : {flashes, draws, arcs, polygons, paths}) {
@@ -287,7 +287,7 @@ TEST_F(ExtentsMovesTest, ElementsMoveByTheMoveOffset) {
     EXPECT_EQ(static_cast<ARC_RECORD*>(arcs->records)->arc.centre, (lPOINT{105, 93}));
     EXPECT_EQ(static_cast<REGION_RECORD*>(polygons->records)->group.polys->box,
               (lRECT{5, -7, 15, 3}));
-    EXPECT_EQ(path->path.points, (std::vector<lPOINT>{{5, -7}, {35, -7}}));
+    EXPECT_EQ(PathPoints(path->path), (std::vector<lPOINT>{{5, -7}, {35, -7}}));
 }
 
 // Flashes, draws, arcs and polygons are copied to the same sub-layer number
@@ -296,8 +296,7 @@ TEST_F(ExtentsMovesTest, ElementsCopyToAnotherLayer) {
     REGION* polygons = OpenRegion({kUnselectedBank, 9, 3}, kRegionKind, 10000);
     AddRegionElement(NewSquareGroup({0, 0}, 10));
     REGION* paths = OpenRegion({kUnselectedBank, 9, 3}, kRoutingPath, 5);
-    auto* path = new ROUTING_PATH_RECORD;
-    path->path.points = {{0, 0}, {30, 0}};
+    auto* path = NewPathRecord({{0, 0}, {30, 0}}, 5);
     AddRecordToRegion(paths, path);
     REGION* flashes = Entry(kUnselectedBank, 2).first->chain;
     while (flashes->kind != kFlash) {

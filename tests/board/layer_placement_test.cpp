@@ -3,6 +3,7 @@
 #include "board/store/text_block_services.hpp"
 #include "geometry/placement/import_placement.hpp"
 #include "geometry/primitives/point_transforms.hpp"
+#include "routing_path_maker.hpp"
 
 #include <limits>
 #include <string>
@@ -61,9 +62,7 @@ TEST_F(LayerPlacementTest, ElementsLeavingTheRangeAreRemoved) {
     OpenRegion({kUnselectedBank, 11, 1}, kArc, d11);
     AddArcElement(lARC::SetCircle({300000, 0}, 100));
     OpenRegion({kUnselectedBank, 11, 1}, kRoutingPath, 0);
-    auto* path = new ROUTING_PATH_RECORD;
-    path->path.points = {{0, 0}, {500000, 0}};
-    AddRecordToCurrentRegion(path);
+    AddRecordToCurrentRegion(NewPathRecord({{0, 0}, {500000, 0}}, 1));
 
     const LAYER_PLACEMENT_RESULT result = Place(TWO_D_TRANSFORMATION::Scaling(1e4, 1e4), 11);
     EXPECT_EQ(result.removed, 4);

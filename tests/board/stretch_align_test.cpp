@@ -1,5 +1,6 @@
 #include "board/edit/stretch_align.hpp"
 #include "command_board.hpp"
+#include "routing_path_maker.hpp"
 
 #include <gmock/gmock.h>
 
@@ -22,9 +23,7 @@ protected:
         OpenRegion(kSel, kArc, d10);
         AddArcElement(lARC::SetCircle({0, 0}, 5));
         REGION* paths = OpenRegion(kSel, kRoutingPath, 5);
-        auto* path = new ROUTING_PATH_RECORD;
-        path->path.points = {{0, 0}, {5, 0}};
-        AddRecordToRegion(paths, path);
+        AddRecordToRegion(paths, NewPathRecord({{0, 0}, {5, 0}}, 5));
     }
 
     const lRECT box{-10, -10, 10, 10};
@@ -57,7 +56,7 @@ TEST_F(StretchAlignTest, StretchNeverMovesRoutingPaths) {
         }
     });
     ASSERT_NE(paths, nullptr);
-    EXPECT_EQ(static_cast<ROUTING_PATH_RECORD*>(paths->records)->path.points,
+    EXPECT_EQ(PathPoints(static_cast<ROUTING_PATH_RECORD*>(paths->records)->path),
               (std::vector<lPOINT>{{0, 0}, {5, 0}}));
 }
 

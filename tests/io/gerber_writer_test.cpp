@@ -22,6 +22,7 @@
 #include "io/gerber/write/include_file_copy.hpp"
 #include "io/gerber/write/layer_export_helpers.hpp"
 #include "progress_texts.hpp"
+#include "routing_path_maker.hpp"
 
 #include <filesystem>
 #include <functional>
@@ -384,9 +385,8 @@ TEST_F(GerberWriterTest, TheHeaderTakesGbxHdrAddAndEachLayerShowsWhereItIsWritte
 TEST_F(GerberWriterTest, ARoutingPathIsLeftOutAfterWarning44NamingItsStart) {
     ASSERT_TRUE(Import(std::string(kInchHead) + kOneFlash));
     SetDisplayUnits(kUnitsInch);
-    auto* path = new ROUTING_PATH_RECORD;
-    path->path.points = {{1000000, 2500000}, {2000000, 2500000}};
-    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 0), path);
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 0),
+                      NewPathRecord({{1000000, 2500000}, {2000000, 2500000}}, 1));
     Answer({kv::platform::BoxAnswer::Yes});
     GERBER_FORMAT format = Default();
     EXPECT_EQ(Body(Export(format)),

@@ -15,6 +15,7 @@
 #include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
+#include "routing_path_maker.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,10 +68,7 @@ void BuildFeatureJob() {
         EL_PROP{.definition = props.FindOrAddPropertyDef("Height", kPropNumber), .number = 2.5});
     AddSquareRegion(1);
     OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, 3);
-    auto* path = new ROUTING_PATH_RECORD;
-    path->path.points = {{0, 0}, {4000, 0}};
-    path->path.tool = 3;
-    AddRecordToCurrentRegion(path);
+    AddRecordToCurrentRegion(NewPathRecord({{0, 0}, {4000, 0}}, 3));
     AddFlashAt({kUnselectedBank, 1, 2}, d10, {-500, -600});
 }
 
@@ -249,10 +247,7 @@ TEST_F(JobImport, ARoutingPathOfAClashingToolMovesToAFreeTool) {
         BoardTools().diameter[3] = diameter;
         BoardTools().type[3] = kToolPlated;
         OpenRegion({kUnselectedBank, 3, 1}, kRoutingPath, 3);
-        auto* path = new ROUTING_PATH_RECORD;
-        path->path.points = {{0, 0}, {diameter, 0}};
-        path->path.tool = 3;
-        AddRecordToCurrentRegion(path);
+        AddRecordToCurrentRegion(NewPathRecord({{0, 0}, {diameter, 0}}, 3));
     };
     const std::string path = SaveOtherJob([&] { routingPath(400); }, "paths.bin");
     routingPath(700);

@@ -5,9 +5,9 @@
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_dcode_records.hpp"
 #include "job/file/job_file.hpp"
-#include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_header_records.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_side_state.hpp"
@@ -17,6 +17,7 @@
 #include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
 #include "netlist/net_names.hpp"
+#include "routing_path_maker.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -219,9 +220,7 @@ void BuildSmallJob() {
     // Id 1, the first fresh id of an empty job, so that a second save is
     // the same file.
     OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, 3);
-    auto* path = new ROUTING_PATH_RECORD;
-    path->path.points = {{0, 0}, {4000, 0}, {4000, 900}};
-    path->path.tool = 3;
+    auto* path = NewPathRecord({{0, 0}, {4000, 0}, {4000, 900}}, 3);
     path->path.net = 0;
     AddRecordToCurrentRegion(path);
     MakeTextBlock(3, "K7");

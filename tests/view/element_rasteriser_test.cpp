@@ -9,6 +9,7 @@
 #include "element_raster_compare.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
 #include "geometry/primitives/arrows.hpp"
+#include "routing_path_maker.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "view/raster/flash_stamp.hpp"
@@ -295,10 +296,7 @@ private:
 TEST_F(ElementRasteriserTest, RoutingPathsDrawWithTheirTool) {
     Board().tools.diameter[3] = 1000;
     REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 3);
-    auto* record = new ROUTING_PATH_RECORD;
-    record->path.points = {{2030, 3030}, {15030, 3030}, {15030, 11030}};
-    record->path.tool = 3;
-    AddRecordToRegion(paths, record);
+    AddRecordToRegion(paths, NewPathRecord({{2030, 3030}, {15030, 3030}, {15030, 11030}}, 3));
     OffsetPathGeometry offsetPath;
     struct Case {
         const char* name;

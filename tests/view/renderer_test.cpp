@@ -8,6 +8,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "recording_target.hpp"
+#include "routing_path_maker.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "view/colours/layer_colors.hpp"
@@ -514,16 +515,14 @@ TEST_F(RendererTest, ThePassKeepsTheRoutingPathsItDraws) {
     Board().tools.diameter[2] = Mm(1);
     PushBlockLevel(SR_PTR{2, 1, Mm(10), 0, {}}, 4);
     REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2);
-    auto* record = new ROUTING_PATH_RECORD;
-    record->path.points = {{-Mm(10), 0}, {-Mm(5), 0}};
-    AddRecordToRegion(paths, record);
+    AddRecordToRegion(paths, NewPathRecord({{-Mm(10), 0}, {-Mm(5), 0}}, 2));
     PopBlockLevel();
     std::vector<ROUTING_PATH> drawn;
     renderer.SetDrawnPathCollection(&drawn);
     for (int pass = 0; pass < 2; ++pass) {
         ASSERT_TRUE(renderer.RenderLayers(CurrentJob(), true, false));
         ASSERT_EQ(drawn.size(), 2u) << pass;
-        EXPECT_EQ(drawn[1].points, (std::vector<lPOINT>{{0, 0}, {Mm(5), 0}}));
+        EXPECT_EQ(PathPoints(drawn[1]), (std::vector<lPOINT>{{0, 0}, {Mm(5), 0}}));
     }
     renderer.SetDrawnPathCollection(nullptr);
     EXPECT_EQ(At(-7, 0), kRed);

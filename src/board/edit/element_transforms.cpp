@@ -17,22 +17,6 @@ namespace kv {
 
 namespace {
 
-// The linear part of the current point transform applied to a vector.
-DPOINT LinearPart(double x, double y) {
-    DPOINT origin{0, 0};
-    DPOINT p{x, y};
-    ApplyCurrentTransformD(origin);
-    ApplyCurrentTransformD(p);
-    return {p.x - origin.x, p.y - origin.y};
-}
-
-// The current transform turns the plane over.
-bool TransformMirrors() {
-    const DPOINT ux = LinearPart(1000, 0);
-    const DPOINT uy = LinearPart(0, 1000);
-    return ux.x * uy.y - ux.y * uy.x < 0;
-}
-
 bool AlongX(const DPOINT& v) {
     return RoundToInt(v.y) == 0;
 }
@@ -44,8 +28,8 @@ bool AlongY(const DPOINT& v) {
 // The grid follows the transform when its step vectors stay on the axes;
 // false when they do not.
 bool TransformBlockGrid(SR_NODE& node) {
-    const DPOINT vx = node.xCount > 1 ? LinearPart(node.xStep, 0) : DPOINT{0, 0};
-    const DPOINT vy = node.yCount > 1 ? LinearPart(0, node.yStep) : DPOINT{0, 0};
+    const DPOINT vx = node.xCount > 1 ? TransformLinearPart(node.xStep, 0) : DPOINT{0, 0};
+    const DPOINT vy = node.yCount > 1 ? TransformLinearPart(0, node.yStep) : DPOINT{0, 0};
     if (AlongX(vx) && AlongY(vy)) {
         node.xStep = RoundToInt(vx.x);
         node.yStep = RoundToInt(vy.y);
@@ -93,11 +77,11 @@ void ExpandBlock(NODE& node, REGION* block) {
 }
 
 void TransformComponent(QXT::ComponentInfo& component) {
-    if (TransformMirrors()) {
+    if (CurrentTransformMirrors()) {
         MirrorComponent(component);
         return;
     }
-    const DPOINT ux = LinearPart(1000, 0);
+    const DPOINT ux = TransformLinearPart(1000, 0);
     const double degrees = std::atan2(ux.y, ux.x) * 180.0 / std::numbers::pi;
     if (std::abs(degrees) < 1e-9) {
         TransformComponentPlace(component);
@@ -191,7 +175,7 @@ bool TransformElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
         arc.Transform();
         // A mirror reverses the turning sense: the ends change places so that
         // the stored arc runs clockwise again.
-        arc.InitArc(TransformMirrors());
+        arc.InitArc(CurrentTransformMirrors());
         break;
     }
     case kRegionKind: {

@@ -94,7 +94,7 @@ std::optional<bool> TransformPointRecord(std::uint8_t kind, ELEMENT_RECORD* reco
     }
     case kRoutingPath: {
         ROUTING_PATH& path = static_cast<ROUTING_PATH_RECORD*>(record)->path;
-        return path.Transform() && path.points.size() >= 2;
+        return path.Transform() && path.path.count >= 2;
     }
     default:
         return std::nullopt;

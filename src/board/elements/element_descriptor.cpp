@@ -147,7 +147,7 @@ std::vector<const lPOLY*> CursorOutlines(const ELEMENT_REC& rec) {
         for (const lPOLY* poly = rec.group->polys; poly != nullptr; poly = poly->next) {
             cursorOutlines.push_back(poly);
         }
-    } else if (rec.kind == kRoutingPath && rec.routingPath && rec.routingPath->points.size() >= 2) {
+    } else if (rec.kind == kRoutingPath && rec.routingPath && rec.routingPath->path.count >= 2) {
         if (const lPOLY* path = ElementGeometryService().GetCompensatedPath(*rec.routingPath)) {
             cursorOutlines.push_back(path);
         }

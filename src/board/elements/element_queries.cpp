@@ -198,7 +198,7 @@ lPOINT ElementStartPoint(const DBP& pair) {
         return FirstOutlineVertex(&static_cast<const REGION_RECORD*>(pair.element)->group);
     case kRoutingPath: {
         const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(pair.element)->path;
-        return path.points.empty() ? ORIGIN : path.points.front();
+        return path.path.count == 0 ? ORIGIN : path.path.PointOf(0);
     }
     case kComponent:
         return FirstOutlineVertex(PlacedComponentOutline(pair));

@@ -2,6 +2,7 @@
 
 #include "board/edit/record_matching.hpp"
 #include "board/elements/element_descriptor.hpp"
+#include "board/routing/routing_path.hpp"
 #include "foundation/containers/chains.hpp"
 #include "foundation/reporting/errors.hpp"
 
@@ -37,14 +38,6 @@ double SegmentLength(lPOINT a, lPOINT b) {
     return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
 }
 
-double PathLength(const ROUTING_PATH& path) {
-    double length = 0;
-    for (std::size_t i = 1; i < path.points.size(); ++i) {
-        length += SegmentLength(path.points[i - 1], path.points[i]);
-    }
-    return length;
-}
-
 void AddElementLength(std::uint8_t kind, const ELEMENT_RECORD& record, SELECTION_SUMMARY& summary) {
     switch (kind) {
     case kStraight: {
@@ -56,7 +49,8 @@ void AddElementLength(std::uint8_t kind, const ELEMENT_RECORD& record, SELECTION
         summary.drawLength += std::abs(double(arc.radius)) * arc.Sweep();
     } break;
     case kRoutingPath:
-        summary.pathLength += PathLength(static_cast<const ROUTING_PATH_RECORD&>(record).path);
+        summary.pathLength +=
+            GetRoutingPathLength(static_cast<const ROUTING_PATH_RECORD&>(record).path);
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #include "board/store/board_services.hpp"
 
+#include "board/routing/routing_path.hpp"
 #include "board/tables/text_font_table.hpp"
 
 namespace kv {
@@ -17,6 +18,15 @@ ElementGeometryServices* installedGeometry = &defaultGeometry;
 
 bool BoardSettingsServices::IsTextFontName(const std::string& font) {
     return kv::IsTextFontName(font);
+}
+
+const lPOLY* ElementGeometryServices::GetCompensatedPath(const ROUTING_PATH& path) {
+    const lPOLY& polygon = kv::GetCompensatedPath(path);
+    return polygon.count >= 2 ? &polygon : nullptr;
+}
+
+std::int32_t ElementGeometryServices::GetToolDiameter(const ROUTING_PATH& path) {
+    return kv::GetToolDiameter(path);
 }
 
 BoardViewServices& BoardViewService() {

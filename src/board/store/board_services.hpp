@@ -125,19 +125,18 @@ public:
     }
 };
 
-// Geometry of elements whose shape the subsystems above the board own: rout
-// paths compensated for their tool (drill and rout), and later component
-// outlines. One seam for both, installed by their libraries; until then a
-// path has no compensated outline and no tool diameter, and a component no
-// package, so no outline.
+// Geometry of elements whose shape the subsystems above the board own or
+// that tests replace: rout paths compensated for their tool (the routing
+// room's record, board/routing/) and component outlines, which subsystem 16
+// installs; until then a component has no package, so no outline.
 class ElementGeometryServices {
 public:
     virtual ~ElementGeometryServices() = default;
-    // The tool-compensated polygon of the path, kept by the installer; null
-    // when there is none.
-    virtual const lPOLY* GetCompensatedPath(const ROUTING_PATH& /*path*/) { return nullptr; }
+    // The tool-centre polygon of the path (the path itself when it is not
+    // compensated), kept by the path; null when there is none.
+    virtual const lPOLY* GetCompensatedPath(const ROUTING_PATH& path);
     // 0 when the path has no tool.
-    virtual std::int32_t GetToolDiameter(const ROUTING_PATH& /*path*/) { return 0; }
+    virtual std::int32_t GetToolDiameter(const ROUTING_PATH& path);
     // Null when the component has no package; an unknown package id throws
     // "Unknown package ID".
     virtual const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& /*component*/) {

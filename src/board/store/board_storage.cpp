@@ -49,33 +49,6 @@ void FreeChain(REGION* region) {
 
 } // namespace
 
-lRECT ROUTING_PATH::Extent() const {
-    lRECT box = kEmptyRect;
-    for (const lPOINT p : points) {
-        box.IncludePoint(p.x, p.y);
-    }
-    return box;
-}
-
-void ROUTING_PATH::Move(lPOINT offset) {
-    for (lPOINT& p : points) {
-        p = p + offset;
-    }
-}
-
-bool ROUTING_PATH::Transform() {
-    bool stored = true;
-    for (lPOINT& p : points) {
-        p.Transform();
-        stored = stored && HasPoint(p);
-    }
-    return stored;
-}
-
-std::uint32_t ROUTING_PATH::MemorySize() const {
-    return 32 + 8 * static_cast<std::uint32_t>(points.size()) + PropListMemorySize(props);
-}
-
 namespace QXT {
 
 lRECT ComponentInfo::Extent() const {

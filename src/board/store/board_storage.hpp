@@ -3,11 +3,13 @@
 #include "board/elements/element_properties.hpp"
 #include "foundation/element_banks.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/element_ref.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 #include "geometry/records/poly_group.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <array>
 #include <cstdint>
@@ -120,21 +122,74 @@ struct REGION_RECORD : ELEMENT_RECORD {
     EL_PROP_LIST props;
 };
 
-// The least of a routing path that the store needs: its points, tool and
-// net; drill and rout own the rest.
+// A routing path's flag bits: compensated, the tool on the right of the
+// direction of travel (else on the left), connector arcs removed. The last
+// two mean something only with the first.
+inline constexpr std::uint8_t kPathCompensated = 0x02;
+inline constexpr std::uint8_t kPathToolRight = 0x04;
+inline constexpr std::uint8_t kPathConnectorArcsRemoved = 0x08;
+
+enum LeadKind : std::int32_t { kNoLead = 0, kStraightLead = 1, kArcLead = 2 };
+
+// How a closed path is entered and left: the join point as a fraction of the
+// tool-centre perimeter counter-clockwise from its reference vertex, the
+// run-on past it in tool diameters, and the lead start relative to the join
+// point along the direction of travel and along its left-hand normal.
+struct LEAD_SPEC {
+    std::int32_t kind = kNoLead;
+    double position = 0;
+    double overlap = 0;
+    double along = 0;
+    double across = 0;
+
+    friend bool operator==(const LEAD_SPEC&, const LEAD_SPEC&) = default;
+};
+
+// The tool-centre polygon a routing path keeps, made for the diameter it
+// names. `failed` remembers an offset that left no path, so that drawing and
+// picking do not try again; the path keeps its flags. Copies are deep.
+struct COMPENSATION_CACHE {
+    std::unique_ptr<lPOLY> polygon;
+    std::int32_t diameter = 0;
+    bool made = false;
+    bool failed = false;
+
+    COMPENSATION_CACHE() = default;
+    COMPENSATION_CACHE(const COMPENSATION_CACHE& other);
+    COMPENSATION_CACHE& operator=(const COMPENSATION_CACHE& other);
+    COMPENSATION_CACHE(COMPENSATION_CACHE&&) noexcept = default;
+    COMPENSATION_CACHE& operator=(COMPENSATION_CACHE&&) noexcept = default;
+    ~COMPENSATION_CACHE();
+    void Drop();
+};
+
+// One continuous cut of a router tool: the programmed path (closed unless
+// open-flagged), its tool, side, precedence and lead. The lead edges and the
+// entry normal are derived from `lead` and the tool-centre polygon; the
+// operations of board/routing/ keep them so. The cache is filled on the UI
+// thread only (readers under a read grant never write it).
 struct ROUTING_PATH {
-    std::vector<lPOINT> points;
+    lPOLY path;
     std::uint32_t tool = 0;
     std::int32_t net = kNoNet;
     EL_PROP_LIST props;
+    // 0 no preference; smaller numbers go first.
+    std::int32_t precedence = 0;
+    std::uint8_t flags = 0;
+    LEAD_SPEC lead;
+    lPOLY_EDGE leadIn{};
+    lPOLY_EDGE leadOut{};
+    lPOINT entryNormal{0, 0};
+    mutable COMPENSATION_CACHE compensation;
 
-    friend bool operator==(const ROUTING_PATH& a, const ROUTING_PATH& b) {
-        return a.points == b.points && a.tool == b.tool;
-    }
+    // Same path words, tool, flags, lead and precedence.
+    friend bool operator==(const ROUTING_PATH& a, const ROUTING_PATH& b);
+    // The tool-centre polygon's box with the leads.
     lRECT Extent() const;
     void Move(lPOINT offset);
-    // Every point through the current point transform; false when one left
-    // the storable range.
+    // Path, leads and side through the current point transform (a mirror
+    // keeps the tool on its physical side); false when the path left the
+    // storable range.
     bool Transform();
     std::uint32_t MemorySize() const;
 };

@@ -131,7 +131,7 @@ lPOINT GetElementAnchor(const DBP& dbp) {
     }
     case kRoutingPath: {
         const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD&>(record).path;
-        return path.points.empty() ? ORIGIN : path.points.front();
+        return path.path.count == 0 ? ORIGIN : path.path.PointOf(0);
     }
     case kComponent: {
         const auto& component = static_cast<const COMPONENT_RECORD&>(record).component;

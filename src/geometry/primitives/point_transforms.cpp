@@ -101,6 +101,20 @@ void lPOINT::Transform() {
     *this = PointFromTransformed(p);
 }
 
+DPOINT TransformLinearPart(double x, double y) {
+    DPOINT origin{0, 0};
+    DPOINT p{x, y};
+    ApplyCurrentTransformD(origin);
+    ApplyCurrentTransformD(p);
+    return {p.x - origin.x, p.y - origin.y};
+}
+
+bool CurrentTransformMirrors() {
+    const DPOINT ux = TransformLinearPart(1000, 0);
+    const DPOINT uy = TransformLinearPart(0, 1000);
+    return ux.x * uy.y - ux.y * uy.x < 0;
+}
+
 std::int32_t TransformLength(std::uint32_t length) {
     DPOINT p{static_cast<double>(length), 0};
     currentTransform(p);

@@ -42,6 +42,10 @@ PointTransformFn SetCurrentTransform(PointTransformFn fn);
 PointTransformFn CurrentTransform();
 bool IsCurrentTransformIdentity();
 void ApplyCurrentTransformD(DPOINT& p);
+// The linear part of the current transform applied to a vector.
+DPOINT TransformLinearPart(double x, double y);
+// The current transform turns the plane over (a mirror).
+bool CurrentTransformMirrors();
 // The length L along x through the current transform, measured and rounded.
 std::int32_t TransformLength(std::uint32_t length);
 void SetRotateTranslateTransform(const ROTATE_TRANSLATE_BLOCK& block);

@@ -24,6 +24,14 @@ lPOLY_EDGE EdgePartFrom(const lPOLY& poly, std::int32_t index, lPOINT p, bool fo
     return edge;
 }
 
+// The cached direction when known, so that the polygon is only read.
+bool RunsClockwise(const lPOLY& poly) {
+    if ((poly.flags & PF_DIR_KNOWN) != 0) {
+        return (poly.flags & PF_CW) != 0;
+    }
+    return poly.ComputeOrientation() == 1;
+}
+
 } // namespace
 
 std::int32_t lPOLY::ReferenceVertex() const {
@@ -59,13 +67,13 @@ lPOINT lPOLY::PointAtDistance(double distance, lPOLY_EDGE& edge, std::int32_t& i
     return WithinMaxNorm(p, start, static_cast<double>(snap)) ? start : p;
 }
 
-lPOINT lPOLY::PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap) {
+lPOINT lPOLY::PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap) const {
     index = ReferenceVertex();
     lPOLY_EDGE edge = GetEdge(index);
     if (fraction == 0.0 || fraction == 1.0) {
         return edge.StartPoint();
     }
-    const double f = Orientation() == 1 ? 1.0 - fraction : fraction;
+    const double f = RunsClockwise(*this) ? 1.0 - fraction : fraction;
     const lPOINT p = PointAtDistance(Perimeter() * f, edge, index, snap);
     if (p == edge.EndPoint()) {
         index = NextVertex(index);
@@ -73,7 +81,7 @@ lPOINT lPOLY::PointAtFraction(double fraction, std::int32_t& index, std::int32_t
     return p;
 }
 
-double lPOLY::FractionOfPoint(std::int32_t x, std::int32_t y) {
+double lPOLY::FractionOfPoint(std::int32_t x, std::int32_t y) const {
     const double perimeter = Perimeter();
     if (perimeter == 0.0) {
         return 0.0;
@@ -95,7 +103,7 @@ double lPOLY::FractionOfPoint(std::int32_t x, std::int32_t y) {
         index = NextVertex(index);
     } while (index != reference);
     const double f = sum / perimeter;
-    return Orientation() == 1 ? 1.0 - f : f;
+    return RunsClockwise(*this) ? 1.0 - f : f;
 }
 
 OUTLINE_POSITION lPOLY::PointAtDistanceFrom(double distance, std::int32_t x, std::int32_t y,

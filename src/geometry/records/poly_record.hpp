@@ -270,8 +270,9 @@ struct lPOLY {
     void ScaleBy(double factor);
 
     std::int32_t ReferenceVertex() const;
-    lPOINT PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap);
-    double FractionOfPoint(std::int32_t x, std::int32_t y);
+    // Fractions of the perimeter counter-clockwise from the reference vertex.
+    lPOINT PointAtFraction(double fraction, std::int32_t& index, std::int32_t snap) const;
+    double FractionOfPoint(std::int32_t x, std::int32_t y) const;
     lPOINT PointAtDistance(double distance, lPOLY_EDGE& edge, std::int32_t& index,
                            std::int32_t snap) const;
     OUTLINE_POSITION PointAtDistanceFrom(double distance, std::int32_t x, std::int32_t y,

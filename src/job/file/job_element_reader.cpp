@@ -1,5 +1,7 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/routing/routing_leads.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/text_block_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
@@ -422,7 +424,7 @@ private:
         arc.ComputeQuadrantMask();
     }
 
-    std::unique_ptr<lPOLY> ReadPolygon(bool open) {
+    std::unique_ptr<lPOLY> ReadPolygon() {
         JOB_STREAM& in = job_.stream;
         const std::uint32_t used = in.ReadU32();
         in.ReadU32();
@@ -454,7 +456,7 @@ private:
         }
         auto poly = std::make_unique<lPOLY>();
         poly->SetVertexWords(words, 0);
-        poly->flags = (flags & PF_OPEN) | (open ? PF_OPEN : 0U);
+        poly->flags = flags & PF_OPEN;
         poly->RecomputeHasArcs();
         poly->RecomputeBBox();
         return poly;
@@ -466,7 +468,7 @@ private:
         job_.stream.CheckLength(static_cast<std::uint64_t>(count) * 12);
         auto group = std::make_unique<lPOLYGROUP>();
         for (std::uint32_t i = 0; i < count; ++i) {
-            std::unique_ptr<lPOLY> poly = ReadPolygon(false);
+            std::unique_ptr<lPOLY> poly = ReadPolygon();
             if (poly == nullptr || (group->polys != nullptr && lPOLY::IsDegenerate(poly.get()))) {
                 continue;
             }
@@ -482,51 +484,57 @@ private:
         Finish(added, kRegionKind, net);
     }
 
+    // A stored lead edge, scaled and moved as the path is.
+    lPOLY_EDGE ReadLeadEdge() {
+        JOB_STREAM& in = job_.stream;
+        lPOLY_EDGE edge{};
+        edge.start = in.ReadPoint();
+        edge.end = in.ReadPoint();
+        edge.centre = in.ReadPoint();
+        edge.radius = ScaledLength(in.ReadI32());
+        edge.mask = static_cast<std::uint8_t>(in.ReadU32());
+        edge.flags = in.ReadU32();
+        if (edge.IsArc()) {
+            edge.start = Scaled(edge.start);
+            edge.end = Scaled(edge.end);
+            edge.centre = Moved(Scaled(edge.centre));
+        } else {
+            edge.start = Moved(Scaled(edge.start));
+            edge.end = Moved(Scaled(edge.end));
+        }
+        return edge;
+    }
+
     void RoutingPathElement() {
         JOB_STREAM& in = job_.stream;
-        std::unique_ptr<lPOLY> poly = ReadPolygon(true);
+        std::unique_ptr<lPOLY> poly = ReadPolygon();
         const std::uint32_t tool = in.ReadU32();
         in.ReadI32();
-        in.ReadU32();
-        in.ReadU8();
-        const std::vector<std::uint8_t> leads = in.ReadBlob(kJobPathLeadBytes);
+        const std::int32_t precedence = in.ReadI32();
+        const std::uint8_t flags = in.ReadU8();
+        LEAD_EDGES leads;
+        leads.leadIn = ReadLeadEdge();
+        leads.leadOut = ReadLeadEdge();
         const std::int32_t net = ReadNet();
-        auto record = std::make_unique<ROUTING_PATH_RECORD>();
-        record->path.tool =
-            import_ && tool >= 1 && tool <= kReplacementTool ? MapImportedTool(job_, tool) : tool;
-        record->path.net = net;
-        for (std::int32_t i = 0; poly != nullptr && i < poly->used;
-             i += poly->IsArcEntry(i) ? static_cast<std::int32_t>(kJobArcEntryWords) : 2) {
-            record->path.points.push_back(poly->PointOf(i));
-        }
-        WarnLeadsDropped(leads);
         bool added = false;
         if (tool < 1 || tool > kReplacementTool) {
             const std::string detail = FormatString(
                 "Illegal tool number in routing path (T%d).\nRouting path will be ignored.",
                 static_cast<std::int32_t>(tool));
             AskWarning(kWarnCorruptedDetail, kInformOnly, job_.stream.Name(), detail);
-        } else if (record->path.points.size() >= 2 &&
-                   CoordinatesValid(IsValidRect(record->path.Extent()))) {
+        } else if (poly != nullptr && poly->count >= 2 &&
+                   CoordinatesValid(IsValidRect(poly->box))) {
+            auto record = std::make_unique<ROUTING_PATH_RECORD>();
+            ROUTING_PATH& path = record->path;
+            MakeRoutingPath(path, *poly, import_ ? MapImportedTool(job_, tool) : tool, precedence,
+                            flags);
+            path.net = net;
+            LeadSpecFromEdges(path.lead, leads, GetCompensatedPath(path), GetToolDiameter(path));
+            RebuildLeads(path);
             AddRecordToCurrentRegion(record.release());
             added = true;
         }
         Finish(added, kRoutingPath, net);
-    }
-
-    // The lead-in and lead-out data belong to the drill-and-rout code, which
-    // this build lacks; a file that holds some says once that they are lost.
-    void WarnLeadsDropped(const std::vector<std::uint8_t>& leads) {
-        if (warnedLeads_ ||
-            std::all_of(leads.begin(), leads.end(), [](auto b) { return b == 0; })) {
-            return;
-        }
-        warnedLeads_ = true;
-        MessageOfKindText(2,
-                          FormatString("\"%s\" holds lead-ins or lead-outs of routing paths.\n"
-                                       "They are not read: this build cannot use them",
-                                       job_.stream.Name()),
-                          platform::BoxIcon::Exclamation);
     }
 
     JOB_FILE& job_;
@@ -534,7 +542,6 @@ private:
     bool netIds_;
     std::uint32_t freshIds_ = 0;
     bool warnedStrokes_ = false;
-    bool warnedLeads_ = false;
 };
 
 } // namespace

@@ -12,8 +12,6 @@ struct SET_OF_SMALL_INTS;
 inline constexpr int kFirstJobVersionWithLevels = 10;
 // Words of an arc entry of a stored polygon.
 inline constexpr std::size_t kJobArcEntryWords = 7;
-// The lead-in and lead-out bytes of a stored routing path.
-inline constexpr std::size_t kJobPathLeadBytes = 72;
 
 // The group header of the element section.
 struct JOB_GROUP_HEADER {

@@ -35,22 +35,28 @@ void WritePolygon(BYTE_WRITER& out, const lPOLY& poly) {
     }
 }
 
-void WriteRoutingPath(BYTE_WRITER& out, const ROUTING_PATH& path) {
-    out.WriteU32(static_cast<std::uint32_t>(2 * path.points.size()));
-    out.WriteU32(static_cast<std::uint32_t>(path.points.size()));
-    out.WriteU32(PF_OPEN);
-    for (const lPOINT& point : path.points) {
-        out.WritePoint(Shifted(point));
+// 36 bytes: the stated ends (relative to the centre for an arc), centre,
+// radius, the quadrant mask padded to a word, and the edge flags.
+void WriteLeadEdge(BYTE_WRITER& out, const lPOLY_EDGE& stored) {
+    lPOLY_EDGE edge = stored;
+    edge.Translate(StepCopyOffset);
+    for (const std::int32_t word : {edge.start.x, edge.start.y, edge.end.x, edge.end.y,
+                                    edge.centre.x, edge.centre.y, edge.radius}) {
+        out.WriteI32(word);
     }
+    out.WriteU32(edge.mask);
+    out.WriteU32(edge.flags);
+}
+
+void WriteRoutingPath(BYTE_WRITER& out, const ROUTING_PATH& path) {
+    WritePolygon(out, path.path);
     out.WriteU32(path.tool);
     const std::size_t tool = path.tool < 256 ? path.tool : 0;
     out.WriteI32(BoardTools().diameter[tool]);
-    // Compensation, flags and the lead-in and lead-out data belong to the
-    // drill-and-rout code, which keeps none of them in this store yet.
-    out.WriteU32(0);
-    out.WriteU8(0);
-    const std::array<std::uint8_t, kJobPathLeadBytes> leads{};
-    out.Put(leads.data(), leads.size());
+    out.WriteI32(path.precedence);
+    out.WriteU8(path.flags);
+    WriteLeadEdge(out, path.leadIn);
+    WriteLeadEdge(out, path.leadOut);
 }
 
 class ELEMENT_WRITER final : public JOB_SECTION_VISITOR {

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/routing/routing_leads.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "geometry/arcs/arc.hpp"
@@ -345,10 +346,11 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
     }
 }
 
-// The pen is the group's tool. Filled: the tool-compensated path when its
-// owner gives one, else the path as stored, with the round pen. Outlined, or
-// a pen under a pixel: the path as one-pixel lines, and outlined the tool
-// marked at the start by its circle and a horizontal line of its diameter.
+// The pen is the group's tool. Filled: the tool-centre path (the path as
+// stored when it has none) and its lead-in and lead-out, with the round pen;
+// a closed path is drawn closed. Outlined, or a pen under a pixel: the same
+// as one-pixel lines, and outlined the tool marked at the start by its
+// circle and a horizontal line of its diameter.
 void ELEMENT_RASTERISER::DrawRoutingPaths(const REGION& region) {
     const std::int32_t diameter =
         region.dcode < Board().tools.diameter.size() ? Board().tools.diameter[region.dcode] : 0;
@@ -356,24 +358,19 @@ void ELEMENT_RASTERISER::DrawRoutingPaths(const REGION& region) {
     const bool thin = options_.tracesAsOutlines || w < 1;
     for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
         const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(record)->path;
-        if (path.points.empty() || !Visible(path.Extent(), diameter)) {
+        if (path.path.count == 0 || !Visible(path.Extent(), diameter)) {
             continue;
         }
         if (options_.drawnPaths != nullptr) {
             options_.drawnPaths->push_back(path);
             options_.drawnPaths->back().Move(options_.pathOffset);
         }
-        const lPOLY* compensated =
-            thin ? nullptr : ElementGeometryService().GetCompensatedPath(path);
-        if (compensated != nullptr && compensated->used > 0) {
-            DrawPolyEdges(*compensated, w, diameter);
-            continue;
-        }
-        for (std::size_t k = 0; k + 1 < path.points.size(); ++k) {
-            PathSegment(path.points[k], path.points[k + 1], thin ? 0 : w, diameter);
-        }
+        const std::int32_t pen = thin ? 0 : w;
+        const lPOLY* centre = ElementGeometryService().GetCompensatedPath(path);
+        DrawPolyEdges(centre != nullptr ? *centre : path.path, pen, diameter);
+        ForEachLeadEdge(path, [&](const lPOLY_EDGE& edge) { DrawPathEdge(edge, pen, diameter); });
         if (options_.tracesAsOutlines && diameter > 0) {
-            const lPOINT start = path.points.front();
+            const lPOINT start = centre != nullptr ? centre->PointOf(0) : path.path.PointOf(0);
             ThinArc(lARC::SetCircle(start, diameter / 2));
             Line(map_.ToPixel({start.x - diameter / 2, start.y}),
                  map_.ToPixel({start.x + diameter / 2, start.y}));
@@ -387,21 +384,28 @@ void ELEMENT_RASTERISER::DrawPolyEdges(const lPOLY& path, std::int32_t w, std::i
     }
     std::int32_t index = 0;
     do {
-        lPOLY_EDGE edge = path.GetEdgeAndAdvance(index);
+        const lPOLY_EDGE edge = path.GetEdgeAndAdvance(index);
         if (index == 0 && path.IsOpen()) {
             break;
         }
-        if (edge.IsArc()) {
-            edge.ComputeQuadrantMask();
-            if (w == 0) {
-                ThinArc(edge);
-            } else {
-                ThickArc(edge, diameter);
-            }
-        } else {
-            PathSegment(edge.start, edge.end, w, diameter);
-        }
+        DrawPathEdge(edge, w, diameter);
     } while (index != 0);
+}
+
+void ELEMENT_RASTERISER::DrawPathEdge(const lPOLY_EDGE& stored, std::int32_t w,
+                                      std::int32_t diameter) {
+    lPOLY_EDGE edge = stored;
+    if (edge.IsArc()) {
+        edge.NormalizeDirection();
+        edge.ComputeQuadrantMask();
+        if (w == 0) {
+            ThinArc(edge);
+        } else {
+            ThickArc(edge, diameter);
+        }
+    } else if (!edge.IsDegenerate()) {
+        PathSegment(edge.start, edge.end, w, diameter);
+    }
 }
 
 void ELEMENT_RASTERISER::PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter) {

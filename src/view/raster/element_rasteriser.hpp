@@ -67,6 +67,7 @@ private:
     // The edges of the polygon (its closing one unless it is open) with the
     // round pen, or as one-pixel lines and arcs when w is 0.
     void DrawPolyEdges(const lPOLY& path, std::int32_t w, std::int32_t diameter);
+    void DrawPathEdge(const lPOLY_EDGE& edge, std::int32_t w, std::int32_t diameter);
     void PathSegment(lPOINT a, lPOINT b, std::int32_t w, std::int32_t diameter);
 
     void Rect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2);

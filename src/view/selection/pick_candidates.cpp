@@ -1,5 +1,6 @@
 #include "view/selection/pick_candidates.hpp"
 
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "view/navigation/view_state.hpp"
@@ -161,23 +162,18 @@ private:
         }
     }
 
-    // The path's centre line; its tool compensation and leads are the
-    // routing-path model's.
+    // The tool-centre path with its leads.
     void MeasurePath() {
         const ROUTING_PATH* path = Geometry().path;
-        if (path == nullptr || path->points.empty()) {
+        if (path == nullptr || path->path.count == 0) {
             return;
         }
         if (!BoxMeetsVisibleWindow(path->Extent().Translated(Geometry().offset))) {
             return;
         }
-        const lPOINT o = Geometry().offset;
-        std::uint32_t best = ManhattanDistance(path->points.front() + o, Point());
-        for (std::size_t i = 1; i < path->points.size(); ++i) {
-            const END_PTS leg{path->points[i - 1] + o, path->points[i] + o};
-            best = std::min(best, DrawLineDistance(leg, Point()));
-        }
-        Offer(best);
+        const lPOINT p = Point() - Geometry().offset;
+        Offer(static_cast<std::uint32_t>(
+            DistanceToRoutingPath(*path, p.x, p.y, true, kDistanceNearest)));
     }
 
     PICK_SEARCH& state_;

@@ -4,6 +4,7 @@
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
 #include "board/layers/sublayer_states.hpp"
+#include "board/routing/routing_path.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -68,7 +69,7 @@ lPOINT FirstVertex(const ELEMENT_REC& rec) {
 
 std::string PathText(const ELEMENT_REC& rec) {
     return rec.routingPath ? FormatString(" T%u Length: %s", rec.routingPath->tool,
-                                          Length(RoutingPathLength(*rec.routingPath)))
+                                          Length(GetRoutingPathLength(*rec.routingPath)))
                            : std::string();
 }
 
@@ -134,15 +135,6 @@ std::string_view ElementKindName(std::uint8_t kind) {
     return kKindNames[kind < kKindNames.size() ? kind : std::size_t{kNoKind}];
 }
 
-double RoutingPathLength(const ROUTING_PATH& path) {
-    double length = 0;
-    for (std::size_t i = 1; i < path.points.size(); ++i) {
-        length += std::hypot(static_cast<double>(path.points[i].x) - path.points[i - 1].x,
-                             static_cast<double>(path.points[i].y) - path.points[i - 1].y);
-    }
-    return length;
-}
-
 std::string DescribeArcOrCircle(const lARC& arc) {
     std::string text =
         arc.mask == kFullCircleMask
@@ -175,9 +167,12 @@ std::string DescribePolygonSummary(const lPOLY& outline, const lPOLYGROUP* group
 }
 
 std::string DescribeRoutingPath(const ROUTING_PATH& path) {
-    const int edges = path.points.empty() ? 0 : static_cast<int>(path.points.size()) - 1;
+    const lPOLY& centre = GetCompensatedPath(path);
+    const int edges = centre.IsOpen() ? std::max(centre.count - 1, 0) : centre.count;
     return "Routing Path: " + CountTextLower(edges, "edge", false, false) +
-           FormatString(" Open, None, T%u. Length=%s", path.tool, Length(RoutingPathLength(path)));
+           FormatString(" %s, %s, T%u. Length=%s", std::string(OrientationName(path)).c_str(),
+                        std::string(CompensationName(path)).c_str(), path.tool,
+                        Length(GetRoutingPathLength(path)));
 }
 
 std::string DescribeElement(const ELEMENT_REC& rec, bool shortForm) {

@@ -24,9 +24,7 @@ std::string DescribeArcOrCircle(const lARC& arc);
 std::string DescribeEdge(const lPOLY_EDGE& edge);
 // ": N vertices. Holes=H (box)"; holes counted only when a group is given.
 std::string DescribePolygonSummary(const lPOLY& outline, const lPOLYGROUP* group);
-// The length of the routing path's polyline, in database units.
-double RoutingPathLength(const ROUTING_PATH& path);
-// The routing path's edges, tool and length.
+// The routing path's edges, orientation, side, tool and length.
 std::string DescribeRoutingPath(const ROUTING_PATH& path);
 
 // The element in the long form of the information box or the one-line short

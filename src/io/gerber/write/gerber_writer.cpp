@@ -5,6 +5,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/elements/element_outlines.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -196,7 +197,7 @@ void GERBER_WRITER::AskWarningOrAbort(int code, std::int32_t dcode) {
 }
 
 void GERBER_WRITER::AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path) {
-    const lPOINT start = path.path.points.empty() ? lPOINT{0, 0} : path.path.points.front();
+    const lPOINT start = GetRoutingPathStart(path.path);
     kv::AskWarningOrAbort(format_.askedWarnings, kWarnRoutingPath,
                           PackFormatArgs(layer, FormatPointInUnits(start.x, start.y, ",", true)));
 }

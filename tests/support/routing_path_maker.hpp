@@ -1,0 +1,41 @@
+#pragma once
+
+#include "board/routing/routing_path.hpp"
+#include "board/store/board_storage.hpp"
+#include "geometry/records/poly_record.hpp"
+
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+// A polygon of plain vertices, open or closed.
+inline lPOLY PolylineOf(const std::vector<lPOINT>& points, bool open) {
+    std::vector<std::int32_t> words;
+    for (const lPOINT p : points) {
+        words.push_back(p.x);
+        words.push_back(p.y);
+    }
+    lPOLY poly;
+    poly.SetVertexWords(words, static_cast<std::int32_t>(points.size()));
+    poly.flags = open ? PF_OPEN : 0U;
+    poly.RecomputeBBox();
+    return poly;
+}
+
+// A routing path record through the points, made as readers make one.
+inline ROUTING_PATH_RECORD* NewPathRecord(const std::vector<lPOINT>& points, std::uint32_t tool,
+                                          bool open = true) {
+    auto* record = new ROUTING_PATH_RECORD;
+    MakeRoutingPath(record->path, PolylineOf(points, open), tool, 0, 0);
+    return record;
+}
+
+// The vertices of the programmed path.
+inline std::vector<lPOINT> PathPoints(const ROUTING_PATH& path) {
+    std::vector<lPOINT> points;
+    path.path.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
+    return points;
+}
+
+} // namespace kv
