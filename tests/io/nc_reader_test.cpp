@@ -9,9 +9,11 @@
 #include "io/import/import_format.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/install_readers.hpp"
+#include "io/open/format_from_guess.hpp"
 #include "io/open/guessed_import.hpp"
 #include "io/open/open_file.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "routing_path_maker.hpp"
 
 #include <algorithm>
 #include <array>
@@ -44,6 +46,7 @@ struct READ {
     std::vector<lARC> circles;
     std::vector<std::vector<lPOINT>> paths;
     std::vector<std::uint32_t> pathTools;
+    std::vector<bool> pathOpen;
 };
 
 // The real NC reader, an inch job of 1 µin units and the factory settings.
@@ -101,8 +104,9 @@ protected:
             case kRoutingPath: {
                 const ROUTING_PATH& path =
                     static_cast<const ROUTING_PATH_RECORD*>(dbp.element)->path;
-                read.paths.push_back(path.points);
+                read.paths.push_back(PathPoints(path));
                 read.pathTools.push_back(path.tool);
+                read.pathOpen.push_back(path.path.IsOpen());
                 break;
             }
             default:
@@ -279,9 +283,13 @@ TEST_F(NCReaderTest, SlotsCirclesAndPaths) {
     EXPECT_LT(std::min(lowest[0], lowest[1]), -9000);
     EXPECT_GT(std::max(highest[0], highest[1]), 9000);
     EXPECT_NE(lowest[0] < -9000, lowest[1] < -9000);
-    const std::vector<lPOINT> circle = pathFrom({60000, 50000}, 0);
-    ASSERT_FALSE(circle.empty());
-    EXPECT_EQ(circle.front(), circle.back());
+    // The G32 circle: closed, about its centre.
+    const auto circle =
+        std::find_if(read.paths.begin(), read.paths.end(), [](const std::vector<lPOINT>& path) {
+            return path.front() == lPOINT{60000, 50000};
+        });
+    ASSERT_NE(circle, read.paths.end());
+    EXPECT_FALSE(read.pathOpen[static_cast<std::size_t>(circle - read.paths.begin())]);
     EXPECT_EQ(BoardTools().type[2], kToolRout);
     EXPECT_EQ(BoardTools().type[1], kToolPlated);
 }
@@ -372,6 +380,85 @@ TEST_F(NCReaderTest, AToolThatCannotBeRenumberedFilesNothingOfItsStep) {
     EXPECT_TRUE(Elements().hits.empty());
 }
 
+std::size_t ToolDCodeCount() {
+    std::size_t count = 0;
+    DCODE_ITERATOR it;
+    while (BoardDCodes().NextDCodeRecord(it)) {
+        count += it.record->shape.kind == kShapeTool ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(NCReaderTest, StoredToolsAreRenumberedWhenTheirNumbersAreTaken) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("M48\nINCH,TZ\nT300C0.01\n%\nT300\nX100Y0\n", "t300.drl"));
+    EXPECT_EQ(Elements().hits, (std::vector<HIT>{{1, {10000, 0}}}));
+    EXPECT_EQ(BoardTools().diameter[1], 10000);
+    EXPECT_NE(Read(root + "/Transcode Report.txt").find("T300 --> T1"), std::string::npos);
+
+    struct CASE {
+        const char* name;
+        std::int32_t diameter;
+        std::uint32_t uses;
+        std::uint32_t filedAs;
+    };
+    const std::vector<CASE> cases = {
+        {"a different diameter", 1000000 / 254 * 10, 1, 2},
+        {"an unused tool", 1000000 / 254 * 10, 0, 1},
+        {"within 0.1 percent", 31509, 1, 1},
+    };
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        BoardTools().diameter[1] = row.diameter;
+        BoardTools().type[1] = row.uses != 0 ? kToolPlated : kToolUndefined;
+        BoardTools().useCount[1] = row.uses;
+        // 0.8 mm, plated.
+        ASSERT_TRUE(ReadAsNC("M48\nMETRIC,TZ\n;TYPE=PLATED\nT1C0.8\n%\nT1\nX100Y0\n"));
+        const READ read = Elements();
+        ASSERT_EQ(read.hits.size(), 1U);
+        EXPECT_EQ(read.hits[0].tool, row.filedAs);
+    }
+}
+
+TEST_F(NCReaderTest, EqualToolsGetTwoDCodesThatASecondImportReuses) {
+    SetNCFormat(kLeading, 2, 4);
+    const std::string text = "M48\nINCH,TZ\nT1C0.01\nT2C0.01\n%\nT1\nX100Y0\nT2\nX200Y0\n";
+    ASSERT_TRUE(ReadAsNC(text, "first.drl"));
+    EXPECT_EQ(ToolDCodeCount(), 2U);
+    SetCurrentLayer(2);
+    ASSERT_TRUE(ReadAsNC(text, "second.drl"));
+    EXPECT_EQ(ToolDCodeCount(), 2U);
+    EXPECT_EQ(Elements().hits.size(), 4U);
+}
+
+TEST_F(NCReaderTest, PrecedencesFollowTheJobsLargest) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("T1\nG00X0Y0\nM15\nG01X100Y0\nM16\n"));
+    SET_OF_SMALL_INTS all;
+    all.Set(1, true);
+    const auto setPrecedence = [&all](std::int32_t precedence) {
+        VisitAllRecordsWhile(all, [precedence] {
+            const DBP& dbp = Board().currentDbp;
+            static_cast<ROUTING_PATH_RECORD*>(dbp.element)->path.precedence = precedence;
+            return true;
+        });
+    };
+    setPrecedence(17);
+    SetCurrentLayer(2);
+    ASSERT_TRUE(ReadAsNC("T1\nG00X0Y0\nM15\nG01X100Y0\nM16\nG00X0Y100\nM15\nG01X100Y100\nM16\n"));
+    std::vector<std::int32_t> precedences;
+    SET_OF_SMALL_INTS second;
+    second.Set(2, true);
+    VisitAllRecordsWhile(second, [&precedences] {
+        precedences.push_back(
+            static_cast<const ROUTING_PATH_RECORD*>(Board().currentDbp.element)->path.precedence);
+        return true;
+    });
+    std::sort(precedences.begin(), precedences.end());
+    EXPECT_EQ(precedences, (std::vector<std::int32_t>{21, 22}));
+}
+
 TEST_F(NCReaderTest, WesselFilesOpenByTheirGuess) {
     SetNCFormat(kLeading, 2, 4);
     const std::string path = Write("board.wes", "M20T1X\nM01X100Y0\nM01X200Y0\nM03\n");
@@ -387,6 +474,153 @@ TEST_F(NCReaderTest, ADialectThatIsNotReadFails) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().find("Tyco SmartRouter NC files cannot be read"), std::string::npos)
         << boxes.back();
+}
+
+} // namespace
+
+} // namespace kv
+
+namespace kv {
+
+namespace {
+
+// One millimetre in the test's inch job.
+constexpr std::int32_t kMm = 39370;
+
+TEST_F(NCReaderTest, SiebMeyerVersionsStateTheFormat) {
+    struct CASE {
+        int version;
+        const char* x;
+        std::int32_t expected;
+    };
+    const std::vector<CASE> cases = {
+        {1000, "100", kMm},  {3000, "1000", kMm},   {1010, "01", kInch},    {1001, "100", kMm},
+        {1002, "1000", kMm}, {1003, "001", kMm},    {1004, "0001", kMm},    {1005, "001", kMm},
+        {1006, "0001", kMm}, {1007, "1000", kInch}, {1008, "10000", kInch}, {1009, "01", kInch},
+    };
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.version);
+        const JobScope fresh;
+        SetNCFormat(kLeading, 2, 4);
+        ASSERT_TRUE(ReadAsNC(FormatString("%%%%%d\nT1\nX%sY0\nM30\n", row.version, row.x)));
+        EXPECT_EQ(HitPoints(), (std::vector<lPOINT>{{row.expected, 0}}));
+    }
+    // A format fixed by the guess stays: 2.4 leading zeros omitted.
+    const JobScope fresh;
+    LoadCurrentImportFormat(false);
+    IMPORT_FORMAT& format = ImportContext().format;
+    format.ncFormat = {kNcSiebMeyer, 0, kLeading, 2, 4};
+    format.flags |= kImportFormatFromGuess;
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout,
+                                 {.path = Write("fixed.nc", "%%3007\nT1\nX1000Y0\nM30\n")}, true));
+    EXPECT_EQ(HitPoints(), (std::vector<lPOINT>{{100000, 0}}));
+}
+
+TEST_F(NCReaderTest, SiebMeyerToolTables) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("%%1000\nT1\nX100Y0\nT2\nX200Y0\nM30\n$80$20$100$50$2$0\n$120$0$0$0$0$0\n"
+                         "X300Y0\n"));
+    EXPECT_EQ(BoardTools().diameter[1], 80 * kMm / 100);
+    EXPECT_EQ(BoardTools().diameter[2], 120 * kMm / 100);
+    EXPECT_EQ(BoardTools().params[1].q, 200);
+    EXPECT_EQ(HitPoints().size(), 2U);
+
+    const JobScope fresh;
+    ASSERT_TRUE(
+        ReadAsNC("%%3000\nT1\nX1000Y0\nT2\nG01X1000Y0\nX2000Y0\nM30\n$T1D80N3\n$T2D-100\n"));
+    EXPECT_EQ(BoardTools().diameter[1], 80 * kMm / 100);
+    EXPECT_EQ(BoardTools().params[1].q, 300);
+    EXPECT_EQ(BoardTools().type[2], kToolRout);
+}
+
+TEST_F(NCReaderTest, SiebMeyerTwoBlockConstructs) {
+    struct CASE {
+        const char* name;
+        const char* body;
+        std::size_t hits;
+        std::size_t slots;
+    };
+    // Version 1008: inch, leading zeros omitted, 2.4.
+    const std::vector<CASE> cases = {
+        {"a slot over two blocks", "X100Y100G85\nX200Y100\n", 0, 1},
+        {"V02 without W: 0.1 inch apart", "X0Y0V02\nX0Y5000\n", 6, 0},
+        {"V02 with W", "X0Y0V02\nX0Y5000W3\n", 3, 0},
+        {"V01: two rows", "X0Y1000V01\nX2000Y0W3\n", 6, 0},
+        {"no tool, no hit", "T0\nX100Y100\n", 0, 0},
+        {"a second G85 while one waits", "X100Y100G85\nX300Y100G85\nX200Y100\n", 1, 0},
+    };
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        SetNCFormat(kLeading, 2, 4);
+        Answer({BoxAnswer::Yes});
+        ASSERT_TRUE(ReadAsNC(std::string("%%1008\nT1\n") + row.body + "M30\n"));
+        const READ read = Elements();
+        EXPECT_EQ(read.hits.size(), row.hits);
+        EXPECT_EQ(read.slots.size(), row.slots);
+    }
+    const JobScope fresh;
+    ASSERT_TRUE(ReadAsNC("%%1008\nT1\nX0Y0V02\nX0Y5000\nM30\n"));
+    EXPECT_EQ(HitPoints()[5], (lPOINT{0, 500000}));
+}
+
+TEST_F(NCReaderTest, SiebMeyerCannedCycles) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("%%1008\nT1\nR500\nG45X10000Y0\nG46X20000Y0\nG47X30000Y0\n"
+                         "G48X40000Y0\nI2000J1000\nG49X50000Y0\nG50X60000Y0\nG84X70000Y0\n"
+                         "M30\n$0.05$0$0$0$0$0\n"));
+    const READ read = Elements();
+    EXPECT_EQ(read.paths.size(), 6U);
+    ASSERT_EQ(read.circles.size(), 1U);
+    EXPECT_EQ(read.circles[0].radius, 25000);
+}
+
+TEST_F(NCReaderTest, SiebMeyerSectionsRepeat) {
+    struct CASE {
+        const char* name;
+        const char* body;
+        std::vector<lPOINT> hits;
+    };
+    // Version 1008: inch, leading zeros omitted, 2.4; 100 is 0.01 inch.
+    const std::vector<CASE> cases = {
+        {"no repeat block", "X100Y100\nM30\n", {{10000, 10000}}},
+        {"W3 spread to the end offset",
+         "X100Y100\nM50X200Y0W3\nM30\n",
+         {{10000, 10000}, {20000, 10000}, {30000, 10000}}},
+        {"one copy at the end offset", "X100Y100\nM50X200Y0\nM30\n", {{30000, 10000}}},
+        {"W0 makes none", "X100Y100\nM50X200Y0W0\nM30\n", {}},
+        {"M70 mirrors X", "X100Y100\nM70X0Y0\nM30\n", {{-10000, 10000}}},
+        {"M80 mirrors Y", "X100Y100\nM80X0Y0\nM30\n", {{10000, -10000}}},
+        {"M90 mirrors both", "X100Y100\nM90X0Y0\nM30\n", {{-10000, -10000}}},
+        {"M60 swaps and mirrors", "X100Y200\nM60X0Y0\nM30\n", {{-20000, 10000}}},
+        {"a nested section",
+         "X100Y100\nM31\nX300Y300\nM50X100Y0W2\nM30\nM30\n",
+         {{10000, 10000}, {30000, 30000}, {40000, 30000}}},
+    };
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        SetNCFormat(kLeading, 2, 4);
+        ASSERT_TRUE(ReadAsNC(std::string("%%1008\nT1\n") + row.body));
+        EXPECT_EQ(HitPoints(), row.hits);
+    }
+    const JobScope fresh;
+    EXPECT_FALSE(ReadAsNC("%%1008\nT1\nM31\nX100Y100\n"));
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Unbalanced brackets"), std::string::npos) << boxes.back();
+}
+
+TEST_F(NCReaderTest, WesselLinesOutsideItsCodesAreSyntaxErrors) {
+    SetNCFormat(kLeading, 2, 4);
+    Answer({BoxAnswer::Yes});
+    EXPECT_TRUE(ReadAsNC("M20T1X\nM01X100Y0\nX200Y0\nM01X300Y0\n", "bad.wes"));
+    EXPECT_EQ(HitPoints().size(), 2U);
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].find("Line 3: X200Y0\nSyntax error\nBlock will be ignored"),
+              std::string::npos)
+        << boxes[0];
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include "io/nc/nc_reader.hpp"
 
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/layer_types.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
@@ -32,6 +35,9 @@ constexpr std::size_t kLongestLine = 3000;
 constexpr double kLargestCoordinate = 1000000000.0;
 constexpr std::size_t kMostTextCharacters = 80;
 constexpr std::uint8_t kDrillLayerType = 2;
+constexpr int kSignalLayerType = 0;
+constexpr int kCopperUpperLayerType = 5;
+constexpr int kCopperLowerLayerType = 6;
 
 CharacterCoding NcCodingOf(std::uint8_t coding) {
     switch (coding) {
@@ -47,6 +53,31 @@ CharacterCoding NcCodingOf(std::uint8_t coding) {
 std::int32_t NcClamped(double v) {
     constexpr double limit = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(std::isnan(v) ? 0.0 : v, -limit, limit));
+}
+
+bool IsCopperLayerType(int type) {
+    return type == kSignalLayerType || type == kCopperUpperLayerType ||
+           type == kCopperLowerLayerType || IsPlaneLayerType(type);
+}
+
+// The file function's drill span on the layer's name when it lies within the
+// job's copper layers (numbered from 1) without spanning all of them.
+void SetDrillSpanWithinCopper(int layer, const FILE_FUNCTION_INFO& function) {
+    if (function.drillSpanLow == kNoDrillSpanLow) {
+        return;
+    }
+    int copper = 0;
+    for (int other = 1; other < 256; ++other) {
+        copper +=
+            other != layer && LayerHasData(other) && IsCopperLayerType(LayerDesc(other).cfg.type)
+                ? 1
+                : 0;
+    }
+    const bool inside = function.drillSpanLow >= 1 && function.drillSpanHigh <= copper;
+    if (inside && (function.drillSpanLow != 1 || function.drillSpanHigh != copper)) {
+        SetDrillSpanName(WritableLayerDesc(layer).name,
+                         {function.drillSpanLow, function.drillSpanHigh});
+    }
 }
 
 } // namespace
@@ -494,7 +525,9 @@ void NCImport::Store(bool renumberAll) {
         return;
     }
     NCDataMap::Store(renumberAll);
-    SetLayerType(ImportContext().importLayer, kDrillLayerType);
+    const int layer = ImportContext().importLayer;
+    SetLayerType(layer, kDrillLayerType);
+    SetDrillSpanWithinCopper(layer, fileFunction_);
 }
 
 void NCImport::Read() {
@@ -543,6 +576,13 @@ void NCImport::Read() {
 
 bool ReadNCFile(const ImportRequest& request) {
     const CWarningsScope warnings;
+    ResetRoutPathSequence();
+    // Renumbered tools go to the transcode report under the file's name.
+    TRANSCODE_STATE& transcoding = ImportTranscoding();
+    const std::string reportName = transcoding.name;
+    if (!transcoding.headingWritten) {
+        transcoding.name = request.path;
+    }
     NCImport reader(ImportContext().format, request);
     const bool read = RunGuarded([&reader] {
         try {
@@ -553,6 +593,9 @@ bool ReadNCFile(const ImportRequest& request) {
         }
     });
     reader.Clear();
+    if (!transcoding.headingWritten) {
+        transcoding.name = reportName;
+    }
     return read;
 }
 

@@ -1,17 +1,20 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/routing/routing_leads.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "geometry/arcs/arc_segments.hpp"
+#include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_record.hpp"
 #include "io/gerber/read/tool_dcodes.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/import_sink.hpp"
 #include "io/nc/nc_tool_data.hpp"
 
+#include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <set>
 #include <vector>
 
@@ -20,11 +23,9 @@ namespace kv {
 namespace {
 
 constexpr std::int32_t kHighestToolNumber = 255;
-// Arcs of rout paths become chords no further than this part of the tool's
-// diameter from the arc.
+// Arcs of rout paths whose sagitta is within this part of the tool's
+// diameter become chords.
 constexpr std::int32_t kFlattenDivisor = 200;
-// Steps of a flattened arc never exceed this angle, whatever the tolerance.
-constexpr double kMostFlattenDegrees = 45.0;
 
 struct STORE_PLAN {
     NCToolData* data = nullptr;
@@ -67,28 +68,32 @@ PlanToolNumbers(const std::map<std::int32_t, std::unique_ptr<NCToolData>>& tools
     return plans;
 }
 
-double FlattenStepDegrees(std::int32_t tolerance, std::int32_t radius) {
-    if (tolerance <= 0 || radius <= tolerance) {
-        return kMostFlattenDegrees;
-    }
-    const double half = std::acos(1.0 - static_cast<double>(tolerance) / radius);
-    return std::min(kMostFlattenDegrees, 2.0 * half * 180.0 / std::numbers::pi);
-}
-
-std::vector<lPOINT> FlattenPath(const NC_PATH& path, std::int32_t tolerance) {
-    std::vector<lPOINT> points{path.start};
+// The path as read, arcs kept, as a polygon: each vertex starts the edge
+// after it; a closed path's last edge returns to its first vertex.
+lPOLY PolygonOf(const NC_PATH& path) {
+    POLY_BUILDER builder;
+    builder.Start(nullptr);
+    lPOINT from = path.start;
     for (const NC_PATH_EDGE& edge : path.edges) {
         if (!edge.arc) {
-            points.push_back(edge.end);
-            continue;
+            builder.AddPoint(from.x, from.y);
+        } else if (from == edge.end) {
+            const auto radius = static_cast<std::int32_t>(
+                std::lround(std::hypot(from.x - edge.centre.x, from.y - edge.centre.y)));
+            builder.AddArc(lARC::SetCircle(edge.centre, radius), edge.counterClockwise ? 1 : 0,
+                           false);
+        } else {
+            lARC arc{from - edge.centre, edge.end - edge.centre, edge.centre, 0, 0};
+            arc.InitArc(edge.counterClockwise);
+            builder.AddArc(arc, edge.counterClockwise ? 1 : 0, false);
         }
-        const lPOINT from = points.back();
-        const auto radius = static_cast<std::int32_t>(
-            std::lround(std::hypot(from.x - edge.centre.x, from.y - edge.centre.y)));
-        SegmentArc(from, edge.end, edge.centre, edge.counterClockwise,
-                   FlattenStepDegrees(tolerance, radius), points);
+        from = edge.end;
     }
-    return points;
+    if (!path.closed) {
+        builder.AddPoint(from.x, from.y);
+        builder.flags |= PF_OPEN;
+    }
+    return builder.ToPoly(0);
 }
 
 void FileHitsSlotsAndCircles(const NCToolData& data, const NC_TOOL_DEF& def) {
@@ -118,14 +123,23 @@ void FilePaths(const NCToolData& data, std::uint32_t tool, std::int32_t diameter
     }
     Board().currentElement.dcode = tool;
     OpenImportRegion(kRoutingPath, 0);
-    const std::int32_t tolerance = diameter > 0 ? diameter / kFlattenDivisor : 0;
+    const auto tolerance = static_cast<std::uint32_t>(std::max(diameter, 0) / kFlattenDivisor);
     for (const NC_PATH& path : data.paths) {
-        if (path.edges.empty()) {
+        ROUTING_PATH made;
+        MakeRoutingPathFromPolygon(made, PolygonOf(path), tool, path.compensation, path.closed);
+        if (made.path.count < 2) {
             continue;
         }
+        made.precedence = path.precedence;
+        FlattenRoutingPathArcs(made, tolerance);
+        if (path.leadKind != kNcLeadNone) {
+            SetLead(made, GetRoutingPathStart(made), path.leadStart,
+                    path.leadKind == kNcLeadDiagonal ? kArcLead : kStraightLead, 0);
+        }
+        made.compensation.Drop();
+        RebuildLeads(made);
         auto* record = new ROUTING_PATH_RECORD;
-        record->path.points = FlattenPath(path, tolerance);
-        record->path.tool = tool;
+        record->path = std::move(made);
         AddRecordToCurrentRegion(record);
     }
 }

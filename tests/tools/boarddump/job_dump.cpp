@@ -3,6 +3,7 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/traversal.hpp"
@@ -118,10 +119,13 @@ std::string LayerToolText(int layer) {
             for (const ELEMENT_RECORD* record = region->records; record != nullptr;
                  record = record->next) {
                 const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(record)->path;
-                const lRECT box = path.Extent();
-                paths += FormatString("    path T%u vertices %u extent %d %d %d %d\n", path.tool,
-                                      static_cast<std::uint32_t>(path.points.size()), box.minx,
-                                      box.miny, box.maxx, box.maxy);
+                const lRECT box = GetRoutingPathExtent(path, false);
+                paths += FormatString(
+                    "    path T%u precedence %d %s compensation %s vertices %d lead %d extent %d "
+                    "%d %d %d\n",
+                    path.tool, path.precedence, std::string(OrientationName(path)),
+                    std::string(CompensationName(path)), path.path.count, path.lead.kind, box.minx,
+                    box.miny, box.maxx, box.maxy);
             }
         }
     }
