@@ -22,6 +22,7 @@
 #include "io/nc/nc_codes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -53,6 +54,15 @@ CharacterCoding NcCodingOf(std::uint8_t coding) {
 std::int32_t NcClamped(double v) {
     constexpr double limit = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(std::isnan(v) ? 0.0 : v, -limit, limit));
+}
+
+// 10^n for the few digits a coordinate is padded by, without pow.
+double PowerOfTen(int n) {
+    constexpr std::array<double, 19> kPowers = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
+                                                1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
+                                                1e14, 1e15, 1e16, 1e17, 1e18};
+    return n >= 0 && n < static_cast<int>(kPowers.size()) ? kPowers[static_cast<std::size_t>(n)]
+                                                          : std::pow(10.0, n);
 }
 
 bool IsCopperLayerType(int type) {
@@ -211,8 +221,7 @@ double NCImport::CoordinateValue(const NC_NUMBER& number) const {
             digits /= 10;
             --kept;
         }
-        value =
-            static_cast<double>(digits) * std::pow(10.0, total - kept) * placement.coordinateScale;
+        value = static_cast<double>(digits) * PowerOfTen(total - kept) * placement.coordinateScale;
     } else {
         value = static_cast<double>(number.leading) * placement.coordinateScale;
     }
