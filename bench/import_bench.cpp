@@ -1,6 +1,7 @@
 // The file-type guess on a real copper layer: the whole-file extent scan
 // alone and the complete guess (read, sniff, format, extent); and the whole
-// import of real copper layers (guess, import run, sink, database), each into
+// import of real copper layers and of drill files, a generated one of a
+// million hits and a real one (guess, import run, sink, database), each into
 // a fresh job.
 #include "bench_samples.hpp"
 #include "board/engine_services.hpp"
@@ -15,6 +16,8 @@
 #include "job/settings/cam_settings.hpp"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -58,10 +61,8 @@ void BM_GuessFileType(benchmark::State& state) {
 }
 BENCHMARK(BM_GuessFileType);
 
-void BM_ImportGerber(benchmark::State& state, const std::string& path) {
-    if (SkipWithoutSamples(state)) {
-        return;
-    }
+// Opens the file as File Open does into a fresh job per iteration.
+void ImportEachIteration(benchmark::State& state, const std::string& path) {
     static const bool installed = [] {
         InstallEngineServices();
         InstallImportReaders();
@@ -80,9 +81,67 @@ void BM_ImportGerber(benchmark::State& state, const std::string& path) {
     }
     state.SetBytesProcessed(state.iterations() * size);
 }
+
+void BM_ImportGerber(benchmark::State& state, const std::string& path) {
+    if (SkipWithoutSamples(state)) {
+        return;
+    }
+    ImportEachIteration(state, path);
+}
 BENCHMARK_CAPTURE(BM_ImportGerber, altium_copper, kLayerPath)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ImportGerber, kicad_copper,
                   SampleBoardPath("zero-length-lines/charliewatch-v2.panel-F_Cu.gbr"))
+    ->Unit(benchmark::kMillisecond);
+
+// An Excellon program of a million hits in 2.4 inch with trailing zeros
+// omitted over 20 tools, the last tool routing slots, written once into the
+// temporary folder.
+std::string GeneratedExcellonPath() {
+    static const std::string path = [] {
+        const std::string file =
+            (std::filesystem::temp_directory_path() / "kv_bench_million_hits.drl").string();
+        constexpr int kTools = 20;
+        constexpr int kHits = 1000000;
+        constexpr int kSlots = 2000;
+        std::string text = "M48\nINCH,LZ\n";
+        for (int tool = 1; tool <= kTools; ++tool) {
+            text += "T" + std::to_string(tool) + "C0." + std::to_string(100 + tool * 10) + "\n";
+        }
+        text += "%\nG90\nG05\n";
+        char line[64];
+        for (int tool = 1; tool < kTools; ++tool) {
+            std::snprintf(line, sizeof line, "T%02d\n", tool);
+            text += line;
+            for (int n = 0; n < kHits / (kTools - 1) + 1; ++n) {
+                std::snprintf(line, sizeof line, "X%06dY%06d\n", 1000 + (n * 37) % 90000,
+                              1000 + (n * 53 + tool * 11) % 90000);
+                text += line;
+            }
+        }
+        std::snprintf(line, sizeof line, "T%02d\n", kTools);
+        text += line;
+        for (int n = 0; n < kSlots; ++n) {
+            std::snprintf(line, sizeof line, "G00X%06dY%06d\nM15\nG01X%06dY%06d\nM16\nG05\n",
+                          1000 + n * 40, 5000, 1000 + n * 40, 9000);
+            text += line;
+        }
+        text += "M30\n";
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }();
+    return path;
+}
+
+void BM_ImportNC(benchmark::State& state, const std::string& path) {
+    if (!path.empty() && SkipWithoutSamples(state)) {
+        return;
+    }
+    ImportEachIteration(state, path.empty() ? GeneratedExcellonPath() : path);
+}
+BENCHMARK_CAPTURE(BM_ImportNC, million_hits, std::string())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    BM_ImportNC, altium_round_holes,
+    SampleBoardPath("altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT"))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

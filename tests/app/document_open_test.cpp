@@ -30,6 +30,8 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
 namespace fs = std::filesystem;
 
 const std::string kDemoFolder = KV_TEST_DATA_DIR "/../../samples/demo";
@@ -68,12 +70,12 @@ TEST_F(DocumentOpenTest, AFolderOpensIntoConsecutiveLayersNamedAfterItsFiles) {
     EXPECT_EQ(document.title, "kicad-older.bin");
     EXPECT_EQ(document.pathName, kKicadOlderFolder + ".bin");
     const auto [names, dump] = LayersAndDump();
-    ASSERT_EQ(names.size(), 9u);
-    EXPECT_EQ(LayersWithData().size(), 9u);
+    ASSERT_EQ(names.size(), 10u);
+    EXPECT_EQ(LayersWithData().size(), 10u);
     for (const std::string& name : names) {
         EXPECT_EQ(name.find('/'), std::string::npos) << name;
     }
-    EXPECT_THAT(TakeBoxes(), Contains(HasSubstr("\nchibi_2024.drl (drill/rout)")));
+    EXPECT_THAT(TakeBoxes(), Not(Contains(HasSubstr("(drill/rout)"))));
     EXPECT_THAT(RecentFiles().Entries(), ElementsAre(kKicadOlderFolder + "/"));
 
     const std::string zip = root + "/kicad-older.zip";
@@ -119,12 +121,11 @@ TEST_F(DocumentOpenTest, OpeningAFileReadsItOnce) {
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 5000U);
 }
 
-TEST_F(DocumentOpenTest, TheDemoFolderOpensNamingItsDrillFileAsNotReadableYet) {
+TEST_F(DocumentOpenTest, TheDemoFolderOpensWithItsDrillFile) {
     ASSERT_TRUE(OpenDocumentFile(kDemoFolder));
-    EXPECT_EQ(LayersWithData().size(), 4u);
+    EXPECT_EQ(LayersWithData().size(), 5u);
     EXPECT_EQ(document.title, "demo.bin");
-    EXPECT_THAT(TakeBoxes(), ElementsAre("Reading these kinds of file is not available yet, so "
-                                         "these files were not imported:\ndemo.drl (drill/rout)"));
+    EXPECT_THAT(TakeBoxes(), IsEmpty());
 }
 
 // A loaded job with a path, then changed, with a milestone taken.

@@ -12,8 +12,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A folder given at start whose aperture list and drill file have no reader
-// yet: the Gerber files after them are imported, one box names the two, the
+// A folder given at start whose aperture list has no reader yet: the Gerber
+// and drill files after it are imported, one box names the list, the
 // prompt pane no longer shows the last file guessed, and Reload stays off
 // while the job's file does not exist.
 TEST_F(ShellTest, AFolderAtStartImportsWhatItCanAndOffersOnlyWhatWorks) {
@@ -24,9 +24,8 @@ TEST_F(ShellTest, AFolderAtStartImportsWhatItCanAndOffersOnlyWhatWorks) {
     // The box comes at the import's end; the import is over once the loop
     // that answered it returns.
     ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
-    EXPECT_EQ(HighestUsedLayer(), 2);
-    EXPECT_THAT(boxes, ElementsAre(HasSubstr(":\napertures.apr (aperture list)\nholes.drl "
-                                             "(drill/rout)")));
+    EXPECT_EQ(HighestUsedLayer(), 3);
+    EXPECT_THAT(boxes, ElementsAre(HasSubstr(":\napertures.apr (aperture list)")));
     // The status texts it posted arrive after it.
     for (int round = 0; round < 3; ++round) {
         RunQueuedEvents();

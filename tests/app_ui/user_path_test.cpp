@@ -3,6 +3,7 @@
 #include "app/document/open_files.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "foundation/files/log_file.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
@@ -185,10 +186,42 @@ TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
     }
 }
 
+// File > Open from the keyboard, the board's drill file typed: a drill layer
+// of its eight plated tools, drawn in the layer's colour.
+TEST_F(UserPathTest, FileOpenOfADrillFileShowsItsHoles) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    const QMenu* file = Menu(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    UserSteps steps;
+    AddFileOpenSteps(steps, file, kBoardFolder, R"("chibi_2024.drl")");
+    steps.Then("the drill file read",
+               [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    QDir::setCurrent(current);
+    EXPECT_EQ(LayerDesc(1).cfg.type, 2);
+    for (std::uint32_t tool = 1; tool <= 8; ++tool) {
+        EXPECT_EQ(BoardTools().type[tool], kToolPlated) << tool;
+    }
+    // 0.016 and 0.079 inch.
+    ASSERT_GT(BoardTools().diameter[1], 0);
+    EXPECT_NEAR(static_cast<double>(BoardTools().diameter[8]) / BoardTools().diameter[1],
+                79.0 / 16.0, 0.001);
+    ASSERT_TRUE(RunEventsUntil([] { return !view::TheView().viewChanged; }));
+    RunQueuedEvents();
+    const QImage shot = Frame().screen()->grabWindow(Frame().winId()).toImage();
+    const QWidget& viewport = *Frame().View().viewport();
+    const QRect view(viewport.mapTo(&Frame(), QPoint(0, 0)), viewport.size());
+    const PictureCounts counts =
+        CountPicture(shot, view, view::ToImageColour(view::CurrentPalette()[0]),
+                     {view::ToImageColour(view::GetLayerColor(1))});
+    EXPECT_GT(counts.ofColour[0], counts.viewArea / 1000);
+}
+
 // File > Open with every file of a folder chosen, among them an aperture list
-// and a drill file that have no reader yet: both are passed over and named
-// once in the log, the Gerber files around them land in layers 1 and 2, and
-// one box at the end names the two.
+// that has no reader yet: it is passed over and named once in the log, the
+// Gerber and drill files around it land in layers 1 to 3, and one box at the
+// end names it.
 TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
     const QString folder = QDir::cleanPath(QStringLiteral(KV_TEST_DATA_DIR "/folder_unread"));
     const QString current = QDir::currentPath();
@@ -212,15 +245,14 @@ TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
     const std::string path = folder.toStdString() + "/";
     EXPECT_THAT(shown, testing::ElementsAre("Reading these kinds of file is not available yet, "
                                             "so these files were not imported:\n" +
-                                            path + "apertures.apr (aperture list)\n" + path +
-                                            "holes.drl (drill/rout)"));
-    EXPECT_EQ(HighestUsedLayer(), 2);
+                                            path + "apertures.apr (aperture list)"));
+    EXPECT_EQ(HighestUsedLayer(), 3);
     EXPECT_THAT(LayerDesc(1).name, testing::EndsWith("bottom.gbr"));
-    EXPECT_THAT(LayerDesc(2).name, testing::EndsWith("top.gbr"));
+    EXPECT_THAT(LayerDesc(2).name, testing::EndsWith("holes.drl"));
+    EXPECT_THAT(LayerDesc(3).name, testing::EndsWith("top.gbr"));
     const std::string log = Read(LogFilePath());
     CloseLogFile();
-    for (const std::string name : {"apertures.apr' was not imported: reading aperture list",
-                                   "holes.drl' was not imported: reading drill/rout"}) {
+    for (const std::string name : {"apertures.apr' was not imported: reading aperture list"}) {
         const std::size_t at = log.find(name);
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(log.find(name, at + 1), std::string::npos) << "once: " << name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -51,6 +53,24 @@ inline BOARDDUMP_RUN RunBoarddump(const std::vector<std::string>& arguments) {
         run.status = WEXITSTATUS(waitStatus);
     }
     return run;
+}
+
+// One section of a --fresh-job dump per file, keyed by the file.
+inline std::map<std::string, std::string> DumpSectionsByFile(const std::string& output) {
+    std::map<std::string, std::string> sections;
+    std::string* section = nullptr;
+    std::size_t at = 0;
+    while (at < output.size()) {
+        const std::size_t end = std::min(output.find('\n', at), output.size());
+        const std::string line = output.substr(at, end - at);
+        if (line.starts_with("file ")) {
+            section = &sections[line.substr(5)];
+        } else if (section != nullptr) {
+            *section += line + "\n";
+        }
+        at = end + 1;
+    }
+    return sections;
 }
 
 } // namespace kv

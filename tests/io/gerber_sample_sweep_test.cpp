@@ -39,24 +39,6 @@ std::vector<std::string> SampleFiles() {
     return files;
 }
 
-// One section of a --fresh-job dump per file, keyed by the file.
-std::map<std::string, std::string> SectionsByFile(const std::string& output) {
-    std::map<std::string, std::string> sections;
-    std::string* section = nullptr;
-    std::size_t at = 0;
-    while (at < output.size()) {
-        const std::size_t end = std::min(output.find('\n', at), output.size());
-        const std::string line = output.substr(at, end - at);
-        if (line.starts_with("file ")) {
-            section = &sections[line.substr(5)];
-        } else if (section != nullptr) {
-            *section += line + "\n";
-        }
-        at = end + 1;
-    }
-    return sections;
-}
-
 class GerberSampleSweepTest : public ScratchTest {};
 
 TEST_F(GerberSampleSweepTest, BoarddumpReadsEveryGerberSampleInAFreshJob) {
@@ -78,7 +60,7 @@ TEST_F(GerberSampleSweepTest, BoarddumpReadsEveryGerberSampleInAFreshJob) {
     EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
     EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("runtime error"), std::string::npos) << run.output;
-    const std::map<std::string, std::string> sections = SectionsByFile(run.output);
+    const std::map<std::string, std::string> sections = DumpSectionsByFile(run.output);
     EXPECT_EQ(sections.size(), gerber.size());
     const auto syntaxError = sections.find(kSweptBoards + "/test_syntax_error.gbr");
     ASSERT_NE(syntaxError, sections.end());

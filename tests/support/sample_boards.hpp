@@ -38,6 +38,13 @@ inline int PrepareSampleImport() {
     return layer;
 }
 
+// The file opened by its content into a new layer, as File Open opens it:
+// that layer, or 0 when the import failed.
+inline int ImportSampleFile(const std::string& relative) {
+    const int layer = PrepareSampleImport();
+    return OpenAnyFile(CurrentJob(), {.path = SampleBoardPath(relative)}) ? layer : 0;
+}
+
 // The Gerber file read into a new layer: that layer, or 0 when the import
 // failed.
 inline int ImportSampleGerber(const std::string& relative) {

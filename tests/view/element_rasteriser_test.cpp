@@ -540,8 +540,7 @@ TEST_F(ElementRasteriserTest, DrawsWithHoledAperturesSweepTheirOutlines) {
     }
 }
 
-// The sample's Gerber files, each read into a layer of its own (the
-// window's test opens the whole folder, the drill file too).
+// The sample's Gerber and drill files, each read into a layer of its own.
 std::vector<int> ImportSampleLayers(const std::string& relative) {
     const std::filesystem::path path = SampleBoardPath(relative);
     if (!std::filesystem::is_directory(path)) {
@@ -549,14 +548,15 @@ std::vector<int> ImportSampleLayers(const std::string& relative) {
     }
     std::vector<std::string> names;
     for (const auto& file : std::filesystem::directory_iterator(path)) {
-        if (file.path().extension() == ".gbr") {
+        if (file.path().extension() == ".gbr" || file.path().extension() == ".drl") {
             names.push_back(file.path().filename().string());
         }
     }
     std::sort(names.begin(), names.end());
     std::vector<int> layers;
     for (const std::string& name : names) {
-        layers.push_back(ImportSampleGerber(relative + "/" + name));
+        layers.push_back(name.ends_with(".drl") ? ImportSampleFile(relative + "/" + name)
+                                                : ImportSampleGerber(relative + "/" + name));
     }
     return layers;
 }

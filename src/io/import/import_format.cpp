@@ -57,6 +57,9 @@ void LoadFromSettings(IMPORT_FORMAT& format, const CAM_SETTINGS& settings,
     format.macroRotationCentre = settings.Get(settings::kMacroRotationCentre);
     format.negativeLayerStart = settings.Get(settings::kNegativeLayerStart);
     format.excellonM00 = settings.Get(settings::kExcellonM00);
+    format.excellonFormat1 = settings.Get(settings::kExcellonFormat2) == 0 ? 1 : 0;
+    format.ncBlockDelete = settings.Get(settings::kNcBlockDelete);
+    format.ncIgnoreZeroSet = settings.Get(settings::kNcIgnoreZeroSet);
     format.endOfBlock = settings.Get(settings::kEndOfBlock);
     format.x2 = 0;
     format.correctSelfIntersections =
@@ -76,6 +79,9 @@ void LoadStandard(IMPORT_FORMAT& format) {
     format.macroRotationCentre = standard.macroRotationCentre;
     format.negativeLayerStart = standard.negativeLayerStart;
     format.excellonM00 = standard.excellonM00;
+    format.excellonFormat1 = standard.excellonFormat1;
+    format.ncBlockDelete = standard.ncBlockDelete;
+    format.ncIgnoreZeroSet = standard.ncIgnoreZeroSet;
     format.endOfBlock = standard.endOfBlock;
     format.x2 = standard.x2;
     format.correctSelfIntersections = standard.correctSelfIntersections;

@@ -89,6 +89,12 @@ struct IMPORT_FORMAT {
     std::uint8_t negativeLayerStart = 2;
     // 0 end of program, 1 ignore, 2 increment tool.
     std::uint8_t excellonM00 = 2;
+    // 1: Excellon M codes of Format 1 (the setting holds 1 for Format 2).
+    std::uint8_t excellonFormat1 = 0;
+    // "/" blocks: 0 follow the file's BLKD, 1 read always, 2 delete always.
+    std::uint8_t ncBlockDelete = 0;
+    // 1: zero set (G92/G93, M49 FA) is ignored.
+    std::uint8_t ncIgnoreZeroSet = 0;
     // 0 "*" or "$", 1 CR or LF, 2 automatic.
     std::uint8_t endOfBlock = 0;
     // Set by the Gerber reader for a file with X2 attributes.

@@ -4,6 +4,7 @@
 #include "io/import/import_readers.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
+#include "io/nc/nc_reader.hpp"
 
 namespace kv {
 
@@ -11,6 +12,7 @@ void InstallImportReaders() {
     RegisterImportReader(ImportKind::kGerber, [](const ImportRequest& request) {
         return LoadGerberFile(request, GerberM02Callback);
     });
+    RegisterImportReader(ImportKind::kDrillRout, ReadNCFile);
 }
 
 } // namespace kv

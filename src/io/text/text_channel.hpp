@@ -66,6 +66,8 @@ public:
     CharacterCoding Coding() const { return coding_; }
     bool NewLineBlockEnds() const { return newLineEnds_; }
     bool Seek(long offset);
+    // The offset of the next byte to read, for Seek.
+    long Position() const { return static_cast<long>(next_ - begin_); }
 
     void OutputChar(char c);
     void OutputText(std::string_view text);

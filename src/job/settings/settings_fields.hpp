@@ -99,6 +99,12 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kMacroRotationCentre{0x334};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kNegativeLayerStart{0x336};
 // 0 end of program, 1 ignore, 2 increment tool.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kExcellonM00{0x337};
+// 1 Excellon M codes of Format 2, 0 of Format 1.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kExcellonFormat2{0x514};
+// "/" blocks: 0 follow BLKD, 1 read always, 2 delete always.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kNcBlockDelete{0x25C};
+// 1 NC zero set (G92/G93, M49 FA) is ignored.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kNcIgnoreZeroSet{0x1D0};
 inline constexpr SETTINGS_FIELD<std::uint16_t> kRasterNetlistWord1{0x33A};
 inline constexpr SETTINGS_FIELD<std::uint16_t> kRasterNetlistWord2{0x33C};
 // Palette index of each layer 0-255.

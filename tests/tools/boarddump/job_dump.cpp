@@ -3,7 +3,9 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 #include "foundation/text/format.hpp"
@@ -85,6 +87,74 @@ std::string NetAndPropertyText(int layer) {
     return text;
 }
 
+// The tool of a flash, draw or arc REGION's D-code; 0 for other shapes.
+std::uint32_t RegionTool(const REGION& region) {
+    if (region.kind == kRoutingPath) {
+        return region.dcode;
+    }
+    const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
+    return shape.kind == kShapeTool ? static_cast<std::uint32_t>(shape.y) : 0;
+}
+
+// Per tool: hits, slots, circles, text blocks, paths; then one line per path.
+std::string LayerToolText(int layer) {
+    std::map<std::uint32_t, std::array<std::uint32_t, 5>> counts;
+    std::string paths;
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* sub = entry.first; sub != nullptr; sub = sub->next) {
+        for (const REGION* region = sub->chain; region != nullptr; region = region->next) {
+            if (region->kind > kRoutingPath || region->kind == kRegionKind) {
+                continue;
+            }
+            const std::uint32_t tool = RegionTool(*region);
+            if (tool == 0) {
+                continue;
+            }
+            const std::size_t column = region->kind == kRoutingPath ? 4 : region->kind;
+            counts[tool][column] += CountRecords(*region);
+            if (region->kind != kRoutingPath) {
+                continue;
+            }
+            for (const ELEMENT_RECORD* record = region->records; record != nullptr;
+                 record = record->next) {
+                const ROUTING_PATH& path = static_cast<const ROUTING_PATH_RECORD*>(record)->path;
+                const lRECT box = GetRoutingPathExtent(path, false);
+                paths += FormatString(
+                    "    path T%u precedence %d %s compensation %s vertices %d lead %d extent %d "
+                    "%d %d %d\n",
+                    path.tool, path.precedence, std::string(OrientationName(path)),
+                    std::string(CompensationName(path)), path.path.count, path.lead.kind, box.minx,
+                    box.miny, box.maxx, box.maxy);
+            }
+        }
+    }
+    std::string text;
+    for (const auto& [tool, n] : counts) {
+        text += FormatString("  tool T%u: hits %u slots %u circles %u texts %u paths %u\n", tool,
+                             n[0], n[1], n[2], n[3], n[4]);
+    }
+    return text + paths;
+}
+
+// Every tool the job defines or uses.
+std::string ToolTableText() {
+    std::string text;
+    const NC_TOOL_TABLE& table = BoardTools();
+    for (std::uint32_t tool = 1; tool < 256; ++tool) {
+        if (table.type[tool] == kToolUndefined && ToolUseTotal(table, BoardDCodes(), tool) == 0) {
+            continue;
+        }
+        const std::string diameter = table.type[tool] == kToolUndefined
+                                         ? std::string("?")
+                                         : std::to_string(table.diameter[tool]);
+        text += FormatString("tool T%u diameter %s type %s params %s\n", tool, diameter,
+                             std::string(ToolTypeName(table.type[tool])),
+                             FormatToolParams(table.params[tool]));
+    }
+    return text;
+}
+
 std::string LayerText(int layer) {
     const LYDESC& desc = LayerDesc(layer);
     SET_OF_SMALL_INTS only;
@@ -95,6 +165,7 @@ std::string LayerText(int layer) {
         desc.cfg.type, (desc.cfg.state & kLayerNegative) != 0 ? "negative" : "positive",
         desc.cfg.bnum, box.minx, box.miny, box.maxx, box.maxy);
     text += NetAndPropertyText(layer);
+    text += LayerToolText(layer);
     for (const auto& [level, counts] : CountLayer(layer)) {
         text += FormatString("  level %d:", level);
         for (std::size_t kind = 0; kind < kKindNames.size(); ++kind) {
@@ -128,6 +199,7 @@ std::string DumpJob(Job& job) {
             text += LayerText(layer);
         }
     }
+    text += ToolTableText();
     DCODE_ITERATOR it;
     while (BoardDCodes().NextDCodeRecord(it)) {
         text += DCodeText(*it.record);

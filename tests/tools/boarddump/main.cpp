@@ -13,9 +13,11 @@
 #include "foundation/text/format.hpp"
 #include "io/gerber/write/gerber_layer_export.hpp"
 #include "io/import/import_request.hpp"
+#include "io/import/import_run.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/folder_import.hpp"
+#include "io/open/guessed_import.hpp"
 #include "io/open/job_file_importers.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
@@ -64,6 +66,11 @@ const char* const kUsage =
     "  --resolution 100|1000  resolution factor of the empty job\n"
     "  --no-autotranscode   imported D-codes are not transcoded\n"
     "  --keep-all-flashes   Gerber flashes repeated at one point are all kept\n"
+    "  --import             open each FILE as a folder import does: by its\n"
+    "                       guess into the current layer (also the Wessel NC\n"
+    "                       files that File Open refuses)\n"
+    "  --as-nc              read each FILE as an NC drill or rout file in the\n"
+    "                       settings' NC format, not fixed by the guess\n"
     "  --fresh-job          each FILE into a fresh job of its own, dumped\n"
     "                       alone: the output below once per FILE\n"
     "  --load-job FILE      load the job file FILE into the empty job first,\n"
@@ -90,10 +97,16 @@ const char* const kUsage =
     "    layer <n>: name \"<name>\" type <t> <positive|negative> board-layer <b>\n"
     "      extent <minx> <miny> <maxx> <maxy>   (database units)\n"
     "      nets <elements carrying a net>   (when there are some)\n"
+    "      per tool of its flashes, draws, arcs and paths:\n"
+    "        tool T<n>: hits <n> slots <n> circles <n> texts <n> paths <n>\n"
+    "      per routing path: path T<n> precedence <p> <CCW|CW|Open>\n"
+    "        compensation <None|Left|Right> vertices <n> lead <kind> extent <box>\n"
     "      per property name: property \"<name>\" <elements carrying it>\n"
     "    per polarity level: level <s>: <kind> <count>...\n"
     "      per D-code of its flashes, draws and arcs:\n"
     "        D<n>: flashes <n> draws <n> arcs <n>\n"
+    "  per tool defined or used: tool T<n> diameter <d> type <name> params\n"
+    "    <speed feed retract rout-feed depth hits units>\n"
     "  per D-code: D<n> <shape letter> x <x> y <y> rotation <r> uses <flashes>\n"
     "    <draws> <arcs>\n"
     "  per net name: net <n> \"<name>\"\n"
@@ -114,6 +127,8 @@ struct OPTIONS {
     bool noAutotranscode = false;
     bool keepAllFlashes = false;
     bool freshJob = false;
+    bool guessedImport = false;
+    bool asNC = false;
     bool elements = false;
     bool x2 = false;
     std::string loadJob;
@@ -146,6 +161,10 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.noAutotranscode = true;
         } else if (name == "keep-all-flashes") {
             options.keepAllFlashes = true;
+        } else if (name == "import") {
+            options.guessedImport = true;
+        } else if (name == "as-nc") {
+            options.asNC = true;
         } else if (name == "fresh-job") {
             options.freshJob = true;
         } else if (name == "elements") {
@@ -297,10 +316,18 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         log.recording = true;
         const std::optional<FILE_GUESS> guess = request.guess;
         bool imported = false;
-        RunGuarded([&file, &request, &imported] {
+        RunGuarded([&options, &file, &request, &imported] {
             SeparatedList list;
-            imported = IsDirectory(file) ? ImportFolder(CurrentJob(), true, file, list)
-                                         : OpenAnyFile(CurrentJob(), std::move(request));
+            if (IsDirectory(file)) {
+                imported = ImportFolder(CurrentJob(), true, file, list);
+            } else if (options.asNC) {
+                imported = ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout,
+                                            std::move(request), false);
+            } else if (options.guessedImport) {
+                imported = GuessAndImportFile(CurrentJob(), file, CurrentLayer());
+            } else {
+                imported = OpenAnyFile(CurrentJob(), std::move(request));
+            }
         });
         allImported = allImported && imported;
         out += "file " + file + "\n" + GuessText(guess) +

@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_generation.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
+#include "board/walks/traversal.hpp"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ namespace {
 constexpr double kToolMatchTolerance = 0.1;
 constexpr std::int32_t kFirstApertureNumber = 10;
 constexpr std::uint8_t kToolTypeTag = 0x80;
-
-bool AnyToolDefined(const NC_TOOL_TABLE& table) {
-    return std::any_of(table.diameter.begin() + 1, table.diameter.end(),
-                       [](std::int32_t d) { return d > 0; });
-}
 
 } // namespace
 
@@ -61,7 +57,20 @@ std::int32_t RoutSequenceAfter(std::int32_t largest) {
 }
 
 void ResetRoutPathSequence() {
-    RoutPathSequence().counter = AnyToolDefined(BoardTools()) ? RoutSequenceAfter(0) : 0;
+    std::int32_t largest = 0;
+    SET_OF_SMALL_INTS layers;
+    for (int layer = 1; layer < 256; ++layer) {
+        layers.Set(layer, true);
+    }
+    VisitAllRecordsWhile(layers, [&largest] {
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind == kRoutingPath) {
+            largest = std::max(
+                largest, static_cast<const ROUTING_PATH_RECORD*>(dbp.element)->path.precedence);
+        }
+        return true;
+    });
+    RoutPathSequence().counter = RoutSequenceAfter(largest) - 1;
 }
 
 } // namespace kv

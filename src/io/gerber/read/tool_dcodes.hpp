@@ -26,8 +26,9 @@ ROUT_SEQUENCE& RoutPathSequence();
 // The counter after the largest number in use: the next whole ten, plus 1
 // (23 gives 31, 30 gives 31, 0 gives 1).
 std::int32_t RoutSequenceAfter(std::int32_t largest);
-// Restarts the counter: 0, or when the job has any tool, after the largest
-// sequence number of its routing paths (which carry none yet, so 1).
+// Restarts the counter so that the next path numbered takes
+// RoutSequenceAfter of the largest precedence of the job's routing paths
+// (17 gives 21; a job without paths starts at 1).
 void ResetRoutPathSequence();
 
 } // namespace kv
