@@ -6,6 +6,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "selection_board_fixture.hpp"
+#include "units_fixture.hpp"
 #include "view/navigation/view_services.hpp"
 #include "view/selection/containing_pick.hpp"
 #include "view/selection/crosshair_alignment.hpp"
@@ -206,14 +207,23 @@ TEST_F(ElementPicksTest, TheBoardCommitsPendingSelectionsThroughTheView) {
 }
 
 TEST_F(ElementPicksTest, EdgeToEdgeNeedsExactlyTwoShownSelectedElements) {
+    const DisplayUnitsScope units(kUnitsMm, 1000);
     Square(1, {0, 0}, 1000);
     Square(2, {3000, 0}, 1000);
     EXPECT_EQ(EdgeToEdgeDistance(scope.job()), -1);
     SetAllSelected(true);
-    EXPECT_DOUBLE_EQ(EdgeToEdgeDistance(scope.job()), 2000 / UnitsPerDisplayUnit());
+    EXPECT_DOUBLE_EQ(EdgeToEdgeDistance(scope.job()), 0.002);
     Square(3, {0, 3000}, 1000);
     SetAllSelected(true);
     EXPECT_EQ(EdgeToEdgeDistance(scope.job()), -1);
+    // Two pads measure by their own apertures.
+    SetAllSelected(false);
+    dcodes().Record(d10).shape = MakeShape(kShapeRound, 400, 0);
+    dcodes().Record(d11).shape = MakeShape(kShapeRect, 200, 200);
+    OpenRegion({kSelectedBank, 5, 1}, kFlash, d11);
+    AddFlashElement({1000, 10000});
+    Pad(4, {0, 10000}, 1, kSelectedBank);
+    EXPECT_NEAR(EdgeToEdgeDistance(scope.job()), 0.0007, 0.000001);
 }
 
 TEST_F(ElementPicksTest, TheCursorOptionsDriveAlignmentAndSnapping) {

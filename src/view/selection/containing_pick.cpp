@@ -25,7 +25,9 @@ bool OfferContainingElements(REGION* region, lPOINT point, PICK_SEARCH& search) 
     }
     const lPOINT offset = StepCopyOffset;
     const lPOINT local{point.x - offset.x, point.y - offset.y};
-    if (!InflateByAperture(region->dcode, region->box).ContainsPoint(local)) {
+    const lRECT extent =
+        region->kind <= kArc ? InflateByAperture(region->dcode, region->box) : region->box;
+    if (!extent.ContainsPoint(local)) {
         return true;
     }
     for (ELEMENT_RECORD* record = region->records; record != nullptr; record = record->next) {

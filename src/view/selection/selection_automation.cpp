@@ -57,6 +57,11 @@ std::optional<END_PTS> UserCorners(double x0, double y0, double x1, double y1) {
     return END_PTS{*a, *b};
 }
 
+// Each element's aperture is cached afresh: the two may differ.
+GroupListPtr OutlineOf(const DBP& element) {
+    return CanElementBePolygon(*element.region) ? ElementToPolyGroups(element) : nullptr;
+}
+
 std::uint32_t PolyToGroupListDistance(const lPOLY& poly, const lPOLYGROUP* groups) {
     std::uint32_t best = kNoElementDistance;
     for (const lPOLYGROUP* group = groups; group != nullptr; group = group->next) {
@@ -157,8 +162,9 @@ double EdgeToEdgeDistance(Job& job) {
     if (pair.foundCount != 2) {
         return -1;
     }
-    const GroupListPtr first = ElementToPolyGroups(pair.slots[0]);
-    const GroupListPtr second = ElementToPolyGroups(pair.slots[1]);
+    const ShapeCachePassScope cache;
+    const GroupListPtr first = OutlineOf(pair.slots[0]);
+    const GroupListPtr second = OutlineOf(pair.slots[1]);
     std::uint32_t best = kNoElementDistance;
     for (const lPOLYGROUP* a = first.get(); a != nullptr; a = a->next) {
         for (const lPOLY* p = a->polys; p != nullptr; p = p->next) {
