@@ -1,10 +1,13 @@
 #include "../board/action_board.hpp"
 #include "board/elements/element_descriptor.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_services.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/units.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "routing_path_maker.hpp"
 #include "selection_board_fixture.hpp"
 #include "units_fixture.hpp"
 #include "view/navigation/view_services.hpp"
@@ -25,29 +28,15 @@ namespace kv::view {
 
 namespace {
 
-// A path's compensated outline is its points moved up by 50; a component's
-// package a 100-square at its position.
+// A component's package is a 100-square at its position.
 class PICKS_GEOMETRY : public ElementGeometryServices {
 public:
-    const lPOLY* GetCompensatedPath(const ROUTING_PATH& path) override {
-        lPOLY& line = lines.emplace_back();
-        std::vector<std::int32_t> words;
-        for (const lPOINT p : path.points) {
-            words.push_back(p.x);
-            words.push_back(p.y + 50);
-        }
-        line.SetVertexWords(words, 0);
-        line.flags |= PF_OPEN;
-        line.RecomputeBBox();
-        return &line;
-    }
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
         outlines.emplace_back(NewSquareGroup(component.position, 100));
         packages.emplace_back().placedOutline = outlines.back().get();
         return &packages.back();
     }
 
-    std::deque<lPOLY> lines;
     std::vector<GroupListPtr> outlines;
     std::deque<COMPONENT_PACKAGE> packages;
 };
@@ -65,10 +54,13 @@ protected:
         AddArcElement(lARC::SetCircle(centre, radius));
         return Board().currentDbp;
     }
-    DBP Path(int layer, std::vector<lPOINT> points) {
+    // Tool 1 cuts 100 wide on the left: the tool centre runs 50 above a
+    // path drawn to the right.
+    DBP Path(int layer, const std::vector<lPOINT>& points) {
         OpenRegion({kUnselectedBank, layer, 1}, kRoutingPath, 1);
-        auto* record = new ROUTING_PATH_RECORD;
-        record->path.points = std::move(points);
+        BoardTools().diameter[1] = 100;
+        ROUTING_PATH_RECORD* record = NewPathRecord(points, 1);
+        SetCompensation(record->path, kCompensationLeft);
         AddRecordToCurrentRegion(record);
         return Board().currentDbp;
     }
@@ -111,22 +103,22 @@ TEST_F(ElementPicksTest, ATraceOrArcPickTakesArcsUnlessTracesOnly) {
     EXPECT_EQ(rec.kind, kNoKind);
 }
 
-TEST_F(ElementPicksTest, ARoutingPathIsPickedByItsCompensatedPathWhateverTheCriterion) {
+TEST_F(ElementPicksTest, ARoutingPathIsPickedByItsToolCentrePathWhateverTheCriterion) {
     const DBP lower = Path(1, {{0, 0}, {1000, 0}});
     Path(2, {{0, 100}, {1000, 100}});
     Trace(3, {0, 75}, {1000, 75});
     SetSelectionCriterionByName(scope.job(), "Pads", false);
     const std::uint8_t criterion = CurrentState(scope.job()).criterion;
-    // 25 from the lower path's outline at 50, 75 from the upper's at 150.
+    // 25 from the lower path's tool centre at 50, 75 from the upper's at 150.
     ASSERT_TRUE(PickRoutingPath(scope.job(), rec, {500, 75}, false, false));
     EXPECT_EQ(rec.layer, 1);
     EXPECT_EQ(ThePickState().search.best, 25u);
     EXPECT_EQ(CurrentState(scope.job()).criterion, criterion);
     ELEMENT_REC expected;
     LoadElementRecord(lower, expected, false);
-    EXPECT_EQ(rec.routingPath->points, expected.routingPath->points);
-    // Without an outline the centre line counts: the upper one is nearer.
-    SetElementGeometryServices(nullptr);
+    EXPECT_TRUE(RoutingPathsEqual(*rec.routingPath, *expected.routingPath));
+    // Without a tool the centre line counts: the upper one is nearer.
+    BoardTools().diameter[1] = 0;
     ASSERT_TRUE(PickRoutingPath(scope.job(), rec, {500, 75}, false, false));
     EXPECT_EQ(rec.layer, 2);
     EXPECT_EQ(ThePickState().search.best, 25u);
