@@ -1,22 +1,20 @@
 #include "automation/script_coordinates.hpp"
 
-#include "foundation/numbers/numeric.hpp"
-#include "foundation/numbers/resolution.hpp"
-#include "foundation/numbers/units.hpp"
+#include "automation/coordinate_texts.hpp"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
 
 namespace kv {
 
 namespace {
 
 std::optional<std::int32_t> UserLengthToUnits(double value) {
-    const double units = value * UnitsPerDisplayUnit();
-    if (!std::isfinite(units) || std::fabs(units) > kMaxCoordinate) {
+    std::int32_t units = 0;
+    if (!ConvertLengthChecked(value, units)) {
         return std::nullopt;
     }
-    return RoundToInt(units);
+    return units;
 }
 
 } // namespace

@@ -31,7 +31,7 @@ int ReplaceWithEquivalentPolygons() {
     }
     const CBusyScope busy(1);
     EditCommandScope command;
-    FileService().RecordMacroCall("ConvertSelectionToPolygons");
+    FileService().RecordMacroStatementCode(kMacroConvertSelectionToPolygons, {});
     const ShapeCachePassScope pass;
     int converted = -1;
     command.Run([&] {

@@ -150,8 +150,7 @@ int MergeSelectionToPolygons(bool scratched) {
                                     "need to 'Ungroup' them")) {
         return -1;
     }
-    FileService().RecordMacroCall(
-        FormatString("ReplaceSelectionWithOutlines %s", scratched ? "True" : "False"));
+    FileService().RecordMacroStatementCode(kMacroReplaceSelectionWithOutlines, {scratched});
     KindCounts selected{};
     CountSelectedByKind(selected);
     CLOCK_TIMER timer;

@@ -48,7 +48,7 @@ bool IntersectLayers(int a, int b) {
         ErrorBoxText("Layer numbers to intersect must be distinct");
         return false;
     }
-    FileService().RecordMacroCall(FormatString("IntersectLayers %d, %d", a, b));
+    FileService().RecordMacroStatementCode(kMacroIntersectLayers, {a, b});
     const CBusyScope busy(1);
     const OperationScope operation(DefaultProgressText, 1);
     EditCommandScope command;

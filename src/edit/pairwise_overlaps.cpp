@@ -43,7 +43,7 @@ void FlushLayerOverlaps(OVERLAP_CONTEXT& context) {
 }
 
 int ReplaceWithPairwiseOverlaps() {
-    FileService().RecordMacroCall("ReplaceSelectedPolygonsWithOverlaps");
+    FileService().RecordMacroStatementCode(kMacroReplaceSelectedPolygonsWithOverlaps, {});
     if (!CheckSelectionStepRepeat() ||
         !AskContinueFormatted("Polygons that don't overlap will be deleted")) {
         return -1;

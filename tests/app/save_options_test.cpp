@@ -1,6 +1,7 @@
 #include "app/document/save_options.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/file_services.hpp"
+#include "recorded_statements.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -8,12 +9,6 @@
 namespace kv {
 
 namespace {
-
-class RecordedCalls : public FileServices {
-public:
-    void RecordMacroCall(const std::string& method) override { calls.push_back(method); }
-    std::vector<std::string> calls;
-};
 
 class SaveOptionsTest : public DocumentTest {
 protected:
@@ -23,7 +18,7 @@ protected:
         JobSaveOptions() = {};
     }
 
-    RecordedCalls recorded;
+    RecordedMacroStatements recorded;
 };
 
 TEST(SaveOptionsText, ParsesBothKeysOverTheCurrentOptionsAndRefusesWhole) {
@@ -55,13 +50,15 @@ TEST(SaveOptionsText, ParsesBothKeysOverTheCurrentOptionsAndRefusesWhole) {
 
 TEST_F(SaveOptionsTest, SetSaveOptionsIsRecordedAndTheNextSaveWritesThatVersion) {
     EXPECT_FALSE(SetSaveOptions("Version=99"));
-    EXPECT_TRUE(recorded.calls.empty());
+    EXPECT_TRUE(recorded.statements.empty());
 
     ASSERT_TRUE(SetSaveOptions("Version=10, Step And Repeat Blocks=False"));
     EXPECT_EQ(JobSaveOptions().version, 10);
     EXPECT_FALSE(JobSaveOptions().keepStepRepeatBlocks);
-    EXPECT_EQ(recorded.calls, std::vector<std::string>{
-                                  "SetSaveOptions \"Version=10, Step And Repeat Blocks=False\""});
+    EXPECT_EQ(
+        recorded.statements,
+        (std::vector<RecordedMacroStatements::Statement>{
+            {kMacroSetSaveOptions, {std::string("Version=10, Step And Repeat Blocks=False")}}}));
 
     const std::string path = root + "/v10.bin";
     ASSERT_TRUE(SaveJobToPath(path));

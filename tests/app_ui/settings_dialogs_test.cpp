@@ -12,6 +12,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "recorded_statements.hpp"
 #include "shell_fixture.hpp"
 
 #include <QComboBox>
@@ -81,12 +82,6 @@ TEST_F(UndoMemoryDialogTest, UnitsDialogKeepsTheChosenUnitsAndResolution) {
     EXPECT_EQ(dialog.ResolutionIndex(), resolution);
 }
 
-class MacroCallRecorder : public FileServices {
-public:
-    void RecordMacroCall(const std::string& method) override { calls.push_back(method); }
-    std::vector<std::string> calls;
-};
-
 class SavePreferencesTest : public DialogTest {
 protected:
     SavePreferencesTest() { SetFileServices(&recorder); }
@@ -95,7 +90,7 @@ protected:
         JobSaveOptions() = {};
     }
 
-    MacroCallRecorder recorder;
+    RecordedMacroStatements recorder;
 };
 
 TEST_F(SavePreferencesTest, OkKeepsTheChosenVersionAndModeAndRecordsThem) {
@@ -116,8 +111,10 @@ TEST_F(SavePreferencesTest, OkKeepsTheChosenVersionAndModeAndRecordsThem) {
     EXPECT_TRUE(ShowSavePreferences(nullptr));
     EXPECT_EQ(JobSaveOptions().version, 10);
     EXPECT_FALSE(JobSaveOptions().keepStepRepeatBlocks);
-    EXPECT_EQ(recorder.calls, std::vector<std::string>{
-                                  "SetSaveOptions \"Version=10, Step And Repeat Blocks=False\""});
+    EXPECT_EQ(
+        recorder.statements,
+        (std::vector<RecordedMacroStatements::Statement>{
+            {kMacroSetSaveOptions, {std::string("Version=10, Step And Repeat Blocks=False")}}}));
 
     WhenShown<CSavePreferencesDlg>([](CSavePreferencesDlg& dialog) {
         EXPECT_EQ(dialog.findChild<QComboBox*>("version")->currentText(), "10");
@@ -127,7 +124,7 @@ TEST_F(SavePreferencesTest, OkKeepsTheChosenVersionAndModeAndRecordsThem) {
     });
     EXPECT_FALSE(ShowSavePreferences(nullptr));
     EXPECT_EQ(JobSaveOptions().version, 10);
-    EXPECT_EQ(recorder.calls.size(), 1U);
+    EXPECT_EQ(recorder.statements.size(), 1U);
 }
 
 class AppCommandsTest : public ShellTest {

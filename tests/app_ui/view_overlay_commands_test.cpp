@@ -1,13 +1,13 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "board/layers/blankouts.hpp"
-#include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "macro/macro_recorder.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_options.hpp"
@@ -24,13 +24,18 @@ namespace kv {
 
 namespace {
 
-class MacroRecorder : public FileServices {
-public:
-    void RecordMacroStatement(const std::string& property, const std::string& value) override {
-        statements.emplace_back(property, value);
+// The recorded statements without their tab, object and line end.
+std::vector<std::string> RecordedStatements() {
+    std::vector<std::string> statements;
+    const std::string& text = TheMacroRecorder().text;
+    const std::string head = "\tCAM.";
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        statements.push_back(text.substr(at + head.size(), end - at - head.size()));
+        at = end + 2;
     }
-    std::vector<std::pair<std::string, std::string>> statements;
-};
+    return statements;
+}
 
 // The program's commands run on the engine state and draw on the main
 // window's view.
@@ -41,10 +46,10 @@ protected:
         CamSettings().Set(view::kViewOptions, std::uint8_t{0});
         JobSideState().gridStep = {1, 1};
         view::TheMark().set = false;
-        SetFileServices(&recorder);
+        TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
     }
     ~ViewOverlayCommandsTest() override {
-        SetFileServices(nullptr);
+        TheMacroRecorder().Reset();
         DeleteAllBlankouts();
         SetBlankoutsShown(false);
         view::TheMark() = view::VIEW_MARK{};
@@ -81,7 +86,6 @@ protected:
         watch->start(0);
     }
 
-    MacroRecorder recorder;
     std::string title;
 
 private:
@@ -131,10 +135,11 @@ TEST_F(ViewOverlayCommandsTest, GridItemsCheckAndEnableByTheOptionBits) {
     EXPECT_TRUE(view::TheGrid().snaps);
     ASSERT_TRUE(Run(kCmdToggleGridAnchoring));
     EXPECT_TRUE(view::TheGrid().draggable);
-    ASSERT_EQ(recorder.statements.size(), 5U);
-    EXPECT_EQ(recorder.statements[0].first, "Grid");
-    EXPECT_EQ(recorder.statements[3].second.rfind("On, Fixed, Anchored, X=", 0), 0U);
-    EXPECT_EQ(recorder.statements[4].second.rfind("On, Fixed, Dragged, X=", 0), 0U);
+    const std::vector<std::string> statements = RecordedStatements();
+    ASSERT_EQ(statements.size(), 5U);
+    EXPECT_EQ(statements[0].rfind("Grid=\"", 0), 0U);
+    EXPECT_EQ(statements[3].rfind("Grid=\"On, Fixed, Anchored, X=", 0), 0U);
+    EXPECT_EQ(statements[4].rfind("Grid=\"On, Fixed, Dragged, X=", 0), 0U);
 }
 
 TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpacing) {
@@ -150,8 +155,8 @@ TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpaci
     EXPECT_EQ(FormatLengthDouble(step.x), "0.5");
     EXPECT_EQ(FormatLengthDouble(step.y), "2");
     EXPECT_EQ(view::FormatGridSpacing(false), FormatPointInUnits(step.x, step.y, ", ", false));
-    ASSERT_EQ(recorder.statements.size(), 1U);
-    EXPECT_EQ(recorder.statements[0].first, "Grid");
+    ASSERT_EQ(RecordedStatements().size(), 1U);
+    EXPECT_EQ(RecordedStatements()[0].rfind("Grid=\"", 0), 0U);
 
     TypeGridUnits({});
     ASSERT_TRUE(Run(kCmdGridUnits));
@@ -208,13 +213,10 @@ TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {
         ASSERT_TRUE(Run(r.id)) << r.id;
         EXPECT_FALSE(r.state()) << r.id;
     }
-    std::vector<std::string> recorded;
-    for (const auto& [property, value] : recorder.statements) {
-        recorded.push_back(property + "=" + value);
-    }
-    EXPECT_EQ(recorded, (std::vector<std::string>{"Marker=0, 0", "Marker=Off", "FrameVisible=True",
-                                                  "FrameVisible=False", "CrosshairDragged=True",
-                                                  "CrosshairDragged=False"}));
+    EXPECT_EQ(RecordedStatements(),
+              (std::vector<std::string>{"Marker=\"0, 0\"", "Marker=\"Off\"", "FrameVisible=True",
+                                        "FrameVisible=False", "CrosshairDragged=True",
+                                        "CrosshairDragged=False"}));
 }
 
 TEST_F(ViewOverlayCommandsTest, BlankoutCommandsNeedAListAndShowOrEmptyIt) {

@@ -11,6 +11,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
+#include "recorded_statements.hpp"
 #include "scratch_fixture.hpp"
 
 namespace kv {
@@ -20,12 +21,6 @@ namespace {
 class JobShell : public ShellServices {
 public:
     std::string JobPathName() override { return "/jobs/demo.bin"; }
-};
-
-class MacroCalls : public FileServices {
-public:
-    void RecordMacroCall(const std::string& method) override { calls.push_back(method); }
-    std::vector<std::string> calls;
 };
 
 // A drill-like tool table and two layers: layer 1 "top.gbr" with D10 flashes
@@ -95,7 +90,7 @@ protected:
     }
 
     JobShell shell;
-    MacroCalls macros;
+    RecordedMacroStatements macros;
     JobScope scope;
 
 private:
@@ -110,7 +105,8 @@ TEST_F(JobReportTest, AGoldenReportOfASmallBoard) {
     EXPECT_EQ(platform.StatusText().substr(0, 22), "Unmapped D Codes found");
     EXPECT_EQ(platform.boxes.beeps,
               std::vector<kv::platform::BoxIcon>{kv::platform::BoxIcon::Exclamation});
-    EXPECT_EQ(macros.calls, std::vector<std::string>{"GenerateReportFile"});
+    ASSERT_EQ(macros.statements.size(), 1u);
+    EXPECT_EQ(macros.statements[0].code, kMacroGenerateReportFile);
 }
 
 TEST_F(JobReportTest, OnlyToolDCodesGiveNoSizeTableAndEndWithTheTools) {
@@ -152,7 +148,7 @@ TEST_F(JobReportTest, ReportFileErrors) {
     ReportFileName() = root + "/no/such/folder/report.txt";
     GenerateReportFile();
     EXPECT_EQ(LastErrorNumber(), kErrReportFileWrite);
-    EXPECT_EQ(macros.calls.size(), 2u);
+    EXPECT_EQ(macros.statements.size(), 2u);
 }
 
 TEST_F(JobReportTest, NumberFormatsAndSizeOrder) {

@@ -3,6 +3,7 @@
 #include "board/layers/separate_combine.hpp"
 #include "foundation/files/file_services.hpp"
 #include "paint_board.hpp"
+#include "recorded_statements.hpp"
 
 #include <functional>
 #include <string>
@@ -12,32 +13,16 @@ namespace kv {
 
 namespace {
 
-class RecordingFileServices : public FileServices {
-public:
-    void RecordMacroStatementCode(MacroStatementCode code,
-                                  const MacroArguments& arguments) override {
-        statements.push_back({code, arguments});
-    }
-    void RecordMacroCall(const std::string& method) override { calls.push_back(method); }
-
-    struct Statement {
-        MacroStatementCode code;
-        MacroArguments arguments;
-    };
-    std::vector<Statement> statements;
-    std::vector<std::string> calls;
-};
-
 class LayerMacroStatementsTest : public PaintBoardTest {
 protected:
     LayerMacroStatementsTest() { SetFileServices(&files); }
     ~LayerMacroStatementsTest() override { SetFileServices(nullptr); }
 
-    RecordingFileServices files;
+    RecordedMacroStatements files;
 };
 
 // Each layer command records its own code, with the layer or the layer
-// list as the statement's argument, and nothing in the method form.
+// list as the statement's argument.
 TEST_F(LayerMacroStatementsTest, CommandsRecordTheirCodes) {
     Stack(3, kUnselectedBank, {1, 2, 3});
     SET_OF_SMALL_INTS negatives;
@@ -66,7 +51,6 @@ TEST_F(LayerMacroStatementsTest, CommandsRecordTheirCodes) {
         EXPECT_EQ(files.statements[0].code, code);
         EXPECT_EQ(files.statements[0].arguments, arguments) << code;
     }
-    EXPECT_TRUE(files.calls.empty());
 }
 
 } // namespace

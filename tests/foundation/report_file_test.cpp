@@ -5,6 +5,7 @@
 #include "foundation/files/update_query.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/base64.hpp"
+#include "recorded_statements.hpp"
 #include "scratch_fixture.hpp"
 
 #include <sys/stat.h>
@@ -13,16 +14,12 @@ namespace kv {
 
 namespace {
 
-class RecordingFileServices : public FileServices {
+class RecordingFileServices : public RecordedMacroStatements {
 public:
-    void RecordMacroStatement(const std::string& property, const std::string& value) override {
-        statements.push_back(property + "=" + value);
-    }
     std::vector<std::string> BrowseFiles(const FileBrowseRequest& request) override {
         requests.push_back(request);
         return chosen;
     }
-    std::vector<std::string> statements;
     std::vector<FileBrowseRequest> requests;
     std::vector<std::string> chosen;
 };
@@ -152,7 +149,9 @@ TEST_F(Reports, NameFieldsAndBrowsing) {
     Field field;
     field.text = "first.txt";
     EXPECT_TRUE(ReadReportNameFromControl(field));
-    EXPECT_EQ(services.statements, std::vector<std::string>{"ReportFileName=first.txt"});
+    EXPECT_EQ(services.statements,
+              (std::vector<RecordedMacroStatements::Statement>{{kMacroReportFileName, {}}}));
+    EXPECT_EQ(ReportFileName(), "first.txt");
     SaveOrRestoreWindowText(false, &field);
     field.text = "edited.txt";
     SaveOrRestoreWindowText(true, nullptr);

@@ -10,6 +10,7 @@
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/gerber/write/include_file_copy.hpp"
 #include "io/gerber/write/mda_writer.hpp"
+#include "recorded_statements.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -263,23 +264,14 @@ TEST_F(MdaWriterTest, AnUndefinedShapeAbortsWithoutLeavingAFile) {
     EXPECT_EQ(files, (std::set<std::string>{"old.mda", "read.gbr"})) << "no temporary stays";
 }
 
-class RecordingFileServices : public FileServices {
-public:
-    void RecordMacroStatement(const std::string& property, const std::string& value) override {
-        statements.push_back(property + "=" + value);
-    }
-    std::vector<std::string> statements;
-};
-
 TEST_F(MdaWriterTest, TheRecordedOptionsAreMergeFilmAndUniqueNames) {
-    RecordingFileServices services;
+    RecordedMacroStatements services;
     SetFileServices(&services);
     SetMdaOptions(kMdaMergePaintScratch | kMdaUniqueLayerNames | kMdaCrLf);
     RecordMdaOptions();
     SetFileServices(nullptr);
-    EXPECT_EQ(services.statements,
-              (std::vector<std::string>{"ExportMDAMergePaintScratch=1", "ExportMDAFilm=0",
-                                        "ExportMDAUniqueLayerNames=1"}));
+    EXPECT_EQ(services.statements, (std::vector<RecordedMacroStatements::Statement>{
+                                       {kMacroExportMdaOptions, {true, false, true}}}));
 }
 
 } // namespace

@@ -96,7 +96,7 @@ TEST_F(SelectionAutomationTest, StretchTracesDragsTheEndsInTheBox) {
     const DBP trace = Trace(1, {0, 0}, {3000000, 0});
     EXPECT_FALSE(StretchTraces(scope.job(), 2, -1, 4, 1, 0, 5000));
     EXPECT_TRUE(StretchTraces(scope.job(), 2, -1, 4, 1, 0, 1));
-    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroSelect}));
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroSelect, kMacroStretchTraces}));
     const END_PTS moved{{0, 0}, {3000000, 1000000}};
     bool found = false;
     for (REGION* r = Entry(kSelectedBank, 1).first->chain; r != nullptr; r = r->next) {

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace kv::view {
@@ -30,9 +31,9 @@ public:
 class StatementRecorder : public FileServices {
 public:
     void RecordMacroStatementCode(MacroStatementCode code,
-                                  const MacroArguments& arguments) override {
+                                  std::span<const MacroArgument> arguments) override {
         codes.push_back(code);
-        argumentLists.push_back(arguments);
+        argumentLists.emplace_back(arguments.begin(), arguments.end());
     }
     std::vector<int> codes;
     std::vector<MacroArguments> argumentLists;

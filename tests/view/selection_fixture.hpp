@@ -7,6 +7,7 @@
 #include "reporting_fixture.hpp"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace kv::view {
@@ -15,8 +16,8 @@ namespace kv::view {
 class RecordedStatements : public FileServices {
 public:
     void RecordMacroStatementCode(MacroStatementCode code,
-                                  const MacroArguments& arguments) override {
-        statements.push_back({code, arguments});
+                                  std::span<const MacroArgument> arguments) override {
+        statements.push_back({code, MacroArguments(arguments.begin(), arguments.end())});
     }
 
     struct Statement {

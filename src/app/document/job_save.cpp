@@ -4,6 +4,7 @@
 #include "app/document/job_names.hpp"
 #include "app/document/recent_files.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -38,6 +39,7 @@ bool SaveJobToPath(const std::string& path) {
 }
 
 bool OnSaveDocument(const std::string& path) {
+    FileService().RecordMacroStatementCode(kMacroSaveJob, {path});
     SetCurrentFolderFromPath(path);
     if (!SaveJobToPath(path)) {
         return false;

@@ -7,6 +7,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
 
 namespace kv {
@@ -73,6 +74,7 @@ void MakeOnlyLayersVisible(const SET_OF_SMALL_INTS& layers, bool interactive) {
         return;
     }
     NotifyJobChanged(true, true);
+    FileService().RecordMacroStatementCode(kMacroMakeOnlyVisibleLayers, {MacroLayerSet{layers}});
     const SET_OF_SMALL_INTS visible(
         {[](int layer) { return (LayerDesc(layer).cfg.state & kLayerVisible) != 0; }});
     StatusMessage("%s visible", FormatLayerSetTextCapital(visible));

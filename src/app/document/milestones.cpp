@@ -3,6 +3,7 @@
 #include "app/document/job_change.hpp"
 #include "app/document/job_clear.hpp"
 #include "app/document/job_document.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -27,6 +28,7 @@ void DeleteMilestone() {
 }
 
 bool SaveMilestone() {
+    FileService().RecordMacroStatementCode(kMacroMilestone, {true});
     const CBusyScope busy(1);
     if (gMilestone.empty()) {
         gMilestone = MakeTempFileName("bin");
@@ -42,6 +44,7 @@ bool RestoreMilestone() {
     if (gMilestone.empty()) {
         return false;
     }
+    FileService().RecordMacroStatementCode(kMacroMilestone, {false});
     WorkingStatus("Restoring");
     const CBusyScope busy(1);
     Job& job = DocumentJob();

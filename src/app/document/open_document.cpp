@@ -11,16 +11,19 @@
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/files/recording_pause.hpp"
 #include "foundation/files/regular_files.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/import/import_request.hpp"
+#include "io/import/import_run.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
 
+#include <cstdint>
 #include <utility>
 
 namespace kv {
@@ -62,8 +65,33 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     }
 }
 
+// The statement a macro replays the open with; what the open runs inside is
+// not recorded.
+void RecordOpen(DocumentPathKind kind, const std::string& path, bool reload) {
+    switch (kind) {
+    case DocumentPathKind::kFolder:
+        FileService().RecordMacroStatementCode(kMacroImportDirectory, {path});
+        break;
+    case DocumentPathKind::kZipArchive:
+        FileService().RecordMacroStatementCode(kMacroImportZip, {path});
+        break;
+    case DocumentPathKind::kJobFile:
+        if (reload) {
+            FileService().RecordMacroStatementCode(kMacroRevertToSaved, {});
+        } else {
+            FileService().RecordMacroStatementCode(kMacroLoadJob, {path});
+        }
+        break;
+    default:
+        // The kind is the import's guess: known once it has run.
+        FileService().RecordMacroStatementCode(
+            kMacroImportX, {path, static_cast<std::int32_t>(CurrentImportKind()), 0, MacroPoint{}});
+        break;
+    }
+}
+
 // The job is already cleared: reads the request's file into it.
-bool ReadIntoClearedJob(Job& job, DocumentPathKind kind, ImportRequest request) {
+bool ReadFileIntoJob(Job& job, DocumentPathKind kind, ImportRequest request) {
     const std::string& path = request.path;
     switch (kind) {
     case DocumentPathKind::kFolder: {
@@ -82,6 +110,23 @@ bool ReadIntoClearedJob(Job& job, DocumentPathKind kind, ImportRequest request) 
     default:
         return OpenAnyFile(job, std::move(request));
     }
+}
+
+bool ReadIntoClearedJob(Job& job, DocumentPathKind kind, ImportRequest request, bool reload) {
+    const std::string path = request.path;
+    const bool guessed = kind == DocumentPathKind::kOtherFile;
+    if (!guessed) {
+        RecordOpen(kind, path, reload);
+    }
+    bool ok = false;
+    {
+        const CRecordingPause pause;
+        ok = ReadFileIntoJob(job, kind, std::move(request));
+    }
+    if (guessed && ok) {
+        RecordOpen(kind, path, reload);
+    }
+    return ok;
 }
 
 // A new job's first import goes to layer 1.
@@ -143,7 +188,7 @@ bool OpenDocumentFile(const std::string& path, bool askToSave) {
         return false;
     }
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, ImportRequest{.path = path});
+    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, ImportRequest{.path = path}, false);
     if (kind != DocumentPathKind::kFolder) {
         ClearStatusText();
         RefreshLayerBars();
@@ -178,7 +223,7 @@ bool ReloadDocument(bool ask) {
     }
     const CBusyScope busy(1);
     ClearToNewJob();
-    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, ImportRequest{.path = path});
+    const bool ok = ReadIntoClearedJob(DocumentJob(), kind, ImportRequest{.path = path}, true);
     ClearStatusText();
     RefreshLayerBars();
     ResetJobExtents();

@@ -1,7 +1,6 @@
 #include "app/document/save_options.hpp"
 
 #include "foundation/files/file_services.hpp"
-#include "foundation/text/format.hpp"
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/macro_args.hpp"
 #include "job/file/job_file.hpp"
@@ -46,8 +45,8 @@ bool ParseSaveOptions(std::string_view text, JOB_SAVE_OPTIONS& options) {
 }
 
 void RecordSaveOptions() {
-    FileService().RecordMacroCall(
-        FormatString("SetSaveOptions \"%s\"", SaveOptionsText(JobSaveOptions())));
+    FileService().RecordMacroStatementCode(kMacroSetSaveOptions,
+                                           {SaveOptionsText(JobSaveOptions())});
 }
 
 bool SetSaveOptions(std::string_view text) {

@@ -20,6 +20,9 @@ enum CommandId : int {
     // The first recent file's; the others follow.
     kCmdRecentFileFirst = 57616,
     kCmdAppExit = 57665,
+    // Macro.
+    kCmdMacroRecord = 33116,
+    kCmdMacroPause = 33136,
     // Help.
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,

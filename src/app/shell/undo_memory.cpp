@@ -20,7 +20,7 @@ void SetMaxUndo(double kilobytes) {
     if (!(kilobytes >= 0)) {
         return;
     }
-    FileService().RecordMacroStatement("MaxUndo", FormatString("%.10g", kilobytes));
+    FileService().RecordMacroStatementCode(kMacroMaxUndo, {kilobytes});
     const double bytes = std::round(kilobytes * 1024.0);
     SetUndoMemoryLimit(bytes >= static_cast<double>(kMaxUndoMemory)
                            ? kMaxUndoMemory

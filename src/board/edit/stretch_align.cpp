@@ -12,7 +12,6 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
-#include "foundation/text/format.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/records/poly_group.hpp"
 
@@ -147,11 +146,9 @@ lPOINT AlignReferencePoint(const lRECT& box, std::uint8_t mode) {
 }
 
 bool StretchSelection(const lRECT* box) {
-    const lPOINT move = Board().moveOffset;
     if (box != nullptr) {
-        FileService().RecordMacroCall(FormatString("StretchTraces %d, %d, %d, %d, %d, %d",
-                                                   box->minx, box->miny, box->maxx, box->maxy,
-                                                   move.x, move.y));
+        FileService().RecordMacroStatementCode(
+            kMacroStretchTraces, {MacroBox{{box->minx, box->miny}, {box->maxx, box->maxy}}});
     }
     const AreaFilterScope area(box, kAreaWhole);
     const CBusyScope busy(1);

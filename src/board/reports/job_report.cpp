@@ -164,7 +164,7 @@ void WriteLayerDCodeUse(ReportFile& report, int layer) {
 } // namespace
 
 void GenerateReportFile() {
-    FileService().RecordMacroCall("GenerateReportFile");
+    FileService().RecordMacroStatementCode(kMacroGenerateReportFile, {});
     ReportFile report;
     const std::string title = FormatString("%s Report", ApplicationName());
     if (!report.Open(title.c_str(), true, nullptr, true)) {

@@ -2,6 +2,8 @@
 
 #include "foundation/files/macro_statement_codes.hpp"
 
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,22 +19,26 @@ struct FileBrowseRequest {
 };
 
 // What the foundation's file and report code needs of later subsystems (the
-// macro recorder, the job file reader, the file dialog). Nothing installs a
-// real one yet: those subsystems will, from their layer's install function;
-// headless runs keep this default, which works without them.
+// macro recorder, the job file reader, the file dialog). The shell installs
+// the real one at start-up (the recorder's, with the file dialog); headless
+// runs keep this default, which works without them.
 class FileServices {
 public:
     virtual ~FileServices() = default;
-    // Records the assignment of an automation property while a macro is being
-    // recorded.
-    virtual void RecordMacroStatement(const std::string& /*property*/,
-                                      const std::string& /*value*/) {}
-    // Records a call of an automation method while a macro is being recorded.
-    virtual void RecordMacroCall(const std::string& /*method*/) {}
     // Records the statement of an action code with its arguments while a
-    // macro is being recorded.
+    // macro is being recorded; costs one state test otherwise.
     virtual void RecordMacroStatementCode(MacroStatementCode /*code*/,
-                                          const MacroArguments& /*arguments*/) {}
+                                          std::span<const MacroArgument> /*arguments*/) {}
+    // The braced form callers write: the list lives on the caller's stack.
+    void RecordMacroStatementCode(MacroStatementCode code,
+                                  std::initializer_list<MacroArgument> arguments) {
+        RecordMacroStatementCode(
+            code, std::span<const MacroArgument>(arguments.begin(), arguments.size()));
+    }
+    // Holds macro recording off; answers the state RestoreMacroRecording puts
+    // back. CRecordingPause is the scope over the two.
+    virtual int SuspendMacroRecording() { return 0; }
+    virtual void RestoreMacroRecording(int /*saved*/) {}
     // 0 a job file of the system; 1 it cannot be opened; 2 not a job file.
     // The default asks the check the job library registered, and answers 2
     // without one.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "foundation/containers/small_int_set.hpp"
+
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -7,39 +10,86 @@
 
 namespace kv {
 
-// The action codes of recorded macro statements; the recorder writes each
-// code's statement from its arguments.
+// The action codes of recorded macro statements, 0..295; the recorder writes
+// each code's statement from its arguments. The codes are stored in no file
+// but name the statements of every command, so their numbers never change.
 enum MacroStatementCode : int {
+    kMacroImport = 0,
+    kMacroLoadJob = 1,
+    kMacroExport = 10,
+    kMacroLayerName = 14,
+    kMacroUnits = 22,
+    kMacroElementKindVisible = 23,
     // 27 + the selection mode: 26 removes, 27 selects, 28 adds.
     kMacroSelectRemove = 26,
     kMacroSelect = 27,
     kMacroSelectAdd = 28,
+    kMacroZoomLevel = 38,
+    kMacroMoveCursor = 39,
     kMacroSetCurrentLayer = 40,
     kMacroSetOnlyCurrentLayer = 41,
     kMacroInsertElement = 42,
+    kMacroInsertText = 43,
+    kMacroSaveJob = 47,
     kMacroSetCurrentDCode = 49,
     kMacroSetCurrentNet = 50,
     kMacroSetOnlyCurrentDCode = 51,
     kMacroSetOnlyCurrentNet = 52,
     kMacroSetSelectionCriterion = 53,
+    kMacroZoomShowAll = 57,
     kMacroCopyOrMoveSelection = 61,
     kMacroReplicateSelection = 62,
+    kMacroDrc = 64,
     kMacroTransferSelection = 69,
+    kMacroMaxUndo = 71,
+    kMacroGrid = 72,
+    kMacroReportFileName = 75,
+    kMacroLayerMoveCopySwap = 81,
+    kMacroStretchTraces = 82,
+    kMacroGenerateReportFile = 99,
+    kMacroChosenLayers = 105,
+    kMacroToolsDestinationLayer = 106,
+    kMacroAutoblob = 109,
+    kMacroDrcRules = 116,
+    kMacroSetSaveOptions = 120,
+    kMacroImportX = 121,
+    kMacroMakeOnlyVisibleLayers = 124,
+    kMacroExportNetlist = 136,
+    kMacroMilestone = 140,
+    kMacroCrosshairDragged = 141,
+    kMacroExportMdaOptions = 144,
+    kMacroImportDirectory = 145,
+    kMacroImportZip = 146,
+    kMacroReplaceSelectionWithOutlines = 158,
+    kMacroRevertToSaved = 159,
+    kMacroGoToActive = 164,
+    kMacroFrameVisible = 187,
     kMacroSetOnlyCurrentCustomProperty = 188,
     kMacroSetCurrentCustomProperty = 189,
+    kMacroReplaceSelectedPolygonsWithOverlaps = 194,
+    kMacroConvertSelectionToPolygons = 196,
     kMacroPolarityCombineAll = 198,
     kMacroPolaritySeparateAll = 199,
+    kMacroMarker = 211,
     kMacroOptimizePaintScratch = 216,
     kMacroPolaritySeparateLayer = 225,
     kMacroPolarityCombineAtLayer = 226,
-    kMacroConvertNegativeToPositive = 231,
     kMacroSetLayersForInsert = 230,
+    kMacroConvertNegativeToPositive = 231,
+    kMacroCompactLayers = 239,
+    kMacroIntersectLayers = 241,
     kMacroCentreSelectionInFrame = 248,
     kMacroCombineLayersByBoardNumber = 253,
+    kMacroAlignToActiveElement = 269,
+    kMacroLayersOr = 291,
+    kMacroLayersMinus = 292,
+    kMacroLayersAnd = 293,
 };
 
+inline constexpr int kMacroCodeCount = 296;
+
 // The argument kinds beside numbers and texts: database points and boxes,
-// layer sets (in ascending order) and inclusive ranges.
+// layer sets and inclusive ranges.
 struct MacroPoint {
     std::int32_t x = 0;
     std::int32_t y = 0;
@@ -51,8 +101,12 @@ struct MacroBox {
     friend bool operator==(const MacroBox&, const MacroBox&) = default;
 };
 struct MacroLayerSet {
-    std::vector<int> layers;
-    friend bool operator==(const MacroLayerSet&, const MacroLayerSet&) = default;
+    SET_OF_SMALL_INTS layers;
+    friend bool operator==(const MacroLayerSet& a, const MacroLayerSet& b) {
+        return a.layers.base == b.layers.base &&
+               std::equal(std::begin(a.layers.bits), std::end(a.layers.bits),
+                          std::begin(b.layers.bits));
+    }
 };
 struct MacroRange {
     std::int32_t first = 0;
@@ -60,7 +114,8 @@ struct MacroRange {
     friend bool operator==(const MacroRange&, const MacroRange&) = default;
 };
 
-// One argument of a statement, in the order of its code's row.
+// One argument of a statement, in the order of its code's row. A number and a
+// word travel as std::int32_t, a flag as bool or std::int32_t.
 using MacroArgument = std::variant<std::int32_t, bool, double, std::string, MacroPoint, MacroBox,
                                    MacroLayerSet, MacroRange>;
 using MacroArguments = std::vector<MacroArgument>;

@@ -13,7 +13,7 @@ namespace kv {
 namespace {
 
 void RecordReportFileName() {
-    FileService().RecordMacroStatement("ReportFileName", ReportFileName());
+    FileService().RecordMacroStatementCode(kMacroReportFileName, {});
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "foundation/text/macro_args.hpp"
 
 #include "foundation/numbers/int_ranges.hpp"
+#include "foundation/numbers/number_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/strings.hpp"
+
+#include <algorithm>
 
 namespace kv {
 
@@ -73,6 +77,24 @@ void MACRO_ARGS::AddDouble(double x) {
 
 void MACRO_ARGS::AddBool(bool b) {
     Append(BoolText(b));
+}
+
+void MACRO_ARGS::AddCoord(std::int32_t value) {
+    AddLength(value);
+}
+
+void MACRO_ARGS::AddPoint(std::int32_t x, std::int32_t y) {
+    AddCoord(x);
+    AddCoord(y);
+}
+
+void MACRO_ARGS::AddRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    AddPoint(x0, y0);
+    AddPoint(x1, y1);
+}
+
+void MACRO_ARGS::AddLength(double value) {
+    Append(FormatNumberTrimmed(value / UnitsPerDisplayUnit(), std::max(DisplayDecimals(), 2)));
 }
 
 void MACRO_ARGS::AddChoice(const std::pair<std::string_view, std::string_view>& texts, bool b) {

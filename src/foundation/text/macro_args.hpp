@@ -57,6 +57,12 @@ struct MACRO_ARGS {
     void AddPrintf(const char* format, const A&... args) {
         AddPrintfV(format, PackFormatArgs(args...));
     }
+    // A database value in the current display unit: "%.*f" at the unit's
+    // decimals (two or more), trailing zeros and a bare point dropped.
+    void AddCoord(std::int32_t value);
+    void AddPoint(std::int32_t x, std::int32_t y);
+    void AddRect(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+    void AddLength(double value);
     void AddNameValue(std::string_view name, std::string_view value);
     void AddNameInt(std::string_view name, int n);
     void AddNameDouble(std::string_view name, double x);

@@ -57,7 +57,7 @@ void ToggleFrameVisible() {
     XorFrameOverlay();
     const bool visible = FlipViewOption(kFrameVisible);
     XorFrameOverlay();
-    FileService().RecordMacroStatement("FrameVisible", visible ? "True" : "False");
+    FileService().RecordMacroStatementCode(kMacroFrameVisible, {visible});
 }
 
 } // namespace kv::view

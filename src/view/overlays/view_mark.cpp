@@ -128,7 +128,7 @@ void ClearMark() {
 void ToggleMarkAtCrosshair() {
     const lPOINT c = TheView().crosshair;
     SetMark(c.x, c.y, true);
-    FileService().RecordMacroStatement("Marker", MarkerMacroText());
+    FileService().RecordMacroStatementCode(kMacroMarker, {MarkerMacroText()});
 }
 
 std::string MarkerMacroText() {

@@ -39,7 +39,7 @@ void RecordTransferStatement(int mode, int argument) {
     switch (mode) {
     case kTransferCopy:
     case kTransferMove:
-        FileService().RecordMacroStatementCode(kMacroCopyOrMoveSelection, {mode});
+        FileService().RecordMacroStatementCode(kMacroCopyOrMoveSelection, {mode == kTransferMove});
         break;
     case kTransferReplicate:
         FileService().RecordMacroStatementCode(kMacroReplicateSelection, {argument});

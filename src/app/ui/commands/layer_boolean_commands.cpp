@@ -15,7 +15,6 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "foundation/text/format.hpp"
 
 #include <functional>
 
@@ -35,9 +34,9 @@ bool TwoLayersHoldData() {
     return found >= 2;
 }
 
-int RunLayerBoolean(const char* method, const char* caption, int a, int b,
+int RunLayerBoolean(MacroStatementCode code, const char* caption, int a, int b,
                     const std::function<int()>& engine, bool showCount) {
-    FileService().RecordMacroCall(FormatString("%s %d, %d", method, a, b));
+    FileService().RecordMacroStatementCode(code, {a, b});
     int count = -1;
     const bool returned = RunWithProgressWindow(caption, [&] { count = engine(); });
     if (!returned || count < 0) {
@@ -87,18 +86,18 @@ void MoveScratchHoles(QWidget* parent) {
 
 int LayersOr(int target, int other) {
     return RunLayerBoolean(
-        "LayersOr", "Union", target, other, [=] { return UniteLayers(target, other); }, true);
+        kMacroLayersOr, "Union", target, other, [=] { return UniteLayers(target, other); }, true);
 }
 
 int LayersAnd(int layer, int intersecting) {
     return RunLayerBoolean(
-        "LayersAnd", "Intersection", layer, intersecting,
+        kMacroLayersAnd, "Intersection", layer, intersecting,
         [=] { return IntersectTwoLayers(layer, intersecting); }, false);
 }
 
 int LayersMinus(int target, int subtracting) {
     return RunLayerBoolean(
-        "LayersMinus", "Difference", target, subtracting,
+        kMacroLayersMinus, "Difference", target, subtracting,
         [=] { return SubtractLayer(target, subtracting); }, true);
 }
 

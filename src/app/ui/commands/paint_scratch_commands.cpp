@@ -43,7 +43,7 @@ bool CurrentLayerShownWithData() {
 
 // The undo history cannot reach across renumbered layers, so it goes first.
 void CompactLayers() {
-    FileService().RecordMacroCall("CompactLayers");
+    FileService().RecordMacroStatementCode(kMacroCompactLayers, {});
     const CBusyScope busy(1);
     ClearUndo();
     const int removed = CompactLayerRange(IntRange{1, HighestUsedLayer()});

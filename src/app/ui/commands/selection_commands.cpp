@@ -29,7 +29,7 @@ bool BoardHasElements() {
 }
 
 void AlignToClosest() {
-    FileService().RecordMacroCall("AlignToActiveElement");
+    FileService().RecordMacroStatementCode(kMacroAlignToActiveElement, {});
     if (!view::AlignCrosshairToClosest(view::TheView(), -1)) {
         BeepWarning();
     }
@@ -63,7 +63,8 @@ void AddSelectionCommands(CommandTable& commands) {
     for (const auto& [id, direction] : {std::pair{kCmdFirstActive, 0}, std::pair{kCmdNextActive, 1},
                                         std::pair{kCmdPreviousActive, -1}}) {
         commands.SetHooks(id, {[direction = direction] {
-                                   FileService().RecordMacroCall("GoToActive");
+                                   FileService().RecordMacroStatementCode(kMacroGoToActive,
+                                                                          {direction});
                                    view::StepActiveElement(CurrentJob(), direction);
                                },
                                BoardHasElements,

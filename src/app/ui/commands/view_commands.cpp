@@ -1,7 +1,7 @@
 #include "app/ui/commands/view_commands.hpp"
 
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_walks.hpp"
@@ -35,7 +35,7 @@ bool SelectionShown() {
 }
 
 void ShowAll(view::VIEW_STATE& state) {
-    FileService().RecordMacroCall("ZoomShowAll");
+    FileService().RecordMacroStatementCode(kMacroZoomShowAll, {});
     view::ComputeDataExtents(state, view::kShowAllIncludesOrigin, false, true);
     ViewService().RedrawViewIfChanged();
 }

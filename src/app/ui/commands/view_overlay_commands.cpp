@@ -25,7 +25,7 @@ namespace {
 using view::GridOption;
 
 void RecordGrid() {
-    FileService().RecordMacroStatement("Grid", view::GridMacroText());
+    FileService().RecordMacroStatementCode(kMacroGrid, {view::GridMacroText()});
 }
 
 void ToggleGrid(GridOption which) {
@@ -57,7 +57,7 @@ void ToggleCrosshairFollowsMouse() {
         follows = !view::CrosshairFollowsMouseOption();
         view::SetCrosshairFollowsMouseOption(follows);
     });
-    FileService().RecordMacroStatement("CrosshairDragged", follows ? "True" : "False");
+    FileService().RecordMacroStatementCode(kMacroCrosshairDragged, {follows});
 }
 
 bool HasBlankouts() {

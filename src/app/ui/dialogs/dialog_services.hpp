@@ -1,19 +1,20 @@
 #pragma once
 
 #include "app/ui/dialogs/undo_memory_dialog.hpp"
-#include "foundation/files/file_services.hpp"
+#include "macro/macro_file_services.hpp"
 
 namespace kv {
 
 // The foundation's file dialog: a "Browse Files" dialog (CFileBrowse) over the
-// request, its entries through the one filter converter.
-class QtFileServices : public FileServices {
+// request, its entries through the one filter converter; the statements go to
+// the macro recorder.
+class QtFileServices : public MacroFileServices {
 public:
     std::vector<std::string> BrowseFiles(const FileBrowseRequest& request) override;
 };
 
-// The shell's dialogs behind the engine's questions: the file dialog and the
-// undo memory question. Installed for its lifetime while a QApplication
+// The shell's dialogs behind the engine's questions: the file dialog (with the
+// macro recorder) and the undo memory question. Installed for its lifetime while a QApplication
 // exists; at its end the defaults (and the settings record's answers) are
 // back.
 class AppDialogServices {

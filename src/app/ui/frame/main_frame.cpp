@@ -15,6 +15,7 @@
 #include "app/shell/run_state.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
+#include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
@@ -28,6 +29,7 @@
 #include "board/routing/routing_outlines.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "macro/macro_recorder.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QCloseEvent>
@@ -68,6 +70,11 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
         return false;
     });
     gMainFrame = this;
+    TheMacroRecorder().runNotification = [](int running) {
+        if (gMainFrame != nullptr) {
+            gMainFrame->ShowMacroRunPrompt(running != 0);
+        }
+    };
     SetAppMessageDispatcher(&dispatcher_);
     document_.New();
     UpdateTitle();
@@ -83,6 +90,7 @@ CMainFrame::~CMainFrame() {
     RecentFiles().SetChangeHook({});
     DocumentShellHooks() = {};
     SetAppMessageDispatcher(nullptr);
+    TheMacroRecorder().runNotification = nullptr;
     gMainFrame = nullptr;
     qt_.pump.SetIdleWork({});
     qt_.SetStatusPanes({});
@@ -114,6 +122,7 @@ void CMainFrame::AddCommands() {
     AddViewCommands(commands_, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
+    AddMacroCommands(commands_);
 }
 
 void CMainFrame::AddDocumentCommands() {
@@ -256,6 +265,15 @@ void CMainFrame::OpenPending(const std::string& name) {
 
 void CMainFrame::ShowIdlePrompt() {
     SetStatusPane0Text(IdlePromptText(prompts_));
+}
+
+void CMainFrame::ShowMacroRunPrompt(bool running) {
+    if (running) {
+        prompts_.pendingPromptId = RequestedPromptId(prompts_.pendingPromptId, true);
+    } else if (prompts_.pendingPromptId == kStrRunningMacro) {
+        prompts_.pendingPromptId = 0;
+    }
+    ShowIdlePrompt();
 }
 
 void CMainFrame::RunCommand(int id) {

@@ -57,6 +57,8 @@ public:
     void RequestIdle();
     // Shows pane 0's idle prompt by the prompt rules.
     void ShowIdlePrompt();
+    // The recorder's run notification: "Running macro..." while one runs.
+    void ShowMacroRunPrompt(bool running);
 
 protected:
     bool event(QEvent* event) override;

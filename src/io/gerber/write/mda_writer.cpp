@@ -127,10 +127,10 @@ void SetMdaOptions(std::uint8_t options) {
 
 void RecordMdaOptions() {
     const std::uint8_t options = MdaOptions();
-    const auto bit = [options](std::uint8_t mask) { return (options & mask) != 0 ? "1" : "0"; };
-    FileService().RecordMacroStatement("ExportMDAMergePaintScratch", bit(kMdaMergePaintScratch));
-    FileService().RecordMacroStatement("ExportMDAFilm", bit(kMdaFilmSize));
-    FileService().RecordMacroStatement("ExportMDAUniqueLayerNames", bit(kMdaUniqueLayerNames));
+    const auto bit = [options](std::uint8_t mask) { return (options & mask) != 0; };
+    FileService().RecordMacroStatementCode(
+        kMacroExportMdaOptions,
+        {bit(kMdaMergePaintScratch), bit(kMdaFilmSize), bit(kMdaUniqueLayerNames)});
 }
 
 std::uint32_t MdaFormatWord(const GERBER_FORMAT& format) {
