@@ -3,6 +3,7 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "netlist/net_names.hpp"
+#include "recorded_statements.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -12,17 +13,6 @@ namespace kv {
 
 namespace {
 
-class NET_TEXT_RECORDER : public FileServices {
-public:
-    void RecordMacroStatementCode(MacroStatementCode code,
-                                  const MacroArguments& arguments) override {
-        codes.push_back(code);
-        argumentLists.push_back(arguments);
-    }
-    std::vector<int> codes;
-    std::vector<MacroArguments> argumentLists;
-};
-
 class CurrentNetTextTest : public BoardTest {
 protected:
     CurrentNetTextTest() {
@@ -31,7 +21,7 @@ protected:
     }
     ~CurrentNetTextTest() override { SetFileServices(nullptr); }
 
-    NET_TEXT_RECORDER recorder;
+    RecordedMacroStatements recorder;
     std::int32_t gnd = 0;
 };
 
@@ -73,9 +63,9 @@ TEST_F(CurrentNetTextTest, TheSetterStoresRecordsAndAnswersTheNetsText) {
     EXPECT_EQ(current, Word(gnd));
     EXPECT_EQ(SetCurrentNetFromText(current, ""), "?");
     EXPECT_EQ(current, kNoNet);
-    ASSERT_EQ(recorder.codes, (std::vector<int>{kMacroSetCurrentNet, kMacroSetCurrentNet}));
-    EXPECT_EQ(recorder.argumentLists[0], (MacroArguments{std::string("GND")}));
-    EXPECT_EQ(recorder.argumentLists[1], (MacroArguments{std::string("?")}));
+    EXPECT_EQ(recorder.statements, (std::vector<RecordedMacroStatements::Statement>{
+                                       {kMacroSetCurrentNet, {std::string("GND")}},
+                                       {kMacroSetCurrentNet, {std::string("?")}}}));
 }
 
 } // namespace
