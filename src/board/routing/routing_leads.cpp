@@ -33,7 +33,7 @@ DPOINT UnitTangent(const lPOLY_EDGE& edge, lPOINT p) {
 }
 
 // p moved `along` the tangent u and `across` along its left-hand normal.
-lPOINT Offset(lPOINT p, DPOINT u, double along, double across) {
+lPOINT LeadPoint(lPOINT p, DPOINT u, double along, double across) {
     return RoundPoint({p.x + along * u.x - across * u.y, p.y + along * u.y + across * u.x});
 }
 
@@ -126,7 +126,7 @@ bool OnLeadSide(const lPOLY& poly, lPOINT p, bool inside) {
 }
 
 // The length along the polygon from p forward to q.
-double LengthAlong(const lPOLY& poly, lPOINT p, lPOINT q) {
+double LengthAlongPath(const lPOLY& poly, lPOINT p, lPOINT q) {
     std::int32_t index = EdgeHolding(poly, p);
     if (index < 0) {
         return 0.0;
@@ -251,7 +251,7 @@ LEAD_EDGES MakeLeadEdges(const LEAD_SPEC& lead, const lPOLY& poly, std::int32_t 
         return edges;
     }
     const DPOINT u = UnitTangent(e, p);
-    const lPOINT s = Offset(p, u, lead.along, lead.across);
+    const lPOINT s = LeadPoint(p, u, lead.along, lead.across);
 
     const double perimeter = poly.Perimeter();
     double remaining =
@@ -276,7 +276,7 @@ LEAD_EDGES MakeLeadEdges(const LEAD_SPEC& lead, const lPOLY& poly, std::int32_t 
         edgeIndex = poly.PrevVertex(edgeIndex);
     }
     const DPOINT w = UnitTangent(poly.GetEdgeUnnormalized(edgeIndex), q);
-    const lPOINT l = Offset(q, w, -lead.along, lead.across);
+    const lPOINT l = LeadPoint(q, w, -lead.along, lead.across);
 
     if (lead.kind == kArcLead) {
         edges.leadIn = MakeTangentArc(s, p, p, u);
@@ -320,7 +320,7 @@ void LeadSpecFromEdges(LEAD_SPEC& lead, const LEAD_EDGES& edges, const lPOLY& po
         lead.kind = kArcLead;
     }
     if (toolDiameter != 0) {
-        lead.overlap = LengthAlong(poly, in.EndPoint(), out.StartPoint()) / toolDiameter;
+        lead.overlap = LengthAlongPath(poly, in.EndPoint(), out.StartPoint()) / toolDiameter;
     }
 }
 
