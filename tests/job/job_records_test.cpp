@@ -3,6 +3,8 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
+#include "board/routing/routing_leads.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -287,6 +289,79 @@ TEST_F(JobRecords, ASmallJobReadsBackEqual) {
 
     // Saved again, the file is the same.
     const std::string again = root + "/again.bin";
+    ASSERT_TRUE(Save(again));
+    EXPECT_EQ(Read(again), Read(path));
+}
+
+// Closed and open paths with compensation, straight and arc leads,
+// overlaps and a precedence, on one rout layer.
+std::vector<ROUTING_PATH> BuildRoutLayer() {
+    BoardTools().diameter[5] = 1000;
+    BoardTools().type[5] = kToolRout;
+    const std::vector<lPOINT> square{{0, 0}, {10000, 0}, {10000, 10000}, {0, 10000}};
+    std::vector<ROUTING_PATH> paths(4);
+    MakeRoutingPath(paths[0], PolylineOf(square, false), 5, 0, 0);
+    SetCompensation(paths[0], kCompensationRight);
+    EXPECT_TRUE(SetLead(paths[0], {5000, -500}, {4000, -1500}, kStraightLead, 0.5));
+    MakeRoutingPath(paths[1], PolylineOf(square, false), 5, 21, 0);
+    SetCompensation(paths[1], kCompensationLeft);
+    EXPECT_TRUE(SetLead(paths[1], {5000, 500}, {4000, 1500}, kArcLead, 0.75));
+    // Up, then a clockwise half circle over the top.
+    lPOLY hook;
+    hook.SetVertexWords(std::vector<std::int32_t>{20000, 0, ARC_MARK, 22000, 4000, 2000, 1, 20000,
+                                                  4000, 24000, 4000},
+                        3);
+    hook.flags = PF_OPEN | PF_ARCS;
+    hook.RecomputeBBox();
+    MakeRoutingPath(paths[2], hook, 5, 22, 0);
+    SetCompensation(paths[2], kCompensationLeft);
+    MakeRoutingPath(paths[3], PolylineOf({{0, 20000}, {8000, 20000}, {8000, 26000}}, false), 5, 0,
+                    0);
+    SetCompensation(paths[3], kCompensationRight);
+    EXPECT_TRUE(SetLead(paths[3], {8500, 23000}, {9500, 22000}, kArcLead, 0.25));
+    OpenRegion({kUnselectedBank, 4, 1}, kRoutingPath, 5);
+    for (const ROUTING_PATH& path : paths) {
+        auto* record = new ROUTING_PATH_RECORD;
+        record->path = path;
+        AddRecordToCurrentRegion(record);
+    }
+    return paths;
+}
+
+std::vector<ROUTING_PATH> PathsOfLayer(std::size_t layer) {
+    std::vector<ROUTING_PATH> paths;
+    for (const SUBLAYER* sublayer = Board().banks[kUnselectedBank].entries[layer].first;
+         sublayer != nullptr; sublayer = sublayer->next) {
+        for (const REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                paths.push_back(static_cast<const ROUTING_PATH_RECORD*>(r)->path);
+            }
+        }
+    }
+    return paths;
+}
+
+TEST_F(JobRecords, RoutingPathsWithLeadsReadBackEqualAndSaveTheSameAgain) {
+    std::vector<ROUTING_PATH> written = BuildRoutLayer();
+    const std::string path = root + "/rout.bin";
+    ASSERT_TRUE(Save(path));
+
+    const JobScope fresh;
+    const std::size_t boxes = platform.BoxTexts().size();
+    ASSERT_EQ(Load(Read(path)), 0);
+    EXPECT_EQ(platform.BoxTexts().size(), boxes);
+    std::vector<ROUTING_PATH> read = PathsOfLayer(4);
+    ASSERT_EQ(read.size(), written.size());
+    // The store keeps the last added first.
+    std::reverse(read.begin(), read.end());
+    for (std::size_t i = 0; i < read.size(); ++i) {
+        EXPECT_TRUE(RoutingPathsEqual(read[i], written[i])) << i;
+        EXPECT_EQ(read[i].precedence, written[i].precedence) << i;
+        EXPECT_EQ(read[i].path.IsOpen(), written[i].path.IsOpen()) << i;
+        EXPECT_EQ(read[i].leadIn, written[i].leadIn) << i;
+        EXPECT_EQ(read[i].leadOut, written[i].leadOut) << i;
+    }
+    const std::string again = root + "/rout-again.bin";
     ASSERT_TRUE(Save(again));
     EXPECT_EQ(Read(again), Read(path));
 }

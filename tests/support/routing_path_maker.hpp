@@ -23,11 +23,19 @@ inline lPOLY PolylineOf(const std::vector<lPOINT>& points, bool open) {
     return poly;
 }
 
-// A routing path record through the points, made as readers make one.
+// A routing path through the points, made as readers make one.
+inline ROUTING_PATH PathThrough(const std::vector<lPOINT>& points, std::uint32_t tool,
+                                bool open = true) {
+    ROUTING_PATH path;
+    MakeRoutingPath(path, PolylineOf(points, open), tool, 0, 0);
+    return path;
+}
+
+// The same as a record for the store.
 inline ROUTING_PATH_RECORD* NewPathRecord(const std::vector<lPOINT>& points, std::uint32_t tool,
                                           bool open = true) {
     auto* record = new ROUTING_PATH_RECORD;
-    MakeRoutingPath(record->path, PolylineOf(points, open), tool, 0, 0);
+    record->path = PathThrough(points, tool, open);
     return record;
 }
 

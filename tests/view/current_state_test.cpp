@@ -2,6 +2,7 @@
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "routing_path_maker.hpp"
 #include "selection_fixture.hpp"
 #include "view/selection/current_element_scope.hpp"
 #include "view/selection/current_state.hpp"
@@ -205,19 +206,20 @@ TEST_F(CurrentStateTest, MakeElementCurrentTakesTheElementsValues) {
 TEST_F(CurrentStateTest, SaveCurrentElementPutsTheOuterElementBack) {
     BOARD_DATABASE& store = job().board;
     store.currentElement.kind = kRoutingPath;
-    store.currentElement.routingPath = std::make_unique<ROUTING_PATH>();
-    store.currentElement.routingPath->points = {{0, 0}, {10, 0}};
+    store.currentElement.routingPath =
+        std::make_unique<ROUTING_PATH>(PathThrough({{0, 0}, {10, 0}}, 1));
     const DBP outer = store.currentDbp;
     {
         SaveCurrentElement saved(store);
-        store.currentElement.routingPath->points.push_back({20, 0});
+        store.currentElement.routingPath->Move({20, 0});
         store.currentElement.kind = kFlash;
         store.currentDbp = DBP{nullptr, nullptr};
     }
     EXPECT_EQ(store.currentDbp, outer);
     EXPECT_EQ(store.currentElement.kind, kRoutingPath);
     ASSERT_TRUE(store.currentElement.routingPath);
-    EXPECT_EQ(store.currentElement.routingPath->points, (std::vector<lPOINT>{{0, 0}, {10, 0}}));
+    EXPECT_EQ(PathPoints(*store.currentElement.routingPath),
+              (std::vector<lPOINT>{{0, 0}, {10, 0}}));
 }
 
 } // namespace

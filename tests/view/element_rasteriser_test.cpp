@@ -5,6 +5,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/routing/routing_leads.hpp"
 #include "board/store/board_services.hpp"
 #include "element_raster_compare.hpp"
 #include "geometry/polygon/draw_outlines.hpp"
@@ -326,6 +327,30 @@ TEST_F(ElementRasteriserTest, RoutingPathsDrawWithTheirTool) {
                       painted)
                 << c.name << " " << pixel.x << ", " << pixel.y;
         }
+    }
+}
+
+// A closed path is drawn with its closing edge, and its lead-in and
+// lead-out with the tool.
+TEST_F(ElementRasteriserTest, AClosedRoutingPathIsDrawnClosedWithItsLeads) {
+    Board().tools.diameter[3] = 1000;
+    REGION* paths = OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 3);
+    auto* record = NewPathRecord({{2030, 3030}, {15030, 3030}, {15030, 11030}}, 3, false);
+    ASSERT_TRUE(SetLead(record->path, {8530, 3030}, {7030, 1530}, kStraightLead, 1.0));
+    AddRecordToRegion(paths, record);
+    RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters());
+    // Pixel (column, row) of point (x, y): (x / 100, 150 - y / 100).
+    const std::pair<lPOINT, bool> pixels[] = {
+        {{85, 80}, true},   // the closing edge
+        {{77, 127}, true},  // the lead-in
+        {{100, 127}, true}, // the lead-out, a tool diameter on
+        {{60, 135}, false},
+    };
+    for (const auto& [pixel, painted] : pixels) {
+        EXPECT_EQ(ViewRasters().layerAccumulator.GetPixel(static_cast<std::uint32_t>(pixel.x),
+                                                          static_cast<std::uint32_t>(pixel.y)),
+                  painted)
+            << pixel.x << ", " << pixel.y;
     }
 }
 

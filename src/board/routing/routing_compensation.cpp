@@ -66,12 +66,20 @@ std::unique_ptr<lPOLY> CompensatePath(const lPOLY& path, std::int32_t offset,
     if (offset == 0) {
         return nullptr;
     }
-    if (!path.IsOpen() && !removeConnectorArcs && !PolySelfIntersects(path, 1)) {
+    const bool simple = !path.IsOpen() && !PolySelfIntersects(path, 1);
+    if (simple && !removeConnectorArcs) {
         if (std::unique_ptr<lPOLY> region = OffsetAsRegion(path, offset)) {
             return region;
         }
     }
-    return OffsetEdgeByEdge(path, offset, removeConnectorArcs);
+    std::unique_ptr<lPOLY> result = OffsetEdgeByEdge(path, offset, removeConnectorArcs);
+    // An inward offset past the contour's middle turns inside out: the tool
+    // does not fit, and no tool-centre path exists.
+    if (simple && result != nullptr && result->count >= 2 &&
+        result->ComputeOrientation() != path.ComputeOrientation()) {
+        return nullptr;
+    }
+    return result;
 }
 
 std::int32_t GetToolDiameter(const ROUTING_PATH& path) {

@@ -12,7 +12,8 @@ namespace kv {
 // is offset as a region (round about convex corners); any other path, or a
 // region offset that leaves nothing, edge by edge, with connector arcs at
 // opening corners unless they are removed (then the edges meet where they
-// cross). Null for offset 0 or when nothing is left.
+// cross). Null for offset 0, when nothing is left, or when a closed
+// contour's offset turned inside out (the tool does not fit).
 std::unique_ptr<lPOLY> CompensatePath(const lPOLY& path, std::int32_t offset,
                                       bool removeConnectorArcs);
 

@@ -146,6 +146,28 @@ double LengthAlong(const lPOLY& poly, lPOINT p, lPOINT q) {
     return length;
 }
 
+// The position of p, nudged by fractions of a unit when the rounding of the
+// way back would miss p, so that a join point keeps its place when its lead
+// is rebuilt, saved and read again.
+double ExactPosition(const lPOLY& poly, lPOINT p) {
+    const double position = PositionOnPath(poly, p.x, p.y);
+    const double perimeter = poly.Perimeter();
+    if (perimeter <= 0.0) {
+        return position;
+    }
+    const double step = 0.25 / perimeter;
+    for (int k = 0; k <= 8; ++k) {
+        for (const double candidate : {position + k * step, position - k * step}) {
+            std::int32_t vertex = 0;
+            if (candidate >= 0.0 && candidate <= 1.0 &&
+                PointAtPosition(poly, candidate, vertex, SnapDistance()) == p) {
+                return candidate;
+            }
+        }
+    }
+    return position;
+}
+
 } // namespace
 
 double PositionOnPath(const lPOLY& poly, std::int32_t x, std::int32_t y) {
@@ -187,7 +209,7 @@ void LeadSpecFromPoints(LEAD_SPEC& lead, const std::array<lPOINT, 2>& points, co
         lead.along = dx * u.x + dy * u.y;
         lead.across = -dx * u.y + dy * u.x;
     }
-    lead.position = PositionOnPath(poly, p.x, p.y);
+    lead.position = ExactPosition(poly, p);
 }
 
 LEAD_EDGES MakeLeadEdges(const LEAD_SPEC& lead, const lPOLY& poly, std::int32_t toolDiameter,
@@ -208,16 +230,19 @@ LEAD_EDGES MakeLeadEdges(const LEAD_SPEC& lead, const lPOLY& poly, std::int32_t 
     lPOINT p = PointAtPosition(poly, lead.position, vertex, SnapDistance());
     std::int32_t edgeIndex = vertex;
     const lPOLY_EDGE e = poly.GetEdgeUnnormalized(edgeIndex);
-    if (p != e.StartPoint() && p != e.EndPoint()) {
-        const lPOINT start = e.StartPoint();
-        const lPOINT end = e.EndPoint();
-        const bool startNearer = p.DistanceTo(start.x, start.y) <= p.DistanceTo(end.x, end.y);
-        const lPOINT nearer = startNearer ? start : end;
-        if (WithinSnap(p, nearer)) {
-            p = nearer;
-            if (!startNearer) {
-                vertex = poly.NextVertex(vertex);
-            }
+    // An end within the snap distance is taken, the nearer one when both
+    // are, as LeadSpecFromPoints takes it, so that a join point read back
+    // from its lead edges stays where it was.
+    const lPOINT start = e.StartPoint();
+    const lPOINT end = e.EndPoint();
+    const bool startNear = WithinSnap(p, start);
+    const bool endNear = WithinSnap(p, end);
+    if (p != start && p != end && (startNear || endNear)) {
+        const bool takeStart =
+            startNear && (!endNear || p.DistanceTo(start.x, start.y) <= p.DistanceTo(end.x, end.y));
+        p = takeStart ? start : end;
+        if (!takeStart) {
+            vertex = poly.NextVertex(vertex);
         }
     }
     if (lead.kind == kNoLead) {

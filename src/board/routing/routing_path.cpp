@@ -2,9 +2,11 @@
 
 #include "board/routing/routing_leads.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/point_lists.hpp"
 
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -18,14 +20,31 @@ void JoinAtFirstVertex(ROUTING_PATH& path) {
     RebuildLeads(path);
 }
 
-// Repeated vertices removed (tolerance 0) through the edge list, which
-// drops degenerate edges.
+// Repeated vertices removed (tolerance 0): plain vertices in place, so that
+// two closed points stay two; with arcs through the edge list, which drops
+// degenerate edges.
 void RemoveRepeatedVertices(lPOLY& polygon) {
-    lPOLY_EDGE_LIST list;
-    MakeEdgeList(list, polygon, false);
-    list.open = polygon.IsOpen() ? 1U : 0U;
     const std::uint32_t open = polygon.flags & PF_OPEN;
-    BuildPolyFromEdgeList(polygon, list, false);
+    if (polygon.HasArcEntry()) {
+        lPOLY_EDGE_LIST list;
+        MakeEdgeList(list, polygon, false);
+        list.open = open != 0 ? 1U : 0U;
+        BuildPolyFromEdgeList(polygon, list, false);
+    } else {
+        std::vector<lPOINT> points;
+        polygon.ForEachVertex([&points](lPOINT p) { points.push_back(p); });
+        RemoveConsecutiveDuplicates(points);
+        if (open == 0 && points.size() > 1 && points.back() == points.front()) {
+            points.pop_back();
+        }
+        std::vector<std::int32_t> words;
+        for (const lPOINT p : points) {
+            words.push_back(p.x);
+            words.push_back(p.y);
+        }
+        polygon.SetVertexWords(words, static_cast<std::int32_t>(points.size()));
+        polygon.RecomputeBBox();
+    }
     polygon.flags = (polygon.flags & ~PF_OPEN) | open;
 }
 

@@ -25,6 +25,7 @@
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
 #include "app/ui/frame/menu_bar.hpp"
+#include "board/routing/routing_outlines.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "view/render/renderer.hpp"
@@ -59,6 +60,9 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
     RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
+    idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
+        return RebuildStaleRoutingOutlines(watch);
+    };
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
         return false;
