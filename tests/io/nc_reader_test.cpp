@@ -670,7 +670,7 @@ TEST_F(NCReaderTest, NestedRepeatsStopAtTheirBound) {
     SetNCFormat(kLeading, 2, 4);
     std::string text = "T1\nM25\nX0Y0\n";
     for (int level = 0; level < 19; ++level) {
-        text += "M01\nR9999M02X1Y0\nM02X1Y0\n";
+        text += "M01\nR9999M02X0Y0M21\nM02X0Y0M21\n";
     }
     EXPECT_FALSE(ReadAsNC(text));
     const std::vector<std::string> boxes = TakeBoxes();
