@@ -295,8 +295,8 @@ TEST_F(FolderImportTest, FolderAndItsZipGiveTheSameLayersFromRealFiles) {
         importAndDump([&] { return ImportFolder(CurrentJob(), true, kKicadOlder, list); });
     const auto zipped = importAndDump([&] { return ImportZipFile(CurrentJob(), true, zip); });
     RegisterImportReader(ImportKind::kGerber, {});
-    EXPECT_THAT(TakeBoxes(), ::testing::Contains(HasSubstr("\nchibi_2024.drl (drill/rout)")));
-    EXPECT_EQ(folder.first.size(), 9u);
+    EXPECT_THAT(TakeBoxes(), ::testing::Not(::testing::Contains(HasSubstr("(drill/rout)"))));
+    EXPECT_EQ(folder.first.size(), 10u);
     EXPECT_EQ(folder.first, zipped.first);
     EXPECT_EQ(folder.second, zipped.second);
     EXPECT_THAT(folder.second, HasSubstr("chibi_2024-F.Cu.gbr"));

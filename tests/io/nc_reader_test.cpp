@@ -626,3 +626,59 @@ TEST_F(NCReaderTest, WesselLinesOutsideItsCodesAreSyntaxErrors) {
 } // namespace
 
 } // namespace kv
+
+namespace kv {
+
+namespace {
+
+TEST_F(NCReaderTest, BlockErrorsHaveTheirTexts) {
+    struct CASE {
+        std::string text;
+        const char* message;
+    };
+    const std::vector<CASE> cases = {
+        {"T1\nP1\n", "Line 2: P1\nPatterns are not supported\nBlock will be ignored"},
+        {"T1\nD1\n", "Line 2: D1\nD field is illegal in this block\nBlock will be ignored"},
+        {"T1\nM99\nX100Y0\n", "Line 2: M99\nPatterns are not supported"},
+        {"T1\nM77\n", "Line 2: M77\nUnsupported command\nBlock will be ignored"},
+        {"T1\nX" + std::string(3000, '1') + "\n", "Line 2: X1111"},
+        {"M48\n;T-1 Holesize 1. = 12.0 MILS\n%\n", "Line 2: ;T-1 Holesize"},
+        {"M48\nT1C0.01Q5\n%\n", "Unknown parameter(s) in Excellon tool command."},
+        {"T1\nM47,Look here\n", "Operator message: 'Look here'\nContinue?"},
+    };
+    SetNCFormat(kLeading, 2, 4);
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.text.substr(0, 40));
+        const JobScope fresh;
+        Answer({BoxAnswer::Yes});
+        ReadAsNC(row.text);
+        const std::vector<std::string> boxes = TakeBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes[0].find(row.message), std::string::npos) << boxes[0];
+    }
+}
+
+TEST_F(NCReaderTest, AnOperatorMessageAnsweredNoEndsTheImport) {
+    SetNCFormat(kLeading, 2, 4);
+    Answer({BoxAnswer::No});
+    EXPECT_FALSE(ReadAsNC("T1\nX100Y0\nM30\nM47,Stop\nX200Y0\n"));
+    // What the end of program stored stays.
+    EXPECT_EQ(HitPoints(), (std::vector<lPOINT>{{10000, 0}}));
+}
+
+TEST_F(NCReaderTest, NestedRepeatsStopAtTheirBound) {
+    SetNCFormat(kLeading, 2, 4);
+    std::string text = "T1\nM25\nX0Y0\n";
+    for (int level = 0; level < 19; ++level) {
+        text += "M01\nR9999M02X0Y0M21\nM02X0Y0M21\n";
+    }
+    EXPECT_FALSE(ReadAsNC(text));
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Step and repeat makes more than 100000 copies"), std::string::npos)
+        << boxes.back();
+}
+
+} // namespace
+
+} // namespace kv

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,8 @@ const std::string kBoards = SampleBoardPath("");
 // Grows a drill layer's allowed box beyond the copper: 2 mm in an inch job of
 // resolution 100 (a million units to the inch).
 constexpr std::int64_t kTwoMillimetres = 78740;
+// Two units of that job in units of a millimetre job of resolution 1000.
+constexpr double kTwoInchJobUnits = 2 * 25.4 + 1;
 
 // Folders whose drill files cannot lie inside their copper as the guess reads
 // them, and why.
@@ -258,12 +261,13 @@ std::string FolderOf(const std::string& file) {
     return slash == std::string::npos ? std::string() : relative.substr(0, slash);
 }
 
+// The sweep runs once for the suite: a process of the sanitizer build takes
+// long to read every file.
 class NCSampleSweepTest : public ScratchTest {
 protected:
-    void SetUp() override {
-        ScratchTest::SetUp();
+    static void SetUpTestSuite() {
         if (!HaveSamples()) {
-            GTEST_SKIP() << MissingSamplesText();
+            return;
         }
         files_ = NCSampleFiles();
         std::vector<std::string> arguments = {"--fresh-job"};
@@ -271,11 +275,21 @@ protected:
         run_ = RunBoarddump(arguments);
         sections_ = DumpSectionsByFile(run_.output);
     }
+    void SetUp() override {
+        ScratchTest::SetUp();
+        if (!HaveSamples()) {
+            GTEST_SKIP() << MissingSamplesText();
+        }
+    }
 
-    std::vector<std::string> files_;
-    BOARDDUMP_RUN run_;
-    std::map<std::string, std::string> sections_;
+    static std::vector<std::string> files_;
+    static BOARDDUMP_RUN run_;
+    static std::map<std::string, std::string> sections_;
 };
+
+std::vector<std::string> NCSampleSweepTest::files_;
+BOARDDUMP_RUN NCSampleSweepTest::run_;
+std::map<std::string, std::string> NCSampleSweepTest::sections_;
 
 TEST_F(NCSampleSweepTest, EveryNCSampleReadsIntoADrillLayer) {
     for (const char* name :
@@ -345,7 +359,7 @@ TEST_F(NCSampleSweepTest, CountsEqualAnIndependentLineCount) {
 }
 
 TEST_F(NCSampleSweepTest, ToolTypesFollowTheFiles) {
-    const auto typesOf = [this](const std::string& name) {
+    const auto typesOf = [](const std::string& name) {
         return DumpedTypes(sections_[kBoards + name]);
     };
     for (const char* folder : {"x2ap", "nox2noap", "x2noap", "nox2ap"}) {
@@ -373,6 +387,131 @@ TEST_F(NCSampleSweepTest, ToolTypesFollowTheFiles) {
             EXPECT_EQ(type, "Rout") << rout << " T" << tool;
         }
     }
+}
+
+// Tool number to diameter as the dump gives it.
+std::map<int, long> DumpedDiameters(const std::string& dump) {
+    std::map<int, long> diameters;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        int tool = 0;
+        long diameter = 0;
+        if (std::sscanf(line.c_str(), "tool T%d diameter %ld", &tool, &diameter) == 2) {
+            diameters[tool] = diameter;
+        }
+    }
+    return diameters;
+}
+
+// The file's own tool sizes in the inch job of resolution 100: decimal "C"
+// fields of the header in its stated unit, and Allegro's "Holesize" comments
+// in mils.
+std::map<int, long> StatedDiameters(const std::string& path) {
+    std::map<int, long> diameters;
+    std::ifstream file(path);
+    double perUnit = 0;
+    bool header = false;
+    for (std::string line; std::getline(file, line);) {
+        int tool = 0;
+        double size = 0;
+        if (std::sscanf(line.c_str(), ";T%d Holesize %*d. = %lf", &tool, &size) == 2 &&
+            line.find("MILS") != std::string::npos) {
+            diameters[tool] = std::lround(size * 1000);
+        }
+        header = line.starts_with("M48") || (header && line[0] != '%');
+        if (line.starts_with("INCH") || line.starts_with("M72")) {
+            perUnit = 1e6;
+        } else if (line.starts_with("METRIC") || line.starts_with("M71")) {
+            perUnit = 1e6 / 25.4;
+        }
+        const std::size_t c = line.find('C');
+        if (header && perUnit != 0 && line[0] == 'T' && c != std::string::npos &&
+            line.find('.', c) != std::string::npos &&
+            std::sscanf(line.c_str(), "T%d", &tool) == 1) {
+            diameters[tool] = std::lround(std::atof(line.c_str() + c + 1) * perUnit);
+        }
+    }
+    return diameters;
+}
+
+TEST_F(NCSampleSweepTest, DiametersEqualTheFilesOwnDefinitions) {
+    int compared = 0;
+    for (const std::string& file : files_) {
+        const std::map<int, long> dumped = DumpedDiameters(sections_[file]);
+        for (const auto& [tool, diameter] : StatedDiameters(file)) {
+            const auto found = dumped.find(tool);
+            if (found == dumped.end()) {
+                continue;
+            }
+            ++compared;
+            EXPECT_LE(std::abs(found->second - diameter), 1) << file << " T" << tool;
+        }
+    }
+    EXPECT_GT(compared, 100);
+}
+
+// An inch file and a metric one read into an inch job of resolution 100 and a
+// millimetre job of resolution 1000: the same places, 25.4 times the units,
+// within the rounding of two units of the inch job (a position and a radius).
+TEST_F(NCSampleSweepTest, InchAndMetricJobsAgree) {
+    const std::vector<std::string> files = {kBoards + "/kicad-older/chibi_2024.drl",
+                                            kBoards + "/kicad-x2-tests/x2ap/Flashpads-NPTH.drl"};
+    std::vector<std::string> arguments = {"--fresh-job", "--units", "mm", "--resolution", "1000"};
+    arguments.insert(arguments.end(), files.begin(), files.end());
+    std::map<std::string, std::string> metric = DumpSectionsByFile(RunBoarddump(arguments).output);
+    for (const std::string& file : files) {
+        const BOX inch = LayerExtents(sections_[file]);
+        const BOX mm = LayerExtents(metric[file]);
+        for (const auto& [a, b] : {std::pair{inch.minx, mm.minx}, std::pair{inch.miny, mm.miny},
+                                   std::pair{inch.maxx, mm.maxx}, std::pair{inch.maxy, mm.maxy}}) {
+            EXPECT_NEAR(static_cast<double>(a) * 25.4, static_cast<double>(b), kTwoInchJobUnits)
+                << file;
+        }
+        const std::map<int, long> inchTools = DumpedDiameters(sections_[file]);
+        const std::map<int, long> mmTools = DumpedDiameters(metric[file]);
+        ASSERT_EQ(inchTools.size(), mmTools.size()) << file;
+        for (const auto& [tool, diameter] : inchTools) {
+            EXPECT_NEAR(static_cast<double>(diameter) * 25.4, static_cast<double>(mmTools.at(tool)),
+                        kTwoInchJobUnits)
+                << file << " T" << tool;
+        }
+    }
+}
+
+// An imported rout layer with compensated paths, an arc lead among them,
+// saved, loaded and saved again: the same paths and the same bytes.
+using NCJobFileTest = ScratchTest;
+
+TEST_F(NCJobFileTest, RoutPathsSurviveTheJobFile) {
+    const std::string excellon =
+        Write("circles.drl", "M48\nINCH,TZ\nT1C0.02\n%\n"
+                             "G32X10000Y10000A0.25\nG33X20000Y10000A0.05\n"
+                             "G00X0Y0\nG41\nM15\nG01X5000Y0\nG01X5000Y5000\n"
+                             "G01X0Y0\nM16\nG40\nM30\n");
+    const std::string siebMeyer =
+        Write("rectangles.nc", "%%1008\nT1\nI2000J1000\nG49X50000Y0\nG50X60000Y0\nM30\n$0.01\n");
+    const std::string first = root + "/first.bin";
+    const std::string second = root + "/second.bin";
+    const BOARDDUMP_RUN saved = RunBoarddump({"--as-nc", excellon, siebMeyer, "--save-job", first});
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    EXPECT_NE(saved.output.find(" lead 2 "), std::string::npos) << saved.output;
+    EXPECT_NE(saved.output.find("compensation Left"), std::string::npos) << saved.output;
+    const BOARDDUMP_RUN loaded = RunBoarddump({"--load-job", first, "--save-job", second});
+    ASSERT_EQ(loaded.status, 0) << loaded.output;
+    const std::string messages = loaded.output.substr(loaded.output.find("messages:"));
+    EXPECT_EQ(messages.find("ead"), std::string::npos) << messages;
+    const auto paths = [](const std::string& output) {
+        std::string lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) {
+            if (line.starts_with("    path ") || line.starts_with("  tool T")) {
+                lines += line + "\n";
+            }
+        }
+        return lines;
+    };
+    EXPECT_EQ(paths(loaded.output), paths(saved.output));
+    EXPECT_EQ(Read(first), Read(second));
 }
 
 } // namespace
