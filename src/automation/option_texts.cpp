@@ -30,7 +30,7 @@ std::string FlagItemsText(const std::array<FlagItem, N>& items, std::uint8_t fla
 
 } // namespace
 
-std::string GerberFormatText(const GERBER_NUMBER_FORMAT& format) {
+std::string GerberFormatText(const GERBER_DATA_FORMAT& format) {
     static constexpr std::array<std::string_view, 3> kCodings{"ASCII", "EBCDIC", "EIA"};
     std::string text =
         "Left=" + std::to_string(format.integers) + ", Right=" + std::to_string(format.decimals);

@@ -10,7 +10,7 @@ namespace kv {
 // items joined by ", ", flags as keyword=True or keyword=False.
 
 // A Gerber number format as the settings record keeps it.
-struct GERBER_NUMBER_FORMAT {
+struct GERBER_DATA_FORMAT {
     // 0x01 leading zeros omitted, 0x02 absolute, 0x04 metric, 0x08 360-degree arcs.
     std::uint8_t mode = 0;
     std::uint8_t integers = 0;
@@ -25,7 +25,7 @@ inline constexpr std::uint8_t kGerberMetric = 0x04;
 inline constexpr std::uint8_t kGerberFullArcs = 0x08;
 
 // "Left=2, Right=4, Absolute, English, ASCII, Leading, Quadrant".
-std::string GerberFormatText(const GERBER_NUMBER_FORMAT& format);
+std::string GerberFormatText(const GERBER_DATA_FORMAT& format);
 // The macro rotation direction ("CW" when bit 0 is set, else "CCW") and the
 // kind ("Primitive" 0, "Aperture" 1, "Automatic" otherwise).
 std::string AMRotationText(std::uint8_t rotationOptions, std::uint8_t kind);

@@ -362,7 +362,7 @@ void WriteDrcRules(StatementWriter& w) {
 void WriteGerberFormat(StatementWriter& w, const MacroCodeRow& row) {
     const CAM_SETTINGS& settings = CamSettings();
     const bool exportFormat = w.Flag();
-    GERBER_NUMBER_FORMAT format;
+    GERBER_DATA_FORMAT format;
     if (exportFormat) {
         const auto bytes = settings.Block(settings::kGerberExportFormat);
         format = {bytes[0], bytes[1], bytes[2],
