@@ -533,6 +533,7 @@ void NCImport::Store(bool renumberAll) {
     if (!AnyGeometry()) {
         return;
     }
+    SetTextFont(dialect_ == kDialectSiebMeyer ? "5X7" : "4X7");
     NCDataMap::Store(renumberAll);
     const int layer = ImportContext().importLayer;
     SetLayerType(layer, kDrillLayerType);
