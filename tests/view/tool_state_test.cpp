@@ -1,20 +1,47 @@
-#include "board/job.hpp"
+#include "../board/board_fixture.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/input/tool_looks.hpp"
 #include "view/input/tool_state.hpp"
 
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace kv::view {
 
 namespace {
 
-// A fresh tool state; the tools left are recorded.
-class ToolStateTest : public ::testing::Test {
+// The keys and settings a case sets, as bits.
+enum LookBits : unsigned {
+    kShift = 1,
+    kCtrl = 2,
+    kAlt = 4,
+    kPivotAtCursor = 8,
+    kMeasuringElements = 16,
+    kInchUnits = 32,
+};
+
+TOOL_LOOK_CONTEXT ContextOf(std::int32_t step, unsigned bits, const char* script) {
+    TOOL_LOOK_CONTEXT context;
+    context.step = step;
+    context.shift = (bits & kShift) != 0;
+    context.ctrl = (bits & kCtrl) != 0;
+    context.alt = (bits & kAlt) != 0;
+    context.pivotAtCursor = (bits & kPivotAtCursor) != 0;
+    context.measuringElements = (bits & kMeasuringElements) != 0;
+    context.inchUnits = (bits & kInchUnits) != 0;
+    context.scriptText = script;
+    return context;
+}
+
+// A fresh tool state over a view that exists; the tools left are recorded.
+class ToolStateTest : public BoardTest {
 protected:
     ToolStateTest() {
         Tools() = {};
+        ToolControlHooks().viewExists = [] { return true; };
         ToolHooks().leaveTool = [this](std::uint32_t command) {
             left.push_back(command);
             return true;
@@ -24,9 +51,9 @@ protected:
     ~ToolStateTest() override {
         Tools() = {};
         ToolHooks() = {};
+        ToolControlHooks() = {};
     }
 
-    JobScope scope;
     std::vector<std::uint32_t> left;
     bool helpersEnd = false;
 };
@@ -91,6 +118,54 @@ TEST_F(ToolStateTest, WhileAScriptWaitsForAPointNoOtherToolStarts) {
     EXPECT_EQ(left, std::vector<std::uint32_t>{kToolWaitForPoint});
 }
 
+TEST_F(ToolStateTest, EscStepsAnEditingToolBackThenEndsIt) {
+    ToggleTool(scope.job(), 32819, 0);
+    Tools().current.step = 2;
+    EXPECT_TRUE(EndCurrentTool(scope.job(), false, kNoTool));
+    EXPECT_EQ(Tools().current, (TOOL_STATE{32819, 0, 1}));
+    EXPECT_FALSE(EndCurrentTool(scope.job(), false, kNoTool));
+    EXPECT_EQ(Tools().current, TOOL_STATE{});
+    // With nothing current and nothing left over, nothing happens.
+    EXPECT_FALSE(EndCurrentTool(scope.job(), false, kNoTool));
+}
+
+TEST_F(ToolStateTest, ZoomSuspendsATransformWhichEscResumesWithItsPrompt) {
+    for (const bool helpers : {false, true}) {
+        helpersEnd = helpers;
+        StartTool(scope.job(), 33308, 0);
+        Tools().current.step = 1;
+        ToggleTool(scope.job(), kToolZoom, 0);
+        EndCurrentTool(scope.job(), false, kNoTool);
+        if (helpers) {
+            EXPECT_EQ(Tools().current, TOOL_STATE{});
+        } else {
+            EXPECT_EQ(Tools().current, (TOOL_STATE{33308, 1, 1}));
+            EXPECT_EQ(LookupToolLook(33308, ContextOf(1, 0, "")).prompt,
+                      "Pick first destination point");
+        }
+        Tools() = {};
+    }
+}
+
+TEST_F(ToolStateTest, ASetUpThatThrowsIsReportedAndTheToolLeft) {
+    ToolControlHooks().setUp = [](std::uint32_t, std::int32_t) {
+        throw std::runtime_error("No layers to move");
+    };
+    StartTool(scope.job(), 32840, 0);
+    EXPECT_EQ(Tools().current, TOOL_STATE{});
+    ASSERT_EQ(platform.BoxTexts().size(), 1u);
+    EXPECT_NE(platform.BoxTexts()[0].find("No layers to move"), std::string::npos);
+}
+
+TEST_F(ToolStateTest, EndToolIfActiveForgetsASuspendedTool) {
+    Tools() = {{kToolZoom, 0, 1}, {32819, 1, 1}};
+    EndToolIfActive(scope.job(), 32819);
+    EXPECT_EQ(Tools().current.command, kToolZoom);
+    EXPECT_EQ(Tools().suspended, TOOL_STATE{});
+    EndToolIfActive(scope.job(), kToolZoom);
+    EXPECT_EQ(Tools().current, TOOL_STATE{});
+}
+
 TEST(ToolClassesTest, EachClassHoldsItsCommands) {
     EXPECT_TRUE(IsViewingTool(33030));
     EXPECT_FALSE(IsViewingTool(32819));
@@ -107,29 +182,6 @@ TEST(ToolClassesTest, EachClassHoldsItsCommands) {
     TOOL_STATE state;
     SetToolStepCount(state, 0);
     EXPECT_EQ(state.stepCount, 1);
-}
-
-// The keys and settings a case sets, as bits.
-enum LookBits : unsigned {
-    kShift = 1,
-    kCtrl = 2,
-    kAlt = 4,
-    kPivotAtCursor = 8,
-    kMeasuringElements = 16,
-    kInchUnits = 32,
-};
-
-TOOL_LOOK_CONTEXT ContextOf(std::int32_t step, unsigned bits, const char* script) {
-    TOOL_LOOK_CONTEXT context;
-    context.step = step;
-    context.shift = (bits & kShift) != 0;
-    context.ctrl = (bits & kCtrl) != 0;
-    context.alt = (bits & kAlt) != 0;
-    context.pivotAtCursor = (bits & kPivotAtCursor) != 0;
-    context.measuringElements = (bits & kMeasuringElements) != 0;
-    context.inchUnits = (bits & kInchUnits) != 0;
-    context.scriptText = script;
-    return context;
 }
 
 TEST(ToolLooksTest, StepModifiersAndSettingsGiveTheCursorAndPrompt) {

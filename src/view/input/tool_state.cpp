@@ -54,7 +54,7 @@ bool SuspendsCurrent(std::uint32_t old, std::uint32_t next) {
            (next == kToolDrawToFlash && IsViewingTool(old));
 }
 
-void Run(const std::function<void()>& seam) {
+void RunToolSeam(const std::function<void()>& seam) {
     if (seam) {
         seam();
     }
@@ -125,10 +125,10 @@ bool SetCurrentTool(Job& job, std::uint32_t command) {
         command = kNoTool;
     }
     if (old == kToolSetPrecedence) {
-        Run(ToolHooks().hidePrecedenceLabels);
+        RunToolSeam(ToolHooks().hidePrecedenceLabels);
     }
     if (UsesInsertionRecord(old)) {
-        Run(ToolHooks().dropInsertionRecord);
+        RunToolSeam(ToolHooks().dropInsertionRecord);
     }
     bool suspend = SuspendsCurrent(old, command);
     if (!suspend) {
