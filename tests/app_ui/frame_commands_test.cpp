@@ -14,6 +14,7 @@
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/input/recent_commands.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,15 @@ TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
         EXPECT_FALSE(Frame().Commands().Run(id)) << id;
     }
     EXPECT_TRUE(Frame().Commands().Find(kCmdFileNew)->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, MenuCommandsAreRememberedForTheViewsContextMenu) {
+    view::ForgetRecentCommands();
+    Frame().Commands().Find(kCmdSetReferenceZoom)->trigger();
+    // Show All is offered by the context menu anyway.
+    Frame().Commands().Find(kCmdShowAllData)->trigger();
+    EXPECT_EQ(view::RecentCommandList(), (view::RecentCommands{kCmdSetReferenceZoom, 0}));
+    view::ForgetRecentCommands();
 }
 
 TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
