@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <stdexcept>
+#include <vector>
 
 namespace kv {
 
@@ -66,9 +67,17 @@ TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
 
 TEST_F(FrameCommandsTest, MenuCommandsAreRememberedForTheViewsContextMenu) {
     view::ForgetRecentCommands();
-    Frame().Commands().Find(kCmdSetReferenceZoom)->trigger();
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    UserSteps steps;
+    for (const int id : {kCmdSetReferenceZoom, kCmdShowAllData}) {
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        ASSERT_FALSE(path.empty()) << id;
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    }
+    ASSERT_EQ(steps.Run(), "");
     // Show All is offered by the context menu anyway.
-    Frame().Commands().Find(kCmdShowAllData)->trigger();
     EXPECT_EQ(view::RecentCommandList(), (view::RecentCommands{kCmdSetReferenceZoom, 0}));
     view::ForgetRecentCommands();
 }
