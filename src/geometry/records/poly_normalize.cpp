@@ -218,6 +218,7 @@ bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
     }
     const std::vector<POLY_ENTRY> in = ReadEntries(*this);
     std::vector<POLY_ENTRY> kept;
+    kept.reserve(in.size());
     const bool open = IsOpen();
     for (std::size_t j = 0; j < in.size(); ++j) {
         const POLY_ENTRY& q = in[j];

@@ -14,6 +14,10 @@ namespace {
 
 // 0..3 for a right angle, -1 for any other.
 int QuarterTurns(double angle) {
+    // Unturned is by far the most common: no division per point for it.
+    if (angle == 0) {
+        return 0;
+    }
     const double quarters = angle / 90.0;
     return quarters == std::floor(quarters) ? static_cast<int>(quarters) : -1;
 }

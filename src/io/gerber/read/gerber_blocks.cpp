@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 namespace kv {
 
@@ -17,6 +18,8 @@ namespace {
 // Digits beyond this many no longer change a number: it saturates long
 // before a 64-bit overflow.
 constexpr std::int64_t kNumberLimit = 100000000000000LL;
+// A number of at most this many digits stays below the limit.
+constexpr int kUnlimitedDigits = 14;
 
 // Digits of a code; blanks between digits are skipped, so "G04 12" is
 // G041, a comment. D-codes take every digit, so that too large a number is
@@ -40,6 +43,21 @@ bool IsDroppedMCode(std::int64_t code) {
 
 std::int64_t AddDigit(std::int64_t value, int c) {
     return value >= kNumberLimit ? value : value * 10 + (c - '0');
+}
+
+// The digits after value, which holds at most `held` digits; a run that
+// cannot reach the limit needs no check per digit.
+std::int64_t AddDigits(std::int64_t value, int held, std::string_view digits) {
+    if (held + static_cast<int>(digits.size()) <= kUnlimitedDigits) {
+        for (const char d : digits) {
+            value = value * 10 + (d - '0');
+        }
+        return value;
+    }
+    for (const char d : digits) {
+        value = AddDigit(value, d);
+    }
+    return value;
 }
 
 } // namespace
@@ -245,11 +263,10 @@ std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
             ++kept;
         }
         // The digits up to the format's count need no question: one step.
-        for (const char d : channel_.TakeDigits(text_, totalDigits - digits)) {
-            value = AddDigit(value, d);
-            ++digits;
-            ++kept;
-        }
+        const std::string_view run = channel_.TakeDigits(text_, totalDigits - digits);
+        value = AddDigits(value, digits, run);
+        digits += static_cast<int>(run.size());
+        kept += static_cast<int>(run.size());
     }
     if (c != '.') {
         channel_.UngetChar(text_);
