@@ -216,22 +216,24 @@ bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
     if (IsDegenerate(this) || used <= 2) {
         return false;
     }
-    const std::vector<POLY_ENTRY> in = ReadEntries(*this);
-    std::vector<POLY_ENTRY> kept;
-    kept.reserve(in.size());
+    // Compacted in place: the kept entries never overtake the one read, nor
+    // the one after it that the tolerance looks at.
+    std::vector<POLY_ENTRY> entries = ReadEntries(*this);
+    const std::size_t n = entries.size();
+    std::size_t kept = 0;
     const bool open = IsOpen();
-    for (std::size_t j = 0; j < in.size(); ++j) {
-        const POLY_ENTRY& q = in[j];
-        if (kept.empty()) {
-            kept.push_back(q);
+    for (std::size_t j = 0; j < n; ++j) {
+        const POLY_ENTRY q = entries[j];
+        if (kept == 0) {
+            entries[kept++] = q;
             continue;
         }
-        POLY_ENTRY& i = kept.back();
+        POLY_ENTRY& i = entries[kept - 1];
         if (i.point == q.point) {
             i = q;
             continue;
         }
-        const bool lastOfOpen = open && j + 1 == in.size();
+        const bool lastOfOpen = open && j + 1 == n;
         // A half turn (centre on the line of its ends) is left for the fix-up to split.
         const bool halfTurn = (i.point.x == q.point.x && i.centre.x == q.point.x) ||
                               (i.point.y == q.point.y && i.centre.y == q.point.y);
@@ -240,26 +242,26 @@ bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
                                    std::int64_t{q.point.y} - i.point.y) > 2)) {
             i = POLY_ENTRY::Plain(i.point);
         }
-        if (!lastOfOpen && tolerance != 0 && !i.arc && !q.arc && kept.size() >= 1 &&
-            j + 1 < in.size() && !in[j + 1].arc) {
+        if (!lastOfOpen && tolerance != 0 && !i.arc && !q.arc && j + 1 < n && !entries[j + 1].arc) {
             const lPOINT p = i.point;
-            const lPOINT r = in[j + 1].point;
+            const lPOINT r = entries[j + 1].point;
             if (Dot(std::int64_t{p.x} - q.point.x, std::int64_t{p.y} - q.point.y,
                     std::int64_t{r.x} - q.point.x, std::int64_t{r.y} - q.point.y) <= 0 &&
                 p != r && std::llround(DistanceFromLineD(q.point, p, r)) <= tolerance) {
                 continue;
             }
         }
-        kept.push_back(q);
+        entries[kept++] = q;
     }
-    if (!open && kept.size() > 1 && kept.back().point == kept[0].point) {
-        kept.pop_back();
+    entries.resize(kept);
+    if (!open && entries.size() > 1 && entries.back().point == entries[0].point) {
+        entries.pop_back();
     }
-    std::int32_t keptWords = EntryWords(kept);
-    bool same = keptWords == used && static_cast<std::int32_t>(kept.size()) == count;
+    std::int32_t keptWords = EntryWords(entries);
+    bool same = keptWords == used && static_cast<std::int32_t>(entries.size()) == count;
     if (same) {
         std::int32_t index = 0;
-        for (const POLY_ENTRY& e : kept) {
+        for (const POLY_ENTRY& e : entries) {
             same = same && e.arc == IsArcEntry(index);
             index += e.arc ? 7 : 2;
         }
@@ -267,7 +269,7 @@ bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
     if (same) {
         return false;
     }
-    WriteEntries(*this, kept);
+    WriteEntries(*this, entries);
     return true;
 }
 
