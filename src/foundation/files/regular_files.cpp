@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,10 +63,33 @@ int OpenRegularFile(const std::string& path) {
 
 namespace {
 
+// Below this a buffer is not worth a system call of its own.
+constexpr std::size_t kPrefaultBytes = std::size_t{256} << 10;
+
+// Maps the whole pages of a fresh buffer in one call: faulting them in one
+// by one as they are first written costs several times more.
+void PrefaultBuffer(char* data, std::size_t size) {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(page - 1);
+    if (size >= kPrefaultBytes && end > start) {
+        // Only a speed-up: a kernel without it faults the pages in as before.
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+    }
+#else
+    static_cast<void>(data);
+    static_cast<void>(size);
+#endif
+}
+
 // Up to size bytes from the open file's current position; nothing when a
 // read fails.
 std::optional<std::string> ReadUpTo(int fd, std::uint64_t size) {
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    PrefaultBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(size));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
