@@ -5,6 +5,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "io/open/zip_library.hpp"
 
 #include <array>
 #include <cerrno>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
-
 namespace kv {
 
 namespace {
@@ -26,10 +25,12 @@ constexpr std::size_t kRefusalsNamed = 20;
 constexpr unsigned kUnixModeShift = 16;
 
 struct ArchiveCloser {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
+    const ZIP_LIBRARY* zip;
+    void operator()(zip_t* archive) const { zip->discard(archive); }
 };
 struct EntryCloser {
-    void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+    const ZIP_LIBRARY* zip;
+    void operator()(zip_file_t* entry) const { zip->closeEntry(entry); }
 };
 using ArchivePtr = std::unique_ptr<zip_t, ArchiveCloser>;
 using EntryPtr = std::unique_ptr<zip_file_t, EntryCloser>;
@@ -75,10 +76,10 @@ bool HasDriveLetter(std::string_view part) {
 }
 
 // Why the entry is not a plain file or folder; empty when it is one.
-std::string SpecialEntryReason(zip_t* archive, zip_uint64_t index) {
+std::string SpecialEntryReason(const ZIP_LIBRARY& zip, zip_t* archive, zip_uint64_t index) {
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 ||
+    if (zip.externalAttributes(archive, index, 0, &system, &attributes) != 0 ||
         system != ZIP_OPSYS_UNIX) {
         return {};
     }
@@ -110,13 +111,13 @@ std::string MakeEntryFolders(const std::string& root, const std::vector<std::str
 
 class ZipUnpacker {
 public:
-    ZipUnpacker(zip_t* archive, std::string archiveName, std::string root, const ZIP_LIMITS& limits,
-                const ImportStatusFunction& status)
-        : archive_(archive), archiveName_(std::move(archiveName)), root_(std::move(root)),
-          limits_(limits), status_(status) {}
+    ZipUnpacker(const ZIP_LIBRARY& zip, zip_t* archive, std::string archiveName, std::string root,
+                const ZIP_LIMITS& limits, const ImportStatusFunction& status)
+        : zip_(zip), archive_(archive), archiveName_(std::move(archiveName)),
+          root_(std::move(root)), limits_(limits), status_(status) {}
 
     bool Run() {
-        const zip_int64_t count = zip_get_num_entries(archive_, 0);
+        const zip_int64_t count = zip_.entryCount(archive_, 0);
         if (count < 0 || static_cast<zip_uint64_t>(count) > limits_.entries) {
             ErrorBox("The archive '%s' holds %d entries; at most %d are unpacked", archiveName_,
                      static_cast<long long>(count), static_cast<long long>(limits_.entries));
@@ -137,13 +138,13 @@ private:
 
     void UnpackEntry(zip_uint64_t index) {
         zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
+        zip_.statInit(&stat);
+        if (zip_.statIndex(archive_, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_NAME) == 0) {
             Refuse(FormatString("#%d", static_cast<long long>(index)), "it cannot be read");
             return;
         }
         const std::string name = stat.name;
-        std::string reason = SpecialEntryReason(archive_, index);
+        std::string reason = SpecialEntryReason(zip_, archive_, index);
         std::optional<std::vector<std::string>> parts;
         if (reason.empty()) {
             parts = SplitArchiveEntryName(name, reason);
@@ -187,17 +188,17 @@ private:
             Refuse(name, errno == EEXIST ? "its name is there twice" : "it cannot be written");
             return false;
         }
-        const EntryPtr entry(zip_fopen_index(archive_, index, 0));
+        const EntryPtr entry(zip_.openEntry(archive_, index, 0), EntryCloser{&zip_});
         if (!entry) {
-            Refuse(name, zip_error_strerror(zip_get_error(archive_)));
+            Refuse(name, zip_.errorText(zip_.archiveError(archive_)));
             return false;
         }
         std::array<char, kUnpackBufferSize> buffer{};
         std::uint64_t inflated = 0;
         for (;;) {
-            const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
+            const zip_int64_t read = zip_.readEntry(entry.get(), buffer.data(), buffer.size());
             if (read < 0) {
-                Refuse(name, zip_error_strerror(zip_file_get_error(entry.get())));
+                Refuse(name, zip_.errorText(zip_.entryError(entry.get())));
                 return false;
             }
             if (read == 0) {
@@ -242,6 +243,7 @@ private:
         ErrorBox("Entries of the archive '%s' were not unpacked:%s", archiveName_, lines);
     }
 
+    const ZIP_LIBRARY& zip_;
     zip_t* archive_;
     std::string archiveName_;
     std::string root_;
@@ -295,17 +297,23 @@ bool UnpackZipArchive(const std::string& archive, const std::string& folder,
         ReportReadError(archive);
         return false;
     }
-    int error = 0;
-    const ArchivePtr zip(zip_fdopen(fd, 0, &error));
-    if (!zip) {
+    const ZIP_LIBRARY* zip = LoadZipLibrary();
+    if (zip == nullptr) {
         ::close(fd);
-        zip_error_t details;
-        zip_error_init_with_code(&details, error);
-        ErrorBox("The archive '%s' cannot be read: %s", archive, zip_error_strerror(&details));
-        zip_error_fini(&details);
+        ErrorBox("The archive '%s' cannot be read: the zip library cannot be loaded", archive);
         return false;
     }
-    return ZipUnpacker(zip.get(), archive, folder, limits, status).Run();
+    int error = 0;
+    const ArchivePtr opened(zip->openDescriptor(fd, 0, &error), ArchiveCloser{zip});
+    if (!opened) {
+        ::close(fd);
+        zip_error_t details;
+        zip->errorInit(&details, error);
+        ErrorBox("The archive '%s' cannot be read: %s", archive, zip->errorText(&details));
+        zip->errorFinish(&details);
+        return false;
+    }
+    return ZipUnpacker(*zip, opened.get(), archive, folder, limits, status).Run();
 }
 
 } // namespace kv
