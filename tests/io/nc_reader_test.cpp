@@ -353,6 +353,11 @@ TEST_F(NCReaderTest, CannedTextsAreDotMatrixBlocksOfTheirTool) {
          "5X7",
          false,
          {100000, 200000}},
+        {"Sieb & Meyer: at the point of its own line",
+         "%%1008\nT1\nX1000Y2000\nX3000Y4000M98,i-\nM30\n$0.01$0$0$0$0$0\n",
+         "5X7",
+         true,
+         {300000, 400000}},
     };
     constexpr std::int32_t kDot = 12000;
     for (const CASE& row : cases) {
