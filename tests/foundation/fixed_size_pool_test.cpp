@@ -44,6 +44,26 @@ TEST(FixedSizePoolTest, SlotsAreDistinctAlignedAndReusedAfterRelease) {
     EXPECT_EQ(pool.LiveCount(), 0U);
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A slot used or released again after its release is still reported.
+TEST(FixedSizePoolDeathTest, ASlotUsedAfterItsReleaseIsReported) {
+    const auto useAfterRelease = [] {
+        FIXED_SIZE_POOL pool(32);
+        auto* slot = static_cast<int*>(pool.Allocate());
+        pool.Release(slot);
+        *static_cast<volatile int*>(slot + 2) = 1;
+    };
+    EXPECT_DEATH(useAfterRelease(), "use-after-poison");
+    const auto releaseTwice = [] {
+        FIXED_SIZE_POOL pool(32);
+        void* slot = pool.Allocate();
+        pool.Release(slot);
+        pool.Release(slot);
+    };
+    EXPECT_DEATH(releaseTwice(), "use-after-poison");
+}
+#endif
+
 TEST(FixedSizePoolTest, ThreadsAllocateAndReleaseTogether) {
     FIXED_SIZE_POOL pool(24);
     std::vector<std::thread> threads;
