@@ -195,6 +195,17 @@ TEST_F(NCReaderTest, NumbersScaleByTheFormat) {
           {300000, 100000},
           {300000, 200000},
           {300000, 300000}}},
+        {"G83 rings eight pins about a centre 0.2 inch towards the second point",
+         kLeading,
+         "T1\nG83\nX0Y0\nX1000Y0\n",
+         {{0, 0},
+          {58579, -141421},
+          {58579, 141421},
+          {200000, -200000},
+          {200000, 200000},
+          {341421, -141421},
+          {341421, 141421},
+          {400000, 0}}},
     };
     for (const POINT_CASE& row : cases) {
         SCOPED_TRACE(row.name);
