@@ -790,9 +790,18 @@ TEST_F(NCReaderTest, SiebMeyerSectionsRepeat) {
     }
     const JobScope fresh;
     EXPECT_FALSE(ReadAsNC("%%1008\nT1\nM31\nX100Y100\n"));
-    const std::vector<std::string> boxes = TakeBoxes();
+    std::vector<std::string> boxes = TakeBoxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().find("Unbalanced brackets"), std::string::npos) << boxes.back();
+
+    // Five-digit counts of nested sections stop at the bound.
+    const JobScope many;
+    EXPECT_FALSE(ReadAsNC("%%1008\nT1\nM31\nM31\nX100Y100\nM50X100Y0W99999\nM30\n"
+                          "M50X0Y100W99999\nM30\nM30\n"));
+    boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Step and repeat makes more than 100000 copies"), std::string::npos)
+        << boxes.back();
 }
 
 TEST_F(NCReaderTest, WesselLinesOutsideItsCodesAreSyntaxErrors) {
