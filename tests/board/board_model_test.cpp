@@ -2,7 +2,9 @@
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/store/board_storage.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board_dump.hpp"
 #include "board_fixture.hpp"
@@ -199,6 +201,7 @@ protected:
     // One sequence from an empty board.
     void Run(std::uint32_t seed, int operations) {
         ClearDatabase(true, true);
+        const std::size_t pooledBefore = PooledRecordCount();
         limit_ = kMaxUndoMemory;
         SetUndoMemoryLimit(limit_);
         model_ = Model{};
@@ -215,6 +218,9 @@ protected:
                 return;
             }
         }
+        // Every path that dropped a record gave its pooled slot back.
+        ClearDatabase(true, true);
+        EXPECT_EQ(PooledRecordCount(), pooledBefore) << "seed " << seed << "\n" << history;
     }
 
 private:
@@ -658,6 +664,22 @@ int SequenceCount() {
 int FirstSequence() {
     const char* text = std::getenv("KV_MODEL_FIRST");
     return text != nullptr ? std::atoi(text) : 0;
+}
+
+TEST(PooledRecordsTest, ClosingAJobGivesItsRecordsBack) {
+    const std::size_t before = PooledRecordCount();
+    {
+        const JobScope job;
+        const std::uint32_t dcode = BoardDCodes().GetOrAddDCodeIndex(10);
+        OpenRegion({kUnselectedBank, 1, 1}, kFlash, dcode);
+        for (std::int32_t i = 0; i < 3000; ++i) {
+            AddFlashElement({i, i});
+        }
+        OpenRegion({kUnselectedBank, 1, 1}, kStraight, dcode);
+        AddStraightElement({{0, 0}, {10, 0}});
+        EXPECT_EQ(PooledRecordCount(), before + 3001);
+    }
+    EXPECT_EQ(PooledRecordCount(), before);
 }
 
 TEST_F(BoardModelTest, RandomCommandSequencesMatchTheModel) {

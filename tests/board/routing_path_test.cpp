@@ -4,6 +4,7 @@
 #include "board/routing/routing_path.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/units.hpp"
+#include "geometry/polygon/edge_list.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "routing_path_maker.hpp"
@@ -141,6 +142,21 @@ TEST_F(RoutingPathTest, ReverseOrientationAndMirrorAndTheToolSide) {
     MakeRoutingPath(open, PolylineOf({{0, 0}, {100, 0}}, true), kTool, 0, 0);
     ReverseRoutingPath(open);
     EXPECT_EQ(PathPoints(open), (std::vector<lPOINT>{{0, 0}, {100, 0}}));
+}
+
+TEST_F(RoutingPathTest, ArcsToChordsReplacesEveryArcOnce) {
+    ROUTING_PATH path;
+    lPOLY circle = CirclePolygon({0, 0}, 10000);
+    MakeRoutingPath(path, circle, kTool, 0, 0);
+    SetCompensation(path, 1);
+    ARC_CHORD_PARAMS params;
+    params.method = kChordByAngle;
+    params.chordAngle = 30;
+    ASSERT_TRUE(RoutingPathArcsToChords(path, params));
+    EXPECT_FALSE(path.path.HasArcEntry());
+    EXPECT_FALSE(path.path.IsOpen());
+    EXPECT_EQ(path.flags & kPathCompensated, kPathCompensated);
+    EXPECT_FALSE(RoutingPathArcsToChords(path, params));
 }
 
 TEST_F(RoutingPathTest, NewPathsOfTooFewOrTwoClosedPoints) {

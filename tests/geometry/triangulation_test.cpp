@@ -33,7 +33,7 @@ double TrianglesArea(const std::list<TRIANGLE2D>& triangles) {
 class ChordingArcs : public ArcChordConversion {
 public:
     void ArcsToChords(lPOLYGROUP& group, const ARC_CHORD_PARAMS& params, int flag) override {
-        EXPECT_EQ(params.mode, 3);
+        EXPECT_EQ(params.method, kChordBySagitta);
         EXPECT_EQ(flag, -1);
         for (lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
             if (!poly->HasArcEntry()) {

@@ -12,6 +12,7 @@
 #include "io/open/format_from_guess.hpp"
 #include "io/open/guessed_import.hpp"
 #include "io/open/open_file.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "routing_path_maker.hpp"
 
@@ -195,6 +196,17 @@ TEST_F(NCReaderTest, NumbersScaleByTheFormat) {
           {300000, 100000},
           {300000, 200000},
           {300000, 300000}}},
+        {"G83 rings eight pins about a centre 0.2 inch towards the second point",
+         kLeading,
+         "T1\nG83\nX0Y0\nX1000Y0\n",
+         {{0, 0},
+          {58579, -141421},
+          {58579, 141421},
+          {200000, -200000},
+          {200000, 200000},
+          {341421, -141421},
+          {341421, 141421},
+          {400000, 0}}},
     };
     for (const POINT_CASE& row : cases) {
         SCOPED_TRACE(row.name);
@@ -353,6 +365,11 @@ TEST_F(NCReaderTest, CannedTextsAreDotMatrixBlocksOfTheirTool) {
          "5X7",
          false,
          {100000, 200000}},
+        {"Sieb & Meyer: at the point of its own line",
+         "%%1008\nT1\nX1000Y2000\nX3000Y4000M98,i-\nM30\n$0.01$0$0$0$0$0\n",
+         "5X7",
+         true,
+         {300000, 400000}},
     };
     constexpr std::int32_t kDot = 12000;
     for (const CASE& row : cases) {
@@ -398,6 +415,75 @@ TEST_F(NCReaderTest, PatternsRepeatWithOffsetsAndMirrors) {
     const JobScope fresh;
     ASSERT_TRUE(ReadAsNC("T1\nM25\nX100Y100\nM01\nM02X0Y0M21\nM08\n"));
     EXPECT_EQ(HitPoints(), (std::vector<lPOINT>{{-10000, 10000}, {10000, 10000}}));
+}
+
+// The import options of the Excellon body: what M00 does in Format 2, and
+// whether a zero set moves the origin.
+TEST_F(NCReaderTest, TheBodysImportOptions) {
+    struct CASE {
+        const char* name;
+        std::uint8_t m00;
+        std::uint8_t ignoreZeroSet;
+        const char* text;
+        std::vector<HIT> hits;
+    };
+    const std::vector<CASE> cases = {
+        // The end of program resets the origin; reading goes on.
+        {"M00 ends the program",
+         0,
+         0,
+         "T1\nG93X100Y100\nX100Y0\nM00\nT1\nX100Y0\n",
+         {{1, {10000, 0}}, {1, {20000, 10000}}}},
+        {"M00 ignored",
+         1,
+         0,
+         "T1\nG93X100Y100\nX100Y0\nM00\nT1\nX100Y0\n",
+         {{1, {20000, 10000}}, {1, {20000, 10000}}}},
+        {"M00 takes the next tool",
+         2,
+         0,
+         "T1\nX100Y0\nM00\nX200Y0\n",
+         {{1, {10000, 0}}, {2, {20000, 0}}}},
+        {"a zero set moves the origin", 1, 0, "T1\nG93X100Y100\nX100Y0\n", {{1, {20000, 10000}}}},
+        {"a zero set ignored", 1, 1, "T1\nG93X100Y100\nX100Y0\n", {{1, {10000, 0}}}},
+    };
+    const CAM_SETTINGS saved = CamSettings();
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        SetNCFormat(kLeading, 2, 4);
+        CamSettings().Set(settings::kExcellonFormat2, std::uint8_t{1});
+        CamSettings().Set(settings::kExcellonM00, row.m00);
+        CamSettings().Set(settings::kNcIgnoreZeroSet, row.ignoreZeroSet);
+        ASSERT_TRUE(ReadAsNC(row.text));
+        std::vector<HIT> hits = Elements().hits;
+        std::sort(hits.begin(), hits.end());
+        EXPECT_EQ(hits, row.hits);
+    }
+    CamSettings() = saved;
+}
+
+// Each mirror code of a repeated pattern: X, Y negated and the two swapped.
+TEST_F(NCReaderTest, PatternMirrorCodes) {
+    struct CASE {
+        const char* code;
+        lPOINT copy;
+    };
+    const std::vector<CASE> cases = {
+        {"M21", {-10000, 20000}}, {"M80", {-10000, 20000}}, {"M22", {10000, -20000}},
+        {"M90", {10000, -20000}}, {"M23", {20000, 10000}},  {"M70", {20000, 10000}},
+    };
+    SetNCFormat(kLeading, 2, 4);
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.code);
+        const JobScope fresh;
+        ASSERT_TRUE(
+            ReadAsNC(std::string("T1\nM25\nX100Y200\nM01\nM02X0Y0") + row.code + "\nM08\n"));
+        std::vector<lPOINT> expected{{10000, 20000}, row.copy};
+        std::sort(expected.begin(), expected.end(),
+                  [](lPOINT a, lPOINT b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+        EXPECT_EQ(HitPoints(), expected);
+    }
 }
 
 TEST_F(NCReaderTest, TheTwentyFirstPatternLevelEndsTheImport) {
@@ -688,6 +774,9 @@ TEST_F(NCReaderTest, SiebMeyerSectionsRepeat) {
         {"M80 mirrors Y", "X100Y100\nM80X0Y0\nM30\n", {{10000, -10000}}},
         {"M90 mirrors both", "X100Y100\nM90X0Y0\nM30\n", {{-10000, -10000}}},
         {"M60 swaps and mirrors", "X100Y200\nM60X0Y0\nM30\n", {{-20000, 10000}}},
+        {"M60 with M70 swaps", "X100Y200\nM60M70X0Y0\nM30\n", {{20000, 10000}}},
+        {"M60 with M80", "X100Y200\nM60M80X0Y0\nM30\n", {{-20000, -10000}}},
+        {"M60 with M90", "X100Y200\nM60M90X0Y0\nM30\n", {{20000, -10000}}},
         {"a nested section",
          "X100Y100\nM31\nX300Y300\nM50X100Y0W2\nM30\nM30\n",
          {{10000, 10000}, {30000, 30000}, {40000, 30000}}},
@@ -701,9 +790,18 @@ TEST_F(NCReaderTest, SiebMeyerSectionsRepeat) {
     }
     const JobScope fresh;
     EXPECT_FALSE(ReadAsNC("%%1008\nT1\nM31\nX100Y100\n"));
-    const std::vector<std::string> boxes = TakeBoxes();
+    std::vector<std::string> boxes = TakeBoxes();
     ASSERT_FALSE(boxes.empty());
     EXPECT_NE(boxes.back().find("Unbalanced brackets"), std::string::npos) << boxes.back();
+
+    // Five-digit counts of nested sections stop at the bound.
+    const JobScope many;
+    EXPECT_FALSE(ReadAsNC("%%1008\nT1\nM31\nM31\nX100Y100\nM50X100Y0W99999\nM30\n"
+                          "M50X0Y100W99999\nM30\nM30\n"));
+    boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_NE(boxes.back().find("Step and repeat makes more than 100000 copies"), std::string::npos)
+        << boxes.back();
 }
 
 TEST_F(NCReaderTest, WesselLinesOutsideItsCodesAreSyntaxErrors) {

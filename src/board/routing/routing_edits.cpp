@@ -1,5 +1,6 @@
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
+#include "geometry/polygon/arc_chords.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/simplify.hpp"
@@ -154,6 +155,15 @@ std::uint32_t SimplifyRoutingPath(ROUTING_PATH& path, std::uint32_t tolerance) {
         SetRoutingPathPolygon(path, copy);
     }
     return changes;
+}
+
+bool RoutingPathArcsToChords(ROUTING_PATH& path, const ARC_CHORD_PARAMS& params) {
+    lPOLY copy = path.path;
+    if (!PolygonArcsToChords(copy, params)) {
+        return false;
+    }
+    SetRoutingPathPolygon(path, copy);
+    return true;
 }
 
 void FlattenRoutingPathArcs(ROUTING_PATH& path, std::uint32_t tolerance) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
+#include "geometry/polygon/arc_chords.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_record.hpp"
@@ -106,6 +107,8 @@ void ReplaceRoutingPathPolygon(ROUTING_PATH& path, lPOLY& polygon);
 bool SetRoutingPathPolygon(ROUTING_PATH& path, lPOLY& polygon);
 // The number of changes the simplification made.
 std::uint32_t SimplifyRoutingPath(ROUTING_PATH& path, std::uint32_t tolerance);
+// Every arc becomes chords as the parameters say; true when any did.
+bool RoutingPathArcsToChords(ROUTING_PATH& path, const ARC_CHORD_PARAMS& params);
 // Arcs whose sagitta is at most the tolerance become chords; any such
 // change drops the lead.
 void FlattenRoutingPathArcs(ROUTING_PATH& path, std::uint32_t tolerance);

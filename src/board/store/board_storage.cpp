@@ -1,5 +1,6 @@
 #include "board/store/board_storage.hpp"
 
+#include "foundation/containers/fixed_size_pool.hpp"
 #include "geometry/records/poly_lists.hpp"
 
 #include <atomic>
@@ -15,6 +16,27 @@ std::atomic<std::uint64_t> regionLifeCount{0};
 
 void BumpRegionLifeCount() {
     regionLifeCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Never destroyed: records of static jobs may be freed during exit.
+template <typename T>
+FIXED_SIZE_POOL& PoolOf() {
+    static auto* pool = new FIXED_SIZE_POOL(sizeof(T));
+    return *pool;
+}
+
+template <typename T>
+void* NewPooled(std::size_t size) {
+    return size == sizeof(T) ? PoolOf<T>().Allocate() : ::operator new(size);
+}
+
+template <typename T>
+void DeletePooled(void* record, std::size_t size) {
+    if (size == sizeof(T)) {
+        PoolOf<T>().Release(record);
+    } else {
+        ::operator delete(record, size);
+    }
 }
 
 template <typename T>
@@ -143,6 +165,35 @@ REGION* LinkRegionAtHead(NODE& node, REGION* region) {
     region->owner = &node;
     node.chain = region;
     return former;
+}
+
+void* FLASH_RECORD::operator new(std::size_t size) {
+    return NewPooled<FLASH_RECORD>(size);
+}
+
+void FLASH_RECORD::operator delete(void* record, std::size_t size) {
+    DeletePooled<FLASH_RECORD>(record, size);
+}
+
+void* STRAIGHT_RECORD::operator new(std::size_t size) {
+    return NewPooled<STRAIGHT_RECORD>(size);
+}
+
+void STRAIGHT_RECORD::operator delete(void* record, std::size_t size) {
+    DeletePooled<STRAIGHT_RECORD>(record, size);
+}
+
+void* ARC_RECORD::operator new(std::size_t size) {
+    return NewPooled<ARC_RECORD>(size);
+}
+
+void ARC_RECORD::operator delete(void* record, std::size_t size) {
+    DeletePooled<ARC_RECORD>(record, size);
+}
+
+std::size_t PooledRecordCount() {
+    return PoolOf<FLASH_RECORD>().LiveCount() + PoolOf<STRAIGHT_RECORD>().LiveCount() +
+           PoolOf<ARC_RECORD>().LiveCount();
 }
 
 ELEMENT_RECORD* FreeElementRecord(std::uint8_t kind, ELEMENT_RECORD* record) {

@@ -12,6 +12,7 @@
 #include "geometry/records/poly_record.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -97,22 +98,33 @@ struct ELEMENT_RECORD {
     ELEMENT_RECORD* next = nullptr;
 };
 
+// Flashes, draws and arcs are filed by the million: they come from pools of
+// their size (`PooledRecordCount`), not one heap allocation each.
 struct FLASH_RECORD : ELEMENT_RECORD {
     lPOINT point{0, 0};
     std::int32_t net = kNoNet;
     EL_PROP_LIST props;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size);
 };
 
 struct STRAIGHT_RECORD : ELEMENT_RECORD {
     END_PTS segment{};
     std::int32_t net = kNoNet;
     EL_PROP_LIST props;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size);
 };
 
 struct ARC_RECORD : ELEMENT_RECORD {
     lARC arc{};
     std::int32_t net = kNoNet;
     EL_PROP_LIST props;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size);
 };
 
 // A filled polygon with its holes. The group's tag is the record's net word;
@@ -291,6 +303,8 @@ bool RegionMatches(const REGION& region, std::uint8_t kind, std::uint32_t dcode)
 REGION* FindRegionInSublayer(REGION* chain, std::uint8_t kind, std::uint32_t dcode);
 REGION* LinkRegionAtHead(NODE& node, REGION* region);
 ELEMENT_RECORD* FreeElementRecord(std::uint8_t kind, ELEMENT_RECORD* record);
+// The flash, draw and arc records alive in every job of the process.
+std::size_t PooledRecordCount();
 void FreeRegionContents(REGION& region);
 lRECT RecordBox(std::uint8_t kind, const ELEMENT_RECORD& record);
 std::int32_t* GetRecordNetWord(std::uint8_t kind, ELEMENT_RECORD* record);

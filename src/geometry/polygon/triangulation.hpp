@@ -1,7 +1,6 @@
 #pragma once
 
-#include "foundation/numbers/unit_values.hpp"
-#include "foundation/numbers/units.hpp"
+#include "geometry/polygon/arc_chords.hpp"
 #include "geometry/primitives/point.hpp"
 
 #include <array>
@@ -32,17 +31,6 @@ using LoopTriangulator =
 // Ear clipping, holes first bridged into the outline.
 bool EarClipLoops(std::span<const std::int32_t> counts, std::span<const double> coordinates,
                   std::int32_t& triangleCount, std::span<std::int32_t> indices);
-
-// What the editing tools' arc conversion is told: a mode and lengths (in
-// units) with values, whose meaning that conversion defines.
-struct ARC_CHORD_PARAMS {
-    std::uint8_t mode = 3;
-    DIM_UNITS firstLength{4.0, kUnitsMil};
-    double firstValue = 10.0;
-    DIM_UNITS secondLength{4.0, kUnitsMil};
-    double secondValue = 10.0;
-    DIM_UNITS thirdLength{0.5, kUnitsMil};
-};
 
 // Replacing arcs by chords belongs to the editing tools, which install the
 // real conversion at start-up. Until then arcs are left as they are, so a

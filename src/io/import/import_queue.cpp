@@ -1,5 +1,7 @@
 #include "io/import/import_queue.hpp"
 
+#include <utility>
+
 namespace kv {
 
 void IMPORT_QUEUE::Append(IMPORT_ITEM item) {
@@ -15,14 +17,13 @@ void IMPORT_QUEUE::Reset(std::uint32_t number, std::int32_t polarityRequest) {
 }
 
 void IMPORT_QUEUE::MoveKindsTo(IMPORT_QUEUE& other, std::uint32_t mask) {
-    for (auto it = items.begin(); it != items.end();) {
-        const auto next = std::next(it);
-        if ((mask & (1U << it->kind)) != 0) {
-            other.kindsMask |= 1U << it->kind;
-            other.items.splice(other.items.end(), items, it);
+    std::erase_if(items, [&other, mask](IMPORT_ITEM& item) {
+        if ((mask & (1U << item.kind)) == 0) {
+            return false;
         }
-        it = next;
-    }
+        other.Append(std::move(item));
+        return true;
+    });
 }
 
 } // namespace kv

@@ -5,8 +5,8 @@
 #include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
-#include <list>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -36,7 +36,9 @@ struct IMPORT_ITEM {
 // The elements of one D-code and one polarity request, in the order the
 // reader made them.
 struct IMPORT_QUEUE {
-    std::list<IMPORT_ITEM> items;
+    // A vector: a drill file queues every hit of a tool, and a node per hit
+    // cost more than reading it.
+    std::vector<IMPORT_ITEM> items;
     std::uint32_t dcode = 0;
     std::int32_t polarity = 0;
     // Bit (1 << kind) for each kind added since the last reset.

@@ -494,11 +494,13 @@ void NCImport::ReadSiebMeyerBlock() {
                 return;
             }
             if (code == 97 || code == 98) {
+                // A point given before the code on the text's own line places it.
+                const lPOINT at = x || y ? BlockPoint(x, y) : position_;
                 const std::size_t comma = line_.find(',', at_);
                 if (currentData_ != nullptr) {
                     AddText(comma == std::string::npos ? std::string_view()
                                                        : std::string_view(line_).substr(comma + 1),
-                            position_, code == 98);
+                            at, code == 98);
                 }
                 return;
             }

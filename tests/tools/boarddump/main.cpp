@@ -25,6 +25,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_apply.hpp"
 #include "job/settings/settings_file.hpp"
+#include "job/settings/settings_services.hpp"
 #include "job_dump.hpp"
 #include "platform/recording/recording_platform.hpp"
 
@@ -401,6 +402,7 @@ int main(int argc, char** argv) {
         return kv::kUsageError;
     }
     kv::InstallEngineServices();
+    kv::InstallSettingsServices();
     kv::InstallJobTableRecords();
     kv::InstallImportReaders();
     kv::InstallFileImporters();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kv {
+
+// Slots of one size carved from large blocks, for records made by the million
+// (one heap allocation each would dominate a big import). Freed slots are
+// reused; blocks stay until the pool goes. Any thread may allocate and free.
+// Under the address sanitizer free slots are poisoned, so a record used or
+// freed after it was freed is still reported.
+class FIXED_SIZE_POOL {
+public:
+    explicit FIXED_SIZE_POOL(std::size_t slotSize);
+    FIXED_SIZE_POOL(const FIXED_SIZE_POOL&) = delete;
+    FIXED_SIZE_POOL& operator=(const FIXED_SIZE_POOL&) = delete;
+
+    void* Allocate();
+    void Release(void* slot);
+    // The slots handed out and not yet released.
+    std::size_t LiveCount() const;
+
+private:
+    struct FREE_SLOT {
+        FREE_SLOT* next;
+    };
+
+    std::byte* CarveSlot();
+
+    const std::size_t slotSize_;
+    mutable std::mutex mutex_;
+    FREE_SLOT* free_ = nullptr;
+    std::byte* cursor_ = nullptr;
+    std::byte* blockEnd_ = nullptr;
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::size_t live_ = 0;
+};
+
+} // namespace kv

@@ -1,0 +1,81 @@
+#include "geometry/polygon/arc_chords.hpp"
+
+#include "geometry/arcs/arc_segments.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/records/poly_record.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// The angle a chord of length c spans on a circle of radius r.
+double AngleOfChord(double c, double r) {
+    return 2 * std::asin(std::min(1.0, c / (2 * r)));
+}
+
+// A step above a quarter turn counts as one; none at all as half a degree.
+void AppendChords(lPOLY_EDGE_LIST& out, const lPOLY_EDGE& arc, double stepDegrees) {
+    stepDegrees = stepDegrees > 0 ? std::min(stepDegrees, 90.0) : 0.5;
+    std::vector<lPOINT> points;
+    SegmentArc(arc.StartPoint(), arc.EndPoint(), arc.centre, (arc.flags & EF_CCW) != 0, stepDegrees,
+               points);
+    lPOINT from = arc.StartPoint();
+    for (const lPOINT to : points) {
+        out.AddEdge(lPOLY_EDGE::Straight(from, to));
+        from = to;
+    }
+}
+
+} // namespace
+
+double ChordStepAngle(const ARC_CHORD_PARAMS& params, std::int32_t radius) {
+    const double r = radius;
+    switch (params.method) {
+    case kChordByAngle:
+        return params.chordAngle * kRadiansPerDegree;
+    case kChordByLength:
+        return AngleOfChord(params.chordLength.ToDatabase(), r);
+    case kChordByBoundedAngle:
+        return std::min(AngleOfChord(params.minChordLength.ToDatabase(), r),
+                        params.desiredAngle * kRadiansPerDegree);
+    default: {
+        const double s = params.sagitta.ToDatabase();
+        const double product = (2 * r - s) * s;
+        return AngleOfChord(product > 0 ? 2 * std::sqrt(product) : r, r);
+    }
+    }
+}
+
+bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params) {
+    if ((poly.flags & PF_ARCS) == 0) {
+        return false;
+    }
+    lPOLY_EDGE_LIST edges;
+    MakeEdgeList(edges, poly, false);
+    lPOLY_EDGE_LIST chords;
+    bool changed = false;
+    for (const lPOLY_EDGE_NODE* node = edges.first; node != nullptr; node = node->next) {
+        if (!node->edge.IsArc()) {
+            chords.AddEdge(node->edge);
+            continue;
+        }
+        const double step = ChordStepAngle(params, node->edge.radius);
+        AppendChords(chords, node->edge, step / kRadiansPerDegree);
+        changed = true;
+    }
+    if (changed) {
+        const std::uint32_t open = poly.flags & PF_OPEN;
+        BuildPolyFromEdgeList(poly, chords, false);
+        poly.flags = (poly.flags & ~PF_OPEN) | open;
+    }
+    return changed;
+}
+
+} // namespace kv
