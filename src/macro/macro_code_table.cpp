@@ -12,7 +12,7 @@ using K = MacroStatementKind;
 
 // One row per code, in code order.
 constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
-    /* 0 */ {K::Call, kPrefixNone, "Import", "I", ""},
+    /* 0 */ {K::Special, kPrefixNone, "Import", "", ""},
     /* 1 */ {K::Call, kPrefixNone, "LoadJob", "t", ""},
     /* 2 */ {K::Special, kPrefixNone, "GerberExportFormat|GerberImportFormat", "f", ""},
     /* 3 */
@@ -149,7 +149,7 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 118 */ {K::Special, kPrefixNone, "DrawnPadsSetupOptions", "", ""},
     /* 119 */ {K::Call, kPrefixNone, "DrawnPadsSetupDCode", "ib", ""},
     /* 120 */ {K::Call, kPrefixNone, "SetSaveOptions", "t", ""},
-    /* 121 */ {K::Call, kPrefixNone, "ImportX", "tIip", ""},
+    /* 121 */ {K::Special, kPrefixNone, "ImportX", "tip", ""},
     /* 122 */ {K::Call, kPrefixNone, "ImportNetlist", "ti", ""},
     /* 123 */ {K::Call, kPrefixNone, "ImportApertures", "t", ""},
     /* 124 */ {K::Call, kPrefixNone, "MakeOnlyVisibleLayers", "s", ""},
@@ -162,7 +162,7 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     {K::Call, static_cast<std::uint8_t>(kPrefixChosenLayers | kPrefixToolsDestination),
      "RemovePads", "Tbbbbbbbcc", ""},
     /* 131 */ {K::Call, kPrefixNone, "MoveLayers", "sp", ""},
-    /* 132 */ {K::SetList, kPrefixNone, "ExportDrillOptions|ExportRoutOptions", "tt", ""},
+    /* 132 */ {K::Special, kPrefixNone, "ExportDrillOptions|ExportRoutOptions", "", ""},
     /* 133 */
     {K::Call, static_cast<std::uint8_t>(kPrefixChosenLayers | kPrefixToolsDestination),
      "GenerateOutlines", "Tbbbb", ""},
@@ -197,12 +197,12 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 160 */
     {K::Call, static_cast<std::uint8_t>(kPrefixChosenLayers | kPrefixToolsDestination),
      "TracePadOverlap", "Tbbic", ""},
-    /* 161 */ {K::Call, kPrefixNone, "SwellSelected", "ciii", ""},
+    /* 161 */ {K::Special, kPrefixNone, "SwellSelected", "cii", ""},
     /* 162 */ {K::Call, kPrefixNone, "ShowBoardLayer", "b", ""},
     /* 163 */ {K::Set, kPrefixNone, "PolarCoordinatesDisplay", "b", ""},
     /* 164 */ {K::Call, kPrefixNone, "GoToActive", "i", ""},
     /* 165 */ {K::Call, kPrefixNone, "NetCompare", "stc", ""},
-    /* 166 */ {K::Set, kPrefixNone, "REFStartLayer", "i", ""},
+    /* 166 */ {K::Special, kPrefixNone, "REFStartLayer", "", ""},
     /* 167 */ {K::Call, kPrefixNone, "PrintToBMPFile", "ttttd", ""},
     /* 168 */ {K::Call, kPrefixNone, "SelectByIntersection", "iiid", ""},
     /* 169 */ {K::Bare, kPrefixNone, "MakeSelectedPolygonsWellFormed", "", ""},
@@ -225,7 +225,7 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 182 */ {K::Set, kPrefixNone, "SelectedText", "x", ""},
     /* 183 */ {K::Special, kPrefixNone, "DRCMaskToMask", "", ""},
     /* 184 */ {K::Set, kPrefixNone, "DisplayFilledElements", "b", ""},
-    /* 185 */ {K::Set, kPrefixNone, "ZoomShowAll_Include0", "b", ""},
+    /* 185 */ {K::Special, kPrefixNone, "ZoomShowAll_Include0", "", ""},
     /* 186 */ {K::None, kPrefixNone, "", "", ""},
     /* 187 */ {K::Set, kPrefixNone, "FrameVisible", "b", ""},
     /* 188 */ {K::Special, kPrefixNone, "OnlyCurrentCustomProperty", "", ""},

@@ -14,11 +14,14 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/macro_args.hpp"
+#include "io/import/import_run.hpp"
+#include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "macro/macro_code_table.hpp"
 #include "view/navigation/view_options.hpp"
+#include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -509,12 +512,48 @@ void WriteCurrentDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
           BasicStringLiteral(DCodeShapeText(*job.board.dcodes, number, true)));
 }
 
+std::string ImportKindText() {
+    return BasicStringLiteral(ImportTypeName(static_cast<int>(CurrentImportKind())));
+}
+
+// Code 121: the import's path, the kind it read, then its layer and origin.
+void WriteImportX(StatementWriter& w, const MacroCodeRow& row) {
+    MACRO_ARGS list;
+    list.AddText(BasicStringLiteral(w.Text()));
+    list.AddText(ImportKindText());
+    w.AddArgument(list, 'i');
+    w.AddArgument(list, 'p');
+    w.Call(row.member, list.text);
+}
+
+void WriteNcExportOptions(StatementWriter& w, const MacroCodeRow& row) {
+    const CAM_SETTINGS& settings = w.Settings();
+    const std::uint8_t drill =
+        settings.Block(settings::kDrillExportFormat)[settings::kDrillExportOptionsByte];
+    w.Set(MemberAt(row.member, 0), BasicStringLiteral(DrillExportOptionsText(drill)));
+    w.Set(MemberAt(row.member, 1),
+          BasicStringLiteral(RoutExportOptionsText(settings.Get(settings::kRoutExportOptions))));
+}
+
+// Code 161: the caller's size and two numbers, then the swell options.
+void WriteSwellSelected(StatementWriter& w, const MacroCodeRow& row) {
+    MACRO_ARGS list;
+    w.AddArgument(list, 'c');
+    w.AddArgument(list, 'i');
+    w.AddArgument(list, 'i');
+    list.AddInt(w.Settings().Get(settings::kSwellOptions));
+    w.Call(row.member, list.text);
+}
+
 // Statements whose values are read at recording time.
 bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) {
     const MacroSources& sources = w.Sources();
     const CAM_SETTINGS& settings = sources.settings;
     const view::CURRENT_STATE& state = view::CurrentState(sources.job);
     switch (code) {
+    case kMacroImport:
+        w.Call(row.member, ImportKindText());
+        break;
     case kMacroGerberReaderOptions:
         WriteGerberReaderOptions(w, row);
         break;
@@ -593,6 +632,22 @@ bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) 
     }
     case kMacroWorkspace:
         w.Set(row.member, BoxValue(settings.Get(settings::kWorkspaceBox)));
+        break;
+    case kMacroImportX:
+        WriteImportX(w, row);
+        break;
+    case kMacroNcExportOptions:
+        WriteNcExportOptions(w, row);
+        break;
+    case kMacroSwellSelected:
+        WriteSwellSelected(w, row);
+        break;
+    case kMacroReferenceStartLayer:
+        w.Set(row.member,
+              FormatString("%d", static_cast<int>(sources.job.sideState.Get().referenceJobLayer)));
+        break;
+    case kMacroShowAllIncludesOrigin:
+        w.Set(row.member, BoolWord(view::kShowAllIncludesOrigin));
         break;
     case kMacroCrosshairDragged:
         w.Set(row.member, BoolWord(view::CrosshairFollowsMouseOption()));

@@ -4,6 +4,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/report_file.hpp"
+#include "io/import/import_run.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
@@ -59,6 +60,7 @@ protected:
         view::TheMark().set = true;
         view::TheMark().position = {1'000'000, -500'000};
         view::SetCrosshairFollowsMouseOption(true);
+        SetCurrentImportKind(ImportKind::kDrillRout);
         ReportFileName() = "r.txt";
         std::ranges::copy(CamSettings().Image(), savedSettings_.begin());
         SetOptions(CamSettings());
@@ -69,6 +71,7 @@ protected:
         view::TheFrame() = savedFrame_;
         view::TheMark() = savedMark_;
         view::SetCrosshairFollowsMouseOption(false);
+        SetCurrentImportKind(savedImportKind_);
         ReportFileName().clear();
         std::ranges::copy(savedSettings_, CamSettings().Image().begin());
     }
@@ -78,6 +81,7 @@ protected:
         job.board.allLayersMode = false;
         job.board.moveOffset = {1'000'000, -500'000};
         JobSideState().gridStep = {1'000'000, 2'500'000};
+        JobSideState().referenceJobLayer = 7;
         DC_SHAPE round;
         round.kind = kShapeRound;
         round.x = 500'000;
@@ -127,6 +131,9 @@ protected:
         settings.Set(settings::kWorkspaceBox, lRECT{0, 0, 10'000'000, 2'500'000});
         settings.Set(settings::kImportOptions, std::uint8_t{0x84});
         settings.Set(settings::kRoutingChamferRadius, std::int32_t{7});
+        settings.Block(settings::kDrillExportFormat)[settings::kDrillExportOptionsByte] = 0x03;
+        settings.Set(settings::kRoutExportOptions, std::uint8_t{0x10});
+        settings.Set(settings::kSwellOptions, std::uint8_t{2});
         settings.Set(view::kViewOptions,
                      static_cast<std::uint8_t>(view::kGridShown | view::kGridFixedInterval));
     }
@@ -142,13 +149,14 @@ private:
     view::VIEW_STATE view_;
     view::VIEW_FRAME savedFrame_ = view::TheFrame();
     view::VIEW_MARK savedMark_ = view::TheMark();
+    ImportKind savedImportKind_ = CurrentImportKind();
     std::array<std::uint8_t, kSettingsSize> savedSettings_{};
 };
 
 // Every code with arguments of its row's kinds, and the exact text written.
 TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
     const std::vector<Case> cases{
-        {0, {0}, "\tCAM.Import( \"Gerber\" )\r\n"},
+        {0, {}, "\tCAM.Import( \"Drill\" )\r\n"},
         {1, {std::string("Top")}, "\tCAM.LoadJob( \"Top\" )\r\n"},
         {2,
          {true},
@@ -300,8 +308,8 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {119, {7, true}, "\tCAM.DrawnPadsSetupDCode( 7, True )\r\n"},
         {120, {std::string("Top")}, "\tCAM.SetSaveOptions( \"Top\" )\r\n"},
         {121,
-         {std::string("Top"), 0, 7, MacroPoint{0, -2'500'000}},
-         "\tCAM.ImportX( \"Top\", \"Gerber\", 7, 0, -2.5 )\r\n"},
+         {std::string("Top"), 7, MacroPoint{0, -2'500'000}},
+         "\tCAM.ImportX( \"Top\", \"Drill\", 7, 0, -2.5 )\r\n"},
         {122, {std::string("Top"), 7}, "\tCAM.ImportNetlist( \"Top\", 7 )\r\n"},
         {123, {std::string("Top")}, "\tCAM.ImportApertures( \"Top\" )\r\n"},
         {124, {kLayers}, "\tCAM.MakeOnlyVisibleLayers( \"1-3, 5\" )\r\n"},
@@ -318,8 +326,10 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "True, True, True, True, True, True, True, 10, 10 )\r\n"},
         {131, {kLayers, MacroPoint{0, -2'500'000}}, "\tCAM.MoveLayers( \"1-3, 5\", 0, -2.5 )\r\n"},
         {132,
-         {std::string("Top"), std::string("Top")},
-         "\tCAM.ExportDrillOptions=\"Top\"\r\n\tCAM.ExportRoutOptions=\"Top\"\r\n"},
+         {},
+         "\tCAM.ExportDrillOptions=\"Tool parameters=True, Both X&Y=True, S&R codes=False, Time "
+         "stamp=False, INCH/METRIC line=False\"\r\n\tCAM.ExportRoutOptions=\"G40=False, "
+         "AllG=True\"\r\n"},
         {133,
          {3, true, true, true, true},
          "\tCAM.ChosenLayers=\"2, "
@@ -369,14 +379,14 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "\tCAM.ChosenLayers=\"2, "
          "4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.TracePadOverlap( True, True, 7, 10 "
          ")\r\n"},
-        {161, {10'000'000, 7, 7, 7}, "\tCAM.SwellSelected( 10, 7, 7, 7 )\r\n"},
+        {161, {10'000'000, 7, 7}, "\tCAM.SwellSelected( 10, 7, 7, 2 )\r\n"},
         {162, {true}, "\tCAM.ShowBoardLayer( True )\r\n"},
         {163, {true}, "\tCAM.PolarCoordinatesDisplay=True\r\n"},
         {164, {7}, "\tCAM.GoToActive( 7 )\r\n"},
         {165,
          {kLayers, std::string("Top"), 10'000'000},
          "\tCAM.NetCompare( \"1-3, 5\", \"Top\", 10 )\r\n"},
-        {166, {7}, "\tCAM.REFStartLayer=7\r\n"},
+        {166, {}, "\tCAM.REFStartLayer=7\r\n"},
         {167,
          {std::string("Top"), std::string("Top"), std::string("Top"), std::string("Top"), 2.5},
          "\tCAM.PrintToBMPFile( \"Top\", \"Top\", \"Top\", \"Top\", 2.5 )\r\n"},
@@ -411,7 +421,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {182, {std::string("A\r\nB")}, "\tCAM.SelectedText=\"A\" & vbCrLf & \"B\"\r\n"},
         {183, {}, "\tCAM.DRCMaskToMask=2.5\r\n"},
         {184, {true}, "\tCAM.DisplayFilledElements=True\r\n"},
-        {185, {true}, "\tCAM.ZoomShowAll_Include0=True\r\n"},
+        {185, {}, "\tCAM.ZoomShowAll_Include0=True\r\n"},
         {186, {}, ""},
         {187, {true}, "\tCAM.FrameVisible=True\r\n"},
         {188, {}, "\tCAM.OnlyCurrentCustomProperty=False\r\n"},

@@ -114,6 +114,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
 // Drill export number format: a snapshot of the live NC export block, whose
 // first five bytes are an NC number format.
 inline constexpr SETTINGS_BLOCK kDrillExportFormat{0x1B0, 8};
+// Its byte 1: the drill writer's option bits.
+inline constexpr std::size_t kDrillExportOptionsByte = 1;
 inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 // 1 message boxes, 0 status bar only.
 inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
@@ -128,9 +130,13 @@ inline constexpr std::uint8_t kSelectionCrossingBit = 0x80;
 // block, 0x04 each block on a new line, 0x08 G54 before a tool select, 0x10
 // two-digit D and G fields.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberOutputFlags{0x228};
+// Bit 0 transcode every swollen D-code, bit 1 square corners.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
+// The rout writer's option bits.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kRoutExportOptions{0x264};
 // The contour netlist's two option words (options, export options).
 inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractOptions{0x266};
 inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractExportOptions{0x268};
