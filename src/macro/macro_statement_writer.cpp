@@ -75,6 +75,7 @@ public:
     }
     double Double() { return Take<double>(); }
     const std::string& Text() { return Take<std::string>(); }
+    const MacroPoint& Point() { return Take<MacroPoint>(); }
     bool HasMore() const { return next_ < arguments_.size(); }
 
     void AddArgument(MACRO_ARGS& list, char letter) {
@@ -101,7 +102,7 @@ public:
             list.AddCoord(Int());
             break;
         case 'p': {
-            const MacroPoint p = Take<MacroPoint>();
+            const MacroPoint p = Point();
             list.AddPoint(p.x, p.y);
             break;
         }
@@ -322,21 +323,37 @@ void WriteSelect(StatementWriter& w, int code) {
     w.Call("SelectEx", list.text);
 }
 
-// Code 42: a flash, a draw or an arc with its points ready; other kinds
-// write nothing.
+// Code 42: a flash with its point, a draw with its ends, an arc with its
+// second end, its first end (both stored relative to the centre) and its
+// centre; other kinds write nothing.
 void WriteInsertElement(StatementWriter& w) {
-    static constexpr std::array<std::string_view, 3> kMethods{"InsertPad", "InsertTrace",
-                                                              "InsertArc"};
+    enum : std::int32_t { kFlash = 0, kDraw = 1, kArc = 2 };
     const std::int32_t kind = w.Int();
-    if (kind < 0 || kind >= static_cast<std::int32_t>(kMethods.size())) {
-        return;
-    }
     MACRO_ARGS list;
     list.AddText(kFalse);
-    for (std::int32_t i = 0; i <= kind; ++i) {
+    switch (kind) {
+    case kFlash:
         w.AddArgument(list, 'p');
+        w.Call("InsertPad", list.text);
+        break;
+    case kDraw:
+        w.AddArgument(list, 'p');
+        w.AddArgument(list, 'p');
+        w.Call("InsertTrace", list.text);
+        break;
+    case kArc: {
+        const MacroPoint start = w.Point();
+        const MacroPoint end = w.Point();
+        const MacroPoint centre = w.Point();
+        list.AddPoint(end.x + centre.x, end.y + centre.y);
+        list.AddPoint(start.x + centre.x, start.y + centre.y);
+        list.AddPoint(centre.x, centre.y);
+        w.Call("InsertArc", list.text);
+        break;
     }
-    w.Call(kMethods[static_cast<std::size_t>(kind)], list.text);
+    default:
+        break;
+    }
 }
 
 void WriteDrc(StatementWriter& w) {
