@@ -138,6 +138,8 @@ protected:
                      static_cast<std::uint8_t>(view::kGridShown | view::kGridFixedInterval));
     }
 
+    Job& job() { return job_; }
+
     std::string Write(int code, const MacroArguments& arguments) {
         return WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments, "CAM",
                                     MacroSources{job_, CamSettings(), view_});
@@ -621,6 +623,17 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
     for (const int code : {-1, 296, 1000}) {
         EXPECT_EQ(Write(code, {7}), "") << "code " << code;
     }
+}
+
+// The current D-code is read when recorded: one that blanks another shape
+// writes False.
+TEST_F(MacroStatementsTest, BlankDCodeTellsABlankingShape) {
+    DC_SHAPE blank;
+    blank.kind = kShapeBlank;
+    ASSERT_TRUE(job().board.dcodes->SetDCodeShape(11, blank));
+    view::CurrentState(job()).dcode.number = 11;
+    EXPECT_EQ(Write(kMacroBlankDCode, {}), "\tCAM.BlankDCode( 11, False )\r\n");
+    EXPECT_EQ(Write(kMacroSetCurrentDCode, {}), "\tCAM.CurrentDCode=11\r\n");
 }
 
 // Arguments that differ from the row's kinds, or are too few or too many,
