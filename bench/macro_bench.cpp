@@ -1,4 +1,5 @@
 #include "board/engine_services.hpp"
+#include "board/job.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/units.hpp"
 #include "macro/macro_file_services.hpp"
@@ -20,7 +21,7 @@ void BM_RecordWhileIdle(benchmark::State& state) {
     TheMacroRecorder().Reset();
     std::int32_t layer = 0;
     for (auto _ : state) {
-        FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {++layer});
+        FileService().RecordMacroStatementCode(kMacroTransferSelection, {++layer});
     }
     benchmark::DoNotOptimize(TheMacroRecorder().text);
     SetFileServices(nullptr);
@@ -40,7 +41,8 @@ void BM_RecordMixedStatements(benchmark::State& state) {
         for (std::int32_t i = 0; i < n; ++i) {
             switch (i % 4) {
             case 0:
-                FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {i % 255 + 1});
+                CurrentJob().board.currentLayer = i % 255 + 1;
+                FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {});
                 break;
             case 1:
                 FileService().RecordMacroStatementCode(

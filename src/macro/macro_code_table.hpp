@@ -44,6 +44,8 @@ enum MacroPrefix : std::uint8_t {
 //   T the tools' destination layer of the ToolsDestinationLayer prefix
 // and one letter read at recording time:
 //   V the move vector of the board, two coordinates.
+// A Special row's own function reads the rest of what its statement says of
+// the program's state from the recorder's MacroSources.
 struct MacroCodeRow {
     MacroStatementKind kind = MacroStatementKind::None;
     std::uint8_t prefixes = kPrefixNone;

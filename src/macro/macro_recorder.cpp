@@ -1,7 +1,10 @@
 #include "macro/macro_recorder.hpp"
 
+#include "board/job.hpp"
 #include "foundation/text/keywords.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "macro/macro_statement_writer.hpp"
+#include "view/navigation/view_state.hpp"
 
 namespace kv {
 
@@ -75,7 +78,8 @@ void RecordMacroStatement(MacroStatementCode code, std::span<const MacroArgument
     if (!recorder.IsRecording()) {
         return;
     }
-    recorder.text += WriteMacroStatements(code, arguments, recorder.objectName);
+    const MacroSources sources{CurrentJob(), CamSettings(), view::TheView()};
+    recorder.text += WriteMacroStatements(code, arguments, recorder.objectName, sources);
 }
 
 bool IsRecordedMacroName(const char* name) {

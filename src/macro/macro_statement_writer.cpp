@@ -1,8 +1,11 @@
 #include "macro/macro_statement_writer.hpp"
 
 #include "automation/basic_strings.hpp"
+#include "automation/dcode_shape_texts.hpp"
 #include "automation/option_texts.hpp"
 #include "automation/statement_texts.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/report_file.hpp"
@@ -11,14 +14,24 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/macro_args.hpp"
+#include "io/import/import_run.hpp"
+#include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "macro/macro_code_table.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/overlays/view_mark.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string_view>
 
@@ -43,8 +56,12 @@ std::string_view MemberAt(std::string_view members, std::size_t i) {
 
 class StatementWriter {
 public:
-    StatementWriter(std::span<const MacroArgument> arguments, std::string_view object)
-        : arguments_(arguments), object_(object) {}
+    StatementWriter(std::span<const MacroArgument> arguments, std::string_view object,
+                    const MacroSources& sources)
+        : arguments_(arguments), object_(object), sources_(sources) {}
+
+    const MacroSources& Sources() const { return sources_; }
+    const CAM_SETTINGS& Settings() const { return sources_.settings; }
 
     std::int32_t Int() { return Take<std::int32_t>(); }
     bool Flag() {
@@ -59,6 +76,7 @@ public:
     }
     double Double() { return Take<double>(); }
     const std::string& Text() { return Take<std::string>(); }
+    const MacroPoint& Point() { return Take<MacroPoint>(); }
     bool HasMore() const { return next_ < arguments_.size(); }
 
     void AddArgument(MACRO_ARGS& list, char letter) {
@@ -85,7 +103,7 @@ public:
             list.AddCoord(Int());
             break;
         case 'p': {
-            const MacroPoint p = Take<MacroPoint>();
+            const MacroPoint p = Point();
             list.AddPoint(p.x, p.y);
             break;
         }
@@ -118,7 +136,7 @@ public:
             list.AddText(BasicStringLiteral(ToolsDestinationLayerText(Int())));
             break;
         case 'V': {
-            const lPOINT move = Board().moveOffset;
+            const lPOINT move = sources_.job.board.moveOffset;
             list.AddPoint(move.x, move.y);
             break;
         }
@@ -232,6 +250,7 @@ private:
     std::span<const MacroArgument> arguments_;
     std::size_t next_ = 0;
     std::string_view object_;
+    const MacroSources& sources_;
     std::string text_;
 };
 
@@ -305,21 +324,37 @@ void WriteSelect(StatementWriter& w, int code) {
     w.Call("SelectEx", list.text);
 }
 
-// Code 42: a flash, a draw or an arc with its points ready; other kinds
-// write nothing.
+// Code 42: a flash with its point, a draw with its ends, an arc with its
+// second end, its first end (both stored relative to the centre) and its
+// centre; other kinds write nothing.
 void WriteInsertElement(StatementWriter& w) {
-    static constexpr std::array<std::string_view, 3> kMethods{"InsertPad", "InsertTrace",
-                                                              "InsertArc"};
+    enum : std::int32_t { kFlash = 0, kDraw = 1, kArc = 2 };
     const std::int32_t kind = w.Int();
-    if (kind < 0 || kind >= static_cast<std::int32_t>(kMethods.size())) {
-        return;
-    }
     MACRO_ARGS list;
     list.AddText(kFalse);
-    for (std::int32_t i = 0; i <= kind; ++i) {
+    switch (kind) {
+    case kFlash:
         w.AddArgument(list, 'p');
+        w.Call("InsertPad", list.text);
+        break;
+    case kDraw:
+        w.AddArgument(list, 'p');
+        w.AddArgument(list, 'p');
+        w.Call("InsertTrace", list.text);
+        break;
+    case kArc: {
+        const MacroPoint start = w.Point();
+        const MacroPoint end = w.Point();
+        const MacroPoint centre = w.Point();
+        list.AddPoint(end.x + centre.x, end.y + centre.y);
+        list.AddPoint(start.x + centre.x, start.y + centre.y);
+        list.AddPoint(centre.x, centre.y);
+        w.Call("InsertArc", list.text);
+        break;
     }
-    w.Call(kMethods[static_cast<std::size_t>(kind)], list.text);
+    default:
+        break;
+    }
 }
 
 void WriteDrc(StatementWriter& w) {
@@ -344,23 +379,43 @@ void WriteLayerMoveCopySwap(StatementWriter& w) {
     w.Call(operation == 0 ? "LayerMove" : operation == 1 ? "LayerCopy" : "LayerSwap", list.text);
 }
 
-// Code 116: the silkscreen choice, then the option bits and eleven
-// clearances.
-void WriteDrcRules(StatementWriter& w) {
-    constexpr std::int32_t kRuleBits = 0x23FF;
-    constexpr int kClearances = 11;
-    w.Set("DRCSilkscreenAgainst", BasicStringLiteral(w.Text()));
-    MACRO_ARGS list;
-    list.AddInt(w.Int() & kRuleBits);
-    for (int i = 0; i < kClearances; ++i) {
-        w.AddArgument(list, 'c');
+bool HasBit(std::uint32_t word, std::uint32_t bit) {
+    return (word & bit) != 0;
+}
+
+// One assignment per flag, to the row's members in order.
+void SetFlags(StatementWriter& w, const MacroCodeRow& row, std::initializer_list<bool> flags) {
+    std::size_t i = 0;
+    for (const bool flag : flags) {
+        w.Set(MemberAt(row.member, i++), BoolWord(flag));
     }
+}
+
+// A length of the settings record in display units, "%.10g".
+std::string DisplayLength(std::int32_t units) {
+    return FormatString("%.10g", units / UnitsPerDisplayUnit());
+}
+
+// Code 116: the silkscreen choice, then the rule bits, the ten clearances and
+// the silkscreen clearance.
+void WriteDrcRules(StatementWriter& w) {
+    constexpr std::uint32_t kRuleBits = 0x23FF;
+    const CAM_SETTINGS& settings = w.Settings();
+    w.Set("DRCSilkscreenAgainst",
+          BasicStringLiteral(settings.Get(settings::kDrcSilkscreenAgainst) == 0 ? "CPx" : "Msx"));
+    MACRO_ARGS list;
+    list.AddInt(static_cast<std::int32_t>(settings.Get(settings::kDrcRules) & kRuleBits));
+    for (std::size_t i = 0; i < settings::kDrcClearances; ++i) {
+        list.AddCoord(settings.Get(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
+                                                                i * sizeof(std::int32_t)}));
+    }
+    list.AddCoord(settings.Get(settings::kDrcSilkscreenGap));
     w.Call("DRCSetupRules", list.text);
 }
 
 // The caller says which format; the settings record gives its text.
 void WriteGerberFormat(StatementWriter& w, const MacroCodeRow& row) {
-    const CAM_SETTINGS& settings = CamSettings();
+    const CAM_SETTINGS& settings = w.Settings();
     const bool exportFormat = w.Flag();
     GERBER_DATA_FORMAT format;
     if (exportFormat) {
@@ -376,64 +431,283 @@ void WriteGerberFormat(StatementWriter& w, const MacroCodeRow& row) {
     w.Set(MemberAt(row.member, exportFormat ? 0 : 1), BasicStringLiteral(GerberFormatText(format)));
 }
 
-constexpr std::uint8_t kIsolatedD01Bit = 0x04;
-
-// The caller's five flags, then the reader's choices from the settings record.
+// The Gerber reader's five choices, then its three option texts.
 void WriteGerberReaderOptions(StatementWriter& w, const MacroCodeRow& row) {
-    std::size_t i = 0;
-    for (; i < row.letters.size(); ++i) {
-        w.Set(MemberAt(row.member, i), BoolWord(w.Flag()));
-    }
-    const CAM_SETTINGS& settings = CamSettings();
-    w.Set(MemberAt(row.member, i++),
+    constexpr std::uint8_t kEndOfBlockAtCr = 1;
+    const CAM_SETTINGS& settings = w.Settings();
+    const std::uint8_t interpretation = settings.Get(settings::kGerberInterpretation);
+    SetFlags(w, row,
+             {settings.Get(settings::kEndOfBlock) == kEndOfBlockAtCr,
+              HasBit(interpretation, settings::kD03ModalBit),
+              HasBit(interpretation, settings::kKeepAllFlashesBit),
+              HasBit(interpretation, settings::kAllowD4D9Bit),
+              HasBit(interpretation, settings::kMoveArcCentresBit)});
+    constexpr std::size_t kFirstText = 5;
+    w.Set(MemberAt(row.member, kFirstText),
           BasicStringLiteral(ZeroLengthDrawText(settings.Get(settings::kZeroLengthDraws))));
-    w.Set(MemberAt(row.member, i++),
-          BasicStringLiteral(IsolatedD01Text(
-              (settings.Get(settings::kGerberInterpretation) & kIsolatedD01Bit) != 0)));
-    w.Set(MemberAt(row.member, i),
+    w.Set(MemberAt(row.member, kFirstText + 1),
+          BasicStringLiteral(IsolatedD01Text(HasBit(interpretation, settings::kIsolatedD01Bit))));
+    w.Set(MemberAt(row.member, kFirstText + 2),
           BasicStringLiteral(AMRotationText(settings.Get(settings::kGerberMacroOptions),
                                             settings.Get(settings::kMacroRotationCentre))));
 }
 
+void WriteGerberAutoFeatures(StatementWriter& w, const MacroCodeRow& row) {
+    const CAM_SETTINGS& settings = w.Settings();
+    const std::uint8_t units = settings.Get(settings::kGerberApertureUnits);
+    SetFlags(w, row,
+             {HasBit(settings.Get(settings::kGerberAutoFeatures), settings::kAutotranscodeBit),
+              HasBit(settings.Get(settings::kGerberAutoloadApertures), 0x01),
+              HasBit(units, settings::kAllApertureFilesSameUnitsBit),
+              HasBit(units, settings::kGerberUnitsOfApertureFileBit),
+              HasBit(units, settings::kAperturesInGerberBit)});
+}
+
 void WriteHpglOptions(StatementWriter& w, const MacroCodeRow& row) {
-    const CAM_SETTINGS& settings = CamSettings();
+    const CAM_SETTINGS& settings = w.Settings();
     w.Set(row.member,
           BasicStringLiteral(HPGLOptionsText(settings.Get(settings::kHpglPenScale),
                                              settings.Get(settings::kHpglImportFlags))));
 }
 
-// The caller's four flags, then the knockout margin of the settings record.
+// Four option bits, then the knockout margin.
 void WriteExtendedGerberOptions(StatementWriter& w, const MacroCodeRow& row) {
-    std::size_t i = 0;
-    for (; i < row.letters.size(); ++i) {
-        w.Set(MemberAt(row.member, i), BoolWord(w.Flag()));
-    }
-    const CAM_SETTINGS& settings = CamSettings();
-    const double margin =
-        KnockoutMarginValue(settings.Get(settings::kGerberExportOptions),
-                            settings.Get(settings::kGerberKnockoutMargin), UnitsPerDisplayUnit());
-    w.Set(MemberAt(row.member, i), FormatString("%.10g", margin));
+    const CAM_SETTINGS& settings = w.Settings();
+    const std::uint8_t options = settings.Get(settings::kGerberExportOptions);
+    SetFlags(w, row,
+             {HasBit(options, settings::kThermalPrimitiveBit),
+              HasBit(options, settings::kEnvironmentCommentsBit),
+              HasBit(options, settings::kStepRepeatCodesBit),
+              HasBit(options, settings::kTimeStampHeaderBit)});
+    const double margin = KnockoutMarginValue(
+        options, settings.Get(settings::kGerberKnockoutMargin), UnitsPerDisplayUnit());
+    w.Set(MemberAt(row.member, 4), FormatString("%.10g", margin));
 }
 
-void WriteSpecial(StatementWriter& w, int code, const MacroCodeRow& row) {
+// The writer's five output bits, then the caller's flash style.
+void WriteGerberOutputOptions(StatementWriter& w, const MacroCodeRow& row) {
+    const std::uint8_t flags = w.Settings().Get(settings::kGerberOutputFlags);
+    SetFlags(w, row,
+             {HasBit(flags, 0x01), HasBit(flags, 0x08), HasBit(flags, 0x10), HasBit(flags, 0x02),
+              HasBit(flags, 0x04)});
+    w.Set(MemberAt(row.member, 5), FormatString("%d", w.Int()));
+}
+
+void WriteMdaOptions(StatementWriter& w, const MacroCodeRow& row) {
+    const std::uint8_t options = w.Settings().Get(settings::kMdaOptions);
+    SetFlags(w, row, {HasBit(options, 0x04), HasBit(options, 0x08), HasBit(options, 0x10)});
+}
+
+void WriteSnapOptions(StatementWriter& w, const MacroCodeRow& row) {
+    const CAM_SETTINGS& settings = w.Settings();
+    w.Set(MemberAt(row.member, 0), DisplayLength(SnapTolerance(settings)));
+    w.Set(MemberAt(row.member, 1), AutoSnapToElement(settings) ? "1" : "0");
+}
+
+// A box of the settings record or the view, one quoted text.
+std::string BoxValue(const lRECT& box) {
+    MACRO_ARGS list;
+    list.AddRect(box.minx, box.miny, box.maxx, box.maxy);
+    return BasicStringLiteral(list.text);
+}
+
+// Code 77: the current D-code, and whether it is other than a kind 9 shape.
+void WriteBlankDCode(StatementWriter& w) {
+    constexpr std::uint8_t kUnblankedKind = 9;
+    Job& job = w.Sources().job;
+    const std::uint32_t number = view::CurrentState(job).dcode.number;
+    const DIX_DESC* record = job.board.dcodes->FindDCode(static_cast<std::int32_t>(number));
+    MACRO_ARGS list;
+    list.AddInt(static_cast<std::int32_t>(number));
+    list.AddText(BoolWord(record == nullptr || record->shape.kind != kUnblankedKind));
+    w.Call("BlankDCode", list.text);
+}
+
+void WriteCurrentDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
+    Job& job = w.Sources().job;
+    const auto number = static_cast<std::int32_t>(view::CurrentState(job).dcode.number);
+    w.Set(IndexedName(row.member, number),
+          BasicStringLiteral(DCodeShapeText(*job.board.dcodes, number, true)));
+}
+
+std::string ImportKindText() {
+    return BasicStringLiteral(ImportTypeName(static_cast<int>(CurrentImportKind())));
+}
+
+// Code 121: the import's path, the kind it read, then its layer and origin.
+void WriteImportX(StatementWriter& w, const MacroCodeRow& row) {
+    MACRO_ARGS list;
+    list.AddText(BasicStringLiteral(w.Text()));
+    list.AddText(ImportKindText());
+    w.AddArgument(list, 'i');
+    w.AddArgument(list, 'p');
+    w.Call(row.member, list.text);
+}
+
+void WriteNcExportOptions(StatementWriter& w, const MacroCodeRow& row) {
+    const CAM_SETTINGS& settings = w.Settings();
+    const std::uint8_t drill =
+        settings.Block(settings::kDrillExportFormat)[settings::kDrillExportOptionsByte];
+    w.Set(MemberAt(row.member, 0), BasicStringLiteral(DrillExportOptionsText(drill)));
+    w.Set(MemberAt(row.member, 1),
+          BasicStringLiteral(RoutExportOptionsText(settings.Get(settings::kRoutExportOptions))));
+}
+
+// Code 161: the caller's size and two numbers, then the swell options.
+void WriteSwellSelected(StatementWriter& w, const MacroCodeRow& row) {
+    MACRO_ARGS list;
+    w.AddArgument(list, 'c');
+    w.AddArgument(list, 'i');
+    w.AddArgument(list, 'i');
+    list.AddInt(w.Settings().Get(settings::kSwellOptions));
+    w.Call(row.member, list.text);
+}
+
+// Statements whose values are read at recording time.
+bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) {
+    const MacroSources& sources = w.Sources();
+    const CAM_SETTINGS& settings = sources.settings;
+    const view::CURRENT_STATE& state = view::CurrentState(sources.job);
     switch (code) {
-    case kMacroGerberFormat:
-        WriteGerberFormat(w, row);
+    case kMacroImport:
+        w.Call(row.member, ImportKindText());
         break;
     case kMacroGerberReaderOptions:
         WriteGerberReaderOptions(w, row);
         break;
+    case kMacroGerberAutoFeatures:
+        WriteGerberAutoFeatures(w, row);
+        break;
     case kMacroHpglOptions:
         WriteHpglOptions(w, row);
-        break;
-    case kMacroExport:
-        WriteExport(w);
         break;
     case kMacroExtendedGerberOptions:
         WriteExtendedGerberOptions(w, row);
         break;
     case kMacroUnits:
-        w.Set("Units", BasicStringLiteral(CurrentUnitsName()));
+        w.Set(row.member, BasicStringLiteral(CurrentUnitsName()));
+        break;
+    case kMacroZoomLevel:
+        w.Set(row.member, FormatString("%.10g", sources.view.zoom));
+        break;
+    case kMacroMoveCursor: {
+        MACRO_ARGS list;
+        list.AddPoint(sources.view.crosshair.x, sources.view.crosshair.y);
+        w.Call(row.member, list.text);
+        break;
+    }
+    case kMacroSetCurrentLayer:
+        w.Set(row.member, FormatString("%d", sources.job.board.currentLayer));
+        break;
+    case kMacroSetOnlyCurrentLayer:
+        w.Set(row.member, BoolWord(!sources.job.board.allLayersMode));
+        break;
+    case kMacroFrame:
+        w.Set(row.member, BoxValue(view::TheFrame().rect));
+        break;
+    case kMacroSetCurrentDCode:
+        w.Set(row.member, FormatString("%d", static_cast<int>(state.dcode.number)));
+        break;
+    case kMacroSetOnlyCurrentDCode:
+        w.Set(row.member, BoolWord(!state.anyDCode));
+        break;
+    case kMacroSetOnlyCurrentNet:
+        w.Set(row.member, BoolWord(!state.anyNet));
+        break;
+    case kMacroRasterResolution:
+        w.Set(row.member, FormatString("%.10g", settings.Get(settings::kRasterResolution)));
+        break;
+    case kMacroGrid:
+        w.Set(row.member, BasicStringLiteral(view::GridMacroText()));
+        break;
+    case kMacroSnapToGrid: {
+        MACRO_ARGS list;
+        list.AddCoord(SnapTolerance(settings));
+        w.Call(row.member, list.text);
+        break;
+    }
+    case kMacroBlankDCode:
+        WriteBlankDCode(w);
+        break;
+    case kMacroGerberOutputOptions:
+        WriteGerberOutputOptions(w, row);
+        break;
+    case kMacroCurrentDCodeShape:
+        WriteCurrentDCodeShape(w, row);
+        break;
+    case kMacroDrcMaxAirGap:
+        w.Set(row.member, DisplayLength(settings.Get(settings::kDrcTraceToTrace)));
+        break;
+    case kMacroDrcRules:
+        WriteDrcRules(w);
+        break;
+    case kMacroDrawnPadsOptions: {
+        MACRO_ARGS list;
+        list.AddInt(settings.Get(settings::kDrawToFlashOptions) & ~1);
+        list.AddCoord(settings.Get(settings::kDrawToFlashSize));
+        w.Call(row.member, list.text);
+        break;
+    }
+    case kMacroWorkspace:
+        w.Set(row.member, BoxValue(settings.Get(settings::kWorkspaceBox)));
+        break;
+    case kMacroImportX:
+        WriteImportX(w, row);
+        break;
+    case kMacroNcExportOptions:
+        WriteNcExportOptions(w, row);
+        break;
+    case kMacroSwellSelected:
+        WriteSwellSelected(w, row);
+        break;
+    case kMacroReferenceStartLayer:
+        w.Set(row.member,
+              FormatString("%d", static_cast<int>(sources.job.sideState.Get().referenceJobLayer)));
+        break;
+    case kMacroShowAllIncludesOrigin:
+        w.Set(row.member, BoolWord(view::kShowAllIncludesOrigin));
+        break;
+    case kMacroCrosshairDragged:
+        w.Set(row.member, BoolWord(view::CrosshairFollowsMouseOption()));
+        break;
+    case kMacroExportMdaOptions:
+        WriteMdaOptions(w, row);
+        break;
+    case kMacroSnapOptions:
+        WriteSnapOptions(w, row);
+        break;
+    case kMacroDrcMaskToMask:
+        w.Set(row.member, DisplayLength(settings.Get(settings::kDrcMaskToMask)));
+        break;
+    case kMacroSetOnlyCurrentCustomProperty:
+        w.Set(row.member, BoolWord(!state.anyCustomProperty));
+        break;
+    case kMacroMarker:
+        w.Set(row.member, BasicStringLiteral(view::MarkerMacroText()));
+        break;
+    case kMacroSelectionCrossing:
+        w.Set(row.member, BoolWord(HasBit(settings.Get(settings::kImportOptions),
+                                          settings::kSelectionCrossingBit)));
+        break;
+    case kMacroRoutingChamferRadius:
+        w.Set(row.member, FormatString("%d", settings.Get(settings::kRoutingChamferRadius)));
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+void WriteSpecial(StatementWriter& w, int code, const MacroCodeRow& row) {
+    if (WriteRecordedValues(w, code, row)) {
+        return;
+    }
+    switch (code) {
+    case kMacroGerberFormat:
+        WriteGerberFormat(w, row);
+        break;
+    case kMacroExport:
+        WriteExport(w);
         break;
     case kMacroElementKindVisible:
         WriteKindVisible(w);
@@ -443,15 +717,6 @@ void WriteSpecial(StatementWriter& w, int code, const MacroCodeRow& row) {
     case kMacroSelectAdd:
         WriteSelect(w, code);
         break;
-    case kMacroZoomLevel:
-        w.Set("ZoomLevel", FormatString("%.10g", view::TheView().zoom));
-        break;
-    case kMacroMoveCursor: {
-        MACRO_ARGS list;
-        list.AddPoint(view::TheView().crosshair.x, view::TheView().crosshair.y);
-        w.Call("MoveCursor", list.text);
-        break;
-    }
     case kMacroInsertElement:
         WriteInsertElement(w);
         break;
@@ -460,9 +725,6 @@ void WriteSpecial(StatementWriter& w, int code, const MacroCodeRow& row) {
         break;
     case kMacroLayerMoveCopySwap:
         WriteLayerMoveCopySwap(w);
-        break;
-    case kMacroDrcRules:
-        WriteDrcRules(w);
         break;
     default:
         WriteLayerProperty(w, code, row.member);
@@ -473,7 +735,7 @@ void WriteSpecial(StatementWriter& w, int code, const MacroCodeRow& row) {
 } // namespace
 
 std::string WriteMacroStatements(MacroStatementCode code, std::span<const MacroArgument> arguments,
-                                 std::string_view object) {
+                                 std::string_view object, const MacroSources& sources) {
     if (static_cast<unsigned>(code) >= static_cast<unsigned>(kMacroCodeCount)) {
         return {};
     }
@@ -481,7 +743,7 @@ std::string WriteMacroStatements(MacroStatementCode code, std::span<const MacroA
     if (row.kind == MacroStatementKind::None) {
         return {};
     }
-    StatementWriter writer(arguments, object);
+    StatementWriter writer(arguments, object, sources);
     if (row.kind == MacroStatementKind::Special) {
         WriteSpecial(writer, code, row);
     } else {

@@ -264,14 +264,15 @@ TEST_F(MdaWriterTest, AnUndefinedShapeAbortsWithoutLeavingAFile) {
     EXPECT_EQ(files, (std::set<std::string>{"old.mda", "read.gbr"})) << "no temporary stays";
 }
 
-TEST_F(MdaWriterTest, TheRecordedOptionsAreMergeFilmAndUniqueNames) {
+// The recorder reads the three options from the settings record.
+TEST_F(MdaWriterTest, TheOptionsAreRecordedByTheirCode) {
     RecordedMacroStatements services;
     SetFileServices(&services);
     SetMdaOptions(kMdaMergePaintScratch | kMdaUniqueLayerNames | kMdaCrLf);
     RecordMdaOptions();
     SetFileServices(nullptr);
-    EXPECT_EQ(services.statements, (std::vector<RecordedMacroStatements::Statement>{
-                                       {kMacroExportMdaOptions, {true, false, true}}}));
+    EXPECT_EQ(services.statements,
+              (std::vector<RecordedMacroStatements::Statement>{{kMacroExportMdaOptions, {}}}));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "board/job.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/recording_pause.hpp"
 #include "macro/macro_file_services.hpp"
@@ -27,17 +28,20 @@ protected:
         recorder.Reset();
         recorder.pendingScriptPath.clear();
         SetFileServices(nullptr);
+        CurrentJob().board.currentLayer = savedLayer_;
     }
 
     static void Record() { TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId); }
     static void SetLayer(int layer) {
-        FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {layer});
+        CurrentJob().board.currentLayer = layer;
+        FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {});
     }
 
     CMacroRecorder& recorder = TheMacroRecorder();
 
 private:
     MacroFileServices services_;
+    int savedLayer_ = CurrentJob().board.currentLayer;
 };
 
 TEST_F(MacroRecorderTest, RecordThenDoneWithNothingBetweenIsTheEmptyProgram) {

@@ -1,12 +1,21 @@
+#include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/report_file.hpp"
+#include "io/import/import_run.hpp"
+#include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "macro/macro_statement_writer.hpp"
 #include "units_fixture.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/overlays/view_mark.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <algorithm>
 #include <array>
@@ -30,8 +39,9 @@ struct Case {
 };
 
 // Millimetres at 1,000,000 units each; layers 2 and 4 chosen, layer 5
-// described, the view, the move vector, the report name and the options of
-// the settings record set.
+// described; the job's current layer, D-code, restrictions and move vector,
+// the view, the frame, the marker, the report name and the settings record
+// set.
 class MacroStatementsTest : public UnitsTest {
 protected:
     MacroStatementsTest() {
@@ -43,9 +53,14 @@ protected:
         desc.name = "top.gbr";
         desc.color = 9;
         desc.cfg = {static_cast<std::uint8_t>(kLayerVisible | kLayerFill), 3, 0};
-        view::TheView().zoom = 2.5;
-        view::TheView().crosshair = {1'000'000, -500'000};
-        Board().moveOffset = {1'000'000, -500'000};
+        SetJobState(job_);
+        view_.zoom = 2.5;
+        view_.crosshair = {1'000'000, -500'000};
+        view::TheFrame().rect = {0, 0, 10'000'000, 2'500'000};
+        view::TheMark().set = true;
+        view::TheMark().position = {1'000'000, -500'000};
+        view::SetCrosshairFollowsMouseOption(true);
+        SetCurrentImportKind(ImportKind::kDrillRout);
         ReportFileName() = "r.txt";
         std::ranges::copy(CamSettings().Image(), savedSettings_.begin());
         SetOptions(CamSettings());
@@ -53,10 +68,29 @@ protected:
     ~MacroStatementsTest() override {
         ClearFlagBitsOfAllLayers(kLayerPicked);
         InitLayerDescriptor(5);
-        view::TheView() = saved_;
-        Board().moveOffset = {0, 0};
+        view::TheFrame() = savedFrame_;
+        view::TheMark() = savedMark_;
+        view::SetCrosshairFollowsMouseOption(false);
+        SetCurrentImportKind(savedImportKind_);
         ReportFileName().clear();
         std::ranges::copy(savedSettings_, CamSettings().Image().begin());
+    }
+
+    static void SetJobState(Job& job) {
+        job.board.currentLayer = 7;
+        job.board.allLayersMode = false;
+        job.board.moveOffset = {1'000'000, -500'000};
+        JobSideState().gridStep = {1'000'000, 2'500'000};
+        JobSideState().referenceJobLayer = 7;
+        DC_SHAPE round;
+        round.kind = kShapeRound;
+        round.x = 500'000;
+        job.board.dcodes->SetDCodeShape(10, round);
+        view::CURRENT_STATE& state = view::CurrentState(job);
+        state.dcode.number = 10;
+        state.anyDCode = false;
+        state.anyNet = false;
+        state.anyCustomProperty = true;
     }
 
     static void SetOptions(CAM_SETTINGS& settings) {
@@ -68,28 +102,63 @@ protected:
         std::ranges::copy(exportFormat, settings.Block(settings::kGerberExportFormat).begin());
         settings.Set(settings::kExportCoding, std::int32_t{0x102});
         settings.Set(settings::kZeroLengthDraws, std::uint8_t{1});
-        settings.Set(settings::kGerberInterpretation, std::uint8_t{0x04});
+        settings.Set(settings::kEndOfBlock, std::uint8_t{1});
+        settings.Set(settings::kGerberInterpretation, std::uint8_t{0x66});
         settings.Set(settings::kGerberMacroOptions, std::uint8_t{0x01});
         settings.Set(settings::kMacroRotationCentre, std::uint8_t{0});
+        settings.Set(settings::kGerberAutoFeatures, std::uint8_t{0x08});
+        settings.Set(settings::kGerberAutoloadApertures, std::uint8_t{0});
+        settings.Set(settings::kGerberApertureUnits, std::uint8_t{0x05});
         settings.Set(settings::kHpglPenScale, std::int32_t{101});
         settings.Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
-        settings.Set(settings::kGerberExportOptions, std::uint8_t{0x55});
+        settings.Set(settings::kGerberExportOptions, std::uint8_t{0x5D});
         settings.Set(settings::kGerberKnockoutMargin, std::int32_t{2'500'000});
+        settings.Set(settings::kGerberOutputFlags, std::uint8_t{0x1B});
+        settings.Set(settings::kMdaOptions, std::uint8_t{0x14});
+        settings.Set(settings::kRasterResolution, 2.5);
+        SetSnapTolerance(settings, 2'500'000);
+        SetAutoSnapToElement(settings, true);
+        for (std::size_t i = 0; i < settings::kDrcClearances; ++i) {
+            settings.Set(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset + i * 4},
+                         static_cast<std::int32_t>((i + 1) * 1'000'000));
+        }
+        settings.Set(settings::kDrcRules, std::uint32_t{0xFFFF});
+        settings.Set(settings::kDrcSilkscreenGap, std::int32_t{11'000'000});
+        settings.Set(settings::kDrcSilkscreenAgainst, std::uint8_t{1});
+        settings.Set(settings::kDrcMaskToMask, std::int32_t{2'500'000});
+        settings.Set(settings::kDrawToFlashOptions, std::uint8_t{0x45});
+        settings.Set(settings::kDrawToFlashSize, std::int32_t{10'000'000});
+        settings.Set(settings::kWorkspaceBox, lRECT{0, 0, 10'000'000, 2'500'000});
+        settings.Set(settings::kImportOptions, std::uint8_t{0x84});
+        settings.Set(settings::kRoutingChamferRadius, std::int32_t{7});
+        settings.Block(settings::kDrillExportFormat)[settings::kDrillExportOptionsByte] = 0x03;
+        settings.Set(settings::kRoutExportOptions, std::uint8_t{0x10});
+        settings.Set(settings::kSwellOptions, std::uint8_t{2});
+        settings.Set(view::kViewOptions,
+                     static_cast<std::uint8_t>(view::kGridShown | view::kGridFixedInterval));
     }
 
-    static std::string Write(int code, const MacroArguments& arguments) {
-        return WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments, "CAM");
+    Job& job() { return job_; }
+
+    std::string Write(int code, const MacroArguments& arguments) {
+        return WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments, "CAM",
+                                    MacroSources{job_, CamSettings(), view_});
     }
 
 private:
-    view::VIEW_STATE saved_ = view::TheView();
+    Job job_;
+    CurrentJobScope jobScope_{job_};
+    view::VIEW_STATE view_;
+    view::VIEW_FRAME savedFrame_ = view::TheFrame();
+    view::VIEW_MARK savedMark_ = view::TheMark();
+    ImportKind savedImportKind_ = CurrentImportKind();
     std::array<std::uint8_t, kSettingsSize> savedSettings_{};
 };
 
 // Every code with arguments of its row's kinds, and the exact text written.
 TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
     const std::vector<Case> cases{
-        {0, {0}, "\tCAM.Import( \"Gerber\" )\r\n"},
+        {0, {}, "\tCAM.Import( \"Drill\" )\r\n"},
         {1, {std::string("Top")}, "\tCAM.LoadJob( \"Top\" )\r\n"},
         {2,
          {true},
@@ -100,15 +169,15 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "\tCAM.GerberImportFormat=\"Left=2, Right=4, Absolute, English, EBCDIC, Leading, "
          "360-Degree\"\r\n"},
         {3,
-         {true, false, true, true, true},
+         {},
          "\tCAM.ImportEOBCR=True\r\n\tCAM.ImportD03Modal=False\r\n\tCAM.ImportKeepAllFlashes="
          "True\r\n\tCAM.ImportAllowD4D9=True\r\n\tCAM.ImportMoveArcCenter=True\r\n\tCAM."
          "ImportZeroLengthDraw=\"Ask\"\r\n\tCAM.ImportIsolatedD01=\"Zero-length\"\r\n\tCAM."
          "ImportAMRotation=\"CW, Primitive\"\r\n"},
         {4,
-         {true, true, true, true, true},
-         "\tCAM.ImportAutotranscode=True\r\n\tCAM.ImportAutoloadApertures=True\r\n\tCAM."
-         "ImportAllApSameUnits=True\r\n\tCAM.ImportGerberUnitsSameAsAp=True\r\n\tCAM."
+         {},
+         "\tCAM.ImportAutotranscode=True\r\n\tCAM.ImportAutoloadApertures=False\r\n\tCAM."
+         "ImportAllApSameUnits=True\r\n\tCAM.ImportGerberUnitsSameAsAp=False\r\n\tCAM."
          "ImportApsInGerber=True\r\n"},
         {5, {}, "\tCAM.NewJob\r\n"},
         {6, {std::string("Top")}, "\tCAM.AddToFileList( \"Top\" )\r\n"},
@@ -123,9 +192,9 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "\tCAM.StepAndRepeatSelected( 7, 7, 0, -2.5, 7 )\r\n"},
         {11, {true}, "\tCAM.OriginAtZero=True\r\n"},
         {12,
-         {true, true, true, true},
+         {},
          "\tCAM.ExportGBXThermal=True\r\n\tCAM.ExportGBXKQZenv=True\r\n\tCAM.ExportGBXSR="
-         "True\r\n\tCAM.ExportGBXTimeStamp=True\r\n\tCAM.ExportGBXKnockout=2.5\r\n"},
+         "False\r\n\tCAM.ExportGBXTimeStamp=True\r\n\tCAM.ExportGBXKnockout=2.5\r\n"},
         {13, {}, ""},
         {24, {}, ""},
         {25, {}, ""},
@@ -138,20 +207,20 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {35, {7}, "\tCAM.SelectLayer( \"New\", 7 )\r\n"},
         {36, {7}, "\tCAM.SelectLayer( \"Add\", 7 )\r\n"},
         {37, {}, ""},
-        {40, {7}, "\tCAM.CurrentLayer=7\r\n"},
-        {41, {true}, "\tCAM.OnlyCurrentLayer=True\r\n"},
+        {40, {}, "\tCAM.CurrentLayer=7\r\n"},
+        {41, {}, "\tCAM.OnlyCurrentLayer=True\r\n"},
         {43,
          {std::string("A\r\nB"), 7, true},
          "\tCAM.InsertText( \"A\" & vbCrLf & \"B\", 7, True )\r\n"},
         {44, {std::string("Top")}, "\tCAM.SetTextParameters( \"Top\" )\r\n"},
-        {45, {kBox}, "\tCAM.Frame=\"0, 0, 10, 2.5\"\r\n"},
+        {45, {}, "\tCAM.Frame=\"0, 0, 10, 2.5\"\r\n"},
         {46, {MacroPoint{0, -2'500'000}}, "\tCAM.FrameAllData( 0, -2.5 )\r\n"},
         {47, {std::string("Top")}, "\tCAM.SaveJob( \"Top\" )\r\n"},
         {48, {true}, "\tCAM.AllLayersVis( \"On\" )\r\n"},
-        {49, {7}, "\tCAM.CurrentDCode=7\r\n"},
+        {49, {}, "\tCAM.CurrentDCode=10\r\n"},
         {50, {std::string("Top")}, "\tCAM.CurrentNet=\"Top\"\r\n"},
-        {51, {true}, "\tCAM.OnlyCurrentDCode=True\r\n"},
-        {52, {true}, "\tCAM.OnlyCurrentNet=True\r\n"},
+        {51, {}, "\tCAM.OnlyCurrentDCode=True\r\n"},
+        {52, {}, "\tCAM.OnlyCurrentNet=True\r\n"},
         {53, {std::string("Top")}, "\tCAM.SelectionCriterion=\"Top\"\r\n"},
         {54, {true}, "\tCAM.SelectionInside=True\r\n"},
         {55, {}, "\tCAM.DeleteSelected\r\n"},
@@ -162,7 +231,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {60, {true, true, true}, "\tCAM.DrawnPads( True, True, True )\r\n"},
         {61, {true}, "\tCAM.MoveSelected( 1, -0.5 )\r\n"},
         {62, {7}, "\tCAM.ReplicateSelected( 7 )\r\n"},
-        {63, {2.5}, "\tCAM.RasterResolution=2.5\r\n"},
+        {63, {}, "\tCAM.RasterResolution=2.5\r\n"},
         {65, {std::string("Top")}, "\tCAM.MessagesMode=\"Top\"\r\n"},
         {66, {2.5, 2.5, true, true}, "\tCAM.ScaleSelected( 2.5, 2.5, True, True )\r\n"},
         {67, {true, true, std::string("Top")}, "\tCAM.MirrorSelectedEx( True, True, \"Top\" )\r\n"},
@@ -170,14 +239,14 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {69, {7}, "\tCAM.TransferSelected( 7 )\r\n"},
         {70, {7}, "\tCAM.TranscodeSelected( 7 )\r\n"},
         {71, {2.5}, "\tCAM.MaxUndo=2.5\r\n"},
-        {72, {std::string("Top")}, "\tCAM.Grid=\"Top\"\r\n"},
-        {73, {10'000'000}, "\tCAM.SnapToGridSelected( 10 )\r\n"},
+        {72, {}, "\tCAM.Grid=\"On, Fixed, Dragged, X=1, Y=2.5\"\r\n"},
+        {73, {}, "\tCAM.SnapToGridSelected( 2.5 )\r\n"},
         {74, {true}, "\tCAM.SortByProximity( True )\r\n"},
         {75, {}, "\tCAM.ReportFileName=\"r.txt\"\r\n"},
         {76,
          {std::string("Top"), 2.5, 10'000'000, true},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.CalculateCopperArea( \"Top\", 2.5, 10, True )\r\n"},
-        {77, {7, true}, "\tCAM.BlankDCode( 7, True )\r\n"},
+        {77, {}, "\tCAM.BlankDCode( 10, True )\r\n"},
         {78, {true}, "\tCAM.SelectedVisible=True\r\n"},
         {79, {true}, "\tCAM.UnselectedVisible=True\r\n"},
         {80, {}, "\tCAM.ViewSelectionProperties\r\n"},
@@ -190,9 +259,9 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {std::string("Top"), 0, true, 7, 10'000'000},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.FillPolygons( \"Top\", \"Same\", True, 7, 10 )\r\n"},
         {88,
-         {true, true, true, true, true, 7},
+         {7},
          "\tCAM.GerberOutputBothXY=True\r\n\tCAM.GerberOutputG54=True\r\n\tCAM.GerberOutput2Digits="
-         "True\r\n\tCAM.GerberOutputDAlways=True\r\n\tCAM.GerberOutputNewline=True\r\n\tCAM."
+         "True\r\n\tCAM.GerberOutputDAlways=True\r\n\tCAM.GerberOutputNewline=False\r\n\tCAM."
          "GerberOutputFlash=7\r\n"},
         {89, {true, 10'000'000}, "\tCAM.FillSetupCircuit( True, 10 )\r\n"},
         {90,
@@ -213,7 +282,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {10'000'000, 10'000'000, 10'000'000, true, true, true, 10'000'000, true},
          "\tCAM.VentSetup( 10, 10, 10, True, True, True, 10, True )\r\n"},
         {99, {}, "\tCAM.GenerateReportFile\r\n"},
-        {100, {5, std::string("Top")}, "\tCAM.DCodeShapeAndAngle(5)=\"Top\"\r\n"},
+        {100, {}, "\tCAM.DCodeShapeAndAngle(10)=\"C, Diameter=0.5, Hole=0\"\r\n"},
         {101, {7, std::string("Top"), true}, "\tCAM.LayerDelete( 7, \"Top\", True )\r\n"},
         {102, {5, std::string("Top")}, "\tCAM.ToolShape(5)=\"Top\"\r\n"},
         {103, {}, "\tCAM.DeleteUnusedDCodes\r\n"},
@@ -231,18 +300,18 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {110, {}, "\tCAM.DrawnPadsFromLibrary\r\n"},
         {111, {std::string("Top"), 7}, "\tCAM.DrawnPadsSetupOldShapes( \"Top\", 7 )\r\n"},
         {112, {}, "\tCAM.SetAbsoluteOrigin( 1, -0.5 )\r\n"},
-        {113, {2.5}, "\tCAM.DRCMaxAirGap=2.5\r\n"},
+        {113, {}, "\tCAM.DRCMaxAirGap=1\r\n"},
         {114,
          {std::string("Top")},
          "\tCAM.ReportFileName=\"r.txt\"\r\n\tCAM.DRCSetupOptions( \"Top\" )\r\n"},
         {115, {}, ""},
         {117, {}, ""},
-        {118, {7, 10'000'000}, "\tCAM.DrawnPadsSetupOptions( 7, 10 )\r\n"},
+        {118, {}, "\tCAM.DrawnPadsSetupOptions( 68, 10 )\r\n"},
         {119, {7, true}, "\tCAM.DrawnPadsSetupDCode( 7, True )\r\n"},
         {120, {std::string("Top")}, "\tCAM.SetSaveOptions( \"Top\" )\r\n"},
         {121,
-         {std::string("Top"), 0, 7, MacroPoint{0, -2'500'000}},
-         "\tCAM.ImportX( \"Top\", \"Gerber\", 7, 0, -2.5 )\r\n"},
+         {std::string("Top"), 7, MacroPoint{0, -2'500'000}},
+         "\tCAM.ImportX( \"Top\", \"Drill\", 7, 0, -2.5 )\r\n"},
         {122, {std::string("Top"), 7}, "\tCAM.ImportNetlist( \"Top\", 7 )\r\n"},
         {123, {std::string("Top")}, "\tCAM.ImportApertures( \"Top\" )\r\n"},
         {124, {kLayers}, "\tCAM.MakeOnlyVisibleLayers( \"1-3, 5\" )\r\n"},
@@ -252,15 +321,17 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {7, 7, MacroPoint{0, -2'500'000}, 7},
          "\tCAM.StepAndRepeatChange( 7, 7, 0, -2.5, 7 )\r\n"},
         {128, {}, "\tCAM.MoveActiveLayers( 1, -0.5 )\r\n"},
-        {129, {kBox}, "\tCAM.Workspace=\"0, 0, 10, 2.5\"\r\n"},
+        {129, {}, "\tCAM.Workspace=\"0, 0, 10, 2.5\"\r\n"},
         {130,
          {3, true, true, true, true, true, true, true, 10'000'000, 10'000'000},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.RemovePads( "
          "True, True, True, True, True, True, True, 10, 10 )\r\n"},
         {131, {kLayers, MacroPoint{0, -2'500'000}}, "\tCAM.MoveLayers( \"1-3, 5\", 0, -2.5 )\r\n"},
         {132,
-         {std::string("Top"), std::string("Top")},
-         "\tCAM.ExportDrillOptions=\"Top\"\r\n\tCAM.ExportRoutOptions=\"Top\"\r\n"},
+         {},
+         "\tCAM.ExportDrillOptions=\"Tool parameters=True, Both X&Y=True, S&R codes=False, Time "
+         "stamp=False, INCH/METRIC line=False\"\r\n\tCAM.ExportRoutOptions=\"G40=False, "
+         "AllG=True\"\r\n"},
         {133,
          {3, true, true, true, true},
          "\tCAM.ChosenLayers=\"2, "
@@ -279,12 +350,12 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {7, true, true, 10'000'000, true},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.SnapToPadmaster( 7, True, True, 10, True )\r\n"},
         {140, {true}, "\tCAM.Milestone( True )\r\n"},
-        {141, {true}, "\tCAM.CrosshairDragged=True\r\n"},
+        {141, {}, "\tCAM.CrosshairDragged=True\r\n"},
         {142, {kBox}, "\tCAM.BreakTraces( 0, 0, 10, 2.5 )\r\n"},
         {143, {10'000'000}, "\tCAM.TranscodeSimilarDCodes( 10 )\r\n"},
         {144,
-         {true, true, true},
-         "\tCAM.ExportMDAMergePaintScratch=True\r\n\tCAM.ExportMDAFilm=True\r\n\tCAM."
+         {},
+         "\tCAM.ExportMDAMergePaintScratch=True\r\n\tCAM.ExportMDAFilm=False\r\n\tCAM."
          "ExportMDAUniqueLayerNames=True\r\n"},
         {145, {std::string("Top")}, "\tCAM.ImportDirectory( \"Top\" )\r\n"},
         {146, {std::string("Top")}, "\tCAM.ImportZip( \"Top\" )\r\n"},
@@ -310,14 +381,14 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "\tCAM.ChosenLayers=\"2, "
          "4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.TracePadOverlap( True, True, 7, 10 "
          ")\r\n"},
-        {161, {10'000'000, 7, 7, 7}, "\tCAM.SwellSelected( 10, 7, 7, 7 )\r\n"},
+        {161, {10'000'000, 7, 7}, "\tCAM.SwellSelected( 10, 7, 7, 2 )\r\n"},
         {162, {true}, "\tCAM.ShowBoardLayer( True )\r\n"},
         {163, {true}, "\tCAM.PolarCoordinatesDisplay=True\r\n"},
         {164, {7}, "\tCAM.GoToActive( 7 )\r\n"},
         {165,
          {kLayers, std::string("Top"), 10'000'000},
          "\tCAM.NetCompare( \"1-3, 5\", \"Top\", 10 )\r\n"},
-        {166, {7}, "\tCAM.REFStartLayer=7\r\n"},
+        {166, {}, "\tCAM.REFStartLayer=7\r\n"},
         {167,
          {std::string("Top"), std::string("Top"), std::string("Top"), std::string("Top"), 2.5},
          "\tCAM.PrintToBMPFile( \"Top\", \"Top\", \"Top\", \"Top\", 2.5 )\r\n"},
@@ -326,7 +397,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {170,
          {10'000'000, 10'000'000, 7, 10'000'000, 10'000'000, 7},
          "\tCAM.ConvertStandaloneDrawnPads( 10, 10, 7, 10, 10, 7 )\r\n"},
-        {171, {2.5, 7}, "\tCAM.SnapTolerance=2.5\r\n\tCAM.AutoSnapToElement=7\r\n"},
+        {171, {}, "\tCAM.SnapTolerance=2.5\r\n\tCAM.AutoSnapToElement=1\r\n"},
         {172,
          {7, 10'000'000, 10'000'000, 10'000'000, 7, 10'000'000, 10'000'000, 7},
          "\tCAM.ConvertDrawnPads( 7, 10, 10, 10, 7, 10, 10, 7 )\r\n"},
@@ -350,12 +421,12 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "\tCAM.ClipSilkscreenTraces( 7, 7, 10, 10, True, True )\r\n"},
         {181, {}, "\tCAM.UngroupSelectedText(  )\r\n"},
         {182, {std::string("A\r\nB")}, "\tCAM.SelectedText=\"A\" & vbCrLf & \"B\"\r\n"},
-        {183, {2.5}, "\tCAM.DRCMaskToMask=2.5\r\n"},
+        {183, {}, "\tCAM.DRCMaskToMask=2.5\r\n"},
         {184, {true}, "\tCAM.DisplayFilledElements=True\r\n"},
-        {185, {true}, "\tCAM.ZoomShowAll_Include0=True\r\n"},
+        {185, {}, "\tCAM.ZoomShowAll_Include0=True\r\n"},
         {186, {}, ""},
         {187, {true}, "\tCAM.FrameVisible=True\r\n"},
-        {188, {true}, "\tCAM.OnlyCurrentCustomProperty=True\r\n"},
+        {188, {}, "\tCAM.OnlyCurrentCustomProperty=False\r\n"},
         {189, {std::string("Top")}, "\tCAM.CurrentCustomProperty=\"Top\"\r\n"},
         {190, {}, "\tCAM.CopperAreaOfSelection\r\n"},
         {191, {}, "\tCAM.SelectedArcsToQuadrants\r\n"},
@@ -378,7 +449,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {208, {std::string("Top")}, "\tCAM.CAMTEKWriteReference( \"Top\" )\r\n"},
         {209, {std::string("Top")}, "\tCAM.CAMTEKINI=\"Top\"\r\n"},
         {210, {std::string("Top")}, "\tCAM.DrillImportOptions=\"Top\"\r\n"},
-        {211, {std::string("Top")}, "\tCAM.Marker=\"Top\"\r\n"},
+        {211, {}, "\tCAM.Marker=\"1, -0.5\"\r\n"},
         {212, {true}, "\tCAM.DragFrame( True )\r\n"},
         {213, {true}, "\tCAM.ImportDiscardPaths=True\r\n"},
         {214, {}, "\tCAM.SelectCoveredElements\r\n"},
@@ -400,7 +471,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {7, 7, 10'000'000, 10'000'000, true},
          "\tCAM.ClipSilkscreen( 7, 7, 10, 10, True )\r\n"},
         {228, {std::string("Top"), 7}, "\tCAM.ImportGuess( \"Top\", 7 )\r\n"},
-        {229, {true}, "\tCAM.SelectionCrossing=True\r\n"},
+        {229, {}, "\tCAM.SelectionCrossing=True\r\n"},
         {230, {std::string("Top")}, "\tCAM.LayersForInsert=\"Top\"\r\n"},
         {231, {std::string("Top")}, "\tCAM.ConvertNegativeToPositive( \"Top\" )\r\n"},
         {232, {2.5, std::string("Top")}, "\tCAM.RoundDCodeSizes( 2.5, \"Top\" )\r\n"},
@@ -428,7 +499,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {247, {}, "\tCAM.InsertFrameSizedContour\r\n"},
         {248, {}, "\tCAM.CenterSelectedToFrame\r\n"},
         {249, {true}, "\tCAM.RoutingChamfers( True )\r\n"},
-        {250, {7}, "\tCAM.RoutingChamferRadius=7\r\n"},
+        {250, {}, "\tCAM.RoutingChamferRadius=7\r\n"},
         {251,
          {std::string("Top"), std::string("Top")},
          "\tCAM.RoutingSort( \"Top\", \"Top\" )\r\n"},
@@ -515,8 +586,8 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {1, MacroPoint{0, 0}, MacroPoint{-2'500'000, 10'000'000}},
          "\tCAM.InsertTrace( False, 0, 0, -2.5, 10 )\r\n"},
         {42,
-         {2, MacroPoint{1'000'000, 0}, MacroPoint{0, 1'000'000}, MacroPoint{0, 0}},
-         "\tCAM.InsertArc( False, 1, 0, 0, 1, 0, 0 )\r\n"},
+         {2, MacroPoint{1'000'000, 0}, MacroPoint{0, 1'000'000}, MacroPoint{1'000'000, 1'000'000}},
+         "\tCAM.InsertArc( False, 1, 2, 2, 1, 1, 1 )\r\n"},
         {42, {3}, ""},
         {43, {std::string("A\r\n"), 1, false}, "\tCAM.InsertText( \"A\" & vbCrLf, 1, False )\r\n"},
         {64, {0}, "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.DRC( \"Raster\" )\r\n"},
@@ -525,9 +596,9 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {81, {1, 1, 2}, "\tCAM.LayerCopy( 1, 2 )\r\n"},
         {81, {5, 1, 2}, "\tCAM.LayerSwap( 1, 2 )\r\n"},
         {116,
-         {std::string("CPx"), 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10'000'000},
-         "\tCAM.DRCSilkscreenAgainst=\"CPx\"\r\n"
-         "\tCAM.DRCSetupRules( 9215, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10 )\r\n"},
+         {},
+         "\tCAM.DRCSilkscreenAgainst=\"Msx\"\r\n"
+         "\tCAM.DRCSetupRules( 9215, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 )\r\n"},
         {61, {false}, "\tCAM.CopySelected( 1, -0.5 )\r\n"},
         {9,
          {2, 3, MacroPoint{10'000'000, 0}, 1},
@@ -535,7 +606,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {48, {false}, "\tCAM.AllLayersVis( \"Off\" )\r\n"},
         {182, {std::string("A")}, "\tCAM.SelectedText=\"A\"\r\n"},
         {255, {std::string()}, "\tCAM.StencilWindows(  )\r\n"},
-        {73, {1}, "\tCAM.SnapToGridSelected( 0.000001 )\r\n"},
+        {143, {1}, "\tCAM.TranscodeSimilarDCodes( 0.000001 )\r\n"},
         {286, {1}, "\tCAM.CombineShortStraights( 1e-06 )\r\n"},
         {53, {std::string()}, "\tCAM.SelectionCriterion=\"\"\r\n"},
     };
@@ -554,12 +625,24 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
     }
 }
 
+// The current D-code is read when recorded: one that blanks another shape
+// writes False.
+TEST_F(MacroStatementsTest, BlankDCodeTellsABlankingShape) {
+    DC_SHAPE blank;
+    blank.kind = kShapeBlank;
+    ASSERT_TRUE(job().board.dcodes->SetDCodeShape(11, blank));
+    view::CurrentState(job()).dcode.number = 11;
+    EXPECT_EQ(Write(kMacroBlankDCode, {}), "\tCAM.BlankDCode( 11, False )\r\n");
+    EXPECT_EQ(Write(kMacroSetCurrentDCode, {}), "\tCAM.CurrentDCode=11\r\n");
+}
+
 // Arguments that differ from the row's kinds, or are too few or too many,
 // are refused with an exception.
 TEST_F(MacroStatementsTest, ArgumentsOfOtherKindsAreRefused) {
-    for (const Case& c : std::vector<Case>{{40, {std::string("5")}, ""},
-                                           {40, {}, ""},
-                                           {40, {5, 6}, ""},
+    for (const Case& c : std::vector<Case>{{69, {std::string("5")}, ""},
+                                           {69, {}, ""},
+                                           {69, {5, 6}, ""},
+                                           {40, {5}, ""},
                                            {27, {7}, ""},
                                            {46, {kBox}, ""},
                                            {14, {300}, ""}}) {

@@ -30,8 +30,9 @@ TEST_F(CurrentStateTest, SetCurrentLayerTakesOnlyLayersOneTo255) {
     EXPECT_TRUE(SetCurrentLayer(job(), 255, true));
     EXPECT_TRUE(SetCurrentLayer(job(), 3, true));
     EXPECT_EQ(job().board.currentLayer, 3);
-    const std::vector<RecordedStatements::Statement> expected{{kMacroSetCurrentLayer, {255}},
-                                                              {kMacroSetCurrentLayer, {3}}};
+    // The recorder reads the layer from the job.
+    const std::vector<RecordedStatements::Statement> expected{{kMacroSetCurrentLayer, {}},
+                                                              {kMacroSetCurrentLayer, {}}};
     EXPECT_EQ(files.statements, expected);
     EXPECT_TRUE(SetCurrentLayer(job(), 7, false));
     EXPECT_EQ(files.statements.size(), 2U) << "unrecorded change";

@@ -18,7 +18,6 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/import/import_request.hpp"
-#include "io/import/import_run.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
@@ -84,8 +83,7 @@ void RecordOpen(DocumentPathKind kind, const std::string& path, bool reload) {
         break;
     default:
         // The kind is the import's guess: known once it has run.
-        FileService().RecordMacroStatementCode(
-            kMacroImportX, {path, static_cast<std::int32_t>(CurrentImportKind()), 0, MacroPoint{}});
+        FileService().RecordMacroStatementCode(kMacroImportX, {path, 0, MacroPoint{}});
         break;
     }
 }

@@ -42,6 +42,9 @@ inline constexpr SETTINGS_FIELD<std::uint32_t> kSize{0x010};
 
 // Text and dimensioning tool settings; four of its bits feed the tool's live flags.
 inline constexpr SETTINGS_FIELD<std::int32_t> kTextToolSetting{0x01C};
+// The draw-to-flash size (database units) and option bits.
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrawToFlashSize{0x040};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOptions{0x044};
 // How far the auto-snap moves the crosshair onto an element (database units).
 inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.
@@ -49,10 +52,19 @@ inline constexpr SETTINGS_FIELD<std::int8_t> kDisplayUnits{0x066};
 // Bit 0 D03 modal, 1 D04-D09 apertures, 2 isolated D01 draws, 5 keep all
 // flashes, 6 move inexact arc centres.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberInterpretation{0x068};
+inline constexpr std::uint8_t kD03ModalBit = 0x01;
+inline constexpr std::uint8_t kAllowD4D9Bit = 0x02;
+inline constexpr std::uint8_t kIsolatedD01Bit = 0x04;
+inline constexpr std::uint8_t kKeepAllFlashesBit = 0x20;
+inline constexpr std::uint8_t kMoveArcCentresBit = 0x40;
 // The extended Gerber export's knockout margin (database units); knockout is
 // on while bit 0x04 of the export options is set.
 inline constexpr SETTINGS_FIELD<std::int32_t> kGerberKnockoutMargin{0x06C};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberExportOptions{0x072};
+inline constexpr std::uint8_t kThermalPrimitiveBit = 0x08;
+inline constexpr std::uint8_t kEnvironmentCommentsBit = 0x10;
+inline constexpr std::uint8_t kStepRepeatCodesBit = 0x20;
+inline constexpr std::uint8_t kTimeStampHeaderBit = 0x40;
 // The HPGL import's pen/scale setting (its text D code) and flags.
 inline constexpr SETTINGS_FIELD<std::int32_t> kHpglPenScale{0x0C0};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kHpglImportFlags{0x0C4};
@@ -68,12 +80,28 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kDrillImportFirstDCode{0x07C};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoFeatures{0x080};
 inline constexpr std::uint8_t kAlignAtEndpointsBit = 0x02;
 inline constexpr std::uint8_t kAutoSnapBit = 0x80;
+inline constexpr std::uint8_t kAutotranscodeBit = 0x08;
+// The design rule check's fourteen consecutive words: ten clearances, a
+// reserved word, the error limit, the rule bits and the silkscreen clearance
+// (database units).
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrcTraceToTrace{0x084};
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaxErrors{0x0B0};
+inline constexpr SETTINGS_FIELD<std::uint32_t> kDrcRules{0x0B4};
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrcSilkscreenGap{0x0B8};
+inline constexpr std::size_t kDrcClearances = 10;
+// 0 checked against the component-side copper, 1 against the mask.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDrcSilkscreenAgainst{0x0BC};
 inline constexpr SETTINGS_FIELD<lRECT> kWorkspaceBox{0x120};
 // Entries 0-15 of the colour palette; entry 16 is kPaletteColor16.
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColors{0x130};
 inline constexpr std::size_t kPaletteEntries = 16;
 // Bit 0 aperture units flags; bit 3 correct self-intersecting polygons.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberApertureUnits{0x170};
+inline constexpr std::uint8_t kAllApertureFilesSameUnitsBit = 0x01;
+inline constexpr std::uint8_t kGerberUnitsOfApertureFileBit = 0x02;
+inline constexpr std::uint8_t kAperturesInGerberBit = 0x04;
+// The raster tools' pixel size.
+inline constexpr SETTINGS_FIELD<double> kRasterResolution{0x17C};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kUndoMemoryLimit{0x184};
 // Gerber import number format: mode bits, integer digits, decimal digits.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportMode{0x18A};
@@ -86,15 +114,29 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
 // Drill export number format: a snapshot of the live NC export block, whose
 // first five bytes are an NC number format.
 inline constexpr SETTINGS_BLOCK kDrillExportFormat{0x1B0, 8};
+// Its byte 1: the drill writer's option bits.
+inline constexpr std::size_t kDrillExportOptionsByte = 1;
 inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 // 1 message boxes, 0 status bar only.
 inline constexpr SETTINGS_FIELD<std::int8_t> kMessageLevel{0x1CC};
 // Gerber export number format: mode bits, integer digits, decimal digits.
 inline constexpr SETTINGS_BLOCK kGerberExportFormat{0x1CD, 3};
 // Bit 0x08 the path part of a file name is not stored in the layers table,
-// bit 0x20 the current folder follows each imported file.
+// bit 0x20 the current folder follows each imported file, bit 0x80 frame
+// selection takes the elements crossing the frame.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportOptions{0x22D};
+inline constexpr std::uint8_t kSelectionCrossingBit = 0x80;
+// The Gerber writer's output bits: 0x01 both axes, 0x02 D field in each
+// block, 0x04 each block on a new line, 0x08 G54 before a tool select, 0x10
+// two-digit D and G fields.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberOutputFlags{0x228};
+// Bit 0 transcode every swollen D-code, bit 1 square corners.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
+// The rout writer's option bits.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kRoutExportOptions{0x264};
 // The contour netlist's two option words (options, export options).
 inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractOptions{0x266};
 inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractExportOptions{0x268};

@@ -128,7 +128,7 @@ void ClearMark() {
 void ToggleMarkAtCrosshair() {
     const lPOINT c = TheView().crosshair;
     SetMark(c.x, c.y, true);
-    FileService().RecordMacroStatementCode(kMacroMarker, {MarkerMacroText()});
+    FileService().RecordMacroStatementCode(kMacroMarker, {});
 }
 
 std::string MarkerMacroText() {

@@ -136,7 +136,7 @@ bool SetCurrentLayer(Job& job, int layer, bool record) {
     if (record) {
         CurrentJobScope scope(job);
         ShowLayerDescription(layer);
-        FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {layer});
+        FileService().RecordMacroStatementCode(kMacroSetCurrentLayer, {});
     }
     return true;
 }
@@ -144,7 +144,8 @@ bool SetCurrentLayer(Job& job, int layer, bool record) {
 void SetAllLayers(Job& job, bool allLayers, bool record) {
     job.board.allLayersMode = allLayers;
     if (record) {
-        FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentLayer, {!allLayers});
+        CurrentJobScope scope(job);
+        FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentLayer, {});
     }
 }
 
@@ -171,17 +172,20 @@ std::uint32_t ResolveCurrentDCode(Job& job) {
 
 void SetAnyDCode(Job& job, bool any) {
     CurrentState(job).anyDCode = any;
-    FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentDCode, {!any});
+    CurrentJobScope scope(job);
+    FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentDCode, {});
 }
 
 void SetAnyNet(Job& job, bool any) {
     CurrentState(job).anyNet = any;
-    FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentNet, {!any});
+    CurrentJobScope scope(job);
+    FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentNet, {});
 }
 
 void SetAnyCustomProperty(Job& job, bool any) {
     CurrentState(job).anyCustomProperty = any;
-    FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentCustomProperty, {!any});
+    CurrentJobScope scope(job);
+    FileService().RecordMacroStatementCode(kMacroSetOnlyCurrentCustomProperty, {});
 }
 
 void SetSelectionCriterion(Job& job, std::uint8_t index, bool record) {

@@ -21,7 +21,7 @@ MacroPoint ToMacroPoint(lPOINT p) {
 }
 
 // The statement a recorded macro replays the insertion with: the kind and
-// its points (an arc's second end, first end and centre, absolute).
+// its points as the record holds them (an arc's ends relative to its centre).
 void RecordInsertion(const ELEMENT_REC& rec) {
     MacroArguments arguments{static_cast<std::int32_t>(rec.kind)};
     switch (rec.kind) {
@@ -32,13 +32,11 @@ void RecordInsertion(const ELEMENT_REC& rec) {
         arguments.push_back(ToMacroPoint(rec.segment.start));
         arguments.push_back(ToMacroPoint(rec.segment.end));
         break;
-    case kArc: {
-        const lPOINT c = rec.arc.centre;
-        arguments.push_back(MacroPoint{rec.arc.end.x + c.x, rec.arc.end.y + c.y});
-        arguments.push_back(MacroPoint{rec.arc.start.x + c.x, rec.arc.start.y + c.y});
-        arguments.push_back(ToMacroPoint(c));
+    case kArc:
+        arguments.push_back(ToMacroPoint(rec.arc.start));
+        arguments.push_back(ToMacroPoint(rec.arc.end));
+        arguments.push_back(ToMacroPoint(rec.arc.centre));
         break;
-    }
     default:
         return;
     }

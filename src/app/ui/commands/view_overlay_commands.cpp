@@ -25,7 +25,7 @@ namespace {
 using view::GridOption;
 
 void RecordGrid() {
-    FileService().RecordMacroStatementCode(kMacroGrid, {view::GridMacroText()});
+    FileService().RecordMacroStatementCode(kMacroGrid, {});
 }
 
 void ToggleGrid(GridOption which) {
@@ -52,12 +52,9 @@ void RedrawCrosshairAround(const std::function<void()>& change) {
 }
 
 void ToggleCrosshairFollowsMouse() {
-    bool follows = false;
-    RedrawCrosshairAround([&follows] {
-        follows = !view::CrosshairFollowsMouseOption();
-        view::SetCrosshairFollowsMouseOption(follows);
-    });
-    FileService().RecordMacroStatementCode(kMacroCrosshairDragged, {follows});
+    RedrawCrosshairAround(
+        [] { view::SetCrosshairFollowsMouseOption(!view::CrosshairFollowsMouseOption()); });
+    FileService().RecordMacroStatementCode(kMacroCrosshairDragged, {});
 }
 
 bool HasBlankouts() {

@@ -126,11 +126,7 @@ void SetMdaOptions(std::uint8_t options) {
 }
 
 void RecordMdaOptions() {
-    const std::uint8_t options = MdaOptions();
-    const auto bit = [options](std::uint8_t mask) { return (options & mask) != 0; };
-    FileService().RecordMacroStatementCode(
-        kMacroExportMdaOptions,
-        {bit(kMdaMergePaintScratch), bit(kMdaFilmSize), bit(kMdaUniqueLayerNames)});
+    FileService().RecordMacroStatementCode(kMacroExportMdaOptions, {});
 }
 
 std::uint32_t MdaFormatWord(const GERBER_FORMAT& format) {
