@@ -83,8 +83,8 @@ ScriptRun RunScript(const std::string& source, std::atomic<bool>* stop = nullptr
                     int callsBeforeStop = 0) {
     ScriptRun run;
     BasicRunServices services;
-    services.createObject = [&run, stop, callsBeforeStop](const std::string& type) -> ScriptObject {
-        if (type != "kelvarine.tool" && type != "tool") {
+    services.createObject = [&run, stop, callsBeforeStop](std::string_view progId) -> ScriptObject {
+        if (progId != kBasicToolProgId) {
             return nullptr;
         }
         auto tool = std::make_shared<RecordingTool>(run.calls);
@@ -253,6 +253,7 @@ TEST(BasicInterpreterTest, UnsupportedConstructsFailToParseNamingThemAndTheLine)
         {"Sub Main\n Select Case 1\n End Select\nEnd Sub\n",
          "Statement 'Select' is not supported (line 2)"},
         {"Sub Main\n Dim a(3)\nEnd Sub\n", "Arrays are not supported (line 2)"},
+        {"Sub Main\n Dim t As New Object\nEnd Sub\n", "New needs the type Kelvarine.Tool (line 2)"},
         {"Sub Main\n GoTo Done\nEnd Sub\n", "Statement 'GoTo' is not supported (line 2)"},
         {"Sub Main\n Dim s As Currency\nEnd Sub\n", "Type 'currency' is not supported (line 2)"},
         {"Debug.Print 1\n", "Statement 'Debug' outside a procedure (line 1)"},

@@ -150,7 +150,7 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
 
         std::shared_ptr<AnyMemberTool> tool;
         BasicRunServices services;
-        services.createObject = [&tool](const std::string&) {
+        services.createObject = [&tool](std::string_view) {
             tool = std::make_shared<AnyMemberTool>();
             return tool;
         };

@@ -21,8 +21,7 @@ namespace {
 
 struct BasicVariable {
     ScriptVariant value;
-    // Lower case; empty for Variant.
-    std::string typeName;
+    BasicType type = BasicType::Variant;
     bool constant = false;
 };
 
@@ -50,49 +49,45 @@ struct Frame {
     bool resumeNext = false;
 };
 
-bool IsObjectType(const std::string& typeName) {
-    return typeName == "object" || typeName == "kelvarine.tool" || typeName == "tool";
-}
-
-ScriptVariant DefaultValue(const std::string& typeName) {
-    if (typeName == "boolean") {
+ScriptVariant DefaultValue(BasicType type) {
+    switch (type) {
+    case BasicType::Boolean:
         return ScriptVariant(false);
-    }
-    if (typeName == "integer" || typeName == "long") {
+    case BasicType::Integer:
+    case BasicType::Long:
         return ScriptVariant(std::int32_t{0});
-    }
-    if (typeName == "double") {
+    case BasicType::Double:
         return ScriptVariant(0.0);
-    }
-    if (typeName == "string") {
+    case BasicType::String:
         return ScriptVariant(std::string());
-    }
-    if (IsObjectType(typeName)) {
+    case BasicType::Object:
+    case BasicType::Tool:
         return ScriptVariant(ScriptObject());
+    case BasicType::Variant:
+        break;
     }
     return ScriptVariant();
 }
 
-ScriptVariant ConvertForType(const std::string& typeName, const ScriptVariant& value) {
-    if (typeName.empty()) {
-        return value;
-    }
-    if (typeName == "boolean") {
+ScriptVariant ConvertForType(BasicType type, const ScriptVariant& value) {
+    switch (type) {
+    case BasicType::Boolean:
         return ScriptVariant(value.ToBool());
-    }
-    if (typeName == "integer") {
+    case BasicType::Integer:
         return ScriptVariant(static_cast<std::int32_t>(value.ToInteger()));
-    }
-    if (typeName == "long") {
+    case BasicType::Long:
         return ScriptVariant(value.ToLong());
-    }
-    if (typeName == "double") {
+    case BasicType::Double:
         return ScriptVariant(value.ToDouble());
-    }
-    if (typeName == "string") {
+    case BasicType::String:
         return ScriptVariant(value.ToText());
+    case BasicType::Object:
+    case BasicType::Tool:
+        return ScriptVariant(value.ToObject());
+    case BasicType::Variant:
+        break;
     }
-    return ScriptVariant(value.ToObject());
+    return value;
 }
 
 class BasicInterpreter {
@@ -214,16 +209,16 @@ private:
 
     void Declare(const BasicStmt& stmt) {
         auto variable = std::make_shared<BasicVariable>();
-        variable->typeName = stmt.typeName;
-        variable->value = stmt.newObject ? ScriptVariant(CreateObject(stmt.typeName))
-                                         : DefaultValue(stmt.typeName);
+        variable->type = stmt.type;
+        variable->value = stmt.newObject ? ScriptVariant(CreateObject(kBasicToolProgId))
+                                         : DefaultValue(stmt.type);
         frame_->variables[stmt.name] = std::move(variable);
     }
 
-    ScriptObject CreateObject(const std::string& typeName) {
+    ScriptObject CreateObject(std::string_view progId) {
         ScriptObject object;
-        if (services_.createObject && IsObjectType(typeName) && typeName != "object") {
-            object = services_.createObject(typeName);
+        if (services_.createObject) {
+            object = services_.createObject(progId);
         }
         if (!object) {
             throw BasicError(BasicErrorCode::CannotCreateObject);
@@ -270,7 +265,7 @@ private:
         if (value.IsObject() != set) {
             throw BasicError(set ? BasicErrorCode::TypeMismatch : BasicErrorCode::ObjectNotSet);
         }
-        slot->value = ConvertForType(slot->typeName, value);
+        slot->value = ConvertForType(slot->type, value);
     }
 
     std::vector<ScriptVariant> EvalArguments(const BasicExpr& expr) {
@@ -389,15 +384,16 @@ private:
 
     // ByRef binds a plain variable itself; anything else is a copy.
     VariableSlot BindArgument(const BasicParameter& parameter, const BasicExpr& argument) {
-        if (parameter.byRef && parameter.typeName.empty() && argument.kind == BasicExprKind::Name) {
+        if (parameter.byRef && parameter.type == BasicType::Variant &&
+            argument.kind == BasicExprKind::Name) {
             VariableSlot slot = Find(argument.key);
             if (slot && !slot->constant) {
                 return slot;
             }
         }
         auto variable = std::make_shared<BasicVariable>();
-        variable->typeName = parameter.typeName;
-        variable->value = ConvertForType(parameter.typeName, Eval(argument));
+        variable->type = parameter.type;
+        variable->value = ConvertForType(parameter.type, Eval(argument));
         return variable;
     }
 
@@ -420,7 +416,7 @@ private:
         const ScriptVariant step = stmt.expressions.size() > 2 ? Eval(*stmt.expressions[2])
                                                                : ScriptVariant(std::int32_t{1});
         const bool upward = step.ToDouble() >= 0.0;
-        counter->value = ConvertForType(counter->typeName, start);
+        counter->value = ConvertForType(counter->type, start);
         while (true) {
             if (!ApplyBasicBinary(upward ? BasicOperator::LessOrEqual
                                          : BasicOperator::GreaterOrEqual,
@@ -437,7 +433,7 @@ private:
             }
             CheckStop();
             counter->value = ConvertForType(
-                counter->typeName, ApplyBasicBinary(BasicOperator::Add, counter->value, step));
+                counter->type, ApplyBasicBinary(BasicOperator::Add, counter->value, step));
         }
     }
 
@@ -513,7 +509,7 @@ private:
         case BasicExprKind::Binary:
             return ApplyBasicBinary(expr.op, Eval(*expr.arguments[0]), Eval(*expr.arguments[1]));
         case BasicExprKind::New:
-            return ScriptVariant(CreateObject(expr.name));
+            return ScriptVariant(CreateObject(kBasicToolProgId));
         }
         return ScriptVariant();
     }

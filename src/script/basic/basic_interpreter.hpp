@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -17,9 +18,10 @@ enum BasicMessageBoxAnswer : int {
 
 // What a run needs from its host; every member may be left empty.
 struct BasicRunServices {
-    // An object of a known type ("kelvarine.tool"), for New, As New and
-    // CreateObject; null when it cannot be made (error 429).
-    std::function<ScriptObject(const std::string& typeName)> createObject;
+    // An object by its ProgID in lower case (kBasicToolProgId for New and As
+    // New, CreateObject's text otherwise); null when it cannot be made
+    // (error 429).
+    std::function<ScriptObject(std::string_view progId)> createObject;
     std::function<void(const std::string& text)> debugPrint;
     // Answers the button pressed; OK when not set.
     std::function<int(const std::string& text, int buttons, const std::string& title)> messageBox;

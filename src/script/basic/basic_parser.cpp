@@ -176,7 +176,7 @@ private:
             }
         }
         if (procedure.function && AcceptWord("as")) {
-            ParseTypeName();
+            ParseType();
         }
         ExpectStatementEnd();
         const std::string_view closing = procedure.function ? "function" : "sub";
@@ -196,23 +196,40 @@ private:
         }
         parameter.name = ToLowerBytes(ExpectName());
         if (AcceptWord("as")) {
-            parameter.typeName = ParseTypeName();
+            parameter.type = ParseType();
         }
         return parameter;
     }
 
-    std::string ParseTypeName() {
-        std::string type = ToLowerBytes(ExpectName());
+    BasicType ParseType() {
+        std::string name = ToLowerBytes(ExpectName());
         while (AcceptSymbol(".")) {
-            type += "." + ToLowerBytes(ExpectName());
+            name += "." + ToLowerBytes(ExpectName());
         }
-        static constexpr std::array<std::string_view, 9> kTypes = {
-            "boolean", "integer", "long",           "double", "string",
-            "object",  "variant", "kelvarine.tool", "tool"};
-        if (std::find(kTypes.begin(), kTypes.end(), type) == kTypes.end()) {
-            Fail("Type '" + type + "' is not supported");
+        static constexpr std::array<std::pair<std::string_view, BasicType>, 9> kTypes = {{
+            {"variant", BasicType::Variant},
+            {"boolean", BasicType::Boolean},
+            {"integer", BasicType::Integer},
+            {"long", BasicType::Long},
+            {"double", BasicType::Double},
+            {"string", BasicType::String},
+            {"object", BasicType::Object},
+            {kBasicToolProgId, BasicType::Tool},
+            {"tool", BasicType::Tool},
+        }};
+        for (const auto& [typeName, type] : kTypes) {
+            if (typeName == name) {
+                return type;
+            }
         }
-        return type == "variant" ? std::string() : type;
+        Fail("Type '" + name + "' is not supported");
+    }
+
+    // New makes only the automation object.
+    void ParseCreatableType() {
+        if (ParseType() != BasicType::Tool) {
+            Fail("New needs the type Kelvarine.Tool");
+        }
     }
 
     // Dim or Const, the keyword already read (or a Private or Public one).
@@ -227,7 +244,10 @@ private:
             }
             if (AcceptWord("as")) {
                 stmt.newObject = AcceptWord("new");
-                stmt.typeName = ParseTypeName();
+                stmt.type = ParseType();
+                if (stmt.newObject && stmt.type != BasicType::Tool) {
+                    Fail("New needs the type Kelvarine.Tool");
+                }
             }
             if (constant) {
                 ExpectSymbol("=");
@@ -634,7 +654,8 @@ private:
             return inner;
         }
         if (AcceptWord("new")) {
-            return MakeExpr(BasicExprKind::New, line, ParseTypeName());
+            ParseCreatableType();
+            return MakeExpr(BasicExprKind::New, line);
         }
         return MakeExpr(BasicExprKind::Name, line, ExpectName());
     }

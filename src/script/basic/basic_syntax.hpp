@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -34,6 +35,22 @@ enum class BasicOperator {
     Plus,
 };
 
+// The declared types; Tool is the automation object ("Kelvarine.Tool" or
+// "Tool").
+enum class BasicType {
+    Variant,
+    Boolean,
+    Integer,
+    Long,
+    Double,
+    String,
+    Object,
+    Tool,
+};
+
+// The ProgID of the one creatable type, in lower case.
+inline constexpr std::string_view kBasicToolProgId = "kelvarine.tool";
+
 enum class BasicExprKind {
     Literal,
     // A variable, a constant, or a procedure called without parentheses.
@@ -44,7 +61,7 @@ enum class BasicExprKind {
     Member,
     Unary,
     Binary,
-    // "New type".
+    // "New Kelvarine.Tool".
     New,
 };
 
@@ -52,7 +69,7 @@ struct BasicExpr {
     BasicExprKind kind = BasicExprKind::Literal;
     int line = 0;
     ScriptVariant value;
-    // The name or the member as written, or the type of New.
+    // The name or the member as written.
     std::string name;
     // The name in lower case, as names match ignoring case.
     std::string key;
@@ -89,8 +106,7 @@ struct BasicStmt {
     // Dim's and Const's variable, For's counter, Exit's block word (lower
     // case).
     std::string name;
-    // Dim's type, lower case; empty for Variant.
-    std::string typeName;
+    BasicType type = BasicType::Variant;
     // Dim ... As New.
     bool newObject = false;
     // Assign's and Set's target; Call's expression.
@@ -110,7 +126,7 @@ struct BasicStmt {
 struct BasicParameter {
     std::string name;
     bool byRef = true;
-    std::string typeName;
+    BasicType type = BasicType::Variant;
 };
 
 struct BasicProcedure {
