@@ -32,10 +32,6 @@ public:
     bool IsDouble() const { return std::holds_alternative<double>(value_); }
     bool IsText() const { return std::holds_alternative<std::string>(value_); }
     bool IsObject() const { return std::holds_alternative<ScriptObject>(value_); }
-    // Boolean, Long or Double.
-    bool IsNumeric() const { return IsBool() || IsLong() || IsDouble(); }
-
-    const Value& Raw() const { return value_; }
 
     // Conversions BASIC makes; each throws BasicError 13 (type mismatch) when
     // the value does not convert and 6 (overflow) when it does not fit. A

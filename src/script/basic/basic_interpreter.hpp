@@ -10,11 +10,8 @@
 
 namespace kv {
 
-// MsgBox's answers and button sets keep BASIC's values.
-enum BasicMessageBoxAnswer : int {
-    kBasicAnswerOk = 1,
-    kBasicAnswerCancel = 2,
-};
+// MsgBox's answer OK, BASIC's value.
+inline constexpr int kBasicAnswerOk = 1;
 
 // What a run needs from its host; every member may be left empty.
 struct BasicRunServices {

@@ -363,7 +363,6 @@ private:
             do {
                 stmt.target->arguments.push_back(ParseExpression());
             } while (AcceptSymbol(","));
-            stmt.target->parentheses = true;
         }
     }
 
@@ -621,7 +620,6 @@ private:
     }
 
     void ParseArguments(BasicExpr& expr) {
-        expr.parentheses = true;
         if (AcceptSymbol(")")) {
             return;
         }

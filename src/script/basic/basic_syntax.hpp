@@ -76,7 +76,6 @@ struct BasicExpr {
     BasicOperator op = BasicOperator::None;
     std::unique_ptr<BasicExpr> object;
     std::vector<std::unique_ptr<BasicExpr>> arguments;
-    bool parentheses = false;
 };
 
 using BasicExprPtr = std::unique_ptr<BasicExpr>;
