@@ -106,6 +106,23 @@ TEST(BasicEngineTest, RunsTextsAndFilesFramedByBeginAndEnd) {
     }
 }
 
+// The engine's thread has room for the stack a run may use: deep expressions
+// inside deep recursion end in error 28, not in an overflow.
+TEST(BasicEngineTest, DeepExpressionsInDeepRecursionEndInError28) {
+    std::string sum = "Deep(n + 1)";
+    for (int i = 0; i < 150; ++i) {
+        sum = "(0 + " + sum + ")";
+    }
+    EngineLog log;
+    BasicEngine engine(log.Events());
+    ASSERT_TRUE(engine.RunText(
+        "*Recorded", "Sub Main\n Debug.Print Deep(1)\nEnd Sub\nFunction Deep(n)\n Deep = " + sum +
+                         "\nEnd Function\n"));
+    engine.WaitUntilIdle();
+    EXPECT_EQ(log.Text(),
+              "begin\n28 Macro '*Recorded'\nError: Out of stack space: line 5\nend 1\n");
+}
+
 TEST(BasicEngineTest, ErrorTextHasNoTrailingSeparatorWithoutAdditionalText) {
     EXPECT_EQ(FormatBasicError("Overflow", ""), "Error: Overflow");
     EXPECT_EQ(FormatBasicError("Overflow", "line 3"), "Error: Overflow: line 3");

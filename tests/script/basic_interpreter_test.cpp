@@ -202,9 +202,18 @@ TEST(BasicInterpreterTest, RunsTheLanguageProfile) {
     }
 }
 
+// "(0 + (0 + ... inner))", depth sums deep.
+std::string NestedSums(int depth, const std::string& inner) {
+    std::string expression = inner;
+    for (int i = 0; i < depth; ++i) {
+        expression = "(0 + " + expression + ")";
+    }
+    return expression;
+}
+
 struct ErrorCase {
     const char* name;
-    const char* source;
+    std::string source;
     int number;
     const char* description;
     int line;
@@ -216,6 +225,10 @@ TEST(BasicInterpreterTest, RunTimeErrorsCarryNumberTextAndLine) {
          "Invalid procedure call or argument", 7},
         {"endless recursion", "Sub Main\n Again\nEnd Sub\nSub Again\n Again\nEnd Sub\n", 28,
          "Out of stack space", 5},
+        {"deep expressions in deep recursion",
+         "Sub Main\n Debug.Print Deep(1)\nEnd Sub\nFunction Deep(n)\n Deep = " +
+             NestedSums(150, "Deep(n + 1)") + "\nEnd Function\n",
+         28, "Out of stack space", 5},
         {"unknown member", "Sub Main\n Dim t As New Tool\n t.Frobnicate 1\nEnd Sub\n", 438,
          "Object doesn't support this property or method: Frobnicate", 3},
         {"member of Nothing", "Sub Main\n Dim t As Object\n t.Undo\nEnd Sub\n", 91,

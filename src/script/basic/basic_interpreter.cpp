@@ -8,6 +8,7 @@
 #include "script/basic/basic_err_object.hpp"
 #include "script/basic/basic_operators.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -100,6 +101,8 @@ public:
     }
 
     BasicRunResult Run() {
+        const char start = 0;
+        stackStart_ = StackAddress(&start);
         BasicRunResult result;
         try {
             Frame module;
@@ -364,7 +367,7 @@ private:
         if (arguments.size() != procedure.parameters.size()) {
             throw BasicError(BasicErrorCode::WrongArguments);
         }
-        if (depth_ >= kMaxBasicCallDepth) {
+        if (depth_ >= kMaxBasicCallDepth || StackExhausted()) {
             throw BasicError(BasicErrorCode::OutOfStackSpace);
         }
         Frame frame;
@@ -492,7 +495,20 @@ private:
         return ScriptVariant();
     }
 
+    static std::uintptr_t StackAddress(const char* local) {
+        return reinterpret_cast<std::uintptr_t>(local);
+    }
+
+    // The stack grows down from the run's start on every supported target.
+    bool StackExhausted() const {
+        const char here = 0;
+        return stackStart_ - StackAddress(&here) > kBasicStackBudget;
+    }
+
     ScriptVariant Eval(const BasicExpr& expr) {
+        if (StackExhausted()) {
+            throw BasicError(BasicErrorCode::OutOfStackSpace);
+        }
         switch (expr.kind) {
         case BasicExprKind::Literal:
             return expr.value;
@@ -521,6 +537,7 @@ private:
     VariableMap globals_;
     Frame* frame_ = nullptr;
     int depth_ = 0;
+    std::uintptr_t stackStart_ = 0;
 };
 
 } // namespace

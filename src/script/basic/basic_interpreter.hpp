@@ -4,6 +4,7 @@
 #include "script/basic/basic_syntax.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,11 @@ struct BasicRunResult {
 // Deep enough for recursive scripts, shallow enough for a script thread's
 // stack; one deeper call is error 28.
 inline constexpr int kMaxBasicCallDepth = 400;
+
+// The stack a run may use below its start, well inside a thread's usual
+// 8 MB; a call or an expression beyond it is error 28, so that deep
+// expressions inside deep recursion cannot overflow the thread's stack.
+inline constexpr std::size_t kBasicStackBudget = std::size_t{4} << 20;
 
 // Runs Sub Main of a parsed program. Errors of the script end the run with
 // their number, text and line; nothing a script does escapes as an exception.
