@@ -1,6 +1,7 @@
 #include "board/engine_services.hpp"
 
 #include "board/edit/work_banks.hpp"
+#include "board/elements/machine_text.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/layers/paint_scratch.hpp"
@@ -38,6 +39,7 @@ void InstallBoardServices() {
     SetBoardServices(&services);
     InstallPaintScratchUndo();
     InstallSeparateCombineUndo();
+    InstallMachineFontTextBlocks();
 }
 
 void InstallEngineServices() {

@@ -5,6 +5,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -254,6 +255,95 @@ void OUTPUT_FORMAT::AppendDecimal(double value, int decimals) {
 void OUTPUT_FORMAT::ThrowTooLarge(char letter, std::string_view digits) const {
     ThrowError("Coordinate %c%s is too large for %d digit output.\nFormat is: %s", letter,
                std::string(digits), totalDigits_, Description());
+}
+
+namespace {
+
+// Byte offsets of the NC format record's wider fields.
+constexpr std::size_t kTopMCodeAt = 16;
+constexpr std::size_t kBottomMCodeAt = 20;
+constexpr std::size_t kSiebMeyerVersionAt = 40;
+
+void PutFormatWord(std::array<std::uint8_t, NC_FORMAT::kSize>& bytes, std::size_t at,
+                   std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+    }
+}
+
+std::int32_t FormatWordAt(std::span<const std::uint8_t, NC_FORMAT::kSize> bytes, std::size_t at) {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bits |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+    }
+    return static_cast<std::int32_t>(bits);
+}
+
+template <std::size_t N>
+void CopyFormatBytes(std::span<const std::uint8_t, NC_FORMAT::kSize> from, std::size_t at,
+                     std::array<std::uint8_t, N>& to) {
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(at), N, to.begin());
+}
+
+template <std::size_t N>
+void PutFormatBytes(std::array<std::uint8_t, NC_FORMAT::kSize>& bytes, std::size_t at,
+                    const std::array<std::uint8_t, N>& from) {
+    std::copy(from.begin(), from.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+} // namespace
+
+std::array<std::uint8_t, NC_FORMAT::kSize> NC_FORMAT::ToBytes() const {
+    std::array<std::uint8_t, kSize> bytes{};
+    bytes[0] = dialect;
+    bytes[1] = zeroFlags;
+    bytes[2] = positionFlags;
+    bytes[3] = leftDigits;
+    bytes[4] = rightDigits;
+    PutFormatBytes(bytes, 5, unused5);
+    bytes[12] = zeroSet;
+    bytes[13] = modeCodes;
+    PutFormatBytes(bytes, 14, unused14);
+    PutFormatWord(bytes, kTopMCodeAt, topMCode);
+    PutFormatWord(bytes, kBottomMCodeAt, bottomMCode);
+    bytes[24] = paramFlags;
+    bytes[25] = excellonFormat1;
+    PutFormatBytes(bytes, 26, unused26);
+    PutFormatWord(bytes, kSiebMeyerVersionAt, siebMeyerVersion);
+    bytes[44] = omitDigitPattern;
+    bytes[45] = negativeRoutTools;
+    bytes[46] = integerTableFeed;
+    bytes[47] = siebMeyerG11;
+    bytes[48] = excellonM16;
+    PutFormatBytes(bytes, 49, unused49);
+    return bytes;
+}
+
+NC_FORMAT NC_FORMAT::FromBytes(std::span<const std::uint8_t, kSize> bytes) {
+    NC_FORMAT format;
+    format.dialect = bytes[0];
+    format.zeroFlags = bytes[1];
+    format.positionFlags = bytes[2];
+    format.leftDigits = bytes[3];
+    format.rightDigits = bytes[4];
+    CopyFormatBytes(bytes, 5, format.unused5);
+    format.zeroSet = bytes[12];
+    format.modeCodes = bytes[13];
+    CopyFormatBytes(bytes, 14, format.unused14);
+    format.topMCode = FormatWordAt(bytes, kTopMCodeAt);
+    format.bottomMCode = FormatWordAt(bytes, kBottomMCodeAt);
+    format.paramFlags = bytes[24];
+    format.excellonFormat1 = bytes[25];
+    CopyFormatBytes(bytes, 26, format.unused26);
+    format.siebMeyerVersion = FormatWordAt(bytes, kSiebMeyerVersionAt);
+    format.omitDigitPattern = bytes[44];
+    format.negativeRoutTools = bytes[45];
+    format.integerTableFeed = bytes[46];
+    format.siebMeyerG11 = bytes[47];
+    format.excellonM16 = bytes[48];
+    CopyFormatBytes(bytes, 49, format.unused49);
+    return format;
 }
 
 } // namespace kv

@@ -3,7 +3,9 @@
 #include "geometry/primitives/point.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,68 @@ struct NC_NUMBER_FORMAT {
     std::uint8_t rightDigits = 4;
     // 0x02 both axes in every block, 0x04 all digits, 0x08 decimal point.
     std::uint8_t zeroFlags = 0;
+};
+
+// The whole NC format record of the settings, 56 bytes as stored: the
+// dialect and number format the reader uses, then the NC writer's options.
+// Bytes without a field are kept as they were read.
+struct NC_FORMAT {
+    static constexpr std::uint8_t kDialectExcellon = 0;
+    static constexpr std::uint8_t kDialectWessel = 1;
+    static constexpr std::uint8_t kDialectSiebMeyer = 2;
+    // Zero flags of the writer: tool table header and trailer, both axes in
+    // every block, the two zero modes, step-and-repeat codes, time stamp
+    // header, unit line, no R repeat blocks.
+    static constexpr std::uint8_t kToolTable = 0x01;
+    static constexpr std::uint8_t kBothAxes = 0x02;
+    static constexpr std::uint8_t kAllDigits = 0x04;
+    static constexpr std::uint8_t kDecimalPoint = 0x08;
+    static constexpr std::uint8_t kStepRepeatCodes = 0x10;
+    static constexpr std::uint8_t kTimeStamp = 0x20;
+    static constexpr std::uint8_t kUnitLine = 0x40;
+    static constexpr std::uint8_t kNoRepeatBlocks = 0x80;
+    // paramFlags: tool parameters in the Sieb & Meyer tool table, table feed
+    // in rout sections.
+    static constexpr std::uint8_t kToolTableParams = 0x02;
+    static constexpr std::uint8_t kRoutTableFeed = 0x04;
+    // siebMeyerG11 and excellonM16: after which paths.
+    static constexpr std::uint8_t kAfterNoPath = 0;
+    static constexpr std::uint8_t kAfterEveryPath = 1;
+    static constexpr std::uint8_t kAfterLastPath = 2;
+
+    std::uint8_t dialect = kDialectExcellon;
+    std::uint8_t zeroFlags = 0;
+    std::uint8_t positionFlags = 0x02;
+    std::uint8_t leftDigits = 2;
+    std::uint8_t rightDigits = 4;
+    std::array<std::uint8_t, 7> unused5{};
+    std::uint8_t zeroSet = 0;
+    std::uint8_t modeCodes = 0;
+    std::array<std::uint8_t, 2> unused14{};
+    std::int32_t topMCode = 0;
+    std::int32_t bottomMCode = 0;
+    std::uint8_t paramFlags = 0;
+    std::uint8_t excellonFormat1 = 0;
+    std::array<std::uint8_t, 14> unused26{};
+    std::int32_t siebMeyerVersion = 0;
+    std::uint8_t omitDigitPattern = 0;
+    std::uint8_t negativeRoutTools = 0;
+    std::uint8_t integerTableFeed = 0;
+    std::uint8_t siebMeyerG11 = kAfterNoPath;
+    std::uint8_t excellonM16 = kAfterNoPath;
+    std::array<std::uint8_t, 7> unused49{};
+
+    // What the coordinate formatter reads of it.
+    NC_NUMBER_FORMAT NumberFormat() const {
+        return {positionFlags, leftDigits, rightDigits, zeroFlags};
+    }
+
+    // The stored image, little-endian.
+    static constexpr std::size_t kSize = 56;
+    std::array<std::uint8_t, kSize> ToBytes() const;
+    static NC_FORMAT FromBytes(std::span<const std::uint8_t, kSize> bytes);
+
+    friend bool operator==(const NC_FORMAT&, const NC_FORMAT&) = default;
 };
 
 // The Gerber writer's three-byte record: position flags, left and right digits.

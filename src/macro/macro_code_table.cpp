@@ -14,12 +14,12 @@ using K = MacroStatementKind;
 constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 0 */ {K::Call, kPrefixNone, "Import", "I", ""},
     /* 1 */ {K::Call, kPrefixNone, "LoadJob", "t", ""},
-    /* 2 */ {K::Set, kPrefixNone, "GerberExportFormat|GerberImportFormat", "ft", ""},
+    /* 2 */ {K::Special, kPrefixNone, "GerberExportFormat|GerberImportFormat", "f", ""},
     /* 3 */
-    {K::SetList, kPrefixNone,
+    {K::Special, kPrefixNone,
      "ImportEOBCR|ImportD03Modal|ImportKeepAllFlashes|ImportAllowD4D9|ImportMoveArcCenter|"
      "ImportZeroLengthDraw|ImportIsolatedD01|ImportAMRotation",
-     "bbbbbttt", ""},
+     "bbbbb", ""},
     /* 4 */
     {K::SetList, kPrefixNone,
      "ImportAutotranscode|ImportAutoloadApertures|ImportAllApSameUnits|ImportGerberUnitsSameAsAp|"
@@ -28,13 +28,13 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 5 */ {K::Bare, kPrefixNone, "NewJob", "", ""},
     /* 6 */ {K::Call, kPrefixNone, "AddToFileList", "t", ""},
     /* 7 */ {K::Bare, kPrefixNone, "ImportFromLayers", "", ""},
-    /* 8 */ {K::Set, kPrefixNone, "ImportHPGLOptions", "t", ""},
+    /* 8 */ {K::Special, kPrefixNone, "ImportHPGLOptions", "", ""},
     /* 9 */ {K::Call, kPrefixNone, "StepAndRepeatSelected", "iipi", ""},
     /* 10 */ {K::Special, kPrefixNone, "Export", "ti", ""},
     /* 11 */ {K::Set, kPrefixNone, "OriginAtZero", "b", ""},
     /* 12 */
-    {K::SetList, kPrefixNone,
-     "ExportGBXThermal|ExportGBXKQZenv|ExportGBXSR|ExportGBXTimeStamp|ExportGBXKnockout", "bbbbd",
+    {K::Special, kPrefixNone,
+     "ExportGBXThermal|ExportGBXKQZenv|ExportGBXSR|ExportGBXTimeStamp|ExportGBXKnockout", "bbbb",
      ""},
     /* 13 */ {K::None, kPrefixNone, "", "", ""},
     /* 14 */ {K::Special, kPrefixNone, "LayerName", "k", ""},

@@ -1,6 +1,7 @@
 #include "macro/macro_statement_writer.hpp"
 
 #include "automation/basic_strings.hpp"
+#include "automation/option_texts.hpp"
 #include "automation/statement_texts.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -10,6 +11,8 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/macro_args.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "macro/macro_code_table.hpp"
 #include "view/navigation/view_state.hpp"
 
@@ -355,10 +358,79 @@ void WriteDrcRules(StatementWriter& w) {
     w.Call("DRCSetupRules", list.text);
 }
 
+// The caller says which format; the settings record gives its text.
+void WriteGerberFormat(StatementWriter& w, const MacroCodeRow& row) {
+    const CAM_SETTINGS& settings = CamSettings();
+    const bool exportFormat = w.Flag();
+    GERBER_DATA_FORMAT format;
+    if (exportFormat) {
+        const auto bytes = settings.Block(settings::kGerberExportFormat);
+        format = {bytes[0], bytes[1], bytes[2],
+                  static_cast<std::uint8_t>(settings.Get(settings::kExportCoding) & 0xFF)};
+    } else {
+        format = {settings.Get(settings::kGerberImportMode),
+                  settings.Get(settings::kGerberImportIntegers),
+                  settings.Get(settings::kGerberImportDecimals),
+                  settings.Get(settings::kImportCoding)};
+    }
+    w.Set(MemberAt(row.member, exportFormat ? 0 : 1), BasicStringLiteral(GerberFormatText(format)));
+}
+
+constexpr std::uint8_t kIsolatedD01Bit = 0x04;
+
+// The caller's five flags, then the reader's choices from the settings record.
+void WriteGerberReaderOptions(StatementWriter& w, const MacroCodeRow& row) {
+    std::size_t i = 0;
+    for (; i < row.letters.size(); ++i) {
+        w.Set(MemberAt(row.member, i), BoolWord(w.Flag()));
+    }
+    const CAM_SETTINGS& settings = CamSettings();
+    w.Set(MemberAt(row.member, i++),
+          BasicStringLiteral(ZeroLengthDrawText(settings.Get(settings::kZeroLengthDraws))));
+    w.Set(MemberAt(row.member, i++),
+          BasicStringLiteral(IsolatedD01Text(
+              (settings.Get(settings::kGerberInterpretation) & kIsolatedD01Bit) != 0)));
+    w.Set(MemberAt(row.member, i),
+          BasicStringLiteral(AMRotationText(settings.Get(settings::kGerberMacroOptions),
+                                            settings.Get(settings::kMacroRotationCentre))));
+}
+
+void WriteHpglOptions(StatementWriter& w, const MacroCodeRow& row) {
+    const CAM_SETTINGS& settings = CamSettings();
+    w.Set(row.member,
+          BasicStringLiteral(HPGLOptionsText(settings.Get(settings::kHpglPenScale),
+                                             settings.Get(settings::kHpglImportFlags))));
+}
+
+// The caller's four flags, then the knockout margin of the settings record.
+void WriteExtendedGerberOptions(StatementWriter& w, const MacroCodeRow& row) {
+    std::size_t i = 0;
+    for (; i < row.letters.size(); ++i) {
+        w.Set(MemberAt(row.member, i), BoolWord(w.Flag()));
+    }
+    const CAM_SETTINGS& settings = CamSettings();
+    const double margin =
+        KnockoutMarginValue(settings.Get(settings::kGerberExportOptions),
+                            settings.Get(settings::kGerberKnockoutMargin), UnitsPerDisplayUnit());
+    w.Set(MemberAt(row.member, i), FormatString("%.10g", margin));
+}
+
 void WriteSpecial(StatementWriter& w, int code, const MacroCodeRow& row) {
     switch (code) {
+    case kMacroGerberFormat:
+        WriteGerberFormat(w, row);
+        break;
+    case kMacroGerberReaderOptions:
+        WriteGerberReaderOptions(w, row);
+        break;
+    case kMacroHpglOptions:
+        WriteHpglOptions(w, row);
+        break;
     case kMacroExport:
         WriteExport(w);
+        break;
+    case kMacroExtendedGerberOptions:
+        WriteExtendedGerberOptions(w, row);
         break;
     case kMacroUnits:
         w.Set("Units", BasicStringLiteral(CurrentUnitsName()));

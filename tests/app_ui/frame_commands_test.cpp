@@ -14,6 +14,7 @@
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/input/recent_commands.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <gmock/gmock.h>
 #include <stdexcept>
+#include <vector>
 
 namespace kv {
 
@@ -61,6 +63,23 @@ TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
         EXPECT_FALSE(Frame().Commands().Run(id)) << id;
     }
     EXPECT_TRUE(Frame().Commands().Find(kCmdFileNew)->isEnabled());
+}
+
+TEST_F(FrameCommandsTest, MenuCommandsAreRememberedForTheViewsContextMenu) {
+    view::ForgetRecentCommands();
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    UserSteps steps;
+    for (const int id : {kCmdSetReferenceZoom, kCmdShowAllData}) {
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        ASSERT_FALSE(path.empty()) << id;
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    }
+    ASSERT_EQ(steps.Run(), "");
+    // Show All is offered by the context menu anyway.
+    EXPECT_EQ(view::RecentCommandList(), (view::RecentCommands{kCmdSetReferenceZoom, 0}));
+    view::ForgetRecentCommands();
 }
 
 TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {

@@ -1,6 +1,7 @@
 // The program as a user meets it: the real main window, driven by keys and
 // mouse clicks sent through the window system.
 #include "app/document/open_files.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
@@ -203,6 +204,11 @@ TEST_F(UserPathTest, FileOpenOfADrillFileShowsItsHoles) {
     for (std::uint32_t tool = 1; tool <= 8; ++tool) {
         EXPECT_EQ(BoardTools().type[tool], kToolPlated) << tool;
     }
+    // Tool D-codes are numbered from the drill import's first new D-code.
+    for (const std::int32_t number : {501, 508}) {
+        EXPECT_NE(BoardDCodes().GetDCodeIndex(number), kNoDCode) << number;
+    }
+    EXPECT_EQ(BoardDCodes().GetDCodeIndex(509), kNoDCode);
     // 0.016 and 0.079 inch.
     ASSERT_GT(BoardTools().diameter[1], 0);
     EXPECT_NEAR(static_cast<double>(BoardTools().diameter[8]) / BoardTools().diameter[1],

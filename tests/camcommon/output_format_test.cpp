@@ -3,6 +3,8 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/exceptions.hpp"
 
+#include <array>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -139,6 +141,44 @@ TEST_F(OutputFormatTest, DecimalsKeepOneDigitAfterThePoint) {
     EXPECT_EQ(format.FormatTrimmedDecimal(0.0100, 6), "0.01");
     EXPECT_EQ(format.FormatOffsetXY(kInch, -kInch / 2), "X1.0Y-0.5");
     EXPECT_EQ(format.FormatAxisLength('I', kInch / 4), "I0.25");
+}
+
+TEST(NCFormatRecord, FieldsSitAtTheirStoredOffsets) {
+    const NC_FORMAT fresh;
+    EXPECT_EQ(fresh.dialect, NC_FORMAT::kDialectExcellon);
+    EXPECT_EQ(fresh.positionFlags, 0x02);
+    EXPECT_EQ(fresh.leftDigits, 2);
+    EXPECT_EQ(fresh.rightDigits, 4);
+
+    std::array<std::uint8_t, NC_FORMAT::kSize> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i + 1);
+    }
+    bytes[23] = 0xFF; // bottomMCode negative
+    const NC_FORMAT format = NC_FORMAT::FromBytes(bytes);
+    EXPECT_EQ(format.dialect, 1);
+    EXPECT_EQ(format.zeroFlags, 2);
+    EXPECT_EQ(format.rightDigits, 5);
+    EXPECT_EQ(format.zeroSet, 13);
+    EXPECT_EQ(format.modeCodes, 14);
+    EXPECT_EQ(format.topMCode, 0x14131211);
+    EXPECT_EQ(format.bottomMCode, static_cast<std::int32_t>(0xFF171615));
+    EXPECT_EQ(format.paramFlags, 25);
+    EXPECT_EQ(format.excellonFormat1, 26);
+    EXPECT_EQ(format.siebMeyerVersion, 0x2C2B2A29);
+    EXPECT_EQ(format.omitDigitPattern, 45);
+    EXPECT_EQ(format.negativeRoutTools, 46);
+    EXPECT_EQ(format.integerTableFeed, 47);
+    EXPECT_EQ(format.siebMeyerG11, 48);
+    EXPECT_EQ(format.excellonM16, 49);
+    // Bytes without a field come back as they were.
+    EXPECT_EQ(format.ToBytes(), bytes);
+
+    const NC_NUMBER_FORMAT number = format.NumberFormat();
+    EXPECT_EQ(number.positionFlags, 3);
+    EXPECT_EQ(number.leftDigits, 4);
+    EXPECT_EQ(number.rightDigits, 5);
+    EXPECT_EQ(number.zeroFlags, 2);
 }
 
 } // namespace

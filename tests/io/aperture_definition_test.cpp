@@ -347,6 +347,13 @@ TEST_F(ApertureDefinitionTest, ToolEntriesFindOrAddTheirDCode) {
     DIX_DESC* other = FindOrAddMatchingDCode({4, 500000, kToolPlated, {}});
     ASSERT_NE(other, nullptr);
     EXPECT_EQ(other->number, free + 1);
+    // By number alone: any diameter of that tool matches; a new tool adds one.
+    EXPECT_EQ(FindOrAddToolDCode(3), first);
+    DIX_DESC* added = FindOrAddToolDCode(5);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->number, free + 2);
+    EXPECT_EQ(added->shape.kind, kShapeTool);
+    EXPECT_EQ(added->shape.y, 5);
 }
 
 TEST(RoutSequence, RestartsAfterTheLargestWholeTen) {

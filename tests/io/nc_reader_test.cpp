@@ -294,6 +294,101 @@ TEST_F(NCReaderTest, SlotsCirclesAndPaths) {
     EXPECT_EQ(BoardTools().type[1], kToolPlated);
 }
 
+// The text blocks of the job's layers with the dots they hold.
+struct TEXT_READ {
+    std::string font;
+    double angle = 0;
+    std::vector<lPOINT> dots;
+};
+
+std::vector<TEXT_READ> TextBlocks() {
+    std::vector<TEXT_READ> texts;
+    for (const LAYER_ENTRY& entry : Board().banks[kUnselectedBank].entries) {
+        for (const SUBLAYER* sublayer = entry.first; sublayer != nullptr;
+             sublayer = sublayer->next) {
+            for (const REGION* region = sublayer->chain; region != nullptr; region = region->next) {
+                if (region->kind != kTextBlock) {
+                    continue;
+                }
+                const auto& node = static_cast<const TEXT_BLOCK_NODE&>(*region->contents);
+                TEXT_READ read{node.fontName, node.form.angle, {}};
+                for (const REGION* child = node.chain; child != nullptr; child = child->next) {
+                    for (const ELEMENT_RECORD* record = child->records; record != nullptr;
+                         record = record->next) {
+                        read.dots.push_back(static_cast<const FLASH_RECORD*>(record)->point);
+                    }
+                }
+                std::sort(read.dots.begin(), read.dots.end(), [](lPOINT a, lPOINT b) {
+                    return std::tie(a.x, a.y) < std::tie(b.x, b.y);
+                });
+                texts.push_back(std::move(read));
+            }
+        }
+    }
+    return texts;
+}
+
+TEST_F(NCReaderTest, CannedTextsAreDotMatrixBlocksOfTheirTool) {
+    struct CASE {
+        const char* name;
+        const char* file;
+        const char* font;
+        bool turned;
+        lPOINT at;
+    };
+    // A 0.01 inch tool: text 0.084 inch high, 0.012 inch a dot.
+    const std::vector<CASE> cases = {
+        {"M97",
+         "M48\nINCH,TZ\nT1C0.01\n%\nT1\nM97,i-\nX010000Y020000\nM30\n",
+         "4X7",
+         false,
+         {kInch, 2 * kInch}},
+        {"M98",
+         "M48\nINCH,TZ\nT1C0.01\n%\nT1\nM98,i-\nX010000Y020000\nM30\n",
+         "4X7",
+         true,
+         {kInch, 2 * kInch}},
+        {"Sieb & Meyer: at the last position",
+         "%%1008\nT1\nX1000Y2000\nM97,i-\nM30\n$0.01$0$0$0$0$0\n",
+         "5X7",
+         false,
+         {100000, 200000}},
+    };
+    constexpr std::int32_t kDot = 12000;
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        SetNCFormat(kLeading, 2, 4);
+        ASSERT_TRUE(ReadAsNC(row.file));
+        const std::vector<TEXT_READ> texts = TextBlocks();
+        ASSERT_EQ(texts.size(), 1U);
+        EXPECT_EQ(texts[0].font, row.font);
+        EXPECT_EQ(texts[0].angle, row.turned ? 90 : 0);
+        // "I" is a full column (with serifs in "5X7"), "-" the middle row of
+        // the next cell.
+        const bool wide = std::string(row.font) == "5X7";
+        std::vector<std::pair<int, int>> cells;
+        for (int r = 0; r < 7; ++r) {
+            cells.emplace_back(2, r);
+        }
+        if (wide) {
+            cells.insert(cells.end(), {{1, 0}, {1, 6}, {3, 0}, {3, 6}});
+        }
+        for (int c = 0; c < (wide ? 5 : 4); ++c) {
+            cells.emplace_back((wide ? 6 : 5) + c, 3);
+        }
+        std::vector<lPOINT> expected;
+        for (const auto& [column, dotRow] : cells) {
+            const lPOINT offset{column * kDot, dotRow * kDot};
+            const lPOINT turned = row.turned ? lPOINT{-offset.y, offset.x} : offset;
+            expected.push_back(row.at + turned);
+        }
+        std::sort(expected.begin(), expected.end(),
+                  [](lPOINT a, lPOINT b) { return std::tie(a.x, a.y) < std::tie(b.x, b.y); });
+        EXPECT_EQ(texts[0].dots, expected);
+    }
+}
+
 TEST_F(NCReaderTest, PatternsRepeatWithOffsetsAndMirrors) {
     SetNCFormat(kLeading, 2, 4);
     ASSERT_TRUE(ReadAsNC("T1\nM25\nX0Y0\nX100Y0\nM01\nR3M02X0Y100\nM08\n"));

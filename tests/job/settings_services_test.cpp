@@ -49,6 +49,9 @@ TEST_F(RecordSettingsAnswers, AnswersFollowTheRecordAsItChanges) {
     EXPECT_EQ(answers.PaletteColor(15), 0x00FF00U);
     EXPECT_EQ(answers.PaletteColor(16), 0x123456U);
     EXPECT_EQ(answers.PaletteColor(17), 0U);
+
+    record.Set(kDrillImportFirstDCode, 700);
+    EXPECT_EQ(answers.ToolDCodeStart(), 700);
 }
 
 // Factory formats are those the board assumes without settings; each answer

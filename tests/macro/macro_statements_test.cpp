@@ -2,10 +2,14 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/report_file.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "macro/macro_statement_writer.hpp"
 #include "units_fixture.hpp"
 #include "view/navigation/view_state.hpp"
 
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -26,7 +30,8 @@ struct Case {
 };
 
 // Millimetres at 1,000,000 units each; layers 2 and 4 chosen, layer 5
-// described, the view, the move vector and the report name set.
+// described, the view, the move vector, the report name and the options of
+// the settings record set.
 class MacroStatementsTest : public UnitsTest {
 protected:
     MacroStatementsTest() {
@@ -42,6 +47,8 @@ protected:
         view::TheView().crosshair = {1'000'000, -500'000};
         Board().moveOffset = {1'000'000, -500'000};
         ReportFileName() = "r.txt";
+        std::ranges::copy(CamSettings().Image(), savedSettings_.begin());
+        SetOptions(CamSettings());
     }
     ~MacroStatementsTest() override {
         ClearFlagBitsOfAllLayers(kLayerPicked);
@@ -49,6 +56,25 @@ protected:
         view::TheView() = saved_;
         Board().moveOffset = {0, 0};
         ReportFileName().clear();
+        std::ranges::copy(savedSettings_, CamSettings().Image().begin());
+    }
+
+    static void SetOptions(CAM_SETTINGS& settings) {
+        settings.Set(settings::kGerberImportMode, std::uint8_t{0x0B});
+        settings.Set(settings::kGerberImportIntegers, std::uint8_t{2});
+        settings.Set(settings::kGerberImportDecimals, std::uint8_t{4});
+        settings.Set(settings::kImportCoding, std::uint8_t{1});
+        const std::array<std::uint8_t, 3> exportFormat{0x06, 3, 5};
+        std::ranges::copy(exportFormat, settings.Block(settings::kGerberExportFormat).begin());
+        settings.Set(settings::kExportCoding, std::int32_t{0x102});
+        settings.Set(settings::kZeroLengthDraws, std::uint8_t{1});
+        settings.Set(settings::kGerberInterpretation, std::uint8_t{0x04});
+        settings.Set(settings::kGerberMacroOptions, std::uint8_t{0x01});
+        settings.Set(settings::kMacroRotationCentre, std::uint8_t{0});
+        settings.Set(settings::kHpglPenScale, std::int32_t{101});
+        settings.Set(settings::kHpglImportFlags, std::uint8_t{0x1A});
+        settings.Set(settings::kGerberExportOptions, std::uint8_t{0x55});
+        settings.Set(settings::kGerberKnockoutMargin, std::int32_t{2'500'000});
     }
 
     static std::string Write(int code, const MacroArguments& arguments) {
@@ -57,6 +83,7 @@ protected:
 
 private:
     view::VIEW_STATE saved_ = view::TheView();
+    std::array<std::uint8_t, kSettingsSize> savedSettings_{};
 };
 
 // Every code with arguments of its row's kinds, and the exact text written.
@@ -64,13 +91,20 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
     const std::vector<Case> cases{
         {0, {0}, "\tCAM.Import( \"Gerber\" )\r\n"},
         {1, {std::string("Top")}, "\tCAM.LoadJob( \"Top\" )\r\n"},
-        {2, {true, std::string("Top")}, "\tCAM.GerberExportFormat=\"Top\"\r\n"},
+        {2,
+         {true},
+         "\tCAM.GerberExportFormat=\"Left=3, Right=5, Absolute, Metric, EIA, Trailing, "
+         "Quadrant\"\r\n"},
+        {2,
+         {false},
+         "\tCAM.GerberImportFormat=\"Left=2, Right=4, Absolute, English, EBCDIC, Leading, "
+         "360-Degree\"\r\n"},
         {3,
-         {true, true, true, true, true, std::string("Top"), std::string("Top"), std::string("Top")},
-         "\tCAM.ImportEOBCR=True\r\n\tCAM.ImportD03Modal=True\r\n\tCAM.ImportKeepAllFlashes="
+         {true, false, true, true, true},
+         "\tCAM.ImportEOBCR=True\r\n\tCAM.ImportD03Modal=False\r\n\tCAM.ImportKeepAllFlashes="
          "True\r\n\tCAM.ImportAllowD4D9=True\r\n\tCAM.ImportMoveArcCenter=True\r\n\tCAM."
-         "ImportZeroLengthDraw=\"Top\"\r\n\tCAM.ImportIsolatedD01=\"Top\"\r\n\tCAM."
-         "ImportAMRotation=\"Top\"\r\n"},
+         "ImportZeroLengthDraw=\"Ask\"\r\n\tCAM.ImportIsolatedD01=\"Zero-length\"\r\n\tCAM."
+         "ImportAMRotation=\"CW, Primitive\"\r\n"},
         {4,
          {true, true, true, true, true},
          "\tCAM.ImportAutotranscode=True\r\n\tCAM.ImportAutoloadApertures=True\r\n\tCAM."
@@ -79,13 +113,17 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {5, {}, "\tCAM.NewJob\r\n"},
         {6, {std::string("Top")}, "\tCAM.AddToFileList( \"Top\" )\r\n"},
         {7, {}, "\tCAM.ImportFromLayers\r\n"},
-        {8, {std::string("Top")}, "\tCAM.ImportHPGLOptions=\"Top\"\r\n"},
+        {8,
+         {},
+         "\tCAM.ImportHPGLOptions=\"DCode=101, Auto-Select text D Code=True, Ignore IP "
+         "commands=False, Isotropic scaling=True, Ignore Polygon Fills=False, Zero-length "
+         "Draws=Ignore\"\r\n"},
         {9,
          {7, 7, MacroPoint{0, -2'500'000}, 7},
          "\tCAM.StepAndRepeatSelected( 7, 7, 0, -2.5, 7 )\r\n"},
         {11, {true}, "\tCAM.OriginAtZero=True\r\n"},
         {12,
-         {true, true, true, true, 2.5},
+         {true, true, true, true},
          "\tCAM.ExportGBXThermal=True\r\n\tCAM.ExportGBXKQZenv=True\r\n\tCAM.ExportGBXSR="
          "True\r\n\tCAM.ExportGBXTimeStamp=True\r\n\tCAM.ExportGBXKnockout=2.5\r\n"},
         {13, {}, ""},
@@ -490,7 +528,6 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {std::string("CPx"), 0xFFFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10'000'000},
          "\tCAM.DRCSilkscreenAgainst=\"CPx\"\r\n"
          "\tCAM.DRCSetupRules( 9215, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10 )\r\n"},
-        {2, {false, std::string("Leading")}, "\tCAM.GerberImportFormat=\"Leading\"\r\n"},
         {61, {false}, "\tCAM.CopySelected( 1, -0.5 )\r\n"},
         {9,
          {2, 3, MacroPoint{10'000'000, 0}, 1},

@@ -3,11 +3,18 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/store/board_database.hpp"
 
+#include <cstdint>
+
 namespace kv {
 
 lRECT InflateByAperture(std::uint32_t dcode, lRECT box) {
     const SHAPE_EXTENT size = GetShapeExtent(BoardDCodes().Record(dcode).shape, true);
-    box.InflateXY((size.width + 1) / 2, (size.height + 1) / 2);
+    // An extent saturated at the largest coordinate still halves without
+    // overflow.
+    const auto half = [](std::int32_t extent) {
+        return static_cast<std::int32_t>((std::int64_t{extent} + 1) / 2);
+    };
+    box.InflateXY(half(size.width), half(size.height));
     return box;
 }
 

@@ -380,9 +380,10 @@ lRECT GetLayerSetExtent(const SET_OF_SMALL_INTS& set, bool withAperture, bool al
                 true, allSublayers));
         }
     }
-    constexpr std::int32_t kFar = 1000000000;
-    if (box.IsInverted() || std::abs(box.minx) > kFar || std::abs(box.miny) > kFar ||
-        std::abs(box.maxx) > kFar || std::abs(box.maxy) > kFar) {
+    constexpr std::int64_t kFar = 1000000000;
+    // Widened first: a box grown to the coordinate limits holds INT32_MIN.
+    const auto far = [](std::int32_t v) { return std::abs(std::int64_t{v}) > kFar; };
+    if (box.IsInverted() || far(box.minx) || far(box.miny) || far(box.maxx) || far(box.maxy)) {
         return {0, 0, 0, 0};
     }
     return box;

@@ -2,11 +2,20 @@
 
 #include "geometry/records/poly_lists.hpp"
 
+#include <atomic>
 #include <utility>
 
 namespace kv {
 
 namespace {
+
+// Relaxed: imports make REGIONs on worker threads; only the UI thread's
+// comparisons read it, and they need no ordering with the REGIONs' data.
+std::atomic<std::uint64_t> regionLifeCount{0};
+
+void BumpRegionLifeCount() {
+    regionLifeCount.fetch_add(1, std::memory_order_relaxed);
+}
 
 template <typename T>
 T* As(ELEMENT_RECORD* record) {
@@ -85,6 +94,22 @@ ELEMENT_BANK::~ELEMENT_BANK() {
             sublayer = next;
         }
     }
+}
+
+std::uint64_t RegionLifeCount() {
+    return regionLifeCount.load(std::memory_order_relaxed);
+}
+
+REGION_LIFE_MARK::REGION_LIFE_MARK() {
+    BumpRegionLifeCount();
+}
+
+REGION_LIFE_MARK::REGION_LIFE_MARK(const REGION_LIFE_MARK&) {
+    BumpRegionLifeCount();
+}
+
+REGION_LIFE_MARK::~REGION_LIFE_MARK() {
+    BumpRegionLifeCount();
 }
 
 REGION* InitRegion(std::uint8_t kind, std::uint32_t dcode) {

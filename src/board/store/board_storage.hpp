@@ -220,6 +220,19 @@ struct COMPONENT_RECORD : ELEMENT_RECORD {
     EL_PROP_LIST props;
 };
 
+// Counts every REGION made and every REGION freed, over all stores. A walk
+// that keeps a REGION across UI batches compares it before going on: an
+// unchanged count means no REGION it holds can have been freed.
+std::uint64_t RegionLifeCount();
+
+// A REGION member that bumps the count when the REGION is made and freed.
+struct REGION_LIFE_MARK {
+    REGION_LIFE_MARK();
+    REGION_LIFE_MARK(const REGION_LIFE_MARK&);
+    REGION_LIFE_MARK& operator=(const REGION_LIFE_MARK&) = default;
+    ~REGION_LIFE_MARK();
+};
+
 // A group of records of one kind (and D-code) within one node.
 struct REGION {
     REGION* next = nullptr;
@@ -230,6 +243,7 @@ struct REGION {
     std::uint32_t dcode = 10000;
     std::uint8_t kind = kNoKind;
     std::uint8_t flag = 0;
+    [[no_unique_address]] REGION_LIFE_MARK life;
 };
 
 struct LAYER_ENTRY {

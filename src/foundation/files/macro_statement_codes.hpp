@@ -16,7 +16,12 @@ namespace kv {
 enum MacroStatementCode : int {
     kMacroImport = 0,
     kMacroLoadJob = 1,
+    // True for the export format, false for the import format.
+    kMacroGerberFormat = 2,
+    kMacroGerberReaderOptions = 3,
+    kMacroHpglOptions = 8,
     kMacroExport = 10,
+    kMacroExtendedGerberOptions = 12,
     kMacroLayerName = 14,
     kMacroUnits = 22,
     kMacroElementKindVisible = 23,

@@ -1,6 +1,7 @@
 #include "geometry/polygon/strip_partition.hpp"
 
 #include "geometry/polygon/band_split.hpp"
+#include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -539,6 +541,89 @@ void DetachQuietHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, Po
     }
 }
 
+// The neighbours' boxes that meet the reach, when none of those neighbours
+// has a hole there; false otherwise.
+bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
+                        const QT1P<const lPOLYGROUP*>& boxes,
+                        std::vector<const lPOLYGROUP*>& neighbours) {
+    neighbours.clear();
+    const bool holed = VisitItemsInBox(boxes.root.get(), reach, [&](const auto& item) {
+        if (item.item == group) {
+            return false;
+        }
+        neighbours.push_back(item.item);
+        for (const lPOLY* h = item.item->polys->next; h != nullptr; h = h->next) {
+            if (!h->box.IsDisjoint(reach)) {
+                return true;
+            }
+        }
+        return false;
+    });
+    return !holed;
+}
+
+// The hole as an outline minus the neighbours' outlines (their holes lie
+// apart from it), or none when a piece keeps a
+// hole (a neighbour inside it, which must stay an island of its own) or the
+// cut cannot be made.
+std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
+                                               const std::vector<const lPOLYGROUP*>& neighbours) {
+    PolyChainPtr outline(new lPOLY(hole));
+    outline->SetOrientation(0);
+    GroupListPtr pieces(NewPolyGroup(outline.release()));
+    GroupListPtr cutters;
+    for (const lPOLYGROUP* n : neighbours) {
+        LinkChainInFront(cutters, GroupListPtr(NewPolyGroup(new lPOLY(*n->polys))));
+    }
+    try {
+        SubtractUnitedLists(pieces, cutters, false);
+    } catch (const POLYGON_ENGINE_ERROR&) {
+        return std::nullopt;
+    }
+    for (const lPOLYGROUP* g = pieces.get(); g != nullptr; g = g->next) {
+        if (g->polys != nullptr && g->polys->next != nullptr) {
+            return std::nullopt;
+        }
+    }
+    return pieces;
+}
+
+// Takes off the holes that other groups reach, when those groups have no
+// holes there, and sets aside what is left of each once they are cut out of
+// it: the bare outlines then unite without carrying the holes through every
+// merge.
+void DetachReachedHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, PolyChainPtr& out) {
+    std::vector<const lPOLYGROUP*> neighbours;
+    for (lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+        lPOLY** link = &g->polys->next;
+        while (*link != nullptr) {
+            lPOLY* hole = *link;
+            lRECT reach = hole->box;
+            reach.Inflate(kQuietHoleMargin);
+            std::optional<GroupListPtr> pieces;
+            if (HoleFreeNeighbours(g, reach, boxes, neighbours)) {
+                pieces = HoleLessNeighbours(*hole, neighbours);
+            }
+            if (!pieces) {
+                link = &hole->next;
+                continue;
+            }
+            *link = hole->next;
+            hole->next = nullptr;
+            FreePolyChain(hole);
+            for (lPOLYGROUP* piece = pieces->get(); piece != nullptr; piece = piece->next) {
+                if (piece->polys == nullptr) {
+                    continue;
+                }
+                lPOLY* rest = std::exchange(piece->polys, nullptr);
+                rest->SetOrientation(1);
+                rest->next = out.release();
+                out.reset(rest);
+            }
+        }
+    }
+}
+
 // Unites the groups the band cut left whole with each other and with the
 // result groups they meet. Result groups are apart from each other, so one
 // that meets no whole group's box cannot change.
@@ -554,6 +639,8 @@ void UniteWholeGroups(GroupListPtr& result, GroupListPtr whole) {
         BoxTreeOfGroups(boxes, whole.get(), near.get());
         DetachQuietHoles(whole.get(), boxes, quiet);
         DetachQuietHoles(near.get(), boxes, quiet);
+        DetachReachedHoles(whole.get(), boxes, quiet);
+        DetachReachedHoles(near.get(), boxes, quiet);
     }
     GROUP_RECORD_LIST records;
     AppendRecords(records, whole);

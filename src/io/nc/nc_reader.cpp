@@ -463,6 +463,13 @@ void NCImport::EndRoutPath() {
 void NCImport::AddCannedCircle(lPOINT centre, double radius, bool counterClockwise,
                                std::uint8_t compensation) {
     builderOpen_ = false;
+    // The whole circle must lie in the coordinate range, not only its centre.
+    const double reach =
+        std::max(std::abs(static_cast<double>(centre.x)), std::abs(static_cast<double>(centre.y))) +
+        std::abs(radius);
+    if (reach > kLargestCoordinate) {
+        ReportOutOfRange(centre.x + std::abs(radius), centre.y);
+    }
     const std::int32_t r = RoundToInt(std::abs(radius));
     if (r <= 0) {
         AddHit(centre);
@@ -533,6 +540,7 @@ void NCImport::Store(bool renumberAll) {
     if (!AnyGeometry()) {
         return;
     }
+    SetTextFont(dialect_ == kDialectSiebMeyer ? "5X7" : "4X7");
     NCDataMap::Store(renumberAll);
     const int layer = ImportContext().importLayer;
     SetLayerType(layer, kDrillLayerType);

@@ -1,10 +1,12 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/machine_text.hpp"
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/text_block_services.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/records/poly_record.hpp"
@@ -26,6 +28,9 @@ constexpr std::int32_t kHighestToolNumber = 255;
 // Arcs of rout paths whose sagitta is within this part of the tool's
 // diameter become chords.
 constexpr std::int32_t kFlattenDivisor = 200;
+// A canned text's height for its tool: seven rows of dots a little more than
+// one diameter apart.
+constexpr double kTextHeightPerDiameter = 1.2 * 7.0;
 
 struct STORE_PLAN {
     NCToolData* data = nullptr;
@@ -117,6 +122,39 @@ void FileHitsSlotsAndCircles(const NCToolData& data, const NC_TOOL_DEF& def) {
     FlushPendingImportElement();
 }
 
+// Canned texts stay texts: blocks in the machine's dot-matrix font whose
+// dots are hits of the tool.
+void FileTexts(const NCToolData& data, const NC_TOOL_DEF& def, std::string_view font) {
+    if (data.texts.empty()) {
+        return;
+    }
+    const DIX_DESC* dcode = FindOrAddMatchingDCode(def);
+    if (dcode == nullptr) {
+        throw QXT_EXCEPTION(7);
+    }
+    SetImportDCode(dcode->number);
+    OpenImportRegion(kFlash, 0);
+    NODE& sublayer = *Board().currentDbp.region->owner;
+    const std::uint32_t index = Board().currentElement.dcode;
+    const double height = std::max(def.diameter, 0) * kTextHeightPerDiameter;
+    for (const NC_TEXT& text : data.texts) {
+        REGION* block = NewTextBlock(sublayer, index);
+        auto& node = static_cast<TEXT_BLOCK_NODE&>(*block->contents);
+        node.text = text.text;
+        node.fontName = std::string(font);
+        node.origin = text.position;
+        node.form.height = static_cast<std::int32_t>(std::lround(height));
+        node.form.angle = text.turned ? 90 : 0;
+        if (text.mirrorY) {
+            node.form.angle += 180;
+        }
+        node.form.mirror = text.mirrorX != text.mirrorY;
+        TextBlockService().BuildTextBlockGeometry(*block);
+    }
+    // Only now: the empty sub-layer would go with it.
+    DiscardCurrentRegionIfEmpty();
+}
+
 void FilePaths(const NCToolData& data, std::uint32_t tool, std::int32_t diameter) {
     if (data.paths.empty()) {
         return;
@@ -164,6 +202,7 @@ void NCDataMap::Store(bool renumberAll) {
             DefineNCTool(BoardTools(), BoardDCodes(), def);
         }
         FileHitsSlotsAndCircles(data, data.def);
+        FileTexts(data, data.def, textFont_);
         FilePaths(data, plan.number, BoardTools().diameter[plan.number]);
         data.ClearGeometry();
     }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -104,8 +105,11 @@ public:
     // "Cannot transcode T%d" before filing anything when a tool cannot be
     // renumbered.
     virtual void Store(bool renumberAll);
+    // The dot-matrix font canned texts are set in.
+    void SetTextFont(std::string_view font) { textFont_ = font; }
 
 private:
+    std::string_view textFont_ = "4X7";
     std::map<std::int32_t, std::unique_ptr<NCToolData>> tools_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "foundation/text/strings.hpp"
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -39,6 +40,20 @@ inline std::string_view NumberAt(std::string_view text, std::size_t& at) {
     return text.substr(start, at - start);
 }
 
+// Bytes the scan acts on in each syntax; every other byte is passed over with
+// one look-up, which is most of a file.
+constexpr std::array<bool, 256> StopBytes(BlockSyntax syntax) {
+    std::array<bool, 256> stops{};
+    const bool gerber = syntax == BlockSyntax::kGerber;
+    for (const char c : gerber ? std::string_view("XY*%G") : std::string_view("XY\n;")) {
+        stops[static_cast<unsigned char>(c)] = true;
+    }
+    return stops;
+}
+
+inline constexpr std::array<bool, 256> kGerberStops = StopBytes(BlockSyntax::kGerber);
+inline constexpr std::array<bool, 256> kNcStops = StopBytes(BlockSyntax::kNc);
+
 inline bool IsGerberComment(std::string_view text, std::size_t at) {
     return at + 2 < text.size() && text[at + 1] == '0' && text[at + 2] == '4' &&
            (at + 3 == text.size() || text[at + 3] < '0' || text[at + 3] > '9');
@@ -55,10 +70,13 @@ void ForEachCoordinate(std::string_view text, BlockSyntax syntax, Number&& numbe
     using namespace coordinate_scan;
     const bool gerber = syntax == BlockSyntax::kGerber;
     const char end = gerber ? '*' : '\n';
+    const std::array<bool, 256>& stops = gerber ? kGerberStops : kNcStops;
     std::size_t at = 0;
     while (at < text.size()) {
         const char c = text[at];
-        if (c == 'X' || c == 'Y') {
+        if (!stops[static_cast<unsigned char>(c)]) {
+            ++at;
+        } else if (c == 'X' || c == 'Y') {
             ++at;
             const std::string_view digits = NumberAt(text, at);
             if (!digits.empty()) {

@@ -49,6 +49,13 @@ inline constexpr SETTINGS_FIELD<std::int8_t> kDisplayUnits{0x066};
 // Bit 0 D03 modal, 1 D04-D09 apertures, 2 isolated D01 draws, 5 keep all
 // flashes, 6 move inexact arc centres.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberInterpretation{0x068};
+// The extended Gerber export's knockout margin (database units); knockout is
+// on while bit 0x04 of the export options is set.
+inline constexpr SETTINGS_FIELD<std::int32_t> kGerberKnockoutMargin{0x06C};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberExportOptions{0x072};
+// The HPGL import's pen/scale setting (its text D code) and flags.
+inline constexpr SETTINGS_FIELD<std::int32_t> kHpglPenScale{0x0C0};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kHpglImportFlags{0x0C4};
 // The MDA Autoplot export options (MdaOption bits of kv_io).
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMdaOptions{0x071};
 // NC_NUMBER_FORMAT of the drill import and the three bytes that follow it.
@@ -111,6 +118,8 @@ inline constexpr SETTINGS_FIELD<std::uint16_t> kRasterNetlistWord2{0x33C};
 inline constexpr SETTINGS_BLOCK kLayerColorMap{0x34C, 256};
 // 0 make pads, 1 ask, 2 ignore.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kZeroLengthDraws{0x455};
+// The export character coding, 0 ASCII, 1 EBCDIC, 2 EIA; its low byte is used.
+inline constexpr SETTINGS_FIELD<std::int32_t> kExportCoding{0x454};
 // 0 "*" or "$", 1 CR or LF, 2 automatic.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kEndOfBlock{0x456};
 // 1 selects the second repair method of self-intersecting polygons.

@@ -2,6 +2,7 @@
 
 #include "job/file/job_file.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 
 namespace kv {
 
@@ -20,6 +21,10 @@ SETTINGS_NUMBER_FORMAT ThreeBytes(std::span<const std::uint8_t> bytes) {
 
 bool RecordBoardSettings::DropLayerPathOnImport() {
     return record_.Get(settings::kDropLayerFolder) != 0;
+}
+
+std::int32_t RecordBoardSettings::ToolDCodeStart() {
+    return record_.Get(settings::kDrillImportFirstDCode);
 }
 
 std::uint8_t RecordBoardSettings::DefaultLayerColor(int layer) {

@@ -8,8 +8,8 @@ class CAM_SETTINGS;
 
 // The board's questions to the settings answered from a settings record. The
 // record holds no field for the undo-limit question (a dialog), the text
-// fonts (the editing tools), the transcode report's mode and path or the
-// start of tool D-codes, so those keep the board's defaults; the Qt shell
+// fonts (the editing tools) or the transcode report's mode and path, so those
+// keep the board's defaults; the Qt shell
 // may derive from this to ask the undo question.
 class RecordBoardSettings : public BoardSettingsServices {
 public:
@@ -23,6 +23,8 @@ public:
     // Entries 0..16; 0 beyond them.
     std::uint32_t PaletteColor(int index) override;
     SETTINGS_NUMBER_FORMAT NumberFormat(NumberFormatUse use) override;
+    // The drill import's first new D-code.
+    std::int32_t ToolDCodeStart() override;
 
 private:
     const CAM_SETTINGS& record_;

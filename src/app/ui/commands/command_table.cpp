@@ -2,6 +2,9 @@
 
 #include "app/menus/string_table.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "view/input/recent_commands.hpp"
+
+#include <cstdint>
 
 namespace kv {
 
@@ -46,6 +49,7 @@ bool CommandTable::Run(int id) {
     } else if (it->second.hooks.enabler && !it->second.hooks.enabler()) {
         return false;
     }
+    view::RememberRecentCommand(static_cast<std::uint32_t>(id));
     {
         const platform::EventGate::Hold hold(gate_);
         // A copy: the handler may change the table. Nothing it throws may

@@ -1,5 +1,6 @@
 #include "app/ui/frame/main_frame.hpp"
 
+#include "app/document/job_change.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_save.hpp"
 #include "app/document/milestones.hpp"
@@ -30,6 +31,7 @@
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
+#include "view/input/job_extents.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QCloseEvent>
@@ -38,6 +40,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <utility>
 
 namespace kv {
 
@@ -60,6 +63,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     AddCommands();
     AddDocumentCommands();
     InstallDocumentHooks();
+    InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
     RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
@@ -89,6 +93,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
 CMainFrame::~CMainFrame() {
     RecentFiles().SetChangeHook({});
     DocumentShellHooks() = {};
+    JobChangeHooks().resetJobExtents = nullptr;
+    view::JobExtentsTickerHook() = nullptr;
     SetAppMessageDispatcher(nullptr);
     TheMacroRecorder().runNotification = nullptr;
     gMainFrame = nullptr;
@@ -166,6 +172,28 @@ void CMainFrame::InstallDocumentHooks() {
     hooks.askSavePath = [this] { return AskSaveAsPath(); };
     hooks.titleChanged = [this] { UpdateTitle(); };
     hooks.pendingNameSet = [this] { RequestIdle(); };
+}
+
+void CMainFrame::InstallJobExtentsTicker() {
+    extentsTicker_.setInterval(view::kJobExtentsTick);
+    connect(&extentsTicker_, &QTimer::timeout, this, [this] {
+        if (!std::exchange(extentsBatchPosted_, true)) {
+            PostAppMessage(kMsgJobExtentsSteps, 0);
+        }
+    });
+    view::JobExtentsTickerHook() = [this](bool running) {
+        if (running) {
+            extentsTicker_.start();
+        } else {
+            extentsTicker_.stop();
+        }
+    };
+    JobChangeHooks().resetJobExtents = [] { view::ResetJobExtentsPass(); };
+}
+
+void CMainFrame::RunJobExtentsSteps() {
+    extentsBatchPosted_ = false;
+    view::RunJobExtentsSteps();
 }
 
 std::optional<std::string> CMainFrame::AskSaveAsPath() {

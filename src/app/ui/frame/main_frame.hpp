@@ -11,6 +11,7 @@
 #include "view/ui/view_window.hpp"
 
 #include <QMainWindow>
+#include <QTimer>
 #include <optional>
 #include <string>
 
@@ -69,6 +70,10 @@ private:
     void AddCommands();
     void AddDocumentCommands();
     void InstallDocumentHooks();
+    // The job extents' ticker: one batch posted per tick, none while one
+    // waits to run.
+    void InstallJobExtentsTicker();
+    void RunJobExtentsSteps() override;
     // The recent-file items show the list's entries; the others are hidden.
     void ShowRecentFiles();
     std::optional<std::string> AskSaveAsPath();
@@ -99,6 +104,8 @@ private:
     view::CZorb7View* view_ = nullptr;
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
+    QTimer extentsTicker_;
+    bool extentsBatchPosted_ = false;
     bool registrySaved_ = false;
 };
 

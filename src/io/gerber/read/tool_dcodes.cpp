@@ -1,6 +1,8 @@
 #include "io/gerber/read/tool_dcodes.hpp"
 
 #include "board/dcodes/dcode_generation.hpp"
+#include "board/dcodes/import_dcodes.hpp"
+#include "board/dcodes/transcoding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/walks/traversal.hpp"
@@ -36,6 +38,18 @@ DIX_DESC* FindOrAddMatchingDCode(const NC_TOOL_DEF& entry) {
     DCODE_TABLE& table = BoardDCodes();
     table.currentIndex = index;
     return &table.Record(index);
+}
+
+DIX_DESC* FindOrAddToolDCode(std::uint32_t tool) {
+    NC_TOOL_DEF entry;
+    entry.tool = tool;
+    entry.diameter = -1;
+    entry.type = kToolKeepType;
+    if (FindOrAddMatchingDCode(entry) == nullptr) {
+        return nullptr;
+    }
+    DCODE_TABLE& table = BoardDCodes();
+    return &table.Record(GroupLastRecord(ImportTranscoding(), table.currentIndex));
 }
 
 std::int32_t ROUT_SEQUENCE::Number(std::int32_t given) {

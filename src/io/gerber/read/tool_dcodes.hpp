@@ -15,6 +15,10 @@ DC_SHAPE ToolShape(const NC_TOOL_DEF& entry);
 // from the first number for new apertures, made current; a new one at the
 // first free number when none matches; null when the table is full.
 DIX_DESC* FindOrAddMatchingDCode(const NC_TOOL_DEF& entry);
+// The D-code of the tool number whatever its diameter, found or added as
+// above, through the import's aliases to the record now holding it; null
+// when the table is full.
+DIX_DESC* FindOrAddToolDCode(std::uint32_t tool);
 
 // Sequence numbers of routing paths: a record given 0 takes the counter plus
 // 1; a record given a number keeps it and raises the counter to it.

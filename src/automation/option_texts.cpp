@@ -1,0 +1,114 @@
+#include "automation/option_texts.hpp"
+
+#include <array>
+#include <cstddef>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+std::string_view TrueFalse(bool on) {
+    return on ? "True" : "False";
+}
+
+using FlagItem = std::pair<std::string_view, std::uint8_t>;
+
+template <std::size_t N>
+std::string FlagItemsText(const std::array<FlagItem, N>& items, std::uint8_t flags) {
+    std::string text;
+    for (const auto& [name, mask] : items) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += name;
+        text += '=';
+        text += TrueFalse((flags & mask) != 0);
+    }
+    return text;
+}
+
+} // namespace
+
+std::string GerberFormatText(const GERBER_DATA_FORMAT& format) {
+    static constexpr std::array<std::string_view, 3> kCodings{"ASCII", "EBCDIC", "EIA"};
+    std::string text =
+        "Left=" + std::to_string(format.integers) + ", Right=" + std::to_string(format.decimals);
+    text += (format.mode & kGerberAbsolute) != 0 ? ", Absolute" : ", Incremental";
+    text += (format.mode & kGerberMetric) != 0 ? ", Metric" : ", English";
+    text += ", ";
+    text += format.coding < kCodings.size() ? kCodings[format.coding] : kCodings[0];
+    text += (format.mode & kGerberLeadingOmitted) != 0 ? ", Leading" : ", Trailing";
+    text += (format.mode & kGerberFullArcs) != 0 ? ", 360-Degree" : ", Quadrant";
+    return text;
+}
+
+std::string AMRotationText(std::uint8_t rotationOptions, std::uint8_t kind) {
+    static constexpr std::array<std::string_view, 3> kKinds{"Primitive", "Aperture", "Automatic"};
+    std::string text = (rotationOptions & 0x01) != 0 ? "CW, " : "CCW, ";
+    text += kKinds[kind < 2 ? kind : 2];
+    return text;
+}
+
+std::string_view IsolatedD01Text(bool zeroLength) {
+    return zeroLength ? "Zero-length" : "Ignore";
+}
+
+std::string_view ZeroLengthDrawText(int handling) {
+    return handling == 0 ? "Pads" : handling == 1 ? "Ask" : "Ignore";
+}
+
+std::string HPGLOptionsText(std::int32_t dcode, std::uint8_t flags) {
+    static constexpr std::array<FlagItem, 4> kFlags{{
+        {"Auto-Select text D Code", kHpglAutoSelectTextDCode},
+        {"Ignore IP commands", kHpglIgnoreIp},
+        {"Isotropic scaling", kHpglIsotropic},
+        {"Ignore Polygon Fills", kHpglIgnorePolygonFills},
+    }};
+    return "DCode=" + std::to_string(dcode) + ", " + FlagItemsText(kFlags, flags) +
+           ((flags & kHpglZeroLengthPads) != 0 ? ", Zero-length Draws=Make pads"
+                                               : ", Zero-length Draws=Ignore");
+}
+
+std::string DrillExportOptionsText(std::uint8_t options) {
+    static constexpr std::array<FlagItem, 5> kFlags{{
+        {"Tool parameters", kDrillToolParameters},
+        {"Both X&Y", kDrillBothXY},
+        {"S&R codes", kDrillStepRepeat},
+        {"Time stamp", kDrillTimeStamp},
+        {"INCH/METRIC line", kDrillUnitsLine},
+    }};
+    return FlagItemsText(kFlags, options);
+}
+
+std::string RoutExportOptionsText(std::uint8_t options) {
+    static constexpr std::array<FlagItem, 2> kFlags{{{"G40", kRoutG40}, {"AllG", kRoutAllG}}};
+    return FlagItemsText(kFlags, options);
+}
+
+std::string PlotterResolutionText(std::string_view menuText) {
+    std::string_view item = menuText.substr(0, menuText.find('\t'));
+    while (!item.empty() && item.back() == '.') {
+        item.remove_suffix(1);
+    }
+    std::string text;
+    for (const char c : item) {
+        if (c != '&') {
+            text += c;
+        }
+    }
+    return text;
+}
+
+double KnockoutMarginValue(std::uint8_t exportOptions, std::int32_t margin, double unitFactor) {
+    if ((exportOptions & kGerberExportKnockout) == 0) {
+        return 0.0;
+    }
+    return static_cast<double>(static_cast<std::uint32_t>(margin)) / unitFactor;
+}
+
+int ConversionModeIndex(int mode) {
+    return mode == 3 ? 1 : mode == 5 ? 2 : 0;
+}
+
+} // namespace kv

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace kv {
+class Job;
+} // namespace kv
+
+namespace kv::view {
+
+// Tool commands the tool state itself decides on; they keep their numbers
+// (menus, macros and scripts name tools by them).
+enum ToolId : std::uint32_t {
+    kNoTool = 0,
+    kToolZoom = 1336,
+    kToolSelect = 32814,
+    kToolRotate = 32863,
+    kToolMirrorX = 32892,
+    kToolMirrorY = 32893,
+    kToolMeasure = 33030,
+    kToolDrawToFlash = 33065,
+    kToolCalibrate = 33189,
+    kToolWaitForPoint = 33243,
+    kToolEdgeDistance = 33257,
+    kToolSetPrecedence = 33485,
+    kToolBetweenElements = 34118,
+};
+
+// The tool the view's clicks drive, and the clicks it has taken so far.
+// Insertion and trace-edit tools advance their step modulo the step count.
+struct TOOL_STATE {
+    std::uint32_t command = kNoTool;
+    std::int32_t step = 0;
+    std::int32_t stepCount = 1;
+
+    friend bool operator==(const TOOL_STATE&, const TOOL_STATE&) = default;
+};
+
+// The current tool and the editing tool a viewing tool interrupted (one
+// level deep). UI thread only.
+struct TOOL_STATES {
+    TOOL_STATE current;
+    TOOL_STATE suspended;
+};
+TOOL_STATES& Tools();
+
+// What switching tools asks of the parts that own the tools' work.
+struct ToolSeams {
+    // The tool's own clean-up as it stops (the edit engine's element in
+    // progress, the move preview, the measuring mode, ...); true when it has
+    // dealt with the picked element itself.
+    std::function<bool(std::uint32_t command)> leaveTool;
+    // "Helper tools (Zoom etc.) do not preserve any pending tools".
+    std::function<bool()> helpersEndPendingTools;
+    // The precedence labels of the routing paths switched off.
+    std::function<void()> hidePrecedenceLabels;
+    // The insertion record of the tool freed and the Layers bar refreshed.
+    std::function<void()> dropInsertionRecord;
+};
+ToolSeams& ToolHooks();
+
+bool IsViewingTool(std::uint32_t command);
+bool IsFramingTool(std::uint32_t command);
+bool IsEndpointDragTool(std::uint32_t command);
+bool IsTraceEditTool(std::uint32_t command);
+bool IsEditEngineTool(std::uint32_t command);
+bool UsesInsertionRecord(std::uint32_t command);
+
+bool IsToolAtFirstStep(const TOOL_STATE& state);
+// At least 1.
+void SetToolStepCount(TOOL_STATE& state, std::int32_t count);
+
+// The tool's clean-up; the picked element is let go, except by the tools
+// that keep or clear it themselves.
+void LeaveTool(Job& job, std::uint32_t command);
+
+// Makes the command the current tool (0: back to the suspended one, if any).
+// A viewing tool suspends an editing tool unless helper tools end pending
+// ones. While a script waits for a point only the wait's own command is
+// taken, and ends the wait; anything else is refused with false.
+bool SetCurrentTool(Job& job, std::uint32_t command);
+
+} // namespace kv::view
