@@ -6,7 +6,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <pthread.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -121,6 +123,22 @@ TEST(BasicEngineTest, DeepExpressionsInDeepRecursionEndInError28) {
     engine.WaitUntilIdle();
     EXPECT_EQ(log.Text(),
               "begin\n28 Macro '*Recorded'\nError: Out of stack space: line 5\nend 1\n");
+}
+
+// The stack does not depend on the platform's default thread stack.
+TEST(BasicEngineTest, RunsOnAThreadWithTheEnginesStackSize) {
+    std::size_t stackSize = 0;
+    BasicEngineEvents events;
+    events.services.debugPrint = [&stackSize](const std::string&) {
+        pthread_attr_t attributes;
+        ASSERT_EQ(pthread_getattr_np(pthread_self(), &attributes), 0);
+        pthread_attr_getstacksize(&attributes, &stackSize);
+        pthread_attr_destroy(&attributes);
+    };
+    BasicEngine engine(std::move(events));
+    ASSERT_TRUE(engine.RunText("*Recorded", "Sub Main\n Debug.Print 1\nEnd Sub\n"));
+    engine.WaitUntilIdle();
+    EXPECT_GE(stackSize, kBasicEngineStackSize);
 }
 
 TEST(BasicEngineTest, ErrorTextHasNoTrailingSeparatorWithoutAdditionalText) {

@@ -5,6 +5,7 @@
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/basic_source_text.hpp"
 
+#include <stdexcept>
 #include <utility>
 
 namespace kv {
@@ -18,7 +19,20 @@ constexpr std::uint64_t kMaxScriptBytes = 16u << 20;
 
 BasicEngine::BasicEngine(BasicEngineEvents events) : events_(std::move(events)) {
     events_.services.stop = &stop_;
-    thread_ = std::thread([this] { Serve(); });
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    const int sized = pthread_attr_setstacksize(&attributes, kBasicEngineStackSize);
+    const int started =
+        sized == 0 ? pthread_create(&thread_, &attributes, &BasicEngine::ServeThread, this) : sized;
+    pthread_attr_destroy(&attributes);
+    if (started != 0) {
+        throw std::runtime_error("cannot start a BASIC engine thread");
+    }
+}
+
+void* BasicEngine::ServeThread(void* engine) {
+    static_cast<BasicEngine*>(engine)->Serve();
+    return nullptr;
 }
 
 BasicEngine::~BasicEngine() {
@@ -28,7 +42,7 @@ BasicEngine::~BasicEngine() {
         stop_ = true;
     }
     changed_.notify_all();
-    thread_.join();
+    pthread_join(thread_, nullptr);
 }
 
 bool BasicEngine::RunFile(const std::string& path) {

@@ -4,16 +4,22 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <string>
-#include <thread>
 
 namespace kv {
 
 // The program's error number of a script file that cannot be read.
 inline constexpr int kScriptUnreadableError = 25;
+
+// An engine thread's stack: the run's budget with room for the frames above
+// and below it, also when sanitizers make frames larger; not the platform's
+// default, which may be smaller.
+inline constexpr std::size_t kBasicEngineStackSize = kBasicStackBudget * 4;
 
 // What a macro error alert says: the macro, the error's number and text, and
 // "line N" when the error has a line.
@@ -63,6 +69,7 @@ private:
         bool isFile = false;
     };
 
+    static void* ServeThread(void* engine);
     bool Start(Request request);
     void Serve();
     void Execute(const Request& request);
@@ -75,7 +82,7 @@ private:
     std::optional<Request> pending_;
     bool active_ = false;
     bool quit_ = false;
-    std::thread thread_;
+    pthread_t thread_{};
 };
 
 } // namespace kv
