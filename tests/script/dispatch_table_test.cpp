@@ -40,7 +40,7 @@ protected:
     }
 
     DispatchHandler Logger(std::string name) {
-        return [this, name](std::span<const ScriptVariant> arguments) {
+        return [this, name](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
             std::string entry = name + "(";
             for (std::size_t i = 0; i < arguments.size(); ++i) {
                 entry += (i == 0 ? "" : ",") + arguments[i].ToText() +
@@ -54,7 +54,8 @@ protected:
     std::string Call(std::string_view name, int kinds, std::vector<ScriptVariant> arguments) {
         log_.clear();
         try {
-            const ScriptVariant result = table_.Invoke(*table_.IdOfName(name), kinds, arguments);
+            const ScriptVariant result =
+                table_.Invoke(object_, *table_.IdOfName(name), kinds, arguments);
             log_.push_back("= " + (result.IsEmpty() ? std::string("Empty") : result.ToText()));
         } catch (const BasicError& error) {
             log_.push_back("BASIC " + std::to_string(error.Number()));
@@ -66,6 +67,7 @@ protected:
         return joined;
     }
 
+    ScriptObjectFields object_;
     DispatchTable table_;
     std::vector<std::string> log_;
 };

@@ -6,6 +6,8 @@
 #include "macro/macro_recorder.hpp"
 #include "macro/macro_statement_writer.hpp"
 #include "script/automation/dispatch_object.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
 #include "script/basic/basic_interpreter.hpp"
 #include "script/basic/basic_parser.hpp"
 #include "units_fixture.hpp"
@@ -19,9 +21,10 @@
 namespace kv {
 namespace {
 
-// Takes every member name, and logs each call's name, kinds and argument
-// texts.
-class AnyMemberTool : public IDispatchObject {
+// The automation object's real members, each bound to a handler that logs
+// its name, kind and converted arguments: a call reaches a handler only when
+// its name, kind, count and argument types fit the member.
+class ServerCallLog : public IDispatchObject {
 public:
     struct Call {
         std::string member;
@@ -29,36 +32,55 @@ public:
         std::vector<std::string> arguments;
     };
 
+    ServerCallLog() : table_(ScriptServerMembers(), {}) {
+        for (const DispatchMember& member : ScriptServerMembers()) {
+            table_.BindMember(member.name, Logger(member.name, kDispatchMethod),
+                              Logger(member.name, kDispatchPut));
+        }
+    }
+
     std::optional<int> IdOfName(std::string_view name) const override {
-        names_.emplace_back(name);
-        return static_cast<int>(names_.size()) - 1;
+        return table_.IdOfName(name);
     }
 
     ScriptVariant Invoke(int id, int kinds, std::span<const ScriptVariant> arguments) override {
-        Call call{names_[static_cast<std::size_t>(id)], kinds, {}};
-        for (const ScriptVariant& argument : arguments) {
-            call.arguments.push_back(argument.ToText());
-        }
-        calls.push_back(std::move(call));
-        return ScriptVariant(true);
+        return table_.Invoke(fields_, id, kinds, arguments);
+    }
+
+    bool IsProperty(std::string_view name) const {
+        const std::optional<int> id = table_.IdOfName(name);
+        return id && table_.MemberOfId(*id)->kind == DispatchMemberKind::Property;
     }
 
     std::vector<Call> calls;
 
 private:
-    mutable std::vector<std::string> names_;
+    DispatchHandler Logger(std::string_view member, int kinds) {
+        return
+            [this, member, kinds](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
+                Call call{std::string(member), kinds, {}};
+                for (const ScriptVariant& argument : arguments) {
+                    call.arguments.push_back(argument.ToText());
+                }
+                calls.push_back(std::move(call));
+                return ScriptVariant();
+            };
+    }
+
+    ScriptObjectFields fields_;
+    DispatchTable table_;
 };
 
 // The member a statement line calls and whether it assigns: "\tCAM.Name( ...
 // )", "\tCAM.Name", "\tCAM.Name=value", "\tCAM.Name(3)=value".
-AnyMemberTool::Call StatementCall(const std::string& line) {
+ServerCallLog::Call StatementCall(const std::string& line) {
     const std::string prefix = "\tCAM.";
     EXPECT_EQ(line.compare(0, prefix.size(), prefix), 0) << line;
     std::size_t at = prefix.size();
     while (at < line.size() && line[at] != '(' && line[at] != '=' && line[at] != '\r') {
         ++at;
     }
-    AnyMemberTool::Call call{line.substr(prefix.size(), at - prefix.size()), kDispatchMethod, {}};
+    ServerCallLog::Call call{line.substr(prefix.size(), at - prefix.size()), kDispatchMethod, {}};
     if (at < line.size() && line[at] == '(') {
         bool quoted = false;
         for (; at < line.size() && (quoted || line[at] != ')'); ++at) {
@@ -89,8 +111,6 @@ MacroArgument SampleArgument(char letter) {
     switch (letter) {
     case 't':
         return kQuotedPath;
-    case 'a':
-        return std::string("7");
     case 'x':
         return kQuotedPath + "\r\nline 2";
     case 'b':
@@ -116,15 +136,31 @@ MacroArgument SampleArgument(char letter) {
     }
 }
 
+// A verbatim argument list that fits the member's parameters, as the caller
+// that records such a statement writes it.
+std::string ArgumentListOf(std::string_view member) {
+    const DispatchTable table(ScriptServerMembers(), {});
+    std::string list;
+    for (const DispatchParameter& parameter :
+         table.MemberOfId(*table.IdOfName(member))->parameters) {
+        list += list.empty() ? "" : ", ";
+        list += parameter.type == DispatchType::Text     ? "\"1.5\""
+                : parameter.type == DispatchType::Double ? "2.5"
+                : parameter.type == DispatchType::Bool   ? "True"
+                                                         : "7";
+    }
+    return list;
+}
+
 class RecordedMacroReplayTest : public UnitsTest {
 protected:
     RecordedMacroReplayTest() { Use(kUnitsMm, 1000); }
 };
 
 // Every code written from its row with sample arguments gives a program that
-// parses and calls each statement's member with its kind; a recorded path
-// arrives whole. The codes whose values decide their statements have their
-// own writers and are not sampled here.
+// parses and calls each statement's member of the automation object with its
+// kind, argument count and types; a recorded path arrives whole. The codes whose values decide
+// their statements have their own writers and are not sampled here.
 TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
     const std::string literalPath = BasicStringLiteral(kQuotedPath);
     int replayed = 0;
@@ -137,7 +173,9 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
         SCOPED_TRACE(code);
         MacroArguments arguments;
         for (const char letter : row.letters) {
-            if (letter != 'V') {
+            if (letter == 'a') {
+                arguments.push_back(ArgumentListOf(row.member));
+            } else if (letter != 'V') {
                 arguments.push_back(SampleArgument(letter));
             }
         }
@@ -148,10 +186,10 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
         const std::vector<std::string> lines = StatementLines(recorder.text);
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
 
-        std::shared_ptr<AnyMemberTool> tool;
+        std::shared_ptr<ServerCallLog> tool;
         BasicRunServices services;
         services.createObject = [&tool](std::string_view) {
-            tool = std::make_shared<AnyMemberTool>();
+            tool = std::make_shared<ServerCallLog>();
             return tool;
         };
         const BasicRunResult result = RunBasicProgram(ParseBasic(recorder.text), services);
@@ -159,7 +197,11 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
                                                             << recorder.text;
         ASSERT_EQ(tool->calls.size(), lines.size()) << recorder.text;
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            const AnyMemberTool::Call expected = StatementCall(lines[i]);
+            ServerCallLog::Call expected = StatementCall(lines[i]);
+            // A statement calling a property method-style sets it.
+            if (tool->IsProperty(expected.member)) {
+                expected.kinds = kDispatchPut;
+            }
             EXPECT_EQ(tool->calls[i].member, expected.member) << lines[i];
             EXPECT_EQ(tool->calls[i].kinds, expected.kinds) << lines[i];
             if (lines[i].find(literalPath) != std::string::npos) {

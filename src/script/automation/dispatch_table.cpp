@@ -84,7 +84,7 @@ void DispatchTable::BindMember(std::string_view name, DispatchHandler handler,
     entry.putHandler = std::move(putHandler);
 }
 
-ScriptVariant DispatchTable::Invoke(int id, int kinds,
+ScriptVariant DispatchTable::Invoke(ScriptObjectFields& object, int id, int kinds,
                                     std::span<const ScriptVariant> arguments) const {
     const Entry* entry = EntryOfId(id);
     if (entry == nullptr) {
@@ -120,7 +120,7 @@ ScriptVariant DispatchTable::Invoke(int id, int kinds,
         }
         return put ? ScriptVariant() : DispatchFailureValue(member.result);
     }
-    return handler(converted);
+    return handler(object, converted);
 }
 
 } // namespace kv

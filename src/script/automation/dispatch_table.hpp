@@ -1,6 +1,7 @@
 #pragma once
 
 #include "script/automation/dispatch_member.hpp"
+#include "script/automation/script_object_fields.hpp"
 #include "script/automation/script_variant.hpp"
 
 #include <functional>
@@ -16,9 +17,11 @@ namespace kv {
 // The program's error number of a member whose handler is not bound yet.
 inline constexpr int kMemberNotAvailableError = 142;
 
-// A handler receives its arguments already counted and converted to the
-// member's types; a put receives the parameters, then the value.
-using DispatchHandler = std::function<ScriptVariant(std::span<const ScriptVariant> arguments)>;
+// A handler receives the calling object's own fields and its arguments
+// already counted and converted to the member's types; a put receives the
+// parameters, then the value.
+using DispatchHandler = std::function<ScriptVariant(ScriptObjectFields& object,
+                                                    std::span<const ScriptVariant> arguments)>;
 
 // Reports a member's failure through the program's error number (the
 // LastErrorNumber protocol): the number and the text.
@@ -46,7 +49,8 @@ public:
     // 4). An unbound member checks its arguments, reports error 142 "<Name>
     // is not available yet" and answers its failure value. Throws BasicError
     // 438 for an unknown id or a kind the member does not have.
-    ScriptVariant Invoke(int id, int kinds, std::span<const ScriptVariant> arguments) const;
+    ScriptVariant Invoke(ScriptObjectFields& object, int id, int kinds,
+                         std::span<const ScriptVariant> arguments) const;
 
 private:
     struct Entry {
