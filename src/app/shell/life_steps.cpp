@@ -1,5 +1,6 @@
 #include "app/shell/life_steps.hpp"
 
+#include "app/shell/automation_members.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/run_state.hpp"
 #include "foundation/files/program_folders.hpp"
@@ -107,6 +108,11 @@ bool SaveOrWipeSettings(LifeContext& context) {
     return true;
 }
 
+bool BindAutomation(LifeContext&) {
+    BindAutomationMembers();
+    return true;
+}
+
 bool ResetBarLayout(LifeContext& context) {
     if ((context.program.application.exitActions & kExitResetBarLayout) != 0) {
         const std::string barState = FormatMajorMinor(context.identity.version);
@@ -140,7 +146,7 @@ std::vector<LifeStep> StartupSteps(const StartSeams& seams) {
         {12, "unregister", Unregister},
         {13, "association", OrNoOp(seams.checkAssociation)},
         {14, "run state 1", EnterInitialising},
-        {15, "automation factories", NoOp},
+        {15, "automation factories", BindAutomation},
         {16, "register", Register},
         {17, "shell command", OrNoOp(seams.shellCommand)},
         {18, "clipboard format", OrNoOp(seams.registerClipboardFormat)},
