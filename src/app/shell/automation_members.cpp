@@ -6,6 +6,7 @@
 #include "job/settings/units_member.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "view/selection/current_layer_member.hpp"
 
 namespace kv {
 
@@ -16,6 +17,7 @@ void BindAutomationMembers() {
     BindUnitsMember(table);
     BindJobDataMember(table);
     BindEditMembers(table);
+    view::BindCurrentLayerMember(table);
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "app/ui/frame/shell_application.hpp"
 
 #include "app/shell/run_state.hpp"
+#include "script/ui/basic_host.hpp"
 
 #include <QApplication>
 #include <iostream>
@@ -67,7 +68,14 @@ void ShellApplication::Exit() {
     if (frame_ && frame_->isVisible()) {
         frame_->close();
     }
-    const std::vector<LifeStep> steps = ExitSteps({});
+    ExitSeams seams;
+    seams.shutDownScriptHost = [](LifeContext&) {
+        if (BasicHost* host = TheBasicHost()) {
+            host->Shutdown();
+        }
+        return true;
+    };
+    const std::vector<LifeStep> steps = ExitSteps(seams);
     RunLifeSteps(steps, context_);
     frame_.reset();
 }

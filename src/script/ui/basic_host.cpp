@@ -1,0 +1,95 @@
+#include "script/ui/basic_host.hpp"
+
+#include "foundation/reporting/messages.hpp"
+#include "macro/macro_recorder.hpp"
+#include "platform/ui/event_gate.hpp"
+#include "script/basic/basic_error_text.hpp"
+#include "script/ui/queued_script_server.hpp"
+
+#include <iostream>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+BasicHost* gBasicHost = nullptr;
+
+} // namespace
+
+BasicHost::BasicHost(platform::EventGate& gate, const DispatchTable& table)
+    : gate_(gate), table_(table), queue_(gate) {}
+
+BasicHost::~BasicHost() {
+    Shutdown();
+}
+
+BasicEngine& BasicHost::SharedEngine() {
+    if (!engine_) {
+        BasicEngineEvents events;
+        events.begin = [this] {
+            gate_.Post([] { TheMacroRecorder().SetState(MacroRecorderState::Running); });
+        };
+        events.end = [this](BasicRunStatus) {
+            gate_.Post([] { TheMacroRecorder().SetState(MacroRecorderState::Kept); });
+        };
+        events.error = [this](const BasicErrorAlert& alert) {
+            const std::string text = BasicErrorBoxText(
+                alert.macroName, FormatBasicError(alert.description, alert.additional));
+            gate_.Post([text] { ErrorBoxText(text); });
+        };
+        events.services.createObject = [this](std::string_view) {
+            return std::make_shared<QueuedScriptServer>(table_, queue_);
+        };
+        events.services.debugPrint = [](const std::string& text) { std::cout << text << '\n'; };
+        engine_ = std::make_unique<BasicEngine>(std::move(events));
+    }
+    return *engine_;
+}
+
+void BasicHost::StartOrStopMacro(CMacroRecorder& recorder, bool start) {
+    if (shutDown_) {
+        return;
+    }
+    if (!start) {
+        if (engine_) {
+            engine_->Stop();
+        }
+        return;
+    }
+    recorder.nameOfResumeFile.clear();
+    if (recorder.text.empty()) {
+        SharedEngine().RunFile(recorder.macroName);
+    } else {
+        SharedEngine().RunText(recorder.macroName, recorder.text);
+    }
+}
+
+void BasicHost::ResumeMacro(CMacroRecorder& recorder) {
+    if (!shutDown_) {
+        SharedEngine().RunFile(recorder.nameOfResumeFile);
+    }
+}
+
+bool BasicHost::IsMacroActive() const {
+    return engine_ && engine_->IsMacroActive();
+}
+
+void BasicHost::Shutdown() {
+    shutDown_ = true;
+    if (engine_) {
+        engine_->Stop();
+        queue_.CancelWaiting(true);
+        engine_.reset();
+    }
+}
+
+BasicHost* TheBasicHost() {
+    return gBasicHost;
+}
+
+void SetBasicHost(BasicHost* host) {
+    gBasicHost = host;
+}
+
+} // namespace kv

@@ -1,0 +1,104 @@
+#include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "macro/macro_recorder.hpp"
+#include "script/ui/basic_host.hpp"
+#include "shell_fixture.hpp"
+#include "user_input.hpp"
+
+#include <QMenuBar>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+// The program started in process; the Macro menu chosen with the mouse.
+class MacroRunTest : public ShellTest {
+protected:
+    ~MacroRunTest() override { TheMacroRecorder().Reset(); }
+
+    void Open() {
+        ASSERT_TRUE(Start());
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    }
+
+    void Choose(int id) {
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        ASSERT_FALSE(path.empty()) << id;
+        UserSteps steps;
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+        ASSERT_EQ(steps.Run(), "") << id;
+    }
+
+    bool Enabled(int id) {
+        Frame().Commands().UpdateEnablers();
+        return Frame().Commands().Find(id)->isEnabled();
+    }
+
+    static MacroRecorderState State() { return TheMacroRecorder().State(); }
+
+    // A macro file that sets the current layer to 3 in an endless loop.
+    void KeepEndlessMacro() {
+        const std::string path = root + "/endless.bas";
+        std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n\tDo\r\n"
+                               "\t\tCAM.CurrentLayer = 3\r\n\tLoop\r\nEnd Sub\r\n";
+        TheMacroRecorder().SetMacroFile(path);
+    }
+};
+
+TEST_F(MacroRunTest, ARecordedMacroRunsFromTheMacroMenu) {
+    Open();
+    EXPECT_FALSE(Enabled(kCmdMacroRun));
+    Choose(kCmdMacroRecord);
+    LayerPickerService().MakeLayerCurrent(5);
+    Choose(kCmdMacroRecord);
+    ASSERT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_NE(TheMacroRecorder().text.find("\tCAM.CurrentLayer=5\r\n"), std::string::npos);
+    LayerPickerService().MakeLayerCurrent(2);
+
+    ASSERT_TRUE(Enabled(kCmdMacroRun));
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 5; }));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+    RunQueuedEvents();
+    EXPECT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The UI thread keeps serving the macro's member calls and the menu; Stop
+// ends the run before its next statement.
+TEST_F(MacroRunTest, StopEndsAnEndlessMacro) {
+    Open();
+    KeepEndlessMacro();
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 3; }));
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Running; }));
+    EXPECT_FALSE(Enabled(kCmdMacroRun));
+    ASSERT_TRUE(Enabled(kCmdMacroStop));
+    Choose(kCmdMacroStop);
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
+    EXPECT_FALSE(TheBasicHost()->IsMacroActive());
+    EXPECT_EQ(StatusText(), "Macro aborted");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Quitting while a macro waits on its member calls ends the run and exits.
+TEST_F(MacroRunTest, ExitEndsARunningMacro) {
+    Open();
+    KeepEndlessMacro();
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Running; }));
+    Exit();
+    EXPECT_EQ(TheBasicHost(), nullptr);
+}
+
+} // namespace
+} // namespace kv
