@@ -100,5 +100,32 @@ TEST_F(MacroRunTest, ExitEndsARunningMacro) {
     EXPECT_EQ(TheBasicHost(), nullptr);
 }
 
+// A running macro cannot start another, keeps the resume file it names and
+// stops itself through MacroFileExecuting.
+TEST_F(MacroRunTest, TheMacroMembersDriveTheRunningMacro) {
+    Open();
+    const std::string other = root + "/other.bas";
+    std::ofstream(other) << "Sub Main\r\nEnd Sub\r\n";
+    const std::string path = root + "/self.bas";
+    std::ofstream(path)
+        << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+           "\tCAM.NameOfResumeFile = \"resume.bas\"\r\n"
+           "\tIf CAM.StartMacroFileExecution(\"" +
+               other +
+               "\") Then CAM.NameOfResumeFile = \"wrong\"\r\n"
+               "\tIf Not CAM.MacroFileExecuting Then CAM.NameOfResumeFile = \"no\"\r\n"
+               "\tCAM.MacroFileExecuting = False\r\n\tDo\r\n\tLoop\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] {
+        return !TheMacroRecorder().nameOfResumeFile.empty() && !TheBasicHost()->IsMacroActive();
+    }));
+    RunQueuedEvents();
+    EXPECT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_EQ(TheMacroRecorder().nameOfResumeFile, "resume.bas");
+    EXPECT_EQ(TheMacroRecorder().macroName, path);
+    EXPECT_EQ(StatusText(), "Macro aborted");
+}
+
 } // namespace
 } // namespace kv

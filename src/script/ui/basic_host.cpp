@@ -65,6 +65,14 @@ void BasicHost::StartOrStopMacro(CMacroRecorder& recorder, bool start) {
     }
 }
 
+void BasicHost::PostStart() {
+    gate_.Post([] {
+        if (BasicHost* host = TheBasicHost()) {
+            host->StartOrStopMacro(TheMacroRecorder(), true);
+        }
+    });
+}
+
 void BasicHost::ResumeMacro(CMacroRecorder& recorder) {
     if (!shutDown_) {
         SharedEngine().RunFile(recorder.nameOfResumeFile);

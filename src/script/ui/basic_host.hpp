@@ -31,6 +31,9 @@ public:
     // Stop: a running macro ends before its next statement; no engine is
     // made for a stop.
     void StartOrStopMacro(CMacroRecorder& recorder, bool start);
+    // Starts the program's kept macro once the UI thread has finished what it
+    // does now (an automation call returns first).
+    void PostStart();
     // Runs the recorder's resume file, which stays set.
     void ResumeMacro(CMacroRecorder& recorder);
     bool IsMacroActive() const;

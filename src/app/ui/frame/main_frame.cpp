@@ -32,6 +32,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/automation/script_server_table.hpp"
+#include "script/ui/macro_members.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/render/renderer.hpp"
 
@@ -56,6 +57,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
       placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
       poster_(qt.gate), dispatcher_(poster_, *this), basicHost_(qt.gate, ScriptServerTable()) {
     SetBasicHost(&basicHost_);
+    BindMacroMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
