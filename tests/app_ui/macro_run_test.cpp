@@ -100,6 +100,20 @@ TEST_F(MacroRunTest, ExitEndsARunningMacro) {
     EXPECT_EQ(TheBasicHost(), nullptr);
 }
 
+// "--run" with a script: the window opens and the script runs.
+TEST_F(MacroRunTest, RunOnTheCommandLineRunsTheScript) {
+    const std::string path = root + "/start.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                           "\tCAM.CurrentLayer = 7\r\nEnd Sub\r\n";
+    ASSERT_TRUE(Start({"--run", path}));
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 7; }, 10000));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+    RunQueuedEvents();
+    EXPECT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_EQ(TheMacroRecorder().macroName, path);
+    EXPECT_TRUE(boxes.empty());
+}
+
 // A running macro cannot start another, keeps the resume file it names and
 // stops itself through MacroFileExecuting.
 TEST_F(MacroRunTest, TheMacroMembersDriveTheRunningMacro) {
