@@ -114,6 +114,20 @@ TEST_F(MacroRunTest, RunOnTheCommandLineRunsTheScript) {
     EXPECT_TRUE(boxes.empty());
 }
 
+// A run-time error shows the macro's error box naming the line; the macro
+// stays kept.
+TEST_F(MacroRunTest, ARunTimeErrorShowsTheMacroErrorBox) {
+    Open();
+    const std::string path = root + "/broken.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim n As Long\r\n\tn = 1 / 0\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{"Macro '" + path + "'\nError: Division by zero: line 3"});
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
+}
+
 // A running macro cannot start another, keeps the resume file it names and
 // stops itself through MacroFileExecuting.
 TEST_F(MacroRunTest, TheMacroMembersDriveTheRunningMacro) {

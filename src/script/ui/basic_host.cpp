@@ -36,7 +36,7 @@ BasicEngine& BasicHost::SharedEngine() {
         events.error = [this](const BasicErrorAlert& alert) {
             const std::string text = BasicErrorBoxText(
                 alert.macroName, FormatBasicError(alert.description, alert.additional));
-            gate_.Post([text] { ErrorBoxText(text); });
+            gate_.Post([text] { ErrorMessageBoxText(text); });
         };
         events.services.createObject = [this](std::string_view) {
             return std::make_shared<QueuedScriptServer>(table_, queue_);
