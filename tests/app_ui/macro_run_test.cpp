@@ -128,6 +128,57 @@ TEST_F(MacroRunTest, ARunTimeErrorShowsTheMacroErrorBox) {
     ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
 }
 
+// --automation --run: no window shown, the script's output on the output
+// stream, its alert on the error stream, its status as the exit code.
+TEST_F(MacroRunTest, ABatchRunEndsWithTheScriptsStatus) {
+    const std::string path = root + "/batch.bas";
+    const struct {
+        std::string script;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.LayerName(2) = \"batch\"\n"
+         " Debug.Print CAM.LayerName(2)\nEnd Sub\n",
+         0, "batch\n", ""},
+        {"Sub Main\n Dim n As Long\n n = 1 / 0\nEnd Sub\n", 1, "",
+         "Macro '" + path + "'\nError: Division by zero: line 3\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        std::ofstream(path) << row.script;
+        out.str("");
+        err.str("");
+        ASSERT_TRUE(Start({"--automation", "--run", path}));
+        EXPECT_FALSE(Frame().isVisible());
+        ASSERT_TRUE(RunEventsUntil([this] { return !out.str().empty() || !err.str().empty(); }));
+        ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+        RunQueuedEvents();
+        EXPECT_EQ(shell->ExitCode(), row.exitCode);
+        EXPECT_EQ(out.str(), row.out);
+        EXPECT_EQ(err.str(), row.err);
+    }
+}
+
+TEST_F(MacroRunTest, ABatchRunWithoutAReadableScriptEndsWithStatus3) {
+    const std::string text = root + "/notes.txt";
+    std::ofstream(text) << "Sub Main\nEnd Sub\n";
+    const std::string missing = root + "/missing.bas";
+    const struct {
+        std::string path;
+        std::string err;
+    } rows[] = {
+        {missing, "Error 25:\nCan't read file '" + missing + "'\n"},
+        {text, "Not a BASIC script: '" + text + "'\n"},
+    };
+    for (const auto& row : rows) {
+        err.str("");
+        EXPECT_FALSE(Start({"--automation", "--run", row.path}));
+        EXPECT_EQ(shell->ExitCode(), 3);
+        EXPECT_EQ(err.str(), row.err);
+    }
+}
+
 // A running macro cannot start another, keeps the resume file it names and
 // stops itself through MacroFileExecuting.
 TEST_F(MacroRunTest, TheMacroMembersDriveTheRunningMacro) {

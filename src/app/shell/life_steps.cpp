@@ -87,6 +87,9 @@ bool Register(LifeContext& context) {
 bool EnterInitialising(LifeContext& context) {
     SetRunState(kRunInitialising);
     context.program.application.runScript = context.commandLine.run;
+    if (context.commandLine.automation) {
+        context.program.application.showMode = 0;
+    }
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -30,18 +31,30 @@ BasicEngine& BasicHost::SharedEngine() {
         events.begin = [this] {
             gate_.Post([] { TheMacroRecorder().SetState(MacroRecorderState::Running); });
         };
-        events.end = [this](BasicRunStatus) {
-            gate_.Post([] { TheMacroRecorder().SetState(MacroRecorderState::Kept); });
+        events.end = [this](BasicRunStatus status) {
+            gate_.Post([status, ended = batch_.ended] {
+                TheMacroRecorder().SetState(MacroRecorderState::Kept);
+                if (ended) {
+                    ended(status);
+                }
+            });
         };
         events.error = [this](const BasicErrorAlert& alert) {
             const std::string text = BasicErrorBoxText(
                 alert.macroName, FormatBasicError(alert.description, alert.additional));
-            gate_.Post([text] { ErrorMessageBoxText(text); });
+            gate_.Post([text, err = batch_.err] {
+                if (err != nullptr) {
+                    *err << text << '\n';
+                } else {
+                    ErrorMessageBoxText(text);
+                }
+            });
         };
         events.services.createObject = [this](std::string_view) {
             return std::make_shared<QueuedScriptServer>(table_, queue_);
         };
-        events.services.debugPrint = [](const std::string& text) { std::cout << text << '\n'; };
+        std::ostream& out = batch_.out != nullptr ? *batch_.out : std::cout;
+        events.services.debugPrint = [&out](const std::string& text) { out << text << '\n'; };
         engine_ = std::make_unique<BasicEngine>(std::move(events));
     }
     return *engine_;
@@ -77,6 +90,10 @@ void BasicHost::ResumeMacro(CMacroRecorder& recorder) {
     if (!shutDown_) {
         SharedEngine().RunFile(recorder.nameOfResumeFile);
     }
+}
+
+void BasicHost::SetBatch(BasicBatch batch) {
+    batch_ = std::move(batch);
 }
 
 bool BasicHost::IsMacroActive() const {

@@ -3,6 +3,8 @@
 #include "script/basic/basic_engine.hpp"
 #include "script/ui/ui_call_queue.hpp"
 
+#include <functional>
+#include <iosfwd>
 #include <memory>
 
 namespace kv {
@@ -13,6 +15,14 @@ class DispatchTable;
 namespace platform {
 class EventGate;
 }
+
+// A batch run's ends: Debug.Print's lines, the error alerts, and what is
+// told when the macro has ended.
+struct BasicBatch {
+    std::ostream* out = nullptr;
+    std::ostream* err = nullptr;
+    std::function<void(BasicRunStatus status)> ended;
+};
 
 // The one shared BASIC engine every macro run of the program goes through
 // (Macro menu, the deferred run of a kept macro, the automation members).
@@ -37,6 +47,9 @@ public:
     // Runs the recorder's resume file, which stays set.
     void ResumeMacro(CMacroRecorder& recorder);
     bool IsMacroActive() const;
+    // Before the first run: the macros print to out, alert on err instead
+    // of a box, and the batch is told when each has ended.
+    void SetBatch(BasicBatch batch);
     // Stops the macro, answers every waiting member call, then waits for the
     // engine's thread; nothing runs afterwards.
     void Shutdown();
@@ -47,6 +60,7 @@ private:
     platform::EventGate& gate_;
     const DispatchTable& table_;
     UiCallQueue queue_;
+    BasicBatch batch_;
     std::unique_ptr<BasicEngine> engine_;
     bool shutDown_ = false;
 };
