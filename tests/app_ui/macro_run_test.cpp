@@ -132,6 +132,7 @@ TEST_F(MacroRunTest, ARunTimeErrorShowsTheMacroErrorBox) {
 // stream, its alert on the error stream, its status as the exit code.
 TEST_F(MacroRunTest, ABatchRunEndsWithTheScriptsStatus) {
     const std::string path = root + "/batch.bas";
+    const std::string saved = root + "/saved.bin";
     const struct {
         std::string script;
         int exitCode;
@@ -141,6 +142,15 @@ TEST_F(MacroRunTest, ABatchRunEndsWithTheScriptsStatus) {
         {"Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.LayerName(2) = \"batch\"\n"
          " Debug.Print CAM.LayerName(2)\nEnd Sub\n",
          0, "batch\n", ""},
+        {"Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.LayerName(2) = \"kept\"\n"
+         " If Not CAM.SaveJob(\"" +
+             saved +
+             "\") Then Err.Raise 5\n CAM.NewJob\n"
+             " Debug.Print CAM.LayerName(2)\n Debug.Print CAM.LoadJob(\"" +
+             saved +
+             "\")\n"
+             " Debug.Print CAM.LayerName(2)\n Debug.Print CAM.JobName\nEnd Sub\n",
+         0, "\nTrue\nkept\n" + saved + "\n", ""},
         {"Sub Main\n Dim n As Long\n n = 1 / 0\nEnd Sub\n", 1, "",
          "Macro '" + path + "'\nError: Division by zero: line 3\n"},
     };

@@ -1,5 +1,6 @@
 #include "app/shell/automation_members.hpp"
 
+#include "app/document/document_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
@@ -17,6 +18,7 @@ void BindAutomationMembers() {
     BindUnitsMember(table);
     BindJobDataMember(table);
     BindEditMembers(table);
+    BindDocumentMembers(table);
     view::BindCurrentLayerMember(table);
 }
 
