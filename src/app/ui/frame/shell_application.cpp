@@ -8,6 +8,7 @@
 #include "script/ui/basic_host.hpp"
 
 #include <QApplication>
+#include <QThread>
 #include <filesystem>
 #include <iostream>
 
@@ -112,7 +113,11 @@ bool ShellApplication::StartBatch(LifeContext& context) {
     BasicHost& host = *TheBasicHost();
     host.SetBatch({&context.out, &context.err, [this](BasicRunStatus status) {
                        context_.exitCode = BatchExitCode(status);
-                       QCoreApplication::exit(context_.exitCode);
+                       // Outside the event loop (the program run in process)
+                       // an exit would end every later loop at once.
+                       if (QThread::currentThread()->loopLevel() > 0) {
+                           QCoreApplication::exit(context_.exitCode);
+                       }
                    }});
     host.StartOrStopMacro(TheMacroRecorder(), true);
     return true;
