@@ -304,7 +304,7 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 261 */ {K::Set, kPrefixNone, "ImportDXFOverrideUnits", "b", ""},
     /* 262 */ {K::Set, kPrefixNone, "SelectionDisplayMode", "i", ""},
     /* 263 */ {K::Call, kPrefixNone, "DFM_Drill", "tiicccccct", ""},
-    /* 264 */ {K::Call, kPrefixNone, "SetRoutPlungeClosestToPoint", "cct", ""},
+    /* 264 */ {K::Call, kPrefixNone, "SetRoutPlungeClosestToPoint", "cc", ""},
     /* 265 */ {K::Bare, kPrefixNone, "BreakIntersectingTraces", "", ""},
     /* 266 */ {K::Bare, kPrefixNone, "PolygonsToSkeleton", "", ""},
     /* 267 */ {K::Set, kPrefixNone, "PolySkeletonMethod", "i", ""},

@@ -11,11 +11,13 @@
 #include "file_read_counter.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "hang_guard.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
 #include "job/file/job_file.hpp"
 #include "job_dump.hpp"
+#include "macro/macro_recorder.hpp"
 
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -156,7 +158,6 @@ protected:
 TEST_F(LoadedJobTest, PathsThatCannotOpenChangeNothingAndAskNothing) {
     const std::string notAJob = Write("notes.bin", "just some text\n");
     const std::string xml = Write("panel.xml", "<panel/>\n");
-    const std::string script = Write("steps.bas", "Sub Main\nEnd Sub\n");
     // Nothing may wait on a pipe nobody writes, nor read a device without end.
     const std::string fifo = root + "/pipe.gbr";
     const std::string fifoJob = root + "/pipe.bin";
@@ -174,7 +175,6 @@ TEST_F(LoadedJobTest, PathsThatCannotOpenChangeNothingAndAskNothing) {
         {notAJob, "Error 61:\n\"" + notAJob + "\" is not a Tessaralon job file"},
         {xml, "Orvane DFM file \"panel.xml\" cannot be opened with Kelvarine.\nYou need to use a "
               "Tessaralon product that supports Orvane DFM"},
-        {script, "Scripts cannot be loaded yet: '" + script + "' was not opened"},
     };
     for (const auto& row : rows) {
         const HangGuard guard("opening " + row.path);
@@ -192,6 +192,19 @@ TEST_F(LoadedJobTest, PathsThatCannotOpenChangeNothingAndAskNothing) {
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
     EXPECT_TRUE(MilestoneFileName().empty());
     EXPECT_FALSE(fs::exists(milestone));
+}
+
+// A script is kept as the macro to run; the job stays as it was.
+TEST_F(LoadedJobTest, AScriptBecomesTheKeptMacro) {
+    const std::string script = Write("steps.bas", "Sub Main\nEnd Sub\n");
+    EXPECT_FALSE(OpenDocumentFile(script));
+    EXPECT_THAT(TakeBoxes(), ElementsAre());
+    EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
+    EXPECT_EQ(TheMacroRecorder().macroName, script);
+    EXPECT_EQ(StatusText(), "Macro loaded from '" + script + "'");
+    EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
+    EXPECT_EQ(document.pathName, jobPath);
+    TheMacroRecorder().Reset();
 }
 
 TEST_F(LoadedJobTest, TheSaveQuestionComesBeforeAnOpenThatReplacesTheJob) {

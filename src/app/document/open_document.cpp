@@ -5,8 +5,10 @@
 #include "app/document/job_document.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_save.hpp"
+#include "app/document/macro_files.hpp"
 #include "app/document/milestones.hpp"
 #include "app/document/recent_files.hpp"
+#include "app/shell/app_messages.hpp"
 #include "app/shell/program_objects.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
@@ -40,6 +42,16 @@ void ClearRunAfterLoading() {
     }
 }
 
+// A script is kept as the macro to run, not opened; with the run flag it
+// starts from the message loop once the open has returned.
+void LoadScript(const std::string& path) {
+    const bool run = Program() != nullptr && Program()->application.runScript;
+    ClearRunAfterLoading();
+    if (LoadMacroFile(path) && run) {
+        PostAppMessage(kMsgRunKeptMacro, 0);
+    }
+}
+
 // Reports why the path cannot be opened; true when it can.
 bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     switch (kind) {
@@ -56,8 +68,7 @@ bool CheckOpenable(DocumentPathKind kind, const std::string& path) {
     case DocumentPathKind::kRefused:
         return ShowOrvaneDfmRefusal(path);
     case DocumentPathKind::kScript:
-        ClearRunAfterLoading();
-        ErrorBox(kScriptsNotLoadableText, path);
+        LoadScript(path);
         return false;
     default:
         return true;

@@ -45,7 +45,4 @@ bool ShowOrvaneDfmRefusal(const std::string& path);
 // File New: the "Save changes" question, then an empty job.
 bool NewDocument();
 
-inline constexpr const char* kScriptsNotLoadableText =
-    "Scripts cannot be loaded yet: '%s' was not opened";
-
 } // namespace kv

@@ -22,7 +22,11 @@ enum CommandId : int {
     kCmdAppExit = 57665,
     // Macro.
     kCmdMacroRecord = 33116,
+    kCmdMacroStop = 33117,
+    kCmdMacroRun = 33118,
     kCmdMacroPause = 33136,
+    kCmdMacroUnload = 33138,
+    kCmdMacroDone = 33546,
     // Help.
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,

@@ -233,6 +233,8 @@ MenuModel AoiResource() {
 
 MenuModel MacroResource() {
     return MenuOf({{"&Record", 33116},
+                   {"&Done", 33546},
+                   {"Ru&n\tCtrl+F11", 33118},
                    {"&Stop", 33117},
                    {"&Pause", 33136},
                    {"", 0},

@@ -8,7 +8,7 @@ namespace kv {
 
 namespace {
 
-enum class Flag { kHelp, kRun, kMakeBitmap, kConfig, kRegister, kUnregister };
+enum class Flag { kHelp, kRun, kMakeBitmap, kConfig, kRegister, kUnregister, kAutomation };
 
 struct FlagWord {
     std::string_view word;
@@ -20,6 +20,7 @@ constexpr FlagWord kFlagWords[] = {
     {"?", Flag::kHelp},
     {"run", Flag::kRun},
     {"makebmp", Flag::kMakeBitmap},
+    {"automation", Flag::kAutomation},
     {"cfg", Flag::kConfig},
     {"register", Flag::kRegister},
     {"unregister", Flag::kUnregister},
@@ -85,6 +86,9 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
             break;
         case Flag::kUnregister:
             line.unregisterAssociation = true;
+            break;
+        case Flag::kAutomation:
+            line.automation = true;
             break;
         }
     }

@@ -15,6 +15,9 @@ struct CommandLine {
     bool help = false;
     // "run": a BASIC file given as the file argument runs after loading.
     bool run = false;
+    // "automation": started for an automation client: the window is made
+    // but not shown; with "run" the script is the client (a batch run).
+    bool automation = false;
     // "makebmp": accepted, no effect.
     bool makeBitmap = false;
     // "cfg": the next argument is the configuration folder.

@@ -1,5 +1,6 @@
 #include "app/shell/life_steps.hpp"
 
+#include "app/shell/automation_members.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/run_state.hpp"
 #include "foundation/files/program_folders.hpp"
@@ -86,6 +87,9 @@ bool Register(LifeContext& context) {
 bool EnterInitialising(LifeContext& context) {
     SetRunState(kRunInitialising);
     context.program.application.runScript = context.commandLine.run;
+    if (context.commandLine.automation) {
+        context.program.application.showMode = 0;
+    }
     return true;
 }
 
@@ -104,6 +108,11 @@ bool SaveOrWipeSettings(LifeContext& context) {
         DeleteMakerModuleKey(module);
     }
     PersistSettings(PersistMode::kDelete, SettingsProgramName());
+    return true;
+}
+
+bool BindAutomation(LifeContext&) {
+    BindAutomationMembers();
     return true;
 }
 
@@ -140,7 +149,7 @@ std::vector<LifeStep> StartupSteps(const StartSeams& seams) {
         {12, "unregister", Unregister},
         {13, "association", OrNoOp(seams.checkAssociation)},
         {14, "run state 1", EnterInitialising},
-        {15, "automation factories", NoOp},
+        {15, "automation factories", BindAutomation},
         {16, "register", Register},
         {17, "shell command", OrNoOp(seams.shellCommand)},
         {18, "clipboard format", OrNoOp(seams.registerClipboardFormat)},

@@ -350,7 +350,6 @@ void InstallPaintScratchUndo() {
 
 int GetLayerPolarityChanges(int layer) {
     if (!IsValidLayerNumber(layer)) {
-        ReportError(kErrInvalidLayerNumber, layer);
         return -1;
     }
     return PolaritySwitchCount(layer);

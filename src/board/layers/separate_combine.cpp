@@ -291,7 +291,6 @@ int CombineGroupsIntoFirstLayers(const std::vector<SET_OF_SMALL_INTS>& groups) {
 
 int ValidLayerOr(int layer, int (*command)(int)) {
     if (!IsValidLayerNumber(layer)) {
-        ReportError(kErrInvalidLayerNumber, layer);
         return -1;
     }
     return command(layer);

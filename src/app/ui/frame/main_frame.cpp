@@ -31,6 +31,8 @@
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
+#include "script/automation/script_server_table.hpp"
+#include "script/ui/macro_members.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/render/renderer.hpp"
 
@@ -53,7 +55,9 @@ CMainFrame* gMainFrame = nullptr;
 CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::string registryRoot)
     : qt_(qt), document_(document), registryRoot_(std::move(registryRoot)),
       placementKey_(registryRoot_ + "/Persistance"), commands_(qt.gate, this), autoSave_(document),
-      poster_(qt.gate), dispatcher_(poster_, *this) {
+      poster_(qt.gate), dispatcher_(poster_, *this), basicHost_(qt.gate, ScriptServerTable()) {
+    SetBasicHost(&basicHost_);
+    BindMacroMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
@@ -97,6 +101,8 @@ CMainFrame::~CMainFrame() {
     view::JobExtentsTickerHook() = nullptr;
     SetAppMessageDispatcher(nullptr);
     TheMacroRecorder().runNotification = nullptr;
+    basicHost_.Shutdown();
+    SetBasicHost(nullptr);
     gMainFrame = nullptr;
     qt_.pump.SetIdleWork({});
     qt_.SetStatusPanes({});
@@ -302,6 +308,10 @@ void CMainFrame::ShowMacroRunPrompt(bool running) {
         prompts_.pendingPromptId = 0;
     }
     ShowIdlePrompt();
+}
+
+void CMainFrame::RunKeptMacro() {
+    basicHost_.StartOrStopMacro(TheMacroRecorder(), true);
 }
 
 void CMainFrame::RunCommand(int id) {

@@ -8,6 +8,7 @@
 #include "app/ui/frame/autosave.hpp"
 #include "app/ui/frame/idle_step.hpp"
 #include "platform/ui/qt_platform.hpp"
+#include "script/ui/basic_host.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QMainWindow>
@@ -84,6 +85,7 @@ private:
     void OpenPending(const std::string& name);
     void UpdateTitle();
     void RunCommand(int id) override;
+    void RunKeptMacro() override;
     void SetJobTitleAfterImport(bool hasExtension) override;
     bool SetCursorPen(int index) override;
     // An empty text (a folder import has ended) brings the idle prompt back.
@@ -105,6 +107,7 @@ private:
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
     QTimer extentsTicker_;
+    BasicHost basicHost_;
     bool extentsBatchPosted_ = false;
     bool registrySaved_ = false;
 };

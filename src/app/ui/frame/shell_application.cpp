@@ -1,8 +1,15 @@
 #include "app/ui/frame/shell_application.hpp"
 
+#include "app/document/macro_files.hpp"
 #include "app/shell/run_state.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/keywords.hpp"
+#include "macro/macro_recorder.hpp"
+#include "script/ui/basic_host.hpp"
 
 #include <QApplication>
+#include <QThread>
+#include <filesystem>
 #include <iostream>
 
 namespace kv {
@@ -15,6 +22,27 @@ std::vector<std::string> Arguments(int argc, char** argv) {
         arguments.emplace_back(argv[i]);
     }
     return arguments;
+}
+
+// A batch run's exit status beyond 0 (the script ran through).
+constexpr int kBatchBasicError = 1;
+constexpr int kBatchStopped = 2;
+constexpr int kBatchUnreadable = 3;
+
+int BatchExitCode(BasicRunStatus status) {
+    switch (status) {
+    case BasicRunStatus::Failed:
+        return kBatchBasicError;
+    case BasicRunStatus::Stopped:
+        return kBatchStopped;
+    case BasicRunStatus::Completed:
+        break;
+    }
+    return 0;
+}
+
+bool IsScriptPath(const std::string& path) {
+    return EqualNoCase(std::filesystem::path(path).extension().string(), ".bas");
 }
 
 // Runs that end before the window, so need no display.
@@ -56,10 +84,42 @@ bool ShellApplication::MakeFrame(LifeContext& context) {
     }
     frame_ = std::make_unique<CMainFrame>(*services_.Qt(), document_,
                                           GetRegistryRootPath(context.identity));
-    frame_->ShowRestored();
+    if (context.commandLine.automation && context.commandLine.run) {
+        return StartBatch(context);
+    }
+    if (context.program.application.showMode != 0) {
+        frame_->ShowRestored();
+    }
     if (!context.commandLine.fileArgument.empty()) {
         frame_->SetPendingName(context.commandLine.fileArgument);
     }
+    return true;
+}
+
+bool ShellApplication::StartBatch(LifeContext& context) {
+    SetMessageLevel(0);
+    context.program.application.runScript = false;
+    const std::string& path = context.commandLine.fileArgument;
+    if (!IsScriptPath(path)) {
+        context.err << "Not a BASIC script: '" << path << "'\n";
+        context.exitCode = kBatchUnreadable;
+        return false;
+    }
+    if (!LoadMacroFile(path)) {
+        context.err << LastErrorText() << '\n';
+        context.exitCode = kBatchUnreadable;
+        return false;
+    }
+    BasicHost& host = *TheBasicHost();
+    host.SetBatch({&context.out, &context.err, [this](BasicRunStatus status) {
+                       context_.exitCode = BatchExitCode(status);
+                       // Outside the event loop (the program run in process)
+                       // an exit would end every later loop at once.
+                       if (QThread::currentThread()->loopLevel() > 0) {
+                           QCoreApplication::exit(context_.exitCode);
+                       }
+                   }});
+    host.StartOrStopMacro(TheMacroRecorder(), true);
     return true;
 }
 
@@ -67,7 +127,14 @@ void ShellApplication::Exit() {
     if (frame_ && frame_->isVisible()) {
         frame_->close();
     }
-    const std::vector<LifeStep> steps = ExitSteps({});
+    ExitSeams seams;
+    seams.shutDownScriptHost = [](LifeContext&) {
+        if (BasicHost* host = TheBasicHost()) {
+            host->Shutdown();
+        }
+        return true;
+    };
+    const std::vector<LifeStep> steps = ExitSteps(seams);
     RunLifeSteps(steps, context_);
     frame_.reset();
 }

@@ -37,6 +37,10 @@ public:
 
 private:
     bool MakeFrame(LifeContext& context);
+    // --automation --run: the script runs with batch messages, prints to
+    // the output streams and ends the program with its status (0 ran
+    // through, 1 a BASIC error, 2 stopped, 3 not a readable ".bas" file).
+    bool StartBatch(LifeContext& context);
 
     ProgramObjects program_;
     LifeContext context_;

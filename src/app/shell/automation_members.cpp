@@ -1,0 +1,25 @@
+#include "app/shell/automation_members.hpp"
+
+#include "app/document/document_members.hpp"
+#include "board/layers/layer_automation_members.hpp"
+#include "edit/edit_members.hpp"
+#include "job/file/job_data_member.hpp"
+#include "job/settings/units_member.hpp"
+#include "script/automation/script_server_table.hpp"
+#include "script/basic/script_server_own_members.hpp"
+#include "view/selection/current_layer_member.hpp"
+
+namespace kv {
+
+void BindAutomationMembers() {
+    DispatchTable& table = ScriptServerTable();
+    BindScriptServerOwnMembers(table);
+    BindLayerAutomationMembers(table);
+    BindUnitsMember(table);
+    BindJobDataMember(table);
+    BindEditMembers(table);
+    BindDocumentMembers(table);
+    view::BindCurrentLayerMember(table);
+}
+
+} // namespace kv

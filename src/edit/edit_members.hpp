@@ -1,0 +1,10 @@
+#pragma once
+
+namespace kv {
+
+class DispatchTable;
+
+// Binds the automation members the editing library serves: IntersectLayers.
+void BindEditMembers(DispatchTable& table);
+
+} // namespace kv

@@ -1,0 +1,40 @@
+#include "job/settings/units_member.hpp"
+
+#include "board/edit/undo.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/numbers/unit_words.hpp"
+#include "foundation/numbers/units.hpp"
+#include "geometry/primitives/rotation.hpp"
+#include "job/settings/unit_system.hpp"
+#include "script/automation/dispatch_table.hpp"
+
+#include <span>
+#include <string>
+
+namespace kv {
+
+void BindUnitsMember(DispatchTable& table) {
+    table.BindMember(
+        "Units",
+        [](ScriptObjectFields&, std::span<const ScriptVariant>) {
+            return ScriptVariant(std::string(CurrentUnitsName()));
+        },
+        [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
+            const int code = FindUnitKeyword(arguments[0].ToText());
+            if (code < 0) {
+                return ScriptVariant();
+            }
+            ClearUndo();
+            const TRANSFORM_STATE transform = TRANSFORM_STATE::Save();
+            const int before = DisplayUnits();
+            SetDatabaseUnitSystem(code, false);
+            if (DisplayUnits() != before) {
+                FileService().RecordMacroStatementCode(kMacroUnits, {});
+            }
+            transform.Restore();
+            return ScriptVariant();
+        });
+}
+
+} // namespace kv

@@ -1,0 +1,220 @@
+#include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "macro/macro_recorder.hpp"
+#include "script/ui/basic_host.hpp"
+#include "shell_fixture.hpp"
+#include "user_input.hpp"
+
+#include <QMenuBar>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+// The program started in process; the Macro menu chosen with the mouse.
+class MacroRunTest : public ShellTest {
+protected:
+    ~MacroRunTest() override { TheMacroRecorder().Reset(); }
+
+    void Open() {
+        ASSERT_TRUE(Start());
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    }
+
+    void Choose(int id) {
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        ASSERT_FALSE(path.empty()) << id;
+        UserSteps steps;
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+        ASSERT_EQ(steps.Run(), "") << id;
+    }
+
+    bool Enabled(int id) {
+        Frame().Commands().UpdateEnablers();
+        return Frame().Commands().Find(id)->isEnabled();
+    }
+
+    static MacroRecorderState State() { return TheMacroRecorder().State(); }
+
+    // A macro file that sets the current layer to 3 in an endless loop.
+    void KeepEndlessMacro() {
+        const std::string path = root + "/endless.bas";
+        std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n\tDo\r\n"
+                               "\t\tCAM.CurrentLayer = 3\r\n\tLoop\r\nEnd Sub\r\n";
+        TheMacroRecorder().SetMacroFile(path);
+    }
+};
+
+TEST_F(MacroRunTest, ARecordedMacroRunsFromTheMacroMenu) {
+    Open();
+    EXPECT_FALSE(Enabled(kCmdMacroRun));
+    Choose(kCmdMacroRecord);
+    LayerPickerService().MakeLayerCurrent(5);
+    Choose(kCmdMacroRecord);
+    ASSERT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_NE(TheMacroRecorder().text.find("\tCAM.CurrentLayer=5\r\n"), std::string::npos);
+    LayerPickerService().MakeLayerCurrent(2);
+
+    ASSERT_TRUE(Enabled(kCmdMacroRun));
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 5; }));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+    RunQueuedEvents();
+    EXPECT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The UI thread keeps serving the macro's member calls and the menu; Stop
+// ends the run before its next statement.
+TEST_F(MacroRunTest, StopEndsAnEndlessMacro) {
+    Open();
+    KeepEndlessMacro();
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 3; }));
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Running; }));
+    EXPECT_FALSE(Enabled(kCmdMacroRun));
+    ASSERT_TRUE(Enabled(kCmdMacroStop));
+    Choose(kCmdMacroStop);
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
+    EXPECT_FALSE(TheBasicHost()->IsMacroActive());
+    EXPECT_EQ(StatusText(), "Macro aborted");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// Quitting while a macro waits on its member calls ends the run and exits.
+TEST_F(MacroRunTest, ExitEndsARunningMacro) {
+    Open();
+    KeepEndlessMacro();
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Running; }));
+    Exit();
+    EXPECT_EQ(TheBasicHost(), nullptr);
+}
+
+// "--run" with a script: the window opens and the script runs.
+TEST_F(MacroRunTest, RunOnTheCommandLineRunsTheScript) {
+    const std::string path = root + "/start.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                           "\tCAM.CurrentLayer = 7\r\nEnd Sub\r\n";
+    ASSERT_TRUE(Start({"--run", path}));
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 7; }, 10000));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+    RunQueuedEvents();
+    EXPECT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_EQ(TheMacroRecorder().macroName, path);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A run-time error shows the macro's error box naming the line; the macro
+// stays kept.
+TEST_F(MacroRunTest, ARunTimeErrorShowsTheMacroErrorBox) {
+    Open();
+    const std::string path = root + "/broken.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim n As Long\r\n\tn = 1 / 0\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes,
+              std::vector<std::string>{"Macro '" + path + "'\nError: Division by zero: line 3"});
+    ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
+}
+
+// --automation --run: no window shown, the script's output on the output
+// stream, its alert on the error stream, its status as the exit code.
+TEST_F(MacroRunTest, ABatchRunEndsWithTheScriptsStatus) {
+    const std::string path = root + "/batch.bas";
+    const std::string saved = root + "/saved.bin";
+    const struct {
+        std::string script;
+        int exitCode;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.LayerName(2) = \"batch\"\n"
+         " Debug.Print CAM.LayerName(2)\nEnd Sub\n",
+         0, "batch\n", ""},
+        {"Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.LayerName(2) = \"kept\"\n"
+         " If Not CAM.SaveJob(\"" +
+             saved +
+             "\") Then Err.Raise 5\n CAM.NewJob\n"
+             " Debug.Print CAM.LayerName(2)\n Debug.Print CAM.LoadJob(\"" +
+             saved +
+             "\")\n"
+             " Debug.Print CAM.LayerName(2)\n Debug.Print CAM.JobName\nEnd Sub\n",
+         0, "\nTrue\nkept\n" + saved + "\n", ""},
+        {"Sub Main\n Dim n As Long\n n = 1 / 0\nEnd Sub\n", 1, "",
+         "Macro '" + path + "'\nError: Division by zero: line 3\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        std::ofstream(path) << row.script;
+        out.str("");
+        err.str("");
+        ASSERT_TRUE(Start({"--automation", "--run", path}));
+        EXPECT_FALSE(Frame().isVisible());
+        ASSERT_TRUE(RunEventsUntil([this] { return !out.str().empty() || !err.str().empty(); }));
+        ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+        RunQueuedEvents();
+        EXPECT_EQ(shell->ExitCode(), row.exitCode);
+        EXPECT_EQ(out.str(), row.out);
+        EXPECT_EQ(err.str(), row.err);
+    }
+}
+
+TEST_F(MacroRunTest, ABatchRunWithoutAReadableScriptEndsWithStatus3) {
+    const std::string text = root + "/notes.txt";
+    std::ofstream(text) << "Sub Main\nEnd Sub\n";
+    const std::string missing = root + "/missing.bas";
+    const struct {
+        std::string path;
+        std::string err;
+    } rows[] = {
+        {missing, "Error 25:\nCan't read file '" + missing + "'\n"},
+        {text, "Not a BASIC script: '" + text + "'\n"},
+    };
+    for (const auto& row : rows) {
+        err.str("");
+        EXPECT_FALSE(Start({"--automation", "--run", row.path}));
+        EXPECT_EQ(shell->ExitCode(), 3);
+        EXPECT_EQ(err.str(), row.err);
+    }
+}
+
+// A running macro cannot start another, keeps the resume file it names and
+// stops itself through MacroFileExecuting.
+TEST_F(MacroRunTest, TheMacroMembersDriveTheRunningMacro) {
+    Open();
+    const std::string other = root + "/other.bas";
+    std::ofstream(other) << "Sub Main\r\nEnd Sub\r\n";
+    const std::string path = root + "/self.bas";
+    std::ofstream(path)
+        << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+           "\tCAM.NameOfResumeFile = \"resume.bas\"\r\n"
+           "\tIf CAM.StartMacroFileExecution(\"" +
+               other +
+               "\") Then CAM.NameOfResumeFile = \"wrong\"\r\n"
+               "\tIf Not CAM.MacroFileExecuting Then CAM.NameOfResumeFile = \"no\"\r\n"
+               "\tCAM.MacroFileExecuting = False\r\n\tDo\r\n\tLoop\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] {
+        return !TheMacroRecorder().nameOfResumeFile.empty() && !TheBasicHost()->IsMacroActive();
+    }));
+    RunQueuedEvents();
+    EXPECT_EQ(State(), MacroRecorderState::Kept);
+    EXPECT_EQ(TheMacroRecorder().nameOfResumeFile, "resume.bas");
+    EXPECT_EQ(TheMacroRecorder().macroName, path);
+    EXPECT_EQ(StatusText(), "Macro aborted");
+}
+
+} // namespace
+} // namespace kv
