@@ -1,7 +1,9 @@
 #include "automation/basic_strings.hpp"
+#include "board/job.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "macro/macro_code_table.hpp"
 #include "macro/macro_recorder.hpp"
 #include "macro/macro_statement_writer.hpp"
@@ -11,6 +13,7 @@
 #include "script/basic/basic_interpreter.hpp"
 #include "script/basic/basic_parser.hpp"
 #include "units_fixture.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -163,6 +166,9 @@ protected:
 // their statements have their own writers and are not sampled here.
 TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
     const std::string literalPath = BasicStringLiteral(kQuotedPath);
+    Job job;
+    const CurrentJobScope jobScope(job);
+    const view::VIEW_STATE view;
     int replayed = 0;
     int withPath = 0;
     for (int code = 0; code <= 295; ++code) {
@@ -181,8 +187,9 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
         }
         CMacroRecorder recorder;
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
-        recorder.text = WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments,
-                                             kMacroObjectName);
+        recorder.text =
+            WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments, kMacroObjectName,
+                                 MacroSources{job, CamSettings(), view});
         const std::vector<std::string> lines = StatementLines(recorder.text);
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
 
