@@ -19,6 +19,7 @@
 #include "view/overlays/view_frame.hpp"
 #include "view/render/renderer.hpp"
 #include "view/selection/point_selection.hpp"
+#include "view/ui/tool_cursors.hpp"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -49,6 +50,8 @@ constexpr int kMsgPanToScrollBar = 6;
 constexpr int kWheelStep = 120;
 // Steps of a Qt bar at most: its range is an int.
 constexpr std::int64_t kMaxBarSteps = std::int64_t{1} << 30;
+// The closed hand of a pan drag.
+constexpr std::uint16_t kPanCursor = 543;
 
 // Tools whose rubber is a line, and tools a double click finishes.
 constexpr std::array<std::uint32_t, 2> kRubberLineTools = {34000, 34094};
@@ -306,10 +309,13 @@ void CZorb7View::mousePressEvent(QMouseEvent* event) {
     event->accept();
     const bool eat = std::exchange(eatPress_, false);
     if (!window()->isActiveWindow()) {
-        // The click that activates the window only activates it.
         activateWindow();
-        setFocus(Qt::MouseFocusReason);
-        return;
+        setFocus(Qt::OtherFocusReason);
+        // The click that takes the activation from another window only
+        // activates this one.
+        if (QApplication::activeWindow() != nullptr) {
+            return;
+        }
     }
     if (eat) {
         return;
@@ -356,7 +362,7 @@ void CZorb7View::LeftButtonDown(lPOINT pixel, Qt::KeyboardModifiers keys) {
             drag.state |= kMousePanLive;
         }
         drag.anchor = pixel;
-        viewport()->setCursor(Qt::ClosedHandCursor);
+        viewport()->setCursor(CursorOf(kPanCursor));
     }
 }
 
@@ -439,9 +445,17 @@ void CZorb7View::mouseDoubleClickEvent(QMouseEvent* event) {
                          PixelToUnits(view, pixel.x, pixel.y), AlignAtEndpoints(CamSettings()));
 }
 
+// The tool's prompt is shown while the mouse is over the view.
+void CZorb7View::enterEvent(QEnterEvent* event) {
+    QAbstractScrollArea::enterEvent(event);
+    if (const auto& refresh = ToolControlHooks().refreshLook) {
+        refresh(kLookPrompt);
+    }
+}
+
 void CZorb7View::leaveEvent(QEvent* event) {
     QAbstractScrollArea::leaveEvent(event);
-    TheMouseDrag().state &= static_cast<std::uint8_t>(~kMousePanDrag);
+    RefreshToolLook();
 }
 
 void CZorb7View::contextMenuEvent(QContextMenuEvent* event) {
@@ -453,10 +467,24 @@ void CZorb7View::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CZorb7View::RefreshToolLook() {
-    viewport()->unsetCursor();
+    TheMouseDrag().state &= static_cast<std::uint8_t>(~kMousePanDrag);
+    viewport()->setCursor(CursorOf(toolCursor_));
     if (const auto& refresh = ToolControlHooks().refreshLook) {
         refresh(kLookBoth);
     }
+}
+
+void CZorb7View::SetToolCursor(std::uint16_t id) {
+    toolCursor_ = id;
+    viewport()->setCursor(CursorOf(id));
+}
+
+const QCursor& CZorb7View::CursorOf(std::uint16_t id) {
+    auto it = cursors_.find(id);
+    if (it == cursors_.end()) {
+        it = cursors_.emplace(id, MakeToolCursor(id)).first;
+    }
+    return it->second;
 }
 
 QScrollBar& CZorb7View::Bar(ScrollBarId bar) const {

@@ -9,7 +9,9 @@
 
 #include <QAbstractScrollArea>
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -50,6 +52,9 @@ public:
     // Centres the view on the bar's position as it is now.
     void ApplyScrollPosition(ScrollBarId bar);
     const SCROLL_BAR& ScrollBar(ScrollBarId bar) const { return bars_.at(bar); }
+    // The tool's pointer over the view (0 the arrow).
+    void SetToolCursor(std::uint16_t id);
+    std::uint16_t ToolCursorId() const { return toolCursor_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,6 +64,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -84,6 +90,7 @@ private:
     QScrollBar& Bar(ScrollBarId bar) const;
     void UpdateScrollBars();
     void RefreshToolLook();
+    const QCursor& CursorOf(std::uint16_t id);
 
     // ViewHooks
     void CrosshairMoved() override;
@@ -114,6 +121,8 @@ private:
     // The click that gives the view the focus only gives it.
     bool eatPress_ = false;
     bool eatContextMenu_ = false;
+    std::uint16_t toolCursor_ = 0;
+    std::map<std::uint16_t, QCursor> cursors_;
     bool scrollBarsShown_ = false;
     lRECT extents_{0, 0, 0, 0};
     std::array<SCROLL_BAR, 2> bars_{};

@@ -20,6 +20,7 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
+#include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
 }
 
 CMainFrame::~CMainFrame() {
+    RemoveToolControlHooks();
     RecentFiles().SetChangeHook({});
     DocumentShellHooks() = {};
     JobChangeHooks().resetJobExtents = nullptr;
@@ -129,6 +131,8 @@ void CMainFrame::AddCommands() {
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_);
+    AddToolCommands(commands_, *view_);
+    InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
 void CMainFrame::AddDocumentCommands() {
