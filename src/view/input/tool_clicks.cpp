@@ -1,6 +1,7 @@
 #include "view/input/tool_clicks.hpp"
 
 #include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -10,9 +11,12 @@
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_move.hpp"
 #include "view/overlays/rubber_frame.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/point_selection.hpp"
 #include "view/selection/selection_automation.hpp"
+#include "view/selection/selection_transfer.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -121,7 +125,27 @@ void FrameToolAction(Job& job, VIEW_STATE& view, std::uint32_t command, const CL
     }
 }
 
+// The first click puts the mark on the start point; every later one moves
+// or copies the selection by the mark's vector to the crosshair, and the
+// tool stays for the next one from the same mark.
+void MoveOrCopyClick(VIEW_STATE& view, TOOL_STATE& state) {
+    if (state.step == 0) {
+        SetMark(view.crosshair.x, view.crosshair.y, false);
+        state.step = 1;
+        return;
+    }
+    StoreMoveVector(view);
+    TransferSelection(state.command == kToolMoveSelection ? kTransferMove : kTransferCopy, 1);
+}
+
 } // namespace
+
+void StoreMoveVector(VIEW_STATE& view) {
+    const lPOINT at = GetOperationPoint(view);
+    const lPOINT mark = TheMark().position;
+    Board().moveOffset = {ClampToViewRange(static_cast<std::int64_t>(at.x) - mark.x),
+                          ClampToViewRange(static_cast<std::int64_t>(at.y) - mark.y)};
+}
 
 int ModifierSelectMode(const CLICK_KEYS& keys) {
     return keys.ctrl ? -1 : keys.shift ? 1 : 0;
@@ -133,6 +157,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     }
     if (IsFrameActionTool(state.command)) {
         FrameToolAction(job, view, state.command, keys);
+    } else if (state.command == kToolMoveSelection || state.command == kToolCopySelection) {
+        MoveOrCopyClick(view, state);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
     } else if (state.command != kNoTool) {

@@ -19,6 +19,10 @@ struct CLICK_KEYS {
 // -1 with Ctrl down, 1 with Shift down, else 0; Ctrl wins.
 int ModifierSelectMode(const CLICK_KEYS& keys);
 
+// The move vector: the operation point (the crosshair, snapped) minus the
+// mark.
+void StoreMoveVector(VIEW_STATE& view);
+
 // One click of the current tool at the crosshair; nothing while drawing is
 // suspended. A framing tool acts on the rubber frame (a frame smaller than
 // 1.5 mm of screen either way is a click at its lower-left corner). A tool

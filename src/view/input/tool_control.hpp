@@ -57,5 +57,8 @@ void ToggleTool(Job& job, std::uint32_t command, std::int32_t argument);
 bool EndCurrentTool(Job& job, bool keepStatusText, std::uint32_t nextCommand);
 // Ends the command when it is current; forgets it when it is suspended.
 void EndToolIfActive(Job& job, std::uint32_t command);
+// At idle: a move, copy, rotate or mirror tool ends once nothing is
+// selected; true when one ended.
+bool EndToolWithoutSelection(Job& job);
 
 } // namespace kv::view

@@ -15,6 +15,8 @@ enum ToolId : std::uint32_t {
     kNoTool = 0,
     kToolZoom = 1336,
     kToolSelect = 32814,
+    kToolMoveSelection = 32831,
+    kToolCopySelection = 32862,
     kToolRotate = 32863,
     kToolMirrorX = 32892,
     kToolMirrorY = 32893,

@@ -28,11 +28,13 @@
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
 #include "app/ui/frame/menu_bar.hpp"
+#include "board/job.hpp"
 #include "board/routing/routing_outlines.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
 #include "view/input/job_extents.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QCloseEvent>
@@ -70,6 +72,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
     };
+    idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
         return false;
