@@ -12,6 +12,9 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
+#include "view/selection/area_selection.hpp"
+#include "view/selection/current_state.hpp"
+#include "view/selection/selection_automation.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QApplication>
@@ -179,6 +182,40 @@ TEST_F(ViewMouseTest, TheWheelScrollsByShareOfThePageOrZoomsWithCtrl) {
     }
     Wheel(400, 300, QPoint(0, 120), Qt::ControlModifier);
     EXPECT_DOUBLE_EQ(view.zoom, fitted * 10 * kZoomStepFactor);
+}
+
+// A dragged frame of the selection tool selects what the area pass selects
+// over the same box; a frame under 1.5 mm of screen is a click, which wants
+// no frame.
+TEST_F(ViewMouseTest, TheSelectionToolsFrameSelectsWhatTheAreaPassSelects) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    const auto selected = [] {
+        return CountElementsInLayersUpTo(kSelectedBank,
+                                         SET_OF_SMALL_INTS([](int) { return true; }, 0), 100000);
+    };
+    ASSERT_TRUE(Frame().Commands().Run(kToolSelect));
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, At(250, 150));
+    QTest::mouseMove(Window(), At(450, 350));
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, At(550, 450));
+    const std::uint32_t framed = selected();
+    EXPECT_GT(framed, 0U);
+    const VIEW_STATE& view = TheView();
+    const lPOINT low = PixelToUnits(view, 250, 450);
+    const lPOINT high = PixelToUnits(view, 550, 150);
+    SelectGlobalEx(CurrentJob(), "Remove");
+    ASSERT_EQ(selected(), 0U);
+    AREA_SELECTION area;
+    area.layers = GetActiveLayers(CurrentJob());
+    area.box = lRECT{low.x, low.y, high.x, high.y};
+    SelectInArea(CurrentJob(), area);
+    EXPECT_EQ(selected(), framed);
+
+    SelectGlobalEx(CurrentJob(), "Remove");
+    const std::size_t shownBoxes = boxes.size();
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, At(250, 150));
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, At(252, 152));
+    EXPECT_EQ(boxes.size(), shownBoxes);
 }
 
 // Ctrl takes the element out of the selection, Shift adds it, no key makes
