@@ -40,6 +40,7 @@ protected:
     ~ViewMouseTest() override {
         MouseOptions() = MOUSE_OPTIONS{};
         TheMouseDrag() = MOUSE_DRAG{};
+        Tools() = {};
         SetCrosshairFollowsMouseOption(false);
         TheMacroRecorder().Reset();
     }
