@@ -1,6 +1,6 @@
 #include "app/document/recent_files.hpp"
-#include "app/menus/main_menu_layout.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/menus/main_menu_layout.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -27,8 +27,9 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                         "Routing"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})), std::vector<std::string>{"Exclusion Zones"});
-    EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
-              (std::vector<std::string>{"Show", "Delete All", "Treat As Scratch"}));
+    EXPECT_EQ(
+        Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
+        (std::vector<std::string>{"Show", "Insert", "Delete", "Delete All", "Treat As Scratch"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"})).back(), "Exclusion Zones");
 }
 

@@ -1,6 +1,8 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_board_fixture.hpp"
 #include "view/input/pivot_point.hpp"
+#include "view/input/tool_clicks.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/selection/selection_transfer.hpp"
 
 #include <gtest/gtest.h>
@@ -33,6 +35,26 @@ protected:
         return pads;
     }
 };
+
+// The first click marks the start; each later one copies from that mark to
+// the crosshair and the tool stays at step 1.
+TEST_F(SelectionTransferTest, TheCopyToolCopiesAgainFromTheSameMark) {
+    SelectOnLayers({3});
+    VIEW_STATE& view = TheView();
+    const VIEW_STATE saved = view;
+    TOOL_STATE copy{32862, 0, 1};
+    view.crosshair = {3, 0};
+    RunToolClick(scope.job(), view, copy, {});
+    EXPECT_EQ(copy.step, 1);
+    for (const int x : {10, 20}) {
+        view.crosshair = {x, 0};
+        RunToolClick(scope.job(), view, copy, {});
+        EXPECT_EQ(copy.step, 1);
+        EXPECT_EQ(Board().moveOffset, (lPOINT{x - 3, 0}));
+    }
+    EXPECT_EQ(CountIn(kSelectedBank) + CountIn(kUnselectedBank), 3u);
+    view = saved;
+}
 
 TEST_F(SelectionTransferTest, TransferredLayersLandFromTheArgumentOn) {
     SelectOnLayers({3, 5});

@@ -1,4 +1,6 @@
 #include "../board/board_fixture.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/element_banks.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_looks.hpp"
 #include "view/input/tool_state.hpp"
@@ -164,6 +166,21 @@ TEST_F(ToolStateTest, EndToolIfActiveForgetsASuspendedTool) {
     EXPECT_EQ(Tools().suspended, TOOL_STATE{});
     EndToolIfActive(scope.job(), kToolZoom);
     EXPECT_EQ(Tools().current, TOOL_STATE{});
+}
+
+// At idle the tools that work on the selection end once it is empty.
+TEST_F(ToolStateTest, SelectionToolsEndOnceNothingIsSelected) {
+    for (const std::uint32_t tool : {32831U, 32862U, 32863U, 32892U, 32893U}) {
+        Tools() = {{tool, 1, 1}, {}};
+        Board().banks[kSelectedBank].highestUsedLayer = 1;
+        EXPECT_FALSE(EndToolWithoutSelection(scope.job())) << tool;
+        Board().banks[kSelectedBank].highestUsedLayer = 0;
+        EXPECT_TRUE(EndToolWithoutSelection(scope.job())) << tool;
+        EXPECT_EQ(Tools().current, TOOL_STATE{}) << tool;
+    }
+    Tools() = {{32819, 1, 1}, {}};
+    EXPECT_FALSE(EndToolWithoutSelection(scope.job()));
+    EXPECT_EQ(Tools().current.command, 32819U);
 }
 
 TEST(ToolClassesTest, EachClassHoldsItsCommands) {

@@ -54,6 +54,8 @@ enum CommandId : int {
     // Blankouts: Treat As Scratch, Show and Delete All.
     kCmdTreatAsScratch = 33465,
     kCmdShowBlankouts = 33154,
+    kCmdInsertBlankout = 33155,
+    kCmdDeleteBlankout = 33156,
     kCmdDeleteAllBlankouts = 33157,
     // Edit ▸ Paint And Scratch and Edit ▸ Layer Booleans.
     kCmdCompactLayers = 33413,

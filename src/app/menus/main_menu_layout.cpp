@@ -205,7 +205,10 @@ MenuModel NetlistResource() {
 }
 
 MenuModel BlankoutsResource() {
-    return MenuOf({{"&Show", kCmdShowBlankouts}, {"&Delete All", kCmdDeleteAllBlankouts}});
+    return MenuOf({{"&Show", kCmdShowBlankouts},
+                   {"&Insert", kCmdInsertBlankout},
+                   {"&Delete", kCmdDeleteBlankout},
+                   {"Delete &All", kCmdDeleteAllBlankouts}});
 }
 
 MenuModel DrillResource() {

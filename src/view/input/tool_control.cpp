@@ -1,5 +1,7 @@
 #include "view/input/tool_control.hpp"
 
+#include "board/store/board_database.hpp"
+#include "foundation/element_banks.hpp"
 #include "foundation/reporting/messages.hpp"
 
 #include <exception>
@@ -11,6 +13,11 @@ namespace {
 constexpr std::uint32_t kToolShavePads = 33765;
 constexpr std::uint32_t kToolTrimTraces = 33655;
 constexpr std::uint32_t kToolCheckPointLayer = 34109;
+
+bool WorksOnSelection(std::uint32_t command) {
+    return command == kToolMoveSelection || command == kToolCopySelection ||
+           command == kToolRotate || command == kToolMirrorX || command == kToolMirrorY;
+}
 
 void RunControlSeam(const std::function<void()>& seam) {
     if (seam) {
@@ -60,6 +67,12 @@ void StartTool(Job& job, std::uint32_t command, std::int32_t argument) {
     RefreshLook();
 }
 
+void ToolClick(bool fromMouse) {
+    if (const auto& click = ToolControlHooks().toolClick) {
+        click(Tools().current, fromMouse);
+    }
+}
+
 void ToggleTool(Job& job, std::uint32_t command, std::int32_t argument) {
     if (Tools().current.command == command && command != kNoTool) {
         EndCurrentTool(job, false, kNoTool);
@@ -107,6 +120,15 @@ void EndToolIfActive(Job& job, std::uint32_t command) {
     } else if (Tools().suspended.command == command) {
         Tools().suspended = {};
     }
+}
+
+bool EndToolWithoutSelection(Job& job) {
+    if (!WorksOnSelection(Tools().current.command) ||
+        Board().banks[kSelectedBank].highestUsedLayer != 0) {
+        return false;
+    }
+    EndCurrentTool(job, false, kNoTool);
+    return true;
 }
 
 } // namespace kv::view

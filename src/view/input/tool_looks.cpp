@@ -324,4 +324,13 @@ TOOL_LOOK LookupToolLook(std::uint32_t command, const TOOL_LOOK_CONTEXT& context
     return look;
 }
 
+std::vector<std::uint32_t> ToolCommandIds() {
+    std::vector<std::uint32_t> ids;
+    ids.reserve(std::size(kLookRows));
+    for (const LOOK_ROW& row : kLookRows) {
+        ids.push_back(row.tool);
+    }
+    return ids;
+}
+
 } // namespace kv::view

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kv::view {
 
@@ -36,5 +37,7 @@ struct TOOL_LOOK {
 // The tool command's text; empty for an unknown command.
 std::string ToolCommandText(std::uint32_t command);
 TOOL_LOOK LookupToolLook(std::uint32_t command, const TOOL_LOOK_CONTEXT& context);
+// Every tool command of the table, in its order.
+std::vector<std::uint32_t> ToolCommandIds();
 
 } // namespace kv::view

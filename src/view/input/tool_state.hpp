@@ -15,6 +15,8 @@ enum ToolId : std::uint32_t {
     kNoTool = 0,
     kToolZoom = 1336,
     kToolSelect = 32814,
+    kToolMoveSelection = 32831,
+    kToolCopySelection = 32862,
     kToolRotate = 32863,
     kToolMirrorX = 32892,
     kToolMirrorY = 32893,
@@ -66,6 +68,10 @@ bool IsEndpointDragTool(std::uint32_t command);
 bool IsTraceEditTool(std::uint32_t command);
 bool IsEditEngineTool(std::uint32_t command);
 bool UsesInsertionRecord(std::uint32_t command);
+
+// A framing tool, or an endpoint-drag tool at its first step, is current:
+// the left button drags a rubber frame.
+bool IsFrameDragActive();
 
 bool IsToolAtFirstStep(const TOOL_STATE& state);
 // At least 1.

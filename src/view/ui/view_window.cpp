@@ -3,18 +3,31 @@
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_extents.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "platform/wait_cursor.hpp"
+#include "view/input/mouse_drag.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
+#include "view/overlays/crosshair_move.hpp"
 #include "view/overlays/overlays.hpp"
+#include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/render/renderer.hpp"
+#include "view/selection/point_selection.hpp"
+#include "view/ui/tool_cursors.hpp"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -31,8 +44,48 @@ namespace {
 
 // The private message's sub-code that gives the overlays their pen.
 constexpr int kMsgCursorPen = 9;
+// The private message's sub-code that recentres the view on a bar.
+constexpr int kMsgPanToScrollBar = 6;
 // A wheel notch.
 constexpr int kWheelStep = 120;
+// Steps of a Qt bar at most: its range is an int.
+constexpr std::int64_t kMaxBarSteps = std::int64_t{1} << 30;
+// The closed hand of a pan drag.
+constexpr std::uint16_t kPanCursor = 543;
+
+// Tools whose rubber is a line, and tools a double click finishes.
+constexpr std::array<std::uint32_t, 2> kRubberLineTools = {34000, 34094};
+constexpr std::array<std::uint32_t, 7> kDoubleClickTools = {32819, 32820, 32821, 32877,
+                                                            33738, 33996, 34109};
+// The macro statements of a double click: remove, replace, add.
+constexpr MacroStatementCode kMacroSelectClosestRemove = static_cast<MacroStatementCode>(30);
+constexpr MacroStatementCode kMacroSelectClosest = static_cast<MacroStatementCode>(31);
+constexpr MacroStatementCode kMacroSelectClosestAdd = static_cast<MacroStatementCode>(32);
+
+bool IsShiftCtrl(Qt::KeyboardModifiers keys) {
+    return (keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier) && !(keys & Qt::AltModifier);
+}
+
+bool IsCtrlAlt(Qt::KeyboardModifiers keys) {
+    return (keys & Qt::ControlModifier) && (keys & Qt::AltModifier);
+}
+
+template <std::size_t N>
+bool IsOneOf(const std::array<std::uint32_t, N>& tools, std::uint32_t command) {
+    return std::ranges::find(tools, command) != tools.end();
+}
+
+// Scope over a recentring: the crosshair is not warped to follow the view.
+class NoWarpScope {
+public:
+    NoWarpScope() : saved_(CrosshairFollowsMouseOption()) { SetCrosshairFollowsMouseOption(false); }
+    ~NoWarpScope() { SetCrosshairFollowsMouseOption(saved_); }
+    NoWarpScope(const NoWarpScope&) = delete;
+    NoWarpScope& operator=(const NoWarpScope&) = delete;
+
+private:
+    bool saved_;
+};
 
 // Bar controls that act on the view: the view keeps its focus pen while one
 // of them takes the focus. Widgets carry their id in this property.
@@ -115,6 +168,9 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
+    ConnectScrollBar(kHorizontalBar);
+    ConnectScrollBar(kVerticalBar);
     VIEW_STATE& view = TheView();
     view.drawSuspend = 0;
     if (const QScreen* screen = QApplication::primaryScreen()) {
@@ -136,6 +192,7 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 CZorb7View::~CZorb7View() {
+    RemoveJobExtentsListener(*this);
     SetOverlayTarget(nullptr);
     TheRenderer().AttachTarget(nullptr);
     SetViewServices(nullptr);
@@ -181,6 +238,7 @@ void CZorb7View::DrawOverlaysOnNewPicture() {
     view.crosshairPixel = UnitsToPixel(view, view.crosshair.x, view.crosshair.y);
     DrawOverlays();
     crosshairDrawnAt_ = view.crosshairPixel;
+    UpdateScrollBars();
 }
 
 bool CZorb7View::RenderPass() {
@@ -214,19 +272,341 @@ void CZorb7View::resizeEvent(QResizeEvent* /*event*/) {
 
 void CZorb7View::wheelEvent(QWheelEvent* event) {
     event->accept();
-    wheelDelta_ += event->angleDelta().y();
-    const qreal ratio = devicePixelRatioF();
-    const lPOINT at{static_cast<std::int32_t>(std::lround(event->position().x() * ratio)),
-                    static_cast<std::int32_t>(std::lround(event->position().y() * ratio))};
-    while (std::abs(wheelDelta_) >= kWheelStep) {
-        const bool up = wheelDelta_ > 0;
-        wheelDelta_ -= up ? kWheelStep : -kWheelStep;
-        ZoomStep(TheView(), up, at, ZoomStepMode::KeepPoint);
+    if (TheView().drawSuspend > 0) {
+        return;
     }
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    const int delta =
+        event->angleDelta().y() != 0 ? event->angleDelta().y() : event->angleDelta().x();
+    if (scrollBarsShown_ && QApplication::wheelScrollLines() > 0 && !(keys & Qt::ControlModifier)) {
+        ScrollViewBar((keys & Qt::ShiftModifier) ? kHorizontalBar : kVerticalBar,
+                      WheelScrollCode(delta), 0);
+        return;
+    }
+    ZoomWheel(delta, DevicePixel(event->position()));
+}
+
+// Whole notches zoom, one step each; a smooth wheel's parts add up.
+void CZorb7View::ZoomWheel(int delta, lPOINT pixel) {
+    wheelDelta_ += delta;
+    const ZoomStepMode mode = CrosshairFollowsMouseOption() && MouseOptions().centreOnWheelZoom
+                                  ? ZoomStepMode::Centre
+                                  : ZoomStepMode::KeepPoint;
+    while (std::abs(wheelDelta_) >= kWheelStep) {
+        const int notch = wheelDelta_ > 0 ? kWheelStep : -kWheelStep;
+        wheelDelta_ -= notch;
+        ZoomStep(TheView(), WheelZoomsIn(notch, MouseOptions()), pixel, mode);
+    }
+}
+
+lPOINT CZorb7View::DevicePixel(QPointF at) const {
+    const qreal ratio = devicePixelRatioF();
+    return {static_cast<std::int32_t>(std::lround(at.x() * ratio)),
+            static_cast<std::int32_t>(std::lround(at.y() * ratio))};
+}
+
+void CZorb7View::mousePressEvent(QMouseEvent* event) {
+    event->accept();
+    const bool eat = std::exchange(eatPress_, false);
+    if (!window()->isActiveWindow()) {
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+        // The click that takes the activation from another window only
+        // activates this one.
+        if (QApplication::activeWindow() != nullptr) {
+            return;
+        }
+    }
+    if (eat) {
+        return;
+    }
+    const lPOINT pixel = DevicePixel(event->position());
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    switch (event->button()) {
+    case Qt::LeftButton:
+        LeftButtonDown(pixel, keys);
+        break;
+    case Qt::RightButton:
+        if (IsShiftCtrl(keys)) {
+            eatContextMenu_ = true;
+            ZoomStep(TheView(), false, pixel, ZoomStepMode::Centre);
+        }
+        break;
+    case Qt::MiddleButton: {
+        VIEW_STATE& view = TheView();
+        const lPOINT point = PixelToUnits(view, pixel.x, pixel.y);
+        SetView(view, view.zoom, point.x, point.y, true, false);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CZorb7View::LeftButtonDown(lPOINT pixel, Qt::KeyboardModifiers keys) {
+    MOUSE_DRAG& drag = TheMouseDrag();
+    VIEW_STATE& view = TheView();
+    const std::uint32_t tool = Tools().current.command;
+    if (IsShiftCtrl(keys)) {
+        drag.state = 0;
+        ZoomStep(view, true, pixel, ZoomStepMode::Centre);
+    } else if (IsFrameDragActive()) {
+        drag.state = kMouseLeftDown;
+        RubberBandToMouse(view, true, pixel, IsOneOf(kRubberLineTools, tool));
+    } else if (tool != kNoTool && !IsCtrlAlt(keys)) {
+        drag.state = 0;
+        ToolClick(true);
+    } else {
+        drag.state = kMouseLeftDown | kMousePanDrag;
+        if (MouseOptions().dragViewLive) {
+            drag.state |= kMousePanLive;
+        }
+        drag.anchor = pixel;
+        viewport()->setCursor(CursorOf(kPanCursor));
+    }
+}
+
+void CZorb7View::mouseMoveEvent(QMouseEvent* event) {
+    event->accept();
+    const lPOINT pixel = DevicePixel(event->position());
+    if (warpedTo_) {
+        const bool warped = *warpedTo_ == pixel;
+        warpedTo_.reset();
+        if (warped) {
+            return;
+        }
+    }
+    VIEW_STATE& view = TheView();
+    if (view.drawSuspend > 0) {
+        return;
+    }
+    MOUSE_DRAG& drag = TheMouseDrag();
+    if (drag.state & kMousePanLive) {
+        if (PanByMouseDelta(view, drag, pixel)) {
+            ViewService().RedrawViewIfChanged();
+        }
+        return;
+    }
+    if (CrosshairFollowsMouseOption()) {
+        MoveCrosshair(view, pixel.x, pixel.y, CrosshairPoint::Pixel);
+    }
+    if ((drag.state & kMouseLeftDown) && IsFrameDragActive()) {
+        RubberBandToMouse(view, false, pixel, TheRubberFrame().asLine);
+    }
+}
+
+void CZorb7View::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    MOUSE_DRAG& drag = TheMouseDrag();
+    const std::uint8_t state = std::exchange(drag.state, 0);
+    if (!(state & kMouseLeftDown)) {
+        return;
+    }
+    if (state & kMousePanDrag) {
+        if (PanByMouseDelta(TheView(), drag, DevicePixel(event->position()))) {
+            ViewService().RedrawViewIfChanged();
+        }
+        RefreshToolLook();
+    } else {
+        ToolClick(true);
+    }
+}
+
+void CZorb7View::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    VIEW_STATE& view = TheView();
+    const Qt::KeyboardModifiers keys = event->modifiers();
+    if (event->button() != Qt::LeftButton || view.drawSuspend > 0 ||
+        ((keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier))) {
+        return;
+    }
+    const std::uint32_t tool = Tools().current.command;
+    if (IsOneOf(kDoubleClickTools, tool)) {
+        ToolClick(true);
+        return;
+    }
+    if (tool != kNoTool) {
+        return;
+    }
+    const bool ctrl = (keys & Qt::ControlModifier) != 0;
+    const bool shift = (keys & Qt::ShiftModifier) != 0;
+    FileService().RecordMacroStatementCode(ctrl    ? kMacroSelectClosestRemove
+                                           : shift ? kMacroSelectClosestAdd
+                                                   : kMacroSelectClosest,
+                                           {});
+    const lPOINT pixel = DevicePixel(event->position());
+    SelectElementAtPoint(CurrentJob(),
+                         ctrl    ? -1
+                         : shift ? 1
+                                 : 0,
+                         PixelToUnits(view, pixel.x, pixel.y), AlignAtEndpoints(CamSettings()));
+}
+
+// The tool's prompt is shown while the mouse is over the view.
+void CZorb7View::enterEvent(QEnterEvent* event) {
+    QAbstractScrollArea::enterEvent(event);
+    if (const auto& refresh = ToolControlHooks().refreshLook) {
+        refresh(kLookPrompt);
+    }
+}
+
+void CZorb7View::leaveEvent(QEvent* event) {
+    QAbstractScrollArea::leaveEvent(event);
+    RefreshToolLook();
+}
+
+void CZorb7View::contextMenuEvent(QContextMenuEvent* event) {
+    if (std::exchange(eatContextMenu_, false)) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::contextMenuEvent(event);
+}
+
+void CZorb7View::RefreshToolLook() {
+    TheMouseDrag().state &= static_cast<std::uint8_t>(~kMousePanDrag);
+    viewport()->setCursor(CursorOf(toolCursor_));
+    if (const auto& refresh = ToolControlHooks().refreshLook) {
+        refresh(kLookBoth);
+    }
+}
+
+void CZorb7View::SetToolCursor(std::uint16_t id) {
+    toolCursor_ = id;
+    viewport()->setCursor(CursorOf(id));
+}
+
+const QCursor& CZorb7View::CursorOf(std::uint16_t id) {
+    auto it = cursors_.find(id);
+    if (it == cursors_.end()) {
+        it = cursors_.emplace(id, MakeToolCursor(id)).first;
+    }
+    return it->second;
+}
+
+QScrollBar& CZorb7View::Bar(ScrollBarId bar) const {
+    return *(bar == kHorizontalBar ? horizontalScrollBar() : verticalScrollBar());
+}
+
+void CZorb7View::ConnectScrollBar(ScrollBarId bar) {
+    QScrollBar& qtBar = Bar(bar);
+    connect(&qtBar, &QAbstractSlider::actionTriggered, this,
+            [this, bar](int action) { OnBarAction(bar, action); });
+    connect(&qtBar, &QAbstractSlider::sliderMoved, this, [this, bar](int value) {
+        ScrollViewBar(bar, kScrollThumbTrack, value * barUnits_.at(bar));
+    });
+    connect(&qtBar, &QAbstractSlider::sliderReleased, this, [this, bar] {
+        ScrollViewBar(bar, kScrollThumbPosition, Bar(bar).sliderPosition() * barUnits_.at(bar));
+    });
+}
+
+// Steps and pages go by the bar's own shares; the box's drag comes through
+// sliderMoved.
+void CZorb7View::OnBarAction(ScrollBarId bar, int action) {
+    ScrollCode code = kScrollEnd;
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepSub:
+        code = kScrollLineUp;
+        break;
+    case QAbstractSlider::SliderSingleStepAdd:
+        code = kScrollLineDown;
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        code = kScrollPageUp;
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        code = kScrollPageDown;
+        break;
+    case QAbstractSlider::SliderToMinimum:
+        code = kScrollTop;
+        break;
+    case QAbstractSlider::SliderToMaximum:
+        code = kScrollBottom;
+        break;
+    default:
+        return;
+    }
+    ScrollViewBar(bar, code, 0);
+}
+
+void CZorb7View::ScrollViewBar(ScrollBarId bar, ScrollCode code, std::int64_t track) {
+    SCROLL_BAR& range = bars_.at(bar);
+    range.pos = ScrolledPosition(range, code, track);
+    {
+        const QSignalBlocker quiet(Bar(bar));
+        Bar(bar).setSliderPosition(static_cast<int>(range.pos / barUnits_.at(bar)));
+    }
+    if (ScrollCodeMovesView(code, MouseOptions().dragViewLive)) {
+        ShellService().PostAppMessage(kMsgPanToScrollBar, bar);
+    }
+}
+
+void CZorb7View::ApplyScrollPosition(ScrollBarId bar) {
+    VIEW_STATE& view = TheView();
+    if (view.drawSuspend > 0) {
+        return;
+    }
+    const NoWarpScope noWarp;
+    const lPOINT centre = ScrolledCentre(view, extents_, bar, bars_.at(bar).pos);
+    SetView(view, view.zoom, centre.x, centre.y, true, false);
+}
+
+void CZorb7View::ShowScrollBars(bool show) {
+    scrollBarsShown_ = show;
+    const Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    setHorizontalScrollBarPolicy(policy);
+    setVerticalScrollBarPolicy(policy);
+    if (show) {
+        AddJobExtentsListener(*this);
+    } else {
+        RemoveJobExtentsListener(*this);
+    }
+}
+
+void CZorb7View::JobExtentsChanged(const lRECT& extents) {
+    extents_ = extents;
+    UpdateScrollBars();
+}
+
+// The bars follow the extents and the view; a Qt bar counts in units of
+// barUnits_ so that its range stays an int.
+void CZorb7View::UpdateScrollBars() {
+    if (!scrollBarsShown_) {
+        return;
+    }
+    const VIEW_STATE& view = TheView();
+    for (const ScrollBarId bar : {kHorizontalBar, kVerticalBar}) {
+        const SCROLL_BAR range = ScrollBarFor(view, extents_, bar);
+        bars_.at(bar) = range;
+        const std::int64_t unit =
+            std::max<std::int64_t>(1, (range.max + kMaxBarSteps - 1) / kMaxBarSteps);
+        barUnits_.at(bar) = unit;
+        QScrollBar& qtBar = Bar(bar);
+        const QSignalBlocker quiet(qtBar);
+        qtBar.setRange(0,
+                       static_cast<int>(std::max<std::int64_t>(range.max - range.page, 0) / unit));
+        qtBar.setPageStep(static_cast<int>(std::max<std::int64_t>(range.page / unit, 1)));
+        qtBar.setSingleStep(static_cast<int>(std::max<std::int64_t>(range.page / unit / 10, 1)));
+        qtBar.setValue(static_cast<int>(range.pos / unit));
+    }
+}
+
+void CZorb7View::WarpPointer(lPOINT pixel) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    warpedTo_ = pixel;
+    QCursor::setPos(viewport()->mapToGlobal(QPointF(pixel.x / ratio, pixel.y / ratio)).toPoint());
 }
 
 void CZorb7View::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
+    // Qt gives the focus before it delivers the press that took it.
+    eatPress_ = event->reason() == Qt::MouseFocusReason;
     ShellService().PostAppMessage(kMsgCursorPen, 0);
 }
 

@@ -20,6 +20,7 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
+#include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -27,6 +28,7 @@
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
 #include "app/ui/frame/menu_bar.hpp"
+#include "board/job.hpp"
 #include "board/routing/routing_outlines.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -34,6 +36,7 @@
 #include "script/automation/script_server_table.hpp"
 #include "script/ui/macro_members.hpp"
 #include "view/input/job_extents.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QCloseEvent>
@@ -73,6 +76,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
     };
+    idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
         return false;
@@ -95,6 +99,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
 }
 
 CMainFrame::~CMainFrame() {
+    RemoveToolControlHooks();
     RecentFiles().SetChangeHook({});
     DocumentShellHooks() = {};
     JobChangeHooks().resetJobExtents = nullptr;
@@ -135,6 +140,8 @@ void CMainFrame::AddCommands() {
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_);
+    AddToolCommands(commands_, *view_);
+    InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
 void CMainFrame::AddDocumentCommands() {
@@ -200,6 +207,15 @@ void CMainFrame::InstallJobExtentsTicker() {
 void CMainFrame::RunJobExtentsSteps() {
     extentsBatchPosted_ = false;
     view::RunJobExtentsSteps();
+}
+
+void CMainFrame::ApplyScrollPosition(int bar) {
+    view_->ApplyScrollPosition(bar == 0 ? view::kHorizontalBar : view::kVerticalBar);
+}
+
+bool CMainFrame::ShowScrollBars(bool show) {
+    view_->ShowScrollBars(show);
+    return true;
 }
 
 std::optional<std::string> CMainFrame::AskSaveAsPath() {

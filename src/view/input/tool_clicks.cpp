@@ -1,0 +1,169 @@
+#include "view/input/tool_clicks.hpp"
+
+#include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
+#include "view/navigation/view_hooks.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/overlays/crosshair_move.hpp"
+#include "view/overlays/rubber_frame.hpp"
+#include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_mark.hpp"
+#include "view/selection/area_selection.hpp"
+#include "view/selection/point_selection.hpp"
+#include "view/selection/selection_automation.hpp"
+#include "view/selection/selection_transfer.hpp"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace kv::view {
+
+namespace {
+
+constexpr std::uint32_t kToolNewFrame = 32815;
+constexpr std::uint32_t kToolClipActive = 32837;
+constexpr std::uint32_t kToolInsertBlankout = 33155;
+constexpr std::uint32_t kToolDeleteBlankout = 33156;
+constexpr std::uint32_t kToolClipToPad = 33191;
+constexpr std::uint32_t kToolSelectByLine = 34000;
+constexpr std::uint32_t kToolTextInFrame = 34073;
+
+constexpr int kErrFrameNeeded = 150;
+// A frame narrower or lower than this many millimetres of screen is a click.
+constexpr double kSmallestFrameMm = 1.5;
+
+// The statements of a selection click: remove, replace, add.
+constexpr MacroStatementCode kMacroSelectClosestRemove = static_cast<MacroStatementCode>(30);
+
+bool IsFrameActionTool(std::uint32_t command) {
+    return command == kToolZoom || command == kToolSelect || command == kToolInsertBlankout ||
+           command == kToolClipToPad || command == kToolSelectByLine ||
+           command == kToolTextInFrame || command == kToolClipActive;
+}
+
+void SayNotAvailable(std::uint32_t command) {
+    BeepWarning();
+    SetStatusText("Tool " + std::to_string(command) + " is not available yet");
+}
+
+// A pixel extent below round(1.5 mm of screen) on either axis.
+bool IsSmallFrame(const VIEW_STATE& view, const RUBBER_FRAME& rubber) {
+    const lPOINT a = UnitsToPixel(view, rubber.start.x, rubber.start.y);
+    const lPOINT b = UnitsToPixel(view, rubber.end.x, rubber.end.y);
+    return std::abs(b.x - a.x) < std::lround(kSmallestFrameMm * view.pixelsPerMm.x) ||
+           std::abs(b.y - a.y) < std::lround(kSmallestFrameMm * view.pixelsPerMm.y);
+}
+
+void SelectAtCrosshair(Job& job, const VIEW_STATE& view, const CLICK_KEYS& keys) {
+    const int mode = ModifierSelectMode(keys);
+    FileService().RecordMacroStatementCode(
+        static_cast<MacroStatementCode>(kMacroSelectClosestRemove + mode + 1), {});
+    SelectElementAtPoint(job, mode, view.crosshair, AlignAtEndpoints(CamSettings()));
+}
+
+void FrameDrawn(Job& job, VIEW_STATE& view, std::uint32_t command, const lRECT& box,
+                const END_PTS& corners, const CLICK_KEYS& keys) {
+    switch (command) {
+    case kToolZoom:
+        ZoomToRect(view, box, TheViewHooks().CrosshairFollowsMouse() ? 0 : 1, true);
+        break;
+    case kToolSelect:
+        SelectByCriteria(job, ModifierSelectMode(keys), corners, kAreaFrame, true);
+        break;
+    case kToolSelectByLine:
+        SelectByCriteria(job, ModifierSelectMode(keys), corners, kAreaLineCrossing, true);
+        break;
+    case kToolInsertBlankout:
+        AddBlankout(box);
+        break;
+    default:
+        SayNotAvailable(command);
+        break;
+    }
+}
+
+void FrameClicked(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK_KEYS& keys) {
+    switch (command) {
+    case kToolZoom:
+        ZoomStep(view, !(keys.shift || keys.ctrl || keys.alt), std::nullopt, ZoomStepMode::Centre);
+        break;
+    case kToolSelect:
+        SelectAtCrosshair(job, view, keys);
+        break;
+    case kToolNewFrame:
+    case kToolSelectByLine:
+        break;
+    case kToolClipActive:
+        SayNotAvailable(command);
+        break;
+    default:
+        ReportError(kErrFrameNeeded);
+        break;
+    }
+}
+
+void FrameToolAction(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK_KEYS& keys) {
+    const RUBBER_FRAME rubber = TheRubberFrame();
+    const lRECT box = EndRubberFrame(view);
+    bool drawn = false;
+    if (rubber.shown) {
+        drawn = rubber.asLine ? rubber.start != rubber.end : !IsSmallFrame(view, rubber);
+        if (!drawn) {
+            MoveCrosshair(view, box.minx, box.miny, CrosshairPoint::Database);
+        }
+    }
+    if (drawn) {
+        FrameDrawn(job, view, command, box, {rubber.start, rubber.end}, keys);
+    } else {
+        FrameClicked(job, view,
+                     command == kToolSelectByLine && rubber.shown ? kToolSelect : command, keys);
+    }
+}
+
+// The first click puts the mark on the start point; every later one moves
+// or copies the selection by the mark's vector to the crosshair, and the
+// tool stays for the next one from the same mark.
+void MoveOrCopyClick(VIEW_STATE& view, TOOL_STATE& state) {
+    if (state.step == 0) {
+        SetMark(view.crosshair.x, view.crosshair.y, false);
+        state.step = 1;
+        return;
+    }
+    StoreMoveVector(view);
+    TransferSelection(state.command == kToolMoveSelection ? kTransferMove : kTransferCopy, 1);
+}
+
+} // namespace
+
+void StoreMoveVector(VIEW_STATE& view) {
+    const lPOINT at = GetOperationPoint(view);
+    const lPOINT mark = TheMark().position;
+    Board().moveOffset = {ClampToViewRange(static_cast<std::int64_t>(at.x) - mark.x),
+                          ClampToViewRange(static_cast<std::int64_t>(at.y) - mark.y)};
+}
+
+int ModifierSelectMode(const CLICK_KEYS& keys) {
+    return keys.ctrl ? -1 : keys.shift ? 1 : 0;
+}
+
+void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEYS& keys) {
+    if (view.drawSuspend > 0) {
+        return;
+    }
+    if (IsFrameActionTool(state.command)) {
+        FrameToolAction(job, view, state.command, keys);
+    } else if (state.command == kToolMoveSelection || state.command == kToolCopySelection) {
+        MoveOrCopyClick(view, state);
+    } else if (state.command == kToolDeleteBlankout) {
+        DeleteNearestBlankout();
+    } else if (state.command != kNoTool) {
+        SayNotAvailable(state.command);
+    }
+}
+
+} // namespace kv::view
