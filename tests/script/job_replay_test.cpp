@@ -16,6 +16,7 @@
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -82,7 +83,9 @@ TEST_F(JobReplayTest, RecordedMacroReplaysOnAFreshJob) {
         CMacroRecorder recorder;
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
         const MacroArgument layer = std::int32_t{5};
-        recorder.text = WriteMacroStatements(kMacroLayerName, {&layer, 1}, kMacroObjectName) +
+        const view::VIEW_STATE view;
+        recorder.text = WriteMacroStatements(kMacroLayerName, {&layer, 1}, kMacroObjectName,
+                                             MacroSources{recorded.job(), CamSettings(), view}) +
                         "\tCAM.Units=\"mm\"\r\n";
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
         macro = recorder.text;
