@@ -19,7 +19,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::size_t kCrossingTableBytes = 6000;
 constexpr double kSnapDistance = 1.0;
 
 // Two copies of one polygon, alike to the id, fall back on their addresses.
@@ -235,6 +234,7 @@ void PrepareTables(CROSSING_TABLES& tables) {
                zero.end());
     CROSSING_TABLE& one = tables.side[1];
     one.clear();
+    one.reserve(zero.size());
     for (const CROSSING_REC& r : zero) {
         CROSSING_REC t = r;
         std::swap(t.first, t.second);
@@ -251,12 +251,6 @@ void PrepareTables(CROSSING_TABLES& tables) {
 }
 
 } // namespace
-
-CROSSING_TABLES::CROSSING_TABLES() {
-    for (CROSSING_TABLE& t : side) {
-        t.reserve(kCrossingTableBytes / sizeof(CROSSING_REC));
-    }
-}
 
 int CompareCrossings(const CROSSING_REC& a, const CROSSING_REC& b) {
     if (const int c = CompareIds(a.first, b.first); c != 0) {
