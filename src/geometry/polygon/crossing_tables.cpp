@@ -121,7 +121,10 @@ lRECT ArcExtent(const lPOLY_EDGE& e, lRECT box) {
     return box;
 }
 
-std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group) {
+// The group's edges whose extents may meet the reach (all of them without
+// one); an arc's circle bounds its extent, so the arc's own extent is worked
+// out only for those that pass.
+std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) {
     std::vector<BOXED_EDGE> edges;
     for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
         if (lPOLY::IsDegenerate(p)) {
@@ -131,12 +134,35 @@ std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group) {
         do {
             const lPOLY_EDGE e = p->GetEdgeUnnormalized(index);
             const lRECT chord = lRECT::FromCorners({e.StartPoint(), e.EndPoint()});
-            edges.push_back(
-                {{p, index}, chord, e.IsArc() ? ArcExtent(e, chord) : chord, e.IsArc()});
+            const bool apart =
+                reach != nullptr &&
+                (e.IsArc()
+                     ? lRECT::FromCorners({e.centre, e.centre}).IsDisjointMargin(*reach, e.radius)
+                     : chord.IsDisjoint(*reach));
+            if (!apart) {
+                edges.push_back(
+                    {{p, index}, chord, e.IsArc() ? ArcExtent(e, chord) : chord, e.IsArc()});
+            }
             index = p->NextVertex(index);
         } while (index != 0);
     }
     return edges;
+}
+
+lRECT ExtentOfEdges(const std::vector<BOXED_EDGE>& edges) {
+    lRECT extent = kEmptyRect;
+    for (const BOXED_EDGE& e : edges) {
+        extent.Include(e.extent);
+    }
+    return extent;
+}
+
+std::int64_t GroupVertexCount(const lPOLYGROUP* group) {
+    std::int64_t n = 0;
+    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
+        n += p->count;
+    }
+    return n;
 }
 
 // The pairs with an arc whose chord boxes miss each other while the edges'
@@ -338,8 +364,14 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
         DescendEdgeTreePair(pa->tree.Root(), pb->tree.Root(), leaf);
         return INTERACTION_RESULT{0};
     });
+    // Only the edges of the larger operand that reach the smaller one's
+    // extent can pair: a large pour's many edges are not boxed for each piece.
+    const bool aLarger = GroupVertexCount(a.group) > GroupVertexCount(b.group);
+    const std::vector<BOXED_EDGE> smaller = BoxedEdges(aLarger ? b.group : a.group, nullptr);
+    const lRECT reach = ExtentOfEdges(smaller);
+    const std::vector<BOXED_EDGE> larger = BoxedEdges(aLarger ? a.group : b.group, &reach);
     ArcBulgePairs(
-        BoxedEdges(a.group), BoxedEdges(b.group),
+        aLarger ? larger : smaller, aLarger ? smaller : larger,
         [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) { collector.Add(ea, eb); });
     if (tables.Empty()) {
         return false;
@@ -363,7 +395,7 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
         return false;
     };
     DescendEdgeTreePair(tree.Root(), tree.Root(), leaf);
-    const std::vector<BOXED_EDGE> edges = BoxedEdges(g.group);
+    const std::vector<BOXED_EDGE> edges = BoxedEdges(g.group, nullptr);
     ArcBulgePairs(edges, edges, [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) {
         if (CompareIds({ea.poly, ea.index}, {eb.poly, eb.index}) > 0) {
             collector.Add(ea, eb);
