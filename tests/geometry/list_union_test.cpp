@@ -2,6 +2,7 @@
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/records/poly_lists.hpp"
+#include "geometry/records/polygon_text.hpp"
 #include "poly_test_shapes.hpp"
 #include "progress_texts.hpp"
 
@@ -351,6 +352,31 @@ TEST(ListUnion, TinyPairSharingADiagonalUnites) {
         ASSERT_EQ(UnionPolygonList(list, partition), 2) << partition;
         EXPECT_NEAR(PolyGroupListArea(list.get()), 6200.0 * 6200 + 502.25, 4.0) << partition;
     }
+}
+
+// A pad piece inside a track piece, read from a poured inner layer cut at a
+// column border: the pad's long diagonal runs along the track's at one unit
+// in 18,000 and ends inside the track. The engine once traced the pad's
+// outline alone as the union and lost the track.
+TEST(ListUnion, PairWithEdgesAtAHairsAngleKeepsTheLargerOperand) {
+    const lPOLYGROUP track(PolygonFromText(
+        "(-4115829 387294)(-4106170 387294)(-4089032 404432)M(-4088490 405243)(-4088300 406200)"
+        "M(-4089032 407968)(-4090800 408700)M(-4091757 408510)(-4092568 407968)(-4111001 389536)"
+        "(-4121215 399750)(-4121215 392680)(-4115829 387294)"));
+    const lPOLYGROUP pad(PolygonFromText(
+        "(-4113242 387294)(-4106170 387294)(-4089032 404432)M(-4088490 405243)(-4088300 406200)"
+        "M(-4089032 407968)(-4090800 408700)M(-4091757 408510)(-4092568 407968)(-4113242 387294)"));
+    const double trackArea = PolyGroupArea(&track);
+    for (const bool swap : {false, true}) {
+        GROUP_EDGE_TREES a(swap ? pad : track);
+        GROUP_EDGE_TREES b(swap ? track : pad);
+        const UNION_RESULT united = UniteOrContain(a, b);
+        EXPECT_EQ(united.kind, swap ? UNION_KIND::OperandB : UNION_KIND::OperandA) << swap;
+    }
+    GroupListPtr list(new lPOLYGROUP(track));
+    LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(pad)));
+    ASSERT_EQ(UnionPolygonList(list, false), 1);
+    EXPECT_NEAR(PolyGroupArea(list.get()), trackArea, 1e-6 * trackArea);
 }
 
 } // namespace

@@ -285,27 +285,33 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
 // of the longest piece, which lies on the other boundary.
 DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
     constexpr std::size_t kPieces = 8;
-    std::vector<const PIECE_EDGE*> pieces;
+    // Each length worked out once: a large pour's uncrossed run has thousands
+    // of pieces.
+    struct MEASURED_PIECE {
+        double length;
+        const PIECE_EDGE* piece;
+    };
+    std::vector<MEASURED_PIECE> pieces;
     pieces.reserve(run.edges.size());
     for (const PIECE_EDGE& e : run.edges) {
-        pieces.push_back(&e);
+        pieces.push_back({e.Length(), &e});
     }
     const std::size_t n = std::min(kPieces, pieces.size());
     std::partial_sort(
         pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(n), pieces.end(),
-        [](const PIECE_EDGE* a, const PIECE_EDGE* b) { return a->Length() > b->Length(); });
+        [](const MEASURED_PIECE& a, const MEASURED_PIECE& b) { return a.length > b.length; });
     const LocateToleranceScope tolerance(kBoundaryTolerance);
     DPOINT p{0.0, 0.0};
     for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875, 0.375, 0.625}) {
         for (std::size_t i = 0; i < n; ++i) {
-            p = pieces[i]->PointAt(t);
+            p = pieces[i].piece->PointAt(t);
             located = LocateInGroup(other, p.x, p.y, kOnBoundary);
             if (located != kOnBoundary) {
                 return p;
             }
         }
     }
-    p = pieces.front()->MidPoint();
+    p = pieces.front().piece->MidPoint();
     located = kOnBoundary;
     return p;
 }

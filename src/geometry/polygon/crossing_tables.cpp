@@ -19,7 +19,6 @@ namespace kv {
 
 namespace {
 
-constexpr std::size_t kCrossingTableBytes = 6000;
 constexpr double kSnapDistance = 1.0;
 
 // Two copies of one polygon, alike to the id, fall back on their addresses.
@@ -122,7 +121,10 @@ lRECT ArcExtent(const lPOLY_EDGE& e, lRECT box) {
     return box;
 }
 
-std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group) {
+// The group's edges whose extents may meet the reach (all of them without
+// one); an arc's circle bounds its extent, so the arc's own extent is worked
+// out only for those that pass.
+std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) {
     std::vector<BOXED_EDGE> edges;
     for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
         if (lPOLY::IsDegenerate(p)) {
@@ -132,12 +134,35 @@ std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group) {
         do {
             const lPOLY_EDGE e = p->GetEdgeUnnormalized(index);
             const lRECT chord = lRECT::FromCorners({e.StartPoint(), e.EndPoint()});
-            edges.push_back(
-                {{p, index}, chord, e.IsArc() ? ArcExtent(e, chord) : chord, e.IsArc()});
+            const bool apart =
+                reach != nullptr &&
+                (e.IsArc()
+                     ? lRECT::FromCorners({e.centre, e.centre}).IsDisjointMargin(*reach, e.radius)
+                     : chord.IsDisjoint(*reach));
+            if (!apart) {
+                edges.push_back(
+                    {{p, index}, chord, e.IsArc() ? ArcExtent(e, chord) : chord, e.IsArc()});
+            }
             index = p->NextVertex(index);
         } while (index != 0);
     }
     return edges;
+}
+
+lRECT ExtentOfEdges(const std::vector<BOXED_EDGE>& edges) {
+    lRECT extent = kEmptyRect;
+    for (const BOXED_EDGE& e : edges) {
+        extent.Include(e.extent);
+    }
+    return extent;
+}
+
+std::int64_t GroupVertexCount(const lPOLYGROUP* group) {
+    std::int64_t n = 0;
+    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
+        n += p->count;
+    }
+    return n;
 }
 
 // The pairs with an arc whose chord boxes miss each other while the edges'
@@ -235,6 +260,7 @@ void PrepareTables(CROSSING_TABLES& tables) {
                zero.end());
     CROSSING_TABLE& one = tables.side[1];
     one.clear();
+    one.reserve(zero.size());
     for (const CROSSING_REC& r : zero) {
         CROSSING_REC t = r;
         std::swap(t.first, t.second);
@@ -251,12 +277,6 @@ void PrepareTables(CROSSING_TABLES& tables) {
 }
 
 } // namespace
-
-CROSSING_TABLES::CROSSING_TABLES() {
-    for (CROSSING_TABLE& t : side) {
-        t.reserve(kCrossingTableBytes / sizeof(CROSSING_REC));
-    }
-}
 
 int CompareCrossings(const CROSSING_REC& a, const CROSSING_REC& b) {
     if (const int c = CompareIds(a.first, b.first); c != 0) {
@@ -344,8 +364,14 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
         DescendEdgeTreePair(pa->tree.Root(), pb->tree.Root(), leaf);
         return INTERACTION_RESULT{0};
     });
+    // Only the edges of the larger operand that reach the smaller one's
+    // extent can pair: a large pour's many edges are not boxed for each piece.
+    const bool aLarger = GroupVertexCount(a.group) > GroupVertexCount(b.group);
+    const std::vector<BOXED_EDGE> smaller = BoxedEdges(aLarger ? b.group : a.group, nullptr);
+    const lRECT reach = ExtentOfEdges(smaller);
+    const std::vector<BOXED_EDGE> larger = BoxedEdges(aLarger ? a.group : b.group, &reach);
     ArcBulgePairs(
-        BoxedEdges(a.group), BoxedEdges(b.group),
+        aLarger ? larger : smaller, aLarger ? smaller : larger,
         [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) { collector.Add(ea, eb); });
     if (tables.Empty()) {
         return false;
@@ -369,7 +395,7 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
         return false;
     };
     DescendEdgeTreePair(tree.Root(), tree.Root(), leaf);
-    const std::vector<BOXED_EDGE> edges = BoxedEdges(g.group);
+    const std::vector<BOXED_EDGE> edges = BoxedEdges(g.group, nullptr);
     ArcBulgePairs(edges, edges, [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) {
         if (CompareIds({ea.poly, ea.index}, {eb.poly, eb.index}) > 0) {
             collector.Add(ea, eb);

@@ -31,9 +31,9 @@ using CROSSING_TABLE = std::vector<CROSSING_REC>;
 // Side 0 holds the records with an edge of the first operand first, side 1
 // their twins with first and second exchanged.
 struct CROSSING_TABLES {
+    // Grown as crossings are found: most pairs of a layer meet at a few points.
     CROSSING_TABLE side[2];
 
-    CROSSING_TABLES();
     bool Empty() const { return side[0].empty(); }
 };
 

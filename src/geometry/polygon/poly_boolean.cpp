@@ -102,13 +102,26 @@ bool IsSmallOperand(const GROUP_EDGE_TREES& g) {
            std::int64_t{box.maxy} - box.miny <= kCheckedUnionExtent;
 }
 
+// A union's outline holds both operands' outlines, so its box holds theirs
+// up to its crossings rounded and slivers cleaned away.
+constexpr std::int32_t kUnionBoxReach = 2;
+
+bool HoldsOperandBoxes(const lPOLYGROUP& united, const GROUP_EDGE_TREES& a,
+                       const GROUP_EDGE_TREES& b) {
+    lRECT reach = united.polys->box;
+    reach.Inflate(kUnionBoxReach);
+    return a.group->polys->box.IsInside(reach) && b.group->polys->box.IsInside(reach);
+}
+
 // On operands a few units across the tolerant crossings may trace a wrong
-// outline without any other sign. A union covers each operand and is covered
-// by both, up to its crossings rounded and near-coincident edges merged: a
-// unit along the boundary at most.
+// outline without any other sign; on larger ones, edges that run together
+// at a hair's angle may trace one operand's outline alone, which the boxes
+// show. A union covers each operand and is covered by both, up to its
+// crossings rounded and near-coincident edges merged: a unit along the
+// boundary at most.
 bool CoversOperandsArea(const lPOLYGROUP& united, const GROUP_EDGE_TREES& a,
                         const GROUP_EDGE_TREES& b) {
-    if (!IsSmallOperand(a) || !IsSmallOperand(b)) {
+    if ((!IsSmallOperand(a) || !IsSmallOperand(b)) && HoldsOperandBoxes(united, a, b)) {
         return true;
     }
     const double area = PolyGroupArea(&united);

@@ -1,7 +1,6 @@
 #include "geometry/polygon/strip_partition.hpp"
 
 #include "geometry/polygon/band_split.hpp"
-#include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -562,21 +561,57 @@ bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
     return !holed;
 }
 
-// The hole as an outline minus the neighbours' outlines (their holes lie
-// apart from it), or none when a piece keeps a
-// hole (a neighbour inside it, which must stay an island of its own) or the
-// cut cannot be made.
-std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
-                                               const std::vector<const lPOLYGROUP*>& neighbours) {
-    PolyChainPtr outline(new lPOLY(hole));
-    outline->SetOrientation(0);
-    GroupListPtr pieces(NewPolyGroup(outline.release()));
+// Clear of the hole and the neighbours by far more than the engine's
+// tolerances, so that the frame's own edges meet nothing.
+constexpr std::int32_t kCutterFrameMargin = 100;
+
+// The united neighbours' outlines as the holes of one frame around them and
+// the hole; none when a ring of neighbours holds a hole of its own.
+std::optional<GroupListPtr> CutterFrame(const lPOLY& hole,
+                                        const std::vector<const lPOLYGROUP*>& neighbours) {
     GroupListPtr cutters;
     for (const lPOLYGROUP* n : neighbours) {
         LinkChainInFront(cutters, GroupListPtr(NewPolyGroup(new lPOLY(*n->polys))));
     }
+    UnionPolygonList(cutters, true);
+    lRECT box = hole.box;
+    for (const lPOLYGROUP* g = cutters.get(); g != nullptr; g = g->next) {
+        if (g->polys->next != nullptr) {
+            return std::nullopt;
+        }
+        box.Include(g->polys->box);
+    }
+    box.Inflate(kCutterFrameMargin);
+    GroupListPtr frame(NewPolyGroup(new lPOLY(box)));
+    for (lPOLYGROUP* g = cutters.get(); g != nullptr; g = g->next) {
+        lPOLY* outline = std::exchange(g->polys, nullptr);
+        outline->next = frame->polys->next;
+        frame->polys->next = outline;
+    }
+    ReorientPolyGroup(*frame, 1);
+    return frame;
+}
+
+// The hole as an outline minus the neighbours' outlines (their holes lie
+// apart from it), cut in one pass as the hole within a frame holed by them;
+// none when a piece keeps a hole (a neighbour inside it, which must stay an
+// island of its own) or the cut cannot be made.
+std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
+                                               const std::vector<const lPOLYGROUP*>& neighbours) {
+    GroupListPtr pieces;
     try {
-        SubtractUnitedLists(pieces, cutters, false);
+        std::optional<GroupListPtr> frame = CutterFrame(hole, neighbours);
+        if (!frame) {
+            return std::nullopt;
+        }
+        PolyChainPtr outline(new lPOLY(hole));
+        outline->SetOrientation(0);
+        GROUP_EDGE_TREES a;
+        a.Reset(NewPolyGroup(outline.get()));
+        outline.release();
+        GROUP_EDGE_TREES b;
+        b.Reset(frame->release());
+        pieces = BooleanIntersectGroups(a, b);
     } catch (const POLYGON_ENGINE_ERROR&) {
         return std::nullopt;
     }
