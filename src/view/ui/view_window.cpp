@@ -5,6 +5,7 @@
 #include "board/walks/board_extents.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
+#include "view/input/job_extents.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/overlays.hpp"
@@ -173,6 +174,8 @@ bool CZorb7View::RenderView() {
     Board().dataChanged = 0;
     const bool drawn = RenderPass();
     DrawOverlaysOnNewPicture();
+    // The navigation window and the bars follow the view after each render.
+    NotifyJobExtentsListeners();
     return drawn;
 }
 
