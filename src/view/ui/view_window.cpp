@@ -17,7 +17,6 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -118,11 +117,6 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAcceptDrops(true);
     VIEW_STATE& view = TheView();
     view.drawSuspend = 0;
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        // No calibration is stored yet: the screen's own resolution.
-        view.pixelsPerMm = ScreenPixelsPerMm(
-            {0, 0}, {screen->physicalDotsPerInchX(), screen->physicalDotsPerInchY()});
-    }
     UpdateViewScale(view);
     SetViewHooks(this);
     SetViewServices(this);

@@ -32,7 +32,9 @@
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
 #include "view/input/job_extents.hpp"
+#include "view/navigation/screen_metrics.hpp"
 #include "view/render/renderer.hpp"
+#include "view/ui/screen_metrics_init.hpp"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -57,7 +59,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     view_ = new view::CZorb7View(this);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
-    panes_ = platform::AddStatusPanes(*statusBar());
+    view::InitScreenMetrics(*this);
+    panes_ = platform::AddStatusPanes(*statusBar(), view::ScreenMetrics().characterWidth);
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
     AddCommands();
@@ -124,7 +127,6 @@ void CMainFrame::AddCommands() {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
     AddOverlayCommands(commands_, this, *view_);
-    MeasureMarkerSize(*this);
     AddViewCommands(commands_, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
