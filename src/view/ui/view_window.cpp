@@ -5,6 +5,7 @@
 #include "board/walks/board_extents.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "platform/wait_cursor.hpp"
+#include "view/input/context_menu_items.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace kv::view {
 
@@ -232,6 +235,35 @@ void CZorb7View::focusOutEvent(QFocusEvent* event) {
     if (ShowsUnfocusedPen(QApplication::focusWidget())) {
         ShellService().PostAppMessage(kMsgCursorPen, 1);
     }
+}
+
+void CZorb7View::SetContextMenuSource(CONTEXT_MENU_SOURCE source) {
+    contextMenuSource_ = std::move(source);
+}
+
+void CZorb7View::ShowContextMenu(QPoint global) {
+    RunViewContextMenu(CurrentContextMenuSituation(CurrentJob()), contextMenuSource_, global, this);
+}
+
+void CZorb7View::ShowContextMenuAtCrosshair() {
+    const qreal ratio = devicePixelRatioF();
+    const lPOINT at = TheView().crosshairPixel;
+    const QPoint pixel(static_cast<int>(std::lround(at.x / ratio)),
+                       static_cast<int>(std::lround(at.y / ratio)));
+    const QRect shown = viewport()->rect();
+    ShowContextMenu(viewport()->mapToGlobal(shown.contains(pixel) ? pixel : shown.center()));
+}
+
+void CZorb7View::keyPressEvent(QKeyEvent* event) {
+    const bool menuKey =
+        event->key() == Qt::Key_Menu ||
+        (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier);
+    if (!menuKey) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    ShowContextMenuAtCrosshair();
 }
 
 void CZorb7View::dragEnterEvent(QDragEnterEvent* event) {

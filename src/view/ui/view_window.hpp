@@ -3,6 +3,7 @@
 #include "foundation/services.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_hooks.hpp"
+#include "view/ui/view_context_menu.hpp"
 #include "view/ui/view_surface.hpp"
 
 #include <QAbstractScrollArea>
@@ -34,6 +35,14 @@ public:
     void WalkScreens(ScreenWalkMode mode);
     // Full renders made since the view was made.
     int FullRenders() const { return fullRenders_; }
+    // The main window's part of the context menu.
+    void SetContextMenuSource(CONTEXT_MENU_SOURCE source);
+    // The context menu of the current situation at the global point (the
+    // right button's release with no tool).
+    void ShowContextMenu(QPoint global);
+    // The same at the crosshair, or the window's centre when the crosshair
+    // is not in it (Ctrl+Space, the menu key).
+    void ShowContextMenuAtCrosshair();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +53,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The paint body: background, the layers, the overlays; false when the
@@ -70,6 +80,7 @@ private:
 
     VIEW_SURFACE surface_;
     std::function<void(const std::string&)> openFile_;
+    CONTEXT_MENU_SOURCE contextMenuSource_;
     bool sizeChanged_ = true;
     int wheelDelta_ = 0;
     int fullRenders_ = 0;

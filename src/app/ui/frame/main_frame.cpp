@@ -10,6 +10,7 @@
 #include "app/document/sample_job.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
+#include "app/shell/app_messages.hpp"
 #include "app/shell/companion_programs.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/registry_settings.hpp"
@@ -42,7 +43,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -68,6 +71,11 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
+                                 [this](const std::vector<std::string>& path) {
+                                     return FindMenuByTitles(*menuBar(), path);
+                                 },
+                                 [this] { commands_.UpdateEnablers(); }, PostCommandToMainFrame});
     RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
