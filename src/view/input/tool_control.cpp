@@ -60,6 +60,12 @@ void StartTool(Job& job, std::uint32_t command, std::int32_t argument) {
     RefreshLook();
 }
 
+void ToolClick(bool fromMouse) {
+    if (const auto& click = ToolControlHooks().toolClick) {
+        click(Tools().current, fromMouse);
+    }
+}
+
 void ToggleTool(Job& job, std::uint32_t command, std::int32_t argument) {
     if (Tools().current.command == command && command != kNoTool) {
         EndCurrentTool(job, false, kNoTool);

@@ -25,6 +25,9 @@ struct ToolControlSeams {
     std::function<bool()> viewExists;
     // The tool's set-up (dialogs, step count, edit-engine mode); may throw.
     std::function<void(std::uint32_t command, std::int32_t argument)> setUp;
+    // One click of the current tool at the crosshair; fromMouse is false when
+    // a set-up or a key applies the tool at once.
+    std::function<void(const TOOL_STATE& state, bool fromMouse)> toolClick;
     // The view's cursor and prompt looked up again (ToolLookFlags).
     std::function<void(int flags)> refreshLook;
     // An Esc's clean-up of the tool's work in progress: the edit engine's
@@ -43,6 +46,8 @@ ToolControlSeams& ToolControlHooks();
 // Makes the command the current tool and runs its set-up; one that throws is
 // reported and the tool left. 0 leaves the current tool.
 void StartTool(Job& job, std::uint32_t command, std::int32_t argument);
+// The current tool's click (a click, or the release of a rubber frame).
+void ToolClick(bool fromMouse);
 // Ends the command when it is current, else starts it.
 void ToggleTool(Job& job, std::uint32_t command, std::int32_t argument);
 // Esc, the tool's own command, and the commands that change what a tool works

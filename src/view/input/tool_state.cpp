@@ -84,6 +84,12 @@ bool IsEndpointDragTool(std::uint32_t command) {
     return InClass(kEndpointDragTools, command);
 }
 
+bool IsFrameDragActive() {
+    const TOOL_STATE& current = Tools().current;
+    return IsFramingTool(current.command) ||
+           (IsEndpointDragTool(current.command) && current.step == 0);
+}
+
 bool IsTraceEditTool(std::uint32_t command) {
     return InClass(kTraceEditTools, command);
 }

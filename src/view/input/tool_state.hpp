@@ -67,6 +67,10 @@ bool IsTraceEditTool(std::uint32_t command);
 bool IsEditEngineTool(std::uint32_t command);
 bool UsesInsertionRecord(std::uint32_t command);
 
+// A framing tool, or an endpoint-drag tool at its first step, is current:
+// the left button drags a rubber frame.
+bool IsFrameDragActive();
+
 bool IsToolAtFirstStep(const TOOL_STATE& state);
 // At least 1.
 void SetToolStepCount(TOOL_STATE& state, std::int32_t count);

@@ -31,6 +31,10 @@ public:
     // A zoom with the mark argument changed the zoom: bit 0x04 of the view
     // option byte of the settings.
     virtual void MarkZoomChanged() {}
+    // Moves the mouse pointer onto the window pixel; the mouse move this
+    // causes leaves the crosshair where it is. Nothing where the window
+    // system refuses it.
+    virtual void WarpPointer(lPOINT /*pixel*/) {}
 };
 
 ViewHooks& TheViewHooks();

@@ -34,6 +34,8 @@ public:
     virtual ~OverlaySeams() = default;
     // Marks the editing cursor as not drawn and draws it.
     virtual void RedrawEditCursor() {}
+    // The crosshair moved: an editing tool's rubber element follows it.
+    virtual void FollowCrosshair() {}
     virtual void PaintRegisteredOverlays(RENDER_TARGET& /*target*/) {}
 };
 OverlaySeams& TheOverlaySeams();

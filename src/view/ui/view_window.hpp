@@ -1,13 +1,17 @@
 #pragma once
 
 #include "foundation/services.hpp"
+#include "view/input/job_extents.hpp"
+#include "view/input/scroll_bars.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/ui/view_context_menu.hpp"
 #include "view/ui/view_surface.hpp"
 
 #include <QAbstractScrollArea>
+#include <array>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kv::view {
@@ -18,7 +22,10 @@ namespace kv::view {
 // window, so overlays XOR the surface and ask for a paint. While it lives it
 // is the installed ViewHooks and ViewServices and its surface is the overlay
 // target. UI thread only.
-class CZorb7View final : public QAbstractScrollArea, private ViewHooks, private ViewServices {
+class CZorb7View final : public QAbstractScrollArea,
+                         private ViewHooks,
+                         private ViewServices,
+                         private JobExtentsListener {
     Q_OBJECT
 
 public:
@@ -43,11 +50,26 @@ public:
     // The same at the crosshair, or the window's centre when the crosshair
     // is not in it (Ctrl+Space, the menu key).
     void ShowContextMenuAtCrosshair();
+    // The scroll bars over the job extents, shown or hidden.
+    void ShowScrollBars(bool show);
+    bool ScrollBarsShown() const { return scrollBarsShown_; }
+    // A bar's action in database units; the view is recentred through the
+    // private message, which coalesces a burst of them.
+    void ScrollViewBar(ScrollBarId bar, ScrollCode code, std::int64_t track);
+    // Centres the view on the bar's position as it is now.
+    void ApplyScrollPosition(ScrollBarId bar);
+    const SCROLL_BAR& ScrollBar(ScrollBarId bar) const { return bars_.at(bar); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -64,10 +86,22 @@ private:
     void DrawOverlaysOnNewPicture();
     QSize DeviceSize() const;
     void ShowCrosshair(bool show);
+    lPOINT DevicePixel(QPointF at) const;
+    void LeftButtonDown(lPOINT pixel, Qt::KeyboardModifiers keys);
+    void ZoomWheel(int delta, lPOINT pixel);
+    void ConnectScrollBar(ScrollBarId bar);
+    void OnBarAction(ScrollBarId bar, int action);
+    QScrollBar& Bar(ScrollBarId bar) const;
+    void UpdateScrollBars();
+    void RefreshToolLook();
 
     // ViewHooks
     void CrosshairMoved() override;
     void ToggleOverlays() override;
+    void WarpPointer(lPOINT pixel) override;
+
+    // JobExtentsListener
+    void JobExtentsChanged(const lRECT& extents) override;
 
     // ViewServices
     void WaitForRendering() override;
@@ -85,6 +119,17 @@ private:
     int wheelDelta_ = 0;
     int fullRenders_ = 0;
     lPOINT crosshairDrawnAt_{0, 0};
+    // The pixel the program moved the mouse pointer to: the move it causes
+    // leaves the crosshair alone.
+    std::optional<lPOINT> warpedTo_;
+    // The click that gives the view the focus only gives it.
+    bool eatPress_ = false;
+    bool eatContextMenu_ = false;
+    bool scrollBarsShown_ = false;
+    lRECT extents_{0, 0, 0, 0};
+    std::array<SCROLL_BAR, 2> bars_{};
+    // Database units per step of each Qt bar, whose range is an int.
+    std::array<std::int64_t, 2> barUnits_{1, 1};
 };
 
 } // namespace kv::view

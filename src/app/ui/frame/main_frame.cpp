@@ -206,6 +206,15 @@ void CMainFrame::RunJobExtentsSteps() {
     view::RunJobExtentsSteps();
 }
 
+void CMainFrame::ApplyScrollPosition(int bar) {
+    view_->ApplyScrollPosition(bar == 0 ? view::kHorizontalBar : view::kVerticalBar);
+}
+
+bool CMainFrame::ShowScrollBars(bool show) {
+    view_->ShowScrollBars(show);
+    return true;
+}
+
 std::optional<std::string> CMainFrame::AskSaveAsPath() {
     CustomFileDialogSetup setup;
     setup.open = false;

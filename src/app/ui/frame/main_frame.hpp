@@ -74,6 +74,8 @@ private:
     // waits to run.
     void InstallJobExtentsTicker();
     void RunJobExtentsSteps() override;
+    void ApplyScrollPosition(int bar) override;
+    bool ShowScrollBars(bool show) override;
     // The recent-file items show the list's entries; the others are hidden.
     void ShowRecentFiles();
     std::optional<std::string> AskSaveAsPath();
