@@ -611,18 +611,6 @@ void CZorb7View::ShowContextMenuAtCrosshair() {
     ShowContextMenu(viewport()->mapToGlobal(shown.contains(pixel) ? pixel : shown.center()));
 }
 
-void CZorb7View::keyPressEvent(QKeyEvent* event) {
-    const bool menuKey =
-        event->key() == Qt::Key_Menu ||
-        (event->key() == Qt::Key_Space && event->modifiers() == Qt::ControlModifier);
-    if (!menuKey) {
-        QAbstractScrollArea::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    ShowContextMenuAtCrosshair();
-}
-
 void CZorb7View::dragEnterEvent(QDragEnterEvent* event) {
     AnswerDrag(*event);
 }

@@ -3,6 +3,7 @@
 #include "foundation/services.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/input/scroll_bars.hpp"
+#include "view/input/view_keys.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/ui/view_context_menu.hpp"
@@ -10,6 +11,7 @@
 
 #include <QAbstractScrollArea>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +44,9 @@ public:
     void WalkScreens(ScreenWalkMode mode);
     // Full renders made since the view was made.
     int FullRenders() const { return fullRenders_; }
+    // How the view's keys run commands in the main frame: posted, or run at
+    // once.
+    void SetCommandRoutes(std::function<void(int)> post, std::function<void(int)> send);
     // The main window's part of the context menu.
     void SetContextMenuSource(CONTEXT_MENU_SOURCE source);
     // The context menu of the current situation at the global point (the
@@ -75,7 +80,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // The paint body: background, the layers, the overlays; false when the
@@ -94,6 +101,14 @@ private:
     QScrollBar& Bar(ScrollBarId bar) const;
     void UpdateScrollBars();
     void RefreshToolLook();
+    // The view's keys (view_window_keys.cpp): true when the key is the
+    // view's, so no shortcut of the main window takes it.
+    bool IsViewKey(const QKeyEvent& event) const;
+    bool HandleViewKey(const QKeyEvent& event);
+    void RunKeyCell(const KEY_CELL& cell);
+    void DigitKey(int digit, int modifiers);
+    void TabKey();
+    void ShowInsertMenu();
 
     // ViewHooks
     void CrosshairMoved() override;
@@ -115,6 +130,9 @@ private:
     VIEW_SURFACE surface_;
     std::function<void(const std::string&)> openFile_;
     CONTEXT_MENU_SOURCE contextMenuSource_;
+    std::function<void(int)> postCommand_;
+    std::function<void(int)> sendCommand_;
+    std::uint32_t lastTraceEditTool_ = 33450;
     bool sizeChanged_ = true;
     int wheelDelta_ = 0;
     int fullRenders_ = 0;

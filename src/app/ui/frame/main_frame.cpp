@@ -71,6 +71,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
                                  [this](const std::vector<std::string>& path) {
                                      return FindMenuByTitles(*menuBar(), path);
