@@ -3,12 +3,14 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/input/pending_layer.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QAction>
+#include <QCursor>
 #include <QTest>
 #include <array>
 #include <cstdint>
@@ -129,6 +131,21 @@ TEST_F(ViewKeysTest, ArrowsStepTheCrosshairAndCtrlArrowsMoveTheWindow) {
     const std::int64_t width = std::int64_t{view.visibleWindow.maxx} - view.visibleWindow.minx;
     Key(Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(view.centre.x, centre.x - RoundWide(0.9 * static_cast<double>(width)));
+}
+
+// With the crosshair following the mouse an arrow brings the pointer onto
+// the crosshair, and the move that the warp causes leaves the crosshair be.
+TEST_F(ViewKeysTest, FollowingTheMouseAnArrowWarpsThePointerOntoTheCrosshair) {
+    SetCrosshairFollowsMouseOption(true);
+    Key(Qt::Key_Right);
+    const VIEW_STATE& view = TheView();
+    const lPOINT stepped = view.crosshair;
+    const QPoint onCrosshair(view.crosshairPixel.x, view.crosshairPixel.y);
+    EXPECT_EQ(QCursor::pos(), View().viewport()->mapToGlobal(onCrosshair));
+    QTest::mouseMove(Frame().windowHandle(), View().viewport()->mapTo(&Frame(), onCrosshair));
+    RunQueuedEvents();
+    EXPECT_EQ(view.crosshair, stepped);
+    SetCrosshairFollowsMouseOption(false);
 }
 
 TEST_F(ViewKeysTest, TabWithoutAFramingToolSaysSo) {
