@@ -2,8 +2,10 @@
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_extents.hpp"
+#include "foundation/services.hpp"
 #include "shell_fixture.hpp"
 #include "view/input/job_extents.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -38,6 +40,22 @@ TEST_F(JobExtentsTickerTest, TheFramesTickerWalksAChangedJobAndThenRests) {
     ASSERT_FALSE(listener.boxes.empty());
     EXPECT_EQ(listener.boxes.back(), expected);
     view::RemoveJobExtentsListener(listener);
+}
+
+// Listeners follow the view: each full render calls them with the box, and
+// the ticker stops with the last listener gone.
+TEST_F(JobExtentsTickerTest, EachRenderCallsTheListenersAndNoListenerStopsTheTicker) {
+    ASSERT_TRUE(Start());
+    RecordingListener listener;
+    view::AddJobExtentsListener(listener);
+    ASSERT_TRUE(RunEventsUntil([] { return !view::JobExtentsWantSteps(); }));
+    const std::size_t calls = listener.boxes.size();
+    ViewService().RedrawView();
+    Frame().View().viewport()->repaint();
+    EXPECT_EQ(listener.boxes.size(), calls + 1);
+    view::RemoveJobExtentsListener(listener);
+    MarkJobModified();
+    EXPECT_FALSE(view::JobExtentsWantSteps());
 }
 
 } // namespace

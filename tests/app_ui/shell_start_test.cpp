@@ -6,8 +6,12 @@
 #include "foundation/files/report_file.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
+#include "view/navigation/screen_metrics.hpp"
+#include "view/navigation/view_state.hpp"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
 #include <filesystem>
@@ -88,6 +92,26 @@ TEST_F(ShellTest, TheApplicationValuesComeBackFromTheStore) {
     EXPECT_EQ(Program()->startupDirectory, "/jobs");
     EXPECT_EQ(ReportFileName(), "/jobs/report.txt");
     ReportFileName().clear();
+}
+
+// The screen's logical resolution until a calibration is stored, which the
+// next start takes; the prompt pane is 90 characters of the frame's font.
+TEST_F(ShellTest, TheViewsResolutionIsTheStoredCalibrationElseTheScreens) {
+    ASSERT_TRUE(Start());
+    const QScreen& screen = *QGuiApplication::primaryScreen();
+    EXPECT_DOUBLE_EQ(view::TheView().pixelsPerMm.x, screen.logicalDotsPerInchX() / 25.4);
+    EXPECT_DOUBLE_EQ(view::TheView().pixelsPerMm.y, screen.logicalDotsPerInchY() / 25.4);
+    EXPECT_EQ(Frame().Panes().prompt->width(),
+              90 * QFontMetrics(Frame().font()).averageCharWidth());
+    view::SetScreenCalibrationSetting({4.25, 4.5});
+    Exit();
+
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(view::TheView().pixelsPerMm.x, 4.25);
+    EXPECT_EQ(view::TheView().pixelsPerMm.y, 4.5);
+    EXPECT_DOUBLE_EQ(view::ScreenMetrics().systemPixelsPerMm.x,
+                     screen.logicalDotsPerInchX() / 25.4);
+    view::SetScreenCalibrationSetting({0.0, 0.0});
 }
 
 TEST_F(ShellTest, APlacementOutsideEveryScreenLandsInTheAvailableArea) {

@@ -5,6 +5,7 @@
 #include "platform/ui/qt_platform.hpp"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -33,7 +34,8 @@ class QtWindowTest : public ::testing::Test {
 protected:
     QtWindowTest() {
         window.setCentralWidget(edit);
-        panes = kv::platform::AddStatusPanes(*window.statusBar());
+        panes = kv::platform::AddStatusPanes(
+            *window.statusBar(), QFontMetrics(window.statusBar()->font()).averageCharWidth());
         qt.SetMainWindow(&window);
         qt.SetStatusPanes(panes);
         window.show();

@@ -173,6 +173,9 @@ TEST(ScreenMetricsTest, TheOverrideWinsOverTheScreen) {
     EXPECT_EQ(ScreenPixelsPerMm({3, 5}, {254, 127}).x, 3);
     EXPECT_DOUBLE_EQ(ScreenPixelsPerMm({0, 0}, {254, 127}).x, 10);
     EXPECT_DOUBLE_EQ(ScreenPixelsPerMm({0, 0}, {254, 127}).y, 5);
+    // A stored pair that is not positive on both axes is not a calibration.
+    EXPECT_DOUBLE_EQ(ScreenPixelsPerMm({3, 0}, {254, 127}).x, 10);
+    EXPECT_DOUBLE_EQ(ScreenPixelsPerMm({-3, 5}, {254, 127}).x, 10);
 }
 
 } // namespace

@@ -88,6 +88,7 @@ enum CommandId : int {
     kCmdZoomToReference = 33034,
     kCmdRedrawAtCursor = 33097,
     kCmdNextScreenUp = 33830,
+    kCmdToggleNavigation = 59407,
     kCmdZoomOnSelection = 34078,
     // View: the grid, the mark, the frame and the cursor.
     kCmdDisplayGrid = 32789,

@@ -111,6 +111,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportDecimals{0x18C};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportCoding{0x18D};
 // Bit 0: load the aperture file that belongs to a Gerber file.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
+// The screen's calibrated pixels per millimetre; 0 takes the system's value.
+inline constexpr SETTINGS_FIELD<double> kScreenCalibrationX{0x190};
+inline constexpr SETTINGS_FIELD<double> kScreenCalibrationY{0x198};
 // Drill export number format: a snapshot of the live NC export block, whose
 // first five bytes are an NC number format.
 inline constexpr SETTINGS_BLOCK kDrillExportFormat{0x1B0, 8};

@@ -1,6 +1,5 @@
 #include "platform/ui/qt_status_bar.hpp"
 
-#include <QFontMetrics>
 #include <QStatusBar>
 
 namespace kv::platform {
@@ -11,12 +10,11 @@ constexpr int kPromptPaneCharacters = 90;
 
 } // namespace
 
-StatusPanes AddStatusPanes(QStatusBar& bar) {
+StatusPanes AddStatusPanes(QStatusBar& bar, int characterWidth) {
     StatusPanes panes{new QLabel(&bar), new QLabel(&bar)};
     panes.prompt->setObjectName(QStringLiteral("promptPane"));
     panes.message->setObjectName(QStringLiteral("messagePane"));
-    panes.prompt->setFixedWidth(kPromptPaneCharacters *
-                                QFontMetrics(bar.font()).averageCharWidth());
+    panes.prompt->setFixedWidth(kPromptPaneCharacters * characterWidth);
     bar.addPermanentWidget(panes.prompt, 0);
     bar.addPermanentWidget(panes.message, 1);
     return panes;

@@ -15,9 +15,9 @@ struct StatusPanes {
 };
 
 // Adds the two panes to a status bar as permanent widgets, which showMessage
-// never hides: the prompt pane about 90 average characters of the bar's font
-// wide, the message pane stretched over the rest.
-StatusPanes AddStatusPanes(QStatusBar& bar);
+// never hides: the prompt pane 90 characters of the given average width wide,
+// the message pane stretched over the rest.
+StatusPanes AddStatusPanes(QStatusBar& bar, int characterWidth);
 
 // Pane 0 is the prompt pane, pane 1 the message pane; texts are UTF-8.
 class QtStatusBar final : public IStatusBar {

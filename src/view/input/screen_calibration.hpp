@@ -33,6 +33,19 @@ struct CALIBRATION_RESULT {
 CALIBRATION_RESULT EvaluateCalibration(DPOINT measured, DPOINT inUse, DPOINT system,
                                        DPOINT calibration);
 
+enum class CalibrationStep {
+    // Asks, then makes the square the frame with the crosshair on its
+    // upper-right corner.
+    kStart = 0,
+    // Measures the frame the user sized and stores the verdict.
+    kFinish = 1,
+};
+
+// The screen calibration command. False when the user declined or there is
+// no view window. The new values are stored in the settings and take effect
+// at the next start.
+bool CalibrateScreen(CalibrationStep step);
+
 // A drag that small is a click: the width below x pixels per mm times the
 // length, or the height below y's (each product rounded).
 bool IsSmallerThanMillimetres(DPOINT pixelsPerMm, double lengthMm, std::int32_t width,

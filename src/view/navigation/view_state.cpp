@@ -186,7 +186,7 @@ double DatabaseUnitsPerMm() {
 }
 
 DPOINT ScreenPixelsPerMm(DPOINT overridePerMm, DPOINT screenDpi) {
-    if (overridePerMm.x != 0 && overridePerMm.y != 0) {
+    if (overridePerMm.x > 0 && overridePerMm.y > 0) {
         return overridePerMm;
     }
     return {screenDpi.x / 25.4, screenDpi.y / 25.4};

@@ -114,7 +114,8 @@ void RestoreViewGeometry(VIEW_STATE& view, const VIEW_GEOMETRY& saved);
 
 // Database units per millimetre of the database in force.
 double DatabaseUnitsPerMm();
-// The settings' override pair when nonzero, else the screen's dots per inch.
+// The settings' override pair when both are positive, else the screen's dots
+// per inch.
 DPOINT ScreenPixelsPerMm(DPOINT overridePerMm, DPOINT screenDpi);
 
 // minZoom keeps half the window within the int32_t range; at maxZoom one

@@ -8,6 +8,8 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "platform/wait_cursor.hpp"
+#include "view/input/context_menu_items.hpp"
+#include "view/input/job_extents.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/navigation/view_options.hpp"
@@ -26,10 +28,10 @@
 #include <QCursor>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
 #include <QWheelEvent>
@@ -37,6 +39,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace kv::view {
 
@@ -173,11 +176,6 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
     ConnectScrollBar(kVerticalBar);
     VIEW_STATE& view = TheView();
     view.drawSuspend = 0;
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        // No calibration is stored yet: the screen's own resolution.
-        view.pixelsPerMm = ScreenPixelsPerMm(
-            {0, 0}, {screen->physicalDotsPerInchX(), screen->physicalDotsPerInchY()});
-    }
     UpdateViewScale(view);
     SetViewHooks(this);
     SetViewServices(this);
@@ -230,6 +228,8 @@ bool CZorb7View::RenderView() {
     Board().dataChanged = 0;
     const bool drawn = RenderPass();
     DrawOverlaysOnNewPicture();
+    // The navigation window and the bars follow the view after each render.
+    NotifyJobExtentsListeners();
     return drawn;
 }
 
@@ -463,6 +463,11 @@ void CZorb7View::contextMenuEvent(QContextMenuEvent* event) {
         event->accept();
         return;
     }
+    if (event->reason() == QContextMenuEvent::Mouse && Tools().current.command == kNoTool) {
+        event->accept();
+        ShowContextMenu(event->globalPos());
+        return;
+    }
     QAbstractScrollArea::contextMenuEvent(event);
 }
 
@@ -615,6 +620,23 @@ void CZorb7View::focusOutEvent(QFocusEvent* event) {
     if (ShowsUnfocusedPen(QApplication::focusWidget())) {
         ShellService().PostAppMessage(kMsgCursorPen, 1);
     }
+}
+
+void CZorb7View::SetContextMenuSource(CONTEXT_MENU_SOURCE source) {
+    contextMenuSource_ = std::move(source);
+}
+
+void CZorb7View::ShowContextMenu(QPoint global) {
+    RunViewContextMenu(CurrentContextMenuSituation(CurrentJob()), contextMenuSource_, global, this);
+}
+
+void CZorb7View::ShowContextMenuAtCrosshair() {
+    const qreal ratio = devicePixelRatioF();
+    const lPOINT at = TheView().crosshairPixel;
+    const QPoint pixel(static_cast<int>(std::lround(at.x / ratio)),
+                       static_cast<int>(std::lround(at.y / ratio)));
+    const QRect shown = viewport()->rect();
+    ShowContextMenu(viewport()->mapToGlobal(shown.contains(pixel) ? pixel : shown.center()));
 }
 
 void CZorb7View::dragEnterEvent(QDragEnterEvent* event) {

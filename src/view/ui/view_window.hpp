@@ -3,8 +3,10 @@
 #include "foundation/services.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/input/scroll_bars.hpp"
+#include "view/input/view_keys.hpp"
 #include "view/navigation/screen_walk.hpp"
 #include "view/navigation/view_hooks.hpp"
+#include "view/ui/view_context_menu.hpp"
 #include "view/ui/view_surface.hpp"
 
 #include <QAbstractScrollArea>
@@ -43,6 +45,17 @@ public:
     void WalkScreens(ScreenWalkMode mode);
     // Full renders made since the view was made.
     int FullRenders() const { return fullRenders_; }
+    // How the view's keys run commands in the main frame: posted, or run at
+    // once.
+    void SetCommandRoutes(std::function<void(int)> post, std::function<void(int)> send);
+    // The main window's part of the context menu.
+    void SetContextMenuSource(CONTEXT_MENU_SOURCE source);
+    // The context menu of the current situation at the global point (the
+    // right button's release with no tool).
+    void ShowContextMenu(QPoint global);
+    // The same at the crosshair, or the window's centre when the crosshair
+    // is not in it (Ctrl+Space, the menu key).
+    void ShowContextMenuAtCrosshair();
     // The scroll bars over the job extents, shown or hidden.
     void ShowScrollBars(bool show);
     bool ScrollBarsShown() const { return scrollBarsShown_; }
@@ -72,6 +85,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     // The paint body: background, the layers, the overlays; false when the
@@ -91,6 +107,14 @@ private:
     void UpdateScrollBars();
     void RefreshToolLook();
     const QCursor& CursorOf(std::uint16_t id);
+    // The view's keys (view_window_keys.cpp): true when the key is the
+    // view's, so no shortcut of the main window takes it.
+    bool IsViewKey(const QKeyEvent& event) const;
+    bool HandleViewKey(const QKeyEvent& event);
+    void RunKeyCell(const KEY_CELL& cell);
+    void DigitKey(int digit, int modifiers);
+    void TabKey();
+    void ShowInsertMenu();
 
     // ViewHooks
     void CrosshairMoved() override;
@@ -111,6 +135,10 @@ private:
 
     VIEW_SURFACE surface_;
     std::function<void(const std::string&)> openFile_;
+    CONTEXT_MENU_SOURCE contextMenuSource_;
+    std::function<void(int)> postCommand_;
+    std::function<void(int)> sendCommand_;
+    std::uint32_t lastTraceEditTool_ = 33450;
     bool sizeChanged_ = true;
     int wheelDelta_ = 0;
     int fullRenders_ = 0;

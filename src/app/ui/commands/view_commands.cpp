@@ -2,6 +2,7 @@
 
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
+#include "app/shell/app_messages.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_walks.hpp"
@@ -9,8 +10,11 @@
 #include "foundation/reporting/messages.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_position.hpp"
+#include "view/ui/navigation_window.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QAction>
+#include <QKeySequence>
 #include <functional>
 
 namespace kv {
@@ -78,6 +82,20 @@ void AddViewCommands(CommandTable& commands, view::CZorb7View& view) {
         commands.SetHooks(
             id, {Moving([&view, mode](view::VIEW_STATE&) { view.WalkScreens(mode); }), {}, {}});
     }
+    AddNavigationCommand(commands, view);
+}
+
+void AddNavigationCommand(CommandTable& commands, view::CZorb7View& view) {
+    QAction* action = commands.Action(kCmdToggleNavigation, QStringLiteral("&Navigation"));
+    action->setShortcut(QKeySequence(QStringLiteral("Shift+F12")));
+    view.window()->addAction(action);
+    commands.SetHooks(kCmdToggleNavigation,
+                      {[&view] {
+                           view::ShowNavigationWindow(view::NavigationWindow() == nullptr, true,
+                                                      view, PostCommandToMainFrame);
+                       },
+                       {},
+                       [] { return view::NavigationWindow() != nullptr; }});
 }
 
 } // namespace kv

@@ -13,5 +13,8 @@ class CZorb7View;
 // screen walk. Those that move the view are refused with a beep while
 // drawing is suspended.
 void AddViewCommands(CommandTable& commands, view::CZorb7View& view);
+// Shift+F12 over the frame: the navigation window opened or closed, the
+// focus left where it is; checked while it is open.
+void AddNavigationCommand(CommandTable& commands, view::CZorb7View& view);
 
 } // namespace kv

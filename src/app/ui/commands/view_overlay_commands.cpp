@@ -12,7 +12,6 @@
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_mark.hpp"
 
-#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 #include <functional>
@@ -62,14 +61,6 @@ bool HasBlankouts() {
 }
 
 } // namespace
-
-void MeasureMarkerSize(const QWidget& window) {
-    if (const QScreen* screen = window.screen()) {
-        const double rows = screen->geometry().height() * screen->devicePixelRatio();
-        view::TheMark().markerSize =
-            view::MarkerSizeForScreen(view::RoundClamped(rows), view::TheView().pixelsPerMm);
-    }
-}
 
 bool AskGridUnits(QWidget* parent) {
     lPOINT& step = JobSideState().gridStep;

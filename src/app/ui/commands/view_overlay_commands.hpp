@@ -11,9 +11,6 @@ class CommandTable;
 // the parent, and the grid commands give the view the focus.
 void AddOverlayCommands(CommandTable& commands, QWidget* parent, QWidget& view);
 
-// The mark's screen size from the screen the window shows on.
-void MeasureMarkerSize(const QWidget& window);
-
 // View ▸ Units: the "Grid units" dialog; on OK the spacing is stored (0 as
 // 1), recorded and the grid drawn with it. False when cancelled.
 bool AskGridUnits(QWidget* parent);

@@ -10,6 +10,7 @@
 #include "app/document/sample_job.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
+#include "app/shell/app_messages.hpp"
 #include "app/shell/companion_programs.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/registry_settings.hpp"
@@ -37,7 +38,9 @@
 #include "script/ui/macro_members.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/input/tool_control.hpp"
+#include "view/navigation/screen_metrics.hpp"
 #include "view/render/renderer.hpp"
+#include "view/ui/screen_metrics_init.hpp"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -45,7 +48,9 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -64,7 +69,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     view_ = new view::CZorb7View(this);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
-    panes_ = platform::AddStatusPanes(*statusBar());
+    view::InitScreenMetrics(*this);
+    panes_ = platform::AddStatusPanes(*statusBar(), view::ScreenMetrics().characterWidth);
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
     AddCommands();
@@ -72,6 +78,12 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
+    view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
+                                 [this](const std::vector<std::string>& path) {
+                                     return FindMenuByTitles(*menuBar(), path);
+                                 },
+                                 [this] { commands_.UpdateEnablers(); }, PostCommandToMainFrame});
     RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
@@ -135,7 +147,6 @@ void CMainFrame::AddCommands() {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
     AddOverlayCommands(commands_, this, *view_);
-    MeasureMarkerSize(*this);
     AddViewCommands(commands_, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);

@@ -42,4 +42,24 @@ void BuildMenuBar(QMenuBar& bar, const MenuModel& model, CommandTable& commands)
     AddItems(bar, model, commands);
 }
 
+QMenu* FindMenuByTitles(const QMenuBar& bar, const std::vector<std::string>& titles) {
+    QList<QAction*> actions = bar.actions();
+    QMenu* found = nullptr;
+    for (const std::string& title : titles) {
+        const QString wanted = QString::fromStdString(title);
+        found = nullptr;
+        for (QAction* action : actions) {
+            if (action->menu() != nullptr && action->text().remove(QLatin1Char('&')) == wanted) {
+                found = action->menu();
+                break;
+            }
+        }
+        if (found == nullptr) {
+            return nullptr;
+        }
+        actions = found->actions();
+    }
+    return found;
+}
+
 } // namespace kv
