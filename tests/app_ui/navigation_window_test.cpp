@@ -10,6 +10,7 @@
 #include "view/ui/navigation_window.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QTest>
 #include <QWindow>
@@ -35,6 +36,10 @@ protected:
         ASSERT_TRUE(RunEventsUntil([] { return !JobExtentsWantSteps(); }));
         Nav().resize(300, 220);
         ASSERT_TRUE(RunEventsUntil([this] { return Nav().windowHandle()->isExposed(); }));
+        // The scroll bars shown once the extents are known resize the view:
+        // the window is fitted to the view's final window before a test reads it.
+        QCoreApplication::processEvents();
+        Nav().repaint();
     }
 
     CNavigationWindow& Nav() { return *NavigationWindow(); }
