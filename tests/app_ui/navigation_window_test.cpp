@@ -80,6 +80,9 @@ TEST_F(NavigationWindowTest, EscClosesItAndShiftF12OpensItAgain) {
     Frame().Commands().UpdateEnablers();
     EXPECT_TRUE(Frame().Commands().Find(kCmdToggleNavigation)->isChecked());
     EXPECT_EQ(platform::ModelessWindows().Count(), 1);
+    // Where the user moved it, well inside the screen.
+    Nav().move(150, 130);
+    RunQueuedEvents();
     const QRect placed = Nav().geometry();
     QTest::keyClick(NavWindow(), Qt::Key_Escape);
     EXPECT_EQ(NavigationWindow(), nullptr);

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,6 +47,9 @@ protected:
     ShellTest() {
         system.UseRegistryIn(root + "/config/store", root + "/machine");
         SetMessageLevel(0);
+        // The pointer off every window: where an earlier test left it must
+        // not give this test's view an enter event.
+        QCursor::setPos(-10'000, -10'000);
         QObject::connect(&boxWatch, &QTimer::timeout, [this] { AnswerBox(); });
         boxWatch.start(0);
     }

@@ -6,6 +6,7 @@
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/crosshair_move.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/ui/view_window.hpp"
 
@@ -122,6 +123,8 @@ TEST_F(ViewKeysTest, DigitsMakeALayerCurrentAndShiftCtrlTypesANumber) {
 
 TEST_F(ViewKeysTest, ArrowsStepTheCrosshairAndCtrlArrowsMoveTheWindow) {
     VIEW_STATE& view = TheView();
+    // From the middle of the window, wherever an earlier test left the view.
+    MoveCrosshair(view, view.centre.x, view.centre.y, CrosshairPoint::Database);
     const lPOINT start = view.crosshair;
     Key(Qt::Key_Right);
     EXPECT_EQ(view.crosshair.x, start.x + PixelCountToUnits(view, 14).x);
