@@ -35,7 +35,7 @@ void DeletePooled(void* record, std::size_t size) {
     if (size == sizeof(T)) {
         PoolOf<T>().Release(record);
     } else {
-        ::operator delete(record, size);
+        ::operator delete(record);
     }
 }
 
