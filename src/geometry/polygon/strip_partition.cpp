@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -437,41 +438,6 @@ void DeleteEntry(pkPOLY_D_QT& tree, pkPOLY_D* entry) {
     delete entry;
 }
 
-// Unites one left-whole group with every group it meets, looking again
-// after each merge, since the grown group may reach further. A group it did
-// not merge with is not offered again: the union grew only by groups apart
-// from it, and a later left-whole group finds it itself.
-void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>& pending) {
-    std::unordered_set<const pkPOLY_D*> tried;
-    for (bool merged = true; merged;) {
-        merged = false;
-        ENTRIES_MEETING meeting(entry->OutlinePoly()->box, entry);
-        tree.VisitUntil(tree.root.get(), meeting);
-        for (pkPOLY_D* other : meeting.found) {
-            if (!tried.insert(other).second) {
-                continue;
-            }
-            UNION_RESULT united = UniteOrContain(*entry, *other);
-            if (united.kind == UNION_KIND::NoMerge) {
-                continue;
-            }
-            std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
-            if (united.kind == UNION_KIND::OperandB) {
-                DeleteEntry(tree, entry);
-                entry = other;
-            } else {
-                if (united.kind == UNION_KIND::NewGroup) {
-                    tree.Remove(entry, entry->OutlinePoly()->box);
-                    entry->Swap(*united.group);
-                    GroupTreeInsert(tree, entry);
-                }
-                DeleteEntry(tree, other);
-            }
-            merged = true;
-        }
-    }
-}
-
 // Moves the result groups whose boxes meet one of the boxes onto `near`.
 void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr& near) {
     QT1P<const lPOLYGROUP*> tree;
@@ -655,6 +621,173 @@ void DetachReachedHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, 
                 rest->next = out.release();
                 out.reset(rest);
             }
+        }
+    }
+}
+
+// Below this many the neighbours are united one at a time.
+constexpr std::size_t kFewestUnitedAtOnce = 2;
+
+// The group's outline and the hole-free neighbours united in one pass:
+// within a frame around them all, the outline's outside meets the
+// neighbours' outside in what lies outside the union, whose one inner
+// boundary is the union's outline and whose islands are its holes. None
+// when the union is not a single group so read or the pass cannot be made.
+std::optional<GroupListPtr> UniteAtOnce(const lPOLYGROUP& group,
+                                        const std::vector<const lPOLYGROUP*>& neighbours) {
+    GroupListPtr outside;
+    try {
+        std::optional<GroupListPtr> frame = CutterFrame(*group.polys, neighbours);
+        if (!frame) {
+            return std::nullopt;
+        }
+        GroupListPtr groupOutside(NewPolyGroup(new lPOLY(OutlineBox(**frame))));
+        groupOutside->polys->next = new lPOLY(*group.polys);
+        ReorientPolyGroup(*groupOutside, 1);
+        GROUP_EDGE_TREES a;
+        a.Reset(groupOutside.release());
+        GROUP_EDGE_TREES b;
+        b.Reset(frame->release());
+        outside = BooleanIntersectGroups(a, b);
+    } catch (const POLYGON_ENGINE_ERROR&) {
+        return std::nullopt;
+    }
+    lPOLYGROUP* around = nullptr;
+    for (lPOLYGROUP* g = outside.get(); g != nullptr; g = g->next) {
+        if (g->polys == nullptr) {
+            continue;
+        }
+        if (g->polys->next == nullptr) {
+            continue;
+        }
+        if (around != nullptr || g->polys->next->next != nullptr) {
+            return std::nullopt;
+        }
+        around = g;
+    }
+    if (around == nullptr) {
+        return std::nullopt;
+    }
+    GroupListPtr united(NewPolyGroup(std::exchange(around->polys->next, nullptr)));
+    united->tag = group.tag;
+    for (lPOLYGROUP* g = outside.get(); g != nullptr; g = g->next) {
+        if (g != around && g->polys != nullptr) {
+            lPOLY* hole = std::exchange(g->polys, nullptr);
+            hole->next = united->polys->next;
+            united->polys->next = hole;
+        }
+    }
+    ReorientPolyGroup(*united, 1);
+    return united;
+}
+
+// Gives the union of the group's outline with the neighbours the group's
+// holes less those neighbours; the holes no neighbour comes near go over
+// whole. False when a hole cannot be cut so.
+bool TakeHolesLessNeighbours(lPOLYGROUP& united, const lPOLYGROUP& group,
+                             const std::vector<const lPOLYGROUP*>& neighbours) {
+    std::vector<const lPOLYGROUP*> near;
+    for (const lPOLY* hole = group.polys->next; hole != nullptr; hole = hole->next) {
+        lRECT reach = hole->box;
+        reach.Inflate(kQuietHoleMargin);
+        near.clear();
+        for (const lPOLYGROUP* n : neighbours) {
+            if (!OutlineBox(*n).IsDisjoint(reach)) {
+                near.push_back(n);
+            }
+        }
+        if (near.empty()) {
+            auto* kept = new lPOLY(*hole);
+            kept->next = united.polys->next;
+            united.polys->next = kept;
+            continue;
+        }
+        std::optional<GroupListPtr> pieces = HoleLessNeighbours(*hole, near);
+        if (!pieces) {
+            return false;
+        }
+        for (lPOLYGROUP* piece = pieces->get(); piece != nullptr; piece = piece->next) {
+            if (piece->polys != nullptr) {
+                lPOLY* rest = std::exchange(piece->polys, nullptr);
+                rest->next = united.polys->next;
+                united.polys->next = rest;
+            }
+        }
+    }
+    ReorientPolyGroup(united, 1);
+    return true;
+}
+
+// Unites the entry with the hole-free groups of `fresh` whose edges meet its
+// own, all in one pass, and takes those off `fresh`; false when it merged
+// none so.
+bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY_D*>& fresh,
+                          std::vector<pkPOLY_D*>& pending) {
+    std::vector<pkPOLY_D*> meeting;
+    std::vector<const lPOLYGROUP*> neighbours;
+    for (pkPOLY_D* other : fresh) {
+        if (other->group->polys->next == nullptr && GroupsEdgesMeet(&entry, other)) {
+            meeting.push_back(other);
+            neighbours.push_back(other->group);
+        }
+    }
+    if (meeting.size() < kFewestUnitedAtOnce) {
+        return false;
+    }
+    std::optional<GroupListPtr> united = UniteAtOnce(*entry.group, neighbours);
+    if (!united || !TakeHolesLessNeighbours(**united, *entry.group, neighbours)) {
+        return false;
+    }
+    GROUP_EDGE_TREES trees;
+    trees.Reset(united->release());
+    if (!trees.IsBuilt()) {
+        return false;
+    }
+    tree.Remove(&entry, entry.OutlinePoly()->box);
+    entry.Swap(trees);
+    GroupTreeInsert(tree, &entry);
+    for (pkPOLY_D* other : meeting) {
+        std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
+        std::erase(fresh, other);
+        DeleteEntry(tree, other);
+    }
+    return true;
+}
+
+// Unites one left-whole group with every group it meets, looking again
+// after each merge, since the grown group may reach further. A group it did
+// not merge with is not offered again: the union grew only by groups apart
+// from it, and a later left-whole group finds it itself.
+void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>& pending) {
+    std::unordered_set<const pkPOLY_D*> tried;
+    for (bool merged = true; merged;) {
+        ENTRIES_MEETING meeting(entry->OutlinePoly()->box, entry);
+        tree.VisitUntil(tree.root.get(), meeting);
+        std::vector<pkPOLY_D*> fresh;
+        for (pkPOLY_D* other : meeting.found) {
+            if (tried.insert(other).second) {
+                fresh.push_back(other);
+            }
+        }
+        merged = AbsorbCrossingAtOnce(tree, *entry, fresh, pending);
+        for (pkPOLY_D* other : fresh) {
+            UNION_RESULT united = UniteOrContain(*entry, *other);
+            if (united.kind == UNION_KIND::NoMerge) {
+                continue;
+            }
+            std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
+            if (united.kind == UNION_KIND::OperandB) {
+                DeleteEntry(tree, entry);
+                entry = other;
+            } else {
+                if (united.kind == UNION_KIND::NewGroup) {
+                    tree.Remove(entry, entry->OutlinePoly()->box);
+                    entry->Swap(*united.group);
+                    GroupTreeInsert(tree, entry);
+                }
+                DeleteEntry(tree, other);
+            }
+            merged = true;
         }
     }
 }
