@@ -1,6 +1,8 @@
 #include "app/document/document_members.hpp"
+#include "app/document/export_member.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
+#include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "script/automation/script_server_members.hpp"
@@ -11,6 +13,7 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +28,7 @@ protected:
         BindScriptServerOwnMembers(table_);
         BindDocumentMembers(table_);
         BindApplicationMembers(table_);
+        BindExportMember(table_);
         std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11R,0.0750X0.0500*%\nD11*\n"
                                   "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
     }
@@ -70,6 +74,30 @@ TEST_F(AutomationMembersTest, ImportXReadsTheNamedKindIntoTheLayer) {
                   "Debug.Print CAM.LastErrorNumber\n"),
               "False\n25\n");
     EXPECT_EQ(LayersWithData(), (std::vector<int>{3, 5}));
+}
+
+// The layer written as Gerber reads back with the same elements.
+TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
+    const std::string out = root + "/out.gbr";
+    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n" +
+                  "Debug.Print CAM.Export(\"" + out + "\", \"gerberx2\", \"3\")\n" +
+                  "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", 6, 0, 0)\n"),
+              "True\nTrue\nTrue\n");
+    EXPECT_EQ(GetLayerKindCounts(6, false), GetLayerKindCounts(3, false));
+    std::ifstream written(out);
+    const std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(text.find("%TF.CreationDate"), std::string::npos);
+
+    const struct {
+        const char* type;
+        const char* printed;
+    } others[] = {{"MDA", "False\n142\n"}, {"Basic", "False\n142\n"}, {"Z", "False\n0\n"}};
+    for (const auto& c : others) {
+        EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.Export(\"") + root +
+                      "/other\", \"" + c.type + "\", \"3\")\nDebug.Print CAM.LastErrorNumber\n"),
+                  c.printed)
+            << c.type;
+    }
 }
 
 TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {

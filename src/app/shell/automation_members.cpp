@@ -1,6 +1,7 @@
 #include "app/shell/automation_members.hpp"
 
 #include "app/document/document_members.hpp"
+#include "app/document/export_member.hpp"
 #include "app/shell/application_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
@@ -20,6 +21,7 @@ void BindAutomationMembers() {
     BindJobDataMember(table);
     BindEditMembers(table);
     BindDocumentMembers(table);
+    BindExportMember(table);
     BindApplicationMembers(table);
     view::BindCurrentLayerMember(table);
 }
