@@ -1,6 +1,8 @@
 #include "app/document/save_options.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "recorded_statements.hpp"
 
 #include <fstream>
@@ -41,7 +43,7 @@ TEST(SaveOptionsText, ParsesBothKeysOverTheCurrentOptionsAndRefusesWhole) {
              Case{"", false, 14, true},
          }) {
         JOB_SAVE_OPTIONS options;
-        EXPECT_EQ(ParseSaveOptions(c.text, options), c.ok) << c.text;
+        EXPECT_EQ(ParseSaveOptions(", ", c.text, options), c.ok) << c.text;
         EXPECT_EQ(options.version, c.version) << c.text;
         EXPECT_EQ(options.keepStepRepeatBlocks, c.blocks) << c.text;
     }
@@ -49,10 +51,16 @@ TEST(SaveOptionsText, ParsesBothKeysOverTheCurrentOptionsAndRefusesWhole) {
 }
 
 TEST_F(SaveOptionsTest, SetSaveOptionsIsRecordedAndTheNextSaveWritesThatVersion) {
-    EXPECT_FALSE(SetSaveOptions("Version=99"));
+    SetLastErrorNumber(kErrNone);
+    EXPECT_FALSE(SetSaveOptions(", ", "Version=99"));
+    EXPECT_EQ(LastErrorNumber(), kErrScriptArguments);
     EXPECT_TRUE(recorded.statements.empty());
+    // The object's separator splits the items.
+    ASSERT_TRUE(SetSaveOptions("; ", "Version=9; Step=True"));
+    EXPECT_EQ(JobSaveOptions().version, 9);
+    recorded.statements.clear();
 
-    ASSERT_TRUE(SetSaveOptions("Version=10, Step And Repeat Blocks=False"));
+    ASSERT_TRUE(SetSaveOptions(", ", "Version=10, Step And Repeat Blocks=False"));
     EXPECT_EQ(JobSaveOptions().version, 10);
     EXPECT_FALSE(JobSaveOptions().keepStepRepeatBlocks);
     EXPECT_EQ(

@@ -1,13 +1,20 @@
+#include "app/document/open_document.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_picker_services.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/traversal.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "io/import/import_request.hpp"
+#include "io/open/open_file.hpp"
 #include "macro/macro_recorder.hpp"
+#include "sample_skip.hpp"
 #include "script/ui/basic_host.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
 #include <QMenuBar>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -100,6 +107,21 @@ TEST_F(MacroRunTest, ExitEndsARunningMacro) {
     EXPECT_EQ(TheBasicHost(), nullptr);
 }
 
+// MsgBox shows its box from the macro's thread; the default button's answer
+// comes back to the script.
+TEST_F(MacroRunTest, MsgBoxAsksTheUser) {
+    Open();
+    const std::string path = root + "/ask.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                           "\tIf MsgBox(\"Go on?\", vbYesNo + vbQuestion + 256) = vbNo Then\r\n"
+                           "\t\tCAM.CurrentLayer = 7\r\n\tEnd If\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 7; }));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Go on?"});
+}
+
 // "--run" with a script: the window opens and the script runs.
 TEST_F(MacroRunTest, RunOnTheCommandLineRunsTheScript) {
     const std::string path = root + "/start.bas";
@@ -151,6 +173,9 @@ TEST_F(MacroRunTest, ABatchRunEndsWithTheScriptsStatus) {
              "\")\n"
              " Debug.Print CAM.LayerName(2)\n Debug.Print CAM.JobName\nEnd Sub\n",
          0, "\nTrue\nkept\n" + saved + "\n", ""},
+        // MsgBox answers its default button: No, the second.
+        {"Sub Main\n Debug.Print MsgBox(\"Go on?\", vbYesNo + 256)\nEnd Sub\n", 0, "Go on?\n7\n",
+         ""},
         {"Sub Main\n Dim n As Long\n n = 1 / 0\nEnd Sub\n", 1, "",
          "Macro '" + path + "'\nError: Division by zero: line 3\n"},
     };
@@ -166,8 +191,71 @@ TEST_F(MacroRunTest, ABatchRunEndsWithTheScriptsStatus) {
         RunQueuedEvents();
         EXPECT_EQ(shell->ExitCode(), row.exitCode);
         EXPECT_EQ(out.str(), row.out);
-        EXPECT_EQ(err.str(), row.err);
+        // The status texts come first; the alert, if any, ends the stream.
+        const std::string errors = err.str();
+        EXPECT_EQ(errors.substr(errors.size() - std::min(errors.size(), row.err.size())), row.err);
+        EXPECT_EQ(errors.find("Error") != std::string::npos, !row.err.empty()) << errors;
     }
+}
+
+// The batch a user writes: a sample board's Gerber imported, the job saved
+// and the layer written as GERBER Extended. The saved job and the written
+// file read back with what a direct import of the sample holds; a missing
+// input ends the run with the script's error.
+TEST_F(MacroRunTest, ABatchRunImportsSavesAndExportsASampleBoard) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string sample = SampleBoardPath("kicad-older/chibi_2024-F.Cu.gbr");
+    const std::string path = root + "/convert.bas";
+    const std::string job = root + "/chibi.job";
+    const std::string written = root + "/chibi-out.gbr";
+    const auto script = [&](const std::string& input) {
+        return "Sub Main\n Dim CAM As New Kelvarine.Tool\n"
+               " If Not CAM.ImportX(\"" +
+               input +
+               "\", \"Gerber\", 1, 0, 0) Then Err.Raise 5\n"
+               " If Not CAM.SaveJob(\"" +
+               job +
+               "\") Then Err.Raise 5\n"
+               " If Not CAM.Export(\"" +
+               written +
+               "\", \"GerberX\", \"1\") Then Err.Raise 5\n"
+               " Debug.Print CAM.LayersOr(4, 1) > 0\nEnd Sub\n";
+    };
+    const auto runBatch = [&](const std::string& input) {
+        std::ofstream(path) << script(input);
+        out.str("");
+        err.str("");
+        EXPECT_TRUE(Start({"--automation", "--run", path}));
+        EXPECT_TRUE(RunEventsUntil(
+            [&] {
+                return !out.str().empty() || err.str().find("Macro '" + path) != std::string::npos;
+            },
+            60000));
+        EXPECT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+        RunQueuedEvents();
+    };
+
+    runBatch(sample);
+    EXPECT_EQ(shell->ExitCode(), 0) << err.str();
+    EXPECT_EQ(out.str(), "True\n");
+    const KindCounts imported = GetLayerKindCounts(1, false);
+    EXPECT_GT(imported[0] + imported[1] + imported[2] + imported[3], 0U);
+    ASSERT_TRUE(OpenDocumentFile(job));
+    EXPECT_EQ(GetLayerKindCounts(1, false), imported);
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                 ImportRequest{.path = written, .targetLayer = 2}, false));
+    EXPECT_EQ(GetLayerKindCounts(2, false), imported);
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                 ImportRequest{.path = sample, .targetLayer = 3}, false));
+    EXPECT_EQ(GetLayerKindCounts(3, false), imported);
+
+    const std::string missing = root + "/missing.gbr";
+    runBatch(missing);
+    EXPECT_EQ(shell->ExitCode(), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(err.str().find("Error 25: Can't read file '" + missing + "'\n"), std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("Macro '" + path + "'\nError: "), std::string::npos) << err.str();
 }
 
 TEST_F(MacroRunTest, ABatchRunWithoutAReadableScriptEndsWithStatus3) {
@@ -178,7 +266,7 @@ TEST_F(MacroRunTest, ABatchRunWithoutAReadableScriptEndsWithStatus3) {
         std::string path;
         std::string err;
     } rows[] = {
-        {missing, "Error 25:\nCan't read file '" + missing + "'\n"},
+        {missing, "Error 25: Can't read file '" + missing + "'\n"},
         {text, "Not a BASIC script: '" + text + "'\n"},
     };
     for (const auto& row : rows) {

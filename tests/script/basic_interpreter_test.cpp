@@ -3,6 +3,7 @@
 #include "macro/macro_recorder.hpp"
 #include "script/automation/dispatch_object.hpp"
 #include "script/automation/script_error.hpp"
+#include "script/basic/basic_builtins.hpp"
 #include "script/basic/basic_interpreter.hpp"
 #include "script/basic/basic_parse_error.hpp"
 #include "script/basic/basic_parser.hpp"
@@ -218,6 +219,21 @@ struct ErrorCase {
     const char* description;
     int line;
 };
+
+// A box nobody answers gives its default button: the set's first unless
+// bits 8 and 9 name another it has.
+TEST(BasicInterpreterTest, MsgBoxDefaultAnswers) {
+    const struct {
+        int buttons;
+        int answer;
+    } cases[] = {
+        {0, 1},      {1, 1},       {1 + 256, 2}, {2 + 512, 5}, {3 + 512, 2},
+        {4 + 32, 6}, {5 + 256, 2}, {0 + 512, 1}, {4 + 768, 6}, {6, 1},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MsgBoxDefaultAnswer(c.buttons), c.answer) << c.buttons;
+    }
+}
 
 TEST(BasicInterpreterTest, RunTimeErrorsCarryNumberTextAndLine) {
     const ErrorCase cases[] = {

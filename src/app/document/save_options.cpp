@@ -1,5 +1,6 @@
 #include "app/document/save_options.hpp"
 
+#include "automation/script_arguments.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/text/macro_args.hpp"
@@ -23,12 +24,11 @@ std::string SaveOptionsText(const JOB_SAVE_OPTIONS& options) {
     return args.text;
 }
 
-bool ParseSaveOptions(std::string_view text, JOB_SAVE_OPTIONS& options) {
+bool ParseSaveOptions(std::string_view separator, std::string_view text,
+                      JOB_SAVE_OPTIONS& options) {
     JOB_SAVE_OPTIONS parsed = options;
-    MACRO_ARGS args(", ");
-    args.text = std::string(text);
-    const bool ok = args.ForEachKeyedField(
-        kSaveOptionKeys,
+    const bool ok = ParseScriptOptions(
+        separator, text, kSaveOptionKeys,
         [&parsed](const std::string& field, int key) {
             if (key == kKeyVersion) {
                 return ParseIntInRange(field, parsed.version, kOldestSavedJobVersion,
@@ -49,8 +49,8 @@ void RecordSaveOptions() {
                                            {SaveOptionsText(JobSaveOptions())});
 }
 
-bool SetSaveOptions(std::string_view text) {
-    if (!ParseSaveOptions(text, JobSaveOptions())) {
+bool SetSaveOptions(std::string_view separator, std::string_view text) {
+    if (!ParseSaveOptions(separator, text, JobSaveOptions())) {
         return false;
     }
     RecordSaveOptions();

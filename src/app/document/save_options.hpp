@@ -16,15 +16,16 @@ inline constexpr int kOldestSavedJobVersion = 2;
 std::string SaveOptionsText(const JOB_SAVE_OPTIONS& options);
 
 // Reads "Version" (2..14) and "Step And Repeat Blocks" (keys may be
-// abbreviated) over the current options; false for an unknown key or a bad
-// value, and then nothing changes.
-bool ParseSaveOptions(std::string_view text, JOB_SAVE_OPTIONS& options);
+// abbreviated), items split at the separator's first character, over the
+// current options; false for an unknown key or a bad value (error 136), and
+// then nothing changes.
+bool ParseSaveOptions(std::string_view separator, std::string_view text, JOB_SAVE_OPTIONS& options);
 
 // Records the SetSaveOptions call with the current options.
 void RecordSaveOptions();
 
 // The automation's SetSaveOptions: the parsed options become the document's
 // and the call is recorded; false when the text does not parse.
-bool SetSaveOptions(std::string_view text);
+bool SetSaveOptions(std::string_view separator, std::string_view text);
 
 } // namespace kv

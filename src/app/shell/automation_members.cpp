@@ -1,6 +1,8 @@
 #include "app/shell/automation_members.hpp"
 
 #include "app/document/document_members.hpp"
+#include "app/document/export_member.hpp"
+#include "app/shell/application_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
@@ -19,6 +21,8 @@ void BindAutomationMembers() {
     BindJobDataMember(table);
     BindEditMembers(table);
     BindDocumentMembers(table);
+    BindExportMember(table);
+    BindApplicationMembers(table);
     view::BindCurrentLayerMember(table);
 }
 

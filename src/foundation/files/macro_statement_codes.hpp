@@ -48,6 +48,7 @@ enum MacroStatementCode : int {
     kMacroReplicateSelection = 62,
     kMacroRasterResolution = 63,
     kMacroDrc = 64,
+    kMacroMessagesMode = 65,
     kMacroTransferSelection = 69,
     kMacroMaxUndo = 71,
     kMacroGrid = 72,

@@ -65,6 +65,8 @@ enum ErrorCode : int {
     kErrFirstLayerScratchNegative = 112,
     // "Incorrectly specified Y shape": a cross whose stroke, kept in its Y
     // field, cannot draw it.
+    // "Invalid resolution (%g).\nMust be between %g and %g".
+    kErrInvalidResolution = 115,
     kErrBadCrossShape = 116,
     // "Cannot convert database (extents too large)".
     kErrDatabaseExtentTooLarge = 126,
@@ -72,6 +74,9 @@ enum ErrorCode : int {
     kErrSameMdaFileName = 129,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,
+    // "ActiveX arguments are out of range or invalid:\n\"%s\"": a script
+    // member's argument.
+    kErrScriptArguments = 136,
     // The caller's own text.
     kErrMessageText = 142,
     // "Custom property %s already exists and is of different type".

@@ -3,6 +3,7 @@
 #include "script/automation/script_error.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -32,10 +33,35 @@ constexpr std::array<std::pair<std::string_view, std::int32_t>, 17> kNumberConst
     {"vbno", 7},
 }};
 
+// The answers of each button set in button order: OK; OK, Cancel; Abort,
+// Retry, Ignore; Yes, No, Cancel; Yes, No; Retry, Cancel.
+constexpr std::array<std::array<int, 3>, 6> kButtonAnswers = {{
+    {1, 0, 0},
+    {1, 2, 0},
+    {3, 4, 5},
+    {6, 7, 2},
+    {6, 7, 0},
+    {4, 2, 0},
+}};
+constexpr int kButtonSetMask = 7;
+constexpr int kDefaultButtonShift = 8;
+constexpr int kDefaultButtonMask = 3;
+
 constexpr std::array<std::string_view, 7> kFunctions = {"chr",  "len",  "cstr", "clng",
                                                         "cint", "cdbl", "cbool"};
 
 } // namespace
+
+int MsgBoxDefaultAnswer(int buttons) {
+    const auto set = static_cast<std::size_t>(buttons & kButtonSetMask);
+    if (set >= kButtonAnswers.size()) {
+        return kButtonAnswers[0][0];
+    }
+    const auto index =
+        static_cast<std::size_t>((buttons >> kDefaultButtonShift) & kDefaultButtonMask);
+    const int answer = index < 3 ? kButtonAnswers[set][index] : 0;
+    return answer != 0 ? answer : kButtonAnswers[set][0];
+}
 
 std::optional<ScriptVariant> BasicConstant(std::string_view key) {
     if (key == "true" || key == "false") {

@@ -12,6 +12,11 @@ namespace kv {
 // vbTab, the vbOK... answers and button sets), by lower-case name.
 std::optional<ScriptVariant> BasicConstant(std::string_view key);
 
+// The answer of MsgBox's default button for a buttons argument: the set in
+// its low three bits, the default (first, second or third) in bits 8 and 9;
+// the first button where the set has no such one.
+int MsgBoxDefaultAnswer(int buttons);
+
 // True for the name of a built-in function that CallBasicBuiltin runs.
 bool IsBasicBuiltin(std::string_view key);
 

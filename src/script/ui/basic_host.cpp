@@ -2,10 +2,14 @@
 
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
+#include "platform/message_boxes.hpp"
+#include "platform/platform.hpp"
 #include "platform/ui/event_gate.hpp"
+#include "script/basic/basic_builtins.hpp"
 #include "script/basic/basic_error_text.hpp"
 #include "script/ui/queued_script_server.hpp"
 
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -15,6 +19,59 @@ namespace kv {
 namespace {
 
 BasicHost* gBasicHost = nullptr;
+
+// MsgBox's button sets the platform's boxes have, and its icon bits.
+constexpr int kMsgBoxYesNoCancel = 3;
+constexpr int kMsgBoxYesNo = 4;
+constexpr int kMsgBoxButtonSetMask = 7;
+constexpr int kMsgBoxIconMask = 0x70;
+constexpr int kMsgBoxCritical = 16;
+constexpr int kMsgBoxExclamation = 48;
+constexpr int kMsgBoxInformation = 64;
+constexpr int kMsgBoxAnswerYes = 6;
+constexpr int kMsgBoxAnswerNo = 7;
+constexpr int kMsgBoxAnswerCancel = 2;
+
+platform::BoxIcon MsgBoxIcon(int buttons) {
+    switch (buttons & kMsgBoxIconMask) {
+    case kMsgBoxCritical:
+        return platform::BoxIcon::Error;
+    case kMsgBoxExclamation:
+        return platform::BoxIcon::Exclamation;
+    case kMsgBoxInformation:
+        return platform::BoxIcon::Information;
+    default:
+        return platform::BoxIcon::None;
+    }
+}
+
+// UI thread: the box, answered by BASIC's value. A set the platform has no
+// box for shows its text with OK and answers its default button.
+int ShowMsgBox(const std::string& text, int buttons, const std::string& title) {
+    platform::BoxRequest request;
+    request.icon = MsgBoxIcon(buttons);
+    request.caption = title;
+    request.text = text;
+    const int set = buttons & kMsgBoxButtonSetMask;
+    if (set == kMsgBoxYesNoCancel || set == kMsgBoxYesNo) {
+        request.buttons =
+            set == kMsgBoxYesNo ? platform::BoxButtons::YesNo : platform::BoxButtons::YesNoCancel;
+        const int preset = MsgBoxDefaultAnswer(buttons);
+        request.defaultAnswer = preset == kMsgBoxAnswerYes  ? platform::BoxAnswer::Yes
+                                : preset == kMsgBoxAnswerNo ? platform::BoxAnswer::No
+                                                            : platform::BoxAnswer::Cancel;
+    }
+    switch (platform::Boxes().Show(request)) {
+    case platform::BoxAnswer::Yes:
+        return kMsgBoxAnswerYes;
+    case platform::BoxAnswer::No:
+        return kMsgBoxAnswerNo;
+    case platform::BoxAnswer::Cancel:
+        return kMsgBoxAnswerCancel;
+    default:
+        return MsgBoxDefaultAnswer(buttons);
+    }
+}
 
 } // namespace
 
@@ -55,6 +112,16 @@ BasicEngine& BasicHost::SharedEngine() {
         };
         std::ostream& out = batch_.out != nullptr ? *batch_.out : std::cout;
         events.services.debugPrint = [&out](const std::string& text) { out << text << '\n'; };
+        events.services.messageBox = [this, &out](const std::string& text, int buttons,
+                                                  const std::string& title) {
+            if (batch_.out != nullptr) {
+                out << text << '\n';
+                return MsgBoxDefaultAnswer(buttons);
+            }
+            const ScriptVariant answer = queue_.Call(
+                [&] { return ScriptVariant(std::int32_t{ShowMsgBox(text, buttons, title)}); });
+            return answer.IsEmpty() ? MsgBoxDefaultAnswer(buttons) : answer.ToLong();
+        };
         engine_ = std::make_unique<BasicEngine>(std::move(events));
     }
     return *engine_;

@@ -15,8 +15,12 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "script/automation/dispatch_table.hpp"
 
+#include <cstdint>
 #include <functional>
+#include <span>
+#include <string_view>
 
 namespace kv {
 
@@ -113,6 +117,19 @@ void AddLayerBooleanCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(
         kCmdScratchHolesToPolygons,
         {[parent] { MoveScratchHoles(parent); }, [] { return HighestUsedLayer() != 0; }, {}});
+}
+
+void BindLayerBooleanMembers(DispatchTable& table) {
+    const auto bind = [&table](std::string_view name, int (*operation)(int, int)) {
+        table.BindMember(
+            name, [operation](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
+                return ScriptVariant(
+                    std::int32_t{operation(arguments[0].ToLong(), arguments[1].ToLong())});
+            });
+    };
+    bind("LayersOr", &LayersOr);
+    bind("LayersAnd", &LayersAnd);
+    bind("LayersMinus", &LayersMinus);
 }
 
 } // namespace kv

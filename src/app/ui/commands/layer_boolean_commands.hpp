@@ -5,6 +5,7 @@ class QWidget;
 namespace kv {
 
 class CommandTable;
+class DispatchTable;
 
 // The Boolean commands on two layers: the macro statement, then the engine
 // under the guard; union and difference show the count of polygons in a box,
@@ -12,6 +13,10 @@ class CommandTable;
 int LayersOr(int target, int other);
 int LayersAnd(int layer, int intersecting);
 int LayersMinus(int target, int subtracting);
+
+// The automation's LayersOr, LayersAnd and LayersMinus over the functions
+// above.
+void BindLayerBooleanMembers(DispatchTable& table);
 
 // Edit/Layer Booleans: the three commands over "Pick Layers" and Scratch
 // Holes To Polygons over its layer list; dialogs open over the parent.

@@ -66,6 +66,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
       poster_(qt.gate), dispatcher_(poster_, *this), basicHost_(qt.gate, ScriptServerTable()) {
     SetBasicHost(&basicHost_);
     BindMacroMembers(ScriptServerTable());
+    BindLayerBooleanMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);

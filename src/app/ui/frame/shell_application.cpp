@@ -57,6 +57,8 @@ ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
     : context_{program_, {}, {}, {}, out, err} {}
 
 ShellApplication::~ShellApplication() {
+    // The echo goes first: it puts back the status bar the frame installed.
+    batchEcho_.reset();
     frame_.reset();
     SetRunState(kRunStarting);
 }
@@ -98,6 +100,7 @@ bool ShellApplication::MakeFrame(LifeContext& context) {
 
 bool ShellApplication::StartBatch(LifeContext& context) {
     SetMessageLevel(0);
+    batchEcho_ = std::make_unique<CStatusEchoConnection>(context.err);
     context.program.application.runScript = false;
     const std::string& path = context.commandLine.fileArgument;
     if (!IsScriptPath(path)) {
@@ -106,7 +109,6 @@ bool ShellApplication::StartBatch(LifeContext& context) {
         return false;
     }
     if (!LoadMacroFile(path)) {
-        context.err << LastErrorText() << '\n';
         context.exitCode = kBatchUnreadable;
         return false;
     }

@@ -5,6 +5,7 @@
 #include "app/shell/program_objects.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/ui_services.hpp"
+#include "foundation/reporting/status_echo.hpp"
 
 #include <iosfwd>
 #include <memory>
@@ -39,7 +40,8 @@ private:
     bool MakeFrame(LifeContext& context);
     // --automation --run: the script runs with batch messages, prints to
     // the output streams and ends the program with its status (0 ran
-    // through, 1 a BASIC error, 2 stopped, 3 not a readable ".bas" file).
+    // through, 1 a BASIC error, 2 stopped, 3 not a readable ".bas" file);
+    // status and error texts go to the error stream as well.
     bool StartBatch(LifeContext& context);
 
     ProgramObjects program_;
@@ -49,6 +51,7 @@ private:
     // colours.
     JobDocument document_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<CStatusEchoConnection> batchEcho_;
 };
 
 // The kelvarine program: QApplication, start-up, the event loop and exit.

@@ -4,6 +4,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/format.hpp"
@@ -32,6 +33,25 @@ std::string JobFileStem() {
         name.erase(dot);
     }
     return name == "layer0" ? "job" : name;
+}
+
+// The layers into one file; false, leaving no partial file, after an error.
+bool WriteGerberFile(Job& job, GERBER_FORMAT& format, EXPORT_RUN& run, const std::string& path,
+                     const std::vector<int>& layers) {
+    EXPORT_FILE file;
+    bool done = false;
+    RunGuarded([&] {
+        GERBER_WRITER writer(job, format, file.Channel());
+        writer.SetFileName(path);
+        if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format.coding)) {
+            return;
+        }
+        writer.WriteGerberHeader(layers);
+        writer.WriteGerberLayers(layers);
+        writer.WriteGerberEnd();
+        done = file.FinishExportFile();
+    });
+    return done;
 }
 
 } // namespace
@@ -69,19 +89,7 @@ bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
             names.insert(name);
         }
         const std::string path = folder + "/" + name;
-        EXPORT_FILE file;
-        bool done = false;
-        RunGuarded([&] {
-            GERBER_WRITER writer(job, format, file.Channel());
-            writer.SetFileName(path);
-            if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format.coding)) {
-                return;
-            }
-            writer.WriteGerberHeader({layer});
-            writer.WriteGerberLayers({layer});
-            writer.WriteGerberEnd();
-            done = file.FinishExportFile();
-        });
+        const bool done = WriteGerberFile(job, format, run, path, {layer});
         if (done) {
             written.push_back(path);
             files.emplace(layer, name);
@@ -98,6 +106,29 @@ bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
         allWritten = allWritten && done;
     }
     return allWritten;
+}
+
+bool ExportGerberLayerList(Job& job, const std::vector<int>& layers, const std::string& fileName,
+                           bool x2) {
+    const CurrentJobScope jobScope(job);
+    GERBER_FORMAT format = DatabaseGerberFormat(x2);
+    EXPORT_RUN run;
+    run.SetOverwriteConfirmed(true);
+    if (!fileName.empty()) {
+        return WriteGerberFile(job, format, run, fileName, layers);
+    }
+    std::set<std::string> names;
+    for (const int layer : layers) {
+        std::string name = SafeLayerFileName(LayerDesc(layer).name, layer);
+        if (!names.insert(name).second) {
+            name = FormatString("%s.%d", name, layer);
+            names.insert(name);
+        }
+        if (!WriteGerberFile(job, format, run, GetCurrentFolder(true) + name, {layer})) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace kv

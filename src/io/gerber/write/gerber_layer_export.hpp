@@ -19,6 +19,14 @@ struct GERBER_FORMAT;
 bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
                         std::vector<std::string>& written);
 
+// The layers as GERBER Extended (with x2 V2) files of the database's own
+// number format: all into the named file, or with an empty name each into
+// the current folder under its layer name's safe file-name part (the layer
+// number added when two layers share one). Stops at the first file that
+// fails (its error reported, no partial file left).
+bool ExportGerberLayerList(Job& job, const std::vector<int>& layers, const std::string& fileName,
+                           bool x2);
+
 // The most decimals a Gerber reader takes, ours included.
 inline constexpr std::uint8_t kMostGerberDecimals = 6;
 // The export record for the database's own number format, its decimals

@@ -1,0 +1,102 @@
+#include "automation/script_arguments.hpp"
+
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/text/format.hpp"
+#include "foundation/text/macro_args.hpp"
+#include "foundation/text/strings.hpp"
+
+#include <array>
+
+namespace kv {
+
+namespace {
+
+constexpr double kMinRasterResolution = 0.005;
+constexpr double kMaxRasterResolution = 20.0;
+constexpr double kMaxChordAngle = 90.0;
+
+constexpr std::array<std::string_view, 4> kArcChordMethods = {"Length", "Angle", "Bounded angle",
+                                                              "Sagitta"};
+
+bool IsChordAngle(double angle) {
+    return angle > 0 && angle <= kMaxChordAngle;
+}
+
+} // namespace
+
+bool ParseScriptOptions(std::string_view csvSeparator, std::string_view options,
+                        KeywordList keywords, const ScriptOptionSetter& setItem,
+                        bool acceptUnknown) {
+    std::string separator(TrimSpace(csvSeparator));
+    if (separator.empty()) {
+        separator = " ";
+    }
+    MACRO_ARGS items(separator);
+    items.text = std::string(TrimSpace(options));
+    if (!items.IsEmpty() && items.ForEachKeyedField(keywords, setItem, acceptUnknown)) {
+        return true;
+    }
+    ReportError(kErrScriptArguments, items.lastField);
+    return false;
+}
+
+bool CheckScriptIntRange(int value, int low, int high) {
+    if (value >= low && value <= high) {
+        return true;
+    }
+    ReportError(kErrScriptArguments,
+                FormatString("%d (should be between %d and %d)", value, low, high));
+    return false;
+}
+
+bool CheckScriptDoubleRange(double value, double low, double high) {
+    if (value >= low && value <= high) {
+        return true;
+    }
+    ReportError(kErrScriptArguments,
+                FormatString("%g (should be between %g and %g)", value, low, high));
+    return false;
+}
+
+std::optional<ARC_CHORD_PARAMS> ParseArcToChordsMethod(std::string_view method, double length,
+                                                       double angle) {
+    ARC_CHORD_PARAMS params;
+    switch (FindKeywordByPrefix(method, kArcChordMethods)) {
+    case kChordByLength:
+        params.method = kChordByLength;
+        params.chordLength.Set(length);
+        return params;
+    case kChordByAngle:
+        if (!IsChordAngle(angle)) {
+            return std::nullopt;
+        }
+        params.method = kChordByAngle;
+        params.chordAngle = angle;
+        return params;
+    case kChordByBoundedAngle:
+        if (!IsChordAngle(angle)) {
+            return std::nullopt;
+        }
+        params.method = kChordByBoundedAngle;
+        params.desiredAngle = angle;
+        params.minChordLength.Set(length);
+        return params;
+    case kChordBySagitta:
+        params.method = kChordBySagitta;
+        params.sagitta.Set(length);
+        return params;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool CheckRasterResolution(double value) {
+    if (value >= kMinRasterResolution && value <= kMaxRasterResolution) {
+        return true;
+    }
+    ReportError(kErrInvalidResolution, value, kMinRasterResolution, kMaxRasterResolution);
+    return false;
+}
+
+} // namespace kv

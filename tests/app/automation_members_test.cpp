@@ -1,0 +1,122 @@
+#include "app/document/document_members.hpp"
+#include "app/document/export_member.hpp"
+#include "app/shell/application_members.hpp"
+#include "app/shell/undo_memory.hpp"
+#include "board/walks/traversal.hpp"
+#include "document_fixture.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "script/automation/script_server_members.hpp"
+#include "script/basic/basic_interpreter.hpp"
+#include "script/basic/basic_parser.hpp"
+#include "script/basic/script_server.hpp"
+#include "script/basic/script_server_own_members.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+// The document's and the application's members over a fresh job.
+class AutomationMembersTest : public DocumentTest {
+protected:
+    AutomationMembersTest() : table_(ScriptServerMembers(), {}) {
+        BindScriptServerOwnMembers(table_);
+        BindDocumentMembers(table_);
+        BindApplicationMembers(table_);
+        BindExportMember(table_);
+        std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11R,0.0750X0.0500*%\nD11*\n"
+                                  "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
+    }
+
+    // The lines the body printed, run inside Sub Main with CAM made.
+    std::string Run(const std::string& body) {
+        std::string printed;
+        BasicRunServices services;
+        services.createObject = [this](std::string_view) {
+            return std::make_shared<ScriptServer>(table_);
+        };
+        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
+        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
+        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
+        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
+        return printed;
+    }
+
+    DispatchTable table_;
+    std::string gerber_ = root + "/two.gbr";
+};
+
+TEST_F(AutomationMembersTest, ImportXReadsTheNamedKindIntoTheLayer) {
+    const struct {
+        const char* type;
+        const char* printed;
+    } refused[] = {{"G", "False\n0\n"}, {"Dz", "False\n0\n"}, {"", "False\n0\n"}};
+    for (const auto& c : refused) {
+        EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nDebug.Print CAM.ImportX(\"" + gerber_ + "\", \"" +
+                      c.type + "\", 3, 0, 0)\nDebug.Print CAM.LastErrorNumber\n"),
+                  c.printed)
+            << c.type;
+    }
+    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n"), "True\n");
+    EXPECT_EQ(LayersWithData(), std::vector<int>{3});
+    EXPECT_EQ(CurrentLayer(), 3);
+    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"ge\", 5, 1, -1)\n"), "True\n");
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{3, 5}));
+    // The origin is checked before anything is read.
+    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Ge\", 7, 1E+20, 0)\n"),
+              "False\n");
+    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + root + "/none.gbr\", \"Ge\", 7, 0, 0)\n" +
+                  "Debug.Print CAM.LastErrorNumber\n"),
+              "False\n25\n");
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{3, 5}));
+}
+
+// The layer written as Gerber reads back with the same elements.
+TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
+    const std::string out = root + "/out.gbr";
+    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n" +
+                  "Debug.Print CAM.Export(\"" + out + "\", \"gerberx2\", \"3\")\n" +
+                  "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", 6, 0, 0)\n"),
+              "True\nTrue\nTrue\n");
+    EXPECT_EQ(GetLayerKindCounts(6, false), GetLayerKindCounts(3, false));
+    std::ifstream written(out);
+    const std::string text((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(text.find("%TF.CreationDate"), std::string::npos);
+
+    const struct {
+        const char* type;
+        const char* printed;
+    } others[] = {{"MDA", "False\n142\n"}, {"Basic", "False\n142\n"}, {"Z", "False\n0\n"}};
+    for (const auto& c : others) {
+        EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.Export(\"") + root +
+                      "/other\", \"" + c.type + "\", \"3\")\nDebug.Print CAM.LastErrorNumber\n"),
+                  c.printed)
+            << c.type;
+    }
+}
+
+TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {
+    EXPECT_EQ(Run("Debug.Print CAM.MessagesMode\n"
+                  "CAM.MessagesMode = \"bat\"\n"
+                  "Debug.Print CAM.MessagesMode\n"
+                  "CAM.LastErrorNumber = 0\n"
+                  "CAM.MessagesMode = \"Foo\"\n"
+                  "Debug.Print CAM.LastErrorNumber & \" \" & CAM.MessagesMode\n"
+                  "CAM.MessagesMode = \"Det\"\n"
+                  "Debug.Print CAM.MessagesMode\n"),
+              "Interactive\nBatch\n136 Batch\nDetailed\n");
+    EXPECT_EQ(MessageLevel(), 2);
+    const double saved = GetMaxUndo();
+    EXPECT_EQ(Run("CAM.MaxUndo = 512\nDebug.Print CAM.MaxUndo\n"
+                  "CAM.MaxUndo = -1\nDebug.Print CAM.MaxUndo\n"),
+              "512\n512\n");
+    SetMaxUndo(saved);
+}
+
+} // namespace
+} // namespace kv
