@@ -6,6 +6,7 @@
 #include "app/shell/app_messages.hpp"
 #include "app/shell/import_chaining.hpp"
 #include "board/engine_services.hpp"
+#include "edit/layer_moves.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
@@ -36,6 +37,7 @@ std::string AppShellServices::JobPathName() {
 
 void InstallAppServices() {
     InstallEngineServices();
+    InstallLayerMoveUndo();
     InstallSettingsServices();
     InstallJobTableRecords();
     static AppShellServices services;
