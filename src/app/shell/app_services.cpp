@@ -12,6 +12,7 @@
 #include "io/open/job_file_importers.hpp"
 #include "job/file/job_table_install.hpp"
 #include "job/settings/settings_services.hpp"
+#include "view/input/absolute_origin.hpp"
 
 namespace kv {
 
@@ -38,6 +39,7 @@ std::string AppShellServices::JobPathName() {
 void InstallAppServices() {
     InstallEngineServices();
     InstallLayerMoveUndo();
+    view::InstallAbsoluteOriginUndo();
     InstallSettingsServices();
     InstallJobTableRecords();
     static AppShellServices services;

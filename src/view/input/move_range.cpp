@@ -1,7 +1,7 @@
 #include "view/input/move_range.hpp"
 
-#include "board/store/board_services.hpp"
 #include "view/input/job_extents.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 
 #include <cstdint>
@@ -25,8 +25,7 @@ bool MoveStaysInViewRange(const VIEW_STATE& view, lPOINT vector) {
     const lPOINT mark = TheMark().position;
     return MovedBoxValid(GetJobExtents(), vector) &&
            MovedPointValid(view.crosshair.x, view.crosshair.y, vector) &&
-           MovedPointValid(mark.x, mark.y, vector) &&
-           MovedBoxValid(BoardViewService().FrameRect(), vector) &&
+           MovedPointValid(mark.x, mark.y, vector) && MovedBoxValid(TheFrame().rect, vector) &&
            MovedBoxValid(view.visibleWindow, vector) &&
            MovedPointValid(view.centre.x, view.centre.y, vector);
 }

@@ -10,7 +10,9 @@
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "view/input/absolute_origin.hpp"
 #include "view/input/move_range.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_move.hpp"
@@ -34,6 +36,7 @@ constexpr std::uint32_t kToolClipActive = 32837;
 constexpr std::uint32_t kToolMoveActiveLayers = 32840;
 constexpr std::uint32_t kToolInsertBlankout = 33155;
 constexpr std::uint32_t kToolDeleteBlankout = 33156;
+constexpr std::uint32_t kToolAbsoluteOrigin = 33215;
 constexpr std::uint32_t kToolClipToPad = 33191;
 constexpr std::uint32_t kToolSelectByLine = 34000;
 constexpr std::uint32_t kToolTextInFrame = 34073;
@@ -194,6 +197,9 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         MoveOrCopyClick(view, state);
     } else if (state.command == kToolMoveActiveLayers) {
         MoveActiveLayersClick(view, state);
+    } else if (state.command == kToolAbsoluteOrigin) {
+        SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
+        StartTool(job, kNoTool, 0);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
     } else if (state.command != kNoTool) {
