@@ -13,6 +13,7 @@
 #include "view/input/absolute_origin.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/tool_control.hpp"
+#include "view/input/two_point_transform.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_move.hpp"
@@ -25,6 +26,8 @@
 #include "view/selection/selection_transfer.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kv::view {
@@ -37,6 +40,7 @@ constexpr std::uint32_t kToolMoveActiveLayers = 32840;
 constexpr std::uint32_t kToolInsertBlankout = 33155;
 constexpr std::uint32_t kToolDeleteBlankout = 33156;
 constexpr std::uint32_t kToolAbsoluteOrigin = 33215;
+constexpr std::uint32_t kToolTwoPointTransform = 33308;
 constexpr std::uint32_t kToolClipToPad = 33191;
 constexpr std::uint32_t kToolSelectByLine = 34000;
 constexpr std::uint32_t kToolTextInFrame = 34073;
@@ -174,6 +178,21 @@ void MoveActiveLayersClick(VIEW_STATE& view, TOOL_STATE& state) {
     MoveLayersInRange(action.firstActiveLayer, action.lastActiveLayer);
 }
 
+// Each click keeps the crosshair as the next point (source, destination,
+// source, destination); the fourth applies the transform and ends the tool.
+void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state) {
+    PointPairs& points = ThePointPairs();
+    if (state.step < 0 || state.step >= static_cast<std::int32_t>(points.size())) {
+        state.step = 0;
+    }
+    points[static_cast<std::size_t>(state.step)] = view.crosshair;
+    if (++state.step < static_cast<std::int32_t>(points.size())) {
+        return;
+    }
+    TransformByTwoPointPairs(points);
+    StartTool(job, kNoTool, 0);
+}
+
 } // namespace
 
 void StoreMoveVector(VIEW_STATE& view) {
@@ -197,6 +216,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         MoveOrCopyClick(view, state);
     } else if (state.command == kToolMoveActiveLayers) {
         MoveActiveLayersClick(view, state);
+    } else if (state.command == kToolTwoPointTransform) {
+        TwoPointTransformClick(job, view, state);
     } else if (state.command == kToolAbsoluteOrigin) {
         SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
         StartTool(job, kNoTool, 0);
