@@ -12,13 +12,16 @@
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
 #include "view/input/move_range.hpp"
+#include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/two_point_transform.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/navigation/view_position.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/crosshair_move.hpp"
 #include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/point_selection.hpp"
@@ -216,6 +219,10 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         MoveOrCopyClick(view, state);
     } else if (state.command == kToolMoveActiveLayers) {
         MoveActiveLayersClick(view, state);
+    } else if (state.command == kToolCalibrate) {
+        CalibrateScreen(CalibrationStep::kFinish);
+        EndFrameCornerDrag(view, TheCrosshairCursor(), TheFrame());
+        StartTool(job, kNoTool, 0);
     } else if (state.command == kToolTwoPointTransform) {
         TwoPointTransformClick(job, view, state);
     } else if (state.command == kToolAbsoluteOrigin) {
