@@ -12,6 +12,8 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
+#include "view/overlays/crosshair_move.hpp"
+#include "view/overlays/rubber_frame.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_automation.hpp"
@@ -217,6 +219,48 @@ TEST_F(ViewMouseTest, TheSelectionToolsFrameSelectsWhatTheAreaPassSelects) {
     QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, At(250, 150));
     QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, At(252, 152));
     EXPECT_EQ(boxes.size(), shownBoxes);
+}
+
+// Tab starts the frame at the crosshair, the arrows drag its corner and a
+// second Tab ends it: the selection tool then selects what the area pass
+// selects over that box.
+TEST_F(ViewMouseTest, TabArrowsTabFrameTheSelectionTool) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    const auto selected = [] {
+        return CountElementsInLayersUpTo(kSelectedBank,
+                                         SET_OF_SMALL_INTS([](int) { return true; }, 0), 100000);
+    };
+    const auto key = [this](Qt::Key k) { QTest::keyClick(Window(), k); };
+    key(Qt::Key_S);
+    ASSERT_TRUE(RunEventsUntil([] { return Tools().current.command == kToolSelect; }));
+    VIEW_STATE& view = TheView();
+    MoveCrosshair(view, 250, 150, CrosshairPoint::Pixel);
+    const lPOINT first = view.crosshairPixel;
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(TheRubberFrame().shown);
+    for (int i = 0; i < 20; ++i) {
+        key(Qt::Key_Right);
+        key(Qt::Key_Down);
+    }
+    const lPOINT second = view.crosshairPixel;
+    ASSERT_EQ(second.x - first.x, 20 * 14);
+    ASSERT_EQ(second.y - first.y, 20 * 14);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(TheRubberFrame().shown);
+    EXPECT_EQ(Tools().current.command, kToolSelect);
+    const std::uint32_t framed = selected();
+    EXPECT_GT(framed, 0U);
+
+    const lPOINT low = PixelToUnits(view, first.x, second.y);
+    const lPOINT high = PixelToUnits(view, second.x, first.y);
+    SelectGlobalEx(CurrentJob(), "Remove");
+    ASSERT_EQ(selected(), 0U);
+    AREA_SELECTION area;
+    area.layers = GetActiveLayers(CurrentJob());
+    area.box = lRECT{low.x, low.y, high.x, high.y};
+    SelectInArea(CurrentJob(), area);
+    EXPECT_EQ(selected(), framed);
 }
 
 // Ctrl takes the element out of the selection, Shift adds it, no key makes

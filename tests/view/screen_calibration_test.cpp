@@ -1,5 +1,10 @@
+#include "board/job.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "view/input/screen_calibration.hpp"
+#include "view/input/tool_clicks.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/input/tool_setups.hpp"
+#include "view/input/tool_state.hpp"
 #include "view/navigation/screen_metrics.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
@@ -151,6 +156,41 @@ TEST_F(CalibrationCommandTest, TheMetricsTakeTheCalibrationElseTheSystemsValues)
     ApplyScreenMetrics(facts);
     ExpectPoint(view.pixelsPerMm, {10.0, 5.0});
     EXPECT_EQ(TheMark().markerSize, (lPOINT{70, 35}));
+}
+
+// The calibration tool: its set-up asks and lets the square's upper-right
+// corner follow the crosshair; Enter (its click) measures, ends the drag and
+// the tool. Declined, the tool is left at once.
+TEST_F(CalibrationCommandTest, TheCalibrationToolSizesTheSquareAndMeasuresItOnItsClick) {
+    JobScope scope;
+    ToolControlHooks().viewExists = [] { return true; };
+    ToolControlHooks().setUp = [&scope](std::uint32_t command, std::int32_t argument) {
+        RunToolSetUp(scope.job(), command, argument);
+    };
+    ToolHooks().leaveTool = LeaveToolWork;
+    Answer({kv::platform::BoxAnswer::No});
+    StartTool(scope.job(), kToolCalibrate, 0);
+    EXPECT_EQ(Tools().current.command, kNoTool);
+    EXPECT_EQ(TheFrame().mode, FrameCornerMode::None);
+
+    Answer({kv::platform::BoxAnswer::Yes});
+    StartTool(scope.job(), kToolCalibrate, 0);
+    EXPECT_EQ(Tools().current.command, kToolCalibrate);
+    EXPECT_EQ(TheFrame().mode, FrameCornerMode::UpperRight);
+    RunToolClick(scope.job(), view, Tools().current, {});
+    EXPECT_EQ(Boxes().back(), "Old settings were accurate and have beed preserved");
+    EXPECT_EQ(TheFrame().mode, FrameCornerMode::None);
+    EXPECT_EQ(Tools().current.command, kNoTool);
+
+    Answer({kv::platform::BoxAnswer::Yes});
+    StartTool(scope.job(), kToolCalibrate, 0);
+    ASSERT_EQ(TheFrame().mode, FrameCornerMode::UpperRight);
+    EndCurrentTool(scope.job(), false, 0);
+    EXPECT_EQ(Tools().current.command, kNoTool);
+    EXPECT_EQ(TheFrame().mode, FrameCornerMode::None);
+    Tools() = {};
+    ToolHooks() = {};
+    ToolControlHooks() = {};
 }
 
 } // namespace

@@ -6,11 +6,13 @@
 #include "app/shell/app_messages.hpp"
 #include "app/shell/import_chaining.hpp"
 #include "board/engine_services.hpp"
+#include "edit/layer_moves.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
 #include "job/file/job_table_install.hpp"
 #include "job/settings/settings_services.hpp"
+#include "view/input/absolute_origin.hpp"
 
 namespace kv {
 
@@ -36,6 +38,8 @@ std::string AppShellServices::JobPathName() {
 
 void InstallAppServices() {
     InstallEngineServices();
+    InstallLayerMoveUndo();
+    view::InstallAbsoluteOriginUndo();
     InstallSettingsServices();
     InstallJobTableRecords();
     static AppShellServices services;

@@ -1,17 +1,27 @@
 #include "view/input/tool_clicks.hpp"
 
 #include "board/layers/blankouts.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/walks/action_context.hpp"
+#include "edit/layer_moves.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "view/input/absolute_origin.hpp"
+#include "view/input/move_range.hpp"
+#include "view/input/screen_calibration.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/input/two_point_transform.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/navigation/view_position.hpp"
+#include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/crosshair_move.hpp"
 #include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/screen_grid.hpp"
+#include "view/overlays/view_frame.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/area_selection.hpp"
 #include "view/selection/point_selection.hpp"
@@ -19,6 +29,8 @@
 #include "view/selection/selection_transfer.hpp"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 namespace kv::view {
@@ -27,18 +39,23 @@ namespace {
 
 constexpr std::uint32_t kToolNewFrame = 32815;
 constexpr std::uint32_t kToolClipActive = 32837;
+constexpr std::uint32_t kToolMoveActiveLayers = 32840;
 constexpr std::uint32_t kToolInsertBlankout = 33155;
 constexpr std::uint32_t kToolDeleteBlankout = 33156;
+constexpr std::uint32_t kToolAbsoluteOrigin = 33215;
+constexpr std::uint32_t kToolTwoPointTransform = 33308;
 constexpr std::uint32_t kToolClipToPad = 33191;
 constexpr std::uint32_t kToolSelectByLine = 34000;
 constexpr std::uint32_t kToolTextInFrame = 34073;
 
 constexpr int kErrFrameNeeded = 150;
+constexpr int kErrMoveByZero = 86;
 // A frame narrower or lower than this many millimetres of screen is a click.
 constexpr double kSmallestFrameMm = 1.5;
 
 // The statements of a selection click: remove, replace, add.
 constexpr MacroStatementCode kMacroSelectClosestRemove = static_cast<MacroStatementCode>(30);
+constexpr MacroStatementCode kMacroMoveActiveLayers = static_cast<MacroStatementCode>(128);
 
 bool IsFrameActionTool(std::uint32_t command) {
     return command == kToolZoom || command == kToolSelect || command == kToolInsertBlankout ||
@@ -138,6 +155,47 @@ void MoveOrCopyClick(VIEW_STATE& view, TOOL_STATE& state) {
     TransferSelection(state.command == kToolMoveSelection ? kTransferMove : kTransferCopy, 1);
 }
 
+// Step 0 puts the mark on the crosshair; step 1 moves the active layers by
+// the vector from the mark to the crosshair and goes back to step 0. A move
+// that would take the data or the view past the coordinate range is refused.
+void MoveActiveLayersClick(VIEW_STATE& view, TOOL_STATE& state) {
+    if (state.step == 0) {
+        SetMark(view.crosshair.x, view.crosshair.y, false);
+        state.step = 1;
+        return;
+    }
+    state.step = 0;
+    StoreMoveVector(view);
+    const lPOINT vector = Board().moveOffset;
+    if (vector.x == 0 && vector.y == 0) {
+        ReportError(kErrMoveByZero);
+        return;
+    }
+    if (!MoveStaysInViewRange(view, vector)) {
+        BeepWarning();
+        return;
+    }
+    FileService().RecordMacroStatementCode(kMacroMoveActiveLayers, {});
+    ComputeActiveLayerRange();
+    const ACTION_CONTEXT& action = Board().action;
+    MoveLayersInRange(action.firstActiveLayer, action.lastActiveLayer);
+}
+
+// Each click keeps the crosshair as the next point (source, destination,
+// source, destination); the fourth applies the transform and ends the tool.
+void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state) {
+    PointPairs& points = ThePointPairs();
+    if (state.step < 0 || state.step >= static_cast<std::int32_t>(points.size())) {
+        state.step = 0;
+    }
+    points[static_cast<std::size_t>(state.step)] = view.crosshair;
+    if (++state.step < static_cast<std::int32_t>(points.size())) {
+        return;
+    }
+    TransformByTwoPointPairs(points);
+    StartTool(job, kNoTool, 0);
+}
+
 } // namespace
 
 void StoreMoveVector(VIEW_STATE& view) {
@@ -159,6 +217,17 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         FrameToolAction(job, view, state.command, keys);
     } else if (state.command == kToolMoveSelection || state.command == kToolCopySelection) {
         MoveOrCopyClick(view, state);
+    } else if (state.command == kToolMoveActiveLayers) {
+        MoveActiveLayersClick(view, state);
+    } else if (state.command == kToolCalibrate) {
+        CalibrateScreen(CalibrationStep::kFinish);
+        EndFrameCornerDrag(view, TheCrosshairCursor(), TheFrame());
+        StartTool(job, kNoTool, 0);
+    } else if (state.command == kToolTwoPointTransform) {
+        TwoPointTransformClick(job, view, state);
+    } else if (state.command == kToolAbsoluteOrigin) {
+        SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
+        StartTool(job, kNoTool, 0);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
     } else if (state.command != kNoTool) {

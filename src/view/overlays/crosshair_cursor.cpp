@@ -66,14 +66,19 @@ void DrawCrosshairCursor(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, const
     }
 }
 
-void EndFrameCornerDrag(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, VIEW_FRAME& frame) {
-    if (frame.mode == FrameCornerMode::None) {
+void BeginFrameCornerDrag(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, VIEW_FRAME& frame,
+                          FrameCornerMode mode) {
+    if (frame.mode == mode) {
         return;
     }
     const bool shown = cursor.shown;
     DrawCrosshairCursor(view, cursor, frame, false);
-    frame.mode = FrameCornerMode::None;
+    frame.mode = mode;
     DrawCrosshairCursor(view, cursor, frame, shown);
+}
+
+void EndFrameCornerDrag(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, VIEW_FRAME& frame) {
+    BeginFrameCornerDrag(view, cursor, frame, FrameCornerMode::None);
 }
 
 } // namespace kv::view

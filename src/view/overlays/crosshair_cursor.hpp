@@ -25,6 +25,9 @@ std::vector<END_PTS> CrosshairCursorLines(const VIEW_STATE& view, const CROSSHAI
                                           FrameCornerMode mode, bool fullScreen);
 void DrawCrosshairCursor(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, const VIEW_FRAME& frame,
                          bool show);
+// Starts a corner drag in the mode, the cursor redrawn in that drag's form.
+void BeginFrameCornerDrag(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, VIEW_FRAME& frame,
+                          FrameCornerMode mode);
 // Ends a corner drag, the cursor redrawn in its plain form.
 void EndFrameCornerDrag(const VIEW_STATE& view, CROSSHAIR_CURSOR& cursor, VIEW_FRAME& frame);
 

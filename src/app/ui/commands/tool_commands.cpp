@@ -7,6 +7,7 @@
 #include "view/input/tool_clicks.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_looks.hpp"
+#include "view/input/tool_setups.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/rubber_frame.hpp"
@@ -14,6 +15,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <cstdint>
 
 namespace kv {
 
@@ -67,6 +69,10 @@ void InstallToolControlHooks(view::CZorb7View& view,
         }
     };
     seams.eraseRubberFrame = [] { view::EndRubberFrame(view::TheView()); };
+    seams.setUp = [](std::uint32_t command, std::int32_t argument) {
+        view::RunToolSetUp(CurrentJob(), command, argument);
+    };
+    view::ToolHooks().leaveTool = view::LeaveToolWork;
     seams.toolClick = [](const view::TOOL_STATE& /*state*/, bool /*fromMouse*/) {
         const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
         view::RunToolClick(CurrentJob(), view::TheView(), view::Tools().current,
@@ -78,6 +84,7 @@ void InstallToolControlHooks(view::CZorb7View& view,
 
 void RemoveToolControlHooks() {
     view::ToolControlHooks() = {};
+    view::ToolHooks().leaveTool = nullptr;
 }
 
 } // namespace kv

@@ -1,0 +1,94 @@
+#include "edit/element_transform_step.hpp"
+
+#include "board/edit/component_transforms.hpp"
+#include "board/edit/undo.hpp"
+#include "board/store/board_database.hpp"
+#include "geometry/arcs/arc.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/primitives/rect.hpp"
+#include "geometry/records/poly_group.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+constexpr std::int64_t kCoordinateLimit = 1000000000;
+
+bool InRange(lPOINT p) {
+    return std::llabs(p.x) <= kCoordinateLimit && std::llabs(p.y) <= kCoordinateLimit;
+}
+
+bool BoxInRange(const lRECT& box) {
+    return InRange({box.minx, box.miny}) && InRange({box.maxx, box.maxy});
+}
+
+bool TransformFlash(FLASH_RECORD& flash) {
+    flash.point.Transform();
+    return InRange(flash.point);
+}
+
+bool TransformStraight(STRAIGHT_RECORD& draw) {
+    END_PTS& s = draw.segment;
+    s.start.Transform();
+    s.end.Transform();
+    return s.start != s.end && InRange(s.start) && InRange(s.end);
+}
+
+bool TransformArc(ARC_RECORD& record) {
+    lARC& arc = record.arc;
+    const bool wasCircle = arc.mask == kFullCircleMask;
+    arc.Transform();
+    arc.InitArc(CurrentTransformMirrors());
+    lRECT box = kEmptyRect;
+    box.IncludeArcBox(arc);
+    return (arc.mask == kFullCircleMask) == wasCircle && BoxInRange(box);
+}
+
+bool TransformPolygon(REGION_RECORD& record) {
+    lPOLYGROUP& group = record.group;
+    group.Transform(true);
+    return !lPOLYGROUP::IsDegenerate(&group) && BoxInRange(PolyGroupListBBox(&group));
+}
+
+bool TransformPath(ROUTING_PATH_RECORD& record) {
+    return record.path.Transform() && BoxInRange(record.path.Extent());
+}
+
+} // namespace
+
+ACT_V TransformCurrentElement() {
+    const DBP current = Board().currentDbp;
+    ELEMENT_RECORD* record = current.element;
+    RecordUndoCurrentElement(1);
+    bool kept = true;
+    switch (current.region->kind) {
+    case kFlash:
+        kept = TransformFlash(*static_cast<FLASH_RECORD*>(record));
+        break;
+    case kStraight:
+        kept = TransformStraight(*static_cast<STRAIGHT_RECORD*>(record));
+        break;
+    case kArc:
+        kept = TransformArc(*static_cast<ARC_RECORD*>(record));
+        break;
+    case kRegionKind:
+        kept = TransformPolygon(*static_cast<REGION_RECORD*>(record));
+        break;
+    case kRoutingPath:
+        kept = TransformPath(*static_cast<ROUTING_PATH_RECORD*>(record));
+        break;
+    case kComponent:
+        if (auto& component = static_cast<COMPONENT_RECORD*>(record)->component) {
+            TransformComponentPlace(*component);
+        }
+        break;
+    default:
+        break;
+    }
+    return kept ? ACT_CHANGED : ACT_DELETE;
+}
+
+} // namespace kv

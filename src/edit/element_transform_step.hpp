@@ -1,0 +1,15 @@
+#pragma once
+
+#include "board/walks/action_loop.hpp"
+
+namespace kv {
+
+// The walk's current element through the current point transform, for a
+// transform that keeps shapes (rotation, uniform scale, mirror, move). The
+// source is recorded for undo first. ACT_CHANGED, or ACT_DELETE when the
+// element degenerates (a draw's ends meet, an arc stops or starts being a
+// full circle, a polygon collapses) or leaves plus or minus 1,000,000,000.
+// A component's centre and box follow.
+ACT_V TransformCurrentElement();
+
+} // namespace kv
