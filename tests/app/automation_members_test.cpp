@@ -13,7 +13,6 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,8 +83,7 @@ TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
                   "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", 6, 0, 0)\n"),
               "True\nTrue\nTrue\n");
     EXPECT_EQ(GetLayerKindCounts(6, false), GetLayerKindCounts(3, false));
-    std::ifstream written(out);
-    const std::string text((std::istreambuf_iterator<char>(written)), {});
+    const std::string text = Read(out);
     EXPECT_NE(text.find("%TF.CreationDate"), std::string::npos);
 
     const struct {
