@@ -1,4 +1,6 @@
+#include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "shell_fixture.hpp"
 

@@ -1,5 +1,6 @@
 #include "../board/board_dump.hpp"
 #include "app/document/open_files.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
 #include "progress_window.hpp"
