@@ -66,6 +66,9 @@ protected:
     // A view pixel in the main window.
     QPoint At(int x, int y) { return View().viewport()->mapTo(&Frame(), QPoint(x, y)); }
 
+    // QTest has no wheel, and the offscreen platform takes no outside input:
+    // the turn goes to the main window's QWindow as the platform would hand
+    // it over. The real X wheel is driven in app_ui-xvfb-open-board.
     void Wheel(int x, int y, QPoint delta, Qt::KeyboardModifiers keys) {
         const QPointF inWindow = At(x, y);
         QCoreApplication::postEvent(

@@ -2,9 +2,12 @@
 # The real program under a real X server, without a window manager, driven by
 # real X input: File > Open from the keyboard, a board file's path typed into
 # the dialog and Enter; the window then shows the board in its layer colours,
-# at least the given share of it in each.
+# at least the given share of it in each. After "--", the wheel turned three
+# notches up with Ctrl held over the middle of the window zooms in, and the
+# board then covers at least the shares given there.
 #
 #   xvfb_open_board.sh KELVARINE XWDCOLOURS SAMPLES BOARD_FILE RRGGBB:PERMILLE...
+#     [-- RRGGBB:PERMILLE...]
 #
 # BOARD_FILE is below SAMPLES/boards, SAMPLES the samples folder the build was
 # configured with unless KV_SAMPLES_DIR names another. Ends with 77 (skipped)
@@ -15,6 +18,12 @@ kelvarine=$1
 xwdcolours=$2
 board=${KV_SAMPLES_DIR:-$3}/boards/$4
 shift 4
+shown=()
+while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+  shown+=("$1")
+  shift
+done
+zoomed=("${@:2}")
 
 for tool in Xvfb xdotool xwd; do
   if ! command -v "$tool" >/dev/null; then
@@ -89,8 +98,19 @@ shot="$scratch/window.xwd"
 take_and_check() {
   xwd -id "$frame" -silent >"$shot" && "$xwdcolours" "$shot" "$@"
 }
-if ! wait_for 300 take_and_check "$@"; then
-  "$xwdcolours" "$shot" "$@" || true
-  exit 1
-fi
+check_colours() {
+  if ! wait_for 300 take_and_check "$@"; then
+    "$xwdcolours" "$shot" "$@" || true
+    exit 1
+  fi
+}
+check_colours "${shown[@]}"
 echo "The board shows in its colours"
+
+if [ ${#zoomed[@]} -gt 0 ]; then
+  eval "$(xdotool getwindowgeometry --shell "$frame")"
+  xdotool mousemove --window "$frame" $((WIDTH / 2)) $((HEIGHT / 2))
+  xdotool keydown ctrl click --delay 200 --repeat 3 4 keyup ctrl
+  check_colours "${zoomed[@]}"
+  echo "Ctrl and the wheel zoom in on it"
+fi
