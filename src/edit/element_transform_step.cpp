@@ -3,22 +3,18 @@
 #include "board/edit/component_transforms.hpp"
 #include "board/edit/undo.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_group.hpp"
 
-#include <cstdint>
-#include <cstdlib>
-
 namespace kv {
 
 namespace {
 
-constexpr std::int64_t kCoordinateLimit = 1000000000;
-
 bool InRange(lPOINT p) {
-    return std::llabs(p.x) <= kCoordinateLimit && std::llabs(p.y) <= kCoordinateLimit;
+    return IsValidCoordinateValue(p.x) && IsValidCoordinateValue(p.y);
 }
 
 bool BoxInRange(const lRECT& box) {
