@@ -39,11 +39,11 @@ void BuildExportPathList(EXPORT_PATH_LIST& list, const SET_OF_SMALL_INTS& layers
 }
 
 lPOINT ExportPathEntry(const EXPORT_PATH& path) {
-    return path.path->leadIn.start;
+    return path.path->leadIn.StartPoint();
 }
 
 lPOINT ExportPathExit(const EXPORT_PATH& path) {
-    return path.path->leadOut.end;
+    return path.path->leadOut.EndPoint();
 }
 
 } // namespace kv
