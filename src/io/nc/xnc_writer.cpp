@@ -35,8 +35,8 @@ namespace {
 
 using XNC_CLASS_MAP = std::map<std::string, std::vector<XNC_PLACED_REGION>>;
 
-// The NC tool of a hit, slot, arc or routing-path REGION; tool 0 for any
-// other.
+// The NC tool of a hit, slot, arc or routing-path REGION as the job's tool
+// table has it; tool 0 for any other REGION.
 NC_TOOL_DEF XncRegionTool(const REGION& region) {
     if (region.kind == kRoutingPath) {
         return GetNCTool(BoardTools(), region.dcode);
@@ -45,7 +45,8 @@ NC_TOOL_DEF XncRegionTool(const REGION& region) {
         return {};
     }
     const DC_SHAPE& shape = BoardDCodes().Record(region.dcode).shape;
-    return shape.kind == kShapeTool ? GetNCToolOfShape(shape) : NC_TOOL_DEF{};
+    return shape.kind == kShapeTool ? GetNCTool(BoardTools(), static_cast<std::uint32_t>(shape.y))
+                                    : NC_TOOL_DEF{};
 }
 
 DrillSpan XncLayerSpan(int layer) {
