@@ -4,16 +4,23 @@
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
+#include "boarddump_run.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "import_fixture.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/nc/xnc_writer.hpp"
 #include "io/open/open_file.hpp"
+#include "sample_skip.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,8 +46,8 @@ class XncExportTest : public ImportTest {
 protected:
     XncExportTest() : savedResolution_(ResolutionFactor()) {
         InstallImportReaders();
-        SetMetricDatabase(false);
         SetResolutionFactor(100);
+        SetDisplayUnits(kUnitsInch);
         folder = root + "/out";
         std::filesystem::create_directories(folder);
     }
@@ -186,6 +193,16 @@ TEST_F(XncExportTest, ErrorsWriteNothing) {
     EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
+// A compensated path whose tool does not fit inside it has no tool-centre
+// line to write: the export ends naming the tool and where the path starts.
+TEST_F(XncExportTest, AFailedCompensationEndsTheExport) {
+    ReadInto(1, "M48\nINCH\nT1C0.1000\n%\nT1\nG00X0.5Y0.5\nG41\nM15\nG01X0.52Y0.5\n"
+                "G01X0.52Y0.52\nG01X0.5Y0.52\nG01X0.5Y0.5\nM16\nG40\nM30\n");
+    const std::string error = ExportError();
+    EXPECT_NE(error.find("T01 starting at X0.5 Y0.5"), std::string::npos) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
 // No to the overwrite question ends the export; the file written before it
 // stays and the refused one keeps its bytes.
 TEST_F(XncExportTest, NoToOverwritingEndsAsAbortedByUser) {
@@ -223,6 +240,99 @@ TEST_F(XncExportTest, ALayerOfSeveralClassesWritesAFileEach) {
     EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"Do you want to overwrite file '" + folder +
                                                      "/drill.plated.xnc'?"}));
     EXPECT_NE(Read(folder + "/drill.plated.xnc").find("X0.1Y0.1"), std::string::npos);
+}
+
+// The dump's tool and path lines, a path's precedence left out (a file read
+// alone numbers its paths afresh).
+std::set<std::string> ToolAndPathLines(const std::string& dump) {
+    static const std::regex precedence(" precedence [0-9]+");
+    std::set<std::string> lines;
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        const std::string line = dump.substr(at, end - at);
+        if (line.starts_with("  tool T") || line.starts_with("    path T")) {
+            lines.insert(std::regex_replace(line, precedence, ""));
+        }
+        at = end + 1;
+    }
+    return lines;
+}
+
+std::vector<std::string> ExportedFiles(const std::string& dump) {
+    std::vector<std::string> files;
+    static const std::regex exported("^exported (.*)$");
+    std::size_t at = 0;
+    while (at < dump.size()) {
+        const std::size_t end = std::min(dump.find('\n', at), dump.size());
+        std::smatch match;
+        const std::string line = dump.substr(at, end - at);
+        if (std::regex_match(line, match, exported)) {
+            files.push_back(match[1]);
+        }
+        at = end + 1;
+    }
+    return files;
+}
+
+// A programmed path with right compensation comes back on its tool-centre
+// line, uncompensated: the same cut.
+TEST_F(XncExportTest, ACompensatedPathComesBackOnItsToolCentreLine) {
+    const BOARDDUMP_RUN run = RunBoarddump(
+        {"--export-xnc", folder, std::string(KV_TEST_DATA_DIR) + "/nc/compensated_square.rou"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("compensation Right vertices 4 lead 0 extent -50000 -50000 1050000 "
+                              "1050000"),
+              std::string::npos)
+        << run.output;
+    const BOARDDUMP_RUN back = RunBoarddump({folder + "/compensated_square.rout.xnc"});
+    ASSERT_EQ(back.status, 0) << back.output;
+    EXPECT_NE(back.output.find("CCW compensation None vertices 8 lead 0 extent -50000 -50000 "
+                               "1050000 1050000"),
+              std::string::npos)
+        << back.output;
+}
+
+// Two drill files of a board in two layers: a file per class, the plated
+// file's slot-only tools as rout tools; each file reads back with the same
+// hits and the slots as two-point paths.
+TEST_F(XncExportTest, SampleDrillFilesWriteAFilePerClassThatReadsBack) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string samples = SampleBoardPath("kicad-x2-tests/x2ap/");
+    const BOARDDUMP_RUN run = RunBoarddump(
+        {"--export-xnc", folder, samples + "Flashpads-PTH.drl", samples + "Flashpads-NPTH.drl"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<std::string> files = ExportedFiles(run.output);
+    for (std::string& file : files) {
+        file = std::string(GetFileNamePart(file));
+    }
+    EXPECT_EQ(files,
+              (std::vector<std::string>{"Flashpads-NPTH.nonplated.xnc", "Flashpads-NPTH.plated.xnc",
+                                        "Flashpads-NPTH.rout.xnc"}));
+    const std::set<std::string> original = ToolAndPathLines(run.output);
+    std::set<std::string> readBack;
+    const std::vector<std::pair<std::string, std::string>> functions = {
+        {"nonplated", "NonPlated,,,NPTH"},
+        {"plated", "Plated,,,PTH"},
+        {"rout", "NonPlated,,,NPTH"}};
+    for (const auto& [key, function] : functions) {
+        const std::string path = folder + "/Flashpads-NPTH." + key + ".xnc";
+        const std::string text = Read(path);
+        EXPECT_NE(text.find("; #@! TF.FileFunction," + function + "\r\n"), std::string::npos)
+            << key;
+        EXPECT_NE(text.find(key == "rout" ? "; #@! TA.AperFunction,CutOut\r\n"
+                                          : "; #@! TA.AperFunction,ComponentDrill\r\n"),
+                  std::string::npos)
+            << key;
+        const BOARDDUMP_RUN back = RunBoarddump({path});
+        ASSERT_EQ(back.status, 0) << back.output;
+        const std::set<std::string> lines = ToolAndPathLines(back.output);
+        EXPECT_TRUE(std::includes(original.begin(), original.end(), lines.begin(), lines.end()))
+            << key << "\n"
+            << back.output;
+        readBack.insert(lines.begin(), lines.end());
+    }
+    EXPECT_EQ(readBack, original);
 }
 
 } // namespace
