@@ -1,7 +1,10 @@
 #include "app/menus/command_ids.hpp"
 #include "app/shell/run_state.hpp"
+#include "platform/ui/event_gate.hpp"
 #include "script/automation/automation_description.hpp"
 #include "script/automation/script_server_members.hpp"
+#include "script/automation/script_server_table.hpp"
+#include "script/ui/automation_bus.hpp"
 #include "script/ui/automation_bus_values.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
@@ -217,6 +220,13 @@ TEST_F(AutomationBusTest, ClientsCallMembersAndHearDone) {
          "Kelvarine.Error.UnknownObject"},
         {ObjectCall(first, QStringLiteral("NoSuchMember")),
          "org.freedesktop.DBus.Error.UnknownMethod"},
+        // What no member takes: a list inside a variant, a call of the wrong
+        // shape.
+        {ObjectCall(first, QStringLiteral("Invoke"),
+                    {5, 4, QVariantList{QVariant::fromValue(QDBusVariant(QStringList{"a"}))}}),
+         "Kelvarine.Error.TypeMismatch"},
+        {ObjectCall(first, QStringLiteral("Invoke"), {5, QStringLiteral("x")}),
+         "org.freedesktop.DBus.Error.UnknownMethod"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ErrorName(client, row.call).toStdString(), row.error)
@@ -306,6 +316,25 @@ TEST_F(AutomationBusTest, CallersOfAnotherUserAreRefused) {
     EXPECT_NE(refusal.indexOf("org.freedesktop.DBus.Error.AccessDenied"), -1)
         << refusal.toStdString();
     EXPECT_EQ(CreateObject(client), QStringLiteral("/Kelvarine/Tool/1"));
+}
+
+// A second program on the same bus runs without the name; the first keeps
+// answering for it.
+TEST_F(AutomationBusTest, ASecondProgramRunsWithoutTheName) {
+    if (!HasDaemon()) {
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    }
+    PrivateBus bus(root, BusEnvironment());
+    ASSERT_FALSE(bus.address.isEmpty());
+    system.environment.variables["DBUS_SESSION_BUS_ADDRESS"] = bus.address.toStdString();
+    ASSERT_TRUE(Start());
+    platform::EventGate gate;
+    AutomationBus second(gate, ScriptServerTable(), {});
+    ASSERT_TRUE(second.Start());
+    EXPECT_FALSE(second.OwnsName());
+    const QDBusConnection client = Client(bus.address);
+    EXPECT_EQ(CreateObject(client), QStringLiteral("/Kelvarine/Tool/1"));
+    EXPECT_FALSE(second.HoldsObjects());
 }
 
 // With no program running, a call starts one through the service file that
