@@ -374,6 +374,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveRegistryState();
+    if (clientsHoldObjects_ && clientsHoldObjects_()) {
+        event->ignore();
+        hide();
+        return;
+    }
     SetRunState(kRunClosing);
     QMainWindow::closeEvent(event);
 }

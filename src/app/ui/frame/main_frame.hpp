@@ -13,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -61,6 +62,11 @@ public:
     void ShowIdlePrompt();
     // The recorder's run notification: "Running macro..." while one runs.
     void ShowMacroRunPrompt(bool running);
+    // While it answers true, closing the window hides it: outside programs
+    // still hold automation objects.
+    void SetClientsHoldObjects(std::function<bool()> holding) {
+        clientsHoldObjects_ = std::move(holding);
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -112,6 +118,7 @@ private:
     BasicHost basicHost_;
     bool extentsBatchPosted_ = false;
     bool registrySaved_ = false;
+    std::function<bool()> clientsHoldObjects_;
 };
 
 // The live frame; null before it is made and after it is gone.
