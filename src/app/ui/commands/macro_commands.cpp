@@ -39,6 +39,21 @@ void StartOrStop(bool start) {
     }
 }
 
+bool EditorHidden() {
+    const BasicHost* host = TheBasicHost();
+    return host == nullptr || !host->IsEditorVisible();
+}
+
+// Recording ends first; the editor then shows the kept macro.
+void ShowEditor() {
+    if (RecordingOrPaused()) {
+        TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    }
+    if (BasicHost* host = TheBasicHost()) {
+        host->ShowEditor(TheMacroRecorder());
+    }
+}
+
 void RunRecentMacro(std::size_t index) {
     if (index >= RecentMacros().Entries().size()) {
         return;
@@ -57,13 +72,14 @@ void Resume() {
 
 void AddLoadCommands(CommandTable& commands, QWidget* parent) {
     // Loading keeps a new macro, which would take a running one's state.
-    commands.SetHooks(kCmdMacroLoad, {[parent] { LoadMacroDialog(parent); }, NotRunning, {}});
+    const auto mayLoad = [] { return NotRunning() && EditorHidden(); };
+    commands.SetHooks(kCmdMacroLoad, {[parent] { LoadMacroDialog(parent); }, mayLoad, {}});
     commands.SetHooks(kCmdMacroLoadAndRun, {[parent] {
                                                 if (LoadMacroDialog(parent)) {
                                                     PostCommandToMainFrame(kCmdMacroRun);
                                                 }
                                             },
-                                            NotRunning,
+                                            mayLoad,
                                             {}});
     for (std::size_t i = 0; i < RecentFileList::kSize; ++i) {
         commands.SetHooks(
@@ -77,7 +93,8 @@ void AddLoadCommands(CommandTable& commands, QWidget* parent) {
 void AddMacroCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdMacroRecord,
                       {[] { TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId); },
-                       NotRunning, RecordingOrPaused});
+                       [] { return NotRunning() && EditorHidden(); }, RecordingOrPaused});
+    commands.SetHooks(kCmdMacroEditor, {ShowEditor, {}, {}});
     commands.SetHooks(kCmdMacroPause,
                       {[] { TheMacroRecorder().TogglePause(); }, RecordingOrPaused,
                        [] { return TheMacroRecorder().State() == MacroRecorderState::Paused; }});

@@ -1,0 +1,182 @@
+#include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_picker_services.hpp"
+#include "board/store/board_database.hpp"
+#include "macro/macro_recorder.hpp"
+#include "script/ui/basic_host.hpp"
+#include "script/ui/code_sheet.hpp"
+#include "script/ui/script_editor.hpp"
+#include "script/ui/script_editor_commands.hpp"
+#include "shell_fixture.hpp"
+#include "user_input.hpp"
+
+#include <QMenuBar>
+#include <QTextBlock>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+// The program started in process; its menus and the editor's chosen with
+// the mouse.
+class ScriptEditorTest : public ShellTest {
+protected:
+    ~ScriptEditorTest() override { TheMacroRecorder().Reset(); }
+
+    void Open() {
+        ASSERT_TRUE(Start());
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    }
+
+    void Choose(QMenuBar& bar, QAction* action) {
+        const std::vector<QAction*> path = MenuPathTo(bar, action);
+        ASSERT_FALSE(path.empty());
+        UserSteps steps;
+        AddMenuChoiceSteps(steps, bar, path);
+        ASSERT_EQ(steps.Run(), "") << action->text().toStdString();
+    }
+
+    void ChooseInFrame(int id) { Choose(*Frame().menuBar(), Frame().Commands().Find(id)); }
+
+    ScriptEditor& Editor() { return *TheBasicHost()->Editor(); }
+
+    void ChooseInEditor(int id) {
+        ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
+        Choose(*Editor().menuBar(), Editor().Action(id));
+    }
+
+    // The items the popup shows after its fixed ones.
+    std::vector<std::string> OpenedPopupItems(const char* title, int fixed) {
+        QMenu* popup = nullptr;
+        for (QAction* top : Editor().menuBar()->actions()) {
+            if (top->text() == QString::fromLatin1(title)) {
+                popup = top->menu();
+            }
+        }
+        UserSteps steps;
+        steps.Then(
+            "the popup", [] { return TopWindow() == nullptr; },
+            [&] {
+                Click(*Editor().menuBar(),
+                      Editor().menuBar()->actionGeometry(popup->menuAction()).center());
+            });
+        steps.Then(
+            "close it", [popup] { return TopWindow() == popup; }, [] { PressKey(Qt::Key_Escape); });
+        EXPECT_EQ(steps.Run(), "");
+        std::vector<std::string> items;
+        const QList<QAction*> actions = popup->actions();
+        for (qsizetype i = fixed; i < actions.size(); ++i) {
+            items.push_back(actions[i]->isSeparator() ? "-" : actions[i]->text().toStdString());
+        }
+        return items;
+    }
+
+    std::string Script(const std::string& name, const std::string& body) {
+        const std::string path = root + "/" + name;
+        std::ofstream(path) << body;
+        return path;
+    }
+};
+
+// Editor while recording ends the recording and opens "*Recorded"; saving it
+// replaces the kept text and writes no file. Back To App leaves the editor
+// open and gives the main window the keyboard.
+TEST_F(ScriptEditorTest, TheRecordedMacroIsEditedAndSavedWithoutAFile) {
+    Open();
+    ChooseInFrame(kCmdMacroRecord);
+    LayerPickerService().MakeLayerCurrent(5);
+    ChooseInFrame(kCmdMacroEditor);
+    ASSERT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
+    ASSERT_NE(TheBasicHost()->Editor(), nullptr);
+    ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
+    EXPECT_TRUE(TheBasicHost()->IsEditorVisible());
+    CodeSheet* sheet = Editor().CurrentSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Path(), kRecordedMacroName);
+    std::string recorded = TheMacroRecorder().text;
+    std::erase(recorded, '\r');
+    EXPECT_EQ(sheet->toPlainText().toStdString(), recorded);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(Frame().Commands().Find(kCmdMacroRecord)->isEnabled());
+
+    sheet->moveCursor(QTextCursor::End);
+    TypeText(Editor(), "'edited");
+    ChooseInEditor(kEdFileSave);
+    EXPECT_NE(TheMacroRecorder().text.find("'edited"), std::string::npos);
+    EXPECT_EQ(TheMacroRecorder().macroName, kRecordedMacroName);
+    EXPECT_FALSE(std::filesystem::exists(root + "/" + std::string(kRecordedMacroName)));
+
+    ChooseInEditor(kEdFileNew);
+    EXPECT_EQ(TheMacroRecorder().macroName, kRecordedMacroName);
+    ChooseInEditor(kEdBackToApp);
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
+    EXPECT_TRUE(Editor().isVisible());
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The File popup lists the recent files once, numbered 1.. with a
+// separator; the Sheet popup lists the open sheets with their keys and the
+// modified ones marked.
+TEST_F(ScriptEditorTest, ThePopupsListRecentFilesAndSheets) {
+    Open();
+    TheMacroRecorder().SetMacroFile(Script("a.bas", "Sub Main\nEnd Sub\n"));
+    ChooseInFrame(kCmdMacroEditor);
+    ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
+    const int fileFixed = 9;
+    EXPECT_EQ(OpenedPopupItems("&File", fileFixed),
+              (std::vector<std::string>{"-", "&1 a.bas", "-", "&Print", "P&rint Setup...", "-",
+                                        "&Back To App", "E&xit"}));
+    Editor().OpenSheet(Script("b.bas", "Sub Main\nEnd Sub\n"));
+    ChooseInEditor(kEdFileNew);
+    TypeText(Editor(), "x");
+    const std::vector<std::string> file = OpenedPopupItems("&File", fileFixed);
+    ASSERT_GE(file.size(), 4U);
+    EXPECT_EQ(std::vector<std::string>(file.begin(), file.begin() + 4),
+              (std::vector<std::string>{"-", "&1 b.bas", "&2 a.bas", "-"}));
+    EXPECT_EQ(OpenedPopupItems("&Sheet", 3),
+              (std::vector<std::string>{"-", "&1 a.bas\tCtrl+1", "&2 b.bas\tCtrl+2",
+                                        "&3 (untitled) *\tCtrl+3"}));
+}
+
+// The editor's Run holds at a breakpoint; a step moves on; End ends it.
+// Quitting with macros running in the editor and the shared engine exits.
+TEST_F(ScriptEditorTest, TheEditorRunsStepsAndQuitsWithMacrosRunning) {
+    Open();
+    TheMacroRecorder().SetMacroFile(Script(
+        "steps.bas",
+        "Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.CurrentLayer = 3\n CAM.CurrentLayer = 4\n"
+        " Do\n Loop\nEnd Sub\n"));
+    ChooseInFrame(kCmdMacroEditor);
+    ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
+    CodeSheet* sheet = Editor().CurrentSheet();
+    sheet->GoToLine(4);
+    ChooseInEditor(kEdToggleBreak);
+    EXPECT_EQ(sheet->Breaks(), std::set<int>{4});
+    ChooseInEditor(kEdRun);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 3; }));
+    // Held at the breakpoint: its mark and the held line's.
+    ASSERT_TRUE(RunEventsUntil([sheet] { return sheet->extraSelections().size() == 2; }));
+    RunQueuedEvents();
+    EXPECT_EQ(CurrentLayer(), 3);
+    ChooseInEditor(kEdStepOver);
+    ASSERT_TRUE(RunEventsUntil([] { return CurrentLayer() == 4; }));
+    ASSERT_TRUE(RunEventsUntil([sheet] { return sheet->CursorLine() == 5; }));
+
+    TheMacroRecorder().SetMacroFile(Script("endless.bas", "Sub Main\n Do\n Loop\nEnd Sub\n"));
+    Editor().OpenSheet(TheMacroRecorder().macroName);
+    ChooseInEditor(kEdBackToApp);
+    ChooseInFrame(kCmdMacroRun);
+    ASSERT_TRUE(
+        RunEventsUntil([] { return TheMacroRecorder().State() == MacroRecorderState::Running; }));
+    EXPECT_TRUE(Editor().IsRunning());
+    Exit();
+    EXPECT_EQ(TheBasicHost(), nullptr);
+}
+
+} // namespace
+} // namespace kv
