@@ -178,5 +178,44 @@ TEST_F(ScriptEditorTest, TheEditorRunsStepsAndQuitsWithMacrosRunning) {
     EXPECT_EQ(TheBasicHost(), nullptr);
 }
 
+// Alt+F11 opens the editor from the main window and goes back from it. Ten
+// sheets list nine in the Sheet popup; a run-time error of the editor's
+// macro shows its alert; Exit during a run ends the macro, then closes.
+TEST_F(ScriptEditorTest, KeysSheetsAlertsAndExitDuringARun) {
+    Open();
+    PressKey(Frame(), Qt::Key_F11, Qt::AltModifier);
+    ASSERT_TRUE(RunEventsUntil([] {
+        return TheBasicHost()->Editor() != nullptr && TheBasicHost()->Editor()->isActiveWindow();
+    }));
+    PressKey(Editor(), Qt::Key_F11, Qt::AltModifier);
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
+    EXPECT_TRUE(Editor().isVisible());
+    Editor().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
+
+    for (int i = 0; i < 10; ++i) {
+        PressKey(Editor(), Qt::Key_N, Qt::ControlModifier);
+    }
+    ASSERT_EQ(Editor().SheetCount(), 10);
+    const std::vector<std::string> sheets = OpenedPopupItems("&Sheet", 3);
+    ASSERT_EQ(sheets.size(), 10U);
+    EXPECT_EQ(sheets.back(), "&9 (untitled)\tCtrl+9");
+
+    Editor().CurrentSheet()->setPlainText("Sub Main\n Dim n As Long\n n = 1 / 0\nEnd Sub\n");
+    PressKey(Editor(), Qt::Key_F5);
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error: Division by zero: line 3"});
+
+    ASSERT_TRUE(RunEventsUntil([this] { return !Editor().IsRunning(); }));
+    Editor().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
+    Editor().CurrentSheet()->setPlainText("Sub Main\n Do\n Loop\nEnd Sub\n");
+    PressKey(Editor(), Qt::Key_F5);
+    ASSERT_TRUE(RunEventsUntil([this] { return Editor().IsRunning(); }));
+    ChooseInEditor(kEdExit);
+    ASSERT_TRUE(RunEventsUntil([this] { return !Editor().isVisible(); }));
+    EXPECT_FALSE(Editor().IsRunning());
+}
+
 } // namespace
 } // namespace kv
