@@ -169,7 +169,7 @@ CodeSheet* ScriptEditor::Sheet(int index) const {
 }
 
 bool ScriptEditor::IsRunning() const {
-    return engine_ && engine_->IsMacroActive();
+    return runSheet_ != nullptr;
 }
 
 void ScriptEditor::UpdateItems() {
@@ -393,6 +393,9 @@ void ScriptEditor::Run() {
     }
     debugger_.SetBreaks(sheet->Breaks());
     const std::string name = sheet->Path().empty() ? sheet->DisplayName() : sheet->Path();
+    // The engine ends one run before it takes the next: its end notification
+    // may still be on its way.
+    engine_->WaitUntilIdle();
     if (engine_->RunText(name, sheet->toPlainText().toStdString())) {
         runSheet_ = sheet;
         panes_[0]->setText(QStringLiteral("Running"));
@@ -419,9 +422,6 @@ void ScriptEditor::Held(int line) {
 }
 
 void ScriptEditor::Ended() {
-    if (IsRunning()) {
-        return;
-    }
     if (runSheet_ != nullptr) {
         runSheet_->SetHeldLine(0);
     }

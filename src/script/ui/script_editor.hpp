@@ -42,6 +42,7 @@ public:
     CodeSheet* Sheet(int index) const;
     // Opens a file, or "*Recorded", as a sheet, or shows the one open.
     void OpenSheet(const std::string& path);
+    // From Run until the run's end has reached the UI thread.
     bool IsRunning() const;
     // Ends the editor's macro; nothing runs later. The engine's thread is
     // joined when the editor goes.
@@ -81,6 +82,7 @@ private:
     std::vector<QLabel*> panes_;
     std::map<int, QAction*> actions_;
     std::vector<std::string> recentFiles_;
+    // The sheet whose macro runs; null when none does.
     CodeSheet* runSheet_ = nullptr;
     QString findText_;
     int tabWidth_ = 4;
