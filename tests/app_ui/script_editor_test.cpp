@@ -9,6 +9,7 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
+#include <QInputDialog>
 #include <QMenuBar>
 #include <QTextBlock>
 #include <filesystem>
@@ -45,7 +46,11 @@ protected:
 
     ScriptEditor& Editor() { return *TheBasicHost()->Editor(); }
 
+    // The editor given the keyboard as a click on it would, then the item.
     void ChooseInEditor(int id) {
+        if (!Editor().isActiveWindow()) {
+            Editor().activateWindow();
+        }
         ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
         Choose(*Editor().menuBar(), Editor().Action(id));
     }
@@ -215,6 +220,54 @@ TEST_F(ScriptEditorTest, KeysSheetsAlertsAndExitDuringARun) {
     ChooseInEditor(kEdExit);
     ASSERT_TRUE(RunEventsUntil([this] { return !Editor().isVisible(); }));
     EXPECT_FALSE(Editor().IsRunning());
+}
+
+// Edit's items on a sheet: indent and outdent the selected lines, find and
+// replace through their dialogs, undo.
+TEST_F(ScriptEditorTest, EditItemsChangeTheSheetAsAskedFor) {
+    Open();
+    ChooseInFrame(kCmdMacroEditor);
+    ChooseInEditor(kEdFileNew);
+    CodeSheet& sheet = *Editor().CurrentSheet();
+    sheet.setPlainText("a\nb\nc\n");
+    const auto text = [&sheet] { return sheet.toPlainText().toStdString(); };
+    const auto answer = [](const char* typed) {
+        return [typed] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QString::fromLatin1(typed));
+            PressKey(Qt::Key_Return);
+        };
+    };
+    const auto inputShown = [] { return qobject_cast<QInputDialog*>(TopWindow()) != nullptr; };
+
+    PressKey(Editor(), Qt::Key_A, Qt::ControlModifier);
+    ChooseInEditor(kEdIndent);
+    EXPECT_EQ(text(), "\ta\n\tb\n\tc\n");
+    ChooseInEditor(kEdOutdent);
+    EXPECT_EQ(text(), "a\nb\nc\n");
+
+    UserSteps find;
+    AddMenuChoiceSteps(find, *Editor().menuBar(),
+                       MenuPathTo(*Editor().menuBar(), Editor().Action(kEdFind)));
+    find.Then("b and Enter", inputShown, answer("b"));
+    ASSERT_EQ(find.Run(), "");
+    EXPECT_EQ(sheet.textCursor().selectedText().toStdString(), "b");
+
+    UserSteps replace;
+    AddMenuChoiceSteps(replace, *Editor().menuBar(),
+                       MenuPathTo(*Editor().menuBar(), Editor().Action(kEdReplace)));
+    replace.Then("b and Enter", inputShown, answer("b"));
+    replace.Then(
+        "x and Enter",
+        [] {
+            auto* input = qobject_cast<QInputDialog*>(TopWindow());
+            return input != nullptr && input->labelText() == QStringLiteral("Replace with:");
+        },
+        answer("x"));
+    ASSERT_EQ(replace.Run(), "");
+    EXPECT_EQ(text(), "a\nx\nc\n");
+    ChooseInEditor(kEdUndo);
+    EXPECT_EQ(text(), "a\nb\nc\n");
 }
 
 } // namespace

@@ -488,7 +488,11 @@ void ScriptEditor::Indent(bool in) {
     CodeSheet* sheet = CurrentSheet();
     QTextCursor cursor = sheet->textCursor();
     QTextBlock block = sheet->document()->findBlock(cursor.selectionStart());
-    const QTextBlock last = sheet->document()->findBlock(cursor.selectionEnd());
+    QTextBlock last = sheet->document()->findBlock(cursor.selectionEnd());
+    // A selection that ends at a line's start leaves that line out.
+    if (last != block && cursor.selectionEnd() == last.position()) {
+        last = last.previous();
+    }
     cursor.beginEditBlock();
     for (;; block = block.next()) {
         QTextCursor line(block);
