@@ -9,6 +9,7 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMenuBar>
 #include <QTextBlock>
@@ -116,8 +117,22 @@ TEST_F(ScriptEditorTest, TheRecordedMacroIsEditedAndSavedWithoutAFile) {
     EXPECT_EQ(TheMacroRecorder().macroName, kRecordedMacroName);
     EXPECT_FALSE(std::filesystem::exists(root + "/" + std::string(kRecordedMacroName)));
 
-    ChooseInEditor(kEdFileNew);
+    // Another file's sheet keeps the recorded macro.
+    const std::string other = Script("other.bas", "Sub Main\nEnd Sub\n");
+    UserSteps open;
+    AddMenuChoiceSteps(open, *Editor().menuBar(),
+                       MenuPathTo(*Editor().menuBar(), Editor().Action(kEdFileOpen)));
+    open.Then(
+        "the path and Enter",
+        [] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [other] {
+            Type(QString::fromStdString(other));
+            PressKey(Qt::Key_Return);
+        });
+    ASSERT_EQ(open.Run(), "");
+    ASSERT_EQ(Editor().CurrentSheet()->Path(), other);
     EXPECT_EQ(TheMacroRecorder().macroName, kRecordedMacroName);
+    EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
     ChooseInEditor(kEdBackToApp);
     ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
     EXPECT_TRUE(Editor().isVisible());
