@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace kv {
 
