@@ -213,6 +213,12 @@ TEST_F(ScriptEditorTest, KeysSheetsAlertsAndExitDuringARun) {
     Editor().activateWindow();
     ASSERT_TRUE(RunEventsUntil([this] { return Editor().isActiveWindow(); }));
 
+    // No recent files: no separator of theirs, also when opened again.
+    const std::vector<std::string> bare = {"-", "&Print",       "P&rint Setup...",
+                                           "-", "&Back To App", "E&xit"};
+    EXPECT_EQ(OpenedPopupItems("&File", 9), bare);
+    EXPECT_EQ(OpenedPopupItems("&File", 9), bare);
+
     for (int i = 0; i < 10; ++i) {
         PressKey(Editor(), Qt::Key_N, Qt::ControlModifier);
     }
