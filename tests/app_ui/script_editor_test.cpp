@@ -1,6 +1,7 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_picker_services.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/ui/basic_host.hpp"
 #include "script/ui/code_sheet.hpp"
@@ -289,6 +290,29 @@ TEST_F(ScriptEditorTest, EditItemsChangeTheSheetAsAskedFor) {
     EXPECT_EQ(text(), "a\nx\nc\n");
     ChooseInEditor(kEdUndo);
     EXPECT_EQ(text(), "a\nb\nc\n");
+}
+
+// The macro members from the editor's macro while the program runs none:
+// MacroFileExecuting = False does nothing; StartMacroFileExecution of a
+// missing file is error 25 and False.
+TEST_F(ScriptEditorTest, TheMacroMembersWithNoMacroRunning) {
+    Open();
+    const std::string missing = root + "/missing.bas";
+    TheMacroRecorder().SetMacroFile(Script("kept.bas", "Sub Main\nEnd Sub\n"));
+    ChooseInFrame(kCmdMacroEditor);
+    ChooseInEditor(kEdFileNew);
+    Editor().CurrentSheet()->setPlainText(
+        QString::fromStdString("Sub Main\n Dim CAM As New Kelvarine.Tool\n"
+                               " CAM.MacroFileExecuting = False\n"
+                               " Debug.Print CAM.StartMacroFileExecution(\"" +
+                               missing + "\")\nEnd Sub\n"));
+    ChooseInEditor(kEdRun);
+    ASSERT_TRUE(RunEventsUntil([this] { return !Editor().DebugPane().toPlainText().isEmpty(); }));
+    ASSERT_TRUE(RunEventsUntil([this] { return !Editor().IsRunning(); }));
+    EXPECT_EQ(Editor().DebugPane().toPlainText().toStdString(), "False");
+    EXPECT_EQ(boxes, std::vector<std::string>{"Error 25:\nCan't read file '" + missing + "'"});
+    EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
+    EXPECT_NE(StatusText(), "Macro aborted");
 }
 
 } // namespace
