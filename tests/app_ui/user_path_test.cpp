@@ -89,7 +89,8 @@ PictureCounts CountPicture(const QImage& window, const QRect& view, std::uint32_
 }
 
 // The menu items whose text promises a dialog ("..."), each as the path of
-// actions from the menu bar down to it.
+// actions from the menu bar down to it. Macro/Editor opens the script
+// editor's own window, not a dialog.
 std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
     std::vector<std::vector<QAction*>> items;
     const std::function<void(const QMenu&, const std::vector<QAction*>&)> collect =
@@ -99,7 +100,8 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
                 to.push_back(action);
                 if (action->menu() != nullptr) {
                     collect(*action->menu(), to);
-                } else if (action->text().contains(QStringLiteral("..."))) {
+                } else if (action->text().contains(QStringLiteral("...")) &&
+                           !action->text().startsWith(QStringLiteral("&Editor..."))) {
                     items.push_back(to);
                 }
             }

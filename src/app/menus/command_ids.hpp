@@ -24,9 +24,16 @@ enum CommandId : int {
     kCmdMacroRecord = 33116,
     kCmdMacroStop = 33117,
     kCmdMacroRun = 33118,
+    kCmdMacroEditor = 33119,
     kCmdMacroPause = 33136,
+    kCmdMacroLoad = 33137,
     kCmdMacroUnload = 33138,
+    kCmdMacroResume = 33167,
+    kCmdMacroLoadAndRun = 33193,
+    // The first recent macro's; the others follow.
+    kCmdRecentMacroFirst = 33194,
     kCmdMacroDone = 33546,
+    kCmdMacroLibrary = 33628,
     // Help.
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,

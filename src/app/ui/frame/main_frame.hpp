@@ -19,6 +19,8 @@
 
 namespace kv {
 
+class RecentFileList;
+
 // The frame's state: constructed, first shown, bar layout restored.
 enum FrameState : int {
     kFrameConstructed = 0,
@@ -72,6 +74,8 @@ protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Esc while a macro runs only asks the member call under way to stop.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddCommands();
@@ -85,6 +89,7 @@ private:
     bool ShowScrollBars(bool show) override;
     // The recent-file items show the list's entries; the others are hidden.
     void ShowRecentFiles();
+    void ShowRecentEntries(const RecentFileList& list, int firstId);
     std::optional<std::string> AskSaveAsPath();
     // File/Open: the chosen files, one as the document, several into new layers.
     void OpenFiles();
