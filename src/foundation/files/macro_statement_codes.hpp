@@ -105,6 +105,7 @@ enum MacroStatementCode : int {
     kMacroRoutingChamferRadius = 250,
     kMacroCombineLayersByBoardNumber = 253,
     kMacroAlignToActiveElement = 269,
+    kMacroSortDrillHoles = 271,
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,
