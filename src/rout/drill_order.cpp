@@ -1,10 +1,12 @@
 #include "rout/drill_order.hpp"
 
+#include "automation/script_arguments.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_quadtrees.hpp"
 #include "board/elements/element_queries.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/walks/board_walks.hpp"
@@ -168,6 +170,30 @@ double ShowDrillPath(Job& job, const SET_OF_SMALL_INTS& layers) {
         StatusMessage("No holes found");
     }
     return total;
+}
+
+bool SortDrillHolesFromScript(Job& job, const std::string& layers, int method, int showPath) {
+    if (!CheckScriptIntRange(method, kOrderNearestFromLowerLeft, kOrderColumns)) {
+        return false;
+    }
+    const CurrentJobScope current(job);
+    SET_OF_SMALL_INTS set;
+    ParseLayerList(set, layers.c_str());
+    SortDrillHolesInLayers(job, set, method, showPath != 0);
+    return true;
+}
+
+double DrillPathLengthInLayer(Job& job, int layer) {
+    if (layer < 1 || layer > 255) {
+        return 0;
+    }
+    const CurrentJobScope current(job);
+    SET_OF_SMALL_INTS set;
+    set.Set(layer, true);
+    double total = 0;
+    ForEachDrillHoleGroup(set, {kUnselectedBank, kSelectedBank},
+                          [&total](REGION& group) { total += DrillGroupPathLength(group); });
+    return total / UnitsPerDisplayUnit();
 }
 
 } // namespace kv

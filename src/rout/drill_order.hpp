@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -47,5 +48,13 @@ DRILL_SORT_RESULT SortDrillHolesInLayers(Job& job, const SET_OF_SMALL_INTS& laye
 // the status bar ("Path length = %s"), or "No holes found" when no group has
 // two holes. Returns the total.
 double ShowDrillPath(Job& job, const SET_OF_SMALL_INTS& layers);
+
+// The script's SortDrillHoles: a method outside 0..3 reports error 136 and
+// sorts nothing; the layer list is parsed as the board parses one.
+bool SortDrillHolesFromScript(Job& job, const std::string& layers, int method, int showPath);
+// The script's DrillPathLengthInLayer: the path length of the layer's
+// drill-hole groups in both lists, in display units; 0 for a layer outside
+// 1..255.
+double DrillPathLengthInLayer(Job& job, int layer);
 
 } // namespace kv

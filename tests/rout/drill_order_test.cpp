@@ -2,6 +2,8 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_quadtrees.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "platform/message_boxes.hpp"
 #include "rout/drill_order.hpp"
 #include "rout_fixture.hpp"
@@ -205,6 +207,26 @@ TEST_F(DrillOrderTest, SublayersStayGroupsAndSplitRegionsOfOneSublayerMerge) {
     ASSERT_NE(three, nullptr);
     EXPECT_EQ(three->chain, upper);
     EXPECT_EQ(upper->next, nullptr);
+}
+
+TEST_F(DrillOrderTest, ScriptMethodsCheckTheirArguments) {
+    const std::vector<lPOINT> scrambled{{0, 0}, {2000, 0}, {1000, 0}};
+    REGION* group = Holes(2, 1, 20, scrambled);
+    // Method 4 is not reachable from scripts.
+    EXPECT_FALSE(SortDrillHolesFromScript(job(), "2", kOrderNearestFromUpperLeft, 0));
+    EXPECT_EQ(LastErrorNumber(), kErrScriptArguments);
+    EXPECT_EQ(FlashPoints(*group), scrambled);
+    EXPECT_TRUE(macros.statements.empty());
+    EXPECT_DOUBLE_EQ(DrillPathLengthInLayer(job(), 2), 3000 / UnitsPerDisplayUnit());
+
+    EXPECT_TRUE(SortDrillHolesFromScript(job(), "1-3", kOrderRows, 0));
+    EXPECT_EQ(FlashPoints(*group), (std::vector<lPOINT>{{0, 0}, {1000, 0}, {2000, 0}}));
+    ASSERT_EQ(macros.statements.size(), 1U);
+    EXPECT_EQ(macros.statements[0].arguments,
+              (MacroArguments{MacroLayerSet{Layers({1, 2, 3})}, 2, false}));
+    EXPECT_DOUBLE_EQ(DrillPathLengthInLayer(job(), 2), 2000 / UnitsPerDisplayUnit());
+    EXPECT_EQ(DrillPathLengthInLayer(job(), 0), 0);
+    EXPECT_EQ(DrillPathLengthInLayer(job(), 256), 0);
 }
 
 } // namespace
