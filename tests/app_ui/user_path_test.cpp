@@ -114,46 +114,6 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
     return items;
 }
 
-// The File > Open dialog, under the file name completer's popup when that
-// shows; null while it is not up.
-QFileDialog* ShownFileDialog() {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
-}
-
-// File > Open from the keyboard, the folder typed and Enter, then the files
-// typed (quoted names) and Enter.
-void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString& folder,
-                      const QString& files) {
-    steps
-        .Then(
-            "Alt+F", [] { return TopWindow() == nullptr; },
-            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-        .Then(
-            "O and Enter in the File menu", [file] { return TopWindow() == file; },
-            [] {
-                // "Save &Options" shares the O: the key only selects "&Open...".
-                PressKey(Qt::Key_O);
-                PressKey(Qt::Key_Return);
-            })
-        .Then(
-            "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
-            [folder] {
-                Type(folder);
-                PressKey(Qt::Key_Return);
-            })
-        .Then(
-            "the files and Enter",
-            [folder] {
-                return ShownFileDialog() != nullptr &&
-                       ShownFileDialog()->directory().absolutePath() == folder;
-            },
-            [files] {
-                Type(files);
-                PressKey(Qt::Key_Return);
-            });
-}
-
 // File > Open from the keyboard, the board's folder typed and then three of
 // its files: the board shows in its layers' colours over much of the view.
 TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {

@@ -58,6 +58,13 @@ enum CommandId : int {
     kCmdAddOnMistrabel = 33853,
     kCmdAddOnQuintaroof = 33854,
     kCmdFabrevue = 33875,
+    // Tools ▸ Drill.
+    kCmdShowDrillPath = 33724,
+    kCmdProximitySortLowerLeft = 33725,
+    kCmdProximitySortUpperLeft = 33924,
+    kCmdSerpentineSort = 33726,
+    kCmdSerpentineSortX = 33858,
+    kCmdSerpentineSortY = 33859,
     // Blankouts: Treat As Scratch, Show and Delete All.
     kCmdTreatAsScratch = 33465,
     kCmdShowBlankouts = 33154,

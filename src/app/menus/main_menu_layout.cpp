@@ -212,7 +212,12 @@ MenuModel BlankoutsResource() {
 }
 
 MenuModel DrillResource() {
-    return {};
+    return MenuOf({{"Sho&w Path...", kCmdShowDrillPath},
+                   {"&Proximity Sort LL...", kCmdProximitySortLowerLeft},
+                   {"Proximity Sort &UL...", kCmdProximitySortUpperLeft},
+                   {"&Serpentine Sort...", kCmdSerpentineSort},
+                   {"Serpentine Sort &X...", kCmdSerpentineSortX},
+                   {"Serpentine Sort &Y...", kCmdSerpentineSortY}});
 }
 
 MenuModel RoutingResource() {

@@ -16,6 +16,7 @@
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
@@ -159,6 +160,7 @@ void CMainFrame::AddCommands() {
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
+    AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
