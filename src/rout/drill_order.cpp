@@ -12,12 +12,9 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
-#include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/busy_scope.hpp"
-#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "foundation/text/format.hpp"
 #include "geometry/search/point_ordering.hpp"
 #include "rout/path_length_report.hpp"
 #include "rout/region_merge.hpp"
@@ -35,19 +32,6 @@ struct PENDING_ORDER {
     REGION* group;
     std::vector<DBP> holes;
 };
-
-// The result shown; a longer one is asked about first, and its answer decides
-// whether the new order is kept (ReportPathLengthChange keeps no answer).
-bool AcceptPathLengthChange(double before, double after) {
-    const int percent = RoundToInt((1.0 - after / before) * 100.0);
-    if (percent >= 0) {
-        ReportPathLengthChange(before, after, true);
-        return true;
-    }
-    return AskContinue(
-        kAskYesDefault, true, "Resulting path is %d%% longer%s", -percent,
-        FormatString(".\nPath length = %s %s", FormatLengthDouble(after), CurrentUnitsName()));
-}
 
 } // namespace
 
@@ -138,7 +122,8 @@ DRILL_SORT_RESULT SortDrillHolesInLayers(Job& job, const SET_OF_SMALL_INTS& laye
             InfoBox("Could not find any drill holes");
             return result;
         }
-        if (AcceptPathLengthChange(result.before, result.after)) {
+        if (ReportPathLengthChange(result.before, result.after, true) !=
+            PathLengthReport::kLongerDeclined) {
             for (const PENDING_ORDER& order : pending) {
                 RelinkDrillHoles(*order.group, order.holes);
             }
