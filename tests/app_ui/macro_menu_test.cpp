@@ -30,7 +30,12 @@ QFileDialog* ShownFileDialog() {
 // The program started in process; the Macro menu chosen with the mouse.
 class MacroMenuTest : public ShellTest {
 protected:
-    ~MacroMenuTest() override { TheMacroRecorder().Reset(); }
+    // The recorder outlives the program started by each test; a resume file
+    // left named would enable Macro/Resume in the next one.
+    ~MacroMenuTest() override {
+        TheMacroRecorder().Reset();
+        TheMacroRecorder().nameOfResumeFile.clear();
+    }
 
     void Open() {
         ASSERT_TRUE(Start());

@@ -33,7 +33,12 @@ namespace {
 // The program started in process; the Macro menu chosen with the mouse.
 class MacroRunTest : public ShellTest {
 protected:
-    ~MacroRunTest() override { TheMacroRecorder().Reset(); }
+    // The recorder outlives the program started by each test; a resume file
+    // left named would enable Macro/Resume in the next one.
+    ~MacroRunTest() override {
+        TheMacroRecorder().Reset();
+        TheMacroRecorder().nameOfResumeFile.clear();
+    }
 
     void Open() {
         ASSERT_TRUE(Start());
