@@ -4,6 +4,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/action_context.hpp"
+#include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -11,6 +12,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
+#include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
@@ -44,6 +46,8 @@ constexpr std::uint32_t kToolInsertBlankout = 33155;
 constexpr std::uint32_t kToolDeleteBlankout = 33156;
 constexpr std::uint32_t kToolAbsoluteOrigin = 33215;
 constexpr std::uint32_t kToolTwoPointTransform = 33308;
+constexpr std::uint32_t kToolRelativeOrigin = 1740;
+constexpr std::uint32_t kToolDimension = 33291;
 constexpr std::uint32_t kToolClipToPad = 33191;
 constexpr std::uint32_t kToolSelectByLine = 34000;
 constexpr std::uint32_t kToolTextInFrame = 34073;
@@ -61,11 +65,6 @@ bool IsFrameActionTool(std::uint32_t command) {
     return command == kToolZoom || command == kToolSelect || command == kToolInsertBlankout ||
            command == kToolClipToPad || command == kToolSelectByLine ||
            command == kToolTextInFrame || command == kToolClipActive;
-}
-
-void SayNotAvailable(std::uint32_t command) {
-    BeepWarning();
-    SetStatusText("Tool " + std::to_string(command) + " is not available yet");
 }
 
 // A pixel extent below round(1.5 mm of screen) on either axis.
@@ -99,7 +98,7 @@ void FrameDrawn(Job& job, VIEW_STATE& view, std::uint32_t command, const lRECT& 
         AddBlankout(box);
         break;
     default:
-        SayNotAvailable(command);
+        SayToolNotAvailable(command);
         break;
     }
 }
@@ -116,7 +115,7 @@ void FrameClicked(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
     case kToolSelectByLine:
         break;
     case kToolClipActive:
-        SayNotAvailable(command);
+        SayToolNotAvailable(command);
         break;
     default:
         ReportError(kErrFrameNeeded);
@@ -198,6 +197,11 @@ void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state)
 
 } // namespace
 
+void SayToolNotAvailable(std::uint32_t command) {
+    BeepWarning();
+    SetStatusText("Tool " + std::to_string(command) + " is not available yet");
+}
+
 void StoreMoveVector(VIEW_STATE& view) {
     const lPOINT at = GetOperationPoint(view);
     const lPOINT mark = TheMark().position;
@@ -228,10 +232,16 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     } else if (state.command == kToolAbsoluteOrigin) {
         SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
         StartTool(job, kNoTool, 0);
+    } else if (state.command == kToolMeasure) {
+        MeasuringToolClick(view);
+    } else if (state.command == kToolDimension) {
+        DimensioningToolClick(view, state);
+    } else if (state.command == kToolRelativeOrigin) {
+        TheEditOverlay().SetRelativeOrigin(view.crosshair);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
     } else if (state.command != kNoTool) {
-        SayNotAvailable(state.command);
+        SayToolNotAvailable(state.command);
     }
 }
 

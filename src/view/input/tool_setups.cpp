@@ -1,5 +1,6 @@
 #include "view/input/tool_setups.hpp"
 
+#include "edit/edit_overlay.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
@@ -24,6 +25,8 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t /*argument*/) {
 bool LeaveToolWork(std::uint32_t command) {
     if (command == kToolCalibrate) {
         EndFrameCornerDrag(TheView(), TheCrosshairCursor(), TheFrame());
+    } else if (command == kToolMeasure) {
+        TheEditOverlay().End();
     }
     return false;
 }
