@@ -9,6 +9,9 @@
 #include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_group.hpp"
 
+#include <cmath>
+#include <numbers>
+
 namespace kv {
 
 namespace {
@@ -49,6 +52,30 @@ bool TransformPolygon(REGION_RECORD& record) {
     return !lPOLYGROUP::IsDegenerate(&group) && BoxInRange(PolyGroupListBBox(&group));
 }
 
+// Relative difference under which the transform's two axes count as the
+// same length and as square to each other.
+constexpr double kUniformTolerance = 1e-9;
+
+// A component turns with the transform's rotation (a mirror flips it); a
+// transform that does not keep shapes moves its place only.
+void TransformComponent(QXT::ComponentInfo& component) {
+    if (CurrentTransformMirrors()) {
+        MirrorComponent(component);
+        return;
+    }
+    const DPOINT u = TransformLinearPart(1.0, 0.0);
+    const DPOINT v = TransformLinearPart(0.0, 1.0);
+    const double lu = std::hypot(u.x, u.y);
+    const double lv = std::hypot(v.x, v.y);
+    const bool uniform = lu > 0.0 && std::abs(lu - lv) <= kUniformTolerance * lu &&
+                         std::abs(u.x * v.x + u.y * v.y) <= kUniformTolerance * lu * lv;
+    if (!uniform) {
+        TransformComponentPlace(component);
+        return;
+    }
+    RotateComponent(component, std::atan2(u.y, u.x) * 180.0 / std::numbers::pi);
+}
+
 bool TransformPath(ROUTING_PATH_RECORD& record) {
     return record.path.Transform() && BoxInRange(record.path.Extent());
 }
@@ -78,7 +105,7 @@ ACT_V TransformCurrentElement() {
         break;
     case kComponent:
         if (auto& component = static_cast<COMPONENT_RECORD*>(record)->component) {
-            TransformComponentPlace(*component);
+            TransformComponent(*component);
         }
         break;
     default:
