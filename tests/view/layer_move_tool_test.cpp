@@ -131,6 +131,16 @@ TEST_F(LayerMoveToolTest, TheOneLayerToolMovesItsLayerByTheMarksVector) {
     EXPECT_EQ(PadAt(kUnselectedBank, 4), (lPOINT{37, 9}));
     EXPECT_EQ(PadAt(kUnselectedBank, 3), (lPOINT{10, 0}));
     EXPECT_EQ(statements.codes, (std::vector<int>{131}));
+
+    // A vector taking the crosshair past the coordinate range is refused.
+    const std::size_t beeps = platform.boxes.beeps.size();
+    TheView().crosshair = {-999999000, 0};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    TheView().crosshair = {999999000, 0};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    EXPECT_EQ(platform.boxes.beeps.size(), beeps + 1);
+    EXPECT_EQ(PadAt(kUnselectedBank, 4), (lPOINT{37, 9}));
+    EXPECT_EQ(statements.codes.size(), 1u);
     LeaveToolWork(kToolMoveLayerSet);
     EXPECT_FALSE(MoveLayerSet());
     Tools() = {};
