@@ -2,6 +2,12 @@
 #include "app/menus/command_ids.hpp"
 #include "app/menus/string_table.hpp"
 #include "board/layers/blankouts.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "edit/edit_overlay.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
@@ -9,10 +15,16 @@
 #include "view/input/tool_looks.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
+#include <QTimer>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -106,13 +118,137 @@ TEST_F(ToolCommandsTest, BlankoutsGoInByAFrameAndOutByAClickAtTheirCentre) {
     EXPECT_TRUE(Blankouts().rects.empty());
 }
 
+// The pads of the first layer named F.Cu whose pixels lie 40 pixels or more
+// inside the view.
+std::vector<lPOINT> TopCopperPadsInView() {
+    int layer = 1;
+    while (layer <= 255 && GetLayerName(layer).find("F.Cu") == std::string::npos) {
+        ++layer;
+    }
+    std::vector<lPOINT> pads;
+    if (layer > 255) {
+        return pads;
+    }
+    const view::VIEW_STATE& shown = view::TheView();
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* sub = entry.first; sub != nullptr; sub = sub->next) {
+        for (const REGION* region = sub->chain; region != nullptr; region = region->next) {
+            if (region->kind != kFlash) {
+                continue;
+            }
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                const lPOINT p = static_cast<const FLASH_RECORD*>(r)->point;
+                const lPOINT pixel = view::UnitsToPixel(shown, p.x, p.y);
+                if (pixel.x >= 40 && pixel.y >= 40 && pixel.x <= shown.maxPixel.x - 40 &&
+                    pixel.y <= shown.maxPixel.y - 40) {
+                    pads.push_back(p);
+                }
+            }
+        }
+    }
+    return pads;
+}
+
+// Started from its menu item the measuring tool shows its pointer and
+// prompt; a click on one pad and one on another show their distance; Esc
+// ends it and takes the measurement away.
+TEST_F(ToolCommandsTest, TheMeasuringToolShowsTheDistanceBetweenTwoPadsUntilEsc) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    view::SetCrosshairFollowsMouseOption(true);
+    SetAutoSnapToElement(CamSettings(), true);
+    const std::vector<lPOINT> pads = TopCopperPadsInView();
+    ASSERT_GE(pads.size(), 2U);
+    const lPOINT a = pads.front();
+    lPOINT b = pads.back();
+    for (const lPOINT p : pads) {
+        if (std::hypot(p.x - a.x, p.y - a.y) > std::hypot(b.x - a.x, b.y - a.y)) {
+            b = p;
+        }
+    }
+    Choose(kCmdMeasureTool);
+    EXPECT_EQ(Frame().View().ToolCursorId(), 486);
+    EXPECT_EQ(Pane(0), "Pick the starting point of measurement");
+
+    // Each click lands on its pad: snapped to its centre, or within the
+    // pixel that holds it.
+    QWindow* window = Frame().windowHandle();
+    std::vector<lPOINT> clicked;
+    for (const lPOINT pad : {a, b}) {
+        const lPOINT pixel = view::UnitsToPixel(view::TheView(), pad.x, pad.y);
+        QTest::mouseMove(window, At(pixel.x, pixel.y));
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, At(pixel.x, pixel.y));
+        clicked.push_back(view::TheView().crosshair);
+        EXPECT_EQ(view::UnitsToPixel(view::TheView(), clicked.back().x, clicked.back().y), pixel);
+    }
+    const double dx = static_cast<double>(clicked[1].x) - clicked[0].x;
+    const double dy = static_cast<double>(clicked[1].y) - clicked[0].y;
+    EXPECT_EQ(Pane(1), FormatLengthDouble(std::sqrt(dx * dx + dy * dy)));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    RunQueuedEvents();
+    SetAutoSnapToElement(CamSettings(), false);
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+    EXPECT_EQ(TheEditOverlay().Flags(), 0);
+    EXPECT_EQ(Pane(0), PromptText(kStrIdleMessage));
+}
+
+// The two-point transform from its menu item waits for its points; Z
+// suspends it for zooming and Esc brings it back at the step it had. With
+// "Only One Tool Can Be Active" Z ends it.
+TEST_F(ToolCommandsTest, ZoomSuspendsTheTwoPointTransformUnlessOnlyOneToolMayBeActive) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    QWindow* window = Frame().windowHandle();
+    Choose(kCmdTwoPointTransform);
+    EXPECT_EQ(Pane(0), "Pick first source point");
+    QTest::mouseMove(window, At(200, 200));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, At(200, 200));
+    EXPECT_EQ(Pane(0), "Pick first destination point");
+
+    QTest::keyClick(window, Qt::Key_Z);
+    RunQueuedEvents();
+    EXPECT_EQ(view::Tools().current.command, static_cast<std::uint32_t>(view::kToolZoom));
+    QTest::keyClick(window, Qt::Key_Escape);
+    RunQueuedEvents();
+    EXPECT_EQ(view::Tools().current,
+              (view::TOOL_STATE{static_cast<std::uint32_t>(kCmdTwoPointTransform), 1, 1}));
+    EXPECT_EQ(Pane(0), "Pick first destination point");
+
+    Choose(kCmdOnlyOneTool);
+    ASSERT_TRUE(view::OnlyOneToolOption());
+    Frame().View().setFocus();
+    QTest::keyClick(window, Qt::Key_Z);
+    RunQueuedEvents();
+    view::SetOnlyOneToolOption(false);
+    EXPECT_EQ(view::Tools().current.command, static_cast<std::uint32_t>(view::kToolZoom));
+    EXPECT_EQ(view::Tools().suspended.command, view::kNoTool);
+    QTest::keyClick(window, Qt::Key_Escape);
+    RunQueuedEvents();
+    EXPECT_EQ(view::Tools().current.command, view::kNoTool);
+}
+
 // Every tool but a script's wait for a point is a command of the main
-// window that toggles it.
+// window that toggles it; the layer moves whose layer pick is cancelled, or
+// which got no layer, are left at once.
 TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
+    QTimer cancelPicks;
+    QObject::connect(&cancelPicks, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialog->reject();
+        }
+    });
+    cancelPicks.start(0);
     for (const std::uint32_t id : view::ToolCommandIds()) {
         const int command = static_cast<int>(id);
         if (id == view::kToolWaitForPoint) {
             EXPECT_FALSE(Frame().Commands().Run(command));
+            continue;
+        }
+        if (id == view::kToolMoveLayerSet || id == view::kToolMoveOneLayer) {
+            ASSERT_TRUE(Frame().Commands().Run(command)) << id;
+            EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
             continue;
         }
         ASSERT_TRUE(Frame().Commands().Run(command)) << id;

@@ -1,6 +1,12 @@
+#include "automation/script_coordinates.hpp"
 #include "board/edit/undo.hpp"
+#include "script/automation/dispatch_object.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
 #include "selection_board_fixture.hpp"
+#include "units_fixture.hpp"
 #include "view/input/absolute_origin.hpp"
+#include "view/input/absolute_origin_member.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
@@ -8,6 +14,8 @@
 #include "view/overlays/view_mark.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <vector>
 
 namespace kv::view {
 
@@ -98,6 +106,29 @@ TEST_F(AbsoluteOriginTest, AnOriginThatWouldPushTheViewPastTheRangeIsRefused) {
     EXPECT_TRUE(statements.codes.empty());
     EXPECT_FALSE(HasUndo());
     EXPECT_TRUE(platform.BoxTexts().empty());
+}
+
+// The script's method moves the origin to its point in the display units,
+// recorded with an undo step and without a box; a point past the range does
+// nothing.
+TEST_F(AbsoluteOriginTest, TheScriptsMethodMovesTheOriginToItsPoint) {
+    DisplayUnitsScope units(kUnitsMil, 1000);
+    DispatchTable table(ScriptServerMembers(), {});
+    BindAbsoluteOriginMember(table);
+    ScriptObjectFields object;
+    const int id = *table.IdOfName("SetAbsoluteOrigin");
+    const std::optional<lPOINT> point = UserXYToPoint(0.01, 0);
+    ASSERT_TRUE(point);
+    table.Invoke(object, id, kDispatchMethod,
+                 std::vector<ScriptVariant>{ScriptVariant(0.01), ScriptVariant(0.0)});
+    EXPECT_EQ(PadAt(kUnselectedBank, 3), (lPOINT{10 - point->x, 0}));
+    EXPECT_EQ(statements.codes, (std::vector<int>{112}));
+    EXPECT_TRUE(HasUndo());
+    EXPECT_TRUE(platform.BoxTexts().empty());
+
+    table.Invoke(object, id, kDispatchMethod,
+                 std::vector<ScriptVariant>{ScriptVariant(1e12), ScriptVariant(0.0)});
+    EXPECT_EQ(PadAt(kUnselectedBank, 3), (lPOINT{10 - point->x, 0}));
 }
 
 } // namespace

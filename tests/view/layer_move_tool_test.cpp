@@ -1,13 +1,20 @@
 #include "board/edit/undo.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "edit/layer_moves.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_board_fixture.hpp"
+#include "view/input/layer_set_move.hpp"
 #include "view/input/tool_clicks.hpp"
+#include "view/input/tool_setups.hpp"
+#include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_mark.hpp"
 
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace kv::view {
 
@@ -104,6 +111,74 @@ TEST_F(LayerMoveToolTest, TheReportNamesOneLayerCountsSeveralAndRefusesNone) {
     EXPECT_FALSE(MoveLayersBy({1, 2}, empty));
     EXPECT_EQ(platform.StatusText().rfind("No layers moved", 0), 0u) << platform.StatusText();
     ASSERT_TRUE(UndoLastStep());
+    EXPECT_TRUE(NothingMoved());
+}
+
+// Started for one layer (the Layers list's 33331) the tool becomes the
+// layer-set move: its two clicks move that layer alone, recorded with the
+// set and the vector.
+TEST_F(LayerMoveToolTest, TheOneLayerToolMovesItsLayerByTheMarksVector) {
+    Tools().current = {kToolMoveOneLayer, 0, 1};
+    RunToolSetUp(scope.job(), kToolMoveOneLayer, 4, {});
+    EXPECT_EQ(Tools().current.command, kToolMoveLayerSet);
+    EXPECT_EQ(platform.StatusText(), "Moving " + GetLayerName(4));
+    TOOL_STATE& tool = Tools().current;
+    TheView().crosshair = {0, 0};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    TheView().crosshair = {7, 9};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    EXPECT_EQ(tool.step, 0);
+    EXPECT_EQ(PadAt(kUnselectedBank, 4), (lPOINT{37, 9}));
+    EXPECT_EQ(PadAt(kUnselectedBank, 3), (lPOINT{10, 0}));
+    EXPECT_EQ(statements.codes, (std::vector<int>{131}));
+
+    // A vector taking the crosshair past the coordinate range is refused.
+    const std::size_t beeps = platform.boxes.beeps.size();
+    TheView().crosshair = {-999999000, 0};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    TheView().crosshair = {999999000, 0};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    EXPECT_EQ(platform.boxes.beeps.size(), beeps + 1);
+    EXPECT_EQ(PadAt(kUnselectedBank, 4), (lPOINT{37, 9}));
+    EXPECT_EQ(statements.codes.size(), 1u);
+    LeaveToolWork(kToolMoveLayerSet);
+    EXPECT_FALSE(MoveLayerSet());
+    Tools() = {};
+}
+
+// The chosen layers keep only those shown that hold data; none chosen, a
+// cancelled pick, or a click without a set ends the tool with its message.
+TEST_F(LayerMoveToolTest, ThePickedLayersMustHoldDataOrTheToolEnds) {
+    const std::vector<std::pair<std::optional<SET_OF_SMALL_INTS>, std::size_t>> cases = {
+        {std::nullopt, 0}, {SET_OF_SMALL_INTS{}, 1}};
+    for (const auto& [answer, boxes] : cases) {
+        Tools().current = {kToolMoveLayerSet, 0, 1};
+        TOOL_SETUP_DIALOGS dialogs;
+        dialogs.chooseLayers = [&answer](const SET_OF_SMALL_INTS& offered) {
+            EXPECT_EQ(offered.ToVector(), (std::vector<int>{3, 4}));
+            return answer;
+        };
+        const std::size_t before = platform.BoxTexts().size();
+        RunToolSetUp(scope.job(), kToolMoveLayerSet, 0, dialogs);
+        EXPECT_EQ(Tools().current.command, kNoTool);
+        EXPECT_EQ(platform.BoxTexts().size(), before + boxes);
+    }
+    EXPECT_EQ(platform.BoxTexts().back(), "You did not choose any layers");
+
+    TOOL_SETUP_DIALOGS dialogs;
+    dialogs.chooseLayers = [](const SET_OF_SMALL_INTS&) {
+        return std::optional<SET_OF_SMALL_INTS>(
+            SET_OF_SMALL_INTS({[](int layer) { return layer == 3 || layer == 9; }}));
+    };
+    Tools().current = {kToolMoveLayerSet, 0, 1};
+    RunToolSetUp(scope.job(), kToolMoveLayerSet, 0, dialogs);
+    ASSERT_TRUE(MoveLayerSet());
+    EXPECT_EQ(MoveLayerSet()->ToVector(), (std::vector<int>{3}));
+    MoveLayerSet().reset();
+    Tools().current.step = 1;
+    RunToolClick(scope.job(), TheView(), Tools().current, {});
+    EXPECT_EQ(platform.BoxTexts().back(), "There are no layers to move");
+    EXPECT_EQ(Tools().current.command, kNoTool);
     EXPECT_TRUE(NothingMoved());
 }
 

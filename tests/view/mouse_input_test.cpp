@@ -1,8 +1,12 @@
 #include "foundation/services.hpp"
+#include "view/input/crosshair_steps.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/scroll_bars.hpp"
+#include "view/navigation/view_options.hpp"
+#include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_move.hpp"
+#include "view/overlays/screen_grid.hpp"
 #include "view_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -55,6 +59,37 @@ TEST_F(CrosshairMoveTest, RedrawsOnlyWhenThePixelChanges) {
     EXPECT_EQ(view.crosshair, nearby);
     EXPECT_EQ(crosshair.redraws, 1);
     EXPECT_FALSE(crosshair.warpedTo);
+}
+
+// While the grid snaps an arrow goes to the next grid point ahead, a whole
+// grid step when the nearest one is behind; Shift keeps the pixel step.
+TEST_F(CrosshairMoveTest, ArrowsStepToTheNextGridPointWhileTheGridSnaps) {
+    const SCREEN_GRID savedGrid = TheGrid();
+    TheGrid().snaps = true;
+    TheGrid().spacing = {1000000, 1000000};
+    view.crosshair = {0, 0};
+    ASSERT_TRUE(MoveCrosshairByStep(view, false, 0.0, kPanRight));
+    EXPECT_EQ(view.crosshair, (lPOINT{1000000, 0}));
+    ASSERT_TRUE(MoveCrosshairByStep(view, false, 0.0, kPanDown));
+    EXPECT_EQ(view.crosshair, (lPOINT{1000000, -1000000}));
+    ASSERT_TRUE(MoveCrosshairByStep(view, true, 0.0, kPanLeft));
+    EXPECT_EQ(view.crosshair, (lPOINT{1000000 - PixelCountToUnits(view, 1).x, -1000000}));
+    TheGrid() = savedGrid;
+}
+
+// An arrow step past the window stays put, unless the pan-into-margins
+// option centres the view on the new point.
+TEST_F(CrosshairMoveTest, AnArrowPastTheWindowPansOnlyWithTheOption) {
+    const lPOINT edge{view.visibleWindow.maxx - 1, 0};
+    view.crosshair = edge;
+    EXPECT_FALSE(MoveCrosshairByStep(view, false, 0.0, kPanRight));
+    EXPECT_EQ(view.crosshair, edge);
+    SetPanIntoMarginsOption(true);
+    EXPECT_TRUE(MoveCrosshairByStep(view, false, 0.0, kPanRight));
+    SetPanIntoMarginsOption(false);
+    const lPOINT stepped{edge.x + PixelCountToUnits(view, kArrowStepPixels).x, 0};
+    EXPECT_EQ(view.crosshair, stepped);
+    EXPECT_EQ(view.centre, stepped);
 }
 
 TEST_F(CrosshairMoveTest, OutsideTheWindowTheCentreIsTaken) {

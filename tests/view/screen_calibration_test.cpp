@@ -165,7 +165,7 @@ TEST_F(CalibrationCommandTest, TheCalibrationToolSizesTheSquareAndMeasuresItOnIt
     JobScope scope;
     ToolControlHooks().viewExists = [] { return true; };
     ToolControlHooks().setUp = [&scope](std::uint32_t command, std::int32_t argument) {
-        RunToolSetUp(scope.job(), command, argument);
+        RunToolSetUp(scope.job(), command, argument, {});
     };
     ToolHooks().leaveTool = LeaveToolWork;
     Answer({kv::platform::BoxAnswer::No});

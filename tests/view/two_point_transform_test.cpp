@@ -1,4 +1,6 @@
 #include "board/edit/undo.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_storage.hpp"
 #include "selection_board_fixture.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/input/tool_state.hpp"
@@ -6,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -48,6 +51,22 @@ protected:
 private:
     lPOINT savedCrosshair_ = TheView().crosshair;
 };
+
+// A selected component turns with the transform and its place follows.
+TEST_F(TwoPointTransformTest, AComponentTurnsWithTheTransform) {
+    Pad(3, {0, 0}, 1, kSelectedBank);
+    OpenRegion({kSelectedBank, 3, 1}, kComponent, 10000);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>();
+    record->component->position = {100, 0};
+    record->component->angle = 300;
+    const std::shared_ptr<QXT::ComponentInfo> component = record->component;
+    AddRecordToCurrentRegion(record);
+    Clicks({{0, 0}, {1000, 1000}, {100, 0}, {1000, 1100}});
+    EXPECT_EQ(component->position, (lPOINT{1000, 1100}));
+    EXPECT_DOUBLE_EQ(component->angle, 30.0);
+    EXPECT_FALSE(component->mirrored);
+}
 
 // A quarter turn with a scale of 2: each source lands exactly on its
 // destination and a third point follows; the tool then ends.

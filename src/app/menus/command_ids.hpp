@@ -126,6 +126,12 @@ enum CommandId : int {
     kCmdFirstActive = 33016,
     kCmdNextActive = 33017,
     kCmdPreviousActive = 33018,
+    // View: the tools.
+    kCmdCancelTool = 33011,
+    kCmdMeasureTool = 33030,
+    kCmdTwoPointTransform = 33308,
+    kCmdOnlyOneTool = 33572,
+    kCmdPanIntoMargins = 33086,
     // Setup: selection preferences.
     kCmdInfoToClipboard = 34098,
 };

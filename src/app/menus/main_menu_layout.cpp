@@ -112,6 +112,7 @@ MenuModel EditMenu() {
     menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
+    menu.items.push_back(CommandItem("T&ransform By Two Points", kCmdTwoPointTransform));
     menu.items.push_back(CommandItem("Convert To Te&xt Using OCR", kCmdConvertTextOcr));
     return menu;
 }
@@ -164,6 +165,10 @@ MenuModel ViewMenu() {
     menu.items.push_back(
         CommandItem("Crosshair cursor &follows mouse cursor", kCmdCrosshairFollowsMouse));
     menu.items.push_back(CommandItem("Full-&Screen Cursor", kCmdFullScreenCursor));
+    menu.items.push_back(
+        CommandItem("&Pan image when cursor is moved into margins", kCmdPanIntoMargins));
+    menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool}})));
+    menu.items.push_back(CommandItem("Only One &Tool Can Be Active", kCmdOnlyOneTool));
     return menu;
 }
 

@@ -9,6 +9,7 @@
 #include "job/settings/units_member.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "view/input/absolute_origin_member.hpp"
 #include "view/selection/current_layer_member.hpp"
 
 namespace kv {
@@ -24,6 +25,7 @@ void BindAutomationMembers() {
     BindExportMember(table);
     BindApplicationMembers(table);
     view::BindCurrentLayerMember(table);
+    view::BindAbsoluteOriginMember(table);
 }
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/action_context.hpp"
+#include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -11,6 +12,9 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
+#include "view/input/frame_tool.hpp"
+#include "view/input/layer_set_move.hpp"
+#include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
@@ -37,13 +41,11 @@ namespace kv::view {
 
 namespace {
 
-constexpr std::uint32_t kToolNewFrame = 32815;
 constexpr std::uint32_t kToolClipActive = 32837;
 constexpr std::uint32_t kToolMoveActiveLayers = 32840;
 constexpr std::uint32_t kToolInsertBlankout = 33155;
 constexpr std::uint32_t kToolDeleteBlankout = 33156;
 constexpr std::uint32_t kToolAbsoluteOrigin = 33215;
-constexpr std::uint32_t kToolTwoPointTransform = 33308;
 constexpr std::uint32_t kToolClipToPad = 33191;
 constexpr std::uint32_t kToolSelectByLine = 34000;
 constexpr std::uint32_t kToolTextInFrame = 34073;
@@ -58,14 +60,10 @@ constexpr MacroStatementCode kMacroSelectClosestRemove = static_cast<MacroStatem
 constexpr MacroStatementCode kMacroMoveActiveLayers = static_cast<MacroStatementCode>(128);
 
 bool IsFrameActionTool(std::uint32_t command) {
-    return command == kToolZoom || command == kToolSelect || command == kToolInsertBlankout ||
-           command == kToolClipToPad || command == kToolSelectByLine ||
-           command == kToolTextInFrame || command == kToolClipActive;
-}
-
-void SayNotAvailable(std::uint32_t command) {
-    BeepWarning();
-    SetStatusText("Tool " + std::to_string(command) + " is not available yet");
+    return command == kToolZoom || command == kToolSelect || command == kToolNewFrame ||
+           command == kToolInsertBlankout || command == kToolClipToPad ||
+           command == kToolSelectByLine || command == kToolTextInFrame ||
+           command == kToolClipActive;
 }
 
 // A pixel extent below round(1.5 mm of screen) on either axis.
@@ -83,8 +81,9 @@ void SelectAtCrosshair(Job& job, const VIEW_STATE& view, const CLICK_KEYS& keys)
     SelectElementAtPoint(job, mode, view.crosshair, AlignAtEndpoints(CamSettings()));
 }
 
-void FrameDrawn(Job& job, VIEW_STATE& view, std::uint32_t command, const lRECT& box,
+void FrameDrawn(Job& job, VIEW_STATE& view, TOOL_STATE& state, const lRECT& box,
                 const END_PTS& corners, const CLICK_KEYS& keys) {
+    const std::uint32_t command = state.command;
     switch (command) {
     case kToolZoom:
         ZoomToRect(view, box, TheViewHooks().CrosshairFollowsMouse() ? 0 : 1, true);
@@ -98,13 +97,17 @@ void FrameDrawn(Job& job, VIEW_STATE& view, std::uint32_t command, const lRECT& 
     case kToolInsertBlankout:
         AddBlankout(box);
         break;
+    case kToolNewFrame:
+        NewFrameFromBox(view, state, box);
+        break;
     default:
-        SayNotAvailable(command);
+        SayToolNotAvailable(command);
         break;
     }
 }
 
-void FrameClicked(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK_KEYS& keys) {
+void FrameClicked(Job& job, VIEW_STATE& view, TOOL_STATE& state, std::uint32_t command,
+                  const CLICK_KEYS& keys) {
     switch (command) {
     case kToolZoom:
         ZoomStep(view, !(keys.shift || keys.ctrl || keys.alt), std::nullopt, ZoomStepMode::Centre);
@@ -113,10 +116,12 @@ void FrameClicked(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
         SelectAtCrosshair(job, view, keys);
         break;
     case kToolNewFrame:
+        NewFrameClick(view, state);
+        break;
     case kToolSelectByLine:
         break;
     case kToolClipActive:
-        SayNotAvailable(command);
+        SayToolNotAvailable(command);
         break;
     default:
         ReportError(kErrFrameNeeded);
@@ -124,7 +129,8 @@ void FrameClicked(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK
     }
 }
 
-void FrameToolAction(Job& job, VIEW_STATE& view, std::uint32_t command, const CLICK_KEYS& keys) {
+void FrameToolAction(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEYS& keys) {
+    const std::uint32_t command = state.command;
     const RUBBER_FRAME rubber = TheRubberFrame();
     const lRECT box = EndRubberFrame(view);
     bool drawn = false;
@@ -135,9 +141,9 @@ void FrameToolAction(Job& job, VIEW_STATE& view, std::uint32_t command, const CL
         }
     }
     if (drawn) {
-        FrameDrawn(job, view, command, box, {rubber.start, rubber.end}, keys);
+        FrameDrawn(job, view, state, box, {rubber.start, rubber.end}, keys);
     } else {
-        FrameClicked(job, view,
+        FrameClicked(job, view, state,
                      command == kToolSelectByLine && rubber.shown ? kToolSelect : command, keys);
     }
 }
@@ -198,6 +204,11 @@ void TwoPointTransformClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state)
 
 } // namespace
 
+void SayToolNotAvailable(std::uint32_t command) {
+    BeepWarning();
+    SetStatusText("Tool " + std::to_string(command) + " is not available yet");
+}
+
 void StoreMoveVector(VIEW_STATE& view) {
     const lPOINT at = GetOperationPoint(view);
     const lPOINT mark = TheMark().position;
@@ -214,11 +225,13 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         return;
     }
     if (IsFrameActionTool(state.command)) {
-        FrameToolAction(job, view, state.command, keys);
+        FrameToolAction(job, view, state, keys);
     } else if (state.command == kToolMoveSelection || state.command == kToolCopySelection) {
         MoveOrCopyClick(view, state);
     } else if (state.command == kToolMoveActiveLayers) {
         MoveActiveLayersClick(view, state);
+    } else if (state.command == kToolMoveLayerSet) {
+        LayerSetMoveClick(job, view, state);
     } else if (state.command == kToolCalibrate) {
         CalibrateScreen(CalibrationStep::kFinish);
         EndFrameCornerDrag(view, TheCrosshairCursor(), TheFrame());
@@ -228,10 +241,16 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     } else if (state.command == kToolAbsoluteOrigin) {
         SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
         StartTool(job, kNoTool, 0);
+    } else if (state.command == kToolMeasure) {
+        MeasuringToolClick(view);
+    } else if (state.command == kToolDimension) {
+        DimensioningToolClick(view, state);
+    } else if (state.command == kToolRelativeOrigin) {
+        TheEditOverlay().SetRelativeOrigin(view.crosshair);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
     } else if (state.command != kNoTool) {
-        SayNotAvailable(state.command);
+        SayToolNotAvailable(state.command);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 
+#include <cstdint>
+
 namespace kv {
 class Job;
 } // namespace kv
@@ -22,6 +24,9 @@ int ModifierSelectMode(const CLICK_KEYS& keys);
 // The move vector: the operation point (the crosshair, snapped) minus the
 // mark.
 void StoreMoveVector(VIEW_STATE& view);
+
+// A tool whose work is not there yet: a beep and a status text.
+void SayToolNotAvailable(std::uint32_t command);
 
 // One click of the current tool at the crosshair; nothing while drawing is
 // suspended. A framing tool acts on the rubber frame (a frame smaller than

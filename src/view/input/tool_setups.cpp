@@ -1,5 +1,8 @@
 #include "view/input/tool_setups.hpp"
 
+#include "edit/edit_overlay.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "view/input/layer_set_move.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
@@ -9,10 +12,9 @@
 
 namespace kv::view {
 
-void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t /*argument*/) {
-    if (command != kToolCalibrate) {
-        return;
-    }
+namespace {
+
+void StartCalibration(Job& job) {
     if (!CalibrateScreen(CalibrationStep::kStart)) {
         StartTool(job, kNoTool, 0);
         return;
@@ -21,9 +23,70 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t /*argument*/) {
     BeginFrameCornerDrag(TheView(), TheCrosshairCursor(), TheFrame(), FrameCornerMode::UpperRight);
 }
 
+// The layers picked from those switched on that hold data.
+void ChooseLayersToMove(Job& job, const TOOL_SETUP_DIALOGS& dialogs) {
+    const SET_OF_SMALL_INTS offered = MovableLayers();
+    std::optional<SET_OF_SMALL_INTS> chosen;
+    if (dialogs.chooseLayers) {
+        chosen = dialogs.chooseLayers(offered);
+    }
+    if (!chosen) {
+        StartTool(job, kNoTool, 0);
+        return;
+    }
+    chosen->Intersect(offered);
+    if (!chosen->HasAny()) {
+        ErrorBoxText("You did not choose any layers");
+        StartTool(job, kNoTool, 0);
+        return;
+    }
+    SetMoveLayerSet(*chosen);
+}
+
+void MoveOneLayer(Job& job, std::int32_t layer) {
+    if (layer < 1 || layer > kHighestLayer) {
+        BeepWarning();
+        StartTool(job, kNoTool, 0);
+        return;
+    }
+    SET_OF_SMALL_INTS one;
+    one.Set(layer, true);
+    SetMoveLayerSet(one);
+}
+
+} // namespace
+
+void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
+                  const TOOL_SETUP_DIALOGS& dialogs) {
+    switch (command) {
+    case kToolCalibrate:
+        StartCalibration(job);
+        break;
+    case kToolMoveLayerSet:
+        ChooseLayersToMove(job, dialogs);
+        break;
+    case kToolMoveOneLayer:
+        MoveOneLayer(job, argument);
+        break;
+    default:
+        break;
+    }
+}
+
 bool LeaveToolWork(std::uint32_t command) {
-    if (command == kToolCalibrate) {
+    switch (command) {
+    case kToolCalibrate:
+    case kToolNewFrame:
         EndFrameCornerDrag(TheView(), TheCrosshairCursor(), TheFrame());
+        break;
+    case kToolMeasure:
+        TheEditOverlay().End();
+        break;
+    case kToolMoveLayerSet:
+        MoveLayerSet().reset();
+        break;
+    default:
+        break;
     }
     return false;
 }

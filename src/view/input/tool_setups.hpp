@@ -1,6 +1,10 @@
 #pragma once
 
+#include "board/layers/layer_sets.hpp"
+
 #include <cstdint>
+#include <functional>
+#include <optional>
 
 namespace kv {
 class Job;
@@ -8,9 +12,16 @@ class Job;
 
 namespace kv::view {
 
+// What the set-ups ask the user; the shell answers with its dialogs.
+struct TOOL_SETUP_DIALOGS {
+    // The layers to move, from those offered; none when cancelled.
+    std::function<std::optional<SET_OF_SMALL_INTS>(const SET_OF_SMALL_INTS& offered)> chooseLayers;
+};
+
 // A tool's set-up once it became the current tool; a set-up the user
 // declines ends the tool again. Tools without one wait for their clicks.
-void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument);
+void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
+                  const TOOL_SETUP_DIALOGS& dialogs);
 // The tool's own clean-up as it stops; false: the picked element is still
 // the caller's to clear.
 bool LeaveToolWork(std::uint32_t command);

@@ -8,6 +8,8 @@ namespace {
 
 bool crosshairFollowsMouse = false;
 bool infoToClipboard = false;
+bool onlyOneTool = false;
+bool panIntoMargins = false;
 
 } // namespace
 
@@ -39,6 +41,22 @@ bool InfoToClipboardOption() {
 
 void SetInfoToClipboardOption(bool on) {
     infoToClipboard = on;
+}
+
+bool OnlyOneToolOption() {
+    return onlyOneTool;
+}
+
+void SetOnlyOneToolOption(bool on) {
+    onlyOneTool = on;
+}
+
+bool PanIntoMarginsOption() {
+    return panIntoMargins;
+}
+
+void SetPanIntoMarginsOption(bool on) {
+    panIntoMargins = on;
 }
 
 } // namespace kv::view

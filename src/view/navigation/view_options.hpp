@@ -28,4 +28,15 @@ void SetCrosshairFollowsMouseOption(bool on);
 bool InfoToClipboardOption();
 void SetInfoToClipboardOption(bool on);
 
+// "Only One Tool Can Be Active": zoom and the other viewing tools end the
+// tool they interrupt instead of keeping it; kept for the run, not stored.
+bool OnlyOneToolOption();
+void SetOnlyOneToolOption(bool on);
+
+// "Pan image when cursor is moved into margins (via arrow keys)": an arrow
+// step past the window centres the view on the new point; kept for the run,
+// not stored.
+bool PanIntoMarginsOption();
+void SetPanIntoMarginsOption(bool on);
+
 } // namespace kv::view

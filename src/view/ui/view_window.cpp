@@ -16,6 +16,7 @@
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/crosshair_move.hpp"
+#include "view/overlays/edit_cursor.hpp"
 #include "view/overlays/overlays.hpp"
 #include "view/overlays/rubber_frame.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -187,10 +188,12 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
         }
     });
     SetOverlayTarget(&surface_);
+    InstallEditCursor();
 }
 
 CZorb7View::~CZorb7View() {
     RemoveJobExtentsListener(*this);
+    RemoveEditCursor();
     SetOverlayTarget(nullptr);
     TheRenderer().AttachTarget(nullptr);
     SetViewServices(nullptr);

@@ -25,6 +25,7 @@ constexpr int kCmdToggleFollowMouse = 32933;
 constexpr int kCmdViewZoomUp = 32808;
 constexpr int kCmdViewZoomDown = 32809;
 constexpr int kCmdDeleteSelection = 32829;
+constexpr int kCmdCancelTool = 33011;
 
 int ModifiersOf(const QKeyEvent& event) {
     const Qt::KeyboardModifiers keys = event.modifiers();
@@ -67,6 +68,8 @@ std::optional<int> SentCommandOf(int key, int modifiers) {
         return kCmdViewZoomDown;
     case Qt::Key_Delete:
         return kCmdDeleteSelection;
+    case Qt::Key_Escape:
+        return kCmdCancelTool;
     default:
         return std::nullopt;
     }

@@ -1,6 +1,8 @@
 #include "app/ui/commands/tool_commands.hpp"
 
+#include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
 #include "foundation/numbers/units.hpp"
 #include "view/input/mouse_drag.hpp"
@@ -9,6 +11,7 @@
 #include "view/input/tool_looks.hpp"
 #include "view/input/tool_setups.hpp"
 #include "view/input/tool_state.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/rubber_frame.hpp"
 #include "view/ui/view_window.hpp"
@@ -16,6 +19,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -33,9 +37,35 @@ view::TOOL_LOOK_CONTEXT LookContext() {
     return context;
 }
 
+// The set-ups' questions as the shell's dialogs over the view.
+view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
+    view::TOOL_SETUP_DIALOGS dialogs;
+    dialogs.chooseLayers =
+        [&view](const SET_OF_SMALL_INTS& offered) -> std::optional<SET_OF_SMALL_INTS> {
+        SET_OF_SMALL_INTS chosen = offered;
+        CLayersChooseDialog dialog("Move", &chosen, nullptr, &view);
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return chosen;
+    };
+    return dialogs;
+}
+
 } // namespace
 
 void AddToolCommands(CommandTable& commands, QWidget& view) {
+    // Esc: the tool steps back or ends, or what is left of one goes.
+    commands.SetHooks(kCmdCancelTool,
+                      {[] { view::EndCurrentTool(CurrentJob(), false, view::kNoTool); }, {}, {}});
+    commands.SetHooks(kCmdOnlyOneTool,
+                      {[] { view::SetOnlyOneToolOption(!view::OnlyOneToolOption()); },
+                       {},
+                       view::OnlyOneToolOption});
+    commands.SetHooks(kCmdPanIntoMargins,
+                      {[] { view::SetPanIntoMarginsOption(!view::PanIntoMarginsOption()); },
+                       {},
+                       view::PanIntoMarginsOption});
     for (const std::uint32_t id : view::ToolCommandIds()) {
         // A script's wait for a point is started by the script alone.
         if (id == view::kToolWaitForPoint) {
@@ -69,10 +99,11 @@ void InstallToolControlHooks(view::CZorb7View& view,
         }
     };
     seams.eraseRubberFrame = [] { view::EndRubberFrame(view::TheView()); };
-    seams.setUp = [](std::uint32_t command, std::int32_t argument) {
-        view::RunToolSetUp(CurrentJob(), command, argument);
+    seams.setUp = [&view](std::uint32_t command, std::int32_t argument) {
+        view::RunToolSetUp(CurrentJob(), command, argument, SetUpDialogs(view));
     };
     view::ToolHooks().leaveTool = view::LeaveToolWork;
+    view::ToolHooks().helpersEndPendingTools = view::OnlyOneToolOption;
     seams.toolClick = [](const view::TOOL_STATE& /*state*/, bool /*fromMouse*/) {
         const Qt::KeyboardModifiers keys = QGuiApplication::keyboardModifiers();
         view::RunToolClick(CurrentJob(), view::TheView(), view::Tools().current,
@@ -85,6 +116,7 @@ void InstallToolControlHooks(view::CZorb7View& view,
 void RemoveToolControlHooks() {
     view::ToolControlHooks() = {};
     view::ToolHooks().leaveTool = nullptr;
+    view::ToolHooks().helpersEndPendingTools = nullptr;
 }
 
 } // namespace kv

@@ -1,0 +1,154 @@
+#include "edit/edit_overlay.hpp"
+
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/number_texts.hpp"
+#include "foundation/reporting/messages.hpp"
+
+#include <cmath>
+#include <numbers>
+
+namespace kv {
+
+namespace {
+
+constexpr int kAngleDecimals = 3;
+constexpr std::uint8_t kDrawnFlags = kOverlayPolar | kOverlayMeasuring;
+
+lPOINT Difference(lPOINT to, lPOINT from) {
+    return {static_cast<std::int32_t>(static_cast<std::int64_t>(to.x) - from.x),
+            static_cast<std::int32_t>(static_cast<std::int64_t>(to.y) - from.y)};
+}
+
+} // namespace
+
+void EDIT_OVERLAY::SetPainter(EDIT_OVERLAY_PAINTER* painter) {
+    painter_ = painter;
+    drawn_ = false;
+}
+
+bool EDIT_OVERLAY::HasDrawing() const {
+    return mode_ != kEditIdle || (flags_ & kDrawnFlags) != 0;
+}
+
+void EDIT_OVERLAY::Erase() {
+    if (drawn_) {
+        Draw();
+        drawn_ = false;
+    }
+}
+
+void EDIT_OVERLAY::Draw() {
+    if (painter_ == nullptr || !HasDrawing()) {
+        return;
+    }
+    if ((flags_ & kOverlayMeasuring) != 0) {
+        const lPOINT to = measureHeld_ ? measureTo_ : cursor_;
+        painter_->XorLine(measureFrom_, to);
+        painter_->XorDistanceLabel(measureFrom_, to);
+    }
+    if ((flags_ & kOverlayPolar) != 0) {
+        painter_->XorLine(polarFrom_, cursor_);
+    }
+    drawn_ = !drawn_;
+}
+
+void EDIT_OVERLAY::RedrawAfterPaint() {
+    drawn_ = false;
+    Draw();
+}
+
+void EDIT_OVERLAY::Redraw(lPOINT crosshair) {
+    Erase();
+    cursor_ = crosshair;
+    Draw();
+}
+
+void EDIT_OVERLAY::End() {
+    Erase();
+    mode_ = kEditIdle;
+    flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
+    measureHeld_ = false;
+    Draw();
+}
+
+void EDIT_OVERLAY::SetRelativeOrigin(lPOINT crosshair) {
+    Erase();
+    relativeOrigin_ = crosshair;
+    relativeInUse_ = true;
+    if ((flags_ & kOverlayPolar) != 0) {
+        polarFrom_ = crosshair;
+    }
+    cursor_ = crosshair;
+    Draw();
+    SetStatusText("Relative Origin set to " +
+                  FormatPointInUnits(crosshair.x, crosshair.y, ", ", false));
+}
+
+void EDIT_OVERLAY::SetPolarDisplay(bool on, lPOINT crosshair) {
+    Erase();
+    if (on) {
+        flags_ |= kOverlayPolar;
+        polarFrom_ = relativeOrigin_;
+    } else {
+        flags_ &= static_cast<std::uint8_t>(~kOverlayPolar);
+    }
+    cursor_ = crosshair;
+    Draw();
+}
+
+void EDIT_OVERLAY::SetMeasureReference(bool on, lPOINT point) {
+    Erase();
+    if (on) {
+        flags_ |= kOverlayMeasuring;
+        measureFrom_ = point;
+        measureTo_ = point;
+        cursor_ = point;
+    } else {
+        flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
+    }
+    measureHeld_ = false;
+    Draw();
+}
+
+void EDIT_OVERLAY::MeasuringClick(lPOINT point) {
+    if ((flags_ & kOverlayMeasuring) == 0 || measureHeld_) {
+        SetMeasureReference(true, point);
+        return;
+    }
+    Erase();
+    measureTo_ = point;
+    measureHeld_ = true;
+    cursor_ = point;
+    Draw();
+}
+
+lPOINT EDIT_OVERLAY::CurrentVector(lPOINT crosshair) const {
+    if ((flags_ & kOverlayMeasuring) != 0) {
+        return Difference(measureHeld_ ? measureTo_ : crosshair, measureFrom_);
+    }
+    return Difference(crosshair, polarFrom_);
+}
+
+std::string EDIT_OVERLAY::PositionText(int which, lPOINT crosshair) const {
+    if ((flags_ & kOverlayMeasuring) != 0) {
+        const lPOINT v = CurrentVector(crosshair);
+        return FormatLengthDouble(which == 0 ? v.x : v.y);
+    }
+    if ((flags_ & kOverlayPolar) != 0) {
+        const lPOINT v = CurrentVector(crosshair);
+        if (which == 0) {
+            return FormatLengthDouble(std::hypot(static_cast<double>(v.x), v.y));
+        }
+        const double degrees = std::atan2(static_cast<double>(v.y), v.x) * 180.0 / std::numbers::pi;
+        return FormatNumberTrimmed(degrees, kAngleDecimals);
+    }
+    const lPOINT shown = relativeInUse_ ? Difference(crosshair, relativeOrigin_) : crosshair;
+    return FormatLengthDouble(which == 0 ? shown.x : shown.y);
+}
+
+EDIT_OVERLAY& TheEditOverlay() {
+    static EDIT_OVERLAY overlay;
+    return overlay;
+}
+
+} // namespace kv

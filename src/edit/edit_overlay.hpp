@@ -1,0 +1,95 @@
+#pragma once
+
+#include "geometry/primitives/point.hpp"
+
+#include <cstdint>
+#include <string>
+
+namespace kv {
+
+// Where the edit overlay draws: the view's XOR writers, in database units.
+// Drawing anything twice removes it again.
+class EDIT_OVERLAY_PAINTER {
+public:
+    virtual ~EDIT_OVERLAY_PAINTER() = default;
+    virtual void XorLine(lPOINT from, lPOINT to) = 0;
+    // The measuring label of the vector, which the status bar shows too.
+    virtual void XorDistanceLabel(lPOINT from, lPOINT to) = 0;
+};
+
+// The overlay flag bits; they keep their values.
+enum EditOverlayFlag : std::uint8_t {
+    kOverlayPolar = 0x02,
+    kOverlayMeasuring = 0x04,
+};
+
+// The edit mode; the resting modes are Idle and Ready.
+enum EditMode : std::int32_t {
+    kEditIdle = 0,
+    kEditReady = 1,
+};
+
+// The overlay of the view's editing tools: the relative origin,
+// the polar read-out and the distance measurement, drawn over the view in XOR.
+// Every change is erase, change, draw, so what is on the screen always matches
+// the state. The crosshair comes with every call: the overlay never reads the
+// view. UI thread only.
+class EDIT_OVERLAY {
+public:
+    // Null draws nothing; the state still changes.
+    void SetPainter(EDIT_OVERLAY_PAINTER* painter);
+
+    // The view was painted afresh: nothing of the overlay is on it any more.
+    void RedrawAfterPaint();
+    // The crosshair moved: the rubber lines follow it.
+    void Redraw(lPOINT crosshair);
+    // The tool ended or was cancelled: the measurement goes; the polar
+    // read-out stays.
+    void End();
+
+    // The relative origin becomes the crosshair (the polar read-out's start
+    // too while polar); says so in the status bar.
+    void SetRelativeOrigin(lPOINT crosshair);
+    void SetPolarDisplay(bool on, lPOINT crosshair);
+    // On: the distance is measured from the point; off: no measurement.
+    void SetMeasureReference(bool on, lPOINT point);
+    // The measuring tool's click: the first starts a measurement at the point,
+    // the second holds it there (the label and the status bar show the
+    // distance), the next starts a new one.
+    void MeasuringClick(lPOINT point);
+
+    // The position bar's first (0) or second (1) value: the measured vector,
+    // the polar distance and angle, or the crosshair (relative to the
+    // relative origin when that is in use) in the display units.
+    std::string PositionText(int which, lPOINT crosshair) const;
+    // The vector the position bar shows while measuring or polar.
+    lPOINT CurrentVector(lPOINT crosshair) const;
+
+    std::uint8_t Flags() const { return flags_; }
+    EditMode Mode() const { return mode_; }
+    lPOINT RelativeOrigin() const { return relativeOrigin_; }
+    bool RelativeOriginInUse() const { return relativeInUse_; }
+    lPOINT MeasureReference() const { return measureFrom_; }
+    bool MeasurementHeld() const { return measureHeld_; }
+
+private:
+    bool HasDrawing() const;
+    void Erase();
+    void Draw();
+
+    EDIT_OVERLAY_PAINTER* painter_ = nullptr;
+    bool drawn_ = false;
+    EditMode mode_ = kEditIdle;
+    std::uint8_t flags_ = 0;
+    lPOINT cursor_{};
+    lPOINT relativeOrigin_{};
+    bool relativeInUse_ = false;
+    lPOINT polarFrom_{};
+    lPOINT measureFrom_{};
+    lPOINT measureTo_{};
+    bool measureHeld_ = false;
+};
+
+EDIT_OVERLAY& TheEditOverlay();
+
+} // namespace kv

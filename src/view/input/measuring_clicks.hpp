@@ -1,0 +1,24 @@
+#pragma once
+
+#include "view/input/tool_state.hpp"
+#include "view/navigation/view_state.hpp"
+
+#include <array>
+
+namespace kv::view {
+
+// The dimensioning tool's first two points, in click order.
+using DimensionPoints = std::array<lPOINT, 2>;
+DimensionPoints& TheDimensionPoints();
+
+// The measuring tool's click at the operation point (auto-snapped or
+// grid-snapped): the first starts a measurement, the second holds it with
+// its distance shown.
+void MeasuringToolClick(VIEW_STATE& view);
+// The dimensioning tool's clicks at the grid-snapped crosshair: two points,
+// the second at least a tenth of an inch from the first on one axis (else a
+// beep and "Measurement too small (%s)", and the tool stays at step 1), then
+// the text position.
+void DimensioningToolClick(const VIEW_STATE& view, TOOL_STATE& state);
+
+} // namespace kv::view

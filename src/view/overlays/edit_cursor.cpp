@@ -1,0 +1,40 @@
+#include "view/overlays/edit_cursor.hpp"
+
+#include "edit/edit_overlay.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/overlays/overlays.hpp"
+#include "view/overlays/view_labels.hpp"
+
+namespace kv::view {
+
+namespace {
+
+class EDIT_CURSOR final : public OverlaySeams, public EDIT_OVERLAY_PAINTER {
+public:
+    void RedrawEditCursor() override { TheEditOverlay().RedrawAfterPaint(); }
+    void FollowCrosshair() override { TheEditOverlay().Redraw(TheView().crosshair); }
+
+    void XorLine(lPOINT from, lPOINT to) override {
+        const VIEW_STATE& view = TheView();
+        XorOverlayLine({UnitsToPixel(view, from.x, from.y), UnitsToPixel(view, to.x, to.y)});
+    }
+    void XorDistanceLabel(lPOINT from, lPOINT to) override {
+        DrawDistanceLabel(from.x, from.y, to.x, to.y);
+    }
+};
+
+EDIT_CURSOR editCursor;
+
+} // namespace
+
+void InstallEditCursor() {
+    SetOverlaySeams(&editCursor);
+    TheEditOverlay().SetPainter(&editCursor);
+}
+
+void RemoveEditCursor() {
+    TheEditOverlay().SetPainter(nullptr);
+    SetOverlaySeams(nullptr);
+}
+
+} // namespace kv::view
