@@ -15,6 +15,7 @@
 #include "io/import/install_readers.hpp"
 #include "io/nc/nc_writer.hpp"
 #include "io/open/open_file.hpp"
+#include "sample_skip.hpp"
 
 #include <ctime>
 #include <filesystem>
@@ -322,6 +323,19 @@ TEST_F(NCWriterTest, ElementsOfOtherShapesAskWarning21) {
     Answer({BoxAnswer::Yes});
     EXPECT_EQ(Export(With(ExcellonFormat(), 0, kLeadAbs, 2, 4)),
               "%\nT01\nX10000Y10000\nX20000\nM30\n");
+}
+
+TEST_F(NCWriterTest, NoToAnUnmappedSampleToolLeavesNoFile) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout,
+                                 {.path = SampleBoardPath("test_syntax_error.exc")}, false));
+    TakeBoxes();
+    Answer({BoxAnswer::No});
+    EXPECT_EQ(Export(ExcellonFormat()), "(none)");
+    const std::vector<std::string> boxes = TakeBoxes();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "---WARNING---\nT99 is unmapped (type is ?).\nContinue?");
+    EXPECT_EQ(StatusText(), "Aborted");
 }
 
 TEST_F(NCWriterTest, OtherDialectsAreRefused) {

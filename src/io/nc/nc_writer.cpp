@@ -8,7 +8,6 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "foundation/reporting/progress.hpp"
 #include "foundation/text/format.hpp"
 #include "io/gerber/write/layer_export_helpers.hpp"
 #include "io/nc/nc_syntax.hpp"
@@ -68,7 +67,7 @@ bool NC_WRITER::WriteNCLayer(const std::string& fileName, const SET_OF_SMALL_INT
     }
     numbers_.InitNC(format_.NumberFormat());
     fileKind_ = format_.dialect + kNcFileExcellon;
-    ProgressText("Writing to '%s' (%s)", fileName, std::string(NCDialectName(format_.dialect)));
+    WorkingStatus("Writing to '%s' (%s)", fileName, std::string(NCDialectName(format_.dialect)));
     CollectHits(layers);
     std::stable_sort(regs_.begin(), regs_.end(), [](const TOOL_REG& a, const TOOL_REG& b) {
         if (a.tool != b.tool) {
@@ -270,7 +269,12 @@ bool NC_WRITER::WriteRegion(const REGION& region, int level) {
 }
 
 void NC_WRITER::AppendHitPoint(lPOINT point) {
-    line_ += numbers_.FormatCoordinates(point.x, point.y, toolChanged_);
+    std::string_view text = numbers_.FormatCoordinates(point.x, point.y, toolChanged_);
+    if (text.empty()) {
+        // A second hit where the last one lay still needs a block of its own.
+        text = numbers_.FormatCoordinates(point.x, point.y, true);
+    }
+    line_ += text;
 }
 
 void NC_WRITER::AppendSiebMeyerTail() {
