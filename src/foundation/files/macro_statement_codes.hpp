@@ -103,6 +103,7 @@ enum MacroStatementCode : int {
     kMacroIntersectLayers = 241,
     kMacroCentreSelectionInFrame = 248,
     kMacroRoutingChamferRadius = 250,
+    kMacroRoutingSort = 251,
     kMacroCombineLayersByBoardNumber = 253,
     kMacroAlignToActiveElement = 269,
     kMacroLayersOr = 291,
