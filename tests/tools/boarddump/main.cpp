@@ -17,9 +17,11 @@
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/nc/nc_layer_export.hpp"
+#include "io/nc/xnc_writer.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/guessed_import.hpp"
 #include "io/open/job_file_importers.hpp"
+#include "io/open/job_naming.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
 #include "job/file/job_table_install.hpp"
@@ -103,6 +105,9 @@ const char* const kUsage =
     "  --nc-coding ascii|ebcdic|eia   character coding of the programs\n"
     "  --nc-settings        the settings' own NC export block, rout options\n"
     "                       and coding, in place of all the above\n"
+    "  --export-xnc DIR     after the dump, the visible drill and rout layers as\n"
+    "                       XNC into DIR, one file per hole class, named after\n"
+    "                       the job's import file name\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -167,6 +172,7 @@ struct OPTIONS {
     bool ncFormat1 = false;
     std::optional<CharacterCoding> ncCoding;
     bool ncSettings = false;
+    std::string xncFolder;
     std::vector<std::string> files;
 };
 
@@ -319,6 +325,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.saveJob = argv[++i];
         } else if (name == "export-gerber" && hasValue) {
             options.exportFolder = argv[++i];
+        } else if (name == "export-xnc" && hasValue) {
+            options.xncFolder = argv[++i];
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -497,6 +505,17 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         allImported = ExportNCLayers(CurrentJob(), options.ncFolder, ExportNCFormat(options),
                                      ExportNCSettings(options), written) &&
                       allImported;
+        for (const std::string& path : written) {
+            out += "exported " + Stable(path, folder) + "\n";
+        }
+    }
+    if (!options.xncFolder.empty()) {
+        std::vector<std::string> written;
+        const bool exported = RunGuarded([&options, &written] {
+            written = ExportXNC(CurrentJob(), options.xncFolder,
+                                std::string(GetFileNamePart(GetImportFileName())));
+        });
+        allImported = exported && allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
         }
