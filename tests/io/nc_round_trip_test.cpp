@@ -1,6 +1,7 @@
 // NC samples read by boarddump, written by its --export-nc and read again
-// into a fresh job: the same board, by design apart from what each test
-// names.
+// into a fresh job: the same board (tools, hits, slots, circles, texts and
+// routing paths with their vertices, compensation and order), by design
+// apart from what each test names.
 #include "boarddump_run.hpp"
 #include "io/recognise/file_guess.hpp"
 #include "io/recognise/guess_kinds.hpp"
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -58,6 +60,38 @@ std::vector<std::string> Exported(const std::string& dump) {
     return files;
 }
 
+// A path's precedence as its rank among the paths of its tool: the writer
+// puts each tool's paths together in one section (by layer, then tool), so a
+// file whose paths take turns between tools comes back numbered tool by tool,
+// each tool's paths in their order.
+std::string RankPrecedences(const std::string& text) {
+    static const std::regex path("    path T([0-9]+) precedence ([0-9]+)");
+    std::map<std::string, std::vector<long>> byTool;
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (std::regex_search(line, m, path)) {
+            byTool[m[1].str()].push_back(std::stol(m[2].str()));
+        }
+    }
+    for (auto& [tool, numbers] : byTool) {
+        std::sort(numbers.begin(), numbers.end());
+    }
+    std::string out;
+    for (const std::string& line : Lines(text)) {
+        std::smatch m;
+        if (!std::regex_search(line, m, path)) {
+            out += line + "\n";
+            continue;
+        }
+        const std::vector<long>& numbers = byTool[m[1].str()];
+        const auto rank = std::lower_bound(numbers.begin(), numbers.end(), std::stol(m[2].str())) -
+                          numbers.begin();
+        out +=
+            "    path T" + m[1].str() + " rank " + std::to_string(rank) + m.suffix().str() + "\n";
+    }
+    return out;
+}
+
 // The board of a dump: layers with their tools and paths, the tool table,
 // the elements. Left out by design: the file and its guess, the layer's name
 // (the written file's path), and tool types, which Excellon does not carry
@@ -78,7 +112,7 @@ std::string Board(const std::string& dump) {
             board += std::regex_replace(std::regex_replace(line, name, ""), type, " params") + "\n";
         }
     }
-    return board;
+    return RankPrecedences(board);
 }
 
 // The first line where the two differ, for the failure message.
@@ -126,9 +160,6 @@ TEST_F(NCRoundTripTest, EverySampleReadsBackTheSame) {
         SCOPED_TRACE(file);
         const TRIP trip = Trip(file, {}, n++);
         ASSERT_EQ(trip.seconds.size(), 1u) << trip.first;
-        if (std::regex_search(trip.first, std::regex(" paths [1-9]"))) {
-            continue;
-        }
         EXPECT_TRUE(Board(trip.seconds[0]) == Board(trip.first))
             << FirstDifference(Board(trip.first), Board(trip.seconds[0]));
     }

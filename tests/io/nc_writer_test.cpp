@@ -3,11 +3,14 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "geometry/records/poly_builder.hpp"
 #include "import_fixture.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/read/tool_dcodes.hpp"
@@ -15,6 +18,7 @@
 #include "io/import/install_readers.hpp"
 #include "io/nc/nc_writer.hpp"
 #include "io/open/open_file.hpp"
+#include "routing_path_maker.hpp"
 #include "sample_skip.hpp"
 
 #include <ctime>
@@ -336,6 +340,81 @@ TEST_F(NCWriterTest, NoToAnUnmappedSampleToolLeavesNoFile) {
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back(), "---WARNING---\nT99 is unmapped (type is ?).\nContinue?");
     EXPECT_EQ(StatusText(), "Aborted");
+}
+
+// A 1 x 1 inch square of T2 cut clockwise with the tool on the right, and
+// an open path of T2 with an arc of three quarters.
+const char* const kRoutPaths = "M48\nINCH,LZ\nT02C0.0625\n%\nT02\nG00X0Y0\nG42\nM15\n"
+                               "G01X0Y010000\nX010000\nY0\nX0\nM16\nG40\nG00X030000Y0\nM15\n"
+                               "G02X020000Y010000I-010000J0\nM16\nM30\n";
+
+TEST_F(NCWriterTest, RoutSectionsProgrammedOrDisplaced) {
+    ReadLayer(1, kRoutPaths);
+    const NC_FORMAT excellon = With(ExcellonFormat(), 0, kLeadAbs, 2, 4);
+    // The programmed square with G42 after the plunge; the open path gets G40.
+    EXPECT_EQ(Export(excellon), "%\nT02\nG00X0Y0\nG42\nM15\nG01Y10000\nX10000\nY0\nX0\nM17\n"
+                                "G00X30000Y0\nG40\nM15\nG02X20000Y10000A10000\nM17\nM30\n");
+    NC_FORMAT endFlag = excellon;
+    endFlag.excellonM16 = NC_FORMAT::kAfterLastPath;
+    EXPECT_EQ(Export(endFlag), "%\nT02\nG00X0Y0\nG42\nM15\nG01Y10000\nX10000\nY0\nX0\nM17\n"
+                               "G00X30000Y0\nG40\nM15\nG02X20000Y10000A10000\nM16\nM30\n");
+    // Displaced: the tool-centre square, half the tool inside, with G40.
+    EXPECT_EQ(Export(excellon, {1}, {kCodingAscii, kRoutDisplaced, {}}),
+              "%\nT02\nG00X313Y313\nG40\nM15\nG01Y9688\nX9688\nY313\nX313\nM17\n"
+              "G00X30000Y0\nG40\nM15\nG02X20000Y10000A10000\nM17\nM30\n");
+    // Sieb & Meyer names the tool on the plunge and ends a path with T0; the
+    // compensation code rides on the first move, G40 only from format 3000.
+    EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs, 2, 4), {1}, {kCodingAscii, kRoutDisplaced, {}}),
+              "%%3008\nX313Y313T2\nY9688G1G40\nX9688\nY313\nX313\nX313Y313T0\nX30000Y0T2\n"
+              "X20000Y10000G2R10000G40\nX20000Y10000T0\n");
+    EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs | kWriteMm, 3, 2)),
+              "%%1000\nX0Y0T2\nY2540G1G42\nX2540\nY0\nX0\nX0Y0T0\nX7620Y0T2\n"
+              "X5080Y2540G2R2540\nX5080Y2540T0\n");
+}
+
+// Paths of T2 built through the board database: an open one, and one in a
+// block of two columns.
+class NCRoutBlockTest : public NCWriterTest {
+protected:
+    NCRoutBlockTest() {
+        SetLayerFlagBits(1, true, kLayerVisible);
+        ToolDCode(2, kWriterInch / 16, kToolRout);
+        AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2),
+                          NewPathRecord({{0, 0}, {kWriterInch, 0}}, 2));
+    }
+};
+
+TEST_F(NCRoutBlockTest, ABlockOfPathsClosesWithItsRepeatCodes) {
+    PushBlockLevel(SR_PTR{2, 1, 2 * kWriterInch, 0, {}}, 7);
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2),
+                      NewPathRecord({{0, kWriterInch}, {kWriterInch, kWriterInch}}, 2));
+    PopBlockLevel();
+    EXPECT_EQ(Export(With(ExcellonFormat(), 0, kLeadAbs, 2, 4)),
+              "%\nT02\nG00X0Y0\nG40\nM15\nG01X10000\nM17\nM25\nG00X0Y10000\nG40\nM15\n"
+              "G01X10000\nM17\nM01\nR2M02X20000Y\nM08\nM30\n");
+    EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs, 2, 4)),
+              "%%3008\nX0Y0T2\nX10000G1G40\nX10000Y0T0\nX0Y10000T2M31\nX10000G1G40\n"
+              "X10000Y10000T0\nX0Y0M50\nX20000Y0M50M30\n");
+}
+
+TEST_F(NCRoutBlockTest, AnArcOfMoreThanHalfATurnIsWrittenInTwoHalves) {
+    // From (3, 0) clockwise about (2, 0) to (2, 1): three quarters of a turn.
+    POLY_BUILDER builder;
+    builder.Start(nullptr);
+    const lPOINT centre{2 * kWriterInch, 0};
+    lARC arc{lPOINT{kWriterInch, 0}, lPOINT{0, kWriterInch}, centre, 0, 0};
+    arc.InitArc(false);
+    builder.AddArc(arc, 0, false);
+    builder.AddPoint(2 * kWriterInch, kWriterInch);
+    builder.flags |= PF_OPEN;
+    auto* record = new ROUTING_PATH_RECORD;
+    MakeRoutingPathFromPolygon(record->path, builder.ToPoly(0), 2, 0, false);
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2), record);
+    const std::string text =
+        Export(With(ExcellonFormat(), 0, kLeadAbs, 2, 4), {1}, {kCodingAscii, kRoutFullArcs, {}});
+    EXPECT_NE(text.find("G00X30000Y0\nG40\nM15\nG02X12929Y-7071A10000\nX20000Y10000A10000\nM17"),
+              std::string::npos)
+        << text;
 }
 
 TEST_F(NCWriterTest, OtherDialectsAreRefused) {

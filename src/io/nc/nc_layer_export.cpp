@@ -25,8 +25,6 @@ namespace {
 // Left digits of the database format; an explicit decimal point is not
 // limited by them.
 constexpr std::uint8_t kDatabaseLeftDigits = 4;
-// The factory chord sagitta of converted rout arcs, in mils.
-constexpr double kRoutSagittaMils = 2.0;
 
 bool WriteNCFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,
                  const std::string& path, int layer) {
@@ -74,8 +72,6 @@ NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings) {
     NC_EXPORT_SETTINGS out;
     out.coding = static_cast<CharacterCoding>(settings.Get(settings::kExportCoding) & 0xFF);
     out.routOptions = settings.Get(settings::kRoutExportOptions);
-    const double mil = (MetricDatabase() ? 25.4 : 10.0) * ResolutionFactor();
-    out.routSagitta = RoundToInt(kRoutSagittaMils * mil);
     return out;
 }
 

@@ -85,6 +85,7 @@ bool NC_WRITER::WriteNCLayer(const std::string& fileName, const SET_OF_SMALL_INT
                                 return a.region == b.region && a.tool == b.tool;
                             }),
                 regs_.end());
+    BuildExportPathList(paths_, layers);
     MakeItems();
     if (Excellon()) {
         WriteExcellonHeader();
@@ -100,8 +101,10 @@ bool NC_WRITER::WriteNCLayer(const std::string& fileName, const SET_OF_SMALL_INT
         }
         return a.isDrill && !b.isDrill;
     });
-    for (const NC_ITEM& item : items_) {
-        if (item.isDrill && !WriteDrillSection(item)) {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        if (!items_[i].isDrill) {
+            WriteRoutSection(items_[i], i + 1 == items_.size());
+        } else if (!WriteDrillSection(items_[i])) {
             return false;
         }
     }
@@ -167,6 +170,23 @@ void NC_WRITER::MakeItems() {
         if (i == 0 || regs_[i].tool != regs_[i - 1].tool) {
             items_.push_back({GetRegionLayerNumber(regs_[i].region), regs_[i].tool, true, i});
             used_[static_cast<std::size_t>(regs_[i].tool)] = true;
+        }
+    }
+    const std::vector<EXPORT_PATH>& paths = paths_.paths;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const auto tool = static_cast<std::int32_t>(paths[i].path->tool);
+        if (Wessel()) {
+            ++LeftOutOf(*paths[i].region).paths;
+            continue;
+        }
+        if (i > 0 && paths[i - 1].path->tool == paths[i].path->tool) {
+            continue;
+        }
+        items_.push_back({GetRegionLayerNumber(paths[i].region), tool, false, i});
+        const auto index = static_cast<std::size_t>(tool);
+        used_[index] = true;
+        if (tools_[index].tool == 0) {
+            tools_[index] = GetNCTool(BoardTools(), static_cast<std::uint32_t>(tool));
         }
     }
 }

@@ -3,6 +3,12 @@
 #include "board/tables/nc_tool_table.hpp"
 #include "camcommon/output_format.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/numbers/unit_values.hpp"
+#include "foundation/numbers/units.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/step_repeat.hpp"
+#include "io/nc/export_paths.hpp"
+#include "io/nc/routing_path_walk.hpp"
 #include "io/text/character_codes.hpp"
 
 #include <array>
@@ -27,22 +33,12 @@ enum NcFileKind : int {
     kNcFileSiebMeyer = 8,
 };
 
-// The rout writer's option bits (the settings' rout options byte).
-enum RoutOption : std::uint8_t {
-    kRoutDisplaced = 0x01,
-    kRoutArcsToChords = 0x02,
-    kRoutRelocatePlunge = 0x04,
-    kRoutFullArcs = 0x08,
-    kRoutGCodeEachBlock = 0x10,
-    kRoutChordsBelowToolRadius = 0x20,
-};
-
 // What an NC export takes from the settings besides its NC format record.
 struct NC_EXPORT_SETTINGS {
     CharacterCoding coding = kCodingAscii;
     std::uint8_t routOptions = 0;
-    // The chord sagitta of converted arcs, in database units.
-    std::int32_t routSagitta = 0;
+    // The chord sagitta of converted arcs.
+    DIM_UNITS routSagitta{2.0, kUnitsMil};
 };
 
 // The warnings the NC writer asks.
@@ -111,6 +107,21 @@ private:
     void MakeItems();
     void CountLeftOutPaths();
     bool WriteDrillSection(const NC_ITEM& item);
+    void WriteRoutSection(const NC_ITEM& item, bool lastSection);
+    void WriteExcellonRout(std::vector<EXPORT_PATH>& list, bool lastSection);
+    void WriteSiebMeyerRout(std::vector<EXPORT_PATH>& list, bool lastSection);
+    // Whether the path's step-and-repeat levels differ from the current ones.
+    bool StepRepeatChanged(const EXPORT_PATH& path) const;
+    void CloseExcellonStepRepeat();
+    void CloseSiebMeyerStepRepeat();
+    bool WriteSiebMeyerCircle(const ROUTING_PATH& path);
+    void ExcellonPlunge(lPOINT start);
+    void ExcellonMove(const lPOLY_EDGE& edge);
+    void SiebMeyerEnd(lPOINT point, bool plunge);
+    void SiebMeyerMove(const lPOLY_EDGE& edge, bool last);
+    // The tool's feed once after a tool change when the table feed is on.
+    std::string FeedText();
+    bool ForceGCode() const { return (settings_.routOptions & kRoutGCodeEveryBlock) != 0; }
     bool SelectDrillTool(std::int32_t tool);
     bool WriteRegion(const REGION& region, int level);
     bool WriteChain(const REGION* chain, int level);
@@ -161,6 +172,11 @@ private:
     std::set<int> askedWarnings_;
     std::vector<TOOL_REG> regs_;
     std::vector<NC_ITEM> items_;
+    EXPORT_PATH_LIST paths_;
+    std::int32_t routTool_ = 0;
+    bool routToolChanged_ = false;
+    bool stepRepeatChanged_ = false;
+    SR_STACK stepRepeat_;
     std::map<int, LEFT_OUT> leftOut_;
     std::string line_;
 };
