@@ -21,6 +21,7 @@
 #include "routing_path_maker.hpp"
 #include "sample_skip.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -298,6 +299,40 @@ TEST_F(NCStepRepeatTest, CodesOrCopies) {
               "%\nT01\nX30000Y15000\nY10000\nX20000Y15000\nY10000\nX10000Y15000\nY10000\nM30\n");
 }
 
+// Only the copies: the reader takes the R repeat blocks ("R3M02X...") for a
+// repeated hit and reads no hit from the Sieb & Meyer repeat lines.
+TEST_F(NCStepRepeatTest, CopiesReadBackAsSixHits) {
+    const NC_FORMAT copies = With(
+        ExcellonFormat(), kTableUnits | NC_FORMAT::kStepRepeatCodes | NC_FORMAT::kNoRepeatBlocks,
+        kLeadAbs, 2, 4);
+    std::vector<lPOINT> expected;
+    for (const std::int32_t x : {1, 2, 3}) {
+        for (const std::int32_t y : {2, 3}) {
+            expected.push_back({x * kWriterInch, y * kWriterInch / 2});
+        }
+    }
+    {
+        const std::string text = Export(copies);
+        const JobScope fresh;
+        SetMetricDatabase(false);
+        SetResolutionFactor(100);
+        ReadLayer(1, text);
+        std::vector<lPOINT> hits;
+        for (const SUBLAYER* sublayer = Board().banks[kUnselectedBank].entries[1].first;
+             sublayer != nullptr; sublayer = sublayer->next) {
+            for (const REGION* r = sublayer->chain; r != nullptr; r = r->next) {
+                for (const ELEMENT_RECORD* e = r->kind == kFlash ? r->records : nullptr;
+                     e != nullptr; e = e->next) {
+                    hits.push_back(static_cast<const FLASH_RECORD*>(e)->point);
+                }
+            }
+        }
+        std::sort(hits.begin(), hits.end(),
+                  [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+        EXPECT_EQ(hits, expected) << text;
+    }
+}
+
 TEST_F(NCWriterTest, AnUnmappedToolAsksAtItsChange) {
     const std::uint32_t dcode = ToolDCode(5, kWriterInch / 25, kToolUndefined);
     for (const int layer : {1, 2}) {
@@ -395,6 +430,31 @@ TEST_F(NCRoutBlockTest, ABlockOfPathsClosesWithItsRepeatCodes) {
     EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs, 2, 4)),
               "%%3008\nX0Y0T2\nX10000G1G40\nX10000Y0T0\nX0Y10000T2M31\nX10000G1G40\n"
               "X10000Y10000T0\nX0Y0M50\nX20000Y0M50M30\n");
+}
+
+TEST_F(NCRoutBlockTest, ARoutedCircleAndTheTableFeed) {
+    // A circle of radius 0.5 inch about (2, 2), counter-clockwise, the tool
+    // on the left.
+    POLY_BUILDER builder;
+    builder.Start(nullptr);
+    builder.AddArc(lARC::SetCircle({2 * kWriterInch, 2 * kWriterInch}, kWriterInch / 2), 1, false);
+    auto* record = new ROUTING_PATH_RECORD;
+    MakeRoutingPathFromPolygon(record->path, builder.ToPoly(0), 2, 1, true);
+    AddRecordToRegion(OpenRegion({kUnselectedBank, 1, 1}, kRoutingPath, 2), record);
+    BoardTools().params[2] = {{0.0, 100.0, 0.0, 0.0, 0.0}, 1, kToolUnitsEnglish};
+    // The circle in three lines, G45 for counter-clockwise on the left; the
+    // feed once after the tool change, on the first move.
+    NC_FORMAT sm = SiebMeyer(0, kLeadAbs, 2, 4);
+    sm.paramFlags = NC_FORMAT::kRoutTableFeed;
+    EXPECT_EQ(Export(sm), "%%3008\nX0Y0T2\nX10000G1G40F100.0\nX10000Y0T0\nX20000Y20000T2\n"
+                          "X20000Y20000G45R5000\nX20000Y20000T0\n");
+    // Excellon cuts it in quarters; the feed follows the compensation line.
+    NC_FORMAT excellon = With(ExcellonFormat(), 0, kLeadAbs, 2, 4);
+    excellon.paramFlags = NC_FORMAT::kRoutTableFeed;
+    EXPECT_EQ(Export(excellon),
+              "%\nT02\nG00X0Y0\nG40\nF100\nM15\nG01X10000\nM17\nG00X25000Y20000\nG41\nM15\n"
+              "G03X20000Y25000A5000\nX15000Y20000A5000\nX20000Y15000A5000\nX25000Y20000A5000\n"
+              "M17\nM30\n");
 }
 
 TEST_F(NCRoutBlockTest, AnArcOfMoreThanHalfATurnIsWrittenInTwoHalves) {
