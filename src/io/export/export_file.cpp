@@ -7,6 +7,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
+#include "platform/platform.hpp"
 #include "platform/system.hpp"
 
 #include <ctime>
@@ -61,7 +62,7 @@ std::string FormatOutputByText() {
 }
 
 void WriteOutputByHeader(TEXT_CHANNEL& channel, const char* lineFormat) {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(kv::platform::Clock().WallSeconds());
     char text[32] = {};
     const std::tm* local = std::localtime(&now);
     if (local != nullptr) {

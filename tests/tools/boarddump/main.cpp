@@ -16,6 +16,7 @@
 #include "io/import/import_run.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
+#include "io/nc/nc_layer_export.hpp"
 #include "io/nc/xnc_writer.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/guessed_import.hpp"
@@ -32,6 +33,7 @@
 #include "platform/recording/recording_platform.hpp"
 
 #include <cstdio>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +88,23 @@ const char* const kUsage =
     "  --x2                 with --export-gerber: GERBER Extended V2 (X2\n"
     "                       attributes) and a Gerber job file named after the\n"
     "                       job\n"
+    "  --export-nc DIR      after the dump, each drill or rout layer holding\n"
+    "                       data as an NC program into DIR, named by its\n"
+    "                       layer name: Excellon with tool table and unit line,\n"
+    "                       decimal point, in the database's unit and digits;\n"
+    "                       a No to a question writes no file\n"
+    "  --nc-dialect excellon|wessel|sieb-meyer\n"
+    "  --nc-zeros leading|trailing|all|point   which zeros are left out, all\n"
+    "                       digits, or an explicit decimal point\n"
+    "  --nc-digits L.R      left and right digits\n"
+    "  --nc-units inch|mm   output unit\n"
+    "  --nc-incremental     incremental coordinates\n"
+    "  --nc-step-repeat     step-and-repeat codes (with R repeat blocks)\n"
+    "  --nc-no-r-blocks     with --nc-step-repeat: every copy as its own line\n"
+    "  --nc-format1         Excellon Format 1 codes\n"
+    "  --nc-coding ascii|ebcdic|eia   character coding of the programs\n"
+    "  --nc-settings        the settings' own NC export block, rout options\n"
+    "                       and coding, in place of all the above\n"
     "  --export-xnc DIR     after the dump, the visible drill and rout layers as\n"
     "                       XNC into DIR, one file per hole class, named after\n"
     "                       the job's import file name\n"
@@ -119,6 +138,7 @@ const char* const kUsage =
     "  with --elements, sorted: element <kind, D-code, geometry, net,\n"
     "    properties, layer/level>\n"
     "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
+    "  exported <FILE>   (per file written by --export-gerber or --export-nc)\n"
     "  status <status text>\n"
     "  messages: then each error, warning and message met, in order, one per\n"
     "    line (line feeds shown as \\n), the working folder left out of paths\n"
@@ -140,9 +160,114 @@ struct OPTIONS {
     std::string loadJob;
     std::string saveJob;
     std::string exportFolder;
+    std::string ncFolder;
+    // Changes to the database NC format, each when given.
+    std::optional<std::uint8_t> ncDialect;
+    std::optional<std::string> ncZeros;
+    std::optional<std::pair<int, int>> ncDigits;
+    std::optional<bool> ncMetric;
+    bool ncIncremental = false;
+    bool ncStepRepeat = false;
+    bool ncNoRBlocks = false;
+    bool ncFormat1 = false;
+    std::optional<CharacterCoding> ncCoding;
+    bool ncSettings = false;
     std::string xncFolder;
     std::vector<std::string> files;
 };
+
+// "L.R" with digits of 0 to 9 each.
+std::optional<std::pair<int, int>> ParseDigits(std::string_view value) {
+    if (value.size() != 3 || value[1] != '.' || value[0] < '0' || value[0] > '9' ||
+        value[2] < '0' || value[2] > '9') {
+        return std::nullopt;
+    }
+    return std::pair{value[0] - '0', value[2] - '0'};
+}
+
+// The NC options that take a value; false for a value they do not know.
+bool ParseNCOption(std::string_view name, std::string_view value, OPTIONS& options) {
+    if (name == "nc-dialect") {
+        const std::map<std::string_view, std::uint8_t> dialects = {
+            {"excellon", NC_FORMAT::kDialectExcellon},
+            {"wessel", NC_FORMAT::kDialectWessel},
+            {"sieb-meyer", NC_FORMAT::kDialectSiebMeyer}};
+        const auto found = dialects.find(value);
+        options.ncDialect =
+            found == dialects.end() ? std::nullopt : std::optional<std::uint8_t>(found->second);
+        return options.ncDialect.has_value();
+    }
+    if (name == "nc-zeros") {
+        options.ncZeros = std::string(value);
+        return value == "leading" || value == "trailing" || value == "all" || value == "point";
+    }
+    if (name == "nc-digits") {
+        options.ncDigits = ParseDigits(value);
+        return options.ncDigits.has_value();
+    }
+    if (name == "nc-units") {
+        options.ncMetric = value == "mm";
+        return value == "mm" || value == "inch";
+    }
+    if (name == "nc-coding") {
+        const std::map<std::string_view, CharacterCoding> codings = {
+            {"ascii", kCodingAscii}, {"ebcdic", kCodingEbcdic}, {"eia", kCodingEia}};
+        const auto found = codings.find(value);
+        options.ncCoding =
+            found == codings.end() ? std::nullopt : std::optional<CharacterCoding>(found->second);
+        return options.ncCoding.has_value();
+    }
+    return false;
+}
+
+// The NC format of --export-nc: the database's own, with the options' changes.
+NC_FORMAT ExportNCFormat(const OPTIONS& options) {
+    if (options.ncSettings) {
+        return NCFormatOfSettings(CamSettings());
+    }
+    NC_FORMAT format = DatabaseNCFormat();
+    format.dialect = options.ncDialect.value_or(format.dialect);
+    if (options.ncZeros) {
+        format.zeroFlags &=
+            static_cast<std::uint8_t>(~(NC_FORMAT::kAllDigits | NC_FORMAT::kDecimalPoint));
+        format.positionFlags &= static_cast<std::uint8_t>(~OUTPUT_FORMAT::kLeadingOmitted);
+        if (*options.ncZeros == "leading") {
+            format.positionFlags |= OUTPUT_FORMAT::kLeadingOmitted;
+        } else if (*options.ncZeros == "all") {
+            format.zeroFlags |= NC_FORMAT::kAllDigits;
+        } else if (*options.ncZeros == "point") {
+            format.zeroFlags |= NC_FORMAT::kDecimalPoint;
+        }
+    }
+    if (options.ncDigits) {
+        format.leftDigits = static_cast<std::uint8_t>(options.ncDigits->first);
+        format.rightDigits = static_cast<std::uint8_t>(options.ncDigits->second);
+    }
+    if (options.ncMetric) {
+        format.positionFlags =
+            static_cast<std::uint8_t>((format.positionFlags & ~OUTPUT_FORMAT::kMetric) |
+                                      (*options.ncMetric ? OUTPUT_FORMAT::kMetric : 0));
+    }
+    if (options.ncIncremental) {
+        format.positionFlags &= static_cast<std::uint8_t>(~OUTPUT_FORMAT::kAbsolute);
+    }
+    if (options.ncStepRepeat) {
+        format.zeroFlags |= NC_FORMAT::kStepRepeatCodes;
+    }
+    if (options.ncNoRBlocks) {
+        format.zeroFlags |= NC_FORMAT::kNoRepeatBlocks;
+    }
+    format.excellonFormat1 = options.ncFormat1 ? 1 : 0;
+    return format;
+}
+
+NC_EXPORT_SETTINGS ExportNCSettings(const OPTIONS& options) {
+    NC_EXPORT_SETTINGS settings = NCExportSettingsOf(CamSettings());
+    if (!options.ncSettings) {
+        settings.coding = options.ncCoding.value_or(kCodingAscii);
+    }
+    return settings;
+}
 
 // -x and --x alike.
 std::string_view OptionName(std::string_view arg) {
@@ -178,6 +303,22 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.elements = true;
         } else if (name == "x2") {
             options.x2 = true;
+        } else if (name == "nc-incremental") {
+            options.ncIncremental = true;
+        } else if (name == "nc-step-repeat") {
+            options.ncStepRepeat = true;
+        } else if (name == "nc-no-r-blocks") {
+            options.ncNoRBlocks = true;
+        } else if (name == "nc-format1") {
+            options.ncFormat1 = true;
+        } else if (name == "nc-settings") {
+            options.ncSettings = true;
+        } else if (name == "export-nc" && hasValue) {
+            options.ncFolder = argv[++i];
+        } else if (name.starts_with("nc-") && hasValue) {
+            if (!ParseNCOption(name, argv[++i], options)) {
+                return std::nullopt;
+            }
         } else if (name == "load-job" && hasValue) {
             options.loadJob = argv[++i];
         } else if (name == "save-job" && hasValue) {
@@ -354,6 +495,15 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
     if (!options.exportFolder.empty()) {
         std::vector<std::string> written;
         allImported = ExportGerberLayers(CurrentJob(), options.exportFolder, options.x2, written) &&
+                      allImported;
+        for (const std::string& path : written) {
+            out += "exported " + Stable(path, folder) + "\n";
+        }
+    }
+    if (!options.ncFolder.empty()) {
+        std::vector<std::string> written;
+        allImported = ExportNCLayers(CurrentJob(), options.ncFolder, ExportNCFormat(options),
+                                     ExportNCSettings(options), written) &&
                       allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
