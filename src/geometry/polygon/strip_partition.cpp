@@ -507,14 +507,32 @@ void DetachQuietHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, Po
     }
 }
 
-// The neighbours' boxes that meet the reach, when none of those neighbours
-// has a hole there; false otherwise.
+// Whether an edge of the outline comes into the box or the outline holds
+// it: the box of a large sprawling outline meets many holes its edges pass
+// far from.
+bool OutlineReaches(const lPOLY& outline, const lRECT& box) {
+    if (outline.box.IsDisjoint(box)) {
+        return false;
+    }
+    std::int32_t index = 0;
+    do {
+        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
+            return true;
+        }
+        index = outline.NextVertex(index);
+    } while (index != 0);
+    // No edge comes near: the box lies wholly inside or wholly outside.
+    return outline.ContainsPoint(box.minx, box.miny);
+}
+
+// The neighbours whose outlines reach into the box, when none of those
+// neighbours has a hole there; false otherwise.
 bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
                         const QT1P<const lPOLYGROUP*>& boxes,
                         std::vector<const lPOLYGROUP*>& neighbours) {
     neighbours.clear();
     const bool holed = VisitItemsInBox(boxes.root.get(), reach, [&](const auto& item) {
-        if (item.item == group) {
+        if (item.item == group || !OutlineReaches(*item.item->polys, reach)) {
             return false;
         }
         neighbours.push_back(item.item);
@@ -573,14 +591,19 @@ GroupListPtr CutterFrame(const lPOLY& around, GroupListPtr cutters) {
     return frame;
 }
 
+GroupListPtr HoleAsOutline(const lPOLY& hole) {
+    PolyChainPtr outline(new lPOLY(hole));
+    outline->SetOrientation(0);
+    GroupListPtr group(NewPolyGroup(outline.get()));
+    outline.release();
+    return group;
+}
+
 // The area within the hole (turned into an outline) that the other group
 // covers.
 GroupListPtr WithinHole(const lPOLY& hole, GroupListPtr other) {
-    PolyChainPtr outline(new lPOLY(hole));
-    outline->SetOrientation(0);
     GROUP_EDGE_TREES a;
-    a.Reset(NewPolyGroup(outline.get()));
-    outline.release();
+    a.Reset(HoleAsOutline(hole).release());
     GROUP_EDGE_TREES b;
     b.Reset(other.release());
     return BooleanIntersectGroups(a, b);
@@ -607,6 +630,9 @@ PolyChainPtr TakeHolesAsOutlines(lPOLYGROUP* list) {
 // it, which must stay an island of its own) or the cut cannot be made.
 std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
                                                const std::vector<const lPOLYGROUP*>& neighbours) {
+    if (neighbours.empty()) {
+        return HoleAsOutline(hole);
+    }
     GroupListPtr pieces;
     try {
         GroupListPtr cutters = UnitedOutlines(neighbours);
@@ -740,7 +766,7 @@ bool TakeHolesLessNeighbours(lPOLYGROUP& united, const lPOLYGROUP& group,
         reach.Inflate(kQuietHoleMargin);
         near.clear();
         for (const lPOLYGROUP* n : neighbours) {
-            if (!OutlineBox(*n).IsDisjoint(reach)) {
+            if (OutlineReaches(*n->polys, reach)) {
                 near.push_back(n);
             }
         }
