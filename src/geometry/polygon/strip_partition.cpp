@@ -812,7 +812,7 @@ void AbsorbRing(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::unique_ptr<GROUP_EDGE_T
 }
 
 // The groups with their trees; false when one has none.
-bool BuildTrees(GroupListPtr list, std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& out) {
+bool TreesOfGroups(GroupListPtr list, std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& out) {
     while (list != nullptr) {
         out.push_back(std::make_unique<GROUP_EDGE_TREES>());
         out.back()->Reset(PopFrontGroup(list).release());
@@ -847,7 +847,7 @@ bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY
     GROUP_EDGE_TREES trees;
     trees.Reset(united->release());
     std::vector<std::unique_ptr<GROUP_EDGE_TREES>> ringTrees;
-    if (!trees.IsBuilt() || !BuildTrees(std::move(rings), ringTrees)) {
+    if (!trees.IsBuilt() || !TreesOfGroups(std::move(rings), ringTrees)) {
         return false;
     }
     tree.Remove(&entry, entry.OutlinePoly()->box);
