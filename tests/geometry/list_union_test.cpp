@@ -214,6 +214,21 @@ GroupListPtr FingeredBlockWithHoles() {
     return list;
 }
 
+// The fingered block with holes, one hole covered by a box whose edges keep
+// clear of it, and an L whose box spans another hole while its edges pass
+// well away: the covering box must fill its hole, the L leaves its hole be.
+GroupListPtr FingeredBlockWithCoverAndSprawl() {
+    GroupListPtr list = FingeredBlockWithHoles();
+    LinkChainInFront(list, BoxGroupList({{6900, 12900, 8100, 13800}}));
+    LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(PointPoly({{5500, 15900},
+                                                                  {5600, 15900},
+                                                                  {5600, 16800},
+                                                                  {8900, 16800},
+                                                                  {8900, 16850},
+                                                                  {5500, 16850}}))));
+    return list;
+}
+
 // Overlapping squares in a tall column: every merge crosses strip borders.
 GroupListPtr OverlappingColumn() {
     return SquareGrid(1, 60, 300, 400);
@@ -227,6 +242,10 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
         {"overlapping column", OverlappingColumn, 1, 400.0 * (59 * 300 + 400), 0},
         {"block filed whole with holes", FingeredBlockWithHoles, 402,
          400 * 90000.0 + 60110000.0 - 12 * 700000.0 + 700000.0 + 150000.0 + 180000.0, 11},
+        {"block with a covered hole and a sprawling neighbour", FingeredBlockWithCoverAndSprawl,
+         402,
+         400 * 90000.0 + 60110000.0 - 12 * 700000.0 + 2 * 700000.0 + 150000.0 + 180000.0 + 115000.0,
+         10},
     };
     for (const PARTITION_CASE& c : cases) {
         GroupListPtr list = c.make();

@@ -9,6 +9,7 @@
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
+#include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -165,34 +166,44 @@ std::int64_t GroupVertexCount(const lPOLYGROUP* group) {
     return n;
 }
 
+// The other side's edges filed by their real extents, arcs apart from
+// lines, so that each edge asks only those near it.
+struct BOXED_EDGE_TREES {
+    QT1P<const BOXED_EDGE*> arcs;
+    QT1P<const BOXED_EDGE*> lines;
+
+    explicit BOXED_EDGE_TREES(const std::vector<BOXED_EDGE>& edges) {
+        lRECT box = kEmptyRect;
+        std::int64_t arcCount = 0;
+        for (const BOXED_EDGE& e : edges) {
+            box.Include(e.extent);
+            arcCount += e.arc ? 1 : 0;
+        }
+        arcs.Reset(box, arcCount);
+        lines.Reset(box, static_cast<std::int64_t>(edges.size()) - arcCount);
+        for (const BOXED_EDGE& e : edges) {
+            (e.arc ? arcs : lines).InsertBoxed(&e, e.extent);
+        }
+    }
+};
+
 // The pairs with an arc whose chord boxes miss each other while the edges'
 // real extents meet: the tree walk never sees them.
 template <typename Fn>
 void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDGE>& b, Fn fn) {
-    std::vector<const BOXED_EDGE*> arcsOfB;
-    for (const BOXED_EDGE& eb : b) {
-        if (eb.arc) {
-            arcsOfB.push_back(&eb);
-        }
-    }
-    const auto missed = [](const BOXED_EDGE& x, const BOXED_EDGE& y) {
-        return x.chord.IsDisjoint(y.chord) && !x.extent.IsDisjoint(y.extent);
-    };
+    const BOXED_EDGE_TREES ofB(b);
     for (const BOXED_EDGE& ea : a) {
-        // Each arc meets every edge of the other side: long on large pours.
         CheckProgressAbort();
+        const auto missed = [&ea, &fn](const auto& item) {
+            const BOXED_EDGE& eb = *item.item;
+            if (ea.chord.IsDisjoint(eb.chord)) {
+                fn(ea.edge, eb.edge);
+            }
+            return false;
+        };
+        VisitItemsInBox(ofB.arcs.root.get(), ea.extent, missed);
         if (ea.arc) {
-            for (const BOXED_EDGE& eb : b) {
-                if (missed(ea, eb)) {
-                    fn(ea.edge, eb.edge);
-                }
-            }
-            continue;
-        }
-        for (const BOXED_EDGE* eb : arcsOfB) {
-            if (missed(ea, *eb)) {
-                fn(ea.edge, eb->edge);
-            }
+            VisitItemsInBox(ofB.lines.root.get(), ea.extent, missed);
         }
     }
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -506,14 +507,32 @@ void DetachQuietHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, Po
     }
 }
 
-// The neighbours' boxes that meet the reach, when none of those neighbours
-// has a hole there; false otherwise.
+// Whether an edge of the outline comes into the box or the outline holds
+// it: the box of a large sprawling outline meets many holes its edges pass
+// far from.
+bool OutlineReaches(const lPOLY& outline, const lRECT& box) {
+    if (outline.box.IsDisjoint(box)) {
+        return false;
+    }
+    std::int32_t index = 0;
+    do {
+        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
+            return true;
+        }
+        index = outline.NextVertex(index);
+    } while (index != 0);
+    // No edge comes near: the box lies wholly inside or wholly outside.
+    return outline.ContainsPoint(box.minx, box.miny);
+}
+
+// The neighbours whose outlines reach into the box, when none of those
+// neighbours has a hole there; false otherwise.
 bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
                         const QT1P<const lPOLYGROUP*>& boxes,
                         std::vector<const lPOLYGROUP*>& neighbours) {
     neighbours.clear();
     const bool holed = VisitItemsInBox(boxes.root.get(), reach, [&](const auto& item) {
-        if (item.item == group) {
+        if (item.item == group || !OutlineReaches(*item.item->polys, reach)) {
             return false;
         }
         neighbours.push_back(item.item);
@@ -527,24 +546,38 @@ bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
     return !holed;
 }
 
-// Clear of the hole and the neighbours by far more than the engine's
-// tolerances, so that the frame's own edges meet nothing.
-constexpr std::int32_t kCutterFrameMargin = 100;
-
-// The united neighbours' outlines as the holes of one frame around them and
-// the hole; none when a ring of neighbours holds a hole of its own.
-std::optional<GroupListPtr> CutterFrame(const lPOLY& hole,
-                                        const std::vector<const lPOLYGROUP*>& neighbours) {
+// The neighbours' outlines united.
+GroupListPtr UnitedOutlines(const std::vector<const lPOLYGROUP*>& neighbours) {
     GroupListPtr cutters;
     for (const lPOLYGROUP* n : neighbours) {
         LinkChainInFront(cutters, GroupListPtr(NewPolyGroup(new lPOLY(*n->polys))));
     }
     UnionPolygonList(cutters, true);
-    lRECT box = hole.box;
+    return cutters;
+}
+
+// Moves the groups that hold holes off the list.
+GroupListPtr TakeHoledGroups(GroupListPtr& list) {
+    GroupListPtr holed;
+    GroupListPtr plain;
+    while (list != nullptr) {
+        GroupListPtr g = PopFrontGroup(list);
+        GroupListPtr& to = g->polys->next != nullptr ? holed : plain;
+        LinkChainInFront(to, std::move(g));
+    }
+    list = std::move(plain);
+    return holed;
+}
+
+// Clear of the hole and the neighbours by far more than the engine's
+// tolerances, so that the frame's own edges meet nothing.
+constexpr std::int32_t kCutterFrameMargin = 100;
+
+// The hole-free cutters' outlines as the holes of one frame around them and
+// the polygon.
+GroupListPtr CutterFrame(const lPOLY& around, GroupListPtr cutters) {
+    lRECT box = around.box;
     for (const lPOLYGROUP* g = cutters.get(); g != nullptr; g = g->next) {
-        if (g->polys->next != nullptr) {
-            return std::nullopt;
-        }
         box.Include(g->polys->box);
     }
     box.Inflate(kCutterFrameMargin);
@@ -558,26 +591,62 @@ std::optional<GroupListPtr> CutterFrame(const lPOLY& hole,
     return frame;
 }
 
+GroupListPtr HoleAsOutline(const lPOLY& hole) {
+    PolyChainPtr outline(new lPOLY(hole));
+    outline->SetOrientation(0);
+    GroupListPtr group(NewPolyGroup(outline.get()));
+    outline.release();
+    return group;
+}
+
+// The area within the hole (turned into an outline) that the other group
+// covers.
+GroupListPtr WithinHole(const lPOLY& hole, GroupListPtr other) {
+    GROUP_EDGE_TREES a;
+    a.Reset(HoleAsOutline(hole).release());
+    GROUP_EDGE_TREES b;
+    b.Reset(other.release());
+    return BooleanIntersectGroups(a, b);
+}
+
+// Takes the holes off the groups, each turned into an outline of its own.
+PolyChainPtr TakeHolesAsOutlines(lPOLYGROUP* list) {
+    PolyChainPtr holes;
+    for (lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+        while (g->polys->next != nullptr) {
+            lPOLY* hole = std::exchange(g->polys->next, g->polys->next->next);
+            hole->SetOrientation(0);
+            hole->next = holes.release();
+            holes.reset(hole);
+        }
+    }
+    return holes;
+}
+
 // The hole as an outline minus the neighbours' outlines (their holes lie
 // apart from it), cut in one pass as the hole within a frame holed by them;
-// none when a piece keeps a hole (a neighbour inside it, which must stay an
-// island of its own) or the cut cannot be made.
+// where the neighbours ring a hole of their own, what of that hole lies in
+// the hole is left too. None when a piece keeps a hole (a neighbour inside
+// it, which must stay an island of its own) or the cut cannot be made.
 std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
                                                const std::vector<const lPOLYGROUP*>& neighbours) {
+    if (neighbours.empty()) {
+        return HoleAsOutline(hole);
+    }
     GroupListPtr pieces;
     try {
-        std::optional<GroupListPtr> frame = CutterFrame(hole, neighbours);
-        if (!frame) {
-            return std::nullopt;
+        GroupListPtr cutters = UnitedOutlines(neighbours);
+        GroupListPtr rings = TakeHoledGroups(cutters);
+        PolyChainPtr ringHoles = TakeHolesAsOutlines(rings.get());
+        LinkChainInFront(cutters, std::move(rings));
+        pieces = WithinHole(hole, CutterFrame(hole, std::move(cutters)));
+        while (ringHoles != nullptr) {
+            PolyChainPtr inside = std::move(ringHoles);
+            ringHoles.reset(std::exchange(inside->next, nullptr));
+            GroupListPtr holed(NewPolyGroup(inside.get()));
+            inside.release();
+            LinkChainInFront(pieces, WithinHole(hole, std::move(holed)));
         }
-        PolyChainPtr outline(new lPOLY(hole));
-        outline->SetOrientation(0);
-        GROUP_EDGE_TREES a;
-        a.Reset(NewPolyGroup(outline.get()));
-        outline.release();
-        GROUP_EDGE_TREES b;
-        b.Reset(frame->release());
-        pieces = BooleanIntersectGroups(a, b);
     } catch (const POLYGON_ENGINE_ERROR&) {
         return std::nullopt;
     }
@@ -628,26 +697,31 @@ void DetachReachedHoles(lPOLYGROUP* list, const QT1P<const lPOLYGROUP*>& boxes, 
 // Below this many the neighbours are united one at a time.
 constexpr std::size_t kFewestUnitedAtOnce = 2;
 
-// The group's outline and the hole-free neighbours united in one pass:
-// within a frame around them all, the outline's outside meets the
-// neighbours' outside in what lies outside the union, whose one inner
-// boundary is the union's outline and whose islands are its holes. None
-// when the union is not a single group so read or the pass cannot be made.
+// The group's outline and the neighbours united in one pass: within a
+// frame around them all, the outline's outside meets the neighbours'
+// outside in what lies outside the union, whose one inner boundary is the
+// union's outline and whose islands are its holes. Neighbours whose union
+// rings a hole of its own are left out of the pass and handed back as
+// `rings`. None when the union is not a single group so read or the pass
+// cannot be made.
 std::optional<GroupListPtr> UniteAtOnce(const lPOLYGROUP& group,
-                                        const std::vector<const lPOLYGROUP*>& neighbours) {
+                                        const std::vector<const lPOLYGROUP*>& neighbours,
+                                        GroupListPtr& rings) {
     GroupListPtr outside;
     try {
-        std::optional<GroupListPtr> frame = CutterFrame(*group.polys, neighbours);
-        if (!frame) {
+        GroupListPtr cutters = UnitedOutlines(neighbours);
+        rings = TakeHoledGroups(cutters);
+        if (cutters == nullptr) {
             return std::nullopt;
         }
-        GroupListPtr groupOutside(NewPolyGroup(new lPOLY(OutlineBox(**frame))));
+        GroupListPtr frame = CutterFrame(*group.polys, std::move(cutters));
+        GroupListPtr groupOutside(NewPolyGroup(new lPOLY(OutlineBox(*frame))));
         groupOutside->polys->next = new lPOLY(*group.polys);
         ReorientPolyGroup(*groupOutside, 1);
         GROUP_EDGE_TREES a;
         a.Reset(groupOutside.release());
         GROUP_EDGE_TREES b;
-        b.Reset(frame->release());
+        b.Reset(frame.release());
         outside = BooleanIntersectGroups(a, b);
     } catch (const POLYGON_ENGINE_ERROR&) {
         return std::nullopt;
@@ -692,7 +766,7 @@ bool TakeHolesLessNeighbours(lPOLYGROUP& united, const lPOLYGROUP& group,
         reach.Inflate(kQuietHoleMargin);
         near.clear();
         for (const lPOLYGROUP* n : neighbours) {
-            if (!OutlineBox(*n).IsDisjoint(reach)) {
+            if (OutlineReaches(*n->polys, reach)) {
                 near.push_back(n);
             }
         }
@@ -718,6 +792,37 @@ bool TakeHolesLessNeighbours(lPOLYGROUP& united, const lPOLYGROUP& group,
     return true;
 }
 
+// Unites the entry with a ring of neighbours; a ring it cannot take
+// becomes an entry of its own.
+void AbsorbRing(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::unique_ptr<GROUP_EDGE_TREES> ring) {
+    UNION_RESULT united = UniteOrContain(entry, *ring);
+    switch (united.kind) {
+    case UNION_KIND::NoMerge:
+        GroupTreeInsert(tree, ring.release());
+        return;
+    case UNION_KIND::OperandA:
+        return;
+    case UNION_KIND::OperandB:
+    case UNION_KIND::NewGroup:
+        tree.Remove(&entry, entry.OutlinePoly()->box);
+        entry.Swap(united.kind == UNION_KIND::OperandB ? *ring : *united.group);
+        GroupTreeInsert(tree, &entry);
+        return;
+    }
+}
+
+// The groups with their trees; false when one has none.
+bool TreesOfGroups(GroupListPtr list, std::vector<std::unique_ptr<GROUP_EDGE_TREES>>& out) {
+    while (list != nullptr) {
+        out.push_back(std::make_unique<GROUP_EDGE_TREES>());
+        out.back()->Reset(PopFrontGroup(list).release());
+        if (!out.back()->IsBuilt()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Unites the entry with the hole-free groups of `fresh` whose edges meet its
 // own, all in one pass, and takes those off `fresh`; false when it merged
 // none so.
@@ -734,13 +839,15 @@ bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY
     if (meeting.size() < kFewestUnitedAtOnce) {
         return false;
     }
-    std::optional<GroupListPtr> united = UniteAtOnce(*entry.group, neighbours);
+    GroupListPtr rings;
+    std::optional<GroupListPtr> united = UniteAtOnce(*entry.group, neighbours, rings);
     if (!united || !TakeHolesLessNeighbours(**united, *entry.group, neighbours)) {
         return false;
     }
     GROUP_EDGE_TREES trees;
     trees.Reset(united->release());
-    if (!trees.IsBuilt()) {
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> ringTrees;
+    if (!trees.IsBuilt() || !TreesOfGroups(std::move(rings), ringTrees)) {
         return false;
     }
     tree.Remove(&entry, entry.OutlinePoly()->box);
@@ -750,6 +857,9 @@ bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY
         std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
         std::erase(fresh, other);
         DeleteEntry(tree, other);
+    }
+    for (auto& ring : ringTrees) {
+        AbsorbRing(tree, entry, std::move(ring));
     }
     return true;
 }
