@@ -53,7 +53,7 @@ double ChordStepAngle(const ARC_CHORD_PARAMS& params, std::int32_t radius) {
     }
 }
 
-bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params) {
+bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params, std::int32_t belowRadius) {
     if ((poly.flags & PF_ARCS) == 0) {
         return false;
     }
@@ -62,7 +62,7 @@ bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params) {
     lPOLY_EDGE_LIST chords;
     bool changed = false;
     for (const lPOLY_EDGE_NODE* node = edges.first; node != nullptr; node = node->next) {
-        if (!node->edge.IsArc()) {
+        if (!node->edge.IsArc() || (belowRadius > 0 && node->edge.radius >= belowRadius)) {
             chords.AddEdge(node->edge);
             continue;
         }

@@ -31,8 +31,9 @@ struct ARC_CHORD_PARAMS {
 
 // The angle in radians one chord may span on an arc of the radius.
 double ChordStepAngle(const ARC_CHORD_PARAMS& params, std::int32_t radius);
-// Every arc edge becomes chords running its own way; true when any did. An
-// open polygon stays open.
-bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params);
+// Every arc edge becomes chords running its own way, or with `belowRadius`
+// above 0 only arcs of a smaller radius; true when any did. An open polygon
+// stays open.
+bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params, std::int32_t belowRadius = 0);
 
 } // namespace kv

@@ -16,9 +16,11 @@
 #include "io/import/import_run.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
+#include "io/nc/xnc_writer.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/guessed_import.hpp"
 #include "io/open/job_file_importers.hpp"
+#include "io/open/job_naming.hpp"
 #include "io/open/open_file.hpp"
 #include "job/file/job_commands.hpp"
 #include "job/file/job_table_install.hpp"
@@ -84,6 +86,9 @@ const char* const kUsage =
     "  --x2                 with --export-gerber: GERBER Extended V2 (X2\n"
     "                       attributes) and a Gerber job file named after the\n"
     "                       job\n"
+    "  --export-xnc DIR     after the dump, the visible drill and rout layers as\n"
+    "                       XNC into DIR, one file per hole class, named after\n"
+    "                       the job's import file name\n"
     "  --help               this text\n"
     "\n"
     "Output, in this order:\n"
@@ -135,6 +140,7 @@ struct OPTIONS {
     std::string loadJob;
     std::string saveJob;
     std::string exportFolder;
+    std::string xncFolder;
     std::vector<std::string> files;
 };
 
@@ -178,6 +184,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.saveJob = argv[++i];
         } else if (name == "export-gerber" && hasValue) {
             options.exportFolder = argv[++i];
+        } else if (name == "export-xnc" && hasValue) {
+            options.xncFolder = argv[++i];
         } else if (name == "settings" && hasValue) {
             options.settingsFile = argv[++i];
         } else if (name == "units" && hasValue) {
@@ -347,6 +355,17 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
         std::vector<std::string> written;
         allImported = ExportGerberLayers(CurrentJob(), options.exportFolder, options.x2, written) &&
                       allImported;
+        for (const std::string& path : written) {
+            out += "exported " + Stable(path, folder) + "\n";
+        }
+    }
+    if (!options.xncFolder.empty()) {
+        std::vector<std::string> written;
+        const bool exported = RunGuarded([&options, &written] {
+            written = ExportXNC(CurrentJob(), options.xncFolder,
+                                std::string(GetFileNamePart(GetImportFileName())));
+        });
+        allImported = exported && allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
         }

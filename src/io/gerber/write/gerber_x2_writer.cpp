@@ -15,6 +15,7 @@
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/text/text_channel.hpp"
 #include "netlist/net_names.hpp"
+#include "platform/platform.hpp"
 
 #include <cstdlib>
 #include <ctime>
@@ -62,7 +63,7 @@ std::string ViaFileFunction(const LYDESC& desc) {
 } // namespace
 
 std::string X2CreationDate() {
-    const std::time_t now = std::time(nullptr);
+    const auto now = static_cast<std::time_t>(platform::Clock().WallSeconds());
     std::tm utc{};
     char text[32] = {};
     if (gmtime_r(&now, &utc) != nullptr) {

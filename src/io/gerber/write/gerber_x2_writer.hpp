@@ -22,7 +22,7 @@ enum X2Deletes : std::uint8_t {
     kDeleteComponent = 0x02,
 };
 
-// The current UTC time as X2 dates it: "2026-01-31T12:00:00Z".
+// The platform clock's time in UTC as X2 dates it: "2026-01-31T12:00:00Z".
 std::string X2CreationDate();
 
 // The X2 file-function value of the layer, numbered n in the file: "Copper,L2,Top",
