@@ -1,17 +1,22 @@
 #include "edit/edit_overlay.hpp"
 
+#include "edit/measure_reference.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/number_texts.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <utility>
 
 namespace kv {
 
 namespace {
 
 constexpr int kAngleDecimals = 3;
+constexpr int kErrNoOutline = 36;
 constexpr std::uint8_t kDrawnFlags = kOverlayPolar | kOverlayMeasuring;
 
 lPOINT Difference(lPOINT to, lPOINT from) {
@@ -60,7 +65,23 @@ void EDIT_OVERLAY::RedrawAfterPaint() {
 void EDIT_OVERLAY::Redraw(lPOINT crosshair) {
     Erase();
     cursor_ = crosshair;
+    FollowReferenceOutlines();
     Draw();
+}
+
+void EDIT_OVERLAY::FollowReferenceOutlines() {
+    const lPOINT to = measureHeld_ ? measureTo_ : cursor_;
+    std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+    for (const std::unique_ptr<pkPOLY_D>& outline : referenceOutlines_) {
+        if (!outline->IsBuilt()) {
+            continue;
+        }
+        const std::uint32_t distance = DistanceToGroupBoundary(*outline, to.x, to.y);
+        if (distance < best) {
+            best = distance;
+            measureFrom_ = NearestPointOnGroupBoundary(*outline, to.x, to.y);
+        }
+    }
 }
 
 void EDIT_OVERLAY::End() {
@@ -68,6 +89,7 @@ void EDIT_OVERLAY::End() {
     mode_ = kEditIdle;
     flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
     measureHeld_ = false;
+    referenceOutlines_.clear();
     Draw();
 }
 
@@ -96,18 +118,37 @@ void EDIT_OVERLAY::SetPolarDisplay(bool on, lPOINT crosshair) {
     Draw();
 }
 
-void EDIT_OVERLAY::SetMeasureReference(bool on, lPOINT point) {
+void EDIT_OVERLAY::SetMeasureFromEdges(bool on) {
     Erase();
-    if (on) {
+    fromEdges_ = on;
+    Draw();
+}
+
+bool EDIT_OVERLAY::SetMeasureReference(bool on, lPOINT point, GroupListPtr outline) {
+    if (on && outline == nullptr && fromEdges_) {
+        outline = SelectedElementOutlines();
+    }
+    Erase();
+    referenceOutlines_.clear();
+    measureHeld_ = false;
+    const bool refused = on && fromEdges_ && outline == nullptr;
+    if (on && !refused) {
         flags_ |= kOverlayMeasuring;
         measureFrom_ = point;
         measureTo_ = point;
         cursor_ = point;
+        for (const lPOLYGROUP* group = outline.get(); group != nullptr; group = group->next) {
+            referenceOutlines_.push_back(std::make_unique<pkPOLY_D>(*group));
+        }
+        FollowReferenceOutlines();
     } else {
         flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
     }
-    measureHeld_ = false;
     Draw();
+    if (refused) {
+        ReportError(kErrNoOutline);
+    }
+    return !refused;
 }
 
 void EDIT_OVERLAY::MeasuringClick(lPOINT point) {
@@ -119,6 +160,7 @@ void EDIT_OVERLAY::MeasuringClick(lPOINT point) {
     measureTo_ = point;
     measureHeld_ = true;
     cursor_ = point;
+    FollowReferenceOutlines();
     Draw();
 }
 

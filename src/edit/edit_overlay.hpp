@@ -1,9 +1,13 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -51,8 +55,15 @@ public:
     // too while polar); says so in the status bar.
     void SetRelativeOrigin(lPOINT crosshair);
     void SetPolarDisplay(bool on, lPOINT crosshair);
-    // On: the distance is measured from the point; off: no measurement.
-    void SetMeasureReference(bool on, lPOINT point);
+    // Whether distances are measured from the edges of elements: from an
+    // outline's point nearest the crosshair instead of a clicked point.
+    void SetMeasureFromEdges(bool on);
+    bool MeasureFromEdges() const { return fromEdges_; }
+    // On with an outline: the distance is measured from its nearest point;
+    // on without one while measuring from edges: from the outlines of the
+    // selected elements (error 36 and no measurement when none has one); on
+    // otherwise: from the point. Off: no measurement. False when refused.
+    bool SetMeasureReference(bool on, lPOINT point, GroupListPtr outline = nullptr);
     // The measuring tool's click: the first starts a measurement at the point,
     // the second holds it there (the label and the status bar show the
     // distance), the next starts a new one.
@@ -70,12 +81,16 @@ public:
     lPOINT RelativeOrigin() const { return relativeOrigin_; }
     bool RelativeOriginInUse() const { return relativeInUse_; }
     lPOINT MeasureReference() const { return measureFrom_; }
+    bool MeasuresFromOutline() const { return !referenceOutlines_.empty(); }
     bool MeasurementHeld() const { return measureHeld_; }
 
 private:
     bool HasDrawing() const;
     void Erase();
     void Draw();
+    // Puts the reference on the reference outlines' point nearest the
+    // measured point.
+    void FollowReferenceOutlines();
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
     bool drawn_ = false;
@@ -88,6 +103,8 @@ private:
     lPOINT measureFrom_{};
     lPOINT measureTo_{};
     bool measureHeld_ = false;
+    bool fromEdges_ = false;
+    std::vector<std::unique_ptr<pkPOLY_D>> referenceOutlines_;
 };
 
 EDIT_OVERLAY& TheEditOverlay();

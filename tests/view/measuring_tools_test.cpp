@@ -20,6 +20,7 @@ class MeasuringToolsTest : public SelectionBoardTest {
 protected:
     ~MeasuringToolsTest() override {
         TheEditOverlay().End();
+        TheEditOverlay().SetMeasureFromEdges(false);
         TheView().crosshair = {};
     }
 
@@ -65,6 +66,22 @@ TEST_F(MeasuringToolsTest, TheMeasuringToolsClicksStartAndHoldAMeasurement) {
     ClickAt(tool, {2500, 4700});
     EXPECT_TRUE(TheEditOverlay().MeasurementHeld());
     EXPECT_EQ(TheEditOverlay().CurrentVector({0, 0}), (lPOINT{3000, 4000}));
+}
+
+// From edges, the click that starts a measurement picks the element at the
+// crosshair, whose outline is measured from; the next holds the distance to
+// its nearest edge.
+TEST_F(MeasuringToolsTest, FromEdgesAClickPicksTheElementWhoseOutlineIsMeasuredFrom) {
+    Square(1, {0, 0}, 1000);
+    TheEditOverlay().SetMeasureFromEdges(true);
+    TOOL_STATE tool{kToolMeasure, 0, 1};
+    ClickAt(tool, {500, 400});
+    ASSERT_TRUE(TheEditOverlay().MeasuresFromOutline());
+    TheEditOverlay().Redraw({3000, 400});
+    EXPECT_EQ(TheEditOverlay().MeasureReference(), (lPOINT{1000, 400}));
+    ClickAt(tool, {3000, 400});
+    EXPECT_TRUE(TheEditOverlay().MeasurementHeld());
+    EXPECT_EQ(TheEditOverlay().CurrentVector({0, 0}), (lPOINT{2000, 0}));
 }
 
 } // namespace

@@ -129,6 +129,7 @@ enum CommandId : int {
     // View: the tools.
     kCmdCancelTool = 33011,
     kCmdMeasureTool = 33030,
+    kCmdMeasureFromEdges = 33032,
     kCmdTwoPointTransform = 33308,
     kCmdOnlyOneTool = 33572,
     kCmdPanIntoMargins = 33086,

@@ -242,7 +242,7 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
         StartTool(job, kNoTool, 0);
     } else if (state.command == kToolMeasure) {
-        MeasuringToolClick(view);
+        MeasuringToolClick(job, view);
     } else if (state.command == kToolDimension) {
         DimensioningToolClick(view, state);
     } else if (state.command == kToolRelativeOrigin) {

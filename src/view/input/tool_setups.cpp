@@ -68,6 +68,12 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
     case kToolMoveOneLayer:
         MoveOneLayer(job, argument);
         break;
+    case kToolMeasure:
+        // From edges the selection, when there is one, is the reference.
+        if (TheEditOverlay().MeasureFromEdges()) {
+            TheEditOverlay().SetMeasureReference(true, TheView().crosshair);
+        }
+        break;
     default:
         break;
     }

@@ -4,6 +4,7 @@
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
+#include "edit/edit_overlay.hpp"
 #include "foundation/numbers/units.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/tool_clicks.hpp"
@@ -34,6 +35,7 @@ view::TOOL_LOOK_CONTEXT LookContext() {
     context.ctrl = keys.testFlag(Qt::ControlModifier);
     context.alt = keys.testFlag(Qt::AltModifier);
     context.inchUnits = DisplayUnits() == kUnitsInch || DisplayUnits() == kUnitsMil;
+    context.measuringElements = TheEditOverlay().MeasureFromEdges();
     return context;
 }
 
@@ -62,6 +64,16 @@ void AddToolCommands(CommandTable& commands, QWidget& view) {
                       {[] { view::SetOnlyOneToolOption(!view::OnlyOneToolOption()); },
                        {},
                        view::OnlyOneToolOption});
+    commands.SetHooks(kCmdMeasureFromEdges,
+                      {[] {
+                           EDIT_OVERLAY& overlay = TheEditOverlay();
+                           overlay.SetMeasureFromEdges(!overlay.MeasureFromEdges());
+                           if (const auto& refresh = view::ToolControlHooks().refreshLook) {
+                               refresh(view::kLookBoth);
+                           }
+                       },
+                       {},
+                       [] { return TheEditOverlay().MeasureFromEdges(); }});
     commands.SetHooks(kCmdPanIntoMargins,
                       {[] { view::SetPanIntoMarginsOption(!view::PanIntoMarginsOption()); },
                        {},
