@@ -5,10 +5,15 @@
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/polygon/arc_chords.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <string>
 #include <utility>
 
 namespace kv {
@@ -26,13 +31,19 @@ lPOINT Difference(lPOINT to, lPOINT from) {
 
 } // namespace
 
+std::string VectorAngleText(lPOINT vector) {
+    const double degrees =
+        std::atan2(static_cast<double>(vector.y), vector.x) * 180.0 / std::numbers::pi;
+    return FormatNumberTrimmed(degrees, kAngleDecimals);
+}
+
 void EDIT_OVERLAY::SetPainter(EDIT_OVERLAY_PAINTER* painter) {
     painter_ = painter;
     drawn_ = false;
 }
 
 bool EDIT_OVERLAY::HasDrawing() const {
-    return mode_ != kEditIdle || (flags_ & kDrawnFlags) != 0;
+    return mode_ != kEditIdle || (flags_ & kDrawnFlags) != 0 || highlight_ != nullptr;
 }
 
 void EDIT_OVERLAY::Erase() {
@@ -49,12 +60,29 @@ void EDIT_OVERLAY::Draw() {
     if ((flags_ & kOverlayMeasuring) != 0) {
         const lPOINT to = measureHeld_ ? measureTo_ : cursor_;
         painter_->XorLine(measureFrom_, to);
-        painter_->XorDistanceLabel(measureFrom_, to);
+        painter_->XorDistanceLabel(measureFrom_, to, VectorAngleText(Difference(to, measureFrom_)));
     }
     if ((flags_ & kOverlayPolar) != 0) {
         painter_->XorLine(polarFrom_, cursor_);
     }
+    if (mode_ == kEditMidpoint || mode_ == kEditMoveLayerByPick) {
+        painter_->XorLine(anchor_, cursor_);
+    }
+    if (mode_ == kEditMidpoint) {
+        painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
+    }
+    DrawHighlight();
     drawn_ = !drawn_;
+}
+
+void EDIT_OVERLAY::DrawHighlight() {
+    for (const lPOLYGROUP* group = highlight_.get(); group != nullptr; group = group->next) {
+        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            poly->ForEachEdge([this](const lPOLY_EDGE& edge, std::int32_t) {
+                painter_->XorLine(edge.start, edge.end);
+            });
+        }
+    }
 }
 
 void EDIT_OVERLAY::RedrawAfterPaint() {
@@ -90,6 +118,27 @@ void EDIT_OVERLAY::End() {
     flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
     measureHeld_ = false;
     referenceOutlines_.clear();
+    highlight_.reset();
+    Draw();
+}
+
+void EDIT_OVERLAY::StartTwoClickMode(EditMode mode, lPOINT anchor) {
+    Erase();
+    mode_ = mode;
+    anchor_ = anchor;
+    cursor_ = anchor;
+    Draw();
+}
+
+void EDIT_OVERLAY::SetHighlight(GroupListPtr outline) {
+    Erase();
+    // Drawn as lines, so its arcs become chords once here.
+    for (lPOLYGROUP* group = outline.get(); group != nullptr; group = group->next) {
+        for (lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            PolygonArcsToChords(*poly, ARC_CHORD_PARAMS{});
+        }
+    }
+    highlight_ = std::move(outline);
     Draw();
 }
 
@@ -181,8 +230,7 @@ std::string EDIT_OVERLAY::PositionText(int which, lPOINT crosshair) const {
         if (which == 0) {
             return FormatLengthDouble(std::hypot(static_cast<double>(v.x), v.y));
         }
-        const double degrees = std::atan2(static_cast<double>(v.y), v.x) * 180.0 / std::numbers::pi;
-        return FormatNumberTrimmed(degrees, kAngleDecimals);
+        return VectorAngleText(v);
     }
     const lPOINT shown = relativeInUse_ ? Difference(crosshair, relativeOrigin_) : crosshair;
     return FormatLengthDouble(which == 0 ? shown.x : shown.y);

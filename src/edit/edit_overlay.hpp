@@ -17,8 +17,9 @@ class EDIT_OVERLAY_PAINTER {
 public:
     virtual ~EDIT_OVERLAY_PAINTER() = default;
     virtual void XorLine(lPOINT from, lPOINT to) = 0;
-    // The measuring label of the vector, which the status bar shows too.
-    virtual void XorDistanceLabel(lPOINT from, lPOINT to) = 0;
+    // The measuring label of the vector, which the status bar shows too,
+    // with the second text above it.
+    virtual void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) = 0;
 };
 
 // The overlay flag bits; they keep their values.
@@ -31,7 +32,12 @@ enum EditOverlayFlag : std::uint8_t {
 enum EditMode : std::int32_t {
     kEditIdle = 0,
     kEditReady = 1,
+    kEditMidpoint = 36,
+    kEditMoveLayerByPick = 37,
 };
+
+// The direction of the vector in degrees, as the labels show it.
+std::string VectorAngleText(lPOINT vector);
 
 // The overlay of the view's editing tools: the relative origin,
 // the polar read-out and the distance measurement, drawn over the view in XOR.
@@ -47,9 +53,19 @@ public:
     void RedrawAfterPaint();
     // The crosshair moved: the rubber lines follow it.
     void Redraw(lPOINT crosshair);
-    // The tool ended or was cancelled: the measurement goes; the polar
-    // read-out stays.
+    // The tool ended or was cancelled: the measurement, the mode and the
+    // highlight go; the polar read-out stays.
     void End();
+
+    // A two-click mode of the view's tools (Midpoint, MoveLayerByPick): the
+    // rubber line runs from the anchor to the crosshair, Midpoint's with its
+    // distance label. The view reads the anchor at the second click.
+    void StartTwoClickMode(EditMode mode, lPOINT anchor);
+    lPOINT Anchor() const { return anchor_; }
+    // The outline drawn where it lies (an element a tool picked); null takes
+    // it away.
+    void SetHighlight(GroupListPtr outline);
+    bool HasHighlight() const { return highlight_ != nullptr; }
 
     // The relative origin becomes the crosshair (the polar read-out's start
     // too while polar); says so in the status bar.
@@ -91,6 +107,7 @@ private:
     // Puts the reference on the reference outlines' point nearest the
     // measured point.
     void FollowReferenceOutlines();
+    void DrawHighlight();
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
     bool drawn_ = false;
@@ -105,6 +122,8 @@ private:
     bool measureHeld_ = false;
     bool fromEdges_ = false;
     std::vector<std::unique_ptr<pkPOLY_D>> referenceOutlines_;
+    lPOINT anchor_{};
+    GroupListPtr highlight_;
 };
 
 EDIT_OVERLAY& TheEditOverlay();

@@ -86,6 +86,8 @@ bool LeaveToolWork(std::uint32_t command) {
         EndFrameCornerDrag(TheView(), TheCrosshairCursor(), TheFrame());
         break;
     case kToolMeasure:
+    case kToolMidpoint:
+    case kToolMoveLayerByPick:
         TheEditOverlay().End();
         break;
     case kToolMoveLayerSet:
