@@ -155,6 +155,12 @@ void EDIT_OVERLAY::SetRelativeOrigin(lPOINT crosshair) {
                   FormatPointInUnits(crosshair.x, crosshair.y, ", ", false));
 }
 
+void EDIT_OVERLAY::SetRelativeInUse(bool on) {
+    Erase();
+    relativeInUse_ = on;
+    Draw();
+}
+
 void EDIT_OVERLAY::SetPolarDisplay(bool on, lPOINT crosshair) {
     Erase();
     if (on) {

@@ -70,6 +70,8 @@ public:
     // The relative origin becomes the crosshair (the polar read-out's start
     // too while polar); says so in the status bar.
     void SetRelativeOrigin(lPOINT crosshair);
+    // Coordinates shown relative to the relative origin, or absolute.
+    void SetRelativeInUse(bool on);
     void SetPolarDisplay(bool on, lPOINT crosshair);
     // Whether distances are measured from the edges of elements: from an
     // outline's point nearest the crosshair instead of a clicked point.

@@ -26,8 +26,9 @@ void ShowPolar(bool on) {
 } // namespace
 
 void AddCursorCoordinateCommands(CommandTable& commands) {
-    commands.SetHooks(kCmdSetRelativeOrigin,
-                      {[] { TheEditOverlay().SetRelativeOrigin(view::TheView().crosshair); }, {}, {}});
+    commands.SetHooks(
+        kCmdSetRelativeOrigin,
+        {[] { TheEditOverlay().SetRelativeOrigin(view::TheView().crosshair); }, {}, {}});
     commands.SetHooks(kCmdRelativeOrigin,
                       {[] {
                            TheEditOverlay().SetRelativeInUse(true);
@@ -35,7 +36,8 @@ void AddCursorCoordinateCommands(CommandTable& commands) {
                        },
                        {},
                        [] { return TheEditOverlay().RelativeOriginInUse(); }});
-    commands.SetHooks(kCmdShowCursorXY, {[] { ShowPolar(false); }, {}, [] { return !PolarShown(); }});
+    commands.SetHooks(kCmdShowCursorXY,
+                      {[] { ShowPolar(false); }, {}, [] { return !PolarShown(); }});
     commands.SetHooks(kCmdShowCursorPolar, {[] { ShowPolar(true); }, {}, PolarShown});
 }
 
