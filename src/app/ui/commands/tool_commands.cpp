@@ -6,6 +6,8 @@
 #include "board/job.hpp"
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "macro/macro_recorder.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/input/tool_control.hpp"
@@ -57,9 +59,18 @@ view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
 } // namespace
 
 void AddToolCommands(CommandTable& commands, QWidget& view) {
-    // Esc: the tool steps back or ends, or what is left of one goes.
+    // Esc: while a macro runs it only asks the macro to stop; else the tool
+    // steps back or ends, or what is left of one goes.
     commands.SetHooks(kCmdCancelTool,
-                      {[] { view::EndCurrentTool(CurrentJob(), false, view::kNoTool); }, {}, {}});
+                      {[] {
+                           if (TheMacroRecorder().State() == MacroRecorderState::Running) {
+                               RequestUserAbort();
+                               return;
+                           }
+                           view::EndCurrentTool(CurrentJob(), false, view::kNoTool);
+                       },
+                       {},
+                       {}});
     commands.SetHooks(kCmdOnlyOneTool,
                       {[] { view::SetOnlyOneToolOption(!view::OnlyOneToolOption()); },
                        {},
