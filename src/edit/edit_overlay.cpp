@@ -1,17 +1,27 @@
 #include "edit/edit_overlay.hpp"
 
+#include "edit/measure_reference.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/number_texts.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/polygon/arc_chords.hpp"
+#include "geometry/records/poly_record.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <utility>
 
 namespace kv {
 
 namespace {
 
 constexpr int kAngleDecimals = 3;
+constexpr int kErrNoOutline = 36;
 constexpr std::uint8_t kDrawnFlags = kOverlayPolar | kOverlayMeasuring;
 
 lPOINT Difference(lPOINT to, lPOINT from) {
@@ -21,13 +31,19 @@ lPOINT Difference(lPOINT to, lPOINT from) {
 
 } // namespace
 
+std::string VectorAngleText(lPOINT vector) {
+    const double degrees =
+        std::atan2(static_cast<double>(vector.y), vector.x) * 180.0 / std::numbers::pi;
+    return FormatNumberTrimmed(degrees, kAngleDecimals);
+}
+
 void EDIT_OVERLAY::SetPainter(EDIT_OVERLAY_PAINTER* painter) {
     painter_ = painter;
     drawn_ = false;
 }
 
 bool EDIT_OVERLAY::HasDrawing() const {
-    return mode_ != kEditIdle || (flags_ & kDrawnFlags) != 0;
+    return mode_ != kEditIdle || (flags_ & kDrawnFlags) != 0 || highlight_ != nullptr;
 }
 
 void EDIT_OVERLAY::Erase() {
@@ -44,12 +60,29 @@ void EDIT_OVERLAY::Draw() {
     if ((flags_ & kOverlayMeasuring) != 0) {
         const lPOINT to = measureHeld_ ? measureTo_ : cursor_;
         painter_->XorLine(measureFrom_, to);
-        painter_->XorDistanceLabel(measureFrom_, to);
+        painter_->XorDistanceLabel(measureFrom_, to, VectorAngleText(Difference(to, measureFrom_)));
     }
     if ((flags_ & kOverlayPolar) != 0) {
         painter_->XorLine(polarFrom_, cursor_);
     }
+    if (mode_ == kEditMidpoint || mode_ == kEditMoveLayerByPick) {
+        painter_->XorLine(anchor_, cursor_);
+    }
+    if (mode_ == kEditMidpoint) {
+        painter_->XorDistanceLabel(anchor_, cursor_, VectorAngleText(Difference(cursor_, anchor_)));
+    }
+    DrawHighlight();
     drawn_ = !drawn_;
+}
+
+void EDIT_OVERLAY::DrawHighlight() {
+    for (const lPOLYGROUP* group = highlight_.get(); group != nullptr; group = group->next) {
+        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            poly->ForEachEdge([this](const lPOLY_EDGE& edge, std::int32_t) {
+                painter_->XorLine(edge.start, edge.end);
+            });
+        }
+    }
 }
 
 void EDIT_OVERLAY::RedrawAfterPaint() {
@@ -60,7 +93,23 @@ void EDIT_OVERLAY::RedrawAfterPaint() {
 void EDIT_OVERLAY::Redraw(lPOINT crosshair) {
     Erase();
     cursor_ = crosshair;
+    FollowReferenceOutlines();
     Draw();
+}
+
+void EDIT_OVERLAY::FollowReferenceOutlines() {
+    const lPOINT to = measureHeld_ ? measureTo_ : cursor_;
+    std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+    for (const std::unique_ptr<pkPOLY_D>& outline : referenceOutlines_) {
+        if (!outline->IsBuilt()) {
+            continue;
+        }
+        const std::uint32_t distance = DistanceToGroupBoundary(*outline, to.x, to.y);
+        if (distance < best) {
+            best = distance;
+            measureFrom_ = NearestPointOnGroupBoundary(*outline, to.x, to.y);
+        }
+    }
 }
 
 void EDIT_OVERLAY::End() {
@@ -68,6 +117,28 @@ void EDIT_OVERLAY::End() {
     mode_ = kEditIdle;
     flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
     measureHeld_ = false;
+    referenceOutlines_.clear();
+    highlight_.reset();
+    Draw();
+}
+
+void EDIT_OVERLAY::StartTwoClickMode(EditMode mode, lPOINT anchor) {
+    Erase();
+    mode_ = mode;
+    anchor_ = anchor;
+    cursor_ = anchor;
+    Draw();
+}
+
+void EDIT_OVERLAY::SetHighlight(GroupListPtr outline) {
+    Erase();
+    // Drawn as lines, so its arcs become chords once here.
+    for (lPOLYGROUP* group = outline.get(); group != nullptr; group = group->next) {
+        for (lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            PolygonArcsToChords(*poly, ARC_CHORD_PARAMS{});
+        }
+    }
+    highlight_ = std::move(outline);
     Draw();
 }
 
@@ -84,6 +155,12 @@ void EDIT_OVERLAY::SetRelativeOrigin(lPOINT crosshair) {
                   FormatPointInUnits(crosshair.x, crosshair.y, ", ", false));
 }
 
+void EDIT_OVERLAY::SetRelativeInUse(bool on) {
+    Erase();
+    relativeInUse_ = on;
+    Draw();
+}
+
 void EDIT_OVERLAY::SetPolarDisplay(bool on, lPOINT crosshair) {
     Erase();
     if (on) {
@@ -96,18 +173,37 @@ void EDIT_OVERLAY::SetPolarDisplay(bool on, lPOINT crosshair) {
     Draw();
 }
 
-void EDIT_OVERLAY::SetMeasureReference(bool on, lPOINT point) {
+void EDIT_OVERLAY::SetMeasureFromEdges(bool on) {
     Erase();
-    if (on) {
+    fromEdges_ = on;
+    Draw();
+}
+
+bool EDIT_OVERLAY::SetMeasureReference(bool on, lPOINT point, GroupListPtr outline) {
+    if (on && outline == nullptr && fromEdges_) {
+        outline = SelectedElementOutlines();
+    }
+    Erase();
+    referenceOutlines_.clear();
+    measureHeld_ = false;
+    const bool refused = on && fromEdges_ && outline == nullptr;
+    if (on && !refused) {
         flags_ |= kOverlayMeasuring;
         measureFrom_ = point;
         measureTo_ = point;
         cursor_ = point;
+        for (const lPOLYGROUP* group = outline.get(); group != nullptr; group = group->next) {
+            referenceOutlines_.push_back(std::make_unique<pkPOLY_D>(*group));
+        }
+        FollowReferenceOutlines();
     } else {
         flags_ &= static_cast<std::uint8_t>(~kOverlayMeasuring);
     }
-    measureHeld_ = false;
     Draw();
+    if (refused) {
+        ReportError(kErrNoOutline);
+    }
+    return !refused;
 }
 
 void EDIT_OVERLAY::MeasuringClick(lPOINT point) {
@@ -119,6 +215,7 @@ void EDIT_OVERLAY::MeasuringClick(lPOINT point) {
     measureTo_ = point;
     measureHeld_ = true;
     cursor_ = point;
+    FollowReferenceOutlines();
     Draw();
 }
 
@@ -139,8 +236,7 @@ std::string EDIT_OVERLAY::PositionText(int which, lPOINT crosshair) const {
         if (which == 0) {
             return FormatLengthDouble(std::hypot(static_cast<double>(v.x), v.y));
         }
-        const double degrees = std::atan2(static_cast<double>(v.y), v.x) * 180.0 / std::numbers::pi;
-        return FormatNumberTrimmed(degrees, kAngleDecimals);
+        return VectorAngleText(v);
     }
     const lPOINT shown = relativeInUse_ ? Difference(crosshair, relativeOrigin_) : crosshair;
     return FormatLengthDouble(which == 0 ? shown.x : shown.y);

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
+#include "geometry/records/poly_group.hpp"
+#include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -13,8 +17,9 @@ class EDIT_OVERLAY_PAINTER {
 public:
     virtual ~EDIT_OVERLAY_PAINTER() = default;
     virtual void XorLine(lPOINT from, lPOINT to) = 0;
-    // The measuring label of the vector, which the status bar shows too.
-    virtual void XorDistanceLabel(lPOINT from, lPOINT to) = 0;
+    // The measuring label of the vector, which the status bar shows too,
+    // with the second text above it.
+    virtual void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) = 0;
 };
 
 // The overlay flag bits; they keep their values.
@@ -27,7 +32,12 @@ enum EditOverlayFlag : std::uint8_t {
 enum EditMode : std::int32_t {
     kEditIdle = 0,
     kEditReady = 1,
+    kEditMidpoint = 36,
+    kEditMoveLayerByPick = 37,
 };
+
+// The direction of the vector in degrees, as the labels show it.
+std::string VectorAngleText(lPOINT vector);
 
 // The overlay of the view's editing tools: the relative origin,
 // the polar read-out and the distance measurement, drawn over the view in XOR.
@@ -43,16 +53,35 @@ public:
     void RedrawAfterPaint();
     // The crosshair moved: the rubber lines follow it.
     void Redraw(lPOINT crosshair);
-    // The tool ended or was cancelled: the measurement goes; the polar
-    // read-out stays.
+    // The tool ended or was cancelled: the measurement, the mode and the
+    // highlight go; the polar read-out stays.
     void End();
+
+    // A two-click mode of the view's tools (Midpoint, MoveLayerByPick): the
+    // rubber line runs from the anchor to the crosshair, Midpoint's with its
+    // distance label. The view reads the anchor at the second click.
+    void StartTwoClickMode(EditMode mode, lPOINT anchor);
+    lPOINT Anchor() const { return anchor_; }
+    // The outline drawn where it lies (an element a tool picked); null takes
+    // it away.
+    void SetHighlight(GroupListPtr outline);
+    bool HasHighlight() const { return highlight_ != nullptr; }
 
     // The relative origin becomes the crosshair (the polar read-out's start
     // too while polar); says so in the status bar.
     void SetRelativeOrigin(lPOINT crosshair);
+    // Coordinates shown relative to the relative origin, or absolute.
+    void SetRelativeInUse(bool on);
     void SetPolarDisplay(bool on, lPOINT crosshair);
-    // On: the distance is measured from the point; off: no measurement.
-    void SetMeasureReference(bool on, lPOINT point);
+    // Whether distances are measured from the edges of elements: from an
+    // outline's point nearest the crosshair instead of a clicked point.
+    void SetMeasureFromEdges(bool on);
+    bool MeasureFromEdges() const { return fromEdges_; }
+    // On with an outline: the distance is measured from its nearest point;
+    // on without one while measuring from edges: from the outlines of the
+    // selected elements (error 36 and no measurement when none has one); on
+    // otherwise: from the point. Off: no measurement. False when refused.
+    bool SetMeasureReference(bool on, lPOINT point, GroupListPtr outline = nullptr);
     // The measuring tool's click: the first starts a measurement at the point,
     // the second holds it there (the label and the status bar show the
     // distance), the next starts a new one.
@@ -70,12 +99,17 @@ public:
     lPOINT RelativeOrigin() const { return relativeOrigin_; }
     bool RelativeOriginInUse() const { return relativeInUse_; }
     lPOINT MeasureReference() const { return measureFrom_; }
+    bool MeasuresFromOutline() const { return !referenceOutlines_.empty(); }
     bool MeasurementHeld() const { return measureHeld_; }
 
 private:
     bool HasDrawing() const;
     void Erase();
     void Draw();
+    // Puts the reference on the reference outlines' point nearest the
+    // measured point.
+    void FollowReferenceOutlines();
+    void DrawHighlight();
 
     EDIT_OVERLAY_PAINTER* painter_ = nullptr;
     bool drawn_ = false;
@@ -88,6 +122,10 @@ private:
     lPOINT measureFrom_{};
     lPOINT measureTo_{};
     bool measureHeld_ = false;
+    bool fromEdges_ = false;
+    std::vector<std::unique_ptr<pkPOLY_D>> referenceOutlines_;
+    lPOINT anchor_{};
+    GroupListPtr highlight_;
 };
 
 EDIT_OVERLAY& TheEditOverlay();

@@ -40,6 +40,7 @@ protected:
     ~ToolCommandsTest() override {
         view::Tools() = {};
         view::SetCrosshairFollowsMouseOption(false);
+        TheEditOverlay().SetMeasureFromEdges(false);
         DeleteAllBlankouts();
     }
 
@@ -192,6 +193,17 @@ TEST_F(ToolCommandsTest, TheMeasuringToolShowsTheDistanceBetweenTwoPadsUntilEsc)
     EXPECT_EQ(view::Tools().current.command, view::kNoTool);
     EXPECT_EQ(TheEditOverlay().Flags(), 0);
     EXPECT_EQ(Pane(0), PromptText(kStrIdleMessage));
+}
+
+// "From Edge" under the measuring tool asks for an element instead of a
+// point, and chosen again it asks for a point once more.
+TEST_F(ToolCommandsTest, FromEdgeMakesTheMeasuringToolAskForAnElement) {
+    Choose(kCmdMeasureTool);
+    Choose(kCmdMeasureFromEdges);
+    EXPECT_TRUE(TheEditOverlay().MeasureFromEdges());
+    EXPECT_EQ(Pane(0), "Pick an element");
+    Choose(kCmdMeasureFromEdges);
+    EXPECT_EQ(Pane(0), "Pick the starting point of measurement");
 }
 
 // The two-point transform from its menu item waits for its points; Z

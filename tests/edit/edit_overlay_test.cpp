@@ -1,3 +1,4 @@
+#include "../board/board_fixture.hpp"
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "reporting_fixture.hpp"
@@ -15,7 +16,9 @@ namespace {
 class CountingPainter final : public EDIT_OVERLAY_PAINTER {
 public:
     void XorLine(lPOINT from, lPOINT to) override { Flip("line", from, to); }
-    void XorDistanceLabel(lPOINT from, lPOINT to) override { Flip("label", from, to); }
+    void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) override {
+        Flip("label " + secondText, from, to);
+    }
 
     // What is shown now, as "kind x,y-x,y".
     std::map<std::string, bool> shown;
@@ -46,7 +49,7 @@ protected:
 TEST_F(EditOverlayTest, AMeasurementFollowsTheCrosshairUntilItsSecondClickHoldsIt) {
     overlay.MeasuringClick({1000, 2000});
     overlay.Redraw({4000, 6000});
-    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"label 1000,2000-4000,6000", true},
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"label 53.13 1000,2000-4000,6000", true},
                                                           {"line 1000,2000-4000,6000", true}}));
     overlay.MeasuringClick({4000, 6000});
     overlay.Redraw({9000, 9000});
@@ -90,6 +93,31 @@ TEST_F(EditOverlayTest, ThePositionTextsFollowTheRelativeOriginAndThePolarReadOu
     overlay.SetPolarDisplay(false, {4000, 5000});
     EXPECT_TRUE(painter.shown.empty());
     EXPECT_EQ(overlay.PositionText(0, {4000, 5000}), FormatLengthDouble(3000));
+}
+
+// Midpoint's rubber line carries its distance label with the direction
+// above it; MoveLayerByPick's line has none, and the picked element's outline
+// stays drawn while the line follows the crosshair. The end takes it all away.
+TEST_F(EditOverlayTest, TwoClickModesDrawTheirRubberLineAndTheHighlightItsOutline) {
+    overlay.StartTwoClickMode(kEditMidpoint, {0, 0});
+    overlay.Redraw({0, 500});
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"label 90 0,0-0,500", true},
+                                                          {"line 0,0-0,500", true}}));
+    overlay.End();
+    EXPECT_TRUE(painter.shown.empty());
+
+    overlay.StartTwoClickMode(kEditMoveLayerByPick, {10, 10});
+    overlay.SetHighlight(GroupListPtr(NewSquareGroup({0, 0}, 100)));
+    overlay.Redraw({20, 10});
+    EXPECT_EQ(overlay.Anchor(), (lPOINT{10, 10}));
+    EXPECT_EQ(painter.shown, (std::map<std::string, bool>{{"line 0,0-100,0", true},
+                                                          {"line 0,100-0,0", true},
+                                                          {"line 10,10-20,10", true},
+                                                          {"line 100,0-100,100", true},
+                                                          {"line 100,100-0,100", true}}));
+    overlay.End();
+    EXPECT_TRUE(painter.shown.empty());
+    EXPECT_FALSE(overlay.HasHighlight());
 }
 
 } // namespace

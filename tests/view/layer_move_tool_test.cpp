@@ -1,5 +1,6 @@
 #include "board/edit/undo.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "edit/edit_overlay.hpp"
 #include "edit/layer_moves.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -11,6 +12,7 @@
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_mark.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
 #include <utility>
@@ -55,6 +57,19 @@ protected:
         TheView().crosshair = to;
         RunToolClick(scope.job(), TheView(), tool, {});
         return tool;
+    }
+    // The pads of the layer in the unselected bank, left to right.
+    static std::vector<std::int32_t> PadXs(int layer) {
+        std::vector<std::int32_t> xs;
+        for (SUBLAYER* s = Entry(kUnselectedBank, layer).first; s != nullptr; s = s->next) {
+            for (REGION* r = s->chain; r != nullptr; r = r->next) {
+                for (ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                    xs.push_back(static_cast<FLASH_RECORD*>(e)->point.x);
+                }
+            }
+        }
+        std::sort(xs.begin(), xs.end());
+        return xs;
     }
     bool NothingMoved() {
         return PadAt(kUnselectedBank, 3) == lPOINT{10, 0} &&
@@ -180,6 +195,28 @@ TEST_F(LayerMoveToolTest, ThePickedLayersMustHoldDataOrTheToolEnds) {
     EXPECT_EQ(platform.BoxTexts().back(), "There are no layers to move");
     EXPECT_EQ(Tools().current.command, kNoTool);
     EXPECT_TRUE(NothingMoved());
+}
+
+// The pad picked first is highlighted while the tool waits for the second;
+// then its layer alone moves by the vector to the pad picked second, on
+// another layer, and the selection is cleared.
+TEST_F(LayerMoveToolTest, PickingAnElementThenAnotherMovesTheFirstOnesLayer) {
+    SetAllLayersMode(true);
+    TOOL_STATE tool{kToolMoveLayerByPick, 0, 1};
+    TheView().crosshair = {10, 0};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    EXPECT_EQ(tool.step, 1);
+    EXPECT_EQ(platform.StatusText(), "Preparing to move layer 3");
+    EXPECT_TRUE(TheEditOverlay().HasHighlight());
+    TheView().crosshair = {31, 1};
+    RunToolClick(scope.job(), TheView(), tool, {});
+    SetAllLayersMode(false);
+    EXPECT_EQ(tool.step, 0);
+    EXPECT_FALSE(TheEditOverlay().HasHighlight());
+    EXPECT_EQ(CountIn(kSelectedBank), 0u);
+    EXPECT_EQ(PadXs(3), (std::vector<std::int32_t>{30, 40}));
+    EXPECT_EQ(PadXs(4), (std::vector<std::int32_t>{30}));
+    EXPECT_EQ(statements.codes, (std::vector<int>{131}));
 }
 
 } // namespace

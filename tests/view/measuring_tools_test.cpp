@@ -6,6 +6,7 @@
 #include "view/input/measuring_clicks.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/view_mark.hpp"
 #include "view/texts/point_texts.hpp"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ class MeasuringToolsTest : public SelectionBoardTest {
 protected:
     ~MeasuringToolsTest() override {
         TheEditOverlay().End();
+        TheEditOverlay().SetMeasureFromEdges(false);
         TheView().crosshair = {};
     }
 
@@ -65,6 +67,36 @@ TEST_F(MeasuringToolsTest, TheMeasuringToolsClicksStartAndHoldAMeasurement) {
     ClickAt(tool, {2500, 4700});
     EXPECT_TRUE(TheEditOverlay().MeasurementHeld());
     EXPECT_EQ(TheEditOverlay().CurrentVector({0, 0}), (lPOINT{3000, 4000}));
+}
+
+// From edges, the click that starts a measurement picks the element at the
+// crosshair, whose outline is measured from; the next holds the distance to
+// its nearest edge.
+TEST_F(MeasuringToolsTest, FromEdgesAClickPicksTheElementWhoseOutlineIsMeasuredFrom) {
+    Square(1, {0, 0}, 1000);
+    TheEditOverlay().SetMeasureFromEdges(true);
+    TOOL_STATE tool{kToolMeasure, 0, 1};
+    ClickAt(tool, {500, 400});
+    ASSERT_TRUE(TheEditOverlay().MeasuresFromOutline());
+    TheEditOverlay().Redraw({3000, 400});
+    EXPECT_EQ(TheEditOverlay().MeasureReference(), (lPOINT{1000, 400}));
+    ClickAt(tool, {3000, 400});
+    EXPECT_TRUE(TheEditOverlay().MeasurementHeld());
+    EXPECT_EQ(TheEditOverlay().CurrentVector({0, 0}), (lPOINT{2000, 0}));
+}
+
+// The midpoint tool's first click anchors the rubber line; the second puts
+// the mark halfway, each coordinate truncated, and the tool starts over.
+TEST_F(MeasuringToolsTest, TheMidpointToolMarksHalfwayBetweenItsTwoClicks) {
+    TOOL_STATE tool{kToolMidpoint, 0, 1};
+    ClickAt(tool, {100, 200});
+    EXPECT_EQ(tool.step, 1);
+    EXPECT_EQ(TheEditOverlay().Mode(), kEditMidpoint);
+    ClickAt(tool, {301, -401});
+    EXPECT_EQ(tool.step, 0);
+    EXPECT_EQ(TheEditOverlay().Mode(), kEditIdle);
+    EXPECT_EQ(TheMark().position, (lPOINT{200, -100}));
+    TheMark() = VIEW_MARK{};
 }
 
 } // namespace

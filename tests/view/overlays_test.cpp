@@ -57,6 +57,8 @@ TEST_F(OverlayTest, EachXorOverlayDrawnTwiceLeavesTheSurfaceAsItWas) {
              DrawCrosshairCursor(view, cursor, TheFrame(), !cursor.shown);
          }},
         {"distance label", [] {}, [] { DrawDistanceLabel(0, 0, 3 * kMm, 4 * kMm); }},
+        {"distance label with a second text", [] {},
+         [] { DrawDistanceLabel(0, 0, 3 * kMm, 4 * kMm, "53.13"); }},
         {"point labels", [] {},
          [] {
              DrawPointLabels({{"12.5", {100, 100}}, {"3", {995, 5}}});
@@ -325,6 +327,14 @@ TEST_F(OverlayTest, TheDistanceLabelShowsTheLengthInTheDisplayUnit) {
     const std::size_t corner = Index({p.x + 3, p.y + 2 - LabelExtent().y});
     EXPECT_EQ(Pixels()[corner], before[corner] ^ 0xFFFFFF);
     EXPECT_EQ(Pixels()[corner - 1], before[corner - 1]);
+
+    // A second text goes one label height higher.
+    DrawDistanceLabel(0, 0, 0, 0);
+    const std::size_t above = Index({p.x + 3, p.y + 2 - 2 * LabelExtent().y});
+    EXPECT_EQ(Pixels()[above], before[above]);
+    DrawDistanceLabel(0, 0, 0, 0, "90");
+    EXPECT_EQ(Pixels()[above], before[above] ^ 0xFFFFFF);
+    EXPECT_EQ(Pixels()[corner], before[corner] ^ 0xFFFFFF);
 }
 
 // The white pixels of column x between rows y1 and y2 (window pixels).

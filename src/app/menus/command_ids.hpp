@@ -129,6 +129,13 @@ enum CommandId : int {
     // View: the tools.
     kCmdCancelTool = 33011,
     kCmdMeasureTool = 33030,
+    kCmdMeasureFromEdges = 33032,
+    // The editing cursor's coordinates: View ▸ Coordinates Origin and the
+    // view's X,Y or polar read-out.
+    kCmdRelativeOrigin = 32907,
+    kCmdSetRelativeOrigin = 33605,
+    kCmdShowCursorXY = 32911,
+    kCmdShowCursorPolar = 32912,
     kCmdTwoPointTransform = 33308,
     kCmdOnlyOneTool = 33572,
     kCmdPanIntoMargins = 33086,

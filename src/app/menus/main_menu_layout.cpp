@@ -167,7 +167,11 @@ MenuModel ViewMenu() {
     menu.items.push_back(CommandItem("Full-&Screen Cursor", kCmdFullScreenCursor));
     menu.items.push_back(
         CommandItem("&Pan image when cursor is moved into margins", kCmdPanIntoMargins));
-    menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool}})));
+    menu.items.push_back(PopupItem("Coordinates &Origin",
+                                   MenuOf({{"&Relative Origin", kCmdRelativeOrigin},
+                                           {"&Set Relative Origin", kCmdSetRelativeOrigin}})));
+    menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool},
+                                                        {"From &Edge", kCmdMeasureFromEdges}})));
     menu.items.push_back(CommandItem("Only One &Tool Can Be Active", kCmdOnlyOneTool));
     return menu;
 }

@@ -3,12 +3,14 @@
 #include "board/elements/selected_pair.hpp"
 #include "board/job.hpp"
 #include "board/store/board_storage.hpp"
+#include "edit/edit_overlay.hpp"
 #include "foundation/text/format.hpp"
 #include "view/input/recent_commands.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/selection/current_state.hpp"
 
+#include <cstdint>
 #include <utility>
 
 namespace kv::view {
@@ -171,6 +173,9 @@ CONTEXT_MENU_SITUATION CurrentContextMenuSituation(Job& job) {
         situation.selectedKind = pair.slots[0].region->kind;
     }
     situation.crosshairFollowsMouse = CrosshairFollowsMouseOption();
+    const std::uint8_t overlayFlags = TheEditOverlay().Flags();
+    situation.measuringArmed = (overlayFlags & kOverlayMeasuring) != 0;
+    situation.polarShown = (overlayFlags & kOverlayPolar) != 0;
     situation.dcode = GetCurrentDCode(job);
     const BOARD_DATABASE& board = job.board;
     situation.anySelected = board.banks[kSelectedBank].highestUsedLayer > 0;

@@ -1,24 +1,33 @@
 #include "view/input/measuring_clicks.hpp"
 
+#include "board/elements/element_record_outlines.hpp"
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/overlays/screen_grid.hpp"
+#include "view/selection/element_picking.hpp"
+#include "view/selection/pick_state.hpp"
+#include "view/selection/selection_job_state.hpp"
 #include "view/texts/point_texts.hpp"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace kv::view {
 
 namespace {
 
 constexpr double kSmallestDimensionInch = 0.1;
+constexpr int kErrNoOutline = 36;
 
 lPOINT GridSnappedCrosshair(const VIEW_STATE& view) {
     return TheGrid().snaps ? SnapToGrid(view.crosshair) : view.crosshair;
@@ -36,8 +45,32 @@ DimensionPoints& TheDimensionPoints() {
     return points;
 }
 
-void MeasuringToolClick(VIEW_STATE& view) {
-    TheEditOverlay().MeasuringClick(GetOperationPoint(view));
+// The element at the crosshair becomes the reference of the measurement.
+void PickMeasuringReference(Job& job, const VIEW_STATE& view, lPOINT at) {
+    ThePickState().search.clickPoint = view.crosshair;
+    ELEMENT_REC& picked = PickedElement(job);
+    if (!PickElementAt(job, picked, kPickBothBanks, AlignAtEndpoints(CamSettings()), false,
+                       kNoPickDistance)) {
+        BeepWarning();
+        return;
+    }
+    GroupListPtr outline = ElementRecordOutline(picked);
+    if (outline == nullptr) {
+        ReportError(kErrNoOutline);
+        return;
+    }
+    TheEditOverlay().SetMeasureReference(true, at, std::move(outline));
+}
+
+void MeasuringToolClick(Job& job, VIEW_STATE& view) {
+    EDIT_OVERLAY& overlay = TheEditOverlay();
+    const lPOINT at = GetOperationPoint(view);
+    const bool measuring = (overlay.Flags() & kOverlayMeasuring) != 0;
+    if (overlay.MeasureFromEdges() && (!measuring || overlay.MeasurementHeld())) {
+        PickMeasuringReference(job, view, at);
+        return;
+    }
+    overlay.MeasuringClick(at);
 }
 
 void DimensioningToolClick(const VIEW_STATE& view, TOOL_STATE& state) {

@@ -5,6 +5,10 @@
 
 #include <array>
 
+namespace kv {
+class Job;
+}
+
 namespace kv::view {
 
 // The dimensioning tool's first two points, in click order.
@@ -13,8 +17,10 @@ DimensionPoints& TheDimensionPoints();
 
 // The measuring tool's click at the operation point (auto-snapped or
 // grid-snapped): the first starts a measurement, the second holds it with
-// its distance shown.
-void MeasuringToolClick(VIEW_STATE& view);
+// its distance shown. Measuring from edges, the click that starts one picks
+// the element at the crosshair, whose outline is measured from (error 36
+// when it has none).
+void MeasuringToolClick(Job& job, VIEW_STATE& view);
 // The dimensioning tool's clicks at the grid-snapped crosshair: two points,
 // the second at least a tenth of an inch from the first on one axis (else a
 // beep and "Measurement too small (%s)", and the tool stays at step 1), then

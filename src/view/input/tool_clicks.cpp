@@ -16,6 +16,7 @@
 #include "view/input/layer_set_move.hpp"
 #include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
+#include "view/input/pick_point_tools.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/two_point_transform.hpp"
@@ -242,11 +243,15 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         SetAbsoluteOrigin(view, view.crosshair, OriginMode::Tool);
         StartTool(job, kNoTool, 0);
     } else if (state.command == kToolMeasure) {
-        MeasuringToolClick(view);
+        MeasuringToolClick(job, view);
     } else if (state.command == kToolDimension) {
         DimensioningToolClick(view, state);
     } else if (state.command == kToolRelativeOrigin) {
         TheEditOverlay().SetRelativeOrigin(view.crosshair);
+    } else if (state.command == kToolMidpoint) {
+        MidpointToolClick(view, state);
+    } else if (state.command == kToolMoveLayerByPick) {
+        MoveLayerByPickClick(job, view, state);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
     } else if (state.command != kNoTool) {

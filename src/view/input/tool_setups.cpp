@@ -68,6 +68,12 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
     case kToolMoveOneLayer:
         MoveOneLayer(job, argument);
         break;
+    case kToolMeasure:
+        // From edges the selection, when there is one, is the reference.
+        if (TheEditOverlay().MeasureFromEdges()) {
+            TheEditOverlay().SetMeasureReference(true, TheView().crosshair);
+        }
+        break;
     default:
         break;
     }
@@ -80,6 +86,8 @@ bool LeaveToolWork(std::uint32_t command) {
         EndFrameCornerDrag(TheView(), TheCrosshairCursor(), TheFrame());
         break;
     case kToolMeasure:
+    case kToolMidpoint:
+    case kToolMoveLayerByPick:
         TheEditOverlay().End();
         break;
     case kToolMoveLayerSet:

@@ -32,6 +32,8 @@ enum ToolId : std::uint32_t {
     kToolTwoPointTransform = 33308,
     kToolMoveOneLayer = 33331,
     kToolSetPrecedence = 33485,
+    kToolMoveLayerByPick = 33636,
+    kToolMidpoint = 33732,
     kToolBetweenElements = 34118,
 };
 

@@ -5,6 +5,8 @@
 #include "view/overlays/overlays.hpp"
 #include "view/overlays/view_labels.hpp"
 
+#include <string>
+
 namespace kv::view {
 
 namespace {
@@ -18,8 +20,8 @@ public:
         const VIEW_STATE& view = TheView();
         XorOverlayLine({UnitsToPixel(view, from.x, from.y), UnitsToPixel(view, to.x, to.y)});
     }
-    void XorDistanceLabel(lPOINT from, lPOINT to) override {
-        DrawDistanceLabel(from.x, from.y, to.x, to.y);
+    void XorDistanceLabel(lPOINT from, lPOINT to, const std::string& secondText) override {
+        DrawDistanceLabel(from.x, from.y, to.x, to.y, secondText);
     }
 };
 

@@ -35,7 +35,8 @@ std::string DistanceLabelText(std::int32_t x1, std::int32_t y1, std::int32_t x2,
     return FormatLengthDouble(distance);
 }
 
-void DrawDistanceLabel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+void DrawDistanceLabel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                       const std::string& secondText) {
     const std::string text = DistanceLabelText(x1, y1, x2, y2);
     SetStatusText(text);
     RENDER_TARGET* target = OverlayTarget();
@@ -43,8 +44,12 @@ void DrawDistanceLabel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::i
         return;
     }
     const lPOINT p = UnitsToPixel(TheView(), x2, y2);
-    target->XorLabel({RoundClamped(p.x + 3.0), RoundClamped(p.y + 2.0 - LabelExtent().y)}, text,
-                     kLabelColour);
+    const double top = p.y + 2.0 - LabelExtent().y;
+    target->XorLabel({RoundClamped(p.x + 3.0), RoundClamped(top)}, text, kLabelColour);
+    if (!secondText.empty()) {
+        target->XorLabel({RoundClamped(p.x + 3.0), RoundClamped(top - LabelExtent().y)}, secondText,
+                         kLabelColour);
+    }
 }
 
 void DrawPointLabels(const std::vector<POINT_LABEL>& labels) {

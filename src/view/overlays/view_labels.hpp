@@ -14,8 +14,11 @@ lPOINT& LabelExtent();
 
 // The measuring label from (x1, y1) to (x2, y2): the distance in the display
 // unit, shown in the status bar too, XORed as a label 3 pixels right of and
-// one label height above the pixel of (x2, y2). Drawing it again removes it.
-void DrawDistanceLabel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
+// one label height above the pixel of (x2, y2), and the second text, when
+// there is one, the same way one label height higher. Drawing it again
+// removes it.
+void DrawDistanceLabel(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                       const std::string& secondText = {});
 // The distance text of the label.
 std::string DistanceLabelText(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2);
 

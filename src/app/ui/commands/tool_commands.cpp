@@ -4,7 +4,10 @@
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
+#include "edit/edit_overlay.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "macro/macro_recorder.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/input/tool_control.hpp"
@@ -34,6 +37,7 @@ view::TOOL_LOOK_CONTEXT LookContext() {
     context.ctrl = keys.testFlag(Qt::ControlModifier);
     context.alt = keys.testFlag(Qt::AltModifier);
     context.inchUnits = DisplayUnits() == kUnitsInch || DisplayUnits() == kUnitsMil;
+    context.measuringElements = TheEditOverlay().MeasureFromEdges();
     return context;
 }
 
@@ -55,13 +59,32 @@ view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
 } // namespace
 
 void AddToolCommands(CommandTable& commands, QWidget& view) {
-    // Esc: the tool steps back or ends, or what is left of one goes.
+    // Esc: while a macro runs it only asks the macro to stop; else the tool
+    // steps back or ends, or what is left of one goes.
     commands.SetHooks(kCmdCancelTool,
-                      {[] { view::EndCurrentTool(CurrentJob(), false, view::kNoTool); }, {}, {}});
+                      {[] {
+                           if (TheMacroRecorder().State() == MacroRecorderState::Running) {
+                               RequestUserAbort();
+                               return;
+                           }
+                           view::EndCurrentTool(CurrentJob(), false, view::kNoTool);
+                       },
+                       {},
+                       {}});
     commands.SetHooks(kCmdOnlyOneTool,
                       {[] { view::SetOnlyOneToolOption(!view::OnlyOneToolOption()); },
                        {},
                        view::OnlyOneToolOption});
+    commands.SetHooks(kCmdMeasureFromEdges,
+                      {[] {
+                           EDIT_OVERLAY& overlay = TheEditOverlay();
+                           overlay.SetMeasureFromEdges(!overlay.MeasureFromEdges());
+                           if (const auto& refresh = view::ToolControlHooks().refreshLook) {
+                               refresh(view::kLookBoth);
+                           }
+                       },
+                       {},
+                       [] { return TheEditOverlay().MeasureFromEdges(); }});
     commands.SetHooks(kCmdPanIntoMargins,
                       {[] { view::SetPanIntoMarginsOption(!view::PanIntoMarginsOption()); },
                        {},

@@ -17,6 +17,7 @@
 #include "app/shell/run_state.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
+#include "app/ui/commands/cursor_coordinate_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
@@ -160,6 +161,7 @@ void CMainFrame::AddCommands() {
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
+    AddCursorCoordinateCommands(commands_);
     AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
