@@ -121,12 +121,19 @@ TEST_F(ToolStateTest, WhileAScriptWaitsForAPointNoOtherToolStarts) {
 }
 
 TEST_F(ToolStateTest, EscStepsAnEditingToolBackThenEndsIt) {
+    // The engine's element in progress is cancelled on each Esc, told the
+    // step it was at.
+    std::vector<TOOL_STATE> cancelled;
+    ToolControlHooks().cancelToolWork = [&](const TOOL_STATE& state) {
+        cancelled.push_back(state);
+    };
     ToggleTool(scope.job(), 32819, 0);
     Tools().current.step = 2;
     EXPECT_TRUE(EndCurrentTool(scope.job(), false, kNoTool));
     EXPECT_EQ(Tools().current, (TOOL_STATE{32819, 0, 1}));
     EXPECT_FALSE(EndCurrentTool(scope.job(), false, kNoTool));
     EXPECT_EQ(Tools().current, TOOL_STATE{});
+    EXPECT_EQ(cancelled, (std::vector<TOOL_STATE>{{32819, 2, 1}, {32819, 0, 1}}));
     // With nothing current and nothing left over, nothing happens.
     EXPECT_FALSE(EndCurrentTool(scope.job(), false, kNoTool));
 }

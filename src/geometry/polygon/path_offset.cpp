@@ -20,7 +20,7 @@ namespace {
 // An arc this close to its chord offsets as well as the chord does.
 constexpr double kPathFlatArcHeight = 10.0;
 // A vertex this close to the straight run past it is no corner.
-constexpr double kPathStraightVertexReach = 0.9;
+constexpr long double kPathStraightVertexReach = 0.9L;
 // Tangents that turn by no more than this meet smoothly.
 constexpr double kPathSmoothTurnDegrees = 1.0;
 // Straight offsets that differ by more than this in direction meet at a corner.
