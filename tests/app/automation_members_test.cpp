@@ -75,21 +75,36 @@ TEST_F(AutomationMembersTest, ImportXReadsTheNamedKindIntoTheLayer) {
     EXPECT_EQ(LayersWithData(), (std::vector<int>{3, 5}));
 }
 
-// The layer written as Gerber reads back with the same elements.
+// The layer written in each Gerber dialect reads back with the same elements.
 TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
-    const std::string out = root + "/out.gbr";
-    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n" +
-                  "Debug.Print CAM.Export(\"" + out + "\", \"gerberx2\", \"3\")\n" +
-                  "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", 6, 0, 0)\n"),
-              "True\nTrue\nTrue\n");
-    EXPECT_EQ(GetLayerKindCounts(6, false), GetLayerKindCounts(3, false));
-    const std::string text = Read(out);
-    EXPECT_NE(text.find("%TF.CreationDate"), std::string::npos);
+    ASSERT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n"), "True\n");
+    const struct {
+        const char* type;
+        const char* file;
+        const char* mark;
+    } kinds[] = {
+        {"Basic", "basic.gbr", "X"},
+        {"GerberX", "extended.gbr", "%ADD11"},
+        {"gerberx2", "x2.gbr", "%TF.CreationDate"},
+        {"MDA", "autoplot.gbr", "G04%A011:REC"},
+    };
+    int layer = 6;
+    for (const auto& c : kinds) {
+        const std::string out = root + "/" + c.file;
+        EXPECT_EQ(Run("Debug.Print CAM.Export(\"" + out + "\", \"" + c.type + "\", \"3\")\n" +
+                      "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", " +
+                      std::to_string(layer) + ", 0, 0)\n"),
+                  "True\nTrue\n")
+            << c.type;
+        EXPECT_EQ(GetLayerKindCounts(layer, false), GetLayerKindCounts(3, false)) << c.type;
+        EXPECT_NE(Read(out).find(c.mark), std::string::npos) << c.type << "\n" << Read(out);
+        ++layer;
+    }
 
     const struct {
         const char* type;
         const char* printed;
-    } others[] = {{"MDA", "False\n142\n"}, {"Basic", "False\n142\n"}, {"Z", "False\n0\n"}};
+    } others[] = {{"Drill", "False\n142\n"}, {"DXF", "False\n142\n"}, {"Z", "False\n0\n"}};
     for (const auto& c : others) {
         EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.Export(\"") + root +
                       "/other\", \"" + c.type + "\", \"3\")\nDebug.Print CAM.LastErrorNumber\n"),
