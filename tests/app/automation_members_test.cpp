@@ -1,9 +1,11 @@
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/document/job_change.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
+#include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "script/automation/script_server_members.hpp"
 #include "script/basic/basic_interpreter.hpp"
@@ -124,6 +126,22 @@ TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {
                   "Debug.Print CAM.MessagesMode\n"),
               "Interactive\nBatch\n136 Batch\nDetailed\n");
     EXPECT_EQ(MessageLevel(), 2);
+    // Background suspends drawing once; leaving it resumes and refreshes the
+    // layer bars.
+    int refreshed = 0;
+    JobChangeHooks().refreshLayerBars = [&refreshed] { ++refreshed; };
+    const struct {
+        const char* mode;
+        bool suspended;
+        int refreshed;
+    } steps[] = {{"Back", true, 0},         {"Background", true, 0}, {"Batch", false, 1},
+                 {"Interactive", false, 1}, {"B", true, 1},          {"Detailed", false, 2}};
+    for (const auto& step : steps) {
+        Run(std::string("CAM.MessagesMode = \"") + step.mode + "\"\n");
+        EXPECT_EQ(ViewDrawingSuspended(), step.suspended) << step.mode;
+        EXPECT_EQ(refreshed, step.refreshed) << step.mode;
+    }
+    JobChangeHooks().refreshLayerBars = nullptr;
     const double saved = GetMaxUndo();
     EXPECT_EQ(Run("CAM.MaxUndo = 512\nDebug.Print CAM.MaxUndo\n"
                   "CAM.MaxUndo = -1\nDebug.Print CAM.MaxUndo\n"),
