@@ -13,10 +13,13 @@
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kv {
@@ -102,6 +105,23 @@ TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
         EXPECT_NE(Read(out).find(c.mark), std::string::npos) << c.type << "\n" << Read(out);
         ++layer;
     }
+
+    // Without a name each layer goes into the current folder under its name
+    // (here "two.gbr"). V2 names end in ".gbr"; a Gerber job file lists them.
+    std::error_code noFolder; // an earlier test may have left a folder since removed
+    const std::filesystem::path saved = std::filesystem::current_path(noFolder);
+    std::filesystem::create_directory(root + "/each");
+    std::filesystem::current_path(root + "/each");
+    EXPECT_EQ(Run("Debug.Print CAM.Export(\"\", \"GerberX2\", \"3\")\n"
+                  "Debug.Print CAM.Export(\"named\", \"GerberX2\", \"3\")\n"),
+              "True\nTrue\n");
+    std::filesystem::current_path(saved.empty() ? root : saved.string(), noFolder);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/each")) {
+        files.insert(entry.path().extension() == ".gbrjob" ? "*.gbrjob"
+                                                           : entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"*.gbrjob", "named.gbr", "two.gbr"}));
 
     const struct {
         const char* type;

@@ -39,6 +39,14 @@ std::string JobFileStem() {
     return name == "layer0" ? "job" : name;
 }
 
+// GERBER Extended V2 files end in ".gbr".
+std::string DialectFileName(std::string name, GerberDialect dialect) {
+    if (dialect == kGerberExtendedV2 && !HasExtension(name, "gbr")) {
+        name += ".gbr";
+    }
+    return name;
+}
+
 // The export record of a dialect in the database's own number format: Basic
 // GERBER cuts polygons with holes open and has no extended options; MDA
 // Autoplot draws arcs.
@@ -160,20 +168,30 @@ bool ExportGerberLayerList(Job& job, const std::vector<int>& layers, const std::
     EXPORT_RUN run;
     run.SetOverwriteConfirmed(true);
     if (!fileName.empty()) {
-        return WriteGerberFile(job, format, run, fileName, layers);
+        return WriteGerberFile(job, format, run, DialectFileName(fileName, dialect), layers);
     }
     std::set<std::string> names;
+    std::map<int, std::string> files;
     for (const int layer : layers) {
         std::string name = SafeLayerFileName(LayerDesc(layer).name, layer);
         if (!names.insert(name).second) {
             name = FormatString("%s.%d", name, layer);
             names.insert(name);
         }
+        name = DialectFileName(name, dialect);
         if (!WriteGerberFile(job, format, run, GetCurrentFolder(true) + name, {layer})) {
             return false;
         }
+        files.emplace(layer, name);
     }
-    return true;
+    if (dialect != kGerberExtendedV2 || files.empty()) {
+        return true;
+    }
+    bool done = false;
+    RunGuarded([&] {
+        done = WriteGerberJobFile(run, GetCurrentFolder(true) + JobFileStem() + ".gbrjob", files);
+    });
+    return done;
 }
 
 } // namespace kv

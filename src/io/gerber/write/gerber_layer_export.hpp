@@ -24,8 +24,10 @@ bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
 // its V2 or MDA Autoplot) in the database's own number format: all into the
 // named file, or with an empty name each into the current folder under its
 // layer name's safe file-name part (the layer number added when two layers
-// share one). Stops at the first file that fails (its error reported, no
-// partial file left). Cutter code is refused (false).
+// share one). V2 file names end in ".gbr", and V2 files of a layer each are
+// followed by a Gerber job file named after the job in the current folder.
+// Stops at the first file that fails (its error reported, no partial file
+// left). Cutter code is refused (false).
 bool ExportGerberLayerList(Job& job, const std::vector<int>& layers, const std::string& fileName,
                            GerberDialect dialect);
 
