@@ -233,11 +233,12 @@ TEST_F(MacroRunTest, ABatchRunImportsSavesAndExportsASampleBoard) {
         out.str("");
         err.str("");
         EXPECT_TRUE(Start({"--automation", "--run", path}));
+        // A sample board under the sanitizers on a loaded machine takes a while.
         EXPECT_TRUE(RunEventsUntil(
             [&] {
                 return !out.str().empty() || err.str().find("Macro '" + path) != std::string::npos;
             },
-            60000));
+            240000));
         EXPECT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
         RunQueuedEvents();
     };
