@@ -1,9 +1,11 @@
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/document/job_change.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
+#include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "script/automation/script_server_members.hpp"
 #include "script/basic/basic_interpreter.hpp"
@@ -11,10 +13,13 @@
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace kv {
@@ -75,21 +80,53 @@ TEST_F(AutomationMembersTest, ImportXReadsTheNamedKindIntoTheLayer) {
     EXPECT_EQ(LayersWithData(), (std::vector<int>{3, 5}));
 }
 
-// The layer written as Gerber reads back with the same elements.
+// The layer written in each Gerber dialect reads back with the same elements.
 TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
-    const std::string out = root + "/out.gbr";
-    EXPECT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n" +
-                  "Debug.Print CAM.Export(\"" + out + "\", \"gerberx2\", \"3\")\n" +
-                  "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", 6, 0, 0)\n"),
-              "True\nTrue\nTrue\n");
-    EXPECT_EQ(GetLayerKindCounts(6, false), GetLayerKindCounts(3, false));
-    const std::string text = Read(out);
-    EXPECT_NE(text.find("%TF.CreationDate"), std::string::npos);
+    ASSERT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n"), "True\n");
+    const struct {
+        const char* type;
+        const char* file;
+        const char* mark;
+    } kinds[] = {
+        {"Basic", "basic.gbr", "X"},
+        {"GerberX", "extended.gbr", "%ADD11"},
+        {"gerberx2", "x2.gbr", "%TF.CreationDate"},
+        {"MDA", "autoplot.gbr", "G04%A011:REC"},
+    };
+    int layer = 6;
+    for (const auto& c : kinds) {
+        const std::string out = root + "/" + c.file;
+        EXPECT_EQ(Run("Debug.Print CAM.Export(\"" + out + "\", \"" + c.type + "\", \"3\")\n" +
+                      "Debug.Print CAM.ImportX(\"" + out + "\", \"Gerber\", " +
+                      std::to_string(layer) + ", 0, 0)\n"),
+                  "True\nTrue\n")
+            << c.type;
+        EXPECT_EQ(GetLayerKindCounts(layer, false), GetLayerKindCounts(3, false)) << c.type;
+        EXPECT_NE(Read(out).find(c.mark), std::string::npos) << c.type << "\n" << Read(out);
+        ++layer;
+    }
+
+    // Without a name each layer goes into the current folder under its name
+    // (here "two.gbr"). V2 names end in ".gbr"; a Gerber job file lists them.
+    std::error_code noFolder; // an earlier test may have left a folder since removed
+    const std::filesystem::path saved = std::filesystem::current_path(noFolder);
+    std::filesystem::create_directory(root + "/each");
+    std::filesystem::current_path(root + "/each");
+    EXPECT_EQ(Run("Debug.Print CAM.Export(\"\", \"GerberX2\", \"3\")\n"
+                  "Debug.Print CAM.Export(\"named\", \"GerberX2\", \"3\")\n"),
+              "True\nTrue\n");
+    std::filesystem::current_path(saved.empty() ? root : saved.string(), noFolder);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(root + "/each")) {
+        files.insert(entry.path().extension() == ".gbrjob" ? "*.gbrjob"
+                                                           : entry.path().filename().string());
+    }
+    EXPECT_EQ(files, (std::set<std::string>{"*.gbrjob", "named.gbr", "two.gbr"}));
 
     const struct {
         const char* type;
         const char* printed;
-    } others[] = {{"MDA", "False\n142\n"}, {"Basic", "False\n142\n"}, {"Z", "False\n0\n"}};
+    } others[] = {{"Drill", "False\n142\n"}, {"DXF", "False\n142\n"}, {"Z", "False\n0\n"}};
     for (const auto& c : others) {
         EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.Export(\"") + root +
                       "/other\", \"" + c.type + "\", \"3\")\nDebug.Print CAM.LastErrorNumber\n"),
@@ -109,6 +146,22 @@ TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {
                   "Debug.Print CAM.MessagesMode\n"),
               "Interactive\nBatch\n136 Batch\nDetailed\n");
     EXPECT_EQ(MessageLevel(), 2);
+    // Background suspends drawing once; leaving it resumes and refreshes the
+    // layer bars.
+    int refreshed = 0;
+    JobChangeHooks().refreshLayerBars = [&refreshed] { ++refreshed; };
+    const struct {
+        const char* mode;
+        bool suspended;
+        int refreshed;
+    } steps[] = {{"Back", true, 0},         {"Background", true, 0}, {"Batch", false, 1},
+                 {"Interactive", false, 1}, {"B", true, 1},          {"Detailed", false, 2}};
+    for (const auto& step : steps) {
+        Run(std::string("CAM.MessagesMode = \"") + step.mode + "\"\n");
+        EXPECT_EQ(ViewDrawingSuspended(), step.suspended) << step.mode;
+        EXPECT_EQ(refreshed, step.refreshed) << step.mode;
+    }
+    JobChangeHooks().refreshLayerBars = nullptr;
     const double saved = GetMaxUndo();
     EXPECT_EQ(Run("CAM.MaxUndo = 512\nDebug.Print CAM.MaxUndo\n"
                   "CAM.MaxUndo = -1\nDebug.Print CAM.MaxUndo\n"),

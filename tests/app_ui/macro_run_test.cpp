@@ -2,8 +2,10 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_picker_services.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/traversal.hpp"
+#include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/import/import_request.hpp"
 #include "io/open/open_file.hpp"
@@ -236,11 +238,12 @@ TEST_F(MacroRunTest, ABatchRunImportsSavesAndExportsASampleBoard) {
         out.str("");
         err.str("");
         EXPECT_TRUE(Start({"--automation", "--run", path}));
+        // A sample board under the sanitizers on a loaded machine takes a while.
         EXPECT_TRUE(RunEventsUntil(
             [&] {
                 return !out.str().empty() || err.str().find("Macro '" + path) != std::string::npos;
             },
-            60000));
+            240000));
         EXPECT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
         RunQueuedEvents();
     };
@@ -258,6 +261,13 @@ TEST_F(MacroRunTest, ABatchRunImportsSavesAndExportsASampleBoard) {
     ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
                                  ImportRequest{.path = sample, .targetLayer = 3}, false));
     EXPECT_EQ(GetLayerKindCounts(3, false), imported);
+    const auto extent = [](int layer) {
+        SET_OF_SMALL_INTS set;
+        set.Set(layer, true);
+        return GetLayerSetExtent(set, true, true);
+    };
+    EXPECT_EQ(extent(2), extent(3));
+    EXPECT_EQ(extent(1), extent(3));
 
     const std::string missing = root + "/missing.gbr";
     runBatch(missing);

@@ -61,7 +61,7 @@ bool ExportFiles(const std::string& fileName, std::string_view type, const std::
     if (!kind) {
         return false;
     }
-    if (*kind != kGerberExtended && *kind != kGerberExtendedV2) {
+    if (*kind > kMdaAutoplot) {
         ReportError(kMemberNotAvailableError,
                     "Export \"" + std::string(type) + "\" is not available yet");
         return false;
@@ -75,7 +75,8 @@ bool ExportFiles(const std::string& fileName, std::string_view type, const std::
         numbers.push_back(layer);
     }
     try {
-        return ExportGerberLayerList(CurrentJob(), numbers, fileName, *kind == kGerberExtendedV2);
+        return ExportGerberLayerList(CurrentJob(), numbers, fileName,
+                                     static_cast<GerberDialect>(*kind));
     } catch (const std::exception&) {
         return false;
     }

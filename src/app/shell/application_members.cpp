@@ -1,10 +1,12 @@
 #include "app/shell/application_members.hpp"
 
+#include "app/document/job_change.hpp"
 #include "app/shell/undo_memory.hpp"
 #include "automation/script_arguments.hpp"
 #include "convert/merged_polygons.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -39,7 +41,16 @@ void SetMessagesModeText(const std::string& text) {
         ReportError(kErrScriptArguments, text);
         return;
     }
+    const bool wasBackground = MessageLevel() < 0;
     SetMessageLevel(index - 1);
+    const bool background = MessageLevel() < 0;
+    // Drawing stays suspended for as long as a script runs in the background.
+    if (background && !wasBackground) {
+        SuspendViewDrawing(true);
+    } else if (wasBackground && !background) {
+        SuspendViewDrawing(false);
+        RefreshLayerBars();
+    }
     FileService().RecordMacroStatementCode(kMacroMessagesMode, {MessagesModeText()});
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "io/gerber/write/gerber_writer.hpp"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -7,7 +9,6 @@
 namespace kv {
 
 class Job;
-struct GERBER_FORMAT;
 
 // Each layer of the job that holds data as its own GERBER Extended file in the folder,
 // through the output protocol, in DatabaseGerberFormat with quadrant arcs. The
@@ -19,13 +20,16 @@ struct GERBER_FORMAT;
 bool ExportGerberLayers(Job& job, const std::string& folder, bool x2,
                         std::vector<std::string>& written);
 
-// The layers as GERBER Extended (with x2 V2) files of the database's own
-// number format: all into the named file, or with an empty name each into
-// the current folder under its layer name's safe file-name part (the layer
-// number added when two layers share one). Stops at the first file that
-// fails (its error reported, no partial file left).
+// The layers as files of the Gerber dialect (Basic GERBER, GERBER Extended,
+// its V2 or MDA Autoplot) in the database's own number format: all into the
+// named file, or with an empty name each into the current folder under its
+// layer name's safe file-name part (the layer number added when two layers
+// share one). V2 file names end in ".gbr", and V2 files of a layer each are
+// followed by a Gerber job file named after the job in the current folder.
+// Stops at the first file that fails (its error reported, no partial file
+// left). Cutter code is refused (false).
 bool ExportGerberLayerList(Job& job, const std::vector<int>& layers, const std::string& fileName,
-                           bool x2);
+                           GerberDialect dialect);
 
 // The most decimals a Gerber reader takes, ours included.
 inline constexpr std::uint8_t kMostGerberDecimals = 6;
