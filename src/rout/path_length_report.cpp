@@ -12,9 +12,9 @@
 
 namespace kv {
 
-bool ReportPathLengthChange(double oldLength, double newLength, bool askOnLonger) {
+PathLengthReport ReportPathLengthChange(double oldLength, double newLength, bool askOnLonger) {
     if (oldLength == 0.0 || std::isnan(oldLength)) {
-        return false;
+        return PathLengthReport::kNothingMeasured;
     }
     const int percent = RoundToInt((1.0 - newLength / oldLength) * 100.0);
     const std::string tail =
@@ -24,12 +24,13 @@ bool ReportPathLengthChange(double oldLength, double newLength, bool askOnLonger
     } else if (percent == 0) {
         InfoBox("Resulting path has same length as before%s", tail);
     } else if (askOnLonger) {
-        // The order is already in place; what No undoes is the caller's.
-        AskContinue(kAskYesDefault, true, "Resulting path is %d%% longer%s", -percent, tail);
+        if (!AskContinue(kAskYesDefault, true, "Resulting path is %d%% longer%s", -percent, tail)) {
+            return PathLengthReport::kLongerDeclined;
+        }
     } else {
         InfoBox("Could not improve existing path length%s", tail);
     }
-    return true;
+    return PathLengthReport::kShown;
 }
 
 } // namespace kv

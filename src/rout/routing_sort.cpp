@@ -79,7 +79,8 @@ void SortRoutingPathsInLayers(const SET_OF_SMALL_INTS& layers) {
                 newLength += before;
             }
         });
-        if (!ReportPathLengthChange(oldLength, newLength, false)) {
+        if (ReportPathLengthChange(oldLength, newLength, false) ==
+            PathLengthReport::kNothingMeasured) {
             InfoBox("Could not find any routing paths");
         }
         if (oldLength > newLength) {

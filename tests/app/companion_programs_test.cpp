@@ -44,6 +44,18 @@ TEST_F(CompanionPrograms, AMissingProgramIsNamedWithItsPath) {
               std::vector<std::string>{"Can't find \"" + root + "/bin/Stratavane\""});
 }
 
+TEST_F(CompanionPrograms, TheScriptLibraryStartsWithoutParametersOrIsNotInstalled) {
+    LaunchCompanionProgramAlone(kScriptLibraryProgram);
+    const std::string library = root + "/bin/Scriptorn";
+    EXPECT_TRUE(Starts().empty());
+    EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{"Scriptorn is not installed (\"" +
+                                                            library + "\" not found)"});
+    Write("bin/Scriptorn", "#!/bin/sh\n");
+    LaunchCompanionProgramAlone(kScriptLibraryProgram);
+    ASSERT_EQ(Starts().size(), 1U);
+    EXPECT_EQ(Starts()[0].arguments, std::vector<std::string>{library});
+}
+
 TEST_F(CompanionPrograms, AnAddOnThatRunsAlreadyIsNotStartedAgain) {
     const std::string self = std::filesystem::read_symlink("/proc/self/exe").filename().string();
     EXPECT_TRUE(IsProgramRunning(self));

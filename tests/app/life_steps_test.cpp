@@ -1,3 +1,4 @@
+#include "app/shell/automation_registration.hpp"
 #include "app/shell/life_steps.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/run_state.hpp"
@@ -5,6 +6,8 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
+#include "script/automation/automation_description.hpp"
+#include "script/automation/script_server_members.hpp"
 
 #include <cfenv>
 #include <filesystem>
@@ -98,15 +101,42 @@ TEST_F(LifeSteps, CfgWithoutFolderSaysSoAndStartsNormally) {
     EXPECT_EQ(opened, std::vector<std::string>{""});
 }
 
-TEST_F(LifeSteps, AssociationFlagsEndWithAnError) {
-    for (const char* flag : {"--register", "--unregister"}) {
-        err.str({});
-        context.exitCode = 0;
-        EXPECT_FALSE(Start({flag}));
-        EXPECT_EQ(context.exitCode, 1);
-        EXPECT_EQ(err.str(), std::string(kAssociationUnavailableText) + "\n");
-    }
-    EXPECT_TRUE(opened.empty());
+// Every start writes the service file that starts this program for a bus
+// client and the object's description; --register writes them and ends,
+// --unregister removes them and ends.
+TEST_F(LifeSteps, RegistrationWritesAndRemovesTheAutomationFiles) {
+    const std::string service = root + "/data/dbus-1/services/Kelvarine.Tool.service";
+    const std::string description = root + "/data/dbus-1/interfaces/Kelvarine.IScriptServer.xml";
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(Read(service), "[D-BUS Service]\nName=Kelvarine.Tool\nExec='" + root +
+                                 "/bin/kelvarine' --automation\n");
+    EXPECT_EQ(Read(description), AutomationObjectDescription(ScriptServerMembers()));
+
+    EXPECT_FALSE(Start({"--unregister"}));
+    EXPECT_EQ(context.exitCode, 0);
+    EXPECT_FALSE(std::filesystem::exists(service));
+    EXPECT_FALSE(std::filesystem::exists(description));
+    EXPECT_FALSE(Start({"--register"}));
+    EXPECT_EQ(context.exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(service));
+    EXPECT_TRUE(std::filesystem::exists(description));
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(opened, std::vector<std::string>{""});
+
+    // A data folder that takes no files.
+    std::filesystem::remove_all(root + "/data");
+    Write("data", "a file");
+    EXPECT_FALSE(Start({"--register"}));
+    EXPECT_EQ(context.exitCode, 1);
+    EXPECT_EQ(err.str(), "Registration failed\n");
+}
+
+// The bus parses the Exec line as a shell would: a path with blanks and
+// quotes stays one argument.
+TEST_F(LifeSteps, TheServiceFileQuotesTheProgramPath) {
+    EXPECT_EQ(AutomationServiceFileText("/opt/my tools/it's/kelvarine"),
+              "[D-BUS Service]\nName=Kelvarine.Tool\n"
+              "Exec='/opt/my tools/it'\\''s/kelvarine' --automation\n");
 }
 
 TEST_F(LifeSteps, FactoryDefaultsWipeKeysAndTheSettingsFile) {

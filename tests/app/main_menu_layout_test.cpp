@@ -26,6 +26,10 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
                                         "Routing"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
+    EXPECT_EQ(
+        Texts(*FindSubMenu(bar, {"Tools", "Drill"})),
+        (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",
+                                  "Serpentine Sort", "Serpentine Sort X", "Serpentine Sort Y"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})), std::vector<std::string>{"Exclusion Zones"});
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
@@ -50,6 +54,9 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Edit|Paint And Scratch|Expose Scratch", kCmdExposeScratch},
           std::pair{"Edit|Paint And Scratch|Compact", kCmdCompactLayers},
           std::pair{"Edit|Layer Booleans|Union", kCmdLayersOr},
+          std::pair{"Tools|Drill|Show Path", kCmdShowDrillPath},
+          std::pair{"Tools|Drill|Proximity Sort UL", kCmdProximitySortUpperLeft},
+          std::pair{"Tools|Drill|Serpentine Sort Y", kCmdSerpentineSortY},
           std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;

@@ -2,17 +2,20 @@
 #include "app/menus/command_ids.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/ui/controls/layer_picker_services.hpp"
+#include "app/ui/dialogs/layer_attribute_dialogs.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "script/ui/basic_host.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_automation.hpp"
 
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 #include <filesystem>
@@ -174,6 +177,46 @@ TEST_F(MacroRecordingTest, HostileLayerNamesStayOneLiteral) {
     EXPECT_NE(LayerDesc(1).name.find(hostile), std::string::npos) << LayerDesc(1).name;
 }
 
-} // namespace
+// A layer renamed through its dialog while recording; the kept macro, run
+// from the Macro menu on the board opened again after File/New, names the
+// layer the same.
+TEST_F(MacroRecordingTest, ARecordedLayerRenameReplaysOnTheReopenedBoard) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    Choose(kCmdMacroRecord);
+    // No menu item opens the dialog yet: it is opened as its command would,
+    // then filled in with the keyboard.
+    UserSteps steps;
+    steps.Then(
+        "the dialog", [] { return TopWindow() == nullptr; },
+        [this] {
+            CLayerNameDlg dialog(2, &Frame());
+            dialog.exec();
+        });
+    steps.Then(
+        "the new name and Enter",
+        [] { return dynamic_cast<CLayerNameDlg*>(TopWindow()) != nullptr; },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("renamed"));
+            PressKey(Qt::Key_Return);
+        });
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_EQ(std::string(LayerDesc(2).name), "renamed");
+    Choose(kCmdMacroRecord);
+    EXPECT_NE(Recorded().find("\tCAM.LayerName(2)=\"renamed\"\r\n"), std::string::npos)
+        << Recorded();
 
+    Choose(kCmdFileNew);
+    ASSERT_NE(std::string(LayerDesc(2).name), "renamed");
+    ASSERT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older"), false));
+    ASSERT_NE(std::string(LayerDesc(2).name), "renamed");
+    Choose(kCmdMacroRun);
+    ASSERT_TRUE(RunEventsUntil([] { return std::string(LayerDesc(2).name) == "renamed"; }));
+    ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+    RunQueuedEvents();
+    EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
+}
+
+} // namespace
 } // namespace kv

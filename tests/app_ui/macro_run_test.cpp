@@ -10,13 +10,18 @@
 #include "macro/macro_recorder.hpp"
 #include "sample_skip.hpp"
 #include "script/ui/basic_host.hpp"
+#include "script/ui/code_sheet.hpp"
+#include "script/ui/script_editor.hpp"
+#include "script/ui/script_editor_commands.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
 #include <QMenuBar>
+#include <QMetaObject>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -302,6 +307,97 @@ TEST_F(MacroRunTest, TheMacroMembersDriveTheRunningMacro) {
     EXPECT_EQ(TheMacroRecorder().nameOfResumeFile, "resume.bas");
     EXPECT_EQ(TheMacroRecorder().macroName, path);
     EXPECT_EQ(StatusText(), "Macro aborted");
+}
+
+// An endless "Do: Loop" leaves the UI thread serving what is posted to it;
+// Macro/Stop, and MacroFileExecuting = False from the editor's macro, each
+// end it with "Macro aborted" and the macro kept.
+TEST_F(MacroRunTest, AnEndlessLoopEndsByStopOrByTheMember) {
+    Open();
+    const std::string path = root + "/spin.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDo: Loop\r\nEnd Sub\r\n";
+    const struct {
+        const char* how;
+        std::function<void()> stop;
+    } rows[] = {
+        {"Macro/Stop", [this] { Choose(kCmdMacroStop); }},
+        {"MacroFileExecuting = False",
+         [this] {
+             Choose(kCmdMacroEditor);
+             ScriptEditor& editor = *TheBasicHost()->Editor();
+             ASSERT_TRUE(RunEventsUntil([&] { return editor.isActiveWindow(); }));
+             editor.CurrentSheet()->setPlainText(
+                 "Sub Main\n Dim CAM As New Kelvarine.Tool\n CAM.MacroFileExecuting = False\n"
+                 "End Sub\n");
+             const std::vector<QAction*> run = MenuPathTo(*editor.menuBar(), editor.Action(kEdRun));
+             UserSteps steps;
+             AddMenuChoiceSteps(steps, *editor.menuBar(), run);
+             ASSERT_EQ(steps.Run(), "");
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.how);
+        TheMacroRecorder().SetMacroFile(path);
+        SetStatusText("");
+        Choose(kCmdMacroRun);
+        ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Running; }));
+        bool served = false;
+        QMetaObject::invokeMethod(
+            qApp, [&served] { served = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(RunEventsUntil([&served] { return served; }));
+        EXPECT_TRUE(TheBasicHost()->IsMacroActive());
+        row.stop();
+        ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
+        EXPECT_FALSE(TheBasicHost()->IsMacroActive());
+        EXPECT_EQ(StatusText(), "Macro aborted");
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
+// How the host starts runs: the kept text before the kept file, the resume
+// file emptied, a path with blanks and quotes whole, an error without a line
+// shown without a trailing ": ".
+TEST_F(MacroRunTest, TheHostRunsTheKeptMacroAsKept) {
+    Open();
+    const std::string quoted = root + "/my \"quoted\" macro.bas";
+    std::ofstream(quoted) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                             "\tCAM.CurrentLayer = 6\r\nEnd Sub\r\n";
+    const std::string noMain = root + "/nomain.bas";
+    std::ofstream(noMain) << "Sub Other\r\nEnd Sub\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        std::string text;
+        int layer;
+        std::vector<std::string> boxes;
+    } rows[] = {
+        {"the text wins",
+         quoted,
+         "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n\tCAM.CurrentLayer = 8\r\nEnd Sub\r\n",
+         8,
+         {}},
+        {"a quoted path", quoted, "", 6, {}},
+        {"no line",
+         noMain,
+         "",
+         2,
+         {"Macro '" + noMain + "'\nError: Sub or Function not defined: Main"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        boxes.clear();
+        LayerPickerService().MakeLayerCurrent(2);
+        TheMacroRecorder().SetMacroFile(row.file);
+        TheMacroRecorder().text = row.text;
+        TheMacroRecorder().nameOfResumeFile = "resume.bas";
+        Choose(kCmdMacroRun);
+        ASSERT_TRUE(RunEventsUntil([&] { return CurrentLayer() == row.layer; }));
+        ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
+        ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
+        RunQueuedEvents();
+        EXPECT_TRUE(TheMacroRecorder().nameOfResumeFile.empty());
+        EXPECT_EQ(boxes, row.boxes);
+    }
 }
 
 } // namespace

@@ -4,9 +4,11 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QString>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -194,6 +196,46 @@ inline void AddMenuChoiceSteps(UserSteps& steps, QMenuBar& bar, const std::vecto
             "the item " + action->text().toStdString(), [menu] { return TopWindow() == menu; },
             [menu, action] { Click(*menu, menu->actionGeometry(action).center()); });
     }
+}
+
+// The File > Open dialog, under the file name completer's popup when that
+// shows; null while it is not up.
+inline QFileDialog* ShownFileDialog() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+}
+
+// File > Open from the keyboard, the folder typed and Enter, then the files
+// typed (quoted names) and Enter.
+inline void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString& folder,
+                             const QString& files) {
+    steps
+        .Then(
+            "Alt+F", [] { return TopWindow() == nullptr; },
+            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+        .Then(
+            "O and Enter in the File menu", [file] { return TopWindow() == file; },
+            [] {
+                // "Save &Options" shares the O: the key only selects "&Open...".
+                PressKey(Qt::Key_O);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
+            [folder] {
+                Type(folder);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "the files and Enter",
+            [folder] {
+                return ShownFileDialog() != nullptr &&
+                       ShownFileDialog()->directory().absolutePath() == folder;
+            },
+            [files] {
+                Type(files);
+                PressKey(Qt::Key_Return);
+            });
 }
 
 } // namespace kv

@@ -89,7 +89,8 @@ PictureCounts CountPicture(const QImage& window, const QRect& view, std::uint32_
 }
 
 // The menu items whose text promises a dialog ("..."), each as the path of
-// actions from the menu bar down to it.
+// actions from the menu bar down to it. Macro/Editor opens the script
+// editor's own window, not a dialog.
 std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
     std::vector<std::vector<QAction*>> items;
     const std::function<void(const QMenu&, const std::vector<QAction*>&)> collect =
@@ -99,7 +100,8 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
                 to.push_back(action);
                 if (action->menu() != nullptr) {
                     collect(*action->menu(), to);
-                } else if (action->text().contains(QStringLiteral("..."))) {
+                } else if (action->text().contains(QStringLiteral("...")) &&
+                           !action->text().startsWith(QStringLiteral("&Editor..."))) {
                     items.push_back(to);
                 }
             }
@@ -110,46 +112,6 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
         }
     }
     return items;
-}
-
-// The File > Open dialog, under the file name completer's popup when that
-// shows; null while it is not up.
-QFileDialog* ShownFileDialog() {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
-}
-
-// File > Open from the keyboard, the folder typed and Enter, then the files
-// typed (quoted names) and Enter.
-void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString& folder,
-                      const QString& files) {
-    steps
-        .Then(
-            "Alt+F", [] { return TopWindow() == nullptr; },
-            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-        .Then(
-            "O and Enter in the File menu", [file] { return TopWindow() == file; },
-            [] {
-                // "Save &Options" shares the O: the key only selects "&Open...".
-                PressKey(Qt::Key_O);
-                PressKey(Qt::Key_Return);
-            })
-        .Then(
-            "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
-            [folder] {
-                Type(folder);
-                PressKey(Qt::Key_Return);
-            })
-        .Then(
-            "the files and Enter",
-            [folder] {
-                return ShownFileDialog() != nullptr &&
-                       ShownFileDialog()->directory().absolutePath() == folder;
-            },
-            [files] {
-                Type(files);
-                PressKey(Qt::Key_Return);
-            });
 }
 
 // File > Open from the keyboard, the board's folder typed and then three of

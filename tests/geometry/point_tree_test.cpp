@@ -128,6 +128,53 @@ TEST(PointTree, EqualDistancesPreferAboveThenRight) {
     }
 }
 
+BBNODE<lPOINT>* SearchNearest(QT1P<lPOINT>& tree, lPOINT q, PointMetric metric, NearestTie tie) {
+    POINT_SEARCH<lPOINT> search{q, 0xFFFFFFFFU, nullptr, {}, metric, tie};
+    PointTreeNearestSearch(*tree.root, search);
+    return search.item;
+}
+
+TEST(PointTree, ChebyshevSearchMatchesBruteForce) {
+    const std::vector<lPOINT> points = RandomPoints(2000, 100000, 8);
+    QT1P<lPOINT> tree = BuildPointTree(points);
+    for (const lPOINT q : RandomPoints(300, 120000, 9)) {
+        std::uint32_t best = 0xFFFFFFFFU;
+        for (const lPOINT p : points) {
+            best = std::min(best, MetricDistance(PointMetric::kChebyshev, q, p));
+        }
+        for (const NearestTie tie :
+             {NearestTie::kAboveThenRight, NearestTie::kMoreNearlyVertical}) {
+            const BBNODE<lPOINT>* found = SearchNearest(tree, q, PointMetric::kChebyshev, tie);
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(MetricDistance(PointMetric::kChebyshev, q, found->item), best);
+        }
+    }
+}
+
+TEST(PointTree, MoreNearlyVerticalWinsTiesInEitherOrder) {
+    struct Case {
+        std::vector<lPOINT> points;
+        PointMetric metric;
+        lPOINT expected;
+    };
+    const Case cases[] = {
+        {{{5, 0}, {0, 5}}, PointMetric::kEuclidean, {0, 5}},
+        {{{0, 5}, {5, 0}}, PointMetric::kEuclidean, {0, 5}},
+        {{{-5, 0}, {0, -5}}, PointMetric::kEuclidean, {0, -5}},
+        // 3 right and 4 up is 4 away, straight up 5 is 5 away.
+        {{{0, 5}, {3, 4}}, PointMetric::kChebyshev, {3, 4}},
+        {{{4, 4}, {2, 4}, {4, 1}}, PointMetric::kChebyshev, {2, 4}},
+        {{{4, 1}, {2, 4}}, PointMetric::kChebyshev, {2, 4}},
+    };
+    for (const Case& c : cases) {
+        QT1P<lPOINT> tree = BuildPointTree(c.points);
+        const BBNODE<lPOINT>* found =
+            SearchNearest(tree, {0, 0}, c.metric, NearestTie::kMoreNearlyVertical);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->item, c.expected) << c.points.front().x << "," << c.points.front().y;
+    }
+}
+
 TEST(PointTree, PointsInBoxAndPads) {
     QT1P<lPOINT> tree = BuildPointTree(std::vector<lPOINT>{{0, 0}, {10, 10}, {20, 0}, {9, 9}});
     std::vector<lPOINT> inside;
@@ -208,6 +255,23 @@ TEST(PointOrdering, NarrowBoxRunsColumnsUpAndDown) {
             EXPECT_EQ(b.x, a.x + 1);
         }
     }
+}
+
+TEST(PointOrdering, AscendingTiesOrderLevelItemsAcrossUpInEveryStrip) {
+    // Rows of 3 units (0.8 x 9 / sqrt(8)): y 0..2 and 7..9; in each, x = 5
+    // is held twice.
+    const std::vector<lPOINT> shuffled{{5, 2}, {0, 0}, {5, 0}, {9, 2},
+                                       {5, 9}, {0, 7}, {5, 7}, {9, 9}};
+    std::vector<lPOINT> points = shuffled;
+    OrderItemsInStrips(
+        points, [](lPOINT p) { return p; }, false, StripTies::kAscending);
+    const std::vector<lPOINT> expected{{0, 0}, {5, 0}, {5, 2}, {9, 2},
+                                       {9, 9}, {5, 7}, {5, 9}, {0, 7}};
+    EXPECT_EQ(points, expected);
+    std::vector<lPOINT> withRun = shuffled;
+    OrderItemsInStrips(
+        withRun, [](lPOINT p) { return p; }, false);
+    EXPECT_EQ(withRun[5], (lPOINT{5, 9}));
 }
 
 TEST(PointOrdering, OrderingsShortenAShuffledPath) {

@@ -220,19 +220,22 @@ TEST_F(RoutingPathWalkTest, CirclesAsQuartersHalvesAndChords) {
 // keep it.
 TEST_F(RoutingPathWalkTest, APlungeAtACornerMovesToTheMiddleOfTheEdge) {
     const std::vector<lPOINT> clockwise{{0, 0}, {0, 10000}, {10000, 10000}, {10000, 0}};
+    const std::vector<lPOINT> straightOn{{0, 4000}, {0, 10000}, {10000, 10000}, {10000, 0}, {0, 0}};
     struct Case {
         const char* name;
+        const std::vector<lPOINT>& points;
         int compensation;
         std::uint8_t options;
         const char* plunge;
     };
     const Case cases[] = {
-        {"right, relocated", kCompensationRight, kRoutRelocatePlunge, "P 0,5000"},
-        {"option off", kCompensationRight, 0, "P 0,0"},
-        {"left", kCompensationLeft, kRoutRelocatePlunge, "P 0,0"},
+        {"right, relocated", clockwise, kCompensationRight, kRoutRelocatePlunge, "P 0,5000"},
+        {"option off", clockwise, kCompensationRight, 0, "P 0,0"},
+        {"left", clockwise, kCompensationLeft, kRoutRelocatePlunge, "P 0,0"},
+        {"straight on", straightOn, kCompensationRight, kRoutRelocatePlunge, "P 0,4000"},
     };
     for (const Case& c : cases) {
-        ROUTING_PATH path = PathThrough(clockwise, kTool, false);
+        ROUTING_PATH path = PathThrough(c.points, kTool, false);
         SetCompensation(path, c.compensation);
         WALK_LOG log;
         log.Walk(path, false, c.options);

@@ -44,20 +44,22 @@ TEST_F(PathLengthReportTest, ShowsTheChangeInPercentWithTheNewLength) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.box);
         platform.boxes.shown.clear();
-        EXPECT_TRUE(ReportPathLengthChange(Mm(row.oldMm), Mm(row.newMm), row.askOnLonger));
+        EXPECT_EQ(ReportPathLengthChange(Mm(row.oldMm), Mm(row.newMm), row.askOnLonger),
+                  PathLengthReport::kShown);
         EXPECT_EQ(Boxes(), std::vector<std::string>{row.box});
     }
 }
 
-TEST_F(PathLengthReportTest, NoAnswerToTheLongerPathStillReports) {
+TEST_F(PathLengthReportTest, NoToTheLongerPathIsTheCallersToActOn) {
     Answer({kv::platform::BoxAnswer::No});
-    EXPECT_TRUE(ReportPathLengthChange(Mm(10), Mm(20), true));
+    EXPECT_EQ(ReportPathLengthChange(Mm(10), Mm(20), true), PathLengthReport::kLongerDeclined);
     EXPECT_EQ(Boxes().size(), 1U);
 }
 
 TEST_F(PathLengthReportTest, NothingToMeasureShowsNothing) {
-    EXPECT_FALSE(ReportPathLengthChange(0.0, Mm(5), true));
-    EXPECT_FALSE(ReportPathLengthChange(std::nan(""), Mm(5), false));
+    EXPECT_EQ(ReportPathLengthChange(0.0, Mm(5), true), PathLengthReport::kNothingMeasured);
+    EXPECT_EQ(ReportPathLengthChange(std::nan(""), Mm(5), false),
+              PathLengthReport::kNothingMeasured);
     EXPECT_TRUE(Boxes().empty());
 }
 

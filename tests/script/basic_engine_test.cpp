@@ -1,6 +1,8 @@
+#include "script/basic/basic_debugger.hpp"
 #include "script/basic/basic_engine.hpp"
 #include "script/basic/basic_error_text.hpp"
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +174,75 @@ TEST(BasicEngineTest, DestroyingTheEngineEndsARunningMacro) {
         log.WaitForPrint();
     }
     EXPECT_EQ(log.Text(), "begin\nprint in\nend 2\n");
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// Each hold logs its line, then the step of the row moves the run on; a
+// stop while held ends the run.
+TEST(BasicDebuggerTest, BreakpointsAndStepsHoldTheRunWhereAUserExpects) {
+    const std::string program = "Sub Twice(n)\n"    // 1
+                                "  Debug.Print n\n" // 2
+                                "  Debug.Print n\n" // 3
+                                "End Sub\n"         // 4
+                                "Sub Main\n"        // 5
+                                "  Twice 1\n"       // 6
+                                "  Twice 2\n"       // 7
+                                "  Debug.Print 3\n" // 8
+                                "End Sub\n";
+    using Step = void (BasicDebugger::*)();
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::string holds;
+    } rows[] = {
+        {"continue to the breakpoint twice",
+         {&BasicDebugger::Continue, &BasicDebugger::Continue},
+         "6 3 3 "},
+        {"step into", {&BasicDebugger::StepInto, &BasicDebugger::StepInto}, "6 2 3 "},
+        {"step over", {&BasicDebugger::StepOver, &BasicDebugger::StepOver}, "6 7 8 "},
+        {"step out", {&BasicDebugger::StepInto, &BasicDebugger::StepOut}, "6 2 7 "},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string holds;
+        BasicDebugger debugger([&](int line) {
+            const std::lock_guard lock(mutex);
+            holds += std::to_string(line) + " ";
+            changed.notify_all();
+        });
+        debugger.SetBreaks({6});
+        if (std::string(row.what).starts_with("continue")) {
+            debugger.ToggleBreak(3);
+        }
+        EngineLog log;
+        BasicEngineEvents events = log.Events();
+        events.services.debugger = &debugger;
+        BasicEngine engine(std::move(events));
+        ASSERT_TRUE(engine.RunText("steps", program));
+        const auto waitForHolds = [&](std::size_t count) {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] {
+                return static_cast<std::size_t>(std::count(holds.begin(), holds.end(), ' ')) >=
+                       count;
+            });
+        };
+        for (std::size_t i = 0; i < row.steps.size(); ++i) {
+            waitForHolds(i + 1);
+            (debugger.*row.steps[i])();
+        }
+        waitForHolds(row.steps.size() + 1);
+        EXPECT_EQ(holds, row.holds);
+        engine.Stop();
+        engine.WaitUntilIdle();
+        EXPECT_NE(log.Text().find("end 2"), std::string::npos) << log.Text();
+    }
 }
 
 } // namespace

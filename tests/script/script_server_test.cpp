@@ -1,13 +1,17 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "script/automation/automation_description.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_error.hpp"
 #include "script/automation/script_server_members.hpp"
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 
+#include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +85,40 @@ TEST_F(ScriptServerTest, TableHoldsEveryMemberOnce) {
     }
     EXPECT_EQ(table.MemberOfId(210)->help, "Is 0 if no errors");
     EXPECT_EQ(table.MemberOfId(76)->help, "Export files. If FileName not empty then Combined");
+}
+
+// The description outside programs read in place of a type library: the
+// checked-in copy is what the table gives, each member a typed method with its
+// id and help, every name a valid D-Bus member name.
+TEST_F(ScriptServerTest, TheDescriptionIsTheCheckedInCopy) {
+    const std::string xml = AutomationObjectDescription(ScriptServerMembers());
+    std::ifstream file(std::string(KV_TEST_DATA_DIR) +
+                       "/../../src/script/automation/Kelvarine.IScriptServer.xml");
+    std::ostringstream copy;
+    copy << file.rdbuf();
+    EXPECT_EQ(xml, copy.str());
+
+    const std::regex method(R"re(<method name="([^"]*)">)re");
+    std::set<std::string> names;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), method);
+         it != std::sregex_iterator(); ++it) {
+        EXPECT_TRUE(std::regex_match((*it)[1].str(), std::regex("[A-Za-z_][A-Za-z0-9_]*")))
+            << (*it)[1];
+        EXPECT_TRUE(names.insert((*it)[1]).second) << (*it)[1];
+    }
+    // 286 methods, 130 gets and puts, GetIDsOfNames, Invoke and Introspect
+    // (Release has no arguments and closes at once).
+    EXPECT_EQ(names.size(), 286u + 2u * 130u + 3u);
+    for (const char* expected :
+         {"<method name=\"ImportX\">\n      <arg name=\"FileName\" type=\"s\" direction=\"in\"/>",
+          "<method name=\"get_ExportGBXG36\">\n      <arg name=\"value\" type=\"b\" "
+          "direction=\"out\"/>\n      <annotation name=\"Kelvarine.DispatchId\" value=\"25\"/>",
+          "<method name=\"put_LayerName\">\n      <arg name=\"LayerNumber\" type=\"i\" "
+          "direction=\"in\"/>\n      <arg name=\"value\" type=\"s\" direction=\"in\"/>",
+          "<annotation name=\"Kelvarine.Help\" value=\"Is 0 if no errors\"/>",
+          "<signal name=\"OnDone\">\n      <arg name=\"ProcessID\" type=\"i\"/>"}) {
+        EXPECT_NE(xml.find(expected), std::string::npos) << expected;
+    }
 }
 
 // Every member checks its arguments, then an unbound one reports error 142

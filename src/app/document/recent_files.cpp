@@ -5,21 +5,19 @@
 #include "foundation/files/registry.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/keywords.hpp"
 
 #include <algorithm>
+#include <string>
 
 namespace kv {
 
-namespace {
-
-std::string EntryName(std::size_t index) {
-    return "File" + std::to_string(index + 1);
+std::string RecentFileList::EntryName(std::size_t index) const {
+    return entryPrefix_ + std::to_string(index + 1);
 }
 
-} // namespace
-
 void RecentFileList::Load(const std::string& registryRoot) {
-    key_ = registryRoot + "/Recent File List";
+    key_ = registryRoot + "/" + section_;
     entries_.clear();
     for (std::size_t i = 0; i < kSize; ++i) {
         std::string path = RegReadString(HKEY_CURRENT_USER, key_, EntryName(i).c_str());
@@ -49,6 +47,15 @@ void RecentFileList::Remove(std::size_t index) {
     }
 }
 
+void RecentFileList::RemovePath(const std::string& path) {
+    for (std::size_t i = entries_.size(); i-- > 0;) {
+        if (EqualNoCase(entries_[i], path)) {
+            Remove(i);
+            return;
+        }
+    }
+}
+
 void RecentFileList::Changed() const {
     if (changed_) {
         changed_();
@@ -71,6 +78,11 @@ void RecentFileList::Save() const {
 
 RecentFileList& RecentFiles() {
     static RecentFileList list;
+    return list;
+}
+
+RecentFileList& RecentMacros() {
+    static RecentFileList list("Recent Macros", "Macro");
     return list;
 }
 

@@ -1,23 +1,31 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
 
-// The recent-files list: the last 10 paths opened or saved under a new name,
-// newest first, kept under "Recent File List" ("File1".."File10") below a
-// registry key. Each change is written at once.
+// A recent-files list: the last 10 paths, newest first, kept in a section
+// below a registry key as entries named by a prefix and 1..10. Each change
+// is written at once.
 class RecentFileList {
 public:
     static constexpr std::size_t kSize = 10;
+
+    explicit RecentFileList(std::string section = "Recent File List",
+                            std::string entryPrefix = "File")
+        : section_(std::move(section)), entryPrefix_(std::move(entryPrefix)) {}
 
     // Reads the list kept below the key, which later changes go to.
     void Load(const std::string& registryRoot);
     // Moves or puts the path first, dropping the oldest past kSize.
     void Add(const std::string& path);
     void Remove(std::size_t index);
+    // Takes off the last entry naming the path, letter case aside.
+    void RemovePath(const std::string& path);
     const std::vector<std::string>& Entries() const { return entries_; }
     // Called after every change of the entries (the menu shows them); empty
     // for none.
@@ -27,12 +35,19 @@ private:
     void Save() const;
     void Changed() const;
 
+    std::string EntryName(std::size_t index) const;
+
+    std::string section_;
+    std::string entryPrefix_;
     std::string key_;
     std::vector<std::string> entries_;
     std::function<void()> changed_;
 };
 
+// The documents opened or saved under a new name ("File1".."File10").
 RecentFileList& RecentFiles();
+// The macros loaded, under "Recent Macros" ("Macro1".."Macro10").
+RecentFileList& RecentMacros();
 
 // The menu item of entry `index`: "&1 path" .. "&9 path", "1&0 path"; an
 // '&' of the path shows as itself.

@@ -24,9 +24,16 @@ enum CommandId : int {
     kCmdMacroRecord = 33116,
     kCmdMacroStop = 33117,
     kCmdMacroRun = 33118,
+    kCmdMacroEditor = 33119,
     kCmdMacroPause = 33136,
+    kCmdMacroLoad = 33137,
     kCmdMacroUnload = 33138,
+    kCmdMacroResume = 33167,
+    kCmdMacroLoadAndRun = 33193,
+    // The first recent macro's; the others follow.
+    kCmdRecentMacroFirst = 33194,
     kCmdMacroDone = 33546,
+    kCmdMacroLibrary = 33628,
     // Help.
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,
@@ -51,6 +58,13 @@ enum CommandId : int {
     kCmdAddOnMistrabel = 33853,
     kCmdAddOnQuintaroof = 33854,
     kCmdFabrevue = 33875,
+    // Tools ▸ Drill.
+    kCmdShowDrillPath = 33724,
+    kCmdProximitySortLowerLeft = 33725,
+    kCmdProximitySortUpperLeft = 33924,
+    kCmdSerpentineSort = 33726,
+    kCmdSerpentineSortX = 33858,
+    kCmdSerpentineSortY = 33859,
     // Blankouts: Treat As Scratch, Show and Delete All.
     kCmdTreatAsScratch = 33465,
     kCmdShowBlankouts = 33154,

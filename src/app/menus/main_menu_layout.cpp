@@ -212,7 +212,12 @@ MenuModel BlankoutsResource() {
 }
 
 MenuModel DrillResource() {
-    return {};
+    return MenuOf({{"Sho&w Path...", kCmdShowDrillPath},
+                   {"&Proximity Sort LL...", kCmdProximitySortLowerLeft},
+                   {"Proximity Sort &UL...", kCmdProximitySortUpperLeft},
+                   {"&Serpentine Sort...", kCmdSerpentineSort},
+                   {"Serpentine Sort &X...", kCmdSerpentineSortX},
+                   {"Serpentine Sort &Y...", kCmdSerpentineSortY}});
 }
 
 MenuModel RoutingResource() {
@@ -235,15 +240,25 @@ MenuModel AoiResource() {
 }
 
 MenuModel MacroResource() {
-    return MenuOf({{"&Record", 33116},
-                   {"&Done", 33546},
-                   {"Ru&n\tCtrl+F11", 33118},
-                   {"&Stop", 33117},
-                   {"&Pause", 33136},
-                   {"", 0},
-                   {"&Load...", 33137},
-                   {"Load &And Run...", 33193},
-                   {"&Unload", 33138}});
+    MenuModel menu = MenuOf({{"&Record", kCmdMacroRecord},
+                             {"&Done", kCmdMacroDone},
+                             {"Ru&n\tCtrl+F11", kCmdMacroRun},
+                             {"&Stop", kCmdMacroStop},
+                             {"&Pause", kCmdMacroPause},
+                             {"Resu&me", kCmdMacroResume},
+                             {"", 0},
+                             {"&Editor...\tAlt+F11", kCmdMacroEditor},
+                             {"&Load...", kCmdMacroLoad},
+                             {"Load &And Run...", kCmdMacroLoadAndRun},
+                             {"&Unload", kCmdMacroUnload},
+                             {"", 0},
+                             {"Librar&y", kCmdMacroLibrary},
+                             {"", 0}});
+    // Placeholders: the frame shows the entries in them and hides the rest.
+    for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
+        menu.items.push_back(CommandItem("Recent Macro", kCmdRecentMacroFirst + i));
+    }
+    return menu;
 }
 
 void InsertAt(MenuModel& menu, int position, MenuItem item) {

@@ -24,6 +24,8 @@ struct CommandLine {
     bool config = false;
     // "cfg" was the last argument, or another flag followed it.
     bool configWithoutFolder = false;
+    // "register" and "unregister": write or remove the automation
+    // registration files and end.
     bool registerAssociation = false;
     bool unregisterAssociation = false;
     std::string configFolder;
@@ -39,7 +41,5 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments);
 std::string_view CommandLineHelpText();
 
 inline constexpr std::string_view kCfgWithoutFolderText = "cfg without folder argument";
-inline constexpr std::string_view kAssociationUnavailableText =
-    "The job-file association is not available yet.";
 
 } // namespace kv

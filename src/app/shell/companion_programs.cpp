@@ -53,6 +53,16 @@ void LaunchCompanionProgram(std::string_view executableName) {
     StartWithParameter(executableName, std::string(kProductName));
 }
 
+void LaunchCompanionProgramAlone(std::string_view executableName) {
+    const std::string path = ProgramFolderPath(executableName);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        ErrorBox("%s is not installed (\"%s\" not found)", std::string(executableName), path);
+        return;
+    }
+    platform::Processes().StartDetached(path, {path});
+}
+
 void LaunchAddOnModule(std::string_view executableName, std::string_view moduleName) {
     if (IsProgramRunning(executableName)) {
         ErrorBoxText("The application is already running.");

@@ -10,6 +10,10 @@ namespace kv {
 // when it is not there.
 void LaunchCompanionProgram(std::string_view executableName);
 
+// Starts the program of that name in this program's folder, detached and
+// without parameters; when it is not there, says that it is not installed.
+void LaunchCompanionProgramAlone(std::string_view executableName);
+
 // The same with the parameter "<product>|<module>", unless a program of that
 // executable name already runs ("The application is already running.").
 void LaunchAddOnModule(std::string_view executableName, std::string_view moduleName);
@@ -23,5 +27,6 @@ inline constexpr std::string_view kCommunicatorProgram = "Glimmora Communicator"
 inline constexpr std::string_view kStratavaneProgram = "Stratavane";
 inline constexpr std::string_view kAddOnProgram = "Vorthane";
 inline constexpr std::string_view kFabrevueProgram = "Fabrevue";
+inline constexpr std::string_view kScriptLibraryProgram = "Scriptorn";
 
 } // namespace kv

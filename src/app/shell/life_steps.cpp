@@ -1,6 +1,7 @@
 #include "app/shell/life_steps.hpp"
 
 #include "app/shell/automation_members.hpp"
+#include "app/shell/automation_registration.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/run_state.hpp"
 #include "foundation/files/program_folders.hpp"
@@ -67,21 +68,30 @@ bool LoadSettings(LifeContext& context) {
     return true;
 }
 
-bool RefuseAssociation(LifeContext& context, bool asked) {
-    if (!asked) {
-        return true;
+// Ends start-up: 0 when the files were written or removed, else 1 with the
+// failure text.
+bool EndRegistration(LifeContext& context, bool done, std::string_view failure) {
+    if (!done) {
+        context.err << failure << '\n';
     }
-    context.err << kAssociationUnavailableText << '\n';
-    context.exitCode = 1;
+    context.exitCode = done ? 0 : 1;
     return false;
 }
 
 bool Unregister(LifeContext& context) {
-    return RefuseAssociation(context, context.commandLine.unregisterAssociation);
+    if (!context.commandLine.unregisterAssociation) {
+        return true;
+    }
+    return EndRegistration(context, RemoveAutomationRegistration(), kUnregisterFailedText);
 }
 
+// Every start keeps the service file pointing at this program.
 bool Register(LifeContext& context) {
-    return RefuseAssociation(context, context.commandLine.registerAssociation);
+    const bool written = WriteAutomationRegistration(GetModuleFilePath());
+    if (!context.commandLine.registerAssociation) {
+        return true;
+    }
+    return EndRegistration(context, written, kRegistrationFailedText);
 }
 
 bool EnterInitialising(LifeContext& context) {
@@ -111,9 +121,12 @@ bool SaveOrWipeSettings(LifeContext& context) {
     return true;
 }
 
-bool BindAutomation(LifeContext&) {
-    BindAutomationMembers();
-    return true;
+// The members are bound before any object can be made.
+LifeStepAction RegisterAutomationFactories(const LifeStepAction& seam) {
+    return [seam](LifeContext& context) {
+        BindAutomationMembers();
+        return !seam || seam(context);
+    };
 }
 
 bool ResetBarLayout(LifeContext& context) {
@@ -149,7 +162,8 @@ std::vector<LifeStep> StartupSteps(const StartSeams& seams) {
         {12, "unregister", Unregister},
         {13, "association", OrNoOp(seams.checkAssociation)},
         {14, "run state 1", EnterInitialising},
-        {15, "automation factories", BindAutomation},
+        {15, "automation factories",
+         RegisterAutomationFactories(seams.registerAutomationFactories)},
         {16, "register", Register},
         {17, "shell command", OrNoOp(seams.shellCommand)},
         {18, "clipboard format", OrNoOp(seams.registerClipboardFormat)},

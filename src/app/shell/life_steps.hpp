@@ -41,6 +41,8 @@ struct LifeStep {
 struct StartSeams {
     // Keeps the job-file association in step with the settings.
     LifeStepAction checkAssociation;
+    // Serves the automation objects to outside programs.
+    LifeStepAction registerAutomationFactories;
     // Makes the main window and runs the command line's shell command: a new
     // job, or the file argument opened.
     LifeStepAction shellCommand;
@@ -67,6 +69,9 @@ std::vector<LifeStep> StartupSteps(const StartSeams& seams);
 std::vector<LifeStep> ExitSteps(const ExitSeams& seams);
 // Runs the steps in order; false when one ended the run.
 bool RunLifeSteps(std::span<const LifeStep> steps, LifeContext& context);
+
+inline constexpr std::string_view kRegistrationFailedText = "Registration failed";
+inline constexpr std::string_view kUnregisterFailedText = "Unregister failed";
 
 // The text of the last start-up step, with the settings file's path.
 inline constexpr const char* kSettingsLoadedFromText = "Settings loaded from: %s";

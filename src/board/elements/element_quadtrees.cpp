@@ -97,11 +97,11 @@ void SortDbpList(std::vector<DBP>& elements, DbpComparison comparison) {
                      [&](const DBP& a, const DBP& b) { return CompareDbps(a, b, comparison) < 0; });
 }
 
-void OrderElements(std::vector<DBP>& elements, int mode) {
+void OrderElements(std::vector<DBP>& elements, int mode, StripTies ties) {
     if (mode == kOrderNearestFromLowerLeft || mode == kOrderNearestFromUpperLeft) {
         OrderElementsNearest(elements, mode);
     } else {
-        OrderElementsInStrips(elements, mode);
+        OrderElementsInStrips(elements, mode, ties);
     }
 }
 
@@ -112,7 +112,7 @@ void OrderElementsNearest(std::vector<DBP>& elements, int mode) {
     elements = DrainNearestFirst(tree, start);
 }
 
-void OrderElementsInStrips(std::vector<DBP>& elements, int mode) {
+void OrderElementsInStrips(std::vector<DBP>& elements, int mode, StripTies ties) {
     const lRECT box = AnchorBox(elements);
     bool columns = false;
     if (mode == kOrderColumns) {
@@ -120,7 +120,7 @@ void OrderElementsInStrips(std::vector<DBP>& elements, int mode) {
     } else if (mode == kOrderStripsBySide) {
         columns = std::int64_t{box.maxx} - box.minx < std::int64_t{box.maxy} - box.miny;
     }
-    OrderItemsInStrips(elements, GetElementAnchor, columns);
+    OrderItemsInStrips(elements, GetElementAnchor, columns, ties);
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
+#include "geometry/search/point_ordering.hpp"
 #include "geometry/search/quadtree.hpp"
 
 #include <cstdint>
@@ -39,8 +40,9 @@ enum ElementOrderMode : int {
     kOrderNearestFromUpperLeft = 4,
 };
 // Modes 0 and 4 order by nearest neighbour, the others in strips.
-void OrderElements(std::vector<DBP>& elements, int mode);
+void OrderElements(std::vector<DBP>& elements, int mode, StripTies ties = StripTies::kWithRun);
 void OrderElementsNearest(std::vector<DBP>& elements, int mode);
-void OrderElementsInStrips(std::vector<DBP>& elements, int mode);
+void OrderElementsInStrips(std::vector<DBP>& elements, int mode,
+                           StripTies ties = StripTies::kWithRun);
 
 } // namespace kv

@@ -106,6 +106,7 @@ enum MacroStatementCode : int {
     kMacroRoutingSort = 251,
     kMacroCombineLayersByBoardNumber = 253,
     kMacroAlignToActiveElement = 269,
+    kMacroSortDrillHoles = 271,
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,

@@ -101,7 +101,7 @@ std::optional<std::string> DocumentsFromUserDirs() {
 }
 
 std::string DataFolder(std::string_view name) {
-    const std::string base = XdgFolder("XDG_DATA_HOME", ".local/share");
+    const std::string base = GetDataHomeFolder();
     if (base.empty()) {
         return {};
     }
@@ -160,6 +160,10 @@ std::string GetHomeFolder() {
 
 std::string GetConfigFolder() {
     return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::string GetDataHomeFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
 }
 
 std::string GetDocumentsFolderPath() {

@@ -26,9 +26,11 @@ std::string GetChosenHomeFolder();
 std::string GetHomeFolder();
 // $XDG_CONFIG_HOME, else ~/.config; empty when neither is known. Never
 // relative: the home folder is HOME when absolute, else the account's.
+std::string GetConfigFolder();
+// $XDG_DATA_HOME, else ~/.local/share, on the same terms; not created.
+std::string GetDataHomeFolder();
 
 // The data folders below are created 0700.
-std::string GetConfigFolder();
 // The XDG documents folder, else ~/Documents; not created, no trailing '/'.
 std::string GetDocumentsFolderPath();
 std::string GetDocumentsFolder();

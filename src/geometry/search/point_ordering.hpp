@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -15,11 +16,16 @@ std::int32_t StripWidth(std::int64_t side, std::size_t count);
 // The side across which strips are laid: the width with the axis flag.
 std::int32_t StripWidth(std::int32_t width, std::int32_t height, bool alongX, std::size_t count);
 
+// How items level along a strip's run are ordered across it: with the run
+// (reversed in a descending strip), or ascending in every strip.
+enum class StripTies : std::uint8_t { kWithRun, kAscending };
+
 // The items in serpentine strips: columns (sorted by x, each column by y) or
 // rows (sorted by y, each row by x), the first strip ascending, then
 // alternately descending and ascending.
 template <typename T, typename Position>
-void OrderItemsInStrips(std::vector<T>& items, Position position, bool columns) {
+void OrderItemsInStrips(std::vector<T>& items, Position position, bool columns,
+                        StripTies ties = StripTies::kWithRun) {
     if (items.empty()) {
         return;
     }
@@ -47,6 +53,9 @@ void OrderItemsInStrips(std::vector<T>& items, Position position, bool columns) 
         const auto last =
             std::find_if(first, items.end(), [&](const T& item) { return along(item) >= limit; });
         std::stable_sort(first, last, [&](const T& a, const T& b) {
+            if (ties == StripTies::kAscending && across(a) == across(b)) {
+                return along(a) < along(b);
+            }
             const auto ka = std::pair(across(a), along(a));
             const auto kb = std::pair(across(b), along(b));
             return ascending ? ka < kb : kb < ka;

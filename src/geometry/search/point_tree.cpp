@@ -3,6 +3,9 @@
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/line_fit.hpp"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace kv {
 
 bool WinsNearestTie(lPOINT offset, lPOINT bestOffset) {
@@ -12,6 +15,38 @@ bool WinsNearestTie(lPOINT offset, lPOINT bestOffset) {
         return dy > bestDy;
     }
     return dy == 0 && SignOf(offset.x) >= SignOf(bestOffset.x);
+}
+
+bool WinsTie(NearestTie tie, lPOINT offset, lPOINT bestOffset) {
+    if (tie == NearestTie::kAboveThenRight) {
+        return WinsNearestTie(offset, bestOffset);
+    }
+    // |dx| / |dy| smaller than the best's, cross-multiplied.
+    auto magnitude = [](std::int32_t v) {
+        return static_cast<std::uint64_t>(std::abs(std::int64_t{v}));
+    };
+    return magnitude(offset.x) * magnitude(bestOffset.y) <
+           magnitude(bestOffset.x) * magnitude(offset.y);
+}
+
+std::uint32_t MetricDistance(PointMetric metric, lPOINT a, lPOINT b) {
+    if (metric == PointMetric::kEuclidean) {
+        return a.DistanceTo(b.x, b.y);
+    }
+    const std::int64_t dx = std::abs(std::int64_t{b.x} - a.x);
+    const std::int64_t dy = std::abs(std::int64_t{b.y} - a.y);
+    return static_cast<std::uint32_t>(std::max(dx, dy));
+}
+
+std::uint32_t MetricDistanceToBox(PointMetric metric, const lRECT& box, lPOINT p) {
+    if (metric == PointMetric::kEuclidean) {
+        return box.DistanceToPoint(p.x, p.y);
+    }
+    const std::int64_t gapX =
+        std::max({std::int64_t{0}, std::int64_t{box.minx} - p.x, std::int64_t{p.x} - box.maxx});
+    const std::int64_t gapY =
+        std::max({std::int64_t{0}, std::int64_t{box.miny} - p.y, std::int64_t{p.y} - box.maxy});
+    return static_cast<std::uint32_t>(std::max(gapX, gapY));
 }
 
 QT1P<lPOINT> BuildPointTree(std::span<const lPOINT> points) {

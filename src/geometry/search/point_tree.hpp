@@ -26,6 +26,25 @@ void InsertPointItem(QT1P<T>& tree, T item, lPOINT position) {
 template <typename T>
 using PointAcceptance = std::function<bool(const BBNODE<T>&, std::uint32_t)>;
 
+// The distance of a nearest search: the straight line, or the larger of the
+// x and y differences (a machine moving both axes at once).
+enum class PointMetric : std::uint8_t { kEuclidean, kChebyshev };
+
+// Which of two items at the same distance a nearest search keeps.
+enum class NearestTie : std::uint8_t {
+    // WinsNearestTie; cells at the best distance are not searched.
+    kAboveThenRight,
+    // The one more nearly straight above or below the query point (the
+    // smaller |dx| / |dy|), whatever the order found; cells at the best
+    // distance are searched too.
+    kMoreNearlyVertical,
+};
+
+// Rounded half away from zero for the straight line.
+std::uint32_t MetricDistance(PointMetric metric, lPOINT a, lPOINT b);
+// 0 for a point inside the box, else to its nearer side or corner.
+std::uint32_t MetricDistanceToBox(PointMetric metric, const lRECT& box, lPOINT p);
+
 // The state of one nearest search: the best distance starts at the maximum.
 template <typename T>
 struct POINT_SEARCH {
@@ -33,12 +52,16 @@ struct POINT_SEARCH {
     std::uint32_t best = 0xFFFFFFFFU;
     BBNODE<T>* item = nullptr;
     PointAcceptance<T> accept;
+    PointMetric metric = PointMetric::kEuclidean;
+    NearestTie tie = NearestTie::kAboveThenRight;
 };
 
 // At an equal distance from the query point an item above it beats one level
 // with it, which beats one below; level items prefer the right. The offsets
 // are from the query point.
 bool WinsNearestTie(lPOINT offset, lPOINT bestOffset);
+// Whether a newcomer at the best distance replaces the best, by the rule.
+bool WinsTie(NearestTie tie, lPOINT offset, lPOINT bestOffset);
 
 // The nearest item below the node: nodes at the best distance or farther are
 // skipped, candidates farther than it or refused by the acceptance test too.
@@ -46,18 +69,20 @@ bool WinsNearestTie(lPOINT offset, lPOINT bestOffset);
 template <typename T>
 bool PointTreeNearestSearch(QT1P_NODE<T>& node, POINT_SEARCH<T>& search) {
     const lPOINT q = search.query;
-    if (node.frame.DistanceToPoint(q.x, q.y) >= search.best) {
+    const std::uint32_t frameDistance = MetricDistanceToBox(search.metric, node.frame, q);
+    if (frameDistance > search.best ||
+        (frameDistance == search.best && search.tie == NearestTie::kAboveThenRight)) {
         return false;
     }
     if (node.bucket) {
         for (BBNODE<T>& candidate : node.bucket->items) {
             const lPOINT at = ItemPosition(candidate);
-            const std::uint32_t d = q.DistanceTo(at.x, at.y);
+            const std::uint32_t d = MetricDistance(search.metric, q, at);
             if (d > search.best || (search.accept && !search.accept(candidate, d))) {
                 continue;
             }
             if (d == search.best && search.item != nullptr &&
-                !WinsNearestTie(at - q, ItemPosition(*search.item) - q)) {
+                !WinsTie(search.tie, at - q, ItemPosition(*search.item) - q)) {
                 continue;
             }
             search.best = d;

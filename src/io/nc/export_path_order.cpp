@@ -8,7 +8,7 @@
 #include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
-#include <cstddef>
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -17,19 +17,15 @@ namespace kv {
 
 namespace {
 
-template <typename T>
-int ThreeWay(const T& a, const T& b) {
-    return a < b ? -1 : (b < a ? 1 : 0);
+int AsInt(std::strong_ordering order) {
+    return order < 0 ? -1 : (order > 0 ? 1 : 0);
 }
 
-int CompareStepRepeatContexts(const SR_STACK& a, const SR_STACK& b) {
-    const std::size_t common = std::min(a.levels.size(), b.levels.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (const int c = ThreeWay(a.levels[i].ownerWords[0], b.levels[i].ownerWords[0]); c != 0) {
-            return c;
-        }
-    }
-    return ThreeWay(a.levels.size(), b.levels.size());
+// Block ids level by level from the outermost; a shorter context first.
+std::strong_ordering CompareStepRepeatContexts(const SR_STACK& a, const SR_STACK& b) {
+    return std::lexicographical_compare_three_way(
+        a.levels.begin(), a.levels.end(), b.levels.begin(), b.levels.end(),
+        [](const SR_PTR& x, const SR_PTR& y) { return x.ownerWords[0] <=> y.ownerWords[0]; });
 }
 
 // 0 goes before every other precedence.
@@ -52,21 +48,20 @@ BBNODE<ROUTING_PATH_AND_POINT>* FirstNearestEntry(QT1P<ROUTING_PATH_AND_POINT>& 
 } // namespace
 
 int CompareExportPaths(const EXPORT_PATH& a, const EXPORT_PATH& b) {
-    if (const int c = ThreeWay(a.path->tool, b.path->tool); c != 0) {
-        return c;
+    if (const auto c = a.path->tool <=> b.path->tool; c != 0) {
+        return AsInt(c);
     }
-    if (const int c = ThreeWay(GetRegionLayerNumber(a.region), GetRegionLayerNumber(b.region));
-        c != 0) {
-        return c;
+    if (const auto c = GetRegionLayerNumber(a.region) <=> GetRegionLayerNumber(b.region); c != 0) {
+        return AsInt(c);
     }
-    return CompareStepRepeatContexts(a.stepRepeat, b.stepRepeat);
+    return AsInt(CompareStepRepeatContexts(a.stepRepeat, b.stepRepeat));
 }
 
 int CompareExportPathsWithPrecedence(const EXPORT_PATH& a, const EXPORT_PATH& b) {
     if (const int c = CompareExportPaths(a, b); c != 0) {
         return c;
     }
-    return ThreeWay(PrecedenceKey(a), PrecedenceKey(b));
+    return AsInt(PrecedenceKey(a) <=> PrecedenceKey(b));
 }
 
 void OrderExportPaths(std::span<EXPORT_PATH> paths, bool ignorePrecedence) {

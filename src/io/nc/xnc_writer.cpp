@@ -99,9 +99,9 @@ public:
 
     void WriteHeader(const std::string& key, const std::map<std::uint32_t, NC_TOOL_DEF>& tools);
     void WriteRegion(const REGION& region, lPOINT offset);
-    std::string Number(std::int32_t value) { return std::string(format_.FormatDecimal(value)); }
 
 private:
+    std::string Number(std::int32_t value) { return std::string(format_.FormatDecimal(value)); }
     std::string Point(lPOINT p) { return "X" + Number(p.x) + "Y" + Number(p.y); }
     void WriteArc(const lARC& arc, lPOINT offset);
     void WritePath(const ROUTING_PATH& path, lPOINT offset);
@@ -133,7 +133,7 @@ void XNC_WRITER::WriteHeader(const std::string& key,
                                : tool.type == kToolRout ? "CutOut"
                                                         : "ComponentDrill";
         out_.OutputLine(FormatString("; #@! TA.AperFunction,%s", function));
-        out_.OutputLine(FormatString("T%uC%s", number, Number(BoardTools().diameter[number])));
+        out_.OutputLine(FormatString("T%uC%s", number, Number(tool.diameter)));
     }
     out_.OutputLine("%");
 }

@@ -46,7 +46,7 @@ ScriptVariant ConvertDispatchArgument(DispatchType type, const ScriptVariant& va
 
 DispatchTable::DispatchTable(std::span<const DispatchMember> members,
                              DispatchErrorReporter reportError)
-    : reportError_(std::move(reportError)) {
+    : members_(members), reportError_(std::move(reportError)) {
     entries_.reserve(members.size());
     for (const DispatchMember& member : members) {
         byName_[ToLowerBytes(member.name)] = entries_.size();

@@ -39,6 +39,8 @@ public:
     // Ignoring case; empty for an unknown name.
     std::optional<int> IdOfName(std::string_view name) const;
     const DispatchMember* MemberOfId(int id) const;
+    // Every member in the table's order.
+    std::span<const DispatchMember> Members() const { return members_; }
 
     // Binds a method's handler, or a property's get and put handlers. Throws
     // std::invalid_argument for a name the table does not hold.
@@ -61,6 +63,7 @@ private:
 
     const Entry* EntryOfId(int id) const;
 
+    std::span<const DispatchMember> members_;
     std::vector<Entry> entries_;
     std::unordered_map<std::string, std::size_t> byName_;
     std::unordered_map<int, std::size_t> byId_;

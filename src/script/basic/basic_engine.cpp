@@ -1,6 +1,7 @@
 #include "script/basic/basic_engine.hpp"
 
 #include "foundation/files/regular_files.hpp"
+#include "script/basic/basic_debugger.hpp"
 #include "script/basic/basic_parse_error.hpp"
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/basic_source_text.hpp"
@@ -71,6 +72,9 @@ void BasicEngine::Stop() {
     const std::lock_guard lock(mutex_);
     if (active_) {
         stop_ = true;
+        if (events_.services.debugger != nullptr) {
+            events_.services.debugger->Wake();
+        }
     }
 }
 

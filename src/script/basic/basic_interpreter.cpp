@@ -4,6 +4,7 @@
 #include "script/automation/dispatch_object.hpp"
 #include "script/automation/script_error.hpp"
 #include "script/basic/basic_builtins.hpp"
+#include "script/basic/basic_debugger.hpp"
 #include "script/basic/basic_declaration_check.hpp"
 #include "script/basic/basic_err_object.hpp"
 #include "script/basic/basic_operators.hpp"
@@ -137,6 +138,10 @@ private:
     Flow ExecBlock(const BasicBlock& block) {
         for (const BasicStmt& stmt : block) {
             CheckStop();
+            if (services_.debugger != nullptr) {
+                services_.debugger->BeforeStatement(stmt.line, depth_, services_.stop);
+                CheckStop();
+            }
             Flow flow = Flow::Next;
             try {
                 flow = Exec(stmt);

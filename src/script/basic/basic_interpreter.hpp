@@ -11,6 +11,8 @@
 
 namespace kv {
 
+class BasicDebugger;
+
 // MsgBox's answer OK, BASIC's value.
 inline constexpr int kBasicAnswerOk = 1;
 
@@ -25,6 +27,8 @@ struct BasicRunServices {
     std::function<int(const std::string& text, int buttons, const std::string& title)> messageBox;
     // Set from any thread to end the run before its next statement or turn.
     const std::atomic<bool>* stop = nullptr;
+    // Holds the run at breakpoints and steps; none runs straight through.
+    BasicDebugger* debugger = nullptr;
 };
 
 enum class BasicRunStatus {

@@ -8,6 +8,7 @@
 #include "script/basic/basic_builtins.hpp"
 #include "script/basic/basic_error_text.hpp"
 #include "script/ui/queued_script_server.hpp"
+#include "script/ui/script_editor.hpp"
 
 #include <cstdint>
 #include <iostream>
@@ -107,24 +108,42 @@ BasicEngine& BasicHost::SharedEngine() {
                 }
             });
         };
-        events.services.createObject = [this](std::string_view) {
-            return std::make_shared<QueuedScriptServer>(table_, queue_);
-        };
-        std::ostream& out = batch_.out != nullptr ? *batch_.out : std::cout;
-        events.services.debugPrint = [&out](const std::string& text) { out << text << '\n'; };
-        events.services.messageBox = [this, &out](const std::string& text, int buttons,
-                                                  const std::string& title) {
-            if (batch_.out != nullptr) {
-                out << text << '\n';
-                return MsgBoxDefaultAnswer(buttons);
-            }
-            const ScriptVariant answer = queue_.Call(
-                [&] { return ScriptVariant(std::int32_t{ShowMsgBox(text, buttons, title)}); });
-            return answer.IsEmpty() ? MsgBoxDefaultAnswer(buttons) : answer.ToLong();
-        };
+        events.services = RunServices();
         engine_ = std::make_unique<BasicEngine>(std::move(events));
     }
     return *engine_;
+}
+
+BasicRunServices BasicHost::RunServices() {
+    BasicRunServices services;
+    services.createObject = [this](std::string_view) {
+        return std::make_shared<QueuedScriptServer>(table_, queue_);
+    };
+    std::ostream& out = batch_.out != nullptr ? *batch_.out : std::cout;
+    services.debugPrint = [&out](const std::string& text) { out << text << '\n'; };
+    services.messageBox = [this, &out](const std::string& text, int buttons,
+                                       const std::string& title) {
+        if (batch_.out != nullptr) {
+            out << text << '\n';
+            return MsgBoxDefaultAnswer(buttons);
+        }
+        const ScriptVariant answer = queue_.Call(
+            [&] { return ScriptVariant(std::int32_t{ShowMsgBox(text, buttons, title)}); });
+        return answer.IsEmpty() ? MsgBoxDefaultAnswer(buttons) : answer.ToLong();
+    };
+    return services;
+}
+
+ScriptEditor& BasicHost::ShowEditor(CMacroRecorder& recorder) {
+    if (!editor_) {
+        editor_ = std::make_unique<ScriptEditor>(gate_, RunServices(), recorder);
+    }
+    editor_->ShowWithMacro();
+    return *editor_;
+}
+
+bool BasicHost::IsEditorVisible() const {
+    return editor_ && editor_->isVisible();
 }
 
 void BasicHost::StartOrStopMacro(CMacroRecorder& recorder, bool start) {
@@ -171,9 +190,13 @@ void BasicHost::Shutdown() {
     shutDown_ = true;
     if (engine_) {
         engine_->Stop();
-        queue_.CancelWaiting(true);
-        engine_.reset();
     }
+    if (editor_) {
+        editor_->Shut();
+    }
+    queue_.CancelWaiting(true);
+    engine_.reset();
+    editor_.reset();
 }
 
 BasicHost* TheBasicHost() {

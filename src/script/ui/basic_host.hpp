@@ -11,6 +11,7 @@ namespace kv {
 
 class CMacroRecorder;
 class DispatchTable;
+class ScriptEditor;
 
 namespace platform {
 class EventGate;
@@ -50,18 +51,28 @@ public:
     // Before the first run: the macros print to out, alert on err instead
     // of a box, and the batch is told when each has ended.
     void SetBatch(BasicBatch batch);
-    // Stops the macro, answers every waiting member call, then waits for the
-    // engine's thread; nothing runs afterwards.
+    // The script editor, made on first use, shown with the kept macro.
+    ScriptEditor& ShowEditor(CMacroRecorder& recorder);
+    // Null before the editor was first shown.
+    ScriptEditor* Editor() const { return editor_.get(); }
+    bool IsEditorVisible() const;
+    // Stops the macros of the shared engine and the editor's, answers every
+    // waiting member call, then waits for the engines' threads and closes
+    // the editor; nothing runs afterwards.
     void Shutdown();
 
 private:
     BasicEngine& SharedEngine();
+    // What every engine's run gets: the automation object through the call
+    // queue, Debug.Print and MsgBox.
+    BasicRunServices RunServices();
 
     platform::EventGate& gate_;
     const DispatchTable& table_;
     UiCallQueue queue_;
     BasicBatch batch_;
     std::unique_ptr<BasicEngine> engine_;
+    std::unique_ptr<ScriptEditor> editor_;
     bool shutDown_ = false;
 };
 

@@ -5,6 +5,8 @@
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/field_refusal.hpp"
 
@@ -92,6 +94,7 @@ void CLayerNameDlg::Browse() {
 
 void CLayerNameDlg::accept() {
     SetLayerName(WritableLayerDesc(layer_), edit_->text().toStdString().c_str());
+    FileService().RecordMacroStatementCode(kMacroLayerName, {layer_});
     DocumentService().NotifyJobChanged(true, false);
     QDialog::accept();
 }

@@ -16,6 +16,7 @@
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
@@ -32,6 +33,7 @@
 #include "board/job.hpp"
 #include "board/routing/routing_outlines.hpp"
 #include "foundation/files/file_dialog_filter.hpp"
+#include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/automation/script_server_table.hpp"
@@ -44,6 +46,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -86,6 +89,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
                                  },
                                  [this] { commands_.UpdateEnablers(); }, PostCommandToMainFrame});
     RecentFiles().SetChangeHook([this] { ShowRecentFiles(); });
+    RecentMacros().SetChangeHook(
+        [this] { ShowRecentEntries(RecentMacros(), kCmdRecentMacroFirst); });
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
     };
@@ -108,12 +113,14 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
         LoadRegistrySettings(*Program(), registryRoot_);
     }
     RecentFiles().Load(registryRoot_);
+    RecentMacros().Load(registryRoot_);
     SetRunState(kRunRunning);
 }
 
 CMainFrame::~CMainFrame() {
     RemoveToolControlHooks();
     RecentFiles().SetChangeHook({});
+    RecentMacros().SetChangeHook({});
     DocumentShellHooks() = {};
     JobChangeHooks().resetJobExtents = nullptr;
     view::JobExtentsTickerHook() = nullptr;
@@ -151,8 +158,9 @@ void CMainFrame::AddCommands() {
     AddViewCommands(commands_, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
-    AddMacroCommands(commands_);
+    AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
+    AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
@@ -177,9 +185,13 @@ void CMainFrame::AddDocumentCommands() {
 }
 
 void CMainFrame::ShowRecentFiles() {
-    const std::vector<std::string>& entries = RecentFiles().Entries();
+    ShowRecentEntries(RecentFiles(), kCmdRecentFileFirst);
+}
+
+void CMainFrame::ShowRecentEntries(const RecentFileList& list, int firstId) {
+    const std::vector<std::string>& entries = list.Entries();
     for (std::size_t i = 0; i < RecentFileList::kSize; ++i) {
-        QAction* action = commands_.Find(kCmdRecentFileFirst + static_cast<int>(i));
+        QAction* action = commands_.Find(firstId + static_cast<int>(i));
         if (action == nullptr) {
             continue;
         }
@@ -326,6 +338,9 @@ void CMainFrame::OpenPending(const std::string& name) {
 }
 
 void CMainFrame::ShowIdlePrompt() {
+    const CMacroRecorder& recorder = TheMacroRecorder();
+    prompts_.macroWaitingToResume =
+        recorder.State() != MacroRecorderState::Running && !recorder.nameOfResumeFile.empty();
     SetStatusPane0Text(IdlePromptText(prompts_));
 }
 
@@ -361,6 +376,16 @@ bool CMainFrame::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
+void CMainFrame::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape &&
+        TheMacroRecorder().State() == MacroRecorderState::Running) {
+        RequestUserAbort();
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 void CMainFrame::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
     if (frameState_ == kFrameConstructed) {
@@ -374,6 +399,11 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     SaveRegistryState();
+    if (clientsHoldObjects_ && clientsHoldObjects_()) {
+        event->ignore();
+        hide();
+        return;
+    }
     SetRunState(kRunClosing);
     QMainWindow::closeEvent(event);
 }

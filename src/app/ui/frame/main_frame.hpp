@@ -13,10 +13,13 @@
 
 #include <QMainWindow>
 #include <QTimer>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace kv {
+
+class RecentFileList;
 
 // The frame's state: constructed, first shown, bar layout restored.
 enum FrameState : int {
@@ -61,11 +64,18 @@ public:
     void ShowIdlePrompt();
     // The recorder's run notification: "Running macro..." while one runs.
     void ShowMacroRunPrompt(bool running);
+    // While it answers true, closing the window hides it: outside programs
+    // still hold automation objects.
+    void SetClientsHoldObjects(std::function<bool()> holding) {
+        clientsHoldObjects_ = std::move(holding);
+    }
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Esc while a macro runs only asks the member call under way to stop.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddCommands();
@@ -79,6 +89,7 @@ private:
     bool ShowScrollBars(bool show) override;
     // The recent-file items show the list's entries; the others are hidden.
     void ShowRecentFiles();
+    void ShowRecentEntries(const RecentFileList& list, int firstId);
     std::optional<std::string> AskSaveAsPath();
     // File/Open: the chosen files, one as the document, several into new layers.
     void OpenFiles();
@@ -112,6 +123,7 @@ private:
     BasicHost basicHost_;
     bool extentsBatchPosted_ = false;
     bool registrySaved_ = false;
+    std::function<bool()> clientsHoldObjects_;
 };
 
 // The live frame; null before it is made and after it is gone.

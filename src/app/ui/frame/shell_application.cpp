@@ -5,6 +5,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/keywords.hpp"
 #include "macro/macro_recorder.hpp"
+#include "script/automation/script_server_table.hpp"
 #include "script/ui/basic_host.hpp"
 
 #include <QApplication>
@@ -57,6 +58,8 @@ ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
     : context_{program_, {}, {}, {}, out, err} {}
 
 ShellApplication::~ShellApplication() {
+    // No client call may reach the frame while it goes.
+    bus_.reset();
     // The echo goes first: it puts back the status bar the frame installed.
     batchEcho_.reset();
     frame_.reset();
@@ -66,6 +69,10 @@ ShellApplication::~ShellApplication() {
 bool ShellApplication::Start(std::vector<std::string> arguments) {
     context_.arguments = std::move(arguments);
     StartSeams seams;
+    seams.registerAutomationFactories = [this](LifeContext&) {
+        StartAutomationBus();
+        return true;
+    };
     seams.shellCommand = [this](LifeContext& context) { return MakeFrame(context); };
     // Until the bars exist their layout is restored at once.
     seams.restoreBarLayout = [this](LifeContext&) {
@@ -86,6 +93,7 @@ bool ShellApplication::MakeFrame(LifeContext& context) {
     }
     frame_ = std::make_unique<CMainFrame>(*services_.Qt(), document_,
                                           GetRegistryRootPath(context.identity));
+    frame_->SetClientsHoldObjects([this] { return bus_ && bus_->HoldsObjects(); });
     if (context.commandLine.automation && context.commandLine.run) {
         return StartBatch(context);
     }
@@ -125,10 +133,33 @@ bool ShellApplication::StartBatch(LifeContext& context) {
     return true;
 }
 
+void ShellApplication::StartAutomationBus() {
+    if (services_.Qt() == nullptr) {
+        return;
+    }
+    bus_ = std::make_unique<AutomationBus>(services_.Qt()->gate, ScriptServerTable(),
+                                           [this] { EndWhenHidden(); });
+    if (!bus_->Start()) {
+        bus_.reset();
+    }
+}
+
+void ShellApplication::EndWhenHidden() {
+    if (batchEcho_ || !frame_ || frame_->isVisible()) {
+        return;
+    }
+    // Outside the event loop (the program run in process) a quit would end
+    // a later loop at once.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::quit();
+    }
+}
+
 void ShellApplication::Exit() {
     if (frame_ && frame_->isVisible()) {
         frame_->close();
     }
+    bus_.reset();
     ExitSeams seams;
     seams.shutDownScriptHost = [](LifeContext&) {
         if (BasicHost* host = TheBasicHost()) {

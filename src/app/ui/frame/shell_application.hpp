@@ -6,6 +6,7 @@
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/ui_services.hpp"
 #include "foundation/reporting/status_echo.hpp"
+#include "script/ui/automation_bus.hpp"
 
 #include <iosfwd>
 #include <memory>
@@ -43,6 +44,11 @@ private:
     // through, 1 a BASIC error, 2 stopped, 3 not a readable ".bas" file);
     // status and error texts go to the error stream as well.
     bool StartBatch(LifeContext& context);
+    // Serves the automation objects on the session bus, when there is one.
+    void StartAutomationBus();
+    // The last object a client held went: a program whose window is hidden
+    // (an automation start, or closed while clients held objects) ends.
+    void EndWhenHidden();
 
     ProgramObjects program_;
     LifeContext context_;
@@ -52,6 +58,7 @@ private:
     JobDocument document_;
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CStatusEchoConnection> batchEcho_;
+    std::unique_ptr<AutomationBus> bus_;
 };
 
 // The kelvarine program: QApplication, start-up, the event loop and exit.
