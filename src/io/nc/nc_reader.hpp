@@ -226,6 +226,8 @@ private:
     bool ijLatest_ = false;
 
     std::vector<SR_FRAME> frames_;
+    // The pattern level whose end was read last (0: none).
+    std::size_t patternLevel_ = 0;
     // Copies made by patterns and sections so far.
     std::int64_t copies_ = 0;
 
