@@ -811,6 +811,18 @@ TEST_F(NCReaderTest, SiebMeyerSectionsRepeat) {
         {"a nested section",
          "X100Y100\nM31\nX300Y300\nM50X100Y0W2\nM30\nM30\n",
          {{10000, 10000}, {30000, 30000}, {40000, 30000}}},
+        {"a repeat line per copy",
+         "X100Y100\nM50X0Y0\nM50X100Y0M30\n",
+         {{10000, 10000}, {20000, 10000}}},
+        // Markers on a hit line open sections that hold that hit.
+        {"two sections opened on the hit line",
+         "X100Y100M31M31\nX0Y0M50\nX100Y0M50\nX200Y0M50M30\nX0Y0M50\nX0Y50M50M30\n",
+         {{10000, 10000},
+          {10000, 15000},
+          {20000, 10000},
+          {20000, 15000},
+          {30000, 10000},
+          {30000, 15000}}},
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);
