@@ -417,6 +417,37 @@ TEST_F(NCReaderTest, PatternsRepeatWithOffsetsAndMirrors) {
     EXPECT_EQ(HitPoints(), (std::vector<lPOINT>{{-10000, 10000}, {10000, 10000}}));
 }
 
+// A hit in a block of three columns and two rows: each level of nested
+// patterns repeats the levels inside it, with "R" counts or a repeat line per
+// copy, in both formats.
+TEST_F(NCReaderTest, NestedPatternsRepeatTheLevelsInside) {
+    struct CASE {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<CASE> cases = {
+        {"R counts", "T1\nM25\nX100Y100\nM01\nR3M02X100Y0\nM01\nR2M02X0Y50\nM08\n"},
+        {"a line per copy",
+         "T1\nM25\nX100Y100\nM01\nM02X100Y0\nM02X100Y0\nM02X-200Y50\nM02X100Y0\nM02X100Y0\n"
+         "M02\nM08\n"},
+        {"Format 1", "M48\nFMAT,1\n%\nT1\nM25\nX100Y100\nM24\nR3M26X100Y0\nM24\nR2M26X0Y50\n"
+                     "M27\n"},
+    };
+    SetNCFormat(kLeading, 2, 4);
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        ASSERT_TRUE(ReadAsNC(row.text));
+        EXPECT_EQ(HitPoints(), (std::vector<lPOINT>{{10000, 10000},
+                                                    {10000, 15000},
+                                                    {20000, 10000},
+                                                    {20000, 15000},
+                                                    {30000, 10000},
+                                                    {30000, 15000}}));
+        EXPECT_TRUE(TakeBoxes().empty());
+    }
+}
+
 // The import options of the Excellon body: what M00 does in Format 2, and
 // whether a zero set moves the origin.
 TEST_F(NCReaderTest, TheBodysImportOptions) {
@@ -780,6 +811,18 @@ TEST_F(NCReaderTest, SiebMeyerSectionsRepeat) {
         {"a nested section",
          "X100Y100\nM31\nX300Y300\nM50X100Y0W2\nM30\nM30\n",
          {{10000, 10000}, {30000, 30000}, {40000, 30000}}},
+        {"a repeat line per copy",
+         "X100Y100\nM50X0Y0\nM50X100Y0M30\n",
+         {{10000, 10000}, {20000, 10000}}},
+        // Markers on a hit line open sections that hold that hit.
+        {"two sections opened on the hit line",
+         "X100Y100M31M31\nX0Y0M50\nX100Y0M50\nX200Y0M50M30\nX0Y0M50\nX0Y50M50M30\n",
+         {{10000, 10000},
+          {10000, 15000},
+          {20000, 10000},
+          {20000, 15000},
+          {30000, 10000},
+          {30000, 15000}}},
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);

@@ -139,7 +139,10 @@ protected:
         std::string first;
         std::vector<std::string> seconds;
     };
-    TRIP Trip(const std::string& file, const std::vector<std::string>& options, int n) {
+    // The second read takes the settings' NC format, or with `byGuess` opens
+    // the file as File Open does, which finds its character coding.
+    TRIP Trip(const std::string& file, const std::vector<std::string>& options, int n,
+              bool byGuess = false) {
         const std::string folder = root + "/out" + std::to_string(n);
         fs::create_directories(folder);
         std::vector<std::string> arguments = {"--elements", "--export-nc", folder};
@@ -148,7 +151,10 @@ protected:
         TRIP trip;
         trip.first = RunBoarddump(arguments).output;
         for (const std::string& written : Exported(trip.first)) {
-            trip.seconds.push_back(RunBoarddump({"--elements", "--as-nc", written}).output);
+            trip.seconds.push_back(
+                RunBoarddump(byGuess ? std::vector<std::string>{"--elements", written}
+                                     : std::vector<std::string>{"--elements", "--as-nc", written})
+                    .output);
         }
         return trip;
     }
@@ -281,16 +287,26 @@ TEST_F(NCRoundTripTest, EveryFormatGivesTheSameHolesWithinItsResolution) {
           "3.3"},
          micron},
     };
+    // Every Sieb & Meyer case once more in EIA RS-244, read back by its guess.
+    std::vector<FORMAT_CASE> runs = cases;
+    for (const FORMAT_CASE& c : cases) {
+        if (c.options[1] == "sieb-meyer") {
+            FORMAT_CASE eia = c;
+            eia.options.insert(eia.options.end(), {"--nc-coding", "eia"});
+            runs.push_back(eia);
+        }
+    }
     const std::string file = SampleBoardPath("kicad-older/chibi_2024.drl");
     int n = 0;
     std::vector<HOLE> source;
-    for (const FORMAT_CASE& c : cases) {
+    for (const FORMAT_CASE& c : runs) {
         std::string label;
         for (const std::string& word : c.options) {
             label += word + " ";
         }
         SCOPED_TRACE(label);
-        const TRIP trip = Trip(file, c.options, n++);
+        const bool eia = c.options.back() == "eia";
+        const TRIP trip = Trip(file, c.options, n++, eia);
         ASSERT_EQ(trip.seconds.size(), 1u) << trip.first;
         if (source.empty()) {
             source = Holes(trip.first);

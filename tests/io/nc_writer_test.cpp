@@ -18,6 +18,7 @@
 #include "io/import/install_readers.hpp"
 #include "io/nc/nc_writer.hpp"
 #include "io/open/open_file.hpp"
+#include "io/text/character_coding.hpp"
 #include "routing_path_maker.hpp"
 #include "sample_skip.hpp"
 
@@ -228,6 +229,11 @@ TEST_F(NCWriterTest, InchSiebMeyerKeepsTwoLeftDigits) {
     EXPECT_EQ(Export(format), "%%5007\nM47\nM49,FAX0Y0\nX1000Y1000T1\nX2000\nM48\n");
     EXPECT_EQ(lastFormat.leftDigits, 2);
     EXPECT_EQ(lastFormat.siebMeyerVersion, 5007);
+    // EIA RS-244 adds 10 to the format code.
+    const std::string eia = Export(SiebMeyer(0, kLeadAbs, 3, 3), {1}, {kCodingEia, {}, {}});
+    EXPECT_EQ(DecodeToAscii(eia, kCodingEia).substr(0, 8), "%%3017*\n");
+    EXPECT_EQ(lastFormat.leftDigits, 2);
+    EXPECT_EQ(lastFormat.siebMeyerVersion, 3017);
 }
 
 TEST_F(NCWriterTest, TheSiebMeyerStampComesFromTheClock) {
@@ -299,20 +305,35 @@ TEST_F(NCStepRepeatTest, CodesOrCopies) {
               "%\nT01\nX30000Y15000\nY10000\nX20000Y15000\nY10000\nX10000Y15000\nY10000\nM30\n");
 }
 
-// Only the copies: the reader takes the R repeat blocks ("R3M02X...") for a
-// repeated hit and reads no hit from the Sieb & Meyer repeat lines.
-TEST_F(NCStepRepeatTest, CopiesReadBackAsSixHits) {
-    const NC_FORMAT copies = With(
-        ExcellonFormat(), kTableUnits | NC_FORMAT::kStepRepeatCodes | NC_FORMAT::kNoRepeatBlocks,
-        kLeadAbs, 2, 4);
+// Every form of the step-and-repeat codes reads back as the six copies.
+TEST_F(NCStepRepeatTest, CodesReadBackAsSixHits) {
+    struct CASE {
+        const char* name;
+        NC_FORMAT format;
+    };
+    const std::uint8_t codes = kTableUnits | NC_FORMAT::kStepRepeatCodes;
+    NC_FORMAT format1 = With(ExcellonFormat(), codes, kLeadAbs, 2, 4);
+    format1.excellonFormat1 = 1;
+    NC_FORMAT format1Copies = format1;
+    format1Copies.zeroFlags |= NC_FORMAT::kNoRepeatBlocks;
+    const std::vector<CASE> cases = {
+        {"R repeat blocks", With(ExcellonFormat(), codes, kLeadAbs, 2, 4)},
+        {"a line per copy",
+         With(ExcellonFormat(), codes | NC_FORMAT::kNoRepeatBlocks, kLeadAbs, 2, 4)},
+        {"Format 1 with R", format1},
+        {"Format 1, a line per copy", format1Copies},
+        {"Sieb & Meyer",
+         SiebMeyer(NC_FORMAT::kToolTable | NC_FORMAT::kStepRepeatCodes, kLeadAbs, 2, 4)},
+    };
     std::vector<lPOINT> expected;
     for (const std::int32_t x : {1, 2, 3}) {
         for (const std::int32_t y : {2, 3}) {
             expected.push_back({x * kWriterInch, y * kWriterInch / 2});
         }
     }
-    {
-        const std::string text = Export(copies);
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const std::string text = Export(row.format);
         const JobScope fresh;
         SetMetricDatabase(false);
         SetResolutionFactor(100);
@@ -330,7 +351,27 @@ TEST_F(NCStepRepeatTest, CopiesReadBackAsSixHits) {
         std::sort(hits.begin(), hits.end(),
                   [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
         EXPECT_EQ(hits, expected) << text;
+        EXPECT_EQ(TakeBoxes(), std::vector<std::string>{}) << text;
     }
+}
+
+// A block inside a block needs four pattern ends: warning 22, and a No
+// leaves no file.
+TEST_F(NCStepRepeatTest, MoreThanThreePatternEndsAskWarning22) {
+    const std::uint32_t dcode = ToolDCode(1, kWriterInch / 25);
+    PushBlockLevel(SR_PTR{2, 2, 4 * kWriterInch, 4 * kWriterInch, {}}, 4);
+    PushBlockLevel(SR_PTR{2, 2, kWriterInch / 4, kWriterInch / 4, {}}, 4);
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, dcode);
+    AddFlashElement({5 * kWriterInch, 5 * kWriterInch});
+    PopBlockLevel();
+    PopBlockLevel();
+    const NC_FORMAT format = With(ExcellonFormat(), NC_FORMAT::kStepRepeatCodes, kLeadAbs, 2, 4);
+    Answer({BoxAnswer::No});
+    EXPECT_EQ(Export(format), "(none)");
+    EXPECT_EQ(TakeBoxes(),
+              std::vector<std::string>{"---WARNING---\nMore than three M01 codes are needed in "
+                                       "step-and-repeat.\nContinue?"});
+    EXPECT_EQ(StatusText(), "Aborted");
 }
 
 TEST_F(NCWriterTest, AnUnmappedToolAsksAtItsChange) {

@@ -31,6 +31,7 @@ void NCImport::CountCopy() {
 
 void NCImport::BeginPattern() {
     frames_.clear();
+    patternLevel_ = 0;
     SR_FRAME frame;
     frame.offset = srOffset_;
     frame.mirror = mirror_;
@@ -49,6 +50,7 @@ void NCImport::EndPattern() {
         if (frame.end != here) {
             continue;
         }
+        patternLevel_ = n;
         if (!frame.replaying) {
             frame.offset = {0, 0};
             frame.mirror = 0;
@@ -74,11 +76,12 @@ void NCImport::EndPattern() {
     SR_FRAME level;
     level.end = here;
     level.endLine = nextLineNumber_;
+    patternLevel_ = frames_.size();
     frames_.push_back(level);
 }
 
 void NCImport::RepeatPattern(int count) {
-    if (frames_.size() < 2) {
+    if (patternLevel_ == 0 || patternLevel_ >= frames_.size()) {
         SyntaxError("Syntax error");
         return;
     }
@@ -123,7 +126,9 @@ void NCImport::RepeatPattern(int count) {
         line_ = saved;
         lineNumber_ = savedNumber;
     }
-    SR_FRAME& frame = frames_.back();
+    // The repeat belongs to the level whose end was passed last: an outer
+    // level's copies read the inner levels' ends and repeats again.
+    SR_FRAME& frame = frames_[patternLevel_];
     frame.step = Mirrored({RoundToInt(x.value_or(0)), RoundToInt(y.value_or(0))});
     frame.offset = frame.offset + frame.step;
     frame.mirror ^= toggle;
@@ -148,6 +153,7 @@ void NCImport::EndStepAndRepeat() {
         mirror_ = frames_[0].mirror;
     }
     frames_.clear();
+    patternLevel_ = 0;
     frames_.push_back(SR_FRAME{
         .offset = srOffset_, .mirror = mirror_, .start = Position(), .startLine = nextLineNumber_});
 }

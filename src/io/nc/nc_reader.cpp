@@ -296,6 +296,7 @@ void NCImport::ResetState() {
     }
     mirror_ = 0;
     frames_.clear();
+    patternLevel_ = 0;
     builder_ = NC_PATH{};
     builderOpen_ = false;
 }

@@ -166,12 +166,14 @@ private:
     void ScanSiebMeyerHead(long& bodyStart, int& bodyLine, long& tableStart, int& tableLine);
     void ReadSiebMeyerTools();
     void DefineSiebMeyerTool(std::int32_t tool, double diameter, NC_TOOL_PARAMS params);
-    void ReadSiebMeyerSection(long start, int startLine);
-    // The offsets and mirror states of a section's copies by its repeat block
-    // and the line after it; false when there is no repeat block.
-    bool SiebMeyerCopies(const std::string& block, const std::string& next,
+    // A section from the line at start, whose first `openers` M31 markers
+    // open this section and the ones around it.
+    void ReadSiebMeyerSection(long start, int startLine, int openers);
+    // Adds the offsets and mirror states of the copies that one repeat
+    // block (and the line after it) makes.
+    void SiebMeyerCopies(const std::string& block, const std::string& next,
                          std::vector<std::pair<lPOINT, std::uint8_t>>& copies);
-    void ReadSiebMeyerLines(const SR_FRAME& frame);
+    void ReadSiebMeyerLines(const SR_FRAME& frame, int openers);
     void ReadSiebMeyerBlock();
     void CompleteSiebMeyerPair(lPOINT second, int count);
     void ReadWessel();
@@ -226,6 +228,8 @@ private:
     bool ijLatest_ = false;
 
     std::vector<SR_FRAME> frames_;
+    // The pattern level whose end was read last (0: none).
+    std::size_t patternLevel_ = 0;
     // Copies made by patterns and sections so far.
     std::int64_t copies_ = 0;
 

@@ -278,21 +278,23 @@ void NCImport::ReadSiebMeyer() {
                                .end = bodyEnd_});
     SeekTo(bodyStart, bodyLine);
     while (Position() < bodyEnd_ && !endOfFile_) {
-        ReadSiebMeyerSection(Position(), nextLineNumber_);
+        ReadSiebMeyerSection(Position(), nextLineNumber_, 0);
     }
 }
 
-// Finds the section's end and its repeat block, then reads it once per copy.
-void NCImport::ReadSiebMeyerSection(long start, int startLine) {
+// Finds the section's end and its repeat blocks, then reads it once per copy.
+// A section opened by M31 markers on a hit line holds that hit: the writer
+// appends the markers to the first line of the repeated contents.
+void NCImport::ReadSiebMeyerSection(long start, int startLine, int openers) {
     if (frames_.size() > kMostSections) {
         throw QXT_EXCEPTION(std::string("Step and Repeat nesting is too deep"));
     }
+    SeekTo(start, startLine);
     SR_FRAME frame{.offset = srOffset_, .mirror = mirror_, .start = start, .startLine = startLine};
-    int depth = 0;
-    std::string repeatBlock;
-    std::string repeatNext;
+    int depth = -openers;
+    std::vector<std::pair<std::string, std::string>> repeatBlocks;
     bool closed = false;
-    while (Position() < bodyEnd_) {
+    while (!closed && Position() < bodyEnd_) {
         if (!NextLine()) {
             break;
         }
@@ -302,21 +304,23 @@ void NCImport::ReadSiebMeyerSection(long start, int startLine) {
             OperatorMessage(comma == std::string::npos ? std::string_view()
                                                        : std::string_view(line_).substr(comma + 1));
         }
-        if (Holds(codes, 31)) {
-            ++depth;
-        }
-        if (depth == 0 && IsRepeatBlock(codes) && frame.repeatAt == 0) {
-            frame.repeatAt = Position();
-            frame.repeatLine = lineNumber_;
-            repeatBlock = line_;
+        depth += static_cast<int>(std::count(codes.begin(), codes.end(), 31));
+        depth = std::max(depth, 0);
+        if (depth == 0 && IsRepeatBlock(codes)) {
+            std::string block = line_;
             const long after = Position();
             const int afterLine = nextLineNumber_;
+            std::string next;
             if (NextLine()) {
-                repeatNext = line_;
+                next = line_;
             }
             SeekTo(after, afterLine);
+            repeatBlocks.emplace_back(std::move(block), std::move(next));
         }
-        if (Holds(codes, 30)) {
+        for (const int code : codes) {
+            if (code != 30) {
+                continue;
+            }
             if (depth == 0) {
                 closed = true;
                 break;
@@ -330,7 +334,10 @@ void NCImport::ReadSiebMeyerSection(long start, int startLine) {
     frame.end = Position();
     frame.endLine = nextLineNumber_;
     std::vector<std::pair<lPOINT, std::uint8_t>> copies;
-    if (!SiebMeyerCopies(repeatBlock, repeatNext, copies)) {
+    for (const auto& [block, next] : repeatBlocks) {
+        SiebMeyerCopies(block, next, copies);
+    }
+    if (repeatBlocks.empty()) {
         copies = {{{0, 0}, 0}};
     }
     frames_.push_back(frame);
@@ -342,7 +349,7 @@ void NCImport::ReadSiebMeyerSection(long start, int startLine) {
         mirror_ = static_cast<std::uint8_t>(baseMirror ^ mirror);
         twoBlock_ = 0;
         SeekTo(frame.start, frame.startLine);
-        ReadSiebMeyerLines(frame);
+        ReadSiebMeyerLines(frame, openers);
         EndRoutPath();
     }
     srOffset_ = base;
@@ -351,11 +358,8 @@ void NCImport::ReadSiebMeyerSection(long start, int startLine) {
     SeekTo(frame.end, frame.endLine);
 }
 
-bool NCImport::SiebMeyerCopies(const std::string& block, const std::string& next,
+void NCImport::SiebMeyerCopies(const std::string& block, const std::string& next,
                                std::vector<std::pair<lPOINT, std::uint8_t>>& copies) {
-    if (block.empty()) {
-        return false;
-    }
     const std::string saved = line_;
     line_ = block;
     const std::vector<int> codes = LineMCodes(line_);
@@ -363,7 +367,7 @@ bool NCImport::SiebMeyerCopies(const std::string& block, const std::string& next
     if (mirror < 0) {
         SyntaxError("Unknown M code");
         line_ = saved;
-        return true;
+        return;
     }
     std::optional<double> x;
     std::optional<double> y;
@@ -397,11 +401,11 @@ bool NCImport::SiebMeyerCopies(const std::string& block, const std::string& next
     line_ = saved;
     const auto state = static_cast<std::uint8_t>(mirror);
     if (count == 0) {
-        return true;
+        return;
     }
     if (count < 2) {
         copies.push_back({last, state});
-        return true;
+        return;
     }
     for (int n = 0; n < count; ++n) {
         const double t = static_cast<double>(n) / (count - 1);
@@ -409,18 +413,22 @@ bool NCImport::SiebMeyerCopies(const std::string& block, const std::string& next
                            RoundToInt(first.y + t * (last.y - first.y))},
                           state});
     }
-    return true;
 }
 
-void NCImport::ReadSiebMeyerLines(const SR_FRAME& frame) {
-    while (Position() < frame.end && NextLine()) {
+void NCImport::ReadSiebMeyerLines(const SR_FRAME& frame, int openers) {
+    while (Position() < frame.end) {
+        const long lineStart = Position();
+        const int lineNumber = nextLineNumber_;
+        if (!NextLine()) {
+            break;
+        }
         const std::vector<int> codes = LineMCodes(line_);
-        if (Holds(codes, 31)) {
-            const long start = Position();
-            ReadSiebMeyerSection(start, nextLineNumber_);
+        const int taken = lineStart == frame.start ? openers : 0;
+        if (std::count(codes.begin(), codes.end(), 31) > taken) {
+            ReadSiebMeyerSection(lineStart, lineNumber, taken + 1);
             continue;
         }
-        if (lineNumber_ == frame.repeatLine && frame.repeatAt != 0) {
+        if (IsRepeatBlock(codes)) {
             twoBlock_ = 0;
             continue;
         }
@@ -492,6 +500,9 @@ void NCImport::ReadSiebMeyerBlock() {
             const int code = ReadCode(kSmCodeDigits);
             if (code == 20 || (code >= 34 && code <= 42)) {
                 return;
+            }
+            if (code == 31) {
+                break;
             }
             if (code == 97 || code == 98) {
                 // A point given before the code on the text's own line places it.

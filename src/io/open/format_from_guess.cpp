@@ -50,6 +50,7 @@ void SetNCFormatFromGuess(NcImportDialect dialect, const FILE_GUESS& guess) {
     mode = static_cast<std::uint8_t>((mode & ~(kNcAbsolute | kNcMetric)) |
                                      (guess.format.absolute ? kNcAbsolute : 0) |
                                      (guess.format.inches ? 0 : kNcMetric));
+    format.coding = static_cast<std::uint8_t>(guess.coding);
 }
 
 } // namespace kv
