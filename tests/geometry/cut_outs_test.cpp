@@ -3,6 +3,7 @@
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/search/edge_tree.hpp"
 #include "poly_test_shapes.hpp"
 
 #include <array>
@@ -159,21 +160,26 @@ GroupListPtr SawPlate() {
     return WordGroup(words);
 }
 
+// Heap allocations and pooled edge tree nodes: the work of building trees.
+long TreeBuildingWork() {
+    return AllocationCount() + static_cast<long>(EdgeNodesMadeOnThisThread());
+}
+
 TEST(CutOuts, TwoHolesInOneGroupRebuildItsTreesOnce) {
     GRP_QT set(SawPlate().release(), true);
     set.BuildTree();
     GRP_QT_ENTRY* entry = FindGroupContainingPoint(set.Root(), 50000, 500);
     ASSERT_NE(entry, nullptr);
     GroupListPtr cutters = CutBoxList({{{100, 100, 200, 200}, {}}, {{300, 100, 400, 200}, {}}});
-    const long beforeCut = AllocationCount();
+    const long beforeCut = TreeBuildingWork();
     CutPolygonsFromSet(set, cutters);
-    const long cut = AllocationCount() - beforeCut;
+    const long cut = TreeBuildingWork() - beforeCut;
     ASSERT_EQ(HoleCountOf(entry->Group()), 2);
 
     entry->trees.Free();
-    const long beforeBuild = AllocationCount();
+    const long beforeBuild = TreeBuildingWork();
     entry->trees.Build();
-    const long rebuild = AllocationCount() - beforeBuild;
+    const long rebuild = TreeBuildingWork() - beforeBuild;
     ASSERT_GT(rebuild, 1000);
     EXPECT_GE(cut, rebuild);
     EXPECT_LT(cut, rebuild + rebuild / 2);

@@ -1,5 +1,6 @@
 #include "geometry/search/edge_tree.hpp"
 
+#include "foundation/containers/fixed_size_pool.hpp"
 #include "geometry/records/vertex_index.hpp"
 #include "geometry/search/pickers.hpp"
 #include "geometry/search/point_location.hpp"
@@ -7,6 +8,35 @@
 #include <cassert>
 
 namespace kv {
+
+namespace {
+
+// Never destroyed: trees held by static objects may be freed during exit.
+FIXED_SIZE_POOL& EdgeNodePool() {
+    static auto* pool = new FIXED_SIZE_POOL(sizeof(EDGE_TREE_NODE));
+    return *pool;
+}
+
+constinit thread_local std::uint64_t g_edgeNodesMade = 0;
+
+} // namespace
+
+std::uint64_t EdgeNodesMadeOnThisThread() {
+    return g_edgeNodesMade;
+}
+
+void* EDGE_TREE_NODE::operator new(std::size_t size) {
+    ++g_edgeNodesMade;
+    return size == sizeof(EDGE_TREE_NODE) ? EdgeNodePool().Allocate() : ::operator new(size);
+}
+
+void EDGE_TREE_NODE::operator delete(void* node, std::size_t size) noexcept {
+    if (size == sizeof(EDGE_TREE_NODE)) {
+        EdgeNodePool().Release(node);
+    } else {
+        ::operator delete(node);
+    }
+}
 
 EdgeNodePtr MakeEdgeLeaf(const lpEDGE_PTR& edge) {
     auto leaf = std::make_unique<EDGE_TREE_NODE>();

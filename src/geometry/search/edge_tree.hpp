@@ -4,6 +4,7 @@
 #include "geometry/search/picker_bases.hpp"
 #include "geometry/search/quadtree.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,7 +25,8 @@ struct lpEDGE_PTR {
 
 // A node of a binary box tree over edges. A leaf holds an edge and the box of
 // its two end points (an arc's bulge is not in it); an inner node the union
-// of its children's boxes.
+// of its children's boxes. A layer union builds and drops trees by the
+// million nodes, so nodes come from a pool of their size.
 struct EDGE_TREE_NODE {
     std::unique_ptr<EDGE_TREE_NODE> left;
     std::unique_ptr<EDGE_TREE_NODE> right;
@@ -32,9 +34,16 @@ struct EDGE_TREE_NODE {
     lpEDGE_PTR edge;
 
     bool IsLeaf() const { return edge.poly != nullptr; }
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 };
 
 using EdgeNodePtr = std::unique_ptr<EDGE_TREE_NODE>;
+
+// Edge tree nodes made on this thread so far: pooled nodes are not heap
+// allocations, so this is how the cost of building trees is counted.
+std::uint64_t EdgeNodesMadeOnThisThread();
 
 EdgeNodePtr MakeEdgeLeaf(const lpEDGE_PTR& edge);
 // A new inner node over the two; either may be null.
