@@ -105,6 +105,45 @@ TEST(PolyTests, Degeneracy) {
     EXPECT_TRUE(lPOLY::IsDegenerate(nullptr));
 }
 
+TEST(PolyTests, RemovingRepeatedPlainVertices) {
+    const struct {
+        const char* name;
+        std::vector<std::int32_t> words;
+        std::uint32_t flags;
+        std::int32_t count;
+        bool changed;
+        std::vector<std::int32_t> kept;
+    } cases[] = {
+        {"nothing repeated",
+         {0, 0, 10, 0, 10, 10, 0, 10},
+         0,
+         4,
+         false,
+         {0, 0, 10, 0, 10, 10, 0, 10}},
+        {"a vertex repeated", {0, 0, 10, 0, 10, 0, 10, 10}, 0, 4, true, {0, 0, 10, 0, 10, 10}},
+        {"closed back to the first",
+         {0, 0, 10, 0, 10, 10, 0, 0},
+         0,
+         4,
+         true,
+         {0, 0, 10, 0, 10, 10}},
+        {"open back to the first",
+         {0, 0, 10, 0, 10, 10, 0, 0},
+         PF_OPEN,
+         4,
+         false,
+         {0, 0, 10, 0, 10, 10, 0, 0}},
+        {"miscounted", {0, 0, 10, 0, 10, 10}, 0, 5, true, {0, 0, 10, 0, 10, 10}},
+    };
+    for (const auto& c : cases) {
+        lPOLY poly = WordPoly(c.words, c.flags);
+        poly.count = c.count;
+        EXPECT_EQ(poly.RemoveCollinear(0), c.changed) << c.name;
+        EXPECT_EQ(WordsOf(poly), c.kept) << c.name;
+        EXPECT_EQ(poly.count, static_cast<std::int32_t>(c.kept.size() / 2)) << c.name;
+    }
+}
+
 TEST(PolyVertices, StepsAcrossArcEntries) {
     // An arc entry first, then two plain vertices: indices 0, 7, 9.
     const lPOLY poly = WordPoly({M, 0, 0, 10, 1, 0, 10, 10, 0, -10, 0});

@@ -12,6 +12,24 @@ namespace kv {
 
 namespace {
 
+// Whether a polygon of plain vertices keeps every one of them when nothing
+// collinear is removed: no vertex repeats the one before it, nor (closed) the
+// first, and its count is right. Most imported contours are such; they are
+// then left without copying their vertices.
+bool KeepsEveryPlainVertex(const lPOLY& poly) {
+    const std::int32_t* w = poly.words;
+    if (poly.used % 2 != 0 || poly.count != poly.used / 2) {
+        return false;
+    }
+    for (std::int32_t i = 0; i < poly.used; i += 2) {
+        if (w[i] == ARC_MARK || (i > 0 && w[i] == w[i - 2] && w[i + 1] == w[i - 1])) {
+            return false;
+        }
+    }
+    const std::int32_t last = poly.used - 2;
+    return poly.IsOpen() || w[last] != w[0] || w[last + 1] != w[1];
+}
+
 // Distance of x from the line through a and b (which differ), in doubles from
 // 64-bit differences, so that ends any int32_t span apart measure right.
 double DistanceFromLineD(lPOINT x, lPOINT a, lPOINT b) {
@@ -213,7 +231,7 @@ bool lPOLY::Renormalize(std::uint32_t mode) {
 }
 
 bool lPOLY::RemoveCollinear(std::int32_t tolerance) {
-    if (IsDegenerate(this) || used <= 2) {
+    if (IsDegenerate(this) || used <= 2 || (tolerance == 0 && KeepsEveryPlainVertex(*this))) {
         return false;
     }
     // Compacted in place: the kept entries never overtake the one read, nor
