@@ -531,8 +531,6 @@ void NCImport::ReadSiebMeyerBlock() {
                 rout_ = false;
                 compensation_ = kNcCompNone;
                 toolZero = true;
-                currentData_ = nullptr;
-                currentTool_ = 0;
             } else {
                 SelectTool(tool);
             }
@@ -583,10 +581,12 @@ void NCImport::ReadSiebMeyerBlock() {
         CompleteSiebMeyerPair(point, count);
         return;
     }
+    // T0 keeps the tool for the paths that follow; its block only moves.
+    if (toolZero) {
+        position_ = point;
+        return;
+    }
     if (currentData_ == nullptr) {
-        if (toolZero) {
-            position_ = point;
-        }
         return;
     }
     const bool useR = !ijLatest_;
