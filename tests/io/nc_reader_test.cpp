@@ -790,6 +790,12 @@ TEST_F(NCReaderTest, SiebMeyerT0MovesAndKeepsTheTool) {
     // The database holds a tool's paths last first.
     EXPECT_EQ(read.paths[0], (std::vector<lPOINT>{{0, 100000}, {100000, 100000}}));
     EXPECT_EQ(read.paths[1], (std::vector<lPOINT>{{0, 0}, {100000, 0}}));
+    // The hits after a routed circle are plain hits.
+    const JobScope fresh;
+    ASSERT_TRUE(ReadAsNC("%%1008\nX0Y0T0T2\nR500\nG45X10000Y0\nX10000Y0T0\nX5000Y5000T1\n"
+                         "M30\n$0.01$0$0$0$0$0\n$-0.02$0$0$0$0$0\n"));
+    EXPECT_EQ(Elements().hits.size(), 1U);
+    EXPECT_EQ(Elements().paths.size(), 1U);
 }
 
 TEST_F(NCReaderTest, SiebMeyerCannedCycles) {

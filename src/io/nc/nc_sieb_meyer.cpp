@@ -527,9 +527,12 @@ void NCImport::ReadSiebMeyerBlock() {
         case 'T': {
             const int tool = std::max(ReadCodeNumber(kSmToolDigits), 0);
             if (tool == 0) {
+                // A routed circle leaves its cycle in force, and the hits of
+                // the next tool must not repeat it.
                 EndRoutPath();
                 rout_ = false;
                 compensation_ = kNcCompNone;
+                canned_ = 0;
                 toolZero = true;
             } else {
                 SelectTool(tool);
