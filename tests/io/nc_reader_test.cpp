@@ -238,6 +238,9 @@ TEST_F(NCReaderTest, ToolSizesAndSelections) {
         {"T0102 in the header is tool 102",
          "M48\nINCH\nT0102C0.02\n%\nT102\nX01Y01\n",
          {{102, 20000}}},
+        {"a point that starts no number is passed over",
+         "M48\nINCH\nT01.C0.01\n%\nT01\nX01Y01\n",
+         {{1, 10000}}},
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);
