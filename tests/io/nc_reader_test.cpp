@@ -238,6 +238,9 @@ TEST_F(NCReaderTest, ToolSizesAndSelections) {
         {"T0102 in the header is tool 102",
          "M48\nINCH\nT0102C0.02\n%\nT102\nX01Y01\n",
          {{102, 20000}}},
+        {"a point that starts no number is passed over",
+         "M48\nINCH\nT01.C0.01\n%\nT01\nX01Y01\n",
+         {{1, 10000}}},
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);
@@ -758,7 +761,7 @@ TEST_F(NCReaderTest, SiebMeyerTwoBlockConstructs) {
         {"V02 without W: 0.1 inch apart", "X0Y0V02\nX0Y5000\n", 6, 0},
         {"V02 with W", "X0Y0V02\nX0Y5000W3\n", 3, 0},
         {"V01: two rows", "X0Y1000V01\nX2000Y0W3\n", 6, 0},
-        {"no tool, no hit", "T0\nX100Y100\n", 0, 0},
+        {"a T0 block moves without a hit", "X100Y100T0\n", 0, 0},
         {"a second G85 while one waits", "X100Y100G85\nX300Y100G85\nX200Y100\n", 1, 0},
     };
     for (const CASE& row : cases) {
@@ -774,6 +777,28 @@ TEST_F(NCReaderTest, SiebMeyerTwoBlockConstructs) {
     const JobScope fresh;
     ASSERT_TRUE(ReadAsNC("%%1008\nT1\nX0Y0V02\nX0Y5000\nM30\n"));
     EXPECT_EQ(HitPoints()[5], (lPOINT{0, 500000}));
+}
+
+// T0 ends the path and keeps the tool, so that its block is only a move; a
+// tool in the same block is the one the next path cuts with.
+TEST_F(NCReaderTest, SiebMeyerT0MovesAndKeepsTheTool) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("%%1008\nX5000Y5000T1\nX0Y0T0T2\nX1000G1\nX1000Y0T0\nX0Y1000T0\n"
+                         "X1000G1\nX1000Y1000T0\nX0Y2000T0T1\nX1000G1\nX1000Y2000T0\nM30\n"
+                         "$0.01$0$0$0$0$0\n$-0.02$0$0$0$0$0\n"));
+    const READ read = Elements();
+    EXPECT_EQ(read.hits.size(), 1U);
+    EXPECT_EQ(read.pathTools, (std::vector<std::uint32_t>{2, 2, 1}));
+    ASSERT_EQ(read.paths.size(), 3U);
+    // The database holds a tool's paths last first.
+    EXPECT_EQ(read.paths[0], (std::vector<lPOINT>{{0, 100000}, {100000, 100000}}));
+    EXPECT_EQ(read.paths[1], (std::vector<lPOINT>{{0, 0}, {100000, 0}}));
+    // The hits after a routed circle are plain hits.
+    const JobScope fresh;
+    ASSERT_TRUE(ReadAsNC("%%1008\nX0Y0T0T2\nR500\nG45X10000Y0\nX10000Y0T0\nX5000Y5000T1\n"
+                         "M30\n$0.01$0$0$0$0$0\n$-0.02$0$0$0$0$0\n"));
+    EXPECT_EQ(Elements().hits.size(), 1U);
+    EXPECT_EQ(Elements().paths.size(), 1U);
 }
 
 TEST_F(NCReaderTest, SiebMeyerCannedCycles) {

@@ -171,6 +171,29 @@ TEST_F(NCRoundTripTest, EverySampleReadsBackTheSame) {
     }
 }
 
+// Round trips of our own fixtures, which need no sample folder.
+class NCFixtureRoundTripTest : public NCRoundTripTest {
+protected:
+    void SetUp() override {}
+};
+
+// Sieb & Meyer ends every path with T0 and names a rout tool only where it
+// changes, so the paths after the first of each tool read back on it, no
+// plunge reads back as a hit, and the hit after a routed circle stays a hit.
+TEST_F(NCFixtureRoundTripTest, SiebMeyerRoutPathsOfTwoToolsReadBackTheSame) {
+    const std::string file = std::string(KV_TEST_DATA_DIR) + "/nc/two_rout_tools.rou";
+    const TRIP trip = Trip(file, {"--nc-dialect", "sieb-meyer"}, 0);
+    ASSERT_EQ(trip.seconds.size(), 1u) << trip.first;
+    EXPECT_NE(trip.first.find("tool T2: hits 0 slots 0 circles 0 texts 0 paths 3"),
+              std::string::npos);
+    EXPECT_NE(trip.first.find("tool T3: hits 0 slots 0 circles 0 texts 0 paths 3"),
+              std::string::npos);
+    EXPECT_NE(trip.first.find("tool T4: hits 1 slots 0 circles 0 texts 0 paths 0"),
+              std::string::npos);
+    EXPECT_TRUE(Board(trip.seconds[0]) == Board(trip.first))
+        << FirstDifference(Board(trip.first), Board(trip.seconds[0]));
+}
+
 // The holes of a dump: tool and point of each element line, by its points.
 struct HOLE {
     int kind = 0;

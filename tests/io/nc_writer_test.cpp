@@ -438,13 +438,14 @@ TEST_F(NCWriterTest, RoutSectionsProgrammedOrDisplaced) {
     EXPECT_EQ(Export(excellon, {1}, {kCodingAscii, kRoutDisplaced, {}}),
               "%\nT02\nG00X313Y313\nG40\nM15\nG01Y9688\nX9688\nY313\nX313\nM17\n"
               "G00X30000Y0\nG40\nM15\nG02X20000Y10000A10000\nM17\nM30\n");
-    // Sieb & Meyer names the tool on the plunge and ends a path with T0; the
-    // compensation code rides on the first move, G40 only from format 3000.
+    // Sieb & Meyer plunges and retracts with T0, naming the tool on the
+    // plunge after a change; the compensation code rides on the first move,
+    // G40 only from format 3000.
     EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs, 2, 4), {1}, {kCodingAscii, kRoutDisplaced, {}}),
-              "%%3008\nX313Y313T2\nY9688G1G40\nX9688\nY313\nX313\nX313Y313T0\nX30000Y0T2\n"
+              "%%3008\nX313Y313T0T2\nY9688G1G40\nX9688\nY313\nX313\nX313Y313T0\nX30000Y0T0\n"
               "X20000Y10000G2R10000G40\nX20000Y10000T0\n");
     EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs | kWriteMm, 3, 2)),
-              "%%1000\nX0Y0T2\nY2540G1G42\nX2540\nY0\nX0\nX0Y0T0\nX7620Y0T2\n"
+              "%%1000\nX0Y0T0T2\nY2540G1G42\nX2540\nY0\nX0\nX0Y0T0\nX7620Y0T0\n"
               "X5080Y2540G2R2540\nX5080Y2540T0\n");
 }
 
@@ -469,7 +470,7 @@ TEST_F(NCRoutBlockTest, ABlockOfPathsClosesWithItsRepeatCodes) {
               "%\nT02\nG00X0Y0\nG40\nM15\nG01X10000\nM17\nM25\nG00X0Y10000\nG40\nM15\n"
               "G01X10000\nM17\nM01\nR2M02X20000Y\nM08\nM30\n");
     EXPECT_EQ(Export(SiebMeyer(0, kLeadAbs, 2, 4)),
-              "%%3008\nX0Y0T2\nX10000G1G40\nX10000Y0T0\nX0Y10000T2M31\nX10000G1G40\n"
+              "%%3008\nX0Y0T0T2\nX10000G1G40\nX10000Y0T0\nX0Y10000T0M31\nX10000G1G40\n"
               "X10000Y10000T0\nX0Y0M50\nX20000Y0M50M30\n");
 }
 
@@ -487,7 +488,7 @@ TEST_F(NCRoutBlockTest, ARoutedCircleAndTheTableFeed) {
     // feed once after the tool change, on the first move.
     NC_FORMAT sm = SiebMeyer(0, kLeadAbs, 2, 4);
     sm.paramFlags = NC_FORMAT::kRoutTableFeed;
-    EXPECT_EQ(Export(sm), "%%3008\nX0Y0T2\nX10000G1G40F100.0\nX10000Y0T0\nX20000Y20000T2\n"
+    EXPECT_EQ(Export(sm), "%%3008\nX0Y0T0T2\nX10000G1G40F100.0\nX10000Y0T0\nX20000Y20000T0\n"
                           "X20000Y20000G45R5000\nX20000Y20000T0\n");
     // Excellon cuts it in quarters; the feed follows the compensation line.
     NC_FORMAT excellon = With(ExcellonFormat(), 0, kLeadAbs, 2, 4);

@@ -12,6 +12,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/search/point_ordering.hpp"
+#include "macro/macro_recorder.hpp"
 #include "rout/drill_order.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "sample_skip.hpp"
@@ -73,9 +74,10 @@ protected:
         return nullptr;
     }
 
-    // The command from the menus with the mouse, then Enter in the drill
-    // layer chooser, whose only layer is picked first.
-    void AddDrillCommandSteps(UserSteps& steps, int id, const QString& title) {
+    // The command from the menus with the mouse, then `key` (Enter by
+    // default) in the drill layer chooser, whose only layer is picked first.
+    void AddDrillCommandSteps(UserSteps& steps, int id, const QString& title,
+                              Qt::Key key = Qt::Key_Return) {
         const std::vector<QAction*> path =
             MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
         ASSERT_GE(path.size(), 3U);
@@ -87,11 +89,11 @@ protected:
                 auto* chooser = dynamic_cast<CPickDrillLayerDlg*>(TopWindow());
                 return chooser != nullptr && chooser->windowTitle() == title;
             },
-            [this] {
+            [this, key] {
                 auto& chooser = dynamic_cast<CPickDrillLayerDlg&>(*TopWindow());
                 chosen = chooser.List().count() == 1 && chooser.List().item(0)->isSelected() &&
                          chooser.List().item(0)->data(Qt::UserRole).toInt() == 1;
-                PressKey(Qt::Key_Return);
+                PressKey(key);
             });
     }
 
@@ -166,6 +168,34 @@ TEST_F(DrillMenuTest, ProximitySortLowerLeftShortensThePathAndShowPathShowsItsLe
     EXPECT_TRUE(chosen);
     EXPECT_EQ(Pane(1), "Path length = " + FormatLengthDouble(newLength));
     EXPECT_EQ(boxes.size(), 1U);
+}
+
+// A script replays the command as the user ended it, so the statement is
+// recorded with the empty layer set even when the chooser is cancelled.
+TEST_F(DrillMenuTest, CancellingTheChooserStillRecordsTheSortAndSortsNothing) {
+    const QString current = QDir::currentPath();
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), QStringLiteral(KV_TEST_DATA_DIR "/nc"),
+                     R"("two_rout_tools.rou")");
+    open.Then("the rout file read",
+              [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; }, {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    const std::vector<std::vector<lPOINT>> before = DrillGroups();
+
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    boxes.clear();
+    UserSteps sort;
+    AddDrillCommandSteps(sort, kCmdSerpentineSortX, QStringLiteral("Sort Drill Holes"),
+                         Qt::Key_Escape);
+    sort.Then("the chooser closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(sort.Run(), "");
+    const std::string recorded = TheMacroRecorder().text;
+    TheMacroRecorder().Reset();
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(recorded, "\tCAM.SortDrillHoles( \"\", 2, True )\r\n");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(DrillGroups(), before);
 }
 
 } // namespace

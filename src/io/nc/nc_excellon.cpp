@@ -281,6 +281,7 @@ void NCImport::ReadToolDefinition(std::int32_t tool) {
                 continue;
             }
             if (IsAsciiDigit(c) || c == '.' || c == 'C') {
+                const std::size_t start = at;
                 at += c == 'C' ? 1 : 0;
                 while (at < text.size() && text[at] == ' ') {
                     ++at;
@@ -297,6 +298,8 @@ void NCImport::ReadToolDefinition(std::int32_t tool) {
                     }
                 }
                 at += suffix;
+                // A point that starts no number is passed over.
+                at += at == start ? 1 : 0;
                 continue;
             }
             const std::size_t wordStart = at;

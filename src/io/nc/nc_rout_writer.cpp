@@ -286,24 +286,22 @@ void NC_WRITER::CloseSiebMeyerStepRepeat() {
     stepRepeat_.levels.clear();
 }
 
-// The plunge names the tool, since the retract before it ended the last path
-// with T0.
+// Plunge and retract both end any open path with T0, so that the plunge
+// point reads as a move without a hit; the plunge names the tool only when it
+// changed.
 void NC_WRITER::SiebMeyerEnd(lPOINT point, bool plunge) {
     line_ += numbers_.FormatCoordinates(point.x, point.y, true);
-    if (plunge) {
+    line_ += "T0";
+    if (plunge && routToolChanged_) {
         line_ += FormatString("T%d", routTool_);
-        if (routToolChanged_) {
-            routToolChanged_ = false;
-            numbers_.lastFeed = -1.0;
+        routToolChanged_ = false;
+        numbers_.lastFeed = -1.0;
+    }
+    if (plunge && stepRepeatChanged_) {
+        for (std::size_t i = 0; i < stepRepeat_.levels.size(); ++i) {
+            line_ += "M31";
         }
-        if (stepRepeatChanged_) {
-            for (std::size_t i = 0; i < stepRepeat_.levels.size(); ++i) {
-                line_ += "M31";
-            }
-            stepRepeatChanged_ = false;
-        }
-    } else {
-        line_ += "T0";
+        stepRepeatChanged_ = false;
     }
     EndLine();
 }

@@ -527,12 +527,13 @@ void NCImport::ReadSiebMeyerBlock() {
         case 'T': {
             const int tool = std::max(ReadCodeNumber(kSmToolDigits), 0);
             if (tool == 0) {
+                // A routed circle leaves its cycle in force, and the hits of
+                // the next tool must not repeat it.
                 EndRoutPath();
                 rout_ = false;
                 compensation_ = kNcCompNone;
+                canned_ = 0;
                 toolZero = true;
-                currentData_ = nullptr;
-                currentTool_ = 0;
             } else {
                 SelectTool(tool);
             }
@@ -583,10 +584,12 @@ void NCImport::ReadSiebMeyerBlock() {
         CompleteSiebMeyerPair(point, count);
         return;
     }
+    // T0 keeps the tool for the paths that follow; its block only moves.
+    if (toolZero) {
+        position_ = point;
+        return;
+    }
     if (currentData_ == nullptr) {
-        if (toolZero) {
-            position_ = point;
-        }
         return;
     }
     const bool useR = !ijLatest_;
