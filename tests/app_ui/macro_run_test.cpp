@@ -18,8 +18,9 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
+#include <QAction>
+#include <QMenu>
 #include <QMenuBar>
-#include <QMetaObject>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -356,10 +357,13 @@ TEST_F(MacroRunTest, AnEndlessLoopEndsByStopOrByTheMember) {
         SetStatusText("");
         Choose(kCmdMacroRun);
         ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Running; }));
-        bool served = false;
-        QMetaObject::invokeMethod(
-            qApp, [&served] { served = true; }, Qt::QueuedConnection);
-        ASSERT_TRUE(RunEventsUntil([&served] { return served; }));
+        // The window still answers the user: the Macro menu opens and closes.
+        QMenuBar& bar = *Frame().menuBar();
+        QAction* macroMenu = MenuPathTo(bar, Frame().Commands().Find(kCmdMacroStop)).front();
+        Click(bar, bar.actionGeometry(macroMenu).center());
+        ASSERT_TRUE(RunEventsUntil([macroMenu] { return TopWindow() == macroMenu->menu(); }));
+        PressKey(*macroMenu->menu(), Qt::Key_Escape);
+        ASSERT_TRUE(RunEventsUntil([] { return TopWindow() == nullptr; }));
         EXPECT_TRUE(TheBasicHost()->IsMacroActive());
         row.stop();
         ASSERT_TRUE(RunEventsUntil([] { return State() == MacroRecorderState::Kept; }));
