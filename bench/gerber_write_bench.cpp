@@ -5,8 +5,8 @@
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "export_write_loop.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "io/export/export_file.hpp"
 #include "io/gerber/write/gerber_layer_export.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/import/import_request.hpp"
@@ -14,7 +14,6 @@
 #include "io/open/open_file.hpp"
 
 #include <benchmark/benchmark.h>
-#include <filesystem>
 #include <string>
 
 namespace kv {
@@ -41,24 +40,14 @@ void BM_WriteRs274x(benchmark::State& state) {
         return;
     }
     ReadLayerOnce();
-    const std::string target =
-        (std::filesystem::temp_directory_path() / "kv-gerber-write-bench.gbl").string();
     GERBER_FORMAT format = DatabaseGerberFormat();
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        EXPORT_RUN run;
-        run.SetOverwriteConfirmed(true);
-        EXPORT_FILE file;
-        file.OpenExportFile(run, target, kCodingAscii);
-        GERBER_WRITER writer(CurrentJob(), format, file.Channel());
-        writer.WriteGerberHeader({1});
-        writer.WriteGerberLayers({1});
-        writer.WriteGerberEnd();
-        file.FinishExportFile();
-        bytes += static_cast<std::int64_t>(std::filesystem::file_size(target));
-    }
-    std::filesystem::remove(target);
-    state.SetBytesProcessed(bytes);
+    WriteExportFileEachIteration(state, "kv-gerber-write-bench.gbl",
+                                 [&](TEXT_CHANNEL& channel, const std::string&) {
+                                     GERBER_WRITER writer(CurrentJob(), format, channel);
+                                     writer.WriteGerberHeader({1});
+                                     writer.WriteGerberLayers({1});
+                                     writer.WriteGerberEnd();
+                                 });
 }
 BENCHMARK(BM_WriteRs274x)->Unit(benchmark::kMillisecond);
 

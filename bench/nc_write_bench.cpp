@@ -3,10 +3,10 @@
 // writer and the output protocol; bytes are those written.
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
+#include "export_write_loop.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "generated_drill.hpp"
-#include "io/export/export_file.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/nc/nc_layer_export.hpp"
@@ -14,8 +14,6 @@
 #include "io/open/open_file.hpp"
 
 #include <benchmark/benchmark.h>
-#include <cstdint>
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -37,22 +35,12 @@ void ReadProgramOnce() {
 
 void WriteEachIteration(benchmark::State& state, NC_FORMAT format) {
     ReadProgramOnce();
-    const std::string target =
-        (std::filesystem::temp_directory_path() / "kv-nc-write-bench.drl").string();
     SET_OF_SMALL_INTS layers;
     layers.Set(1, true);
-    std::int64_t bytes = 0;
-    for (auto _ : state) {
-        EXPORT_RUN run;
-        run.SetOverwriteConfirmed(true);
-        EXPORT_FILE file;
-        file.OpenExportFile(run, target, kCodingAscii);
-        WriteNCLayer(format, {}, file.Channel(), target, layers);
-        file.FinishExportFile();
-        bytes += static_cast<std::int64_t>(std::filesystem::file_size(target));
-    }
-    std::filesystem::remove(target);
-    state.SetBytesProcessed(bytes);
+    WriteExportFileEachIteration(state, "kv-nc-write-bench.drl",
+                                 [&](TEXT_CHANNEL& channel, const std::string& target) {
+                                     WriteNCLayer(format, {}, channel, target, layers);
+                                 });
 }
 
 // The export's default: a decimal point in the database's own digits.
