@@ -52,6 +52,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,6 +77,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     setCentralWidget(view_);
     view::InitScreenMetrics(*this);
     panes_ = platform::AddStatusPanes(*statusBar(), view::ScreenMetrics().characterWidth);
+    bars_ = std::make_unique<MainFrameBars>(*this);
     qt_.SetMainWindow(this);
     qt_.SetStatusPanes(panes_);
     AddCommands();

@@ -3,6 +3,7 @@
 #include "app/document/job_document.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/shell/app_messages.hpp"
+#include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/frame/app_message_poster.hpp"
 #include "app/ui/frame/autosave.hpp"
@@ -14,6 +15,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -55,6 +57,7 @@ public:
     PromptState& Prompts() { return prompts_; }
     IdleSeams& Idle() { return idle_; }
     view::CZorb7View& View() { return *view_; }
+    MainFrameBars& Bars() { return *bars_; }
 
     // A file name for the idle step to open.
     void SetPendingName(std::string name);
@@ -117,6 +120,7 @@ private:
     QtAppMessagePoster poster_;
     AppMessageDispatcher dispatcher_;
     view::CZorb7View* view_ = nullptr;
+    std::unique_ptr<MainFrameBars> bars_;
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
     QTimer extentsTicker_;
