@@ -1,6 +1,7 @@
 #include "app/document/document_services.hpp"
 
 #include "app/document/job_change.hpp"
+#include "app/document/job_document.hpp"
 #include "app/document/job_names.hpp"
 #include "board/reports/element_counts_text.hpp"
 #include "board/store/board_services.hpp"
@@ -36,6 +37,11 @@ class DocumentImportShellServices final : public ImportShellServices {
 public:
     void PostJobTitleUpdate(std::string_view jobPath) override {
         SetJobTitleAfterImport(!FindExtension(jobPath).empty());
+    }
+    void RefreshNetsBar() override {
+        if (DocumentShellHooks().netsAdded) {
+            DocumentShellHooks().netsAdded();
+        }
     }
 };
 

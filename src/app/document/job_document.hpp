@@ -59,6 +59,8 @@ struct DocumentHooks {
     std::function<void()> titleChanged;
     // The pending name is waiting for the idle step.
     std::function<void()> pendingNameSet;
+    // Nets may have been added (a job load, an import): the nets list again.
+    std::function<void()> netsAdded;
 };
 DocumentHooks& DocumentShellHooks();
 

@@ -5,6 +5,7 @@
 #include "view/input/recent_commands.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace kv {
 
@@ -66,6 +67,13 @@ void CommandTable::UpdateEnablers() {
             Update(command);
         }
     }
+    for (const std::function<void()>& updater : controlUpdaters_) {
+        updater();
+    }
+}
+
+void CommandTable::AddControlUpdater(std::function<void()> updater) {
+    controlUpdaters_.push_back(std::move(updater));
 }
 
 void CommandTable::Update(Command& command) const {

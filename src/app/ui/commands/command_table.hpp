@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kv {
 
@@ -36,7 +37,10 @@ public:
 
     // Runs an enabled command; false when it has no handler or is disabled.
     bool Run(int id);
+    // The update pass: every action's state, then the bar controls.
     void UpdateEnablers();
+    // A bar's controls follow the program's state in each update pass.
+    void AddControlUpdater(std::function<void()> updater);
 
 private:
     struct Command {
@@ -48,6 +52,7 @@ private:
     platform::EventGate& gate_;
     QObject* owner_;
     std::map<int, Command> commands_;
+    std::vector<std::function<void()>> controlUpdaters_;
 };
 
 } // namespace kv
