@@ -74,6 +74,16 @@ TEST_F(CurrentBarsTest, EnterInTheDCodeBoxAppliesOnceAndRecords) {
     EXPECT_EQ(view::GetCurrentDCode(CurrentJob()), 15);
     EXPECT_EQ(TheMacroRecorder().text, "\tCAM.CurrentDCode=12\r\n\tCAM.CurrentDCode=15\r\n");
 
+    // A number the table refuses reports once and changes nothing.
+    TypeInto(dcode, QStringLiteral("2"));
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(RunEventsUntil([&] { return !boxes.empty(); }));
+    RunQueuedEvents();
+    EXPECT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(view::GetCurrentDCode(CurrentJob()), 15);
+    EXPECT_EQ(dcode.text(), QStringLiteral("15"));
+    EXPECT_EQ(TheMacroRecorder().text, "\tCAM.CurrentDCode=12\r\n\tCAM.CurrentDCode=15\r\n");
+
     // The update pass shows the state's D-code while the box is left.
     ASSERT_TRUE(view::SetCurrentDCode(CurrentJob(), 20));
     Frame().Commands().UpdateEnablers();
