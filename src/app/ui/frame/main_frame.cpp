@@ -8,6 +8,7 @@
 #include "app/document/open_files.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/document/sample_job.hpp"
+#include "app/frame/pads_contrast.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/app_messages.hpp"
@@ -20,6 +21,7 @@
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
+#include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
@@ -97,6 +99,9 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
     };
+    idle_.advancePadsContrastScan = [scan = PADS_CONTRAST_SCAN{}]() mutable {
+        return AdvancePadsContrastScan(CurrentJob(), scan);
+    };
     idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
@@ -164,6 +169,7 @@ void CMainFrame::AddCommands() {
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_);
+    AddOptionToggleCommands(commands_, *view_, [this] { RequestIdle(); });
     AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
