@@ -82,6 +82,7 @@ bool AdvancePadsContrastScan(Job& job, PADS_CONTRAST_SCAN& scan) {
     BOARD_DATABASE& board = job.board;
     if (board.banks[kUnselectedBank].highestUsedLayer == 0 &&
         board.banks[kSelectedBank].highestUsedLayer == 0) {
+        scan.roundDone = true;
         return false;
     }
     CurrentJobScope current(job);
@@ -92,6 +93,7 @@ bool AdvancePadsContrastScan(Job& job, PADS_CONTRAST_SCAN& scan) {
         if (++scan.layer > bank->highestUsedLayer) {
             scan.layer = 1;
             scan.bank = scan.bank == kUnselectedBank ? kSelectedBank : kUnselectedBank;
+            scan.roundDone = scan.bank == kUnselectedBank;
             bank = &board.banks[scan.bank];
         }
     }

@@ -22,6 +22,9 @@ struct PADS_CONTRAST_SCAN {
     int layer = 1;
     // The level's position in its layer's list; the first step goes to 0.
     int level = -1;
+    // Set by the step that came back to the unselected bank, or found nothing
+    // to scan: a round over every level is over.
+    bool roundDone = false;
 };
 
 // One idle step while pads contrast is on without the override: the cursor

@@ -41,6 +41,7 @@
 #include "macro/macro_recorder.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/ui/macro_members.hpp"
+#include "view/colours/render_colours.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/navigation/screen_metrics.hpp"
@@ -99,8 +100,16 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
     };
-    idle_.advancePadsContrastScan = [scan = PADS_CONTRAST_SCAN{}]() mutable {
-        return AdvancePadsContrastScan(CurrentJob(), scan);
+    // While contrast is on, idle steps follow each other until a round over
+    // every level is over; the next request starts another.
+    idle_.advancePadsContrastScan = [this, scan = PADS_CONTRAST_SCAN{}]() mutable {
+        const bool switchedOff = AdvancePadsContrastScan(CurrentJob(), scan);
+        if (scan.roundDone) {
+            scan.roundDone = false;
+        } else if (view::RenderSettings().padTraceContrast) {
+            RequestIdle();
+        }
+        return switchedOff;
     };
     idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
     qt_.pump.SetIdleWork([this](long) {
