@@ -1,3 +1,4 @@
+#include "app/document/job_save.hpp"
 #include "app/frame/custom_property_cleanup.hpp"
 #include "app/frame/frame_pad_record.hpp"
 #include "app/frame/layer_visibility.hpp"
@@ -8,6 +9,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "scratch_fixture.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <gtest/gtest.h>
@@ -19,7 +21,7 @@ namespace kv {
 
 namespace {
 
-class FrameServicesTest : public ::testing::Test {
+class FrameServicesTest : public ScratchTest {
 protected:
     FrameServicesTest() { SetMessageLevel(0); }
     // The full D-code table leaves its error number behind.
@@ -77,6 +79,14 @@ TEST_F(FrameServicesTest, OnlyNamesNothingUsesAreRemoved) {
     EXPECT_EQ(RemoveUnusedCustomProperties(CurrentJob()), 3);
     EXPECT_EQ(Names(), (std::vector<std::string>{"held", "label", "width", "top"}));
     EXPECT_EQ(Board().currentDbp, outer);
+}
+
+TEST_F(FrameServicesTest, SavingTheJobDropsTheUnusedNames) {
+    PutFlash(1);
+    ASSERT_TRUE(SetPropOfRecord(Board().currentDbp, Prop("width", "12")));
+    Prop("orphan", "2");
+    ASSERT_TRUE(SaveJobToPath(root + "/job.bin"));
+    EXPECT_EQ(Names(), std::vector<std::string>{"width"});
 }
 
 TEST_F(FrameServicesTest, TheSoldermaskSourceIsAVisiblePadOrMaskLayer) {

@@ -146,6 +146,20 @@ TEST_F(OptionToggleCommandsTest, TheIdleScanSwitchesContrastOffOverAScratchFlash
     EXPECT_EQ(Pane(1), "Switched off pads contrasts, because of layer 2");
 }
 
+TEST_F(OptionToggleCommandsTest, AllVisibleShowsEveryLayerFilled) {
+    for (int layer = 1; layer <= 255; ++layer) {
+        SetLayerFlagBits(layer, true, kLayerVisible);
+    }
+    EXPECT_FALSE(Item(kCmdAllVisible).isEnabled());
+    SetLayerFlagBits(7, false, kLayerVisible);
+    view::RenderSettings().tracesAsOutlines = true;
+    EXPECT_TRUE(Item(kCmdAllVisible).isEnabled());
+    Choose(kCmdAllVisible);
+    EXPECT_NE(LayerDesc(7).cfg.state & kLayerVisible, 0);
+    EXPECT_FALSE(view::RenderSettings().tracesAsOutlines);
+    EXPECT_FALSE(Item(kCmdAllVisible).isEnabled());
+}
+
 TEST_F(OptionToggleCommandsTest, PaintRecordsAndTellsEachTime) {
     Record();
     Choose(kCmdInsertAsPaint);

@@ -6,6 +6,7 @@
 #include "app/frame/pads_contrast.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -25,6 +26,8 @@
 namespace kv {
 
 namespace {
+
+constexpr int kHighestLayer = 255;
 
 // What a toggle does after the flip.
 enum ToggleAfter : unsigned {
@@ -143,6 +146,24 @@ void RunToggle(const OptionToggle& toggle, QWidget& view) {
     }
 }
 
+bool EverythingVisible() {
+    for (int layer = 1; layer <= kHighestLayer; ++layer) {
+        if ((LayerDesc(layer).cfg.state & kLayerVisible) == 0) {
+            return false;
+        }
+    }
+    return !view::RenderSettings().tracesAsOutlines;
+}
+
+void MakeEverythingVisible() {
+    view::RenderSettings().tracesAsOutlines = false;
+    for (int layer = 1; layer <= kHighestLayer; ++layer) {
+        SetLayerFlagBits(layer, true, kLayerVisible);
+    }
+    RefreshLayerBars();
+    RedrawView();
+}
+
 void AddChoice(CommandTable& commands, int id, std::function<void()> choose,
                std::function<bool()> current) {
     commands.SetHooks(id, {std::move(choose), {}, std::move(current)});
@@ -168,6 +189,14 @@ void AddOptionToggleCommands(CommandTable& commands, QWidget& view,
                                          },
                                          {},
                                          ReadsRender(&view::RENDER_SETTINGS::padTraceContrast)});
+    commands.SetHooks(kCmdAllVisible,
+                      {MakeEverythingVisible, [] { return !EverythingVisible(); }, {}});
+    commands.SetHooks(kCmdIntoLayers, {[&view] {
+                                           CLayersForInsertDialog dialog(view.window());
+                                           dialog.exec();
+                                       },
+                                       {},
+                                       {}});
     AddChoice(
         commands, kCmdInsertAsScratch, [] { SetInsertAsScratch(true); }, InsertAsScratch);
     for (int id = kCmdPlotterResolutionFirst; id <= kCmdPlotterResolutionLast; ++id) {
