@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <system_error>
 
 namespace kv {
 
@@ -28,7 +29,13 @@ protected:
                                         {"XDG_CONFIG_HOME", root + "/config"}};
         system.environment.executablePath = root + "/bin/kelvarine";
     }
-    ~ScratchTest() override { std::filesystem::remove_all(root); }
+    // A test that saved into its folder made it current: the next test must
+    // not start in a folder that is gone.
+    ~ScratchTest() override {
+        std::error_code ignored;
+        std::filesystem::current_path(startFolder_, ignored);
+        std::filesystem::remove_all(root);
+    }
 
     std::string Write(const std::string& relative, const std::string& bytes) const {
         const std::filesystem::path path = root + "/" + relative;
@@ -48,6 +55,9 @@ protected:
     std::string root;
     kv::platform::RecordingPlatform platform;
     kv::platform::RecordingSystem system;
+
+private:
+    std::filesystem::path startFolder_ = std::filesystem::current_path();
 };
 
 } // namespace kv

@@ -3,6 +3,7 @@
 #include "app/document/job_document.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/recent_files.hpp"
+#include "app/frame/custom_property_cleanup.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/paths.hpp"
@@ -34,6 +35,7 @@ bool SaveJobLayers(const std::string& path, const SET_OF_SMALL_INTS& layers,
 bool SaveJobToPath(const std::string& path) {
     const CBusyScope busy(1);
     WorkingStatus("Saving to '%s'", path);
+    RemoveUnusedCustomProperties(DocumentJob());
     const SET_OF_SMALL_INTS layers([](int) { return true; }, 0);
     return SaveJobLayers(path, layers, "Job");
 }

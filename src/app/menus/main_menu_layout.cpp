@@ -47,6 +47,18 @@ MenuModel MenuOf(std::initializer_list<MenuEntry> entries) {
     return menu;
 }
 
+MenuModel ImportMenu() {
+    MenuModel menu;
+    menu.items.push_back(PopupItem(
+        "File Path &Options",
+        MenuOf({{"\"From Layers\" &Uses Current Directory", kCmdFromLayersUsesCurrentDirectory}})));
+    menu.items.push_back(PopupItem("Transcode &Report",
+                                   MenuOf({{"&None", kCmdTranscodeReportNone},
+                                           {"To Import Folder", kCmdTranscodeReportImportFolder},
+                                           {"In Report File", kCmdTranscodeReportFile}})));
+    return menu;
+}
+
 MenuModel FileMenu() {
     MenuModel menu = MenuOf({{"&New\tCtrl+N", kCmdFileNew},
                              {"&Open...\tCtrl+O", kCmdFileOpen},
@@ -58,6 +70,7 @@ MenuModel FileMenu() {
                              {"Restore M&ilestone", kCmdRestoreMilestone},
                              {"Open Sample &Job", kCmdOpenSampleJob},
                              {"", 0}});
+    menu.items.push_back(PopupItem("&Import", ImportMenu()));
     menu.items.push_back(
         PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
                                            {"AutoSave &Period...", kCmdAutoSavePeriod},
@@ -169,11 +182,53 @@ MenuModel ViewMenu() {
         CommandItem("&Pan image when cursor is moved into margins", kCmdPanIntoMargins));
     menu.items.push_back(PopupItem("Coordinates &Origin",
                                    MenuOf({{"&Relative Origin", kCmdRelativeOrigin},
-                                           {"&Set Relative Origin", kCmdSetRelativeOrigin}})));
+                                           {"&Set Relative Origin", kCmdSetRelativeOrigin},
+                                           {"A&utoset Rel. Origin", kCmdAutosetRelativeOrigin}})));
     menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool},
                                                         {"From &Edge", kCmdMeasureFromEdges}})));
     menu.items.push_back(CommandItem("Only One &Tool Can Be Active", kCmdOnlyOneTool));
+    MenuModel visibility = MenuOf({{"&All Visible", kCmdAllVisible}});
+    visibility.items.push_back(
+        PopupItem("&Layer", MenuOf({{"With &Selection", kCmdLayersWithSelection}})));
+    menu.items.push_back(PopupItem("&Visibility", std::move(visibility)));
     return menu;
+}
+
+MenuModel GoMenu() {
+    return MenuOf({{"&4 Corners Mode", kCmdFourCornersMode}});
+}
+
+MenuModel SelectMenu() {
+    return MenuOf({{"&By Intersection...", kCmdSelectByIntersection},
+                   {"Navigate Selection&...", kCmdNavigateSelection}});
+}
+
+MenuModel InsertMenu() {
+    return MenuOf({{"Paint (&+)", kCmdInsertAsPaint},
+                   {"Scratch (&-)", kCmdInsertAsScratch},
+                   {"", 0},
+                   {"C&lockwise Arc Mode", kCmdClockwiseArcMode},
+                   {"Into La&yers...", kCmdIntoLayers}});
+}
+
+MenuModel ComponentsMenu() {
+    MenuModel menu = MenuOf({{"Show Text Horizontally", kCmdShowTextHorizontally}});
+    menu.items.push_back(PopupItem("Pin 1 Rendering", MenuOf({{"&Text", kCmdPinOneText},
+                                                              {"&Filled", kCmdPinOneFilled},
+                                                              {"&None", kCmdPinOneNone}})));
+    return menu;
+}
+
+MenuModel PlotterResolutionMenu() {
+    return MenuOf({{"&Don't Care", kCmdPlotterResolutionFirst},
+                   {"&1000 dpi", kCmdPlotterResolutionFirst + 1},
+                   {"&2000 dpi", kCmdPlotterResolutionFirst + 2},
+                   {"&4000 dpi", kCmdPlotterResolutionFirst + 3},
+                   {"&8000 dpi", kCmdPlotterResolutionFirst + 4},
+                   {"2500 dpi", kCmdPlotterResolutionFirst + 5},
+                   {"&5000 dpi", kCmdPlotterResolutionFirst + 6},
+                   {"1&0000 dpi", kCmdPlotterResolutionFirst + 7},
+                   {"20000 dp&i", kCmdPlotterResolutionFirst + 8}});
 }
 
 MenuModel SetupMenu() {
@@ -190,6 +245,21 @@ MenuModel SetupMenu() {
         PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", kCmdStartupBySystem},
                                                 {"&Last Used Directory", kCmdStartupLastUsed},
                                                 {"&Chosen Directory...", kCmdStartupChosen}})));
+    menu.items.push_back(
+        PopupItem("&Preferences",
+                  MenuOf({{"Center On Wheel &Zoom", kCmdCentreOnWheelZoom},
+                          {"Wheel &Forwards Decreases Zoom", kCmdWheelForwardsDecreasesZoom},
+                          {"&Splash Screen", kCmdSplashScreen},
+                          {"Zoom On Center Of Selection", kCmdZoomOnSelectionCentre},
+                          {"Show Layer Type in Layers Toolbar", kCmdShowLayerTypeInLayersBar}})));
+    MenuModel advanced;
+    advanced.items.push_back(PopupItem("Plotter &Resolution", PlotterResolutionMenu()));
+    menu.items.push_back(PopupItem("&Advanced", std::move(advanced)));
+    menu.items.push_back(
+        PopupItem("&Messages Mode", MenuOf({{"Back&ground", kCmdMessagesBackground},
+                                            {"&Batch", kCmdMessagesBatch},
+                                            {"&Interactive", kCmdMessagesInteractive},
+                                            {"&Detailed", kCmdMessagesDetailed}})));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
     return menu;
@@ -319,6 +389,10 @@ MenuModel BaseMainMenu() {
     bar.items.push_back(PopupItem("&File", FileMenu()));
     bar.items.push_back(PopupItem("&Edit", EditMenu()));
     bar.items.push_back(PopupItem("&View", ViewMenu()));
+    bar.items.push_back(PopupItem("&Go", GoMenu()));
+    bar.items.push_back(PopupItem("&Select", SelectMenu()));
+    bar.items.push_back(PopupItem("&Insert", InsertMenu()));
+    bar.items.push_back(PopupItem("&Components", ComponentsMenu()));
     bar.items.push_back(PopupItem("&Setup", SetupMenu()));
     bar.items.push_back(PopupItem("&Tools", ToolsMenu()));
     bar.items.push_back(CommandItem("Orvane &DFM", kCmdOrvaneDfm));

@@ -167,6 +167,24 @@ void PROPERTY_TABLE::ClearPropertyTable() {
     componentName_ = componentType_ = componentPin_ = rotation_ = nullptr;
 }
 
+void PROPERTY_TABLE::EraseDefinitions(const std::vector<const PROP_DEF*>& definitions) {
+    for (const PROP_DEF* definition : definitions) {
+        for (const PROP_DEF** slot :
+             {&componentName_, &componentType_, &componentPin_, &rotation_}) {
+            if (*slot == definition) {
+                *slot = nullptr;
+            }
+        }
+        for (Map* map : {&names_, &values_}) {
+            const auto found = map->find(definition->name);
+            if (found != map->end() && found->second.get() == definition) {
+                map->erase(found);
+                break;
+            }
+        }
+    }
+}
+
 std::vector<const PROP_DEF*> PROPERTY_TABLE::AllDefinitions() const {
     std::vector<const PROP_DEF*> all;
     for (const Map* map : {&names_, &values_}) {

@@ -40,6 +40,9 @@ public:
     const PROP_DEF* ComponentPinDef();
     const PROP_DEF* RotationDef();
     void ClearPropertyTable();
+    // Erases the definitions; what still points at one dangles, so only
+    // definitions nothing uses go.
+    void EraseDefinitions(const std::vector<const PROP_DEF*>& definitions);
     // Every definition in one list as the job file saves them: names first,
     // then interned values.
     std::vector<const PROP_DEF*> AllDefinitions() const;

@@ -117,6 +117,9 @@ enum WarningCode : int {
     kWarnScratchNotSupported = 35,
     // "Step-and-repeat blocks cannot be handled by this operation.\n...".
     kWarnStepRepeatIgnored = 36,
+    // "Pads contrast cannot be activated because\nlayer %d contains scratch
+    // elements".
+    kWarnPadsContrastScratch = 38,
     // "Routing paths cannot be exported in Gerber.\n...".
     kWarnRoutingPath = 44,
     kWarnAsteriskWithNewLineBlocks = 46,

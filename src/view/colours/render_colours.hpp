@@ -24,6 +24,9 @@ struct RENDER_SETTINGS {
     bool tracesAsOutlines = false;
     bool padsAsOutlines = false; // only with traces as outlines
     bool padTraceContrast = false;
+    // "Allow contrast on paint/scratch also": pads contrast even where it
+    // hides scratch levels.
+    bool contrastOverPaintScratch = false;
     bool blocksAsBoxes = false;
     bool scratchContrast = false;
     // Components: 0 with their detail outlines, 1 with their body filled.

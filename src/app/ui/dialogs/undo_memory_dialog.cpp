@@ -1,7 +1,9 @@
 #include "app/ui/dialogs/undo_memory_dialog.hpp"
 
+#include "app/frame/frame_options.hpp"
 #include "app/shell/undo_memory.hpp"
 #include "board/edit/undo.hpp"
+#include "foundation/files/report_file.hpp"
 #include "foundation/numbers/field_checks.hpp"
 #include "foundation/ui/field_refusal.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -91,6 +93,14 @@ std::optional<std::uint32_t> QtBoardSettings::AskUndoMemoryLimit(std::uint32_t /
         return std::nullopt;
     }
     return GetUndoMemoryLimit() / 1024;
+}
+
+int QtBoardSettings::TranscodeReportMode() {
+    return FrameOptions().transcodeReport;
+}
+
+std::string QtBoardSettings::TranscodeReportPath() {
+    return ReportFileName();
 }
 
 } // namespace kv

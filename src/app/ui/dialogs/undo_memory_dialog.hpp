@@ -3,6 +3,7 @@
 #include "job/settings/settings_services.hpp"
 
 #include <QDialog>
+#include <string>
 
 class QCheckBox;
 class QLineEdit;
@@ -38,6 +39,9 @@ public:
 
     std::optional<std::uint32_t> AskUndoMemoryLimit(std::uint32_t limitK,
                                                     std::uint32_t usedK) override;
+    // File ▸ Import ▸ Transcode Report's choice, and the report file.
+    int TranscodeReportMode() override;
+    std::string TranscodeReportPath() override;
 };
 
 } // namespace kv

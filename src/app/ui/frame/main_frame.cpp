@@ -8,6 +8,7 @@
 #include "app/document/open_files.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/document/sample_job.hpp"
+#include "app/frame/pads_contrast.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/app_messages.hpp"
@@ -22,6 +23,7 @@
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
+#include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
@@ -41,6 +43,7 @@
 #include "macro/macro_recorder.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/ui/macro_members.hpp"
+#include "view/colours/render_colours.hpp"
 #include "view/input/job_extents.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/navigation/screen_metrics.hpp"
@@ -100,6 +103,17 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
         [this] { ShowRecentEntries(RecentMacros(), kCmdRecentMacroFirst); });
     idle_.rebuildRoutingOutlines = [watch = ROUTING_OUTLINE_WATCH{}]() mutable {
         return RebuildStaleRoutingOutlines(watch);
+    };
+    // While contrast is on, idle steps follow each other until a round over
+    // every level is over; the next request starts another.
+    idle_.advancePadsContrastScan = [this, scan = PADS_CONTRAST_SCAN{}]() mutable {
+        const bool switchedOff = AdvancePadsContrastScan(CurrentJob(), scan);
+        if (scan.roundDone) {
+            scan.roundDone = false;
+        } else if (view::RenderSettings().padTraceContrast) {
+            RequestIdle();
+        }
+        return switchedOff;
     };
     idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
     qt_.pump.SetIdleWork([this](long) {
@@ -168,6 +182,7 @@ void CMainFrame::AddCommands() {
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_);
+    AddOptionToggleCommands(commands_, *view_, [this] { RequestIdle(); });
     AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
