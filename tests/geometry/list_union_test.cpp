@@ -7,6 +7,7 @@
 #include "progress_texts.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <new>
@@ -396,6 +397,54 @@ TEST(ListUnion, PairWithEdgesAtAHairsAngleKeepsTheLargerOperand) {
     LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(pad)));
     ASSERT_EQ(UnionPolygonList(list, false), 1);
     EXPECT_NEAR(PolyGroupArea(list.get()), trackArea, 1e-6 * trackArea);
+}
+
+// Pieces of a copper layer cut at a column border (turned a quarter): a
+// block whose top edge lies on the border and meets the next edge at 11
+// degrees, arc traces and triangles. Every union cleaned the block's sharp
+// corner a little further down its leg, until the top edge sagged 13 units
+// below the border and the strip merge closed the dent into a hole.
+TEST(ListUnion, PiecesAlongACutLineKeepTheLineCovered) {
+    const std::vector<std::vector<std::int32_t>> pieces = {
+        {-284220,  15952608, -236216,  15952608, -236216,  16014077, -272663,
+         16014077, -271443,  16013830, -267141,  16010890, -264321,  16006508,
+         -263424,  16001738, -263424,  15966304, -264458,  15961198, -267398,
+         15956895, -271779,  15954076, -276550,  15953178, -284220,  15953178},
+        {-236216, 16014077, -251390, 16014077, -236216, 15998902},
+        {-258889, 15952608, -236216, 15952608, -236216, 15975281},
+        {-271612, 16014077, -284220, 16014077, -284220, 16009864, M, -276550, 16014864, 5000, 3,
+         -276550, 16009864},
+        {-266449,  16014077, M,        -276550,  16014865, 5000,     3,       -281488,
+         16014077, -277542,  16009964, M,        -271443,  16013830, 5000,    3,
+         -272435,  16008929, M,        -271443,  16013830, 5000,     3,       -271443,
+         16008830, M,        -271443,  16013830, 5000,     3,        -266443, 16013830},
+        {M,        -263423,  16001738, 5000,     3,        -268337,  16000814, M,
+         -263424,  16001738, 5000,     3,        -263423,  15996738, M,        -263424,
+         16001738, 5000,     3,        -258424,  16001738, -258510,  16002662, M,
+         -264321,  16006508, 5000,     3,        -259407,  16007432, M,        -264320,
+         16006508, 5000,     3,        -264321,  16011508, M,        -264320,  16006508,
+         5000,     3,        -269320,  16006508, -269234,  16005584},
+        {M,       -263424,  15966304, 5000, 3,       -268424,  15966304, M,
+         -263424, 15966304, 5000,     3,    -263424, 15961304, -258424,  15966304,
+         M,       -263424,  16001738, 5000, 3,       -258424,  16001738, M,
+         -263424, 16001738, 5000,     3,    -263424, 16006738, -268424,  16001738},
+        {-276558,  15952608, -264819,  15952608, M,        -267398, 15956895, 5000,    3,
+         -264692,  15952690, M,        -267398,  15956894, 5000,    3,        -262398, 15956895,
+         M,        -267398,  15956894, 5000,     3,        -267398, 15961894, -270103, 15961099,
+         M,        -271778,  15954075, 5000,     3,        -274484, 15958280, M,       -271778,
+         15954076, 5000,     3,        -276778,  15954075},
+    };
+    for (std::size_t first = 0; first < pieces.size(); ++first) {
+        GroupListPtr list;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            LinkChainInFront(list, WordGroup(pieces[(first + i) % pieces.size()]));
+        }
+        ASSERT_EQ(UnionPolygonList(list, false), 1) << first;
+        EXPECT_EQ(HoleCountOf(list.get()), 0) << first;
+        for (const std::int32_t x : {-270000, -263000, -257000, -252000, -240000}) {
+            EXPECT_TRUE(PolyGroupListContainsPoint(list.get(), {x, 16014073})) << first << ' ' << x;
+        }
+    }
 }
 
 } // namespace

@@ -122,6 +122,18 @@ TEST(PolyGroupCleanup, NormalizeAndCleanPruneWhatDegenerates) {
     EXPECT_FALSE(CleanPolyGroupList(none));
 }
 
+// A corner of 11 degrees whose 7-unit cut rounds to a one-unit stub: the
+// next pass dropped the stub, and each clean slid the corner 7 units down its
+// leg per pass, tilting the long edge beside it.
+TEST(PolyGroupCleanup, SharpCornerStaysPutThroughRepeatedCleans) {
+    lPOLY poly = WordPoly({0, 0, 36000, 0, 36000, 400, 1220, 247});
+    for (int clean = 0; clean < 5; ++clean) {
+        poly.Clean(true);
+        EXPECT_TRUE(HasVertex(poly, {1220, 247})) << clean;
+        EXPECT_TRUE(HasVertex(poly, {0, 0})) << clean;
+    }
+}
+
 } // namespace
 
 } // namespace kv

@@ -38,6 +38,8 @@ struct CORNER_CUT {
 // operand's own shape, and a 7-unit cut on a corner of a few hundredths of a
 // degree would run thousands of units back and take its area with it.
 constexpr CORNER_CUT kCleanCut{0.0, 7.0, 7.0};
+// A pass drops a corner whose shorter leg is below this.
+constexpr double kShortestKeptLeg = 1.5;
 constexpr CORNER_CUT kChamferCut{-2.0, 5.0, std::numeric_limits<double>::infinity()};
 
 // The leg from P to its neighbour, exact for legs longer than 2^31 units.
@@ -59,7 +61,7 @@ CUT_RESULT CutCorner(lPOINT p, DPOINT a, DPOINT b, const CORNER_CUT& cut) {
     const double lb = AxisExactLengthD(b.x, b.y);
     const double s = std::min(la, lb);
     const double l = std::max(la, lb);
-    if (s < 1.5 || s + l <= 12.0) {
+    if (s < kShortestKeptLeg || s + l <= 12.0) {
         return {kCutTooSmall, p, p};
     }
     const double c = AxisExactLengthD(a.x - b.x, a.y - b.y);
@@ -72,8 +74,11 @@ CUT_RESULT CutCorner(lPOINT p, DPOINT a, DPOINT b, const CORNER_CUT& cut) {
     if (t + 3.0 < s) {
         const lPOINT pa = Along(p, a, t);
         const lPOINT pb = Along(p, b, t);
-        // A cut shorter than a unit rounds to nothing and leaves the corner.
-        if (pa == pb) {
+        // A cut that rounds shorter than the shortest leg a pass keeps would
+        // be dropped by the next pass, leaving a corner as sharp 7 units
+        // further along: pass after pass, union after union, the corner
+        // would slide down its leg. Such a corner stays.
+        if (pa.DistanceToD(pb.x, pb.y) < kShortestKeptLeg) {
             return {kCutNone, p, p};
         }
         return {kCutSplit, pa, pb};
