@@ -6,6 +6,8 @@
 #include "scratch_fixture.hpp"
 
 #include <cerrno>
+#include <optional>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace kv {
@@ -58,6 +60,7 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpenedOrRead) {
         EXPECT_EQ(OpenRegularFile(path), -1);
         EXPECT_EQ(errno, EINVAL);
         EXPECT_EQ(ReadRegularFile(path), std::nullopt);
+        EXPECT_FALSE(ReadRegularFileBytes(path));
         std::string text;
         EXPECT_FALSE(ReadSmallTextFile(path, text, 100));
     }
@@ -66,6 +69,12 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpenedOrRead) {
     EXPECT_EQ(ReadRegularFile(path), std::string("a\0b", 3));
     EXPECT_EQ(ReadRegularFile(path, 2), std::nullopt);
     EXPECT_EQ(ReadRegularFile(root + "/none"), std::nullopt);
+    const std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(path);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->View(), std::string_view("a\0b", 3));
+    EXPECT_FALSE(ReadRegularFileBytes(path, 2));
+    EXPECT_FALSE(ReadRegularFileBytes(root + "/none"));
+    EXPECT_EQ(FILE_BYTES(std::string_view("x\0", 2)).View(), std::string_view("x\0", 2));
 }
 
 TEST_F(TextFiles, ReadFirstLines) {

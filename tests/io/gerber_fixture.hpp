@@ -78,7 +78,7 @@ protected:
     COLLECTED Collect(const std::string& gerber) {
         COLLECTED got;
         const ImportRequest request{.path = "collect.gbr",
-                                    .bytes = std::make_shared<const std::string>(gerber),
+                                    .bytes = std::make_shared<const FILE_BYTES>(gerber),
                                     .quiet = true};
         ResetImportSink();
         SetImportCollectorMode(ImportCollectorMode::kCollector,

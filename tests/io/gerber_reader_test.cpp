@@ -236,7 +236,7 @@ TEST_F(GerberReaderTest, EndOfImageDecidesWhetherDataAfterM02IsRead) {
     const std::string text = kHead + "D10*\nX0Y0D03*\nM02*\nX10000Y0D03*\nM02*\n";
     for (const bool stop : {true, false}) {
         const ImportRequest request{
-            .path = "m02.gbr", .bytes = std::make_shared<const std::string>(text), .quiet = true};
+            .path = "m02.gbr", .bytes = std::make_shared<const FILE_BYTES>(text), .quiet = true};
         int flashes = 0;
         ResetImportSink();
         SetImportCollectorMode(ImportCollectorMode::kCollector,

@@ -33,11 +33,11 @@ TEST(ImportReaderScopeTest, NestedScopesPutBackTheReaderTheyReplaced) {
     const ImportReaderScope outer(ImportKind::kHpgl, reader("outer"));
     {
         const ImportReaderScope inner(ImportKind::kHpgl, reader("inner"));
-        ImportRequest request{.bytes = std::make_shared<const std::string>()};
+        ImportRequest request{.bytes = std::make_shared<const FILE_BYTES>()};
         ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, request));
         EXPECT_EQ(used, "inner");
     }
-    ImportRequest request{.bytes = std::make_shared<const std::string>()};
+    ImportRequest request{.bytes = std::make_shared<const FILE_BYTES>()};
     ASSERT_TRUE(ReadWithImportReader(ImportKind::kHpgl, request));
     EXPECT_EQ(used, "outer");
 }

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <fcntl.h>
+#include <memory>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kv {
 
@@ -83,16 +85,12 @@ void PrefaultBuffer(char* data, std::size_t size) {
 #endif
 }
 
-// Up to size bytes from the open file's current position; nothing when a
-// read fails.
-std::optional<std::string> ReadUpTo(int fd, std::uint64_t size) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(size));
-    PrefaultBuffer(bytes.data(), bytes.capacity());
-    bytes.resize(static_cast<std::size_t>(size));
+// Fills data with up to size bytes from the open file's current position;
+// the count read, or nothing when a read fails.
+std::optional<std::size_t> ReadInto(int fd, char* data, std::size_t size) {
     std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    while (filled < size) {
+        const ssize_t got = ::read(fd, data + filled, size - filled);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -104,21 +102,61 @@ std::optional<std::string> ReadUpTo(int fd, std::uint64_t size) {
         }
         filled += static_cast<std::size_t>(got);
     }
-    bytes.resize(filled);
+    return filled;
+}
+
+// Up to size bytes from the open file's current position; nothing when a
+// read fails.
+std::optional<std::string> ReadUpTo(int fd, std::uint64_t size) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(size));
+    PrefaultBuffer(bytes.data(), bytes.capacity());
+    bytes.resize(static_cast<std::size_t>(size));
+    const std::optional<std::size_t> filled = ReadInto(fd, bytes.data(), bytes.size());
+    if (!filled) {
+        return std::nullopt;
+    }
+    bytes.resize(*filled);
     return bytes;
+}
+
+// The open file's size when it is no larger than maxBytes.
+std::optional<std::uint64_t> SizeWithin(int fd, std::uint64_t maxBytes) {
+    struct stat info {};
+    if (fd < 0 || ::fstat(fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 } // namespace
 
+FILE_BYTES::FILE_BYTES(std::string_view bytes)
+    : data_(std::make_unique_for_overwrite<char[]>(bytes.size())), size_(bytes.size()) {
+    std::copy(bytes.begin(), bytes.end(), data_.get());
+}
+
+// The size when it was opened: a file growing meanwhile is read that far.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::uint64_t maxBytes) {
     const FileDescriptor file(OpenRegularFile(path));
-    struct stat info {};
-    if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0 ||
-        static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    const std::optional<std::uint64_t> size = SizeWithin(file.Get(), maxBytes);
+    return size ? ReadUpTo(file.Get(), *size) : std::nullopt;
+}
+
+std::optional<FILE_BYTES> ReadRegularFileBytes(const std::string& path, std::uint64_t maxBytes) {
+    const FileDescriptor file(OpenRegularFile(path));
+    const std::optional<std::uint64_t> size = SizeWithin(file.Get(), maxBytes);
+    if (!size) {
         return std::nullopt;
     }
-    // The size when it was opened: a file growing meanwhile is read that far.
-    return ReadUpTo(file.Get(), static_cast<std::uint64_t>(info.st_size));
+    auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(*size));
+    PrefaultBuffer(data.get(), static_cast<std::size_t>(*size));
+    const std::optional<std::size_t> filled =
+        ReadInto(file.Get(), data.get(), static_cast<std::size_t>(*size));
+    if (!filled) {
+        return std::nullopt;
+    }
+    return FILE_BYTES(std::move(data), *filled);
 }
 
 std::optional<std::string> ReadRegularFileHead(const std::string& path, std::uint64_t count,

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -23,6 +27,26 @@ int OpenRegularFile(const std::string& path);
 std::optional<std::string>
 ReadRegularFile(const std::string& path,
                 std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+// A whole file's bytes in a buffer of their own, written only by the read:
+// a string would be filled with zeros first, and large files are read often.
+class FILE_BYTES {
+public:
+    FILE_BYTES() = default;
+    // A copy of bytes that come from elsewhere than a file.
+    explicit FILE_BYTES(std::string_view bytes);
+    FILE_BYTES(std::unique_ptr<char[]> data, std::size_t size)
+        : data_(std::move(data)), size_(size) {}
+
+    std::string_view View() const { return {data_.get(), size_}; }
+
+private:
+    std::unique_ptr<char[]> data_{};
+    std::size_t size_ = 0;
+};
+// The whole regular file as ReadRegularFile reads it, into a FILE_BYTES.
+std::optional<FILE_BYTES>
+ReadRegularFileBytes(const std::string& path,
+                     std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 // The first count bytes of the regular file (all of a shorter one), with the
 // file's size; nothing when it is no regular file or cannot be read.
 std::optional<std::string> ReadRegularFileHead(const std::string& path, std::uint64_t count,

@@ -11,12 +11,12 @@ bool LoadImportBytes(ImportRequest& request) {
     if (request.bytes) {
         return true;
     }
-    std::optional<std::string> bytes = ReadRegularFile(request.path);
+    std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(request.path);
     if (!bytes) {
         ReportReadError(request.path);
         return false;
     }
-    request.bytes = std::make_shared<const std::string>(std::move(*bytes));
+    request.bytes = std::make_shared<const FILE_BYTES>(std::move(*bytes));
     return true;
 }
 

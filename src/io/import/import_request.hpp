@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/files/regular_files.hpp"
 #include "geometry/primitives/point.hpp"
 #include "io/recognise/file_guess.hpp"
 
@@ -26,7 +27,7 @@ struct ImportRequest {
     // The file; in a run over layers, the file the reader is reading.
     std::string path{};
     // The file's bytes once read; null until then.
-    std::shared_ptr<const std::string> bytes{};
+    std::shared_ptr<const FILE_BYTES> bytes{};
     // The guess of those bytes once made.
     std::optional<FILE_GUESS> guess{};
     // The layer to read into (1..255); 0: the current layer.
@@ -46,7 +47,7 @@ struct ImportRequest {
     // No status texts and no undefined-shape warnings while reading.
     bool quiet = false;
 
-    std::string_view Bytes() const { return bytes ? std::string_view(*bytes) : std::string_view(); }
+    std::string_view Bytes() const { return bytes ? bytes->View() : std::string_view(); }
 };
 
 // Reads the request's file unless its bytes are there; false, with error 25,

@@ -126,12 +126,12 @@ std::optional<FILE_GUESS> GuessFileContent(std::string_view bytes, std::string_v
 }
 
 std::optional<FILE_GUESS> GuessFileType(const std::string& path, double largestMm) {
-    const std::optional<std::string> bytes = ReadRegularFile(path);
+    const std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(path);
     if (!bytes) {
         ReportReadError(path);
         return std::nullopt;
     }
-    return GuessFileContent(*bytes, path, largestMm);
+    return GuessFileContent(bytes->View(), path, largestMm);
 }
 
 std::optional<FILE_GUESS> RecogniseFile(const std::string& path, double largestMm) {
@@ -149,8 +149,8 @@ std::optional<FILE_GUESS> RecogniseFile(const std::string& path, double largestM
     if (!RecogniseFileContent(*head, path, largestMm) && !IsTarHead(*head)) {
         return std::nullopt;
     }
-    const std::optional<std::string> bytes = ReadRegularFile(path);
-    return bytes ? RecogniseFileContent(*bytes, path, largestMm) : std::nullopt;
+    const std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(path);
+    return bytes ? RecogniseFileContent(bytes->View(), path, largestMm) : std::nullopt;
 }
 
 } // namespace kv
