@@ -141,6 +141,12 @@ enum CommandId : int {
     kCmdPanIntoMargins = 33086,
     // Setup: selection preferences.
     kCmdInfoToClipboard = 34098,
+    // The Layers bar's buttons.
+    kCmdToggleAllLayers = 1260,
+    kCmdAllLayersVisible = 1261,
+    kCmdNextLayer = 32797,
+    kCmdPreviousLayer = 32798,
+    kCmdLayersBarFont = 33930,
 };
 
 } // namespace kv

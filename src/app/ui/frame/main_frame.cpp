@@ -15,6 +15,7 @@
 #include "app/shell/program_objects.hpp"
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
+#include "app/ui/bars/layers_bar.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
@@ -85,6 +86,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    BuildLayersBar(*bars_, commands_, *view_);
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
                                  [this](const std::vector<std::string>& path) {
