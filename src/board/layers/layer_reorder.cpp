@@ -2,10 +2,10 @@
 
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
-#include "foundation/element_banks.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/element_banks.hpp"
 
 #include <array>
 #include <cstddef>
