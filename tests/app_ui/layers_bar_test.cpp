@@ -22,11 +22,14 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QDropEvent>
+#include <QFontDialog>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUrl>
 #include <cmath>
 #include <fstream>
@@ -60,7 +63,10 @@ protected:
         ASSERT_NE(list, nullptr);
         ASSERT_TRUE(RunEventsUntil([&] { return list->isVisible(); }));
     }
-    void TearDown() override { CamSettings().Set(kLayersListOptions, std::uint8_t{0}); }
+    void TearDown() override {
+        CamSettings().Set(kLayersListOptions, std::uint8_t{0});
+        SetListFont({kDefaultListFontFace, kDefaultListFontHeight});
+    }
 
     // kicad-older's Gerber files on layers 1..9 and its drill file on 10.
     void LoadKicadOlder() {
@@ -369,6 +375,29 @@ TEST_F(LayersBarTest, TheLayerMenuShowsTheLayersStateAndActsOnIt) {
     EXPECT_TRUE(items.at("Convert To Positive").enabled);
     EXPECT_FALSE(items.at("Shortcuts Enabled").checked);
     EXPECT_EQ(LayerDesc(4).cfg.state & kLayerNegative, 0) << "Negative toggled";
+}
+
+// The buttons follow their commands: one whose owner has not landed shows
+// disabled; "Change Font" asks for the font and keeps it in the settings.
+TEST_F(LayersBarTest, TheButtonsFollowTheirCommandsAndTheFontIsKept) {
+    QDockWidget& dock = *Frame().Bars().Dock(BarId::kLayers);
+    for (const char* id : {"1261", "1260", "32797", "32798", "33883", "33930"}) {
+        ASSERT_NE(dock.findChild<QToolButton*>(id), nullptr) << id;
+    }
+    EXPECT_FALSE(dock.findChild<QToolButton*>("1261")->isEnabled());
+    QToolButton& font = *dock.findChild<QToolButton*>("33930");
+    ASSERT_TRUE(font.isEnabled());
+    UserSteps steps;
+    steps
+        .Then(
+            "the Font button", [] { return true; }, [&font] { ClickOn(font); })
+        .Then(
+            "the font dialog", [] { return dynamic_cast<QFontDialog*>(TopWindow()) != nullptr; },
+            [] { PressKey(Qt::Key_Return); });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CamSettings().Text(kListFontFace), list->ListFont().family().toStdString());
+    EXPECT_EQ(CamSettings().Get(kListFontHeight), -list->ListFont().pixelSize());
+    EXPECT_EQ(list->LineHeight(), QFontMetrics(list->ListFont()).height() + 5);
 }
 
 } // namespace
