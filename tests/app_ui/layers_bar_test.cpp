@@ -400,6 +400,57 @@ TEST_F(LayersBarTest, TheButtonsFollowTheirCommandsAndTheFontIsKept) {
     EXPECT_EQ(list->LineHeight(), QFontMetrics(list->ListFont()).height() + 5);
 }
 
+// Select ▸ Pads selects the layer's pads alone, the previous selection
+// cleared.
+TEST_F(LayersBarTest, TheLayerMenuSelectsTheLayersElementsOfAKind) {
+    LoadKicadOlder();
+    const int layer = 6;
+    ASSERT_GT(Board().layerKindCounts[layer][kFlash], 0U);
+    ASSERT_GT(Board().layerKindCounts[layer][kStraight], 0U);
+    for (int other = 1; other <= 10; ++other) {
+        SetLayerFlagBits(other, true, kLayerVisible);
+    }
+    UserSteps steps;
+    const auto menuTitled = [](const char* title) {
+        return [title] {
+            auto* menu = qobject_cast<QMenu*>(TopWindow());
+            return menu != nullptr && menu->title() == title;
+        };
+    };
+    const auto choose = [](const char* text) {
+        return [text] {
+            auto* menu = qobject_cast<QMenu*>(TopWindow());
+            for (QAction* action : menu->actions()) {
+                if (action->text() == text) {
+                    Click(*menu, menu->actionGeometry(action).center());
+                }
+            }
+        };
+    };
+    steps
+        .Then(
+            "the right click", [] { return true; },
+            [this, layer] { QTest::mouseClick(Window(), Qt::RightButton, {}, LinePoint(layer)); })
+        .Then(
+            "the menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+            choose("Se&lect"))
+        .Then("the Select menu", menuTitled("Se&lect"), choose("&Pads"));
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_TRUE(RunEventsUntil([] { return TopWindow() == nullptr; }));
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, layer);
+    int pads = 0;
+    for (const SUBLAYER* s = Board().banks[kSelectedBank].entries[layer].first; s != nullptr;
+         s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            EXPECT_EQ(r->kind, kFlash);
+            for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                ++pads;
+            }
+        }
+    }
+    EXPECT_EQ(pads, static_cast<int>(Board().layerKindCounts[layer][kFlash]));
+}
+
 } // namespace
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "automation/script_arguments.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
@@ -13,6 +14,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/keywords.hpp"
 #include "script/automation/dispatch_table.hpp"
+#include "view/selection/area_selection.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/selection_texts.hpp"
 
 #include <array>
@@ -69,6 +72,21 @@ void SelectLayerByMode(int layer, int mode) {
                                            {layer});
     SetStatusText(view::DescribeSelectionChange(CurrentJob(), mode, count, {}));
     Board().dataChanged = 1;
+    RedrawViewIfChanged();
+}
+
+void SelectLayerElementsOfKind(int layer, std::uint8_t criterionCode) {
+    Job& job = CurrentJob();
+    view::CURRENT_STATE& state = view::CurrentState(job);
+    const std::uint8_t kept = state.criterion;
+    view::SetSelectionCriterionByCode(job, criterionCode, false);
+    view::AREA_SELECTION selection;
+    selection.layers = SingleLayerSet(layer);
+    {
+        const CBusyScope busy(1);
+        view::SelectInArea(job, selection);
+    }
+    state.criterion = kept;
     RedrawViewIfChanged();
 }
 

@@ -73,6 +73,12 @@ enum LayerMenuId : int {
     kLayerMenuViaRange = 33658,
 };
 
+// The selection criteria of the kinds, by code.
+constexpr std::uint8_t kPadsCriterion = 1;
+constexpr std::uint8_t kTracesCriterion = 2;
+constexpr std::uint8_t kPolygonsCriterion = 4;
+constexpr std::uint8_t kRoutingPathsCriterion = 26;
+
 struct LayerFacts {
     int layer = 0;
     bool hasData = false;
@@ -149,10 +155,18 @@ void AddSelectMenu(QMenu& menu, const LayerFacts& facts) {
     AddItem(*select, kLayerMenuSelectRemove, "&Remove", [layer] { SelectLayerByMode(layer, -1); });
     select->addSeparator();
     AddItem(*select, kLayerMenuSelectAll, "A&ll", [layer] { SelectLayerByMode(layer, 0); });
-    AddSeam(*select, kLayerMenuSelectTraces, "&Traces");
-    AddSeam(*select, kLayerMenuSelectPads, "&Pads");
-    AddSeam(*select, kLayerMenuSelectPolygons, "Pol&ygons");
-    AddSeam(*select, kLayerMenuSelectPaths, "Routin&g Paths");
+    const auto kind = [&select, &facts](int id, const char* text, std::uint8_t criterion,
+                                        bool any) {
+        AddItem(
+            *select, id, text,
+            [layer = facts.layer, criterion] { SelectLayerElementsOfKind(layer, criterion); }, any);
+    };
+    kind(kLayerMenuSelectTraces, "&Traces", kTracesCriterion,
+         facts.Count(kStraight) + facts.Count(kArc) > 0);
+    kind(kLayerMenuSelectPads, "&Pads", kPadsCriterion, facts.Count(kFlash) > 0);
+    kind(kLayerMenuSelectPolygons, "Pol&ygons", kPolygonsCriterion, facts.Count(kRegionKind) > 0);
+    kind(kLayerMenuSelectPaths, "Routin&g Paths", kRoutingPathsCriterion,
+         facts.Count(kRoutingPath) > 0);
 }
 
 void AddEditMenu(QMenu& menu, const LayerFacts& facts) {
