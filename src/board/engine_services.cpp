@@ -3,6 +3,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/machine_text.hpp"
 #include "board/layers/blankouts.hpp"
+#include "board/layers/layer_reorder.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/layers/paint_scratch.hpp"
 #include "board/layers/separate_combine.hpp"
@@ -39,6 +40,7 @@ void InstallBoardServices() {
     SetBoardServices(&services);
     InstallPaintScratchUndo();
     InstallSeparateCombineUndo();
+    InstallLayerReorderUndo();
     InstallMachineFontTextBlocks();
 }
 

@@ -1,8 +1,11 @@
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
 #include "app/document/job_change.hpp"
+#include "app/frame/layer_selection.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -33,6 +36,7 @@ protected:
         BindDocumentMembers(table_);
         BindApplicationMembers(table_);
         BindExportMember(table_);
+        BindLayersListMembers(table_);
         std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11R,0.0750X0.0500*%\nD11*\n"
                                   "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
     }
@@ -167,6 +171,33 @@ TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {
                   "CAM.MaxUndo = -1\nDebug.Print CAM.MaxUndo\n"),
               "512\n512\n");
     SetMaxUndo(saved);
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// SelectLayer selects a layer's elements by mode; LayerType reads the code
+// and sets it from a code or a number; other layers do nothing.
+TEST_F(AutomationMembersTest, SelectLayerAndLayerTypeActOnListLayers) {
+    Board().currentElement.dcode = BoardDCodes().GetOrAddDCodeIndex(10);
+    OpenRegion({kUnselectedBank, 3, 1}, kFlash, Board().currentElement.dcode);
+    AddFlashElement({100, 0});
+    WritableLayerDesc(3).cfg.type = 0;
+    EXPECT_EQ(Run("CAM.SelectLayer \"New\", 3\n"
+                  "Debug.Print CAM.LayerType(3)\n"
+                  "CAM.LayerType(3) = \"DRI\"\n"
+                  "Debug.Print CAM.LayerType(3)\n"
+                  "CAM.LayerType(3) = \"5\"\n"
+                  "Debug.Print CAM.LayerType(3)\n"
+                  "CAM.LayerType(300) = \"DRI\"\n"
+                  "CAM.SelectLayer \"Add\", 300\n"),
+              "SIG\nDRI\nCPU\n");
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 3);
+    Run("CAM.SelectLayer \"Remove\", 3\n");
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 0);
 }
 
 } // namespace

@@ -191,6 +191,11 @@ enum CommandId : int {
     kCmdNavigateMarkers = 33928,
     kCmdNavigateSelection = 33678,
     kCmdIntoLayers = 33657,
+    // The Layers bar's buttons.
+    kCmdToggleAllLayers = 1260,
+    kCmdNextLayer = 32797,
+    kCmdPreviousLayer = 32798,
+    kCmdLayersBarFont = 33930,
 };
 
 } // namespace kv

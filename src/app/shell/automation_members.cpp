@@ -2,6 +2,7 @@
 
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/frame/layer_selection.hpp"
 #include "app/shell/application_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
@@ -24,6 +25,7 @@ void BindAutomationMembers() {
     BindDocumentMembers(table);
     BindExportMember(table);
     BindApplicationMembers(table);
+    BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
 }

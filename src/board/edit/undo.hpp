@@ -97,7 +97,8 @@ struct UndoActionResult {
 using UndoAction = std::function<UndoActionResult(const UNDO_PAYLOAD&)>;
 // The subsystems that record kinds 0-4 and 7-10 register how to take them back,
 // from their layer's install function; InstallBoardServices registers kinds 7
-// and 8 (separating and combining) and 10 (paint and scratch).
+// and 8 (separating and combining), 9 (a layer moved in the table) and 10
+// (paint and scratch).
 void RegisterUndoAction(int kind, UndoAction action);
 
 void SetUndoStepOpen(bool open);

@@ -30,6 +30,10 @@ enum MacroStatementCode : int {
     kMacroSelectRemove = 26,
     kMacroSelect = 27,
     kMacroSelectAdd = 28,
+    // SelectLayer: 34 removes, 35 selects anew, 36 adds.
+    kMacroSelectLayerRemove = 34,
+    kMacroSelectLayerNew = 35,
+    kMacroSelectLayerAdd = 36,
     kMacroZoomLevel = 38,
     kMacroMoveCursor = 39,
     kMacroSetCurrentLayer = 40,

@@ -15,9 +15,13 @@ bool SkippedFiles::PassOver(const std::string& name, const FILE_GUESS& guess) {
     if (!kind) {
         return false;
     }
-    files_.push_back({name, *kind});
-    LogPrintf("'%s' was not imported: reading %s files is not available yet\n", name, *kind);
+    Add(name, *kind);
     return true;
+}
+
+void SkippedFiles::Add(const std::string& name, std::string_view kind) {
+    files_.push_back({name, kind});
+    LogPrintf("'%s' was not imported: reading %s files is not available yet\n", name, kind);
 }
 
 void SkippedFiles::Report() const {

@@ -16,6 +16,8 @@ public:
     // True, the file noted and logged, when its guess needs a reader that is
     // not there yet; the import goes on with the next file.
     bool PassOver(const std::string& name, const FILE_GUESS& guess);
+    // Notes and logs a file of a kind whose reading is not there yet.
+    void Add(const std::string& name, std::string_view kind);
     // One information box naming every file passed over; none when no file
     // was.
     void Report() const;

@@ -1,5 +1,6 @@
 #include "app/ui/controls/layer_picker_services.hpp"
 
+#include "app/document/job_change.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "view/selection/current_state.hpp"
@@ -18,6 +19,10 @@ LayerPickerServices* pickerServices = &defaultPickerServices;
 
 void LayerPickerServices::MakeLayerCurrent(int layer) {
     view::SetCurrentLayer(CurrentJob(), layer, true);
+}
+
+void LayerPickerServices::RefreshLayersBar() {
+    RefreshLayerBars();
 }
 
 IntRange LayerPickerServices::InsertLayerRange() {

@@ -12,8 +12,8 @@ namespace kv {
 // come later. The view installs the real one; until then making a layer
 // current goes through the view's SetCurrentLayer (1..255 only, its
 // description shown and its statement recorded), the insertion layers are the current
-// layer with none specified and nothing is refreshed, and browsing for a
-// layer's file asks a plain file dialog.
+// layer with none specified, the Layers bar is refreshed through the job-change
+// protocol, and browsing for a layer's file asks a plain file dialog.
 class LayerPickerServices {
 public:
     virtual ~LayerPickerServices() = default;
@@ -23,7 +23,7 @@ public:
     virtual IntRange InsertLayerRange();
     // Null text: insert into the active layers.
     virtual void SetLayersForInsert(const char* /*text*/) {}
-    virtual void RefreshLayersBar() {}
+    virtual void RefreshLayersBar();
     // The chosen path; nothing when cancelled.
     virtual std::optional<std::string> BrowseLayerFile(const std::string& title,
                                                        const std::string& initial);

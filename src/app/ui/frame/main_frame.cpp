@@ -17,6 +17,7 @@
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
 #include "app/ui/bars/current_bar.hpp"
+#include "app/ui/bars/layers_bar.hpp"
 #include "app/ui/bars/selection_bar.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
@@ -92,6 +93,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
     BuildCurrentBar(*bars_, commands_, *view_);
     BuildSelectionBar(*bars_, commands_, *view_);
+    BuildLayersBar(*bars_, commands_, *view_);
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
                                  [this](const std::vector<std::string>& path) {

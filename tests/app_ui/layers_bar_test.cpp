@@ -1,0 +1,456 @@
+#include "app/document/job_change.hpp"
+#include "app/document/open_files.hpp"
+#include "app/frame/layers_list_options.hpp"
+#include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/bars/layers_list_box.hpp"
+#include "app/ui/dialogs/picker_dialogs.hpp"
+#include "board/edit/undo.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/layer_types.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "layers_with_data.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
+#include "shell_fixture.hpp"
+#include "user_input.hpp"
+#include "view/colours/layer_colors.hpp"
+
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QFontDialog>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+#include <QUrl>
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+const char* const kKicadFiles[] = {
+    "B.Cu.gbr", "B.Mask.gbr", "B.Paste.gbr", "B.SilkS.gbr", "Edge.Cuts.gbr",
+    "F.Cu.gbr", "F.Mask.gbr", "F.Paste.gbr", "F.SilkS.gbr",
+};
+
+// The program with its Layers bar shown (its layout is placed by the bars'
+// own builder elsewhere, so the test shows it), driven through the window
+// system.
+class LayersBarTest : public ShellTest {
+protected:
+    void SetUp() override {
+        KV_SKIP_WITHOUT_SAMPLES();
+        ASSERT_TRUE(Start());
+        Frame().resize(1000, 900);
+        Frame().Bars().Bar(BarId::kLayers)->show();
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        list = Frame().Bars().Dock(BarId::kLayers)->findChild<CLayersListBox*>();
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(RunEventsUntil([&] { return list->isVisible(); }));
+    }
+    void TearDown() override {
+        CamSettings().Set(kLayersListOptions, std::uint8_t{0});
+        SetListFont({kDefaultListFontFace, kDefaultListFontHeight});
+    }
+
+    // kicad-older's Gerber files on layers 1..9 and its drill file on 10.
+    void LoadKicadOlder() {
+        std::vector<std::string> paths;
+        for (const char* file : kKicadFiles) {
+            paths.push_back(SampleBoardPath(std::string("kicad-older/chibi_2024-") + file));
+        }
+        paths.push_back(SampleBoardPath("kicad-older/chibi_2024.drl"));
+        ASSERT_TRUE(OpenChosenFiles(paths));
+        ASSERT_EQ(HighestUsedLayer(), 10);
+        RunQueuedEvents();
+    }
+
+    QWindow* Window() { return Frame().windowHandle(); }
+    // The centre of the layer's line in the main window.
+    QPoint LinePoint(int layer) {
+        const QRect line = list->visualRect(list->model()->index(layer - 1, 0));
+        return list->viewport()->mapTo(&Frame(), line.center());
+    }
+    void ClickLine(int layer, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(Window(), Qt::LeftButton, modifiers, LinePoint(layer));
+        RunQueuedEvents();
+    }
+    void DoubleClickLine(int layer, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseDClick(Window(), Qt::LeftButton, modifiers, LinePoint(layer));
+        RunQueuedEvents();
+    }
+    // The drag as the mouse makes it; the drop as the window system delivers
+    // it to the main window, since the offscreen platform runs no drag loop.
+    void DragLine(int source, int target) {
+        QTest::mousePress(Window(), Qt::LeftButton, {}, LinePoint(source));
+        QTest::mouseMove(Window(), LinePoint(target));
+        QTest::mouseRelease(Window(), Qt::LeftButton, {}, LinePoint(target));
+        QMimeData data;
+        data.setData(kLayerDragMimeType, QByteArray::number(source));
+        Drop(data, target);
+    }
+    void Drop(QMimeData& data, int layer) {
+        const QPoint at = LinePoint(layer);
+        QDragEnterEvent enter(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(Window(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(Window(), &move);
+        QDropEvent drop(QPointF(at), Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(Window(), &drop);
+        RunQueuedEvents();
+    }
+    static std::vector<std::string> Lines(int first, int last) {
+        std::vector<std::string> lines;
+        for (int layer = first; layer <= last; ++layer) {
+            const auto& counts = Board().layerKindCounts[static_cast<std::size_t>(layer)];
+            lines.push_back(GetLayerName(layer) + ":" + std::to_string(counts[0] + counts[1]));
+        }
+        return lines;
+    }
+    static std::string Shown(int first, int last) {
+        std::string marks;
+        for (int layer = first; layer <= last; ++layer) {
+            marks += (LayerDesc(layer).cfg.state & kLayerVisible) != 0 ? '1' : '0';
+        }
+        return marks;
+    }
+    QImage Grab() { return list->viewport()->grab().toImage(); }
+    QRect SwatchBox(int layer) {
+        const QRect line = list->visualRect(list->model()->index(layer - 1, 0));
+        const int width = static_cast<int>(std::lround(1.65 * line.height()));
+        return {line.left() + list->SwatchOffset(), line.top() + 1, width, line.height() - 2};
+    }
+
+    CLayersListBox* list = nullptr;
+};
+
+QColor LayerQColor(int layer) {
+    const std::uint32_t value = view::GetLayerColor(layer);
+    return {static_cast<int>(value & 0xFFU), static_cast<int>((value >> 8) & 0xFFU),
+            static_cast<int>((value >> 16) & 0xFFU)};
+}
+
+int CountPixels(const QImage& image, const QRect& box, const QColor& color) {
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Solid, frame, cross-hatch and white frame on their lines; the line texts;
+// a refresh without a change repaints nothing.
+TEST_F(LayersBarTest, TheLinesShowTheFourSwatchStatesAndTheirTexts) {
+    LoadKicadOlder();
+    SetLayerFlagBits(1, true, kLayerVisible);
+    SetLayerFlagBits(2, false, kLayerVisible);
+    SetLayerFlagBits(11, true, kLayerVisible);
+    SetLayerFlagBits(12, false, kLayerVisible);
+    WritableLayerDesc(11).color = WritableLayerDesc(1).color;
+    RefreshLayerBars();
+    RunQueuedEvents();
+    const QImage image = Grab();
+    struct Case {
+        int layer;
+        const char* look;
+    };
+    for (const Case& c :
+         {Case{1, "solid"}, Case{2, "cross-hatch"}, Case{11, "frame"}, Case{12, "white frame"}}) {
+        const QRect box = SwatchBox(c.layer);
+        const QColor color = LayerQColor(c.layer);
+        const QRect inside = box.adjusted(2, 2, -2, -2);
+        const int all = inside.width() * inside.height();
+        const int coloured = CountPixels(image, inside, color);
+        const std::string look = c.look;
+        if (look == "solid") {
+            EXPECT_EQ(coloured, all) << look;
+        } else if (look == "cross-hatch") {
+            EXPECT_GT(coloured, 0) << look;
+            EXPECT_LT(coloured, all) << look;
+        } else {
+            EXPECT_EQ(coloured, 0) << look;
+            const QColor edge = look == "frame" ? color : QColor(Qt::white);
+            EXPECT_EQ(image.pixelColor(box.left(), box.center().y()), edge) << look;
+            EXPECT_EQ(image.pixelColor(box.center()), QColor(Qt::white)) << look;
+        }
+    }
+    EXPECT_EQ(list->model()->index(0, 0).data().toString(), "chibi_2024-B.Cu.gbr");
+    EXPECT_EQ(list->model()->index(0, 0).data(Qt::ToolTipRole).toString().toStdString(),
+              "chibi_2024-B.Cu.gbr (" + LayerTypeAbbreviation(LayerDesc(1).cfg.type) + ")");
+    EXPECT_EQ(list->model()->index(11, 0).data().toString(), "");
+
+    const int repaints = list->Repaints();
+    RefreshLayerBars();
+    RunQueuedEvents();
+    EXPECT_EQ(list->Repaints(), repaints) << "no line changed";
+    SetLayerFlagBits(3, false, kLayerVisible);
+    RefreshLayerBars();
+    ASSERT_TRUE(RunEventsUntil([&] { return list->Repaints() > repaints; }));
+}
+
+// 5 onto 6 changes nothing; onto 7 it becomes 6; onto 2 it becomes 2; undo
+// restores the order.
+TEST_F(LayersBarTest, DraggingALineMovesItsLayerBeforeTheTarget) {
+    LoadKicadOlder();
+    const std::vector<std::string> before = Lines(1, 8);
+    DragLine(5, 6);
+    EXPECT_EQ(Lines(1, 8), before);
+    DragLine(5, 7);
+    std::vector<std::string> moved = before;
+    std::swap(moved[4], moved[5]);
+    EXPECT_EQ(Lines(1, 8), moved);
+    EXPECT_EQ(Pane(1), "L5 -> L6");
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Lines(1, 8), before);
+    DragLine(5, 2);
+    EXPECT_EQ(Lines(1, 8), (std::vector<std::string>{before[0], before[4], before[1], before[2],
+                                                     before[3], before[5], before[6], before[7]}));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Lines(1, 8), before);
+}
+
+// Yes with "Don't ask again" ticked moves the layer and asks no more.
+TEST_F(LayersBarTest, TheAskOptionQuestionsTheMoveUntilToldNotTo) {
+    LoadKicadOlder();
+    SetMessageLevel(1);
+    SetLayersListOption(kLayersListAskBeforeInsertBit, true);
+    const std::vector<std::string> before = Lines(1, 8);
+    std::string question;
+    UserSteps steps;
+    steps
+        .Then(
+            "the drop", [] { return true; }, [this] { DragLine(5, 7); })
+        .Then(
+            "the question", [] { return dynamic_cast<CDontAskAgainDlg*>(TopWindow()) != nullptr; },
+            [&question] {
+                QWidget* dialog = TopWindow();
+                question = dialog->findChild<QLabel*>("message")->text().toStdString();
+                // On its box: a check box takes clicks on its box and text only.
+                const auto* box = dialog->findChild<QCheckBox*>("dontAskAgain");
+                Click(*box, QPoint(8, box->height() / 2));
+            })
+        .Then(
+            "Yes", [] { return TopWindow() != nullptr; },
+            [] { ClickOn(*TopWindow()->findChild<QPushButton*>("yes")); });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(question, "Layer #5 will be inserted before layer #7.\nAre you sure?");
+    EXPECT_EQ(Lines(1, 8)[5], before[4]);
+    EXPECT_FALSE(LayersListOption(kLayersListAskBeforeInsertBit));
+    DragLine(6, 8);
+    EXPECT_EQ(Lines(1, 8)[6], before[4]) << "moved without a question";
+}
+
+// From layer 3 to layer 8: Shift switches on, Ctrl off, both leave only
+// the range.
+TEST_F(LayersBarTest, DoubleClicksWithShiftAndCtrlSwitchTheRange) {
+    LoadKicadOlder();
+    struct Case {
+        Qt::KeyboardModifiers modifiers;
+        bool startShown;
+        std::string shown;
+    };
+    for (const Case& c : {Case{Qt::ShiftModifier, false, "0011111100"},
+                          Case{Qt::ControlModifier, true, "1100000011"},
+                          Case{Qt::ShiftModifier | Qt::ControlModifier, true, "0011111100"}}) {
+        for (int layer = 1; layer <= 10; ++layer) {
+            SetLayerFlagBits(layer, c.startShown, kLayerVisible);
+        }
+        ClickLine(3);
+        ASSERT_EQ(CurrentLayer(), 3);
+        DoubleClickLine(8, c.modifiers);
+        EXPECT_EQ(Shown(1, 10), c.shown) << c.modifiers.toInt();
+    }
+    DoubleClickLine(4, {});
+    EXPECT_EQ(Shown(1, 10), "0010111100") << "a plain double click toggles its layer";
+}
+
+// N, S and V act on the selected layer only while the shortcuts are on.
+TEST_F(LayersBarTest, LayerKeysActOnlyWithShortcutsOn) {
+    LoadKicadOlder();
+    for (int layer = 1; layer <= 10; ++layer) {
+        SetLayerFlagBits(layer, true, kLayerVisible);
+    }
+    ClickLine(2);
+    const std::uint8_t boardLayer = LayerDesc(2).cfg.bnum;
+    for (const bool on : {false, true}) {
+        SetLayersListOption(kLayersListShortcutsBit, on);
+        const std::uint8_t before = LayerDesc(2).cfg.state;
+        for (const Qt::Key key : {Qt::Key_N, Qt::Key_S, Qt::Key_V}) {
+            QTest::keyClick(Window(), key);
+            RunQueuedEvents();
+        }
+        const std::uint8_t after = LayerDesc(2).cfg.state;
+        const std::uint8_t expected =
+            on ? static_cast<std::uint8_t>(before ^
+                                           (kLayerNegative | kLayerScratch | kLayerVisible))
+               : before;
+        EXPECT_EQ(after, expected) << "shortcuts " << on;
+    }
+    for (int layer = 1; layer <= 10; ++layer) {
+        if (layer != 2 && LayerDesc(layer).cfg.bnum == boardLayer) {
+            EXPECT_EQ(LayerDesc(layer).cfg.state & kLayerVisible, 0)
+                << "V follows the board layer: " << layer;
+        }
+    }
+    QTest::keyClick(Window(), Qt::Key_Return);
+    RunQueuedEvents();
+    EXPECT_NE(LayerDesc(2).cfg.state & kLayerVisible, 0) << "Enter toggles the layer";
+}
+
+// Three Gerber files dropped on line 10 land on 10, 11 and 12; a file of no
+// known kind gives error 97 and stops the walk.
+TEST_F(LayersBarTest, DroppedFilesLandOnConsecutiveLayers) {
+    const std::string prefix = SampleBoardPath("kicad-older/chibi_2024-");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(prefix + "F.Cu.gbr")),
+                  QUrl::fromLocalFile(QString::fromStdString(prefix + "B.Cu.gbr")),
+                  QUrl::fromLocalFile(QString::fromStdString(prefix + "Edge.Cuts.gbr"))});
+    Drop(data, 10);
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(GetLayerName(11), "chibi_2024-B.Cu.gbr");
+
+    const std::string unknown = root + "/notes.txt";
+    std::ofstream(unknown) << "nothing a reader knows\n";
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(QString::fromStdString(unknown)),
+                   QUrl::fromLocalFile(QString::fromStdString(prefix + "F.Mask.gbr"))});
+    SetLastErrorNumber(kErrNone);
+    Drop(mixed, 20);
+    EXPECT_EQ(CurrentLayer(), 20);
+    EXPECT_EQ(LastErrorNumber(), kErrUnknownFileKind);
+    EXPECT_EQ(LayersWithData(), (std::vector<int>{10, 11, 12}));
+}
+
+// The right button opens the layer menu with the layer's checks and texts;
+// an item of a subsystem not built yet shows disabled; Negative acts.
+TEST_F(LayersBarTest, TheLayerMenuShowsTheLayersStateAndActsOnIt) {
+    LoadKicadOlder();
+    SetLayerFlagBits(4, true, kLayerVisible | kLayerNegative);
+    struct Item {
+        bool enabled;
+        bool checked;
+    };
+    std::map<std::string, Item> items;
+    UserSteps steps;
+    steps
+        .Then(
+            "the right click", [] { return true; },
+            [this] { QTest::mouseClick(Window(), Qt::RightButton, {}, LinePoint(4)); })
+        .Then(
+            "the menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+            [&items] {
+                auto* menu = qobject_cast<QMenu*>(TopWindow());
+                QAction* negative = nullptr;
+                for (QAction* action : menu->actions()) {
+                    items[action->text().toStdString()] = {action->isEnabled(),
+                                                           action->isChecked()};
+                    negative = action->text() == "&Negative" ? action : negative;
+                }
+                Click(*menu, menu->actionGeometry(negative).center());
+            });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CurrentLayer(), 4);
+    EXPECT_TRUE(items.at("&Visible (ON)").checked);
+    EXPECT_TRUE(items.count("4: " + GetLayerName(4) + "...")) << "the name item";
+    EXPECT_TRUE(items.count("&Board Layer #" + std::to_string(LayerDesc(4).cfg.bnum) + "..."));
+    EXPECT_TRUE(items.count(LayerTypeAbbreviation(LayerDesc(4).cfg.type) + "..."));
+    EXPECT_FALSE(items.at("&Color...").enabled);
+    EXPECT_TRUE(items.at("Convert To Positive").enabled);
+    EXPECT_FALSE(items.at("Shortcuts Enabled").checked);
+    EXPECT_EQ(LayerDesc(4).cfg.state & kLayerNegative, 0) << "Negative toggled";
+}
+
+// The buttons follow their commands: one whose owner has not landed shows
+// disabled; "Change Font" asks for the font and keeps it in the settings.
+TEST_F(LayersBarTest, TheButtonsFollowTheirCommandsAndTheFontIsKept) {
+    QDockWidget& dock = *Frame().Bars().Dock(BarId::kLayers);
+    for (const char* id : {"1261", "1260", "32797", "32798", "33883", "33930"}) {
+        ASSERT_NE(dock.findChild<QToolButton*>(id), nullptr) << id;
+    }
+    EXPECT_FALSE(dock.findChild<QToolButton*>("1261")->isEnabled());
+    QToolButton& font = *dock.findChild<QToolButton*>("33930");
+    ASSERT_TRUE(font.isEnabled());
+    UserSteps steps;
+    steps
+        .Then(
+            "the Font button", [] { return true; }, [&font] { ClickOn(font); })
+        .Then(
+            "the font dialog", [] { return dynamic_cast<QFontDialog*>(TopWindow()) != nullptr; },
+            [] { PressKey(Qt::Key_Return); });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(CamSettings().Text(kListFontFace), list->ListFont().family().toStdString());
+    EXPECT_EQ(CamSettings().Get(kListFontHeight), -list->ListFont().pixelSize());
+    EXPECT_EQ(list->LineHeight(), QFontMetrics(list->ListFont()).height() + 5);
+}
+
+// Select ▸ Pads selects the layer's pads alone, the previous selection
+// cleared.
+TEST_F(LayersBarTest, TheLayerMenuSelectsTheLayersElementsOfAKind) {
+    LoadKicadOlder();
+    const int layer = 6;
+    ASSERT_GT(Board().layerKindCounts[layer][kFlash], 0U);
+    ASSERT_GT(Board().layerKindCounts[layer][kStraight], 0U);
+    for (int other = 1; other <= 10; ++other) {
+        SetLayerFlagBits(other, true, kLayerVisible);
+    }
+    UserSteps steps;
+    const auto menuTitled = [](const char* title) {
+        return [title] {
+            auto* menu = qobject_cast<QMenu*>(TopWindow());
+            return menu != nullptr && menu->title() == title;
+        };
+    };
+    const auto choose = [](const char* text) {
+        return [text] {
+            auto* menu = qobject_cast<QMenu*>(TopWindow());
+            for (QAction* action : menu->actions()) {
+                if (action->text() == text) {
+                    Click(*menu, menu->actionGeometry(action).center());
+                }
+            }
+        };
+    };
+    steps
+        .Then(
+            "the right click", [] { return true; },
+            [this, layer] { QTest::mouseClick(Window(), Qt::RightButton, {}, LinePoint(layer)); })
+        .Then(
+            "the menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+            choose("Se&lect"))
+        .Then("the Select menu", menuTitled("Se&lect"), choose("&Pads"));
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_TRUE(RunEventsUntil([] { return TopWindow() == nullptr; }));
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, layer);
+    int pads = 0;
+    for (const SUBLAYER* s = Board().banks[kSelectedBank].entries[layer].first; s != nullptr;
+         s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            EXPECT_EQ(r->kind, kFlash);
+            for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                ++pads;
+            }
+        }
+    }
+    EXPECT_EQ(pads, static_cast<int>(Board().layerKindCounts[layer][kFlash]));
+}
+
+} // namespace
+
+} // namespace kv
