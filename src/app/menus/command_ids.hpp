@@ -141,6 +141,16 @@ enum CommandId : int {
     kCmdPanIntoMargins = 33086,
     // Setup: selection preferences.
     kCmdInfoToClipboard = 34098,
+    // The Position bar's buttons and the coordinate, zoom, units and
+    // selection commands of the frame.
+    kCmdAbsoluteCoordinates = 32906,
+    kCmdToggleRelative = 1271,
+    kCmdTogglePolar = 1738,
+    kCmdZoomLevel = 32812,
+    kCmdUnitsAndResolution = 33581,
+    kCmdSelectAll = 57642,
+    kCmdClearSelection = 1232,
+    kCmdInvertSelection = 1106,
 };
 
 } // namespace kv

@@ -168,12 +168,19 @@ MenuModel ViewMenu() {
     menu.items.push_back(
         CommandItem("&Pan image when cursor is moved into margins", kCmdPanIntoMargins));
     menu.items.push_back(PopupItem("Coordinates &Origin",
-                                   MenuOf({{"&Relative Origin", kCmdRelativeOrigin},
+                                   MenuOf({{"&Absolute Origin (0, 0)", kCmdAbsoluteCoordinates},
+                                           {"&Relative Origin", kCmdRelativeOrigin},
                                            {"&Set Relative Origin", kCmdSetRelativeOrigin}})));
     menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool},
                                                         {"From &Edge", kCmdMeasureFromEdges}})));
     menu.items.push_back(CommandItem("Only One &Tool Can Be Active", kCmdOnlyOneTool));
     return menu;
+}
+
+MenuModel SelectMenu() {
+    return MenuOf({{"Select &All", kCmdSelectAll},
+                   {"&Clear Selection", kCmdClearSelection},
+                   {"&Invert Selection", kCmdInvertSelection}});
 }
 
 MenuModel SetupMenu() {
@@ -319,6 +326,7 @@ MenuModel BaseMainMenu() {
     bar.items.push_back(PopupItem("&File", FileMenu()));
     bar.items.push_back(PopupItem("&Edit", EditMenu()));
     bar.items.push_back(PopupItem("&View", ViewMenu()));
+    bar.items.push_back(PopupItem("Se&lect", SelectMenu()));
     bar.items.push_back(PopupItem("&Setup", SetupMenu()));
     bar.items.push_back(PopupItem("&Tools", ToolsMenu()));
     bar.items.push_back(CommandItem("Orvane &DFM", kCmdOrvaneDfm));

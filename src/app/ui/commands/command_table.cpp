@@ -5,6 +5,7 @@
 #include "view/input/recent_commands.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace kv {
 
@@ -66,6 +67,13 @@ void CommandTable::UpdateEnablers() {
             Update(command);
         }
     }
+    for (const auto& update : barUpdates_) {
+        update();
+    }
+}
+
+void CommandTable::AddBarUpdate(std::function<void()> update) {
+    barUpdates_.push_back(std::move(update));
 }
 
 void CommandTable::Update(Command& command) const {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kv {
 
@@ -36,7 +37,11 @@ public:
 
     // Runs an enabled command; false when it has no handler or is disabled.
     bool Run(int id);
+    // The update pass: every command's enabler and check state, then the
+    // bars' controls.
     void UpdateEnablers();
+    // A bar's controls, brought up to date in every update pass.
+    void AddBarUpdate(std::function<void()> update);
 
 private:
     struct Command {
@@ -48,6 +53,7 @@ private:
     platform::EventGate& gate_;
     QObject* owner_;
     std::map<int, Command> commands_;
+    std::vector<std::function<void()>> barUpdates_;
 };
 
 } // namespace kv
