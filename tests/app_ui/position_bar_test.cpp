@@ -60,7 +60,7 @@ protected:
     }
     std::string Text(int id) { return Control<QLineEdit>(id).text().toStdString(); }
     std::string Label(int id) { return Control<QToolButton>(id).text().toStdString(); }
-    // The bar follows the state when the event loop is about to wait.
+    // The bar follows the state within a moment.
     bool Shows(int id, const std::string& text) {
         return RunEventsUntil([&] { return Text(id) == text; });
     }
@@ -78,8 +78,16 @@ protected:
         RunQueuedEvents();
     }
 
-    void ClickView(QPoint at) {
-        Click(Frame().View(), at);
+    // The arrow keys in the view step the crosshair right and down.
+    void StepCrosshair(int right, int down) {
+        Frame().View().setFocus();
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().View().hasFocus(); }));
+        for (int i = 0; i < right; ++i) {
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Right);
+        }
+        for (int i = 0; i < down; ++i) {
+            QTest::keyClick(Frame().windowHandle(), Qt::Key_Down);
+        }
         RunQueuedEvents();
     }
 
@@ -115,21 +123,22 @@ TEST_F(PositionBarTest, ScriptsMoveTheCursorAndZoom) {
                           static_cast<std::int32_t>(std::lround(-0.25 * UnitsPerDisplayUnit()))};
     EXPECT_EQ(view::TheView().crosshair, expected);
     const lPOINT cross = view::TheView().crosshair;
-    ASSERT_TRUE(Shows(1272, TheEditOverlay().PositionText(0, cross)));
+    ASSERT_TRUE(Shows(1272, TheEditOverlay().PositionText(0, cross)))
+        << Text(1272) << " " << TheEditOverlay().PositionText(0, cross);
     ASSERT_TRUE(Shows(1273, TheEditOverlay().PositionText(1, cross)));
     EXPECT_EQ(RunScript("Debug.Print CAM.GetCursorPosition\n"),
               Text(1272) + ", " + Text(1273) + "\n");
 }
 
-// A click in the view moves the crosshair and the fields show it; the
+// The arrow keys move the crosshair and the fields show it; the
 // labels follow the coordinate modes, switched with the bar's buttons and
 // the R key.
 TEST_F(PositionBarTest, TheFieldsFollowTheCrosshairAndTheLabelsTheModes) {
-    ClickView({40, 30});
+    StepCrosshair(3, 2);
     const lPOINT first = view::TheView().crosshair;
     EXPECT_TRUE(Shows(1272, TheEditOverlay().PositionText(0, first))) << Text(1272);
     EXPECT_TRUE(Shows(1273, TheEditOverlay().PositionText(1, first))) << Text(1273);
-    ClickView({120, 90});
+    StepCrosshair(5, 4);
     const lPOINT second = view::TheView().crosshair;
     ASSERT_NE(second, first);
     EXPECT_TRUE(Shows(1272, TheEditOverlay().PositionText(0, second))) << Text(1272);
@@ -155,9 +164,9 @@ TEST_F(PositionBarTest, TheFieldsFollowTheCrosshairAndTheLabelsTheModes) {
 // Relative coordinates are offsets from the relative origin, and clicking
 // into a field copies what it shows.
 TEST_F(PositionBarTest, ClickingAFieldCopiesItsText) {
-    ClickView({40, 30});
+    StepCrosshair(3, 2);
     TheEditOverlay().SetRelativeOrigin(view::TheView().crosshair);
-    ClickView({120, 90});
+    StepCrosshair(5, 4);
     const lPOINT cross = view::TheView().crosshair;
     const lPOINT origin = TheEditOverlay().RelativeOrigin();
     const std::string x = FormatLengthDouble(cross.x - origin.x);
@@ -189,7 +198,7 @@ TEST_F(PositionBarTest, EnterInTheZoomFieldAppliesOnceAndRecords) {
 // keeps the view on the same place: the database points scale with the job.
 TEST_F(PositionBarTest, AUnitsSwitchKeepsTheViewOnTheSamePlace) {
     ASSERT_EQ(DisplayUnits(), kUnitsInch);
-    ClickView({120, 90});
+    StepCrosshair(5, 4);
     TheEditOverlay().SetRelativeOrigin(view::TheView().crosshair);
     const view::VIEW_STATE before = view::TheView();
     const std::vector<QAction*> path =

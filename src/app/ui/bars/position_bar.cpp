@@ -17,12 +17,12 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 
-#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <optional>
@@ -43,6 +43,8 @@ enum PositionBarControl : int {
     kYField = 1273,
     kZoomField = 1739,
 };
+
+constexpr int kPollMilliseconds = 100;
 
 // Until the shell's clipboard texts exist, the platform clipboard takes the
 // copy directly.
@@ -195,8 +197,11 @@ void BuildPositionBar(MainFrameBars& bars, CommandTable& commands, QWidget& view
     auto* contents = new PositionBar(*bar, commands, view);
     QObject::connect(bar, &QObject::destroyed, [contents] { delete contents; });
     commands.AddBarUpdate([contents] { contents->Update(); });
-    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
-                     bar, [contents] { contents->Update(); });
+    // The crosshair and the zoom also move without a command (mouse, keys,
+    // scripts): the bar looks again a few times a second.
+    auto* poll = new QTimer(bar);
+    QObject::connect(poll, &QTimer::timeout, bar, [contents] { contents->Update(); });
+    poll->start(kPollMilliseconds);
     contents->Update();
 }
 

@@ -14,7 +14,7 @@ class MainFrameBars;
 // clipboard), Polar (1738), Relative (1271), the Rel. Origin tool (1740) and
 // the zoom field (1739: Enter or leaving it applies the typed zoom once).
 // The controls follow the state in every update pass of the command table
-// and whenever the event loop is about to wait.
+// and a few times a second.
 void BuildPositionBar(MainFrameBars& bars, CommandTable& commands, QWidget& view);
 
 } // namespace kv
