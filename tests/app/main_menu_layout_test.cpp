@@ -20,8 +20,8 @@ std::vector<std::string> Texts(const MenuModel& menu) {
 
 TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     MenuModel bar = MainMenu();
-    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Setup", "Tools", "DFM",
-                                                    "AOI", "Macro", "Help"}));
+    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Select", "Setup",
+                                                    "Tools", "DFM", "AOI", "Macro", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
                                         "Routing"}));
@@ -98,7 +98,8 @@ TEST(MainMenuLayout, AMissingAnchorSkipsItsStep) {
     MenuModel bar = BaseMainMenu();
     bar.items.erase(bar.items.begin() + FindMenuItemByName(bar, "Tools"));
     AssembleRunTimeMenus(bar);
-    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Setup", "Help"}));
+    EXPECT_EQ(Texts(bar),
+              (std::vector<std::string>{"File", "Edit", "View", "Select", "Setup", "Help"}));
 }
 
 } // namespace
