@@ -6,6 +6,7 @@
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/ui/number_dialogs.hpp"
 #include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
@@ -192,6 +193,38 @@ TEST_F(PositionBarTest, EnterInTheZoomFieldAppliesOnceAndRecords) {
     EXPECT_TRUE(Frame().View().hasFocus());
     EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=2\r\n");
     EXPECT_TRUE(Shows(1739, "2")) << Text(1739);
+}
+
+// View ▸ Set Level asks for the zoom and records it; Coordinates Origin's
+// two items switch relative coordinates on and off.
+TEST_F(PositionBarTest, SetLevelAndTheCoordinatesOriginItems) {
+    Choose(kCmdMacroRecord);
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdZoomLevel));
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    steps.Then(
+        "the Zoom level dialog",
+        [] { return dynamic_cast<CDialogDouble*>(TopWindow()) != nullptr; },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("3"));
+            PressKey(Qt::Key_Return);
+        });
+    ASSERT_EQ(steps.Run(), "");
+    RunQueuedEvents();
+    EXPECT_DOUBLE_EQ(view::TheView().zoom, 3.0);
+    EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=3\r\n");
+
+    Choose(kCmdRelativeOrigin);
+    EXPECT_TRUE(TheEditOverlay().RelativeOriginInUse());
+    EXPECT_TRUE(Labelled("dx:", "dy:"));
+    Choose(kCmdAbsoluteCoordinates);
+    EXPECT_FALSE(TheEditOverlay().RelativeOriginInUse());
+    EXPECT_EQ(TheEditOverlay().RelativeOrigin(), (lPOINT{0, 0}));
+    EXPECT_TRUE(Labelled("X:", "Y:"));
+    EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=3\r\n\tCAM.CursorRelative=True\r\n"
+                          "\tCAM.CursorRelative=False\r\n");
 }
 
 // A units switch through the Units dialog and back through the bar's combo
