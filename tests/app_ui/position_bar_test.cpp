@@ -17,6 +17,7 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/pick_state.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ protected:
         TheEditOverlay().SetPolarDisplay(false, {});
         TheEditOverlay().ClearRelativeOrigin();
         view::TheView().crosshair = {};
+        view::ThePickState().insertAsScratch = false;
     }
 
     template <typename T>
@@ -129,6 +131,12 @@ TEST_F(PositionBarTest, ScriptsMoveTheCursorAndZoom) {
     ASSERT_TRUE(Shows(1273, TheEditOverlay().PositionText(1, cross)));
     EXPECT_EQ(RunScript("Debug.Print CAM.GetCursorPosition\n"),
               Text(1272) + ", " + Text(1273) + "\n");
+
+    EXPECT_EQ(RunScript("CAM.InsertAsPaint = False\nDebug.Print CAM.InsertAsPaint\n"
+                        "Debug.Print CAM.SaveToSVG(\"a.svg\", True, False)\n"),
+              "False\nFalse\n");
+    EXPECT_TRUE(view::ThePickState().insertAsScratch);
+    EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=2\r\n\tCAM.InsertAsPaint=False\r\n");
 }
 
 // The arrow keys move the crosshair and the fields show it; the

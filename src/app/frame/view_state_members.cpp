@@ -17,6 +17,7 @@
 #include "script/automation/dispatch_table.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/pick_state.hpp"
 
 #include <cmath>
 #include <span>
@@ -51,6 +52,12 @@ void SetSelectionCrossing(bool on) {
                       static_cast<std::uint8_t>(on ? options | settings::kSelectionCrossingBit
                                                    : options & ~settings::kSelectionCrossingBit));
     FileService().RecordMacroStatementCode(kMacroSelectionCrossing, {});
+}
+
+void SetInsertAsPaint(bool paint) {
+    FileService().RecordMacroStatementCode(kMacroInsertAsPaint, {paint});
+    view::ThePickState().insertAsScratch = !paint;
+    StatusMessage("Elements will be inserted as %s", std::string(paint ? "paint" : "scratch"));
 }
 
 void BindCursorMembers(DispatchTable& table) {
@@ -126,6 +133,15 @@ void BindSelectionMembers(DispatchTable& table) {
 void BindViewStateMembers(DispatchTable& table) {
     BindCursorMembers(table);
     BindSelectionMembers(table);
+    table.BindMember(
+        "InsertAsPaint",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(!view::ThePickState().insertAsScratch);
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            SetInsertAsPaint(arguments.back().ToBool());
+            return ScriptVariant();
+        });
     table.BindMember(
         "NanometerResolution",
         [](ScriptObjectFields&, Arguments) { return ScriptVariant(IsResolution1nm()); },

@@ -5,7 +5,7 @@ namespace kv {
 class DispatchTable;
 
 // Binds the view-state members: ZoomLevel, CursorX, CursorY,
-// SelectionCrossing, CursorRelative, NanometerResolution, SelectAll,
+// SelectionCrossing, CursorRelative, InsertAsPaint, NanometerResolution, SelectAll,
 // ClearSelection, InvertSelection, GetCursorPosition and SaveToSVG (which
 // says it is not available yet).
 void BindViewStateMembers(DispatchTable& table);
