@@ -161,6 +161,23 @@ void EDIT_OVERLAY::SetRelativeInUse(bool on) {
     Draw();
 }
 
+void EDIT_OVERLAY::ClearRelativeOrigin() {
+    Erase();
+    relativeOrigin_ = {};
+    relativeInUse_ = false;
+    Draw();
+}
+
+void EDIT_OVERLAY::Rescale(double factor) {
+    Erase();
+    for (lPOINT* p :
+         {&cursor_, &relativeOrigin_, &polarFrom_, &measureFrom_, &measureTo_, &anchor_}) {
+        *p = {static_cast<std::int32_t>(std::lround(p->x * factor)),
+              static_cast<std::int32_t>(std::lround(p->y * factor))};
+    }
+    Draw();
+}
+
 void EDIT_OVERLAY::SetPolarDisplay(bool on, lPOINT crosshair) {
     Erase();
     if (on) {

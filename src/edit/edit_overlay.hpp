@@ -72,6 +72,11 @@ public:
     void SetRelativeOrigin(lPOINT crosshair);
     // Coordinates shown relative to the relative origin, or absolute.
     void SetRelativeInUse(bool on);
+    // Absolute coordinates again, the relative origin back at (0, 0).
+    void ClearRelativeOrigin();
+    // The job was scaled (a unit or resolution change): the overlay's points
+    // follow, undrawn and drawn again.
+    void Rescale(double factor);
     void SetPolarDisplay(bool on, lPOINT crosshair);
     // Whether distances are measured from the edges of elements: from an
     // outline's point nearest the crosshair instead of a clicked point.

@@ -24,6 +24,7 @@
 #include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -258,12 +259,15 @@ TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
             EXPECT_FALSE(Frame().Commands().Run(command));
             continue;
         }
-        if (id == view::kToolMoveLayerSet || id == view::kToolMoveOneLayer) {
-            ASSERT_TRUE(Frame().Commands().Run(command)) << id;
+        // The empty job offers no tool that works on elements or NC tools.
+        if (!Frame().Commands().Run(command)) {
             EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
             continue;
         }
-        ASSERT_TRUE(Frame().Commands().Run(command)) << id;
+        if (id == view::kToolMoveLayerSet || id == view::kToolMoveOneLayer) {
+            EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
+            continue;
+        }
         EXPECT_EQ(view::Tools().current.command, id);
         EXPECT_EQ(Frame().View().ToolCursorId(),
                   view::LookupToolLook(id, view::TOOL_LOOK_CONTEXT{}).cursor)
@@ -271,6 +275,31 @@ TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
         ASSERT_TRUE(Frame().Commands().Run(command)) << id;
         EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
     }
+}
+
+// The tools that work on elements wait for a job with elements, the routing
+// tools for NC tools; the others are offered, and the current one is
+// checked.
+TEST_F(ToolCommandsTest, ToolsAreOfferedByWhatTheyWorkOnAndTheCurrentOneIsChecked) {
+    // Most tools have no menu item: their action is made as a bar's button
+    // makes it.
+    const auto item = [this](std::uint32_t id) -> QAction& {
+        QAction& action = *Frame().Commands().Action(static_cast<int>(id), QString());
+        Frame().Commands().UpdateEnablers();
+        return action;
+    };
+    for (const std::uint32_t id : std::initializer_list<std::uint32_t>{
+             view::kToolSelect, view::kToolMoveSelection, view::kToolEdgeDistance, 33379, 34082}) {
+        EXPECT_FALSE(item(id).isEnabled()) << id;
+    }
+    for (const std::uint32_t id : std::initializer_list<std::uint32_t>{
+             view::kToolZoom, view::kToolRelativeOrigin, view::kToolMeasure}) {
+        EXPECT_TRUE(item(id).isEnabled()) << id;
+        EXPECT_FALSE(item(id).isChecked()) << id;
+    }
+    Choose(kCmdInsertBlankout);
+    EXPECT_TRUE(item(kCmdInsertBlankout).isChecked());
+    EXPECT_FALSE(item(view::kToolZoom).isChecked());
 }
 
 } // namespace

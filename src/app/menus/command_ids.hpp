@@ -196,6 +196,16 @@ enum CommandId : int {
     kCmdNextLayer = 32797,
     kCmdPreviousLayer = 32798,
     kCmdLayersBarFont = 33930,
+    // The Position bar's buttons and the coordinate, zoom, units and
+    // selection commands of the frame.
+    kCmdAbsoluteCoordinates = 32906,
+    kCmdToggleRelative = 1271,
+    kCmdTogglePolar = 1738,
+    kCmdZoomLevel = 32812,
+    kCmdUnitsAndResolution = 33581,
+    kCmdSelectAll = 57642,
+    kCmdClearSelection = 1232,
+    kCmdInvertSelection = 1106,
 };
 
 } // namespace kv

@@ -181,7 +181,8 @@ MenuModel ViewMenu() {
     menu.items.push_back(
         CommandItem("&Pan image when cursor is moved into margins", kCmdPanIntoMargins));
     menu.items.push_back(PopupItem("Coordinates &Origin",
-                                   MenuOf({{"&Relative Origin", kCmdRelativeOrigin},
+                                   MenuOf({{"&Absolute Origin (0, 0)", kCmdAbsoluteCoordinates},
+                                           {"&Relative Origin", kCmdRelativeOrigin},
                                            {"&Set Relative Origin", kCmdSetRelativeOrigin},
                                            {"A&utoset Rel. Origin", kCmdAutosetRelativeOrigin}})));
     menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool},
@@ -199,7 +200,11 @@ MenuModel GoMenu() {
 }
 
 MenuModel SelectMenu() {
-    return MenuOf({{"&By Intersection...", kCmdSelectByIntersection},
+    return MenuOf({{"Select &All", kCmdSelectAll},
+                   {"&Clear Selection", kCmdClearSelection},
+                   {"&Invert Selection", kCmdInvertSelection},
+                   {"", 0},
+                   {"&By Intersection...", kCmdSelectByIntersection},
                    {"Navigate Selection&...", kCmdNavigateSelection}});
 }
 
@@ -390,7 +395,7 @@ MenuModel BaseMainMenu() {
     bar.items.push_back(PopupItem("&Edit", EditMenu()));
     bar.items.push_back(PopupItem("&View", ViewMenu()));
     bar.items.push_back(PopupItem("&Go", GoMenu()));
-    bar.items.push_back(PopupItem("&Select", SelectMenu()));
+    bar.items.push_back(PopupItem("Se&lect", SelectMenu()));
     bar.items.push_back(PopupItem("&Insert", InsertMenu()));
     bar.items.push_back(PopupItem("&Components", ComponentsMenu()));
     bar.items.push_back(PopupItem("&Setup", SetupMenu()));

@@ -3,6 +3,7 @@
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
 #include "app/frame/layer_selection.hpp"
+#include "app/frame/view_state_members.hpp"
 #include "app/shell/application_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
@@ -28,6 +29,7 @@ void BindAutomationMembers() {
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
+    BindViewStateMembers(table);
 }
 
 } // namespace kv

@@ -14,6 +14,18 @@
 
 namespace kv {
 
+bool SwitchDisplayUnits(int code, bool ask) {
+    ClearUndo();
+    const TRANSFORM_STATE transform = TRANSFORM_STATE::Save();
+    const int before = DisplayUnits();
+    const bool switched = SetDatabaseUnitSystem(code, ask);
+    if (DisplayUnits() != before) {
+        FileService().RecordMacroStatementCode(kMacroUnits, {});
+    }
+    transform.Restore();
+    return switched;
+}
+
 void BindUnitsMember(DispatchTable& table) {
     table.BindMember(
         "Units",
@@ -25,14 +37,7 @@ void BindUnitsMember(DispatchTable& table) {
             if (code < 0) {
                 return ScriptVariant();
             }
-            ClearUndo();
-            const TRANSFORM_STATE transform = TRANSFORM_STATE::Save();
-            const int before = DisplayUnits();
-            SetDatabaseUnitSystem(code, false);
-            if (DisplayUnits() != before) {
-                FileService().RecordMacroStatementCode(kMacroUnits, {});
-            }
-            transform.Restore();
+            SwitchDisplayUnits(code, false);
             return ScriptVariant();
         });
 }

@@ -1,5 +1,6 @@
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
 
+#include "app/frame/cursor_relative.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "edit/edit_overlay.hpp"
@@ -7,15 +8,26 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "view/navigation/view_state.hpp"
 
+#include <QWidget>
+
 namespace kv {
 
 namespace {
 
-constexpr MacroStatementCode kMacroPolarDisplay = static_cast<MacroStatementCode>(163);
-constexpr MacroStatementCode kMacroCursorRelative = static_cast<MacroStatementCode>(205);
+// Whether the relative origin is set at the crosshair as relative
+// coordinates are switched on; no setting keeps it on yet.
+constexpr bool kAutosetRelativeOrigin = false;
 
 bool PolarShown() {
     return (TheEditOverlay().Flags() & kOverlayPolar) != 0;
+}
+
+bool RelativeShown() {
+    return TheEditOverlay().RelativeOriginInUse();
+}
+
+bool ModesChangeable() {
+    return !DeltaDisplayOn();
 }
 
 void ShowPolar(bool on) {
@@ -23,19 +35,30 @@ void ShowPolar(bool on) {
     FileService().RecordMacroStatementCode(kMacroPolarDisplay, {on});
 }
 
+void ShowRelative(bool on) {
+    SetCursorRelative(on, kAutosetRelativeOrigin);
+}
+
 } // namespace
 
-void AddCursorCoordinateCommands(CommandTable& commands) {
+void AddCursorCoordinateCommands(CommandTable& commands, QWidget& view) {
     commands.SetHooks(
         kCmdSetRelativeOrigin,
         {[] { TheEditOverlay().SetRelativeOrigin(view::TheView().crosshair); }, {}, {}});
     commands.SetHooks(kCmdRelativeOrigin,
-                      {[] {
-                           TheEditOverlay().SetRelativeInUse(true);
-                           FileService().RecordMacroStatementCode(kMacroCursorRelative, {true});
-                       },
-                       {},
-                       [] { return TheEditOverlay().RelativeOriginInUse(); }});
+                      {[] { ShowRelative(true); }, ModesChangeable, RelativeShown});
+    commands.SetHooks(kCmdAbsoluteCoordinates, {[] { ShowRelative(false); }, ModesChangeable,
+                                                [] { return !RelativeShown(); }});
+    commands.SetHooks(kCmdToggleRelative, {[&view] {
+                                               ShowRelative(!RelativeShown());
+                                               view.setFocus();
+                                           },
+                                           ModesChangeable, RelativeShown});
+    commands.SetHooks(kCmdTogglePolar, {[&view] {
+                                            ShowPolar(!PolarShown());
+                                            view.setFocus();
+                                        },
+                                        ModesChangeable, PolarShown});
     commands.SetHooks(kCmdShowCursorXY,
                       {[] { ShowPolar(false); }, {}, [] { return !PolarShown(); }});
     commands.SetHooks(kCmdShowCursorPolar, {[] { ShowPolar(true); }, {}, PolarShown});

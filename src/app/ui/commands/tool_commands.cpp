@@ -1,9 +1,13 @@
 #include "app/ui/commands/tool_commands.hpp"
 
+#include "app/frame/cursor_relative.hpp"
+#include "app/frame/selection_all.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
@@ -21,7 +25,10 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace kv {
@@ -54,6 +61,41 @@ view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
         return chosen;
     };
     return dialogs;
+}
+
+// The tools that work on elements: selecting, moving and copying, rotating
+// and mirroring, stretching, trimming, clipping, chains, midpoints and
+// distances between elements, layer moves, shaving and chamfers. Measuring
+// between two points needs no element.
+constexpr std::array<std::uint32_t, 28> kDataTools{32814, 34000, 33025, 33026, 32831, 32862, 32863,
+                                                   32892, 32893, 33031, 33452, 33453, 33454, 33455,
+                                                   33456, 33655, 32837, 33732, 33257, 34118, 32840,
+                                                   33182, 33331, 33636, 33765, 33457, 33458, 33459};
+// The routing tools, which work on the job's NC tools.
+constexpr std::array<std::uint32_t, 5> kRoutingTools{33379, 33385, 33388, 33659, 34082};
+
+bool AnyNcToolDefined() {
+    const NC_TOOL_TABLE& tools = BoardTools();
+    return std::any_of(tools.type.begin() + 1, tools.type.end(),
+                       [](std::uint8_t type) { return type != kToolUndefined; });
+}
+
+bool Contains(const auto& ids, std::uint32_t id) {
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// Empty: the tool is always offered.
+std::function<bool()> ToolEnabler(std::uint32_t id) {
+    if (Contains(kDataTools, id)) {
+        return AnyLayerHoldsElements;
+    }
+    if (Contains(kRoutingTools, id)) {
+        return AnyNcToolDefined;
+    }
+    if (id == view::kToolRelativeOrigin) {
+        return [] { return !DeltaDisplayOn(); };
+    }
+    return {};
 }
 
 } // namespace
@@ -94,12 +136,12 @@ void AddToolCommands(CommandTable& commands, QWidget& view) {
         if (id == view::kToolWaitForPoint) {
             continue;
         }
-        commands.SetHooks(static_cast<int>(id), {[id, &view] {
-                                                     view::ToggleTool(CurrentJob(), id, 0);
-                                                     view.setFocus();
-                                                 },
-                                                 {},
-                                                 {}});
+        commands.SetHooks(static_cast<int>(id),
+                          {[id, &view] {
+                               view::ToggleTool(CurrentJob(), id, 0);
+                               view.setFocus();
+                           },
+                           ToolEnabler(id), [id] { return view::Tools().current.command == id; }});
     }
 }
 

@@ -18,6 +18,7 @@
 #include "app/shell/run_state.hpp"
 #include "app/ui/bars/current_bar.hpp"
 #include "app/ui/bars/layers_bar.hpp"
+#include "app/ui/bars/position_bar.hpp"
 #include "app/ui/bars/selection_bar.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
@@ -31,6 +32,7 @@
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
+#include "app/ui/commands/view_state_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
@@ -88,6 +90,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     qt_.SetStatusPanes(panes_);
     AddCommands();
     AddDocumentCommands();
+    BuildPositionBar(*bars_, commands_, *view_);
+    SetJobScaleServices(&jobScale_);
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
@@ -142,6 +146,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
 
 CMainFrame::~CMainFrame() {
     RemoveToolControlHooks();
+    SetJobScaleServices(nullptr);
     RecentFiles().SetChangeHook({});
     RecentMacros().SetChangeHook({});
     DocumentShellHooks() = {};
@@ -183,8 +188,9 @@ void CMainFrame::AddCommands() {
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
-    AddCursorCoordinateCommands(commands_);
+    AddCursorCoordinateCommands(commands_, *view_);
     AddOptionToggleCommands(commands_, *view_, [this] { RequestIdle(); });
+    AddViewStateCommands(commands_, this, *view_);
     AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/job_document.hpp"
+#include "app/frame/view_job_scale.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/shell/app_messages.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
@@ -121,6 +122,8 @@ private:
     AppMessageDispatcher dispatcher_;
     view::CZorb7View* view_ = nullptr;
     std::unique_ptr<MainFrameBars> bars_;
+    // The view's state scales with the job on a unit or resolution change.
+    ViewJobScale jobScale_;
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
     QTimer extentsTicker_;

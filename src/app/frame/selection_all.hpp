@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+class Job;
+
+// Whether any layer holds elements, selected or not: the selection commands
+// of the frame are offered then.
+bool AnyLayerHoldsElements();
+
+// Records SelectAll or ClearSelection and moves every element of all layers
+// into the selected bank, or back; the text of the change.
+std::string SelectAllOrNone(Job& job, bool select);
+
+// Records InvertSelection. With pads and traces both shown, the selected and
+// unselected elements of every visible layer change places; "N elements
+// inverted" with the selected count then, 0 otherwise.
+std::string InvertSelection(Job& job);
+
+} // namespace kv

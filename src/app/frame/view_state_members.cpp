@@ -1,0 +1,158 @@
+#include "app/frame/view_state_members.hpp"
+
+#include "app/frame/cursor_relative.hpp"
+#include "app/frame/nanometer_resolution.hpp"
+#include "app/frame/selection_all.hpp"
+#include "app/frame/zoom_level.hpp"
+#include "board/job.hpp"
+#include "edit/edit_overlay.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/selection/pick_state.hpp"
+
+#include <cmath>
+#include <span>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+using Arguments = std::span<const ScriptVariant>;
+
+double CursorValue(std::int32_t v) {
+    return v / UnitsPerDisplayUnit();
+}
+
+// The value in display units as a database coordinate, half away from zero.
+std::int32_t DatabaseCoordinate(double v) {
+    return view::RoundClamped(v * UnitsPerDisplayUnit());
+}
+
+void ShowCursorAt(lPOINT p) {
+    view::ShowPointInView(view::TheView(), p.x, p.y, true);
+}
+
+bool SelectionCrossingOn() {
+    return (CamSettings().Get(settings::kImportOptions) & settings::kSelectionCrossingBit) != 0;
+}
+
+void SetSelectionCrossing(bool on) {
+    const std::uint8_t options = CamSettings().Get(settings::kImportOptions);
+    CamSettings().Set(settings::kImportOptions,
+                      static_cast<std::uint8_t>(on ? options | settings::kSelectionCrossingBit
+                                                   : options & ~settings::kSelectionCrossingBit));
+    FileService().RecordMacroStatementCode(kMacroSelectionCrossing, {});
+}
+
+void SetInsertAsPaint(bool paint) {
+    FileService().RecordMacroStatementCode(kMacroInsertAsPaint, {paint});
+    view::ThePickState().insertAsScratch = !paint;
+    StatusMessage("Elements will be inserted as %s", std::string(paint ? "paint" : "scratch"));
+}
+
+void BindCursorMembers(DispatchTable& table) {
+    table.BindMember(
+        "ZoomLevel",
+        [](ScriptObjectFields&, Arguments) { return ScriptVariant(view::TheView().zoom); },
+        [](ScriptObjectFields&, Arguments arguments) {
+            ApplyZoomLevel(view::TheView(), arguments.back().ToDouble());
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "CursorX",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(CursorValue(view::TheView().crosshair.x));
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            ShowCursorAt(
+                {DatabaseCoordinate(arguments.back().ToDouble()), view::TheView().crosshair.y});
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "CursorY",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(CursorValue(view::TheView().crosshair.y));
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            ShowCursorAt(
+                {view::TheView().crosshair.x, DatabaseCoordinate(arguments.back().ToDouble())});
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "CursorRelative",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(TheEditOverlay().RelativeOriginInUse());
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            SetCursorRelative(arguments.back().ToBool(), false);
+            return ScriptVariant();
+        });
+    table.BindMember("GetCursorPosition", [](ScriptObjectFields&, Arguments) {
+        const lPOINT cross = view::TheView().crosshair;
+        const EDIT_OVERLAY& overlay = TheEditOverlay();
+        return ScriptVariant(overlay.PositionText(0, cross) + ", " +
+                             overlay.PositionText(1, cross));
+    });
+}
+
+void BindSelectionMembers(DispatchTable& table) {
+    table.BindMember(
+        "SelectionCrossing",
+        [](ScriptObjectFields&, Arguments) { return ScriptVariant(SelectionCrossingOn()); },
+        [](ScriptObjectFields&, Arguments arguments) {
+            SetSelectionCrossing(arguments.back().ToBool());
+            return ScriptVariant();
+        });
+    table.BindMember("SelectAll", [](ScriptObjectFields&, Arguments) {
+        SetStatusText(SelectAllOrNone(CurrentJob(), true));
+        return ScriptVariant();
+    });
+    table.BindMember("ClearSelection", [](ScriptObjectFields&, Arguments) {
+        SetStatusText(SelectAllOrNone(CurrentJob(), false));
+        return ScriptVariant();
+    });
+    table.BindMember("InvertSelection", [](ScriptObjectFields&, Arguments) {
+        SetStatusText(InvertSelection(CurrentJob()));
+        ViewService().RedrawView();
+        return ScriptVariant();
+    });
+}
+
+} // namespace
+
+void BindViewStateMembers(DispatchTable& table) {
+    BindCursorMembers(table);
+    BindSelectionMembers(table);
+    table.BindMember(
+        "InsertAsPaint",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(!view::ThePickState().insertAsScratch);
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            SetInsertAsPaint(arguments.back().ToBool());
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "NanometerResolution",
+        [](ScriptObjectFields&, Arguments) { return ScriptVariant(IsResolution1nm()); },
+        [](ScriptObjectFields&, Arguments arguments) {
+            SetNanometerResolution(arguments.back().ToBool());
+            return ScriptVariant();
+        });
+    table.BindMember("SaveToSVG", [](ScriptObjectFields&, Arguments) {
+        SetStatusText("Saving the view as SVG is not available yet");
+        return ScriptVariant(false);
+    });
+}
+
+} // namespace kv

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace kv {
+
+class DispatchTable;
+
+// Binds the view-state members: ZoomLevel, CursorX, CursorY,
+// SelectionCrossing, CursorRelative, InsertAsPaint, NanometerResolution, SelectAll,
+// ClearSelection, InvertSelection, GetCursorPosition and SaveToSVG (which
+// says it is not available yet).
+void BindViewStateMembers(DispatchTable& table);
+
+} // namespace kv
