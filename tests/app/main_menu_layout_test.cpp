@@ -20,8 +20,8 @@ std::vector<std::string> Texts(const MenuModel& menu) {
 
 TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     MenuModel bar = MainMenu();
-    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Setup", "Tools", "DFM",
-                                                    "AOI", "Macro", "Help"}));
+    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Go", "Setup", "Tools",
+                                                    "DFM", "AOI", "Macro", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
                                         "Routing"}));
@@ -34,7 +34,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
         (std::vector<std::string>{"Show", "Insert", "Delete", "Delete All", "Treat As Scratch"}));
-    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"})).back(), "Exclusion Zones");
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"}))[12], "Exclusion Zones");
 }
 
 TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
@@ -98,7 +98,8 @@ TEST(MainMenuLayout, AMissingAnchorSkipsItsStep) {
     MenuModel bar = BaseMainMenu();
     bar.items.erase(bar.items.begin() + FindMenuItemByName(bar, "Tools"));
     AssembleRunTimeMenus(bar);
-    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Setup", "Help"}));
+    EXPECT_EQ(Texts(bar),
+              (std::vector<std::string>{"File", "Edit", "View", "Go", "Setup", "Help"}));
 }
 
 } // namespace

@@ -176,12 +176,46 @@ MenuModel ViewMenu() {
     return menu;
 }
 
+MenuModel FavouritePositionsMenu() {
+    MenuModel menu = MenuOf({{"&Add Current XYZ", kCmdAddFavouritePosition},
+                             {"&Remove All", kCmdRemoveFavouritePositions},
+                             {"", 0}});
+    // Placeholders: the frame shows the entries in them, the first one always.
+    for (int i = 0; i < 6; ++i) {
+        menu.items.push_back(CommandItem("Favorite Position", kCmdFavouritePositionFirst + i));
+    }
+    return menu;
+}
+
+MenuModel GoMenu() {
+    MenuModel menu = MenuOf({{"Coo&rdinates...", kCmdGoToCoordinates},
+                             {"&Polar...", kCmdGoToPolar},
+                             {"", 0},
+                             {"&Frame Corner", kCmdGoToFrameCorner},
+                             {"&Center Of Data", kCmdGoToCentreOfData},
+                             {"Absolute &Origin\tCtrl+Home", kCmdGoToAbsoluteOrigin},
+                             {"", 0}});
+    menu.items.push_back(PopupItem("Favorite &Positions", FavouritePositionsMenu()));
+    return menu;
+}
+
+MenuModel FavouriteDirectoriesMenu() {
+    MenuModel menu = MenuOf({{"&Add Current", kCmdAddCurrentFavouriteFolder},
+                             {"Add &To Favorites...", kCmdAddFavouriteFolder},
+                             {"", 0}});
+    // Placeholders: the frame shows the entries in them, the first one always.
+    for (int i = 0; i < 5; ++i) {
+        menu.items.push_back(CommandItem("Favorite Directory", kCmdFavouriteFolderFirst + i));
+    }
+    return menu;
+}
+
 MenuModel SetupMenu() {
     MenuModel menu = MenuOf({{"&Units...", 33581},
                              {"Remem&ber Directories", 33319},
                              {"&Drag View In Real Time", 33396},
                              {"Info To &Clipboard When Selecting", kCmdInfoToClipboard},
-                             {"Surround &All Data...", 32816},
+                             {"Surround &All Data...", kCmdSurroundAllData},
                              {"", 0},
                              {"&Undo Memory...", kCmdUndoMemory},
                              {"Restore &Factory Defaults...", kCmdRestoreFactoryDefaults},
@@ -192,6 +226,15 @@ MenuModel SetupMenu() {
                                                 {"&Chosen Directory...", kCmdStartupChosen}})));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
+    menu.items.push_back(PopupItem("&Frame", MenuOf({{"Grab &LL Corner", kCmdGrabFrameLowerLeft},
+                                                     {"Grab &UR Corner", kCmdGrabFrameUpperRight},
+                                                     {"&Corners...", kCmdFrameCorners},
+                                                     {"", 0},
+                                                     {"&Make Default", kCmdFrameMakeDefault},
+                                                     {"F&rom Default", kCmdFrameFromDefault}})));
+    menu.items.push_back(PopupItem("Favorite &Directories", FavouriteDirectoriesMenu()));
+    menu.items.push_back(PopupItem(
+        "Ad&vanced", MenuOf({{"Self-intersecting Poly&gon Correction...", kCmdWellFormedMethod}})));
     return menu;
 }
 
@@ -319,6 +362,7 @@ MenuModel BaseMainMenu() {
     bar.items.push_back(PopupItem("&File", FileMenu()));
     bar.items.push_back(PopupItem("&Edit", EditMenu()));
     bar.items.push_back(PopupItem("&View", ViewMenu()));
+    bar.items.push_back(PopupItem("&Go", GoMenu()));
     bar.items.push_back(PopupItem("&Setup", SetupMenu()));
     bar.items.push_back(PopupItem("&Tools", ToolsMenu()));
     bar.items.push_back(CommandItem("Orvane &DFM", kCmdOrvaneDfm));

@@ -2,6 +2,7 @@
 
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/frame/frame_members.hpp"
 #include "app/shell/application_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
@@ -26,6 +27,7 @@ void BindAutomationMembers() {
     BindApplicationMembers(table);
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
+    BindFrameMembers(table);
 }
 
 } // namespace kv

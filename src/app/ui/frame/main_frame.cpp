@@ -18,6 +18,9 @@
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
+#include "app/ui/commands/favourite_commands.hpp"
+#include "app/ui/commands/frame_commands.hpp"
+#include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
@@ -164,6 +167,9 @@ void CMainFrame::AddCommands() {
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_);
+    AddGoToCommands(commands_, *view_);
+    AddFrameCommands(commands_, this, *view_);
+    AddFavouriteCommands(commands_, this);
     AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace kv {
+
+class DispatchTable;
+
+// The automation's cursor and frame members: MoveCursor, FrameAllData,
+// CenterDataInFrame, MoveCursorToCenterOfFramedData, DragFrame and the
+// WellFormedMethod property.
+void BindFrameMembers(DispatchTable& table);
+
+} // namespace kv
