@@ -20,8 +20,8 @@ std::vector<std::string> Texts(const MenuModel& menu) {
 
 TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     MenuModel bar = MainMenu();
-    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Go", "Setup", "Tools",
-                                                    "DFM", "AOI", "Macro", "Help"}));
+    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Insert", "Go", "Setup",
+                                                    "Tools", "DFM", "AOI", "Macro", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
                                         "Routing"}));
@@ -99,7 +99,7 @@ TEST(MainMenuLayout, AMissingAnchorSkipsItsStep) {
     bar.items.erase(bar.items.begin() + FindMenuItemByName(bar, "Tools"));
     AssembleRunTimeMenus(bar);
     EXPECT_EQ(Texts(bar),
-              (std::vector<std::string>{"File", "Edit", "View", "Go", "Setup", "Help"}));
+              (std::vector<std::string>{"File", "Edit", "View", "Insert", "Go", "Setup", "Help"}));
 }
 
 } // namespace

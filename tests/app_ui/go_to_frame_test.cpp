@@ -1,12 +1,21 @@
 #include "app/document/open_document.hpp"
 #include "app/frame/favourites.hpp"
+#include "app/frame/frame_data.hpp"
 #include "app/frame/frame_settings.hpp"
+#include "app/frame/well_formed_method.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/dialogs/frame_dialogs.hpp"
 #include "app/ui/dialogs/go_to_dialogs.hpp"
+#include "board/elements/element_bbox.hpp"
+#include "board/job.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/board_extents.hpp"
+#include "board/walks/board_walks.hpp"
 #include "edit/edit_overlay.hpp"
+#include "foundation/numbers/field_checks.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/unit_system.hpp"
 #include "macro/macro_recorder.hpp"
 #include "platform/clipboard.hpp"
@@ -18,6 +27,7 @@
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <QLineEdit>
 #include <QMenuBar>
@@ -41,6 +51,7 @@ protected:
         Favourites() = FAVOURITE_LISTS{};
         TheEditOverlay().SetRelativeInUse(false);
         view::TheFrame().rect = savedFrame_;
+        SetWellFormedMethod(savedMethod_);
     }
 
     void Load() {
@@ -103,7 +114,18 @@ protected:
         ASSERT_EQ(steps.Run(), "") << text;
     }
 
+    // The elements of the insertion layers whose box is the box.
+    static int ElementsWithBox(const lRECT& box) {
+        int count = 0;
+        ForEachElementInLayers(view::LayersForInsert(CurrentJob()), [&] {
+            count += ElementBBox(Board().currentDbp, false) == box ? 1 : 0;
+            return true;
+        });
+        return count;
+    }
+
     lRECT savedFrame_ = view::TheFrame().rect;
+    WellFormedMethod savedMethod_ = GetWellFormedMethod();
 };
 
 TEST_F(GoToFrameTest, MoveToReadsExpressions) {
@@ -121,6 +143,39 @@ TEST_F(GoToFrameTest, MoveToReadsExpressions) {
     }
     const std::string recorded = TheMacroRecorder().text;
     EXPECT_NE(recorded.find("\tCAM.MoveCursor( 12.5, 0 )\r\n"), std::string::npos) << recorded;
+}
+
+TEST_F(GoToFrameTest, MoveToRefusesAPointPastTheCoordinateRange) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    const std::size_t before = boxes.size();
+    bool stayedOpen = false;
+    bool xFocused = false;
+    UserSteps steps;
+    AddChoice(steps, kCmdGoToCoordinates);
+    steps
+        .Then(
+            "the Move To dialog", [] { return Shown<CMoveToDlg>() != nullptr; },
+            [] {
+                QWidget& dialog = *Shown<CMoveToDlg>();
+                TypeText(dialog, "20000");
+                PressKey(dialog, Qt::Key_Return);
+            })
+        .Then(
+            "the refusal answered",
+            [&] { return boxes.size() > before && Shown<CMoveToDlg>() != nullptr; },
+            [&] {
+                QWidget& dialog = *Shown<CMoveToDlg>();
+                stayedOpen = true;
+                xFocused = dialog.focusWidget() == dialog.findChild<QLineEdit*>("x");
+                PressKey(dialog, Qt::Key_Escape);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(xFocused);
+    ASSERT_EQ(boxes.size(), before + 1);
+    EXPECT_EQ(boxes.back(), ValueRefusal(20000, CoordinateRangeText()));
+    EXPECT_EQ(Crosshair(), (lPOINT{0, 0}));
 }
 
 TEST_F(GoToFrameTest, RelativeIncrementalEntryStartsAtZeroAndAddsTheCursor) {
@@ -196,12 +251,17 @@ TEST_F(GoToFrameTest, PasteFillsTheFieldsOrSaysWhy) {
         {"a", "-1.5", "2", "Text is not a valid number:\n a"},
         {"1 2 3", "-1.5", "2", "There are more than two items in the clipboard:\n 1 2 3"},
     };
+    // Each paste waits until the one before it has ended: a refusal's box
+    // runs its own event loop.
+    std::size_t done = 0;
     UserSteps steps;
     AddChoice(steps, kCmdGoToCoordinates);
-    for (const auto& c : cases) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
         steps.Then(
-            std::string("paste of ") + c.clipboard, [] { return Shown<CMoveToDlg>() != nullptr; },
-            [this, c] {
+            std::string("paste of ") + c.clipboard,
+            [&done, i] { return done == i && Shown<CMoveToDlg>() != nullptr; },
+            [this, c, &done] {
                 QWidget& dialog = *Shown<CMoveToDlg>();
                 platform::Clipboard().SetText(c.clipboard);
                 const std::size_t before = boxes.size();
@@ -212,10 +272,14 @@ TEST_F(GoToFrameTest, PasteFillsTheFieldsOrSaysWhy) {
                 }
                 EXPECT_EQ(Field(dialog, "x"), c.x) << c.clipboard;
                 EXPECT_EQ(Field(dialog, "y"), c.y) << c.clipboard;
+                ++done;
             });
     }
     steps.Then(
-        "Cancel", [] { return Shown<CMoveToDlg>() != nullptr; },
+        "Cancel",
+        [&done, count = std::size(cases)] {
+            return done == count && Shown<CMoveToDlg>() != nullptr;
+        },
         [] { PressKey(*Shown<CMoveToDlg>(), Qt::Key_Escape); });
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(Crosshair(), (lPOINT{0, 0}));
@@ -290,6 +354,99 @@ TEST_F(GoToFrameTest, FavouritePositionsKeepTheirPlaceAcrossUnits) {
     EXPECT_EQ(first->text().toStdString(), "(empty)");
     EXPECT_FALSE(Frame().Commands().Find(kCmdFavouritePositionFirst + 1)->isVisible());
     ASSERT_TRUE(SetDatabaseUnitSystem(kUnitsMm, false));
+}
+
+TEST_F(GoToFrameTest, SurroundFramesTheActiveDataWithTheTypedMargins) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    UserSteps steps;
+    AddChoice(steps, kCmdSurroundAllData);
+    steps.Then(
+        "the margins dialog", [] { return Shown<CFrameDataDlg>() != nullptr; },
+        [] {
+            QWidget& dialog = *Shown<CFrameDataDlg>();
+            TypeInto(dialog, "marginX", "1");
+            TypeInto(dialog, "marginY", "0.1in");
+            PressKey(dialog, Qt::Key_Return);
+        });
+    ASSERT_EQ(steps.Run(), "");
+    lRECT expected = GetPickedLayersExtent(view::GetActiveLayers(CurrentJob()), false, false, true);
+    expected.InflateXY(Mm(1), Mm(2.54));
+    EXPECT_EQ(view::TheFrame().rect, expected);
+    EXPECT_EQ(FrameCommandSettings().marginY, Mm(2.54));
+
+    // No data in the layers: error 144, the frame kept.
+    FRAME_DATA_REQUEST empty;
+    empty.layers.Set(200, true);
+    EXPECT_FALSE(FrameAllData(view::TheView(), empty));
+    EXPECT_EQ(LastErrorText(), "Error 144:\nThere is no data in active layers");
+    EXPECT_EQ(view::TheFrame().rect, expected);
+}
+
+TEST_F(GoToFrameTest, CentreOfDataNeedsAFrameAndCentringMovesTheData) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    ASSERT_TRUE(
+        view::SetFrameRect(view::TheView(), view::TheFrame(), {Mm(3), Mm(3), Mm(3), Mm(3)}));
+    Choose(kCmdGoToCentreOfData);
+    EXPECT_EQ(LastErrorText(), "Frame is null. Please create a non-null frame around elements");
+    EXPECT_EQ(Crosshair(), (lPOINT{0, 0}));
+
+    const SET_OF_SMALL_INTS layers = view::GetActiveLayers(CurrentJob());
+    const lRECT data = GetPickedLayersExtent(layers, false, false, false);
+    const lRECT frame{data.minx - Mm(10), data.miny - Mm(20), data.maxx + Mm(30),
+                      data.maxy + Mm(40)};
+    ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), frame));
+    const lPOINT centre = FramedDataCentre(layers, frame, false);
+    Choose(kCmdGoToCentreOfData);
+    EXPECT_EQ(Crosshair(), centre);
+
+    ASSERT_TRUE(CenterDataInFrame(view::TheView(), layers));
+    const lPOINT frameCentre{
+        static_cast<std::int32_t>((std::int64_t{frame.minx} + frame.maxx) / 2),
+        static_cast<std::int32_t>((std::int64_t{frame.miny} + frame.maxy) / 2)};
+    EXPECT_EQ(FramedDataCentre(layers, frame, false), frameCentre);
+    EXPECT_EQ(Crosshair(), frameCentre);
+}
+
+TEST_F(GoToFrameTest, AFrameSizedPolygonIsRecordedAndInserted) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    const lRECT frame{Mm(1), Mm(2), Mm(13), Mm(9)};
+    ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), frame));
+    ASSERT_EQ(ElementsWithBox(frame), 0);
+    EXPECT_FALSE(Frame().Commands().Find(kCmdFrameSizedContour)->isEnabled());
+    Choose(kCmdMacroRecord);
+    Choose(kCmdFrameSizedPolygon);
+    // One region in each insertion layer.
+    EXPECT_EQ(ElementsWithBox(frame), view::LayersForInsert(CurrentJob()).Count());
+    const std::string recorded = TheMacroRecorder().text;
+    EXPECT_NE(recorded.find("\tCAM.InsertFrameSizedPolygon\r\n"), std::string::npos) << recorded;
+    EXPECT_EQ(recorded.find("InsertElement"), std::string::npos) << recorded;
+}
+
+TEST_F(GoToFrameTest, ThePolygonMethodDialogStoresAndRecordsTheChoice) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    SetWellFormedMethod(WellFormedMethod::EvenOdd);
+    Choose(kCmdMacroRecord);
+    UserSteps steps;
+    AddChoice(steps, kCmdWellFormedMethod);
+    steps.Then(
+        "the method dialog", [] { return Shown<CPolyWFMethodDlg>() != nullptr; },
+        [] {
+            QWidget& dialog = *Shown<CPolyWFMethodDlg>();
+            PressKey(dialog, Qt::Key_Down);
+            PressKey(dialog, Qt::Key_Return);
+        });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(GetWellFormedMethod(), WellFormedMethod::NonZeroFill);
+    const std::string recorded = TheMacroRecorder().text;
+    EXPECT_NE(recorded.find("\tCAM.WellFormedMethod=\"Non-zero fill\"\r\n"), std::string::npos)
+        << recorded;
+    EXPECT_FALSE(SetWellFormedMethodByName("Zigzag"));
+    EXPECT_TRUE(SetWellFormedMethodByName("even"));
+    EXPECT_EQ(GetWellFormedMethod(), WellFormedMethod::EvenOdd);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "app/frame/frame_corners.hpp"
 #include "app/frame/frame_data.hpp"
 #include "app/frame/frame_macro_codes.hpp"
+#include "app/frame/frame_sized_elements.hpp"
 #include "app/frame/go_to_points.hpp"
 #include "app/frame/well_formed_method.hpp"
 #include "automation/coordinate_texts.hpp"
@@ -59,6 +60,14 @@ void BindFrameMembers(DispatchTable& table) {
         const bool grab = arguments[0].ToBool();
         FileService().RecordMacroStatementCode(kMacroDragFrame, {grab});
         SetFrameGrab(grab ? -1 : 0);
+        return ScriptVariant();
+    });
+    table.BindMember("InsertFrameSizedPolygon", [](ScriptObjectFields&, Arguments) {
+        InsertFrameSizedPolygon(CurrentJob());
+        return ScriptVariant();
+    });
+    table.BindMember("InsertFrameSizedContour", [](ScriptObjectFields&, Arguments) {
+        InsertFrameSizedContour(CurrentJob());
         return ScriptVariant();
     });
     table.BindMember(

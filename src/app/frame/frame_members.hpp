@@ -5,8 +5,9 @@ namespace kv {
 class DispatchTable;
 
 // The automation's cursor and frame members: MoveCursor, FrameAllData,
-// CenterDataInFrame, MoveCursorToCenterOfFramedData, DragFrame and the
-// WellFormedMethod property.
+// CenterDataInFrame, MoveCursorToCenterOfFramedData, DragFrame,
+// InsertFrameSizedPolygon, InsertFrameSizedContour and the WellFormedMethod
+// property.
 void BindFrameMembers(DispatchTable& table);
 
 } // namespace kv

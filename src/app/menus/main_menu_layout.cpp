@@ -187,6 +187,14 @@ MenuModel FavouritePositionsMenu() {
     return menu;
 }
 
+MenuModel InsertMenu() {
+    MenuModel menu;
+    menu.items.push_back(PopupItem("Frame-&Sized", MenuOf({{"&Contour", kCmdFrameSizedContour},
+                                                           {"Pol&ygon", kCmdFrameSizedPolygon},
+                                                           {"&Pad...", kCmdFrameSizedPad}})));
+    return menu;
+}
+
 MenuModel GoMenu() {
     MenuModel menu = MenuOf({{"Coo&rdinates...", kCmdGoToCoordinates},
                              {"&Polar...", kCmdGoToPolar},
@@ -362,6 +370,7 @@ MenuModel BaseMainMenu() {
     bar.items.push_back(PopupItem("&File", FileMenu()));
     bar.items.push_back(PopupItem("&Edit", EditMenu()));
     bar.items.push_back(PopupItem("&View", ViewMenu()));
+    bar.items.push_back(PopupItem("&Insert", InsertMenu()));
     bar.items.push_back(PopupItem("&Go", GoMenu()));
     bar.items.push_back(PopupItem("&Setup", SetupMenu()));
     bar.items.push_back(PopupItem("&Tools", ToolsMenu()));

@@ -4,6 +4,7 @@
 #include "app/frame/frame_data.hpp"
 #include "app/frame/frame_macro_codes.hpp"
 #include "app/frame/frame_settings.hpp"
+#include "app/frame/frame_sized_elements.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/dialogs/frame_dialogs.hpp"
@@ -80,6 +81,16 @@ void AddFrameCommands(CommandTable& commands, QWidget* owner, view::CZorb7View& 
                                               CamSettings().Get(settings::kFrameCornersBox));
                        },
                        {},
+                       {}});
+    commands.SetHooks(kCmdFrameSizedPolygon,
+                      {[] { InsertFrameSizedPolygon(CurrentJob()); }, {}, {}});
+    commands.SetHooks(kCmdFrameSizedContour,
+                      {[] { InsertFrameSizedContour(CurrentJob()); },
+                       [] { return static_cast<bool>(FrameSizedSeams().contourLayers); },
+                       {}});
+    commands.SetHooks(kCmdFrameSizedPad,
+                      {[] { InsertFrameSizedPad(CurrentJob()); },
+                       [] { return static_cast<bool>(FrameSizedSeams().framePadRecord); },
                        {}});
     commands.SetHooks(kCmdWellFormedMethod, {[owner] {
                                                  CPolyWFMethodDlg dialog(owner);
