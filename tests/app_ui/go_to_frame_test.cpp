@@ -186,6 +186,7 @@ TEST_F(GoToFrameTest, RelativeIncrementalEntryStartsAtZeroAndAddsTheCursor) {
     PutCrosshair({Mm(5), Mm(7)});
     std::string shownX;
     std::string shownY;
+    bool selected = false;
     UserSteps steps;
     AddChoice(steps, kCmdGoToCoordinates);
     steps.Then(
@@ -194,12 +195,15 @@ TEST_F(GoToFrameTest, RelativeIncrementalEntryStartsAtZeroAndAddsTheCursor) {
             QWidget& dialog = *Shown<CMoveToDlg>();
             shownX = Field(dialog, "x");
             shownY = Field(dialog, "y");
+            auto* x = dialog.findChild<QLineEdit*>(QStringLiteral("x"));
+            selected = x->hasFocus() && x->selectedText() == x->text();
             TypeText(dialog, "1.5");
             PressKey(dialog, Qt::Key_Return);
         });
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(shownX, "0");
     EXPECT_EQ(shownY, "0");
+    EXPECT_TRUE(selected);
     EXPECT_EQ(Crosshair(), (lPOINT{Mm(6.5), Mm(7)}));
 }
 
@@ -256,11 +260,26 @@ TEST_F(GoToFrameTest, PasteFillsTheFieldsOrSaysWhy) {
     std::size_t done = 0;
     UserSteps steps;
     AddChoice(steps, kCmdGoToCoordinates);
+    steps.Then(
+        "Copy", [] { return Shown<CMoveToDlg>() != nullptr; },
+        [this, &done] {
+            QWidget& dialog = *Shown<CMoveToDlg>();
+            ClickOn(*dialog.findChild<QPushButton*>(QStringLiteral("copy")));
+            EXPECT_EQ(platform::Clipboard().Text(), "0 0");
+            EXPECT_EQ(Pane(1), "Copied \"0 0\" to clipboard");
+            // One number goes to the focused field.
+            TypeInto(dialog, "y", "4");
+            platform::Clipboard().SetText("-7");
+            ClickOn(*dialog.findChild<QPushButton*>(QStringLiteral("paste")));
+            EXPECT_EQ(Field(dialog, "x"), "0");
+            EXPECT_EQ(Field(dialog, "y"), "-7");
+            ++done;
+        });
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
         steps.Then(
             std::string("paste of ") + c.clipboard,
-            [&done, i] { return done == i && Shown<CMoveToDlg>() != nullptr; },
+            [&done, i] { return done == i + 1 && Shown<CMoveToDlg>() != nullptr; },
             [this, c, &done] {
                 QWidget& dialog = *Shown<CMoveToDlg>();
                 platform::Clipboard().SetText(c.clipboard);
@@ -278,7 +297,7 @@ TEST_F(GoToFrameTest, PasteFillsTheFieldsOrSaysWhy) {
     steps.Then(
         "Cancel",
         [&done, count = std::size(cases)] {
-            return done == count && Shown<CMoveToDlg>() != nullptr;
+            return done == count + 1 && Shown<CMoveToDlg>() != nullptr;
         },
         [] { PressKey(*Shown<CMoveToDlg>(), Qt::Key_Escape); });
     ASSERT_EQ(steps.Run(), "");
@@ -370,7 +389,8 @@ TEST_F(GoToFrameTest, SurroundFramesTheActiveDataWithTheTypedMargins) {
             PressKey(dialog, Qt::Key_Return);
         });
     ASSERT_EQ(steps.Run(), "");
-    lRECT expected = GetPickedLayersExtent(view::GetActiveLayers(CurrentJob()), false, false, true);
+    // Drawn with their widths: the filled display is on.
+    lRECT expected = GetPickedLayersExtent(view::GetActiveLayers(CurrentJob()), true, false, true);
     expected.InflateXY(Mm(1), Mm(2.54));
     EXPECT_EQ(view::TheFrame().rect, expected);
     EXPECT_EQ(FrameCommandSettings().marginY, Mm(2.54));

@@ -48,8 +48,8 @@ TEST_F(ShellTest, HelpPrintsItsTextAndEndsWithoutAWindow) {
 TEST_F(ShellTest, StartsWithTheMenusInOrderAndTellsWhereTheSettingsCameFrom) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(MenuTitles(Frame()),
-              (std::vector<std::string>{"File", "Edit", "View", "Setup", "Tools", "DFM", "AOI",
-                                        "Macro", "Help"}));
+              (std::vector<std::string>{"File", "Edit", "View", "Insert", "Go", "Setup", "Tools",
+                                        "DFM", "AOI", "Macro", "Help"}));
     EXPECT_EQ(Pane(1), "Settings loaded from: " + SettingsPath());
     // Beside the registry store, never in the home folder itself.
     const std::string settingsFile = root + "/config/Tessaralon/Kelvarine/kelvarine.cfg";

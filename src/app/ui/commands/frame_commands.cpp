@@ -13,6 +13,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "view/colours/render_colours.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/selection/current_state.hpp"
@@ -44,6 +45,7 @@ void SurroundAllData(QWidget* owner) {
     request.marginX = settings.marginX;
     request.marginY = settings.marginY;
     request.withScratch = settings.considerScratch;
+    request.withAperture = !view::RenderSettings().tracesAsOutlines;
     FrameAllData(view::TheView(), request);
 }
 

@@ -49,6 +49,8 @@ QPushButton* AddButton(QHBoxLayout& row, QWidget& owner, const char* name, const
     auto* button = new QPushButton(QString::fromUtf8(text), &owner);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
+    // A click leaves the focus in the field that Paste fills.
+    button->setFocusPolicy(Qt::TabFocus);
     row.addWidget(button);
     return button;
 }
