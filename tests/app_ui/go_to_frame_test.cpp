@@ -13,9 +13,12 @@
 #include "board/walks/board_walks.hpp"
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/field_checks.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "job/settings/unit_system.hpp"
 #include "macro/macro_recorder.hpp"
 #include "platform/clipboard.hpp"
@@ -51,6 +54,7 @@ protected:
         Favourites() = FAVOURITE_LISTS{};
         TheEditOverlay().SetRelativeInUse(false);
         view::TheFrame().rect = savedFrame_;
+        CamSettings().Set(settings::kFrameCornersBox, savedDefaultFrame_);
         SetWellFormedMethod(savedMethod_);
     }
 
@@ -125,6 +129,7 @@ protected:
     }
 
     lRECT savedFrame_ = view::TheFrame().rect;
+    lRECT savedDefaultFrame_ = CamSettings().Get(settings::kFrameCornersBox);
     WellFormedMethod savedMethod_ = GetWellFormedMethod();
 };
 
@@ -322,6 +327,45 @@ TEST_F(GoToFrameTest, EqualCornerXKeepsTheFrameWidth) {
         });
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(view::TheFrame().rect, (lRECT{Mm(2), Mm(1), Mm(12), Mm(5)}));
+}
+
+TEST_F(GoToFrameTest, CornersComeFromTheDataOrTheDefaultFrame) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), {0, 0, Mm(10), Mm(8)}));
+    Choose(kCmdFrameMakeDefault);
+    ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), {0, 0, Mm(1), Mm(1)}));
+    FrameCommandSettings().marginX = Mm(1);
+    std::string aroundX;
+    std::string defaultX;
+    UserSteps steps;
+    AddChoice(steps, kCmdFrameCorners);
+    steps.Then(
+        "the corners dialog", [] { return Shown<CSetupFrameCorners>() != nullptr; },
+        [&] {
+            QWidget& dialog = *Shown<CSetupFrameCorners>();
+            ClickOn(*dialog.findChild<QPushButton*>(QStringLiteral("aroundData")));
+            aroundX = Field(dialog, "firstX");
+            ClickOn(*dialog.findChild<QPushButton*>(QStringLiteral("toDefault")));
+            defaultX = Field(dialog, "secondX");
+            PressKey(dialog, Qt::Key_Return);
+        });
+    ASSERT_EQ(steps.Run(), "");
+    const lRECT data = GetAllLayersExtent();
+    EXPECT_EQ(aroundX, FormatLengthDouble(data.minx - Mm(1)));
+    EXPECT_EQ(defaultX, "10");
+    EXPECT_EQ(view::TheFrame().rect, (lRECT{0, 0, Mm(10), Mm(8)}));
+
+    ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), {0, 0, Mm(1), Mm(1)}));
+    Choose(kCmdFrameFromDefault);
+    EXPECT_EQ(view::TheFrame().rect, (lRECT{0, 0, Mm(10), Mm(8)}));
+
+    Choose(kCmdGrabFrameLowerLeft);
+    EXPECT_EQ(view::TheFrame().mode, view::FrameCornerMode::Move);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Frame().Commands().Find(kCmdGrabFrameLowerLeft)->isChecked());
+    Choose(kCmdGrabFrameLowerLeft);
+    EXPECT_EQ(view::TheFrame().mode, view::FrameCornerMode::None);
 }
 
 TEST_F(GoToFrameTest, FrameCornerStepsThroughTheCorners) {
