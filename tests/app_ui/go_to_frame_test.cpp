@@ -51,7 +51,9 @@ protected:
     ~GoToFrameTest() override {
         TheMacroRecorder().Reset();
         FrameCommandSettings() = FRAME_COMMAND_SETTINGS{};
-        Favourites() = FAVOURITE_LISTS{};
+        while (!FavouritePositions().Entries().empty()) {
+            FavouritePositions().Remove(0);
+        }
         TheEditOverlay().SetRelativeInUse(false);
         view::TheFrame().rect = savedFrame_;
         CamSettings().Set(settings::kFrameCornersBox, savedDefaultFrame_);
@@ -392,8 +394,8 @@ TEST_F(GoToFrameTest, FavouritePositionsKeepTheirPlaceAcrossUnits) {
     Load();
     PutCrosshair({Mm(12.345), Mm(-2.5)});
     Choose(kCmdAddFavouritePosition);
-    ASSERT_EQ(Favourites().positions.size(), 1U);
-    EXPECT_EQ(Pane(1), "Added: " + Favourites().positions[0]);
+    ASSERT_EQ(FavouritePositions().Entries().size(), 1U);
+    EXPECT_EQ(Pane(1), "Added: " + FavouritePositions().Entries()[0]);
     ASSERT_TRUE(SetDatabaseUnitSystem(kUnitsInch, false));
     PutCrosshair({0, 0});
     Frame().Commands().UpdateEnablers();
@@ -402,21 +404,33 @@ TEST_F(GoToFrameTest, FavouritePositionsKeepTheirPlaceAcrossUnits) {
     EXPECT_EQ(Crosshair(), (lPOINT{Mm(12.345), Mm(-2.5)}));
 
     // An older entry has no unit: it is read in the current units.
-    Favourites().positions.push_back("1, 2, " + std::to_string(view::TheView().zoom));
+    FavouritePositions().Add("1, 2, " + std::to_string(view::TheView().zoom));
     Frame().Commands().UpdateEnablers();
-    Choose(kCmdFavouritePositionFirst + 1);
+    Choose(kCmdFavouritePositionFirst);
     const double inch = UnitsToDatabaseFactor(kUnitsInch);
     EXPECT_EQ(Crosshair(), (lPOINT{RoundToInt(inch), RoundToInt(2 * inch)}));
 
     Choose(kCmdRemoveFavouritePositions);
     Frame().Commands().UpdateEnablers();
-    EXPECT_TRUE(Favourites().positions.empty());
+    EXPECT_TRUE(FavouritePositions().Entries().empty());
     QAction* first = Frame().Commands().Find(kCmdFavouritePositionFirst);
     EXPECT_TRUE(first->isVisible());
     EXPECT_FALSE(first->isEnabled());
     EXPECT_EQ(first->text().toStdString(), "(empty)");
     EXPECT_FALSE(Frame().Commands().Find(kCmdFavouritePositionFirst + 1)->isVisible());
     ASSERT_TRUE(SetDatabaseUnitSystem(kUnitsMm, false));
+}
+
+TEST_F(GoToFrameTest, FavouritePositionsAreKeptForTheNextStart) {
+    ASSERT_TRUE(Start());
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    Choose(kCmdAddFavouritePosition);
+    const std::vector<std::string> added = FavouritePositions().Entries();
+    ASSERT_EQ(added.size(), 1U);
+    Exit();
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(FavouritePositions().Entries(), added);
 }
 
 TEST_F(GoToFrameTest, SurroundFramesTheActiveDataWithTheTypedMargins) {

@@ -12,7 +12,6 @@
 #include "foundation/text/macro_args.hpp"
 #include "view/navigation/view_position.hpp"
 
-#include <algorithm>
 #include <cmath>
 
 namespace kv {
@@ -32,9 +31,14 @@ std::optional<std::int32_t> ReadCoordinate(const std::string& field, int unitsCo
 
 } // namespace
 
-FAVOURITE_LISTS& Favourites() {
-    static FAVOURITE_LISTS lists;
-    return lists;
+RecentFileList& FavouritePositions() {
+    static RecentFileList list("Favorite Positions", "XYZ", kMaxFavouritePositions);
+    return list;
+}
+
+RecentFileList& FavouriteFolders() {
+    static RecentFileList list("Favorite Directories", "Dir", kMaxFavouriteFolders);
+    return list;
 }
 
 std::string_view FavouriteEntryText(std::string_view entry) {
@@ -85,24 +89,9 @@ bool GoToFavouritePosition(view::VIEW_STATE& view, std::string_view entry) {
 }
 
 std::string AddCurrentFavouritePosition(const view::VIEW_STATE& view) {
-    std::vector<std::string>& positions = Favourites().positions;
-    if (positions.size() == kMaxFavouritePositions) {
-        positions.erase(positions.begin());
-    }
-    positions.push_back(FavouritePositionText(view.crosshair, view.zoom));
-    return positions.back();
-}
-
-bool AddFavouriteFolder(const std::string& folder) {
-    std::vector<std::string>& folders = Favourites().folders;
-    if (std::find(folders.begin(), folders.end(), folder) != folders.end()) {
-        return false;
-    }
-    if (folders.size() == kMaxFavouriteFolders) {
-        folders.erase(folders.begin());
-    }
-    folders.push_back(folder);
-    return true;
+    const std::string entry = FavouritePositionText(view.crosshair, view.zoom);
+    FavouritePositions().Add(entry);
+    return entry;
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/document/recent_files.hpp"
 #include "geometry/primitives/point.hpp"
 #include "view/navigation/view_state.hpp"
 
@@ -7,18 +8,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kv {
 
-// The favourite view positions and folders the Go and Setup menus list.
-struct FAVOURITE_LISTS {
-    std::vector<std::string> positions;
-    std::vector<std::string> folders;
-};
-FAVOURITE_LISTS& Favourites();
+// The favourite view positions ("Favorite Positions", "XYZ1".."XYZ6") and
+// folders ("Favorite Directories", "Dir1".."Dir5") the Go and Setup menus
+// list, newest first, kept in the store once the frame loads them.
 inline constexpr std::size_t kMaxFavouritePositions = 6;
 inline constexpr std::size_t kMaxFavouriteFolders = 5;
+RecentFileList& FavouritePositions();
+RecentFileList& FavouriteFolders();
 
 // The part of an entry after its last backslash, the whole entry without one.
 std::string_view FavouriteEntryText(std::string_view entry);
@@ -38,11 +37,7 @@ std::optional<FAVOURITE_POSITION> ParseFavouritePosition(std::string_view entry)
 // changes); "Parameters are incorrect in current units" and false otherwise.
 bool GoToFavouritePosition(view::VIEW_STATE& view, std::string_view entry);
 
-// Adds the cursor point and zoom, at most kMaxFavouritePositions kept (the
-// oldest goes); returns the entry.
+// Adds the cursor point and zoom first; returns the entry.
 std::string AddCurrentFavouritePosition(const view::VIEW_STATE& view);
-// A folder not yet listed, at most kMaxFavouriteFolders kept; false when it
-// was there.
-bool AddFavouriteFolder(const std::string& folder);
 
 } // namespace kv

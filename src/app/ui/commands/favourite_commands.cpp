@@ -33,27 +33,34 @@ void AddPositionCommands(CommandTable& commands) {
     commands.SetHooks(
         kCmdAddFavouritePosition,
         {[] { StatusMessage("Added: %s", AddCurrentFavouritePosition(view::TheView())); }, {}, {}});
-    commands.SetHooks(kCmdRemoveFavouritePositions, {[] { Favourites().positions.clear(); },
-                                                     [] { return !Favourites().positions.empty(); },
-                                                     {}});
+    commands.SetHooks(kCmdRemoveFavouritePositions,
+                      {[] {
+                           RecentFileList& positions = FavouritePositions();
+                           while (!positions.Entries().empty()) {
+                               positions.Remove(positions.Entries().size() - 1);
+                           }
+                       },
+                       [] { return !FavouritePositions().Entries().empty(); },
+                       {}});
     for (std::size_t i = 0; i < kMaxFavouritePositions; ++i) {
         const int id = kCmdFavouritePositionFirst + static_cast<int>(i);
         commands.SetHooks(
-            id,
-            {[i] {
-                 const std::vector<std::string>& positions = Favourites().positions;
-                 if (i < positions.size()) {
-                     GoToFavouritePosition(view::TheView(), positions[i]);
-                 }
-             },
-             [&commands, id, i] { return ShowListEntry(commands, id, Favourites().positions, i); },
-             {}});
+            id, {[i] {
+                     const std::vector<std::string>& positions = FavouritePositions().Entries();
+                     if (i < positions.size()) {
+                         GoToFavouritePosition(view::TheView(), positions[i]);
+                     }
+                 },
+                 [&commands, id, i] {
+                     return ShowListEntry(commands, id, FavouritePositions().Entries(), i);
+                 },
+                 {}});
     }
 }
 
 void AddFolderCommands(CommandTable& commands, QWidget* owner) {
     commands.SetHooks(kCmdAddCurrentFavouriteFolder,
-                      {[] { AddFavouriteFolder(GetCurrentFolder(true)); },
+                      {[] { FavouriteFolders().Add(GetCurrentFolder(true)); },
                        [&commands] {
                            if (QAction* item = commands.Find(kCmdAddCurrentFavouriteFolder)) {
                                item->setText(QString::fromStdString(
@@ -66,7 +73,7 @@ void AddFolderCommands(CommandTable& commands, QWidget* owner) {
                       {[owner] {
                            std::string folder = GetCurrentFolder(false);
                            if (SelectFolder(folder, "Add New Favorite", owner)) {
-                               AddFavouriteFolder(folder);
+                               FavouriteFolders().Add(folder);
                                StatusMessage("Added directory '%s'", folder);
                            }
                        },
@@ -74,16 +81,17 @@ void AddFolderCommands(CommandTable& commands, QWidget* owner) {
                        {}});
     for (std::size_t i = 0; i < kMaxFavouriteFolders; ++i) {
         const int id = kCmdFavouriteFolderFirst + static_cast<int>(i);
-        commands.SetHooks(id, {[i] {
-                                   const std::vector<std::string>& folders = Favourites().folders;
-                                   if (i < folders.size()) {
-                                       SetCurrentFolderFromPath(folders[i]);
-                                   }
-                               },
-                               [&commands, id, i] {
-                                   return ShowListEntry(commands, id, Favourites().folders, i);
-                               },
-                               {}});
+        commands.SetHooks(
+            id, {[i] {
+                     const std::vector<std::string>& folders = FavouriteFolders().Entries();
+                     if (i < folders.size()) {
+                         SetCurrentFolderFromPath(folders[i]);
+                     }
+                 },
+                 [&commands, id, i] {
+                     return ShowListEntry(commands, id, FavouriteFolders().Entries(), i);
+                 },
+                 {}});
     }
 }
 

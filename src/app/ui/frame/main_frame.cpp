@@ -8,6 +8,7 @@
 #include "app/document/open_files.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/document/sample_job.hpp"
+#include "app/frame/favourites.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
 #include "app/shell/app_messages.hpp"
@@ -120,6 +121,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     }
     RecentFiles().Load(registryRoot_);
     RecentMacros().Load(registryRoot_);
+    FavouritePositions().Load(registryRoot_);
+    FavouriteFolders().Load(registryRoot_);
     SetRunState(kRunRunning);
 }
 
