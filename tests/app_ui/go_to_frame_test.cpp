@@ -214,6 +214,28 @@ TEST_F(GoToFrameTest, RelativeIncrementalEntryStartsAtZeroAndAddsTheCursor) {
     EXPECT_EQ(Crosshair(), (lPOINT{Mm(6.5), Mm(7)}));
 }
 
+TEST_F(GoToFrameTest, TheOriginButtonsCloseTheDialogAndMoveTheCursor) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    Load();
+    TheEditOverlay().SetRelativeOrigin({Mm(2), Mm(3)});
+    for (const auto& [button, expected] :
+         {std::pair{"relOrigin", lPOINT{Mm(2), Mm(3)}}, std::pair{"absOrigin", lPOINT{0, 0}}}) {
+        PutCrosshair({Mm(5), Mm(5)});
+        UserSteps steps;
+        AddChoice(steps, kCmdGoToCoordinates);
+        steps.Then(
+            "the Move To dialog", [] { return Shown<CMoveToDlg>() != nullptr; },
+            [name = button] {
+                QWidget& dialog = *Shown<CMoveToDlg>();
+                ClickOn(*dialog.findChild<QPushButton*>(QString::fromLatin1(name)));
+            });
+        ASSERT_EQ(steps.Run(), "") << button;
+        EXPECT_EQ(TopWindow(), nullptr) << button;
+        EXPECT_EQ(Crosshair(), expected) << button;
+    }
+    TheEditOverlay().SetRelativeOrigin({0, 0});
+}
+
 TEST_F(GoToFrameTest, PolarAnglesOutsideAFullTurnAreRefused) {
     KV_SKIP_WITHOUT_SAMPLES();
     Load();
