@@ -14,6 +14,7 @@
 #include "view/overlays/view_frame.hpp"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ui/dialog_exchange.hpp"
+#include "geometry/primitives/rect.hpp"
 
 class QCheckBox;
 class QLineEdit;
@@ -34,7 +35,7 @@ protected:
     void DoDataExchange(DialogExchange& exchange) override;
 
 private:
-    void ShowBox(const struct lRECT& box);
+    void ShowBox(const lRECT& box);
 
     QLineEdit* fields_[4];
     QPushButton* aroundData_;
