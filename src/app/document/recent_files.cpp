@@ -19,7 +19,7 @@ std::string RecentFileList::EntryName(std::size_t index) const {
 void RecentFileList::Load(const std::string& registryRoot) {
     key_ = registryRoot + "/" + section_;
     entries_.clear();
-    for (std::size_t i = 0; i < kSize; ++i) {
+    for (std::size_t i = 0; i < capacity_; ++i) {
         std::string path = RegReadString(HKEY_CURRENT_USER, key_, EntryName(i).c_str());
         if (!path.empty()) {
             entries_.push_back(std::move(path));
@@ -30,7 +30,7 @@ void RecentFileList::Load(const std::string& registryRoot) {
 
 void RecentFileList::Add(const std::string& path) {
     std::erase(entries_, path);
-    if (entries_.size() == kSize) {
+    if (entries_.size() == capacity_) {
         entries_.pop_back();
     }
     entries_.emplace_back(path);
@@ -66,7 +66,7 @@ void RecentFileList::Save() const {
     if (key_.empty()) {
         return;
     }
-    for (std::size_t i = 0; i < kSize; ++i) {
+    for (std::size_t i = 0; i < capacity_; ++i) {
         const std::string name = EntryName(i);
         if (i < entries_.size()) {
             RegWriteString(HKEY_CURRENT_USER, key_, name, entries_[i].c_str());

@@ -8,20 +8,20 @@
 
 namespace kv {
 
-// A recent-files list: the last 10 paths, newest first, kept in a section
-// below a registry key as entries named by a prefix and 1..10. Each change
-// is written at once.
+// A recent-files list: the last 10 paths (or the capacity given), newest
+// first, kept in a section below a registry key as entries named by a prefix
+// and 1..10. Each change is written at once.
 class RecentFileList {
 public:
     static constexpr std::size_t kSize = 10;
 
     explicit RecentFileList(std::string section = "Recent File List",
-                            std::string entryPrefix = "File")
-        : section_(std::move(section)), entryPrefix_(std::move(entryPrefix)) {}
+                            std::string entryPrefix = "File", std::size_t capacity = kSize)
+        : section_(std::move(section)), entryPrefix_(std::move(entryPrefix)), capacity_(capacity) {}
 
     // Reads the list kept below the key, which later changes go to.
     void Load(const std::string& registryRoot);
-    // Moves or puts the path first, dropping the oldest past kSize.
+    // Moves or puts the path first, dropping the oldest past the capacity.
     void Add(const std::string& path);
     void Remove(std::size_t index);
     // Takes off the last entry naming the path, letter case aside.
@@ -39,6 +39,7 @@ private:
 
     std::string section_;
     std::string entryPrefix_;
+    std::size_t capacity_;
     std::string key_;
     std::vector<std::string> entries_;
     std::function<void()> changed_;

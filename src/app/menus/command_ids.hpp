@@ -206,6 +206,33 @@ enum CommandId : int {
     kCmdSelectAll = 57642,
     kCmdClearSelection = 1232,
     kCmdInvertSelection = 1106,
+    // Go: typed coordinates, the frame's corners, the centre of the data,
+    // the absolute origin and the favourite positions.
+    kCmdGoToCoordinates = 33252,
+    kCmdGoToPolar = 33255,
+    kCmdGoToX = 33253,
+    kCmdGoToY = 33254,
+    kCmdGoToFrameCorner = 33148,
+    kCmdGoToCentreOfData = 32903,
+    kCmdGoToAbsoluteOrigin = 32901,
+    kCmdAddFavouritePosition = 33274,
+    kCmdRemoveFavouritePositions = 33361,
+    kCmdFavouritePositionFirst = 33629,
+    // Setup ▸ Frame, Setup ▸ Favorite Directories and the polygon repair.
+    kCmdGrabFrameLowerLeft = 33061,
+    kCmdGrabFrameUpperRight = 33095,
+    kCmdFrameCorners = 33106,
+    kCmdSurroundAllData = 32816,
+    kCmdFrameMakeDefault = 33240,
+    kCmdFrameFromDefault = 33576,
+    kCmdAddCurrentFavouriteFolder = 33250,
+    kCmdAddFavouriteFolder = 33251,
+    kCmdFavouriteFolderFirst = 33245,
+    kCmdWellFormedMethod = 33729,
+    // Insert ▸ Frame-Sized.
+    kCmdFrameSizedContour = 32935,
+    kCmdFrameSizedPolygon = 32936,
+    kCmdFrameSizedPad = 32876,
 };
 
 } // namespace kv

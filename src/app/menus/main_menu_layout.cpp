@@ -195,10 +195,6 @@ MenuModel ViewMenu() {
     return menu;
 }
 
-MenuModel GoMenu() {
-    return MenuOf({{"&4 Corners Mode", kCmdFourCornersMode}});
-}
-
 MenuModel SelectMenu() {
     return MenuOf({{"Select &All", kCmdSelectAll},
                    {"&Clear Selection", kCmdClearSelection},
@@ -206,14 +202,6 @@ MenuModel SelectMenu() {
                    {"", 0},
                    {"&By Intersection...", kCmdSelectByIntersection},
                    {"Navigate Selection&...", kCmdNavigateSelection}});
-}
-
-MenuModel InsertMenu() {
-    return MenuOf({{"Paint (&+)", kCmdInsertAsPaint},
-                   {"Scratch (&-)", kCmdInsertAsScratch},
-                   {"", 0},
-                   {"C&lockwise Arc Mode", kCmdClockwiseArcMode},
-                   {"Into La&yers...", kCmdIntoLayers}});
 }
 
 MenuModel ComponentsMenu() {
@@ -236,12 +224,60 @@ MenuModel PlotterResolutionMenu() {
                    {"20000 dp&i", kCmdPlotterResolutionFirst + 8}});
 }
 
+MenuModel FavouritePositionsMenu() {
+    MenuModel menu = MenuOf({{"&Add Current XYZ", kCmdAddFavouritePosition},
+                             {"&Remove All", kCmdRemoveFavouritePositions},
+                             {"", 0}});
+    // Placeholders: the frame shows the entries in them, the first one always.
+    for (int i = 0; i < 6; ++i) {
+        menu.items.push_back(CommandItem("Favorite Position", kCmdFavouritePositionFirst + i));
+    }
+    return menu;
+}
+
+MenuModel InsertMenu() {
+    MenuModel menu = MenuOf({{"Paint (&+)", kCmdInsertAsPaint},
+                             {"Scratch (&-)", kCmdInsertAsScratch},
+                             {"", 0},
+                             {"C&lockwise Arc Mode", kCmdClockwiseArcMode},
+                             {"Into La&yers...", kCmdIntoLayers},
+                             {"", 0}});
+    menu.items.push_back(PopupItem("Frame-&Sized", MenuOf({{"&Contour", kCmdFrameSizedContour},
+                                                           {"Pol&ygon", kCmdFrameSizedPolygon},
+                                                           {"&Pad...", kCmdFrameSizedPad}})));
+    return menu;
+}
+
+MenuModel GoMenu() {
+    MenuModel menu = MenuOf({{"Coo&rdinates...", kCmdGoToCoordinates},
+                             {"&Polar...", kCmdGoToPolar},
+                             {"", 0},
+                             {"&Frame Corner", kCmdGoToFrameCorner},
+                             {"&4 Corners Mode", kCmdFourCornersMode},
+                             {"&Center Of Data", kCmdGoToCentreOfData},
+                             {"Absolute &Origin\tCtrl+Home", kCmdGoToAbsoluteOrigin},
+                             {"", 0}});
+    menu.items.push_back(PopupItem("Favorite &Positions", FavouritePositionsMenu()));
+    return menu;
+}
+
+MenuModel FavouriteDirectoriesMenu() {
+    MenuModel menu = MenuOf({{"&Add Current", kCmdAddCurrentFavouriteFolder},
+                             {"Add &To Favorites...", kCmdAddFavouriteFolder},
+                             {"", 0}});
+    // Placeholders: the frame shows the entries in them, the first one always.
+    for (int i = 0; i < 5; ++i) {
+        menu.items.push_back(CommandItem("Favorite Directory", kCmdFavouriteFolderFirst + i));
+    }
+    return menu;
+}
+
 MenuModel SetupMenu() {
     MenuModel menu = MenuOf({{"&Units...", 33581},
                              {"Remem&ber Directories", 33319},
                              {"&Drag View In Real Time", 33396},
                              {"Info To &Clipboard When Selecting", kCmdInfoToClipboard},
-                             {"Surround &All Data...", 32816},
+                             {"Surround &All Data...", kCmdSurroundAllData},
                              {"", 0},
                              {"&Undo Memory...", kCmdUndoMemory},
                              {"Restore &Factory Defaults...", kCmdRestoreFactoryDefaults},
@@ -259,6 +295,8 @@ MenuModel SetupMenu() {
                           {"Show Layer Type in Layers Toolbar", kCmdShowLayerTypeInLayersBar}})));
     MenuModel advanced;
     advanced.items.push_back(PopupItem("Plotter &Resolution", PlotterResolutionMenu()));
+    advanced.items.push_back(
+        CommandItem("Self-intersecting Poly&gon Correction...", kCmdWellFormedMethod));
     menu.items.push_back(PopupItem("&Advanced", std::move(advanced)));
     menu.items.push_back(
         PopupItem("&Messages Mode", MenuOf({{"Back&ground", kCmdMessagesBackground},
@@ -267,6 +305,13 @@ MenuModel SetupMenu() {
                                             {"&Detailed", kCmdMessagesDetailed}})));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
+    menu.items.push_back(PopupItem("&Frame", MenuOf({{"Grab &LL Corner", kCmdGrabFrameLowerLeft},
+                                                     {"Grab &UR Corner", kCmdGrabFrameUpperRight},
+                                                     {"&Corners...", kCmdFrameCorners},
+                                                     {"", 0},
+                                                     {"&Make Default", kCmdFrameMakeDefault},
+                                                     {"F&rom Default", kCmdFrameFromDefault}})));
+    menu.items.push_back(PopupItem("Favorite &Directories", FavouriteDirectoriesMenu()));
     return menu;
 }
 

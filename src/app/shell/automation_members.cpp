@@ -2,6 +2,7 @@
 
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
 #include "app/shell/application_members.hpp"
@@ -30,6 +31,7 @@ void BindAutomationMembers() {
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
     BindViewStateMembers(table);
+    BindFrameMembers(table);
 }
 
 } // namespace kv

@@ -77,6 +77,8 @@ enum ErrorCode : int {
     // "ActiveX arguments are out of range or invalid:\n\"%s\"": a script
     // member's argument.
     kErrScriptArguments = 136,
+    // "There is no data in active layers".
+    kErrNoDataInActiveLayers = 144,
     // The caller's own text.
     kErrMessageText = 142,
     // "Custom property %s already exists and is of different type".

@@ -8,6 +8,7 @@
 #include "app/document/open_files.hpp"
 #include "app/document/recent_files.hpp"
 #include "app/document/sample_job.hpp"
+#include "app/frame/favourites.hpp"
 #include "app/frame/pads_contrast.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/main_menu_layout.hpp"
@@ -23,6 +24,9 @@
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
+#include "app/ui/commands/favourite_commands.hpp"
+#include "app/ui/commands/frame_commands.hpp"
+#include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
@@ -141,6 +145,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     }
     RecentFiles().Load(registryRoot_);
     RecentMacros().Load(registryRoot_);
+    FavouritePositions().Load(registryRoot_);
+    FavouriteFolders().Load(registryRoot_);
     SetRunState(kRunRunning);
 }
 
@@ -191,6 +197,9 @@ void CMainFrame::AddCommands() {
     AddCursorCoordinateCommands(commands_, *view_);
     AddOptionToggleCommands(commands_, *view_, [this] { RequestIdle(); });
     AddViewStateCommands(commands_, this, *view_);
+    AddGoToCommands(commands_, *view_);
+    AddFrameCommands(commands_, this, *view_);
+    AddFavouriteCommands(commands_, this);
     AddExtensionCommands(commands_, this);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }

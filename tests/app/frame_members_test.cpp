@@ -1,0 +1,90 @@
+#include "app/document/document_members.hpp"
+#include "app/frame/frame_corners.hpp"
+#include "app/frame/frame_members.hpp"
+#include "app/frame/well_formed_method.hpp"
+#include "board/walks/board_extents.hpp"
+#include "document_fixture.hpp"
+#include "foundation/numbers/units.hpp"
+#include "script/automation/script_server_members.hpp"
+#include "script/basic/basic_interpreter.hpp"
+#include "script/basic/basic_parser.hpp"
+#include "script/basic/script_server.hpp"
+#include "script/basic/script_server_own_members.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/overlays/view_frame.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace kv {
+namespace {
+
+// The cursor and frame members run from BASIC over a fresh job.
+class FrameMembersTest : public DocumentTest {
+protected:
+    FrameMembersTest() : table_(ScriptServerMembers(), {}) {
+        BindScriptServerOwnMembers(table_);
+        BindDocumentMembers(table_);
+        BindFrameMembers(table_);
+        std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11C,0.0100*%\nD11*\n"
+                                  "X10000Y10000D02*\nX40000Y30000D01*\nM02*\n";
+    }
+    ~FrameMembersTest() override {
+        view::TheFrame() = savedFrame_;
+        SetWellFormedMethod(savedMethod_);
+    }
+
+    std::string Run(const std::string& body) {
+        std::string printed;
+        BasicRunServices services;
+        services.createObject = [this](std::string_view) {
+            return std::make_shared<ScriptServer>(table_);
+        };
+        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
+        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
+        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
+        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
+        return printed;
+    }
+
+    DispatchTable table_;
+    std::string gerber_ = root + "/two.gbr";
+    view::VIEW_FRAME savedFrame_ = view::TheFrame();
+    WellFormedMethod savedMethod_ = GetWellFormedMethod();
+};
+
+TEST_F(FrameMembersTest, FrameAllDataNeedsDataAndGrowsItsBoxByTheMargins) {
+    EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nDebug.Print CAM.FrameAllData(0.1, 0.2)\n"
+                  "Debug.Print CAM.LastErrorNumber\n"),
+              "False\n144\n");
+    ASSERT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 3, 0, 0)\n"), "True\n");
+    EXPECT_EQ(Run("Debug.Print CAM.FrameAllData(0.1, 0.2)\n"), "True\n");
+    SET_OF_SMALL_INTS layer3;
+    layer3.Set(3, true);
+    lRECT expected = GetPickedLayersExtent(layer3, false, false, true);
+    const double inch = UnitsToDatabaseFactor(kUnitsInch);
+    expected.InflateXY(static_cast<std::int32_t>(std::lround(0.1 * inch)),
+                       static_cast<std::int32_t>(std::lround(0.2 * inch)));
+    EXPECT_EQ(view::TheFrame().rect, expected);
+}
+
+TEST_F(FrameMembersTest, MoveCursorDragFrameAndTheRepairMethod) {
+    Run("CAM.MoveCursor 0.5, -0.25\n");
+    const double inch = UnitsToDatabaseFactor(kUnitsInch);
+    EXPECT_EQ(view::TheView().crosshair,
+              (lPOINT{static_cast<std::int32_t>(std::lround(0.5 * inch)),
+                      static_cast<std::int32_t>(std::lround(-0.25 * inch))}));
+    Run("CAM.DragFrame True\n");
+    EXPECT_EQ(GrabbedFrameCorner(), -1);
+    Run("CAM.DragFrame False\n");
+    EXPECT_EQ(GrabbedFrameCorner(), 0);
+    EXPECT_EQ(Run("CAM.WellFormedMethod = \"non\"\nDebug.Print CAM.WellFormedMethod\n"
+                  "CAM.WellFormedMethod = \"spiral\"\nDebug.Print CAM.WellFormedMethod\n"),
+              "Non-zero fill\nNon-zero fill\n");
+}
+
+} // namespace
+} // namespace kv
