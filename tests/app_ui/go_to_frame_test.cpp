@@ -1,6 +1,7 @@
 #include "app/document/open_document.hpp"
 #include "app/frame/favourites.hpp"
 #include "app/frame/frame_data.hpp"
+#include "app/frame/frame_options.hpp"
 #include "app/frame/frame_settings.hpp"
 #include "app/frame/well_formed_method.hpp"
 #include "app/menus/command_ids.hpp"
@@ -51,6 +52,7 @@ protected:
     ~GoToFrameTest() override {
         TheMacroRecorder().Reset();
         FrameCommandSettings() = FRAME_COMMAND_SETTINGS{};
+        FrameOptions() = FRAME_OPTIONS{};
         while (!FavouritePositions().Entries().empty()) {
             FavouritePositions().Remove(0);
         }
@@ -401,8 +403,7 @@ TEST_F(GoToFrameTest, FrameCornerStepsThroughTheCorners) {
     EXPECT_EQ(Crosshair(), (lPOINT{Mm(10), Mm(8)}));
     Choose(kCmdGoToFrameCorner);
     EXPECT_EQ(Crosshair(), (lPOINT{0, 0}));
-    // The four-corners toggle is the options' command; its flag is set here.
-    FrameCommandSettings().fourCorners = true;
+    Choose(kCmdFourCornersMode);
     std::vector<lPOINT> visited;
     for (int i = 0; i < 4; ++i) {
         Choose(kCmdGoToFrameCorner);

@@ -1,4 +1,5 @@
 #include "app/frame/frame_options.hpp"
+#include "app/frame/layers_list_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "board/dcodes/dcode_table.hpp"
@@ -205,7 +206,8 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
         {kCmdFromLayersUsesCurrentDirectory, frame(&FRAME_OPTIONS::fromLayersUsesCurrentDirectory),
          ""},
         {kCmdShowTextHorizontally, frame(&FRAME_OPTIONS::showTextHorizontally), ""},
-        {kCmdShowLayerTypeInLayersBar, frame(&FRAME_OPTIONS::showLayerTypeInLayersBar), ""},
+        {kCmdShowLayerTypeInLayersBar, [] { return LayersListOption(kLayersListShowTypesBit); },
+         ""},
         {kCmdClockwiseArcMode, frame(&FRAME_OPTIONS::clockwiseArcs), ""},
     };
     Record();

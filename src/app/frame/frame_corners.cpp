@@ -1,6 +1,6 @@
 #include "app/frame/frame_corners.hpp"
 
-#include "app/frame/frame_settings.hpp"
+#include "app/frame/frame_options.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -52,7 +52,7 @@ lPOINT NextFrameCorner(const lRECT& frame, lPOINT cursor, bool fourCorners) {
 
 void GoToNextFrameCorner(view::VIEW_STATE& view) {
     const lPOINT corner =
-        NextFrameCorner(view::TheFrame().rect, view.crosshair, FrameCommandSettings().fourCorners);
+        NextFrameCorner(view::TheFrame().rect, view.crosshair, FrameOptions().fourCornersMode);
     view::ShowPointInView(view, corner.x, corner.y, true);
 }
 

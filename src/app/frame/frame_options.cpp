@@ -6,10 +6,13 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "view/selection/pick_state.hpp"
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace kv {
 
@@ -58,6 +61,17 @@ void SetInsertAsScratch(bool scratch) {
     view::ThePickState().insertAsScratch = scratch;
     FileService().RecordMacroStatementCode(kMacroInsertAsPaint, {!scratch});
     SetStatusText(InsertionPolarityText(scratch));
+}
+
+bool SelectionCrossing() {
+    return (CamSettings().Get(settings::kImportOptions) & settings::kSelectionCrossingBit) != 0;
+}
+
+void SetSelectionCrossing(bool on) {
+    const std::uint8_t bits = CamSettings().Get(settings::kImportOptions);
+    CamSettings().Set(settings::kImportOptions,
+                      static_cast<std::uint8_t>(on ? bits | settings::kSelectionCrossingBit
+                                                   : bits & ~settings::kSelectionCrossingBit));
 }
 
 bool InsertAsScratch() {

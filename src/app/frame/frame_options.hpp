@@ -23,7 +23,6 @@ struct FRAME_OPTIONS {
     bool rememberDirectories = true;
     bool fromLayersUsesCurrentDirectory = false;
     bool showTextHorizontally = false;
-    bool showLayerTypeInLayersBar = false;
     bool clockwiseArcs = false;
     // Frame selection takes the elements inside (true) or outside the frame.
     bool selectionInside = true;
@@ -45,6 +44,10 @@ std::string PlotterResolutionValueText(int index);
 // one changes nothing. False for the current one or an index out of range.
 bool SetPlotterResolution(Job& job, int index);
 int GetPlotterResolution(Job& job);
+
+// Frame selection also takes the elements crossing the frame.
+bool SelectionCrossing();
+void SetSelectionCrossing(bool on);
 
 // Inserted elements draw paint (false) or scratch (true); recorded and told
 // on the status bar ("Elements will be inserted as %s") each time.

@@ -1,8 +1,12 @@
 #include "app/frame/frame_sized_elements.hpp"
 
 #include "app/frame/frame_macro_codes.hpp"
+#include "app/frame/frame_pad_record.hpp"
+#include "app/frame/layer_visibility.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "edit/edit_commit.hpp"
+#include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/recording_pause.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -24,11 +28,6 @@ void InsertWithoutStatement(Job& job, ELEMENT_REC& rec) {
 
 } // namespace
 
-FRAME_SIZED_SEAMS& FrameSizedSeams() {
-    static FRAME_SIZED_SEAMS seams;
-    return seams;
-}
-
 void InsertFrameSizedPolygon(Job& job) {
     FileService().RecordMacroStatementCode(kMacroInsertFrameSizedPolygon, {});
     ELEMENT_REC rec;
@@ -38,13 +37,10 @@ void InsertFrameSizedPolygon(Job& job) {
 }
 
 void InsertFrameSizedContour(Job& job) {
-    const FRAME_SIZED_SEAMS& seams = FrameSizedSeams();
-    if (!seams.contourLayers) {
-        return;
-    }
     FileService().RecordMacroStatementCode(kMacroInsertFrameSizedContour, {});
     const view::VIEW_PICK_STATE& pick = view::ThePickState();
-    const SET_OF_SMALL_INTS layers = seams.contourLayers(job);
+    // The active layer group is not kept apart from the insertion layers.
+    const SET_OF_SMALL_INTS layers = VisibleLayersOfLayerGroup(job, SET_OF_SMALL_INTS{});
     ELEMENT_REC rec;
     rec.kind = kStraight;
     rec.dcode = view::GetInsertDCodeIndex(job, pick);
@@ -58,12 +54,8 @@ void InsertFrameSizedContour(Job& job) {
 }
 
 void InsertFrameSizedPad(Job& job) {
-    const FRAME_SIZED_SEAMS& seams = FrameSizedSeams();
-    if (!seams.framePadRecord) {
-        return;
-    }
     ELEMENT_REC rec;
-    seams.framePadRecord(rec, view::TheFrame().rect);
+    MakeFramePadRecord(job, rec, view::TheFrame().rect);
     if (rec.kind == kFlash) {
         view::InsertElementRecord(job, view::ThePickState(), rec, true);
     }

@@ -1,6 +1,7 @@
 #include "app/frame/view_state_members.hpp"
 
 #include "app/frame/cursor_relative.hpp"
+#include "app/frame/frame_options.hpp"
 #include "app/frame/nanometer_resolution.hpp"
 #include "app/frame/selection_all.hpp"
 #include "app/frame/zoom_level.hpp"
@@ -12,8 +13,6 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
-#include "job/settings/cam_settings.hpp"
-#include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
@@ -42,22 +41,9 @@ void ShowCursorAt(lPOINT p) {
     view::ShowPointInView(view::TheView(), p.x, p.y, true);
 }
 
-bool SelectionCrossingOn() {
-    return (CamSettings().Get(settings::kImportOptions) & settings::kSelectionCrossingBit) != 0;
-}
-
-void SetSelectionCrossing(bool on) {
-    const std::uint8_t options = CamSettings().Get(settings::kImportOptions);
-    CamSettings().Set(settings::kImportOptions,
-                      static_cast<std::uint8_t>(on ? options | settings::kSelectionCrossingBit
-                                                   : options & ~settings::kSelectionCrossingBit));
+void SetSelectionCrossingRecorded(bool on) {
+    SetSelectionCrossing(on);
     FileService().RecordMacroStatementCode(kMacroSelectionCrossing, {});
-}
-
-void SetInsertAsPaint(bool paint) {
-    FileService().RecordMacroStatementCode(kMacroInsertAsPaint, {paint});
-    view::ThePickState().insertAsScratch = !paint;
-    StatusMessage("Elements will be inserted as %s", std::string(paint ? "paint" : "scratch"));
 }
 
 void BindCursorMembers(DispatchTable& table) {
@@ -94,7 +80,7 @@ void BindCursorMembers(DispatchTable& table) {
             return ScriptVariant(TheEditOverlay().RelativeOriginInUse());
         },
         [](ScriptObjectFields&, Arguments arguments) {
-            SetCursorRelative(arguments.back().ToBool(), false);
+            SetCursorRelative(arguments.back().ToBool(), FrameOptions().autosetRelativeOrigin);
             return ScriptVariant();
         });
     table.BindMember("GetCursorPosition", [](ScriptObjectFields&, Arguments) {
@@ -107,10 +93,21 @@ void BindCursorMembers(DispatchTable& table) {
 
 void BindSelectionMembers(DispatchTable& table) {
     table.BindMember(
-        "SelectionCrossing",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(SelectionCrossingOn()); },
+        "SelectionInside",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(FrameOptions().selectionInside);
+        },
         [](ScriptObjectFields&, Arguments arguments) {
-            SetSelectionCrossing(arguments.back().ToBool());
+            FrameOptions().selectionInside = arguments.back().ToBool();
+            FileService().RecordMacroStatementCode(kMacroSelectionInside,
+                                                   {FrameOptions().selectionInside});
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "SelectionCrossing",
+        [](ScriptObjectFields&, Arguments) { return ScriptVariant(SelectionCrossing()); },
+        [](ScriptObjectFields&, Arguments arguments) {
+            SetSelectionCrossingRecorded(arguments.back().ToBool());
             return ScriptVariant();
         });
     table.BindMember("SelectAll", [](ScriptObjectFields&, Arguments) {
@@ -135,11 +132,9 @@ void BindViewStateMembers(DispatchTable& table) {
     BindSelectionMembers(table);
     table.BindMember(
         "InsertAsPaint",
-        [](ScriptObjectFields&, Arguments) {
-            return ScriptVariant(!view::ThePickState().insertAsScratch);
-        },
+        [](ScriptObjectFields&, Arguments) { return ScriptVariant(!InsertAsScratch()); },
         [](ScriptObjectFields&, Arguments arguments) {
-            SetInsertAsPaint(arguments.back().ToBool());
+            SetInsertAsScratch(!arguments.back().ToBool());
             return ScriptVariant();
         });
     table.BindMember(

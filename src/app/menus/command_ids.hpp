@@ -212,6 +212,9 @@ enum CommandId : int {
     kCmdGoToPolar = 33255,
     kCmdGoToX = 33253,
     kCmdGoToY = 33254,
+    // The Position bar's X and Y buttons: the X and Y keys' Go To.
+    kCmdPositionBarGoToX = 1278,
+    kCmdPositionBarGoToY = 1279,
     kCmdGoToFrameCorner = 33148,
     kCmdGoToCentreOfData = 32903,
     kCmdGoToAbsoluteOrigin = 32901,

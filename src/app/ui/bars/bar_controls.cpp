@@ -1,5 +1,6 @@
 #include "app/ui/bars/bar_controls.hpp"
 
+#include <QAction>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,12 @@ void SetTextIfDifferent(QLineEdit& edit, const QString& text) {
 void SetTextIfDifferent(QLabel& label, const QString& text) {
     if (label.text() != text) {
         label.setText(text);
+    }
+}
+
+void SetTextIfDifferent(QAction& action, const QString& text) {
+    if (action.text() != text) {
+        action.setText(text);
     }
 }
 

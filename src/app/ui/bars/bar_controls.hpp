@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QEvent;
 class QLabel;
 class QLineEdit;
@@ -14,6 +15,7 @@ namespace kv {
 // neither repaints nor moves an edit's cursor for nothing.
 void SetTextIfDifferent(QLineEdit& edit, const QString& text);
 void SetTextIfDifferent(QLabel& label, const QString& text);
+void SetTextIfDifferent(QAction& action, const QString& text);
 
 // Calls back when the watched control loses the keyboard focus, but not to
 // its own drop-down list.

@@ -1,9 +1,11 @@
 #include "app/ui/bars/position_bar.hpp"
 
+#include "app/frame/clipboard_text.hpp"
 #include "app/frame/cursor_relative.hpp"
 #include "app/frame/position_labels.hpp"
 #include "app/frame/zoom_level.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/bars/bar_controls.hpp"
 #include "app/ui/bars/bar_field_guard.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/commands/command_table.hpp"
@@ -12,8 +14,6 @@
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "platform/clipboard.hpp"
-#include "platform/platform.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_state.hpp"
 
@@ -37,34 +37,12 @@ namespace {
 // The bar's control ids.
 enum PositionBarControl : int {
     kUnitsCombo = 32934,
-    kGoToXButton = 1278,
-    kGoToYButton = 1279,
     kXField = 1272,
     kYField = 1273,
     kZoomField = 1739,
 };
 
 constexpr int kPollMilliseconds = 100;
-
-// Until the shell's clipboard texts exist, the platform clipboard takes the
-// copy directly.
-bool CopyFieldText(const std::string& text) {
-    platform::Clipboard().SetText(text);
-    return true;
-}
-
-void SetTextIfChanged(QLineEdit& field, const QString& text) {
-    if (field.text() != text) {
-        field.setText(text);
-    }
-}
-
-void SetTextIfChanged(QAction& action, std::string_view text) {
-    const QString wanted = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (action.text() != wanted) {
-        action.setText(wanted);
-    }
-}
 
 // A coordinate field: read-only, and gaining the focus copies its text.
 class CoordinateField final : public QLineEdit {
@@ -75,7 +53,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override {
         QLineEdit::focusInEvent(event);
         const std::string text = this->text().toStdString();
-        if (CopyFieldText(text)) {
+        if (CopyTextToClipboard(text)) {
             StatusMessage("Copied \"%s\" to clipboard", text);
         } else {
             SetStatusText("Error");
@@ -117,11 +95,11 @@ PositionBar::PositionBar(QToolBar& bar, CommandTable& commands, QWidget& view)
     bar.addWidget(units_);
     QObject::connect(units_, &QComboBox::activated, units_,
                      [this](int index) { UnitsChosen(index); });
-    goToX_ = AddButton(kGoToXButton, "X:")->defaultAction();
+    goToX_ = AddButton(kCmdPositionBarGoToX, "X:")->defaultAction();
     x_ = new CoordinateField(&bar);
     x_->setObjectName(QString::number(kXField));
     bar.addWidget(x_);
-    goToY_ = AddButton(kGoToYButton, "Y:")->defaultAction();
+    goToY_ = AddButton(kCmdPositionBarGoToY, "Y:")->defaultAction();
     y_ = new CoordinateField(&bar);
     y_->setObjectName(QString::number(kYField));
     bar.addWidget(y_);
@@ -148,8 +126,8 @@ void PositionBar::SetPositionBarLabels() {
     const EDIT_OVERLAY& overlay = TheEditOverlay();
     const POSITION_LABELS labels = PositionLabels(
         DeltaDisplayOn(), (overlay.Flags() & kOverlayPolar) != 0, overlay.RelativeOriginInUse());
-    SetTextIfChanged(*goToX_, labels.x);
-    SetTextIfChanged(*goToY_, labels.y);
+    SetTextIfDifferent(*goToX_, QString::fromUtf8(labels.x.data(), qsizetype(labels.x.size())));
+    SetTextIfDifferent(*goToY_, QString::fromUtf8(labels.y.data(), qsizetype(labels.y.size())));
 }
 
 void PositionBar::UnitsChosen(int index) {
@@ -179,8 +157,8 @@ void PositionBar::Update() {
     }
     const lPOINT cross = view::TheView().crosshair;
     const EDIT_OVERLAY& overlay = TheEditOverlay();
-    SetTextIfChanged(*x_, QString::fromStdString(overlay.PositionText(0, cross)));
-    SetTextIfChanged(*y_, QString::fromStdString(overlay.PositionText(1, cross)));
+    SetTextIfDifferent(*x_, QString::fromStdString(overlay.PositionText(0, cross)));
+    SetTextIfDifferent(*y_, QString::fromStdString(overlay.PositionText(1, cross)));
     SetPositionBarLabels();
     const double zoom = view::TheView().zoom;
     if (zoom != shownZoom_) {

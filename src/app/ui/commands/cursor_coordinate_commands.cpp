@@ -1,6 +1,7 @@
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
 
 #include "app/frame/cursor_relative.hpp"
+#include "app/frame/frame_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "edit/edit_overlay.hpp"
@@ -13,10 +14,6 @@
 namespace kv {
 
 namespace {
-
-// Whether the relative origin is set at the crosshair as relative
-// coordinates are switched on; no setting keeps it on yet.
-constexpr bool kAutosetRelativeOrigin = false;
 
 bool PolarShown() {
     return (TheEditOverlay().Flags() & kOverlayPolar) != 0;
@@ -36,7 +33,7 @@ void ShowPolar(bool on) {
 }
 
 void ShowRelative(bool on) {
-    SetCursorRelative(on, kAutosetRelativeOrigin);
+    SetCursorRelative(on, FrameOptions().autosetRelativeOrigin);
 }
 
 } // namespace

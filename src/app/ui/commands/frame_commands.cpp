@@ -87,13 +87,8 @@ void AddFrameCommands(CommandTable& commands, QWidget* owner, view::CZorb7View& 
     commands.SetHooks(kCmdFrameSizedPolygon,
                       {[] { InsertFrameSizedPolygon(CurrentJob()); }, {}, {}});
     commands.SetHooks(kCmdFrameSizedContour,
-                      {[] { InsertFrameSizedContour(CurrentJob()); },
-                       [] { return static_cast<bool>(FrameSizedSeams().contourLayers); },
-                       {}});
-    commands.SetHooks(kCmdFrameSizedPad,
-                      {[] { InsertFrameSizedPad(CurrentJob()); },
-                       [] { return static_cast<bool>(FrameSizedSeams().framePadRecord); },
-                       {}});
+                      {[] { InsertFrameSizedContour(CurrentJob()); }, {}, {}});
+    commands.SetHooks(kCmdFrameSizedPad, {[] { InsertFrameSizedPad(CurrentJob()); }, {}, {}});
     commands.SetHooks(kCmdWellFormedMethod, {[owner] {
                                                  CPolyWFMethodDlg dialog(owner);
                                                  dialog.exec();

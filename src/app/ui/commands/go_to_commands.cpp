@@ -69,6 +69,8 @@ void AddGoToCommands(CommandTable& commands, view::CZorb7View& view) {
     commands.SetHooks(kCmdGoToPolar, focused([] { RunGoToDialog(true, true); }));
     commands.SetHooks(kCmdGoToX, focused([] { GoToFromPositionBar(false); }));
     commands.SetHooks(kCmdGoToY, focused([] { GoToFromPositionBar(true); }));
+    commands.SetHooks(kCmdPositionBarGoToX, focused([] { GoToFromPositionBar(false); }));
+    commands.SetHooks(kCmdPositionBarGoToY, focused([] { GoToFromPositionBar(true); }));
     commands.SetHooks(kCmdGoToFrameCorner, focused([] { GoToNextFrameCorner(view::TheView()); }));
     commands.SetHooks(kCmdGoToCentreOfData, focused([] {
                           FileService().RecordMacroStatementCode(

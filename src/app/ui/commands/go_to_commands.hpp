@@ -14,7 +14,8 @@ class CZorb7View;
 // display is on: what the Position bar's X and Y buttons run.
 void GoToFromPositionBar(bool yField);
 
-// Go: Coordinates (33252), Polar (33255), the X and Y keys (33253, 33254),
+// Go: Coordinates (33252), Polar (33255), the X and Y keys (33253, 33254)
+// and the Position bar's X and Y buttons (1278, 1279),
 // Frame Corner (33148), Center Of Data (32903) and Absolute Origin (32901);
 // each gives the view the focus.
 void AddGoToCommands(CommandTable& commands, view::CZorb7View& view);

@@ -2,6 +2,7 @@
 
 #include "app/document/job_change.hpp"
 #include "app/frame/frame_options.hpp"
+#include "app/frame/layers_list_options.hpp"
 #include "app/frame/messages_mode.hpp"
 #include "app/frame/pads_contrast.hpp"
 #include "app/menus/command_ids.hpp"
@@ -13,7 +14,6 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
-#include "job/settings/cam_settings.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/selection/current_state.hpp"
 
@@ -61,16 +61,6 @@ std::function<void(bool)> WritesRender(bool view::RENDER_SETTINGS::*field) {
     return [field](bool on) { view::RenderSettings().*field = on; };
 }
 
-bool SelectionCrossing() {
-    return (CamSettings().Get(settings::kImportOptions) & settings::kSelectionCrossingBit) != 0;
-}
-void SetSelectionCrossing(bool on) {
-    const std::uint8_t bits = CamSettings().Get(settings::kImportOptions);
-    CamSettings().Set(settings::kImportOptions,
-                      static_cast<std::uint8_t>(on ? bits | settings::kSelectionCrossingBit
-                                                   : bits & ~settings::kSelectionCrossingBit));
-}
-
 std::array<OptionToggle, 26> OptionToggles() {
     using F = FRAME_OPTIONS;
     using R = view::RENDER_SETTINGS;
@@ -112,8 +102,8 @@ std::array<OptionToggle, 26> OptionToggles() {
          Writes(&F::fromLayersUsesCurrentDirectory)},
         {kCmdShowTextHorizontally, Reads(&F::showTextHorizontally),
          Writes(&F::showTextHorizontally), kAfterRedraw | kAfterFocus},
-        {kCmdShowLayerTypeInLayersBar, Reads(&F::showLayerTypeInLayersBar),
-         Writes(&F::showLayerTypeInLayersBar), kAfterLayerBars},
+        {kCmdShowLayerTypeInLayersBar, [] { return LayersListOption(kLayersListShowTypesBit); },
+         [](bool on) { SetLayersListOption(kLayersListShowTypesBit, on); }, kAfterLayerBars},
         {kCmdClockwiseArcMode, Reads(&F::clockwiseArcs), Writes(&F::clockwiseArcs)},
         {kCmdSelectInside, Reads(&F::selectionInside), Writes(&F::selectionInside), kAfterFocus,
          kMacroSelectionInside},

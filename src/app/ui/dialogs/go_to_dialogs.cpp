@@ -1,5 +1,6 @@
 #include "app/ui/dialogs/go_to_dialogs.hpp"
 
+#include "app/frame/clipboard_text.hpp"
 #include "app/frame/coordinate_paste.hpp"
 #include "app/frame/go_to_points.hpp"
 #include "app/ui/controls/picker_helpers.hpp"
@@ -10,8 +11,6 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
-#include "platform/clipboard.hpp"
-#include "platform/platform.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <QButtonGroup>
@@ -34,15 +33,6 @@ namespace {
 
 bool RelativeInUse() {
     return TheEditOverlay().RelativeOriginInUse();
-}
-
-// Copy and Paste of the clipboard text, over the platform's clipboard.
-void PutTextOnClipboard(const std::string& text) {
-    platform::Clipboard().SetText(text);
-}
-
-std::string ClipboardText() {
-    return platform::Clipboard().Text();
 }
 
 QPushButton* AddButton(QHBoxLayout& row, QWidget& owner, const char* name, const char* text) {
@@ -145,8 +135,7 @@ void CMoveToDlg::DoDataExchange(DialogExchange& exchange) {
 
 void CMoveToDlg::Copy() {
     const std::string text = FieldText(*first_) + " " + FieldText(*second_);
-    PutTextOnClipboard(text);
-    if (ClipboardText() == text) {
+    if (CopyTextToClipboard(text)) {
         StatusMessage("Copied \"%s\" to clipboard", text);
     } else {
         SetStatusText("Error");
@@ -154,7 +143,7 @@ void CMoveToDlg::Copy() {
 }
 
 void CMoveToDlg::Paste() {
-    const PastedCoordinates pasted = ReadPastedCoordinates(ClipboardText());
+    const PastedCoordinates pasted = ReadPastedCoordinates(GetClipboardText());
     if (pasted.refusal) {
         ErrorMessageBoxText(*pasted.refusal);
         return;
