@@ -34,7 +34,9 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
         (std::vector<std::string>{"Show", "Insert", "Delete", "Delete All", "Treat As Scratch"}));
-    EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"})).back(), "Exclusion Zones");
+    const std::vector<std::string> setup = Texts(*FindSubMenu(bar, {"Setup"}));
+    EXPECT_EQ(std::vector<std::string>(setup.end() - 2, setup.end()),
+              (std::vector<std::string>{"Exclusion Zones", "Preferences"}));
 }
 
 TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {

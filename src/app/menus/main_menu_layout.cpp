@@ -117,6 +117,41 @@ MenuModel EditMenu() {
     return menu;
 }
 
+MenuModel ToolbarButtonSizeMenu() {
+    return MenuOf({{"&16x16", 33891}, {"&24x24", 33892}, {"&32x32", 33893}, {"&48x48", 33894}});
+}
+
+// The group commands, each bar's toggle and the icon sizes.
+MenuModel ToolbarsMenu() {
+    MenuModel menu = MenuOf({{"All O&ff", 33047},
+                             {"&All On", 33048},
+                             {"Common", 33442},
+                             {"Default", 33750},
+                             {"", 0},
+                             {"Main", 59392},
+                             {"Current", 59402},
+                             {"Selection", 59403},
+                             {"Additiona; Tools", 59412},
+                             {"Favorite Comman&ds", 59411},
+                             {"Custom Properties", 59409},
+                             {"Position", 59413},
+                             {"Screen", 59398},
+                             {"Visibility", 59400},
+                             {"Custom Scripts", 59408},
+                             {"Macro", 59405},
+                             {"Scripts", 59406},
+                             {"Layers", 59401},
+                             {"Editing", 59399},
+                             {"Insert", 59404},
+                             {"Routing", 59410},
+                             {"&Navigation\tShift+F12", kCmdToggleNavigation},
+                             {"", 0}});
+    for (MenuItem& item : ToolbarButtonSizeMenu().items) {
+        menu.items.push_back(std::move(item));
+    }
+    return menu;
+}
+
 MenuModel ViewMenu() {
     MenuModel menu =
         MenuOf({{"&Units...", kCmdGridUnits},
@@ -173,6 +208,7 @@ MenuModel ViewMenu() {
     menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool},
                                                         {"From &Edge", kCmdMeasureFromEdges}})));
     menu.items.push_back(CommandItem("Only One &Tool Can Be Active", kCmdOnlyOneTool));
+    menu.items.push_back(PopupItem("&Toolbars", ToolbarsMenu()));
     return menu;
 }
 
@@ -192,6 +228,9 @@ MenuModel SetupMenu() {
                                                 {"&Chosen Directory...", kCmdStartupChosen}})));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("&Stratavane...", kCmdStratavane));
+    MenuModel preferences;
+    preferences.items.push_back(PopupItem("Toolbar &Button Size", ToolbarButtonSizeMenu()));
+    menu.items.push_back(PopupItem("&Preferences", std::move(preferences)));
     return menu;
 }
 

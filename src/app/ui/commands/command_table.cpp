@@ -5,6 +5,7 @@
 #include "view/input/recent_commands.hpp"
 
 #include <cstdint>
+#include <utility>
 
 namespace kv {
 
@@ -66,6 +67,13 @@ void CommandTable::UpdateEnablers() {
             Update(command);
         }
     }
+    for (const std::function<void()>& step : updateSteps_) {
+        step();
+    }
+}
+
+void CommandTable::AddUpdateStep(std::function<void()> step) {
+    updateSteps_.push_back(std::move(step));
 }
 
 void CommandTable::Update(Command& command) const {

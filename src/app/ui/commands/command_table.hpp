@@ -6,6 +6,7 @@
 #include <QObject>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace kv {
 
@@ -36,7 +37,10 @@ public:
 
     // Runs an enabled command; false when it has no handler or is disabled.
     bool Run(int id);
+    // Every action's state, then the update steps in the order added.
     void UpdateEnablers();
+    // Work of the update pass beyond the actions: controls that show state.
+    void AddUpdateStep(std::function<void()> step);
 
 private:
     struct Command {
@@ -48,6 +52,7 @@ private:
     platform::EventGate& gate_;
     QObject* owner_;
     std::map<int, Command> commands_;
+    std::vector<std::function<void()>> updateSteps_;
 };
 
 } // namespace kv

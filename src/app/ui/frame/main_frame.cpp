@@ -15,6 +15,9 @@
 #include "app/shell/program_objects.hpp"
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
+#include "app/ui/bars/bar_commands.hpp"
+#include "app/ui/bars/bar_contents.hpp"
+#include "app/ui/bars/bar_layout.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
@@ -42,7 +45,9 @@
 #include "view/input/job_extents.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/navigation/screen_metrics.hpp"
+#include "view/overlays/screen_grid.hpp"
 #include "view/render/renderer.hpp"
+#include "view/ui/navigation_window.hpp"
 #include "view/ui/screen_metrics_init.hpp"
 
 #include <QCloseEvent>
@@ -85,6 +90,8 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     InstallDocumentHooks();
     InstallJobExtentsTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
+    BuildButtonBars(*bars_, commands_, ToolbarIconSize(),
+                    [] { return view::FormatGridSpacing(false); });
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
                                  [this](const std::vector<std::string>& path) {
@@ -165,6 +172,7 @@ void CMainFrame::AddCommands() {
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_);
     AddExtensionCommands(commands_, this);
+    AddBarCommands(commands_, *bars_, *this, [this](bool show) { ShowNavigation(show); });
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
@@ -308,6 +316,15 @@ void CMainFrame::ShowRestored() {
     }
 }
 
+void CMainFrame::RestoreBars() {
+    RestoreBarLayout(*this, *bars_, registryRoot_, [this](bool show) { ShowNavigation(show); });
+    frameState_ = kFrameLayoutRestored;
+}
+
+void CMainFrame::ShowNavigation(bool show) {
+    view::ShowNavigationWindow(show, true, *view_, PostCommandToMainFrame);
+}
+
 void CMainFrame::NewJob() {
     NewDocument();
     UpdateTitle();
@@ -418,6 +435,9 @@ void CMainFrame::SaveRegistryState() {
     }
     registrySaved_ = true;
     SaveFramePlacement(*this, placementKey_);
+    if (frameState_ == kFrameLayoutRestored) {
+        SaveBarLayout(*this, registryRoot_);
+    }
     if (Program() != nullptr) {
         SaveRegistrySettings(*Program(), registryRoot_);
     }

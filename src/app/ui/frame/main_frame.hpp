@@ -48,6 +48,9 @@ public:
 
     // Restores the stored placement and shows the window.
     void ShowRestored();
+    // The bars as saved for the screen's size, else their default; then
+    // frame state 2.
+    void RestoreBars();
 
     CommandTable& Commands() { return commands_; }
     AutoSaveTimer& AutoSave() { return autoSave_; }
@@ -107,6 +110,7 @@ private:
     // An empty text (a folder import has ended) brings the idle prompt back.
     void ShowStatusPrompt(const std::string& text) override;
     void SaveRegistryState();
+    void ShowNavigation(bool show);
 
     platform::QtPlatform& qt_;
     JobDocument& document_;
