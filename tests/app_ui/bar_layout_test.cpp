@@ -200,14 +200,14 @@ TEST_F(BarLayoutTest, TheIconSizeSpeaksOnlyWhenItChangesAndTakesEffectAtTheNextS
 
 TEST_F(BarLayoutTest, AStoreThatCannotBeWrittenIsReportedOnceAndTheLayoutStillLoads) {
     Frame().addToolBar(Qt::TopToolBarArea, &ToolBar(BarId::kScreen));
+    // Boxes from the start on: the settings file keeps the message level.
+    SetMessageLevel(1);
     Exit();
     system.fileWriter.failWrites = true;
-    SetMessageLevel(1);
     ASSERT_TRUE(StartShown());
     ASSERT_EQ(boxes.size(), 1U);
-    EXPECT_EQ(boxes.front(),
-              FormatString(kRegistryAccessProblemText, "The registry store could not be written.",
-                           UserStoreFile()));
+    EXPECT_EQ(boxes.front(), FormatString(kRegistryAccessProblemText,
+                                          "The key could not be written.", UserStoreFile()));
     EXPECT_EQ(Frame().toolBarArea(&ToolBar(BarId::kScreen)), Qt::TopToolBarArea);
     Exit();
     system.fileWriter.failWrites = false;

@@ -22,6 +22,8 @@ namespace kv {
 
 namespace {
 
+// Why a summary key that opens is still refused.
+constexpr const char* kSummaryNotWrittenText = "The key could not be written.";
 // A dword the store does not hold reads as this.
 constexpr std::uint32_t kMissingDword = 0x7FFFFFFF;
 
@@ -113,6 +115,17 @@ void SaveNavigationWindow(const std::string& root) {
     }
 }
 
+// Empty when the summary key can be read and written, else the reason. An
+// existing key is opened without a change, so its value is written again.
+std::string CheckSummaryAccess(const std::string& summary, std::uint32_t savedWidth) {
+    std::string problem = OpenOrCreateUserKey(summary);
+    if (problem.empty() && !RegWriteDword(HKEY_CURRENT_USER, summary,
+                                          std::string(kBarLayoutScreenCXValue), savedWidth)) {
+        problem = kSummaryNotWrittenText;
+    }
+    return problem;
+}
+
 } // namespace
 
 void ShowBarGroup(const MainFrameBars& bars, BarGroup group) {
@@ -155,7 +168,7 @@ void RestoreBarLayout(QMainWindow& frame, const MainFrameBars& bars,
     }
     RestoreNavigationWindow(registryRoot, showNavigation);
     ShowBarGroup(bars, BarGroup::kSavedStart);
-    const std::string problem = OpenOrCreateUserKey(summary);
+    const std::string problem = CheckSummaryAccess(summary, savedWidth);
     if (!problem.empty()) {
         ErrorBox(kRegistryAccessProblemText, problem, UserStoreFile());
     }
