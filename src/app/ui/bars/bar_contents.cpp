@@ -78,6 +78,8 @@ void AddGridSpacingButton(QToolBar& bar, CommandTable& commands, const BarButton
     auto* tool = new QToolButton(&bar);
     tool->setObjectName(QString::number(button.id));
     tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Like the toolbar's own buttons it never takes the keyboard from the view.
+    tool->setFocusPolicy(Qt::NoFocus);
     tool->setToolTip(action->text().remove(QLatin1Char('&')));
     tool->setEnabled(action->isEnabled());
     QObject::connect(tool, &QToolButton::clicked, action, &QAction::trigger);
