@@ -46,10 +46,13 @@ public:
         setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
         setenv("HOME", folder_.c_str(), 1);
         Application();
-        SetMessageLevel(0);
         shell_ = std::make_unique<ShellApplication>(out_, err_);
-        started_ = shell_->Start({}) &&
-                   OpenDocumentFile(SampleBoardPath("altium-composite-drill/Gerber"), false);
+        if (!shell_->Start({})) {
+            return;
+        }
+        // The import's warnings go to the status bar, not to boxes nobody answers.
+        SetMessageLevel(0);
+        started_ = OpenDocumentFile(SampleBoardPath("altium-composite-drill/Gerber"), false);
     }
     ~LoadedProgram() {
         shell_->Exit();
