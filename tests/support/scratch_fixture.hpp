@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdlib.h>
 #include <string>
+#include <system_error>
 
 namespace kv {
 
@@ -28,7 +29,15 @@ protected:
                                         {"XDG_CONFIG_HOME", root + "/config"}};
         system.environment.executablePath = root + "/bin/kelvarine";
     }
-    ~ScratchTest() override { std::filesystem::remove_all(root); }
+    // A test that moved into its folder (saving a job does) leaves the next
+    // one where it started, not in a folder that is gone.
+    ~ScratchTest() override {
+        std::error_code ignored;
+        if (!startFolder_.empty()) {
+            std::filesystem::current_path(startFolder_, ignored);
+        }
+        std::filesystem::remove_all(root);
+    }
 
     std::string Write(const std::string& relative, const std::string& bytes) const {
         const std::filesystem::path path = root + "/" + relative;
@@ -48,6 +57,14 @@ protected:
     std::string root;
     kv::platform::RecordingPlatform platform;
     kv::platform::RecordingSystem system;
+
+private:
+    static std::filesystem::path CurrentFolder() {
+        std::error_code gone;
+        return std::filesystem::current_path(gone);
+    }
+
+    std::filesystem::path startFolder_ = CurrentFolder();
 };
 
 } // namespace kv
