@@ -29,11 +29,13 @@ protected:
                                         {"XDG_CONFIG_HOME", root + "/config"}};
         system.environment.executablePath = root + "/bin/kelvarine";
     }
-    // A test that saved into its folder made it current: the next test must
-    // not start in a folder that is gone.
+    // A test that moved into its folder (saving a job does) leaves the next
+    // one where it started, not in a folder that is gone.
     ~ScratchTest() override {
         std::error_code ignored;
-        std::filesystem::current_path(startFolder_, ignored);
+        if (!startFolder_.empty()) {
+            std::filesystem::current_path(startFolder_, ignored);
+        }
         std::filesystem::remove_all(root);
     }
 
@@ -57,7 +59,12 @@ protected:
     kv::platform::RecordingSystem system;
 
 private:
-    std::filesystem::path startFolder_ = std::filesystem::current_path();
+    static std::filesystem::path CurrentFolder() {
+        std::error_code gone;
+        return std::filesystem::current_path(gone);
+    }
+
+    std::filesystem::path startFolder_ = CurrentFolder();
 };
 
 } // namespace kv

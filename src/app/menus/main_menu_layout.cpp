@@ -130,6 +130,41 @@ MenuModel EditMenu() {
     return menu;
 }
 
+MenuModel ToolbarButtonSizeMenu() {
+    return MenuOf({{"&16x16", 33891}, {"&24x24", 33892}, {"&32x32", 33893}, {"&48x48", 33894}});
+}
+
+// The group commands, each bar's toggle and the icon sizes.
+MenuModel ToolbarsMenu() {
+    MenuModel menu = MenuOf({{"All O&ff", 33047},
+                             {"&All On", 33048},
+                             {"Common", 33442},
+                             {"Default", 33750},
+                             {"", 0},
+                             {"Main", 59392},
+                             {"Current", 59402},
+                             {"Selection", 59403},
+                             {"Additiona; Tools", 59412},
+                             {"Favorite Comman&ds", 59411},
+                             {"Custom Properties", 59409},
+                             {"Position", 59413},
+                             {"Screen", 59398},
+                             {"Visibility", 59400},
+                             {"Custom Scripts", 59408},
+                             {"Macro", 59405},
+                             {"Scripts", 59406},
+                             {"Layers", 59401},
+                             {"Editing", 59399},
+                             {"Insert", 59404},
+                             {"Routing", 59410},
+                             {"&Navigation\tShift+F12", kCmdToggleNavigation},
+                             {"", 0}});
+    for (MenuItem& item : ToolbarButtonSizeMenu().items) {
+        menu.items.push_back(std::move(item));
+    }
+    return menu;
+}
+
 MenuModel ViewMenu() {
     MenuModel menu =
         MenuOf({{"&Units...", kCmdGridUnits},
@@ -192,6 +227,7 @@ MenuModel ViewMenu() {
     visibility.items.push_back(
         PopupItem("&Layer", MenuOf({{"With &Selection", kCmdLayersWithSelection}})));
     menu.items.push_back(PopupItem("&Visibility", std::move(visibility)));
+    menu.items.push_back(PopupItem("&Toolbars", ToolbarsMenu()));
     return menu;
 }
 
@@ -293,6 +329,8 @@ MenuModel SetupMenu() {
                           {"&Splash Screen", kCmdSplashScreen},
                           {"Zoom On Center Of Selection", kCmdZoomOnSelectionCentre},
                           {"Show Layer Type in Layers Toolbar", kCmdShowLayerTypeInLayersBar}})));
+    menu.items.back().popup->items.push_back(
+        PopupItem("Toolbar &Button Size", ToolbarButtonSizeMenu()));
     MenuModel advanced;
     advanced.items.push_back(PopupItem("Plotter &Resolution", PlotterResolutionMenu()));
     advanced.items.push_back(

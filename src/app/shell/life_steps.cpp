@@ -1,5 +1,6 @@
 #include "app/shell/life_steps.hpp"
 
+#include "app/frame/bar_layout_keys.hpp"
 #include "app/shell/automation_members.hpp"
 #include "app/shell/automation_registration.hpp"
 #include "app/shell/program_objects.hpp"
@@ -135,6 +136,7 @@ bool ResetBarLayout(LifeContext& context) {
         DeleteRegistryKeys(context.identity,
                            {barState, "Persistance/CustomBar1", "Persistance/CustomBar2",
                             "Persistance/NavigationView"});
+        DeleteSavedBarLayouts(GetRegistryRootPath(context.identity));
     }
     return true;
 }

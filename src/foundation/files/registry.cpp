@@ -372,4 +372,9 @@ std::string OpenOrCreateUserKey(std::string_view subKey) {
     return "The registry store could not be written.";
 }
 
+std::string UserStoreFile() {
+    const auto* store = dynamic_cast<const kv::platform::FileRegistryStore*>(&RegistryStore());
+    return store != nullptr ? store->FileOf(HKEY_CURRENT_USER) : std::string();
+}
+
 } // namespace kv

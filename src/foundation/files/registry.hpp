@@ -127,6 +127,9 @@ bool RegWriteDword(RegistryRoot root, std::string_view subKey, const std::string
                    std::uint32_t number);
 // Empty on success, else the reason.
 std::string OpenOrCreateUserKey(std::string_view subKey);
+// The file that holds the current user's values; empty when the store in
+// use keeps them elsewhere.
+std::string UserStoreFile();
 
 // Levels of a key path; empty levels are skipped.
 kv::platform::RegistryPath SplitKeyPath(std::string_view subKey);

@@ -178,6 +178,8 @@ inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
 // The contour netlist's flag byte.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kNetExtractFlag{0x6AC};
+// The icon toolbars' icon size in pixels: 16, 24, 32 or 48.
+inline constexpr SETTINGS_FIELD<std::int32_t> kToolbarIconSize{0x6E0};
 // The low byte of the word at 0x680.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
 // "Legacy import method (use only as fallback)" of the ODB++ import.

@@ -7,7 +7,6 @@
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 
-#include <QByteArray>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,8 +32,8 @@ QPointer<CNavigationWindow>& NavInstance() {
 }
 
 // The placement of the last window, given to the next one.
-QByteArray& NavPlacement() {
-    static QByteArray placement;
+QRect& NavPlacement() {
+    static QRect placement;
     return placement;
 }
 
@@ -69,7 +68,9 @@ CNavigationWindow::CNavigationWindow(QWidget& view, std::function<void(int)> pos
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Navigation"));
     setFocusPolicy(Qt::StrongFocus);
-    if (NavPlacement().isEmpty() || !restoreGeometry(NavPlacement())) {
+    if (NavPlacement().isValid()) {
+        setGeometry(NavPlacement());
+    } else {
         resize(kNavFirstSize);
     }
     platform::ModelessWindows().Add(this);
@@ -78,7 +79,7 @@ CNavigationWindow::CNavigationWindow(QWidget& view, std::function<void(int)> pos
 
 CNavigationWindow::~CNavigationWindow() {
     RemoveJobExtentsListener(*this);
-    NavPlacement() = saveGeometry();
+    NavPlacement() = geometry();
 }
 
 QPoint CNavigationWindow::ToWindow(lPOINT point) const {
@@ -260,6 +261,14 @@ void ShowNavigationWindow(bool show, bool keepFocus, QWidget& view,
 
 CNavigationWindow* NavigationWindow() {
     return NavInstance().data();
+}
+
+QRect NavigationWindowPlacement() {
+    return NavInstance() ? NavInstance()->geometry() : NavPlacement();
+}
+
+void SetNavigationWindowPlacement(const QRect& placement) {
+    NavPlacement() = placement;
 }
 
 } // namespace kv::view

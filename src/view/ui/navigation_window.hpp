@@ -86,5 +86,9 @@ void ShowNavigationWindow(bool show, bool keepFocus, QWidget& view,
                           std::function<void(int)> postCommand);
 // The window while it is open, else null.
 CNavigationWindow* NavigationWindow();
+// The open window's geometry, else the last one's (invalid before any).
+QRect NavigationWindowPlacement();
+// Where the next window opens; an invalid rectangle gives the first size.
+void SetNavigationWindowPlacement(const QRect& placement);
 
 } // namespace kv::view

@@ -22,7 +22,6 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <optional>
@@ -41,8 +40,6 @@ enum PositionBarControl : int {
     kYField = 1273,
     kZoomField = 1739,
 };
-
-constexpr int kPollMilliseconds = 100;
 
 // A coordinate field: read-only, and gaining the focus copies its text.
 class CoordinateField final : public QLineEdit {
@@ -175,11 +172,6 @@ void BuildPositionBar(MainFrameBars& bars, CommandTable& commands, QWidget& view
     auto* contents = new PositionBar(*bar, commands, view);
     QObject::connect(bar, &QObject::destroyed, [contents] { delete contents; });
     commands.AddControlUpdater([contents] { contents->Update(); });
-    // The crosshair and the zoom also move without a command (mouse, keys,
-    // scripts): the bar looks again a few times a second.
-    auto* poll = new QTimer(bar);
-    QObject::connect(poll, &QTimer::timeout, bar, [contents] { contents->Update(); });
-    poll->start(kPollMilliseconds);
     contents->Update();
 }
 

@@ -17,6 +17,9 @@
 #include "app/shell/program_objects.hpp"
 #include "app/shell/registry_settings.hpp"
 #include "app/shell/run_state.hpp"
+#include "app/ui/bars/bar_commands.hpp"
+#include "app/ui/bars/bar_contents.hpp"
+#include "app/ui/bars/bar_layout.hpp"
 #include "app/ui/bars/current_bar.hpp"
 #include "app/ui/bars/layers_bar.hpp"
 #include "app/ui/bars/position_bar.hpp"
@@ -54,7 +57,9 @@
 #include "view/input/job_extents.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/navigation/screen_metrics.hpp"
+#include "view/overlays/screen_grid.hpp"
 #include "view/render/renderer.hpp"
+#include "view/ui/navigation_window.hpp"
 #include "view/ui/screen_metrics_init.hpp"
 
 #include <QCloseEvent>
@@ -98,10 +103,13 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     SetJobScaleServices(&jobScale_);
     InstallDocumentHooks();
     InstallJobExtentsTicker();
+    InstallBarUpdateTicker();
     BuildMenuBar(*menuBar(), MainMenu(), commands_);
     BuildCurrentBar(*bars_, commands_, *view_);
     BuildSelectionBar(*bars_, commands_, *view_);
     BuildLayersBar(*bars_, commands_, *view_);
+    BuildButtonBars(*bars_, commands_, ToolbarIconSize(),
+                    [] { return view::FormatGridSpacing(false); });
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
                                  [this](const std::vector<std::string>& path) {
@@ -201,6 +209,7 @@ void CMainFrame::AddCommands() {
     AddFrameCommands(commands_, this, *view_);
     AddFavouriteCommands(commands_, this);
     AddExtensionCommands(commands_, this);
+    AddBarCommands(commands_, *bars_, *this, [this](bool show) { ShowNavigation(show); });
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
@@ -249,6 +258,17 @@ void CMainFrame::InstallDocumentHooks() {
     hooks.askSavePath = [this] { return AskSaveAsPath(); };
     hooks.titleChanged = [this] { UpdateTitle(); };
     hooks.pendingNameSet = [this] { RequestIdle(); };
+}
+
+void CMainFrame::InstallBarUpdateTicker() {
+    constexpr int kBarUpdateMilliseconds = 100;
+    barUpdateTicker_.setInterval(kBarUpdateMilliseconds);
+    connect(&barUpdateTicker_, &QTimer::timeout, this, [this] {
+        if (isVisible() && !qt_.gate.IsClosed()) {
+            commands_.UpdateEnablers();
+        }
+    });
+    barUpdateTicker_.start();
 }
 
 void CMainFrame::InstallJobExtentsTicker() {
@@ -342,6 +362,15 @@ void CMainFrame::ShowRestored() {
     } else {
         show();
     }
+}
+
+void CMainFrame::RestoreBars() {
+    RestoreBarLayout(*this, *bars_, registryRoot_, [this](bool show) { ShowNavigation(show); });
+    frameState_ = kFrameLayoutRestored;
+}
+
+void CMainFrame::ShowNavigation(bool show) {
+    view::ShowNavigationWindow(show, true, *view_, PostCommandToMainFrame);
 }
 
 void CMainFrame::NewJob() {
@@ -454,6 +483,9 @@ void CMainFrame::SaveRegistryState() {
     }
     registrySaved_ = true;
     SaveFramePlacement(*this, placementKey_);
+    if (frameState_ == kFrameLayoutRestored) {
+        SaveBarLayout(*this, registryRoot_);
+    }
     if (Program() != nullptr) {
         SaveRegistrySettings(*Program(), registryRoot_);
     }

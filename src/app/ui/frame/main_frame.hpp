@@ -49,6 +49,9 @@ public:
 
     // Restores the stored placement and shows the window.
     void ShowRestored();
+    // The bars as saved for the screen's size, else their default; then
+    // frame state 2.
+    void RestoreBars();
 
     CommandTable& Commands() { return commands_; }
     AutoSaveTimer& AutoSave() { return autoSave_; }
@@ -88,6 +91,10 @@ private:
     // The job extents' ticker: one batch posted per tick, none while one
     // waits to run.
     void InstallJobExtentsTicker();
+    // The crosshair, the zoom and the selection also change without a
+    // command (mouse, keys, scripts): the bars look again a few times a
+    // second, never while a command runs.
+    void InstallBarUpdateTicker();
     void RunJobExtentsSteps() override;
     void ApplyScrollPosition(int bar) override;
     bool ShowScrollBars(bool show) override;
@@ -108,6 +115,7 @@ private:
     // An empty text (a folder import has ended) brings the idle prompt back.
     void ShowStatusPrompt(const std::string& text) override;
     void SaveRegistryState();
+    void ShowNavigation(bool show);
 
     platform::QtPlatform& qt_;
     JobDocument& document_;
@@ -127,6 +135,7 @@ private:
     int frameState_ = kFrameConstructed;
     bool idleQueued_ = false;
     QTimer extentsTicker_;
+    QTimer barUpdateTicker_;
     BasicHost basicHost_;
     bool extentsBatchPosted_ = false;
     bool registrySaved_ = false;

@@ -74,10 +74,9 @@ bool ShellApplication::Start(std::vector<std::string> arguments) {
         return true;
     };
     seams.shellCommand = [this](LifeContext& context) { return MakeFrame(context); };
-    // Until the bars exist their layout is restored at once.
     seams.restoreBarLayout = [this](LifeContext&) {
         if (frame_) {
-            frame_->SetState(kFrameLayoutRestored);
+            frame_->RestoreBars();
         }
         return true;
     };

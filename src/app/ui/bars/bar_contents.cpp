@@ -1,0 +1,136 @@
+#include "app/ui/bars/bar_contents.hpp"
+
+#include "app/ui/bars/bar_buttons.hpp"
+#include "app/ui/bars/bar_glyphs.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+
+#include <QAction>
+#include <QString>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdint>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+constexpr int kDefaultIconSize = 24;
+// The dialog bars' buttons keep one size whatever the icon toolbars use.
+constexpr int kDialogBarIconSize = 20;
+constexpr QSize kAddOnPlateSize{120, 24};
+
+QColor BarTint(BarId bar) {
+    switch (bar) {
+    case BarId::kMain:
+        return {52, 101, 164};
+    case BarId::kEditing:
+        return {78, 154, 6};
+    case BarId::kInsert:
+        return {206, 92, 0};
+    case BarId::kRouting:
+        return {117, 80, 123};
+    case BarId::kMacro:
+        return {164, 0, 0};
+    case BarId::kScreen:
+        return {6, 120, 130};
+    default:
+        return {85, 87, 83};
+    }
+}
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The command's action with the button's glyph; the glyph stays off menus.
+QAction* ButtonAction(CommandTable& commands, const BarButton& button, const QIcon& glyph) {
+    QAction* action = commands.Action(button.id, ToQString(button.tip));
+    if (action->icon().isNull()) {
+        action->setIcon(glyph);
+        action->setIconVisibleInMenu(false);
+    }
+    return action;
+}
+
+void FillIconBar(QToolBar& bar, BarId id, CommandTable& commands, int iconSize) {
+    bar.setIconSize(QSize(iconSize, iconSize));
+    for (const BarButton& button : BarButtons(id)) {
+        bar.addAction(ButtonAction(commands, button,
+                                   LetteredGlyph(ToQString(button.glyph), BarTint(id), iconSize)));
+    }
+}
+
+void FillAddOnBar(QToolBar& bar, CommandTable& commands) {
+    bar.setIconSize(kAddOnPlateSize);
+    for (const BarButton& button : BarButtons(BarId::kAddOns)) {
+        bar.addAction(ButtonAction(commands, button, NamePlateGlyph(ToQString(button.glyph))));
+    }
+}
+
+// The grid button runs its command and mirrors its action's state, but
+// shows the spacing in place of the menu's text.
+void AddGridSpacingButton(QToolBar& bar, CommandTable& commands, const BarButton& button,
+                          std::function<std::string()> text) {
+    QAction* action = commands.Action(button.id, ToQString(button.tip));
+    auto* tool = new QToolButton(&bar);
+    tool->setObjectName(QString::number(button.id));
+    tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Like the toolbar's own buttons it never takes the keyboard from the view.
+    tool->setFocusPolicy(Qt::NoFocus);
+    tool->setToolTip(action->text().remove(QLatin1Char('&')));
+    tool->setEnabled(action->isEnabled());
+    QObject::connect(tool, &QToolButton::clicked, action, &QAction::trigger);
+    QObject::connect(action, &QAction::changed, tool,
+                     [tool, action] { tool->setEnabled(action->isEnabled()); });
+    bar.addWidget(tool);
+    commands.AddControlUpdater([tool, text = std::move(text)] {
+        const QString spacing = QString::fromStdString(text());
+        if (tool->text() != spacing) {
+            tool->setText(spacing);
+        }
+    });
+}
+
+void FillDialogButtonBar(QToolBar& bar, BarId id, CommandTable& commands,
+                         const std::function<std::string()>& gridSpacingText) {
+    bar.setIconSize(QSize(kDialogBarIconSize, kDialogBarIconSize));
+    for (const BarButton& button : BarButtons(id)) {
+        if (button.id == kGridSpacingButton) {
+            AddGridSpacingButton(bar, commands, button, gridSpacingText);
+        } else {
+            bar.addAction(ButtonAction(
+                commands, button,
+                LetteredGlyph(ToQString(button.glyph), BarTint(id), kDialogBarIconSize)));
+        }
+    }
+}
+
+} // namespace
+
+int ToolbarIconSize() {
+    const std::int32_t size = CamSettings().Get(settings::kToolbarIconSize);
+    for (const int allowed : {16, 24, 32, 48}) {
+        if (size == allowed) {
+            return size;
+        }
+    }
+    return kDefaultIconSize;
+}
+
+void BuildButtonBars(const MainFrameBars& bars, CommandTable& commands, int iconSize,
+                     std::function<std::string()> gridSpacingText) {
+    for (const BarId id :
+         {BarId::kMain, BarId::kEditing, BarId::kInsert, BarId::kRouting, BarId::kMacro}) {
+        FillIconBar(*bars.ToolBar(id), id, commands, iconSize);
+    }
+    FillAddOnBar(*bars.ToolBar(BarId::kAddOns), commands);
+    FillDialogButtonBar(*bars.ToolBar(BarId::kScreen), BarId::kScreen, commands, gridSpacingText);
+    FillDialogButtonBar(*bars.ToolBar(BarId::kVisibility), BarId::kVisibility, commands,
+                        gridSpacingText);
+    commands.UpdateEnablers();
+}
+
+} // namespace kv
