@@ -35,6 +35,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -375,6 +376,39 @@ TEST_F(LayersBarTest, TheLayerMenuShowsTheLayersStateAndActsOnIt) {
     EXPECT_TRUE(items.at("Convert To Positive").enabled);
     EXPECT_FALSE(items.at("Shortcuts Enabled").checked);
     EXPECT_EQ(LayerDesc(4).cfg.state & kLayerNegative, 0) << "Negative toggled";
+}
+
+TEST_F(LayersBarTest, StaysVisibleIsCheckedWhileTheLayerIsInTheSet) {
+    LoadKicadOlder();
+    // Right-clicks line 4 and chooses "Stays Visible", telling whether it
+    // was checked.
+    const auto chooseStaysVisible = [this](bool& wasChecked) {
+        UserSteps steps;
+        steps
+            .Then(
+                "the right click", [] { return true; },
+                [this] { QTest::mouseClick(Window(), Qt::RightButton, {}, LinePoint(4)); })
+            .Then(
+                "the menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+                [&wasChecked] {
+                    auto* menu = qobject_cast<QMenu*>(TopWindow());
+                    for (QAction* action : menu->actions()) {
+                        if (action->text() == "Stays Visible") {
+                            wasChecked = action->isChecked();
+                            Click(*menu, menu->actionGeometry(action).center());
+                            return;
+                        }
+                    }
+                });
+        return steps.Run();
+    };
+    bool checked = true;
+    ASSERT_EQ(chooseStaysVisible(checked), "");
+    EXPECT_FALSE(checked);
+    EXPECT_EQ(Board().staysVisibleLayers, (std::set<int>{4}));
+    ASSERT_EQ(chooseStaysVisible(checked), "");
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(Board().staysVisibleLayers.empty());
 }
 
 // The buttons follow their commands: one whose owner has not landed shows

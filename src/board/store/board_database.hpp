@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kv {
@@ -133,6 +134,8 @@ public:
     // recomputed after each import.
     int nextFreeLayer = 1;
     lRECT dataExtents{0, 0, 0, 0};
+    // The layers the user marked to stay visible, in layer order.
+    std::set<int> staysVisibleLayers;
 };
 
 // The current job's store (board/job.hpp).

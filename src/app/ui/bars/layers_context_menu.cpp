@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <array>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -237,7 +238,13 @@ void FillLayerMenu(QMenu& menu, int layer) {
     menu.addSeparator();
     AddItem(menu, kLayerMenuOnlyVisible, "Only This Visible",
             [layer] { MakeOnlyLayersVisible(SingleLayerSet(layer), true); });
-    AddSeam(menu, kLayerMenuStaysVisible, "Stays Visible");
+    AddCheck(menu, kLayerMenuStaysVisible, "Stays Visible",
+             Board().staysVisibleLayers.contains(layer), [layer] {
+                 std::set<int>& staysVisible = Board().staysVisibleLayers;
+                 if (staysVisible.erase(layer) == 0) {
+                     staysVisible.insert(layer);
+                 }
+             });
     AddItem(menu, kCmdConvertCurrentLayer, "Convert To Positive", Post(kCmdConvertCurrentLayer),
             facts.shown && facts.hasData && facts.Has(kLayerNegative));
     AddItem(
