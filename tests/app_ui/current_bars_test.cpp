@@ -33,6 +33,10 @@ protected:
         for (const BarId id : {BarId::kCurrent, BarId::kSelection}) {
             Frame().Bars().Bar(id)->show();
         }
+        // A row of its own for the Selection bar: sharing the first row, its
+        // combo would sit in the bar's overflow.
+        Frame().addToolBarBreak(Qt::TopToolBarArea);
+        Frame().addToolBar(Qt::TopToolBarArea, Frame().Bars().ToolBar(BarId::kSelection));
         Frame().activateWindow();
         EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
         Frame().Commands().UpdateEnablers();

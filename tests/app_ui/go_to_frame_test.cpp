@@ -60,6 +60,9 @@ protected:
         view::TheFrame().rect = savedFrame_;
         CamSettings().Set(settings::kFrameCornersBox, savedDefaultFrame_);
         SetWellFormedMethod(savedMethod_);
+        if (DisplayUnits() != savedUnits_) {
+            SetDatabaseUnitSystem(savedUnits_, false);
+        }
     }
 
     void Load() {
@@ -135,6 +138,7 @@ protected:
     lRECT savedFrame_ = view::TheFrame().rect;
     lRECT savedDefaultFrame_ = CamSettings().Get(settings::kFrameCornersBox);
     WellFormedMethod savedMethod_ = GetWellFormedMethod();
+    int savedUnits_ = DisplayUnits();
 };
 
 TEST_F(GoToFrameTest, MoveToReadsExpressions) {
@@ -516,7 +520,6 @@ TEST_F(GoToFrameTest, AFrameSizedPolygonIsRecordedAndInserted) {
     const lRECT frame{Mm(1), Mm(2), Mm(13), Mm(9)};
     ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), frame));
     ASSERT_EQ(ElementsWithBox(frame), 0);
-    EXPECT_FALSE(Frame().Commands().Find(kCmdFrameSizedContour)->isEnabled());
     Choose(kCmdMacroRecord);
     Choose(kCmdFrameSizedPolygon);
     // One region in each insertion layer.

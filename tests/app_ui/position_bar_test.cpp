@@ -43,6 +43,7 @@ class PositionBarTest : public ShellTest {
 protected:
     PositionBarTest() {
         EXPECT_TRUE(Start());
+        savedZoom_ = view::TheView().zoom;
         Frame().Bars().Bar(BarId::kPosition)->show();
         Frame().activateWindow();
         EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
@@ -52,6 +53,7 @@ protected:
         TheEditOverlay().SetPolarDisplay(false, {});
         TheEditOverlay().ClearRelativeOrigin();
         view::TheView().crosshair = {};
+        view::TheView().zoom = savedZoom_;
         view::ThePickState().insertAsScratch = false;
     }
 
@@ -95,6 +97,8 @@ protected:
     }
 
     static std::string Recorded() { return TheMacroRecorder().text; }
+
+    double savedZoom_ = 1.0;
 
     // The lines the body printed, run inside Sub Main with CAM made.
     static std::string RunScript(const std::string& body) {

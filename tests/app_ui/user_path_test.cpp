@@ -90,7 +90,8 @@ PictureCounts CountPicture(const QImage& window, const QRect& view, std::uint32_
 
 // The menu items whose text promises a dialog ("..."), each as the path of
 // actions from the menu bar down to it. Macro/Editor opens the script
-// editor's own window, not a dialog.
+// editor's own window, not a dialog; Insert/Frame-Sized/Pad inserts the pad
+// at once.
 std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
     std::vector<std::vector<QAction*>> items;
     const std::function<void(const QMenu&, const std::vector<QAction*>&)> collect =
@@ -101,7 +102,8 @@ std::vector<std::vector<QAction*>> DialogItems(const QMenuBar& bar) {
                 if (action->menu() != nullptr) {
                     collect(*action->menu(), to);
                 } else if (action->text().contains(QStringLiteral("...")) &&
-                           !action->text().startsWith(QStringLiteral("&Editor..."))) {
+                           !action->text().startsWith(QStringLiteral("&Editor...")) &&
+                           menu.title() != QStringLiteral("Frame-&Sized")) {
                     items.push_back(to);
                 }
             }

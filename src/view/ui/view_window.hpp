@@ -87,6 +87,9 @@ protected:
     void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab is the view's own key (the rubber frame), never a move of the
+    // focus to the bars' fields.
+    bool focusNextPrevChild(bool /*next*/) override { return false; }
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
