@@ -1,5 +1,6 @@
 #include "app/document/job_change.hpp"
 #include "app/frame/dropped_files.hpp"
+#include "app/frame/layer_type_help.hpp"
 #include "app/frame/layers_list_actions.hpp"
 #include "app/frame/layers_list_lines.hpp"
 #include "app/frame/layers_list_options.hpp"
@@ -15,7 +16,9 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -194,6 +197,24 @@ TEST_F(LayersListTest, DroppedFilesLandOnConsecutiveLayersUntilOneFails) {
     EXPECT_EQ(LastErrorNumber(), kErrUnknownFileKind);
     EXPECT_EQ(TakeBoxes().back(), "Error 97:\n" + unknown + ": Unknown file type");
     EXPECT_EQ(LayersWithData(), (std::vector<int>{10, 11, 12})) << "the walk stopped";
+}
+
+// The type choice's help names every type once, in the line of its group.
+TEST(LayerTypeHelp, ListsEveryTypeOnceUnderItsGroup) {
+    std::map<std::string, std::string> groupOf;
+    std::istringstream lines(LayerTypeHelpText());
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t colon = line.find(": ");
+        ASSERT_NE(colon, std::string::npos) << line;
+        std::istringstream codes(line.substr(colon + 2));
+        for (std::string code; std::getline(codes, code, ',');) {
+            code.erase(0, code.find_first_not_of(' '));
+            EXPECT_TRUE(groupOf.emplace(code, line.substr(0, colon)).second) << code;
+        }
+    }
+    EXPECT_EQ(groupOf.size(), LayerTypeCodes().size());
+    EXPECT_EQ(groupOf.at("DRI"), "Drill");
+    EXPECT_EQ(groupOf.at("SIG"), "Other");
 }
 
 } // namespace

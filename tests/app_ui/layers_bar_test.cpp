@@ -5,6 +5,7 @@
 #include "app/ui/bars/layers_list_box.hpp"
 #include "app/ui/dialogs/picker_dialogs.hpp"
 #include "board/edit/undo.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -18,6 +19,7 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/colours/layer_colors.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <QCheckBox>
 #include <QDockWidget>
@@ -444,6 +446,8 @@ TEST_F(LayersBarTest, TheLayerMenuSelectsTheLayersElementsOfAKind) {
     for (int other = 1; other <= 10; ++other) {
         SetLayerFlagBits(other, true, kLayerVisible);
     }
+    // The user's restriction to the current D-code does not narrow the pass.
+    view::CurrentState(CurrentJob()).anyDCode = false;
     UserSteps steps;
     const auto menuTitled = [](const char* title) {
         return [title] {
@@ -483,6 +487,8 @@ TEST_F(LayersBarTest, TheLayerMenuSelectsTheLayersElementsOfAKind) {
         }
     }
     EXPECT_EQ(pads, static_cast<int>(Board().layerKindCounts[layer][kFlash]));
+    EXPECT_FALSE(view::CurrentState(CurrentJob()).anyDCode) << "the restriction comes back";
+    view::CurrentState(CurrentJob()).anyDCode = true;
 }
 
 } // namespace

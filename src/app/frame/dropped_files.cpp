@@ -51,7 +51,9 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     const std::optional<DroppedFileKind> kind =
         guess ? FindDroppedFileKind(DroppedTypeNameOfGuess(guess->kind)) : std::nullopt;
     const int layer = CurrentLayer();
-    switch (kind.value_or(DroppedFileKind::kEnvironment)) {
+    // No kind known is handled as a kind without an import.
+    const DroppedFileKind known = kind.value_or(DroppedFileKind::kEnvironment);
+    switch (known) {
     case DroppedFileKind::kGerber:
     case DroppedFileKind::kMda:
     case DroppedFileKind::kExtendedGerber:
@@ -75,7 +77,7 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     case DroppedFileKind::kDpf:
     case DroppedFileKind::kOdb: {
         SkippedFiles skipped;
-        skipped.Add(path, DroppedFileKindName(*kind));
+        skipped.Add(path, DroppedFileKindName(known));
         skipped.Report();
         return DropOutcome::kStop;
     }

@@ -27,6 +27,33 @@ namespace kv {
 
 namespace {
 
+// The layer's every element of a kind: the user's criterion and the
+// restrictions to the current D-code, net or property are set aside for the
+// pass and come back however it ends.
+class OpenSelectionFilter {
+public:
+    explicit OpenSelectionFilter(view::CURRENT_STATE& state)
+        : state_(state), criterion_(state.criterion), anyDCode_(state.anyDCode),
+          anyNet_(state.anyNet), anyCustomProperty_(state.anyCustomProperty) {
+        state.anyDCode = state.anyNet = state.anyCustomProperty = true;
+    }
+    ~OpenSelectionFilter() {
+        state_.criterion = criterion_;
+        state_.anyDCode = anyDCode_;
+        state_.anyNet = anyNet_;
+        state_.anyCustomProperty = anyCustomProperty_;
+    }
+    OpenSelectionFilter(const OpenSelectionFilter&) = delete;
+    OpenSelectionFilter& operator=(const OpenSelectionFilter&) = delete;
+
+private:
+    view::CURRENT_STATE& state_;
+    std::uint8_t criterion_;
+    bool anyDCode_;
+    bool anyNet_;
+    bool anyCustomProperty_;
+};
+
 using Arguments = std::span<const ScriptVariant>;
 
 constexpr int kLastSelectLayer = 255;
@@ -77,16 +104,14 @@ void SelectLayerByMode(int layer, int mode) {
 
 void SelectLayerElementsOfKind(int layer, std::uint8_t criterionCode) {
     Job& job = CurrentJob();
-    view::CURRENT_STATE& state = view::CurrentState(job);
-    const std::uint8_t kept = state.criterion;
-    view::SetSelectionCriterionByCode(job, criterionCode, false);
-    view::AREA_SELECTION selection;
-    selection.layers = SingleLayerSet(layer);
     {
+        const OpenSelectionFilter open(view::CurrentState(job));
+        view::SetSelectionCriterionByCode(job, criterionCode, false);
+        view::AREA_SELECTION selection;
+        selection.layers = SingleLayerSet(layer);
         const CBusyScope busy(1);
         view::SelectInArea(job, selection);
     }
-    state.criterion = kept;
     RedrawViewIfChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "app/document/job_change.hpp"
 #include "app/document/layer_order.hpp"
 #include "app/frame/layer_selection.hpp"
+#include "app/frame/layer_type_help.hpp"
 #include "app/frame/layers_list_actions.hpp"
 #include "app/frame/layers_list_options.hpp"
 #include "app/menus/command_ids.hpp"
@@ -130,16 +131,12 @@ void AddMenuState(QMenu& menu, int id, const std::string& text, const MENU_ITEM_
 }
 
 void ChooseLayerType(int layer, QWidget* parent) {
-    std::vector<std::string> names;
-    for (int type = 0;; ++type) {
-        const std::string code = LayerTypeAbbreviation(type);
-        if (code.empty() || ParseLayerType(code) != type) {
-            break;
-        }
-        names.push_back(code);
+    std::string chosen = LayerTypeAbbreviation(LayerDesc(layer).cfg.type);
+    CComboBoxDlg dialog(FormatString("Set Layer %d Type", layer), LayerTypeCodes(), &chosen,
+                        LayerTypeHelpText(), parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
     }
-    const std::string chosen =
-        ChooseFromList(FormatString("Set Layer %d Type", layer), names, parent);
     const int type = chosen.empty() ? -1 : ParseLayerType(chosen);
     if (type >= 0) {
         SetLayerType(layer, static_cast<std::uint8_t>(type));
