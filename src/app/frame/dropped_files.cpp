@@ -51,7 +51,7 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     const std::optional<DroppedFileKind> kind =
         guess ? FindDroppedFileKind(DroppedTypeNameOfGuess(guess->kind)) : std::nullopt;
     const int layer = CurrentLayer();
-    // No kind known is handled as a kind without an import.
+    // A file of no known kind ends as the kinds without an action: error 97.
     const DroppedFileKind known = kind.value_or(DroppedFileKind::kEnvironment);
     switch (known) {
     case DroppedFileKind::kGerber:
