@@ -34,9 +34,9 @@ std::string LayerTypeHelpText() {
     }};
     const std::vector<std::string> codes = LayerTypeCodes();
     std::array<std::string, groups.size()> lines;
-    for (int type = 0; type < static_cast<int>(codes.size()); ++type) {
+    for (std::size_t type = 0; type < codes.size(); ++type) {
         for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (groups[g].holds(type)) {
+            if (groups[g].holds(static_cast<int>(type))) {
                 lines[g] += (lines[g].empty() ? "" : ", ") + codes[type];
                 break;
             }
