@@ -123,6 +123,8 @@ TEST_F(UserPathTest, FileOpenWithTypedPathsShowsTheBoardFittedInItsColours) {
     const QString current = QDir::currentPath();
     const QMenu* file = Menu(QStringLiteral("File"));
     ASSERT_NE(file, nullptr);
+    // A desktop-sized window: in a small one the bars take much of the room.
+    Frame().resize(1400, 900);
     UserSteps steps;
     AddFileOpenSteps(steps, file, kBoardFolder,
                      R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
