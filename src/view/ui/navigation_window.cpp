@@ -264,7 +264,10 @@ CNavigationWindow* NavigationWindow() {
 }
 
 QRect NavigationWindowPlacement() {
-    return NavInstance() ? NavInstance()->geometry() : NavPlacement();
+    if (const CNavigationWindow* window = NavigationWindow()) {
+        return window->geometry();
+    }
+    return NavPlacement();
 }
 
 void SetNavigationWindowPlacement(const QRect& placement) {
