@@ -13,6 +13,7 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/colours/render_colours.hpp"
+#include "view/input/mouse_drag.hpp"
 #include "view/selection/pick_state.hpp"
 
 #include <QMenuBar>
@@ -191,9 +192,10 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
         return [field] { return FrameOptions().*field; };
     };
     const std::vector<Row> rows = {
-        {kCmdDragViewInRealTime, frame(&FRAME_OPTIONS::dragViewInRealTime), ""},
-        {kCmdCentreOnWheelZoom, frame(&FRAME_OPTIONS::centreOnWheelZoom), ""},
-        {kCmdWheelForwardsDecreasesZoom, frame(&FRAME_OPTIONS::wheelForwardsDecreasesZoom), ""},
+        {kCmdDragViewInRealTime, [] { return view::MouseOptions().dragViewLive; }, ""},
+        {kCmdCentreOnWheelZoom, [] { return view::MouseOptions().centreOnWheelZoom; }, ""},
+        {kCmdWheelForwardsDecreasesZoom, [] { return view::MouseOptions().wheelForwardsZoomsOut; },
+         ""},
         {kCmdIgnoreJobfilePreferences, frame(&FRAME_OPTIONS::ignoreJobfilePreferences), ""},
         {kCmdDoNotRestoreCustomColours, frame(&FRAME_OPTIONS::doNotRestoreCustomColours), ""},
         {kCmdSplashScreen, frame(&FRAME_OPTIONS::splashScreen), ""},

@@ -10,9 +10,6 @@ class Job;
 // The options of the main frame's toggle commands that no other part of the
 // program owns yet; their readers take them from here. Kept for the run.
 struct FRAME_OPTIONS {
-    bool dragViewInRealTime = false;
-    bool centreOnWheelZoom = false;
-    bool wheelForwardsDecreasesZoom = false;
     bool ignoreJobfilePreferences = false;
     bool doNotRestoreCustomColours = false;
     bool splashScreen = true;

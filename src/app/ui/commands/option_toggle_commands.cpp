@@ -15,6 +15,7 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "view/colours/render_colours.hpp"
+#include "view/input/mouse_drag.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <QWidget>
@@ -61,9 +62,17 @@ std::function<void(bool)> WritesRender(bool view::RENDER_SETTINGS::*field) {
     return [field](bool on) { view::RenderSettings().*field = on; };
 }
 
+std::function<bool()> ReadsMouse(bool view::MOUSE_OPTIONS::*field) {
+    return [field] { return view::MouseOptions().*field; };
+}
+std::function<void(bool)> WritesMouse(bool view::MOUSE_OPTIONS::*field) {
+    return [field](bool on) { view::MouseOptions().*field = on; };
+}
+
 std::array<OptionToggle, 26> OptionToggles() {
     using F = FRAME_OPTIONS;
     using R = view::RENDER_SETTINGS;
+    using M = view::MOUSE_OPTIONS;
     // Each of the three only-current switches records itself.
     return {{
         {kCmdOnlyCurrentLayer, [] { return !CurrentJob().board.allLayersMode; },
@@ -80,10 +89,11 @@ std::array<OptionToggle, 26> OptionToggles() {
          [] { return view::RenderSettings().tracesAsOutlines; }},
         {kCmdScratchContrast, ReadsRender(&R::scratchContrast), WritesRender(&R::scratchContrast),
          kAfterRedraw | kAfterFocus},
-        {kCmdDragViewInRealTime, Reads(&F::dragViewInRealTime), Writes(&F::dragViewInRealTime)},
-        {kCmdCentreOnWheelZoom, Reads(&F::centreOnWheelZoom), Writes(&F::centreOnWheelZoom)},
-        {kCmdWheelForwardsDecreasesZoom, Reads(&F::wheelForwardsDecreasesZoom),
-         Writes(&F::wheelForwardsDecreasesZoom)},
+        {kCmdDragViewInRealTime, ReadsMouse(&M::dragViewLive), WritesMouse(&M::dragViewLive)},
+        {kCmdCentreOnWheelZoom, ReadsMouse(&M::centreOnWheelZoom),
+         WritesMouse(&M::centreOnWheelZoom)},
+        {kCmdWheelForwardsDecreasesZoom, ReadsMouse(&M::wheelForwardsZoomsOut),
+         WritesMouse(&M::wheelForwardsZoomsOut)},
         {kCmdIgnoreJobfilePreferences, Reads(&F::ignoreJobfilePreferences),
          Writes(&F::ignoreJobfilePreferences)},
         {kCmdDoNotRestoreCustomColours, Reads(&F::doNotRestoreCustomColours),
