@@ -5,11 +5,6 @@
 
 namespace kv {
 
-lPOINT BoxMidpoint(const lRECT& box) {
-    return {static_cast<std::int32_t>((std::int64_t{box.minx} + box.maxx) / 2),
-            static_cast<std::int32_t>((std::int64_t{box.miny} + box.maxy) / 2)};
-}
-
 END_POINT_INDEX::END_POINT_INDEX(const lRECT& frame, PointMetric metric, std::int64_t expectedCount)
     : metric_(metric) {
     tree_.Reset(frame, expectedCount);
@@ -33,7 +28,7 @@ std::vector<END_POINT> RegionEndPoints(REGION& region) {
             points.push_back({segment.start, element, start + 1, false});
             points.push_back({segment.end, element, start, true});
         } else if (region.kind == kRegionKind) {
-            points.push_back({BoxMidpoint(RecordBox(region.kind, *record)), element, {}, false});
+            points.push_back({RecordBox(region.kind, *record).Centre(), element, {}, false});
         } else {
             points.push_back({GetElementAnchor(element), element, {}, false});
         }

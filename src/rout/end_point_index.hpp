@@ -55,7 +55,4 @@ private:
 // midpoint, other kinds their position.
 std::vector<END_POINT> RegionEndPoints(REGION& region);
 
-// The midpoint of the box, each coordinate (a + b) / 2 truncated.
-lPOINT BoxMidpoint(const lRECT& box);
-
 } // namespace kv

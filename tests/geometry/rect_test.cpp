@@ -109,6 +109,15 @@ TEST(Rect, FromDoublesMarksMissingPoints) {
     EXPECT_EQ(lRECT::FromDoubles({1.5, -1.5}, {inf, 0}), (lRECT{2, -2, 0x7FFFFFFF, 0x7FFFFFFF}));
 }
 
+TEST(Rect, CentreTruncatesTowardZeroAndSurvivesTheLimits) {
+    const lPOINT odd = (lRECT{-3, 2, 0, 5}).Centre();
+    EXPECT_EQ(odd, (lPOINT{-1, 3}));
+    const lPOINT widest = (lRECT{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}).Centre();
+    EXPECT_EQ(widest, (lPOINT{0, 0}));
+    const lPOINT top = (lRECT{INT32_MAX - 2, INT32_MAX - 1, INT32_MAX, INT32_MAX}).Centre();
+    EXPECT_EQ(top, (lPOINT{INT32_MAX - 1, INT32_MAX - 1}));
+}
+
 TEST(Rect, EmptyBoxStaysEmptyWhenMovedOrGrown) {
     EXPECT_EQ(kEmptyRect.Translated({5, -5}), kEmptyRect);
     EXPECT_EQ(kEmptyRect.TranslatedBack({5, -5}), kEmptyRect);

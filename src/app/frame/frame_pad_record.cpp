@@ -16,10 +16,6 @@ namespace {
 // Where a new frame-sized D-code is numbered from.
 constexpr std::int32_t kFramePadDCodeStart = 10;
 
-std::int32_t Middle(std::int32_t low, std::int32_t high) {
-    return static_cast<std::int32_t>((std::int64_t{low} + high) / 2);
-}
-
 } // namespace
 
 ELEMENT_REC& MakeFramePadRecord(Job& job, ELEMENT_REC& rec, const lRECT& box) {
@@ -32,7 +28,7 @@ ELEMENT_REC& MakeFramePadRecord(Job& job, ELEMENT_REC& rec, const lRECT& box) {
     }
     rec.kind = kFlash;
     view::SetCurrentDCode(job, static_cast<std::int32_t>(table.Record(rec.dcode).number));
-    rec.point = {Middle(box.minx, box.maxx), Middle(box.miny, box.maxy)};
+    rec.point = box.Centre();
     return rec;
 }
 

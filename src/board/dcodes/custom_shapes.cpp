@@ -210,8 +210,7 @@ lPOINT CustomShapeBoxCentre(const DC_SHAPE& shape) {
     if (box.IsInverted()) {
         return {0, 0};
     }
-    return {static_cast<std::int32_t>((std::int64_t{box.minx} + box.maxx) / 2),
-            static_cast<std::int32_t>((std::int64_t{box.miny} + box.maxy) / 2)};
+    return box.Centre();
 }
 
 std::string CustomShapeSummaryText(const CUSTOM_SHAPE_DATA& data) {

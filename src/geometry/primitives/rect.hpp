@@ -73,6 +73,8 @@ struct lRECT {
     void IncludeArcBox(const lARC& arc);
 
     bool IsInverted() const { return minx > maxx || miny > maxy; }
+    // Halves truncated toward zero, without overflow at the int32 limits.
+    lPOINT Centre() const { return MidPoint({minx, miny}, {maxx, maxy}); }
     bool ContainsPoint(lPOINT p) const;
     bool ContainsPointD(const DPOINT& p) const;
     bool OnBoundary(lPOINT p) const;

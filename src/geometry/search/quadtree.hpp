@@ -119,9 +119,7 @@ struct QT_BUCKET {
         for (std::size_t i = 0; i < index.size(); ++i) {
             if (index[i].item != nullptr) {
                 const lRECT& b = boxes[runs + i];
-                const lPOINT mid{static_cast<std::int32_t>((std::int64_t{b.minx} + b.maxx) / 2),
-                                 static_cast<std::int32_t>((std::int64_t{b.miny} + b.maxy) / 2)};
-                keyed.push_back({HilbertKey(mid, box), b, index[i]});
+                keyed.push_back({HilbertKey(b.Centre(), box), b, index[i]});
             }
         }
         std::stable_sort(keyed.begin(), keyed.end(),

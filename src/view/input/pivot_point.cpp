@@ -18,8 +18,7 @@ lPOINT PivotPoint(const VIEW_STATE& view, bool useCursor) {
     }
     const lRECT box = SelectedElementsBox();
     if (!useCursor && !box.IsInverted()) {
-        return {static_cast<std::int32_t>((std::int64_t{box.minx} + box.maxx) / 2),
-                static_cast<std::int32_t>((std::int64_t{box.miny} + box.maxy) / 2)};
+        return box.Centre();
     }
     return view.crosshair;
 }

@@ -212,10 +212,7 @@ void RASTER_CONTEXT::SizeToArea(std::uint32_t maxMegabytes) {
     const double height = (static_cast<double>(area_->maxy) - area_->miny) * scale.y;
     raster_->SetSizeCapped(PixelsOf(width), PixelsOf(height), maxMegabytes);
     SetViewportToRaster();
-    const auto mid = [](std::int32_t a, std::int32_t b) {
-        return static_cast<std::int32_t>((std::int64_t{a} + b) / 2);
-    };
-    RasterRenderer().SetViewCentre({mid(area_->minx, area_->maxx), mid(area_->miny, area_->maxy)});
+    RasterRenderer().SetViewCentre(area_->Centre());
 }
 
 void RASTER_CONTEXT::SizeToAreaForPaint() {

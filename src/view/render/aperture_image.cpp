@@ -33,8 +33,7 @@ bool RENDERER::RenderApertureImage(std::uint32_t dcodeIndex) {
     }
     const lRECT box = GetShapeBox(Board().dcodes->Record(dcodeIndex).shape, true);
     FLASH_RECORD flash;
-    flash.point = {static_cast<std::int32_t>((std::int64_t{box.minx} + box.maxx) / 2),
-                   static_cast<std::int32_t>((std::int64_t{box.miny} + box.maxy) / 2)};
+    flash.point = box.Centre();
     REGION region;
     region.kind = kFlash;
     region.dcode = dcodeIndex;
