@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The real program under a real X server, without a window manager, its Layers
+# bar dragged with real X input. A line dragged onto another moves its layer
+# before that one, which the swatches' new places show; files dragged from
+# another program's window onto a line load on that line and the next.
+#
+#   xvfb_layers_drag.sh KELVARINE XWDCOLOURS FILEDRAGSOURCE DEMO_FOLDER
+#
+# DEMO_FOLDER is samples/demo: layer 1 blue, layer 3 green, by their types.
+# Ends with 77 (skipped) when Xvfb, xdotool or xwd is missing.
+set -euo pipefail
+
+kelvarine=$1
+xwdcolours=$2
+filedragsource=$3
+demo=$4
+
+for tool in Xvfb xdotool xwd; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is not installed (scripts/setup-deps installs it)"
+    exit 77
+  fi
+done
+
+scratch=$(mktemp -d)
+xvfb=
+program=
+source_window=
+finish() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$scratch/kelvarine.log" ]; then
+    echo "--- the program's output"
+    cat "$scratch/kelvarine.log"
+  fi
+  [ -n "$source_window" ] && kill "$source_window" 2>/dev/null
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$scratch"
+}
+trap finish EXIT
+
+# Until the condition holds, at most the given number of tenths of a second.
+wait_for() {
+  local tenths=$1
+  shift
+  for _ in $(seq "$tenths"); do
+    if "$@" >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "FAILED: timed out waiting for: $*"
+  return 1
+}
+
+Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb=$!
+wait_for 100 test -s "$scratch/display"
+DISPLAY=":$(cat "$scratch/display")"
+export DISPLAY
+
+# A fresh user: settings, store and temporary files in the scratch folder.
+mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/tmp"
+run_fresh() {
+  HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
+    TMPDIR=$scratch/tmp QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$@"
+}
+run_fresh "$kelvarine" "$demo" >"$scratch/kelvarine.log" 2>&1 &
+program=$!
+# The source sits right of the main window, which opens at 1200 x 750 centred.
+run_fresh "$filedragsource" 1440 200 "$demo/demo-F_Cu.gbr" "$demo/demo-B_Cu.gbr" \
+  >"$scratch/source.log" 2>&1 &
+source_window=$!
+
+wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
+frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
+wait_for 300 xdotool search --onlyvisible --name '^file drag source$'
+source=$(xdotool search --onlyvisible --name '^file drag source$' | head -n 1)
+
+shot="$scratch/window.xwd"
+# The filled swatches of a colour in the Layers bar, top down: "X Y0 Y1" each.
+swatches() {
+  xwd -id "$frame" -silent >"$shot" && "$xwdcolours" "$shot" --filled "$1" 300
+}
+# A filled swatch of the colour is on the given line.
+on_line() {
+  local want=$((line1 + ($2 - 1) * pitch)) top bottom
+  while read -r _ top bottom; do
+    local middle=$(((top + bottom) / 2))
+    if [ $((middle - want)) -le $((pitch / 3)) ] && [ $((want - middle)) -le $((pitch / 3)) ]; then
+      return 0
+    fi
+  done < <(swatches "$1")
+  return 1
+}
+
+# Demo loaded: layer 1's blue swatch and layer 3's green one give the lines.
+wait_for 300 swatches 00FF00
+read -r column top bottom < <(swatches 3F3FFF)
+line1=$(((top + bottom) / 2))
+read -r _ top bottom < <(swatches 00FF00)
+pitch=$((((top + bottom) / 2 - line1) / 2))
+if [ "$pitch" -le 4 ]; then
+  echo "FAILED: the Layers bar's lines are not where expected (pitch $pitch)"
+  exit 1
+fi
+
+# A person's drag: press, move in steps past the drag distance, release.
+drag() {
+  local window=$1 x=$2 y=$3 to_window=$4 to_x=$5 to_y=$6
+  xdotool mousemove --window "$window" "$x" "$y" mousedown 1
+  sleep 0.2
+  for step in 5 10 15 20; do
+    xdotool mousemove --window "$window" "$((x + step))" "$((y + step))"
+    sleep 0.1
+  done
+  for step in 1 2 3 4; do
+    xdotool mousemove --window "$to_window" "$to_x" "$((to_y - 8 + 2 * step))"
+    sleep 0.2
+  done
+  xdotool mouseup 1
+}
+
+# Line 1 onto line 4: layer 1 goes before layer 4, so it ends on line 3 and
+# layer 3 moves up to line 2.
+drag "$frame" "$column" "$line1" "$frame" "$column" "$((line1 + 3 * pitch))"
+wait_for 100 on_line 3F3FFF 3
+wait_for 100 on_line 00FF00 2
+echo "A line dragged onto another moves its layer before it"
+
+# Two files from the other program onto line 10: they load on 10 and 11 in
+# their types' colours, the top copper green and the bottom one blue.
+drag "$source" 60 40 "$frame" "$column" "$((line1 + 9 * pitch))"
+wait_for 300 on_line 00FF00 10
+wait_for 100 on_line 3F3FFF 11
+echo "Files dragged from another program load on the line dropped on"
