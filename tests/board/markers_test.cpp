@@ -1,5 +1,6 @@
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
+#include "board/store/markers_text_source.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "geometry/records/poly_group.hpp"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -103,6 +105,20 @@ TEST_F(MarkerStepsTest, NextAndPreviousWrapWithABeep) {
     EXPECT_EQ(CurrentMarker(list), nullptr);
     NextMarker(list);
     EXPECT_EQ(list.current, -1);
+}
+
+TEST(MarkersTest, TheReportGivesEachDescriptionInOrder) {
+    MARKER_LIST list;
+    list.items = {MakeErrorMarker(1, {0, 0}), Marker(kMarkerArrow, 3, 5, {0, 0, 40, 0})};
+    MarkersTextSource source(list);
+    std::vector<std::string> lines;
+    std::string line;
+    while (source.Next(line)) {
+        lines.push_back(line);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{MarkerDescription(list.items[0]),
+                                               MarkerDescription(list.items[1])}));
+    EXPECT_FALSE(MarkersTextSource(MARKER_LIST{}).Next(line));
 }
 
 } // namespace
