@@ -48,7 +48,7 @@ public:
     // Banks, tables, the current layer and the undo history.
     BOARD_DATABASE board;
     BLANKOUT_LIST blankouts;
-    std::vector<GX_MARKER> markers;
+    MARKER_LIST markers;
     // The job's stepping, the first level outermost.
     SR_STACK stepRepeat;
     // The D-code aliases of the import in progress.

@@ -69,7 +69,7 @@ protected:
         SetMessageLevel(1);
         SetLastErrorNumber(kErrNone);
         NetNames().Clear();
-        Markers().clear();
+        ClearMarkerList(Markers());
         SetCurrentImportKind(ImportKind::kGerber);
         SetImportCollectorMode(ImportCollectorMode::kDatabase);
         ResetImportSink();
@@ -83,7 +83,7 @@ protected:
         ImportContext().format = IMPORT_FORMAT{};
         SetCurrentImportKind(ImportKind::kGerber);
         NetNames().Clear();
-        Markers().clear();
+        ClearMarkerList(Markers());
     }
 
     std::vector<REGION_VIEW> Regions() const { return RegionsOfLayer(kUnselectedBank, 1); }

@@ -406,8 +406,8 @@ TEST_F(ImportSinkTest, ASelfIntersectingContourIsMarkedAndRepairedWhenAsked) {
     SetImportContourMode(false, true);
     FlushPendingImportElement();
 
-    ASSERT_EQ(Markers().size(), 1U);
-    const GX_MARKER& marker = Markers()[0];
+    ASSERT_EQ(Markers().items.size(), 1U);
+    const GX_MARKER& marker = Markers().items[0];
     EXPECT_EQ(marker.kind, kMarkerError);
     EXPECT_EQ(marker.layer, 1);
     EXPECT_EQ(marker.box, (std::array<double, 4>{500, 500, 500, 500}));

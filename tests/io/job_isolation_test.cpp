@@ -69,7 +69,7 @@ TEST_F(JobIsolationTest, WhatOneJobHoldsTheOtherDoesNot) {
     {
         const CurrentJobScope jobScope(filled);
         AddBlankout({0, 0, 10, 10});
-        Markers().push_back(MakeErrorMarker(1, {5, 5}));
+        Markers().items.push_back(MakeErrorMarker(1, {5, 5}));
         NetNames().FindOrAdd("GND");
         JobSideState().gridStep = {7, 7};
         ImportContext().pendingLayerName = "TOP";
@@ -78,7 +78,7 @@ TEST_F(JobIsolationTest, WhatOneJobHoldsTheOtherDoesNot) {
     }
     const CurrentJobScope jobScope(empty);
     EXPECT_TRUE(Blankouts().rects.empty());
-    EXPECT_TRUE(Markers().empty());
+    EXPECT_TRUE(Markers().items.empty());
     EXPECT_EQ(NetNames().Count(), 0U);
     EXPECT_EQ(JobSideState().gridStep, (lPOINT{1, 1}));
     EXPECT_TRUE(ImportContext().pendingLayerName.empty());

@@ -1,8 +1,52 @@
 #include "board/store/markers.hpp"
 
 #include "board/job.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/format.hpp"
+
+#include <utility>
 
 namespace kv {
+
+namespace {
+
+// Arrows and lines longer than this are shown in whole tens of units.
+constexpr std::int32_t kMarkerLengthRoundingFrom = 100;
+constexpr std::int32_t kMarkerLengthStep = 10;
+
+std::int32_t ScaledCorner(double value, double scale) {
+    return RoundToInt(value / scale);
+}
+
+bool IsMeasuringKind(std::int32_t kind) {
+    return kind == kMarkerArrow || kind == kMarkerLine;
+}
+
+lPOINT MiddleOf(const MARKER_CORNERS& box) {
+    const std::int64_t x = (std::int64_t{box.first.x} + box.second.x) / 2;
+    const std::int64_t y = (std::int64_t{box.first.y} + box.second.y) / 2;
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
+std::string PointText(lPOINT point) {
+    return FormatPointInUnits(point.x, point.y, " ", false);
+}
+
+} // namespace
+
+GX_MARKER::GX_MARKER(const GX_MARKER& other)
+    : kind(other.kind), layer(other.layer), second(other.second), text(other.text), box(other.box),
+      scale(other.scale), polygons(CopyPolyGroupList(other.polygons.get())) {}
+
+GX_MARKER& GX_MARKER::operator=(const GX_MARKER& other) {
+    if (this != &other) {
+        GX_MARKER copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point) {
     GX_MARKER marker;
@@ -14,8 +58,83 @@ GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point) {
     return marker;
 }
 
-std::vector<GX_MARKER>& Markers() {
+MARKER_LIST& Markers() {
     return CurrentJob().markers;
+}
+
+void ClearMarkerList(MARKER_LIST& list) {
+    list.items.clear();
+    list.current = -1;
+}
+
+GX_MARKER* CurrentMarker(MARKER_LIST& list) {
+    const bool valid =
+        list.current >= 0 && static_cast<std::size_t>(list.current) < list.items.size();
+    return valid ? &list.items[static_cast<std::size_t>(list.current)] : nullptr;
+}
+
+void NextMarker(MARKER_LIST& list) {
+    const int count = static_cast<int>(list.items.size());
+    if (CurrentMarker(list) == nullptr) {
+        list.current = count > 0 ? 0 : -1;
+    } else if (++list.current == count) {
+        BeepWarning();
+        list.current = 0;
+    }
+}
+
+void PreviousMarker(MARKER_LIST& list) {
+    const int count = static_cast<int>(list.items.size());
+    if (CurrentMarker(list) == nullptr) {
+        list.current = count - 1;
+    } else if (--list.current < 0) {
+        BeepWarning();
+        list.current = count - 1;
+    }
+}
+
+MARKER_CORNERS MarkerBox(const GX_MARKER& marker) {
+    const auto& [x1, y1, x2, y2] = marker.box;
+    return {{ScaledCorner(x1, marker.scale), ScaledCorner(y1, marker.scale)},
+            {ScaledCorner(x2, marker.scale), ScaledCorner(y2, marker.scale)}};
+}
+
+lPOINT MarkerCentre(const GX_MARKER& marker) {
+    const MARKER_CORNERS box = MarkerBox(marker);
+    return marker.kind == kMarkerError || marker.kind == kMarkerLine ? box.first : MiddleOf(box);
+}
+
+std::int32_t MarkerLength(const GX_MARKER& marker) {
+    const MARKER_CORNERS box = MarkerBox(marker);
+    return RoundToInt(AxisExactLengthD(static_cast<double>(box.second.x) - box.first.x,
+                                       static_cast<double>(box.second.y) - box.first.y));
+}
+
+std::string MarkerDistanceText(const GX_MARKER& marker) {
+    if (!IsMeasuringKind(marker.kind)) {
+        return "0.0";
+    }
+    std::int32_t length = MarkerLength(marker);
+    if (length > kMarkerLengthRoundingFrom) {
+        length = RoundToStep(length, kMarkerLengthStep);
+    }
+    return FormatLengthDouble(length);
+}
+
+std::string MarkerDescription(const GX_MARKER& marker) {
+    std::string text = marker.second != 0
+                           ? FormatString("Layers %d & %d", marker.layer, marker.second)
+                           : FormatString("Layer %d", marker.layer);
+    text += ": ";
+    if (IsMeasuringKind(marker.kind)) {
+        text += MarkerDistanceText(marker) + " at " + PointText(MiddleOf(MarkerBox(marker)));
+    } else {
+        text += PointText(MarkerCentre(marker));
+    }
+    if (!marker.text.empty()) {
+        text += ". " + marker.text;
+    }
+    return text;
 }
 
 } // namespace kv

@@ -25,6 +25,8 @@ enum ErrorCode : int {
     // "Cannot pick any elements\n...".
     kErrCannotPickElements = 31,
     kErrNoData = 32,
+    // "Syntax error in file '%s'".
+    kErrSyntaxInFile = 33,
     // "Invalid shape:\n%s\n(D%d)".
     kErrInvalidShapeOfDCode = 39,
     kErrInsufficientMemory = 43,

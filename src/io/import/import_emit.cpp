@@ -270,7 +270,7 @@ void FixImportRegionList(GroupListPtr& list) {
     if (format.correctSelfIntersections == 0 || !AnyListGroupSelfIntersects(list.get(), 0)) {
         return;
     }
-    Markers().push_back(MakeErrorMarker(CurrentLayer(), FoundPoint()));
+    Markers().items.push_back(MakeErrorMarker(CurrentLayer(), FoundPoint()));
     NORMALIZE_OPTIONS options;
     options.repair = format.repairMethod != 0;
     options.distance = MilsToDbUnits(0.01);

@@ -4,6 +4,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -27,10 +28,6 @@ namespace kv::view {
 
 namespace {
 
-LAYER_ENTRY& EntryOf(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-}
-
 // Unlinks the REGION from its sub-layer and links it at the head of the
 // sub-layer with the same number in the same layer of the bank.
 void MoveRegionToBank(REGION& region, std::uint32_t bank) {
@@ -42,7 +39,7 @@ void MoveRegionToBank(REGION& region, std::uint32_t bank) {
             break;
         }
     }
-    LinkRegionAtHead(*FindOrAddSublayer(EntryOf(bank, layer), from.number), &region);
+    LinkRegionAtHead(*FindOrAddSublayer(BankLayerEntry(bank, layer), from.number), &region);
     RaiseBankTopLayer({bank, layer, from.number});
 }
 
@@ -117,7 +114,7 @@ void SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds) {
 
 void MoveBlockElements(std::uint32_t bank, std::int32_t blockId, std::uint32_t destination) {
     for (int layer = Board().banks[bank].highestUsedLayer; layer >= 1; --layer) {
-        LAYER_ENTRY& entry = EntryOf(bank, layer);
+        LAYER_ENTRY& entry = BankLayerEntry(bank, layer);
         bool moved = false;
         for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
             for (REGION* region = sublayer->chain; region != nullptr; region = region->next) {
@@ -138,7 +135,7 @@ void MoveBlockElements(std::uint32_t bank, std::int32_t blockId, std::uint32_t d
 void MoveBlockToBank(REGION& block, std::uint32_t bank) {
     const POSITION from = GetRegionPosition(&block);
     MoveRegionToBank(block, bank);
-    PruneEmptyListNodes(EntryOf(from.bank, from.layer));
+    PruneEmptyListNodes(BankLayerEntry(from.bank, from.layer));
     RecountBankTopLayers(kAllBanks);
 }
 
@@ -215,7 +212,8 @@ void SelectNetAtPoint(Job& job, int mode, lPOINT point, bool traceEnds) {
 std::string ListSelectedElementCenters() {
     std::vector<std::string> lines;
     for (int layer = 1; layer <= 255; ++layer) {
-        for (const SUBLAYER* s = EntryOf(kSelectedBank, layer).first; s != nullptr; s = s->next) {
+        for (const SUBLAYER* s = BankLayerEntry(kSelectedBank, layer).first; s != nullptr;
+             s = s->next) {
             for (REGION* region = s->chain; region != nullptr; region = region->next) {
                 for (ELEMENT_RECORD* e = region->records; e != nullptr; e = e->next) {
                     const lPOINT c = ElementCentre({region, e});

@@ -27,10 +27,6 @@ namespace {
 constexpr int kUndoAdded = 0;
 constexpr int kUndoRemoved = 1;
 
-LAYER_ENTRY& EntryOf(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-}
-
 int CountEntry(const LAYER_ENTRY& entry) {
     return static_cast<int>(CountElementsInEntryUpTo(entry, 0xFFFFFFFF));
 }
@@ -55,7 +51,7 @@ void RecordTransferStatement(int mode, int argument) {
 
 // The selected elements of the layer translated in place, recorded for undo.
 int MoveLayerSelection(int layer) {
-    LAYER_ENTRY& entry = EntryOf(kSelectedBank, layer);
+    LAYER_ENTRY& entry = BankLayerEntry(kSelectedBank, layer);
     RecordUndoLayerEntry(entry, kUndoRemoved);
     const int count = MoveLayerEntryElements(entry);
     RecordUndoLayerEntry(entry, kUndoAdded);
@@ -65,8 +61,8 @@ int MoveLayerSelection(int layer) {
 // Copies of the source layer's selected elements in the destination's
 // pending-select bank.
 int CopyLayerSelection(int source, int destination) {
-    const LAYER_ENTRY& from = EntryOf(kSelectedBank, source);
-    CopyLayerEntry(EntryOf(kNewUnselectedBank, destination), from);
+    const LAYER_ENTRY& from = BankLayerEntry(kSelectedBank, source);
+    CopyLayerEntry(BankLayerEntry(kNewUnselectedBank, destination), from);
     return CountEntry(from);
 }
 
@@ -76,8 +72,8 @@ int TransferLayerSelection(int source, int destination) {
     if (!IsLayerShown(destination)) {
         TheView().viewChanged = true;
     }
-    return MergeLayerEntry(EntryOf(kNewUnselectedBank, destination), EntryOf(kSelectedBank, source),
-                           true, false);
+    return MergeLayerEntry(BankLayerEntry(kNewUnselectedBank, destination),
+                           BankLayerEntry(kSelectedBank, source), true, false);
 }
 
 std::string TransferVerb(int mode) {
@@ -121,7 +117,8 @@ SET_OF_SMALL_INTS LayersWithSelectedElements() {
 lRECT SelectedElementsBox() {
     lRECT box = kEmptyRect;
     LayersWithSelectedElements().ForEach([&](int layer) {
-        for (const SUBLAYER* s = EntryOf(kSelectedBank, layer).first; s != nullptr; s = s->next) {
+        for (const SUBLAYER* s = BankLayerEntry(kSelectedBank, layer).first; s != nullptr;
+             s = s->next) {
             for (const REGION* region = s->chain; region != nullptr; region = region->next) {
                 box.Include(region->box);
             }
