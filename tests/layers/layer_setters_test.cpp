@@ -1,7 +1,7 @@
 #include "board/layers/paint_scratch.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
-#include "layers/layer_setters.hpp"
+#include "layers/table/layer_setters.hpp"
 #include "paint_board.hpp"
 #include "recording_layer_table.hpp"
 

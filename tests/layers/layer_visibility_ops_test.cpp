@@ -1,5 +1,5 @@
 #include "board/tables/layer_descriptors.hpp"
-#include "layers/layer_visibility_ops.hpp"
+#include "layers/table/layer_visibility_ops.hpp"
 #include "paint_board.hpp"
 #include "recording_layer_table.hpp"
 

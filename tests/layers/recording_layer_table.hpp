@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layers/layer_table_services.hpp"
+#include "layers/table/layer_table_services.hpp"
 #include "recorded_statements.hpp"
 
 #include <vector>

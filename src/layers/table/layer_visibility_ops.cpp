@@ -1,4 +1,4 @@
-#include "layers/layer_visibility_ops.hpp"
+#include "layers/table/layer_visibility_ops.hpp"
 
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -7,7 +7,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "foundation/text/keywords.hpp"
-#include "layers/layer_table_services.hpp"
+#include "layers/table/layer_table_services.hpp"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "layers/layer_setters.hpp"
+#include "layers/table/layer_setters.hpp"
 
 #include "board/layers/paint_scratch.hpp"
 #include "board/store/board_database.hpp"
@@ -6,7 +6,7 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/services.hpp"
-#include "layers/layer_table_services.hpp"
+#include "layers/table/layer_table_services.hpp"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "layers/layer_table_services.hpp"
+#include "layers/table/layer_table_services.hpp"
 
 namespace kv {
 
