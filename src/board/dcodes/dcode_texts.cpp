@@ -20,18 +20,6 @@ namespace {
 constexpr int kMaxCompactDecimals = 4;
 constexpr char kDegreeSign[] = "\xC2\xB0";
 
-// The class names of F shapes; a class of 3 or more counts as 0.
-std::string_view PolygonClassName(std::int32_t cls, bool padded) {
-    switch (cls) {
-    case 1:
-        return "POEX";
-    case 2:
-        return "POIN";
-    default:
-        return padded ? "    " : "Auto";
-    }
-}
-
 bool YIsDimension(int kind) {
     return (ShapeKindFlags(kind) & kYNotRequired) == 0;
 }
@@ -95,6 +83,17 @@ bool HasNoSizes(const DC_SHAPE& shape) {
 }
 
 } // namespace
+
+std::string_view PolygonClassName(std::int32_t cls, bool padded) {
+    switch (cls) {
+    case 1:
+        return "POEX";
+    case 2:
+        return "POIN";
+    default:
+        return padded ? "    " : "Auto";
+    }
+}
 
 std::string FormatLengthCompact(std::int32_t length) {
     return FormatNumberTrimmed(length / UnitsPerDisplayUnit(),

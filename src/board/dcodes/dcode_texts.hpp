@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -22,6 +23,9 @@ std::string FormatShapeFixedColumns(const DC_SHAPE& shape);
 std::string DescribeShapeShort(const DC_SHAPE& shape);
 // "0°" unrotated, else " %.2f" without trailing zeros and point, then "°".
 std::string RotationText(const DC_SHAPE& shape);
+// The fill class name of an F shape's Y: "POEX" (1), "POIN" (2), else "Auto",
+// or four blanks when padded.
+std::string_view PolygonClassName(std::int32_t cls, bool padded);
 // In the display unit with at most 4 decimals, trailing zeros and point removed.
 std::string FormatLengthCompact(std::int32_t length);
 
