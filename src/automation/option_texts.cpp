@@ -30,17 +30,23 @@ std::string FlagItemsText(const std::array<FlagItem, N>& items, std::uint8_t fla
 
 } // namespace
 
-std::string GerberFormatText(const GERBER_DATA_FORMAT& format) {
+MACRO_ARGS FormatNumberFormatItems(std::span<const std::uint8_t, 3> format, std::uint8_t coding) {
     static constexpr std::array<std::string_view, 3> kCodings{"ASCII", "EBCDIC", "EIA"};
-    std::string text =
-        "Left=" + std::to_string(format.integers) + ", Right=" + std::to_string(format.decimals);
-    text += (format.mode & kGerberAbsolute) != 0 ? ", Absolute" : ", Incremental";
-    text += (format.mode & kGerberMetric) != 0 ? ", Metric" : ", English";
-    text += ", ";
-    text += format.coding < kCodings.size() ? kCodings[format.coding] : kCodings[0];
-    text += (format.mode & kGerberLeadingOmitted) != 0 ? ", Leading" : ", Trailing";
-    text += (format.mode & kGerberFullArcs) != 0 ? ", 360-Degree" : ", Quadrant";
-    return text;
+    MACRO_ARGS items(", ");
+    items.AddNameInt("Left", format[1]);
+    items.AddNameInt("Right", format[2]);
+    items.AddChoice({"Incremental", "Absolute"}, (format[0] & kGerberAbsolute) != 0);
+    items.AddChoice({"English", "Metric"}, (format[0] & kGerberMetric) != 0);
+    items.AddText(coding < kCodings.size() ? kCodings[coding] : kCodings[0]);
+    return items;
+}
+
+std::string GerberFormatText(const GERBER_DATA_FORMAT& format) {
+    MACRO_ARGS items = FormatNumberFormatItems(
+        std::array{format.mode, format.integers, format.decimals}, format.coding);
+    items.AddChoice({"Trailing", "Leading"}, (format.mode & kGerberLeadingOmitted) != 0);
+    items.AddChoice({"Quadrant", "360-Degree"}, (format.mode & kGerberFullArcs) != 0);
+    return items.text;
 }
 
 std::string AMRotationText(std::uint8_t rotationOptions, std::uint8_t kind) {

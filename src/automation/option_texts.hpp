@@ -1,6 +1,9 @@
 #pragma once
 
+#include "foundation/text/macro_args.hpp"
+
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +27,11 @@ inline constexpr std::uint8_t kGerberAbsolute = 0x02;
 inline constexpr std::uint8_t kGerberMetric = 0x04;
 inline constexpr std::uint8_t kGerberFullArcs = 0x08;
 
+// The items every number-format text begins with, "Left=2, Right=4, Absolute,
+// English, ASCII", of a number format's mode bits, digits left and digits
+// right (the three-byte Gerber formats, or bytes 2-4 of an NC number format)
+// and a coding 0 ASCII, 1 EBCDIC, 2 EIA (any other reads as ASCII).
+MACRO_ARGS FormatNumberFormatItems(std::span<const std::uint8_t, 3> format, std::uint8_t coding);
 // "Left=2, Right=4, Absolute, English, ASCII, Leading, Quadrant".
 std::string GerberFormatText(const GERBER_DATA_FORMAT& format);
 // The macro rotation direction ("CW" when bit 0 is set, else "CCW") and the

@@ -364,9 +364,10 @@ TEST(NcZeroMode, SetsTheZeroBitsOfTheNcFormat) {
         IMPORT_FORMAT format;
         format.ncFormat[kNcOptions] = 0x80 | kNcAllDigitsPresent | kNcDecimalPoint;
         format.ncFormat[kNcMode] = kNcAbsolute;
-        SetNCZeroMode(format, row.mode);
+        SetNCZeroMode(format.ncFormat, row.mode);
         EXPECT_EQ(format.ncFormat[kNcOptions], row.options) << row.mode;
         EXPECT_EQ(format.ncFormat[kNcMode], row.modeBits) << row.mode;
+        EXPECT_EQ(GetNCZeroMode(format.ncFormat), row.mode);
     }
 }
 

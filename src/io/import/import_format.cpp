@@ -103,9 +103,19 @@ void LoadImportFormat(IMPORT_FORMAT& format, bool standard, const CAM_SETTINGS& 
     }
 }
 
-void SetNCZeroMode(IMPORT_FORMAT& format, int mode) {
-    std::uint8_t& options = format.ncFormat[kNcOptions];
-    std::uint8_t& modeBits = format.ncFormat[kNcMode];
+int GetNCZeroMode(std::span<const std::uint8_t, 5> format) {
+    if ((format[kNcOptions] & kNcAllDigitsPresent) != 0) {
+        return 2;
+    }
+    if ((format[kNcOptions] & kNcDecimalPoint) != 0) {
+        return 3;
+    }
+    return (format[kNcMode] & kNcLeadingZerosOmitted) != 0 ? 1 : 0;
+}
+
+void SetNCZeroMode(NC_NUMBER_BYTES format, int mode) {
+    std::uint8_t& options = format[kNcOptions];
+    std::uint8_t& modeBits = format[kNcMode];
     options &= static_cast<std::uint8_t>(~(kNcAllDigitsPresent | kNcDecimalPoint));
     switch (mode) {
     case 0:

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 namespace kv {
 
@@ -54,6 +55,7 @@ inline constexpr std::uint8_t kNcToolsInOtherUnits = 0x80;
 inline constexpr std::uint8_t kNcLeadingZerosOmitted = 0x01;
 inline constexpr std::uint8_t kNcAbsolute = 0x02;
 inline constexpr std::uint8_t kNcMetric = 0x04;
+inline constexpr std::uint8_t kNcFullArcs = 0x08;
 
 // Initialised for the NC reader, whose fields they are.
 struct NC_READER_WORK {
@@ -119,8 +121,12 @@ struct IMPORT_FORMAT {
 void LoadImportFormat(IMPORT_FORMAT& format, bool standard, const CAM_SETTINGS& settings,
                       std::uint32_t folderOptions);
 
-// The NC zero mode: 0 trailing zeros omitted, 1 leading zeros omitted, 2 all
-// digits present, 3 explicit decimal point (the leading-zeros bit kept).
-void SetNCZeroMode(IMPORT_FORMAT& format, int mode);
+// The NC zero mode of an NC_NUMBER_FORMAT: 0 trailing zeros omitted, 1 leading
+// zeros omitted, 2 all digits present, 3 explicit decimal point. Reading, all
+// digits present wins over the decimal point; storing mode 3 keeps the
+// leading-zeros bit.
+using NC_NUMBER_BYTES = std::span<std::uint8_t, 5>;
+int GetNCZeroMode(std::span<const std::uint8_t, 5> format);
+void SetNCZeroMode(NC_NUMBER_BYTES format, int mode);
 
 } // namespace kv

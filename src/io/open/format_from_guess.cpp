@@ -45,7 +45,7 @@ void SetNCFormatFromGuess(NcImportDialect dialect, const FILE_GUESS& guess) {
     format.ncFormat[kNcIntegers] = static_cast<std::uint8_t>(guess.format.integerDigits);
     format.ncFormat[kNcDecimals] = static_cast<std::uint8_t>(guess.format.decimalDigits);
     format.ncFormat[kNcOptions] = guess.toolsInOtherUnits ? kNcToolsInOtherUnits : 0;
-    SetNCZeroMode(format, ZeroModeOf(guess.format.zeros));
+    SetNCZeroMode(format.ncFormat, ZeroModeOf(guess.format.zeros));
     std::uint8_t& mode = format.ncFormat[kNcMode];
     mode = static_cast<std::uint8_t>((mode & ~(kNcAbsolute | kNcMetric)) |
                                      (guess.format.absolute ? kNcAbsolute : 0) |

@@ -34,7 +34,13 @@ std::optional<ZIP_LIBRARY> OpenZipLibrary() {
         Resolve(handle, "zip_file_get_error", library.entryError) &&
         Resolve(handle, "zip_error_init_with_code", library.errorInit) &&
         Resolve(handle, "zip_error_strerror", library.errorText) &&
-        Resolve(handle, "zip_error_fini", library.errorFinish);
+        Resolve(handle, "zip_error_fini", library.errorFinish) &&
+        Resolve(handle, "zip_open", library.open) &&
+        Resolve(handle, "zip_source_file", library.fileSource) &&
+        Resolve(handle, "zip_source_free", library.freeSource) &&
+        Resolve(handle, "zip_file_add", library.addFile) &&
+        Resolve(handle, "zip_set_file_compression", library.setCompression) &&
+        Resolve(handle, "zip_close", library.close);
     if (!complete) {
         ::dlclose(handle);
         return std::nullopt;

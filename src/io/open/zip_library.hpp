@@ -4,7 +4,7 @@
 
 namespace kv {
 
-// The libzip functions that unpacking calls. libzip is loaded with the first
+// The libzip functions that unpacking and ZipFolder call. libzip is loaded with the first
 // archive, not at start-up: most runs open none, and it brings compression
 // and crypto libraries whose loading every start would pay for.
 struct ZIP_LIBRARY {
@@ -22,6 +22,12 @@ struct ZIP_LIBRARY {
     decltype(&::zip_error_init_with_code) errorInit = nullptr;
     decltype(&::zip_error_strerror) errorText = nullptr;
     decltype(&::zip_error_fini) errorFinish = nullptr;
+    decltype(&::zip_open) open = nullptr;
+    decltype(&::zip_source_file) fileSource = nullptr;
+    decltype(&::zip_source_free) freeSource = nullptr;
+    decltype(&::zip_file_add) addFile = nullptr;
+    decltype(&::zip_set_file_compression) setCompression = nullptr;
+    decltype(&::zip_close) close = nullptr;
 };
 
 // libzip, loaded on the first call and kept for the process; nothing when it

@@ -133,6 +133,9 @@ inline constexpr std::uint8_t kSelectionCrossingBit = 0x80;
 // block, 0x04 each block on a new line, 0x08 G54 before a tool select, 0x10
 // two-digit D and G fields.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberOutputFlags{0x228};
+// Polygons with holes (not filled with traces) are cut into strips, else their
+// holes go to a scratch layer.
+inline constexpr std::uint8_t kGerberCutHolesBit = 0x20;
 // Bit 0 transcode every swollen D-code, bit 1 square corners.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
