@@ -5,6 +5,7 @@
 #include "layers/ui/ok_cancel_buttons.hpp"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
