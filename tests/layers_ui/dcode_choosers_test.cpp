@@ -8,9 +8,12 @@
 #include "foundation/text/macro_args.hpp"
 #include "layers/ui/dcode_choosers.hpp"
 #include "layers/ui/dcode_list_choosers.hpp"
+#include "layers/ui/insert_dcode_dialog.hpp"
 #include "layers/ui/transcode_target_dialog.hpp"
 #include "units_fixture.hpp"
 #include "user_input.hpp"
+#include "view/selection/current_state.hpp"
+#include "view/selection/pick_state.hpp"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,6 +45,11 @@ protected:
         ClickOn(*field);
         PressKey(Qt::Key_A, Qt::ControlModifier);
         Type(QString::fromStdString(text));
+    }
+
+    // On its mark: a radio button wider than its text takes no click past it.
+    static void ClickRadio(const QRadioButton& radio) {
+        Click(radio, QPoint(radio.height() / 2, radio.height() / 2));
     }
 
     static QString Text(QWidget& dialog, const char* name) {
@@ -201,6 +209,40 @@ TEST_F(DCodeChoosersTest, ChooseDCodeNumberRefusesSmallNumbersAndBrowses) {
     EXPECT_TRUE(ChooseDCodeNumber(*table, 11, "D Code For Pad", "", index));
     EXPECT_TRUE(AllStepsRan());
     EXPECT_EQ(&table->Record(index), table->FindDCode(12));
+}
+
+TEST_F(DCodeChoosersTest, InsertDCodeIsTheCurrentOrASpecifiedOne) {
+    ASSERT_TRUE(view::SetCurrentDCode(job.job(), 11));
+    view::VIEW_PICK_STATE pick;
+    CDCodesForInsertDialog specify(job.job(), pick);
+    EXPECT_TRUE(specify.findChild<QRadioButton*>("currentDCode")->isChecked());
+    EXPECT_EQ(Text(specify, "number"), "11");
+    WhenShown<CDCodesForInsertDialog>([this](CDCodesForInsertDialog& shown) {
+        ClickRadio(*shown.findChild<QRadioButton*>("specifiedDCode"));
+        Fill(shown, "number", "20");
+        OkOrEscape(shown);
+    });
+    EXPECT_EQ(specify.exec(), QDialog::Accepted);
+    EXPECT_EQ(view::GetInsertDCodeNumber(job.job(), pick), 20);
+
+    CDCodesForInsertDialog back(job.job(), pick);
+    EXPECT_TRUE(back.findChild<QRadioButton*>("specifiedDCode")->isChecked());
+    std::string refusal;
+    WhenShown<CDCodesForInsertDialog>([this, &refusal](CDCodesForInsertDialog& shown) {
+        Fill(shown, "number", "5");
+        OkOrEscape(shown, &refusal);
+    });
+    EXPECT_EQ(back.exec(), QDialog::Rejected);
+    EXPECT_EQ(refusal, "Please enter an integer between 10 and 99999.");
+
+    CDCodesForInsertDialog current(job.job(), pick);
+    WhenShown<CDCodesForInsertDialog>([this](CDCodesForInsertDialog& shown) {
+        ClickRadio(*shown.findChild<QRadioButton*>("currentDCode"));
+        OkOrEscape(shown);
+    });
+    EXPECT_EQ(current.exec(), QDialog::Accepted);
+    EXPECT_FALSE(pick.insertDCodeOverride);
+    EXPECT_EQ(view::GetInsertDCodeNumber(job.job(), pick), 11);
 }
 
 } // namespace
