@@ -107,6 +107,9 @@ TEST_F(DCodeRangesTest, ParsingRangesAndAll) {
     EXPECT_EQ(LastErrorNumber(), kErrInvalidDCodeNumber);
     EXPECT_FALSE(ParseDCodeRange(BoardDCodes(), range, "12-10"));
     EXPECT_FALSE(ParseDCodeRange(BoardDCodes(), range, "x"));
+    for (const char* trailing : {"12-a", "12-", "12x", "1 2", "10-12-14"}) {
+        EXPECT_FALSE(ParseDCodeRange(BoardDCodes(), range, trailing)) << trailing;
+    }
     EXPECT_FALSE(ParseDCodesList(BoardDCodes(), list, "10, 3"));
     EXPECT_FALSE(ParseDCodesList(BoardDCodes(), list, "10, 100000"));
 }

@@ -11,6 +11,28 @@ namespace {
 
 constexpr std::string_view kAllWord = "All";
 
+// Digits, or digits, '-' and digits, blanks anywhere: a range text with
+// nothing after its numbers.
+bool IsDCodeRangeText(std::string_view text) {
+    int numbers = 0;
+    bool inNumber = false;
+    bool dash = false;
+    for (const char c : text) {
+        if (IsAsciiDigit(c)) {
+            numbers += inNumber ? 0 : 1;
+            inNumber = true;
+        } else if (c == '-' && numbers == 1 && !dash) {
+            dash = true;
+            inNumber = false;
+        } else if (c != ' ') {
+            return false;
+        } else {
+            inNumber = false;
+        }
+    }
+    return numbers == (dash ? 2 : 1);
+}
+
 bool NamesAll(std::string_view text) {
     return IsPrefixNoCase(TrimSpace(text), kAllWord);
 }
@@ -109,7 +131,7 @@ bool ParseDCodeRange(const DCODE_TABLE& table, DC_RANGE& range, std::string_view
         return true;
     }
     DC_RANGE parsed;
-    if (!ParseIntRange(parsed, text) || !parsed.IsValid()) {
+    if (!IsDCodeRangeText(text) || !ParseIntRange(parsed, text) || !parsed.IsValid()) {
         return false;
     }
     range = parsed;
