@@ -51,6 +51,7 @@ TEST_F(ActionLoopTest, DeletingEveryRecordRemovesRegionAndSublayer) {
     EXPECT_EQ(Board().banks[kUnselectedBank].highestUsedLayer, 0);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 2u);
     EXPECT_EQ(Board().layerKindCounts[1][kFlash], 0u);
+    EXPECT_EQ(Board().currentDbp, DBP{});
 }
 
 TEST_F(ActionLoopTest, ChangedElementsGoToWorkBanksOrStayInPlace) {

@@ -104,6 +104,15 @@ TEST_F(SelectionWalkTest, DeletesListedSelectedElementsOnly) {
     EXPECT_TRUE(one.array.empty());
 }
 
+// Every selected element deleted: their REGIONs go, and with them the walk's
+// current pair, which a later load would otherwise try to finish.
+TEST_F(SelectionWalkTest, DeletingEverySelectedElementLeavesNoCurrentPair) {
+    EXPECT_TRUE(ForEachSelectedElement({}, [] { return ACT_DELETE; }));
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 0);
+    EXPECT_EQ(Board().currentDbp, DBP{});
+    EXPECT_FALSE(DiscardCurrentRegionIfEmpty());
+}
+
 // A selected text block dissolved: its strokes, changed, land in work bank 3
 // as plain draws and the block goes; one undo brings the block back.
 TEST_F(SelectionWalkTest, DissolvingATextBlockKeepsOneUndoStep) {

@@ -696,6 +696,11 @@ void SetCurrentElementNet(std::int32_t net) {
 
 REGION* DeleteRegion(REGION* region) {
     AssertBoardWritable();
+    // The current REGION never outlives it: a later import or load would
+    // otherwise finish a freed one. A record taken out before stays current.
+    if (Board().currentDbp.region == region) {
+        Board().currentDbp.region = nullptr;
+    }
     REGION* next = region->next;
     NODE* owner = region->owner;
     const POSITION position = GetRegionPosition(region);

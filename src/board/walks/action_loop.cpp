@@ -174,6 +174,7 @@ Verdict ApplyVerdict(ACT_V verdict, REGION* region, ELEMENT_RECORD**& link, ELEM
         link = FindRecordLinkIn(region, link, record);
         *link = record->next;
         FreeElementRecord(region->kind, record);
+        board.currentDbp.element = nullptr;
         ++board.action.pendingChanges;
         if (board.sourceBank <= kSelectedBank) {
             board.dataChanged = 1;
