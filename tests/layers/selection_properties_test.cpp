@@ -7,11 +7,14 @@
 #include "command_board.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/file/job_commands.hpp"
+#include "layers/properties/property_script_members.hpp"
 #include "layers/properties/selection_properties.hpp"
 #include "layers/properties/selection_property_edit.hpp"
 #include "recording_layer_table.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -224,6 +227,22 @@ TEST_F(SelectionPropertiesTest, ScriptMembersWriteTheSelection) {
     AutomationSetCustomProperties("");
     EXPECT_EQ(ListTexts(), (Texts{"", ""}));
     EXPECT_EQ(table.modified, 5);
+}
+
+TEST_F(SelectionPropertiesTest, TheScriptMembersAreBound) {
+    SelectedPads({{"A=1"}, {"A=2"}});
+    DispatchTable members(ScriptServerMembers(), {});
+    BindPropertyAndTypeColorMembers(members);
+    ScriptObjectFields fields;
+    const auto call = [&](const char* name, int kinds, std::vector<ScriptVariant> arguments) {
+        return members.Invoke(fields, *members.IdOfName(name), kinds, arguments);
+    };
+    EXPECT_EQ(call("CustomProperty", 2, {"A"}).ToText(), "?");
+    call("CustomProperty", 4, {"A", "3"});
+    EXPECT_EQ(call("CustomProperties", 2, {}).ToText(), "A=3");
+    call("CustomProperties", 4, {""});
+    EXPECT_EQ(ListTexts(), (Texts{"", ""}));
+    EXPECT_FALSE(call("LoadLayerTypeToColorMap", 1, {"/no/such/folder/map.txt"}).ToBool());
 }
 
 TEST_F(SelectionPropertiesTest, AnElementInATextBlockStandsForTheBlock) {
