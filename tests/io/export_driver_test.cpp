@@ -143,7 +143,8 @@ TEST_F(ExportDriverTest, LayersGoIntoFilesByTheirNames) {
          0,
          false,
          {},
-         {"Error 160:\nMDA does not permit polarity switches in the same file\nPlease do a 'Separate All' "
+         {"Error 160:\nMDA does not permit polarity switches in the same file\nPlease do a "
+          "'Separate All' "
           "command before exporting."}},
         {"MDA unique names",
          {{"top.gbr", false}, {"bot.gbr", false}},
@@ -238,7 +239,8 @@ TEST_F(ExportDriverTest, DrillLayersGoToNCProgramsAndInAV2ExportWithExcellonToXn
     fs::create_directories(folder);
     platform.boxes.shown.clear();
     EXPECT_FALSE(Export(kExportGerberExtended, {1, 2}));
-    EXPECT_EQ(platform.BoxTexts().back(), "Error 56:\nSame name but different output language for layer 2");
+    EXPECT_EQ(platform.BoxTexts().back(),
+              "Error 56:\nSame name but different output language for layer 2");
 }
 
 TEST_F(ExportDriverTest, V2CoordinatesFollowTheExportUnitsAndTheResolution) {
