@@ -99,7 +99,7 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 74 */ {K::Call, kPrefixNone, "SortByProximity", "b", ""},
     /* 75 */ {K::PrefixOnly, kPrefixReportFileName, "", "", ""},
     /* 76 */ {K::Call, kPrefixChosenLayers, "CalculateCopperArea", "tdcb", ""},
-    /* 77 */ {K::Special, kPrefixNone, "BlankDCode", "", ""},
+    /* 77 */ {K::Call, kPrefixNone, "BlankDCode", "ib", ""},
     /* 78 */ {K::Set, kPrefixNone, "SelectedVisible", "b", ""},
     /* 79 */ {K::Set, kPrefixNone, "UnselectedVisible", "b", ""},
     /* 80 */ {K::Bare, kPrefixNone, "ViewSelectionProperties", "", ""},

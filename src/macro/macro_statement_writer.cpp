@@ -511,18 +511,6 @@ std::string BoxValue(const lRECT& box) {
     return BasicStringLiteral(list.text);
 }
 
-// Code 77: the current D-code, and whether it is other than a kind 9 shape.
-void WriteBlankDCode(StatementWriter& w) {
-    constexpr std::uint8_t kUnblankedKind = 9;
-    Job& job = w.Sources().job;
-    const std::uint32_t number = view::CurrentState(job).dcode.number;
-    const DIX_DESC* record = job.board.dcodes->FindDCode(static_cast<std::int32_t>(number));
-    MACRO_ARGS list;
-    list.AddInt(static_cast<std::int32_t>(number));
-    list.AddText(BoolWord(record == nullptr || record->shape.kind != kUnblankedKind));
-    w.Call("BlankDCode", list.text);
-}
-
 void WriteCurrentDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
     Job& job = w.Sources().job;
     const auto number = static_cast<std::int32_t>(view::CurrentState(job).dcode.number);
@@ -626,9 +614,6 @@ bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) 
         w.Call(row.member, list.text);
         break;
     }
-    case kMacroBlankDCode:
-        WriteBlankDCode(w);
-        break;
     case kMacroGerberOutputOptions:
         WriteGerberOutputOptions(w, row);
         break;
