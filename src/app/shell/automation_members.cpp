@@ -10,6 +10,7 @@
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
 #include "job/settings/units_member.hpp"
+#include "layers/dcodes/dcode_automation_members.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
@@ -32,6 +33,7 @@ void BindAutomationMembers() {
     view::BindAbsoluteOriginMember(table);
     BindViewStateMembers(table);
     BindFrameMembers(table);
+    BindDCodeAutomationMembers(table);
 }
 
 } // namespace kv

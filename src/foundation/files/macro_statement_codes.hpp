@@ -66,6 +66,7 @@ enum MacroStatementCode : int {
     kMacroDrc = 64,
     kMacroMessagesMode = 65,
     kMacroTransferSelection = 69,
+    kMacroTranscodeSelected = 70,
     kMacroMaxUndo = 71,
     kMacroGrid = 72,
     kMacroSnapToGrid = 73,
@@ -76,6 +77,7 @@ enum MacroStatementCode : int {
     kMacroGerberOutputOptions = 88,
     kMacroGenerateReportFile = 99,
     kMacroCurrentDCodeShape = 100,
+    kMacroDeleteUnusedDCodes = 103,
     kMacroChosenLayers = 105,
     kMacroToolsDestinationLayer = 106,
     kMacroAutoblob = 109,
@@ -121,7 +123,9 @@ enum MacroStatementCode : int {
     kMacroSelectionCrossing = 229,
     kMacroSetLayersForInsert = 230,
     kMacroConvertNegativeToPositive = 231,
+    kMacroRoundDCodeSizes = 232,
     kMacroCompactLayers = 239,
+    kMacroDeleteDCodesIfUnused = 240,
     kMacroIntersectLayers = 241,
     kMacroCentreSelectionInFrame = 248,
     kMacroRoutingChamferRadius = 250,
@@ -133,6 +137,7 @@ enum MacroStatementCode : int {
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,
+    kMacroConvertDCodesToCustom = 294,
 };
 
 inline constexpr int kMacroCodeCount = 296;
