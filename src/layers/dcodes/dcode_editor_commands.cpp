@@ -20,6 +20,7 @@
 #include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
+#include "layers/dcodes/shape_parameters.hpp"
 #include "layers/table/layer_table_services.hpp"
 
 #include <algorithm>
@@ -268,6 +269,29 @@ void GiveEditedShape(DCODE_TABLE& table, std::span<DIX_DESC* const> records,
     state.edited = nullptr;
 }
 
+ShapeEditor DialogShapeEditor(bool showMessages) {
+    return [showMessages](DC_SHAPE& working, DIX_DESC& reference) {
+        return EditShapeParameters(working, showMessages, reference);
+    };
+}
+
+void DimensionsCommand(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR_STATE& state,
+                       const ShapeEditor& edit) {
+    const WORKING_SHAPE_SCOPE working(state);
+    const std::vector<DIX_DESC*> records = SelectedRecords(table, list);
+    if (records.empty()) {
+        return;
+    }
+    const std::uint8_t kind = records.front()->shape.kind;
+    if (std::any_of(records.begin(), records.end(),
+                    [kind](const DIX_DESC* r) { return r->shape.kind != kind; })) {
+        ErrorBox("All picked D Codes must be of same type");
+        return;
+    }
+    state.workingShape = records.front()->shape;
+    EditSelectedDimensions(table, list, state, edit);
+}
+
 void EditSelectedDimensions(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR_STATE& state,
                             const ShapeEditor& edit) {
     const WORKING_SHAPE_SCOPE working(state);
@@ -275,7 +299,7 @@ void EditSelectedDimensions(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR
     if (records.empty()) {
         return;
     }
-    const DIX_DESC& reference = *records.front();
+    DIX_DESC& reference = *records.front();
     const bool sameShape = std::all_of(records.begin(), records.end(), [&](const DIX_DESC* r) {
         return ShapesIdentical(r->shape, reference.shape) != 0;
     });

@@ -73,7 +73,13 @@ void GiveEditedShape(DCODE_TABLE& table, std::span<DIX_DESC* const> records,
 
 // The shape dialog of a kind: edits the working shape for the reference
 // D-code; false on cancel or invalid dimensions.
-using ShapeEditor = std::function<bool(DC_SHAPE& working, const DIX_DESC& reference)>;
+using ShapeEditor = std::function<bool(DC_SHAPE& working, DIX_DESC& reference)>;
+// EditShapeParameters with or without messages.
+ShapeEditor DialogShapeEditor(bool showMessages);
+// Dimensions (F2): the selected D-codes must share one kind ("All picked D
+// Codes must be of same type"); then EditSelectedDimensions.
+void DimensionsCommand(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR_STATE& state,
+                       const ShapeEditor& edit);
 // Dimensions of the selected D-codes in number order through the editor.
 void EditSelectedDimensions(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR_STATE& state,
                             const ShapeEditor& edit);
