@@ -4,8 +4,11 @@
 #include "fake_dcode_list.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "layers/dcodes/dcode_editor_commands.hpp"
+#include "layers/dcodes/dcode_editor_menu_state.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -161,6 +164,36 @@ TEST_F(DCodeEditorCommandsTest, RoundingItemsNameTheGridInTheDisplayUnits) {
     EXPECT_EQ(RoundingItemTexts(false),
               (std::array<std::string, 3>{"R&ound to closest mil", "Rou&nd to closest 0.1 mil",
                                           "R&ound to closest 0.01 mil"}));
+}
+
+TEST_F(DCodeEditorCommandsTest, MenusFollowTheSelection) {
+    Define(10, kShapeRound, 100, 0, false);
+    Define(11, kShapeCustom, 100, 0, false);
+    Define(12, kShapeCustom, 100, 0, false);
+    FillList();
+    struct Case {
+        std::vector<std::int32_t> selected;
+        bool rounding;
+        int kind;
+        bool oneCustom;
+    };
+    const Case cases[] = {{{}, false, -1, false},
+                          {{10, 11}, true, -1, false},
+                          {{11}, false, kShapeCustom, true},
+                          {{11, 12}, false, kShapeCustom, false},
+                          {{10}, true, kShapeRound, false}};
+    for (const Case& c : cases) {
+        std::fill(list.selected.begin(), list.selected.end(), false);
+        for (const std::int32_t n : c.selected) {
+            list.SetSel(list.RowOf(n), true);
+        }
+        const DCODE_EDITOR_MENU_STATE menus = DCodeEditorMenuState(dcodes(), list, false);
+        EXPECT_EQ(menus.selectionItems, !c.selected.empty()) << c.selected.size();
+        EXPECT_EQ(menus.rounding, c.rounding) << c.selected.size();
+        EXPECT_EQ(menus.commonKind, c.kind) << c.selected.size();
+        EXPECT_EQ(menus.oneCustom, c.oneCustom) << c.selected.size();
+        EXPECT_EQ(menus.roundingTexts[0], "R&ound to closest mil");
+    }
 }
 
 using DCodeLayersTest = ActionBoardTest;
