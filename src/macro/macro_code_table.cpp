@@ -126,7 +126,7 @@ constexpr std::array<MacroCodeRow, 296> kMacroCodeRows{{
     /* 97 */ {K::Call, kPrefixNone, "VentSetupHatch", "dd", ""},
     /* 98 */ {K::Call, kPrefixNone, "VentSetup", "cccbbbcb", ""},
     /* 99 */ {K::Bare, kPrefixNone, "GenerateReportFile", "", ""},
-    /* 100 */ {K::Special, kPrefixNone, "DCodeShapeAndAngle", "", ""},
+    /* 100 */ {K::Special, kPrefixNone, "DCodeShapeAndAngle", "i", ""},
     /* 101 */ {K::Call, kPrefixNone, "LayerDelete", "itb", ""},
     /* 102 */ {K::Set, kPrefixNone, "ToolShape", "kt", ""},
     /* 103 */ {K::Bare, kPrefixNone, "DeleteUnusedDCodes", "", ""},

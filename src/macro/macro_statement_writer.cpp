@@ -511,9 +511,10 @@ std::string BoxValue(const lRECT& box) {
     return BasicStringLiteral(list.text);
 }
 
-void WriteCurrentDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
+// Code 100: the shape of the D-code given, which need not be the current one.
+void WriteDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
     Job& job = w.Sources().job;
-    const auto number = static_cast<std::int32_t>(view::CurrentState(job).dcode.number);
+    const std::int32_t number = w.Int();
     w.Set(IndexedName(row.member, number),
           BasicStringLiteral(DCodeShapeText(*job.board.dcodes, number, true)));
 }
@@ -618,7 +619,7 @@ bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) 
         WriteGerberOutputOptions(w, row);
         break;
     case kMacroCurrentDCodeShape:
-        WriteCurrentDCodeShape(w, row);
+        WriteDCodeShape(w, row);
         break;
     case kMacroDrcMaxAirGap:
         w.Set(row.member, DisplayLength(settings.Get(settings::kDrcTraceToTrace)));

@@ -282,7 +282,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {10'000'000, 10'000'000, 10'000'000, true, true, true, 10'000'000, true},
          "\tCAM.VentSetup( 10, 10, 10, True, True, True, 10, True )\r\n"},
         {99, {}, "\tCAM.GenerateReportFile\r\n"},
-        {100, {}, "\tCAM.DCodeShapeAndAngle(10)=\"C, Diameter=0.5, Hole=0\"\r\n"},
+        {100, {10}, "\tCAM.DCodeShapeAndAngle(10)=\"C, Diameter=0.5, Hole=0\"\r\n"},
         {101, {7, std::string("Top"), true}, "\tCAM.LayerDelete( 7, \"Top\", True )\r\n"},
         {102, {5, std::string("Top")}, "\tCAM.ToolShape(5)=\"Top\"\r\n"},
         {103, {}, "\tCAM.DeleteUnusedDCodes\r\n"},
