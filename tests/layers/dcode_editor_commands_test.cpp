@@ -142,6 +142,9 @@ TEST_F(DCodeEditorCommandsTest, RectanglesOfBothOrientationsTakeTheEditedSidesEa
     EXPECT_EQ(dcodes().FindDCode(11)->shape.x, 60);
     EXPECT_EQ(dcodes().FindDCode(11)->shape.y, 30);
     EXPECT_EQ(state.workingShape.kind, kShapeEmpty);
+    EXPECT_EQ(recorded.statements, (std::vector<RecordedMacroStatements::Statement>{
+                                       {kMacroCurrentDCodeShape, {std::int32_t{10}}},
+                                       {kMacroCurrentDCodeShape, {std::int32_t{11}}}}));
 }
 
 TEST_F(DCodeEditorCommandsTest, DeleteRefusesAUsedDCode) {

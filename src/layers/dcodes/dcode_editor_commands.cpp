@@ -72,6 +72,13 @@ std::vector<DIX_DESC*> SelectedRecords(DCODE_TABLE& table, DC_LIST_BASE& list) {
     return records;
 }
 
+// Only the shapes of used D-codes are drawn.
+void NoteEditedDCodeChanged(const DIX_DESC& record) {
+    if (record.IsUsed()) {
+        MarkDCodeViewChanged();
+    }
+}
+
 DC_SHAPE Transposed(const DC_SHAPE& shape) {
     DC_SHAPE copy = shape;
     std::swap(copy.x, copy.y);
@@ -200,7 +207,7 @@ int ToggleBlankOfSelected(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR_S
             kMacroBlankDCode,
             {static_cast<std::int32_t>(record->number), record->shape.kind != kShapeBlank});
         ToggleShapeBlank(record->shape);
-        MarkDCodeViewChanged();
+        NoteEditedDCodeChanged(*record);
         LayerTableService().JobDataChanged();
         ++toggled;
     }
@@ -264,7 +271,9 @@ void GiveEditedShape(DCODE_TABLE& table, std::span<DIX_DESC* const> records,
         const int own = ShapeOrientation(record->shape);
         table.ReplaceDCodeShape(
             *record, transpose && own != 0 && own != edited ? transposed : state.workingShape);
-        MarkDCodeViewChanged();
+        NoteEditedDCodeChanged(*record);
+        FileService().RecordMacroStatementCode(kMacroCurrentDCodeShape,
+                                               {static_cast<std::int32_t>(record->number)});
     }
     state.edited = nullptr;
 }
