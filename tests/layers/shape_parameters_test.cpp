@@ -1,12 +1,14 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "dcode_ops_fixture.hpp"
 #include "fake_dcode_list.hpp"
+#include "layers/dcodes/current_dcode_shape.hpp"
 #include "layers/dcodes/dcode_editor_commands.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/shape_parameters.hpp"
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -19,7 +21,7 @@ public:
     bool EditDimensions(DC_SHAPE& shape, const SHAPE_DIMENSIONS_LOOK& look) override {
         looks.push_back(look.title + "|" + look.labelX + "|" + look.labelY);
         if (!entered) {
-            return false;
+            return confirmAsShown;
         }
         shape.x = entered->first;
         shape.y = entered->second;
@@ -27,6 +29,7 @@ public:
     }
 
     std::optional<std::pair<std::int32_t, std::int32_t>> entered;
+    bool confirmAsShown = false;
     std::vector<std::string> looks;
 };
 
@@ -110,6 +113,35 @@ TEST_F(ShapeParametersTest, DimensionsNeedOneKindAndAKindChangeKeepsTheSize) {
     EXPECT_EQ(offered, kMillimetre / 2);
     EXPECT_EQ(dcodes().FindDCode(10)->shape.kind, kShapeSquare);
     EXPECT_EQ(dcodes().FindDCode(10)->shape.x, kMillimetre / 2);
+}
+
+// The main frame's commands on the current D-code.
+TEST_F(ShapeParametersTest, TheCurrentDCodesKindDimensionsAndAngleAreRecorded) {
+    DIX_DESC& round = Define(10, kShapeRound, kMillimetre / 2, 0, true);
+    DCODE_EDITOR_STATE state;
+    dialogs.confirmAsShown = true;
+    EXPECT_TRUE(SetKindOfDCodeCommand(dcodes(), state, round, kShapeSquare));
+    EXPECT_EQ(round.shape.kind, kShapeSquare);
+    EXPECT_EQ(round.shape.x, kMillimetre / 2);
+    EXPECT_EQ(dialogs.looks.back(), "Square Dimensions|Size:|Hole:");
+
+    dialogs.entered = {{kMillimetre, 0}};
+    EXPECT_TRUE(EditDimensionsOfDCode(dcodes(), state, round));
+    EXPECT_EQ(round.shape.x, kMillimetre);
+
+    Define(11, kShapeRect, 100, 200, false);
+    SetAngleOfDCode(dcodes(), state, *dcodes().FindDCode(11), 45);
+    EXPECT_EQ(dcodes().FindDCode(11)->shape.rotation, 45);
+
+    EXPECT_TRUE(SetKindOfDCodeCommand(dcodes(), state, round, kShapeBlank));
+    EXPECT_EQ(round.shape.kind, kShapeBlank);
+    EXPECT_EQ(recorded.statements, (std::vector<RecordedMacroStatements::Statement>{
+                                       {kMacroCurrentDCodeShape, {std::int32_t{10}}},
+                                       {kMacroCurrentDCodeShape, {std::int32_t{10}}},
+                                       {kMacroCurrentDCodeShape, {std::int32_t{11}}},
+                                       {kMacroBlankDCode, {std::int32_t{10}, true}}}));
+    EXPECT_EQ(state.workingShape.kind, kShapeEmpty);
+    EXPECT_EQ(state.edited, nullptr);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "layers/dcodes/blank_dcodes.hpp"
 #include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
@@ -70,13 +71,6 @@ std::vector<DIX_DESC*> SelectedRecords(DCODE_TABLE& table, DC_LIST_BASE& list) {
         return true;
     });
     return records;
-}
-
-// Only the shapes of used D-codes are drawn.
-void NoteEditedDCodeChanged(const DIX_DESC& record) {
-    if (record.IsUsed()) {
-        MarkDCodeViewChanged();
-    }
 }
 
 DC_SHAPE Transposed(const DC_SHAPE& shape) {
@@ -203,10 +197,7 @@ int ToggleBlankOfSelected(DCODE_TABLE& table, DC_LIST_BASE& list, DCODE_EDITOR_S
     int toggled = 0;
     for (DIX_DESC* record : SelectedRecords(table, list)) {
         state.edited = record;
-        FileService().RecordMacroStatementCode(
-            kMacroBlankDCode,
-            {static_cast<std::int32_t>(record->number), record->shape.kind != kShapeBlank});
-        ToggleShapeBlank(record->shape);
+        SetDCodeBlank(table, kBlankToggle, static_cast<std::int32_t>(record->number));
         NoteEditedDCodeChanged(*record);
         LayerTableService().JobDataChanged();
         ++toggled;

@@ -1,5 +1,6 @@
 #include "layers/dcodes/dcode_editor_services.hpp"
 
+#include "board/dcodes/dcode_table.hpp"
 #include "foundation/services.hpp"
 
 namespace kv {
@@ -22,6 +23,12 @@ void SetDCodeEditorServices(DCodeEditorServices* services) {
 void MarkDCodeViewChanged() {
     BoardService().SetViewChanged();
     DCodeEditorService().EndEdgeMeasuring();
+}
+
+void NoteEditedDCodeChanged(const DIX_DESC& record) {
+    if (record.IsUsed()) {
+        MarkDCodeViewChanged();
+    }
 }
 
 } // namespace kv

@@ -2,6 +2,8 @@
 
 namespace kv {
 
+struct DIX_DESC;
+
 // What the D-code operations tell the windows above them: the open D-code
 // table editor and the view's measuring tool. The D-code editor's UI
 // installs the real one; headless runs keep this default, which tells
@@ -25,5 +27,7 @@ void SetDCodeEditorServices(DCodeEditorServices* services);
 // The view draws D-code shapes anew: the view-changed flag, and the end of a
 // measurement taken from the old edges.
 void MarkDCodeViewChanged();
+// A D-code's shape changed: the view redraws when the D-code is used.
+void NoteEditedDCodeChanged(const DIX_DESC& record);
 
 } // namespace kv
