@@ -2,6 +2,7 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
 #include "board/store/board_services.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
 
@@ -102,6 +103,25 @@ TEST_F(DCodeTranscodingTest, TheSelectionTakesTheTargetAndAnUndefinedOneItsShape
     AutomationTranscodeSelected(dcodes(), 31);
     EXPECT_EQ(Uses(31), 3U);
     EXPECT_EQ(dcodes().GetDCodeShape(31)->kind, kShapeEmpty);
+}
+
+// Only the block of a built-in font moves to the target.
+TEST_F(DCodeTranscodingTest, TextBlocksOfBuiltInFontsMoveAndOthersAreCounted) {
+    REGION* roman = AddTextBlock({kSelectedBank, 3, 1}, d11, "Roman (Hershey)", {{{0, 0}, {5, 0}}});
+    REGION* other = AddTextBlock({kSelectedBank, 3, 1}, d11, "NoSuchFont", {{{0, 0}, {5, 0}}});
+    static_cast<TEXT_BLOCK_NODE&>(*roman->contents).text = "A";
+    AutomationTranscodeSelected(dcodes(), 40);
+    EXPECT_EQ(other->dcode, d11);
+    const std::uint32_t d40 = dcodes().GetDCodeIndex(40);
+    int blocksOf40 = 0;
+    for (SUBLAYER* s = Board().banks[kSelectedBank].entries[3].first; s != nullptr; s = s->next) {
+        VisitRegionsDeep(s->chain, [&](REGION* region) {
+            blocksOf40 += region->kind == kTextBlock && region->dcode == d40 ? 1 : 0;
+            return true;
+        });
+    }
+    EXPECT_EQ(blocksOf40, 1);
+    EXPECT_EQ(platform.BoxTexts().back(), "One text block skipped: its font is not built in");
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/store/document_services.hpp"
-#include "board/walks/traversal.hpp"
+#include "board/walks/board_walks.hpp"
 #include "foundation/element_banks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -89,17 +89,19 @@ std::string LayersOfListedDCodes(DCODE_TABLE& table, const DCODES_LIST& list) {
                DCodesListContains(list,
                                   static_cast<std::int32_t>(table.Record(region->dcode).number));
     };
-    const BOARD_DATABASE& board = Board();
-    const int top = std::max(board.banks[kUnselectedBank].highestUsedLayer,
-                             board.banks[kSelectedBank].highestUsedLayer);
     SET_OF_SMALL_INTS layers;
     bool any = false;
-    for (int layer = 1; layer <= top; ++layer) {
-        SET_OF_SMALL_INTS one;
-        one.Set(layer, true);
-        if (ForEachRegionInLayersWhile(one, uses)) {
-            layers.Set(layer, true);
-            any = true;
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        const ELEMENT_BANK& store = Board().banks[bank];
+        for (int layer = 1; layer <= store.highestUsedLayer; ++layer) {
+            for (SUBLAYER* s = store.entries[static_cast<std::size_t>(layer)].first; s != nullptr;
+                 s = s->next) {
+                if (AnyRegionInChainDeep(s->chain, uses)) {
+                    layers.Set(layer, true);
+                    any = true;
+                    break;
+                }
+            }
         }
     }
     return any ? FormatLayerSetText(layers, false) : std::string();

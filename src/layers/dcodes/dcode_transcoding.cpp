@@ -3,12 +3,16 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/transcoding.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/store/document_services.hpp"
+#include "board/store/text_block_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/selected_region_visits.hpp"
 #include "board/walks/selection_walk.hpp"
@@ -61,6 +65,27 @@ ACT_V RetargetElementDCode(TRANSCODE_SOURCE& source, std::uint32_t target, int& 
     element.dcode = target;
     ++changed;
     return ACT_CHANGED;
+}
+
+// A text block of a font the program builds is built again with the target
+// D-code in the work bank, the old one deleted with its undo record; a block
+// of another font keeps its D-code and is counted.
+ACT_V RetargetTextBlock(REGION& block, TRANSCODE_SOURCE& source, std::uint32_t target,
+                        int& skipped) {
+    const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*block.contents);
+    if (!BoardSettingsService().IsTextFontName(text.fontName)) {
+        ++skipped;
+        return ACT_STOP;
+    }
+    source.Note(block.dcode);
+    POSITION at = GetSublayerPosition(FindRegionSublayer(&block));
+    at.bank = kNewSelectedBank;
+    REGION* copy = CopyRegionInto(*GetTargetSublayer(at.bank, at.layer, at.sublayer), &block);
+    RaiseBankTopLayer(at);
+    copy->dcode = target;
+    TextBlockService().ClearTextBlockGeometry(*copy);
+    TextBlockService().BuildTextBlockGeometry(*copy);
+    return ACT_UNDO_DELETE;
 }
 
 void AfterTranscodeShapeUpdate(DCODE_TABLE& table, const TRANSCODE_SOURCE& source,
@@ -233,7 +258,7 @@ void TranscodeSelection(DCODE_TABLE& table, std::uint32_t targetIndex) {
     const TRANSCODE_COMMAND_SCOPE scope;
     TRANSCODE_SOURCE source;
     int changed = 0;
-    int keptBlocks = 0;
+    int skippedBlocks = 0;
     const bool done = ForEachSelectedElement(
         [&](REGION& region) {
             switch (region.kind) {
@@ -242,8 +267,9 @@ void TranscodeSelection(DCODE_TABLE& table, std::uint32_t targetIndex) {
             case kArc:
                 return ACT_KEEP;
             case kTextBlock:
-                keptBlocks += region.dcode != kNoDCode ? 1 : 0;
-                return ACT_STOP;
+                return region.dcode == kNoDCode
+                           ? ACT_STOP
+                           : RetargetTextBlock(region, source, targetIndex, skippedBlocks);
             default:
                 return ACT_STOP;
             }
@@ -254,8 +280,9 @@ void TranscodeSelection(DCODE_TABLE& table, std::uint32_t targetIndex) {
     }
     AfterTranscodeShapeUpdate(table, source, targetIndex);
     CommitNewElements(false, false);
-    if (keptBlocks != 0) {
-        InfoBox("%s", CountText(keptBlocks, "text block", "kept its D Code", false));
+    if (skippedBlocks != 0) {
+        InfoBox("%s",
+                CountText(skippedBlocks, "text block", "skipped: its font is not built in", false));
     }
     ShowCountMessage(changed, "element", FormatString("transcoded to D%d", number).c_str(), false);
     if (changed != 0) {

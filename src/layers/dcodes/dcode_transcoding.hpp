@@ -21,7 +21,8 @@ TranscodeDCodesToRange(DCODE_TABLE& table, const DCODES_LIST& list,
 
 // Transcode (Ctrl+T): the selected pads, traces and arcs take the target
 // D-code; when they all came from one D-code, an undefined target takes its
-// shape. Text blocks keep their D-code and are counted in one message.
+// shape. Text blocks of built-in fonts are built again with the target;
+// those of other fonts keep their D-code, counted in one message.
 void TranscodeSelection(DCODE_TABLE& table, std::uint32_t targetIndex);
 // The script member: the target defined when missing, then the command.
 void AutomationTranscodeSelected(DCODE_TABLE& table, std::int32_t number);
