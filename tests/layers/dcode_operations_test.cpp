@@ -166,8 +166,16 @@ TEST_F(DCodeOperationsTest, ADeleteThatDeletesNothingKeepsTheUndoHistory) {
     SetUndoStepOpen(false);
     ASSERT_TRUE(HasUndo());
     EXPECT_EQ(DeleteDCodes(dcodes(), List("10-11")), 0);
+    Define(20, kShapeCross, 50 * kMil, 30, true);
     EXPECT_EQ(DeleteUnusedDCodes(dcodes()), 0);
     EXPECT_TRUE(HasUndo());
+    // The cross names an undefined D-code; the unused D12 still goes.
+    Define(12, kShapeRound, kMil, 0, false);
+    EXPECT_EQ(DeleteUnusedDCodes(dcodes()), 1);
+    EXPECT_FALSE(HasUndo());
+    SetUndoStepOpen(true);
+    RecordUndoData(4, UndoOriginShift{{1, 0}});
+    SetUndoStepOpen(false);
     Define(12, kShapeRound, kMil, 0, false);
     EXPECT_EQ(DeleteDCodes(dcodes(), List("10-12")), 1);
     EXPECT_FALSE(HasUndo());

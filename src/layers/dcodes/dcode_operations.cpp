@@ -19,7 +19,9 @@
 #include "layers/table/layer_table_services.hpp"
 #include "platform/wait_cursor.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <set>
 
 namespace kv {
@@ -198,7 +200,12 @@ int DeleteUnusedDCodes(DCODE_TABLE& table) {
             keep.insert(record.shape.y);
         }
     }
-    if (static_cast<std::size_t>(table.Count()) > keep.size() && table.Count() > 1) {
+    const auto kept = static_cast<std::int32_t>(
+        std::count_if(keep.begin(), keep.end(), [&table](std::int32_t number) {
+            return table.FindDCode(number) != nullptr;
+        }));
+    // The history is kept when nothing is going to go.
+    if (table.Count() > kept && table.Count() > 1) {
         ClearUndo();
     }
     return FinishDelete(table.DeleteDCodesNotInSet(keep));
