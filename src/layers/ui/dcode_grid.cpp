@@ -82,7 +82,7 @@ int DC_GRID::GetSelectedCount() const {
     if (Deferred()) {
         return static_cast<int>(rebuiltSelection_.size());
     }
-    return static_cast<int>(control_.selectionModel()->selectedRows(kGridShape).size());
+    return static_cast<int>(WholeSelectedRows().size());
 }
 
 int DC_GRID::InsertDCode(int /*row*/, std::int32_t number) {
@@ -117,11 +117,31 @@ std::vector<int> DC_GRID::GetSelectedRows() const {
             rows.push_back(IndexOf(number));
         }
     } else {
-        for (const QModelIndex& index : control_.selectionModel()->selectedRows(kGridShape)) {
-            rows.push_back(index.row());
+        rows = WholeSelectedRows();
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::vector<int> DC_GRID::WholeSelectedRows() const {
+    const QItemSelectionModel& model = *control_.selectionModel();
+    const int lastColumn = rows_.columnCount() - 1;
+    std::vector<int> rows;
+    std::vector<int> partly;
+    for (const QItemSelectionRange& range : model.selection()) {
+        std::vector<int>& into = range.left() == 0 && range.right() == lastColumn ? rows : partly;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            into.push_back(row);
+        }
+    }
+    // Rows selected cell range by cell range are rare; the model pieces them.
+    for (const int row : partly) {
+        if (model.isRowSelected(row)) {
+            rows.push_back(row);
         }
     }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

@@ -68,6 +68,9 @@ private:
     // rows at once: one change per row costs the view a pass over them all.
     void BeginSelectionBatch();
     bool Deferred() const { return rebuilding_ || batching_; }
+    // The rows whose every column is selected, in order, read from the
+    // selection's ranges: asking row by row walks every range for each row.
+    std::vector<int> WholeSelectedRows() const;
 
     DCODE_TABLE& table_;
     DCodeGridModel& rows_;
