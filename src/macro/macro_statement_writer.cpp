@@ -511,21 +511,10 @@ std::string BoxValue(const lRECT& box) {
     return BasicStringLiteral(list.text);
 }
 
-// Code 77: the current D-code, and whether it is other than a kind 9 shape.
-void WriteBlankDCode(StatementWriter& w) {
-    constexpr std::uint8_t kUnblankedKind = 9;
+// Code 100: the shape of the D-code given, which need not be the current one.
+void WriteDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
     Job& job = w.Sources().job;
-    const std::uint32_t number = view::CurrentState(job).dcode.number;
-    const DIX_DESC* record = job.board.dcodes->FindDCode(static_cast<std::int32_t>(number));
-    MACRO_ARGS list;
-    list.AddInt(static_cast<std::int32_t>(number));
-    list.AddText(BoolWord(record == nullptr || record->shape.kind != kUnblankedKind));
-    w.Call("BlankDCode", list.text);
-}
-
-void WriteCurrentDCodeShape(StatementWriter& w, const MacroCodeRow& row) {
-    Job& job = w.Sources().job;
-    const auto number = static_cast<std::int32_t>(view::CurrentState(job).dcode.number);
+    const std::int32_t number = w.Int();
     w.Set(IndexedName(row.member, number),
           BasicStringLiteral(DCodeShapeText(*job.board.dcodes, number, true)));
 }
@@ -626,14 +615,11 @@ bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) 
         w.Call(row.member, list.text);
         break;
     }
-    case kMacroBlankDCode:
-        WriteBlankDCode(w);
-        break;
     case kMacroGerberOutputOptions:
         WriteGerberOutputOptions(w, row);
         break;
     case kMacroCurrentDCodeShape:
-        WriteCurrentDCodeShape(w, row);
+        WriteDCodeShape(w, row);
         break;
     case kMacroDrcMaxAirGap:
         w.Set(row.member, DisplayLength(settings.Get(settings::kDrcTraceToTrace)));

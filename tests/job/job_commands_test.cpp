@@ -1,4 +1,5 @@
 #include "../board/board_dump.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
@@ -141,6 +142,23 @@ TEST_F(JobCommands, AFineJobSavedAsTwelveAsksNothingAndLoadsBackFine) {
     EXPECT_EQ(ResolutionFactor(), 1000);
     EXPECT_EQ(DumpBoard(), written);
     EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->x, 1234);
+}
+
+// The hidden kind travels with the blank shape and comes back on unblanking.
+TEST_F(JobCommands, ABlankDCodeStaysBlankAndUnblanksToItsKindAfterSaveAndLoad) {
+    DC_SHAPE shape = MakeShape(kShapeRect, 1000, 2000);
+    ToggleShapeBlank(shape);
+    AddFlashAt({kUnselectedBank, 1, 1}, DefineJobDCode(12, shape), {0, 0});
+    const std::string path = root + "/blank.bin";
+    ASSERT_TRUE(SaveJobFileAll(CurrentJob(), path));
+
+    const JobScope fresh;
+    ASSERT_TRUE(LoadJobFile(CurrentJob(), path, false));
+    DC_SHAPE& loaded = *BoardDCodes().GetDCodeShape(12);
+    EXPECT_EQ(loaded.kind, kShapeBlank);
+    ToggleShapeBlank(loaded);
+    EXPECT_EQ(loaded.kind, kShapeRect);
+    EXPECT_EQ(loaded.y, 2000);
 }
 
 TEST_F(JobCommands, TheChosenVersionIsTheOldestThatHoldsTheJob) {

@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/numbers/units.hpp"
+#include "layers/dcodes/dcode_grid_cells.hpp"
 #include "layers/ui/dcode_grid.hpp"
 #include "layers/ui/dcode_grid_model.hpp"
 #include "scratch_fixture.hpp"
@@ -12,6 +13,8 @@
 #include <QColor>
 #include <QFont>
 #include <QHeaderView>
+#include <QItemSelection>
+#include <QItemSelectionModel>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTest>
@@ -153,6 +156,28 @@ TEST_F(DCodeGridTest, AClickSelectsTheWholeRowAndHighlightsItsHeaders) {
     EXPECT_FALSE(rows.index(2, kGridDCode).data(Qt::FontRole).value<QFont>().bold());
     EXPECT_TRUE(rows.headerData(kGridX, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
     ClickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (Order{10, 12}));
+    EXPECT_EQ(grid->GetSelectedCount(), 2);
+}
+
+TEST_F(DCodeGridTest, SelectedRowsAreTheRowsWhoseEveryCellIsSelected) {
+    Open();
+    ClickRow(0);
+    ClickRow(2, Qt::ShiftModifier);
+    ClickRow(4, Qt::ControlModifier);
+    ClickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (Order{9, 11, 13}));
+    EXPECT_EQ(grid->GetSelectedCount(), 3);
+
+    QItemSelectionModel& selection = *grid->GetControl().selectionModel();
+    const QAbstractItemModel& rows = *grid->GetControl().model();
+    selection.clear();
+    selection.select(QItemSelection(rows.index(1, 0), rows.index(3, 2)),
+                     QItemSelectionModel::Select);
+    selection.select(QItemSelection(rows.index(1, 3), rows.index(1, kDCodeGridColumns - 1)),
+                     QItemSelectionModel::Select);
+    selection.select(QItemSelection(rows.index(3, 3), rows.index(3, kDCodeGridColumns - 1)),
+                     QItemSelectionModel::Select);
     EXPECT_EQ(Selected(), (Order{10, 12}));
     EXPECT_EQ(grid->GetSelectedCount(), 2);
 }

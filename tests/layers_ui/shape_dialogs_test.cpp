@@ -1,11 +1,13 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "checks/ui/dialog_xy.hpp"
 #include "dialog_driver.hpp"
 #include "foundation/numbers/units.hpp"
 #include "generate/ui/thermal_dialog.hpp"
-#include "layers/ui/edit_shape_parameters.hpp"
+#include "layers/dcodes/shape_parameters.hpp"
+#include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/shape_small_dialogs.hpp"
 #include "units_fixture.hpp"
 #include "user_input.hpp"
@@ -29,7 +31,14 @@ std::int32_t Mm(double mm) {
 // platform, which answers them in turn.
 class ShapeDialogsTest : public DialogTest {
 protected:
-    ShapeDialogsTest() { units.Use(kUnitsMm, 100); }
+    ShapeDialogsTest() {
+        units.Use(kUnitsMm, 100);
+        InstallLayersUiServices();
+    }
+    ~ShapeDialogsTest() override {
+        SetShapeDialogs(nullptr);
+        SetDCodeEditorServices(nullptr);
+    }
 
     // A click in the named field, its text replaced by typing.
     static void Fill(QWidget& dialog, const char* name, const std::string& text) {
@@ -66,12 +75,13 @@ protected:
     }
 
     bool Edit(DC_SHAPE& shape) {
-        const bool result = EditShapeParameters(true, shape);
+        const bool result = EditShapeParameters(shape, true, record);
         EXPECT_TRUE(AllStepsRan());
         return result;
     }
 
     DisplayUnitsScope units;
+    DIX_DESC record;
 };
 
 TEST_F(ShapeDialogsTest, RoundHoleMayEqualTheSizeButNotExceedIt) {
@@ -158,10 +168,10 @@ TEST_F(ShapeDialogsTest, KindsWithoutADialogAreAcceptedAfterTheirMessage) {
     for (const int kind : {kShapeBlank, kShapeEmpty}) {
         DC_SHAPE shape = MakeShape(kind, Mm(1), 0);
         platform.boxes.shown.clear();
-        EXPECT_TRUE(EditShapeParameters(true, shape)) << kind;
+        EXPECT_TRUE(EditShapeParameters(shape, true, record)) << kind;
         EXPECT_EQ(LastBox(), "Nothing to set for this shape type");
         platform.boxes.shown.clear();
-        EXPECT_TRUE(EditShapeParameters(false, shape)) << kind;
+        EXPECT_TRUE(EditShapeParameters(shape, false, record)) << kind;
         EXPECT_TRUE(platform.boxes.shown.empty());
     }
 }

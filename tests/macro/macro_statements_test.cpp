@@ -246,7 +246,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {76,
          {std::string("Top"), 2.5, 10'000'000, true},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.CalculateCopperArea( \"Top\", 2.5, 10, True )\r\n"},
-        {77, {}, "\tCAM.BlankDCode( 10, True )\r\n"},
+        {77, {10, true}, "\tCAM.BlankDCode( 10, True )\r\n"},
         {78, {true}, "\tCAM.SelectedVisible=True\r\n"},
         {79, {true}, "\tCAM.UnselectedVisible=True\r\n"},
         {80, {}, "\tCAM.ViewSelectionProperties\r\n"},
@@ -282,7 +282,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {10'000'000, 10'000'000, 10'000'000, true, true, true, 10'000'000, true},
          "\tCAM.VentSetup( 10, 10, 10, True, True, True, 10, True )\r\n"},
         {99, {}, "\tCAM.GenerateReportFile\r\n"},
-        {100, {}, "\tCAM.DCodeShapeAndAngle(10)=\"C, Diameter=0.5, Hole=0\"\r\n"},
+        {100, {10}, "\tCAM.DCodeShapeAndAngle(10)=\"C, Diameter=0.5, Hole=0\"\r\n"},
         {101, {7, std::string("Top"), true}, "\tCAM.LayerDelete( 7, \"Top\", True )\r\n"},
         {102, {5, std::string("Top")}, "\tCAM.ToolShape(5)=\"Top\"\r\n"},
         {103, {}, "\tCAM.DeleteUnusedDCodes\r\n"},
@@ -621,17 +621,6 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
     for (const int code : {-1, 296, 1000}) {
         EXPECT_EQ(Write(code, {7}), "") << "code " << code;
     }
-}
-
-// The current D-code is read when recorded: one that blanks another shape
-// writes False.
-TEST_F(MacroStatementsTest, BlankDCodeTellsABlankingShape) {
-    DC_SHAPE blank;
-    blank.kind = kShapeBlank;
-    ASSERT_TRUE(job().board.dcodes->SetDCodeShape(11, blank));
-    view::CurrentState(job()).dcode.number = 11;
-    EXPECT_EQ(Write(kMacroBlankDCode, {}), "\tCAM.BlankDCode( 11, False )\r\n");
-    EXPECT_EQ(Write(kMacroSetCurrentDCode, {}), "\tCAM.CurrentDCode=11\r\n");
 }
 
 // Arguments that differ from the row's kinds, or are too few or too many,

@@ -10,6 +10,7 @@
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
 #include "job/settings/units_member.hpp"
+#include "layers/dcodes/dcode_automation_members.hpp"
 #include "layers/properties/property_script_members.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
@@ -35,6 +36,7 @@ void BindAutomationMembers() {
     BindViewStateMembers(table);
     BindFrameMembers(table);
     BindPropertyAndTypeColorMembers(table);
+    BindDCodeAutomationMembers(table);
 }
 
 } // namespace kv

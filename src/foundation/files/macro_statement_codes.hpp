@@ -67,6 +67,7 @@ enum MacroStatementCode : int {
     kMacroDrc = 64,
     kMacroMessagesMode = 65,
     kMacroTransferSelection = 69,
+    kMacroTranscodeSelected = 70,
     kMacroMaxUndo = 71,
     kMacroGrid = 72,
     kMacroSnapToGrid = 73,
@@ -77,6 +78,7 @@ enum MacroStatementCode : int {
     kMacroGerberOutputOptions = 88,
     kMacroGenerateReportFile = 99,
     kMacroCurrentDCodeShape = 100,
+    kMacroDeleteUnusedDCodes = 103,
     kMacroChosenLayers = 105,
     kMacroToolsDestinationLayer = 106,
     kMacroAutoblob = 109,
@@ -125,9 +127,11 @@ enum MacroStatementCode : int {
     kMacroSelectionCrossing = 229,
     kMacroSetLayersForInsert = 230,
     kMacroConvertNegativeToPositive = 231,
+    kMacroRoundDCodeSizes = 232,
     kMacroSetupLayerColorDialog = 236,
     kMacroColorsSetup = 237,
     kMacroCompactLayers = 239,
+    kMacroDeleteDCodesIfUnused = 240,
     kMacroIntersectLayers = 241,
     kMacroExportGbxOptions = 242,
     kMacroCentreSelectionInFrame = 248,
@@ -145,6 +149,7 @@ enum MacroStatementCode : int {
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,
+    kMacroConvertDCodesToCustom = 294,
 };
 
 inline constexpr int kMacroCodeCount = 296;

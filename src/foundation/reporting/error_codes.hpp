@@ -16,6 +16,8 @@ enum ErrorCode : int {
     // "System error.\n%s".
     kErrSystemError = 15,
     kErrInvalidDCodeNumber = 18,
+    // "Null operation": an amount or factor that changes nothing.
+    kErrNullOperation = 19,
     kErrNothingSelectedByFrame = 21,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
@@ -29,6 +31,11 @@ enum ErrorCode : int {
     kErrSyntaxInFile = 33,
     // "Invalid shape:\n%s\n(D%d)".
     kErrInvalidShapeOfDCode = 39,
+    // "There aren't enough unused D Codes in the range %s\n.%d unused D Codes
+    // are needed".
+    kErrTooFewFreeDCodesInRange = 41,
+    // "%s": the text of an operation that failed part way.
+    kErrOperationText = 42,
     kErrInsufficientMemory = 43,
     // "The shape of D%d is undefined".
     kErrUndefinedShape = 50,

@@ -24,6 +24,7 @@ DC_GRID::~DC_GRID() {
 
 void DC_GRID::Clear() {
     if (redrawOff_ && !rebuilding_) {
+        batching_ = false;
         rebuilding_ = true;
         rebuiltSelection_.clear();
         rebuiltCaret_ = -1;
@@ -41,6 +42,9 @@ void DC_GRID::SetRedraw(bool on) {
     if (on && rebuilding_) {
         rebuilding_ = false;
         rows_.EndRebuild();
+        ApplyRebuiltSelection();
+    } else if (on && batching_) {
+        batching_ = false;
         ApplyRebuiltSelection();
     }
     control_.setUpdatesEnabled(on);
@@ -75,10 +79,10 @@ int DC_GRID::GetLastIndex() const {
 }
 
 int DC_GRID::GetSelectedCount() const {
-    if (rebuilding_) {
+    if (Deferred()) {
         return static_cast<int>(rebuiltSelection_.size());
     }
-    return static_cast<int>(control_.selectionModel()->selectedRows(kGridShape).size());
+    return static_cast<int>(WholeSelectedRows().size());
 }
 
 int DC_GRID::InsertDCode(int /*row*/, std::int32_t number) {
@@ -108,21 +112,41 @@ int DC_GRID::FindOrAddRow(std::int32_t number) {
 
 std::vector<int> DC_GRID::GetSelectedRows() const {
     std::vector<int> rows;
-    if (rebuilding_) {
+    if (Deferred()) {
         for (const std::int32_t number : rebuiltSelection_) {
             rows.push_back(IndexOf(number));
         }
     } else {
-        for (const QModelIndex& index : control_.selectionModel()->selectedRows(kGridShape)) {
-            rows.push_back(index.row());
-        }
+        rows = WholeSelectedRows();
     }
     std::sort(rows.begin(), rows.end());
     return rows;
 }
 
+std::vector<int> DC_GRID::WholeSelectedRows() const {
+    const QItemSelectionModel& model = *control_.selectionModel();
+    const int lastColumn = rows_.columnCount() - 1;
+    std::vector<int> rows;
+    std::vector<int> partly;
+    for (const QItemSelectionRange& range : model.selection()) {
+        std::vector<int>& into = range.left() == 0 && range.right() == lastColumn ? rows : partly;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            into.push_back(row);
+        }
+    }
+    // Rows selected cell range by cell range are rare; the model pieces them.
+    for (const int row : partly) {
+        if (model.isRowSelected(row)) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 bool DC_GRID::IsSelected(int row) const {
-    if (rebuilding_) {
+    if (Deferred()) {
         return row >= 0 && row <= GetLastIndex() &&
                rebuiltSelection_.count(rows_.NumberOfRow(row)) != 0;
     }
@@ -130,7 +154,7 @@ bool DC_GRID::IsSelected(int row) const {
 }
 
 int DC_GRID::GetCaret() const {
-    if (rebuilding_) {
+    if (Deferred()) {
         const int caret = IndexOf(rebuiltCaret_);
         if (caret >= 0) {
             return caret;
@@ -146,7 +170,7 @@ void DC_GRID::SetCaret(int row) {
     if (row < 0 || row > GetLastIndex()) {
         return;
     }
-    if (rebuilding_) {
+    if (Deferred()) {
         rebuiltCaret_ = rows_.NumberOfRow(row);
         return;
     }
@@ -156,17 +180,30 @@ void DC_GRID::SetCaret(int row) {
 }
 
 void DC_GRID::DeleteRow(int row) {
-    if (rebuilding_ && row >= 0 && row <= GetLastIndex()) {
+    if (Deferred() && row >= 0 && row <= GetLastIndex()) {
         rebuiltSelection_.erase(rows_.NumberOfRow(row));
     }
     rows_.RemoveRow(row);
+}
+
+void DC_GRID::BeginSelectionBatch() {
+    rebuiltSelection_.clear();
+    for (const int selected : GetSelectedRows()) {
+        rebuiltSelection_.insert(rows_.NumberOfRow(selected));
+    }
+    const QModelIndex current = control_.currentIndex();
+    rebuiltCaret_ = current.isValid() ? rows_.NumberOfRow(current.row()) : -1;
+    batching_ = true;
 }
 
 void DC_GRID::SetSel(int row, bool on) {
     if (row < 0 || row > GetLastIndex()) {
         return;
     }
-    if (rebuilding_) {
+    if (redrawOff_ && !Deferred()) {
+        BeginSelectionBatch();
+    }
+    if (Deferred()) {
         const std::int32_t number = rows_.NumberOfRow(row);
         if (on) {
             rebuiltSelection_.insert(number);
@@ -185,7 +222,7 @@ void DC_GRID::SelectOnly(int row) {
     if (row < 0) {
         return;
     }
-    if (rebuilding_) {
+    if (Deferred()) {
         rebuiltSelection_ = {rows_.NumberOfRow(row)};
     } else {
         control_.selectionModel()->select(

@@ -64,12 +64,20 @@ public:
 private:
     // Puts the selection and caret noted during a rebuild on the rows.
     void ApplyRebuiltSelection();
+    // Row by row selection with the redrawing off is noted, then put on the
+    // rows at once: one change per row costs the view a pass over them all.
+    void BeginSelectionBatch();
+    bool Deferred() const { return rebuilding_ || batching_; }
+    // The rows whose every column is selected, in order, read from the
+    // selection's ranges: asking row by row walks every range for each row.
+    std::vector<int> WholeSelectedRows() const;
 
     DCODE_TABLE& table_;
     DCodeGridModel& rows_;
     DC_GRID_CTRL& control_;
     bool redrawOff_ = false;
     bool rebuilding_ = false;
+    bool batching_ = false;
     std::set<std::int32_t> rebuiltSelection_;
     std::int32_t rebuiltCaret_ = -1;
 };

@@ -1,0 +1,196 @@
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_ranges.hpp"
+#include "board/edit/undo.hpp"
+#include "dcode_ops_fixture.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "layers/dcodes/dcode_operations.hpp"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+class DCodeOperationsTest : public DCodeOpsTest {
+protected:
+    DCodeOperationsTest() {
+        SetResolutionFactor(100);
+        SetMetricDatabase(false);
+    }
+    ~DCodeOperationsTest() override {
+        SetResolutionFactor(savedResolution_);
+        SetMetricDatabase(savedMetric_);
+    }
+
+    DCODES_LIST List(const char* text) {
+        DCODES_LIST list;
+        EXPECT_TRUE(ParseDCodesList(dcodes(), list, text)) << text;
+        return list;
+    }
+    const DC_SHAPE& Shape(std::int32_t number) { return *dcodes().GetDCodeShape(number); }
+
+private:
+    int savedResolution_ = ResolutionFactor();
+    bool savedMetric_ = MetricDatabase();
+};
+
+// One mil is 1000 units in the coarse inch database.
+constexpr std::int32_t kMil = 1000;
+
+TEST_F(DCodeOperationsTest, ShapeOperationsChangeTheListedDCodesAndSayHowMany) {
+    struct Case {
+        const char* what;
+        DCodeOperation op;
+        DCODE_OPERATION_OPTIONS options;
+        int kind;
+        std::int32_t x;
+        std::int32_t y;
+        std::function<void(const DC_SHAPE&)> check;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"rotate 90",
+         kDCodeRotate,
+         {},
+         kShapeRect,
+         10 * kMil,
+         20 * kMil,
+         [](const DC_SHAPE& s) {
+             EXPECT_EQ(s.kind, kShapeRect);
+             EXPECT_EQ(s.x, 20 * kMil);
+             EXPECT_EQ(s.y, 10 * kMil);
+         },
+         "One D Code rotated"},
+        {"scale dim 2",
+         kDCodeScaleDim,
+         {.factor = 2.0},
+         kShapeRect,
+         10 * kMil,
+         20 * kMil,
+         [](const DC_SHAPE& s) {
+             EXPECT_EQ(s.x, 20 * kMil);
+             EXPECT_EQ(s.y, 40 * kMil);
+         },
+         "One D Code scaled"},
+        {"scale area 4",
+         kDCodeScaleArea,
+         {.factor = 4.0},
+         kShapeRect,
+         10 * kMil,
+         20 * kMil,
+         [](const DC_SHAPE& s) {
+             EXPECT_EQ(s.x, 20 * kMil);
+             EXPECT_EQ(s.y, 40 * kMil);
+         },
+         "One D Code scaled"},
+        {"to custom",
+         kDCodeConvertToCustom,
+         {},
+         kShapeRound,
+         10 * kMil,
+         0,
+         [](const DC_SHAPE& s) { EXPECT_EQ(s.kind, kShapeCustom); },
+         "One D Code converted"},
+    };
+    for (const Case& c : cases) {
+        Define(10, c.kind, c.x, c.y, false);
+        const DCODE_OPERATION_RESULT result =
+            ApplyDCodeOperation(dcodes(), c.op, List("10"), c.options);
+        EXPECT_EQ(result.count, 1) << c.what;
+        EXPECT_EQ(result.text, c.text) << c.what;
+        c.check(Shape(10));
+        EXPECT_EQ(platform.BoxTexts().back(), c.text) << c.what;
+    }
+}
+
+TEST_F(DCodeOperationsTest, AScaleByOneIsANullOperation) {
+    Define(10, kShapeRound, 10 * kMil, 0, false);
+    for (const DCodeOperation op : {kDCodeScaleDim, kDCodeScaleArea}) {
+        const DCODE_OPERATION_RESULT result = ApplyDCodeOperation(dcodes(), op, List("10"), {});
+        EXPECT_EQ(result.count, 0);
+        EXPECT_EQ(LastErrorNumber(), kErrNullOperation);
+        EXPECT_EQ(Shape(10).x, 10 * kMil);
+    }
+}
+
+// Only D-codes off the grid count; the statement carries the step in inches.
+TEST_F(DCodeOperationsTest, RoundingCountsOnlyTheDCodesItChanged) {
+    Define(10, kShapeRound, 10 * kMil, 0, false);
+    Define(11, kShapeRound, 10 * kMil + 300, 0, false);
+    EXPECT_EQ(DCodeRoundingStep(kDCodeRoundCoarse), kMil);
+    EXPECT_EQ(RoundDCodes(dcodes(), kMil, List("10")), 0);
+    EXPECT_EQ(platform.BoxTexts().back(), "No D Codes rounded");
+    EXPECT_EQ(RoundDCodes(dcodes(), kMil, List("All")), 1);
+    EXPECT_EQ(platform.BoxTexts().back(), "One D Code rounded");
+    EXPECT_EQ(Shape(11).x, 10 * kMil);
+    ASSERT_EQ(recorded.statements.size(), 2U);
+    EXPECT_EQ(recorded.statements[1].arguments, (MacroArguments{0.001, std::string("All")}));
+}
+
+TEST_F(DCodeOperationsTest, RoundingStepsFollowTheUnitSystem) {
+    struct Case {
+        bool metric;
+        DCodeOperation op;
+        std::int32_t step;
+    };
+    const Case cases[] = {{false, kDCodeRoundCoarse, 1000}, {false, kDCodeRoundMiddle, 100},
+                          {false, kDCodeRoundFine, 10},     {true, kDCodeRoundCoarse, 1000},
+                          {true, kDCodeRoundMiddle, 10000}, {true, kDCodeRoundFine, 100}};
+    for (const Case& c : cases) {
+        SetMetricDatabase(c.metric);
+        EXPECT_EQ(DCodeRoundingStep(c.op), c.step) << c.metric << " " << c.op;
+    }
+}
+
+TEST_F(DCodeOperationsTest, DeletingEmptyTextDeletesEveryUnusedOneButNeverTheLast) {
+    Define(10, kShapeRound, kMil, 0, true);
+    Define(11, kShapeRound, kMil, 0, false);
+    Define(12, kShapeRound, kMil, 0, false);
+    EXPECT_EQ(AutomationDeleteDCodesIfUnused(dcodes(), ""), 2);
+    EXPECT_EQ(Numbers(), std::vector<std::int32_t>{10});
+    EXPECT_EQ(platform.StatusText(), "2 D Codes deleted");
+    dcodes().FindDCode(10)->flashCount = 0;
+    EXPECT_EQ(AutomationDeleteDCodesIfUnused(dcodes(), "All"), 0);
+    EXPECT_EQ(Numbers(), std::vector<std::int32_t>{10});
+}
+
+// Nothing goes, so the undo history stays.
+TEST_F(DCodeOperationsTest, ADeleteThatDeletesNothingKeepsTheUndoHistory) {
+    Define(10, kShapeRound, kMil, 0, true);
+    Define(11, kShapeRound, kMil, 0, true);
+    SetUndoStepOpen(true);
+    RecordUndoData(4, UndoOriginShift{{1, 0}});
+    SetUndoStepOpen(false);
+    ASSERT_TRUE(HasUndo());
+    EXPECT_EQ(DeleteDCodes(dcodes(), List("10-11")), 0);
+    Define(20, kShapeCross, 50 * kMil, 30, true);
+    EXPECT_EQ(DeleteUnusedDCodes(dcodes()), 0);
+    EXPECT_TRUE(HasUndo());
+    // The cross names an undefined D-code; the unused D12 still goes.
+    Define(12, kShapeRound, kMil, 0, false);
+    EXPECT_EQ(DeleteUnusedDCodes(dcodes()), 1);
+    EXPECT_FALSE(HasUndo());
+    SetUndoStepOpen(true);
+    RecordUndoData(4, UndoOriginShift{{1, 0}});
+    SetUndoStepOpen(false);
+    Define(12, kShapeRound, kMil, 0, false);
+    EXPECT_EQ(DeleteDCodes(dcodes(), List("10-12")), 1);
+    EXPECT_FALSE(HasUndo());
+}
+
+TEST_F(DCodeOperationsTest, DeleteUnusedKeepsTheDCodeAUsedCrossDrawsWith) {
+    Define(10, kShapeRound, kMil, 0, false);
+    Define(11, kShapeRound, kMil, 0, false);
+    Define(20, kShapeCross, 50 * kMil, 10, true);
+    EXPECT_EQ(DeleteUnusedDCodes(dcodes()), 1);
+    EXPECT_EQ(Numbers(), (std::vector<std::int32_t>{10, 20}));
+    ASSERT_FALSE(recorded.statements.empty());
+    EXPECT_EQ(recorded.statements[0].code, kMacroDeleteUnusedDCodes);
+}
+
+} // namespace
+
+} // namespace kv
