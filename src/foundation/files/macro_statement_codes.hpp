@@ -76,6 +76,7 @@ enum MacroStatementCode : int {
     kMacroGerberOutputOptions = 88,
     kMacroGenerateReportFile = 99,
     kMacroCurrentDCodeShape = 100,
+    kMacroLayerDelete = 101,
     kMacroChosenLayers = 105,
     kMacroToolsDestinationLayer = 106,
     kMacroAutoblob = 109,
@@ -110,6 +111,7 @@ enum MacroStatementCode : int {
     kMacroSetCurrentCustomProperty = 189,
     kMacroReplaceSelectedPolygonsWithOverlaps = 194,
     kMacroConvertSelectionToPolygons = 196,
+    kMacroReorderLayers = 197,
     kMacroPolarityCombineAll = 198,
     kMacroPolaritySeparateAll = 199,
     kMacroCursorRelative = 205,
@@ -127,12 +129,14 @@ enum MacroStatementCode : int {
     kMacroRoutingChamferRadius = 250,
     kMacroRoutingSort = 251,
     kMacroCombineLayersByBoardNumber = 253,
+    kMacroTransferLoadedLayersRange = 254,
     kMacroAlignToActiveElement = 269,
     kMacroSortDrillHoles = 271,
     kMacroNanometerResolution = 288,
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,
+    kMacroRenumberBoardLayers = 295,
 };
 
 inline constexpr int kMacroCodeCount = 296;
