@@ -16,6 +16,8 @@ enum ErrorCode : int {
     // "System error.\n%s".
     kErrSystemError = 15,
     kErrInvalidDCodeNumber = 18,
+    // "Null operation".
+    kErrNullOperation = 19,
     kErrNothingSelectedByFrame = 21,
     // "Can't <read|write|find> file".
     kErrFileAccess = 25,
