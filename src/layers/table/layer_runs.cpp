@@ -245,13 +245,9 @@ int RenumberBoardLayers() {
 void RefreshAfterLayerTableChange() {
     RecountBankTopLayers(kBoardBanks);
     LayerTableService().JobDataChanged();
-    RefreshLayerBars();
-    ViewService().RedrawViewIfChanged();
-}
-
-void RefreshLayerBars() {
     LayerTableService().RefreshLayersBar();
     LayerTableService().RefreshAllLayerRows();
+    ViewService().RedrawViewIfChanged();
 }
 
 } // namespace kv

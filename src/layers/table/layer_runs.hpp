@@ -41,7 +41,5 @@ int RenumberBoardLayers();
 // data changed, the Layers bar and every row shown again, the view redrawn
 // when it changed.
 void RefreshAfterLayerTableChange();
-// The Layers bar, then every row of the Layers dialog.
-void RefreshLayerBars();
 
 } // namespace kv
