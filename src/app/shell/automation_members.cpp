@@ -10,6 +10,7 @@
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
 #include "job/settings/units_member.hpp"
+#include "layers/table/layer_table_members.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
@@ -21,6 +22,7 @@ void BindAutomationMembers() {
     DispatchTable& table = ScriptServerTable();
     BindScriptServerOwnMembers(table);
     BindLayerAutomationMembers(table);
+    BindLayerTableMembers(table);
     BindUnitsMember(table);
     BindJobDataMember(table);
     BindEditMembers(table);

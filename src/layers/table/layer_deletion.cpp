@@ -18,6 +18,8 @@
 #include "layers/table/layer_setters.hpp"
 #include "layers/table/layer_table_services.hpp"
 
+#include <cctype>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -124,13 +126,41 @@ int DeleteLayerByCommand(int layer, int command, bool keepNames, bool report) {
     return deleted;
 }
 
-int DeleteCurrentLayerCommand(int command, bool keepNames) {
+int DeleteLayerInUndoStep(int layer, int command, bool keepNames) {
     DocumentService().SetEditStepOpen(true);
-    const int deleted = DeleteLayerByCommand(CurrentLayer(), command, keepNames, true);
+    const int deleted = DeleteLayerByCommand(layer, command, keepNames, true);
     DocumentService().SetEditStepOpen(false);
     LayerTableService().JobDataChanged();
     ViewService().RedrawView();
     return deleted;
+}
+
+int DeleteCurrentLayerCommand(int command, bool keepNames) {
+    return DeleteLayerInUndoStep(CurrentLayer(), command, keepNames);
+}
+
+std::optional<int> DeleteCommandOfWord(std::string_view what) {
+    if (what.empty()) {
+        return std::nullopt;
+    }
+    const auto upper = [&](std::size_t i) {
+        return i < what.size() ? std::toupper(static_cast<unsigned char>(what[i])) : 0;
+    };
+    switch (upper(0)) {
+    case 'P':
+        return upper(1) == 'A' ? kCmdDeleteLayerPads : kCmdDeleteLayerPolygons;
+    case 'T':
+        return kCmdDeleteLayerTraces;
+    default:
+        return kCmdDeleteLayerAll;
+    }
+}
+
+void AutomationLayerDelete(int layer, std::string_view what, bool keepNames) {
+    const std::optional<int> command = DeleteCommandOfWord(what);
+    if (command && layer >= 1 && layer <= 255) {
+        DeleteLayerInUndoStep(layer, *command, keepNames);
+    }
 }
 
 int DeleteLayerSetContents(const SET_OF_SMALL_INTS& layers, bool keepNames) {

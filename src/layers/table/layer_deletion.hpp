@@ -2,6 +2,9 @@
 
 #include "foundation/containers/small_int_set.hpp"
 
+#include <optional>
+#include <string_view>
+
 namespace kv {
 
 // What a layer deletion removes; the values are the ones scripts and the
@@ -30,8 +33,17 @@ LayerDeleteKind DeleteKindOfCommand(int command);
 const char* DeleteCommandWord(int command);
 // The command's kind on one layer, recorded as LayerDelete.
 int DeleteLayerByCommand(int layer, int command, bool keepNames, bool report);
-// The menus' commands on the current layer, in one undo step.
+// The command on the layer as one undo step, the job's data changed and the
+// view redrawn.
+int DeleteLayerInUndoStep(int layer, int command, bool keepNames);
+// The menus' commands on the current layer.
 int DeleteCurrentLayerCommand(int command, bool keepNames);
+// The script's word by its first letters, without case: "PA..." pads, any
+// other "P..." polygons, "T..." traces, anything else all; nothing for an
+// empty word.
+std::optional<int> DeleteCommandOfWord(std::string_view what);
+// The script member: nothing for an empty word or a layer outside 1..255.
+void AutomationLayerDelete(int layer, std::string_view what, bool keepNames);
 
 // Every element of the set, quietly.
 int DeleteLayerSetContents(const SET_OF_SMALL_INTS& layers, bool keepNames);
