@@ -8,6 +8,7 @@
 #include "board/store/board_database.hpp"
 #include "board/walks/traversal.hpp"
 #include "layers/table/layer_transfers.hpp"
+#include "platform/recording/recording_platform.hpp"
 #include "sample_boards.hpp"
 
 #include <benchmark/benchmark.h>
@@ -37,6 +38,8 @@ void RunOnLimeCopper(benchmark::State& state, OPERATION operation) {
     if (SkipWithoutSamples(state)) {
         return;
     }
+    // The status line's texts are kept, not printed.
+    static platform::RecordingPlatform recording;
     InstallEngineServices();
     InstallLayerSwapUndo();
     const JobScope scope;

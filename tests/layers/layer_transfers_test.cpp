@@ -124,6 +124,8 @@ TEST_F(LayerTransfersTest, SelectedLayersPairWithTheRangeOrAreRefused) {
          {254, 254},
          "Destination range 254-256 exceeds limits"},
     };
+    EXPECT_EQ(SuggestedDestinationLayer({2, 3, 4}), 5);
+    EXPECT_EQ(SuggestedDestinationLayer({255}), 255);
     const std::vector<std::string> before = DumpBoard();
     for (const Case& c : refused) {
         EXPECT_EQ(MoveSelectedLayers(c.operation, c.selected, c.range).error, c.error);

@@ -318,10 +318,6 @@ void CopyLayerElements(int destination, int source) {
     LayerTableService().JobDataChanged();
 }
 
-bool SwapsWithoutRange(LayerMoveOperation operation, const std::vector<int>& selected) {
-    return operation == LayerMoveOperation::Swap && selected.size() == 2;
-}
-
 int SuggestedDestinationLayer(const std::vector<int>& selected) {
     return selected.empty() ? 1 : std::min(selected.back() + 1, 255);
 }

@@ -31,7 +31,8 @@ bool MoveCopySwapLayer(LayerMoveOperation operation, int source,
 void CopyLayerElements(int destination, int source);
 
 // What the Layers dialog's Swap, Replicate and Transfer buttons did with the
-// selected layers and the range the user typed (unused for a swap of two).
+// selected layers, ascending, and the range the user typed (unused for a
+// swap of two, which asks for none).
 struct LayerSelectionMove {
     // The error box's text; empty when the command went on.
     std::string error;
@@ -39,8 +40,6 @@ struct LayerSelectionMove {
     SET_OF_SMALL_INTS destinations;
     int committed = 0;
 };
-// The layers the selection holds, ascending, for a swap of two.
-bool SwapsWithoutRange(LayerMoveOperation operation, const std::vector<int>& selected);
 LayerSelectionMove MoveSelectedLayers(LayerMoveOperation operation,
                                       const std::vector<int>& selected, IntRange range);
 // The range dialog's suggestion: the layer after the last selected one.
