@@ -70,8 +70,7 @@ int DeleteLayerElementsOfKind(const SET_OF_SMALL_INTS& layers, LayerDeleteKind k
             return;
         }
         for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-            deleted +=
-                DeleteFromEntry(Board().banks[bank].entries[static_cast<std::size_t>(layer)], kind);
+            deleted += DeleteFromEntry(BankLayerEntry(bank, layer), kind);
         }
         if (!keepNames && !LayerHasData(layer)) {
             SetLayerNameIfChanged(layer, "");

@@ -1,5 +1,6 @@
 #include "layers/table/layer_table_members.hpp"
 
+#include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/services.hpp"
 #include "layers/table/layer_deletion.hpp"

@@ -30,10 +30,6 @@ namespace {
 constexpr int kUndoRemovedEntry = 1;
 constexpr std::uint32_t kWorkBankOffset = kNewUnselectedBank - kUnselectedBank;
 
-LAYER_ENTRY& Entry(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-}
-
 bool IsTableLayer(int layer) {
     return layer >= 1 && layer <= 255;
 }
@@ -86,7 +82,7 @@ bool ShowLayer(int layer) {
 int LowestLevel(int layer) {
     int lowest = 0;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        if (const SUBLAYER* first = Entry(bank, layer).first) {
+        if (const SUBLAYER* first = BankLayerEntry(bank, layer).first) {
             lowest = lowest == 0 ? first->number : std::min(lowest, first->number);
         }
     }
@@ -96,7 +92,7 @@ int LowestLevel(int layer) {
 int HighestLevel(int layer) {
     int highest = 0;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        if (const SUBLAYER* last = Entry(bank, layer).last) {
+        if (const SUBLAYER* last = BankLayerEntry(bank, layer).last) {
             highest = std::max(highest, last->number);
         }
     }
@@ -117,13 +113,13 @@ int TransferLevelOffset(int source, int destination, int scratchDiffers) {
 }
 
 void MoveEntryToWorkBank(std::uint32_t bank, int source, int destination, int offset) {
-    LAYER_ENTRY& from = Entry(bank, source);
+    LAYER_ENTRY& from = BankLayerEntry(bank, source);
     if (from.count == 0) {
         return;
     }
     RecordUndoLayerEntry(from, kUndoRemovedEntry);
     OffsetSublayerNumbers(from, offset);
-    LAYER_ENTRY& into = Entry(bank + kWorkBankOffset, destination);
+    LAYER_ENTRY& into = BankLayerEntry(bank + kWorkBankOffset, destination);
     CountLayerEntryElements(from, true);
     CountLayerEntryElements(into, true);
     MoveSublayers(into, from);
@@ -133,8 +129,8 @@ void MoveEntryToWorkBank(std::uint32_t bank, int source, int destination, int of
 }
 
 void CopyEntryToWorkBank(std::uint32_t bank, int source, int destination, int raise) {
-    LAYER_ENTRY& into = Entry(bank + kWorkBankOffset, destination);
-    CopyLayerEntry(into, Entry(bank, source));
+    LAYER_ENTRY& into = BankLayerEntry(bank + kWorkBankOffset, destination);
+    CopyLayerEntry(into, BankLayerEntry(bank, source));
     OffsetSublayerNumbers(into, raise);
 }
 
@@ -256,7 +252,7 @@ bool ExchangeLayers(int a, int b) {
         return true;
     }
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-        ExchangeEntries(Entry(bank, a), Entry(bank, b));
+        ExchangeEntries(BankLayerEntry(bank, a), BankLayerEntry(bank, b));
     }
     std::swap(Board().layerKindCounts[static_cast<std::size_t>(a)],
               Board().layerKindCounts[static_cast<std::size_t>(b)]);
