@@ -102,6 +102,7 @@ enum MacroStatementCode : int {
     kMacroPolarDisplay = 163,
     kMacroGoToActive = 164,
     kMacroReferenceStartLayer = 166,
+    kMacroSelectByIntersection = 168,
     kMacroSnapOptions = 171,
     kMacroDrcMaskToMask = 183,
     kMacroDisplayFilledElements = 184,
