@@ -15,6 +15,7 @@
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
 #include "view/selection/current_layer_member.hpp"
+#include "view/selection/select_by_intersection_member.hpp"
 
 namespace kv {
 
@@ -34,6 +35,7 @@ void BindAutomationMembers() {
     view::BindAbsoluteOriginMember(table);
     BindViewStateMembers(table);
     BindFrameMembers(table);
+    view::BindSelectByIntersectionMember(table);
 }
 
 } // namespace kv
