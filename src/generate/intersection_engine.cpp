@@ -69,6 +69,9 @@ double SharedArea(const lPOLYGROUP* a, const lPOLYGROUP* b) {
     double area = 0.0;
     for (const lPOLYGROUP* ga = a; ga != nullptr; ga = ga->next) {
         for (const lPOLYGROUP* gb = b; gb != nullptr; gb = gb->next) {
+            if (ga->polys->box.NoAreaOverlap(gb->polys->box)) {
+                continue;
+            }
             area += PolyGroupListArea(IntersectGroups(*ga, *gb).get());
         }
     }
