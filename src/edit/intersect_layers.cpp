@@ -13,14 +13,11 @@
 #include "foundation/reporting/progress.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/polygon/pairwise_intersections.hpp"
+#include "layers/table/layer_deletion.hpp"
 
 namespace kv {
 
 namespace {
-
-LAYER_ENTRY& LayerEntry(std::uint32_t bank, int layer) {
-    return Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-}
 
 // Every piece where a group of b meets a group of a, into the open REGION.
 void AddCommonArea(GRP_QT& a, GRP_QT& b) {
@@ -34,11 +31,6 @@ void AddCommonArea(GRP_QT& a, GRP_QT& b) {
             return false;
         });
     });
-}
-
-int DeleteLayerElementsWithUndo(int layer) {
-    return ClearLayerEntryWithUndo(LayerEntry(kUnselectedBank, layer), true) +
-           ClearLayerEntryWithUndo(LayerEntry(kSelectedBank, layer), true);
 }
 
 } // namespace
@@ -67,7 +59,7 @@ bool IntersectLayers(int a, int b) {
         OpenRegion({kNewUnselectedBank, a, -1}, kRegionKind, 0);
         AddCommonArea(setA, setB);
         DiscardCurrentRegionIfEmpty();
-        const int deleted = DeleteLayerElementsWithUndo(a);
+        const int deleted = DeleteLayerElements(a);
         const int polygons = CommitNewElementsRedraw(true, true, false);
         SetStatusText(FormatString("%s replaced with %s in layer %d",
                                    CountTextLower(deleted, "element", true, false),

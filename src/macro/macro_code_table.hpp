@@ -37,7 +37,8 @@ enum MacroPrefix : std::uint8_t {
 //   i integer "%d"          b flag True/False             d double "%.10g"
 //   c coordinate            p point                       r box
 //   s layer set, quoted     n integer range, quoted       L length "%.10g"
-//   m selection mode word   o flag "Off"/"On"             I import kind name
+//   m selection mode word   I import kind name
+//   o visibility mode -1/0/1 "Toggle"/"Off"/"On", or a flag "Off"/"On"
 //   D destination layer ("Same" or its number), quoted
 //   f flag choosing the first of two members "A|B" when true
 //   k index of a parameterised member, Member(k)

@@ -74,6 +74,17 @@ public:
         }
         throw std::invalid_argument("macro argument is no flag");
     }
+    // A visibility mode (-1 Toggle, 0 Off, 1 On) or a flag (Off or On).
+    const char* VisibilityWord() {
+        const MacroArgument& a = Next();
+        if (const bool* b = std::get_if<bool>(&a)) {
+            return *b ? "On" : "Off";
+        }
+        if (const std::int32_t* mode = std::get_if<std::int32_t>(&a)) {
+            return *mode < 0 ? "Toggle" : (*mode == 0 ? "Off" : "On");
+        }
+        throw std::invalid_argument("macro argument is no visibility mode");
+    }
     double Double() { return Take<double>(); }
     const std::string& Text() { return Take<std::string>(); }
     const MacroPoint& Point() { return Take<MacroPoint>(); }
@@ -127,7 +138,7 @@ public:
             list.AddText(BasicStringLiteral(SelectModeWord(Int())));
             break;
         case 'o':
-            list.AddText(BasicStringLiteral(Flag() ? "On" : "Off"));
+            list.AddText(BasicStringLiteral(VisibilityWord()));
             break;
         case 'I':
             list.AddText(BasicStringLiteral(ImportTypeName(Int())));

@@ -17,6 +17,7 @@
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "view/selection/select_by_intersection_member.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -237,6 +238,17 @@ TEST_F(AutomationMembersTest, SelectLayerAndLayerTypeActOnListLayers) {
     EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 3);
     Run("CAM.SelectLayer \"Remove\", 3\n");
     EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 0);
+}
+
+// The layers first, then the flags and the margin: a run on an empty
+// reference layer reports error 105; a bad layer or margin refuses the run.
+TEST_F(AutomationMembersTest, SelectByIntersectionTakesLayersFlagsAndMargin) {
+    view::BindSelectByIntersectionMember(table_);
+    const std::string call = "CAM.LastErrorNumber = 0\nDebug.Print CAM.SelectByIntersection(";
+    EXPECT_EQ(Run(call + "3, 4, 1, 0)\nDebug.Print CAM.LastErrorNumber\n" + call +
+                  "0, 4, 1, 0)\nDebug.Print CAM.LastErrorNumber\n" + call +
+                  "3, 4, 1, -1)\nDebug.Print CAM.LastErrorNumber\n"),
+              "-1\n105\n-1\n0\n-1\n0\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/shell/app_services.hpp"
 
 #include "app/document/document_services.hpp"
+#include "app/document/job_change.hpp"
 #include "app/document/job_document.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/shell/app_messages.hpp"
@@ -12,6 +13,7 @@
 #include "io/open/job_file_importers.hpp"
 #include "job/file/job_table_install.hpp"
 #include "job/settings/settings_services.hpp"
+#include "layers/table/layer_transfers.hpp"
 #include "view/input/absolute_origin.hpp"
 
 namespace kv {
@@ -36,14 +38,29 @@ std::string AppShellServices::JobPathName() {
     return document->pathName.empty() ? document->title : document->pathName;
 }
 
+void AppLayerTableServices::RefreshLayersBar() {
+    RefreshLayerBars();
+}
+
+void AppLayerTableServices::MarkJobModified() {
+    kv::MarkJobModified();
+}
+
+void AppLayerTableServices::JobDataChanged() {
+    kv::JobDataChanged();
+}
+
 void InstallAppServices() {
     InstallEngineServices();
     InstallLayerMoveUndo();
+    InstallLayerSwapUndo();
     view::InstallAbsoluteOriginUndo();
     InstallSettingsServices();
     InstallJobTableRecords();
     static AppShellServices services;
     SetShellServices(&services);
+    static AppLayerTableServices layerTable;
+    SetLayerTableServices(&layerTable);
     InstallImportOutlineChaining();
     InstallImportReaders();
     InstallFileImporters();

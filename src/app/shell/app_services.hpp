@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/services.hpp"
+#include "layers/table/layer_table_services.hpp"
 
 namespace kv {
 
@@ -15,9 +16,18 @@ public:
     std::string JobPathName() override;
 };
 
+// The layer table's operations told through the job-change protocol; the
+// Layers dialog's rows are the dialog's to add.
+class AppLayerTableServices : public LayerTableServices {
+public:
+    void RefreshLayersBar() override;
+    void MarkJobModified() override;
+    void JobDataChanged() override;
+};
+
 // The shell's layer of the composition root: the engine's services, the
-// settings record's, AppShellServices, the import's outline chaining and the
-// document's services. The program's start-up and
+// settings record's, AppShellServices, AppLayerTableServices, the import's
+// outline chaining and the document's services. The program's start-up and
 // the app test main call it. Idempotent.
 void InstallAppServices();
 

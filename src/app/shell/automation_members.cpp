@@ -12,10 +12,12 @@
 #include "job/settings/units_member.hpp"
 #include "layers/dcodes/dcode_automation_members.hpp"
 #include "layers/properties/property_script_members.hpp"
+#include "layers/table/layer_table_members.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
 #include "view/selection/current_layer_member.hpp"
+#include "view/selection/select_by_intersection_member.hpp"
 
 namespace kv {
 
@@ -23,6 +25,7 @@ void BindAutomationMembers() {
     DispatchTable& table = ScriptServerTable();
     BindScriptServerOwnMembers(table);
     BindLayerAutomationMembers(table);
+    BindLayerTableMembers(table);
     BindUnitsMember(table);
     BindJobDataMember(table);
     BindEditMembers(table);
@@ -37,6 +40,7 @@ void BindAutomationMembers() {
     BindFrameMembers(table);
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
+    view::BindSelectByIntersectionMember(table);
 }
 
 } // namespace kv

@@ -26,14 +26,16 @@ std::size_t Slot(int layer) {
     return static_cast<std::size_t>(layer);
 }
 
-// One layer's place in the table while it is out of it.
-struct TakenLayer {
-    LYDESC desc;
-    std::array<std::uint32_t, 6> counts{};
-    std::array<LAYER_ENTRY, 2> entries{};
-};
+// The layer's whole place moved onto an emptied one.
+void MoveWhole(int to, int from) {
+    TakenLayer taken;
+    TakeLayerOut(from, taken);
+    PutLayerIn(to, taken);
+}
 
-void TakeOut(int layer, TakenLayer& taken) {
+} // namespace
+
+void TakeLayerOut(int layer, TakenLayer& taken) {
     taken.desc = LayerDesc(layer);
     std::swap(taken.counts, Board().layerKindCounts[Slot(layer)]);
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
@@ -45,22 +47,13 @@ void TakeOut(int layer, TakenLayer& taken) {
     }
 }
 
-void PutIn(int layer, TakenLayer& taken) {
+void PutLayerIn(int layer, TakenLayer& taken) {
     WritableLayerDesc(layer) = std::move(taken.desc);
     std::swap(taken.counts, Board().layerKindCounts[Slot(layer)]);
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
         MoveSublayers(BankLayerEntry(bank, layer), taken.entries[bank]);
     }
 }
-
-// The layer's whole place moved onto an emptied one.
-void MoveWhole(int to, int from) {
-    TakenLayer taken;
-    TakeOut(from, taken);
-    PutIn(to, taken);
-}
-
-} // namespace
 
 bool MoveLayerEntryTo(int to, int from) {
     if (!IsReorderLayer(to) || !IsReorderLayer(from)) {
@@ -70,12 +63,12 @@ bool MoveLayerEntryTo(int to, int from) {
         return true;
     }
     TakenLayer taken;
-    TakeOut(from, taken);
+    TakeLayerOut(from, taken);
     const int step = to > from ? 1 : -1;
     for (int layer = from; layer != to; layer += step) {
         MoveWhole(layer, layer + step);
     }
-    PutIn(to, taken);
+    PutLayerIn(to, taken);
     RecountBankTopLayers(kBoardBanks);
     return true;
 }

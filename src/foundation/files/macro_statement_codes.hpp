@@ -78,6 +78,7 @@ enum MacroStatementCode : int {
     kMacroGerberOutputOptions = 88,
     kMacroGenerateReportFile = 99,
     kMacroCurrentDCodeShape = 100,
+    kMacroLayerDelete = 101,
     kMacroDeleteUnusedDCodes = 103,
     kMacroChosenLayers = 105,
     kMacroToolsDestinationLayer = 106,
@@ -106,6 +107,7 @@ enum MacroStatementCode : int {
     kMacroPolarDisplay = 163,
     kMacroGoToActive = 164,
     kMacroReferenceStartLayer = 166,
+    kMacroSelectByIntersection = 168,
     kMacroSnapOptions = 171,
     kMacroDrcMaskToMask = 183,
     kMacroDisplayFilledElements = 184,
@@ -115,6 +117,7 @@ enum MacroStatementCode : int {
     kMacroSetCurrentCustomProperty = 189,
     kMacroReplaceSelectedPolygonsWithOverlaps = 194,
     kMacroConvertSelectionToPolygons = 196,
+    kMacroReorderLayers = 197,
     kMacroPolarityCombineAll = 198,
     kMacroPolaritySeparateAll = 199,
     kMacroCursorRelative = 205,
@@ -138,6 +141,7 @@ enum MacroStatementCode : int {
     kMacroRoutingChamferRadius = 250,
     kMacroRoutingSort = 251,
     kMacroCombineLayersByBoardNumber = 253,
+    kMacroTransferLoadedLayersRange = 254,
     kMacroImportDxfOverrideUnits = 261,
     kMacroAlignToActiveElement = 269,
     kMacroSortDrillHoles = 271,
@@ -150,6 +154,7 @@ enum MacroStatementCode : int {
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,
     kMacroConvertDCodesToCustom = 294,
+    kMacroRenumberBoardLayers = 295,
 };
 
 inline constexpr int kMacroCodeCount = 296;

@@ -73,6 +73,8 @@ enum ErrorCode : int {
     kErrBadLayerNumber = 98,
     kErrJobTruncated = 100,
     kErrAllocationFailed = 101,
+    // "There are no usable selected elements in reference layer %d".
+    kErrNoUsableReferenceElements = 105,
     // "Layer %d is the first layer in board layer %d and is scratch", and
     // the same when it is also negative.
     kErrNothingMatches = 110,
