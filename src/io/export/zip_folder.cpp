@@ -18,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// zlib's fastest level: plotter text repeats so much that the default level
+// spends several times the writing of the files on a quarter less archive.
+constexpr zip_uint32_t kDeflateLevel = 1;
+
 // Relative names of the folder's regular files, sorted; empty after an error.
 bool ListFolderFiles(const fs::path& folder, std::vector<std::string>& names) {
     std::error_code error;
@@ -51,7 +55,8 @@ bool WriteArchive(const ZIP_LIBRARY& zip, const fs::path& folder,
             zip.discard(archive);
             return false;
         }
-        if (zip.setCompression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0) != 0) {
+        if (zip.setCompression(archive, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
+                               kDeflateLevel) != 0) {
             zip.discard(archive);
             return false;
         }
