@@ -8,6 +8,7 @@
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "macro/macro_recorder.hpp"
+#include "recorded_statement_texts.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_options.hpp"
@@ -23,19 +24,6 @@
 namespace kv {
 
 namespace {
-
-// The recorded statements without their tab, object and line end.
-std::vector<std::string> RecordedStatements() {
-    std::vector<std::string> statements;
-    const std::string& text = TheMacroRecorder().text;
-    const std::string head = "\tCAM.";
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        statements.push_back(text.substr(at + head.size(), end - at - head.size()));
-        at = end + 2;
-    }
-    return statements;
-}
 
 // The program's commands run on the engine state and draw on the main
 // window's view.
@@ -135,7 +123,7 @@ TEST_F(ViewOverlayCommandsTest, GridItemsCheckAndEnableByTheOptionBits) {
     EXPECT_TRUE(view::TheGrid().snaps);
     ASSERT_TRUE(Run(kCmdToggleGridAnchoring));
     EXPECT_TRUE(view::TheGrid().draggable);
-    const std::vector<std::string> statements = RecordedStatements();
+    const std::vector<std::string> statements = RecordedStatementTexts();
     ASSERT_EQ(statements.size(), 5U);
     EXPECT_EQ(statements[0].rfind("Grid=\"", 0), 0U);
     EXPECT_EQ(statements[3].rfind("Grid=\"On, Fixed, Anchored, X=", 0), 0U);
@@ -155,8 +143,8 @@ TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpaci
     EXPECT_EQ(FormatLengthDouble(step.x), "0.5");
     EXPECT_EQ(FormatLengthDouble(step.y), "2");
     EXPECT_EQ(view::FormatGridSpacing(false), FormatPointInUnits(step.x, step.y, ", ", false));
-    ASSERT_EQ(RecordedStatements().size(), 1U);
-    EXPECT_EQ(RecordedStatements()[0].rfind("Grid=\"", 0), 0U);
+    ASSERT_EQ(RecordedStatementTexts().size(), 1U);
+    EXPECT_EQ(RecordedStatementTexts()[0].rfind("Grid=\"", 0), 0U);
 
     TypeGridUnits({});
     ASSERT_TRUE(Run(kCmdGridUnits));
@@ -213,7 +201,7 @@ TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {
         ASSERT_TRUE(Run(r.id)) << r.id;
         EXPECT_FALSE(r.state()) << r.id;
     }
-    EXPECT_EQ(RecordedStatements(),
+    EXPECT_EQ(RecordedStatementTexts(),
               (std::vector<std::string>{"Marker=\"0, 0\"", "Marker=\"Off\"", "FrameVisible=True",
                                         "FrameVisible=False", "CrosshairDragged=True",
                                         "CrosshairDragged=False"}));

@@ -223,6 +223,20 @@ void CZorb7View::paintEvent(QPaintEvent* /*event*/) {
     painter.drawImage(QPoint(0, 0), surface_.Image());
 }
 
+bool CZorb7View::RenderNow() {
+    VIEW_STATE& view = TheView();
+    if (TheRenderer().IsRendering() || view.drawSuspend > 0 || DeviceSize().isEmpty()) {
+        return false;
+    }
+    bool rendered = true;
+    if (view.viewChanged || sizeChanged_) {
+        sizeChanged_ = false;
+        rendered = RunGuarded([this] { RenderView(); });
+    }
+    viewport()->update();
+    return rendered;
+}
+
 bool CZorb7View::RenderView() {
     VIEW_STATE& view = TheView();
     const WaitCursorScope wait;

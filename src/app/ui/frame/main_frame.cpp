@@ -38,6 +38,7 @@
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
+#include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/commands/view_state_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -90,6 +91,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BindMacroMembers(ScriptServerTable());
     BindLayerBooleanMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
+    BindViewDisplayMembers(ScriptServerTable(), *view_);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
     view::InitScreenMetrics(*this);
@@ -198,6 +200,7 @@ void CMainFrame::AddCommands() {
     }
     AddOverlayCommands(commands_, this, *view_);
     AddViewCommands(commands_, *view_);
+    AddViewDisplayCommands(commands_, this, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_, this);
