@@ -27,6 +27,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -241,6 +242,19 @@ TEST_F(ViewDisplayCommandsTest, TheVisibilityDialogWritesItsChoicesOnOk) {
     EXPECT_EQ(view::RenderSettings().elementKinds, 0xFE) << "only the pads bit cleared";
     EXPECT_TRUE(view::RenderSettings().blocksAsBoxes);
     EXPECT_EQ(view::RenderSettings().colourMode, view::ColourMode::kDim);
+}
+
+// The Layers bar keeps its short texts when its layer steps become enabled:
+// a button taking the menu's text would widen the bar and move the view.
+TEST_F(ViewDisplayCommandsTest, TheLayersBarKeepsItsStepButtonsShort) {
+    board.board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));
+    OpenRegion({kUnselectedBank, 2, 1}, kFlash, board.board().dcodes->GetDCodeIndex(10));
+    AddFlashElement({0, 0});
+    Frame().Commands().UpdateEnablers();
+    auto* next = Frame().findChild<QToolButton*>(QString::number(kCmdNextLayer));
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_EQ(next->text(), QStringLiteral("Next"));
 }
 
 // The automation's Show All renders the view before it returns: no nested
