@@ -1,10 +1,18 @@
+#include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
+#include "board/routing/routing_path.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/units.hpp"
 #include "overlay_fixture.hpp"
+#include "routing_path_maker.hpp"
 #include "view/navigate/navigator_overlay.hpp"
 #include "view/navigate/navigator_state.hpp"
+#include "view/navigate/routing_overlay.hpp"
+#include "view/navigation/view_state.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -86,6 +94,57 @@ TEST_F(NavigatorOverlayTest, ViolationsAreDrawnOpaqueWithMarkersAndCircles) {
     options.xMarkerForAll = true;
     Draw();
     EXPECT_EQ(At({510, 395}), 0xFFFFFFu);
+}
+
+TEST_F(NavigatorOverlayTest, PrecedenceLabelsAreNavyBoxesAtThePathStarts) {
+    REGION* region = OpenRegion({kUnselectedBank, 2, 1}, kRoutingPath, 5);
+    ROUTING_PATH_RECORD* record = NewPathRecord({{0, 0}, {40 * kPixel, 0}}, 5);
+    record->path.precedence = 7;
+    AddRecordToRegion(region, record);
+    const std::vector<std::uint32_t> before = Pixels();
+    SetPrecedenceDisplay(state, true, false);
+    Draw();
+    // The box reaches 5 pixels beyond the text, which starts at the path's start.
+    EXPECT_EQ(At({496, 396}), kPrecedenceBoxColour);
+    EXPECT_EQ(At({500, 400}), kPrecedenceTextColour);
+    EXPECT_EQ(At({494, 394}), before[Index({494, 394})]);
+    // Only the selected bank's paths with selected only.
+    surface.FillBackground(0);
+    SetPrecedenceDisplay(state, true, true);
+    Draw();
+    EXPECT_EQ(At({496, 396}), 0u);
+}
+
+TEST_F(NavigatorOverlayTest, ArrowheadsKeepTheirSpacingAndVanishBelowFourPixels) {
+    ROUTING_PATH path = PathThrough({{0, 0}, {1, 0}}, 5);
+    const double size = std::max(15 * UnitsPerMil(), std::round(5.0 * GetToolDiameter(path)));
+    // The zoom at which the arrow is that many pixels long.
+    const double zoomPerPixel = view.zoom / (size * view.scale.x);
+    SetZoom(view, 3.9 * zoomPerPixel, false);
+    EXPECT_EQ(RoutingArrowSpacing(path, view, options.markerSize).arrow, 0);
+    SetZoom(view, 10 * zoomPerPixel, false);
+    // Ten pixels: arrows of the full size, spaced 1.6 marker widths (32 pixels).
+    const ARROW_SPACING spacing = RoutingArrowSpacing(path, view, options.markerSize);
+    EXPECT_NEAR(spacing.arrow, size, 1);
+    EXPECT_NEAR(spacing.spacing * view.scale.x, 32, 1e-6);
+    const auto length = static_cast<std::int32_t>(std::lround(10 * spacing.spacing));
+    path = PathThrough({{0, 0}, {length, 0}}, 5);
+    const std::vector<ARROWHEAD> heads = ArrowheadsAlong(path.path, spacing.spacing);
+    // Whole spacings before the end: the tenth lands on it.
+    ASSERT_EQ(heads.size(), 9u);
+    EXPECT_DOUBLE_EQ(heads[0].tip.x, spacing.spacing);
+    EXPECT_DOUBLE_EQ(heads[0].direction.x, 1);
+
+    // Drawn and drawn again, the arrows and the plunge marker go.
+    SetRoutingDirectionDisplay(state, true);
+    state.routingPaths->push_back(path);
+    const std::vector<std::uint32_t> before = Pixels();
+    Draw();
+    EXPECT_NE(Pixels(), before);
+    Draw();
+    EXPECT_EQ(Pixels(), before);
+    SetRoutingDirectionDisplay(state, false);
+    EXPECT_EQ(state.routingPaths, nullptr);
 }
 
 TEST_F(NavigatorOverlayTest, TheInstalledPainterFollowsTheOpenNavigator) {

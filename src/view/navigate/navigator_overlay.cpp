@@ -2,6 +2,7 @@
 
 #include "board/tables/layer_descriptors.hpp"
 #include "view/navigate/overlay_marks.hpp"
+#include "view/navigate/routing_overlay.hpp"
 #include "view/overlays/overlays.hpp"
 #include "view/overlays/view_labels.hpp"
 #include "view/overlays/view_mark.hpp"
@@ -202,6 +203,12 @@ void DrawNavigatorOverlay(const NAVIGATOR_STATE& state, const MARKER_LIST& marke
         DrawPoints(state, target, view, half);
     } else if (IsMarkersKind(state.kind)) {
         DrawMarkers(markers, target, view, half);
+    }
+    if ((state.flags & kPrecedenceLabelsShown) != 0) {
+        DrawPrecedenceLabels(state, target, view);
+    }
+    if (state.routingPaths) {
+        DrawRoutingDirections(*state.routingPaths, target, view, options.markerSize);
     }
 }
 

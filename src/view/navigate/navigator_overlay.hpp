@@ -19,8 +19,9 @@ struct NAVIGATOR_OVERLAY_OPTIONS {
 // The marks of the open navigator, after each render: kind 1 the violations
 // drawn opaque in white; kinds 2 and 6 every point of the list as a marker;
 // the markers kinds the markers on visible layers (points as markers, lines,
-// arrows with their text as a label). Points and markers are XORed in silver,
-// so drawing them twice leaves the picture unchanged.
+// arrows with their text as a label); then the precedence labels and the
+// routing directions when shown. Points, markers and arrows are XORed in
+// silver, so drawing them twice leaves the picture unchanged.
 void DrawNavigatorOverlay(const NAVIGATOR_STATE& state, const MARKER_LIST& markers,
                           RENDER_TARGET& target, const VIEW_STATE& view,
                           const NAVIGATOR_OVERLAY_OPTIONS& options);

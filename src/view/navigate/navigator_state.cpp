@@ -9,6 +9,7 @@
 #include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/primitives/point_ops.hpp"
+#include "view/render/renderer.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -176,6 +177,7 @@ void ClearViewOverlays(NAVIGATOR_STATE& state, MARKER_LIST& markers) {
     FreePoints(state);
     ClearMarkerList(markers);
     state.violations.records.clear();
+    SetRoutingDirectionDisplay(state, false);
     state.flags = 0;
     state.kind = kNavigatorNone;
     state.lastKind = kNavigatorNone;
@@ -191,6 +193,11 @@ void SetPrecedenceDisplay(NAVIGATOR_STATE& state, bool on, bool selectedOnly) {
 void SetRoutingDirectionDisplay(NAVIGATOR_STATE& state, bool on) {
     state.flags = static_cast<std::uint8_t>(on ? state.flags | kRoutingDirectionsShown
                                                : state.flags & ~kRoutingDirectionsShown);
+    state.routingPaths.reset();
+    if (on) {
+        state.routingPaths = std::make_unique<std::vector<ROUTING_PATH>>();
+    }
+    TheRenderer().SetDrawnPathCollection(state.routingPaths.get());
 }
 
 std::string PointNavigatorCaption(const NAVIGATOR_STATE& state) {

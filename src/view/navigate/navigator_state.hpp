@@ -1,10 +1,12 @@
 #pragma once
 
+#include "board/store/board_storage.hpp"
 #include "board/store/markers.hpp"
 #include "geometry/primitives/point.hpp"
 #include "view/navigate/drc_violations.hpp"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,6 +59,9 @@ struct NAVIGATOR_STATE {
     std::string markerTitle;
     std::string markerSubtitle;
     DRC_VIOLATION_ARRAY violations;
+    // The routing paths the last render drew; present exactly while the
+    // direction arrows are shown.
+    std::unique_ptr<std::vector<ROUTING_PATH>> routingPaths;
 };
 
 // UI thread only.
@@ -102,6 +107,7 @@ void NavigateSelectedElements(NAVIGATOR_STATE& state, const char* noun);
 // every flag and kind cleared.
 void ClearViewOverlays(NAVIGATOR_STATE& state, MARKER_LIST& markers);
 void SetPrecedenceDisplay(NAVIGATOR_STATE& state, bool on, bool selectedOnly);
+// The renderer copies the paths it draws into the state's list while on.
 void SetRoutingDirectionDisplay(NAVIGATOR_STATE& state, bool on);
 
 // "Navigate: 12 selected" before the first step, "Navigate: 3 of 12

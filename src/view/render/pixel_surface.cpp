@@ -50,6 +50,29 @@ void PIXEL_SURFACE::XorLabel(lPOINT at, std::string_view text, std::uint32_t col
     }
 }
 
+void PIXEL_SURFACE::OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                                std::uint32_t boxColour, std::int32_t margin) {
+    if (text.empty()) {
+        return;
+    }
+    const std::int64_t width = static_cast<std::int64_t>(text.size()) * kLabelCharWidth;
+    FillRect(std::int64_t{at.x} - margin, std::int64_t{at.y} - margin, at.x + width - 1 + margin,
+             std::int64_t{at.y} + kLabelHeight - 1 + margin, boxColour);
+    FillRect(at.x, at.y, at.x + width - 1, std::int64_t{at.y} + kLabelHeight - 1, textColour);
+}
+
+void PIXEL_SURFACE::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                             std::uint32_t colour) {
+    const std::int64_t left = std::max<std::int64_t>(x1, 0);
+    const std::int64_t right = std::min<std::int64_t>(x2, std::int64_t{width_} - 1);
+    for (std::int64_t y = std::max<std::int64_t>(y1, 0);
+         y <= std::min<std::int64_t>(y2, std::int64_t{height_} - 1); ++y) {
+        for (std::int64_t x = left; x <= right; ++x) {
+            pixels_[Index(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))] = colour;
+        }
+    }
+}
+
 PIXEL_WORDS PIXEL_SURFACE::Words() {
     return {pixels_.data(), width_, height_, static_cast<std::size_t>(width_), 0};
 }

@@ -32,6 +32,10 @@ public:
     virtual void XorLine(const END_PTS& pixels, std::uint32_t colour) = 0;
     // A text label with its top-left corner at the pixel, XORed.
     virtual void XorLabel(lPOINT at, std::string_view text, std::uint32_t colour) = 0;
+    // A text label, its top-left corner at the pixel, in a box grown by the
+    // margin on every side; box and text drawn opaque, the text bold.
+    virtual void OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                             std::uint32_t boxColour, std::int32_t margin) = 0;
     // Printer pages take no abort by the wheel.
     virtual bool IsPrinting() const { return false; }
 };

@@ -3,12 +3,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRect>
 
 namespace kv::view {
 
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000U;
+constexpr int kOpaqueLabelPoints = 12;
 
 } // namespace
 
@@ -111,6 +113,27 @@ void VIEW_SURFACE::XorLabel(lPOINT at, std::string_view text, std::uint32_t colo
             }
         }
     }
+    Changed();
+}
+
+void VIEW_SURFACE::OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                               std::uint32_t boxColour, std::int32_t margin) {
+    if (text.empty() || image_.isNull()) {
+        return;
+    }
+    const QString label = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(kOpaqueLabelPoints);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QRect box(at.x - margin, at.y - margin, metrics.horizontalAdvance(label) + 2 * margin,
+                    metrics.height() + 2 * margin);
+    QPainter painter(&image_);
+    painter.fillRect(box, QColor::fromRgb(ToImageColour(boxColour)));
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(ToImageColour(textColour)));
+    painter.drawText(at.x, at.y + metrics.ascent(), label);
+    painter.end();
     Changed();
 }
 

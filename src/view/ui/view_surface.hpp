@@ -34,6 +34,9 @@ public:
     // The text drawn white on black without antialiasing into a small image,
     // whose lit pixels XOR the colour into the surface.
     void XorLabel(lPOINT at, std::string_view text, std::uint32_t colour) override;
+    // A bold sans font of 12 points.
+    void OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                     std::uint32_t boxColour, std::int32_t margin) override;
 
 private:
     PIXEL_WORDS Words();
