@@ -28,7 +28,8 @@ bool JobHoldsElements() {
     return false;
 }
 
-// The drill path steps through the job's markers in the markers navigator.
+// The drill path steps through the job's markers in the markers navigator;
+// a computed routing order shows the precedences.
 class DrillPathNavigatorAnswers final : public RoutViewServices {
 public:
     void ShowDrillPathNavigator() override {
@@ -40,6 +41,9 @@ public:
         return view::TheNavigator().kind == view::kNavigatorDrillPath;
     }
     void CloseDrillPathNavigator() override { view::CloseFloatingNavigator(view::TheNavigator()); }
+    void SetShowPrecedence(bool on) override {
+        view::SetPrecedenceDisplay(view::TheNavigator(), on, false);
+    }
 };
 
 void ShowDrillPathCommand() {
