@@ -76,16 +76,19 @@ int CorrectMarkers(MARKER_LIST& markers, bool all) {
     if (!all && current == nullptr) {
         return 0;
     }
-    const EditStep step;
     int count = 0;
-    if (all) {
-        for (const GX_MARKER& marker : markers.items) {
-            count += InsertMarkerPolygons(marker);
+    {
+        const EditStep step;
+        if (all) {
+            for (const GX_MARKER& marker : markers.items) {
+                count += InsertMarkerPolygons(marker);
+            }
+        } else {
+            count = InsertMarkerPolygons(*current);
         }
-    } else {
-        count = InsertMarkerPolygons(*current);
+        CommitNewElementsRedraw(false, true, false);
     }
-    CommitNewElementsRedraw(false, true, false);
+    // After the step closes, which resets the status line.
     ShowCountMessage(count, "polygon", "inserted", false);
     return count;
 }
