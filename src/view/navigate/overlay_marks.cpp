@@ -6,54 +6,22 @@ namespace kv::view {
 
 namespace {
 
-// Takes a plane's rows as XOR spans of one colour.
-class XOR_SPAN_TRANSFER final : public RASTER_BLIT_TARGET {
+// Hands a plane's rows to the target's XOR writer in one colour.
+class XOR_BITS_TRANSFER final : public RASTER_BLIT_TARGET {
 public:
-    XOR_SPAN_TRANSFER(RENDER_TARGET& target, std::uint32_t colour)
+    XOR_BITS_TRANSFER(RENDER_TARGET& target, std::uint32_t colour)
         : target_(target), colour_(colour) {}
-    virtual ~XOR_SPAN_TRANSFER() = default;
-    XOR_SPAN_TRANSFER(const XOR_SPAN_TRANSFER&) = delete;
-    XOR_SPAN_TRANSFER& operator=(const XOR_SPAN_TRANSFER&) = delete;
+    virtual ~XOR_BITS_TRANSFER() = default;
+    XOR_BITS_TRANSFER(const XOR_BITS_TRANSFER&) = delete;
+    XOR_BITS_TRANSFER& operator=(const XOR_BITS_TRANSFER&) = delete;
 
     BlitResult Blit(const std::uint8_t* bits, std::uint32_t stride, std::uint32_t pixelWidth,
                     std::int32_t rows, std::int32_t x, std::int32_t y, BlitOp /*op*/) override {
-        for (std::int32_t row = 0; row < rows; ++row) {
-            const std::uint8_t* line = bits + static_cast<std::size_t>(row) * stride;
-            XorRow(line, pixelWidth, x, y + row);
-        }
+        target_.XorBits(bits, stride, pixelWidth, rows, x, y, colour_);
         return BlitResult::kDone;
     }
 
 private:
-    void XorRow(const std::uint8_t* line, std::uint32_t pixelWidth, std::int32_t x,
-                std::int32_t row) {
-        std::int64_t runStart = -1;
-        const std::uint32_t bytes = (pixelWidth + 7) / 8;
-        for (std::uint32_t k = 0; k < bytes; ++k) {
-            const std::uint8_t byte = line[k];
-            if ((byte == 0 && runStart < 0) || (byte == 0xFF && runStart >= 0)) {
-                continue;
-            }
-            for (std::uint32_t bit = 0; bit < 8; ++bit) {
-                const std::int64_t column = std::int64_t{k} * 8 + bit;
-                const bool set = (byte & (0x80u >> bit)) != 0 && column < pixelWidth;
-                if (set && runStart < 0) {
-                    runStart = column;
-                } else if (!set && runStart >= 0) {
-                    Emit(row, x, runStart, column - 1);
-                    runStart = -1;
-                }
-            }
-        }
-        if (runStart >= 0) {
-            Emit(row, x, runStart, std::int64_t{pixelWidth} - 1);
-        }
-    }
-    void Emit(std::int32_t row, std::int32_t x, std::int64_t from, std::int64_t to) {
-        target_.XorSpan(row, static_cast<std::int32_t>(x + from), static_cast<std::int32_t>(x + to),
-                        colour_);
-    }
-
     RENDER_TARGET& target_;
     std::uint32_t colour_;
 };
@@ -65,7 +33,7 @@ RASTER_BUFFER OVERLAY_MARKS::unused_;
 RASTER_PAINTER OVERLAY_MARKS::painter_{OVERLAY_MARKS::plane_, OVERLAY_MARKS::unused_};
 
 void XorPlaneOnto(RASTER_BUFFER& plane, RENDER_TARGET& target, std::uint32_t colour) {
-    XOR_SPAN_TRANSFER transfer(target, colour);
+    XOR_BITS_TRANSFER transfer(target, colour);
     plane.BlitTo(transfer, BlitOp::kInvert, 0, 0);
 }
 
@@ -86,7 +54,26 @@ OVERLAY_MARKS::~OVERLAY_MARKS() {
 }
 
 void OVERLAY_MARKS::Marker(lPOINT pixel, lPOINT size) {
-    DrawMarkerCross(painter_, pixel, size);
+    const std::int32_t half = size.x / 2;
+    if (half != size.y / 2) {
+        DrawMarkerCross(painter_, pixel, size);
+        return;
+    }
+    // Square: both diagonals at 45 degrees, the line's own pixels set
+    // directly (thousands of markers are drawn per paint).
+    const std::int64_t width = plane_.Width();
+    const std::int64_t height = plane_.Rows();
+    std::uint8_t* bits = plane_.Bits();
+    const auto set = [&](std::int64_t x, std::int64_t y) {
+        if (x >= 0 && y >= 0 && x < width && y < height) {
+            bits[static_cast<std::size_t>(y) * plane_.Stride() + static_cast<std::size_t>(x / 8)] |=
+                static_cast<std::uint8_t>(0x80U >> (x % 8));
+        }
+    };
+    for (std::int64_t i = -half; i <= half; ++i) {
+        set(std::int64_t{pixel.x} + i, std::int64_t{pixel.y} + i);
+        set(std::int64_t{pixel.x} + i, std::int64_t{pixel.y} - i);
+    }
 }
 
 void DrawMarkerCross(RASTER_PAINTER& painter, lPOINT pixel, lPOINT size) {

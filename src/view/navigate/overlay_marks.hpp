@@ -39,7 +39,8 @@ inline constexpr std::uint32_t kOverlayMarkColour = 0xC0C0C0;
 // pixel.
 void DrawMarkerCross(RASTER_PAINTER& painter, lPOINT pixel, lPOINT size);
 
-// Each run of set pixels of a plane XORed onto the target in the colour.
+// The set pixels of a plane XORed onto the target in the colour; the plane
+// is cleared.
 void XorPlaneOnto(RASTER_BUFFER& plane, RENDER_TARGET& target, std::uint32_t colour);
 
 } // namespace kv::view

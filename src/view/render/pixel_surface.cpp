@@ -38,6 +38,12 @@ void PIXEL_SURFACE::XorSpan(std::int32_t row, std::int32_t x1, std::int32_t x2,
     XorSpanWords(Words(), row, x1, x2, colour);
 }
 
+void PIXEL_SURFACE::XorBits(const std::uint8_t* bits, std::uint32_t stride,
+                            std::uint32_t pixelWidth, std::int32_t rows, std::int32_t x,
+                            std::int32_t y, std::uint32_t colour) {
+    BlitBitsToWords(Words(), bits, stride, pixelWidth, rows, x, y, BlitOp::kInvert, colour, 0);
+}
+
 void PIXEL_SURFACE::XorLine(const END_PTS& pixels, std::uint32_t colour) {
     XorLineWords(Words(), pixels, colour);
 }

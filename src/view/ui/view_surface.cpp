@@ -78,6 +78,17 @@ void VIEW_SURFACE::XorSpan(std::int32_t row, std::int32_t x1, std::int32_t x2,
     Changed();
 }
 
+void VIEW_SURFACE::XorBits(const std::uint8_t* bits, std::uint32_t stride, std::uint32_t pixelWidth,
+                           std::int32_t rows, std::int32_t x, std::int32_t y,
+                           std::uint32_t colour) {
+    if (image_.isNull()) {
+        return;
+    }
+    BlitBitsToWords(Words(), bits, stride, pixelWidth, rows, x, y, BlitOp::kInvert,
+                    ToImageColour(colour), 0);
+    Changed();
+}
+
 void VIEW_SURFACE::XorLine(const END_PTS& pixels, std::uint32_t colour) {
     XorLineWords(Words(), pixels, ToImageColour(colour));
     Changed();
