@@ -1,12 +1,16 @@
+#include "app/document/open_document.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigate/navigator_state.hpp"
@@ -99,6 +103,33 @@ TEST_F(NavigatorsTest, SelectedElementsAreSteppedInTheirSortedOrder) {
     // A point navigator leaves nothing to reopen.
     ASSERT_EQ(Choose(kCmdNavigateMarkers), "");
     EXPECT_EQ(view::CurrentNavigatorWindow(), nullptr);
+}
+
+TEST_F(NavigatorsTest, TheSelectedCopperOfARealBoardIsWalkedFromTheOrigin) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older")));
+    int copper = 0;
+    for (int layer = 1; layer <= 255 && copper == 0; ++layer) {
+        if (LayerDesc(layer).name.find("F.Cu") != std::string::npos) {
+            copper = layer;
+        }
+    }
+    ASSERT_NE(copper, 0);
+    SelectLayerElements(0, copper);
+    ASSERT_EQ(Choose(kCmdNavigateSelection), "");
+    const std::vector<lPOINT>& points = view::TheNavigator().points;
+    const auto selected = static_cast<int>(points.size());
+    ASSERT_GT(selected, 1);
+    EXPECT_EQ(Caption(), "Navigate: " + std::to_string(selected) + " selected");
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        EXPECT_LE(CompareVectorsByLength(points[i - 1], points[i]), 0) << i;
+    }
+    Press("&Next");
+    EXPECT_EQ(view::TheView().centre, points.front());
+    Press("&Previous");
+    EXPECT_EQ(Caption(), "Navigate: " + std::to_string(selected) + " of " +
+                             std::to_string(selected) + " selected");
+    EXPECT_EQ(view::TheView().centre, points.back());
 }
 
 TEST_F(NavigatorsTest, MarkersAreSteppedCorrectedAndTheLayersPutBack) {
