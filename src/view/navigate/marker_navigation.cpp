@@ -52,7 +52,11 @@ void GoToMarker(MARKER_LIST& markers, VIEW_STATE& view, bool zoom) {
         const lPOINT centre = MarkerCentre(*marker);
         SetView(view, view.zoom, centre.x, centre.y, true, false);
     }
-    SetStatusText(marker->text);
+    // A marker without a text leaves the status line to its producer (the
+    // drill path's length).
+    if (!marker->text.empty()) {
+        SetStatusText(marker->text);
+    }
 }
 
 void ClosestMarker(MARKER_LIST& markers, lPOINT point) {

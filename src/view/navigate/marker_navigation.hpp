@@ -7,8 +7,8 @@
 namespace kv::view {
 
 // Centres the view on the current marker (zoomed to its box with zoom and a
-// box of some size) and puts its text in the status bar; nothing without a
-// current marker.
+// box of some size) and puts its text, when it has one, in the status bar;
+// nothing without a current marker.
 void GoToMarker(MARKER_LIST& markers, VIEW_STATE& view, bool zoom);
 // The marker whose centre lies nearest the point becomes current; the earlier
 // of equal distances. An empty list keeps none.
