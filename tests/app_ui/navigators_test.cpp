@@ -101,7 +101,8 @@ TEST_F(NavigatorsTest, SelectedElementsAreSteppedInTheirSortedOrder) {
     CloseByEscape();
     EXPECT_EQ(view::TheNavigator().kind, view::kNavigatorNone);
     // A point navigator leaves nothing to reopen.
-    ASSERT_EQ(Choose(kCmdNavigateMarkers), "");
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(Frame().Commands().Find(kCmdNavigateMarkers)->isEnabled());
     EXPECT_EQ(view::CurrentNavigatorWindow(), nullptr);
 }
 
