@@ -12,6 +12,7 @@
 #include "view/input/job_extents.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/tool_control.hpp"
+#include "view/navigate/navigator_overlay.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
@@ -189,6 +190,7 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
     });
     SetOverlayTarget(&surface_);
     InstallEditCursor();
+    InstallNavigatorOverlay();
 }
 
 CZorb7View::~CZorb7View() {
