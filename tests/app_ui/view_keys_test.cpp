@@ -36,6 +36,15 @@ protected:
         ASSERT_TRUE(RunEventsUntil([this] { return View().hasFocus(); }));
         View().SetCommandRoutes([this](int id) { posted.push_back(id); },
                                 [this](int id) { sent.push_back(id); });
+        savedCentre_ = TheView().centre;
+        savedCrosshair_ = TheView().crosshair;
+    }
+    // The arrow keys move the crosshair and the window, which later tests in
+    // this process rely on.
+    void TearDown() override {
+        VIEW_STATE& view = TheView();
+        CentreViewOnPoint(view, savedCentre_.x, savedCentre_.y);
+        MoveCrosshair(view, savedCrosshair_.x, savedCrosshair_.y, CrosshairPoint::Database);
     }
 
     CZorb7View& View() { return Frame().View(); }
@@ -45,6 +54,10 @@ protected:
 
     std::vector<int> posted;
     std::vector<int> sent;
+
+private:
+    lPOINT savedCentre_{};
+    lPOINT savedCrosshair_{};
 };
 
 // Each letter's command for no modifier, Shift, Ctrl and Shift+Ctrl; 0 is
