@@ -12,11 +12,17 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_options.hpp"
+#include "view/navigation/view_pan.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_mark.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +211,28 @@ TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {
               (std::vector<std::string>{"Marker=\"0, 0\"", "Marker=\"Off\"", "FrameVisible=True",
                                         "FrameVisible=False", "CrosshairDragged=True",
                                         "CrosshairDragged=False"}));
+}
+
+// H in the view goes back to the marked position when it is out of sight.
+TEST_F(ViewOverlayCommandsTest, HInTheViewBringsTheMarkIntoSight) {
+    view::VIEW_STATE& state = view::TheView();
+    const lPOINT centre = state.centre;
+    const std::int64_t width = std::int64_t{state.visibleWindow.maxx} - state.visibleWindow.minx;
+    const lPOINT mark{
+        static_cast<std::int32_t>(std::min<std::int64_t>(centre.x + 3 * width, 900'000'000)),
+        centre.y};
+    view::TheMark().position = mark;
+    view::TheMark().set = true;
+    ASSERT_GT(mark.x, state.visibleWindow.maxx);
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
+    Frame().View().setFocus();
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().View().hasFocus(); }));
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_H);
+    RunQueuedEvents();
+    EXPECT_GE(mark.x, state.visibleWindow.minx);
+    EXPECT_LE(mark.x, state.visibleWindow.maxx);
+    view::CentreViewOnPoint(state, centre.x, centre.y);
 }
 
 TEST_F(ViewOverlayCommandsTest, BlankoutCommandsNeedAListAndShowOrEmptyIt) {

@@ -114,6 +114,7 @@ enum CommandId : int {
     kCmdToggleGridAnchoring = 1287,
     kCmdToggleGridInterval = 1288,
     kCmdMarkPosition = 32990,
+    kCmdGoToMark = 32997,
     kCmdInspectedOtherEnd = 32998,
     kCmdInspectedArcCentre = 32999,
     kCmdToggleFrameVisible = 33360,
