@@ -9,6 +9,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
+#include "board/store/markers.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
@@ -18,6 +19,7 @@
 #include "geometry/search/point_ordering.hpp"
 #include "rout/path_length_report.hpp"
 #include "rout/region_merge.hpp"
+#include "rout/rout_view_services.hpp"
 
 #include <cmath>
 #include <functional>
@@ -32,6 +34,22 @@ struct PENDING_ORDER {
     REGION* group;
     std::vector<DBP> holes;
 };
+
+// Each hole to the next as a line marker on the layer.
+void AddDrillPathSteps(MARKER_LIST& steps, const REGION& group, int layer) {
+    const ELEMENT_RECORD* from = group.records;
+    for (const ELEMENT_RECORD* to = from != nullptr ? from->next : nullptr; to != nullptr;
+         from = to, to = to->next) {
+        const lPOINT a = static_cast<const FLASH_RECORD*>(from)->point;
+        const lPOINT b = static_cast<const FLASH_RECORD*>(to)->point;
+        GX_MARKER step;
+        step.kind = kMarkerLine;
+        step.layer = layer;
+        step.box = {static_cast<double>(a.x), static_cast<double>(a.y), static_cast<double>(b.x),
+                    static_cast<double>(b.y)};
+        steps.items.push_back(std::move(step));
+    }
+}
 
 } // namespace
 
@@ -144,15 +162,21 @@ double ShowDrillPath(Job& job, const SET_OF_SMALL_INTS& layers) {
     if (!layers.HasAny()) {
         return total;
     }
-    bool anyStep = false;
-    ForEachDrillHoleGroup(layers, {kUnselectedBank, kSelectedBank}, [&](REGION& group) {
-        total += DrillGroupPathLength(group);
-        anyStep = anyStep || group.records->next != nullptr;
-    });
-    if (anyStep) {
-        StatusMessage("Path length = %s", FormatLengthDouble(total));
-    } else {
+    MARKER_LIST& steps = job.markers;
+    ClearMarkerList(steps);
+    for (int layer = 0; layers.Next(layer);) {
+        SET_OF_SMALL_INTS one;
+        one.Set(layer, true);
+        ForEachDrillHoleGroup(one, {kUnselectedBank, kSelectedBank}, [&](REGION& group) {
+            total += DrillGroupPathLength(group);
+            AddDrillPathSteps(steps, group, layer);
+        });
+    }
+    if (steps.items.empty()) {
         StatusMessage("No holes found");
+    } else {
+        StatusMessage("Path length = %s", FormatLengthDouble(total));
+        RoutViewService().ShowDrillPathNavigator();
     }
     return total;
 }

@@ -11,6 +11,11 @@ public:
     virtual void EndSetPrecedenceTool() {}
     // Draws (or stops drawing) the precedence of every routing path.
     virtual void SetShowPrecedence(bool /*on*/) {}
+    // Closes the floating navigator and steps through the job's markers as
+    // the drill path ("step").
+    virtual void ShowDrillPathNavigator() {}
+    virtual bool DrillPathNavigatorShown() { return false; }
+    virtual void CloseDrillPathNavigator() {}
 };
 
 RoutViewServices& RoutViewService();

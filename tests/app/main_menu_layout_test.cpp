@@ -32,9 +32,9 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
         (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",
                                   "Serpentine Sort", "Serpentine Sort X", "Serpentine Sort Y"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})), std::vector<std::string>{"Exclusion Zones"});
-    EXPECT_EQ(
-        Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
-        (std::vector<std::string>{"Show", "Insert", "Delete", "Delete All", "Treat As Scratch"}));
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
+              (std::vector<std::string>{"Read From File", "Write To File", "Show", "Insert",
+                                        "Delete", "Delete All", "Treat As Scratch"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Setup"}))[12], "Exclusion Zones");
 }
 

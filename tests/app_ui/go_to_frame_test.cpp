@@ -28,11 +28,13 @@
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/selection/current_state.hpp"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
@@ -58,6 +60,7 @@ protected:
         }
         TheEditOverlay().SetRelativeInUse(false);
         view::TheFrame().rect = savedFrame_;
+        view::SetViewOption(view::kFrameVisible, savedFrameShown_);
         CamSettings().Set(settings::kFrameCornersBox, savedDefaultFrame_);
         SetWellFormedMethod(savedMethod_);
         if (DisplayUnits() != savedUnits_) {
@@ -139,6 +142,7 @@ protected:
     lRECT savedDefaultFrame_ = CamSettings().Get(settings::kFrameCornersBox);
     WellFormedMethod savedMethod_ = GetWellFormedMethod();
     int savedUnits_ = DisplayUnits();
+    bool savedFrameShown_ = view::ViewOption(view::kFrameVisible);
 };
 
 TEST_F(GoToFrameTest, MoveToReadsExpressions) {
@@ -520,6 +524,11 @@ TEST_F(GoToFrameTest, AFrameSizedPolygonIsRecordedAndInserted) {
     const lRECT frame{Mm(1), Mm(2), Mm(13), Mm(9)};
     ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), frame));
     ASSERT_EQ(ElementsWithBox(frame), 0);
+    // The frame-sized commands are offered only while the frame is shown.
+    view::SetViewOption(view::kFrameVisible, false);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(Frame().Commands().Find(kCmdFrameSizedPolygon)->isEnabled());
+    view::SetViewOption(view::kFrameVisible, true);
     Choose(kCmdMacroRecord);
     Choose(kCmdFrameSizedPolygon);
     // One region in each insertion layer.

@@ -1,5 +1,8 @@
 #include "app/menus/command_ids.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/input/pending_layer.hpp"
@@ -33,6 +36,15 @@ protected:
         ASSERT_TRUE(RunEventsUntil([this] { return View().hasFocus(); }));
         View().SetCommandRoutes([this](int id) { posted.push_back(id); },
                                 [this](int id) { sent.push_back(id); });
+        savedCentre_ = TheView().centre;
+        savedCrosshair_ = TheView().crosshair;
+    }
+    // The arrow keys move the crosshair and the window, which later tests in
+    // this process rely on.
+    void TearDown() override {
+        VIEW_STATE& view = TheView();
+        CentreViewOnPoint(view, savedCentre_.x, savedCentre_.y);
+        MoveCrosshair(view, savedCrosshair_.x, savedCrosshair_.y, CrosshairPoint::Database);
     }
 
     CZorb7View& View() { return Frame().View(); }
@@ -42,6 +54,10 @@ protected:
 
     std::vector<int> posted;
     std::vector<int> sent;
+
+private:
+    lPOINT savedCentre_{};
+    lPOINT savedCrosshair_{};
 };
 
 // Each letter's command for no modifier, Shift, Ctrl and Shift+Ctrl; 0 is
@@ -119,6 +135,29 @@ TEST_F(ViewKeysTest, DigitsMakeALayerCurrentAndShiftCtrlTypesANumber) {
     typed({9, 9, 9});
     EXPECT_EQ(CurrentLayer(), 99) << "the third 9 is refused";
     EXPECT_FALSE(PendingLayer().IsPending());
+}
+
+TEST_F(ViewKeysTest, BackspaceAndPlusStepTheLayerAndCtrlDigitShowsOneLayer) {
+    SetCurrentLayer(CurrentJob(), 5, false);
+    Key(Qt::Key_Equal);
+    EXPECT_EQ(CurrentLayer(), 6);
+    Key(Qt::Key_Backspace);
+    Key(Qt::Key_Backspace);
+    EXPECT_EQ(CurrentLayer(), 4);
+    Key(Qt::Key_Backspace, Qt::ShiftModifier);
+    Key(Qt::Key_Equal, Qt::ShiftModifier | Qt::ControlModifier);
+    EXPECT_EQ(posted, (std::vector<int>{32798, 33262}));
+
+    board.board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));
+    for (const int layer : {2, 7}) {
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, board.board().dcodes->GetDCodeIndex(10));
+        AddFlashElement({1000 * layer, 0});
+        SetLayerFlagBits(layer, true, kLayerVisible);
+    }
+    Key(Qt::Key_7, Qt::ControlModifier);
+    EXPECT_EQ(CurrentLayer(), 7);
+    EXPECT_TRUE(IsLayerShown(7));
+    EXPECT_FALSE(IsLayerShown(2));
 }
 
 TEST_F(ViewKeysTest, ArrowsStepTheCrosshairAndCtrlArrowsMoveTheWindow) {

@@ -8,14 +8,21 @@
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "macro/macro_recorder.hpp"
+#include "recorded_statement_texts.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_options.hpp"
+#include "view/navigation/view_pan.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_mark.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QLineEdit>
 #include <QScreen>
+#include <QTest>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,19 +30,6 @@
 namespace kv {
 
 namespace {
-
-// The recorded statements without their tab, object and line end.
-std::vector<std::string> RecordedStatements() {
-    std::vector<std::string> statements;
-    const std::string& text = TheMacroRecorder().text;
-    const std::string head = "\tCAM.";
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find("\r\n", at);
-        statements.push_back(text.substr(at + head.size(), end - at - head.size()));
-        at = end + 2;
-    }
-    return statements;
-}
 
 // The program's commands run on the engine state and draw on the main
 // window's view.
@@ -135,7 +129,7 @@ TEST_F(ViewOverlayCommandsTest, GridItemsCheckAndEnableByTheOptionBits) {
     EXPECT_TRUE(view::TheGrid().snaps);
     ASSERT_TRUE(Run(kCmdToggleGridAnchoring));
     EXPECT_TRUE(view::TheGrid().draggable);
-    const std::vector<std::string> statements = RecordedStatements();
+    const std::vector<std::string> statements = RecordedStatementTexts();
     ASSERT_EQ(statements.size(), 5U);
     EXPECT_EQ(statements[0].rfind("Grid=\"", 0), 0U);
     EXPECT_EQ(statements[3].rfind("Grid=\"On, Fixed, Anchored, X=", 0), 0U);
@@ -155,8 +149,8 @@ TEST_F(ViewOverlayCommandsTest, GridUnitsRefusesZeroAndTooLongThenStoresTheSpaci
     EXPECT_EQ(FormatLengthDouble(step.x), "0.5");
     EXPECT_EQ(FormatLengthDouble(step.y), "2");
     EXPECT_EQ(view::FormatGridSpacing(false), FormatPointInUnits(step.x, step.y, ", ", false));
-    ASSERT_EQ(RecordedStatements().size(), 1U);
-    EXPECT_EQ(RecordedStatements()[0].rfind("Grid=\"", 0), 0U);
+    ASSERT_EQ(RecordedStatementTexts().size(), 1U);
+    EXPECT_EQ(RecordedStatementTexts()[0].rfind("Grid=\"", 0), 0U);
 
     TypeGridUnits({});
     ASSERT_TRUE(Run(kCmdGridUnits));
@@ -213,10 +207,32 @@ TEST_F(ViewOverlayCommandsTest, MarkFrameAndCursorCommandsFlipTheirState) {
         ASSERT_TRUE(Run(r.id)) << r.id;
         EXPECT_FALSE(r.state()) << r.id;
     }
-    EXPECT_EQ(RecordedStatements(),
+    EXPECT_EQ(RecordedStatementTexts(),
               (std::vector<std::string>{"Marker=\"0, 0\"", "Marker=\"Off\"", "FrameVisible=True",
                                         "FrameVisible=False", "CrosshairDragged=True",
                                         "CrosshairDragged=False"}));
+}
+
+// H in the view goes back to the marked position when it is out of sight.
+TEST_F(ViewOverlayCommandsTest, HInTheViewBringsTheMarkIntoSight) {
+    view::VIEW_STATE& state = view::TheView();
+    const lPOINT centre = state.centre;
+    const std::int64_t width = std::int64_t{state.visibleWindow.maxx} - state.visibleWindow.minx;
+    const lPOINT mark{
+        static_cast<std::int32_t>(std::min<std::int64_t>(centre.x + 3 * width, 900'000'000)),
+        centre.y};
+    view::TheMark().position = mark;
+    view::TheMark().set = true;
+    ASSERT_GT(mark.x, state.visibleWindow.maxx);
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
+    Frame().View().setFocus();
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().View().hasFocus(); }));
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_H);
+    RunQueuedEvents();
+    EXPECT_GE(mark.x, state.visibleWindow.minx);
+    EXPECT_LE(mark.x, state.visibleWindow.maxx);
+    view::CentreViewOnPoint(state, centre.x, centre.y);
 }
 
 TEST_F(ViewOverlayCommandsTest, BlankoutCommandsNeedAListAndShowOrEmptyIt) {

@@ -2,13 +2,17 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_quadtrees.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/markers.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "platform/message_boxes.hpp"
 #include "rout/drill_order.hpp"
+#include "rout/rout_view_services.hpp"
 #include "rout_fixture.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -169,6 +173,33 @@ TEST_F(DrillOrderTest, OneHoleGroupsAndFlashesOfOtherDCodesAreNoDrillHoles) {
     platform.boxes.shown.clear();
     EXPECT_EQ(ShowDrillPath(job(), Layers({1})), 0);
     EXPECT_EQ(StatusText(), "No holes found");
+}
+
+TEST_F(DrillOrderTest, ThePathIsShownAsLineStepsInTheMarkersNavigator) {
+    class RecordingNavigator : public RoutViewServices {
+    public:
+        void ShowDrillPathNavigator() override { ++shown; }
+        int shown = 0;
+    } navigator;
+    SetRoutViewServices(&navigator);
+    Markers().items = {MakeErrorMarker(1, {7, 7})};
+    Holes(2, 1, 20, {{0, 0}, {3000, 0}, {3000, 4000}});
+    Holes(4, 1, 30, {{10, 10}, {20, 10}});
+    EXPECT_EQ(ShowDrillPath(job(), Layers({2, 4})), 7010);
+    SetRoutViewServices(nullptr);
+    EXPECT_EQ(navigator.shown, 1);
+    struct Step {
+        std::int32_t layer;
+        std::array<double, 4> box;
+    };
+    const Step expected[] = {
+        {2, {0, 0, 3000, 0}}, {2, {3000, 0, 3000, 4000}}, {4, {10, 10, 20, 10}}};
+    ASSERT_EQ(Markers().items.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(Markers().items[i].kind, kMarkerLine);
+        EXPECT_EQ(Markers().items[i].layer, expected[i].layer);
+        EXPECT_EQ(Markers().items[i].box, expected[i].box);
+    }
 }
 
 TEST_F(DrillOrderTest, ALongerResultAnsweredNoKeepsEveryGroupsOldOrder) {

@@ -6,6 +6,7 @@
 #include "app/ui/dialogs/drill_layer_picker.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/markers.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
@@ -16,6 +17,7 @@
 #include "rout/drill_order.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "sample_skip.hpp"
+#include "view/navigate/navigator_state.hpp"
 
 #include <QDir>
 #include <QListWidget>
@@ -44,6 +46,15 @@ std::vector<std::vector<lPOINT>> DrillGroups() {
         }
     });
     return groups;
+}
+
+// One step from each hole to the next of its group.
+std::size_t StepCount(const std::vector<std::vector<lPOINT>>& groups) {
+    std::size_t steps = 0;
+    for (const std::vector<lPOINT>& holes : groups) {
+        steps += holes.empty() ? 0 : holes.size() - 1;
+    }
+    return steps;
 }
 
 double TotalLength(const std::vector<std::vector<lPOINT>>& groups) {
@@ -159,6 +170,21 @@ TEST_F(DrillMenuTest, ProximitySortLowerLeftShortensThePathAndShowPathShowsItsLe
                             FormatLengthDouble(newLength) + " " + std::string(CurrentUnitsName()));
     EXPECT_EQ(DrillGroups(), expected);
 
+    // The sort showed the path in the drill-path navigator; Show Path, checked
+    // while it shows, closes it.
+    QAction& showPath = *Frame().Commands().Find(kCmdShowDrillPath);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(showPath.isChecked());
+    EXPECT_EQ(view::TheNavigator().kind, view::kNavigatorDrillPath);
+    EXPECT_EQ(Markers().items.size(), StepCount(expected));
+    UserSteps close;
+    AddMenuChoiceSteps(close, *Frame().menuBar(), MenuPathTo(*Frame().menuBar(), &showPath));
+    close.Then("the navigator closed",
+               [] { return view::TheNavigator().kind == view::kNavigatorNone; }, {});
+    ASSERT_EQ(close.Run(), "");
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(showPath.isChecked());
+
     ClearStatusText();
     chosen = false;
     UserSteps show;
@@ -168,6 +194,8 @@ TEST_F(DrillMenuTest, ProximitySortLowerLeftShortensThePathAndShowPathShowsItsLe
     EXPECT_TRUE(chosen);
     EXPECT_EQ(Pane(1), "Path length = " + FormatLengthDouble(newLength));
     EXPECT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(view::TheNavigator().kind, view::kNavigatorDrillPath);
+    view::ClearMarkers(view::TheNavigator(), Markers());
 }
 
 // A script replays the command as the user ended it, so the statement is

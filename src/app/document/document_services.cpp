@@ -6,9 +6,11 @@
 #include "board/reports/element_counts_text.hpp"
 #include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
+#include "board/store/markers.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/paths.hpp"
 #include "io/import/import_services.hpp"
+#include "view/navigate/navigator_state.hpp"
 
 namespace kv {
 
@@ -43,6 +45,7 @@ public:
             DocumentShellHooks().netsAdded();
         }
     }
+    void ClearMarkers() override { view::ClearMarkers(view::TheNavigator(), Markers()); }
 };
 
 } // namespace

@@ -114,6 +114,7 @@ enum CommandId : int {
     kCmdToggleGridAnchoring = 1287,
     kCmdToggleGridInterval = 1288,
     kCmdMarkPosition = 32990,
+    kCmdGoToMark = 32997,
     kCmdInspectedOtherEnd = 32998,
     kCmdInspectedArcCentre = 32999,
     kCmdToggleFrameVisible = 33360,
@@ -236,6 +237,22 @@ enum CommandId : int {
     kCmdFrameSizedContour = 32935,
     kCmdFrameSizedPolygon = 32936,
     kCmdFrameSizedPad = 32876,
+    // View: board-layer steps, colour modes and display options (the
+    // element-kind toggles are the view's, view/navigate/layer_stepping.hpp).
+    kCmdNextBoardLayerOnly = 33262,
+    kCmdPreviousBoardLayerOnly = 33263,
+    kCmdBoardLayerZeroAlwaysOn = 33589,
+    kCmdSelectedInWhite = 33081,
+    kCmdSelectedInGray = 33084,
+    kCmdXorCombination = 33226,
+    kCmdIntensityContrastFlip = 33363,
+    kCmdElementViewingOptions = 32806,
+    kCmdVisibilityAndDisplay = 33462,
+    kCmdAutoSnap = 33285,
+    kCmdCopyViewToClipboard = 33710,
+    kCmdReadBlankouts = 33151,
+    kCmdWriteBlankouts = 33153,
+    kCmdUndo = 57643,
 };
 
 } // namespace kv

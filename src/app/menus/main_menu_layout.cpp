@@ -2,6 +2,7 @@
 
 #include "app/document/recent_files.hpp"
 #include "app/menus/command_ids.hpp"
+#include "view/navigate/layer_stepping.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -223,10 +224,41 @@ MenuModel ViewMenu() {
     menu.items.push_back(PopupItem("&Distance", MenuOf({{"&Measure\tD", kCmdMeasureTool},
                                                         {"From &Edge", kCmdMeasureFromEdges}})));
     menu.items.push_back(CommandItem("Only One &Tool Can Be Active", kCmdOnlyOneTool));
-    MenuModel visibility = MenuOf({{"&All Visible", kCmdAllVisible}});
-    visibility.items.push_back(
+    MenuModel visibility =
+        MenuOf({{"&All Visible", kCmdAllVisible},
+                {"", 0},
+                {"&Pads\tShift+P", view::kCmdPadsVisible},
+                {"&Traces\tShift+T", view::kCmdTracesVisible},
+                {"Pol&ygons\tShift+I", view::kCmdPolygonsVisible},
+                {"&Selected\tShift+S", view::kCmdSelectedVisible},
+                {"&Unselected\tShift+U", view::kCmdUnselectedVisible},
+                {"", 0},
+                {"&Next Layer\tShift+=", kCmdNextLayer},
+                {"&Previous Layer\tShift+Backspace", kCmdPreviousLayer},
+                {"Make visible next &boardlayer only", kCmdNextBoardLayerOnly},
+                {"Make visible previous boa&rdlayer only", kCmdPreviousBoardLayerOnly},
+                {"Board layer number &0 is always on", kCmdBoardLayerZeroAlwaysOn}});
+    visibility.items.insert(
+        visibility.items.begin() + 1,
         PopupItem("&Layer", MenuOf({{"With &Selection", kCmdLayersWithSelection}})));
     menu.items.push_back(PopupItem("&Visibility", std::move(visibility)));
+    menu.items.push_back(PopupItem(
+        "Selected &Elements",
+        MenuOf({{"&White", kCmdSelectedInWhite},
+                {"&Contrast", kCmdSelectedInWhite + 1},
+                {"&Dim", kCmdSelectedInWhite + 2},
+                {"&Gray", kCmdSelectedInGray},
+                {"", 0},
+                {"&XOR is used to combine layer colors (instead of OR)", kCmdXorCombination},
+                {"For intensity contrast: &flip the high-order bit of each RGB component",
+                 kCmdIntensityContrastFlip}})));
+    menu.items.push_back(CommandItem("Set element display options...", kCmdElementViewingOptions));
+    menu.items.push_back(
+        CommandItem("Visibility and display settings...", kCmdVisibilityAndDisplay));
+    menu.items.push_back(
+        CommandItem("Snap cursor to closest active element before operations...", kCmdAutoSnap));
+    menu.items.push_back(
+        CommandItem("Copy the current view to the clip&board", kCmdCopyViewToClipboard));
     menu.items.push_back(PopupItem("&Toolbars", ToolbarsMenu()));
     return menu;
 }
@@ -372,7 +404,9 @@ MenuModel NetlistResource() {
 }
 
 MenuModel BlankoutsResource() {
-    return MenuOf({{"&Show", kCmdShowBlankouts},
+    return MenuOf({{"&Read From File...", kCmdReadBlankouts},
+                   {"&Write To File...", kCmdWriteBlankouts},
+                   {"&Show", kCmdShowBlankouts},
                    {"&Insert", kCmdInsertBlankout},
                    {"&Delete", kCmdDeleteBlankout},
                    {"Delete &All", kCmdDeleteAllBlankouts}});
@@ -465,7 +499,9 @@ void AssembleTools(MenuModel& tools) {
 MenuModel AoiWithBlankouts() {
     MenuModel aoi = AoiResource();
     MenuModel blankouts = BlankoutsResource();
-    InsertAt(blankouts, 4, CommandItem("&Treat As Scratch", kCmdTreatAsScratch));
+    // After Delete All, where it stood before the file commands came first.
+    InsertAt(blankouts, FindMenuItemByName(blankouts, "Delete All") + 1,
+             CommandItem("&Treat As Scratch", kCmdTreatAsScratch));
     aoi.items.push_back(PopupItem("&Blankouts", std::move(blankouts)));
     return aoi;
 }

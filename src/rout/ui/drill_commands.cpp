@@ -10,6 +10,8 @@
 #include "board/store/board_database.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "rout/drill_order.hpp"
+#include "rout/rout_view_services.hpp"
+#include "view/navigate/navigator_state.hpp"
 
 #include <utility>
 
@@ -26,7 +28,29 @@ bool JobHoldsElements() {
     return false;
 }
 
+// The drill path steps through the job's markers in the markers navigator;
+// a computed routing order shows the precedences.
+class DrillPathNavigatorAnswers final : public RoutViewServices {
+public:
+    void ShowDrillPathNavigator() override {
+        view::NAVIGATOR_STATE& state = view::TheNavigator();
+        view::CloseFloatingNavigator(state);
+        view::ShowMarkersNavigator(state, true, view::kNavigatorDrillPath, "", "step");
+    }
+    bool DrillPathNavigatorShown() override {
+        return view::TheNavigator().kind == view::kNavigatorDrillPath;
+    }
+    void CloseDrillPathNavigator() override { view::CloseFloatingNavigator(view::TheNavigator()); }
+    void SetShowPrecedence(bool on) override {
+        view::SetPrecedenceDisplay(view::TheNavigator(), on, false);
+    }
+};
+
 void ShowDrillPathCommand() {
+    if (RoutViewService().DrillPathNavigatorShown()) {
+        RoutViewService().CloseDrillPathNavigator();
+        return;
+    }
     SET_OF_SMALL_INTS layers;
     PickDrillLayers("Display Drill Path", layers, true);
     ShowDrillPath(CurrentJob(), layers);
@@ -41,7 +65,11 @@ void SortDrillHolesCommand(int method) {
 } // namespace
 
 void AddDrillCommands(CommandTable& commands, QWidget* /*parent*/) {
-    commands.SetHooks(kCmdShowDrillPath, {ShowDrillPathCommand, JobHoldsElements, {}});
+    commands.SetHooks(
+        kCmdShowDrillPath,
+        {ShowDrillPathCommand,
+         [] { return RoutViewService().DrillPathNavigatorShown() || JobHoldsElements(); },
+         [] { return RoutViewService().DrillPathNavigatorShown(); }});
     const std::pair<int, int> sorts[] = {
         {kCmdProximitySortLowerLeft, kOrderNearestFromLowerLeft},
         {kCmdProximitySortUpperLeft, kOrderNearestFromUpperLeft},
@@ -55,6 +83,8 @@ void AddDrillCommands(CommandTable& commands, QWidget* /*parent*/) {
 }
 
 void InstallDrillCommands() {
+    static DrillPathNavigatorAnswers answers;
+    SetRoutViewServices(&answers);
     AddCommandExtension(AddDrillCommands);
 }
 

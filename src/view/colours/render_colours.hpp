@@ -31,6 +31,9 @@ struct RENDER_SETTINGS {
     bool scratchContrast = false;
     // Components: 0 with their detail outlines, 1 with their body filled.
     std::uint8_t componentDisplay = 0;
+    // The element-kind display bits: 0x01 pads, 0x02 traces, 0x04 unselected,
+    // 0x08 selected, 0x10 polygons.
+    std::uint8_t elementKinds = 0xFF;
 };
 
 RENDER_SETTINGS& RenderSettings();

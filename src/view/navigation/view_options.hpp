@@ -7,12 +7,14 @@
 namespace kv::view {
 
 // The view option byte of the settings record and the bits the overlays and
-// the view commands read; bit 0x04 is the zoom mark, 0x20 keeps board layer 0.
+// the view commands read; bit 0x04 is the zoom mark.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kViewOptions{0x064};
 inline constexpr std::uint8_t kGridShown = 0x01;
 inline constexpr std::uint8_t kFrameVisible = 0x02;
 inline constexpr std::uint8_t kGridFixedInterval = 0x08;
 inline constexpr std::uint8_t kGridAnchored = 0x10;
+// "Board layer number 0 is always on": layer steps keep those layers shown.
+inline constexpr std::uint8_t kBoardLayerZeroOn = 0x20;
 inline constexpr std::uint8_t kFullScreenCursor = 0x80;
 
 bool ViewOption(std::uint8_t bit);

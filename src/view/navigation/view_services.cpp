@@ -3,6 +3,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "foundation/services.hpp"
+#include "view/colours/render_colours.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/renderer.hpp"
@@ -16,6 +17,10 @@ namespace kv::view {
 
 bool ViewBoardServices::ZoomToBox(const lRECT& box) {
     return view::ZoomToBox(TheView(), box);
+}
+
+std::uint8_t ViewBoardServices::DisplayFlags() {
+    return RenderSettings().elementKinds;
 }
 
 bool ViewBoardServices::PassesDCodeFilter(const REGION& region) {

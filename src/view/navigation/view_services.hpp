@@ -12,6 +12,8 @@ class ViewBoardServices : public BoardViewServices {
 public:
     bool ZoomToBox(const lRECT& box) override;
     void FitViewToData() override;
+    // The element-kind display bits of the render settings.
+    std::uint8_t DisplayFlags() override;
     // The current job's only-current-D-code restriction and picked element.
     bool PassesDCodeFilter(const REGION& region) override;
     void ClearPickedElement() override;

@@ -14,6 +14,7 @@ namespace {
 RENDER_TARGET* overlayTarget = nullptr;
 OverlaySeams defaultSeams;
 OverlaySeams* installedSeams = &defaultSeams;
+OverlayPainter navigatorPainter = nullptr;
 
 } // namespace
 
@@ -33,6 +34,10 @@ void SetOverlaySeams(OverlaySeams* seams) {
     installedSeams = seams != nullptr ? seams : &defaultSeams;
 }
 
+void SetNavigatorOverlayPainter(OverlayPainter painter) {
+    navigatorPainter = painter;
+}
+
 std::uint32_t OverlayPenColour() {
     return GetHighlightColor(TheView());
 }
@@ -50,6 +55,9 @@ void DrawOverlays() {
     VIEW_STATE& view = TheView();
     view.crosshairPixel = UnitsToPixel(view, view.crosshair.x, view.crosshair.y);
     DrawBlankouts(*overlayTarget, view);
+    if (navigatorPainter != nullptr) {
+        navigatorPainter(*overlayTarget, view);
+    }
     DrawGridIfShown(true);
     XorFrameOverlay();
     XorMark();

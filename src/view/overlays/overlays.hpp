@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/render/render_target.hpp"
 
 #include <cstdint>
@@ -17,11 +18,17 @@ std::uint32_t OverlayPenColour();
 // One line in window pixels XORed in the pen colour on the overlay target.
 void XorOverlayLine(const END_PTS& pixels);
 
-// After every render, in this order: the blankouts, the screen grid (a
+// After every render, in this order: the blankouts, the navigator's marks,
+// the screen grid (a
 // draggable one re-anchored at the crosshair), the frame, the mark, the
 // editing cursor, the crosshair (taken as not drawn), the painters of later
 // subsystems.
 void DrawOverlays();
+// The navigator's marks, drawn right after the blankouts; null (the
+// default) draws none. The navigator's room installs its painter.
+using OverlayPainter = void (*)(RENDER_TARGET& target, const VIEW_STATE& view);
+void SetNavigatorOverlayPainter(OverlayPainter painter);
+
 // The XOR overlays (grid, frame, mark, crosshair) drawn again: shown ones
 // disappear, and a second call brings them back.
 void ToggleXorOverlays();

@@ -38,6 +38,12 @@ void PIXEL_SURFACE::XorSpan(std::int32_t row, std::int32_t x1, std::int32_t x2,
     XorSpanWords(Words(), row, x1, x2, colour);
 }
 
+void PIXEL_SURFACE::XorBits(const std::uint8_t* bits, std::uint32_t stride,
+                            std::uint32_t pixelWidth, std::int32_t rows, std::int32_t x,
+                            std::int32_t y, std::uint32_t colour) {
+    BlitBitsToWords(Words(), bits, stride, pixelWidth, rows, x, y, BlitOp::kInvert, colour, 0);
+}
+
 void PIXEL_SURFACE::XorLine(const END_PTS& pixels, std::uint32_t colour) {
     XorLineWords(Words(), pixels, colour);
 }
@@ -47,6 +53,29 @@ void PIXEL_SURFACE::XorLabel(lPOINT at, std::string_view text, std::uint32_t col
     const auto right = static_cast<std::int32_t>(std::min<std::int64_t>(at.x + width - 1, width_));
     for (std::int32_t r = 0; r < kLabelHeight && !text.empty(); ++r) {
         XorSpan(at.y + r, at.x, right, colour);
+    }
+}
+
+void PIXEL_SURFACE::OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                                std::uint32_t boxColour, std::int32_t margin) {
+    if (text.empty()) {
+        return;
+    }
+    const std::int64_t width = static_cast<std::int64_t>(text.size()) * kLabelCharWidth;
+    FillRect(std::int64_t{at.x} - margin, std::int64_t{at.y} - margin, at.x + width - 1 + margin,
+             std::int64_t{at.y} + kLabelHeight - 1 + margin, boxColour);
+    FillRect(at.x, at.y, at.x + width - 1, std::int64_t{at.y} + kLabelHeight - 1, textColour);
+}
+
+void PIXEL_SURFACE::FillRect(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2,
+                             std::uint32_t colour) {
+    const std::int64_t left = std::max<std::int64_t>(x1, 0);
+    const std::int64_t right = std::min<std::int64_t>(x2, std::int64_t{width_} - 1);
+    for (std::int64_t y = std::max<std::int64_t>(y1, 0);
+         y <= std::min<std::int64_t>(y2, std::int64_t{height_} - 1); ++y) {
+        for (std::int64_t x = left; x <= right; ++x) {
+            pixels_[Index(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y))] = colour;
+        }
     }
 }
 

@@ -30,8 +30,16 @@ public:
                          std::uint32_t colour) = 0;
     // The pixels of the line, both ends included, XORed with the colour.
     virtual void XorLine(const END_PTS& pixels, std::uint32_t colour) = 0;
+    // A 1-bit raster's set pixels XORed with the colour; clear pixels stay.
+    virtual void XorBits(const std::uint8_t* bits, std::uint32_t stride, std::uint32_t pixelWidth,
+                         std::int32_t rows, std::int32_t x, std::int32_t y,
+                         std::uint32_t colour) = 0;
     // A text label with its top-left corner at the pixel, XORed.
     virtual void XorLabel(lPOINT at, std::string_view text, std::uint32_t colour) = 0;
+    // A text label, its top-left corner at the pixel, in a box grown by the
+    // margin on every side; box and text drawn opaque, the text bold.
+    virtual void OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                             std::uint32_t boxColour, std::int32_t margin) = 0;
     // Printer pages take no abort by the wheel.
     virtual bool IsPrinting() const { return false; }
 };

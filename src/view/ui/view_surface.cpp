@@ -3,12 +3,14 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRect>
 
 namespace kv::view {
 
 namespace {
 
 constexpr std::uint32_t kOpaque = 0xFF000000U;
+constexpr int kOpaqueLabelPoints = 12;
 
 } // namespace
 
@@ -76,6 +78,17 @@ void VIEW_SURFACE::XorSpan(std::int32_t row, std::int32_t x1, std::int32_t x2,
     Changed();
 }
 
+void VIEW_SURFACE::XorBits(const std::uint8_t* bits, std::uint32_t stride, std::uint32_t pixelWidth,
+                           std::int32_t rows, std::int32_t x, std::int32_t y,
+                           std::uint32_t colour) {
+    if (image_.isNull()) {
+        return;
+    }
+    BlitBitsToWords(Words(), bits, stride, pixelWidth, rows, x, y, BlitOp::kInvert,
+                    ToImageColour(colour), 0);
+    Changed();
+}
+
 void VIEW_SURFACE::XorLine(const END_PTS& pixels, std::uint32_t colour) {
     XorLineWords(Words(), pixels, ToImageColour(colour));
     Changed();
@@ -111,6 +124,27 @@ void VIEW_SURFACE::XorLabel(lPOINT at, std::string_view text, std::uint32_t colo
             }
         }
     }
+    Changed();
+}
+
+void VIEW_SURFACE::OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                               std::uint32_t boxColour, std::int32_t margin) {
+    if (text.empty() || image_.isNull()) {
+        return;
+    }
+    const QString label = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(kOpaqueLabelPoints);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const QRect box(at.x - margin, at.y - margin, metrics.horizontalAdvance(label) + 2 * margin,
+                    metrics.height() + 2 * margin);
+    QPainter painter(&image_);
+    painter.fillRect(box, QColor::fromRgb(ToImageColour(boxColour)));
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(ToImageColour(textColour)));
+    painter.drawText(at.x, at.y + metrics.ascent(), label);
+    painter.end();
     Changed();
 }
 

@@ -31,9 +31,14 @@ public:
     void OrPattern(std::uint32_t colour, const std::uint8_t* pattern) override;
     void XorSpan(std::int32_t row, std::int32_t x1, std::int32_t x2, std::uint32_t colour) override;
     void XorLine(const END_PTS& pixels, std::uint32_t colour) override;
+    void XorBits(const std::uint8_t* bits, std::uint32_t stride, std::uint32_t pixelWidth,
+                 std::int32_t rows, std::int32_t x, std::int32_t y, std::uint32_t colour) override;
     // The text drawn white on black without antialiasing into a small image,
     // whose lit pixels XOR the colour into the surface.
     void XorLabel(lPOINT at, std::string_view text, std::uint32_t colour) override;
+    // A bold sans font of 12 points.
+    void OpaqueLabel(lPOINT at, std::string_view text, std::uint32_t textColour,
+                     std::uint32_t boxColour, std::int32_t margin) override;
 
 private:
     PIXEL_WORDS Words();

@@ -12,6 +12,7 @@
 #include "view/input/job_extents.hpp"
 #include "view/input/mouse_drag.hpp"
 #include "view/input/tool_control.hpp"
+#include "view/navigate/navigator_overlay.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
@@ -189,6 +190,7 @@ CZorb7View::CZorb7View(QWidget* parent) : QAbstractScrollArea(parent) {
     });
     SetOverlayTarget(&surface_);
     InstallEditCursor();
+    InstallNavigatorOverlay();
 }
 
 CZorb7View::~CZorb7View() {
@@ -221,6 +223,20 @@ void CZorb7View::paintEvent(QPaintEvent* /*event*/) {
     }
     QPainter painter(viewport());
     painter.drawImage(QPoint(0, 0), surface_.Image());
+}
+
+bool CZorb7View::RenderNow() {
+    VIEW_STATE& view = TheView();
+    if (TheRenderer().IsRendering() || view.drawSuspend > 0 || DeviceSize().isEmpty()) {
+        return false;
+    }
+    bool rendered = true;
+    if (view.viewChanged || sizeChanged_) {
+        sizeChanged_ = false;
+        rendered = RunGuarded([this] { RenderView(); });
+    }
+    viewport()->update();
+    return rendered;
 }
 
 bool CZorb7View::RenderView() {

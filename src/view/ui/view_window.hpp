@@ -43,6 +43,10 @@ public:
     // First, Next and Next-up screen over the board's data: each screen is
     // rendered and shown until a render is stopped (Esc, the wheel).
     void WalkScreens(ScreenWalkMode mode);
+    // Renders the view now when it is out of date, overlays included, and
+    // asks for a paint; false while drawing is suspended or when the render
+    // threw.
+    bool RenderNow();
     // Full renders made since the view was made.
     int FullRenders() const { return fullRenders_; }
     // How the view's keys run commands in the main frame: posted, or run at

@@ -5,6 +5,7 @@
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/input/view_keys.hpp"
+#include "view/navigate/layer_stepping.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/rubber_frame.hpp"
@@ -159,9 +160,11 @@ bool CZorb7View::HandleViewKey(const QKeyEvent& event) {
     } else if (key == Qt::Key_0 && PendingLayer().IsPending()) {
         DigitKey(0, modifiers);
     } else if (const std::optional<ViewKey> row = RowKeyOf(key)) {
-        // Backspace and plus alone step the current layer, which the layer
-        // stepping commands own; nothing here until they exist.
-        RunKeyCell(CellForModifiers(ViewKeyRow(*row), modifiers));
+        if (modifiers == 0 && (*row == ViewKey::kBackspace || *row == ViewKey::kPlus)) {
+            SelectRelativeLayer(CurrentJob(), *row == ViewKey::kPlus ? 1 : -1);
+        } else {
+            RunKeyCell(CellForModifiers(ViewKeyRow(*row), modifiers));
+        }
     } else if (key >= Qt::Key_1 && key <= Qt::Key_9) {
         DigitKey(key - Qt::Key_0, modifiers);
     } else if (const int direction = ArrowDirectionOf(key); direction != 0) {
@@ -214,9 +217,11 @@ void CZorb7View::DigitKey(int digit, int modifiers) {
     }
     if (modifiers == 0) {
         SetCurrentLayer(CurrentJob(), digit, true);
+    } else if (modifiers == kKeyCtrl) {
+        StepVisibleLayer(CurrentJob(), digit, 0);
     }
-    // Shift (the layer's visibility) and Ctrl (that layer alone) belong to
-    // the visibility commands, not built yet.
+    // Shift (the layer's visibility) belongs to the layer visibility
+    // commands, not built yet.
 }
 
 void CZorb7View::TabKey() {

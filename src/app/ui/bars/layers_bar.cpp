@@ -70,9 +70,15 @@ CLayerVisDlg::CLayerVisDlg(CommandTable& commands, QWidget& view, QWidget* paren
         auto* tool = new QToolButton(this);
         QAction& action = CommandAction(commands, button.id, button.text);
         tool->setDefaultAction(&action);
-        tool->setText(QString::fromLatin1(button.text));
-        tool->setToolTip(QString::fromUtf8(ToolTipText(button.id).data(),
-                                           qsizetype(ToolTipText(button.id).size())));
+        const auto label = [tool, button] {
+            tool->setText(QString::fromLatin1(button.text));
+            tool->setToolTip(QString::fromUtf8(ToolTipText(button.id).data(),
+                                               qsizetype(ToolTipText(button.id).size())));
+        };
+        label();
+        // A change of the action (its enabled state) puts the menu's text on
+        // the button again, which would widen the bar.
+        connect(&action, &QAction::changed, tool, label);
         tool->setObjectName(QString::number(button.id));
         connect(tool, &QToolButton::clicked, &view, [&view] { view.setFocus(); });
         buttons->addWidget(tool);

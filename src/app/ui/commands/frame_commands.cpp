@@ -14,6 +14,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "view/colours/render_colours.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/selection/current_state.hpp"
@@ -84,11 +85,14 @@ void AddFrameCommands(CommandTable& commands, QWidget* owner, view::CZorb7View& 
                        },
                        {},
                        {}});
+    // The frame-sized elements take the frame the user sees.
+    const auto frameShown = [] { return view::ViewOption(view::kFrameVisible); };
     commands.SetHooks(kCmdFrameSizedPolygon,
-                      {[] { InsertFrameSizedPolygon(CurrentJob()); }, {}, {}});
+                      {[] { InsertFrameSizedPolygon(CurrentJob()); }, frameShown, {}});
     commands.SetHooks(kCmdFrameSizedContour,
-                      {[] { InsertFrameSizedContour(CurrentJob()); }, {}, {}});
-    commands.SetHooks(kCmdFrameSizedPad, {[] { InsertFrameSizedPad(CurrentJob()); }, {}, {}});
+                      {[] { InsertFrameSizedContour(CurrentJob()); }, frameShown, {}});
+    commands.SetHooks(kCmdFrameSizedPad,
+                      {[] { InsertFrameSizedPad(CurrentJob()); }, frameShown, {}});
     commands.SetHooks(kCmdWellFormedMethod, {[owner] {
                                                  CPolyWFMethodDlg dialog(owner);
                                                  dialog.exec();

@@ -28,13 +28,6 @@ bool BoardHasElements() {
     return HighestUsedLayer() > 0;
 }
 
-void AlignToClosest() {
-    FileService().RecordMacroStatementCode(kMacroAlignToActiveElement, {});
-    if (!view::AlignCrosshairToClosest(view::TheView(), -1)) {
-        BeepWarning();
-    }
-}
-
 void ShowClosestProperties() {
     const WaitCursorScope wait;
     Job& job = CurrentJob();
@@ -55,6 +48,13 @@ void GoToClosestCentre() {
 }
 
 } // namespace
+
+void AlignToClosest() {
+    FileService().RecordMacroStatementCode(kMacroAlignToActiveElement, {});
+    if (!view::AlignCrosshairToClosest(view::TheView(), -1)) {
+        BeepWarning();
+    }
+}
 
 void AddSelectionCommands(CommandTable& commands) {
     commands.SetHooks(kCmdAlignToClosest, {AlignToClosest, BoardHasElements, {}});

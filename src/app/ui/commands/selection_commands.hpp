@@ -9,5 +9,8 @@ class CommandTable;
 // active element) and Setup's "Info To Clipboard When Selecting". The
 // crosshair commands are enabled while the board holds elements.
 void AddSelectionCommands(CommandTable& commands);
+// The crosshair onto the closest active element, recorded; a beep when there
+// is none.
+void AlignToClosest();
 
 } // namespace kv

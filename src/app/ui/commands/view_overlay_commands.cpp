@@ -5,8 +5,11 @@
 #include "board/layers/blankouts.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
+#include "geometry/primitives/point.hpp"
 #include "job/file/job_side_state.hpp"
 #include "view/navigation/view_options.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/frame_overlay.hpp"
 #include "view/overlays/screen_grid.hpp"
@@ -119,6 +122,13 @@ void AddOverlayCommands(CommandTable& commands, QWidget* parent, QWidget& view) 
     commands.SetHooks(kCmdToggleGridInterval, {onView([] { ToggleGrid(GridOption::Interval); }),
                                                view::IsGridShown, view::IsGridFixed});
     commands.SetHooks(kCmdMarkPosition, {view::ToggleMarkAtCrosshair, {}, {}});
+    commands.SetHooks(kCmdGoToMark, {[] {
+                                         const lPOINT mark = view::TheMark().position;
+                                         view::ShowPointInView(view::TheView(), mark.x, mark.y,
+                                                               true);
+                                     },
+                                     {},
+                                     {}});
     commands.SetHooks(kCmdToggleFrameVisible, {view::ToggleFrameVisible, {}, [] {
                                                    return view::ViewOption(view::kFrameVisible);
                                                }});

@@ -32,12 +32,14 @@
 #include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
+#include "app/ui/commands/navigator_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
+#include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/commands/view_state_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -60,6 +62,7 @@
 #include "view/overlays/screen_grid.hpp"
 #include "view/render/renderer.hpp"
 #include "view/ui/navigation_window.hpp"
+#include "view/ui/navigator_windows.hpp"
 #include "view/ui/screen_metrics_init.hpp"
 
 #include <QCloseEvent>
@@ -90,6 +93,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BindMacroMembers(ScriptServerTable());
     BindLayerBooleanMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
+    BindViewDisplayMembers(ScriptServerTable(), *view_);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
     view::InitScreenMetrics(*this);
@@ -111,6 +115,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BuildButtonBars(*bars_, commands_, ToolbarIconSize(),
                     [] { return view::FormatGridSpacing(false); });
     view_->SetCommandRoutes(PostCommandToMainFrame, SendCommandToMainFrame);
+    view::InstallNavigatorWindows(*view_, PostCommandToMainFrame);
     view_->SetContextMenuSource({[this](int id) { return commands_.Find(id); },
                                  [this](const std::vector<std::string>& path) {
                                      return FindMenuByTitles(*menuBar(), path);
@@ -159,6 +164,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
 }
 
 CMainFrame::~CMainFrame() {
+    view::RemoveNavigatorWindows();
     RemoveToolControlHooks();
     SetJobScaleServices(nullptr);
     RecentFiles().SetChangeHook({});
@@ -197,7 +203,9 @@ void CMainFrame::AddCommands() {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
     AddOverlayCommands(commands_, this, *view_);
+    AddNavigatorCommands(commands_);
     AddViewCommands(commands_, *view_);
+    AddViewDisplayCommands(commands_, this, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
     AddMacroCommands(commands_, this);
