@@ -306,4 +306,25 @@ int LayerTypeFromFileName(std::string_view path) {
     return parsed < 0 ? 255 : parsed;
 }
 
+LayerTypeKeywordMap MakeLayerTypeKeywordMap() {
+    return {
+        {"CopperUpper", 5},
+        {"CopperLower", 6},
+        {"PowerGround", 36},
+        {"Signal", 0},
+        {"Drill", 2},
+        {"Via", 3},
+        {"Rout", 139},
+        {"BoardOutline", 34},
+        {"SilkscreenUpper", 7},
+        {"SilkscreenLower", 8},
+        {"SoldermaskUpper", 9},
+        {"SoldermaskLower", 10},
+        {"SolderpasteUpper", 11},
+        {"SolderpasteLower", 12},
+        {"ComponentUpper", 148},
+        {"ComponentLower", 149},
+    };
+}
+
 } // namespace kv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -43,6 +44,11 @@ void ResetLayerAttributes(std::uint8_t& flags, std::uint8_t& type, std::uint8_t&
 bool SetLayerDrillSpan(std::string& name, std::uint8_t& type, const DrillSpan& span);
 std::string LayerNameWithoutDrillSpan(std::string_view name, int type);
 std::string LayerNameKey(std::string_view name, int type, bool lowerCase);
+
+// Layer-type keywords of layer files and automation to layer types, walked
+// in text order (BoardOutline first, Via last).
+using LayerTypeKeywordMap = std::map<std::string, int>;
+LayerTypeKeywordMap MakeLayerTypeKeywordMap();
 
 // The layer type guessed from a file's extension or name; 255 when unknown.
 int LayerTypeFromFileName(std::string_view path);

@@ -5,6 +5,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
+#include "platform/system.hpp"
 
 #include <cerrno>
 #include <cstring>
@@ -63,7 +64,7 @@ bool CloseFileOrReport(const std::string& name, std::FILE* stream) {
     return true;
 }
 
-bool WriteTextToStream(std::FILE* stream, std::string_view text) {
+std::string WithCrLfLineEnds(std::string_view text) {
     std::string converted;
     converted.reserve(text.size());
     for (const char c : text) {
@@ -72,6 +73,11 @@ bool WriteTextToStream(std::FILE* stream, std::string_view text) {
         }
         converted += c;
     }
+    return converted;
+}
+
+bool WriteTextToStream(std::FILE* stream, std::string_view text) {
+    const std::string converted = WithCrLfLineEnds(text);
     return std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
 }
 
@@ -82,6 +88,10 @@ bool WriteTextFile(const std::string& path, std::string_view text) {
     }
     WriteTextToStream(stream, text);
     return CloseFileOrReport(path, stream);
+}
+
+bool ReplaceTextFile(const std::string& path, std::string_view text) {
+    return kv::platform::FileWriter().ReplaceFile(path, WithCrLfLineEnds(text));
 }
 
 bool WriteLineFile(const std::string& path, std::string_view text) {

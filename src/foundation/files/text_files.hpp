@@ -21,9 +21,14 @@ std::FILE* OpenFileOrReport(const std::string& path, const char* mode);
 std::FILE* OpenPrivateStream(const std::string& path, bool append);
 // False, with the numbered write error, when buffered data could not be written.
 bool CloseFileOrReport(const std::string& name, std::FILE* stream);
+// The text with every line feed as CR LF.
+std::string WithCrLfLineEnds(std::string_view text);
 // Writes text with every line feed as CR LF.
 bool WriteTextToStream(std::FILE* stream, std::string_view text);
 bool WriteTextFile(const std::string& path, std::string_view text);
+// The file replaced whole by the text with CR LF line ends, through the
+// platform's file writer; false (errno telling why, nothing reported) on failure.
+bool ReplaceTextFile(const std::string& path, std::string_view text);
 // The text and a line end in a new file; false when it cannot be written.
 bool WriteLineFile(const std::string& path, std::string_view text);
 void WriteLine(std::FILE* file, std::string_view text);

@@ -5,6 +5,7 @@
 
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -41,6 +42,11 @@ public:
 template <typename... A>
 [[noreturn]] void ThrowError(const char* format, const A&... args) {
     throw QXT_EXCEPTION(FormatString(format, args...));
+}
+// The formatted text (empty without a format) thrown as a std::runtime_error.
+template <typename... A>
+[[noreturn]] void ThrowRuntimeError(const char* format, const A&... args) {
+    throw std::runtime_error(format == nullptr ? std::string() : FormatString(format, args...));
 }
 [[noreturn]] void ThrowUserCancel();
 // The negative answer given through a reporting interface or a progress dialog.

@@ -1,29 +1,12 @@
 #include "app/ui/controls/color_combo.hpp"
 
 #include "app/ui/controls/combo_frame.hpp"
+#include "foundation/ui/colour_swatch.hpp"
 
 #include <QPainter>
 #include <QStylePainter>
 
 namespace kv {
-
-namespace {
-
-QColor FromColorRef(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFFU), static_cast<int>((value >> 8) & 0xFFU),
-                  static_cast<int>((value >> 16) & 0xFFU));
-}
-
-void PaintColorItem(QPainter& painter, const QRect& rect, const QColor* fill, bool selected) {
-    if (fill != nullptr) {
-        painter.fillRect(rect.adjusted(2, 2, -2, -2), *fill);
-    }
-    painter.setPen(selected ? Qt::black : Qt::white);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
-}
-
-} // namespace
 
 ColorItemDelegate::ColorItemDelegate(const std::array<QColor, 16>& colors, int itemHeight,
                                      QObject* parent)
@@ -34,7 +17,7 @@ void ColorItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const std::size_t entry = static_cast<std::size_t>(index.row()) + 1;
     const QColor* fill = entry < colors_.size() ? &colors_[entry] : nullptr;
     painter->save();
-    PaintColorItem(*painter, option.rect, fill, (option.state & QStyle::State_Selected) != 0);
+    PaintColorSwatch(*painter, option.rect, fill, (option.state & QStyle::State_Selected) != 0);
     painter->restore();
 }
 
@@ -47,7 +30,7 @@ C15Colors::C15Colors(const std::array<std::uint32_t, 16>& colorTable, int itemHe
                      QWidget* parent)
     : QComboBox(parent) {
     for (std::size_t i = 0; i < colorTable.size(); ++i) {
-        colors_[i] = FromColorRef(colorTable[i]);
+        colors_[i] = ColorFromColorRef(colorTable[i]);
     }
     setItemDelegate(new ColorItemDelegate(colors_, itemHeight, this));
     for (int item = 1; item <= 15; ++item) {
@@ -66,7 +49,7 @@ void C15Colors::paintEvent(QPaintEvent* /*event*/) {
     initStyleOption(&option);
     const QRect field = DrawComboFrame(painter, option, *this);
     const QColor color = ColorOfItem(currentIndex());
-    PaintColorItem(painter, field, color.isValid() ? &color : nullptr, false);
+    PaintColorSwatch(painter, field, color.isValid() ? &color : nullptr, false);
 }
 
 } // namespace kv

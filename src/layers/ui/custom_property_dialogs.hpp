@@ -1,0 +1,62 @@
+#pragma once
+
+#include "layers/properties/selection_property_edit.hpp"
+
+#include <QDialog>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace kv {
+
+// "Custom Property": one name and one value. OK checks them (a reserved name
+// or a value that does not fit the property's type keeps the dialog open on
+// that field) and gives the property text; an empty name gives an empty text.
+class CCustPropDlg : public QDialog {
+public:
+    // Mode bit: the name is fixed, only the value is edited.
+    static constexpr int kNameFixed = 1;
+
+    CCustPropDlg(const std::string& text, int mode, QWidget* parent = nullptr);
+
+    const std::string& PropertyText() const { return text_; }
+    void accept() override;
+
+private:
+    QLineEdit* name_ = nullptr;
+    QLineEdit* value_ = nullptr;
+    std::string text_;
+};
+
+// "Selection Custom Properties": the properties common to every selected
+// element, and those of some, with Add, Edit, Remove and Remove All; OK
+// applies the changes to the selection.
+class CSelCustomPropDlg : public QDialog {
+public:
+    explicit CSelCustomPropDlg(QWidget* parent = nullptr);
+
+    void accept() override;
+
+private:
+    void Fill();
+    void UpdateButtons();
+    void Add();
+    void Edit();
+    void Remove();
+
+    SELECTION_PROPERTY_EDIT edit_;
+    // The common list's records in the order of its rows.
+    std::vector<const EL_PROP*> rows_;
+    QListWidget* common_ = nullptr;
+    QListWidget* some_ = nullptr;
+    QPushButton* editButton_ = nullptr;
+    QPushButton* removeButton_ = nullptr;
+};
+
+// Command 33367: the dialog over the current selection.
+void RunSelectionCustomPropertiesDialog(QWidget* parent);
+
+} // namespace kv
