@@ -413,14 +413,18 @@ TEST_F(LayersBarTest, StaysVisibleIsCheckedWhileTheLayerIsInTheSet) {
     EXPECT_TRUE(Board().staysVisibleLayers.empty());
 }
 
-// The buttons follow their commands: one whose owner has not landed shows
-// disabled; "Change Font" asks for the font and keeps it in the settings.
+// The buttons run their commands ("All" makes every layer visible); "Change Font" asks for the font
+// and keeps it in the settings.
 TEST_F(LayersBarTest, TheButtonsFollowTheirCommandsAndTheFontIsKept) {
     QDockWidget& dock = *Frame().Bars().Dock(BarId::kLayers);
     for (const char* id : {"1261", "1260", "32797", "32798", "33883", "33930"}) {
         ASSERT_NE(dock.findChild<QToolButton*>(id), nullptr) << id;
     }
-    EXPECT_FALSE(dock.findChild<QToolButton*>("1261")->isEnabled());
+    LoadKicadOlder();
+    SetLayerFlagBits(3, false, kLayerVisible);
+    ClickOn(*dock.findChild<QToolButton*>("1261"));
+    RunQueuedEvents();
+    EXPECT_TRUE(IsLayerShown(3));
     QToolButton& font = *dock.findChild<QToolButton*>("33930");
     ASSERT_TRUE(font.isEnabled());
     UserSteps steps;

@@ -197,6 +197,7 @@ enum CommandId : int {
     kCmdNextLayer = 32797,
     kCmdPreviousLayer = 32798,
     kCmdLayersBarFont = 33930,
+    kCmdLayersTable = 32784,
     // The Position bar's buttons and the coordinate, zoom, units and
     // selection commands of the frame.
     kCmdAbsoluteCoordinates = 32906,

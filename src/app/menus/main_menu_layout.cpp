@@ -349,7 +349,8 @@ MenuModel SetupMenu() {
                              {"", 0},
                              {"&Undo Memory...", kCmdUndoMemory},
                              {"Restore &Factory Defaults...", kCmdRestoreFactoryDefaults},
-                             {"Drop Layer &Path On Import", kCmdDropLayerPath}});
+                             {"Drop Layer &Path On Import", kCmdDropLayerPath},
+                             {"&Layers (F10)\tF10", kCmdLayersTable}});
     menu.items.push_back(
         PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", kCmdStartupBySystem},
                                                 {"&Last Used Directory", kCmdStartupLastUsed},

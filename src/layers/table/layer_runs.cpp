@@ -13,6 +13,7 @@
 #include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
 #include "layers/table/layer_setters.hpp"
+#include "layers/table/layer_table_refresh.hpp"
 #include "layers/table/layer_table_services.hpp"
 
 #include <algorithm>
@@ -240,14 +241,6 @@ int RenumberBoardLayers() {
     }
     SetStatusText(CountText(count, "layer", "renumbered", false));
     return count;
-}
-
-void RefreshAfterLayerTableChange() {
-    RecountBankTopLayers(kBoardBanks);
-    LayerTableService().JobDataChanged();
-    LayerTableService().RefreshLayersBar();
-    LayerTableService().RefreshAllLayerRows();
-    ViewService().RedrawViewIfChanged();
 }
 
 } // namespace kv

@@ -37,9 +37,4 @@ int OrderLayersByBoardLayer();
 // changed.
 int RenumberBoardLayers();
 
-// After a change of the table: the banks' top layers recounted, the job's
-// data changed, the Layers bar and every row shown again, the view redrawn
-// when it changed.
-void RefreshAfterLayerTableChange();
-
 } // namespace kv

@@ -21,6 +21,7 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "layers/table/layer_deletion.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/selection/selection_texts.hpp"
 
@@ -30,6 +31,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -171,10 +173,14 @@ void AddEditMenu(QMenu& menu, const LayerFacts& facts) {
     QMenu* edit = menu.addMenu(QStringLiteral("&Edit"));
     edit->setEnabled(facts.hasData && facts.shown);
     QMenu* remove = edit->addMenu(QStringLiteral("&Delete"));
-    AddSeam(*remove, kLayerMenuDeleteAll, "&All");
-    AddSeam(*remove, kLayerMenuDeleteTraces, "&Traces");
-    AddSeam(*remove, kLayerMenuDeletePads, "&Pads");
-    AddSeam(*remove, kLayerMenuDeletePolygons, "Pol&ygons");
+    const int layer = facts.layer;
+    for (const auto& [id, text] :
+         {std::pair{kLayerMenuDeleteAll, "&All"}, std::pair{kLayerMenuDeleteTraces, "&Traces"},
+          std::pair{kLayerMenuDeletePads, "&Pads"},
+          std::pair{kLayerMenuDeletePolygons, "Pol&ygons"}}) {
+        AddItem(*remove, id, text,
+                [layer, command = id] { DeleteLayerInUndoStep(layer, command, false); });
+    }
     AddSeam(*edit, kLayerMenuTransfer, "&Transfer...");
     AddSeam(*edit, kLayerMenuReplicate, "&Replicate...");
     AddSeam(*edit, kLayerMenuSwap, "&Swap...");

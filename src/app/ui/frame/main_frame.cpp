@@ -31,6 +31,7 @@
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
+#include "app/ui/commands/layers_table_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/navigator_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
@@ -52,6 +53,7 @@
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "layers/ui/setup_layers_dialog.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/ui/macro_members.hpp"
@@ -192,6 +194,7 @@ void CMainFrame::AddCommands() {
     AddAppCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
+    AddLayersTableCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
@@ -364,6 +367,7 @@ bool CMainFrame::SetCursorPen(int index) {
 }
 
 void CMainFrame::ShowRestored() {
+    PersistLayersDialogState(placementKey_ + "/SetupLayers", false);
     const bool maximised = RestoreFramePlacement(*this, placementKey_);
     if (maximised) {
         showMaximized();
@@ -491,6 +495,7 @@ void CMainFrame::SaveRegistryState() {
     }
     registrySaved_ = true;
     SaveFramePlacement(*this, placementKey_);
+    PersistLayersDialogState(placementKey_ + "/SetupLayers", true);
     if (frameState_ == kFrameLayoutRestored) {
         SaveBarLayout(*this, registryRoot_);
     }

@@ -1,0 +1,315 @@
+#include "layers/ui/setup_layers_dialog.hpp"
+
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/registry.hpp"
+#include "layers/table/layer_deletion.hpp"
+#include "layers/table/layer_table_services.hpp"
+#include "layers/ui/layers_table_model.hpp"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+constexpr std::array<int, 12> kDefaultWidths{40, 40, 120, 50, 45, 45, 40, 50, 30, 30, 30, 30};
+// The grid's frame and the scroll bar's share of the client width.
+constexpr int kClientMargin = 12;
+
+bool byBoardLayerChoice = false;
+
+// The installed services, with the open dialog's rows refreshed as well.
+class DialogRowRefresh : public LayerTableServices {
+public:
+    DialogRowRefresh(LayerTableServices& next, LayersTableModel& model)
+        : next_(next), model_(model) {}
+
+    void RefreshLayerRow(int layer) override {
+        model_.RefreshLayer(layer);
+        next_.RefreshLayerRow(layer);
+    }
+    void RefreshAllLayerRows() override {
+        model_.Refill();
+        next_.RefreshAllLayerRows();
+    }
+    void RefreshLayersBar() override { next_.RefreshLayersBar(); }
+    void MarkJobModified() override { next_.MarkJobModified(); }
+    void JobDataChanged() override { next_.JobDataChanged(); }
+    void NotifyViewLayersShown() override { next_.NotifyViewLayersShown(); }
+
+private:
+    LayerTableServices& next_;
+    LayersTableModel& model_;
+};
+
+QPushButton* AddRowButton(QBoxLayout& layout, QWidget* parent, int id, const char* text) {
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    layout.addWidget(button);
+    return button;
+}
+
+std::string ColumnValueName(std::size_t column) {
+    return "Col" + std::to_string(column) + "Width";
+}
+
+} // namespace
+
+LAYERS_DIALOG_GEOMETRY& LayersDialogGeometry() {
+    static LAYERS_DIALOG_GEOMETRY geometry;
+    return geometry;
+}
+
+void PersistLayersDialogState(std::string_view key, bool save) {
+    CRegistry registry(HKEY_CURRENT_USER);
+    LAYERS_DIALOG_GEOMETRY& geometry = LayersDialogGeometry();
+    const auto persist = [&](const std::string& name, int& field) {
+        if (save) {
+            registry.WriteDword(key, name, static_cast<std::uint32_t>(field));
+            return;
+        }
+        std::int32_t value = 0;
+        if (registry.ReadDword(key, name, value)) {
+            field = value;
+        }
+    };
+    for (std::size_t column = 0; column < geometry.widths.size(); ++column) {
+        persist(ColumnValueName(column), geometry.widths[column]);
+    }
+    persist("RowHeight", geometry.rowHeight);
+}
+
+CSetupLayers::CSetupLayers(QWidget* parent)
+    : QDialog(parent), model_(new LayersTableModel(this)), grid_(new QTableView(this)) {
+    setWindowTitle(QStringLiteral("Layers Table"));
+    auto* layout = new QVBoxLayout(this);
+    byBoardLayer_ = new QCheckBox(QStringLiteral("&By Board Layer"), this);
+    byBoardLayer_->setObjectName(QStringLiteral("1852"));
+    byBoardLayer_->setChecked(byBoardLayerChoice);
+    layout->addWidget(byBoardLayer_);
+
+    grid_->setObjectName(QStringLiteral("1139"));
+    model_->SetByBoardLayer(byBoardLayerChoice);
+    grid_->setModel(model_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid_->setTextElideMode(Qt::ElideMiddle);
+    grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->installEventFilter(this);
+    layout->addWidget(grid_, 1);
+
+    auto* selectRow = new QHBoxLayout;
+    QPushButton* all = AddRowButton(*selectRow, this, 1379, "&All");
+    QPushButton* none = AddRowButton(*selectRow, this, 33020, "&None");
+    QPushButton* invert = AddRowButton(*selectRow, this, 1380, "&Invert");
+    QPushButton* loaded = AddRowButton(*selectRow, this, 1381, "&Loaded");
+    QPushButton* remove = AddRowButton(*selectRow, this, 1353, "&Delete");
+    selectRow->addStretch();
+    QPushButton* ok = AddRowButton(*selectRow, this, 1, "OK");
+    layout->addLayout(selectRow);
+
+    connect(all, &QPushButton::clicked, grid_, &QTableView::selectAll);
+    connect(none, &QPushButton::clicked, grid_, &QTableView::clearSelection);
+    connect(invert, &QPushButton::clicked, this, [this] { InvertSelection(); });
+    connect(loaded, &QPushButton::clicked, this, [this] { SelectLoadedRows(); });
+    connect(remove, &QPushButton::clicked, this, [this] { DeleteSelectedRows(); });
+    connect(ok, &QPushButton::clicked, this, &CSetupLayers::accept);
+    connect(byBoardLayer_, &QCheckBox::toggled, this, [this](bool on) {
+        grid_->clearSelection();
+        model_->SetByBoardLayer(on);
+        grid_->setColumnHidden(kColBoardLayer, on);
+        grid_->setColumnHidden(kColScratch, on);
+    });
+    grid_->setColumnHidden(kColBoardLayer, byBoardLayerChoice);
+    grid_->setColumnHidden(kColScratch, byBoardLayerChoice);
+    model_->edited = [this](int row, int column) { CopyEditToSelectedRows(row, column); };
+
+    previousServices_ = &LayerTableService();
+    rowRefresh_ = std::make_unique<DialogRowRefresh>(*previousServices_, *model_);
+    SetLayerTableServices(rowRefresh_.get());
+
+    const int row = model_->LayerToRow(CurrentLayer());
+    grid_->setCurrentIndex(model_->index(std::max(row, 0), kColName));
+    grid_->selectionModel()->clearSelection();
+    grid_->setFocus();
+}
+
+CSetupLayers::~CSetupLayers() {
+    SetLayerTableServices(previousServices_);
+    SaveGeometry();
+}
+
+bool CSetupLayers::ByBoardLayerChoice() {
+    return byBoardLayerChoice;
+}
+
+int CSetupLayers::CurrentRowLayer() const {
+    const QModelIndex current = grid_->currentIndex();
+    return current.isValid() ? model_->RowToLayer(current.row()) : 0;
+}
+
+void CSetupLayers::RefreshAllRows() {
+    model_->Refill();
+}
+
+void CSetupLayers::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!geometryApplied_) {
+        geometryApplied_ = true;
+        ApplyGeometry();
+        grid_->scrollTo(grid_->currentIndex());
+    }
+}
+
+void CSetupLayers::ApplyGeometry() {
+    const LAYERS_DIALOG_GEOMETRY& saved = LayersDialogGeometry();
+    std::array<int, 12> widths = saved.widths;
+    if (saved.widths[0] == 0) {
+        int sum = 0;
+        for (int width : kDefaultWidths) {
+            sum += width;
+        }
+        const double factor =
+            static_cast<double>(grid_->width() - kClientMargin) / static_cast<double>(sum);
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            widths[i] = static_cast<int>(std::lround(kDefaultWidths[i] * factor));
+        }
+    } else if (saved.rowHeight != 0) {
+        grid_->verticalHeader()->setDefaultSectionSize(saved.rowHeight);
+    }
+    grid_->verticalHeader()->setFixedWidth(widths[0]);
+    for (int column = 0; column < kLayersColumnCount; ++column) {
+        grid_->setColumnWidth(column, widths[static_cast<std::size_t>(column) + 1]);
+    }
+}
+
+void CSetupLayers::SaveGeometry() const {
+    LAYERS_DIALOG_GEOMETRY& saved = LayersDialogGeometry();
+    saved.widths[0] = grid_->verticalHeader()->width();
+    for (int column = 0; column < kLayersColumnCount; ++column) {
+        saved.widths[static_cast<std::size_t>(column) + 1] = grid_->columnWidth(column);
+    }
+    saved.rowHeight = grid_->verticalHeader()->defaultSectionSize();
+}
+
+void CSetupLayers::accept() {
+    const QModelIndexList selected = grid_->selectionModel()->selectedRows();
+    const int layer =
+        selected.size() == 1 ? model_->RowToLayer(selected.front().row()) : CurrentRowLayer();
+    if (layer != 0) {
+        SetCurrentLayer(layer);
+    }
+    byBoardLayerChoice = byBoardLayer_->isChecked();
+    QDialog::accept();
+}
+
+void CSetupLayers::CopyEditToSelectedRows(int row, int column) {
+    if (copying_ || !grid_->selectionModel()->isRowSelected(row, {})) {
+        return;
+    }
+    copying_ = true;
+    const int from = model_->RowToLayer(row);
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) {
+        if (index.row() != row && model_->RowToLayer(index.row()) != 0) {
+            model_->CopyColumnToRow(column, from, index.row());
+        }
+    }
+    copying_ = false;
+}
+
+void CSetupLayers::SelectLoadedRows() {
+    QItemSelection loaded;
+    for (int row = 0; row < model_->rowCount(); ++row) {
+        const int layer = model_->RowToLayer(row);
+        if (layer != 0 && LayerHasData(layer)) {
+            loaded.select(model_->index(row, 0), model_->index(row, kLayersColumnCount - 1));
+        }
+    }
+    grid_->selectionModel()->select(loaded, QItemSelectionModel::ClearAndSelect);
+}
+
+void CSetupLayers::InvertSelection() {
+    QItemSelection all(model_->index(0, 0),
+                       model_->index(model_->rowCount() - 1, kLayersColumnCount - 1));
+    grid_->selectionModel()->select(all, QItemSelectionModel::Toggle);
+}
+
+void CSetupLayers::DeleteSelectedRows() {
+    for (const QModelIndex& index : grid_->selectionModel()->selectedRows()) {
+        for (int layer : model_->RowLayers(index.row())) {
+            DeleteLayerCompletely(layer);
+        }
+    }
+    model_->Refill();
+}
+
+bool CSetupLayers::eventFilter(QObject* watched, QEvent* event) {
+    // An open cell editor has the focus and its keys: the grid sees none.
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (HandleGridKey(key->key(), key->modifiers())) {
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// Keys that act on the table rather than type into a cell.
+bool CSetupLayers::HandleGridKey(int key, Qt::KeyboardModifiers modifiers) {
+    const int column = grid_->currentIndex().column();
+    const int row = grid_->currentIndex().row();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Closes as OK without making any row's layer current.
+        byBoardLayerChoice = byBoardLayer_->isChecked();
+        QDialog::accept();
+        return true;
+    case Qt::Key_Escape:
+        reject();
+        return true;
+    case Qt::Key_Space:
+        if (FlagOfColumn(column) != 0) {
+            model_->ToggleRowFlag(row, FlagOfColumn(column));
+        }
+        return true;
+    case Qt::Key_A:
+    case Qt::Key_I:
+        if ((modifiers & Qt::ControlModifier) == 0) {
+            return false;
+        }
+        key == Qt::Key_A ? grid_->selectAll() : InvertSelection();
+        return true;
+    default:
+        break;
+    }
+    const std::uint8_t bit = key == Qt::Key_V   ? kLayerVisible
+                             : key == Qt::Key_N ? kLayerNegative
+                             : key == Qt::Key_S ? kLayerScratch
+                             : key == Qt::Key_F ? kLayerFill
+                                                : 0;
+    const bool typingColumn =
+        column == kColBoardLayer || column == kColName || column == kColType || column == kColColor;
+    if (bit == 0 || typingColumn || (modifiers & Qt::ControlModifier) != 0) {
+        return false;
+    }
+    model_->ToggleRowFlag(row, bit);
+    return true;
+}
+
+} // namespace kv
