@@ -6,6 +6,7 @@
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
 #include "app/shell/application_members.hpp"
+#include "app/shell/colour_setup_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
@@ -34,6 +35,7 @@ void BindAutomationMembers() {
     BindViewStateMembers(table);
     BindFrameMembers(table);
     BindPropertyAndTypeColorMembers(table);
+    BindColourSetupMembers(table);
 }
 
 } // namespace kv
