@@ -31,6 +31,7 @@
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
+#include "app/ui/commands/layer_colour_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
@@ -186,6 +187,7 @@ void CMainFrame::AddCommands() {
     AddAppCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
+    AddLayerColourCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
