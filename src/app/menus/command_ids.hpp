@@ -254,6 +254,17 @@ enum CommandId : int {
     kCmdReadBlankouts = 33151,
     kCmdWriteBlankouts = 33153,
     kCmdUndo = 57643,
+    // Setup ▸ Layer Colors and the selection's custom properties.
+    kCmdChangeCurrentLayerColor = 33466,
+    kCmdSaveColorsAsDefault = 33552,
+    kCmdSetColorsToDefault = 33553,
+    kCmdRestoreFactoryColors = 33554,
+    kCmdSaveColorsToFile = 33600,
+    kCmdRestoreColorsFromFile = 33601,
+    kCmdSetLayerColorsFromTypes = 33968,
+    kCmdSaveTypeColorMap = 33970,
+    kCmdRestoreTypeColorMap = 33972,
+    kCmdSelectionCustomProperties = 33367,
 };
 
 } // namespace kv

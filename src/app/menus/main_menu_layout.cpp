@@ -269,7 +269,9 @@ MenuModel SelectMenu() {
                    {"&Invert Selection", kCmdInvertSelection},
                    {"", 0},
                    {"&By Intersection...", kCmdSelectByIntersection},
-                   {"Navigate Selection&...", kCmdNavigateSelection}});
+                   {"Navigate Selection&...", kCmdNavigateSelection},
+                   {"", 0},
+                   {"Custom &Properties...", kCmdSelectionCustomProperties}});
 }
 
 MenuModel ComponentsMenu() {
@@ -340,6 +342,20 @@ MenuModel FavouriteDirectoriesMenu() {
     return menu;
 }
 
+MenuModel LayerColorsMenu() {
+    return MenuOf({{"Change Current Layer &Color...", kCmdChangeCurrentLayerColor},
+                   {"", 0},
+                   {"&Save Current Layer Colors As The Default", kCmdSaveColorsAsDefault},
+                   {"Set Layer Colors To The &Default", kCmdSetColorsToDefault},
+                   {"Restore To Match Standard &Factory Settings", kCmdRestoreFactoryColors},
+                   {"Save Current Colors To A F&ile...", kCmdSaveColorsToFile},
+                   {"&Restore Layer Colors From A File...", kCmdRestoreColorsFromFile},
+                   {"", 0},
+                   {"Set Layer Colors By Layer &Type", kCmdSetLayerColorsFromTypes},
+                   {"Save The Type To Color Index &Map...", kCmdSaveTypeColorMap},
+                   {"Restore The Type To Color Index M&ap...", kCmdRestoreTypeColorMap}});
+}
+
 MenuModel SetupMenu() {
     MenuModel menu = MenuOf({{"&Units...", 33581},
                              {"Remem&ber Directories", 33319},
@@ -383,6 +399,7 @@ MenuModel SetupMenu() {
                                                      {"&Make Default", kCmdFrameMakeDefault},
                                                      {"F&rom Default", kCmdFrameFromDefault}})));
     menu.items.push_back(PopupItem("Favorite &Directories", FavouriteDirectoriesMenu()));
+    menu.items.push_back(PopupItem("Layer &Colors", LayerColorsMenu()));
     return menu;
 }
 

@@ -6,6 +6,7 @@
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
 #include "app/shell/application_members.hpp"
+#include "app/shell/colour_setup_members.hpp"
 #include "board/layers/layer_automation_members.hpp"
 #include "edit/edit_members.hpp"
 #include "job/file/job_data_member.hpp"
@@ -41,6 +42,7 @@ void BindAutomationMembers() {
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
+    BindColourSetupMembers(table);
 }
 
 } // namespace kv

@@ -33,11 +33,6 @@ std::function<void()> Moving(std::function<void(view::VIEW_STATE&)> move) {
     };
 }
 
-bool SelectionShown() {
-    return Board().banks[BankIndex(kSelectedBank)].highestUsedLayer > 0 &&
-           IsBankShown(kSelectedBank);
-}
-
 void ShowAll(view::VIEW_STATE& state) {
     FileService().RecordMacroStatementCode(kMacroZoomShowAll, {});
     view::ComputeDataExtents(state, view::kShowAllIncludesOrigin, false, true);
@@ -45,6 +40,11 @@ void ShowAll(view::VIEW_STATE& state) {
 }
 
 } // namespace
+
+bool SelectionShown() {
+    return Board().banks[BankIndex(kSelectedBank)].highestUsedLayer > 0 &&
+           IsBankShown(kSelectedBank);
+}
 
 void AddViewCommands(CommandTable& commands, view::CZorb7View& view) {
     commands.SetHooks(kCmdShowAllData, {Moving(ShowAll), {}, {}});

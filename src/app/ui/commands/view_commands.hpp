@@ -8,6 +8,8 @@ namespace view {
 class CZorb7View;
 } // namespace view
 
+// The selection-exists rule: the selected bank holds elements and is shown.
+bool SelectionShown();
 // The View menu's position commands: Show All, the zoom steps, zoom on the
 // selection, redraw at the cursor, the reference zoom, the pans and the
 // screen walk. Those that move the view are refused with a beep while

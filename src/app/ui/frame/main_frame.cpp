@@ -32,6 +32,7 @@
 #include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/layers_table_commands.hpp"
+#include "app/ui/commands/layer_colour_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/navigator_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
@@ -195,6 +196,7 @@ void CMainFrame::AddCommands() {
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
     AddLayersTableCommands(commands_, this);
+    AddLayerColourCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
