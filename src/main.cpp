@@ -1,11 +1,15 @@
 #include "app/ui/frame/shell_application.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_table_commands.hpp"
+#include "layers/ui/layer_colour_commands.hpp"
+#include "layers/ui/layers_table_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallDrillCommands();
     kv::InstallLayersUiServices();
     kv::InstallDCodeTableCommands();
+    kv::InstallLayersTableCommands();
+    kv::InstallLayerColourCommands();
     return kv::RunApplication(argc, argv);
 }

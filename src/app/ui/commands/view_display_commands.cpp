@@ -12,6 +12,7 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
+#include "layers/table/layer_visibility_ops.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/navigate/display_toggles.hpp"
@@ -165,6 +166,10 @@ void AddDialogCommands(CommandTable& commands, QWidget* parent) {
 void AddViewDisplayCommands(CommandTable& commands, QWidget* parent, view::CZorb7View& view) {
     AddVisibilityCommands(commands, view);
     AddLayerStepCommands(commands);
+    commands.SetHooks(kCmdToggleAllLayers,
+                      {[] { SetAllLayersVisible(AllVisibleMode::Toggle); }, {}, {}});
+    commands.SetHooks(kCmdAllLayersVisible,
+                      {[] { SetAllLayersVisible(AllVisibleMode::On); }, {}, {}});
     AddColourCommands(commands);
     AddDialogCommands(commands, parent);
     commands.SetHooks(kCmdUndo, {[] { view::UndoFromView(view::TheView()); }, HasUndo, {}});

@@ -31,8 +31,6 @@
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
-#include "app/ui/commands/layers_table_commands.hpp"
-#include "app/ui/commands/layer_colour_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
 #include "app/ui/commands/navigator_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
@@ -54,7 +52,6 @@
 #include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "layers/ui/setup_layers_dialog.hpp"
 #include "macro/macro_recorder.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/ui/macro_members.hpp"
@@ -195,8 +192,6 @@ void CMainFrame::AddCommands() {
     AddAppCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
-    AddLayersTableCommands(commands_, this);
-    AddLayerColourCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
@@ -369,7 +364,6 @@ bool CMainFrame::SetCursorPen(int index) {
 }
 
 void CMainFrame::ShowRestored() {
-    PersistLayersDialogState(placementKey_ + "/SetupLayers", false);
     const bool maximised = RestoreFramePlacement(*this, placementKey_);
     if (maximised) {
         showMaximized();
@@ -497,7 +491,6 @@ void CMainFrame::SaveRegistryState() {
     }
     registrySaved_ = true;
     SaveFramePlacement(*this, placementKey_);
-    PersistLayersDialogState(placementKey_ + "/SetupLayers", true);
     if (frameState_ == kFrameLayoutRestored) {
         SaveBarLayout(*this, registryRoot_);
     }

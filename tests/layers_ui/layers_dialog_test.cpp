@@ -1,12 +1,13 @@
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
 #include "app/document/open_files.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "layers/ui/layers_table_commands.hpp"
 #include "layers/ui/layers_table_model.hpp"
 #include "layers/ui/setup_layers_dialog.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
-#include "shell_fixture.hpp"
-#include "user_input.hpp"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -36,6 +37,8 @@ class LayersDialogTest : public ShellTest {
 protected:
     void SetUp() override {
         KV_SKIP_WITHOUT_SAMPLES();
+        static const bool installed = (InstallLayersTableCommands(), true);
+        (void)installed;
         LayersDialogGeometry() = {};
         ASSERT_TRUE(Start());
         Frame().resize(1000, 800);
@@ -204,8 +207,10 @@ TEST_F(LayersDialogTest, WidthsAndRowHeightSurviveClosingAndTheStore) {
     Exit();
     LayersDialogGeometry() = {};
     ASSERT_TRUE(Start());
-    EXPECT_EQ(LayersDialogGeometry().widths[kColName + 1], 211);
-    EXPECT_EQ(LayersDialogGeometry().rowHeight, 27);
+    WithDialog([](CSetupLayers& dialog) {
+        EXPECT_EQ(dialog.Grid().columnWidth(kColName), 211);
+        EXPECT_EQ(dialog.Grid().verticalHeader()->defaultSectionSize(), 27);
+    });
 }
 
 } // namespace

@@ -1,6 +1,7 @@
-#include "app/ui/commands/layer_colour_commands.hpp"
+#include "layers/ui/layer_colour_commands.hpp"
 
 #include "app/menus/command_ids.hpp"
+#include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
@@ -67,6 +68,10 @@ void AddLayerColourCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(
         kCmdSelectionCustomProperties,
         {[parent] { RunSelectionCustomPropertiesDialog(parent); }, SelectionShown, {}});
+}
+
+void InstallLayerColourCommands() {
+    AddCommandExtension(AddLayerColourCommands);
 }
 
 } // namespace kv

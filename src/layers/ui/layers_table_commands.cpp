@@ -1,19 +1,27 @@
-#include "app/ui/commands/layers_table_commands.hpp"
+#include "layers/ui/layers_table_commands.hpp"
 
 #include "app/document/job_change.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/shell/app_identity.hpp"
+#include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
-#include "layers/table/layer_visibility_ops.hpp"
 #include "layers/ui/setup_layers_dialog.hpp"
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace kv {
 
 namespace {
 
+// Its geometry is read before each opening and kept after each closing.
+std::string GeometryKey() {
+    return GetRegistryRootPath(RunningAppIdentity()) + "/Persistance/SetupLayers";
+}
+
 void ShowLayersDialog(QWidget* parent) {
+    PersistLayersDialogState(GeometryKey(), false);
     CSetupLayers dialog(parent);
     // The bars' refresh reaches the dialog's rows while it is open.
     std::function<void()> bars = JobChangeHooks().refreshLayerBars;
@@ -24,6 +32,7 @@ void ShowLayersDialog(QWidget* parent) {
         }
     };
     dialog.exec();
+    PersistLayersDialogState(GeometryKey(), true);
     JobChangeHooks().refreshLayerBars = std::move(bars);
     RefreshLayerBars();
     RedrawViewIfChanged();
@@ -33,10 +42,10 @@ void ShowLayersDialog(QWidget* parent) {
 
 void AddLayersTableCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdLayersTable, {[parent] { ShowLayersDialog(parent); }, {}, {}});
-    commands.SetHooks(kCmdToggleAllLayers,
-                      {[] { SetAllLayersVisible(AllVisibleMode::Toggle); }, {}, {}});
-    commands.SetHooks(kCmdAllLayersVisible,
-                      {[] { SetAllLayersVisible(AllVisibleMode::On); }, {}, {}});
+}
+
+void InstallLayersTableCommands() {
+    AddCommandExtension(AddLayersTableCommands);
 }
 
 } // namespace kv

@@ -10,5 +10,7 @@ class CommandTable;
 // setups (default, factory, file) and the layer-type colour map; and the
 // selection's custom properties. Dialogs open over the parent.
 void AddLayerColourCommands(CommandTable& commands, QWidget* parent);
+// Adds them to every main frame made from now on.
+void InstallLayerColourCommands();
 
 } // namespace kv

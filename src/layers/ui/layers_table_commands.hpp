@@ -6,8 +6,9 @@ namespace kv {
 
 class CommandTable;
 
-// The Layers dialog (32784, F10), run modally over the parent, and the
-// all-layers visibility commands 1260 (toggle) and 1261 (on).
+// The Layers dialog (32784, F10), run modally over the parent.
 void AddLayersTableCommands(CommandTable& commands, QWidget* parent);
+// Adds them to every main frame made from now on.
+void InstallLayersTableCommands();
 
 } // namespace kv

@@ -1,12 +1,13 @@
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
 #include "../board/board_fixture.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "layers/ui/custom_property_dialogs.hpp"
+#include "layers/ui/layer_colour_commands.hpp"
 #include "layers/ui/layer_colour_dialog.hpp"
-#include "shell_fixture.hpp"
-#include "user_input.hpp"
 #include "view/colours/layer_colors.hpp"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ namespace {
 class LayerColourCommandsTest : public ShellTest {
 protected:
     LayerColourCommandsTest() {
+        static const bool installed = (InstallLayerColourCommands(), true);
+        (void)installed;
         EXPECT_TRUE(Start());
         Frame().activateWindow();
         EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
