@@ -122,6 +122,7 @@ enum MacroStatementCode : int {
     kMacroAlignToActiveElement = 269,
     kMacroSortDrillHoles = 271,
     kMacroNanometerResolution = 288,
+    kMacroRestoreParametersFromFile = 290,
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,
