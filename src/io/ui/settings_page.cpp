@@ -1,0 +1,154 @@
+#include "io/ui/settings_page.hpp"
+
+#include "foundation/ui/button_exchange.hpp"
+#include "job/settings/cam_settings.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <string>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+QString Text(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString ButtonName(const char* name, std::size_t index) {
+    return Text(name) + QString::number(index);
+}
+
+} // namespace
+
+CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
+                             std::vector<PAGE_CONTROL> controls, QWidget* parent)
+    : CPropertyPage(title, parent), settings_(settings) {
+    auto* layout = new QVBoxLayout(this);
+    for (PAGE_CONTROL& control : controls) {
+        BOUND_CONTROL bound{std::move(control), 0, {}, nullptr};
+        const PAGE_CONTROL& c = bound.control;
+        bound.value = ValueOf(c);
+        switch (c.kind) {
+        case PageControlKind::kRadio: {
+            auto* group = new QGroupBox(Text(c.title));
+            auto* groupLayout = new QVBoxLayout(group);
+            for (std::size_t i = 0; i < c.texts.size(); ++i) {
+                auto* button = new QRadioButton(Text(c.texts[i]));
+                button->setObjectName(ButtonName(c.name, i));
+                groupLayout->addWidget(button);
+                bound.buttons.push_back(button);
+            }
+            bound.widget = group;
+            layout->addWidget(group);
+            break;
+        }
+        case PageControlKind::kCheck: {
+            auto* box = new QCheckBox(Text(c.texts.front()));
+            box->setObjectName(Text(c.name));
+            bound.widget = box;
+            layout->addWidget(box);
+            break;
+        }
+        case PageControlKind::kCombo: {
+            auto* row = new QHBoxLayout;
+            auto* label = new QLabel(Text(c.title));
+            label->setObjectName(Text(c.name) + QStringLiteral("Label"));
+            auto* combo = new QComboBox;
+            combo->setObjectName(Text(c.name));
+            for (const char* text : c.texts) {
+                combo->addItem(Text(text));
+            }
+            label->setBuddy(combo);
+            row->addWidget(label);
+            row->addWidget(combo);
+            layout->addLayout(row);
+            bound.widget = combo;
+            break;
+        }
+        }
+        controls_.push_back(std::move(bound));
+    }
+    layout->addStretch();
+}
+
+int CSettingsPage::ValueOf(const PAGE_CONTROL& control) const {
+    if (control.wide) {
+        return static_cast<int>(settings_.U32(control.offset));
+    }
+    const std::uint8_t byte = settings_.U8(control.offset);
+    if (control.mask == 0) {
+        return control.kind == PageControlKind::kCheck ? (byte != 0 ? 1 : 0) : byte;
+    }
+    const bool on = (byte & control.mask) != 0;
+    return on ? control.setWhen : 1 - control.setWhen;
+}
+
+void CSettingsPage::StoreValue(const PAGE_CONTROL& control, int value) {
+    if (control.wide) {
+        settings_.SetU32(control.offset, static_cast<std::uint32_t>(value));
+        return;
+    }
+    if (control.mask == 0) {
+        settings_.SetU8(control.offset, static_cast<std::uint8_t>(value));
+        return;
+    }
+    const std::uint8_t byte = settings_.U8(control.offset);
+    settings_.SetU8(control.offset, value == control.setWhen
+                                        ? static_cast<std::uint8_t>(byte | control.mask)
+                                        : static_cast<std::uint8_t>(byte & ~control.mask));
+}
+
+void CSettingsPage::Store() {
+    for (const BOUND_CONTROL& bound : controls_) {
+        StoreValue(bound.control, bound.value);
+    }
+}
+
+void CSettingsPage::OnOK() {
+    if (!storedByOwner_) {
+        Store();
+    }
+}
+
+void CSettingsPage::DoDataExchange(DialogExchange& exchange) {
+    for (BOUND_CONTROL& bound : controls_) {
+        switch (bound.control.kind) {
+        case PageControlKind::kRadio: {
+            // A stored value that names no button is kept.
+            int index = bound.value;
+            DDX_Radio(exchange, std::span<QRadioButton* const>(bound.buttons), index);
+            bound.value = index >= 0 ? index : bound.value;
+            break;
+        }
+        case PageControlKind::kCheck: {
+            bool checked = bound.value != 0;
+            DDX_Check(exchange, *static_cast<QCheckBox*>(bound.widget), checked);
+            bound.value = checked ? 1 : 0;
+            break;
+        }
+        case PageControlKind::kCombo: {
+            int index = bound.value;
+            DDX_CBIndex(exchange, *static_cast<QComboBox*>(bound.widget), index);
+            bound.value = index >= 0 ? index : bound.value;
+            break;
+        }
+        }
+    }
+}
+
+const std::vector<QRadioButton*>& CSettingsPage::RadioGroup(std::size_t control) const {
+    return controls_[control].buttons;
+}
+
+QComboBox* CSettingsPage::Combo(std::size_t control) const {
+    return static_cast<QComboBox*>(controls_[control].widget);
+}
+
+} // namespace kv
