@@ -1,18 +1,12 @@
-#include "../app_ui/user_input.hpp"
-#include "foundation/files/file_services.hpp"
 #include "io/ui/gerber_import_sheet.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
-#include "recorded_statements.hpp"
+#include "sheet_driver.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,59 +15,9 @@ namespace kv {
 
 namespace {
 
-using Statement = RecordedMacroStatements::Statement;
-
-std::string DifferingBytes(const CAM_SETTINGS& a, const CAM_SETTINGS& b) {
-    std::string text;
-    for (std::size_t i = 0; i < kSettingsSize; ++i) {
-        if (a.Image()[i] != b.Image()[i]) {
-            text += " 0x" + QString::number(i, 16).toStdString() + ": " +
-                    std::to_string(a.Image()[i]) + " not " + std::to_string(b.Image()[i]);
-        }
-    }
-    return text;
-}
-
-class GerberImportSheetTest : public ::testing::Test {
+class GerberImportSheetTest : public SheetTest {
 protected:
-    GerberImportSheetTest() { SetFileServices(&statements); }
-    ~GerberImportSheetTest() override { SetFileServices(nullptr); }
-
-    // Opens the sheet on the record, shown as the user sees it.
-    void Open() {
-        sheet = std::make_unique<CGerberImportSheet>(record);
-        sheet->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
-    }
-    void ShowTab(int index) {
-        QTabBar* bar = sheet->findChild<QTabWidget*>()->tabBar();
-        Click(*bar, bar->tabRect(index).center());
-        ASSERT_EQ(bar->currentIndex(), index);
-    }
-    template <typename T>
-    T& Control(const char* name) {
-        T* control = sheet->findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(control, nullptr) << name;
-        return *control;
-    }
-    // A check box or radio button takes clicks on its indicator and text
-    // only, not on the rest of its row.
-    void Toggle(const char* name) {
-        const QWidget& button = Control<QWidget>(name);
-        Click(button, QPoint(button.height() / 2, button.height() / 2));
-    }
-    void Press(QDialogButtonBox::StandardButton which) {
-        ClickOn(*sheet->findChild<QDialogButtonBox*>()->button(which));
-    }
-    void ChooseNextEntry(const char* combo) {
-        ClickOn(Control<QComboBox>(combo));
-        PressKey(Qt::Key_Down);
-        PressKey(Qt::Key_Return);
-    }
-
-    CAM_SETTINGS record;
-    RecordedMacroStatements statements;
-    std::unique_ptr<CGerberImportSheet> sheet;
+    void Open() { SheetTest::Open<CGerberImportSheet>(); }
 };
 
 TEST_F(GerberImportSheetTest, FactorySettingsShowAndComeBackUnchangedWithTheThreeStatements) {

@@ -5,7 +5,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QRadioButton>
 
 namespace kv {
@@ -37,13 +36,6 @@ std::vector<PAGE_CONTROL> GerberFormatControls(bool exportMode) {
     };
 }
 
-void EnableCombo(QComboBox& combo, bool enable) {
-    combo.setEnabled(enable);
-    if (QLabel* label = combo.parentWidget()->findChild<QLabel*>(combo.objectName() + "Label")) {
-        label->setEnabled(enable);
-    }
-}
-
 } // namespace
 
 CGerberFormat::CGerberFormat(CAM_SETTINGS& settings, bool exportMode, QWidget* parent)
@@ -65,13 +57,13 @@ void CGerberFormat::UpdateEnabling() {
         return;
     }
     const bool trailing = RadioGroup(kOmitZeros)[0]->isChecked();
-    EnableCombo(*Combo(kLeftDigits), trailing);
-    EnableCombo(*Combo(kRightDigits), !trailing);
+    EnableLabelledField(*Combo(kLeftDigits), trailing);
+    EnableLabelledField(*Combo(kRightDigits), !trailing);
 }
 
 void CGerberFormat::LockForX2(bool locked) {
-    EnableCombo(*Combo(kLeftDigits), !locked);
-    EnableCombo(*Combo(kRightDigits), !locked);
+    EnableLabelledField(*Combo(kLeftDigits), !locked);
+    EnableLabelledField(*Combo(kRightDigits), !locked);
     for (const std::size_t group : {kOmitZeros, kCoordinates, kUnits, kArcs}) {
         for (QRadioButton* button : RadioGroup(group)) {
             button->setEnabled(!locked);

@@ -1,6 +1,7 @@
 #include "io/ui/settings_page.hpp"
 
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/number_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <string>
@@ -27,14 +29,22 @@ QString ButtonName(const char* name, std::size_t index) {
 
 } // namespace
 
+void EnableLabelledField(QWidget& field, bool enable) {
+    field.setEnabled(enable);
+    if (auto* label = field.parentWidget()->findChild<QLabel*>(field.objectName() + "Label")) {
+        label->setEnabled(enable);
+    }
+}
+
 CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
                              std::vector<PAGE_CONTROL> controls, QWidget* parent)
     : CPropertyPage(title, parent), settings_(settings) {
     auto* layout = new QVBoxLayout(this);
     for (PAGE_CONTROL& control : controls) {
-        BOUND_CONTROL bound{std::move(control), 0, {}, nullptr};
+        BOUND_CONTROL bound{std::move(control), 0, 0, {}, nullptr};
         const PAGE_CONTROL& c = bound.control;
         bound.value = ValueOf(c);
+        bound.number = c.kind == PageControlKind::kNumberEdit ? settings_.F64(c.offset) : 0;
         switch (c.kind) {
         case PageControlKind::kRadio: {
             auto* group = new QGroupBox(Text(c.title));
@@ -56,20 +66,31 @@ CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
             layout->addWidget(box);
             break;
         }
-        case PageControlKind::kCombo: {
+        case PageControlKind::kCombo:
+        case PageControlKind::kIntEdit:
+        case PageControlKind::kNumberEdit: {
             auto* row = new QHBoxLayout;
             auto* label = new QLabel(Text(c.title));
             label->setObjectName(Text(c.name) + QStringLiteral("Label"));
-            auto* combo = new QComboBox;
-            combo->setObjectName(Text(c.name));
-            for (const char* text : c.texts) {
-                combo->addItem(Text(text));
+            QWidget* field = nullptr;
+            if (c.kind == PageControlKind::kCombo) {
+                auto* combo = new QComboBox;
+                for (const char* text : c.texts) {
+                    combo->addItem(Text(text));
+                }
+                field = combo;
+            } else {
+                field = new QLineEdit;
             }
-            label->setBuddy(combo);
+            field->setObjectName(Text(c.name));
+            label->setBuddy(field);
             row->addWidget(label);
-            row->addWidget(combo);
+            row->addWidget(field);
+            if (!c.texts.empty() && c.kind != PageControlKind::kCombo) {
+                row->addWidget(new QLabel(Text(c.texts.front())));
+            }
             layout->addLayout(row);
-            bound.widget = combo;
+            bound.widget = field;
             break;
         }
         }
@@ -91,6 +112,9 @@ int CSettingsPage::ValueOf(const PAGE_CONTROL& control) const {
 }
 
 void CSettingsPage::StoreValue(const PAGE_CONTROL& control, int value) {
+    if (control.kind == PageControlKind::kNumberEdit) {
+        return;
+    }
     if (control.wide) {
         settings_.SetU32(control.offset, static_cast<std::uint32_t>(value));
         return;
@@ -107,7 +131,11 @@ void CSettingsPage::StoreValue(const PAGE_CONTROL& control, int value) {
 
 void CSettingsPage::Store() {
     for (const BOUND_CONTROL& bound : controls_) {
-        StoreValue(bound.control, bound.value);
+        if (bound.control.kind == PageControlKind::kNumberEdit) {
+            settings_.SetF64(bound.control.offset, bound.number);
+        } else {
+            StoreValue(bound.control, bound.value);
+        }
     }
 }
 
@@ -139,6 +167,15 @@ void CSettingsPage::DoDataExchange(DialogExchange& exchange) {
             bound.value = index >= 0 ? index : bound.value;
             break;
         }
+        case PageControlKind::kIntEdit:
+            DDX_IntInRange(exchange, *static_cast<QLineEdit*>(bound.widget), bound.value,
+                           static_cast<int>(bound.control.low),
+                           static_cast<int>(bound.control.high));
+            break;
+        case PageControlKind::kNumberEdit:
+            DDX_NumberInRange(exchange, *static_cast<QLineEdit*>(bound.widget), bound.number,
+                              bound.control.low, bound.control.high);
+            break;
         }
     }
 }

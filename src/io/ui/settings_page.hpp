@@ -13,7 +13,9 @@ namespace kv {
 
 class CAM_SETTINGS;
 
-enum class PageControlKind : std::uint8_t { kRadio, kCheck, kCombo };
+// An int edit stores a 32-bit integer, a number edit a double; both refuse
+// values outside low..high.
+enum class PageControlKind : std::uint8_t { kRadio, kCheck, kCombo, kIntEdit, kNumberEdit };
 
 // One control of a settings page and the field it edits. With a mask the
 // control owns those bits of the byte: set while the radio index equals
@@ -23,7 +25,7 @@ struct PAGE_CONTROL {
     PageControlKind kind;
     // The object name; radio buttons are name0, name1, ...
     const char* name;
-    // The radio group's title; empty for the others.
+    // The radio group's title, or the label of a drop-down or edit.
     const char* title;
     // The radio buttons', the check box's or the drop-down's texts.
     std::vector<const char*> texts;
@@ -31,7 +33,12 @@ struct PAGE_CONTROL {
     std::uint8_t mask = 0;
     int setWhen = 1;
     bool wide = false;
+    double low = 0;
+    double high = 0;
 };
+
+// Enables or disables a drop-down or edit together with its label.
+void EnableLabelledField(QWidget& field, bool enable);
 
 // A property page whose controls each edit one field of the settings record,
 // as its table says. Made, it copies the values; Store writes back only the
@@ -57,6 +64,7 @@ private:
     struct BOUND_CONTROL {
         PAGE_CONTROL control;
         int value = 0;
+        double number = 0;
         std::vector<QRadioButton*> buttons;
         QWidget* widget = nullptr;
     };
