@@ -2,13 +2,13 @@
 
 #include "../app_ui/user_input.hpp"
 #include "foundation/files/file_services.hpp"
-#include "foundation/ui/property_sheet.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "platform/recording/recording_platform.hpp"
 #include "recorded_statements.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,7 +21,7 @@
 
 namespace kv {
 
-// An option sheet over a test's own settings record, driven as the user
+// An option sheet or dialog over a test's own settings record, driven as the user
 // drives it: clicks and keys go to its window through QTest.
 class SheetTest : public ::testing::Test {
 protected:
@@ -84,7 +84,7 @@ protected:
     kv::platform::RecordingPlatform platform;
     CAM_SETTINGS record;
     RecordedMacroStatements statements;
-    std::unique_ptr<CPropertySheet> sheet;
+    std::unique_ptr<QDialog> sheet;
 };
 
 } // namespace kv

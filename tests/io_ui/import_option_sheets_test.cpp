@@ -1,6 +1,7 @@
 #include "io/import/import_format.hpp"
 #include "io/ui/drill_import_sheet.hpp"
 #include "io/ui/hpgl_import_sheet.hpp"
+#include "io/ui/settings_dialog.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "sheet_driver.hpp"
@@ -50,7 +51,9 @@ protected:
             SCOPED_TRACE(c.control);
             record = CAM_SETTINGS();
             Open<Sheet>();
-            ShowTab(c.tab);
+            if (c.tab > 0) {
+                ShowTab(c.tab);
+            }
             if (c.typed != nullptr) {
                 TypeInto(c.control, c.typed);
             } else if (std::string(c.control).ends_with("Digits")) {
@@ -178,6 +181,34 @@ TEST_F(ImportSheetsTest, HpglOptionsChangeOnlyTheirBitsAndRecordOnOk) {
         {0, "autoSelectText", nullptr, Bits(flags, 0x08, false)},
         {0, "ignoreFills", nullptr, Bits(flags, 0x20, true)},
     });
+}
+
+TEST_F(ImportSheetsTest, BitmapAndGdsDialogsStoreTheirFieldsOnOkOnly) {
+    Open<CImportBitmapOptions>();
+    Toggle("copperPixels0");
+    Press(QDialogButtonBox::Cancel);
+    Open<CImportGDSOptions>();
+    Press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(record == CAM_SETTINGS());
+
+    RunControlTable<CImportBitmapOptions>({
+        {0, "copperPixels0", nullptr, Bits(0x22C, 0x01, true)},
+        {0, "whiteStartsAt", "0", [](CAM_SETTINGS& s) { s.SetF64(0x238, 0); }},
+        {0, "whiteStartsAt", "100", [](CAM_SETTINGS& s) { s.SetF64(0x238, 100); }},
+    });
+    RunControlTable<CImportGDSOptions>({
+        {0, "groupPolygons", nullptr, Byte(0x988, 0)},
+        {0, "preserveLayers", nullptr, Byte(0x989, 1)},
+    });
+
+    record = CAM_SETTINGS();
+    Open<CImportBitmapOptions>();
+    TypeInto("whiteStartsAt", "100.5");
+    Press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(platform.BoxTexts().back(), "Please enter a number between 0 and 100.");
+    Press(QDialogButtonBox::Cancel);
+    EXPECT_TRUE(record == CAM_SETTINGS());
 }
 
 } // namespace
