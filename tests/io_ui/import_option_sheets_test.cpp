@@ -1,11 +1,14 @@
+#include "io/import/import_context.hpp"
 #include "io/import/import_format.hpp"
 #include "io/ui/drill_import_sheet.hpp"
 #include "io/ui/hpgl_import_sheet.hpp"
+#include "io/ui/netlist_import_options.hpp"
 #include "io/ui/settings_dialog.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "sheet_driver.hpp"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QRadioButton>
@@ -209,6 +212,28 @@ TEST_F(ImportSheetsTest, BitmapAndGdsDialogsStoreTheirFieldsOnOkOnly) {
     EXPECT_EQ(platform.BoxTexts().back(), "Please enter a number between 0 and 100.");
     Press(QDialogButtonBox::Cancel);
     EXPECT_TRUE(record == CAM_SETTINGS());
+}
+
+TEST_F(ImportSheetsTest, NetlistOptionsStoreTheFirstLayerAndTheirTwoFlagsOnOk) {
+    IMPORT_CONTEXT import;
+    import.layersStartAt = 3;
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        sheet = std::make_unique<CImportNetlistOptions>(record, import);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        EXPECT_TRUE(Control<QComboBox>("layersStartAt").currentText().startsWith("  3) ("));
+        EXPECT_TRUE(Control<QCheckBox>("addFeature").isChecked());
+        // Down steps the editable list; Return would press OK.
+        ClickOn(Control<QComboBox>("layersStartAt"));
+        PressKey(Qt::Key_Down);
+        Toggle("addFeature");
+        Toggle("renameNoConnect");
+        Press(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(import.layersStartAt, ok ? 4 : 3);
+        EXPECT_EQ(record.U8(0x1A3), ok ? 0x02 : 0x01);
+    }
 }
 
 } // namespace
