@@ -8,8 +8,7 @@
 #include "job/settings/settings_fields.hpp"
 
 #include <QComboBox>
-#include <QGroupBox>
-#include <QVBoxLayout>
+#include <QLayout>
 
 namespace kv {
 
@@ -20,10 +19,9 @@ enum DrillFormatControl : std::size_t { kDrillLeftDigits, kDrillRightDigits };
 std::vector<PAGE_CONTROL> DrillFormatControls(bool languageShown) {
     using enum PageControlKind;
     const std::size_t format = settings::kDrillImportFormat.offset;
-    const std::vector<const char*> digits = {"0", "1", "2", "3", "4", "5", "6"};
     std::vector<PAGE_CONTROL> controls = {
-        {kCombo, "leftDigits", "&Left of decimal:", digits, format + 3},
-        {kCombo, "rightDigits", "&Right of decimal:", digits, format + 4},
+        {kCombo, "leftDigits", "&Left of decimal:", DigitChoices(), format + 3},
+        {kCombo, "rightDigits", "&Right of decimal:", DigitChoices(), format + 4},
         {kRadio,
          "coordinates",
          "Position Coordinates",
@@ -54,17 +52,12 @@ NC_NUMBER_BYTES ImportFormatBytes(CAM_SETTINGS& settings) {
 CDrillFormat::CDrillFormat(CAM_SETTINGS& settings, bool languageShown, QWidget* parent)
     : CSettingsPage("Data Format", settings, DrillFormatControls(languageShown), parent),
       languageShown_(languageShown), zeroMode_(GetNCZeroMode(ImportFormatBytes(settings))) {
-    auto* group = new QGroupBox(QStringLiteral("Zeros"));
-    auto* groupLayout = new QVBoxLayout(group);
     const char* texts[] = {"Omit &trailing zeros", "Omit leading &zeros", "All &digits present",
                            "Explicit de&cimal point"};
-    for (std::size_t i = 0; i < zeros_.size(); ++i) {
-        zeros_[i] = new QRadioButton(QString::fromUtf8(texts[i]));
-        zeros_[i]->setObjectName(QStringLiteral("zeros") + QString::number(i));
-        groupLayout->addWidget(zeros_[i]);
-        connect(zeros_[i], &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
+    layout()->addWidget(MakeRadioGroup("Zeros", "zeros", texts, zeros_));
+    for (QRadioButton* button : zeros_) {
+        connect(button, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
     }
-    layout()->addWidget(group);
 }
 
 void CDrillFormat::DoDataExchange(DialogExchange& exchange) {

@@ -20,15 +20,13 @@ enum GerberFormatControl : std::size_t {
     kArcs,
 };
 
-const std::vector<const char*> kDigitTexts = {"0", "1", "2", "3", "4", "5", "6"};
-
 std::vector<PAGE_CONTROL> GerberFormatControls(bool exportMode) {
     const std::size_t mode =
         exportMode ? settings::kGerberExportFormat.offset : settings::kGerberImportMode.offset;
     using enum PageControlKind;
     return {
-        {kCombo, "leftDigits", "&Left of decimal:", kDigitTexts, mode + 1},
-        {kCombo, "rightDigits", "&Right of decimal:", kDigitTexts, mode + 2},
+        {kCombo, "leftDigits", "&Left of decimal:", DigitChoices(), mode + 1},
+        {kCombo, "rightDigits", "&Right of decimal:", DigitChoices(), mode + 2},
         {kRadio, "omitZeros", "Omit Zeros", {"&Trailing", "Leadin&g"}, mode, 0x01},
         {kRadio, "coordinates", "Position Coordinates", {"&Incremental", "&Absolute"}, mode, 0x02},
         {kRadio, "units", "Units", {"Englis&h", "&Metric"}, mode, 0x04},

@@ -48,10 +48,12 @@ std::vector<PAGE_CONTROL> GdsControls() {
 
 CSettingsDialog::CSettingsDialog(const char* title, CAM_SETTINGS& settings,
                                  std::vector<PAGE_CONTROL> controls, QWidget* parent)
-    : QDialog(parent) {
+    : CSettingsDialog(title, new CSettingsPage(title, settings, std::move(controls)), parent) {}
+
+CSettingsDialog::CSettingsDialog(const char* title, CSettingsPage* page, QWidget* parent)
+    : QDialog(parent), page_(page) {
     setWindowTitle(QString::fromUtf8(title));
     auto* layout = new QVBoxLayout(this);
-    page_ = new CSettingsPage(title, settings, std::move(controls));
     layout->addWidget(page_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);
@@ -62,7 +64,7 @@ CSettingsDialog::CSettingsDialog(const char* title, CAM_SETTINGS& settings,
 
 void CSettingsDialog::accept() {
     if (page_->ReadControls()) {
-        page_->Store();
+        page_->OnOK();
         QDialog::accept();
     }
 }

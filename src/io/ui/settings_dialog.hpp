@@ -7,11 +7,13 @@
 namespace kv {
 
 // A dialog of one settings page without tabs: OK reads and checks its
-// controls and stores, Cancel stores nothing.
+// controls and has the page store (OnOK), Cancel stores nothing.
 class CSettingsDialog : public QDialog {
 public:
     CSettingsDialog(const char* title, CAM_SETTINGS& settings, std::vector<PAGE_CONTROL> controls,
                     QWidget* parent = nullptr);
+    // The dialog owns the page.
+    CSettingsDialog(const char* title, CSettingsPage* page, QWidget* parent = nullptr);
 
     CSettingsPage& Page() { return *page_; }
     void accept() override;

@@ -29,6 +29,22 @@ QString ButtonName(const char* name, std::size_t index) {
 
 } // namespace
 
+QGroupBox* MakeRadioGroup(const char* title, const char* name, std::span<const char* const> texts,
+                          std::span<QRadioButton*> buttons) {
+    auto* group = new QGroupBox(Text(title));
+    auto* groupLayout = new QVBoxLayout(group);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        buttons[i] = new QRadioButton(Text(texts[i]));
+        buttons[i]->setObjectName(ButtonName(name, i));
+        groupLayout->addWidget(buttons[i]);
+    }
+    return group;
+}
+
+std::vector<const char*> DigitChoices() {
+    return {"0", "1", "2", "3", "4", "5", "6"};
+}
+
 void EnableLabelledField(QWidget& field, bool enable) {
     field.setEnabled(enable);
     if (auto* label = field.parentWidget()->findChild<QLabel*>(field.objectName() + "Label")) {
@@ -47,16 +63,9 @@ CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
         bound.number = c.kind == PageControlKind::kNumberEdit ? settings_.F64(c.offset) : 0;
         switch (c.kind) {
         case PageControlKind::kRadio: {
-            auto* group = new QGroupBox(Text(c.title));
-            auto* groupLayout = new QVBoxLayout(group);
-            for (std::size_t i = 0; i < c.texts.size(); ++i) {
-                auto* button = new QRadioButton(Text(c.texts[i]));
-                button->setObjectName(ButtonName(c.name, i));
-                groupLayout->addWidget(button);
-                bound.buttons.push_back(button);
-            }
-            bound.widget = group;
-            layout->addWidget(group);
+            bound.buttons.resize(c.texts.size());
+            bound.widget = MakeRadioGroup(c.title, c.name, c.texts, bound.buttons);
+            layout->addWidget(bound.widget);
             break;
         }
         case PageControlKind::kCheck: {

@@ -4,9 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class QComboBox;
+class QGroupBox;
 class QRadioButton;
 
 namespace kv {
@@ -36,6 +38,14 @@ struct PAGE_CONTROL {
     double low = 0;
     double high = 0;
 };
+
+// A titled group of radio buttons, one per text, named name0, name1, ...;
+// the buttons go to `buttons`, which has one place per text.
+QGroupBox* MakeRadioGroup(const char* title, const char* name, std::span<const char* const> texts,
+                          std::span<QRadioButton*> buttons);
+
+// The entries "0" to "6" of a digit-count drop-down.
+std::vector<const char*> DigitChoices();
 
 // Enables or disables a drop-down or edit together with its label.
 void EnableLabelledField(QWidget& field, bool enable);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "foundation/ui/dialog_exchange.hpp"
+#include "io/ui/settings_dialog.hpp"
+
+#include <QRadioButton>
+#include <array>
+#include <cstdint>
+
+namespace kv {
+
+// The export's run-time choice that the HPGL dialog edits (the cutter export
+// reads it): 0 no pads, 1 pads as pen down, 2 pads as circles.
+struct HPGL_EXPORT_CHOICES {
+    std::int8_t padMode = 0;
+};
+
+// "HPGL Export Options": how the cutter export draws pads; stored on OK.
+class CDlgHPGLExportOptions : public ExchangeDialog {
+public:
+    explicit CDlgHPGLExportOptions(HPGL_EXPORT_CHOICES& choices, QWidget* parent = nullptr);
+
+    void accept() override;
+
+protected:
+    void DoDataExchange(DialogExchange& exchange) override;
+
+private:
+    HPGL_EXPORT_CHOICES& choices_;
+    int padMode_;
+    std::array<QRadioButton*, 3> pads_{};
+};
+
+// "DPF Export Options": units (0x229: 0 inch, 1 mil, 3 mm; 2 and above show
+// as mm) and the two flags of 0x22A.
+class CDlgDPFExportOptions : public CSettingsDialog {
+public:
+    explicit CDlgDPFExportOptions(CAM_SETTINGS& settings, QWidget* parent = nullptr);
+};
+
+// "DXF Export Options": polygons, pads at trace ends, round pads and chained
+// traces.
+class CDlgDXFExportOptions : public CSettingsDialog {
+public:
+    explicit CDlgDXFExportOptions(CAM_SETTINGS& settings, QWidget* parent = nullptr);
+};
+
+} // namespace kv

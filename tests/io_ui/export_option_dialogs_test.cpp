@@ -1,0 +1,89 @@
+#include "io/ui/export_option_dialogs.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "sheet_driver.hpp"
+
+#include <QDialogButtonBox>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+class ExportDialogsTest : public SheetTest {
+protected:
+    template <typename Dialog>
+    void OpenDialog() {
+        sheet = std::make_unique<Dialog>(record);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+    }
+};
+
+TEST_F(ExportDialogsTest, DpfAndDxfOnFactorySettingsStoreNothingNew) {
+    OpenDialog<CDlgDPFExportOptions>();
+    EXPECT_TRUE(Control<QRadioButton>("units0").isChecked());
+    Press(QDialogButtonBox::Ok);
+    OpenDialog<CDlgDXFExportOptions>();
+    Press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(record == CAM_SETTINGS()) << DifferingBytes(record, CAM_SETTINGS());
+}
+
+TEST_F(ExportDialogsTest, EachDpfAndDxfControlChangesExactlyItsByteOrBit) {
+    const struct {
+        bool dpf;
+        const char* control;
+        std::size_t at;
+        std::uint8_t value;
+    } cases[] = {
+        {true, "units1", 0x229, 1},         {true, "units2", 0x229, 3},
+        {true, "netlistInfo", 0x22A, 0x03}, {true, "forceDpf", 0x22A, 0x00},
+        {false, "allAsPolygons", 0x5D7, 1}, {false, "polygonsAs1", 0x5D8, 1},
+        {false, "padsAtEnds", 0x5E3, 1},    {false, "roundPadsAsCircle", 0x681, 1},
+        {false, "chainedTraces", 0x682, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        record = CAM_SETTINGS();
+        if (c.dpf) {
+            OpenDialog<CDlgDPFExportOptions>();
+        } else {
+            OpenDialog<CDlgDXFExportOptions>();
+        }
+        Toggle(c.control);
+        Press(QDialogButtonBox::Ok);
+        CAM_SETTINGS expected;
+        expected.SetU8(c.at, c.value);
+        EXPECT_TRUE(record == expected) << DifferingBytes(record, expected);
+    }
+}
+
+TEST_F(ExportDialogsTest, AStoredDpfUnitOfTwoShowsMillimetresAndStoresThree) {
+    record.SetU8(0x229, 2);
+    OpenDialog<CDlgDPFExportOptions>();
+    EXPECT_TRUE(Control<QRadioButton>("units2").isChecked());
+    Press(QDialogButtonBox::Ok);
+    EXPECT_EQ(record.U8(0x229), 3);
+    record.SetU8(0x229, 2);
+    OpenDialog<CDlgDPFExportOptions>();
+    Press(QDialogButtonBox::Cancel);
+    EXPECT_EQ(record.U8(0x229), 2);
+}
+
+TEST_F(ExportDialogsTest, TheCutterPadModeChangesOnOkOnly) {
+    HPGL_EXPORT_CHOICES choices;
+    for (const bool ok : {false, true}) {
+        sheet = std::make_unique<CDlgHPGLExportOptions>(choices);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        EXPECT_TRUE(Control<QRadioButton>("pads0").isChecked());
+        Toggle("pads2");
+        Press(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        EXPECT_EQ(choices.padMode, ok ? 2 : 0);
+    }
+}
+
+} // namespace
+
+} // namespace kv
