@@ -4,21 +4,13 @@
 #include "job/settings/settings_fields.hpp"
 
 #include <QComboBox>
-#include <QGroupBox>
 #include <QRadioButton>
 
 namespace kv {
 
 namespace {
 
-enum GerberFormatControl : std::size_t {
-    kLeftDigits,
-    kRightDigits,
-    kOmitZeros,
-    kCoordinates,
-    kUnits,
-    kArcs,
-};
+enum GerberFormatControl : std::size_t { kLeftDigits, kRightDigits, kOmitZeros };
 
 std::vector<PAGE_CONTROL> GerberFormatControls(bool exportMode) {
     const std::size_t mode =
@@ -57,16 +49,6 @@ void CGerberFormat::UpdateEnabling() {
     const bool trailing = RadioGroup(kOmitZeros)[0]->isChecked();
     EnableLabelledField(*Combo(kLeftDigits), trailing);
     EnableLabelledField(*Combo(kRightDigits), !trailing);
-}
-
-void CGerberFormat::LockForX2(bool locked) {
-    EnableLabelledField(*Combo(kLeftDigits), !locked);
-    EnableLabelledField(*Combo(kRightDigits), !locked);
-    for (const std::size_t group : {kOmitZeros, kCoordinates, kUnits, kArcs}) {
-        for (QRadioButton* button : RadioGroup(group)) {
-            button->setEnabled(!locked);
-        }
-    }
 }
 
 } // namespace kv

@@ -14,9 +14,6 @@ public:
 
     // Records the format statement of the page's mode.
     void RecordFormat() const;
-    // The export sheet's X2 choice fixes the format: digits and radio buttons
-    // are disabled while it holds.
-    void LockForX2(bool locked);
 
 protected:
     void UpdateEnabling() override;
