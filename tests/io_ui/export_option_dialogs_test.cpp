@@ -1,8 +1,10 @@
+#include "foundation/numbers/units.hpp"
 #include "io/ui/export_option_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "sheet_driver.hpp"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <string>
@@ -82,6 +84,58 @@ TEST_F(ExportDialogsTest, TheCutterPadModeChangesOnOkOnly) {
         Press(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         EXPECT_EQ(choices.padMode, ok ? 2 : 0);
     }
+}
+
+TEST_F(ExportDialogsTest, OdbAndGdsLengthsAreCheckedAndStoredOnlyWhenTyped) {
+    OpenDialog<SarveticOptionsDlg>();
+    EXPECT_EQ(Control<QLineEdit>("panelWidth").text(), "20");
+    Press(QDialogButtonBox::Ok);
+    OpenDialog<CGDSExportOptions>();
+    Press(QDialogButtonBox::Ok);
+    EXPECT_TRUE(record == CAM_SETTINGS()) << DifferingBytes(record, CAM_SETTINGS());
+
+    const struct {
+        bool odb;
+        const char* edit;
+        const char* typed;
+        const char* refusal;
+        std::size_t at;
+        DIM_UNITS stored;
+    } cases[] = {
+        {true, "panelWidth", "12.5 mm", nullptr, 0x850, DIM_UNITS(12.5, kUnitsMm)},
+        {true, "panelHeight", "0", nullptr, 0x860, DIM_UNITS(0, kUnitsInch)},
+        {false, "sagitta", "0.5 mil", nullptr, 0x9BC, DIM_UNITS(0.5, kUnitsMil)},
+        {false, "sagitta", "0", "0 is not a valid length.\nEnter a value larger than 0", 0, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        record = CAM_SETTINGS();
+        if (c.odb) {
+            OpenDialog<SarveticOptionsDlg>();
+        } else {
+            OpenDialog<CGDSExportOptions>();
+        }
+        TypeInto(c.edit, c.typed);
+        Press(QDialogButtonBox::Ok);
+        CAM_SETTINGS expected;
+        if (c.refusal != nullptr) {
+            EXPECT_TRUE(sheet->isVisible());
+            ASSERT_FALSE(platform.BoxTexts().empty());
+            EXPECT_EQ(platform.BoxTexts().back().rfind(c.refusal, 0), 0u)
+                << platform.BoxTexts().back();
+            Press(QDialogButtonBox::Cancel);
+        } else {
+            expected.Set(SETTINGS_FIELD<DIM_UNITS>{c.at}, c.stored);
+        }
+        EXPECT_TRUE(record == expected) << DifferingBytes(record, expected);
+    }
+    record = CAM_SETTINGS();
+    OpenDialog<SarveticOptionsDlg>();
+    Toggle("nPadsAs1");
+    Press(QDialogButtonBox::Ok);
+    CAM_SETTINGS expected;
+    expected.SetU8(0xB1C, 0);
+    EXPECT_TRUE(record == expected) << DifferingBytes(record, expected);
 }
 
 } // namespace

@@ -69,6 +69,26 @@ std::vector<PAGE_CONTROL> DxfControls() {
     };
 }
 
+constexpr std::size_t kOdbPanelWidth = 0x850;
+constexpr std::size_t kOdbPanelHeight = 0x860;
+// 1 N pads as holes, 0 as round pads.
+constexpr std::size_t kOdbNPadsAsHoles = 0xB1C;
+constexpr std::size_t kGdsSagitta = 0x9BC;
+
+std::vector<PAGE_CONTROL> OdbControls() {
+    return {
+        {kDimensionEdit, "panelWidth", "\"panel_size\" attribute: &Width:", {}, kOdbPanelWidth},
+        {kDimensionEdit, "panelHeight", "&Height:", {}, kOdbPanelHeight},
+        {kRadio, "nPadsAs", "Export N pads as", {"ho&le", "&round"}, kOdbNPadsAsHoles, 0x01, 0},
+    };
+}
+
+std::vector<PAGE_CONTROL> GdsExportControls() {
+    return {
+        {kLengthEdit, "sagitta", "Arc to Chords Conversion: &Sagitta:", {}, kGdsSagitta},
+    };
+}
+
 } // namespace
 
 CDlgHPGLExportOptions::CDlgHPGLExportOptions(HPGL_EXPORT_CHOICES& choices, QWidget* parent)
@@ -105,5 +125,11 @@ CDlgDXFExportOptions::CDlgDXFExportOptions(CAM_SETTINGS& settings, QWidget* pare
     : CSettingsDialog("DXF Export Options", settings, DxfControls(), parent) {
     Page().layout()->addWidget(new QLabel(QStringLiteral("(for rounded ends)")));
 }
+
+SarveticOptionsDlg::SarveticOptionsDlg(CAM_SETTINGS& settings, QWidget* parent)
+    : CSettingsDialog("Export ODB++ Options", settings, OdbControls(), parent) {}
+
+CGDSExportOptions::CGDSExportOptions(CAM_SETTINGS& settings, QWidget* parent)
+    : CSettingsDialog("Export GDS-TXT Options", settings, GdsExportControls(), parent) {}
 
 } // namespace kv

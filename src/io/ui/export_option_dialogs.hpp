@@ -45,4 +45,18 @@ public:
     explicit CDlgDXFExportOptions(CAM_SETTINGS& settings, QWidget* parent = nullptr);
 };
 
+// "Export ODB++ Options": the "panel_size" attribute's width and height
+// (dimensions) and whether N pads are exported as holes or round pads.
+class SarveticOptionsDlg : public CSettingsDialog {
+public:
+    explicit SarveticOptionsDlg(CAM_SETTINGS& settings, QWidget* parent = nullptr);
+};
+
+// "Export GDS-TXT Options": the sagitta of the arc-to-chord conversion, a
+// length above 0.
+class CGDSExportOptions : public CSettingsDialog {
+public:
+    explicit CGDSExportOptions(CAM_SETTINGS& settings, QWidget* parent = nullptr);
+};
+
 } // namespace kv

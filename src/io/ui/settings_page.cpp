@@ -1,5 +1,6 @@
 #include "io/ui/settings_page.hpp"
 
+#include "foundation/numbers/unit_values.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -25,6 +26,10 @@ QString Text(const char* text) {
 
 QString ButtonName(const char* name, std::size_t index) {
     return Text(name) + QString::number(index);
+}
+
+bool IsDimEdit(PageControlKind kind) {
+    return kind == PageControlKind::kDimensionEdit || kind == PageControlKind::kLengthEdit;
 }
 
 } // namespace
@@ -57,10 +62,14 @@ CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
     : CPropertyPage(title, parent), settings_(settings) {
     auto* layout = new QVBoxLayout(this);
     for (PAGE_CONTROL& control : controls) {
-        BOUND_CONTROL bound{std::move(control), 0, 0, {}, nullptr};
+        BOUND_CONTROL bound{std::move(control), 0, 0, {}, {}, {}, nullptr};
         const PAGE_CONTROL& c = bound.control;
         bound.value = ValueOf(c);
         bound.number = c.kind == PageControlKind::kNumberEdit ? settings_.F64(c.offset) : 0;
+        if (IsDimEdit(c.kind)) {
+            bound.shown = settings_.Get(SETTINGS_FIELD<DIM_UNITS>{c.offset}).Format();
+            bound.typed = bound.shown;
+        }
         switch (c.kind) {
         case PageControlKind::kRadio: {
             bound.buttons.resize(c.texts.size());
@@ -77,7 +86,9 @@ CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
         }
         case PageControlKind::kCombo:
         case PageControlKind::kIntEdit:
-        case PageControlKind::kNumberEdit: {
+        case PageControlKind::kNumberEdit:
+        case PageControlKind::kDimensionEdit:
+        case PageControlKind::kLengthEdit: {
             auto* row = new QHBoxLayout;
             auto* label = new QLabel(Text(c.title));
             label->setObjectName(Text(c.name) + QStringLiteral("Label"));
@@ -142,6 +153,11 @@ void CSettingsPage::Store() {
     for (const BOUND_CONTROL& bound : controls_) {
         if (bound.control.kind == PageControlKind::kNumberEdit) {
             settings_.SetF64(bound.control.offset, bound.number);
+        } else if (IsDimEdit(bound.control.kind)) {
+            if (bound.typed != bound.shown) {
+                settings_.Set(SETTINGS_FIELD<DIM_UNITS>{bound.control.offset},
+                              DIM_UNITS(bound.typed));
+            }
         } else {
             StoreValue(bound.control, bound.value);
         }
@@ -185,6 +201,23 @@ void CSettingsPage::DoDataExchange(DialogExchange& exchange) {
             DDX_NumberInRange(exchange, *static_cast<QLineEdit*>(bound.widget), bound.number,
                               bound.control.low, bound.control.high);
             break;
+        case PageControlKind::kDimensionEdit:
+        case PageControlKind::kLengthEdit: {
+            auto& edit = *static_cast<QLineEdit*>(bound.widget);
+            if (!exchange.Saving()) {
+                edit.setText(QString::fromStdString(bound.typed));
+                break;
+            }
+            const std::string text = edit.text().toStdString();
+            exchange.Prepare(&edit);
+            if (bound.control.kind == PageControlKind::kDimensionEdit) {
+                DDV_Dimension(exchange, text);
+            } else {
+                DDV_Length(exchange, text);
+            }
+            bound.typed = text;
+            break;
+        }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -16,8 +17,18 @@ namespace kv {
 class CAM_SETTINGS;
 
 // An int edit stores a 32-bit integer, a number edit a double; both refuse
-// values outside low..high.
-enum class PageControlKind : std::uint8_t { kRadio, kCheck, kCombo, kIntEdit, kNumberEdit };
+// values outside low..high. A dimension edit (0 allowed) and a length edit
+// (above 0) hold a DIM_UNITS record shown with its unit when not the current
+// one; an untouched text leaves the record as it was.
+enum class PageControlKind : std::uint8_t {
+    kRadio,
+    kCheck,
+    kCombo,
+    kIntEdit,
+    kNumberEdit,
+    kDimensionEdit,
+    kLengthEdit,
+};
 
 // One control of a settings page and the field it edits. With a mask the
 // control owns those bits of the byte: set while the radio index equals
@@ -75,6 +86,9 @@ private:
         PAGE_CONTROL control;
         int value = 0;
         double number = 0;
+        // A dimension or length edit's text as filled, then as typed.
+        std::string shown;
+        std::string typed;
         std::vector<QRadioButton*> buttons;
         QWidget* widget = nullptr;
     };
