@@ -8,6 +8,7 @@
 #include "job/settings/settings_fields.hpp"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLayout>
 
 namespace kv {

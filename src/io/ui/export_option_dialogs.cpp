@@ -4,6 +4,7 @@
 #include "job/settings/cam_settings.hpp"
 
 #include <QDialogButtonBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
