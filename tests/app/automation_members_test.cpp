@@ -10,6 +10,8 @@
 #include "document_fixture.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
+#include "io/drive/export_options.hpp"
+#include "recorded_statements.hpp"
 #include "script/automation/script_server_members.hpp"
 #include "script/basic/basic_interpreter.hpp"
 #include "script/basic/basic_parser.hpp"
@@ -36,6 +38,7 @@ protected:
         BindDocumentMembers(table_);
         BindApplicationMembers(table_);
         BindExportMember(table_);
+        BindExportOptionMembers(table_);
         BindLayersListMembers(table_);
         std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11R,0.0750X0.0500*%\nD11*\n"
                                   "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
@@ -130,13 +133,49 @@ TEST_F(AutomationMembersTest, ExportWritesTheListedLayers) {
     const struct {
         const char* type;
         const char* printed;
-    } others[] = {{"Drill", "False\n142\n"}, {"DXF", "False\n142\n"}, {"Z", "False\n0\n"}};
+    } others[] = {{"Drill", "True\n0\n"}, {"DXF", "False\n142\n"}, {"Z", "False\n0\n"}};
     for (const auto& c : others) {
         EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.Export(\"") + root +
                       "/other\", \"" + c.type + "\", \"3\")\nDebug.Print CAM.LastErrorNumber\n"),
                   c.printed)
             << c.type;
     }
+}
+
+// The option properties read and write their settings or run-time choices;
+// a write records its statement, a refused one answers error 136.
+TEST_F(AutomationMembersTest, ExportOptionPropertiesReadAndWriteTheirValues) {
+    RecordedMacroStatements statements;
+    FileServices* const previous = &FileService();
+    SetFileServices(&statements);
+    EXPECT_EQ(Run("Debug.Print CAM.DrillImportOptions\n"
+                  "CAM.DrillImportOptions = \"M00=t, IgnoreG92=yes\"\n"
+                  "Debug.Print CAM.DrillImportOptions\n"
+                  "Debug.Print CAM.OriginAtZero\n"
+                  "CAM.OriginAtZero = False\n"
+                  "Debug.Print CAM.OriginAtZero\n"
+                  "CAM.GerberOutputFlash = 2\n"
+                  "CAM.LastErrorNumber = 0\n"
+                  "CAM.GerberOutputFlash = 4\n"
+                  "Debug.Print CAM.GerberOutputFlash & \" \" & CAM.LastErrorNumber\n"
+                  "CAM.LastErrorNumber = 0\n"
+                  "CAM.DrillExportFormat = \"Left=7\"\n"
+                  "Debug.Print CAM.LastErrorNumber\n"
+                  "CAM.ImportDXFOverrideUnits = True\n"
+                  "Debug.Print CAM.ImportDXFOverrideUnits\n"
+                  "Debug.Print CAM.ExportGDS_TXT(\"a.txt\", \"1\")\n"),
+              "IgnoreG92=False, BlockDelete=Follow, M00=End, Format2=True\n"
+              "IgnoreG92=True, BlockDelete=Follow, M00=Tool, Format2=True\n"
+              "True\nFalse\n2 136\n136\nTrue\nFalse\n");
+    std::vector<MacroStatementCode> codes;
+    for (const auto& statement : statements.statements) {
+        codes.push_back(statement.code);
+    }
+    EXPECT_EQ(codes,
+              (std::vector<MacroStatementCode>{kMacroDrillImportOptions, kMacroOriginAtZero,
+                                               kMacroImportDxfOverrideUnits, kMacroExportGdsText}));
+    SetFileServices(previous);
+    ExportOptions() = EXPORT_OPTIONS{};
 }
 
 TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {

@@ -9,7 +9,7 @@
 #include "board/store/board_database.hpp"
 #include "gerber_fixture.hpp"
 #include "gerber_text_checks.hpp"
-#include "io/gerber/write/gerber_layer_export.hpp"
+#include "io/drive/export_driver.hpp"
 #include "io/recognise/file_guess.hpp"
 #include "job_dump.hpp"
 #include "job_dump_text.hpp"

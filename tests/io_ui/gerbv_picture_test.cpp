@@ -8,7 +8,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
-#include "io/gerber/write/gerber_layer_export.hpp"
+#include "io/drive/export_driver.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/open_file.hpp"

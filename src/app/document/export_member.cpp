@@ -7,8 +7,10 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"
-#include "io/gerber/write/gerber_layer_export.hpp"
-#include "io/gerber/write/gerber_writer.hpp"
+#include "io/drive/export_driver.hpp"
+#include "io/drive/export_kinds.hpp"
+#include "io/drive/export_options.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "script/automation/dispatch_table.hpp"
 
 #include <cctype>
@@ -23,13 +25,6 @@ namespace kv {
 
 namespace {
 
-// Export kinds past the Gerber dialects the writers have.
-enum ExportKind : int {
-    kExportDrill = 4,
-    kExportDpf = 6,
-    kExportDxf = 7,
-};
-
 char UpperLetter(std::string_view text, std::size_t i) {
     return i < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])))
                            : '\0';
@@ -37,46 +32,44 @@ char UpperLetter(std::string_view text, std::size_t i) {
 
 // The export kind of a script's file type by its first letter (the second
 // for "D..."); none for a type no export serves.
-std::optional<int> ParseExportType(std::string_view type) {
+std::optional<ExportKind> ParseExportType(std::string_view type) {
     switch (UpperLetter(type, 0)) {
     case 'B':
-        return kBasicGerber;
+        return kExportBasicGerber;
     case 'G':
-        return EqualNoCase(type, "GerberX2") ? kGerberExtendedV2 : kGerberExtended;
+        return EqualNoCase(type, "GerberX2") ? kExportGerberX2 : kExportGerberExtended;
     case 'D':
         return UpperLetter(type, 1) == 'P'   ? kExportDpf
                : UpperLetter(type, 1) == 'X' ? kExportDxf
-                                             : kExportDrill;
+                                             : kExportNC;
     case 'M':
-        return kMdaAutoplot;
+        return kExportMda;
     case 'H':
-        return kCutterCode;
+        return kExportCutter;
     default:
         return std::nullopt;
     }
 }
 
 bool ExportFiles(const std::string& fileName, std::string_view type, const std::string& layerList) {
-    const std::optional<int> kind = ParseExportType(type);
+    const std::optional<ExportKind> kind = ParseExportType(type);
     if (!kind) {
-        return false;
-    }
-    if (*kind > kMdaAutoplot) {
-        ReportError(kMemberNotAvailableError,
-                    "Export \"" + std::string(type) + "\" is not available yet");
         return false;
     }
     SET_OF_SMALL_INTS layers;
     ParseLayerList(layers, layerList.c_str());
     SetPickedLayers(layers);
-    FileService().RecordMacroStatementCode(kMacroExport, {fileName, *kind});
-    std::vector<int> numbers;
+    EXPORT_REQUEST request;
+    request.kind = *kind;
+    request.folder = GetCurrentFolder(false);
+    request.fileName = fileName;
+    request.quiet = true;
     for (int layer = 0; layers.Next(layer);) {
-        numbers.push_back(layer);
+        request.layers.push_back(layer);
     }
+    std::vector<std::string> written;
     try {
-        return ExportGerberLayerList(CurrentJob(), numbers, fileName,
-                                     static_cast<GerberDialect>(*kind));
+        return ExportLayers(CurrentJob(), CamSettings(), ExportOptions(), request, written);
     } catch (const std::exception&) {
         return false;
     }

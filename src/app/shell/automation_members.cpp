@@ -26,6 +26,7 @@ void BindAutomationMembers() {
     BindEditMembers(table);
     BindDocumentMembers(table);
     BindExportMember(table);
+    BindExportOptionMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);

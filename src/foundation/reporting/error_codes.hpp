@@ -54,6 +54,12 @@ enum ErrorCode : int {
     kErrJobCorrupt = 95,
     // "%s: Unknown file type".
     kErrUnknownFileKind = 97,
+    // "Same name but different output language for layer %d".
+    kErrOutputLanguageClash = 56,
+    // "Positive and negative layers cannot be merged in one file".
+    kErrPolarityMerge = 85,
+    // "Layer %d has no name.\nPlease enter the name in Setup/Layers".
+    kErrLayerWithoutName = 92,
     // "Invalid layer number: %d".
     kErrBadLayerNumber = 98,
     kErrJobTruncated = 100,
@@ -86,6 +92,8 @@ enum ErrorCode : int {
     kErrTooManyLayers = 149,
     kErrInvalidToolNumber = 157,
     kErrInvalidLayerNumber = 158,
+    // "MDA does not permit polarity switches in the same file\n...".
+    kErrMdaPolaritySwitch = 160,
     // "Cannot create bitmap (%d X %d, %x).\n...".
     kErrCannotCreateBitmap = 174,
     // "Could not load layer colors from:\n%s\n%s:\nLine %d: %s".
@@ -105,6 +113,8 @@ enum WarningCode : int {
     kWarnOpenOutlinePolygon = 2,
     kWarnCannotSaveSettings = 5,
     kWarnUnknownFileType = 6,
+    // "%ss are not visible and will not be output".
+    kWarnKindNotOutput = 11,
     kWarnDCodeChanged = 12,
     kWarnLayerHasData = 16,
     kWarnEnvironmentWithoutData = 18,
@@ -142,6 +152,9 @@ enum WarningCode : int {
     // "Job file %s is corrupted.\n%s\n".
     kWarnCorruptedDetail = 65,
     kWarnOverlappingHolesMerged = 70,
+    // "Different layers with the same name detected.\nThey will be output
+    // into the same file.".
+    kWarnSameLayerNames = 78,
     kWarnNonStandardGerberX = 87,
 };
 

@@ -1,22 +1,16 @@
 #include "io/nc/nc_layer_export.hpp"
 
-#include "board/job.hpp"
-#include "board/layers/layer_sets.hpp"
-#include "board/store/board_database.hpp"
-#include "board/tables/layer_descriptors.hpp"
+#include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/database_units.hpp"
-#include "foundation/numbers/numeric.hpp"
-#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
-#include "foundation/text/format.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/read/gerber_format.hpp"
-#include "io/gerber/write/gerber_writer.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 
-#include <algorithm>
-#include <set>
+#include <cstdint>
+#include <span>
+#include <string>
 
 namespace kv {
 
@@ -25,23 +19,6 @@ namespace {
 // Left digits of the database format; an explicit decimal point is not
 // limited by them.
 constexpr std::uint8_t kDatabaseLeftDigits = 4;
-
-bool WriteNCFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,
-                 const std::string& path, int layer) {
-    EXPORT_FILE file;
-    bool done = false;
-    RunGuarded([&] {
-        if (!file.OpenExportFile(run, path, settings.coding)) {
-            return;
-        }
-        SET_OF_SMALL_INTS layers;
-        layers.Set(layer, true);
-        if (WriteNCLayer(format, settings, file.Channel(), path, layers)) {
-            done = file.FinishExportFile();
-        }
-    });
-    return done;
-}
 
 } // namespace
 
@@ -75,31 +52,17 @@ NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings) {
     return out;
 }
 
-bool ExportNCLayers(Job& job, const std::string& folder, NC_FORMAT format,
-                    const NC_EXPORT_SETTINGS& settings, std::vector<std::string>& written) {
-    const CurrentJobScope jobScope(job);
-    const CWarningsScope warnings;
-    EXPORT_RUN run;
-    run.SetOverwriteConfirmed(true);
-    std::set<std::string> names;
-    bool allWritten = true;
-    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
-        if (!LayerHasData(layer) || !IsDrillOrRoutLayer(layer)) {
-            continue;
+bool WriteNCProgramFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,
+                        const std::string& path, const SET_OF_SMALL_INTS& layers) {
+    EXPORT_FILE file;
+    bool done = false;
+    RunGuarded([&] {
+        if (file.OpenExportFile(run, path, settings.coding) &&
+            WriteNCLayer(format, settings, file.Channel(), path, layers)) {
+            done = file.FinishExportFile();
         }
-        std::string name = SafeLayerFileName(LayerDesc(layer).name, layer);
-        if (!names.insert(name).second) {
-            name = FormatString("%s.%d", name, layer);
-            names.insert(name);
-        }
-        const std::string path = folder + "/" + name;
-        const bool done = WriteNCFile(format, settings, run, path, layer);
-        if (done) {
-            written.push_back(path);
-        }
-        allWritten = allWritten && done;
-    }
-    return allWritten;
+    });
+    return done;
 }
 
 } // namespace kv

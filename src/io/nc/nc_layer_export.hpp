@@ -4,12 +4,12 @@
 #include "io/nc/nc_writer.hpp"
 
 #include <string>
-#include <vector>
 
 namespace kv {
 
-class Job;
 class CAM_SETTINGS;
+class EXPORT_RUN;
+struct SET_OF_SMALL_INTS;
 
 // Excellon with the tool table and the unit line, an explicit decimal point,
 // in the database's own unit with as many decimals as it holds: nothing is
@@ -19,13 +19,10 @@ NC_FORMAT DatabaseNCFormat();
 NC_FORMAT NCFormatOfSettings(const CAM_SETTINGS& settings);
 NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings);
 
-// Each drill or rout layer of the job holding data as its own NC program in
-// the folder, through the output protocol, in one warnings scope. The file
-// name is the layer name's safe file-name part (the layer number added when
-// two layers share one). The paths written are appended in layer order;
-// false when a program was not written (its message shown, no partial file
-// left, an existing file kept as it was).
-bool ExportNCLayers(Job& job, const std::string& folder, NC_FORMAT format,
-                    const NC_EXPORT_SETTINGS& settings, std::vector<std::string>& written);
+// One NC program of the layers of the current job into path, through the
+// output protocol; false, leaving no partial file and an existing file as it
+// was, when it was not written (its message shown).
+bool WriteNCProgramFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,
+                        const std::string& path, const SET_OF_SMALL_INTS& layers);
 
 } // namespace kv

@@ -8,6 +8,7 @@
 #include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/step_repeat.hpp"
 #include "io/nc/export_paths.hpp"
+#include "io/nc/nc_export_settings.hpp"
 #include "io/nc/routing_path_walk.hpp"
 #include "io/text/character_codes.hpp"
 
@@ -31,14 +32,6 @@ enum NcFileKind : int {
     kNcFileExcellon = 6,
     kNcFileWessel = 7,
     kNcFileSiebMeyer = 8,
-};
-
-// What an NC export takes from the settings besides its NC format record.
-struct NC_EXPORT_SETTINGS {
-    CharacterCoding coding = kCodingAscii;
-    std::uint8_t routOptions = 0;
-    // The chord sagitta of converted arcs.
-    DIM_UNITS routSagitta{2.0, kUnitsMil};
 };
 
 // The warnings the NC writer asks.

@@ -65,6 +65,15 @@ inline constexpr std::uint8_t kThermalPrimitiveBit = 0x08;
 inline constexpr std::uint8_t kEnvironmentCommentsBit = 0x10;
 inline constexpr std::uint8_t kStepRepeatCodesBit = 0x20;
 inline constexpr std::uint8_t kTimeStampHeaderBit = 0x40;
+// More bits of the export options byte: negative layers followed by clear
+// polarity, the aperture size warnings.
+inline constexpr std::uint8_t kNegativePolarityBit = 0x01;
+inline constexpr std::uint8_t kWarnSmallApertureBit = 0x02;
+inline constexpr std::uint8_t kWarnLargeApertureBit = 0x80;
+// The second export options byte: bit 0 the layer name, bit 1 shapes as outline.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberExportOptions2{0x073};
+inline constexpr std::uint8_t kLayerNameBit = 0x01;
+inline constexpr std::uint8_t kShapesAsOutlineBit = 0x02;
 // The HPGL import's pen/scale setting (its text D code) and flags.
 inline constexpr SETTINGS_FIELD<std::int32_t> kHpglPenScale{0x0C0};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kHpglImportFlags{0x0C4};
@@ -178,6 +187,8 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kDataAfterM02{0x550};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMissingDAfterDCode{0x5C0};
 // "1 inch" by default: an optional scale and a unit name.
 inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
+// 1: the DXF import's units override the file's.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfOverrideUnits{0x5D6};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
 // The contour netlist's flag byte.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kNetExtractFlag{0x6AC};
@@ -197,6 +208,13 @@ inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength1{0x8C8};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength2{0x8D8};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kNetExtractLength3{0x8E8};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMapCShapesToN{0xB27};
+// The Gerber export's duplicate pads, its RS-274-D choice (0 is RS-274X) and
+// its X2 choice.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberDuplicatePads{0x5E0};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberRs274dChoice{0x5E2};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberX2Choice{0x6A4};
+// 1: drill and rout layers of a Gerber export go to NC programs.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDrillLayersAsNC{0xB24};
 
 } // namespace settings
 

@@ -5,13 +5,16 @@
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
-#include "io/gerber/write/gerber_layer_export.hpp"
+#include "io/drive/export_driver.hpp"
+#include "io/drive/export_options.hpp"
+#include "io/drive/zip_export.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/install_file_importers.hpp"
@@ -85,9 +88,11 @@ const char* const kUsage =
     "  --elements           also print one line per element\n"
     "  --export-gerber DIR  after the dump, each layer holding data as GERBER\n"
     "                       Extended into DIR, named by its layer name\n"
-    "  --x2                 with --export-gerber: GERBER Extended V2 (X2\n"
-    "                       attributes) and a Gerber job file named after the\n"
-    "                       job\n"
+    "  --export-zip FILE    after the dump, the files --export-gerber writes\n"
+    "                       into the one zip file FILE (ending in .zip)\n"
+    "  --x2                 with --export-gerber or --export-zip: GERBER\n"
+    "                       Extended V2 (X2 attributes) and a Gerber job file\n"
+    "                       named after the job\n"
     "  --export-nc DIR      after the dump, each drill or rout layer holding\n"
     "                       data as an NC program into DIR, named by its\n"
     "                       layer name: Excellon with tool table and unit line,\n"
@@ -138,7 +143,8 @@ const char* const kUsage =
     "  with --elements, sorted: element <kind, D-code, geometry, net,\n"
     "    properties, layer/level>\n"
     "  save-job <FILE> result <saved|failed>   (with --save-job)\n"
-    "  exported <FILE>   (per file written by --export-gerber or --export-nc)\n"
+    "  exported <FILE>   (per file written by --export-gerber, --export-zip or\n"
+    "                     --export-nc)\n"
     "  status <status text>\n"
     "  messages: then each error, warning and message met, in order, one per\n"
     "    line (line feeds shown as \\n), the working folder left out of paths\n"
@@ -160,6 +166,7 @@ struct OPTIONS {
     std::string loadJob;
     std::string saveJob;
     std::string exportFolder;
+    std::string exportZip;
     std::string ncFolder;
     // Changes to the database NC format, each when given.
     std::optional<std::uint8_t> ncDialect;
@@ -269,6 +276,23 @@ NC_EXPORT_SETTINGS ExportNCSettings(const OPTIONS& options) {
     return settings;
 }
 
+// --export-nc: each drill or rout layer holding data as its own NC program.
+bool ExportNCFolder(const OPTIONS& options, std::vector<std::string>& written) {
+    EXPORT_REQUEST request;
+    request.kind = kExportNC;
+    request.folder = options.ncFolder;
+    request.quiet = true;
+    request.overwrite = true;
+    request.ncFormat = ExportNCFormat(options);
+    request.ncSettings = ExportNCSettings(options);
+    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+        if (LayerHasData(layer) && IsDrillOrRoutLayer(layer)) {
+            request.layers.push_back(layer);
+        }
+    }
+    return ExportLayers(CurrentJob(), CamSettings(), ExportOptions(), request, written);
+}
+
 // -x and --x alike.
 std::string_view OptionName(std::string_view arg) {
     if (arg.size() > 1 && arg[0] == '-') {
@@ -325,6 +349,8 @@ std::optional<OPTIONS> ParseArguments(int argc, char** argv, bool& help) {
             options.saveJob = argv[++i];
         } else if (name == "export-gerber" && hasValue) {
             options.exportFolder = argv[++i];
+        } else if (name == "export-zip" && hasValue) {
+            options.exportZip = argv[++i];
         } else if (name == "export-xnc" && hasValue) {
             options.xncFolder = argv[++i];
         } else if (name == "settings" && hasValue) {
@@ -500,11 +526,18 @@ bool DumpFiles(const OPTIONS& options, const std::vector<std::string>& files, Me
             out += "exported " + Stable(path, folder) + "\n";
         }
     }
+    if (!options.exportZip.empty()) {
+        const bool zipped = ExportLayersToZip(
+            CurrentJob(), CamSettings(), ExportOptions(),
+            DatabaseGerberRequest(GetFolderPart(options.exportZip), options.x2), options.exportZip);
+        allImported = zipped && allImported;
+        if (zipped) {
+            out += "exported " + Stable(options.exportZip, folder) + "\n";
+        }
+    }
     if (!options.ncFolder.empty()) {
         std::vector<std::string> written;
-        allImported = ExportNCLayers(CurrentJob(), options.ncFolder, ExportNCFormat(options),
-                                     ExportNCSettings(options), written) &&
-                      allImported;
+        allImported = ExportNCFolder(options, written) && allImported;
         for (const std::string& path : written) {
             out += "exported " + Stable(path, folder) + "\n";
         }

@@ -1,0 +1,141 @@
+#include "app/document/export_member.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "foundation/containers/small_int_set.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "io/drive/export_options.hpp"
+#include "io/gerber/write/gerber_writer.hpp"
+#include "io/options/drill_format_text.hpp"
+#include "io/options/option_setting_texts.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "script/automation/dispatch_table.hpp"
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+namespace {
+
+using Arguments = std::span<const ScriptVariant>;
+
+// The items of the option texts are separated by commas.
+constexpr std::string_view kItemSeparator = ", ";
+
+// A keyword-text property over the settings record: a write that the setter
+// accepts is recorded with the text written.
+void BindTextProperty(DispatchTable& table, std::string_view name,
+                      std::string (*get)(const CAM_SETTINGS&),
+                      bool (*set)(CAM_SETTINGS&, std::string_view, std::string_view),
+                      std::function<void(const std::string&)> record) {
+    table.BindMember(
+        name, [get](ScriptObjectFields&, Arguments) { return ScriptVariant(get(CamSettings())); },
+        [set, record](ScriptObjectFields&, Arguments arguments) {
+            const std::string text = arguments.back().ToText();
+            if (set(CamSettings(), kItemSeparator, text)) {
+                record(text);
+            }
+            return ScriptVariant();
+        });
+}
+
+void Record(MacroStatementCode code, MacroArguments arguments) {
+    FileService().RecordMacroStatementCode(code, arguments);
+}
+
+void BindDrillFormats(DispatchTable& table) {
+    BindTextProperty(table, "DrillImportOptions", GetDrillImportOptionsText, SetDrillImportOptions,
+                     [](const std::string& text) { Record(kMacroDrillImportOptions, {text}); });
+    BindTextProperty(table, "DrillDataFormat", DrillDataFormatText, SetDrillDataFormat,
+                     [](const std::string& text) {
+                         Record(kMacroDrillFormat, {true, text});
+                     });
+    BindTextProperty(table, "DrillExportFormat", DrillExportFormatText, SetDrillExportFormat,
+                     [](const std::string& text) {
+                         Record(kMacroDrillFormat, {false, text});
+                     });
+    BindTextProperty(table, "ExportGBXOptions", GetExportGBXOptions, SetExportGBXOptions,
+                     [](const std::string& text) { Record(kMacroExportGbxOptions, {text}); });
+}
+
+void BindDxfImportUnits(DispatchTable& table) {
+    table.BindMember(
+        "ImportDXFUnits",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(GetImportDXFUnits(CamSettings()));
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            const std::string text = arguments.back().ToText();
+            Record(kMacroImportDxfUnits, {text});
+            SetImportDXFUnits(CamSettings(), text);
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "ImportDXFOverrideUnits",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(CamSettings().Get(settings::kDxfOverrideUnits) != 0);
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            const bool on = arguments.back().ToBool();
+            Record(kMacroImportDxfOverrideUnits, {on});
+            CamSettings().Set(settings::kDxfOverrideUnits, static_cast<std::uint8_t>(on ? 1 : 0));
+            return ScriptVariant();
+        });
+}
+
+void BindExportChoices(DispatchTable& table) {
+    table.BindMember(
+        "OriginAtZero",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(ExportOptions().origin == kOriginAbsolute);
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            const bool atZero = arguments.back().ToBool();
+            ExportOptions().origin = atZero ? kOriginAbsolute : kOriginCursor;
+            Record(kMacroOriginAtZero, {atZero});
+            return ScriptVariant();
+        });
+    table.BindMember(
+        "GerberOutputFlash",
+        [](ScriptObjectFields&, Arguments) {
+            return ScriptVariant(static_cast<std::int32_t>(ExportOptions().flashStyle));
+        },
+        [](ScriptObjectFields&, Arguments arguments) {
+            const ScriptVariant& value = arguments.back();
+            const std::int32_t style = value.ToLong();
+            if (style < kFlashD03 || style > kFlashD03Twice) {
+                ReportError(kErrScriptArguments, value.ToText());
+            } else {
+                ExportOptions().flashStyle = static_cast<GerberFlashStyle>(style);
+            }
+            return ScriptVariant();
+        });
+}
+
+// The GDS-TXT writer belongs to the exchange formats, which have not landed:
+// the call is recorded and refused.
+void BindGdsTextExport(DispatchTable& table) {
+    table.BindMember("ExportGDS_TXT", [](ScriptObjectFields&, Arguments arguments) {
+        SET_OF_SMALL_INTS layers;
+        ParseLayerList(layers, arguments[1].ToText().c_str());
+        Record(kMacroExportGdsText, {arguments[0].ToText(), MacroLayerSet{layers}});
+        ReportError(kErrMessageText, "Export in GDS-TXT format is not available yet");
+        return ScriptVariant(false);
+    });
+}
+
+} // namespace
+
+void BindExportOptionMembers(DispatchTable& table) {
+    BindDrillFormats(table);
+    BindDxfImportUnits(table);
+    BindExportChoices(table);
+    BindGdsTextExport(table);
+}
+
+} // namespace kv

@@ -1,0 +1,324 @@
+// The export driver on small layers of our own and on a real X2 board: which
+// layers go into which file under which name, the refusals, and the files
+// read back.
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "gerber_fixture.hpp"
+#include "io/drive/export_driver.hpp"
+#include "io/drive/export_gerber_format.hpp"
+#include "io/drive/export_options.hpp"
+#include "io/gerber/write/mda_writer.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "job_dump.hpp"
+#include "job_dump_text.hpp"
+#include "recorded_statements.hpp"
+#include "sample_skip.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+using kv::platform::BoxAnswer;
+
+constexpr const char* kFlashGerber = "%FSLAX26Y26*%\n%MOMM*%\n%ADD10C,0.5*%\nD10*\n"
+                                     "X1000000Y1000000D03*\nM02*\n";
+constexpr const char* kDrawGerber = "%FSLAX26Y26*%\n%MOMM*%\n%ADD11C,0.2*%\nD11*\n"
+                                    "X0Y0D02*\nX2000000Y0D01*\nM02*\n";
+constexpr const char* kExcellon = "M48\nMETRIC\nT1C0.800\n%\nT1\nX1.0Y2.0\nX3.0Y2.0\nM30\n";
+
+class ExportDriverTest : public GerberReaderTest {
+protected:
+    ExportDriverTest() {
+        SetMessageLevel(1);
+        folder = root + "/out";
+        fs::create_directories(folder);
+        previousFiles_ = &FileService();
+        SetFileServices(&statements);
+    }
+    ~ExportDriverTest() override { SetFileServices(previousFiles_); }
+
+    // The Gerber text read into the layer, which then bears the name.
+    void Layer(int layer, const std::string& name, const char* gerber = kFlashGerber) {
+        ImportContext().format.flags &= ~kImportFormatFromGuess;
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                     {.path = Write("in.gbr", gerber), .targetLayer = layer},
+                                     true));
+        SetLayerName(WritableLayerDesc(layer), name.c_str());
+    }
+    void DrillLayer(int layer, const std::string& name) {
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kDrillRout,
+                                     {.path = Write("in.drl", kExcellon), .targetLayer = layer},
+                                     false));
+        SetLayerType(layer, kDrillLayerType);
+        SetLayerName(WritableLayerDesc(layer), name.c_str());
+    }
+    bool Export(ExportKind kind, std::vector<int> layers, const std::string& fileName = {}) {
+        EXPORT_REQUEST request;
+        request.kind = kind;
+        request.folder = folder;
+        request.fileName = fileName;
+        request.layers = std::move(layers);
+        request.quiet = true;
+        written.clear();
+        return kv::ExportLayers(CurrentJob(), CamSettings(), options, request, written);
+    }
+    std::set<std::string> FilesIn(const std::string& path) const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
+
+    static constexpr std::uint8_t kDrillLayerType = 2;
+    std::string folder;
+    EXPORT_OPTIONS options;
+    std::vector<std::string> written;
+    RecordedMacroStatements statements;
+
+private:
+    FileServices* previousFiles_ = nullptr;
+};
+
+TEST_F(ExportDriverTest, TheOptionsStartAsEveryRunBeginsAndTheLayerNameIsTheFileName) {
+    const EXPORT_OPTIONS fresh;
+    EXPECT_EQ(fresh.origin, kOriginAbsolute);
+    EXPECT_EQ(fresh.flashStyle, kFlashD03);
+    EXPECT_EQ(fresh.cutterPadMode, kCutterNoPads);
+    Layer(2, "top.gbr");
+    EXPECT_EQ(GetLayerFileName(2), "top.gbr");
+}
+
+// Each case: the layers (name, negative), the kind, a combined name; the
+// files the folder then holds, the box texts, the error number.
+TEST_F(ExportDriverTest, LayersGoIntoFilesByTheirNames) {
+    struct LAYER {
+        const char* name;
+        bool negative;
+    };
+    const struct {
+        const char* label;
+        std::vector<LAYER> layers;
+        ExportKind kind;
+        const char* fileName;
+        std::uint8_t mdaOptions;
+        bool result;
+        std::set<std::string> files;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"names equal but for case share one file after warning 78",
+         {{"top.gbr", false}, {"TOP.GBR", false}},
+         kExportGerberExtended,
+         "",
+         0,
+         true,
+         {"top.gbr"},
+         {"---WARNING---\nDifferent layers with the same name detected.\nThey will be output "
+          "into the same file..\nContinue?"}},
+        {"a positive and a negative layer in one RS-274X file: error 85",
+         {{"a", false}, {"b", true}},
+         kExportGerberExtended,
+         "both.gbr",
+         0,
+         false,
+         {},
+         {"Error 85:\nPositive and negative layers cannot be merged in one file"}},
+        {"the same in an MDA file: error 160",
+         {{"a", false}, {"b", true}},
+         kExportMda,
+         "both.mda",
+         0,
+         false,
+         {},
+         {"Error 160:\nMDA does not permit polarity switches in the same file\nPlease do a 'Separate All' "
+          "command before exporting."}},
+        {"MDA unique names",
+         {{"top.gbr", false}, {"bot.gbr", false}},
+         kExportMda,
+         "",
+         kMdaUniqueLayerNames | kMdaMergePaintScratch,
+         true,
+         {"top.L1", "bot.L2"},
+         {}},
+        {"an unnamed layer: error 92",
+         {{"", false}},
+         kExportGerberExtended,
+         "",
+         0,
+         false,
+         {},
+         {"Error 92:\nLayer 1 has no name.\nPlease enter the name in Setup/Layers"}},
+        {"names leading out of the folder stay inside it",
+         {{"../up.gbr", false}, {"/tmp/abs.gbr", false}},
+         kExportBasicGerber,
+         "",
+         0,
+         true,
+         {"up.gbr", "abs.gbr"},
+         {}},
+        {"V2 names end in .gbr, followed by the job file",
+         {{"top", false}},
+         kExportGerberX2,
+         "",
+         0,
+         true,
+         {"top.gbr", "in.gbrjob"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const JobScope job;
+        CamSettings().Set(settings::kMdaOptions, c.mdaOptions);
+        std::vector<int> numbers;
+        for (const LAYER& layer : c.layers) {
+            const int number = static_cast<int>(numbers.size()) + 1;
+            Layer(number, layer.name);
+            SetLayerFlagBits(number, layer.negative, kLayerNegative);
+            numbers.push_back(number);
+        }
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        platform.boxes.shown.clear();
+        EXPECT_EQ(Export(c.kind, numbers, c.fileName), c.result);
+        EXPECT_EQ(FilesIn(folder), c.files);
+        EXPECT_EQ(platform.BoxTexts(), c.boxes);
+    }
+    EXPECT_FALSE(fs::exists(root + "/up.gbr"));
+}
+
+TEST_F(ExportDriverTest, TwoLayersOfOneNameAreWrittenTogetherAndANoEndsTheExport) {
+    Layer(1, "top.gbr", kFlashGerber);
+    Layer(2, "TOP.GBR", kDrawGerber);
+    ASSERT_TRUE(Export(kExportGerberExtended, {1, 2}));
+    const std::string text = Read(folder + "/top.gbr");
+    EXPECT_NE(text.find("D3*"), std::string::npos);
+    EXPECT_NE(text.find("D1*"), std::string::npos);
+    EXPECT_EQ(written, std::vector<std::string>{folder + "/top.gbr"});
+    ASSERT_EQ(statements.statements.size(), 1u);
+    EXPECT_EQ(statements.statements[0].code, kMacroExport);
+    EXPECT_EQ(statements.statements[0].arguments,
+              (MacroArguments{std::string(), std::int32_t{kExportGerberExtended}}));
+
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    platform.boxes.answers = {BoxAnswer::No};
+    EXPECT_FALSE(Export(kExportGerberExtended, {1, 2}));
+    EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+TEST_F(ExportDriverTest, DrillLayersGoToNCProgramsAndInAV2ExportWithExcellonToXnc) {
+    Layer(1, "top", kFlashGerber);
+    DrillLayer(2, "holes");
+    ASSERT_TRUE(Export(kExportGerberExtended, {1, 2}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"top", "holes"}));
+    EXPECT_NE(Read(folder + "/holes").find("M48\r\n"), std::string::npos);
+    EXPECT_EQ(Read(folder + "/top").find("M48"), std::string::npos);
+
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    ASSERT_TRUE(Export(kExportGerberX2, {1, 2}));
+    EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"top.gbr", "holes.xnc", "in.gbrjob"}));
+
+    // A drill layer among others of one name is refused with error 56.
+    SetLayerName(WritableLayerDesc(2), "top");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    platform.boxes.shown.clear();
+    EXPECT_FALSE(Export(kExportGerberExtended, {1, 2}));
+    EXPECT_EQ(platform.BoxTexts().back(), "Error 56:\nSame name but different output language for layer 2");
+}
+
+TEST_F(ExportDriverTest, V2CoordinatesFollowTheExportUnitsAndTheResolution) {
+    const struct {
+        bool metric;
+        int resolution;
+        const char* format;
+        const char* units;
+    } cases[] = {
+        {false, 100, "%FSLAX46Y46*%", "%MOIN*%"},
+        {true, 100, "%FSLAX56Y56*%", "%MOMM*%"},
+        {false, 1000, "%FSLAX47Y47*%", "%MOIN*%"},
+        {true, 1000, "%FSLAX57Y57*%", "%MOMM*%"},
+    };
+    Layer(1, "top", kDrawGerber);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        SetResolutionFactor(c.resolution);
+        std::uint8_t& mode = CamSettings().Block(settings::kGerberExportFormat)[0];
+        mode = static_cast<std::uint8_t>(c.metric ? (mode | kCoordMetric) : (mode & ~kCoordMetric));
+        ASSERT_TRUE(Export(kExportGerberX2, {1}));
+        const std::string text = Read(folder + "/top.gbr");
+        EXPECT_NE(text.find(c.format), std::string::npos) << text;
+        EXPECT_NE(text.find(c.units), std::string::npos);
+    }
+    SetResolutionFactor(1000);
+}
+
+// The Gerber layers of a real board as X2 files, one per layer, and its job
+// file; the files read back give the same elements. At 10 nm, since the
+// reader takes at most 6 decimals.
+TEST_F(ExportDriverTest, ARealBoardExportedLayerByLayerAsX2ReadsBackTheSame) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    SetResolutionFactor(100);
+    std::vector<std::string> sources;
+    for (const auto& entry : fs::directory_iterator(SampleBoardPath("kicad-x2-tests/x2ap"))) {
+        if (entry.path().extension() == ".gbr") {
+            sources.push_back(entry.path().string());
+        }
+    }
+    std::sort(sources.begin(), sources.end());
+    std::vector<int> layers;
+    for (const std::string& source : sources) {
+        const int layer = static_cast<int>(layers.size()) + 1;
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                     {.path = source, .targetLayer = layer}, true))
+            << source;
+        SetLayerName(WritableLayerDesc(layer), fs::path(source).filename().c_str());
+        layers.push_back(layer);
+    }
+    const std::map<int, APERTURE_USES> before = ParseJobDump(DumpJob(CurrentJob())).Uses();
+    ASSERT_TRUE(Export(kExportGerberX2, layers)) << testing::PrintToString(platform.BoxTexts());
+    EXPECT_EQ(written.size(), sources.size() + 1);
+    EXPECT_EQ(std::count_if(
+                  written.begin(), written.end(),
+                  [](const std::string& path) { return fs::path(path).extension() == ".gbrjob"; }),
+              1);
+
+    const JobScope again;
+    int layer = 0;
+    for (const std::string& path : written) {
+        if (fs::path(path).extension() == ".gbr") {
+            ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                         {.path = path, .targetLayer = ++layer}, true))
+                << path;
+        }
+    }
+    const std::map<int, APERTURE_USES> after = ParseJobDump(DumpJob(CurrentJob())).Uses();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [number, uses] : before) {
+        const auto found = after.find(number);
+        ASSERT_NE(found, after.end()) << "D" << number;
+        // An arc written in quadrants may come back as several pieces.
+        const std::uint32_t was = uses.flashes + uses.draws + uses.arcs;
+        const std::uint32_t is = found->second.flashes + found->second.draws + found->second.arcs;
+        EXPECT_EQ(found->second.flashes, uses.flashes) << "D" << number;
+        EXPECT_GE(is, was) << "D" << number;
+        EXPECT_LE(is, was + 4 * uses.arcs) << "D" << number;
+    }
+}
+
+} // namespace
+} // namespace kv
