@@ -74,15 +74,15 @@ TEST_F(ExportDialogsTest, AStoredDpfUnitOfTwoShowsMillimetresAndStoresThree) {
 }
 
 TEST_F(ExportDialogsTest, TheCutterPadModeChangesOnOkOnly) {
-    HPGL_EXPORT_CHOICES choices;
+    EXPORT_OPTIONS options;
     for (const bool ok : {false, true}) {
-        sheet = std::make_unique<CDlgHPGLExportOptions>(choices);
+        sheet = std::make_unique<CDlgHPGLExportOptions>(options);
         sheet->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
         EXPECT_TRUE(Control<QRadioButton>("pads0").isChecked());
         Toggle("pads2");
         Press(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
-        EXPECT_EQ(choices.padMode, ok ? 2 : 0);
+        EXPECT_EQ(options.cutterPadMode, ok ? kCutterPadsCircles : kCutterNoPads);
     }
 }
 

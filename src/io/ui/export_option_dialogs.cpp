@@ -92,8 +92,8 @@ std::vector<PAGE_CONTROL> GdsExportControls() {
 
 } // namespace
 
-CDlgHPGLExportOptions::CDlgHPGLExportOptions(HPGL_EXPORT_CHOICES& choices, QWidget* parent)
-    : ExchangeDialog(parent), choices_(choices), padMode_(choices.padMode) {
+CDlgHPGLExportOptions::CDlgHPGLExportOptions(EXPORT_OPTIONS& options, QWidget* parent)
+    : ExchangeDialog(parent), options_(options), padMode_(options.cutterPadMode) {
     setWindowTitle(QStringLiteral("HPGL Export Options"));
     auto* layout = new QVBoxLayout(this);
     const char* texts[] = {"Do &not output pads", "Output pads as &Pen Down",
@@ -114,7 +114,7 @@ void CDlgHPGLExportOptions::DoDataExchange(DialogExchange& exchange) {
 
 void CDlgHPGLExportOptions::accept() {
     if (UpdateData(true)) {
-        choices_.padMode = static_cast<std::int8_t>(padMode_);
+        options_.cutterPadMode = static_cast<CutterPadMode>(padMode_);
         QDialog::accept();
     }
 }

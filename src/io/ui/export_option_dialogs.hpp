@@ -1,24 +1,19 @@
 #pragma once
 
 #include "foundation/ui/dialog_exchange.hpp"
+#include "io/drive/export_options.hpp"
 #include "io/ui/settings_dialog.hpp"
 
 #include <QRadioButton>
 #include <array>
-#include <cstdint>
 
 namespace kv {
 
-// The export's run-time choice that the HPGL dialog edits (the cutter export
-// reads it): 0 no pads, 1 pads as pen down, 2 pads as circles.
-struct HPGL_EXPORT_CHOICES {
-    std::int8_t padMode = 0;
-};
-
-// "HPGL Export Options": how the cutter export draws pads; stored on OK.
+// "HPGL Export Options": how the cutter export draws pads (the options'
+// cutter pad mode); stored on OK.
 class CDlgHPGLExportOptions : public ExchangeDialog {
 public:
-    explicit CDlgHPGLExportOptions(HPGL_EXPORT_CHOICES& choices, QWidget* parent = nullptr);
+    explicit CDlgHPGLExportOptions(EXPORT_OPTIONS& options, QWidget* parent = nullptr);
 
     void accept() override;
 
@@ -26,7 +21,7 @@ protected:
     void DoDataExchange(DialogExchange& exchange) override;
 
 private:
-    HPGL_EXPORT_CHOICES& choices_;
+    EXPORT_OPTIONS& options_;
     int padMode_;
     std::array<QRadioButton*, 3> pads_{};
 };
