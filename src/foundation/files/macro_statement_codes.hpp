@@ -156,6 +156,7 @@ enum MacroStatementCode : int {
     kMacroExportGdsText = 285,
     kMacroNanometerResolution = 288,
     kMacroImportDxfUnits = 289,
+    kMacroRestoreParametersFromFile = 290,
     kMacroLayersOr = 291,
     kMacroLayersMinus = 292,
     kMacroLayersAnd = 293,

@@ -1,6 +1,7 @@
 #include "foundation/ui/button_exchange.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QRadioButton>
 
 namespace kv {
@@ -14,6 +15,10 @@ void DDX_Check(DialogExchange& exchange, QCheckBox& box, bool& value) {
 }
 
 void DDX_Radio(DialogExchange& exchange, std::initializer_list<QRadioButton*> group, int& index) {
+    DDX_Radio(exchange, std::span<QRadioButton* const>(group.begin(), group.size()), index);
+}
+
+void DDX_Radio(DialogExchange& exchange, std::span<QRadioButton* const> group, int& index) {
     int position = 0;
     if (exchange.Saving()) {
         index = -1;
@@ -29,6 +34,14 @@ void DDX_Radio(DialogExchange& exchange, std::initializer_list<QRadioButton*> gr
     for (QRadioButton* button : group) {
         button->setChecked(position == index);
         ++position;
+    }
+}
+
+void DDX_CBIndex(DialogExchange& exchange, QComboBox& combo, int& index) {
+    if (exchange.Saving()) {
+        index = combo.currentIndex();
+    } else {
+        combo.setCurrentIndex(index);
     }
 }
 

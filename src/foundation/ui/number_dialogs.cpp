@@ -7,6 +7,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/strings.hpp"
+#include "foundation/ui/dialog_exchange.hpp"
 #include "foundation/ui/field_refusal.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 
@@ -44,6 +45,31 @@ std::optional<double> ParseWholeNumber(std::string_view text) {
 }
 
 } // namespace
+
+void DDX_IntInRange(DialogExchange& exchange, QLineEdit& edit, int& value, int low, int high) {
+    if (!exchange.Saving()) {
+        edit.setText(QString::number(value));
+        return;
+    }
+    const std::optional<int> typed = ParseWholeInt(edit.text().toStdString());
+    if (!typed || *typed < low || *typed > high) {
+        exchange.Fail(&edit, FormatString("Please enter an integer between %d and %d.", low, high));
+    }
+    value = *typed;
+}
+
+void DDX_NumberInRange(DialogExchange& exchange, QLineEdit& edit, double& value, double low,
+                       double high) {
+    if (!exchange.Saving()) {
+        edit.setText(QString::fromStdString(FormatString("%.10g", value)));
+        return;
+    }
+    const std::optional<double> typed = ParseWholeNumber(edit.text().toStdString());
+    if (!typed || *typed < low || *typed > high) {
+        exchange.Fail(&edit, FormatString("Please enter a number between %g and %g.", low, high));
+    }
+    value = *typed;
+}
 
 CDialogNumberTemplate::CDialogNumberTemplate(const std::string& title, const std::string& valueText,
                                              QWidget* parent)

@@ -11,6 +11,15 @@ class QLineEdit;
 
 namespace kv {
 
+class DialogExchange;
+
+// An edit's whole integer, or its number, within low..high; otherwise the
+// standard message ("Please enter an integer between %d and %d.") refuses
+// the edit and ends the exchange.
+void DDX_IntInRange(DialogExchange& exchange, QLineEdit& edit, int& value, int low, int high);
+void DDX_NumberInRange(DialogExchange& exchange, QLineEdit& edit, double& value, double low,
+                       double high);
+
 // The one-value dialog: its title is the prompt, one edit (object name
 // "value") with OK and Cancel. OK hands the text to SaveValue; a refused
 // value keeps the dialog open with the focus in the edit, and Cancel stores

@@ -50,6 +50,9 @@ struct IMPORT_CONTEXT {
     // Shown in place of the file's path (the PDF of a translated page).
     std::string displayName;
     bool workspaceOpen = false;
+    // The first layer (1-255) of a job-file or netlist import; the import
+    // dialogs compute it and their option dialogs change it.
+    std::int32_t layersStartAt = 1;
 };
 
 // The current job's.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "edit/swell_amount.hpp"
+
+#include <cstdint>
+
+namespace kv {
+
+// Options that their commands keep for the program's run, outside the
+// settings record; only the CAM-parameters file carries them to a later run.
+struct REMEMBERED_OPTIONS {
+    // Convert Drawn Pads / Global: 0 standalone, 1 guided.
+    std::int8_t drawToFlashMethod = 0;
+    // Convert Drawn Pads / Single Shape takes the first unused D-code at or
+    // after its start number rather than that number itself.
+    bool useFirstUnused = true;
+    SWELL_AMOUNT swellAmount;
+};
+
+// The program's one set. UI thread only.
+REMEMBERED_OPTIONS& RememberedOptions();
+
+} // namespace kv

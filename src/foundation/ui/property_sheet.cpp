@@ -1,0 +1,74 @@
+#include "foundation/ui/property_sheet.hpp"
+
+#include <QDialogButtonBox>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kv {
+
+CPropertyPage::CPropertyPage(const char* title, QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QString::fromUtf8(title));
+}
+
+bool CPropertyPage::OnInitDialog() {
+    shown_ = true;
+    const bool filled = DialogExchange::Run(
+        *this, false, [this](DialogExchange& exchange) { DoDataExchange(exchange); });
+    UpdateEnabling();
+    return filled;
+}
+
+bool CPropertyPage::ReadControls() {
+    return DialogExchange::Run(*this, true,
+                               [this](DialogExchange& exchange) { DoDataExchange(exchange); });
+}
+
+CPropertySheet::CPropertySheet(const char* title, QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QString::fromUtf8(title));
+    auto* layout = new QVBoxLayout(this);
+    tabs_ = new QTabWidget;
+    layout->addWidget(tabs_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (isVisible()) {
+            ShowPage(index);
+        }
+    });
+}
+
+void CPropertySheet::AddPage(CPropertyPage* page) {
+    pages_.push_back(page);
+    tabs_->addTab(page, page->windowTitle());
+}
+
+void CPropertySheet::ShowPage(int index) {
+    if (index >= 0 && !Page(index)->WasShown()) {
+        Page(index)->OnInitDialog();
+    }
+}
+
+void CPropertySheet::showEvent(QShowEvent* event) {
+    ShowPage(tabs_->currentIndex());
+    QDialog::showEvent(event);
+}
+
+void CPropertySheet::accept() {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (pages_[i]->WasShown() && !pages_[i]->ReadControls()) {
+            tabs_->setCurrentIndex(static_cast<int>(i));
+            return;
+        }
+    }
+    for (CPropertyPage* page : pages_) {
+        if (page->WasShown()) {
+            page->OnOK();
+        }
+    }
+    QDialog::accept();
+}
+
+} // namespace kv

@@ -1,0 +1,136 @@
+#include "io/ui/export_option_dialogs.hpp"
+
+#include "foundation/ui/button_exchange.hpp"
+#include "job/settings/cam_settings.hpp"
+
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+using enum PageControlKind;
+
+constexpr std::size_t kDpfUnits = 0x229;
+constexpr std::size_t kDpfFlags = 0x22A;
+// The DPF units codes of the three buttons: inch, mil, mm.
+constexpr std::array<std::uint8_t, 3> kDpfUnitCodes = {0, 1, 3};
+
+std::vector<PAGE_CONTROL> DpfControls() {
+    return {
+        {kCheck, "netlistInfo", "", {"Include &netlist info"}, kDpfFlags, 0x01},
+        {kCheck, "forceDpf", "", {"&Force \".dpf\" extension for output files"}, kDpfFlags, 0x02},
+    };
+}
+
+// The DPF page: its units group maps three buttons onto the codes 0, 1, 3.
+class CDpfOptionsPage : public CSettingsPage {
+public:
+    explicit CDpfOptionsPage(CAM_SETTINGS& settings)
+        : CSettingsPage("DPF Export Options", settings, DpfControls()),
+          units_(std::min<int>(settings.U8(kDpfUnits), 2)) {
+        const char* texts[] = {"&Inch", "MI&L", "&MM"};
+        static_cast<QVBoxLayout*>(layout())->insertWidget(
+            0, MakeRadioGroup("Units", "units", texts, buttons_));
+    }
+
+    void OnOK() override {
+        CSettingsPage::OnOK();
+        Settings().SetU8(kDpfUnits, kDpfUnitCodes[static_cast<std::size_t>(units_)]);
+    }
+
+protected:
+    void DoDataExchange(DialogExchange& exchange) override {
+        CSettingsPage::DoDataExchange(exchange);
+        int units = units_;
+        DDX_Radio(exchange, std::span<QRadioButton* const>(buttons_), units);
+        units_ = units >= 0 ? units : units_;
+    }
+
+private:
+    int units_;
+    std::array<QRadioButton*, 3> buttons_{};
+};
+
+std::vector<PAGE_CONTROL> DxfControls() {
+    return {
+        {kCheck, "allAsPolygons", "", {"Export all data as &polygons"}, 0x5D7},
+        {kRadio,
+         "polygonsAs",
+         "Polygons Exported As",
+         {"&Filled (HATCH)", "&Outlines only (LWPOLYLINE)"},
+         0x5D8},
+        {kCheck, "padsAtEnds", "", {"Add pads at trace &ends"}, 0x5E3, 0x01, 0},
+        {kCheck, "roundPadsAsCircle", "", {"Export round pads as &CIRCLE"}, 0x681},
+        {kCheck, "chainedTraces", "", {"Export chained traces as one polyline"}, 0x682},
+    };
+}
+
+constexpr std::size_t kOdbPanelWidth = 0x850;
+constexpr std::size_t kOdbPanelHeight = 0x860;
+// 1 N pads as holes, 0 as round pads.
+constexpr std::size_t kOdbNPadsAsHoles = 0xB1C;
+constexpr std::size_t kGdsSagitta = 0x9BC;
+
+std::vector<PAGE_CONTROL> OdbControls() {
+    return {
+        {kDimensionEdit, "panelWidth", "\"panel_size\" attribute: &Width:", {}, kOdbPanelWidth},
+        {kDimensionEdit, "panelHeight", "&Height:", {}, kOdbPanelHeight},
+        {kRadio, "nPadsAs", "Export N pads as", {"ho&le", "&round"}, kOdbNPadsAsHoles, 0x01, 0},
+    };
+}
+
+std::vector<PAGE_CONTROL> GdsExportControls() {
+    return {
+        {kLengthEdit, "sagitta", "Arc to Chords Conversion: &Sagitta:", {}, kGdsSagitta},
+    };
+}
+
+} // namespace
+
+CDlgHPGLExportOptions::CDlgHPGLExportOptions(EXPORT_OPTIONS& options, QWidget* parent)
+    : ExchangeDialog(parent), options_(options), padMode_(options.cutterPadMode) {
+    setWindowTitle(QStringLiteral("HPGL Export Options"));
+    auto* layout = new QVBoxLayout(this);
+    const char* texts[] = {"Do &not output pads", "Output pads as &Pen Down",
+                           "Output pads as &circles"};
+    layout->addWidget(MakeRadioGroup("Pads", "pads", texts, pads_));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgHPGLExportOptions::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgHPGLExportOptions::reject);
+    UpdateData(false);
+}
+
+void CDlgHPGLExportOptions::DoDataExchange(DialogExchange& exchange) {
+    int mode = padMode_;
+    DDX_Radio(exchange, std::span<QRadioButton* const>(pads_), mode);
+    padMode_ = mode >= 0 ? mode : padMode_;
+}
+
+void CDlgHPGLExportOptions::accept() {
+    if (UpdateData(true)) {
+        options_.cutterPadMode = static_cast<CutterPadMode>(padMode_);
+        QDialog::accept();
+    }
+}
+
+CDlgDPFExportOptions::CDlgDPFExportOptions(CAM_SETTINGS& settings, QWidget* parent)
+    : CSettingsDialog("DPF Export Options", new CDpfOptionsPage(settings), parent) {}
+
+CDlgDXFExportOptions::CDlgDXFExportOptions(CAM_SETTINGS& settings, QWidget* parent)
+    : CSettingsDialog("DXF Export Options", settings, DxfControls(), parent) {
+    Page().layout()->addWidget(new QLabel(QStringLiteral("(for rounded ends)")));
+}
+
+SarveticOptionsDlg::SarveticOptionsDlg(CAM_SETTINGS& settings, QWidget* parent)
+    : CSettingsDialog("Export ODB++ Options", settings, OdbControls(), parent) {}
+
+CGDSExportOptions::CGDSExportOptions(CAM_SETTINGS& settings, QWidget* parent)
+    : CSettingsDialog("Export GDS-TXT Options", settings, GdsExportControls(), parent) {}
+
+} // namespace kv
