@@ -5,11 +5,14 @@
 #include "board/engine_services.hpp"
 #include "edit/cam_parameters_file.hpp"
 #include "edit/remembered_options.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "fuzz_check.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_services.hpp"
 
+#include <cstdio>
 #include <exception>
 #include <sstream>
 #include <string>
@@ -33,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool installed = [] {
         kv::InstallEngineServices();
         kv::InstallSettingsServices();
+        // Lengths are written in the display units, at the inch database's
+        // resolution.
+        static const std::int8_t inch = kv::kUnitsInch;
+        kv::BindDisplayUnits(&inch);
+        kv::SetResolutionFactor(100);
+        kv::SetDisplayUnits(kv::kUnitsInch);
         return true;
     }();
     KV_FUZZ_CHECK(installed);
@@ -50,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.InitSettingsDefaults();
     kv::REMEMBERED_OPTIONS fresh;
     KV_FUZZ_CHECK(Read(once, dcodes, settings, fresh));
-    KV_FUZZ_CHECK(kv::CamParametersText(settings, fresh) == once);
+    const std::string twice = kv::CamParametersText(settings, fresh);
+    if (twice != once) {
+        std::size_t at = 0;
+        while (at < once.size() && at < twice.size() && once[at] == twice[at]) {
+            ++at;
+        }
+        std::fprintf(stderr, "differs at %zu: ...%s\n   against: ...%s\n", at,
+                     once.substr(at > 80 ? at - 80 : 0, 160).c_str(),
+                     twice.substr(at > 80 ? at - 80 : 0, 160).c_str());
+    }
+    KV_FUZZ_CHECK(twice == once);
     return 0;
 }

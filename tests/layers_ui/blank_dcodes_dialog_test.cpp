@@ -16,7 +16,7 @@ namespace kv {
 
 namespace {
 
-QStringList Texts(const QListWidget& list) {
+QStringList ListItemTexts(const QListWidget& list) {
     QStringList texts;
     for (int row = 0; row < list.count(); ++row) {
         texts.push_back(list.item(row)->text());
@@ -72,8 +72,8 @@ TEST_F(BlankDCodesDialogTest, ListsGoByNumberAndAMoveWithNothingSelectedOnlyBeep
     Define(10000, true, false);
     Define(20, true, true);
     Run([this](BlankDCodesDialog& dialog) {
-        EXPECT_EQ(Texts(dialog.VisibleList()), (QStringList{"9999", "10000"}));
-        EXPECT_EQ(Texts(dialog.BlankList()), (QStringList{"  20"}));
+        EXPECT_EQ(ListItemTexts(dialog.VisibleList()), (QStringList{"9999", "10000"}));
+        EXPECT_EQ(ListItemTexts(dialog.BlankList()), (QStringList{"  20"}));
         const std::size_t beeps = platform.boxes.beeps.size();
         Press(dialog, "toBlank");
         EXPECT_EQ(platform.boxes.beeps.size(), beeps + 1);
@@ -91,11 +91,11 @@ TEST_F(BlankDCodesDialogTest, BlankingThreeAndUnblankingOneChangesFour) {
         ClickOn(*dialog.VisibleList().viewport());
         PressKey(dialog, Qt::Key_A, Qt::ControlModifier);
         Press(dialog, "toBlank");
-        EXPECT_EQ(Texts(dialog.BlankList()), (QStringList{"  10", "  11", "  12", "  14"}));
+        EXPECT_EQ(ListItemTexts(dialog.BlankList()), (QStringList{"  10", "  11", "  12", "  14"}));
         QListWidget& blank = dialog.BlankList();
         Click(*blank.viewport(), blank.visualItemRect(blank.item(3)).center());
         Press(dialog, "toVisible");
-        EXPECT_EQ(Texts(dialog.VisibleList()), (QStringList{"  14"}));
+        EXPECT_EQ(ListItemTexts(dialog.VisibleList()), (QStringList{"  14"}));
     });
     EXPECT_EQ(LastBox(), "4 D Codes changed");
     EXPECT_TRUE(Blank(10) && Blank(11) && Blank(12));

@@ -150,7 +150,10 @@ TEST(FifteenColourListTest, FillSizesTheItemsAndSelectsTheLayersColour) {
     const JobScope scope;
     const PALETTE saved = view::CurrentPalette();
     view::CurrentPalette() = kFactoryPalette;
-    ASSERT_EQ(view::ScreenMetrics().characterHeight, 16);
+    // The item heights follow the character height, which a window test run
+    // before may have measured on another screen.
+    const int characterHeight = view::ScreenMetrics().characterHeight;
+    view::ScreenMetrics().characterHeight = 16;
     script::C15Colors list;
     list.setFrameShape(QFrame::NoFrame);
     list.show();
@@ -182,6 +185,7 @@ TEST(FifteenColourListTest, FillSizesTheItemsAndSelectsTheLayersColour) {
     EXPECT_EQ(ColorFromColorRef(list.Palette()[1]), QColor(0, 0, 143));
     EXPECT_EQ(ColorFromColorRef(list.Palette()[15]), QColor(63, 63, 255));
     view::CurrentPalette() = saved;
+    view::ScreenMetrics().characterHeight = characterHeight;
 }
 
 } // namespace

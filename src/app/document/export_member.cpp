@@ -10,6 +10,7 @@
 #include "io/drive/export_driver.hpp"
 #include "io/drive/export_kinds.hpp"
 #include "io/drive/export_options.hpp"
+#include "io/gerber/write/gerber_layer_export.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/dispatch_table.hpp"
 
@@ -64,6 +65,11 @@ bool ExportFiles(const std::string& fileName, std::string_view type, const std::
     request.folder = GetCurrentFolder(false);
     request.fileName = fileName;
     request.quiet = true;
+    // Scripts export in the database's own units and digits, as they always
+    // have: the settings' format may be coarser than the data.
+    if (*kind == kExportGerberExtended || *kind == kExportGerberX2) {
+        request.gerberFormat = DatabaseGerberFormat(*kind == kExportGerberX2);
+    }
     for (int layer = 0; layers.Next(layer);) {
         request.layers.push_back(layer);
     }

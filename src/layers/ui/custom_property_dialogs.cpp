@@ -2,7 +2,6 @@
 
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/ui/field_refusal.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -46,8 +45,10 @@ CCustPropDlg::CCustPropDlg(const std::string& text, int mode, QWidget* parent) :
     auto* form = new QFormLayout;
     form->addRow(tr("Name:"), name_);
     form->addRow(tr("&Value:"), value_);
-    QDialogButtonBox* buttons = MakeDialogOkCancel(*this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
@@ -76,7 +77,9 @@ CSelCustomPropDlg::CSelCustomPropDlg(QWidget* parent) : QDialog(parent) {
     removeButton_ = NamedButton("&Remove", "remove");
     QPushButton* add = NamedButton("&Add", "add");
     QPushButton* removeAll = NamedButton("Remove A&LL", "removeAll");
-    QDialogButtonBox* buttons = MakeDialogOkCancel(*this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(common_, &QListWidget::itemSelectionChanged, this, &CSelCustomPropDlg::UpdateButtons);
     connect(add, &QPushButton::clicked, this, &CSelCustomPropDlg::Add);
     connect(editButton_, &QPushButton::clicked, this, &CSelCustomPropDlg::Edit);
