@@ -56,7 +56,7 @@ const PROP_DEF* PropertyOf(const EL_PROP& prop) {
 void AddToCollection(SELECTION_PROPERTIES& lists, bool first, const EL_PROP_LIST& list) {
     if (first) {
         for (const EL_PROP& prop : list) {
-            lists.common.insert(lists.common.begin(), &prop);
+            PutFirst(lists.common, &prop);
         }
         return;
     }
@@ -68,7 +68,7 @@ void AddToCollection(SELECTION_PROPERTIES& lists, bool first, const EL_PROP_LIST
             present[static_cast<std::size_t>(std::distance(lists.common.begin(), common))] = true;
         } else if (std::none_of(lists.some.begin(), lists.some.end(),
                                 [&prop](const EL_PROP* p) { return p->Matches(prop); })) {
-            lists.some.insert(lists.some.begin(), &prop);
+            PutFirst(lists.some, &prop);
         }
     }
     std::vector<const EL_PROP*> kept;
@@ -76,7 +76,7 @@ void AddToCollection(SELECTION_PROPERTIES& lists, bool first, const EL_PROP_LIST
         if (present[i]) {
             kept.push_back(lists.common[i]);
         } else {
-            lists.some.insert(lists.some.begin(), lists.common[i]);
+            PutFirst(lists.some, lists.common[i]);
         }
     }
     lists.common = std::move(kept);
@@ -95,6 +95,13 @@ bool AddScriptValue(std::vector<EL_PROP>& values, std::string_view text) {
 }
 
 } // namespace
+
+// Appended and turned to the front: an insert at the front trips -O3's
+// null-dereference check inside the vector.
+void PutFirst(std::vector<const EL_PROP*>& list, const EL_PROP* entry) {
+    list.push_back(entry);
+    std::rotate(list.begin(), std::prev(list.end()), list.end());
+}
 
 SELECTION_PROPERTIES CollectSelectionProperties() {
     SELECTION_PROPERTIES lists;

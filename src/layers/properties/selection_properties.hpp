@@ -24,6 +24,8 @@ struct SELECTION_PROPERTIES {
 };
 
 SELECTION_PROPERTIES CollectSelectionProperties();
+// Puts the entry at the front of a list, where the newest shows.
+void PutFirst(std::vector<const EL_PROP*>& list, const EL_PROP* entry);
 
 // A Boolean or Number, a Text with its value, or a pattern.
 bool IsValidProperty(const EL_PROP& prop);

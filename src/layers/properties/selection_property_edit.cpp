@@ -7,7 +7,6 @@
 #include "layers/table/layer_table_services.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 namespace kv {
@@ -41,9 +40,7 @@ void SELECTION_PROPERTY_EDIT::ApplyPropertyText(std::string_view text) {
         Drop(*old);
     }
     pending_.push_front(prop);
-    // Newest first: appended, then turned to the front.
-    lists_.common.push_back(&pending_.front());
-    std::rotate(lists_.common.begin(), std::prev(lists_.common.end()), lists_.common.end());
+    PutFirst(lists_.common, &pending_.front());
 }
 
 void SELECTION_PROPERTY_EDIT::Drop(const EL_PROP* entry) {

@@ -22,18 +22,21 @@ std::string GeometryKey() {
 
 void ShowLayersDialog(QWidget* parent) {
     PersistLayersDialogState(GeometryKey(), false);
-    CSetupLayers dialog(parent);
-    // The bars' refresh reaches the dialog's rows while it is open.
-    std::function<void()> bars = JobChangeHooks().refreshLayerBars;
-    JobChangeHooks().refreshLayerBars = [&dialog, bars] {
-        dialog.RefreshAllRows();
-        if (bars) {
-            bars();
-        }
-    };
-    dialog.exec();
+    {
+        CSetupLayers dialog(parent);
+        // The bars' refresh reaches the dialog's rows while it is open.
+        std::function<void()> bars = JobChangeHooks().refreshLayerBars;
+        JobChangeHooks().refreshLayerBars = [&dialog, bars] {
+            dialog.RefreshAllRows();
+            if (bars) {
+                bars();
+            }
+        };
+        dialog.exec();
+        JobChangeHooks().refreshLayerBars = std::move(bars);
+    }
+    // The dialog leaves its geometry as it goes.
     PersistLayersDialogState(GeometryKey(), true);
-    JobChangeHooks().refreshLayerBars = std::move(bars);
     RefreshLayerBars();
     RedrawViewIfChanged();
 }
