@@ -123,8 +123,17 @@ protected:
         AddF5Steps(steps);
         steps.Then(
             "the editor", [] { return EditorReady(); }, act);
+        // A message box answered on the way hands the keyboard back as a
+        // window manager would.
         steps.Then(
-            "the editor again", [] { return EditorReady(); }, [close] { PressKey(close); });
+            "the editor again",
+            [] {
+                if (Editor() != nullptr && TopWindow() == Editor()) {
+                    Editor()->activateWindow();
+                }
+                return EditorReady();
+            },
+            [close] { PressKey(close); });
         steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
     }
 
