@@ -17,6 +17,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/text/strings.hpp"
 #include "io/drive/cutter_hpgl.hpp"
 #include "io/drive/export_gerber_format.hpp"
 #include "io/export/export_file.hpp"
@@ -29,8 +30,6 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -68,12 +67,6 @@ struct OUTPUT_GROUP {
     std::string name;
     std::vector<int> layers;
 };
-
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 SET_OF_SMALL_INTS LayerSet(const std::vector<int>& layers) {
     SET_OF_SMALL_INTS set;
@@ -189,7 +182,7 @@ bool EXPORT_DRIVER::MakeGroups(std::vector<OUTPUT_GROUP>& groups) const {
         // The name a file gets decides the group: names that differ only in
         // their folder part or their case go into one file.
         name = SafeLayerFileName(name, layer);
-        const auto [found, added] = byName.emplace(Lower(name), groups.size());
+        const auto [found, added] = byName.emplace(ToLowerBytes(name), groups.size());
         if (added) {
             groups.push_back({name, {layer}});
         } else {

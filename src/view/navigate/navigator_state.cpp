@@ -8,11 +8,11 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/text/strings.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "view/render/renderer.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace kv::view {
@@ -47,12 +47,6 @@ void LoadPoints(NAVIGATOR_STATE& state, std::vector<lPOINT> points, int listKind
 
 bool EndsWithEd(const std::string& noun) {
     return noun.size() >= 2 && noun.compare(noun.size() - 2, 2, "ed") == 0;
-}
-
-std::string Lowered(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 std::vector<lPOINT> SelectedAnchors() {
@@ -226,8 +220,8 @@ std::string MarkersNavigatorCaption(const std::string& title, const std::string&
     if (noun.empty()) {
         caption += FormatString("%d", count);
     } else {
-        caption +=
-            CountTextLower(count, Lowered(noun).c_str(), markers.current < 0 || count < 2, false);
+        caption += CountTextLower(count, ToLowerBytes(noun).c_str(),
+                                  markers.current < 0 || count < 2, false);
     }
     return caption;
 }
