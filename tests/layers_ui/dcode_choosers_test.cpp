@@ -6,6 +6,7 @@
 #include "dialog_driver.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/macro_args.hpp"
+#include "foundation/ui/property_sheet.hpp"
 #include "layers/ui/dcode_choosers.hpp"
 #include "layers/ui/dcode_list_choosers.hpp"
 #include "layers/ui/insert_dcode_dialog.hpp"
@@ -92,7 +93,7 @@ protected:
 TEST_F(DCodeChoosersTest, TranscodeTargetProposalsByMode) {
     TranscodeTargetChoice choice;
     choice.mode = 2;
-    CTranscodeDCDlg dialog(*table, choice, 20);
+    CTranscodeDCDlg dialog(job.job(), choice, 20);
     // Last Used before any transcoding: the first D-code without a shape.
     EXPECT_EQ(Text(dialog, "number"), "12");
     WhenShown<CTranscodeDCDlg>([this](CTranscodeDCDlg& shown) {
@@ -109,7 +110,7 @@ TEST_F(DCodeChoosersTest, TranscodeTargetProposalsByMode) {
     ASSERT_NE(table->FindDCode(30), nullptr);
     EXPECT_EQ(&table->Record(choice.index), table->FindDCode(30));
 
-    CTranscodeDCDlg again(*table, choice, 20);
+    CTranscodeDCDlg again(job.job(), choice, 20);
     EXPECT_EQ(Text(again, "number"), "20");
     std::string refusal;
     WhenShown<CTranscodeDCDlg>([this, &refusal](CTranscodeDCDlg& shown) {
@@ -209,6 +210,30 @@ TEST_F(DCodeChoosersTest, ChooseDCodeNumberRefusesSmallNumbersAndBrowses) {
     EXPECT_TRUE(ChooseDCodeNumber(*table, 11, "D Code For Pad", "", index));
     EXPECT_TRUE(AllStepsRan());
     EXPECT_EQ(&table->Record(index), table->FindDCode(12));
+}
+
+TEST_F(DCodeChoosersTest, DCodeTabGivesTheCaretRowsDCodeOnTheSheetsOk) {
+    std::int32_t number = 20;
+    CPropertySheet sheet("Fill");
+    auto* tab = new CDCodeTab(*table, number);
+    sheet.AddPage(tab);
+    EXPECT_EQ(tab->windowTitle(), "D Code");
+    WhenShown<CPropertySheet>([this, tab](CPropertySheet& shown) {
+        EXPECT_EQ(tab->List().GetItemData(tab->List().GetCaret()), 20);
+        ClickRow(tab->List(), tab->List().IndexOf(11), Qt::NoModifier);
+        OkOrEscape(shown);
+    });
+    EXPECT_EQ(sheet.exec(), QDialog::Accepted);
+    EXPECT_TRUE(AllStepsRan());
+    EXPECT_EQ(number, 11);
+
+    std::int32_t kept = 13;
+    CPropertySheet cancelled("Fill");
+    cancelled.AddPage(new CDCodeTab(*table, kept, "Pad D Code"));
+    EXPECT_EQ(cancelled.Page(0)->windowTitle(), "Pad D Code");
+    WhenShown<CPropertySheet>([](CPropertySheet&) { PressKey(Qt::Key_Escape); });
+    EXPECT_EQ(cancelled.exec(), QDialog::Rejected);
+    EXPECT_EQ(kept, 13);
 }
 
 TEST_F(DCodeChoosersTest, InsertDCodeIsTheCurrentOrASpecifiedOne) {

@@ -2,22 +2,41 @@
 // sent through the window system.
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "app/ui/commands/view_commands.hpp"
 #include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
+#include "board/walks/traversal.hpp"
+#include "foundation/files/temp_area.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/ui/text_dialogs.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "layers/dcodes/shape_parameters.hpp"
+#include "layers/dcodes/transcode_target.hpp"
+#include "layers/ui/blank_dcodes_dialog.hpp"
+#include "layers/ui/dcode_choosers.hpp"
 #include "layers/ui/dcode_editor_ids.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_grid.hpp"
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/setup_dcodes_dialog.hpp"
+#include "layers/ui/transcode_command.hpp"
+#include "layers/ui/transcode_target_dialog.hpp"
+#include "macro/macro_recorder.hpp"
 #include "sample_skip.hpp"
 #include "view/selection/current_state.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -56,6 +75,23 @@ std::set<std::int32_t> SelectedInEditor() {
         numbers.insert(grid.GetItemData(row));
     }
     return numbers;
+}
+
+// Elements the D-code's pads, traces and arcs count.
+std::uint32_t ElementsOfDCode(std::int32_t number) {
+    const DIX_DESC* record = BoardDCodes().FindDCode(number);
+    return record == nullptr ? 0 : record->flashCount + record->straightCount + record->arcCount;
+}
+
+// The files in the program's temporary folder.
+QStringList TemporaryFiles() {
+    return QDir(QString::fromStdString(GetProgramTempFolder())).entryList(QDir::Files);
+}
+
+// The modal window of the type on top, or null.
+template <typename T>
+T* Top() {
+    return dynamic_cast<T*>(TopWindow());
 }
 
 // The boxes are recorded and answered by the shell fixture.
@@ -135,6 +171,34 @@ protected:
             },
             [close] { PressKey(close); });
         steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    }
+
+    // The editor with the keyboard again after a box or a dialog it opened.
+    static void AddEditorAgainStep(UserSteps& steps, std::function<void()> act) {
+        steps.Then(
+            "the editor again",
+            [] {
+                if (Editor() != nullptr && TopWindow() == Editor()) {
+                    Editor()->activateWindow();
+                }
+                return EditorReady();
+            },
+            std::move(act));
+    }
+
+    // The main window's view with the keyboard, then the key sent to it.
+    void AddViewKeySteps(UserSteps& steps, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        steps
+            .Then(
+                "the main window", [] { return TopWindow() == nullptr; },
+                [this] {
+                    Frame().activateWindow();
+                    Frame().View().setFocus();
+                })
+            .Then(
+                "the view's keyboard",
+                [this] { return Frame().isActiveWindow() && Frame().View().hasFocus(); },
+                [this, key, modifiers] { PressKey(Frame(), key, modifiers); });
     }
 
     // The editor's menu item chosen with the mouse: the menu bar's item,
@@ -276,6 +340,210 @@ TEST_F(DCodeEditorTest, BKeyTogglesTheBlankStateOfEachSelectedDCode) {
     ASSERT_EQ(steps.Run(), "");
     EXPECT_NE(BoardDCodes().FindDCode(first)->shape.kind, kShapeBlank);
     EXPECT_EQ(BoardDCodes().FindDCode(second)->shape.kind, kShapeBlank);
+}
+
+TEST_F(DCodeEditorTest, InsertProposesTheNeighboursThenTheLowestFreeNumber) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    OpenBoard();
+    for (const std::int32_t number : {500, 600, 599, 700, 699, 701}) {
+        BoardDCodes().GetOrAddDCode(number);
+    }
+    std::set<std::int32_t> defined = DCodes(false);
+    defined.insert({499, 601});
+    std::int32_t lowest = 10;
+    while (defined.contains(lowest)) {
+        ++lowest;
+    }
+    std::vector<std::string> proposals;
+    std::vector<std::int32_t> rows;
+    UserSteps steps;
+    AddF5Steps(steps);
+    for (const std::int32_t caret : {500, 600, 700}) {
+        AddEditorAgainStep(steps, [caret] {
+            Editor()->Grid().GoToDCode(caret);
+            PressKey(Qt::Key_Insert);
+        });
+        steps.Then(
+            "the number asked", [] { return Top<CChooseDCode>() != nullptr; },
+            [&proposals] {
+                auto* number = Top<CChooseDCode>()->findChild<QLineEdit*>("number");
+                proposals.push_back(number->text().toStdString());
+                PressKey(Qt::Key_Return);
+            });
+        steps.Then(
+            "the shape popup", [] { return QApplication::activePopupWidget() != nullptr; },
+            [] { PressKey(Qt::Key_Escape); });
+    }
+    AddEditorAgainStep(steps, [&rows] {
+        DC_GRID& grid = Editor()->Grid();
+        for (int row = 0; row <= grid.GetLastIndex(); ++row) {
+            rows.push_back(grid.GetItemData(row));
+        }
+        PressKey(Qt::Key_Escape);
+    });
+    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(proposals, (std::vector<std::string>{"499", "601", std::to_string(lowest)}));
+    EXPECT_TRUE(DCodes(false).contains(lowest));
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+    EXPECT_EQ(rows.size(), DCodes(false).size());
+}
+
+TEST_F(DCodeEditorTest, InsertInAFullTableReportsError7) {
+    DCODE_TABLE& table = BoardDCodes();
+    for (std::int32_t number = 10; table.Count() < static_cast<std::int32_t>(kMaxDCodes);
+         ++number) {
+        table.GetOrAddDCode(number);
+    }
+    boxes.clear();
+    UserSteps steps;
+    InEditor(
+        steps, [] { PressKey(Qt::Key_Insert); }, Qt::Key_Escape);
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_NE(boxes[0].find("More than 10000 D Codes needed"), std::string::npos) << boxes[0];
+    EXPECT_EQ(table.Count(), static_cast<std::int32_t>(kMaxDCodes));
+}
+
+TEST_F(DCodeEditorTest, F5IsRecordedAsSetupDCodesDialog) {
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    UserSteps steps;
+    InEditor(
+        steps, [] {}, Qt::Key_Escape);
+    ASSERT_EQ(steps.Run(), "");
+    const std::string recorded = TheMacroRecorder().text;
+    TheMacroRecorder().Reset();
+    EXPECT_EQ(recorded, "\tCAM.SetupDCodesDialog\r\n");
+}
+
+TEST_F(DCodeEditorTest, SelectPadsAndTracesSelectsTheDCodesElementsAndPutsTheLimitsBack) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    OpenBoard();
+    const std::int32_t used = *DCodes(true).begin();
+    const std::uint32_t elements = ElementsOfDCode(used);
+    view::CURRENT_STATE& state = view::CurrentState();
+    state.anyNet = false;
+    state.criterion = 2;
+    boxes.clear();
+    UserSteps steps;
+    AddF5Steps(steps);
+    AddEditorAgainStep(steps, [used] { Editor()->Grid().GoToDCode(used); });
+    AddEditorMenuSteps(steps, kCmdDCodeSelectElements, 2);
+    AddEditorAgainStep(steps, [] { PressKey(Qt::Key_Escape); });
+    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].rfind(std::to_string(elements) + " element", 0), 0U) << boxes[0];
+    EXPECT_EQ(CountElementsInLayersUpTo(kSelectedBank,
+                                        SET_OF_SMALL_INTS([](int) { return true; }, 0), 0x7FFFFFFF),
+              elements);
+    EXPECT_FALSE(state.anyNet);
+    EXPECT_EQ(state.criterion, 2);
+    EXPECT_TRUE(state.anyDCode);
+}
+
+TEST_F(DCodeEditorTest, ViewGerberXPrimitivesShowsTheMacroTextAndRemovesItsFile) {
+    DIX_DESC& custom = *BoardDCodes().GetOrAddDCode(60);
+    custom.shape = MakeShape(kShapeRect, 20000, 10000);
+    ASSERT_TRUE(ConvertShapeToCustom(custom.shape));
+    const QStringList before = TemporaryFiles();
+    std::string title;
+    std::string text;
+    UserSteps steps;
+    AddF5Steps(steps);
+    AddEditorAgainStep(steps, [] { Editor()->Grid().GoToDCode(60); });
+    AddEditorMenuSteps(steps, kCmdDCodeViewPrimitives, 2);
+    steps.Then(
+        "the text", [] { return Top<CShowTextDialog>() != nullptr; },
+        [&] {
+            CShowTextDialog& shown = *Top<CShowTextDialog>();
+            title = shown.windowTitle().toStdString();
+            text = shown.TextEdit().toPlainText().toStdString();
+            PressKey(Qt::Key_Escape);
+        });
+    AddEditorAgainStep(steps, [] { PressKey(Qt::Key_Escape); });
+    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(title, "D60: " + CustomShapeSummaryText(*GetCustomShapeData(custom.shape)));
+    EXPECT_NE(text.find("*%"), std::string::npos) << text;
+    EXPECT_EQ(TemporaryFiles(), before);
+}
+
+TEST_F(DCodeEditorTest, CtrlTTranscodesTheSelectionToTheProposedThenTheBrowsedDCode) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    OpenBoard();
+    CamSettings().Set(settings::kTranscodeTargetMode, std::uint8_t{kTargetLastUsed});
+    SessionTranscodeChoice() = {};
+    const std::int32_t proposed = FirstUnmappedDCode(BoardDCodes());
+    const std::int32_t browsed = *DCodes(true).begin();
+    std::uint32_t selected = 0;
+    std::string firstProposal;
+    bool lastUsedChecked = false;
+    UserSteps steps;
+    AddViewKeySteps(steps, Qt::Key_A, Qt::ControlModifier);
+    steps.Then(
+        "the selection", [] { return SelectionShown(); },
+        [&] {
+            selected = static_cast<std::uint32_t>(CountElementsInLayersUpTo(
+                kSelectedBank, SET_OF_SMALL_INTS([](int) { return true; }, 0), 0x7FFFFFFF));
+        });
+    AddViewKeySteps(steps, Qt::Key_T, Qt::ControlModifier);
+    steps.Then(
+        "the target proposed", [] { return Top<CTranscodeDCDlg>() != nullptr; },
+        [&] {
+            CTranscodeDCDlg& dialog = *Top<CTranscodeDCDlg>();
+            firstProposal = dialog.findChild<QLineEdit*>("number")->text().toStdString();
+            lastUsedChecked = dialog.findChild<QRadioButton*>("lastUsed")->isChecked();
+            PressKey(Qt::Key_Return);
+        });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(firstProposal, std::to_string(proposed));
+    EXPECT_TRUE(lastUsedChecked);
+    ASSERT_GT(selected, 0U);
+    EXPECT_EQ(ElementsOfDCode(proposed), selected);
+    EXPECT_EQ(SessionTranscodeChoice().lastUsed, proposed);
+    EXPECT_EQ(CamSettings().Get(settings::kTranscodeTargetMode), kTargetLastUsed);
+
+    std::string secondProposal;
+    std::string chooserTitle;
+    bool operationsMenu = true;
+    UserSteps browse;
+    AddViewKeySteps(browse, Qt::Key_T, Qt::ControlModifier);
+    browse.Then(
+        "the last target proposed", [] { return Top<CTranscodeDCDlg>() != nullptr; },
+        [&] {
+            CTranscodeDCDlg& dialog = *Top<CTranscodeDCDlg>();
+            secondProposal = dialog.findChild<QLineEdit*>("number")->text().toStdString();
+            ClickOn(*dialog.findChild<QPushButton*>("browse"));
+        });
+    browse.Then(
+        "the chooser", [] { return Editor() != nullptr && EditorReady(); },
+        [&] {
+            chooserTitle = Editor()->windowTitle().toStdString();
+            operationsMenu = Editor()->Commands().Find(kCmdDCodeRotate) != nullptr &&
+                             !MenuPathTo(*Editor()->findChild<QMenuBar*>(),
+                                         Editor()->Commands().Find(kCmdDCodeRotate))
+                                  .empty();
+            Editor()->Grid().GoToDCode(browsed);
+            PressKey(Qt::Key_Return);
+        });
+    browse.Then("both closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(browse.Run(), "");
+    EXPECT_EQ(secondProposal, std::to_string(proposed));
+    EXPECT_EQ(chooserTitle, "Transcode To D Code");
+    EXPECT_FALSE(operationsMenu);
+    EXPECT_EQ(ElementsOfDCode(proposed), 0U);
+    EXPECT_EQ(SessionTranscodeChoice().lastUsed, browsed);
+}
+
+TEST_F(DCodeEditorTest, ShiftHInTheViewOpensBlankDCodes) {
+    UserSteps steps;
+    AddViewKeySteps(steps, Qt::Key_H, Qt::ShiftModifier);
+    steps.Then(
+        "the dialog", [] { return Top<BlankDCodesDialog>() != nullptr; },
+        [] { PressKey(Qt::Key_Escape); });
+    steps.Then("closed", [] { return TopWindow() == nullptr; }, {});
+    EXPECT_EQ(steps.Run(), "");
 }
 
 } // namespace

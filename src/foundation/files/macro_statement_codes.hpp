@@ -119,6 +119,7 @@ enum MacroStatementCode : int {
     kMacroFrameVisible = 187,
     kMacroSetOnlyCurrentCustomProperty = 188,
     kMacroSetCurrentCustomProperty = 189,
+    kMacroSetupDCodesDialog = 192,
     kMacroReplaceSelectedPolygonsWithOverlaps = 194,
     kMacroConvertSelectionToPolygons = 196,
     kMacroReorderLayers = 197,

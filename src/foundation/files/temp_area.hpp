@@ -41,6 +41,18 @@ private:
     std::string name_;
 };
 
+// Deletes the temporary file when the scope ends, however it ends.
+class TEMPORARY_REMOVAL {
+public:
+    explicit TEMPORARY_REMOVAL(std::string& path) : path_(path) {}
+    TEMPORARY_REMOVAL(const TEMPORARY_REMOVAL&) = delete;
+    TEMPORARY_REMOVAL& operator=(const TEMPORARY_REMOVAL&) = delete;
+    ~TEMPORARY_REMOVAL() { DeleteFileAndClear(path_); }
+
+private:
+    std::string& path_;
+};
+
 // Owns a unique temporary folder, removed with everything in it at the end.
 class CTempFolder {
 public:

@@ -50,18 +50,6 @@ constexpr HIDDEN_KIND kHiddenKinds[] = {
     {kRegionKind, "Polygon"},
 };
 
-// Deletes the temporary file when the scope ends, however it ends.
-class TEMPORARY_REMOVAL {
-public:
-    explicit TEMPORARY_REMOVAL(std::string& path) : path_(path) {}
-    TEMPORARY_REMOVAL(const TEMPORARY_REMOVAL&) = delete;
-    TEMPORARY_REMOVAL& operator=(const TEMPORARY_REMOVAL&) = delete;
-    ~TEMPORARY_REMOVAL() { DeleteFileAndClear(path_); }
-
-private:
-    std::string& path_;
-};
-
 // The layers that go into one file.
 struct OUTPUT_GROUP {
     std::string name;

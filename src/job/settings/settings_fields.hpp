@@ -215,6 +215,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberRs274dChoice{0x5E2};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberX2Choice{0x6A4};
 // 1: drill and rout layers of a Gerber export go to NC programs.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrillLayersAsNC{0xB24};
+// How the Transcode command proposes its target (TranscodeTargetMode).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kTranscodeTargetMode{0xB63};
 
 } // namespace settings
 

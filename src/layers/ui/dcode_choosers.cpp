@@ -19,6 +19,40 @@ namespace {
 constexpr std::int32_t kLowestChosenDCode = 10;
 constexpr std::int32_t kHighestChosenDCode = 99999;
 
+// The list ("list") beside the picture of its caret row's D-code
+// ("picture"), which follows the selection.
+QHBoxLayout* MakeListWithPicture(QWidget& owner, DC_LIST& list) {
+    DC_LBOX_CTRL& control = list.GetControl();
+    control.setObjectName(QStringLiteral("list"));
+    auto* picture = new view::DCODE_IMAGE(&owner);
+    picture->setObjectName(QStringLiteral("picture"));
+    picture->setMinimumSize(120, 120);
+    picture->SetList(&list);
+    QObject::connect(&control, &DC_LBOX_CTRL::dcodeSelectionChanged, picture,
+                     qOverload<>(&QWidget::update));
+    auto* row = new QHBoxLayout;
+    row->addWidget(&control, 1);
+    row->addWidget(picture);
+    return row;
+}
+
+// Every D-code, with the caret on the number's row when it is not 0.
+void FillListOnNumber(DCODE_TABLE& table, DC_LIST& list, std::int32_t number) {
+    list.SetHeader();
+    FillDCodeList(table, list);
+    if (number != 0) {
+        list.GoToDCode(number);
+    }
+}
+
+// The caret row's D-code, or the number as it is when the list is empty.
+void TakeCaretDCode(const DC_LIST& list, std::int32_t& number) {
+    const int caret = list.GetCaret();
+    if (caret >= 0 && caret <= list.GetLastIndex()) {
+        number = list.GetItemData(caret);
+    }
+}
+
 } // namespace
 
 std::int32_t ExchangeChosenDCode(DialogExchange& exchange, QLineEdit& field) {
@@ -35,35 +69,40 @@ CBrowseDCode::CBrowseDCode(DCODE_TABLE& table, std::int32_t& number, QWidget* pa
     : ExchangeDialog(parent), list_(std::make_unique<DC_LIST>(false, this)), number_(number) {
     setWindowTitle(QStringLiteral("Pick a D Code"));
     resize(kListDialogSize);
-    DC_LBOX_CTRL& control = list_->GetControl();
-    control.setObjectName(QStringLiteral("list"));
-    auto* picture = new view::DCODE_IMAGE(this);
-    picture->setObjectName(QStringLiteral("picture"));
-    picture->setMinimumSize(120, 120);
-    picture->SetList(list_.get());
-    auto* row = new QHBoxLayout;
-    row->addWidget(&control, 1);
-    row->addWidget(picture);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row, 1);
+    layout->addLayout(MakeListWithPicture(*this, *list_), 1);
     layout->addWidget(MakeDialogOkCancel(*this));
-    list_->SetHeader();
-    FillDCodeList(table, *list_);
-    if (number_ != 0) {
-        list_->GoToDCode(number_);
-    }
-    connect(&control, &DC_LBOX_CTRL::dcodeSelectionChanged, picture, qOverload<>(&QWidget::update));
-    connect(&control, &DC_LBOX_CTRL::dcodeDoubleClicked, this, &QDialog::accept);
-    control.setFocus();
+    FillListOnNumber(table, *list_, number_);
+    connect(&list_->GetControl(), &DC_LBOX_CTRL::dcodeDoubleClicked, this, &QDialog::accept);
+    list_->GetControl().setFocus();
 }
 
 CBrowseDCode::~CBrowseDCode() = default;
 
 void CBrowseDCode::DoDataExchange(DialogExchange& exchange) {
-    const int caret = list_->GetCaret();
-    if (exchange.Saving() && caret >= 0 && caret <= list_->GetLastIndex()) {
-        number_ = list_->GetItemData(caret);
+    if (exchange.Saving()) {
+        TakeCaretDCode(*list_, number_);
     }
+}
+
+CDCodeTab::CDCodeTab(DCODE_TABLE& table, std::int32_t& number, const std::string& title,
+                     QWidget* parent)
+    : CPropertyPage(title.empty() ? "D Code" : title.c_str(), parent), table_(table),
+      list_(std::make_unique<DC_LIST>(false, this)), number_(number) {
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(MakeListWithPicture(*this, *list_), 1);
+}
+
+CDCodeTab::~CDCodeTab() = default;
+
+void CDCodeTab::DoDataExchange(DialogExchange& exchange) {
+    if (!exchange.Saving()) {
+        FillListOnNumber(table_, *list_, number_);
+    }
+}
+
+void CDCodeTab::OnOK() {
+    TakeCaretDCode(*list_, number_);
 }
 
 bool BrowseDCodeIntoEdit(DCODE_TABLE& table, QLineEdit& field) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ui/dialog_exchange.hpp"
+#include "foundation/ui/property_sheet.hpp"
 
 #include <QSize>
 #include <cstdint>
@@ -32,6 +33,28 @@ protected:
     void DoDataExchange(DialogExchange& exchange) override;
 
 private:
+    std::unique_ptr<DC_LIST> list_;
+    std::int32_t& number_;
+};
+
+// Property page 1819 "D Code" (or the given title on its tab): the table as
+// a list beside the caret row's picture, opened on the number's row (the
+// first row when it has none; nothing chosen for 0). The sheet's OK gives the
+// caret row's D-code.
+class CDCodeTab final : public CPropertyPage {
+public:
+    CDCodeTab(DCODE_TABLE& table, std::int32_t& number, const std::string& title = {},
+              QWidget* parent = nullptr);
+    ~CDCodeTab() override;
+
+    DC_LIST& List() const { return *list_; }
+    void OnOK() override;
+
+protected:
+    void DoDataExchange(DialogExchange& exchange) override;
+
+private:
+    DCODE_TABLE& table_;
     std::unique_ptr<DC_LIST> list_;
     std::int32_t& number_;
 };

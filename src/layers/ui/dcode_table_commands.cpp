@@ -4,10 +4,12 @@
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "board/job.hpp"
+#include "foundation/files/file_services.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/ui/blank_dcodes_dialog.hpp"
 #include "layers/ui/dcode_editor_ids.hpp"
 #include "layers/ui/setup_dcodes_dialog.hpp"
+#include "layers/ui/transcode_command.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <QAction>
@@ -18,9 +20,10 @@
 namespace kv {
 
 void OpenDCodeEditor(Job& job, QWidget* parent) {
+    FileService().RecordMacroStatementCode(kMacroSetupDCodesDialog, {});
     auto number = static_cast<std::int32_t>(view::CurrentState(job).dcode.number);
     {
-        CSetupDCodes editor(*job.board.dcodes, DCodeEditorState(), number, {}, parent);
+        CSetupDCodes editor(job, DCodeEditorState(), number, {}, parent);
         editor.exec();
     }
     view::SetCurrentDCode(job, number);
@@ -35,6 +38,8 @@ void AddDCodeTableCommands(CommandTable& commands, QWidget* parent) {
     }
     commands.SetHooks(kCmdSetupDCodes,
                       {[parent] { OpenDCodeEditor(CurrentJob(), parent); }, {}, {}});
+    AddBlankDCodesCommand(commands, parent);
+    AddTranscodeCommand(commands, parent);
 }
 
 void InstallDCodeTableCommands() {

@@ -4,16 +4,22 @@
 #include "board/dcodes/dcode_list.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "layers/dcodes/dcode_editor_commands.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
+#include "layers/ui/custom_primitives_view.hpp"
+#include "layers/ui/dcode_choosers.hpp"
 #include "layers/ui/dcode_editor_ids.hpp"
 #include "layers/ui/dcode_editor_key.hpp"
 #include "layers/ui/dcode_editor_menus.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_grid.hpp"
+#include "view/selection/dcode_selection.hpp"
+#include "view/selection/selection_texts.hpp"
 #include "view/ui/dcode_image.hpp"
 
 #include <QHBoxLayout>
@@ -31,11 +37,6 @@ namespace kv {
 
 namespace {
 
-DCodeNumberChooser& NumberChooser() {
-    static DCodeNumberChooser chooser;
-    return chooser;
-}
-
 constexpr int kPictureSize = 96;
 // Room for the menu bar and the eight columns.
 constexpr int kInitialWidth = 760;
@@ -51,14 +52,10 @@ bool MetricDisplayUnits() {
 
 } // namespace
 
-void SetDCodeNumberChooser(DCodeNumberChooser chooser) {
-    NumberChooser() = std::move(chooser);
-}
-
-CSetupDCodes::CSetupDCodes(DCODE_TABLE& table, DCODE_EDITOR_STATE& state, std::int32_t& result,
+CSetupDCodes::CSetupDCodes(Job& job, DCODE_EDITOR_STATE& state, std::int32_t& result,
                            const std::string& title, QWidget* parent)
-    : QDialog(parent), table_(table), state_(state), result_(result), commands_(gate_, this),
-      grid_(std::make_unique<DC_GRID>(table, WidthsKey(), this)),
+    : QDialog(parent), job_(job), table_(*job.board.dcodes), state_(state), result_(result),
+      commands_(gate_, this), grid_(std::make_unique<DC_GRID>(table_, WidthsKey(), this)),
       picture_(new view::DCODE_IMAGE(this)) {
     const bool chooser = !title.empty();
     setWindowTitle(QString::fromStdString(chooser ? title : "D Code Table"));
@@ -133,9 +130,7 @@ void CSetupDCodes::AddCommands() {
     AddSelectionCommands();
     AddShapeCommands();
     AddOperationCommands();
-    if (NumberChooser()) {
-        commands_.SetHooks(kCmdDCodeInsert, {[this] { Insert(); }, {}, {}});
-    }
+    commands_.SetHooks(kCmdDCodeInsert, {[this] { Insert(); }, {}, {}});
     commands_.SetHooks(kCmdDCodeDelete,
                        {[this] { DeleteSelectedDCodesCommand(table_, *grid_); }, {}, {}});
     commands_.SetHooks(kCmdDCodeDeleteUnused, {[this] { DeleteUnusedDCodes(table_); }, {}, {}});
@@ -225,6 +220,9 @@ void CSetupDCodes::AddOperationCommands() {
                                 [this] { return menuState_.rounding; },
                                 {}});
     }
+    SetSelectionHooks(kCmdDCodeSelectElements, [this] { SelectPadsAndTraces(); });
+    commands_.SetHooks(kCmdDCodeViewPrimitives,
+                       {[this] { ViewPrimitives(); }, [this] { return menuState_.oneCustom; }, {}});
     commands_.SetHooks(kCmdDCodeConvertToCustom,
                        {[this] { Operation(kDCodeConvertToCustom); }, {}, {}});
     commands_.SetHooks(kCmdDCodePrint, {[this] {
@@ -291,7 +289,13 @@ void CSetupDCodes::OnDoubleClick(int column) {
 
 void CSetupDCodes::Insert() {
     std::int32_t number = ProposeInsertNumber(table_, *grid_);
-    if (number == 0 || !NumberChooser()(number)) {
+    if (number == 0) {
+        return;
+    }
+    // The row is inserted in number order only for a number not yet defined,
+    // so the chooser must not define it.
+    CChooseDCode chooser(table_, number, {}, false, {}, this);
+    if (chooser.exec() != QDialog::Accepted) {
         return;
     }
     grid_->SelectOnly(grid_->FindOrAddRow(number));
@@ -335,6 +339,24 @@ void CSetupDCodes::Operation(int operation) {
     DCODES_LIST list;
     GetSelectedDCodes(table_, *grid_, list, false);
     ApplyDCodeOperation(table_, static_cast<DCodeOperation>(operation), list, state_.options);
+}
+
+void CSetupDCodes::SelectPadsAndTraces() {
+    DCODES_LIST list;
+    if (!GetSelectedDCodes(table_, *grid_, list, false)) {
+        return;
+    }
+    view::SelectElementsOfDCodes(job_, list);
+    InfoBox("%s", view::DescribeSelection(job_));
+}
+
+void CSetupDCodes::ViewPrimitives() {
+    if (grid_->GetLastIndex() < 0) {
+        return;
+    }
+    if (const DIX_DESC* record = table_.FindDCode(grid_->GetItemData(grid_->GetCaret()))) {
+        ViewCustomShapePrimitives(*record, this);
+    }
 }
 
 } // namespace kv

@@ -17,16 +17,12 @@ namespace kv {
 
 class DCODE_TABLE;
 class DC_GRID;
+class Job;
 struct DCODE_EDITOR_STATE;
 
 namespace view {
 class DCODE_IMAGE;
 }
-
-// Asks the number of a new D-code starting from the proposal; false on
-// Cancel. The D-code choosers install it; until then Insert stays disabled.
-using DCodeNumberChooser = std::function<bool(std::int32_t& number)>;
-void SetDCodeNumberChooser(DCodeNumberChooser chooser);
 
 // The D-code table editor ("D Code Table"): the table in a sortable grid
 // beside the caret D-code's picture, with its menus, keys and shape popup.
@@ -38,7 +34,7 @@ class CSetupDCodes final : public QDialog {
     Q_OBJECT
 
 public:
-    CSetupDCodes(DCODE_TABLE& table, DCODE_EDITOR_STATE& state, std::int32_t& result,
+    CSetupDCodes(Job& job, DCODE_EDITOR_STATE& state, std::int32_t& result,
                  const std::string& title = {}, QWidget* parent = nullptr);
     ~CSetupDCodes() override;
 
@@ -64,7 +60,10 @@ private:
     void Rotate();
     void Scale(int operation);
     void Operation(int operation);
+    void SelectPadsAndTraces();
+    void ViewPrimitives();
 
+    Job& job_;
     DCODE_TABLE& table_;
     DCODE_EDITOR_STATE& state_;
     std::int32_t& result_;

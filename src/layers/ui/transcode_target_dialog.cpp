@@ -2,8 +2,11 @@
 
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
+#include "board/job.hpp"
+#include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/transcode_target.hpp"
 #include "layers/ui/ok_cancel_buttons.hpp"
+#include "layers/ui/setup_dcodes_dialog.hpp"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
@@ -17,10 +20,11 @@
 
 namespace kv {
 
-CTranscodeDCDlg::CTranscodeDCDlg(DCODE_TABLE& table, TranscodeTargetChoice& choice,
-                                 std::int32_t currentDCode, QWidget* parent)
-    : ExchangeDialog(parent), table_(table), choice_(choice), currentDCode_(currentDCode),
-      modes_(new QButtonGroup(this)), number_(new QLineEdit(this)), description_(new QLabel(this)) {
+CTranscodeDCDlg::CTranscodeDCDlg(Job& job, TranscodeTargetChoice& choice, std::int32_t currentDCode,
+                                 QWidget* parent)
+    : ExchangeDialog(parent), job_(job), table_(*job.board.dcodes), choice_(choice),
+      currentDCode_(currentDCode), modes_(new QButtonGroup(this)), number_(new QLineEdit(this)),
+      description_(new QLabel(this)) {
     setWindowTitle(QStringLiteral("Transcode Selection to D Code"));
     auto* radios = new QHBoxLayout;
     const std::array<const char*, 3> names{"firstUnmapped", "current", "lastUsed"};
@@ -37,7 +41,8 @@ CTranscodeDCDlg::CTranscodeDCDlg(DCODE_TABLE& table, TranscodeTargetChoice& choi
     connect(number_, &QLineEdit::textEdited, this, &CTranscodeDCDlg::ShowDescription);
     auto* browse = new QPushButton(QStringLiteral("<--- &Browse..."), this);
     browse->setObjectName(QStringLiteral("browse"));
-    browse->setEnabled(false);
+    browse->setAutoDefault(false);
+    connect(browse, &QPushButton::clicked, this, &CTranscodeDCDlg::Browse);
     description_->setObjectName(QStringLiteral("description"));
     auto* row = new QHBoxLayout;
     row->addWidget(number_);
@@ -69,6 +74,19 @@ void CTranscodeDCDlg::Propose(int mode) {
     }
     number_->setText(QString::number(number));
     ShowDescription();
+}
+
+void CTranscodeDCDlg::Browse() {
+    std::int32_t number = number_->text().trimmed().toInt();
+    {
+        CSetupDCodes chooser(job_, DCodeEditorState(), number, "Transcode To D Code", this);
+        if (chooser.exec() != QDialog::Accepted) {
+            return;
+        }
+    }
+    number_->setText(QString::number(number));
+    ShowDescription();
+    accept();
 }
 
 void CTranscodeDCDlg::ShowDescription() {

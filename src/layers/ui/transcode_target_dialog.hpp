@@ -11,6 +11,7 @@ class QLineEdit;
 namespace kv {
 
 class DCODE_TABLE;
+class Job;
 
 // The Transcode command's choice of target, kept by its caller between runs:
 // the proposal mode (TranscodeTargetMode), the last target taken (0 before
@@ -27,11 +28,11 @@ struct TranscodeTargetChoice {
 // unmapped) in "number" with the D-code's description beside it; the radio
 // buttons "firstUnmapped", "current" and "lastUsed" put their number in. OK
 // takes a number 4..99999, defines it when new and stores mode, target and
-// index in the choice. Browsing the editor ("browse") stays disabled until
-// the D-code table editor can be opened as a chooser.
+// index in the choice. "browse" picks the number in the D-code table editor
+// opened as the chooser "Transcode To D Code"; its OK is this dialog's OK.
 class CTranscodeDCDlg final : public ExchangeDialog {
 public:
-    CTranscodeDCDlg(DCODE_TABLE& table, TranscodeTargetChoice& choice, std::int32_t currentDCode,
+    CTranscodeDCDlg(Job& job, TranscodeTargetChoice& choice, std::int32_t currentDCode,
                     QWidget* parent = nullptr);
 
 protected:
@@ -39,8 +40,10 @@ protected:
 
 private:
     void Propose(int mode);
+    void Browse();
     void ShowDescription();
 
+    Job& job_;
     DCODE_TABLE& table_;
     TranscodeTargetChoice& choice_;
     std::int32_t currentDCode_;
