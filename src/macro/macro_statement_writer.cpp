@@ -21,7 +21,6 @@
 #include "job/settings/settings_fields.hpp"
 #include "macro/macro_code_table.hpp"
 #include "view/navigation/view_options.hpp"
-#include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/screen_grid.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -662,7 +661,8 @@ bool WriteRecordedValues(StatementWriter& w, int code, const MacroCodeRow& row) 
               FormatString("%d", static_cast<int>(sources.job.sideState.Get().referenceJobLayer)));
         break;
     case kMacroShowAllIncludesOrigin:
-        w.Set(row.member, BoolWord(view::kShowAllIncludesOrigin));
+        w.Set(row.member, BoolWord(!HasBit(settings.Get(settings::kImportOptions),
+                                           settings::kShowAllExcludesOriginBit)));
         break;
     case kMacroCrosshairDragged:
         w.Set(row.member, BoolWord(view::CrosshairFollowsMouseOption()));

@@ -5,8 +5,10 @@
 #include "board/store/board_database.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "foundation/ui/text_dialogs.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
@@ -15,9 +17,12 @@
 #include "user_input.hpp"
 #include "view/navigate/navigator_state.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/pick_state.hpp"
 #include "view/ui/navigator_windows.hpp"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <string>
 #include <vector>
 
@@ -173,6 +178,74 @@ TEST_F(NavigatorsTest, MarkersAreSteppedCorrectedAndTheLayersPutBack) {
     ASSERT_EQ(Choose(kCmdNavigateMarkers), "");
     EXPECT_FALSE(Button("&Next").isEnabled());
     EXPECT_FALSE(Button("&Previous").isEnabled());
+}
+
+// Ctrl+PgUp in the main window gives the navigator the keyboard; in the
+// navigator it gives it back to the view. Neither zooms.
+TEST_F(NavigatorsTest, CtrlPgUpMovesTheKeyboardBetweenTheViewAndTheNavigator) {
+    for (const std::int32_t x : {0, 100000}) {
+        Markers().items.push_back(MakeErrorMarker(2, {x, 0}));
+    }
+    view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorLayerCompare, "Compare",
+                               "difference");
+    QDialog* window = view::CurrentNavigatorWindow();
+    ASSERT_NE(window, nullptr);
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
+    Frame().View().setFocus();
+    const double zoom = view::TheView().zoom;
+
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(RunEventsUntil([window] { return window->isActiveWindow(); }));
+    QTest::keyClick(window->windowHandle(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_TRUE(
+        RunEventsUntil([this] { return Frame().isActiveWindow() && Frame().View().hasFocus(); }));
+    EXPECT_EQ(view::TheView().zoom, zoom);
+}
+
+TEST_F(NavigatorsTest, ClosestTakesTheEarlierOfTwoMarkersAtTheSameDistance) {
+    for (const std::int32_t x : {300000, -100000, 100000}) {
+        Markers().items.push_back(MakeErrorMarker(2, {x, 0}));
+    }
+    view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorLayerCompare, "DFM",
+                               "error");
+    ASSERT_NE(view::CurrentNavigatorWindow(), nullptr);
+    EXPECT_EQ(Caption(), "DFM: 1/3 errors");
+    view::ThePickState().pickPoint = {0, 0};
+    Press("C&losest");
+    EXPECT_EQ(Caption(), "DFM: 2/3 errors");
+    EXPECT_EQ(view::TheView().centre, (lPOINT{-100000, 0}));
+}
+
+// The report is read from the viewer the button opens: a second layer is
+// named only where the marker has one.
+TEST_F(NavigatorsTest, ReportListsEachMarkersDescription) {
+    Markers().items.push_back(MakeErrorMarker(3, {100000, 0}));
+    GX_MARKER pair = MakeErrorMarker(3, {200000, 0});
+    pair.second = 5;
+    pair.text = "too close";
+    Markers().items.push_back(pair);
+    view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorLayerCompare, "Compare",
+                               "difference");
+    ASSERT_NE(view::CurrentNavigatorWindow(), nullptr);
+    QString report;
+    UserSteps steps;
+    steps
+        .Then(
+            "Report...", [] { return TopWindow() == nullptr; },
+            [] { ClickOn(Button("Report...")); })
+        .Then(
+            "the report",
+            [] { return dynamic_cast<CShowTextDialog*>(QApplication::activeModalWidget()); },
+            [&report] {
+                auto* viewer = dynamic_cast<CShowTextDialog*>(QApplication::activeModalWidget());
+                report = viewer->TextEdit().toPlainText();
+                PressKey(*viewer, Qt::Key_Escape);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(report.toStdString(),
+              "Layer 3: " + FormatPointInUnits(100000, 0, " ", false) +
+                  "\nLayers 3 & 5: " + FormatPointInUnits(200000, 0, " ", false) + ". too close\n");
 }
 
 } // namespace

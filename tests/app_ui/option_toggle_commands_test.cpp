@@ -9,11 +9,15 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/file/job_side_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "macro/macro_recorder.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/input/mouse_drag.hpp"
+#include "view/navigate/navigator_state.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/selection/pick_state.hpp"
 
 #include <QMenuBar>
@@ -211,6 +215,13 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
         {kCmdShowLayerTypeInLayersBar, [] { return LayersListOption(kLayersListShowTypesBit); },
          ""},
         {kCmdClockwiseArcMode, frame(&FRAME_OPTIONS::clockwiseArcs), ""},
+        {kCmdChamferAsArc, view::ChamferAsArcOption, ""},
+        {kCmdShowAllIncludesOrigin, view::ShowAllIncludesOrigin,
+         "\tCAM.ZoomShowAll_Include0=%s\r\n"},
+        {kCmdShowRoutingDirections, [] { return view::TheNavigator().routingPaths != nullptr; },
+         ""},
+        {kCmdShowPrecedence,
+         [] { return (view::TheNavigator().flags & view::kPrecedenceLabelsShown) != 0; }, ""},
     };
     Record();
     for (const Row& row : rows) {
@@ -227,6 +238,17 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
             EXPECT_EQ(Recorded(), expected) << row.id;
         }
     }
+}
+
+// The tools-setup choice has no menu item: a bar button or a macro runs it.
+TEST_F(OptionToggleCommandsTest, TheToolsSetupChoiceIsKeptInItsSettingsByte) {
+    ASSERT_EQ(CamSettings().Get(settings::kClassicToolCodesDialog), 0);
+    ASSERT_TRUE(Frame().Commands().Run(kCmdClassicToolCodesDialog));
+    EXPECT_EQ(CamSettings().Get(settings::kClassicToolCodesDialog), 1);
+    EXPECT_TRUE(Item(kCmdClassicToolCodesDialog).isChecked());
+    ASSERT_TRUE(Frame().Commands().Run(kCmdClassicToolCodesDialog));
+    EXPECT_EQ(CamSettings().Get(settings::kClassicToolCodesDialog), 0);
+    EXPECT_FALSE(Item(kCmdClassicToolCodesDialog).isChecked());
 }
 
 } // namespace

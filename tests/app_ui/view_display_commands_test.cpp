@@ -2,10 +2,12 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/blankouts.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "macro/macro_recorder.hpp"
 #include "recorded_statement_texts.hpp"
 #include "script/automation/dispatch_table.hpp"
@@ -27,6 +29,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <string>
@@ -53,6 +56,7 @@ protected:
         SetSnapTolerance(CamSettings(), savedTolerance_);
         SetAutoSnapToElement(CamSettings(), savedAutoSnap_);
         SetDisplayUnits(savedUnits_);
+        CamSettings().Set(settings::kImportOptions, savedImportOptions_);
     }
 
     // The steps that open the command's item from the menu bar.
@@ -82,6 +86,7 @@ private:
     std::int32_t savedTolerance_ = SnapTolerance(CamSettings());
     bool savedAutoSnap_ = AutoSnapToElement(CamSettings());
     int savedUnits_ = DisplayUnits();
+    std::uint8_t savedImportOptions_ = CamSettings().Get(settings::kImportOptions);
 };
 
 TEST_F(ViewDisplayCommandsTest, TogglesAndColourModesRecordTheirStatementsAndXorNone) {
@@ -255,6 +260,37 @@ TEST_F(ViewDisplayCommandsTest, TheLayersBarKeepsItsStepButtonsShort) {
     ASSERT_NE(next, nullptr);
     EXPECT_TRUE(next->isEnabled());
     EXPECT_EQ(next->text(), QStringLiteral("Next"));
+}
+
+TEST_F(ViewDisplayCommandsTest, ShiftEndInTheViewRendersItAgain) {
+    Frame().View().setFocus();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().View().hasFocus(); }));
+    ASSERT_TRUE(Frame().View().RenderNow());
+    const int renders = Frame().View().FullRenders();
+    QTest::keyClick(Frame().windowHandle(), Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_TRUE(RunEventsUntil([&] { return Frame().View().FullRenders() > renders; }));
+}
+
+// Data well away from the origin: Show All takes the origin in only while
+// its option is on, and the option is kept in the settings.
+TEST_F(ViewDisplayCommandsTest, ShowAllTakesTheOriginInOnlyWhileItsOptionIsOn) {
+    board.board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, board.board().dcodes->GetDCodeIndex(10));
+    AddFlashElement({5'000'000, 5'000'000});
+    AddFlashElement({6'000'000, 5'500'000});
+    SetLayerFlagBits(1, true, kLayerVisible);
+    const lRECT& window = view::TheView().visibleWindow;
+    Choose(kCmdShowAllData);
+    EXPECT_TRUE(Checked(kCmdShowAllIncludesOrigin));
+    EXPECT_LE(window.minx, 0);
+    EXPECT_LE(window.miny, 0);
+    Choose(kCmdShowAllIncludesOrigin);
+    EXPECT_FALSE(Checked(kCmdShowAllIncludesOrigin));
+    EXPECT_NE(CamSettings().Get(settings::kImportOptions) & settings::kShowAllExcludesOriginBit, 0);
+    Choose(kCmdShowAllData);
+    EXPECT_GT(window.minx, 4'000'000);
+    EXPECT_GT(window.miny, 4'000'000);
+    EXPECT_GE(window.maxx, 6'000'000);
 }
 
 // The automation's Show All renders the view before it returns: no nested

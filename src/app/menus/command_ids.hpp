@@ -101,6 +101,8 @@ enum CommandId : int {
     kCmdSetReferenceZoom = 33033,
     kCmdZoomToReference = 33034,
     kCmdRedrawAtCursor = 33097,
+    kCmdRedraw = 33004,
+    kCmdShowAllIncludesOrigin = 33310,
     kCmdNextScreenUp = 33830,
     kCmdToggleNavigation = 59407,
     kCmdZoomOnSelection = 34078,
@@ -159,6 +161,9 @@ enum CommandId : int {
     kCmdZoomOnSelectionCentre = 33997,
     kCmdFourCornersMode = 33149,
     kCmdOrthogonalStretchOnly = 33805,
+    kCmdChamferAsArc = 33441,
+    // No menu item: chooses the classic Tool Codes dialog over the form.
+    kCmdClassicToolCodesDialog = 33840,
     kCmdAutosetRelativeOrigin = 33214,
     kCmdRememberDirectories = 33319,
     kCmdFromLayersUsesCurrentDirectory = 33583,
@@ -191,6 +196,11 @@ enum CommandId : int {
     kCmdSelectByIntersection = 33281,
     kCmdNavigateMarkers = 33928,
     kCmdNavigateSelection = 33678,
+    // The accelerator that moves the focus between the floating navigator and
+    // the view.
+    kCmdFocusFloatingWindow = 1726,
+    kCmdShowRoutingDirections = 33565,
+    kCmdShowPrecedence = 33776,
     kCmdIntoLayers = 33657,
     // The Layers bar's buttons.
     kCmdToggleAllLayers = 1260,

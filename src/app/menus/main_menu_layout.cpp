@@ -126,6 +126,7 @@ MenuModel EditMenu() {
     menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
+    menu.items.push_back(CommandItem("When inserting, chamfer will be an arc", kCmdChamferAsArc));
     menu.items.push_back(CommandItem("T&ransform By Two Points", kCmdTwoPointTransform));
     menu.items.push_back(CommandItem("Convert To Te&xt Using OCR", kCmdConvertTextOcr));
     return menu;
@@ -176,10 +177,12 @@ MenuModel ViewMenu() {
                 {"Navigate Mar&kers...", 33928},
                 {"", 0},
                 {"Show all data (Home)\tHome", kCmdShowAllData},
+                {"\"To Show All\" always includes (0, 0)", kCmdShowAllIncludesOrigin},
                 {"Zoom Up", kCmdZoomUp},
                 {"Zoom Down", kCmdZoomDown},
                 {"Zoom on selection", kCmdZoomOnSelection},
                 {"Redraw at cursor (End)\tEnd", kCmdRedrawAtCursor},
+                {"Redraw (Shift+End)\tShift+End", kCmdRedraw},
                 {"Set reference zoom level", kCmdSetReferenceZoom},
                 {"Zoom to reference zoom level", kCmdZoomToReference},
                 {"Pan Left\tCtrl+Left", kCmdPanLeft},

@@ -138,6 +138,9 @@ inline constexpr SETTINGS_BLOCK kGerberExportFormat{0x1CD, 3};
 // selection takes the elements crossing the frame.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportOptions{0x22D};
 inline constexpr std::uint8_t kSelectionCrossingBit = 0x80;
+// Set while Show All leaves the origin out: the option is on by default, so
+// its bit is stored inverted in a bit no other option of the byte uses.
+inline constexpr std::uint8_t kShowAllExcludesOriginBit = 0x01;
 // The Gerber writer's output bits: 0x01 both axes, 0x02 D field in each
 // block, 0x04 each block on a new line, 0x08 G54 before a tool select, 0x10
 // two-digit D and G fields.
@@ -192,6 +195,9 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfOverrideUnits{0x5D6};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};
 // The contour netlist's flag byte.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kNetExtractFlag{0x6AC};
+// 1: the Tool Codes command opens the classic dialog instead of the
+// tools-setup form.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kClassicToolCodesDialog{0x693};
 // The icon toolbars' icon size in pixels: 16, 24, 32 or 48.
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolbarIconSize{0x6E0};
 // The low byte of the word at 0x680.

@@ -1,11 +1,13 @@
 #include "view/navigation/view_options.hpp"
 
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 
 namespace kv::view {
 
 namespace {
 
+bool chamferAsArc = false;
 bool crosshairFollowsMouse = false;
 bool infoToClipboard = false;
 bool onlyOneTool = false;
@@ -25,6 +27,25 @@ void SetViewOption(std::uint8_t bit, bool on) {
 bool FlipViewOption(std::uint8_t bit) {
     SetViewOption(bit, !ViewOption(bit));
     return ViewOption(bit);
+}
+
+bool ShowAllIncludesOrigin() {
+    return (CamSettings().Get(settings::kImportOptions) & settings::kShowAllExcludesOriginBit) == 0;
+}
+
+void SetShowAllIncludesOrigin(bool on) {
+    const std::uint8_t bits = CamSettings().Get(settings::kImportOptions);
+    CamSettings().Set(settings::kImportOptions,
+                      static_cast<std::uint8_t>(on ? bits & ~settings::kShowAllExcludesOriginBit
+                                                   : bits | settings::kShowAllExcludesOriginBit));
+}
+
+bool ChamferAsArcOption() {
+    return chamferAsArc;
+}
+
+void SetChamferAsArcOption(bool on) {
+    chamferAsArc = on;
 }
 
 bool CrosshairFollowsMouseOption() {

@@ -22,6 +22,16 @@ void SetViewOption(std::uint8_t bit, bool on);
 // The new state of the bit.
 bool FlipViewOption(std::uint8_t bit);
 
+// "To Show All" always includes (0, 0): on unless the settings' inverted bit
+// is set.
+bool ShowAllIncludesOrigin();
+void SetShowAllIncludesOrigin(bool on);
+
+// "When inserting, chamfer will be an arc": a new chamfer starts as an arc;
+// kept for the run, not stored.
+bool ChamferAsArcOption();
+void SetChamferAsArcOption(bool on);
+
 // "Crosshair cursor follows mouse cursor": kept for the run, not stored.
 bool CrosshairFollowsMouseOption();
 void SetCrosshairFollowsMouseOption(bool on);

@@ -44,9 +44,6 @@ void ZoomRectToFraction(VIEW_STATE& view, const lRECT& rect, double fraction,
 // Show All over the given data and reference frame boxes.
 void ShowAllData(VIEW_STATE& view, lRECT data, const lRECT& frame, bool includeOrigin,
                  bool withFrame, bool mark);
-// "To Show All always includes (0, 0)" is on until its toggle (33310) and the
-// setting that keeps it exist.
-inline constexpr bool kShowAllIncludesOrigin = true;
 // Show All over the board's elements and the view's frame.
 void ComputeDataExtents(VIEW_STATE& view, bool includeOrigin, bool withFrame, bool mark);
 void ZoomOnSelection(VIEW_STATE& view);

@@ -4,6 +4,7 @@
 #include "board/job.hpp"
 #include "foundation/services.hpp"
 #include "view/colours/render_colours.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/render/renderer.hpp"
@@ -41,7 +42,7 @@ bool ViewBoardServices::OverlapsAboveLevel(std::int32_t level, const LAYER_ENTRY
 }
 
 void ViewBoardServices::FitViewToData() {
-    ComputeDataExtents(TheView(), kShowAllIncludesOrigin, false, false);
+    ComputeDataExtents(TheView(), ShowAllIncludesOrigin(), false, false);
     ViewService().RedrawViewIfChanged();
 }
 

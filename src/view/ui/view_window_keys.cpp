@@ -64,7 +64,9 @@ std::optional<int> SentCommandOf(int key, int modifiers) {
     case Qt::Key_ScrollLock:
         return kCmdToggleFollowMouse;
     case Qt::Key_PageUp:
-        return kCmdViewZoomUp;
+        // Ctrl+PgUp is the main window's: it moves the focus to the floating
+        // navigator.
+        return modifiers == kKeyCtrl ? std::nullopt : std::optional<int>(kCmdViewZoomUp);
     case Qt::Key_PageDown:
         return kCmdViewZoomDown;
     case Qt::Key_Delete:

@@ -14,10 +14,14 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/input/mouse_drag.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/selection/current_state.hpp"
 
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -69,7 +73,20 @@ std::function<void(bool)> WritesMouse(bool view::MOUSE_OPTIONS::*field) {
     return [field](bool on) { view::MouseOptions().*field = on; };
 }
 
-std::array<OptionToggle, 26> OptionToggles() {
+bool ClassicToolCodesDialog() {
+    return CamSettings().Get(settings::kClassicToolCodesDialog) != 0;
+}
+void SetClassicToolCodesDialog(bool on) {
+    CamSettings().Set(settings::kClassicToolCodesDialog, static_cast<std::uint8_t>(on ? 1 : 0));
+}
+
+// Its statement takes the value from the settings, not as an argument.
+void SetShowAllOriginAndRecord(bool on) {
+    view::SetShowAllIncludesOrigin(on);
+    FileService().RecordMacroStatementCode(kMacroShowAllIncludesOrigin, {});
+}
+
+std::array<OptionToggle, 29> OptionToggles() {
     using F = FRAME_OPTIONS;
     using R = view::RENDER_SETTINGS;
     using M = view::MOUSE_OPTIONS;
@@ -105,6 +122,11 @@ std::array<OptionToggle, 26> OptionToggles() {
          kAfterNothing, kMacroFourCornersMode},
         {kCmdOrthogonalStretchOnly, Reads(&F::orthogonalStretchOnly),
          Writes(&F::orthogonalStretchOnly)},
+        {kCmdChamferAsArc, view::ChamferAsArcOption, view::SetChamferAsArcOption, kAfterFocus},
+        {kCmdClassicToolCodesDialog, ClassicToolCodesDialog, SetClassicToolCodesDialog,
+         kAfterFocus},
+        {kCmdShowAllIncludesOrigin, view::ShowAllIncludesOrigin, SetShowAllOriginAndRecord,
+         kAfterRedraw | kAfterFocus},
         {kCmdAutosetRelativeOrigin, Reads(&F::autosetRelativeOrigin),
          Writes(&F::autosetRelativeOrigin)},
         {kCmdRememberDirectories, Reads(&F::rememberDirectories), Writes(&F::rememberDirectories)},
@@ -180,6 +202,8 @@ void AddOptionToggleCommands(CommandTable& commands, QWidget& view,
         commands.SetHooks(id, {[toggle = std::move(toggle), &view] { RunToggle(toggle, view); },
                                std::move(enabler), std::move(checker)});
     }
+    // Without a menu item it still keeps its check for the bars that show it.
+    commands.Action(kCmdClassicToolCodesDialog, QString());
     // Contrast switched on is watched level by level at idle.
     commands.SetHooks(kCmdPadsContrast, {[&view, requestIdle = std::move(requestIdle)] {
                                              if (TogglePadsContrast(CurrentJob())) {

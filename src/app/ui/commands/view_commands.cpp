@@ -8,6 +8,8 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_pan.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/ui/navigation_window.hpp"
@@ -35,7 +37,7 @@ std::function<void()> Moving(std::function<void(view::VIEW_STATE&)> move) {
 
 void ShowAll(view::VIEW_STATE& state) {
     FileService().RecordMacroStatementCode(kMacroZoomShowAll, {});
-    view::ComputeDataExtents(state, view::kShowAllIncludesOrigin, false, true);
+    view::ComputeDataExtents(state, view::ShowAllIncludesOrigin(), false, true);
     ViewService().RedrawViewIfChanged();
 }
 
@@ -63,6 +65,7 @@ void AddViewCommands(CommandTable& commands, view::CZorb7View& view) {
                                             SelectionShown,
                                             {}});
     commands.SetHooks(kCmdRedrawAtCursor, {Moving(view::RedrawAtCursor), {}, {}});
+    commands.SetHooks(kCmdRedraw, {[] { ViewService().RedrawView(); }, {}, {}});
     commands.SetHooks(kCmdSetReferenceZoom,
                       {[] { view::SetReferenceZoom(view::TheView()); }, {}, {}});
     commands.SetHooks(kCmdZoomToReference, {Moving(view::ZoomToReference), {}, {}});

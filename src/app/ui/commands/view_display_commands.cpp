@@ -182,7 +182,7 @@ void AddViewDisplayCommands(CommandTable& commands, QWidget* parent, view::CZorb
 
 void BindViewDisplayMembers(DispatchTable& table, view::CZorb7View& view) {
     table.BindMember("ZoomShowAll", [&view](ScriptObjectFields&, Arguments) {
-        view::ComputeDataExtents(view::TheView(), view::kShowAllIncludesOrigin, false, true);
+        view::ComputeDataExtents(view::TheView(), view::ShowAllIncludesOrigin(), false, true);
         view.RenderNow();
         return ScriptVariant();
     });

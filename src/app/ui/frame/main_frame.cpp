@@ -203,7 +203,7 @@ void CMainFrame::AddCommands() {
         commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
     AddOverlayCommands(commands_, this, *view_);
-    AddNavigatorCommands(commands_);
+    AddNavigatorCommands(commands_, *view_);
     AddViewCommands(commands_, *view_);
     AddViewDisplayCommands(commands_, this, *view_);
     AddInspectCommands(commands_, *this);
