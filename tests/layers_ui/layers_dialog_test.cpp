@@ -3,6 +3,7 @@
 #include "app/document/open_files.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/int_ranges.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
@@ -36,6 +38,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -447,6 +450,62 @@ TEST_F(LayersDialogTest, IconButtonsShowEveryLayerOrToggleAndPrintPrintsTheRows)
     ASSERT_EQ(pdf.rfind("%PDF", 0), 0U);
     // 255 rows do not fit one page.
     EXPECT_EQ(pdf.find("/Count 1\n"), std::string::npos);
+}
+
+TEST_F(LayersDialogTest, NameCellButtonNamesTheLayerAndTheNextFromChosenFiles) {
+    const QString folder = QString::fromStdString(root);
+    // The dialog's OK makes the files' folder current, as every file dialog
+    // of the program does; the names are then relative to it.
+    const CCurrentFolderScope keepFolder((root + "/").c_str());
+    for (const char* name : {"a.gbr", "b.gbr"}) {
+        std::ofstream(root + "/" + name) << "G04*";
+    }
+    std::string title;
+    WithDialog([&title, &folder](CSetupLayers& dialog) {
+        WhenModal<QFileDialog>(dialog, [&title, &folder](QFileDialog& files) {
+            title = files.windowTitle().toStdString();
+            WaitUntilActive(files);
+            Type(folder);
+            PressKey(Qt::Key_Return);
+            ASSERT_TRUE(RunEventsUntil([&] { return files.directory().absolutePath() == folder; }));
+            Type(QStringLiteral("\"a.gbr\" \"b.gbr\""));
+            PressKey(Qt::Key_Return);
+        });
+        QTableView& grid = dialog.Grid();
+        const QRect cell = grid.visualRect(dialog.Model().index(2, kColName));
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                          grid.viewport()->mapTo(&dialog, CellButtonRect(cell).center()));
+        RunQueuedEvents();
+    });
+    EXPECT_EQ(title, "Layer Name(s)");
+    EXPECT_EQ(LayerDesc(3).name, "a.gbr");
+    EXPECT_EQ(LayerDesc(4).name, "b.gbr");
+}
+
+TEST_F(LayersDialogTest, InsertSelectionFromTheMenuPutsTheSelectedRunBeforeTheClickedRow) {
+    std::vector<std::string> before;
+    for (int layer = 1; layer <= 6; ++layer) {
+        before.push_back(LayerDesc(layer).name);
+    }
+    WithDialog([](CSetupLayers& dialog) {
+        SelectRows(dialog, {4, 5});
+        WhenLayersMenuShown(dialog, [](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->data().toInt() == kCmdLayersInsertSelection) {
+                    Click(menu, menu.actionGeometry(action).center());
+                    return;
+                }
+            }
+            menu.close();
+        });
+        RightClickCell(dialog, 1, kColTraces);
+        EXPECT_TRUE(dialog.SelectedLayers().empty());
+    });
+    const std::vector<std::string> expected{before[0], before[4], before[5],
+                                            before[1], before[2], before[3]};
+    for (int layer = 1; layer <= 6; ++layer) {
+        EXPECT_EQ(LayerDesc(layer).name, expected[static_cast<std::size_t>(layer - 1)]) << layer;
+    }
 }
 
 TEST_F(LayersDialogTest, DroppedFilesNameOnlyTheRowsLayerWithTheFirst) {
