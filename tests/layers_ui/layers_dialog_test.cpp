@@ -555,6 +555,9 @@ TEST_F(LayersDialogTest, MovingTheSelectionRefusesBadRangesAndSelectsTheDestinat
         EXPECT_TRUE(HasData(20, 22));
         EXPECT_FALSE(LayerHasData(1));
         EXPECT_EQ(dialog.SelectedLayers(), (std::vector<int>{20, 21, 22}));
+        // A click beside the controls deselects every row.
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(dialog.SelectedLayers().empty());
         SelectRows(dialog, {19});
         EXPECT_EQ(TypeRange(dialog, "1355", "1"), "Swap Layer 20 With");
         EXPECT_TRUE(LayerHasData(1));

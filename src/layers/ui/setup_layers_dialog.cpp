@@ -310,6 +310,13 @@ void CSetupLayers::showEvent(QShowEvent* event) {
     }
 }
 
+void CSetupLayers::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        grid_->clearSelection();
+    }
+    QDialog::mousePressEvent(event);
+}
+
 void CSetupLayers::ApplyGeometry() {
     const LAYERS_DIALOG_GEOMETRY& saved = LayersDialogGeometry();
     std::array<int, 12> widths = saved.widths;

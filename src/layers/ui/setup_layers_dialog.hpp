@@ -76,6 +76,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // A left click on the dialog beside its controls deselects every row.
+    void mousePressEvent(QMouseEvent* event) override;
     void accept() override;
 
 private:
