@@ -3,17 +3,45 @@
 #include "app/document/open_files.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/layer_types.hpp"
+#include "foundation/numbers/int_ranges.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "layers/table/layer_runs.hpp"
+#include "layers/ui/layer_colour_dialog.hpp"
+#include "layers/ui/layer_path_dialog.hpp"
+#include "layers/ui/layers_grid_delegate.hpp"
+#include "layers/ui/layers_range_dialog.hpp"
 #include "layers/ui/layers_table_commands.hpp"
 #include "layers/ui/layers_table_model.hpp"
 #include "layers/ui/setup_layers_dialog.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
+#include "script/ui/fifteen_colour_list.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QHeaderView>
+#include <QImage>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,6 +125,70 @@ protected:
         TypeText(dialog, text);
         PressKey(dialog, Qt::Key_Return);
         RunQueuedEvents();
+    }
+    // Rows picked with Ctrl+clicks on a count cell.
+    static void SelectRows(CSetupLayers& dialog, const std::vector<int>& rows) {
+        dialog.Grid().clearSelection();
+        for (const int row : rows) {
+            ClickCell(dialog, row, kColTraces, Qt::ControlModifier);
+        }
+    }
+    static void ClickButton(CSetupLayers& dialog, const char* id) {
+        ClickOn(*dialog.findChild<QPushButton*>(QString::fromLatin1(id)));
+        RunQueuedEvents();
+    }
+    // The range typed into the range dialog that the button opens; the
+    // dialog's title.
+    static std::string TypeRange(CSetupLayers& dialog, const char* button, const char* range) {
+        std::string title;
+        WhenModal<CLayersRangeDialog>(dialog, [&title, range](CLayersRangeDialog& ranges) {
+            title = ranges.windowTitle().toStdString();
+            WaitUntilActive(ranges);
+            ranges.RangeEdit().selectAll();
+            TypeText(ranges, range);
+            PressKey(ranges, Qt::Key_Return);
+            RunQueuedEvents();
+            if (ranges.isVisible()) {
+                PressKey(ranges, Qt::Key_Escape);
+            }
+        });
+        ClickButton(dialog, button);
+        return title;
+    }
+    // Runs the step once the context menu shows, from the menu's own loop.
+    static void WhenLayersMenuShown(QObject& owner, std::function<void(QMenu&)> step) {
+        auto* watch = new QTimer(&owner);
+        QObject::connect(watch, &QTimer::timeout, [watch, step = std::move(step)] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                return;
+            }
+            watch->stop();
+            watch->deleteLater();
+            step(*menu);
+        });
+        watch->start(0);
+    }
+    // The window manager activates a new window when it has shown it.
+    static void WaitUntilActive(QWidget& window) {
+        ASSERT_TRUE(RunEventsUntil([&window] { return window.isActiveWindow(); }));
+    }
+    static void RightClickCell(CSetupLayers& dialog, int row, int column) {
+        WaitUntilActive(dialog);
+        QTableView& grid = dialog.Grid();
+        grid.scrollTo(dialog.Model().index(row, column));
+        const QPoint at = grid.viewport()->mapTo(
+            &dialog, grid.visualRect(dialog.Model().index(row, column)).center());
+        QTest::mouseClick(dialog.windowHandle(), Qt::RightButton, {}, at);
+        RunQueuedEvents();
+    }
+    static bool HasData(int first, int last) {
+        for (int layer = first; layer <= last; ++layer) {
+            if (!LayerHasData(layer)) {
+                return false;
+            }
+        }
+        return true;
     }
 };
 
@@ -211,6 +303,346 @@ TEST_F(LayersDialogTest, WidthsAndRowHeightSurviveClosingAndTheStore) {
         EXPECT_EQ(dialog.Grid().columnWidth(kColName), 211);
         EXPECT_EQ(dialog.Grid().verticalHeader()->defaultSectionSize(), 27);
     });
+}
+
+TEST_F(LayersDialogTest, TypeColumnListsEveryCodeOnceAndUnknownTextResetsTheCell) {
+    const QStringList& codes = LayerTypeCodeList();
+    ASSERT_EQ(codes.size(), 152);
+    EXPECT_EQ(codes.front(), "SIG");
+    EXPECT_EQ(codes[13], "GD1");
+    EXPECT_EQ(codes.back(), "PS5");
+    std::set<int> types;
+    for (const QString& code : codes) {
+        types.insert(ParseLayerType(code.toStdString()));
+    }
+    EXPECT_EQ(types.size(), 152U);
+    EXPECT_EQ(types.count(-1), 0U);
+    WithDialog([](CSetupLayers& dialog) {
+        const std::uint8_t type = LayerDesc(1).cfg.type;
+        const QString code = dialog.Model().index(0, kColType).data().toString();
+        ClickCell(dialog, 0, kColType);
+        TypeText(dialog, "x");
+        RunQueuedEvents();
+        const auto* list = dialog.Grid().viewport()->findChild<QComboBox*>();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->count(), 152);
+        TypeText(dialog, "yz");
+        PressKey(dialog, Qt::Key_Return);
+        RunQueuedEvents();
+        EXPECT_EQ(LayerDesc(1).cfg.type, type);
+        EXPECT_EQ(dialog.Model().index(0, kColType).data().toString(), code);
+        TypeIntoCell(dialog, 0, kColType, "BOL");
+        EXPECT_EQ(LayerDesc(1).cfg.type, 34);
+    });
+}
+
+TEST_F(LayersDialogTest, NameCellsShowTheRowsBackgrounds) {
+    WritableLayerDesc(2).cfg.state &= static_cast<std::uint8_t>(~kLayerVisible);
+    WithDialog([](CSetupLayers& dialog) {
+        QTableView& grid = dialog.Grid();
+        grid.selectionModel()->select(dialog.Model().index(3, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // The colours down the cell's left edge, left of its text.
+        const auto colours = [&](int row) {
+            const QModelIndex index = dialog.Model().index(row, kColName);
+            grid.scrollTo(index);
+            RunQueuedEvents();
+            const QImage image = grid.viewport()->grab().toImage();
+            const QRect cell = grid.visualRect(index);
+            std::set<QRgb> seen;
+            for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+                seen.insert(image.pixel(cell.left() + 1, y) & 0xFFFFFFU);
+            }
+            return seen;
+        };
+        EXPECT_EQ(colours(0), (std::set<QRgb>{0xFFFFFF})) << "loaded and shown";
+        EXPECT_EQ(colours(1), (std::set<QRgb>{0xFFFFFF, 0xC0C0C0})) << "loaded, hidden: hatched";
+        EXPECT_EQ(colours(3), (std::set<QRgb>{0x00007F})) << "selected";
+        EXPECT_EQ(colours(40), (std::set<QRgb>{0xC0C0C0})) << "empty";
+    });
+}
+
+TEST_F(LayersDialogTest, StarInTheNameCellRenamesTheFollowingLayers) {
+    const int top = HighestUsedLayer();
+    // Every following name starts like layer 2's: each keeps its extension.
+    for (int layer = 2; layer <= top; ++layer) {
+        WritableLayerDesc(layer).name =
+            "cam" + std::to_string(layer) + ".g" + std::to_string(layer);
+    }
+    WritableLayerDesc(2).name = "cam.g2";
+    WithDialog([](CSetupLayers& dialog) { TypeIntoCell(dialog, 1, kColName, "new.*"); });
+    for (int layer = 2; layer <= top; ++layer) {
+        EXPECT_EQ(LayerDesc(layer).name, "new.g" + std::to_string(layer));
+    }
+    // Layer 3 starts otherwise now: layers 2 to the top are numbered.
+    WritableLayerDesc(2).name = "old.x";
+    WithDialog([](CSetupLayers& dialog) { TypeIntoCell(dialog, 1, kColName, "b.*"); });
+    for (int layer = 2; layer <= top; ++layer) {
+        EXPECT_EQ(LayerDesc(layer).name, FormatString("b.%02d", layer));
+    }
+    EXPECT_NE(LayerDesc(1).name.substr(0, 2), "b.");
+}
+
+TEST_F(LayersDialogTest, ColourTypedOnASelectedRowColoursEverySelectedLayer) {
+    WritableLayerDesc(1).color = 5;
+    struct Case {
+        const char* typed;
+        int colour;
+    };
+    for (const Case& c : {Case{"20", 1}, Case{"0", 15}}) {
+        SCOPED_TRACE(c.typed);
+        WithDialog([&c](CSetupLayers& dialog) {
+            SelectRows(dialog, {1, 3});
+            TypeIntoCell(dialog, 2, kColColor, c.typed, Qt::ControlModifier);
+            EXPECT_EQ(dialog.SelectedLayers(), (std::vector<int>{2, 3, 4}));
+        });
+        for (int layer = 2; layer <= 4; ++layer) {
+            EXPECT_EQ(LayerDesc(layer).color, c.colour) << layer;
+        }
+        EXPECT_EQ(LayerDesc(1).color, 5);
+    }
+}
+
+TEST_F(LayersDialogTest, ColourCellButtonColoursTheSelectedRows) {
+    WithDialog([](CSetupLayers& dialog) {
+        SelectRows(dialog, {1, 2});
+        std::string title;
+        WhenModal<CLayerColor>(dialog, [&title](CLayerColor& colours) {
+            title = colours.windowTitle().toStdString();
+            WaitUntilActive(colours);
+            auto& list = *colours.findChild<script::C15Colors*>(QStringLiteral("colorList"));
+            const QPoint item = list.visualItemRect(list.item(6)).center();
+            QTest::mouseClick(colours.windowHandle(), Qt::LeftButton, {},
+                              list.viewport()->mapTo(&colours, item));
+            ClickOn(*colours.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        });
+        QTableView& grid = dialog.Grid();
+        const QRect cell = grid.visualRect(dialog.Model().index(1, kColColor));
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                          grid.viewport()->mapTo(&dialog, CellButtonRect(cell).center()));
+        RunQueuedEvents();
+        EXPECT_EQ(title, "Set Layer 2 Color");
+    });
+    EXPECT_EQ(LayerDesc(2).color, 7);
+    EXPECT_EQ(LayerDesc(3).color, 7);
+}
+
+TEST_F(LayersDialogTest, IconButtonsShowEveryLayerOrToggleAndPrintPrintsTheRows) {
+    WritableLayerDesc(2).cfg.state &= static_cast<std::uint8_t>(~kLayerVisible);
+    const std::string path = root + "/layers.pdf";
+    WithDialog([&path](CSetupLayers& dialog) {
+        const auto click = [&dialog](const char* id) {
+            ClickOn(*dialog.findChild<QToolButton*>(QString::fromLatin1(id)));
+            RunQueuedEvents();
+        };
+        click("1344");
+        EXPECT_NE(LayerDesc(2).cfg.state & kLayerVisible, 0);
+        EXPECT_NE(LayerDesc(200).cfg.state & kLayerVisible, 0);
+        click("1143");
+        EXPECT_EQ(LayerDesc(2).cfg.state & kLayerVisible, 0);
+        EXPECT_EQ(dialog.findChild<QToolButton*>("1345")->toolTip(), "Print");
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        dialog.Print(printer);
+    });
+    const std::string pdf = Read(path);
+    ASSERT_EQ(pdf.rfind("%PDF", 0), 0U);
+    // 255 rows do not fit one page.
+    EXPECT_EQ(pdf.find("/Count 1\n"), std::string::npos);
+}
+
+TEST_F(LayersDialogTest, NameCellButtonNamesTheLayerAndTheNextFromChosenFiles) {
+    const QString folder = QString::fromStdString(root);
+    // The dialog's OK makes the files' folder current, as every file dialog
+    // of the program does; the names are then relative to it.
+    const CCurrentFolderScope keepFolder((root + "/").c_str());
+    for (const char* name : {"a.gbr", "b.gbr"}) {
+        std::ofstream(root + "/" + name) << "G04*";
+    }
+    std::string title;
+    WithDialog([&title, &folder](CSetupLayers& dialog) {
+        WhenModal<QFileDialog>(dialog, [&title, &folder](QFileDialog& files) {
+            title = files.windowTitle().toStdString();
+            WaitUntilActive(files);
+            Type(folder);
+            PressKey(Qt::Key_Return);
+            ASSERT_TRUE(RunEventsUntil([&] { return files.directory().absolutePath() == folder; }));
+            Type(QStringLiteral("\"a.gbr\" \"b.gbr\""));
+            PressKey(Qt::Key_Return);
+        });
+        QTableView& grid = dialog.Grid();
+        const QRect cell = grid.visualRect(dialog.Model().index(2, kColName));
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {},
+                          grid.viewport()->mapTo(&dialog, CellButtonRect(cell).center()));
+        RunQueuedEvents();
+    });
+    EXPECT_EQ(title, "Layer Name(s)");
+    EXPECT_EQ(LayerDesc(3).name, "a.gbr");
+    EXPECT_EQ(LayerDesc(4).name, "b.gbr");
+}
+
+TEST_F(LayersDialogTest, InsertSelectionFromTheMenuPutsTheSelectedRunBeforeTheClickedRow) {
+    std::vector<std::string> before;
+    for (int layer = 1; layer <= 6; ++layer) {
+        before.push_back(LayerDesc(layer).name);
+    }
+    WithDialog([](CSetupLayers& dialog) {
+        SelectRows(dialog, {4, 5});
+        WhenLayersMenuShown(dialog, [](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->data().toInt() == kCmdLayersInsertSelection) {
+                    Click(menu, menu.actionGeometry(action).center());
+                    return;
+                }
+            }
+            menu.close();
+        });
+        RightClickCell(dialog, 1, kColTraces);
+        EXPECT_TRUE(dialog.SelectedLayers().empty());
+    });
+    const std::vector<std::string> expected{before[0], before[4], before[5],
+                                            before[1], before[2], before[3]};
+    for (int layer = 1; layer <= 6; ++layer) {
+        EXPECT_EQ(LayerDesc(layer).name, expected[static_cast<std::size_t>(layer - 1)]) << layer;
+    }
+}
+
+TEST_F(LayersDialogTest, DroppedFilesNameOnlyTheRowsLayerWithTheFirst) {
+    const std::string two = LayerDesc(2).name;
+    const std::string four = LayerDesc(4).name;
+    WithDialog([](CSetupLayers& dialog) {
+        QTableView& grid = dialog.Grid();
+        const QModelIndex cell = dialog.Model().index(2, kColTraces);
+        const QPoint at = grid.viewport()->mapTo(&dialog, grid.visualRect(cell).center());
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/data/first.gbr"), QUrl::fromLocalFile("/data/2.gbr"),
+                      QUrl::fromLocalFile("/data/3.gbr")});
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(dialog.windowHandle(), &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(dialog.windowHandle(), &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(dialog.windowHandle(), &drop);
+        RunQueuedEvents();
+    });
+    EXPECT_EQ(LayerDesc(3).name, "/data/first.gbr");
+    EXPECT_EQ(LayerDesc(2).name, two);
+    EXPECT_EQ(LayerDesc(4).name, four);
+}
+
+TEST_F(LayersDialogTest, MovingTheSelectionRefusesBadRangesAndSelectsTheDestinations) {
+    WithDialog([this](CSetupLayers& dialog) {
+        dialog.Grid().clearSelection();
+        ClickButton(dialog, "1357");
+        EXPECT_EQ(LastErrorText(), "You need to select one or more layers first");
+        SelectRows(dialog, {0, 1, 2});
+        ClickButton(dialog, "1355");
+        EXPECT_EQ(LastErrorText(), "You need to select one or two layers to swap");
+        EXPECT_EQ(TypeRange(dialog, "1357", "20-21"), "Transfer Selected Layers To");
+        EXPECT_EQ(LastErrorText(), "Destination range 20-21 is too small");
+        EXPECT_EQ(TypeRange(dialog, "1357", "254"), "Transfer Selected Layers To");
+        EXPECT_EQ(LastErrorText(), "Destination range 254-256 exceeds limits");
+        EXPECT_EQ(TypeRange(dialog, "1356", "2"), "Replicate Selected Layers To");
+        EXPECT_EQ(LastErrorText(), "Cannot replicate. Source and destination overlap");
+        boxes.clear();
+        TypeRange(dialog, "1357", "x");
+        ASSERT_EQ(boxes.size(), 1U);
+        EXPECT_EQ(boxes[0], "x is not a valid layer range.\nEnter a range (l or l-m)\nWhere l and "
+                            "m are numbers between 1 and 255");
+        EXPECT_TRUE(HasData(1, 3));
+        TypeRange(dialog, "1357", "20");
+        EXPECT_TRUE(HasData(20, 22));
+        EXPECT_FALSE(LayerHasData(1));
+        EXPECT_EQ(dialog.SelectedLayers(), (std::vector<int>{20, 21, 22}));
+        // A click beside the controls deselects every row.
+        QTest::mouseClick(dialog.windowHandle(), Qt::LeftButton, {}, QPoint(2, 2));
+        EXPECT_TRUE(dialog.SelectedLayers().empty());
+        SelectRows(dialog, {19});
+        EXPECT_EQ(TypeRange(dialog, "1355", "1"), "Swap Layer 20 With");
+        EXPECT_TRUE(LayerHasData(1));
+        EXPECT_FALSE(LayerHasData(20));
+    });
+}
+
+TEST_F(LayersDialogTest, PathNeedsASelectionAndStripsTheSelectedNames) {
+    WritableLayerDesc(1).name = "/some/folder/one.gbr";
+    WritableLayerDesc(2).name = "/some/folder/two.gbr";
+    WritableLayerDesc(3).name = "/some/folder/three.gbr";
+    WithDialog([](CSetupLayers& dialog) {
+        dialog.Grid().clearSelection();
+        ClickButton(dialog, "1358");
+        EXPECT_EQ(LastErrorText(), "Error 93:\nNo layers selected");
+        SelectRows(dialog, {0, 1});
+        std::string title;
+        WhenModal<CF10DlgOnPath>(dialog, [&title](CF10DlgOnPath& path) {
+            title = path.windowTitle().toStdString();
+            WaitUntilActive(path);
+            PressKey(path, Qt::Key_Return);
+        });
+        ClickButton(dialog, "1358");
+        EXPECT_EQ(title, "Manipulate layer name for selected layers");
+    });
+    EXPECT_EQ(LayerDesc(1).name, "one.gbr");
+    EXPECT_EQ(LayerDesc(2).name, "two.gbr");
+    EXPECT_EQ(LayerDesc(3).name, "/some/folder/three.gbr");
+}
+
+TEST_F(LayersDialogTest, ContextMenuOffersTheRowsRunAndSelectsTheRow) {
+    std::vector<std::string> items;
+    WithDialog([&items](CSetupLayers& dialog) {
+        dialog.Grid().clearSelection();
+        WhenLayersMenuShown(dialog, [&items](QMenu& menu) {
+            QAction* select = nullptr;
+            for (QAction* action : menu.actions()) {
+                if (!action->isSeparator()) {
+                    items.push_back(action->text().toStdString() +
+                                    (action->isEnabled() ? "" : " (off)"));
+                }
+                if (action->data().toInt() == kCmdLayersRowSelect) {
+                    select = action;
+                }
+            }
+            Click(menu, menu.actionGeometry(select).center());
+        });
+        RightClickCell(dialog, 0, kColTraces);
+        EXPECT_EQ(dialog.SelectedLayers(), (std::vector<int>{1}));
+    });
+    const std::string run = " " + FormatIntRange(LoadedRunFrom(1));
+    ASSERT_GE(items.size(), 7U);
+    EXPECT_EQ(items[0], "&Select");
+    EXPECT_EQ(items[1], "&Deselect");
+    EXPECT_EQ(items[2], "&Visible");
+    EXPECT_EQ(items[5], "Move &Up" + run + " (off)");
+    EXPECT_EQ(items[6], "Move D&own" + run);
+    EXPECT_NE(items[7], "&Insert Selection") << "no row was selected";
+}
+
+TEST_F(LayersDialogTest, LargerFontIsChosenFromTheMenuAndShownWhenReopened) {
+    CamSettings().Set(settings::kLayersTableLargerFont, std::uint8_t{0});
+    WithDialog([](CSetupLayers& dialog) {
+        WhenLayersMenuShown(dialog, [](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->data().toInt() == kCmdLayersLargerFont) {
+                    EXPECT_FALSE(action->isChecked());
+                    Click(menu, menu.actionGeometry(action).center());
+                    return;
+                }
+            }
+            menu.close();
+        });
+        RightClickCell(dialog, 0, kColName);
+        // Below message level 1 the information goes to the status bar.
+        EXPECT_EQ(StatusText(),
+                  "You need to close this dialog and re-open for changes to take effect");
+        EXPECT_FALSE(dialog.Grid().font().bold());
+    });
+    EXPECT_EQ(CamSettings().Get(settings::kLayersTableLargerFont), 1);
+    WithDialog([](CSetupLayers& dialog) {
+        EXPECT_TRUE(dialog.Grid().font().bold());
+        EXPECT_EQ(dialog.Grid().font().pointSize(), 10);
+    });
+    CamSettings().Set(settings::kLayersTableLargerFont, std::uint8_t{0});
 }
 
 } // namespace

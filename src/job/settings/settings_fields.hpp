@@ -186,6 +186,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kEndOfBlock{0x456};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kWellFormedMethod{0x4C8};
 // 0 make a new layer, 1 same layer, 2 discard what follows.
 inline constexpr SETTINGS_FIELD<std::int32_t> kDataAfterM02{0x550};
+// 1: the Layers dialog's grid in a larger bold font.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kLayersTableLargerFont{0x554};
 // 1 assume D2 after a D-code change without D.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMissingDAfterDCode{0x5C0};
 // "1 inch" by default: an optional scale and a unit name.

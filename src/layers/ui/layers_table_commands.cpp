@@ -20,10 +20,10 @@ std::string GeometryKey() {
     return GetRegistryRootPath(RunningAppIdentity()) + "/Persistance/SetupLayers";
 }
 
-void ShowLayersDialog(QWidget* parent) {
+void ShowLayersDialog(CommandTable& commands, QWidget* parent) {
     PersistLayersDialogState(GeometryKey(), false);
     {
-        CSetupLayers dialog(parent);
+        CSetupLayers dialog(parent, &commands);
         // The bars' refresh reaches the dialog's rows while it is open.
         std::function<void()> bars = JobChangeHooks().refreshLayerBars;
         JobChangeHooks().refreshLayerBars = [&dialog, bars] {
@@ -44,7 +44,8 @@ void ShowLayersDialog(QWidget* parent) {
 } // namespace
 
 void AddLayersTableCommands(CommandTable& commands, QWidget* parent) {
-    commands.SetHooks(kCmdLayersTable, {[parent] { ShowLayersDialog(parent); }, {}, {}});
+    commands.SetHooks(kCmdLayersTable,
+                      {[&commands, parent] { ShowLayersDialog(commands, parent); }, {}, {}});
 }
 
 void InstallLayersTableCommands() {

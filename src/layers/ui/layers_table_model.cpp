@@ -6,6 +6,7 @@
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/ui/colour_swatch.hpp"
+#include "layers/table/layer_name_edits.hpp"
 #include "layers/table/layer_setters.hpp"
 #include "view/colours/layer_colors.hpp"
 
@@ -13,6 +14,8 @@
 #include <QColor>
 #include <algorithm>
 #include <cstddef>
+#include <string>
+#include <utility>
 
 namespace kv {
 
@@ -58,20 +61,33 @@ std::uint8_t FlagOfColumn(int column) {
 LayersTableModel::LayersTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void LayersTableModel::SetByBoardLayer(bool byBoardLayer) {
-    byBoardLayer_ = byBoardLayer;
-    Refill();
-}
-
-void LayersTableModel::Refill() {
     beginResetModel();
-    boardRows_.clear();
-    if (byBoardLayer_) {
-        BuildBoardLayerMap();
-    }
+    byBoardLayer_ = byBoardLayer;
+    boardRows_ = byBoardLayer_ ? BuildBoardLayerMap(firstBoardNumber_)
+                               : std::vector<BOARD_LAYER_MAP_ENTRY>{};
     endResetModel();
 }
 
-void LayersTableModel::BuildBoardLayerMap() {
+// Rows that stay rows keep the grid's selection and current cell: only a
+// change of the board-layer rows resets the model.
+void LayersTableModel::Refill() {
+    if (byBoardLayer_) {
+        int first = 0;
+        std::vector<BOARD_LAYER_MAP_ENTRY> rows = BuildBoardLayerMap(first);
+        if (first != firstBoardNumber_ || rows.size() != boardRows_.size()) {
+            beginResetModel();
+            firstBoardNumber_ = first;
+            boardRows_ = std::move(rows);
+            endResetModel();
+            return;
+        }
+        boardRows_ = std::move(rows);
+    }
+    emit dataChanged(index(0, 0), index(rowCount() - 1, kLayersColumnCount - 1));
+    emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+std::vector<BOARD_LAYER_MAP_ENTRY> LayersTableModel::BuildBoardLayerMap(int& firstNumber) const {
     std::vector<BOARD_LAYER_MAP_ENTRY> map(kHighestBoardNumber + 1);
     int highest = 0;
     for (int layer = 1; layer <= kLayerRows; ++layer) {
@@ -87,9 +103,9 @@ void LayersTableModel::BuildBoardLayerMap() {
         }
         highest = std::max(highest, number);
     }
-    firstBoardNumber_ = map[0].first != 0 ? 0 : 1;
-    const int last = std::max(highest, firstBoardNumber_);
-    boardRows_.assign(map.begin() + firstBoardNumber_, map.begin() + last + 1);
+    firstNumber = map[0].first != 0 ? 0 : 1;
+    const int last = std::max(highest, firstNumber);
+    return {map.begin() + firstNumber, map.begin() + last + 1};
 }
 
 void LayersTableModel::RefreshLayer(int layer) {
@@ -265,11 +281,17 @@ bool LayersTableModel::ApplyEdit(int row, int column, const QVariant& value) {
         SetLayerBoardNumber(layers.front(), number, true);
         return true;
     }
-    case kColName:
+    case kColName: {
+        const std::string text = value.toString().toStdString();
+        // The "*" rename names the following layers too: nothing to copy.
+        if (!byBoardLayer_ && RenameLayersWithWildcard(layers.front(), text)) {
+            return false;
+        }
         for (int layer : layers) {
-            SetLayerNameIfChanged(layer, value.toString().toStdString());
+            SetLayerNameIfChanged(layer, text);
         }
         return true;
+    }
     case kColType: {
         const int type = ParseLayerType(value.toString().trimmed().toStdString());
         if (type >= 0) {

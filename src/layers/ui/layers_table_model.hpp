@@ -41,7 +41,7 @@ public:
 
     bool ByBoardLayer() const { return byBoardLayer_; }
     void SetByBoardLayer(bool byBoardLayer);
-    // Rebuilds the rows from the layer table.
+    // Shows the layer table again.
     void Refill();
     void RefreshLayer(int layer);
 
@@ -69,7 +69,9 @@ public:
     std::function<void(int, int)> edited;
 
 private:
-    void BuildBoardLayerMap();
+    // The board-layer rows from the first board number (0, or 1 when no layer
+    // carries 0), which it gives back.
+    std::vector<BOARD_LAYER_MAP_ENTRY> BuildBoardLayerMap(int& firstNumber) const;
     std::uint32_t Count(int row, int which) const;
     bool ApplyEdit(int row, int column, const QVariant& value);
 
