@@ -1,4 +1,5 @@
 #include "app/ui/frame/shell_application.hpp"
+#include "layers/ui/custom_property_bar.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/layer_colour_commands.hpp"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     kv::InstallDCodeTableCommands();
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
+    kv::InstallCustomPropertyBar();
     return kv::RunApplication(argc, argv);
 }

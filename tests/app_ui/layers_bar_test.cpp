@@ -2,7 +2,9 @@
 #include "app/document/open_files.hpp"
 #include "app/frame/layers_list_options.hpp"
 #include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/bars/layers_context_menu.hpp"
 #include "app/ui/bars/layers_list_box.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/picker_dialogs.hpp"
 #include "board/edit/undo.hpp"
 #include "board/job.hpp"
@@ -28,6 +30,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -35,6 +39,7 @@
 #include <QUrl>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
@@ -137,6 +142,57 @@ protected:
         const QRect line = list->visualRect(list->model()->index(layer - 1, 0));
         const int width = static_cast<int>(std::lround(1.65 * line.height()));
         return {line.left() + list->SwatchOffset(), line.top() + 1, width, line.height() - 2};
+    }
+
+    // Right-clicks the layer's line and chooses the item along the path of
+    // menu texts; the further steps act in what it opens.
+    std::string ChooseInLayerMenu(int layer, const std::vector<const char*>& path,
+                                  const std::function<void(UserSteps&)>& then = {}) {
+        UserSteps steps;
+        steps.Then(
+            "the right click", [] { return TopWindow() == nullptr; },
+            [this, layer] { QTest::mouseClick(Window(), Qt::RightButton, {}, LinePoint(layer)); });
+        for (const char* text : path) {
+            steps.Then(
+                std::string("the item ") + text,
+                [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+                [text] {
+                    auto* menu = qobject_cast<QMenu*>(TopWindow());
+                    for (QAction* action : menu->actions()) {
+                        if (action->text() == text) {
+                            Click(*menu, menu->actionGeometry(action).center());
+                            return;
+                        }
+                    }
+                    menu->close();
+                });
+        }
+        if (then) {
+            then(steps);
+        }
+        return steps.Run();
+    }
+    // The item's enabled state in the layer's menu, closed again.
+    bool LayerMenuItemEnabled(int layer, const char* submenu, const char* text) {
+        bool enabled = false;
+        ChooseInLayerMenu(layer, {}, [&](UserSteps& steps) {
+            steps.Then(
+                "the menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+                [&enabled, submenu, text] {
+                    auto* menu = qobject_cast<QMenu*>(TopWindow());
+                    for (QAction* action : menu->actions()) {
+                        if (submenu == nullptr) {
+                            enabled = action->text() == text ? action->isEnabled() : enabled;
+                        } else if (action->text() == submenu && action->menu() != nullptr) {
+                            for (QAction* inner : action->menu()->actions()) {
+                                enabled = inner->text() == text ? inner->isEnabled() : enabled;
+                            }
+                        }
+                    }
+                    menu->close();
+                });
+        });
+        return enabled;
     }
 
     CLayersListBox* list = nullptr;
@@ -493,6 +549,107 @@ TEST_F(LayersBarTest, TheLayerMenuSelectsTheLayersElementsOfAKind) {
     EXPECT_EQ(pads, static_cast<int>(Board().layerKindCounts[layer][kFlash]));
     EXPECT_FALSE(view::CurrentState(CurrentJob()).anyDCode) << "the restriction comes back";
     view::CurrentState(CurrentJob()).anyDCode = true;
+}
+
+// Replicate offers the first empty layer from this one on and copies the
+// layer onto the layers typed.
+TEST_F(LayersBarTest, ReplicateCopiesTheLayerOntoTheTypedLayers) {
+    LoadKicadOlder();
+    const std::vector<std::string> source = Lines(4, 4);
+    std::string offered;
+    const std::string failed =
+        ChooseInLayerMenu(4, {"&Edit", "&Replicate..."}, [&offered](UserSteps& steps) {
+            steps.Then(
+                "the layers dialog",
+                [] { return dynamic_cast<CLayersChooseDialog*>(TopWindow()) != nullptr; },
+                [&offered] {
+                    auto* dialog = dynamic_cast<CLayersChooseDialog*>(TopWindow());
+                    offered = dialog->windowTitle().toStdString() + " " +
+                              dialog->Edit().text().toStdString();
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    Type("12-13");
+                    PressKey(Qt::Key_Return);
+                });
+        });
+    ASSERT_EQ(failed, "");
+    EXPECT_EQ(offered, "Replicate Layer 4 To 11");
+    const auto count = [](int layer) {
+        const auto& counts = Board().layerKindCounts[static_cast<std::size_t>(layer)];
+        return counts[0] + counts[1];
+    };
+    EXPECT_EQ(Lines(4, 4), source);
+    EXPECT_EQ(count(12), count(4));
+    EXPECT_EQ(count(13), count(4));
+    EXPECT_FALSE(LayerHasData(11));
+}
+
+// Transfer and Swap wait for the destination dialog of the layers library;
+// once it is there they ask it, with the first empty layer suggested, and
+// move the layer.
+TEST_F(LayersBarTest, TransferAndSwapAskTheInstalledDestinationDialog) {
+    LoadKicadOlder();
+    EXPECT_FALSE(LayerMenuItemEnabled(4, "&Edit", "&Transfer..."));
+    std::vector<std::string> asked;
+    int answer = 0;
+    TheLayerMenuDialogs().chooseDestination = [&](LayerMoveOperation operation, int layer,
+                                                  int suggested, QWidget*) {
+        asked.push_back(std::to_string(static_cast<int>(operation)) + ":" + std::to_string(layer) +
+                        ">" + std::to_string(suggested));
+        return std::optional<IntRange>(IntRange{answer, answer});
+    };
+    const std::vector<std::string> before = Lines(1, 11);
+    answer = 11;
+    ASSERT_EQ(ChooseInLayerMenu(4, {"&Edit", "&Transfer..."}), "");
+    EXPECT_EQ(Lines(11, 11), std::vector<std::string>{before[3]});
+    EXPECT_FALSE(LayerHasData(4));
+    answer = 2;
+    ASSERT_EQ(ChooseInLayerMenu(11, {"&Edit", "&Swap..."}), "");
+    TheLayerMenuDialogs().chooseDestination = nullptr;
+    EXPECT_EQ(asked, (std::vector<std::string>{"0:4>11", "2:11>12"}));
+    EXPECT_EQ(Lines(2, 2), std::vector<std::string>{before[3]});
+    EXPECT_EQ(Lines(11, 11), std::vector<std::string>{before[1]});
+}
+
+// Setup VIA Range is offered for via layers only; the picked board layers'
+// first and last go in front of the name, and a single one is refused.
+TEST_F(LayersBarTest, SetupViaRangeWritesThePickedSpanIntoTheName) {
+    LoadKicadOlder();
+    for (int layer = 1; layer <= 10; ++layer) {
+        WritableLayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(layer <= 4 ? layer : 0);
+    }
+    EXPECT_FALSE(LayerMenuItemEnabled(10, nullptr, "Setup VIA Range..."));
+    WritableLayerDesc(10).cfg.type = 3;
+    ASSERT_TRUE(IsViaLayer(10));
+    const std::string name = LayerDesc(10).name;
+    const auto pick = [this](std::initializer_list<int> boardLayers) {
+        return ChooseInLayerMenu(10, {"Setup VIA Range..."}, [boardLayers](UserSteps& steps) {
+            steps.Then(
+                "the board layers",
+                [] { return dynamic_cast<CLayersListDialog*>(TopWindow()) != nullptr; },
+                [boardLayers] {
+                    auto* dialog = dynamic_cast<CLayersListDialog*>(TopWindow());
+                    QListWidget& rows = dialog->List();
+                    for (int row = 0; row < rows.count(); ++row) {
+                        const int number = rows.item(row)->data(Qt::UserRole).toInt();
+                        const bool wanted = std::find(boardLayers.begin(), boardLayers.end(),
+                                                      number) != boardLayers.end();
+                        if (wanted != rows.item(row)->isSelected()) {
+                            const QRect line = rows.visualItemRect(rows.item(row));
+                            QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton,
+                                              Qt::ControlModifier,
+                                              rows.viewport()->mapTo(dialog, line.center()));
+                        }
+                    }
+                    PressKey(Qt::Key_Return);
+                });
+        });
+    };
+    ASSERT_EQ(pick({2}), "");
+    EXPECT_EQ(LayerDesc(10).name, name);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back(), "You need to pick a range of board layers");
+    ASSERT_EQ(pick({1, 3}), "");
+    EXPECT_EQ(LayerDesc(10).name, "L1L3 " + name);
 }
 
 } // namespace

@@ -160,6 +160,18 @@ TEST_F(ViewKeysTest, BackspaceAndPlusStepTheLayerAndCtrlDigitShowsOneLayer) {
     EXPECT_FALSE(IsLayerShown(2));
 }
 
+// Shift and a digit switch that layer's visibility and leave the current
+// layer where it was.
+TEST_F(ViewKeysTest, ShiftDigitSwitchesTheLayersVisibility) {
+    SetCurrentLayer(CurrentJob(), 2, false);
+    SetLayerFlagBits(4, true, kLayerVisible);
+    Key(Qt::Key_4, Qt::ShiftModifier);
+    EXPECT_EQ(LayerDesc(4).cfg.state & kLayerVisible, 0);
+    Key(Qt::Key_4, Qt::ShiftModifier);
+    EXPECT_NE(LayerDesc(4).cfg.state & kLayerVisible, 0);
+    EXPECT_EQ(CurrentLayer(), 2);
+}
+
 TEST_F(ViewKeysTest, ArrowsStepTheCrosshairAndCtrlArrowsMoveTheWindow) {
     VIEW_STATE& view = TheView();
     // From the middle of the window, wherever an earlier test left the view.

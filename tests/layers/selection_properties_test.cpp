@@ -1,12 +1,14 @@
 #include "action_board.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_properties.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_walks.hpp"
 #include "board/walks/selection_walk.hpp"
 #include "command_board.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "job/file/job_commands.hpp"
+#include "layers/properties/property_choosers.hpp"
 #include "layers/properties/property_script_members.hpp"
 #include "layers/properties/selection_properties.hpp"
 #include "layers/properties/selection_property_edit.hpp"
@@ -304,6 +306,44 @@ TEST_F(SampleSelectionPropertiesTest, PadsOfTwoComponentsAndTheJobFileRoundTrip)
     std::sort(after.begin(), after.end());
     EXPECT_EQ(after, before);
     EXPECT_EQ(AutomationCustomProperty("Checked"), "True");
+}
+
+// The choosers: names without the text values; each type's values, a
+// Number's as the distinct texts of what either bank carries, sorted as texts.
+TEST_F(SelectionPropertiesTest, TheChoosersOfferTheNamesAndEachTypesValues) {
+    SelectedPads({{"Width=10", "Flag", "Side=top"}, {"Width=9.5"}, {"Width=10"}});
+    Pad({kUnselectedBank, 2, 1}, {0, 0}, d10);
+    VisitElementsInBankLayers(
+        kUnselectedBank, SingleLayerSet(2), {},
+        [] {
+            EL_PROP prop;
+            prop.SetFromText(Board().properties, "Width=100", true);
+            GetElementPropertyList(Board().currentDbp)->push_back(prop);
+            return true;
+        },
+        true);
+    EXPECT_EQ(PropertyNameChoices(Board().properties),
+              (Texts{"<New name>", "Flag", "Side", "Width"}));
+    struct Case {
+        const char* name;
+        bool pattern;
+        Texts lines;
+    };
+    const Case cases[] = {
+        {"Width", true, {"Numeric Value", "?", "<A number>", "10", "100", "9.5"}},
+        {"Flag", false, {"Boolean Value", "False", "True"}},
+        {"Side", false, {"Text Value", "<New name>", "top"}},
+        {"", false, {"Property Value", "False", "True", "<A number>", "<New name>", "top"}},
+    };
+    for (const Case& c : cases) {
+        const PROPERTY_VALUE_CHOICES choices = PropertyValueChoices(c.name, c.pattern);
+        Texts lines{choices.title};
+        lines.insert(lines.end(), choices.lines.begin(), choices.lines.end());
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+    EXPECT_FALSE(IsChosenLine("<A number>"));
+    EXPECT_FALSE(IsChosenLine(""));
+    EXPECT_TRUE(IsChosenLine("?"));
 }
 
 } // namespace

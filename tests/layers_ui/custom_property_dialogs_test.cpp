@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -89,6 +90,27 @@ protected:
         steps.Then("editor", EditorShown, [] { TopWindow()->activateWindow(); });
     }
     static bool EditorActive() { return EditorShown() && TopWindow()->isActiveWindow(); }
+    // The field's text once its chooser has closed.
+    static std::string FieldOf(QWidget& editor, const char* name) {
+        return TopWindow() == &editor
+                   ? editor.findChild<QLineEdit*>(QString::fromLatin1(name))->text().toStdString()
+                   : std::string();
+    }
+    static bool ChooserShown() { return dynamic_cast<CPropNameDlg*>(TopWindow()) != nullptr; }
+    // The chooser's title and lines, then the line clicked and Enter.
+    static std::function<void()> PickInChooser(Texts& seen, const std::string& line) {
+        return [&seen, line] {
+            QWidget& chooser = *TopWindow();
+            const Texts rows = Rows(chooser, "list");
+            seen.push_back(chooser.windowTitle().toStdString());
+            seen.insert(seen.end(), rows.begin(), rows.end());
+            const auto at = std::find(rows.begin(), rows.end(), line);
+            if (at != rows.end()) {
+                ClickRow(chooser, "list", static_cast<int>(at - rows.begin()));
+            }
+            PressKey(chooser, Qt::Key_Return);
+        };
+    }
 };
 
 TEST_F(CustomPropertyDialogsTest, TheListsShowWhatAllAndWhatSomeElementsCarry) {
@@ -186,6 +208,85 @@ TEST_F(CustomPropertyDialogsTest, RemoveAllEmptiesEverySelectedElement) {
     EXPECT_EQ(steps.Run(), "");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(ListTexts(), (Texts{"", ""}));
+}
+
+// The name chooser lists the registered names after "<New name>"; the chosen
+// one fills the name, and the value chooser then offers the values of that
+// Number property which the job's elements carry.
+TEST_F(CustomPropertyDialogsTest, TheChoosersFillTheFieldsFromTheRegistryAndTheJob) {
+    CCustPropDlg editor(std::string(), 0);
+    Texts names;
+    Texts values;
+    std::string fields;
+    UserSteps steps;
+    steps
+        .Then(
+            "open", [] { return true; }, [&editor] { editor.exec(); })
+        .Then(
+            "name chooser", [&editor] { return TopWindow() == &editor; },
+            [&editor] { ClickOn(Button(editor, "chooseName")); })
+        .Then("pick W", ChooserShown, PickInChooser(names, "W"))
+        .Then(
+            "value chooser", [&editor] { return FieldOf(editor, "name") == "W"; },
+            [&editor] { ClickOn(Button(editor, "chooseValue")); })
+        .Then("pick 5", ChooserShown, PickInChooser(values, "5"))
+        .Then(
+            "close", [&editor] { return FieldOf(editor, "value") == "5"; },
+            [&editor, &fields] {
+                fields = FieldOf(editor, "name") + "=" + FieldOf(editor, "value");
+                PressKey(editor, Qt::Key_Escape);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(names, (Texts{"Property Name", "<New name>", "A", "Flag", "W"}));
+    EXPECT_EQ(values, (Texts{"Numeric Value", "<A number>", "5"}));
+    EXPECT_EQ(fields, "W=5");
+}
+
+// Delete Unused drops the name and the text value nothing uses and fills
+// the list again; a second time it deletes none. The value chooser of an
+// unknown name offers every kind, "?" first when patterns may be chosen.
+TEST_F(CustomPropertyDialogsTest, DeleteUnusedPrunesNamesAndValuesNothingUses) {
+    Board().properties.FindOrAddPropertyDef("Gone", kPropBoolean);
+    Board().properties.FindOrAddPropertyDef("spare", kPropInternedText);
+    CCustPropDlg editor("Zed", CCustPropDlg::kDeleteUnused | CCustPropDlg::kPatternValue);
+    Texts before;
+    Texts after;
+    Texts values;
+    std::vector<std::string> status;
+    const auto deleteUnused = [this, &status] {
+        QWidget& chooser = *TopWindow();
+        auto* bar = chooser.findChild<QMenuBar*>();
+        Click(*bar, bar->actionGeometry(bar->actions().front()).center());
+        status.push_back(platform.StatusText());
+    };
+    UserSteps steps;
+    steps
+        .Then(
+            "open", [] { return true; }, [&editor] { editor.exec(); })
+        .Then(
+            "name chooser", [&editor] { return TopWindow() == &editor; },
+            [&editor] { ClickOn(Button(editor, "chooseName")); })
+        .Then("delete", ChooserShown,
+              [&] {
+                  before = Rows(*TopWindow(), "list");
+                  deleteUnused();
+                  after = Rows(*TopWindow(), "list");
+                  deleteUnused();
+                  PressKey(*TopWindow(), Qt::Key_Escape);
+              })
+        .Then(
+            "value chooser", [&editor] { return TopWindow() == &editor; },
+            [&editor] { ClickOn(Button(editor, "chooseValue")); })
+        .Then("values", ChooserShown, PickInChooser(values, "<New name>"))
+        .Then(
+            "close", [&editor] { return TopWindow() == &editor; },
+            [&editor] { PressKey(editor, Qt::Key_Escape); });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(before, (Texts{"<New name>", "A", "Flag", "Gone", "W"}));
+    EXPECT_EQ(after, (Texts{"<New name>", "A", "Flag", "W"}));
+    EXPECT_EQ(status, (std::vector<std::string>{"2 names deleted", "No names deleted"}));
+    EXPECT_EQ(values, (Texts{"Property Value", "?", "False", "True", "<A number>", "<New name>"}));
+    EXPECT_EQ(Board().properties.FindPropertyDef("spare", kPropInternedText), nullptr);
 }
 
 } // namespace

@@ -1,14 +1,19 @@
 #include "layers/ui/custom_property_dialogs.hpp"
 
+#include "app/frame/custom_property_cleanup.hpp"
+#include "board/job.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/reporting/count_texts.hpp"
 #include "foundation/text/key_value_fields.hpp"
 #include "foundation/ui/field_refusal.hpp"
+#include "layers/properties/property_choosers.hpp"
 
 #include <QDialogButtonBox>
-#include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -17,6 +22,9 @@
 namespace kv {
 
 namespace {
+
+// The name chooser's menu command.
+constexpr int kCmdDeleteUnusedProperties = 33354;
 
 QPushButton* NamedButton(const char* text, const char* name) {
     auto* button = new QPushButton(QObject::tr(text));
@@ -34,7 +42,54 @@ QListWidget* NamedList(const char* name, QAbstractItemView::SelectionMode mode) 
 
 } // namespace
 
-CCustPropDlg::CCustPropDlg(const std::string& text, int mode, QWidget* parent) : QDialog(parent) {
+CPropNameDlg::CPropNameDlg(const std::string& title,
+                           std::function<std::vector<std::string>()> lines, bool deleteUnused,
+                           QWidget* parent)
+    : QDialog(parent), lines_(std::move(lines)),
+      list_(NamedList("list", QAbstractItemView::SingleSelection)) {
+    setWindowTitle(QString::fromStdString(title));
+    connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    if (deleteUnused) {
+        auto* menu = new QMenuBar(this);
+        QAction* remove = menu->addAction(tr("Delete Unused"));
+        remove->setData(kCmdDeleteUnusedProperties);
+        connect(remove, &QAction::triggered, this, &CPropNameDlg::DeleteUnused);
+        layout->setMenuBar(menu);
+    }
+    layout->addWidget(list_, 1);
+    layout->addWidget(buttons);
+    Fill();
+}
+
+void CPropNameDlg::Fill() {
+    list_->clear();
+    for (const std::string& line : lines_()) {
+        list_->addItem(QString::fromStdString(line));
+    }
+    list_->setCurrentRow(0);
+}
+
+void CPropNameDlg::DeleteUnused() {
+    const int deleted = RemoveUnusedCustomProperties(CurrentJob());
+    ShowCountMessage(deleted, "name", "deleted", false);
+    if (deleted > 0) {
+        Fill();
+    }
+}
+
+void CPropNameDlg::accept() {
+    if (const QListWidgetItem* item = list_->currentItem()) {
+        chosen_ = item->text().toStdString();
+    }
+    QDialog::accept();
+}
+
+CCustPropDlg::CCustPropDlg(const std::string& text, int mode, QWidget* parent)
+    : QDialog(parent), mode_(mode) {
     setWindowTitle(tr("Custom Property"));
     name_ = new QLineEdit(QString::fromStdString(KeyOfKeyValue(text)));
     name_->setObjectName(QStringLiteral("name"));
@@ -42,19 +97,49 @@ CCustPropDlg::CCustPropDlg(const std::string& text, int mode, QWidget* parent) :
                                ? QString()
                                : QString::fromStdString(ValueOfKeyValue(text)));
     value_->setObjectName(QStringLiteral("value"));
-    auto* form = new QFormLayout;
-    form->addRow(tr("Name:"), name_);
-    form->addRow(tr("&Value:"), value_);
+    QPushButton* chooseName = NamedButton("<", "chooseName");
+    QPushButton* chooseValue = NamedButton("<", "chooseValue");
+    connect(chooseName, &QPushButton::clicked, this, &CCustPropDlg::ChooseName);
+    connect(chooseValue, &QPushButton::clicked, this, &CCustPropDlg::ChooseValue);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(tr("Name:")), 0, 0);
+    grid->addWidget(name_, 0, 1);
+    grid->addWidget(chooseName, 0, 2);
+    auto* valueLabel = new QLabel(tr("&Value:"));
+    valueLabel->setBuddy(value_);
+    grid->addWidget(valueLabel, 1, 0);
+    grid->addWidget(value_, 1, 1);
+    grid->addWidget(chooseValue, 1, 2);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(grid);
     layout->addWidget(buttons);
     if ((mode & kNameFixed) != 0) {
         name_->setEnabled(false);
+        chooseName->setEnabled(false);
         value_->setFocus();
+    }
+}
+
+void CCustPropDlg::ChooseName() {
+    CPropNameDlg chooser(
+        "Property Name", [] { return PropertyNameChoices(Board().properties); },
+        (mode_ & kDeleteUnused) != 0, this);
+    if (chooser.exec() == QDialog::Accepted && IsChosenLine(chooser.ChosenLine())) {
+        name_->setText(QString::fromStdString(chooser.ChosenLine()));
+    }
+}
+
+void CCustPropDlg::ChooseValue() {
+    const PROPERTY_VALUE_CHOICES choices =
+        PropertyValueChoices(name_->text().trimmed().toStdString(), (mode_ & kPatternValue) != 0);
+    CPropNameDlg chooser(
+        choices.title, [&choices] { return choices.lines; }, false, this);
+    if (chooser.exec() == QDialog::Accepted && IsChosenLine(chooser.ChosenLine())) {
+        value_->setText(QString::fromStdString(chooser.ChosenLine()));
     }
 }
 

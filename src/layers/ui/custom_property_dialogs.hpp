@@ -3,6 +3,7 @@
 #include "layers/properties/selection_property_edit.hpp"
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,13 +13,39 @@ class QPushButton;
 
 namespace kv {
 
-// "Custom Property": one name and one value. OK checks them (a reserved name
-// or a value that does not fit the property's type keeps the dialog open on
-// that field) and gives the property text; an empty name gives an empty text.
+// A property chooser ("list" of lines in the given order, the first one
+// current; a double click is OK). With Delete Unused (33354, in its menu
+// bar) the names and text values nothing uses go, the count shows in the
+// status bar and the list is filled again when some went.
+class CPropNameDlg : public QDialog {
+public:
+    CPropNameDlg(const std::string& title, std::function<std::vector<std::string>()> lines,
+                 bool deleteUnused, QWidget* parent = nullptr);
+
+    // The line chosen by OK; empty before.
+    const std::string& ChosenLine() const { return chosen_; }
+    void accept() override;
+
+private:
+    void Fill();
+    void DeleteUnused();
+
+    std::function<std::vector<std::string>()> lines_;
+    QListWidget* list_;
+    std::string chosen_;
+};
+
+// "Custom Property": one name and one value, each with a "<" chooser
+// ("chooseName", "chooseValue"). OK checks them (a reserved name or a value
+// that does not fit the property's type keeps the dialog open on that field)
+// and gives the property text; an empty name gives an empty text.
 class CCustPropDlg : public QDialog {
 public:
-    // Mode bit: the name is fixed, only the value is edited.
+    // Mode bits: the name is fixed, only the value is edited; the name
+    // chooser offers Delete Unused; the value chooser offers "?".
     static constexpr int kNameFixed = 1;
+    static constexpr int kDeleteUnused = 2;
+    static constexpr int kPatternValue = 4;
 
     CCustPropDlg(const std::string& text, int mode, QWidget* parent = nullptr);
 
@@ -26,6 +53,10 @@ public:
     void accept() override;
 
 private:
+    void ChooseName();
+    void ChooseValue();
+
+    int mode_;
     QLineEdit* name_ = nullptr;
     QLineEdit* value_ = nullptr;
     std::string text_;

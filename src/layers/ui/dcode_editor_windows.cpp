@@ -1,9 +1,11 @@
 #include "layers/ui/dcode_editor_windows.hpp"
 
+#include "app/ui/bars/layers_context_menu.hpp"
 #include "board/dcodes/dcode_list.hpp"
 #include "board/job.hpp"
 #include "edit/edit_overlay.hpp"
 #include "layers/dcodes/shape_parameters.hpp"
+#include "layers/ui/layer_colour_dialog.hpp"
 #include "layers/ui/shape_dialog_windows.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
@@ -40,6 +42,7 @@ void InstallLayersUiServices() {
     static ShapeDialogWindows shapeDialogs;
     SetShapeDialogs(&shapeDialogs);
     SetDCodeEditorServices(&TheDCodeEditorWindows());
+    TheLayerMenuDialogs().chooseColor = RunLayerColorDialog;
 }
 
 } // namespace kv

@@ -26,7 +26,7 @@ private:
 // The one the program installs.
 DCodeEditorWindows& TheDCodeEditorWindows();
 // Installs the editor's services and the shape dialogs in place of the
-// engine's headless defaults.
+// engine's headless defaults, and the Layers bar's colour dialog.
 void InstallLayersUiServices();
 
 } // namespace kv

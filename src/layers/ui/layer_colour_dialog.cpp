@@ -179,7 +179,10 @@ void CLayerColor::accept() {
 
 bool RunSetupLayerColorDialog(QWidget* parent) {
     FileService().RecordMacroStatementCode(kMacroSetupLayerColorDialog, {});
-    const int layer = CurrentLayer();
+    return RunLayerColorDialog(CurrentLayer(), parent);
+}
+
+bool RunLayerColorDialog(int layer, QWidget* parent) {
     const PALETTE palette = view::CurrentPalette();
     const std::uint8_t colour = LayerDesc(layer).color;
     CLayerColor dialog(layer, true, parent);

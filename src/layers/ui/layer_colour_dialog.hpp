@@ -46,5 +46,8 @@ private:
 // Command 33466: the dialog for the current layer, recorded; true when OK
 // changed the palette or the layer's colour (the view is then redrawn).
 bool RunSetupLayerColorDialog(QWidget* parent);
+// The dialog for the layer, its choice recorded; true when OK changed the
+// palette or the layer's colour (the view is then redrawn).
+bool RunLayerColorDialog(int layer, QWidget* parent);
 
 } // namespace kv

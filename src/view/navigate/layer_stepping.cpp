@@ -1,6 +1,7 @@
 #include "view/navigate/layer_stepping.hpp"
 
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/document_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -11,6 +12,7 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "layers/table/layer_setters.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/selection/current_state.hpp"
 
@@ -124,6 +126,13 @@ void StepVisibleLayer(Job& job, int from, int step) {
     }
     SetCurrentLayer(job, *target, true);
     ShowOnly([layer = *target](int candidate) { return candidate == layer; });
+}
+
+void SwitchLayerVisibility(int layer) {
+    const bool shown = (LayerDesc(layer).cfg.state & kLayerVisible) != 0;
+    if (SetLayersFlag(SingleLayerSet(layer), !shown, kLayerVisible, false) > 0) {
+        DocumentService().NotifyJobChanged(true, true);
+    }
 }
 
 void StepBoardLayer(Job& job, bool next) {

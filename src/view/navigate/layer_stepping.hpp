@@ -21,6 +21,10 @@ void SelectRelativeLayer(Job& job, int delta);
 // most one layer in use.
 void StepVisibleLayer(Job& job, int from, int step);
 
+// Shift and a digit: the layer's visibility switched, recorded, the view
+// redrawn and the Layers bar refreshed.
+void SwitchLayerVisibility(int layer);
+
 // The next (previous) board layer of the layers in use after the current
 // layer's, wrapping to the lowest (highest): its first layer becomes current
 // and its layers the only ones shown, with "Board layer %d (%s)" in the status

@@ -219,11 +219,11 @@ void CZorb7View::DigitKey(int digit, int modifiers) {
     }
     if (modifiers == 0) {
         SetCurrentLayer(CurrentJob(), digit, true);
+    } else if (modifiers == kKeyShift) {
+        SwitchLayerVisibility(digit);
     } else if (modifiers == kKeyCtrl) {
         StepVisibleLayer(CurrentJob(), digit, 0);
     }
-    // Shift (the layer's visibility) belongs to the layer visibility
-    // commands, not built yet.
 }
 
 void CZorb7View::TabKey() {

@@ -8,8 +8,10 @@
 #include "app/frame/layers_list_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_messages.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/layer_attribute_dialogs.hpp"
 #include "app/ui/dialogs/picker_dialogs.hpp"
+#include "app/ui/dialogs/via_span_dialog.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -20,8 +22,10 @@
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
 #include "layers/table/layer_deletion.hpp"
+#include "platform/wait_cursor.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/selection/selection_texts.hpp"
 
@@ -118,11 +122,6 @@ void AddCheck(QMenu& menu, int id, const std::string& text, bool checked,
     action->setChecked(checked);
 }
 
-// Waits for its owner: shown, never enabled.
-void AddSeam(QMenu& menu, int id, const std::string& text) {
-    AddItem(menu, id, text, nullptr, false);
-}
-
 std::function<void()> Post(int id) {
     return [id] { PostCommandToMainFrame(id); };
 }
@@ -169,6 +168,34 @@ void AddSelectMenu(QMenu& menu, const LayerFacts& facts) {
          facts.Count(kRoutingPath) > 0);
 }
 
+void RunLayerMove(LayerMoveOperation operation, int layer, const SET_OF_SMALL_INTS& destinations) {
+    const WaitCursorScope wait;
+    const CBusyScope busy(1);
+    if (MoveCopySwapLayer(operation, layer, destinations, false)) {
+        RefreshLayerBars();
+        ViewService().RedrawView();
+    }
+}
+
+// Transfer and swap ask for one destination, suggested at the first empty
+// layer from this one on.
+void MoveLayerToChosen(LayerMoveOperation operation, int layer, QWidget* parent) {
+    const std::optional<IntRange> range = TheLayerMenuDialogs().chooseDestination(
+        operation, layer, FirstEmptyLayerFrom(layer), parent);
+    if (range && !range->IsEmpty()) {
+        RunLayerMove(operation, layer, SingleLayerSet(range->first));
+    }
+}
+
+void ReplicateLayerToChosen(int layer, QWidget* parent) {
+    SET_OF_SMALL_INTS destinations = SingleLayerSet(FirstEmptyLayerFrom(layer));
+    CLayersChooseDialog dialog(FormatString("Replicate Layer %d To", layer), &destinations, nullptr,
+                               parent);
+    if (dialog.exec() == QDialog::Accepted && destinations.HasAny()) {
+        RunLayerMove(LayerMoveOperation::Replicate, layer, destinations);
+    }
+}
+
 void AddEditMenu(QMenu& menu, const LayerFacts& facts) {
     QMenu* edit = menu.addMenu(QStringLiteral("&Edit"));
     edit->setEnabled(facts.hasData && facts.shown);
@@ -181,9 +208,18 @@ void AddEditMenu(QMenu& menu, const LayerFacts& facts) {
         AddItem(*remove, id, text,
                 [layer, command = id] { DeleteLayerInUndoStep(layer, command, false); });
     }
-    AddSeam(*edit, kLayerMenuTransfer, "&Transfer...");
-    AddSeam(*edit, kLayerMenuReplicate, "&Replicate...");
-    AddSeam(*edit, kLayerMenuSwap, "&Swap...");
+    QWidget* parent = menu.parentWidget();
+    const bool destinations = TheLayerMenuDialogs().chooseDestination != nullptr;
+    AddItem(
+        *edit, kLayerMenuTransfer, "&Transfer...",
+        [layer, parent] { MoveLayerToChosen(LayerMoveOperation::Transfer, layer, parent); },
+        destinations);
+    AddItem(*edit, kLayerMenuReplicate, "&Replicate...",
+            [layer, parent] { ReplicateLayerToChosen(layer, parent); });
+    AddItem(
+        *edit, kLayerMenuSwap, "&Swap...",
+        [layer, parent] { MoveLayerToChosen(LayerMoveOperation::Swap, layer, parent); },
+        destinations);
     AddCheck(*edit, kLayerMenuMove, "&Move",
              view::Tools().current.command == view::kToolMoveOneLayer, Post(kLayerMenuMove));
 }
@@ -215,7 +251,14 @@ void FillLayerMenu(QMenu& menu, int layer) {
              [layer] { ToggleLayerFlag(layer, kLayerNegative); });
     AddCheck(menu, kLayerMenuScratch, "&Scratch", facts.Has(kLayerScratch),
              [layer] { ToggleLayerFlag(layer, kLayerScratch); });
-    AddSeam(menu, kLayerMenuColor, "&Color...");
+    AddItem(
+        menu, kLayerMenuColor, "&Color...",
+        [layer, parent] {
+            if (TheLayerMenuDialogs().chooseColor(layer, parent)) {
+                RefreshLayerBars();
+            }
+        },
+        TheLayerMenuDialogs().chooseColor != nullptr);
     AddItem(menu, kLayerMenuType, LayerTypeAbbreviation(desc.cfg.type) + "...",
             [layer, parent] { ChooseLayerType(layer, parent); });
     AddItem(menu, kLayerMenuName, FormatString("%d: %s...", layer, GetLayerName(layer)),
@@ -261,10 +304,17 @@ void FillLayerMenu(QMenu& menu, int layer) {
                  SetLayersListOption(kLayersListShortcutsBit,
                                      !LayersListOption(kLayersListShortcutsBit));
              });
-    AddSeam(menu, kLayerMenuViaRange, "Setup VIA Range...");
+    AddItem(
+        menu, kLayerMenuViaRange, "Setup VIA Range...",
+        [layer, parent] { RunViaSpanDialog(layer, parent); }, IsViaLayer(layer));
 }
 
 } // namespace
+
+LayerMenuDialogs& TheLayerMenuDialogs() {
+    static LayerMenuDialogs dialogs;
+    return dialogs;
+}
 
 void RunLayerMenu(int layer, const QPoint& globalPos, QWidget* parent) {
     QMenu menu(parent);

@@ -45,6 +45,7 @@
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
+#include "app/ui/dialogs/select_by_intersection_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
 #include "app/ui/frame/menu_bar.hpp"
 #include "board/job.hpp"
@@ -208,6 +209,7 @@ void CMainFrame::AddCommands() {
     AddViewDisplayCommands(commands_, this, *view_);
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
+    AddSelectByIntersectionCommand(commands_, this);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_, *view_);
