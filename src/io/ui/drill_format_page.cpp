@@ -8,7 +8,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QLayout>
+#include <QVBoxLayout>
 
 namespace kv {
 
@@ -61,7 +61,16 @@ CDrillFormat::CDrillFormat(CAM_SETTINGS& settings, DrillFormatUse use, bool lang
       copiedZeroMode_(zeroMode_) {
     const char* texts[] = {"Omit &trailing zeros", "Omit leading &zeros", "All &digits present",
                            "Explicit de&cimal point"};
-    layout()->addWidget(MakeRadioGroup("Zeros", "zeros", texts, zeros_));
+    // The language first, the zero mode after the digit counts.
+    QVBoxLayout& rows = PageLayout(*this);
+    int zerosRow = 2;
+    if (languageShown) {
+        QWidget* language = findChild<QRadioButton*>(QStringLiteral("language0"))->parentWidget();
+        rows.removeWidget(language);
+        rows.insertWidget(0, language);
+        ++zerosRow;
+    }
+    rows.insertWidget(zerosRow, MakeRadioGroup("Zeros", "zeros", texts, zeros_));
     for (QRadioButton* button : zeros_) {
         connect(button, &QRadioButton::toggled, this, [this] { UpdateEnabling(); });
     }
