@@ -545,8 +545,7 @@ void WriteImportX(StatementWriter& w, const MacroCodeRow& row) {
 
 void WriteNcExportOptions(StatementWriter& w, const MacroCodeRow& row) {
     const CAM_SETTINGS& settings = w.Settings();
-    const std::uint8_t drill =
-        settings.Block(settings::kDrillExportFormat)[settings::kDrillExportOptionsByte];
+    const std::uint8_t drill = settings.NcExportFormat()[settings::kDrillExportOptionsByte];
     w.Set(MemberAt(row.member, 0), BasicStringLiteral(DrillExportOptionsText(drill)));
     w.Set(MemberAt(row.member, 1),
           BasicStringLiteral(RoutExportOptionsText(settings.Get(settings::kRoutExportOptions))));

@@ -1,4 +1,4 @@
-// The export driver on small layers of our own and on a real X2 board: which
+// The export driver on small layers of our own and on real boards: which
 // layers go into which file under which name, the refusals, and the files
 // read back.
 #include "board/layers/layer_sets.hpp"
@@ -12,6 +12,7 @@
 #include "io/drive/export_gerber_format.hpp"
 #include "io/drive/export_options.hpp"
 #include "io/gerber/write/mda_writer.hpp"
+#include "io/import/import_format.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "job_dump.hpp"
@@ -267,6 +268,37 @@ TEST_F(ExportDriverTest, V2CoordinatesFollowTheExportUnitsAndTheResolution) {
         EXPECT_NE(text.find(c.units), std::string::npos);
     }
     SetResolutionFactor(1000);
+}
+
+// The NC export follows the settings' live NC export block: a real drill
+// file written before and after its units and zero mode change.
+TEST_F(ExportDriverTest, ARealDrillFileFollowsTheLiveNcExportFormat) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportFileAsKind(
+        CurrentJob(), ImportKind::kDrillRout,
+        {.path =
+             SampleBoardPath("altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT"),
+         .targetLayer = 1},
+        true));
+    SetLayerType(1, kDrillLayerType);
+    SetLayerName(WritableLayerDesc(1), "round.drl");
+    options.origin = kOriginAbsolute;
+    ASSERT_TRUE(Export(kExportNC, {1})) << testing::PrintToString(platform.BoxTexts());
+    const std::string before = Read(folder + "/round.drl");
+    EXPECT_NE(before.find("\r\nINCH"), std::string::npos) << before;
+    EXPECT_EQ(before.find("METRIC"), std::string::npos);
+
+    // Metric with an explicit decimal point, as the Data Format page stores it.
+    const auto format = CamSettings().NcExportFormat().first<5>();
+    format[2] |= 0x04;
+    SetNCZeroMode(format, 3);
+    ASSERT_TRUE(Export(kExportNC, {1}));
+    const std::string after = Read(folder + "/round.drl");
+    EXPECT_NE(after.find("\r\nMETRIC"), std::string::npos) << after;
+    const std::size_t body = after.find("\r\nX");
+    ASSERT_NE(body, std::string::npos);
+    EXPECT_NE(after.find('.', body), std::string::npos);
+    EXPECT_EQ(before.find('.', before.find("\r\nX")), std::string::npos);
 }
 
 // The Gerber layers of a real board as X2 files, one per layer, and its job

@@ -27,6 +27,17 @@ std::vector<std::size_t> ChangedOffsets(const CAM_SETTINGS& settings) {
     return changed;
 }
 
+std::vector<std::size_t> ChangedNcExportBytes(const CAM_SETTINGS& settings) {
+    const CAM_SETTINGS factory;
+    std::vector<std::size_t> changed;
+    for (std::size_t at = 0; at < kNcExportFormatSize; ++at) {
+        if (settings.NcExportFormat()[at] != factory.NcExportFormat()[at]) {
+            changed.push_back(at);
+        }
+    }
+    return changed;
+}
+
 class OptionKeywordTextsTest : public ::testing::Test {
 protected:
     OptionKeywordTextsTest() { SetLastErrorNumber(kErrNone); }
@@ -136,9 +147,8 @@ TEST_F(OptionKeywordTextsTest, DrillFormatWritesChangeOnlyWhatTheirItemsName) {
 
 TEST_F(OptionKeywordTextsTest, SettingsFormatsKeepTheirOtherBytes) {
     ASSERT_TRUE(SetDrillExportFormat(settings, ", ", "abs, met, EBCDIC"));
-    const std::size_t mode = settings::kDrillExportFormat.offset + kNcMode;
-    const std::size_t coding = settings::kExportCoding.offset;
-    EXPECT_EQ(ChangedOffsets(settings), (std::vector<std::size_t>{mode, coding}));
+    EXPECT_EQ(ChangedOffsets(settings), (std::vector<std::size_t>{settings::kExportCoding.offset}));
+    EXPECT_EQ(ChangedNcExportBytes(settings), (std::vector<std::size_t>{kNcMode}));
     EXPECT_EQ(DrillExportFormatText(settings),
               "Left=2, Right=4, Absolute, Metric, EBCDIC, Trailing, Excellon");
 
@@ -146,6 +156,7 @@ TEST_F(OptionKeywordTextsTest, SettingsFormatsKeepTheirOtherBytes) {
     EXPECT_FALSE(SetDrillExportFormat(record, ", ", "Left=7"));
     EXPECT_NE(LastErrorText().find("\"Left=7\""), std::string::npos);
     EXPECT_TRUE(ChangedOffsets(record).empty());
+    EXPECT_TRUE(ChangedNcExportBytes(record).empty());
 
     CAM_SETTINGS import;
     ASSERT_TRUE(SetDrillDataFormat(import, ", ", "ToolsOpp=T, EIA"));

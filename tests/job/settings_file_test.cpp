@@ -95,6 +95,42 @@ TEST_F(SettingsFile, ASavedFileLoadsIntoAFreshRecordAndSavesAgainByteForByte) {
     EXPECT_EQ(Read(path), first);
 }
 
+TEST_F(SettingsFile, TheNcExportBlockGoesThroughItsCopiesInTheRecord) {
+    CAM_SETTINGS& record = CamSettings();
+    record.LoadNcExportFormat();
+    const auto block = record.NcExportFormat();
+    // Made from the defaults' copies, which replace the block's own initial
+    // table feed bits (7).
+    EXPECT_EQ(std::string(block.begin(), block.begin() + 14),
+              std::string("\0\x61\2\2\4\0\0\0\xF5\x01\0\0\0\1", 14));
+    EXPECT_EQ(block[nc_export::kParamFlags], 0);
+    Load();
+    block[nc_export::kZeroSet] = 1;
+    block[nc_export::kModeCodes] = 0;
+    block[nc_export::kTopMCode] = 33;
+    block[nc_export::kParamFlags] = 6;
+    block[nc_export::kExcellonM16] = 2;
+    // Not kept by the record.
+    block[30] = 9;
+    Save();
+    EXPECT_EQ(record.U8(0x467), 1);
+    EXPECT_EQ(record.U8(0x494), 0);
+    EXPECT_EQ(record.U32(0x340), 33U);
+    EXPECT_EQ(record.U8(0x495), 6);
+    EXPECT_EQ(record.U8(0x6C2), 2);
+
+    record.InitSettingsDefaults();
+    record.LoadNcExportFormat();
+    EXPECT_EQ(block[nc_export::kZeroSet], 0);
+    Load();
+    EXPECT_EQ(block[nc_export::kZeroSet], 1);
+    EXPECT_EQ(block[nc_export::kModeCodes], 0);
+    EXPECT_EQ(block[nc_export::kTopMCode], 33);
+    EXPECT_EQ(block[nc_export::kParamFlags], 6);
+    EXPECT_EQ(block[nc_export::kExcellonM16], 2);
+    EXPECT_EQ(block[30], 0);
+}
+
 struct HEADER_CASE {
     const char* name;
     std::uint32_t version;

@@ -6,6 +6,7 @@
 #include "job/settings/settings_services.hpp"
 
 #include <gtest/gtest.h>
+#include <span>
 
 namespace kv {
 
@@ -68,11 +69,14 @@ TEST_F(RecordSettingsAnswers, NumberFormatsComeFromTheirOwnBytes) {
     for (const NumberFormatUse use : uses) {
         EXPECT_TRUE(same(answers.NumberFormat(use), defaults.NumberFormat(use)));
     }
-    const std::size_t offsets[] = {0x18A, 0x1CD, 0x076, 0x1B2};
+    // The drill export format is the live NC export block's, from its byte 2.
+    const std::span<std::uint8_t> bytes[] = {record.Block({0x18A, 3}), record.Block({0x1CD, 3}),
+                                             record.Block({0x076, 3}),
+                                             record.NcExportFormat().subspan(2, 3)};
     for (std::size_t i = 0; i < std::size(uses); ++i) {
-        record.Set(SETTINGS_FIELD<std::uint8_t>{offsets[i]}, std::uint8_t{0x07});
-        record.Set(SETTINGS_FIELD<std::uint8_t>{offsets[i] + 1}, static_cast<std::uint8_t>(3 + i));
-        record.Set(SETTINGS_FIELD<std::uint8_t>{offsets[i] + 2}, std::uint8_t{6});
+        bytes[i][0] = 0x07;
+        bytes[i][1] = static_cast<std::uint8_t>(3 + i);
+        bytes[i][2] = 6;
         const SETTINGS_NUMBER_FORMAT format = answers.NumberFormat(uses[i]);
         EXPECT_EQ(format.flags, 0x07) << i;
         EXPECT_EQ(format.integers, 3 + i) << i;

@@ -131,7 +131,7 @@ protected:
         settings.Set(settings::kWorkspaceBox, lRECT{0, 0, 10'000'000, 2'500'000});
         settings.Set(settings::kImportOptions, std::uint8_t{0x84});
         settings.Set(settings::kRoutingChamferRadius, std::int32_t{7});
-        settings.Block(settings::kDrillExportFormat)[settings::kDrillExportOptionsByte] = 0x03;
+        settings.NcExportFormat()[settings::kDrillExportOptionsByte] = 0x03;
         settings.Set(settings::kRoutExportOptions, std::uint8_t{0x10});
         settings.Set(settings::kSwellOptions, std::uint8_t{2});
         settings.Set(view::kViewOptions,

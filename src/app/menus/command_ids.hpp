@@ -48,6 +48,8 @@ enum CommandId : int {
     kCmdDeveloperNothing = 33799,
     kCmdDropLayerPath = 33979,
     kCmdStratavane = 33883,
+    // Setup ▸ Export Setup.
+    kCmdSetupNCExport = 33793,
     // Tools and the companion programs.
     kCmdCommunicator = 33842,
     kCmdPcbQuote = 33789,

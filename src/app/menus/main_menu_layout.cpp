@@ -403,6 +403,8 @@ MenuModel SetupMenu() {
                                                      {"F&rom Default", kCmdFrameFromDefault}})));
     menu.items.push_back(PopupItem("Favorite &Directories", FavouriteDirectoriesMenu()));
     menu.items.push_back(PopupItem("Layer &Colors", LayerColorsMenu()));
+    menu.items.push_back(
+        PopupItem("&Export Setup", MenuOf({{"&Drill && Rout...", kCmdSetupNCExport}})));
     return menu;
 }
 

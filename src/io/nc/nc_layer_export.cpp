@@ -9,7 +9,6 @@
 #include "job/settings/settings_fields.hpp"
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace kv {
@@ -35,20 +34,15 @@ NC_FORMAT DatabaseNCFormat() {
 }
 
 NC_FORMAT NCFormatOfSettings(const CAM_SETTINGS& settings) {
-    const std::span<const std::uint8_t> block = settings.Block(settings::kDrillExportFormat);
-    NC_FORMAT format;
-    format.dialect = block[0];
-    format.zeroFlags = block[1];
-    format.positionFlags = block[2];
-    format.leftDigits = block[3];
-    format.rightDigits = block[4];
-    return format;
+    static_assert(NC_FORMAT::kSize == kNcExportFormatSize);
+    return NC_FORMAT::FromBytes(settings.NcExportFormat());
 }
 
 NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings) {
     NC_EXPORT_SETTINGS out;
     out.coding = static_cast<CharacterCoding>(settings.Get(settings::kExportCoding) & 0xFF);
     out.routOptions = settings.Get(settings::kRoutExportOptions);
+    out.routSagitta = settings.Get(settings::kRoutSagitta);
     return out;
 }
 

@@ -15,7 +15,8 @@ struct SET_OF_SMALL_INTS;
 // in the database's own unit with as many decimals as it holds: nothing is
 // rounded.
 NC_FORMAT DatabaseNCFormat();
-// The settings' own NC export block and the rout options and coding beside it.
+// The settings' live NC export block, and the rout options, sagitta and coding
+// in the record.
 NC_FORMAT NCFormatOfSettings(const CAM_SETTINGS& settings);
 NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings);
 

@@ -143,7 +143,7 @@ bool SetDrillDataFormat(CAM_SETTINGS& settings, std::string_view separator, std:
 
 std::string DrillExportFormatText(const CAM_SETTINGS& settings) {
     return FormatDrillFormatText(
-        settings.Block(settings::kDrillExportFormat).first<5>(),
+        settings.NcExportFormat().first<5>(),
         static_cast<std::uint8_t>(settings.Get(settings::kExportCoding) & 0xFF),
         DrillFormatUse::kExport);
 }
@@ -151,9 +151,8 @@ std::string DrillExportFormatText(const CAM_SETTINGS& settings) {
 bool SetDrillExportFormat(CAM_SETTINGS& settings, std::string_view separator,
                           std::string_view text) {
     std::uint8_t coding = static_cast<std::uint8_t>(settings.Get(settings::kExportCoding) & 0xFF);
-    const bool done = SetDrillFormatFromText(
-        separator, text, settings.Block(settings::kDrillExportFormat).first<5>(), coding,
-        DrillFormatUse::kExport);
+    const bool done = SetDrillFormatFromText(separator, text, settings.NcExportFormat().first<5>(),
+                                             coding, DrillFormatUse::kExport);
     // The coding is the low byte of its word; the rest of the word stays.
     settings.SetU8(settings::kExportCoding.offset, coding);
     return done;

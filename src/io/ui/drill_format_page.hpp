@@ -1,5 +1,6 @@
 #pragma once
 
+#include "io/options/drill_format_text.hpp"
 #include "io/ui/settings_page.hpp"
 
 #include <QRadioButton>
@@ -7,17 +8,20 @@
 
 namespace kv {
 
-// The "Data Format" page of the drill import: the NC number format at 0x074
-// (language when shown, digits, zero mode, coordinates, units, tool
-// diameters in opposite units) and the import coding. The zero mode enables
-// the digit counts it leaves meaningful.
+// The "Data Format" page of an NC number format: on import the drill import
+// format at 0x074 with the import coding and the tool diameters in opposite
+// units, whose zero mode enables the digit counts it leaves meaningful; on
+// export the live NC export block's format with the export coding, every
+// digit count enabled. Language when shown, digits, zero mode, coordinates,
+// units and coding.
 class CDrillFormat : public CSettingsPage {
 public:
-    CDrillFormat(CAM_SETTINGS& settings, bool languageShown, QWidget* parent = nullptr);
+    CDrillFormat(CAM_SETTINGS& settings, DrillFormatUse use, bool languageShown,
+                 QWidget* parent = nullptr);
 
     void OnOK() override;
-    // Records the format's statement with its keyword text; only a page that
-    // shows the language does.
+    // Records the import format's statement with its keyword text; only a
+    // page that shows the language does.
     void RecordDrillFormat() const;
 
 protected:
@@ -25,8 +29,12 @@ protected:
     void UpdateEnabling() override;
 
 private:
+    NC_NUMBER_BYTES Format() const;
+
+    DrillFormatUse use_;
     bool languageShown_;
     int zeroMode_ = 0;
+    int copiedZeroMode_ = 0;
     std::array<QRadioButton*, 4> zeros_{};
 };
 

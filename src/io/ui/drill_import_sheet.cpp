@@ -54,7 +54,7 @@ std::vector<PAGE_CONTROL> ExcellonControls() {
 
 CDrillImportSheet::CDrillImportSheet(CAM_SETTINGS& settings, QWidget* parent)
     : CPropertySheet("Drill Options", parent), settings_(settings) {
-    format_ = new CDrillFormat(settings, true);
+    format_ = new CDrillFormat(settings, DrillFormatUse::kImport, true);
     AddPage(format_);
     AddPage(new CSettingsPage("Options", settings, DrillOptionsControls()));
     AddPage(new CSettingsPage("Excellon", settings, ExcellonControls()));

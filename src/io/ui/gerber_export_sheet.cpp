@@ -28,42 +28,6 @@ namespace {
 
 using enum PageControlKind;
 
-QVBoxLayout& PageLayout(QWidget& page) {
-    return *static_cast<QVBoxLayout*>(page.layout());
-}
-
-QString CursorText(CURSOR_POSITION cursor) {
-    return QString::fromStdString("X=" + DisplayLengthText(cursor.x) +
-                                  " Y=" + DisplayLengthText(cursor.y));
-}
-
-// The origin radio group, its value 1 for the absolute origin and 0 for the
-// cursor, with the cursor position below it.
-class ORIGIN_CHOICE {
-public:
-    explicit ORIGIN_CHOICE(const EXPORT_OPTIONS& options)
-        : index_(options.origin == kOriginAbsolute ? 0 : 1) {}
-
-    QGroupBox* Make(CURSOR_POSITION cursor) {
-        const char* texts[] = {"&Absolute origin (0, 0)", "Present &cursor location"};
-        QGroupBox* group = MakeRadioGroup("Origin", "origin", texts, buttons_);
-        group->layout()->addWidget(new QLabel(CursorText(cursor)));
-        return group;
-    }
-    void Exchange(DialogExchange& exchange) {
-        int index = index_;
-        DDX_Radio(exchange, std::span<QRadioButton* const>(buttons_), index);
-        index_ = index >= 0 ? index : index_;
-    }
-    void Store(EXPORT_OPTIONS& options) const {
-        options.origin = index_ == 0 ? kOriginAbsolute : kOriginCursor;
-    }
-
-private:
-    int index_;
-    std::array<QRadioButton*, 2> buttons_{};
-};
-
 std::vector<PAGE_CONTROL> FieldControls() {
     const std::size_t flags = settings::kGerberOutputFlags.offset;
     return {
@@ -466,10 +430,6 @@ bool ShowGerberExportOptions(CAM_SETTINGS& settings, EXPORT_OPTIONS& options,
                              CURSOR_POSITION cursor, bool mda, QWidget* parent) {
     CGerberExportOptionsSheet sheet(settings, options, cursor, mda, parent);
     return sheet.exec() == QDialog::Accepted;
-}
-
-void RecordOriginChoice(const EXPORT_OPTIONS& options) {
-    FileService().RecordMacroStatementCode(kMacroOriginAtZero, {options.origin == kOriginAbsolute});
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "foundation/ui/property_sheet.hpp"
 #include "io/drive/export_options.hpp"
+#include "io/ui/origin_page.hpp"
 #include "io/ui/settings_page.hpp"
 
 #include <QRadioButton>
@@ -12,13 +13,6 @@ namespace kv {
 
 class CAM_SETTINGS;
 class CGerberFormat;
-
-// Where the cursor stands (database units) when an option sheet opens; pages
-// that offer the cursor as origin show it.
-struct CURSOR_POSITION {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-};
 
 // "File Format": X2, RS-274X or RS-274-D, over the X2 choice (0x6A4) and the
 // RS-274-D choice (0x5E2); X2 leaves the RS-274-D choice as it was.
@@ -78,8 +72,5 @@ private:
 // Runs the sheet; true after OK.
 bool ShowGerberExportOptions(CAM_SETTINGS& settings, EXPORT_OPTIONS& options,
                              CURSOR_POSITION cursor, bool mda, QWidget* parent);
-
-// Records the origin statement with the options' origin choice.
-void RecordOriginChoice(const EXPORT_OPTIONS& options);
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "io/ui/settings_page.hpp"
 
+#include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/number_dialogs.hpp"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -57,15 +59,21 @@ void EnableLabelledField(QWidget& field, bool enable) {
     }
 }
 
+QVBoxLayout& PageLayout(QWidget& page) {
+    return *static_cast<QVBoxLayout*>(page.layout());
+}
+
 CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
                              std::vector<PAGE_CONTROL> controls, QWidget* parent)
     : CPropertyPage(title, parent), settings_(settings) {
     auto* layout = new QVBoxLayout(this);
     for (PAGE_CONTROL& control : controls) {
-        BOUND_CONTROL bound{std::move(control), 0, 0, {}, {}, {}, nullptr};
+        BOUND_CONTROL bound{std::move(control), 0, 0, 0, 0, {}, {}, {}, nullptr};
         const PAGE_CONTROL& c = bound.control;
         bound.value = ValueOf(c);
+        bound.copied = bound.value;
         bound.number = c.kind == PageControlKind::kNumberEdit ? settings_.F64(c.offset) : 0;
+        bound.copiedNumber = bound.number;
         if (IsDimEdit(c.kind)) {
             bound.shown = settings_.Get(SETTINGS_FIELD<DIM_UNITS>{c.offset}).Format();
             bound.typed = bound.shown;
@@ -119,11 +127,21 @@ CSettingsPage::CSettingsPage(const char* title, CAM_SETTINGS& settings,
     layout->addStretch();
 }
 
+std::uint8_t* CSettingsPage::FieldAt(const PAGE_CONTROL& control, std::size_t width) const {
+    const std::span<std::uint8_t> area = control.area == PageFieldArea::kNcExport
+                                             ? std::span<std::uint8_t>(settings_.NcExportFormat())
+                                             : std::span<std::uint8_t>(settings_.Image());
+    if (control.offset > area.size() || width > area.size() - control.offset) {
+        throw std::out_of_range("page control beyond its settings");
+    }
+    return area.data() + control.offset;
+}
+
 int CSettingsPage::ValueOf(const PAGE_CONTROL& control) const {
     if (control.wide) {
-        return static_cast<int>(settings_.U32(control.offset));
+        return static_cast<int>(LoadLe32(FieldAt(control, 4)));
     }
-    const std::uint8_t byte = settings_.U8(control.offset);
+    const std::uint8_t byte = *FieldAt(control, 1);
     if (control.mask == 0) {
         return control.kind == PageControlKind::kCheck ? (byte != 0 ? 1 : 0) : byte;
     }
@@ -136,29 +154,30 @@ void CSettingsPage::StoreValue(const PAGE_CONTROL& control, int value) {
         return;
     }
     if (control.wide) {
-        settings_.SetU32(control.offset, static_cast<std::uint32_t>(value));
+        StoreLe32(FieldAt(control, 4), static_cast<std::uint32_t>(value));
         return;
     }
+    std::uint8_t& byte = *FieldAt(control, 1);
     if (control.mask == 0) {
-        settings_.SetU8(control.offset, static_cast<std::uint8_t>(value));
+        byte = static_cast<std::uint8_t>(value);
         return;
     }
-    const std::uint8_t byte = settings_.U8(control.offset);
-    settings_.SetU8(control.offset, value == control.setWhen
-                                        ? static_cast<std::uint8_t>(byte | control.mask)
-                                        : static_cast<std::uint8_t>(byte & ~control.mask));
+    byte = value == control.setWhen ? static_cast<std::uint8_t>(byte | control.mask)
+                                    : static_cast<std::uint8_t>(byte & ~control.mask);
 }
 
 void CSettingsPage::Store() {
     for (const BOUND_CONTROL& bound : controls_) {
         if (bound.control.kind == PageControlKind::kNumberEdit) {
-            settings_.SetF64(bound.control.offset, bound.number);
+            if (bound.number != bound.copiedNumber) {
+                settings_.SetF64(bound.control.offset, bound.number);
+            }
         } else if (IsDimEdit(bound.control.kind)) {
             if (bound.typed != bound.shown) {
                 settings_.Set(SETTINGS_FIELD<DIM_UNITS>{bound.control.offset},
                               DIM_UNITS(bound.typed));
             }
-        } else {
+        } else if (bound.value != bound.copied) {
             StoreValue(bound.control, bound.value);
         }
     }

@@ -11,6 +11,7 @@
 class QComboBox;
 class QGroupBox;
 class QRadioButton;
+class QVBoxLayout;
 
 namespace kv {
 
@@ -30,6 +31,10 @@ enum class PageControlKind : std::uint8_t {
     kLengthEdit,
 };
 
+// Where a control's offset points: into the settings record's image, or into
+// the live NC export block the record owns (bytes and 32-bit fields only).
+enum class PageFieldArea : std::uint8_t { kRecord, kNcExport };
+
 // One control of a settings page and the field it edits. With a mask the
 // control owns those bits of the byte: set while the radio index equals
 // setWhen (a check box: while checked), cleared otherwise. Without one the
@@ -48,6 +53,7 @@ struct PAGE_CONTROL {
     bool wide = false;
     double low = 0;
     double high = 0;
+    PageFieldArea area = PageFieldArea::kRecord;
 };
 
 // A titled group of radio buttons, one per text, named name0, name1, ...;
@@ -61,9 +67,14 @@ std::vector<const char*> DigitChoices();
 // Enables or disables a drop-down or edit together with its label.
 void EnableLabelledField(QWidget& field, bool enable);
 
+// A settings page's column of rows, where pages insert rows of their own.
+QVBoxLayout& PageLayout(QWidget& page);
+
 // A property page whose controls each edit one field of the settings record,
 // as its table says. Made, it copies the values; Store writes back only the
-// bytes and bits it owns.
+// bytes and bits it owns, and of those only the ones the user changed, so
+// that two pages of one sheet showing the same field do not undo each
+// other's change.
 class CSettingsPage : public CPropertyPage {
 public:
     CSettingsPage(const char* title, CAM_SETTINGS& settings, std::vector<PAGE_CONTROL> controls,
@@ -85,7 +96,9 @@ private:
     struct BOUND_CONTROL {
         PAGE_CONTROL control;
         int value = 0;
+        int copied = 0;
         double number = 0;
+        double copiedNumber = 0;
         // A dimension or length edit's text as filled, then as typed.
         std::string shown;
         std::string typed;
@@ -93,6 +106,8 @@ private:
         QWidget* widget = nullptr;
     };
 
+    // The control's field of `width` bytes; std::out_of_range beyond its area.
+    std::uint8_t* FieldAt(const PAGE_CONTROL& control, std::size_t width) const;
     int ValueOf(const PAGE_CONTROL& control) const;
     void StoreValue(const PAGE_CONTROL& control, int value);
 

@@ -20,6 +20,7 @@ void CheckSettingsRange(std::size_t offset, std::size_t width) {
 
 CAM_SETTINGS::CAM_SETTINGS() {
     InitSettingsDefaults();
+    LoadNcExportFormat();
 }
 
 std::uint8_t CAM_SETTINGS::U8(std::size_t offset) const {

@@ -16,9 +16,14 @@ namespace kv {
 // values kept between runs, as the 3104-byte little-endian image that the
 // settings file stores whole, header included. Fields are read and written
 // by offset; an access beyond the image throws std::out_of_range.
+//
+// Beside the image it owns the live NC export block, the format and options
+// the NC writers read while the program runs; the image keeps copies of some
+// of its fields, which the settings file saves.
 class CAM_SETTINGS {
 public:
-    // A record holding every default (InitSettingsDefaults).
+    // A record holding every default (InitSettingsDefaults), its NC export
+    // block made from them.
     CAM_SETTINGS();
 
     // Stores every default, header included. The rout-tab lengths follow the
@@ -59,10 +64,19 @@ public:
     // else the D-code for the fill.
     std::int32_t GetPolygonsExportValue() const;
 
+    std::span<const std::uint8_t, kNcExportFormatSize> NcExportFormat() const { return ncExport_; }
+    std::span<std::uint8_t, kNcExportFormatSize> NcExportFormat() { return ncExport_; }
+    // Rebuilds the NC export block from its initial values and the image's
+    // copies of its fields, as a load does.
+    void LoadNcExportFormat();
+    // Copies the block's kept fields into the image, as a save does.
+    void SaveNcExportFormat();
+
     friend bool operator==(const CAM_SETTINGS&, const CAM_SETTINGS&) = default;
 
 private:
     std::array<std::uint8_t, kSettingsSize> bytes_{};
+    std::array<std::uint8_t, kNcExportFormatSize> ncExport_{};
 };
 
 template <typename T>

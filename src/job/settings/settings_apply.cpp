@@ -51,12 +51,14 @@ void ApplySettings(CAM_SETTINGS& record) {
     SetResolutionFactor(record.Get(settings::kResolutionFactor));
     BindDisplayUnits(record.DisplayUnitsField());
     SetDisplayUnits(record.Get(settings::kDisplayUnits));
+    record.LoadNcExportFormat();
 }
 
 void CaptureLiveSettings(CAM_SETTINGS& record) {
     record.Set(settings::kUndoMemoryLimit, GetUndoMemoryLimit());
     record.Set(settings::kMessageLevel, static_cast<std::int8_t>(MessageLevel()));
     record.Set(settings::kResolutionFactor, static_cast<std::int32_t>(ResolutionFactor()));
+    record.SaveNcExportFormat();
 }
 
 } // namespace kv

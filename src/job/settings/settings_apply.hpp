@@ -10,8 +10,8 @@ class CAM_SETTINGS;
 void ValidateSettings(CAM_SETTINGS& record);
 
 // Makes the record's saved copies the live values: undo memory limit,
-// message level, resolution factor and display units (bound to the record's
-// byte, so the live code and the saved copy are one).
+// message level, resolution factor, display units (bound to the record's
+// byte, so the live code and the saved copy are one) and the NC export block.
 void ApplySettings(CAM_SETTINGS& record);
 
 // Copies the live values back into their saved copies before a save.

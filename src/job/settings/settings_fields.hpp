@@ -30,6 +30,8 @@ inline constexpr std::uint32_t kSettingsMagic1 = 0xC96B28F9;
 inline constexpr std::uint32_t kSettingsMagic2 = 0x17AAD29F;
 inline constexpr std::uint32_t kSettingsVersion = 35;
 inline constexpr std::size_t kDimSize = 12;
+// The live NC export block (CAM_SETTINGS::NcExportFormat).
+inline constexpr std::size_t kNcExportFormatSize = 56;
 
 namespace settings {
 
@@ -123,10 +125,10 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
 // The screen's calibrated pixels per millimetre; 0 takes the system's value.
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationX{0x190};
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationY{0x198};
-// Drill export number format: a snapshot of the live NC export block, whose
-// first five bytes are an NC number format.
+// The saved copy of the NC export block's first eight bytes, whose first
+// five are an NC number format.
 inline constexpr SETTINGS_BLOCK kDrillExportFormat{0x1B0, 8};
-// Its byte 1: the drill writer's option bits.
+// Byte 1 of the NC export block: the drill writer's option bits.
 inline constexpr std::size_t kDrillExportOptionsByte = 1;
 inline constexpr SETTINGS_FIELD<lRECT> kFrameCornersBox{0x1BC};
 // 1 message boxes, 0 status bar only.
@@ -155,6 +157,8 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
 // The rout writer's option bits.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kRoutExportOptions{0x264};
+// The chord sagitta of the rout writer's arcs converted to chords.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kRoutSagitta{0xA5C};
 // The contour netlist's two option words (options, export options).
 inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractOptions{0x266};
 inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractExportOptions{0x268};
@@ -225,6 +229,23 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberX2Choice{0x6A4};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrillLayersAsNC{0xB24};
 // How the Transcode command proposes its target (TranscodeTargetMode).
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTranscodeTargetMode{0xB63};
+
+// Bytes of the NC export block (not of the record) that the NC option pages
+// edit, besides its number format in bytes 0-4 and the option bits of byte
+// kDrillExportOptionsByte.
+namespace nc_export {
+inline constexpr std::size_t kZeroSet = 12;
+inline constexpr std::size_t kModeCodes = 13;
+inline constexpr std::size_t kTopMCode = 16;
+inline constexpr std::size_t kBottomMCode = 20;
+inline constexpr std::size_t kParamFlags = 24;
+inline constexpr std::size_t kExcellonFormat1 = 25;
+inline constexpr std::size_t kOmitDigitPattern = 44;
+inline constexpr std::size_t kNegativeRoutTools = 45;
+inline constexpr std::size_t kIntegerTableFeed = 46;
+inline constexpr std::size_t kSiebMeyerG11 = 47;
+inline constexpr std::size_t kExcellonM16 = 48;
+} // namespace nc_export
 
 } // namespace settings
 

@@ -55,7 +55,7 @@ SETTINGS_NUMBER_FORMAT RecordBoardSettings::NumberFormat(NumberFormatUse use) {
     case NumberFormatUse::DrillImport:
         return ThreeBytes(record_.Block(settings::kDrillImportFormat).subspan(kNcModeByte));
     case NumberFormatUse::DrillExport:
-        return ThreeBytes(record_.Block(settings::kDrillExportFormat).subspan(kNcModeByte));
+        return ThreeBytes(record_.NcExportFormat().subspan(kNcModeByte));
     }
     return {};
 }

@@ -27,6 +27,7 @@
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
+#include "app/ui/commands/export_setup_commands.hpp"
 #include "app/ui/commands/favourite_commands.hpp"
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
@@ -218,6 +219,7 @@ void CMainFrame::AddCommands() {
     AddGoToCommands(commands_, *view_);
     AddFrameCommands(commands_, this, *view_);
     AddFavouriteCommands(commands_, this);
+    AddExportSetupCommands(commands_, this);
     AddExtensionCommands(commands_, this);
     AddBarCommands(commands_, *bars_, *this, [this](bool show) { ShowNavigation(show); });
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
