@@ -6,6 +6,7 @@
 #include "edit/edit_overlay.hpp"
 #include "layers/dcodes/shape_parameters.hpp"
 #include "layers/ui/layer_colour_dialog.hpp"
+#include "layers/ui/layers_range_dialog.hpp"
 #include "layers/ui/shape_dialog_windows.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
@@ -43,6 +44,7 @@ void InstallLayersUiServices() {
     SetShapeDialogs(&shapeDialogs);
     SetDCodeEditorServices(&TheDCodeEditorWindows());
     TheLayerMenuDialogs().chooseColor = RunLayerColorDialog;
+    TheLayerMenuDialogs().chooseDestination = RunLayersRangeDialog;
 }
 
 } // namespace kv
