@@ -1,4 +1,6 @@
 #include "app/ui/frame/shell_application.hpp"
+#include "io/ui/export_commands.hpp"
+#include "io/ui/import_option_commands.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/layer_colour_commands.hpp"
@@ -7,6 +9,8 @@
 
 int main(int argc, char** argv) {
     kv::InstallDrillCommands();
+    kv::InstallExportCommands();
+    kv::InstallImportOptionCommands();
     kv::InstallLayersUiServices();
     kv::InstallDCodeTableCommands();
     kv::InstallLayersTableCommands();

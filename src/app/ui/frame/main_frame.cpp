@@ -25,6 +25,7 @@
 #include "app/ui/bars/position_bar.hpp"
 #include "app/ui/bars/selection_bar.hpp"
 #include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/cam_parameters_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
 #include "app/ui/commands/favourite_commands.hpp"
@@ -190,6 +191,7 @@ void CMainFrame::AddCommands() {
     commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
     commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
     AddAppCommands(commands_, this);
+    AddCamParametersCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
