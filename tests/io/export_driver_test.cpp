@@ -1,6 +1,7 @@
 // The export driver on small layers of our own and on real boards: which
 // layers go into which file under which name, the refusals, and the files
 // read back.
+#include "board/edit/work_banks.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -13,6 +14,7 @@
 #include "io/drive/export_options.hpp"
 #include "io/gerber/write/mda_writer.hpp"
 #include "io/import/import_format.hpp"
+#include "io/nc/nc_layer_export.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "job_dump.hpp"
@@ -242,6 +244,92 @@ TEST_F(ExportDriverTest, DrillLayersGoToNCProgramsAndInAV2ExportWithExcellonToXn
     EXPECT_FALSE(Export(kExportGerberExtended, {1, 2}));
     EXPECT_EQ(platform.BoxTexts().back(),
               "Error 56:\nSame name but different output language for layer 2");
+}
+
+// A combined file named as an NC file takes the drill layers as an NC
+// program; named otherwise, they are Gerber like the rest.
+TEST_F(ExportDriverTest, ACombinedFileTakesDrillLayersAsNCOnlyUnderAnNCName) {
+    Layer(1, "top", kFlashGerber);
+    DrillLayer(2, "holes");
+    ASSERT_TRUE(Export(kExportGerberExtended, {2}, "holes.drl"));
+    EXPECT_NE(Read(folder + "/holes.drl").find("M48\r\n"), std::string::npos);
+    ASSERT_TRUE(Export(kExportGerberExtended, {2}, "holes.gbr"));
+    EXPECT_EQ(Read(folder + "/holes.gbr").find("M48"), std::string::npos);
+    platform.boxes.shown.clear();
+    EXPECT_FALSE(Export(kExportGerberExtended, {1, 2}, "all.drl"));
+    EXPECT_EQ(platform.BoxTexts(),
+              std::vector<std::string>{"Error 56:\nSame name but different output language for "
+                                       "layer 2"});
+    EXPECT_FALSE(fs::exists(folder + "/all.drl"));
+}
+
+// The NC program measures from the export's origin as the Gerber files do.
+TEST_F(ExportDriverTest, AnNCExportMeasuresFromTheOrigin) {
+    DrillLayer(1, "holes");
+    EXPORT_REQUEST request;
+    request.kind = kExportNC;
+    request.folder = folder;
+    request.layers = {1};
+    request.quiet = true;
+    request.overwrite = true;
+    request.ncFormat = DatabaseNCFormat();
+    ASSERT_TRUE(kv::ExportLayers(CurrentJob(), CamSettings(), options, request, written));
+    const std::string absolute = Read(folder + "/holes");
+    request.origin = {-1000, 0};
+    ASSERT_TRUE(kv::ExportLayers(CurrentJob(), CamSettings(), options, request, written));
+    const std::string moved = Read(folder + "/holes");
+    // One micron to the left of the board's origin.
+    EXPECT_NE(absolute.find("X3.0Y2.0\r\nX1.0\r\n"), std::string::npos) << absolute;
+    EXPECT_NE(moved.find("X3.001Y2.0\r\nX1.001\r\n"), std::string::npos) << moved;
+}
+
+// GERBER Extended and V2 write selected elements as unselected ones: the
+// selection is dropped first. Basic Gerber keeps it.
+TEST_F(ExportDriverTest, ExtendedExportsDropTheSelectionFirst) {
+    const struct {
+        ExportKind kind;
+        bool selectionKept;
+    } cases[] = {
+        {kExportBasicGerber, true},
+        {kExportGerberExtended, false},
+        {kExportGerberX2, false},
+    };
+    Layer(1, "top", kFlashGerber);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SetAllSelected(true);
+        ASSERT_TRUE(Export(c.kind, {1}));
+        EXPECT_EQ(DeselectAll() > 0, c.selectionKept);
+    }
+}
+
+// Merging paint and scratch, the first file of each pair names the second
+// in its header; with unique names, under the name it is written with.
+TEST_F(ExportDriverTest, MdaMergingLinksEachPairOfLayerFiles) {
+    const struct {
+        std::uint8_t mdaOptions;
+        const char* first;
+        const char* second;
+    } cases[] = {
+        {kMdaMergePaintScratch, "paint.gbr", "scratch.gbr"},
+        {kMdaMergePaintScratch | kMdaUniqueLayerNames, "paint.L1", "scratch.L2"},
+    };
+    Layer(1, "paint.gbr", kFlashGerber);
+    Layer(2, "scratch.gbr", kDrawGerber);
+    Layer(3, "third.gbr", kDrawGerber);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        CamSettings().Set(settings::kMdaOptions, c.mdaOptions);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        ASSERT_TRUE(Export(kExportMda, {1, 2, 3}));
+        const std::string first = Read(folder + "/" + c.first);
+        EXPECT_NE(first.find("MRGE=PAINT"), std::string::npos) << first;
+        EXPECT_NE(first.find("NEXT="), std::string::npos) << first;
+        EXPECT_NE(first.find(std::string("\"") + c.second + "\""), std::string::npos) << first;
+        EXPECT_EQ(Read(folder + "/" + c.second).find("NEXT="), std::string::npos);
+        EXPECT_EQ(FilesIn(folder).size(), 3u);
+    }
 }
 
 TEST_F(ExportDriverTest, V2CoordinatesFollowTheExportUnitsAndTheResolution) {

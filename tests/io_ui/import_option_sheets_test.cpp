@@ -2,6 +2,7 @@
 #include "io/import/import_format.hpp"
 #include "io/ui/drill_import_sheet.hpp"
 #include "io/ui/hpgl_import_sheet.hpp"
+#include "io/ui/import_job_options.hpp"
 #include "io/ui/netlist_import_options.hpp"
 #include "io/ui/settings_dialog.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -233,6 +234,26 @@ TEST_F(ImportSheetsTest, NetlistOptionsStoreTheFirstLayerAndTheirTwoFlagsOnOk) {
         EXPECT_FALSE(sheet->isVisible());
         EXPECT_EQ(import.layersStartAt, ok ? 4 : 3);
         EXPECT_EQ(record.U8(0x1A3), ok ? 0x02 : 0x01);
+    }
+}
+
+// The dialog only asks: the import dialog takes the layer after OK.
+TEST_F(ImportSheetsTest, JobOptionsOfferEveryLayerFromTheStartLayerAndAnswerTheChoice) {
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok);
+        auto dialog = std::make_unique<CImportJobOptions>(3);
+        CImportJobOptions& options = *dialog;
+        sheet = std::move(dialog);
+        sheet->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet.get()));
+        auto& layers = Control<QComboBox>("layersStartAt");
+        EXPECT_EQ(layers.count(), 255);
+        EXPECT_EQ(layers.currentData().toInt(), 3);
+        ChooseNextEntry("layersStartAt");
+        Press(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_EQ(options.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(options.Layer(), ok ? 4 : 3);
     }
 }
 

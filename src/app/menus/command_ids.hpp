@@ -20,6 +20,22 @@ enum CommandId : int {
     // The first recent file's; the others follow.
     kCmdRecentFileFirst = 57616,
     kCmdAppExit = 57665,
+    // File ▸ Export and the option sheets of imports and exports.
+    kCmdExportGerber = 33829,
+    kCmdExportMda = 32874,
+    kCmdExportNC = 32777,
+    kCmdExportCutterHpgl = 33264,
+    kCmdExportDpf = 33295,
+    kCmdExportDxf = 33818,
+    kCmdExportOdb = 33851,
+    kCmdExportGdsText = 34005,
+    kCmdExportXnc = 33981,
+    kCmdSetupGerberExport = 33794,
+    kCmdSetupNCExport = 33793,
+    kCmdGerberImportOptions = 33022,
+    kCmdDrillImportOptions = 33267,
+    kCmdSaveCamParameters = 34102,
+    kCmdRestoreCamParameters = 34103,
     // Macro.
     kCmdMacroRecord = 33116,
     kCmdMacroStop = 33117,
@@ -48,8 +64,6 @@ enum CommandId : int {
     kCmdDeveloperNothing = 33799,
     kCmdDropLayerPath = 33979,
     kCmdStratavane = 33883,
-    // Setup ▸ Export Setup.
-    kCmdSetupNCExport = 33793,
     // Tools and the companion programs.
     kCmdCommunicator = 33842,
     kCmdPcbQuote = 33789,

@@ -49,7 +49,9 @@ MenuModel MenuOf(std::initializer_list<MenuEntry> entries) {
 }
 
 MenuModel ImportMenu() {
-    MenuModel menu;
+    MenuModel menu = MenuOf({{"&Gerber Options...", kCmdGerberImportOptions},
+                             {"&Drill Options...", kCmdDrillImportOptions},
+                             {"", 0}});
     menu.items.push_back(PopupItem(
         "File Path &Options",
         MenuOf({{"\"From Layers\" &Uses Current Directory", kCmdFromLayersUsesCurrentDirectory}})));
@@ -58,6 +60,27 @@ MenuModel ImportMenu() {
                                            {"To Import Folder", kCmdTranscodeReportImportFolder},
                                            {"In Report File", kCmdTranscodeReportFile}})));
     return menu;
+}
+
+MenuModel ExportMenu() {
+    return MenuOf({{"&Gerber...", kCmdExportGerber},
+                   {"&MDA Autoplot...", kCmdExportMda},
+                   {"&NC Drill && Rout...", kCmdExportNC},
+                   {"CAD To CAM E&xchange NC (XNC)...", kCmdExportXnc},
+                   {"&HPGL For Cutter...", kCmdExportCutterHpgl},
+                   {"", 0},
+                   {"Barco &DPF...", kCmdExportDpf},
+                   {"D&XF...", kCmdExportDxf},
+                   {"&ODB++...", kCmdExportOdb},
+                   {"GDS-&TXT As BOUNDARYs...", kCmdExportGdsText},
+                   {"", 0},
+                   {"Gerber Export &Format...", kCmdSetupGerberExport},
+                   {"Drill && Rout &Export Parameters...", kCmdSetupNCExport}});
+}
+
+MenuModel CamParametersMenu() {
+    return MenuOf({{"&Save To File...", kCmdSaveCamParameters},
+                   {"&Restore From File...", kCmdRestoreCamParameters}});
 }
 
 MenuModel FileMenu() {
@@ -72,6 +95,8 @@ MenuModel FileMenu() {
                              {"Open Sample &Job", kCmdOpenSampleJob},
                              {"", 0}});
     menu.items.push_back(PopupItem("&Import", ImportMenu()));
+    menu.items.push_back(PopupItem("&Export", ExportMenu()));
+    menu.items.push_back(PopupItem("CAM &Parameters", CamParametersMenu()));
     menu.items.push_back(
         PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
                                            {"AutoSave &Period...", kCmdAutoSavePeriod},
@@ -403,8 +428,6 @@ MenuModel SetupMenu() {
                                                      {"F&rom Default", kCmdFrameFromDefault}})));
     menu.items.push_back(PopupItem("Favorite &Directories", FavouriteDirectoriesMenu()));
     menu.items.push_back(PopupItem("Layer &Colors", LayerColorsMenu()));
-    menu.items.push_back(
-        PopupItem("&Export Setup", MenuOf({{"&Drill && Rout...", kCmdSetupNCExport}})));
     return menu;
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/dialog_item_text.hpp"
 #include "foundation/ui/field_refusal.hpp"
+#include "foundation/ui/tool_tips.hpp"
 
 #include <QComboBox>
 
@@ -47,6 +48,10 @@ bool DialogExchange::Run(QWidget& dialog, bool saveAndValidate,
 bool ExchangeDialog::UpdateData(bool saveAndValidate) {
     return DialogExchange::Run(*this, saveAndValidate,
                                [this](DialogExchange& exchange) { DoDataExchange(exchange); });
+}
+
+bool ExchangeDialog::event(QEvent* event) {
+    return ForwardStatusTip(*event) || QDialog::event(event);
 }
 
 void ExchangeDialog::accept() {

@@ -60,6 +60,8 @@ public:
 
 protected:
     virtual void DoDataExchange(DialogExchange& exchange) = 0;
+    // Status tips of the controls go to the status bar.
+    bool event(QEvent* event) override;
 };
 
 void DDX_FailWithMessage(DialogExchange& exchange, QWidget* field, const std::string& message);

@@ -1,5 +1,7 @@
 #include "foundation/ui/property_sheet.hpp"
 
+#include "foundation/ui/tool_tips.hpp"
+
 #include <QDialogButtonBox>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -49,6 +51,10 @@ void CPropertySheet::ShowPage(int index) {
     if (index >= 0 && !Page(index)->WasShown()) {
         Page(index)->OnInitDialog();
     }
+}
+
+bool CPropertySheet::event(QEvent* event) {
+    return ForwardStatusTip(*event) || QDialog::event(event);
 }
 
 void CPropertySheet::showEvent(QShowEvent* event) {

@@ -49,6 +49,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Status tips of the pages' controls go to the status bar.
+    bool event(QEvent* event) override;
 
 private:
     void ShowPage(int index);

@@ -1,7 +1,9 @@
 #include "foundation/ui/tool_tips.hpp"
 
+#include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 
+#include <QStatusTipEvent>
 #include <QWidget>
 
 namespace kv {
@@ -45,6 +47,22 @@ std::string SetToolTipFromResource(QWidget& control, int id) {
         control.setToolTip(QString::fromStdString(texts.tip));
     }
     return texts.prompt;
+}
+
+void SetPromptFromResource(QWidget& control, int id) {
+    control.setStatusTip(QString::fromStdString(SetToolTipFromResource(control, id)));
+}
+
+bool ForwardStatusTip(QEvent& event) {
+    if (event.type() != QEvent::StatusTip) {
+        return false;
+    }
+    // Leaving a control sends an empty tip: the last prompt stays.
+    const QString tip = static_cast<QStatusTipEvent&>(event).tip();
+    if (!tip.isEmpty()) {
+        SetStatusPane0Text(tip.toStdString());
+    }
+    return true;
 }
 
 } // namespace kv

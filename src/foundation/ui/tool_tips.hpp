@@ -2,6 +2,7 @@
 
 #include <string>
 
+class QEvent;
 class QWidget;
 
 namespace kv {
@@ -26,5 +27,13 @@ PromptAndTip TipTextFromResource(int id);
 // Gives the control the tool tip of its string-table entry (when it has
 // one) and returns the entry's prompt.
 std::string SetToolTipFromResource(QWidget& control, int id);
+// As SetToolTipFromResource, and the prompt becomes the control's status
+// tip, which its dialog shows in the prompt pane while the pointer rests on
+// the control (ForwardStatusTip).
+void SetPromptFromResource(QWidget& control, int id);
+// Qt stops a status tip at the dialog's window: a dialog's event() hands a
+// control's prompt on to the status bar's prompt pane with this. True when
+// the event was a status tip.
+bool ForwardStatusTip(QEvent& event);
 
 } // namespace kv

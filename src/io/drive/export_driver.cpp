@@ -1,5 +1,6 @@
 #include "io/drive/export_driver.hpp"
 
+#include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -50,11 +51,33 @@ constexpr HIDDEN_KIND kHiddenKinds[] = {
     {kRegionKind, "Polygon"},
 };
 
+// MDA merging paint and scratch: the layer whose file a file's header links
+// as the next one, and that file's name; layer 0 for none.
+struct MDA_NEXT {
+    int layer = 0;
+    std::string fileName;
+};
+
 // The layers that go into one file.
 struct OUTPUT_GROUP {
     std::string name;
     std::vector<int> layers;
+    MDA_NEXT mergeNext;
 };
+
+// Extensions of NC files: a combined file named so takes the drill and rout
+// layers as an NC program.
+constexpr const char* kNCExtensions[] = {"drl", "drd", "dri", "exc", "nc",
+                                         "ncd", "rou", "tap", "xnc"};
+
+bool HasNCExtension(const std::string& name) {
+    for (const char* extension : kNCExtensions) {
+        if (HasExtension(name, extension)) {
+            return true;
+        }
+    }
+    return false;
+}
 
 SET_OF_SMALL_INTS LayerSet(const std::vector<int>& layers) {
     SET_OF_SMALL_INTS set;
@@ -123,14 +146,16 @@ public:
 private:
     bool LayerByLayer() const { return request_.fileName.empty(); }
     bool MakeGroups(std::vector<OUTPUT_GROUP>& groups) const;
+    void PairMdaPaintAndScratch(std::vector<OUTPUT_GROUP>& groups) const;
     ExportKind FileKind(int layer) const;
     bool CheckGroup(const OUTPUT_GROUP& group, ExportKind kind) const;
     std::string TargetPath(const OUTPUT_GROUP& group, ExportKind kind) const;
     bool WriteGroup(const OUTPUT_GROUP& group);
-    bool WriteGerberFile(EXPORT_RUN& run, const std::string& path, std::vector<int> layers);
+    bool WriteGerberFile(EXPORT_RUN& run, const std::string& path, std::vector<int> layers,
+                         const MDA_NEXT& mergeNext);
     bool WriteCutterFile(const std::string& path, const std::vector<int>& layers);
-    bool WriteDialectHeader(GERBER_WRITER& writer, TEXT_CHANNEL& channel,
-                            std::vector<int>& layers) const;
+    bool WriteDialectHeader(GERBER_WRITER& writer, TEXT_CHANNEL& channel, std::vector<int>& layers,
+                            const MDA_NEXT& mergeNext) const;
     bool WriteXncFiles(const std::string& path, const std::vector<int>& layers);
     bool WriteJobFile();
 
@@ -149,7 +174,7 @@ private:
 
 bool EXPORT_DRIVER::MakeGroups(std::vector<OUTPUT_GROUP>& groups) const {
     if (!LayerByLayer()) {
-        groups.push_back({request_.fileName, request_.layers});
+        groups.push_back({request_.fileName, request_.layers, {}});
         return true;
     }
     const bool uniqueMda =
@@ -172,7 +197,7 @@ bool EXPORT_DRIVER::MakeGroups(std::vector<OUTPUT_GROUP>& groups) const {
         name = SafeLayerFileName(name, layer);
         const auto [found, added] = byName.emplace(ToLowerBytes(name), groups.size());
         if (added) {
-            groups.push_back({name, {layer}});
+            groups.push_back({name, {layer}, {}});
         } else {
             groups[found->second].layers.push_back(layer);
             shared = true;
@@ -181,13 +206,27 @@ bool EXPORT_DRIVER::MakeGroups(std::vector<OUTPUT_GROUP>& groups) const {
     return !shared || AskWarning(kWarnSameLayerNames, kAskYesDefault);
 }
 
+// Merging paint and scratch, each layer's file names the next picked
+// layer's file in its header, pair by pair: the first layer of a pair links
+// the second.
+void EXPORT_DRIVER::PairMdaPaintAndScratch(std::vector<OUTPUT_GROUP>& groups) const {
+    if (request_.kind != kExportMda || !LayerByLayer() ||
+        (settings_.Get(settings::kMdaOptions) & kMdaMergePaintScratch) == 0) {
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < groups.size(); i += 2) {
+        groups[i].mergeNext = {groups[i + 1].layers.front(), groups[i + 1].name};
+    }
+}
+
 ExportKind EXPORT_DRIVER::FileKind(int layer) const {
     if (request_.kind == kExportNC) {
         return kExportNC;
     }
     const bool drillAsNC =
         request_.drillLayersAsNC.value_or(settings_.Get(settings::kDrillLayersAsNC) != 0);
-    const bool asNC = LayerByLayer() && drillAsNC && IsDrillOrRoutLayer(layer);
+    const bool ncFile = LayerByLayer() || HasNCExtension(request_.fileName);
+    const bool asNC = ncFile && drillAsNC && IsDrillOrRoutLayer(layer);
     return asNC ? kExportNC : request_.kind;
 }
 
@@ -225,14 +264,21 @@ std::string EXPORT_DRIVER::TargetPath(const OUTPUT_GROUP& group, ExportKind kind
 }
 
 bool EXPORT_DRIVER::WriteDialectHeader(GERBER_WRITER& writer, TEXT_CHANNEL& channel,
-                                       std::vector<int>& layers) const {
+                                       std::vector<int>& layers, const MDA_NEXT& mergeNext) const {
     switch (format_.dialect) {
     case kBasicGerber:
         return true;
     case kMdaAutoplot: {
         WriteOutputByHeader(channel, "*G04 %s*");
         MDA_WRITER mda(writer, channel, settings_.Get(settings::kMdaOptions));
-        return mda.WriteMDAAutoplot(layers, MdaFormatWord(format_), MDA_JOB_PLACE{});
+        // The header links the second layer and takes it out of the list
+        // again.
+        MDA_JOB_PLACE place;
+        if (mergeNext.layer != 0) {
+            layers.insert(layers.begin() + 1, mergeNext.layer);
+            place.nextFileName = mergeNext.fileName;
+        }
+        return mda.WriteMDAAutoplot(layers, MdaFormatWord(format_), place);
     }
     default:
         writer.WriteGerberHeader(layers);
@@ -241,7 +287,7 @@ bool EXPORT_DRIVER::WriteDialectHeader(GERBER_WRITER& writer, TEXT_CHANNEL& chan
 }
 
 bool EXPORT_DRIVER::WriteGerberFile(EXPORT_RUN& run, const std::string& path,
-                                    std::vector<int> layers) {
+                                    std::vector<int> layers, const MDA_NEXT& mergeNext) {
     // Polygons with holes are cut open where %SR blocks cannot keep them.
     const std::uint8_t flags = format_.outputFlags;
     if (HoldsStepRepeat(LayerSet(layers))) {
@@ -254,7 +300,7 @@ bool EXPORT_DRIVER::WriteGerberFile(EXPORT_RUN& run, const std::string& path,
         writer.SetFileName(path);
         writer.Formatter().SetOrigin(request_.origin);
         if (!writer.CheckCharacterCoding() || !file.OpenExportFile(run, path, format_.coding) ||
-            !WriteDialectHeader(writer, file.Channel(), layers)) {
+            !WriteDialectHeader(writer, file.Channel(), layers, mergeNext)) {
             return;
         }
         writer.WriteGerberLayers(layers);
@@ -275,7 +321,7 @@ bool EXPORT_DRIVER::WriteCutterFile(const std::string& path, const std::vector<i
     }
     EXPORT_RUN replace;
     replace.SetOverwriteConfirmed(true);
-    return WriteGerberFile(replace, temporary.Name(), layers) &&
+    return WriteGerberFile(replace, temporary.Name(), layers, {}) &&
            OutputCutterHPGLFile(temporary.Name(), path, options_.cutterPadMode, run_);
 }
 
@@ -301,7 +347,8 @@ bool EXPORT_DRIVER::WriteGroup(const OUTPUT_GROUP& group) {
         return WriteXncFiles(path, group.layers);
     }
     if (kind == kExportNC) {
-        if (!WriteNCProgramFile(ncFormat_, ncSettings_, run_, path, LayerSet(group.layers))) {
+        if (!WriteNCProgramFile(ncFormat_, ncSettings_, run_, path, LayerSet(group.layers),
+                                request_.origin)) {
             return false;
         }
     } else if (kind == kExportCutter) {
@@ -309,7 +356,7 @@ bool EXPORT_DRIVER::WriteGroup(const OUTPUT_GROUP& group) {
             return false;
         }
     } else {
-        if (!WriteGerberFile(run_, path, group.layers)) {
+        if (!WriteGerberFile(run_, path, group.layers, group.mergeNext)) {
             return false;
         }
         gerberFiles_.emplace(group.layers.front(), GetLastPathComponent(path));
@@ -336,6 +383,12 @@ bool EXPORT_DRIVER::Run() {
     std::vector<OUTPUT_GROUP> groups;
     if (!MakeGroups(groups)) {
         return false;
+    }
+    PairMdaPaintAndScratch(groups);
+    // Selected elements are written as unselected ones.
+    if ((request_.kind == kExportGerberExtended || request_.kind == kExportGerberX2) &&
+        IsBankShown(kSelectedBank)) {
+        DeselectAll();
     }
     for (const OUTPUT_GROUP& group : groups) {
         if (!WriteGroup(group)) {

@@ -47,12 +47,16 @@ NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings) {
 }
 
 bool WriteNCProgramFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,
-                        const std::string& path, const SET_OF_SMALL_INTS& layers) {
+                        const std::string& path, const SET_OF_SMALL_INTS& layers, lPOINT origin) {
     EXPORT_FILE file;
     bool done = false;
     RunGuarded([&] {
-        if (file.OpenExportFile(run, path, settings.coding) &&
-            WriteNCLayer(format, settings, file.Channel(), path, layers)) {
+        if (!file.OpenExportFile(run, path, settings.coding)) {
+            return;
+        }
+        NC_WRITER writer(format, settings, file.Channel());
+        writer.Formatter().SetOrigin(origin);
+        if (writer.WriteNCLayer(path, layers)) {
             done = file.FinishExportFile();
         }
     });

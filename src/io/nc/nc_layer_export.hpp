@@ -21,9 +21,10 @@ NC_FORMAT NCFormatOfSettings(const CAM_SETTINGS& settings);
 NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings);
 
 // One NC program of the layers of the current job into path, through the
-// output protocol; false, leaving no partial file and an existing file as it
-// was, when it was not written (its message shown).
+// output protocol, its coordinates measured from the origin; false, leaving
+// no partial file and an existing file as it was, when it was not written
+// (its message shown).
 bool WriteNCProgramFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,
-                        const std::string& path, const SET_OF_SMALL_INTS& layers);
+                        const std::string& path, const SET_OF_SMALL_INTS& layers, lPOINT origin);
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "io/ui/gerber_import_sheet.hpp"
 
 #include "foundation/files/file_services.hpp"
+#include "foundation/ui/tool_tips.hpp"
 #include "io/ui/gerber_format_page.hpp"
 #include "job/settings/settings_fields.hpp"
 
@@ -95,6 +96,9 @@ std::vector<PAGE_CONTROL> ExtendedGerberControls() {
 }
 
 enum AutoFeaturesControl : std::size_t { kAutoload, kSameUnits, kGerberUnits, kApsInGerber };
+// The id of "Ap info inside Gerber file", which names its prompt in the
+// string table.
+constexpr int kApsInGerberId = 1773;
 
 std::vector<PAGE_CONTROL> AutoFeaturesControls() {
     const std::size_t units = settings::kGerberApertureUnits.offset;
@@ -147,6 +151,7 @@ CImportGerberOptions::CImportGerberOptions(CAM_SETTINGS& settings, QWidget* pare
     : CSettingsPage("Auto Features", settings, AutoFeaturesControls(), parent) {
     SetStoredByOwner();
     connect(CheckBox(*this, "autoload"), &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    SetPromptFromResource(*CheckBox(*this, "apsInGerber"), kApsInGerberId);
 }
 
 void CImportGerberOptions::ApplySettings() {

@@ -4,6 +4,7 @@
 #include "foundation/layer_types.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/tool_tips.hpp"
 #include "io/import/import_context.hpp"
 #include "job/settings/cam_settings.hpp"
 
@@ -22,6 +23,9 @@ constexpr std::size_t kNetlistImportFlags = 0x1A3;
 constexpr std::uint8_t kAddFeatureBit = 0x01;
 constexpr std::uint8_t kRenameNoConnectBit = 0x02;
 constexpr int kLastLayer = 255;
+// The check boxes' ids, which name their prompts in the string table.
+constexpr int kAddFeatureId = 1793;
+constexpr int kRenameNoConnectId = 1794;
 
 } // namespace
 
@@ -45,11 +49,11 @@ CImportNetlistOptions::CImportNetlistOptions(CAM_SETTINGS& settings, IMPORT_CONT
     layout->addLayout(form);
     addFeatureBox_ = new QCheckBox(QStringLiteral("&Add feature (if present in 317)"));
     addFeatureBox_->setObjectName(QStringLiteral("addFeature"));
-    addFeatureBox_->setToolTip(QStringLiteral("If both hole and feature, add two pads"));
+    SetPromptFromResource(*addFeatureBox_, kAddFeatureId);
     layout->addWidget(addFeatureBox_);
     renameBox_ = new QCheckBox(QStringLiteral("Rename &N/C to N/C-x"));
     renameBox_->setObjectName(QStringLiteral("renameNoConnect"));
-    renameBox_->setToolTip(QStringLiteral("Rename N/C names to unique names (N/C-x)"));
+    SetPromptFromResource(*renameBox_, kRenameNoConnectId);
     layout->addWidget(renameBox_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     layout->addWidget(buttons);

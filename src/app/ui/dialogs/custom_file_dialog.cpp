@@ -88,8 +88,12 @@ CCustomFileDialog::CCustomFileDialog(const CustomFileDialogSetup& setup, QWidget
         setLabelText(QFileDialog::Accept, QString::fromStdString(setup.okText));
     }
     if (setup.extraControls != nullptr) {
-        AddBelow(*this, setup.extraControls);
+        AddControlsBelow(setup.extraControls);
     }
+}
+
+void CCustomFileDialog::AddControlsBelow(QWidget* controls) {
+    AddBelow(*this, controls);
 }
 
 std::vector<std::string> CCustomFileDialog::Paths() const {

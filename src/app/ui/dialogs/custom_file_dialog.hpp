@@ -45,6 +45,8 @@ public:
 protected:
     // After OK: the folder into the caller's string, or made current.
     virtual void StoreFolder();
+    // Controls below the file list; the dialog takes them over.
+    void AddControlsBelow(QWidget* controls);
 
 private:
     std::string* folderOut_;

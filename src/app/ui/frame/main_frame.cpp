@@ -25,9 +25,9 @@
 #include "app/ui/bars/position_bar.hpp"
 #include "app/ui/bars/selection_bar.hpp"
 #include "app/ui/commands/app_commands.hpp"
+#include "app/ui/commands/cam_parameters_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
-#include "app/ui/commands/export_setup_commands.hpp"
 #include "app/ui/commands/favourite_commands.hpp"
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
@@ -192,6 +192,7 @@ void CMainFrame::AddCommands() {
     commands_.SetHooks(kCmdAutoSavePeriod, {[this] { autoSave_.AskPeriod(this); }, {}, {}});
     commands_.SetHooks(kCmdAppExit, {[this] { close(); }, {}, {}});
     AddAppCommands(commands_, this);
+    AddCamParametersCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
@@ -219,7 +220,6 @@ void CMainFrame::AddCommands() {
     AddGoToCommands(commands_, *view_);
     AddFrameCommands(commands_, this, *view_);
     AddFavouriteCommands(commands_, this);
-    AddExportSetupCommands(commands_, this);
     AddExtensionCommands(commands_, this);
     AddBarCommands(commands_, *bars_, *this, [this](bool show) { ShowNavigation(show); });
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });

@@ -222,7 +222,8 @@ bool MDA_WRITER::WriteMDAAutoplot(std::vector<int>& layers, std::uint32_t format
         place.plotterResolution < static_cast<int>(std::size(kPlotterAddressing))) {
         WriteParameter(FormatString("ADRS=%s", kPlotterAddressing[place.plotterResolution]));
     }
-    if ((options_ & kMdaMergePaintScratch) != 0 && !WriteMergeParameters(layers)) {
+    if ((options_ & kMdaMergePaintScratch) != 0 &&
+        !WriteMergeParameters(layers, place.nextFileName)) {
         return false;
     }
     const bool polygons = MarkUsedDCodes(layers);
@@ -240,7 +241,7 @@ bool MDA_WRITER::WriteMDAAutoplot(std::vector<int>& layers, std::uint32_t format
     return true;
 }
 
-bool MDA_WRITER::WriteMergeParameters(std::vector<int>& layers) {
+bool MDA_WRITER::WriteMergeParameters(std::vector<int>& layers, const std::string& nextFileName) {
     dialectName_ += " Merged";
     const bool scratch =
         !layers.empty() && (LayerDesc(layers.front()).cfg.state & kLayerScratch) != 0;
@@ -251,7 +252,7 @@ bool MDA_WRITER::WriteMergeParameters(std::vector<int>& layers) {
     const int first = layers[0];
     const int second = layers[1];
     layers.erase(layers.begin() + 1);
-    const std::string& name = LayerDesc(second).name;
+    const std::string& name = nextFileName.empty() ? LayerDesc(second).name : nextFileName;
     if (EqualNoCase(FileNamePart(name), FileNamePart(LayerDesc(first).name))) {
         ReportError(kErrSameMdaFileName, second, first);
         return false;

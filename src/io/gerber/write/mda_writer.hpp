@@ -41,6 +41,8 @@ struct MDA_JOB_PLACE {
     lRECT frame{0, 0, 0, 0};
     // The Setup menu's plotter resolution choice; 0 "Don't Care".
     int plotterResolution = 0;
+    // The file the merged next layer is written to; empty: its layer name.
+    std::string nextFileName;
 };
 
 // The header's coordinate format word: the coordinate flags in the low byte
@@ -75,7 +77,7 @@ private:
     void WriteParameter(const std::string& text);
     void WriteWord(const char* word);
     void EndLine(char c);
-    bool WriteMergeParameters(std::vector<int>& layers);
+    bool WriteMergeParameters(std::vector<int>& layers, const std::string& nextFileName);
     bool MarkUsedDCodes(const std::vector<int>& layers);
     bool WritePolygonDCodes(bool polygonsPresent);
     void ForEachUsedDCode(const std::function<void(std::int32_t, const DC_SHAPE&)>& fn);

@@ -1,9 +1,10 @@
 #include "app/menus/command_ids.hpp"
 #include "io/drive/export_options.hpp"
+#include "io/ui/export_commands.hpp"
 #include "io/ui/nc_export_setup_sheet.hpp"
 #include "job/settings/cam_settings.hpp"
-#include "shell_fixture.hpp"
-#include "user_input.hpp"
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ namespace {
 class ExportSetupCommandsTest : public ShellTest {
 protected:
     ExportSetupCommandsTest() {
+        static const bool installed = (InstallExportCommands(), true);
+        (void)installed;
         EXPECT_TRUE(Start());
         Frame().activateWindow();
         EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));

@@ -1,0 +1,146 @@
+#include "io/ui/export_commands.hpp"
+
+#include "app/document/job_names.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/shell/app_folders.hpp"
+#include "app/ui/commands/command_extensions.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/dialogs/file_export_dialog.hpp"
+#include "app/ui/dialogs/folder_picker.hpp"
+#include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "io/drive/export_driver.hpp"
+#include "io/drive/export_gerber_format.hpp"
+#include "io/drive/zip_export.hpp"
+#include "io/nc/xnc_writer.hpp"
+#include "io/ui/export_option_dialogs.hpp"
+#include "io/ui/gerber_export_sheet.hpp"
+#include "io/ui/nc_export_setup_sheet.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "view/navigation/view_state.hpp"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+CURSOR_POSITION CursorPosition() {
+    const lPOINT cursor = view::TheView().crosshair;
+    return {cursor.x, cursor.y};
+}
+
+void ShowNCExportSetup(QWidget* parent) {
+    RunNCExportSetupSheet(parent, CamSettings(), ExportOptions(), CursorPosition());
+}
+
+// The option sheet or dialog of the export kind.
+void ShowExportOptions(ExportKind kind, QWidget* parent) {
+    switch (kind) {
+    case kExportNC:
+        ShowNCExportSetup(parent);
+        break;
+    case kExportCutter: {
+        CDlgHPGLExportOptions dialog(ExportOptions(), parent);
+        dialog.exec();
+        break;
+    }
+    default:
+        ShowGerberExportOptions(CamSettings(), ExportOptions(), CursorPosition(),
+                                kind == kExportMda, parent);
+        break;
+    }
+}
+
+// The folder the export dialog opens in: the remembered export folder, or
+// the current folder.
+std::string StartFolder() {
+    const std::string* remembered = GetExportFolderRef();
+    if (remembered != nullptr && !remembered->empty()) {
+        return *remembered;
+    }
+    return GetCurrentFolder(false);
+}
+
+void RunExportCommand(ExportKind dialogKind, QWidget* parent) {
+    EXPORT_OPTIONS& options = ExportOptions();
+    std::string folder = StartFolder();
+    CFileExport dialog(
+        dialogKind, options, folder,
+        [dialogKind, parent] { ShowExportOptions(dialogKind, parent); }, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (std::string* remembered = GetExportFolderRef()) {
+        *remembered = folder;
+    }
+    CAM_SETTINGS& settings = CamSettings();
+    EXPORT_REQUEST request;
+    request.kind =
+        dialogKind == kExportBasicGerber ? GerberExportKindOfSettings(settings) : dialogKind;
+    request.folder = folder;
+    request.layers = dialog.Layers();
+    if (options.origin == kOriginCursor) {
+        request.origin = view::TheView().crosshair;
+    }
+    Job& job = CurrentJob();
+    if (options.method == kExportCombined) {
+        const std::string name = dialog.FileName();
+        request.fileName = std::string(PathRelativeToFolder(name, folder + "/"));
+        options.combinedName = name;
+        std::vector<std::string> written;
+        ExportLayers(job, settings, options, request, written);
+    } else if (options.intoZip) {
+        ExportLayersToZip(job, settings, options, request, dialog.FileName());
+    } else {
+        std::vector<std::string> written;
+        ExportLayers(job, settings, options, request, written);
+    }
+}
+
+void ExportXncCommand(QWidget* parent) {
+    std::string folder = StartFolder();
+    if (!SelectFolder(folder, "Select Folder for Export", parent)) {
+        return;
+    }
+    ExportXNC(CurrentJob(), folder, GetJobTitle());
+}
+
+bool JobHoldsLayers() {
+    return HighestUsedLayer() > 0;
+}
+
+} // namespace
+
+void AddExportCommands(CommandTable& commands, QWidget* parent) {
+    const std::pair<int, ExportKind> exports[] = {
+        {kCmdExportGerber, kExportBasicGerber},
+        {kCmdExportMda, kExportMda},
+        {kCmdExportNC, kExportNC},
+        {kCmdExportCutterHpgl, kExportCutter},
+    };
+    for (const auto& [id, kind] : exports) {
+        commands.SetHooks(id, {[kind, parent] { RunExportCommand(kind, parent); }, {}, {}});
+    }
+    commands.SetHooks(kCmdExportXnc, {[parent] { ExportXncCommand(parent); }, JobHoldsLayers, {}});
+    commands.SetHooks(kCmdSetupGerberExport,
+                      {[parent] {
+                           ShowGerberExportOptions(CamSettings(), ExportOptions(), CursorPosition(),
+                                                   false, parent);
+                       },
+                       {},
+                       {}});
+    commands.SetHooks(kCmdSetupNCExport, {[parent] { ShowNCExportSetup(parent); }, {}, {}});
+}
+
+void InstallExportCommands() {
+    AddCommandExtension(AddExportCommands);
+}
+
+} // namespace kv

@@ -1,0 +1,348 @@
+// File ▸ Export and File ▸ Import's option sheets in the real main window,
+// driven by keys and mouse clicks sent through the window system, the
+// dialogs answered the same way.
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/dialogs/file_export_dialog.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "io/drive/export_options.hpp"
+#include "io/import/import_request.hpp"
+#include "io/open/open_file.hpp"
+#include "io/open/zip_import.hpp"
+#include "io/ui/export_commands.hpp"
+#include "io/ui/gerber_import_sheet.hpp"
+#include "io/ui/import_option_commands.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "job_dump.hpp"
+#include "job_dump_text.hpp"
+#include "sample_skip.hpp"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTabBar>
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The export dialog, under the file name completer's popup when that shows;
+// null while it is not up.
+CFileExport* ShownExportDialog() {
+    auto* dialog = dynamic_cast<CFileExport*>(QApplication::activeModalWidget());
+    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+}
+
+// Closes the completer's popup, which keeps the dialog's own keys from it.
+void CloseCompleterPopup() {
+    if (QApplication::activePopupWidget() != nullptr) {
+        PressKey(Qt::Key_Escape);
+    }
+}
+
+class ExportMenuTest : public ShellTest {
+protected:
+    ExportMenuTest() {
+        static const bool installed =
+            (InstallExportCommands(), InstallImportOptionCommands(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        SetMessageLevel(1);
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+        ExportOptions() = EXPORT_OPTIONS();
+    }
+
+    QMenu* FileMenu() {
+        for (QAction* action : Frame().menuBar()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("File")) {
+                return action->menu();
+            }
+        }
+        return nullptr;
+    }
+
+    // The command chosen with the mouse from File ▸ Export.
+    void AddExportChoiceSteps(UserSteps& steps, int id) {
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        ASSERT_EQ(path.size(), 3U);
+        EXPECT_EQ(path[1]->text(), QStringLiteral("&Export"));
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    }
+
+    // In the export dialog: every layer ticked from the keyboard, the folder
+    // typed into the name and entered, the name cleared and "Layer by layer"
+    // chosen, then Enter.
+    static void AddLayerByLayerAnswer(UserSteps& steps, const QString& folder) {
+        steps
+            .Then(
+                "the layers ticked and the folder typed",
+                [] { return ShownExportDialog() != nullptr; },
+                [folder] {
+                    QListWidget& list =
+                        *ShownExportDialog()->findChild<QListWidget*>("exportLayers");
+                    PressKey(Qt::Key_X, Qt::AltModifier);
+                    for (int row = 0; row < list.count(); ++row) {
+                        PressKey(Qt::Key_Space);
+                        PressKey(Qt::Key_Down);
+                    }
+                    PressKey(Qt::Key_N, Qt::AltModifier);
+                    Type(folder);
+                    PressKey(Qt::Key_Return);
+                })
+            .Then(
+                "the name cleared",
+                [folder] {
+                    return ShownExportDialog() != nullptr &&
+                           ShownExportDialog()->directory().absolutePath() == folder;
+                },
+                [] {
+                    CloseCompleterPopup();
+                    PressKey(Qt::Key_N, Qt::AltModifier);
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    PressKey(Qt::Key_Backspace);
+                })
+            .Then(
+                "layer by layer",
+                [] {
+                    return ShownExportDialog() != nullptr &&
+                           ShownExportDialog()->FileName().empty();
+                },
+                [] {
+                    CloseCompleterPopup();
+                    PressKey(Qt::Key_L, Qt::AltModifier);
+                })
+            .Then(
+                "Enter",
+                [] {
+                    return ShownExportDialog() != nullptr &&
+                           ShownExportDialog()
+                               ->findChild<QRadioButton*>("layerByLayer")
+                               ->isChecked();
+                },
+                [] {
+                    CloseCompleterPopup();
+                    PressKey(Qt::Key_Return);
+                });
+    }
+};
+
+TEST_F(ExportMenuTest, TheExportItemsCarryTheirPromptsAndTheUnbuiltFormatsStayDisabled) {
+    struct Item {
+        int id;
+        const char* prompt;
+        bool enabled;
+    };
+    const Item items[] = {
+        {kCmdExportGerber, "Export Gerber files", true},
+        {kCmdExportMda, "Export MDA Autoplot files from the active job", true},
+        {kCmdExportNC, "Export NC data (drill and rout)", true},
+        {kCmdExportCutterHpgl, "HPGL for cutter output", true},
+        {kCmdExportXnc, "CAD to CAM Exchange NC format (visible layers)", false},
+        {kCmdExportDpf, "Export in Barco DPF format", false},
+        {kCmdExportDxf, "Export in DXF format", false},
+        {kCmdExportOdb, "Export ODB++", false},
+        {kCmdExportGdsText, "GDS-TXT as BOUNDARYs", false},
+        {kCmdSetupGerberExport, "Setup export format for Gerber export", true},
+        {kCmdSetupNCExport, "Setup export parameters for \"Drill & Rout\"", true},
+    };
+    Frame().Commands().UpdateEnablers();
+    for (const Item& item : items) {
+        const QAction* action = Frame().Commands().Find(item.id);
+        ASSERT_NE(action, nullptr) << item.id;
+        EXPECT_EQ(action->statusTip().toStdString(), item.prompt);
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.prompt;
+        EXPECT_EQ(MenuPathTo(*Frame().menuBar(), action).size(), 3U) << item.prompt;
+    }
+}
+
+// The Done-when path: the X2 test board opened through File ▸ Open, then
+// File ▸ Export ▸ Gerber with X2 chosen, layer by layer into a folder of
+// the test's: one ".gbr" per layer holding data and the job file, which read back give the
+// same elements. At 10 nm, since the reader takes at most 6 decimals.
+TEST_F(ExportMenuTest, TheX2BoardExportedLayerByLayerFromTheMenuReadsBackTheSame) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    SetResolutionFactor(100);
+    const QString current = QDir::currentPath();
+    const QString boardFolder =
+        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-x2-tests/x2ap")));
+    QStringList names;
+    for (const QString& name :
+         QDir(boardFolder).entryList({QStringLiteral("*.gbr")}, QDir::Files)) {
+        names.push_back(QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+    ASSERT_EQ(names.size(), 9);
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), boardFolder, names.join(QLatin1Char(' ')));
+    // One of the nine, the bottom silkscreen, draws nothing.
+    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 8; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    const std::map<int, APERTURE_USES> before = ParseJobDump(DumpJob(CurrentJob())).Uses();
+
+    CamSettings().Set(settings::kGerberX2Choice, std::uint8_t{1});
+    const QString folder = QString::fromStdString(root + "/export");
+    fs::create_directories(folder.toStdString());
+    UserSteps exportSteps;
+    AddExportChoiceSteps(exportSteps, kCmdExportGerber);
+    AddLayerByLayerAnswer(exportSteps, folder);
+    exportSteps.Then("the files written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(exportSteps.Run(), "");
+    EXPECT_EQ(QDir::currentPath(), current);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.toStdString())) {
+        files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    ASSERT_EQ(files.size(), 9U);
+    EXPECT_EQ(std::count_if(
+                  files.begin(), files.end(),
+                  [](const std::string& path) { return fs::path(path).extension() == ".gbrjob"; }),
+              1);
+    EXPECT_EQ(Pane(1).rfind("Last file written: ", 0), 0U) << Pane(1);
+
+    const JobScope again;
+    int layer = 0;
+    for (const std::string& path : files) {
+        if (fs::path(path).extension() == ".gbr") {
+            ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                         {.path = path, .targetLayer = ++layer}, true))
+                << path;
+        }
+    }
+    const std::map<int, APERTURE_USES> after = ParseJobDump(DumpJob(CurrentJob())).Uses();
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [number, uses] : before) {
+        const auto found = after.find(number);
+        ASSERT_NE(found, after.end()) << "D" << number;
+        // An arc written in quadrants may come back as several pieces.
+        const std::uint32_t was = uses.flashes + uses.draws + uses.arcs;
+        const std::uint32_t is = found->second.flashes + found->second.draws + found->second.arcs;
+        EXPECT_EQ(found->second.flashes, uses.flashes) << "D" << number;
+        EXPECT_GE(is, was) << "D" << number;
+        EXPECT_LE(is, was + 4 * uses.arcs) << "D" << number;
+    }
+    SetResolutionFactor(1000);
+}
+
+// A typed name switches the method: any name to "Combined", one ending in
+// ".zip" to "Layer by layer" with "Into one zip file"; only the ticked layer
+// goes into the zip file, and the ticks become the layers' picked flags.
+TEST_F(ExportMenuTest, ANameEndingInZipExportsTheTickedLayerIntoOneZipFile) {
+    const std::string data = KV_TEST_DATA_DIR "/folder_unread/";
+    for (const auto& [layer, name] : {std::pair{1, "top.gbr"}, std::pair{2, "bottom.gbr"}}) {
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                     {.path = data + name, .targetLayer = layer}, true));
+        SetLayerName(WritableLayerDesc(layer), name);
+    }
+    const QString folder = QString::fromStdString(root + "/export");
+    fs::create_directories(folder.toStdString());
+    std::vector<bool> combinedAfter;
+    bool zipTicked = false;
+    UserSteps steps;
+    AddExportChoiceSteps(steps, kCmdExportGerber);
+    steps
+        .Then(
+            "the first layer ticked and the folder typed",
+            [] { return ShownExportDialog() != nullptr; },
+            [folder] {
+                PressKey(Qt::Key_X, Qt::AltModifier);
+                PressKey(Qt::Key_Space);
+                PressKey(Qt::Key_N, Qt::AltModifier);
+                Type(folder);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "names typed",
+            [folder] {
+                return ShownExportDialog() != nullptr &&
+                       ShownExportDialog()->directory().absolutePath() == folder;
+            },
+            [&] {
+                CFileExport& dialog = *ShownExportDialog();
+                const auto& combined = *dialog.findChild<QRadioButton*>("combined");
+                CloseCompleterPopup();
+                PressKey(Qt::Key_N, Qt::AltModifier);
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("all.gb"));
+                combinedAfter.push_back(combined.isChecked());
+                Type(QStringLiteral("r.zip"));
+                combinedAfter.push_back(combined.isChecked());
+                zipTicked = dialog.findChild<QCheckBox*>("intoZip")->isChecked();
+                CloseCompleterPopup();
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the zip file written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(combinedAfter, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(zipTicked);
+    fs::create_directories(root + "/back");
+    ASSERT_TRUE(UnpackZipArchive(root + "/export/all.gbr.zip", root + "/back", ZIP_LIMITS{}, {}));
+    EXPECT_TRUE(fs::exists(root + "/back/top.gbr"));
+    EXPECT_FALSE(fs::exists(root + "/back/bottom.gbr"));
+    EXPECT_EQ(Pane(1), "Wrote file " + root + "/export/all.gbr.zip");
+    EXPECT_EQ(ExportOptions().method, kExportLayerByLayer);
+    EXPECT_TRUE(ExportOptions().intoZip);
+    EXPECT_NE(LayerDesc(1).cfg.state & kLayerPicked, 0);
+    EXPECT_EQ(LayerDesc(2).cfg.state & kLayerPicked, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A control of the import options names its prompt in the status bar's
+// prompt pane while the pointer rests on it.
+TEST_F(ExportMenuTest, GerberImportOptionsFromTheMenuShowAControlsPromptInTheStatusBar) {
+    const QAction* action = Frame().Commands().Find(kCmdGerberImportOptions);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->statusTip(), QStringLiteral("Set Gerber import options"));
+    const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), action);
+    ASSERT_EQ(path.size(), 3U);
+    UserSteps steps;
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    steps
+        .Then(
+            "the Auto Features tab",
+            [] { return dynamic_cast<CGerberImportSheet*>(TopWindow()) != nullptr; },
+            [] {
+                QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+                Click(tabs, tabs.tabRect(tabs.count() - 1).center());
+            })
+        .Then(
+            "the pointer on the check box",
+            [] {
+                auto* box = TopWindow() == nullptr
+                                ? nullptr
+                                : TopWindow()->findChild<QCheckBox*>("apsInGerber");
+                return box != nullptr && box->isVisible();
+            },
+            [] {
+                QWidget& box = *TopWindow()->findChild<QCheckBox*>("apsInGerber");
+                QWidget& window = *box.window();
+                QTest::mouseMove(window.windowHandle(), box.mapTo(&window, box.rect().center()));
+            })
+        .Then(
+            "the prompt shown",
+            [this] { return Pane(0) == "Aps as comments in Gerber file (non-standard)"; },
+            [] { PressKey(Qt::Key_Escape); })
+        .Then("the sheet closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "") << Pane(0);
+}
+
+} // namespace
+
+} // namespace kv
