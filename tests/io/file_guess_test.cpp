@@ -245,13 +245,15 @@ TEST_F(FileGuessTest, SampleBoardsGiveTheirKindsAndStatedFormats) {
 
 TEST_F(FileGuessTest, ExtentOfARealLayerInFileUnits) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const std::optional<FILE_GUESS> guess = GuessFileType(kBoards + "eagle-newer/profile.gbr");
+    // A limit below the layer's size, so that the extent is looked for.
+    const std::optional<FILE_GUESS> guess =
+        GuessFileType(kBoards + "eagle-newer/profile.gbr", 10.0);
     ASSERT_TRUE(guess);
     EXPECT_DOUBLE_EQ(guess->minX, 0.0);
     EXPECT_DOUBLE_EQ(guess->minY, 0.0);
     EXPECT_DOUBLE_EQ(guess->maxX, 62.21);
     EXPECT_DOUBLE_EQ(guess->maxY, 21.26);
-    EXPECT_FALSE(guess->exceedsLargest);
+    EXPECT_TRUE(guess->exceedsLargest);
     EXPECT_TRUE(guess->fullCircleArcs);
 }
 
@@ -382,7 +384,7 @@ TEST_F(FileGuessTest, EbcdicAndEiaFilesAreDecoded) {
         for (const char c : gerber) {
             coded += static_cast<char>(CodedByte(coding, static_cast<std::uint8_t>(c)));
         }
-        const std::optional<FILE_GUESS> guess = Guess(coded);
+        const std::optional<FILE_GUESS> guess = Guess(coded, 10.0);
         ASSERT_TRUE(guess);
         EXPECT_EQ(guess->coding, coding);
         EXPECT_EQ(guess->kind, kGuessRs274d);
@@ -414,6 +416,35 @@ TEST_F(FileGuessTest, CoordinatesBeyondTheLargestValueAskForAnOffset) {
     EXPECT_FALSE(coarse->exceedsLargest);
 }
 
+// The flag by the numbers' digits alone must agree with the extent: the
+// largest value a number of those digits can have lies just past the limit.
+TEST_F(FileGuessTest, CoordinatesJustWithinOrBeyondTheLimit) {
+    struct ROW {
+        const char* text;
+        bool exceeds;
+    };
+    const ROW rows[] = {
+        {"%FSLAX44Y44*%\n%MOMM*%\nX9999999Y-9999999D03*\nM02*\n", false},
+        {"%FSLAX44Y44*%\n%MOMM*%\nX10000001Y0D03*\nM02*\n", true},
+        {"%FSLAX44Y44*%\n%MOMM*%\nX0Y-10000001D03*\nM02*\n", true},
+        {"%FSLAX44Y44*%\n%MOMM*%\nX00010000001Y0D03*\nM02*\n", true},
+        {"%FSTAX34Y34*%\n%MOMM*%\nX1Y1D03*\nM02*\n", false},
+        {"%FSTAX44Y44*%\n%MOMM*%\nX1D03*\nM02*\n", false},
+        {"%FSTAX44Y44*%\n%MOMM*%\nX11D03*\nM02*\n", true},
+        {"%FSLAX24Y24*%\n%MOIN*%\nX393700Y0D03*\nM02*\n", false},
+        {"%FSLAX24Y24*%\n%MOIN*%\nX393701Y0D03*\nM02*\n", true},
+        {"G71*\nX999.999Y1D03*\nM02*\n", false},
+        {"G71*\nX1000.001Y1D03*\nM02*\n", true},
+        {"%FSLAX44Y44*%\n%MOMM*%\nG04 X100000000*\nX1Y1D03*\nM02*\n", false},
+    };
+    for (const ROW& row : rows) {
+        SCOPED_TRACE(row.text);
+        const std::optional<FILE_GUESS> guess = Guess(row.text);
+        ASSERT_TRUE(guess);
+        EXPECT_EQ(guess->exceedsLargest, row.exceeds);
+    }
+}
+
 // A ustar archive of empty-bodied entries with these names.
 std::string TarOf(std::initializer_list<std::string_view> names) {
     std::string tar;
@@ -429,9 +460,10 @@ std::string TarOf(std::initializer_list<std::string_view> names) {
 
 TEST_F(FileGuessTest, NcDialectsStatedByTheirHeadOrTheirCodes) {
     // The Sieb & Meyer format number states units, zeros and digits; the tool
-    // table after "$" holds no coordinates.
+    // table after "$" holds no coordinates. A limit of 1 mm, so that the
+    // extent is looked for.
     const std::optional<FILE_GUESS> siebMeyer =
-        Guess("%%3007\nT01\nX1000Y2000\nX3000Y-4000\nM30\n$T01D0.8X9999999\n");
+        Guess("%%3007\nT01\nX1000Y2000\nX3000Y-4000\nM30\n$T01D0.8X9999999\n", 1.0);
     ASSERT_TRUE(siebMeyer);
     EXPECT_EQ(siebMeyer->kind, kGuessSiebMeyer);
     EXPECT_TRUE(siebMeyer->formatCertain);
@@ -446,7 +478,7 @@ TEST_F(FileGuessTest, NcDialectsStatedByTheirHeadOrTheirCodes) {
 
     // Wessel: M codes only; the tool selection's X is a tool number.
     const std::optional<FILE_GUESS> wessel =
-        Guess("M20X01\nM01X10000Y20000\nM01X30000Y5000\nM20X02\nM01X12000Y12000\nM30\n");
+        Guess("M20X01\nM01X10000Y20000\nM01X30000Y5000\nM20X02\nM01X12000Y12000\nM30\n", 1.0);
     ASSERT_TRUE(wessel);
     EXPECT_EQ(wessel->kind, kGuessWessel);
     EXPECT_FALSE(wessel->formatCertain);

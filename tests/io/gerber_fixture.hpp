@@ -86,8 +86,8 @@ protected:
                                    switch (kind) {
                                    case kImportFlash:
                                        got.flashes.push_back({item.point, dcode, item.net,
-                                                              item.componentName,
-                                                              item.componentPin});
+                                                              ImportItemComponentPin(item).name,
+                                                              ImportItemComponentPin(item).pin});
                                        break;
                                    case kImportStraight:
                                        got.draws.push_back(item.segment);

@@ -123,6 +123,8 @@ TEST_F(GerberReaderTest, CoordinateNumbersFollowTheFormat) {
         {"%FSTAX24Y24*%%MOIN*%", "X00125Y0125D03*", {3175000, 31750000}},
         // Leading zeros omitted: X1250 is 0.125 inch.
         {"%FSLAX24Y24*%%MOIN*%", "X1250Y1250D03*", {3175000, 3175000}},
+        // Lower case, blanks and line ends between fields change nothing.
+        {"%FSLAX24Y24*%%MOIN*%", "x1250\r\ny1250 d03*", {3175000, 3175000}},
         // A decimal point counts in file units whatever the zeros.
         {"%FSTAX24Y24*%%MOMM*%", "X12.5Y-0.5D03*", {Mm(12.5), Mm(-0.5)}},
         {"%FSLAX24Y24*%%MOMM*%", "X12.5Y-0.5D03*", {Mm(12.5), Mm(-0.5)}},

@@ -157,6 +157,41 @@ TEST_F(TextChannelTest, DigitRunsAndGivenBackCharactersReadAsSingleOnes) {
     EXPECT_EQ(channel.ReadBlockChar(block), -1);
 }
 
+// A peeked character is the one the next read takes; where the read would
+// skip, translate or ask first, there is none.
+TEST_F(TextChannelTest, PeekShowsOnlyCharactersTheReadTakesAsTheyAre) {
+    struct PEEK_CASE {
+        const char* bytes;
+        CharacterCoding coding;
+        bool newLineEnds;
+        int peeked;
+    };
+    const PEEK_CASE cases[] = {
+        {"Y1*", kCodingAscii, false, 'Y'}, {"*", kCodingAscii, false, '*'},
+        {"*", kCodingAscii, true, -1},     {"\nY", kCodingAscii, false, -1},
+        {" Y", kCodingAscii, false, -1},   {"y", kCodingAscii, false, -1},
+        {"", kCodingAscii, false, -1},     {"\xE8", kCodingEbcdic, false, -1},
+    };
+    for (const PEEK_CASE& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        TEXT_CHANNEL channel;
+        channel.OpenBytes(c.bytes, c.coding, c.newLineEnds);
+        BLOCK_BUFFER block;
+        EXPECT_EQ(channel.PeekPlainChar(), c.peeked);
+        if (c.peeked >= 0) {
+            EXPECT_EQ(channel.ReadBlockChar(block), c.peeked);
+        }
+    }
+    TEXT_CHANNEL channel;
+    channel.OpenBytes("xY", kCodingAscii, false);
+    BLOCK_BUFFER block;
+    EXPECT_EQ(channel.ReadBlockChar(block), 'X');
+    channel.UngetChar(block);
+    EXPECT_EQ(channel.PeekPlainChar(), -1);
+    EXPECT_EQ(channel.ReadBlockChar(block), 'X');
+    EXPECT_EQ(channel.PeekPlainChar(), 'Y');
+}
+
 TEST_F(TextChannelTest, AsteriskWithNewLineEndsAsksOnce) {
     CWarningsScope scope;
     SetMessageLevel(0);

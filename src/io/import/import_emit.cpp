@@ -69,7 +69,8 @@ void ForgetLastAddedElement() {
 void SetComponentProps(const IMPORT_ITEM& item) {
     EL_PROP_LIST* props = GetCurrentElementProps();
     if (props != nullptr) {
-        SetComponentNameAndPin(Board().properties, *props, item.componentName, item.componentPin);
+        const IMPORT_COMPONENT_PIN& component = ImportItemComponentPin(item);
+        SetComponentNameAndPin(Board().properties, *props, component.name, component.pin);
     }
 }
 

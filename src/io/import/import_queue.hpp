@@ -19,18 +19,27 @@ enum ImportItemKind : std::uint8_t {
     kImportNone = 8,
 };
 
-// One queued element with the attributes current when it was made. Only the
-// member of its kind is meaningful; a region's list is moved out when the
-// region is emitted.
+// A component name and pin that queued items carry.
+struct IMPORT_COMPONENT_PIN {
+    std::string name;
+    std::string pin;
+};
+
+// One queued element with the attributes current when it was made. Small,
+// since a large file queues tens of thousands: only the geometry of its kind
+// is held, and the component name and pin are an entry of the sink's list. A
+// region's list is moved out when the region is emitted.
 struct IMPORT_ITEM {
-    std::uint8_t kind = kImportNone;
-    lPOINT point{0, 0};
-    END_PTS segment{};
-    lARC arc{};
+    union {
+        lARC arc{};
+        lPOINT point;
+        END_PTS segment;
+    };
     GroupListPtr regions;
     std::int32_t net = -64;
-    std::string componentName;
-    std::string componentPin;
+    // The entry of the sink's list (ImportItemComponentPin); 0 names none.
+    std::uint32_t componentPin = 0;
+    std::uint8_t kind = kImportNone;
 };
 
 // The elements of one D-code and one polarity request, in the order the

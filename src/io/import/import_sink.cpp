@@ -67,12 +67,15 @@ IMPORT_SINK& ImportSink() {
 }
 
 IMPORT_ITEM MakeImportItem(std::uint8_t kind) {
-    const IMPORT_SINK& sink = ImportSink();
+    IMPORT_SINK& sink = ImportSink();
     IMPORT_ITEM item;
     item.kind = kind;
     item.net = TakeImportNetTag();
-    item.componentName = sink.componentName;
-    item.componentPin = sink.componentPin;
+    if (sink.componentEntry == 0 && !(sink.componentName.empty() && sink.componentPin.empty())) {
+        sink.componentPins.push_back({sink.componentName, sink.componentPin});
+        sink.componentEntry = static_cast<std::uint32_t>(sink.componentPins.size() - 1);
+    }
+    item.componentPin = sink.componentEntry;
     return item;
 }
 
@@ -82,6 +85,8 @@ void ResetImportSink() {
     sink.outline.reset();
     sink.contour.reset();
     sink.dcodeSlots.fill(kEmptyDCodeSlot);
+    sink.componentPins.resize(1);
+    sink.componentEntry = 0;
     sink.abort = 0;
     sink.polarity = 0;
     ImportTranscoding().flushPendingDraw = FlushPendingImportElement;
@@ -129,11 +134,15 @@ bool ImportNetWasSet() {
 }
 
 void SetImportComponentName(std::string_view name) {
-    ImportSink().componentName = name;
+    IMPORT_SINK& sink = ImportSink();
+    sink.componentName = name;
+    sink.componentEntry = 0;
 }
 
 void SetImportComponentPin(std::string_view pin) {
-    ImportSink().componentPin = pin;
+    IMPORT_SINK& sink = ImportSink();
+    sink.componentPin = pin;
+    sink.componentEntry = 0;
 }
 
 const std::string& GetImportComponentName() {
@@ -248,6 +257,10 @@ void SetImportCollectorMode(ImportCollectorMode mode, ImportCollector collector)
     IMPORT_SINK& sink = ImportSink();
     sink.mode = mode;
     sink.collector = std::move(collector);
+}
+
+const IMPORT_COMPONENT_PIN& ImportItemComponentPin(const IMPORT_ITEM& item) {
+    return ImportSink().componentPins[item.componentPin];
 }
 
 void SetImportAbortFlag() {

@@ -12,6 +12,7 @@
 namespace kv {
 
 struct DIX_DESC;
+struct IMPORT_COMPONENT_PIN;
 struct IMPORT_ITEM;
 
 // The one way the vector readers put elements into the board database. They
@@ -93,6 +94,8 @@ enum class ImportCollectorMode : std::uint32_t {
 using ImportCollector =
     std::function<void(std::uint8_t kind, IMPORT_ITEM& item, std::uint32_t dcode)>;
 void SetImportCollectorMode(ImportCollectorMode mode, ImportCollector collector = {});
+// The component name and pin current when the queued item was made.
+const IMPORT_COMPONENT_PIN& ImportItemComponentPin(const IMPORT_ITEM& item);
 
 // Later flushes of this file discard their elements.
 void SetImportAbortFlag();

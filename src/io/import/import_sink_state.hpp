@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 
@@ -33,6 +34,10 @@ struct IMPORT_SINK {
     bool oneShot = false;
     std::string componentName;
     std::string componentPin;
+    // The names and pins that queued items refer to (entry 0: none), and the
+    // entry of the current ones, 0 until an item refers to them.
+    std::vector<IMPORT_COMPONENT_PIN> componentPins{1};
+    std::uint32_t componentEntry = 0;
 
     std::function<std::string()> blockText;
 };

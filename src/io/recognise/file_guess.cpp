@@ -11,6 +11,7 @@
 #include "io/recognise/nc_dialects.hpp"
 #include "io/recognise/text_formats.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -19,13 +20,12 @@ namespace kv {
 namespace {
 
 // The stated format, the rest inferred from the coordinate numbers.
-NUMBER_FORMAT CompleteFormat(const STATED_FORMAT& stated, std::string_view text,
-                             BlockSyntax syntax) {
+NUMBER_FORMAT CompleteFormat(const STATED_FORMAT& stated, const DIGIT_STATS& digits) {
     NUMBER_FORMAT format = stated.format;
     if (stated.digitsStated && stated.zerosStated) {
         return format;
     }
-    InferNumberFormat(CountDigits(text, syntax), format);
+    InferNumberFormat(digits, format);
     if (stated.digitsStated) {
         format.integerDigits = stated.format.integerDigits;
         format.decimalDigits = stated.format.decimalDigits;
@@ -36,11 +36,32 @@ NUMBER_FORMAT CompleteFormat(const STATED_FORMAT& stated, std::string_view text,
     return format;
 }
 
+// Powers of ten up to the largest a bound is taken from; every one exact.
+constexpr int kLargestBoundExponent = 18;
+
+// True when no absolute coordinate can lie beyond largestMm: the extent,
+// a second pass that converts every number, is then not needed.
+bool DigitsStayWithin(const DIGIT_STATS& digits, const NUMBER_FORMAT& format, double largestMm) {
+    const int exponent = std::max(MagnitudeExponent(digits, format), 0);
+    if (!format.absolute || exponent > kLargestBoundExponent) {
+        return false;
+    }
+    double bound = 1.0;
+    for (int power = 0; power < exponent; ++power) {
+        bound *= 10.0;
+    }
+    return bound * (format.inches ? kMillimetresPerInch : 1.0) <= largestMm;
+}
+
 void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::string_view text,
                         BlockSyntax syntax, double largestMm) {
-    guess.format = CompleteFormat(stated, text, syntax);
+    const DIGIT_STATS digits = CountDigits(text, syntax);
+    guess.format = CompleteFormat(stated, digits);
     guess.fullCircleArcs = stated.fullCircleArcs;
     guess.blocksEndWithCharacter = syntax == BlockSyntax::kGerber;
+    if (DigitsStayWithin(digits, guess.format, largestMm)) {
+        return;
+    }
     const FILE_EXTENT extent = ScanExtent(text, syntax, guess.format);
     guess.minX = extent.minX;
     guess.minY = extent.minY;

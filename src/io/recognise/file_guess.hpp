@@ -25,7 +25,8 @@ struct FILE_GUESS {
     // G75 (multi-quadrant arcs) in the file.
     bool fullCircleArcs = false;
     CharacterCoding coding = kCodingAscii;
-    // Extent of the coordinates in file units.
+    // Extent of the coordinates in file units, found only when the numbers'
+    // digits allow one beyond the largest coordinate; zero otherwise.
     double minX = 0.0;
     double minY = 0.0;
     double maxX = 0.0;

@@ -30,8 +30,10 @@ int DigitCount(std::string_view number) {
 } // namespace
 
 void DIGIT_STATS::Add(std::string_view number) {
-    if (number.find('.') != std::string_view::npos) {
+    if (const std::size_t point = number.rfind('.'); point != std::string_view::npos) {
         decimalPoint = true;
+        const std::size_t start = number[0] == '+' || number[0] == '-' ? 1 : 0;
+        longestWhole = std::max(longestWhole, static_cast<int>(point - start));
         return;
     }
     const int digits = DigitCount(number);
@@ -101,6 +103,16 @@ double CoordinateValue(std::string_view number, const NUMBER_FORMAT& format) {
                 kPowersOfTen[static_cast<std::size_t>(decimals)];
     }
     return negative ? -value : value;
+}
+
+int MagnitudeExponent(const DIGIT_STATS& stats, const NUMBER_FORMAT& format) {
+    // Mirrors CoordinateValue: the digits kept, the padding of trailing
+    // zeros up to the format's total, then the decimals taken off.
+    const int digits = std::min(stats.longest, kMaxDigits);
+    const int total = format.integerDigits + format.decimalDigits;
+    const int scaled = format.zeros == kTrailingZerosOmitted ? std::max(digits, total) : digits;
+    const int plain = scaled - std::clamp(format.decimalDigits, 0, kMaxDigits);
+    return std::max(plain, stats.longestWhole);
 }
 
 } // namespace kv

@@ -27,6 +27,8 @@ struct DIGIT_STATS {
     bool lengthsDiffer = false;
     bool leadingZero = false;
     bool decimalPoint = false;
+    // The most digits before the (last) point of a number that has one.
+    int longestWhole = 0;
 
     void Add(std::string_view number);
 };
@@ -41,5 +43,9 @@ void InferNumberFormat(const DIGIT_STATS& stats, NUMBER_FORMAT& format);
 
 // The value in file units of a coordinate number ([+-]digits[.digits]).
 double CoordinateValue(std::string_view number, const NUMBER_FORMAT& format);
+
+// A power of ten that no number the stats were taken of reaches in
+// magnitude under the format: CoordinateValue stays below 10 to it.
+int MagnitudeExponent(const DIGIT_STATS& stats, const NUMBER_FORMAT& format);
 
 } // namespace kv

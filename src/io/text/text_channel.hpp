@@ -135,6 +135,18 @@ public:
         }
         return digits;
     }
+    // The next character when ReadBlockChar would take it from its byte as
+    // it is, with nothing skipped before it: a significant ASCII character,
+    // or "*" where it asks no warning. -1 otherwise. A reader that sees its
+    // field end there leaves it for the next read instead of reading it and
+    // giving it back.
+    int PeekPlainChar() const {
+        if (pushedBack_ != -2 || coding_ != kCodingAscii || next_ == end_) {
+            return -1;
+        }
+        const int c = *next_;
+        return c >= '%' && c <= '_' && (c != '*' || !asteriskWarning_) ? c : -1;
+    }
     // One character of look-ahead in block.current.
     int PeekBlockChar(const BLOCK_BUFFER& block) const { return block.current; }
     int NextBlockChar(BLOCK_BUFFER& block);

@@ -201,6 +201,7 @@ void GERBER_READER::ScanField(int c) {
 std::int64_t GERBER_READER::ReadCode(char letter, int maxDigits) {
     std::int64_t value = 0;
     int digits = 0;
+    bool endSeen = false;
     for (int c = channel_.ReadBlockChar(text_); IsDigit(c); c = channel_.ReadBlockChar(text_)) {
         value = AddDigit(value, c);
         if (++digits == maxDigits) {
@@ -215,8 +216,12 @@ std::int64_t GERBER_READER::ReadCode(char letter, int maxDigits) {
         if (digits == maxDigits) {
             break;
         }
+        if (const int ahead = channel_.PeekPlainChar(); ahead >= 0 && !IsDigit(ahead)) {
+            endSeen = true;
+            break;
+        }
     }
-    if (digits != maxDigits) {
+    if (digits != maxDigits && !endSeen) {
         channel_.UngetChar(text_);
     }
     if (digits == 0) {
@@ -245,6 +250,7 @@ std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
     std::int64_t value = 0;
     int digits = 0;
     int kept = 0;
+    bool endSeen = false;
     for (; IsDigit(c); c = channel_.ReadBlockChar(text_)) {
         ++digits;
         if (digits > totalDigits && !extraDigitsAnswered_) {
@@ -267,9 +273,16 @@ std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
         value = AddDigits(value, digits, run);
         digits += static_cast<int>(run.size());
         kept += static_cast<int>(run.size());
+        if (const int ahead = channel_.PeekPlainChar();
+            ahead >= 0 && !IsDigit(ahead) && ahead != '.') {
+            endSeen = true;
+            break;
+        }
     }
-    if (c != '.') {
-        channel_.UngetChar(text_);
+    if (endSeen || c != '.') {
+        if (!endSeen) {
+            channel_.UngetChar(text_);
+        }
         if (pad && kept < totalDigits) {
             for (int k = kept; k < totalDigits && value < kNumberLimit; ++k) {
                 value *= 10;
