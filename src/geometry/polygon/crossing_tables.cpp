@@ -3,6 +3,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/arcs/arc.hpp"
+#include "geometry/polygon/boxed_edges.hpp"
 #include "geometry/polygon/edge_overlap.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/polygon/engine_error.hpp"
@@ -94,70 +95,6 @@ struct CROSSING_COLLECTOR {
     }
 };
 
-// An edge with the box it really covers: an arc's bulge lies outside the
-// chord box that the edge trees hold.
-struct BOXED_EDGE {
-    lpEDGE_PTR edge;
-    lRECT chord;
-    lRECT extent;
-    bool arc = false;
-};
-
-lRECT ArcExtent(const lPOLY_EDGE& e, lRECT box) {
-    constexpr double kQuarter = std::numbers::pi / 2.0;
-    const lPOINT s = e.StartPoint();
-    const double start =
-        std::atan2(static_cast<double>(s.y) - e.centre.y, static_cast<double>(s.x) - e.centre.x);
-    const bool ccw = (e.flags & EF_CCW) != 0;
-    const double sweep = e.Sweep();
-    const lPOINT axis[4] = {{e.radius, 0}, {0, e.radius}, {-e.radius, 0}, {0, -e.radius}};
-    for (int q = 0; q < 4; ++q) {
-        double turn = std::fmod(ccw ? q * kQuarter - start : start - q * kQuarter, 4.0 * kQuarter);
-        turn = turn < 0.0 ? turn + 4.0 * kQuarter : turn;
-        if (turn < sweep) {
-            const lPOINT p = e.centre + axis[q];
-            box.IncludePoint(p.x, p.y);
-        }
-    }
-    return box;
-}
-
-// The group's edges whose extents may meet the reach (all of them without
-// one); an arc's circle bounds its extent, so the arc's own extent is worked
-// out only for those that pass.
-std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) {
-    std::vector<BOXED_EDGE> edges;
-    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
-        if (lPOLY::IsDegenerate(p)) {
-            continue;
-        }
-        std::int32_t index = 0;
-        do {
-            const lPOLY_EDGE e = p->GetEdgeUnnormalized(index);
-            const lRECT chord = lRECT::FromCorners({e.StartPoint(), e.EndPoint()});
-            const bool apart =
-                reach != nullptr &&
-                (e.IsArc()
-                     ? lRECT::FromCorners({e.centre, e.centre}).IsDisjointMargin(*reach, e.radius)
-                     : chord.IsDisjoint(*reach));
-            if (!apart) {
-                edges.push_back(
-                    {{p, index}, chord, e.IsArc() ? ArcExtent(e, chord) : chord, e.IsArc()});
-            }
-            index = p->NextVertex(index);
-        } while (index != 0);
-    }
-    return edges;
-}
-
-lRECT ExtentOfEdges(const std::vector<BOXED_EDGE>& edges) {
-    lRECT extent = kEmptyRect;
-    for (const BOXED_EDGE& e : edges) {
-        extent.Include(e.extent);
-    }
-    return extent;
-}
-
 std::int64_t GroupVertexCount(const lPOLYGROUP* group) {
     std::int64_t n = 0;
     for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
@@ -165,27 +102,6 @@ std::int64_t GroupVertexCount(const lPOLYGROUP* group) {
     }
     return n;
 }
-
-// The other side's edges filed by their real extents, arcs apart from
-// lines, so that each edge asks only those near it.
-struct BOXED_EDGE_TREES {
-    QT1P<const BOXED_EDGE*> arcs;
-    QT1P<const BOXED_EDGE*> lines;
-
-    explicit BOXED_EDGE_TREES(const std::vector<BOXED_EDGE>& edges) {
-        lRECT box = kEmptyRect;
-        std::int64_t arcCount = 0;
-        for (const BOXED_EDGE& e : edges) {
-            box.Include(e.extent);
-            arcCount += e.arc ? 1 : 0;
-        }
-        arcs.Reset(box, arcCount);
-        lines.Reset(box, static_cast<std::int64_t>(edges.size()) - arcCount);
-        for (const BOXED_EDGE& e : edges) {
-            (e.arc ? arcs : lines).InsertBoxed(&e, e.extent);
-        }
-    }
-};
 
 // The pairs with an arc whose chord boxes miss each other while the edges'
 // real extents meet: the tree walk never sees them.

@@ -10,6 +10,7 @@
 #include "geometry/polygon/polygon_probes.hpp"
 #include "geometry/polygon/self_crossings.hpp"
 #include "geometry/polygon/strip_partition.hpp"
+#include "geometry/polygon/untouched_holes.hpp"
 #include "geometry/records/poly_lists.hpp"
 
 #include <algorithm>
@@ -238,7 +239,7 @@ UNION_RESULT UniteOrContain(GROUP_EDGE_TREES& g, GROUP_EDGE_TREES& h) {
         }
     }
     try {
-        return BooleanUnionGroups(g, h);
+        return UniteApartFromUntouchedHoles(g, h);
     } catch (const POLYGON_ENGINE_ERROR&) {
         const UNION_KIND holder = HolderOf(g, h);
         if (holder != UNION_KIND::NoMerge) {

@@ -45,7 +45,8 @@ GroupListPtr NormalizeGroup(lPOLYGROUP& group, const NORMALIZE_OPTIONS& options)
 // Pieces emptied on the way are dropped.
 bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep);
 
-// BooleanUnionGroups, except for a pair the engine cannot unite: where one
+// BooleanUnionGroups (the holes neither operand's edges come near kept out
+// of the engine), except for a pair the engine cannot unite: where one
 // holds the other that one is the answer, else the union of cleaned copies,
 // else of magnified copies; when none unites, NoMerge (both kept), so that
 // no single pair fails a list union.

@@ -50,10 +50,6 @@ bool RunEngine(POLY_BOOLEAN& engine) {
     return crossed;
 }
 
-void TakeTagFrom(lPOLYGROUP& group, std::int32_t tag) {
-    group.tag = (group.tag & kLowTagBits) | (tag & ~kLowTagBits);
-}
-
 // Takes the group from its owning handle once the wrapper exists, so that
 // a failed allocation leaves it with its owner.
 template <typename OWNER>
@@ -180,7 +176,7 @@ UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
     if (!CoversOperandsArea(*groups, a, b)) {
         ThrowEngineError("union does not cover its operands");
     }
-    TakeTagFrom(*groups, a.group->tag);
+    TakeUnionTag(*groups, a.group->tag);
     if (withTrees) {
         result.group = TreesAround(groups, 1);
     } else {
@@ -192,6 +188,10 @@ UNION_RESULT UnionOf(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b, bool withTrees) {
 }
 
 } // namespace
+
+void TakeUnionTag(lPOLYGROUP& united, std::int32_t tagOfA) {
+    united.tag = (united.tag & kLowTagBits) | (tagOfA & ~kLowTagBits);
+}
 
 UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b) {
     return UnionOf(a, b, true);
@@ -237,7 +237,7 @@ int BooleanSubtractGroups(SUBTRACT_STACK& stack, std::unique_ptr<GROUP_EDGE_TREE
     }
     const std::int32_t tag = a->group->tag;
     for (lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
-        TakeTagFrom(*g, tag);
+        TakeUnionTag(*g, tag);
     }
     if (!crossed && groups->next == nullptr) {
         auto replacement = TreesAround(groups, 1);

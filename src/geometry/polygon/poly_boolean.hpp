@@ -30,6 +30,9 @@ struct UNION_RESULT {
     std::unique_ptr<GROUP_EDGE_TREES> group;
 };
 
+// Gives the union the bits of A's tag above the low six, as a union does.
+void TakeUnionTag(lPOLYGROUP& united, std::int32_t tagOfA);
+
 // Outlines that only touch get the touching points as vertices of both.
 UNION_RESULT BooleanUnionGroups(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b);
 // The same answer for a group that is not searched: for OperandB and NewGroup

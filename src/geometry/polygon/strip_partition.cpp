@@ -823,15 +823,31 @@ bool TreesOfGroups(GroupListPtr list, std::vector<std::unique_ptr<GROUP_EDGE_TRE
     return true;
 }
 
+// Whether the group, whose edges meet none of the entry's, holds one of the
+// entry's holes: the union then fills that hole.
+bool HoldsHoleOf(pkPOLY_D& group, pkPOLY_D& entry) {
+    const lRECT& box = group.OutlinePoly()->box;
+    return entry.AnyPolygonInBox(
+        [&group, &box](lPOLY* poly, bool hole) {
+            if (!hole || !poly->box.IsInside(box)) {
+                return false;
+            }
+            const lPOINT first = poly->PointOf(0);
+            return group.ContainsPoint(first.x, first.y);
+        },
+        box);
+}
+
 // Unites the entry with the hole-free groups of `fresh` whose edges meet its
-// own, all in one pass, and takes those off `fresh`; false when it merged
-// none so.
+// own or that hold one of its holes, all in one pass, and takes those off
+// `fresh`; false when it merged none so.
 bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY_D*>& fresh,
                           std::vector<pkPOLY_D*>& pending) {
     std::vector<pkPOLY_D*> meeting;
     std::vector<const lPOLYGROUP*> neighbours;
     for (pkPOLY_D* other : fresh) {
-        if (other->group->polys->next == nullptr && GroupsEdgesMeet(&entry, other)) {
+        if (other->group->polys->next == nullptr &&
+            (GroupsEdgesMeet(&entry, other) || HoldsHoleOf(*other, entry))) {
             meeting.push_back(other);
             neighbours.push_back(other->group);
         }
