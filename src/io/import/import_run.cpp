@@ -22,6 +22,7 @@
 #include "io/import/import_result.hpp"
 #include "io/import/import_services.hpp"
 #include "io/import/import_sink.hpp"
+#include "io/open/aperture_files.hpp"
 #include "io/open/job_naming.hpp"
 #include "io/open/pdf_pages.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -134,7 +135,8 @@ bool ReadEntryByKind(IMPORT_FILE& entry, ImportRequest& request) {
     switch (entry.kind) {
     case ImportKind::kGerber:
         if ((context.format.flags & kImportAutoloadApertures) != 0 &&
-            !ImportWithFileImporter(FileImporter::kApertureList, entry.path, context.importLayer)) {
+            !ConvertApertureList({}, entry.path, nullptr,
+                                 (context.format.flags & kImportAutotranscode) != 0)) {
             return false;
         }
         return ReadWithImportReader(ImportKind::kGerber, request);

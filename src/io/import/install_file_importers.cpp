@@ -2,8 +2,10 @@
 
 #include "board/job.hpp"
 #include "io/import/import_readers.hpp"
+#include "io/open/aperture_files.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
+#include "job/file/environment_file.hpp"
 
 namespace kv {
 
@@ -13,6 +15,13 @@ void InstallFileImporters() {
     });
     RegisterFileImporter(FileImporter::kGerberJob, [](const std::string& path, int /*layer*/) {
         return ImportGerberJobFile(path);
+    });
+    RegisterFileImporter(FileImporter::kEnvironment, [](const std::string& path, int /*layer*/) {
+        return ReadEnvironmentFile(path,
+                                   {.loadLayers = true, .transcode = false, .displayName = path});
+    });
+    RegisterFileImporter(FileImporter::kApertureList, [](const std::string& path, int /*layer*/) {
+        return ImportApertureFile(path, nullptr, true);
     });
 }
 
