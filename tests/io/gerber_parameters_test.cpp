@@ -65,7 +65,7 @@ TEST_F(GerberReaderTest, ParametersTheReaderRefusesEndTheFile) {
         {"%ADX10C,0.1*%", "AD directive not followed by a 'D':\nX10C,0.1"},
         {"%GXX*%", "Unknown Gerber extended directive: GXX"},
         {"%SRX2Q1*%", "Invalid SR command:\nX2Q1"},
-        {"%IFother.gbr*%", "not supported yet"},
+        {"%IFother.gbr*%", "File inclusion is not supported in this mode"},
         {"%TF.FileFunction,Component,L1,Top*%", "not supported yet"},
         {"%FSLAX34Y34%", "Parameter statement does not end in asterisk ('*'):\nFSLAX34Y34"},
     };

@@ -4,6 +4,7 @@
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
+#include "io/gerber/read/gerber_parameters.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_format.hpp"
 
@@ -324,6 +325,11 @@ void GERBER_READER::ReadTextBlock(int gCode) {
         return;
     }
     text_.text += text;
+    const std::string compact = WithoutBlanks(text);
+    if (compact.starts_with(':') &&
+        ReadEmbeddedEnvironmentRecord(std::string_view(compact).substr(1))) {
+        return;
+    }
     if (const GerberCommentHandler& handler = CurrentGerberCommentHandler()) {
         handler(text);
     }

@@ -22,8 +22,6 @@ namespace kv {
 
 namespace {
 
-// A D-code an embedded environment defined keeps that definition.
-constexpr std::uint32_t kDCodeFromEnvironment = 0x200;
 constexpr std::int32_t kDarkRequest = -1;
 constexpr std::int32_t kClearRequest = -2;
 
@@ -78,16 +76,6 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string WithoutBlanks(std::string_view text) {
-    std::string out;
-    for (const char c : text) {
-        if (!IsBlank(c)) {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
 // "A<real>B<real>"; a missing value reads as 0.
 struct AB_VALUES {
     double a = 0;
@@ -113,6 +101,16 @@ bool IsFormatDigit(char c) {
 }
 
 } // namespace
+
+std::string WithoutBlanks(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (!IsBlank(c)) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
 GerberKeyword LookUpGerberKeyword(std::string_view text) {
     for (const KEYWORD& entry : kKeywords) {
@@ -169,6 +167,10 @@ void GERBER_READER::ReadParameterBlock() {
         std::string text;
         const ParameterEnd end = ReadParameterText(text);
         if (end != ParameterEnd::kAsterisk) {
+            if (ReadEmbeddedEnvironmentRecord(WithoutBlanks(text))) {
+                channel_.CountBlock(text_);
+                return;
+            }
             if (text.find_first_not_of(" \t") != std::string::npos &&
                 !AskWarning(kGerberNoAsterisk, kAskNoDefault, text)) {
                 AbortFile();
@@ -232,8 +234,8 @@ bool GERBER_READER::ParseGerberParameter(std::string& text) {
         ReadLayerName(value);
         return true;
     case kKeywordIF:
-        ErrorBox("Included files (IF) are not supported yet: %s", value);
-        AbortFile();
+        IncludeGerberFile(value);
+        return false;
     case kKeywordFileAttribute:
         ReadFileAttribute(value);
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -38,5 +39,11 @@ std::size_t GerberKeywordLength(GerberKeyword keyword);
 // Names and attributes are read as written; other parameters lose their
 // blanks first.
 bool IsRawTextKeyword(GerberKeyword keyword);
+// The text without its blanks and tabs.
+std::string WithoutBlanks(std::string_view text);
+
+// A D-code that an embedded environment record defined keeps that
+// definition: an AD for it is ignored until the next included file.
+inline constexpr std::uint32_t kDCodeFromEnvironment = 0x200;
 
 } // namespace kv

@@ -7,6 +7,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
+#include "io/gerber/read/gerber_includes.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_file_record.hpp"
 #include "io/import/import_format.hpp"
@@ -58,9 +59,10 @@ const GerberCommentHandler& CurrentGerberCommentHandler() {
 }
 
 GERBER_READER::GERBER_READER(IMPORT_FORMAT& format, const ImportRequest& request)
-    : format_(format), request_(request), apertures_(format) {
+    : format_(format), request_(request), bytes_(request.bytes), apertures_(format) {
     file_.fileName = request.path;
     file_.quiet = request.quiet ? 1 : 0;
+    canonicalPath_ = CanonicalIncludePath(request.path);
 }
 
 void GERBER_READER::SetReaderFormat(const COORD_FORMAT& format) {
@@ -69,11 +71,11 @@ void GERBER_READER::SetReaderFormat(const COORD_FORMAT& format) {
 }
 
 void GERBER_READER::OpenGerberFile() {
-    if (!request_.bytes) {
+    if (!bytes_) {
         ReportReadError(file_.fileName);
         AbortFile();
     }
-    const std::string_view bytes = request_.Bytes();
+    const std::string_view bytes = bytes_->View();
     // A file without asterisks is RS-274D with line ends, as the guess says.
     const bool newLineEnds = format_.endOfBlock == kEndFromGuess
                                  ? bytes.find('*') == std::string_view::npos
@@ -92,9 +94,12 @@ void GERBER_READER::ReadGerberFile() {
                                                         : ImportCollectorMode::kDatabase);
     }
     SetImportBlockTextSource([this] { return BlockContext(); });
-    while (!endOfFile_ && !ImportAborted()) {
-        if (ScanGerberBlock() == ScanResult::kEnd) {
-            break;
+    while (!ImportAborted()) {
+        if (endOfFile_ || ScanGerberBlock() == ScanResult::kEnd) {
+            if (!ResumeIncludingFile()) {
+                break;
+            }
+            continue;
         }
         DispatchBlock();
         // Kept in place: a new string per block costs an allocation.

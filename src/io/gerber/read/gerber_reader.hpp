@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
+class FILE_BYTES;
 struct IMPORT_FORMAT;
 struct ImportRequest;
 
@@ -120,6 +123,25 @@ private:
     void HandleMCode();
     void OpenGerberFile();
 
+    // Included files (gerber_includes.cpp).
+    // The IF parameter: the rest of its block skipped, the current file
+    // suspended and the named one read in its place.
+    void IncludeGerberFile(std::string_view name);
+    // At the end of an included file: the including file resumes; false
+    // when the file that ended is the request's own.
+    bool ResumeIncludingFile();
+    // The files from the request's own to the one being read, for messages.
+    std::string IncludeChainText(std::string_view next) const;
+    [[noreturn]] void RefuseInclude(const std::string& message);
+
+    // Embedded records (embedded_records.cpp).
+    // A "---KQZenv:" record (the comment's text after its ":") defines its
+    // D-code exactly and marks it, so that the file's AD for it is ignored;
+    // false when the text is no such record.
+    bool ReadEmbeddedEnvironmentRecord(std::string_view text);
+    // An included file may define the marked D-codes again.
+    void ClearEnvironmentRecordMarks();
+
     // Coordinates (gerber_coordinates.cpp).
     RAW_POINT ComputeBlockPoint();
     void ExecuteCoordinateBlock(bool arc);
@@ -163,9 +185,22 @@ private:
     // Step and repeat (step_repeat_blocks.cpp).
     void ReadStepAndRepeat(std::string_view text, bool nested);
 
+    // A file suspended by IF: its record (with the resume position), its
+    // bytes and its canonical path, which no file it includes may repeat.
+    struct INCLUDING_FILE {
+        IMPORT_FILE_RECORD file;
+        std::shared_ptr<const FILE_BYTES> bytes;
+        std::string canonicalPath;
+    };
+
     IMPORT_FORMAT& format_;
     const ImportRequest& request_;
     IMPORT_FILE_RECORD file_;
+    // The bytes of the file being read and its canonical path (the path as
+    // given when it names no file, as for bytes from memory).
+    std::shared_ptr<const FILE_BYTES> bytes_;
+    std::string canonicalPath_;
+    std::vector<INCLUDING_FILE> includes_;
     APERTURE_READER apertures_;
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;
