@@ -1,3 +1,4 @@
+#include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "gerber_fixture.hpp"
 #include "io/gerber/read/gerber_includes.hpp"

@@ -9,6 +9,7 @@
 #include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "import_fixture.hpp"
