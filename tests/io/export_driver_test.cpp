@@ -389,6 +389,37 @@ TEST_F(ExportDriverTest, ARealDrillFileFollowsTheLiveNcExportFormat) {
     EXPECT_EQ(before.find('.', before.find("\r\nX")), std::string::npos);
 }
 
+// A real drill file as an inch Sieb & Meyer program in 3.3 digits, leading
+// zeros omitted: the writer's two left digits and the format number it wrote
+// stay in the live block, and nothing else of it changes.
+TEST_F(ExportDriverTest, ASiebMeyerExportKeepsTheWritersFormatChangesInTheLiveBlock) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_TRUE(ImportFileAsKind(
+        CurrentJob(), ImportKind::kDrillRout,
+        {.path =
+             SampleBoardPath("altium-composite-drill/NC Drill/LimeSDR-QPCIe_1v2-RoundHoles.TXT"),
+         .targetLayer = 1},
+        true));
+    SetLayerType(1, kDrillLayerType);
+    SetLayerName(WritableLayerDesc(1), "round.drl");
+    options.origin = kOriginAbsolute;
+    const auto block = CamSettings().NcExportFormat();
+    const auto format = block.first<5>();
+    format[0] = NC_FORMAT::kDialectSiebMeyer;
+    format[2] = OUTPUT_FORMAT::kAbsolute;
+    format[3] = 3;
+    format[4] = 3;
+    SetNCZeroMode(format, 1);
+    NC_FORMAT expected = NC_FORMAT::FromBytes(block);
+    expected.leftDigits = 2;
+    expected.siebMeyerVersion = 3007;
+
+    ASSERT_TRUE(Export(kExportNC, {1})) << testing::PrintToString(platform.BoxTexts());
+    const std::string text = Read(folder + "/round.drl");
+    EXPECT_NE(text.find("%%3007\r\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(NC_FORMAT::FromBytes(block), expected);
+}
+
 // The Gerber layers of a real board as X2 files, one per layer, and its job
 // file; the files read back give the same elements. At 10 nm, since the
 // reader takes at most 6 decimals.

@@ -130,7 +130,7 @@ std::string UniqueMdaName(const std::string& name, int layer) {
 
 class EXPORT_DRIVER {
 public:
-    EXPORT_DRIVER(Job& job, const CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
+    EXPORT_DRIVER(Job& job, CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
                   const EXPORT_REQUEST& request, std::vector<std::string>& written)
         : job_(job), settings_(settings), options_(options), request_(request), written_(written),
           format_(
@@ -160,7 +160,7 @@ private:
     bool WriteJobFile();
 
     Job& job_;
-    const CAM_SETTINGS& settings_;
+    CAM_SETTINGS& settings_;
     const EXPORT_OPTIONS& options_;
     const EXPORT_REQUEST& request_;
     std::vector<std::string>& written_;
@@ -347,8 +347,12 @@ bool EXPORT_DRIVER::WriteGroup(const OUTPUT_GROUP& group) {
         return WriteXncFiles(path, group.layers);
     }
     if (kind == kExportNC) {
-        if (!WriteNCProgramFile(ncFormat_, ncSettings_, run_, path, LayerSet(group.layers),
-                                request_.origin)) {
+        const bool done = WriteNCProgramFile(ncFormat_, ncSettings_, run_, path,
+                                             LayerSet(group.layers), request_.origin);
+        if (!request_.ncFormat) {
+            StoreNCWriterChanges(ncFormat_, settings_);
+        }
+        if (!done) {
             return false;
         }
     } else if (kind == kExportCutter) {
@@ -416,7 +420,7 @@ std::string ExportJobFileStem() {
     return name == "layer0" ? "job" : name;
 }
 
-bool ExportLayers(Job& job, const CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
+bool ExportLayers(Job& job, CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
                   const EXPORT_REQUEST& request, std::vector<std::string>& written) {
     const CurrentJobScope jobScope(job);
     if (!AcceptHiddenKinds(request.layers)) {

@@ -48,8 +48,10 @@ struct EXPORT_REQUEST {
 // Gerber job file after a V2 export of a file per layer. A layer-by-layer
 // file is named by the layer name's safe file-name part inside the folder.
 // The first failing file ends the run (errors 56, 85, 92, 160, 190); files
-// written before it stay. The paths written are appended in order.
-bool ExportLayers(Job& job, const CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
+// written before it stay. The paths written are appended in order. What the
+// NC writer changes in the settings' NC format goes back into their live
+// block (StoreNCWriterChanges) unless the request brings its own format.
+bool ExportLayers(Job& job, CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
                   const EXPORT_REQUEST& request, std::vector<std::string>& written);
 
 // The job's file-name part without its extension ("job" for a new job): the

@@ -14,7 +14,7 @@
 
 namespace kv {
 
-bool ExportLayersToZip(Job& job, const CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
+bool ExportLayersToZip(Job& job, CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
                        const EXPORT_REQUEST& request, const std::string& zipPath) {
     const std::string target =
         zipPath.empty() ? request.folder + "/" + ExportJobFileStem() + ".zip" : zipPath;

@@ -17,7 +17,7 @@ class Job;
 // folder is removed on every path; a failure leaves no new zip file and an
 // existing one as it was. "Wrote file %s" in the status bar after success
 // unless the request is quiet.
-bool ExportLayersToZip(Job& job, const CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
+bool ExportLayersToZip(Job& job, CAM_SETTINGS& settings, const EXPORT_OPTIONS& options,
                        const EXPORT_REQUEST& request, const std::string& zipPath);
 
 } // namespace kv

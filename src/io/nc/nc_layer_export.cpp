@@ -8,6 +8,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -44,6 +45,13 @@ NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings) {
     out.routOptions = settings.Get(settings::kRoutExportOptions);
     out.routSagitta = settings.Get(settings::kRoutSagitta);
     return out;
+}
+
+void StoreNCWriterChanges(const NC_FORMAT& written, CAM_SETTINGS& settings) {
+    NC_FORMAT live = NCFormatOfSettings(settings);
+    live.leftDigits = written.leftDigits;
+    live.siebMeyerVersion = written.siebMeyerVersion;
+    std::ranges::copy(live.ToBytes(), settings.NcExportFormat().begin());
 }
 
 bool WriteNCProgramFile(NC_FORMAT& format, const NC_EXPORT_SETTINGS& settings, EXPORT_RUN& run,

@@ -19,6 +19,10 @@ NC_FORMAT DatabaseNCFormat();
 // in the record.
 NC_FORMAT NCFormatOfSettings(const CAM_SETTINGS& settings);
 NC_EXPORT_SETTINGS NCExportSettingsOf(const CAM_SETTINGS& settings);
+// Puts what the writer changed in the format it was given back into the live
+// block: the inch Sieb & Meyer left digits and the format number of the last
+// header. The rest of the block is the user's and stays.
+void StoreNCWriterChanges(const NC_FORMAT& written, CAM_SETTINGS& settings);
 
 // One NC program of the layers of the current job into path, through the
 // output protocol, its coordinates measured from the origin; false, leaving

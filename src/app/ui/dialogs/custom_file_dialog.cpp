@@ -139,6 +139,8 @@ CFileBrowse::CFileBrowse(const std::string& title, const std::string& defaultExt
                          const std::string& fileName, const std::string& filter, bool severalFiles,
                          bool open, QWidget* parent)
     : QFileDialog(parent) {
+    // The same dialog on every desktop, and one that offscreen runs can drive.
+    setOption(QFileDialog::DontUseNativeDialog);
     setWindowTitle(QString::fromStdString(title.empty() ? std::string("Browse Files") : title));
     SetFileMode(*this, open, severalFiles, false);
     setDefaultSuffix(QString::fromStdString(defaultExtension));

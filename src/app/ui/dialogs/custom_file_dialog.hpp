@@ -59,8 +59,9 @@ public:
                               std::function<void()> action, QWidget* parent);
 };
 
-// The plain "Browse Files" dialog behind the Browse buttons: a file name that
-// is not absolute opens the dialog in the current folder.
+// The plain "Browse Files" dialog behind the Browse buttons, never the
+// desktop's own: a file name that is not absolute opens the dialog in the
+// current folder.
 class CFileBrowse : public QFileDialog {
 public:
     // An empty title gives "Browse Files".
