@@ -48,6 +48,7 @@ enum LayersGridCommand : int {
     kCmdLayersMoveUp = 33411,
     kCmdLayersMoveDown = 33412,
     kCmdLayersInsertSelection = 540,
+    kCmdLayersSetupVia = 33749,
 };
 
 // "Layers Table": the layer table as a grid edited in place. Every edit acts

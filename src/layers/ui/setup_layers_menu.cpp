@@ -2,6 +2,7 @@
 // layer table, and the main frame's colour and layer commands.
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/dialogs/via_span_dialog.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/int_ranges.hpp"
@@ -104,6 +105,12 @@ void CSetupLayers::AddTableMenuItems(QMenu& menu, int layer) {
             AddItem(menu, kCmdLayersInsertSelection, QStringLiteral("&Insert Selection"),
                     [this] { InsertSelection(); });
         }
+        if (layer != 0 && IsViaLayer(layer)) {
+            AddItem(menu, kCmdLayersSetupVia, QStringLiteral("Setup VIA..."), [this, layer] {
+                CommitPendingEdit();
+                RunViaSpanDialog(layer, this);
+            });
+        }
         AddItem(menu, kCmdLayersRenumberBoard, QStringLiteral("&Renumber board layers"), [this] {
             CommitPendingEdit();
             RenumberBoardLayers();
@@ -155,6 +162,10 @@ void CSetupLayers::AddFrameMenuItems(QMenu& menu) {
     addFrameItem(*colours, kCmdSaveTypeColorMap, "Save the type to color index map to a text file");
     addFrameItem(*colours, kCmdRestoreTypeColorMap,
                  "Restore the type to color index map from a text file");
+    menu.addSeparator();
+    addFrameItem(menu, kCmdStoreLayerNames, "Store layer names to file...");
+    addFrameItem(menu, kCmdLoadLayerNames, "Load layer names from file...");
+    addFrameItem(menu, kCmdGuessLayerTypes, "&Guess layer types from name");
 }
 
 // The first run of consecutive selected rows goes before the current row.
