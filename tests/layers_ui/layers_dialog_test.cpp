@@ -742,6 +742,30 @@ TEST_F(LayersDialogTest, SetupViaIsOfferedOnViaRowsOnlyAndAsksTheSpan) {
     EXPECT_EQ(title, "Pick range of board layers");
 }
 
+TEST_F(LayersDialogTest, PerLayerPaintCommandsOfTheMenuActOnTheClickedRow) {
+    ASSERT_NE(CurrentLayer(), 3);
+    WritableLayerDesc(3).cfg.state |= kLayerNegative;
+    // The conversion paints the board outline under the layer.
+    WritableLayerDesc(7).cfg.type = kBoardOutlineLayerType;
+    std::vector<bool> offered;
+    WithDialog([&offered](CSetupLayers& dialog) {
+        for (const int row : {0, 2}) {
+            WhenLayersMenuShown(dialog, [&offered](QMenu& menu) {
+                for (const QAction* action : menu.actions()) {
+                    if (action->data().toInt() == kCmdConvertCurrentLayer) {
+                        offered.push_back(action->isEnabled());
+                    }
+                }
+                menu.close();
+            });
+            RightClickActiveCell(dialog, row);
+        }
+        ChooseRowMenuItem(dialog, 2, kCmdConvertCurrentLayer);
+    });
+    EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(LayerDesc(3).cfg.state & kLayerNegative, 0) << StatusText();
+}
+
 } // namespace
 
 } // namespace kv

@@ -97,7 +97,7 @@ private:
     void ShowContextMenu(const QPoint& at);
     void AddRowMenuItems(QMenu& menu, int layer);
     void AddTableMenuItems(QMenu& menu, int layer);
-    void AddFrameMenuItems(QMenu& menu);
+    void AddFrameMenuItems(QMenu& menu, int layer);
     void InsertSelection();
     void CopyEditToSelectedRows(int row, int column);
     void ApplyGeometry();

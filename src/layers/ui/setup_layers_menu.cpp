@@ -2,6 +2,7 @@
 // layer table, and the main frame's colour and layer commands.
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/dialogs/via_span_dialog.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -47,7 +48,11 @@ void CSetupLayers::ShowContextMenu(const QPoint& at) {
         AddRowMenuItems(menu, layer);
     }
     AddTableMenuItems(menu, clicked.isValid() ? layer : 0);
-    AddFrameMenuItems(menu);
+    {
+        // The frame's per-layer commands are offered for the clicked row.
+        const PerLayerCommandTarget target(layer);
+        AddFrameMenuItems(menu, layer);
+    }
     menu.exec(grid_->viewport()->mapToGlobal(at));
 }
 
@@ -132,8 +137,9 @@ void CSetupLayers::AddTableMenuItems(QMenu& menu, int layer) {
     larger->setChecked(CamSettings().Get(settings::kLayersTableLargerFont) != 0);
 }
 
-// The main frame's commands, in the state its update pass gives them.
-void CSetupLayers::AddFrameMenuItems(QMenu& menu) {
+// The main frame's commands, in the state its update pass gives them; those
+// on one layer act on the row's.
+void CSetupLayers::AddFrameMenuItems(QMenu& menu, int layer) {
     if (frameCommands_ == nullptr) {
         return;
     }
@@ -146,6 +152,19 @@ void CSetupLayers::AddFrameMenuItems(QMenu& menu) {
     };
     menu.addSeparator();
     addFrameItem(menu, kCmdCompactLayers, "&Compact layers");
+    if (layer != 0) {
+        for (const int id :
+             {kCmdExposeScratch, kCmdSeparateLayer, kCmdCombineLayers, kCmdConvertCurrentLayer}) {
+            const QAction* command = frameCommands_->Find(id);
+            if (command == nullptr) {
+                continue;
+            }
+            AddItem(menu, id, command->text(), [this, id, layer] {
+                const PerLayerCommandTarget target(layer);
+                frameCommands_->Run(id);
+            })->setEnabled(command->isEnabled());
+        }
+    }
     if (!model_->ByBoardLayer()) {
         addFrameItem(menu, kCmdCombineByBoardLayer, "Com&bine by B Layer");
     }
