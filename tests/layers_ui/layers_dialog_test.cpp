@@ -10,6 +10,7 @@
 #include "foundation/numbers/int_ranges.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "foundation/ui/colour_swatch.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "layers/table/layer_names_file.hpp"
 #include "layers/table/layer_runs.hpp"
@@ -23,6 +24,7 @@
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "script/ui/fifteen_colour_list.hpp"
+#include "view/colours/layer_colors.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -764,6 +766,21 @@ TEST_F(LayersDialogTest, PerLayerPaintCommandsOfTheMenuActOnTheClickedRow) {
     });
     EXPECT_EQ(offered, (std::vector<bool>{false, true}));
     EXPECT_EQ(LayerDesc(3).cfg.state & kLayerNegative, 0) << StatusText();
+}
+
+TEST_F(LayersDialogTest, CurrentCellIsFramedInItsLayersColour) {
+    WithDialog([](CSetupLayers& dialog) {
+        ClickCell(dialog, 0, kColTraces);
+        QTableView& grid = dialog.Grid();
+        const QImage image = grid.viewport()->grab().toImage();
+        const QColor colour = ColorFromColorRef(view::GetLayerColor(1));
+        const auto edge = [&](int row) {
+            const QRect cell = grid.visualRect(dialog.Model().index(row, kColTraces));
+            return image.pixelColor(cell.left() + 1, cell.center().y());
+        };
+        EXPECT_EQ(edge(0), colour);
+        EXPECT_NE(edge(1), colour);
+    });
 }
 
 } // namespace
