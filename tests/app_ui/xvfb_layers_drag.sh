@@ -2,7 +2,8 @@
 # The real program under a real X server, without a window manager, its Layers
 # bar dragged with real X input. A line dragged onto another moves its layer
 # before that one, which the swatches' new places show; files dragged from
-# another program's window onto a line load on that line and the next.
+# another program's window onto a line load on that line and the next; Shift
+# and a digit typed in the view switch that layer's visibility.
 #
 #   xvfb_layers_drag.sh KELVARINE XWDCOLOURS FILEDRAGSOURCE DEMO_FOLDER
 #
@@ -135,3 +136,17 @@ drag "$source" 60 40 "$frame" "$column" "$((line1 + 9 * pitch))"
 wait_for 300 on_line 00FF00 10
 wait_for 100 on_line 3F3FFF 11
 echo "Files dragged from another program load on the line dropped on"
+
+# Shift and a digit from the keyboard, which X reports as the sign above the
+# digit (Shift+2 as "@"), switch that layer's visibility: layer 2's swatch
+# shows empty, layer 10's of the same colour stays filled, and again shows it.
+off_line() {
+  ! on_line "$@"
+}
+xdotool mousemove --window "$frame" 700 400 click 1
+xdotool key shift+2
+wait_for 100 off_line 00FF00 2
+wait_for 100 on_line 00FF00 10
+xdotool key shift+2
+wait_for 100 on_line 00FF00 2
+echo "Shift and a digit from the keyboard switch that layer's visibility"

@@ -1,6 +1,8 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/document/open_files.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/paths.hpp"
@@ -8,7 +10,9 @@
 #include "foundation/numbers/int_ranges.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "foundation/ui/colour_swatch.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "layers/table/layer_names_file.hpp"
 #include "layers/table/layer_runs.hpp"
 #include "layers/ui/layer_colour_dialog.hpp"
 #include "layers/ui/layer_path_dialog.hpp"
@@ -20,6 +24,7 @@
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "script/ui/fifteen_colour_list.hpp"
+#include "view/colours/layer_colors.hpp"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,6 +46,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -181,6 +187,38 @@ protected:
             &dialog, grid.visualRect(dialog.Model().index(row, column)).center());
         QTest::mouseClick(dialog.windowHandle(), Qt::RightButton, {}, at);
         RunQueuedEvents();
+    }
+    // The window manager gives the keyboard back to the dialog after a menu
+    // or a dialog over it closed; then the right click on the row.
+    static void RightClickActiveCell(CSetupLayers& dialog, int row) {
+        dialog.activateWindow();
+        RightClickCell(dialog, row, kColTraces);
+    }
+    // The item of the row's context menu chosen with the mouse.
+    static void ChooseRowMenuItem(CSetupLayers& dialog, int row, int id) {
+        WhenLayersMenuShown(dialog, [id](QMenu& menu) {
+            for (QAction* action : menu.actions()) {
+                if (action->data().toInt() == id) {
+                    Click(menu, menu.actionGeometry(action).center());
+                    return;
+                }
+            }
+            ADD_FAILURE() << "no item " << id;
+            menu.close();
+        });
+        RightClickActiveCell(dialog, row);
+    }
+    // The next file dialog answered with the path typed over its name and
+    // Enter; its title.
+    static void AnswerFileDialog(CSetupLayers& dialog, const std::string& path,
+                                 std::string* title) {
+        WhenModal<QFileDialog>(dialog, [path, title](QFileDialog& files) {
+            *title = files.windowTitle().toStdString();
+            WaitUntilActive(files);
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QString::fromStdString(path));
+            PressKey(Qt::Key_Return);
+        });
     }
     static bool HasData(int first, int last) {
         for (int layer = first; layer <= last; ++layer) {
@@ -643,6 +681,106 @@ TEST_F(LayersDialogTest, LargerFontIsChosenFromTheMenuAndShownWhenReopened) {
         EXPECT_EQ(dialog.Grid().font().pointSize(), 10);
     });
     CamSettings().Set(settings::kLayersTableLargerFont, std::uint8_t{0});
+}
+
+TEST_F(LayersDialogTest, NamesFileIsStoredAndLoadedAndTypesGuessedFromTheMenu) {
+    const std::string stored = root + "/stored.txt";
+    const std::string typed = root + "/typed.txt";
+    const std::string names = LayerNamesText();
+    std::string storeTitle;
+    WithDialog([&](CSetupLayers& dialog) {
+        AnswerFileDialog(dialog, stored, &storeTitle);
+        ChooseRowMenuItem(dialog, 0, kCmdStoreLayerNames);
+    });
+    EXPECT_EQ(storeTitle, "Store Layer Names");
+    std::ifstream in(stored, std::ios::binary);
+    std::string written(std::istreambuf_iterator<char>(in), {});
+    // Written as text files are here, with CR LF.
+    std::erase(written, '\r');
+    EXPECT_EQ(written, names);
+
+    WritableLayerDesc(1).name = "renamed.gbr";
+    std::ofstream(typed) << "1) board.GBL\r\n2   )  board.GTL\r\n";
+    std::string loadTitle;
+    WithDialog([&](CSetupLayers& dialog) {
+        AnswerFileDialog(dialog, stored, &loadTitle);
+        ChooseRowMenuItem(dialog, 0, kCmdLoadLayerNames);
+        EXPECT_EQ(LayerNamesText(), names);
+        AnswerFileDialog(dialog, typed, &loadTitle);
+        ChooseRowMenuItem(dialog, 0, kCmdLoadLayerNames);
+        // The rows show the names at once.
+        EXPECT_EQ(dialog.Model().index(1, kColName).data().toString(), "board.GTL");
+        ChooseRowMenuItem(dialog, 0, kCmdGuessLayerTypes);
+    });
+    EXPECT_EQ(loadTitle, "Load Layer Names");
+    EXPECT_EQ(LayerDesc(1).cfg.type, 6);
+    EXPECT_EQ(LayerDesc(2).cfg.type, 5);
+}
+
+TEST_F(LayersDialogTest, SetupViaIsOfferedOnViaRowsOnlyAndAsksTheSpan) {
+    WritableLayerDesc(3).cfg.type = 3;
+    std::vector<int> offered;
+    std::string title;
+    WithDialog([&](CSetupLayers& dialog) {
+        for (const int row : {1, 2}) {
+            WhenLayersMenuShown(dialog, [&offered, row](QMenu& menu) {
+                for (const QAction* action : menu.actions()) {
+                    if (action->data().toInt() == kCmdLayersSetupVia) {
+                        offered.push_back(row + 1);
+                    }
+                }
+                menu.close();
+            });
+            RightClickActiveCell(dialog, row);
+        }
+        WhenModal<CLayersListDialog>(dialog, [&title](CLayersListDialog& span) {
+            title = span.windowTitle().toStdString();
+            WaitUntilActive(span);
+            PressKey(Qt::Key_Escape);
+        });
+        ChooseRowMenuItem(dialog, 2, kCmdLayersSetupVia);
+    });
+    EXPECT_EQ(offered, (std::vector<int>{3}));
+    EXPECT_EQ(title, "Pick range of board layers");
+}
+
+TEST_F(LayersDialogTest, PerLayerPaintCommandsOfTheMenuActOnTheClickedRow) {
+    ASSERT_NE(CurrentLayer(), 3);
+    WritableLayerDesc(3).cfg.state |= kLayerNegative;
+    // The conversion paints the board outline under the layer.
+    WritableLayerDesc(7).cfg.type = kBoardOutlineLayerType;
+    std::vector<bool> offered;
+    WithDialog([&offered](CSetupLayers& dialog) {
+        for (const int row : {0, 2}) {
+            WhenLayersMenuShown(dialog, [&offered](QMenu& menu) {
+                for (const QAction* action : menu.actions()) {
+                    if (action->data().toInt() == kCmdConvertCurrentLayer) {
+                        offered.push_back(action->isEnabled());
+                    }
+                }
+                menu.close();
+            });
+            RightClickActiveCell(dialog, row);
+        }
+        ChooseRowMenuItem(dialog, 2, kCmdConvertCurrentLayer);
+    });
+    EXPECT_EQ(offered, (std::vector<bool>{false, true}));
+    EXPECT_EQ(LayerDesc(3).cfg.state & kLayerNegative, 0) << StatusText();
+}
+
+TEST_F(LayersDialogTest, CurrentCellIsFramedInItsLayersColour) {
+    WithDialog([](CSetupLayers& dialog) {
+        ClickCell(dialog, 0, kColTraces);
+        QTableView& grid = dialog.Grid();
+        const QImage image = grid.viewport()->grab().toImage();
+        const QColor colour = ColorFromColorRef(view::GetLayerColor(1));
+        const auto edge = [&](int row) {
+            const QRect cell = grid.visualRect(dialog.Model().index(row, kColTraces));
+            return image.pixelColor(cell.left() + 1, cell.center().y());
+        };
+        EXPECT_EQ(edge(0), colour);
+        EXPECT_NE(edge(1), colour);
+    });
 }
 
 } // namespace

@@ -224,6 +224,10 @@ enum CommandId : int {
     kCmdPreviousLayer = 32798,
     kCmdLayersBarFont = 33930,
     kCmdLayersTable = 32784,
+    // The layer names file and the type guess, from the Layers dialog.
+    kCmdStoreLayerNames = 33783,
+    kCmdLoadLayerNames = 33784,
+    kCmdGuessLayerTypes = 33808,
     // The Position bar's buttons and the coordinate, zoom, units and
     // selection commands of the frame.
     kCmdAbsoluteCoordinates = 32906,

@@ -2,8 +2,11 @@
 
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/ui/colour_swatch.hpp"
 #include "layers/ui/layers_table_model.hpp"
+#include "view/colours/layer_colors.hpp"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -84,6 +87,16 @@ void LayersGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
         QStyle* style = option.widget != nullptr ? option.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_PushButton, &button, painter, option.widget);
+    }
+    // The current cell is framed in its layer's colour.
+    const auto* grid = qobject_cast<const QAbstractItemView*>(option.widget);
+    const int layer = model_.RowToLayer(index.row());
+    if (grid != nullptr && layer != 0 && grid->currentIndex() == index) {
+        painter->save();
+        painter->setPen(QPen(ColorFromColorRef(view::GetLayerColor(layer)), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+        painter->restore();
     }
 }
 

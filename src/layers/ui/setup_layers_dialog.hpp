@@ -48,6 +48,7 @@ enum LayersGridCommand : int {
     kCmdLayersMoveUp = 33411,
     kCmdLayersMoveDown = 33412,
     kCmdLayersInsertSelection = 540,
+    kCmdLayersSetupVia = 33749,
 };
 
 // "Layers Table": the layer table as a grid edited in place. Every edit acts
@@ -96,7 +97,7 @@ private:
     void ShowContextMenu(const QPoint& at);
     void AddRowMenuItems(QMenu& menu, int layer);
     void AddTableMenuItems(QMenu& menu, int layer);
-    void AddFrameMenuItems(QMenu& menu);
+    void AddFrameMenuItems(QMenu& menu, int layer);
     void InsertSelection();
     void CopyEditToSelectedRows(int row, int column);
     void ApplyGeometry();

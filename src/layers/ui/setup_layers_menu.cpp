@@ -2,6 +2,8 @@
 // layer table, and the main frame's colour and layer commands.
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/paint_scratch_commands.hpp"
+#include "app/ui/dialogs/via_span_dialog.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/int_ranges.hpp"
@@ -46,7 +48,11 @@ void CSetupLayers::ShowContextMenu(const QPoint& at) {
         AddRowMenuItems(menu, layer);
     }
     AddTableMenuItems(menu, clicked.isValid() ? layer : 0);
-    AddFrameMenuItems(menu);
+    {
+        // The frame's per-layer commands are offered for the clicked row.
+        const PerLayerCommandTarget target(layer);
+        AddFrameMenuItems(menu, layer);
+    }
     menu.exec(grid_->viewport()->mapToGlobal(at));
 }
 
@@ -104,6 +110,12 @@ void CSetupLayers::AddTableMenuItems(QMenu& menu, int layer) {
             AddItem(menu, kCmdLayersInsertSelection, QStringLiteral("&Insert Selection"),
                     [this] { InsertSelection(); });
         }
+        if (layer != 0 && IsViaLayer(layer)) {
+            AddItem(menu, kCmdLayersSetupVia, QStringLiteral("Setup VIA..."), [this, layer] {
+                CommitPendingEdit();
+                RunViaSpanDialog(layer, this);
+            });
+        }
         AddItem(menu, kCmdLayersRenumberBoard, QStringLiteral("&Renumber board layers"), [this] {
             CommitPendingEdit();
             RenumberBoardLayers();
@@ -125,8 +137,9 @@ void CSetupLayers::AddTableMenuItems(QMenu& menu, int layer) {
     larger->setChecked(CamSettings().Get(settings::kLayersTableLargerFont) != 0);
 }
 
-// The main frame's commands, in the state its update pass gives them.
-void CSetupLayers::AddFrameMenuItems(QMenu& menu) {
+// The main frame's commands, in the state its update pass gives them; those
+// on one layer act on the row's.
+void CSetupLayers::AddFrameMenuItems(QMenu& menu, int layer) {
     if (frameCommands_ == nullptr) {
         return;
     }
@@ -139,6 +152,19 @@ void CSetupLayers::AddFrameMenuItems(QMenu& menu) {
     };
     menu.addSeparator();
     addFrameItem(menu, kCmdCompactLayers, "&Compact layers");
+    if (layer != 0) {
+        for (const int id :
+             {kCmdExposeScratch, kCmdSeparateLayer, kCmdCombineLayers, kCmdConvertCurrentLayer}) {
+            const QAction* command = frameCommands_->Find(id);
+            if (command == nullptr) {
+                continue;
+            }
+            AddItem(menu, id, command->text(), [this, id, layer] {
+                const PerLayerCommandTarget target(layer);
+                frameCommands_->Run(id);
+            })->setEnabled(command->isEnabled());
+        }
+    }
     if (!model_->ByBoardLayer()) {
         addFrameItem(menu, kCmdCombineByBoardLayer, "Com&bine by B Layer");
     }
@@ -155,6 +181,10 @@ void CSetupLayers::AddFrameMenuItems(QMenu& menu) {
     addFrameItem(*colours, kCmdSaveTypeColorMap, "Save the type to color index map to a text file");
     addFrameItem(*colours, kCmdRestoreTypeColorMap,
                  "Restore the type to color index map from a text file");
+    menu.addSeparator();
+    addFrameItem(menu, kCmdStoreLayerNames, "Store layer names to file...");
+    addFrameItem(menu, kCmdLoadLayerNames, "Load layer names from file...");
+    addFrameItem(menu, kCmdGuessLayerTypes, "&Guess layer types from name");
 }
 
 // The first run of consecutive selected rows goes before the current row.

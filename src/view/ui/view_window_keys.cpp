@@ -13,6 +13,7 @@
 #include "view/ui/view_window.hpp"
 
 #include <QCursor>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <optional>
@@ -93,6 +94,23 @@ int ArrowDirectionOf(int key) {
     }
 }
 
+// X reports a digit typed with Shift as the sign above it (Shift+4 comes as
+// Key_Dollar); the key's place still names the digit. X keycodes 10..19 are
+// the digit row's keys 1..9 and 0 whatever the layout.
+constexpr quint32 kXKeycodeOfDigit1 = 10;
+constexpr quint32 kXKeycodeOfDigit0 = 19;
+
+// The event's key, a key of the digit row taken as its digit.
+int KeyOf(const QKeyEvent& event) {
+    const quint32 code = event.nativeScanCode();
+    if ((event.modifiers() & Qt::ShiftModifier) == 0 || code < kXKeycodeOfDigit1 ||
+        code > kXKeycodeOfDigit0 || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return event.key();
+    }
+    return code == kXKeycodeOfDigit0 ? Qt::Key_0
+                                     : Qt::Key_1 + static_cast<int>(code - kXKeycodeOfDigit1);
+}
+
 bool IsCellUsed(const KEY_CELL& cell) {
     return cell.action != KeyAction::kNone || cell.focusLayers;
 }
@@ -105,7 +123,7 @@ void CZorb7View::SetCommandRoutes(std::function<void(int)> post, std::function<v
 }
 
 bool CZorb7View::IsViewKey(const QKeyEvent& event) const {
-    const int key = event.key();
+    const int key = KeyOf(event);
     const int modifiers = ModifiersOf(event);
     if ((modifiers & kKeyAlt) != 0) {
         return false;
@@ -149,7 +167,7 @@ void CZorb7View::keyReleaseEvent(QKeyEvent* event) {
 }
 
 bool CZorb7View::HandleViewKey(const QKeyEvent& event) {
-    const int key = event.key();
+    const int key = KeyOf(event);
     const int modifiers = ModifiersOf(event);
     if (key == Qt::Key_Menu || (key == Qt::Key_Space && modifiers == kKeyCtrl)) {
         ShowContextMenuAtCrosshair();

@@ -26,13 +26,23 @@ namespace kv {
 
 namespace {
 
+// 0: the current layer.
+int& TargetLayerOverride() {
+    static int layer = 0;
+    return layer;
+}
+
+int TargetLayer() {
+    return TargetLayerOverride() != 0 ? TargetLayerOverride() : CurrentLayer();
+}
+
 // The job-loaded rule: some layer exists in either bank.
 bool AnyLayerUsed() {
     return HighestUsedLayer() != 0;
 }
 
-bool CurrentLayerIsNegativeWithData() {
-    const int layer = CurrentLayer();
+bool TargetLayerIsNegativeWithData() {
+    const int layer = TargetLayer();
     return layer >= 1 && (LayerDesc(layer).cfg.state & kLayerNegative) != 0 && LayerHasData(layer);
 }
 
@@ -55,9 +65,9 @@ void CompactLayers() {
     ShowCountMessage(removed, "layer", "compacted", false);
 }
 
-void ConvertCurrentLayer() {
+void ConvertTargetLayer() {
     SET_OF_SMALL_INTS layers;
-    layers.Set(CurrentLayer(), true);
+    layers.Set(TargetLayer(), true);
     ConvertNegativeToPositive(layers);
 }
 
@@ -66,9 +76,9 @@ bool ChooseLayersToConvert(SET_OF_SMALL_INTS& layers, QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-IntRange CombinableAtCurrentLayer() {
+IntRange CombinableAtTargetLayer() {
     int invisible = 0;
-    return FindCombinableRange(CurrentLayer(), &invisible);
+    return FindCombinableRange(TargetLayer(), &invisible);
 }
 
 } // namespace
@@ -95,16 +105,16 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
             id, {std::move(handler), MenuStateEnabler(commands, id, std::move(state)), {}});
     };
     add(
-        kCmdExposeScratch, [] { ExposeScratch(CurrentLayer()); },
-        [] { return ExposeScratchMenuState(CurrentLayer()); });
+        kCmdExposeScratch, [] { ExposeScratch(TargetLayer()); },
+        [] { return ExposeScratchMenuState(TargetLayer()); });
     add(
-        kCmdSeparateLayer, [] { SeparateLayerCommand(CurrentLayer()); },
-        [] { return SeparateMenuState(CurrentLayer()); });
+        kCmdSeparateLayer, [] { SeparateLayerCommand(TargetLayer()); },
+        [] { return SeparateMenuState(TargetLayer()); });
     add(
         kCmdSeparateAll, [] { SeparateAllCommand(); }, SeparateAllMenuState);
     add(
-        kCmdCombineLayers, [] { CombineAtLayerCommand(CurrentLayer()); },
-        [] { return CombineMenuState(CombinableAtCurrentLayer()); });
+        kCmdCombineLayers, [] { CombineAtLayerCommand(TargetLayer()); },
+        [] { return CombineMenuState(CombinableAtTargetLayer()); });
     add(
         kCmdCombineAll, [] { CombineAllCommand(); }, CombineAllMenuState);
     add(
@@ -126,7 +136,7 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
                        AnyLayerUsed,
                        {}});
     commands.SetHooks(kCmdConvertCurrentLayer,
-                      {ConvertCurrentLayer, CurrentLayerIsNegativeWithData, {}});
+                      {ConvertTargetLayer, TargetLayerIsNegativeWithData, {}});
     commands.SetHooks(kCmdCombineByBoardLayer,
                       {[] {
                            CombineLayersByBoardNumber([](const std::function<void()>& work) {
@@ -135,6 +145,14 @@ void AddPaintScratchCommands(CommandTable& commands, QWidget* parent) {
                        },
                        AnyLayerUsed,
                        {}});
+}
+
+PerLayerCommandTarget::PerLayerCommandTarget(int layer) : previous_(TargetLayerOverride()) {
+    TargetLayerOverride() = layer;
+}
+
+PerLayerCommandTarget::~PerLayerCommandTarget() {
+    TargetLayerOverride() = previous_;
 }
 
 } // namespace kv

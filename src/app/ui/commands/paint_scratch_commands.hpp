@@ -19,4 +19,18 @@ std::function<bool()> MenuStateEnabler(CommandTable& commands, int id,
 // the parent.
 void AddPaintScratchCommands(CommandTable& commands, QWidget* parent);
 
+// While it lives the per-layer commands (Expose Scratch, Separate, Combine,
+// Convert To Positive) and their menu states take this layer in place of the
+// current one: a window's own menu runs them on its row so.
+class PerLayerCommandTarget {
+public:
+    explicit PerLayerCommandTarget(int layer);
+    ~PerLayerCommandTarget();
+    PerLayerCommandTarget(const PerLayerCommandTarget&) = delete;
+    PerLayerCommandTarget& operator=(const PerLayerCommandTarget&) = delete;
+
+private:
+    int previous_;
+};
+
 } // namespace kv
