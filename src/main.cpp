@@ -1,7 +1,7 @@
 #include "app/ui/frame/shell_application.hpp"
-#include "layers/ui/custom_property_bar.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
+#include "layers/ui/custom_property_bar.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/layer_colour_commands.hpp"

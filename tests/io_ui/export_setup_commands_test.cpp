@@ -1,10 +1,10 @@
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
 #include "io/drive/export_options.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/nc_export_setup_sheet.hpp"
 #include "job/settings/cam_settings.hpp"
-#include "../app_ui/shell_fixture.hpp"
-#include "../app_ui/user_input.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <QApplication>
