@@ -209,6 +209,7 @@ TEST_F(FolderImportTest, FolderImportsKnownFilesSkipsDrillWithoutReaderAndAsksAb
 // once in the log; the files after them are imported and one box at the end
 // names them all. The netlist comes first; such a file used to end the import.
 TEST_F(FolderImportTest, FilesWithoutTheirReaderArePassedOverAndNamedInOneBox) {
+    const FileImporterScope noNetlists(FileImporter::kNetlist, {});
     const ImportReaderScope noDrills(ImportKind::kDrillRout, {});
     CloseLogFile();
     const std::string folder = KV_TEST_DATA_DIR "/folder_unread";
