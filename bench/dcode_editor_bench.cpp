@@ -49,7 +49,7 @@ void FillTable(DCODE_TABLE& table) {
 // The editor made on a full table, not run.
 class EditorBench {
 public:
-    EditorBench() : editor_(*CurrentJob().board.dcodes, DCodeEditorState(), number_) {
+    EditorBench() : editor_(CurrentJob(), DCodeEditorState(), number_) {
         editor_.show();
         QApplication::processEvents();
     }

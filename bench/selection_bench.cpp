@@ -8,6 +8,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "lime_layers.hpp"
 #include "sample_boards.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/selection/area_selection.hpp"
@@ -98,7 +99,7 @@ void BM_PickOnBottomCopper(benchmark::State& state) {
     view = VIEW_STATE{};
     ResizeView(view, kSide, kSide);
     UpdateViewScale(view);
-    ComputeDataExtents(view, kShowAllIncludesOrigin, false, false);
+    ComputeDataExtents(view, ShowAllIncludesOrigin(), false, false);
     ThePickState().search.clickPoint = view.centre;
     ELEMENT_REC picked;
     for (auto _ : state) {

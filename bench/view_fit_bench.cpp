@@ -2,6 +2,7 @@
 // the LimeSDR folder, one walk over the board's extents, in a 2000 x 2000
 // window.
 #include "lime_layers.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 
@@ -27,7 +28,7 @@ void BM_FitViewToData(benchmark::State& state) {
     UpdateViewScale(view);
     for (auto _ : state) {
         SetView(view, 1.0, 0, 0, false, false);
-        ComputeDataExtents(view, kShowAllIncludesOrigin, false, false);
+        ComputeDataExtents(view, ShowAllIncludesOrigin(), false, false);
         benchmark::DoNotOptimize(view.zoom);
     }
 }

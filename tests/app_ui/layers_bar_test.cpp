@@ -628,6 +628,9 @@ TEST_F(LayersBarTest, SetupViaRangeWritesThePickedSpanIntoTheName) {
                 [] { return dynamic_cast<CLayersListDialog*>(TopWindow()) != nullptr; },
                 [boardLayers] {
                     auto* dialog = dynamic_cast<CLayersListDialog*>(TopWindow());
+                    if (dialog == nullptr) {
+                        return;
+                    }
                     QListWidget& rows = dialog->List();
                     for (int row = 0; row < rows.count(); ++row) {
                         const int number = rows.item(row)->data(Qt::UserRole).toInt();

@@ -239,6 +239,9 @@ TEST_F(NavigatorsTest, ReportListsEachMarkersDescription) {
             [] { return dynamic_cast<CShowTextDialog*>(QApplication::activeModalWidget()); },
             [&report] {
                 auto* viewer = dynamic_cast<CShowTextDialog*>(QApplication::activeModalWidget());
+                if (viewer == nullptr) {
+                    return;
+                }
                 report = viewer->TextEdit().toPlainText();
                 PressKey(*viewer, Qt::Key_Escape);
             });

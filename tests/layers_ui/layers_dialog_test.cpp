@@ -693,8 +693,7 @@ TEST_F(LayersDialogTest, NamesFileIsStoredAndLoadedAndTypesGuessedFromTheMenu) {
         ChooseRowMenuItem(dialog, 0, kCmdStoreLayerNames);
     });
     EXPECT_EQ(storeTitle, "Store Layer Names");
-    std::ifstream in(stored, std::ios::binary);
-    std::string written(std::istreambuf_iterator<char>(in), {});
+    std::string written = Read(stored);
     // Written as text files are here, with CR LF.
     std::erase(written, '\r');
     EXPECT_EQ(written, names);
