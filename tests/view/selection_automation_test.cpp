@@ -1,3 +1,4 @@
+#include "board/dcodes/dcode_table.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -10,9 +11,12 @@
 #include "view/selection/selection_job_state.hpp"
 #include "view/selection/selection_moves.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv::view {
 
@@ -108,14 +112,33 @@ TEST_F(SelectionAutomationTest, StretchTracesDragsTheEndsInTheBox) {
     static_cast<void>(trace);
 }
 
+// About the middle of the selection unless about the cursor; each records
+// its statement.
+TEST_F(SelectionAutomationTest, RotationAndMirrorTurnTheSelectionAboutItsMiddle) {
+    dcodes().SetDCodeShape(10, MakeShape(kShapeRound, 100, 0));
+    Pad(1, {0, 0}, 1, kSelectedBank);
+    Pad(1, {2000, 0}, 1, kSelectedBank);
+    EXPECT_TRUE(RotateSelected(scope.job(), 90, false, ""));
+    std::vector<lPOINT> points;
+    for (REGION* r = Entry(kSelectedBank, 1).first->chain; r != nullptr; r = r->next) {
+        for (ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+            points.push_back(static_cast<FLASH_RECORD*>(e)->point);
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](lPOINT a, lPOINT b) { return std::pair(a.x, a.y) < std::pair(b.x, b.y); });
+    EXPECT_EQ(points, (std::vector<lPOINT>{{1000, -1000}, {1000, 1000}}));
+    EXPECT_TRUE(MirrorSelected(scope.job(), true, false, ""));
+    EXPECT_EQ(statements.codes, (std::vector<int>{kMacroRotateSelectedEx, kMacroMirrorSelectedEx}));
+    EXPECT_EQ(platform.StatusText(), "2 elements mirrored");
+}
+
 TEST_F(SelectionAutomationTest, MembersWithoutTheirEnginesSaySoAndChangeNothing) {
     Pad(1, {0, 0}, 1, kSelectedBank);
     const std::function<void()> calls[] = {
         [&] { EXPECT_EQ(ChainSelect(scope.job(), "a", true), ""); },
         [&] { SelectContiguous(scope.job(), 0); },
         [&] { EXPECT_FALSE(BreakTraces(scope.job(), 0, 0, 1, 1)); },
-        [&] { EXPECT_FALSE(MirrorSelected(scope.job(), true, false, "")); },
-        [&] { EXPECT_FALSE(RotateSelected(scope.job(), 90, true, "")); },
         [&] { EXPECT_FALSE(MoveLayers(scope.job(), "All", 1, 1)); },
     };
     for (const auto& call : calls) {

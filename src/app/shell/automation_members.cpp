@@ -19,6 +19,7 @@
 #include "view/input/absolute_origin_member.hpp"
 #include "view/selection/current_layer_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
+#include "view/selection/transcoding_members.hpp"
 
 namespace kv {
 
@@ -42,6 +43,7 @@ void BindAutomationMembers() {
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
+    view::BindTranscodingMembers(table);
     BindColourSetupMembers(table);
 }
 

@@ -57,6 +57,8 @@ enum ErrorCode : int {
     // "Job file version V%d is not supported.\nHighest version supported by
     // this product is V%d".
     kErrJobVersion = 88,
+    // "Following D Code(s) cannot be processed.\n%s\nOperation aborted.".
+    kErrDCodesCannotBeProcessed = 79,
     // "Cannot %s shape %s".
     kErrCannotProcessShape = 94,
     // "'%s' is an invalid or currupted job file".

@@ -18,6 +18,8 @@
 #include "layers/ui/dcode_editor_menus.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
 #include "layers/ui/dcode_grid.hpp"
+#include "layers/ui/transcode_dialog.hpp"
+#include "layers/ui/unique_shapes_dialog.hpp"
 #include "view/selection/dcode_selection.hpp"
 #include "view/selection/selection_texts.hpp"
 #include "view/ui/dcode_image.hpp"
@@ -207,6 +209,9 @@ void CSetupDCodes::AddShapeCommands() {
 }
 
 void CSetupDCodes::AddOperationCommands() {
+    SetSelectionHooks(kCmdDCodeTranscode, [this] { Transcode(); });
+    commands_.SetHooks(kCmdDCodeUniqueShapes,
+                       {[this] { UniqueShapesCommand(table_, this); }, {}, {}});
     SetSelectionHooks(kCmdDCodeRotate, [this] { Rotate(); });
     SetSelectionHooks(kCmdDCodeScaleDim, [this] { Scale(kDCodeScaleDim); });
     SetSelectionHooks(kCmdDCodeScaleArea, [this] { Scale(kDCodeScaleArea); });
@@ -316,6 +321,14 @@ void CSetupDCodes::Angle() {
     CDialogDouble dialog("Degrees (CounterClockWise)", &angle, {}, {}, this);
     if (dialog.exec() == QDialog::Accepted) {
         SetSelectedAngle(table_, *grid_, angle);
+    }
+}
+
+void CSetupDCodes::Transcode() {
+    CTranscodeDlg dialog(job_, state_.options.range, state_.options.swell, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        state_.options.allLayers = job_.board.allLayersMode;
+        Operation(kDCodeTranscodeToRange);
     }
 }
 

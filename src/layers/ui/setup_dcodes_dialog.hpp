@@ -57,6 +57,7 @@ private:
     void OnDoubleClick(int column);
     void Insert();
     void Angle();
+    void Transcode();
     void Rotate();
     void Scale(int operation);
     void Operation(int operation);

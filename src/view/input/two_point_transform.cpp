@@ -1,10 +1,10 @@
 #include "view/input/two_point_transform.hpp"
 
 #include "board/edit/edit_command_scope.hpp"
+#include "board/edit/element_transform_step.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/selected_region_visits.hpp"
 #include "board/walks/selection_walk.hpp"
-#include "edit/element_transform_step.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/primitives/point_transforms.hpp"

@@ -16,6 +16,8 @@
 #include "foundation/services.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/search/edge_distance.hpp"
+#include "layers/dcodes/selection_transcoding.hpp"
+#include "view/input/pivot_point.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -194,16 +196,22 @@ bool BreakTraces(Job& /*job*/, double /*x0*/, double /*y0*/, double /*x1*/, doub
     return false;
 }
 
-bool MirrorSelected(Job& /*job*/, bool /*inX*/, bool /*useCursor*/,
-                    std::string_view /*reportPath*/) {
-    NotAvailableYet("Mirroring with transcoding");
-    return false;
+bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath) {
+    FileService().RecordMacroStatementCode(kMacroMirrorSelectedEx,
+                                           {inX, useCursor, std::string(reportPath)});
+    const CurrentJobScope current(job);
+    RotateOrMirrorSelection(*job.board.dcodes, PivotPoint(TheView(), useCursor),
+                            {.mirror = true, .mirrorX = inX}, reportPath);
+    return true;
 }
 
-bool RotateSelected(Job& /*job*/, double /*angle*/, bool /*useCursor*/,
-                    std::string_view /*reportPath*/) {
-    NotAvailableYet("Rotation with transcoding");
-    return false;
+bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath) {
+    FileService().RecordMacroStatementCode(kMacroRotateSelectedEx,
+                                           {angle, useCursor, std::string(reportPath)});
+    const CurrentJobScope current(job);
+    RotateOrMirrorSelection(*job.board.dcodes, PivotPoint(TheView(), useCursor), {.angle = angle},
+                            reportPath);
+    return true;
 }
 
 bool MoveLayers(Job& /*job*/, std::string_view /*layers*/, double /*dx*/, double /*dy*/) {

@@ -53,14 +53,17 @@ double EdgeToEdgeDistance(Job& job);
 // labels come with their subsystems.
 void CancelUserOperation();
 
+// Mirroring and rotation with transcoding about PivotPoint; each records its
+// statement first.
+bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath);
+bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
+
 // Members whose engines do not exist yet: each says so in the status bar,
 // records nothing and changes nothing (chain and contiguous selection, trace
-// clipping, mirroring and rotation with transcoding, layer moves).
+// clipping, layer moves).
 std::string ChainSelect(Job& job, std::string_view modeText, bool branching);
 void SelectContiguous(Job& job, int mode);
 bool BreakTraces(Job& job, double x0, double y0, double x1, double y1);
-bool MirrorSelected(Job& job, bool inX, bool useCursor, std::string_view reportPath);
-bool RotateSelected(Job& job, double angle, bool useCursor, std::string_view reportPath);
 bool MoveLayers(Job& job, std::string_view layers, double dx, double dy);
 
 } // namespace kv::view

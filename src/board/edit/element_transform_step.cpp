@@ -1,4 +1,4 @@
-#include "edit/element_transform_step.hpp"
+#include "board/edit/element_transform_step.hpp"
 
 #include "board/edit/component_transforms.hpp"
 #include "board/edit/undo.hpp"

@@ -1,8 +1,8 @@
-#include "../board/command_board.hpp"
 #include "board/edit/edit_command_scope.hpp"
+#include "board/edit/element_transform_step.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/selection_walk.hpp"
-#include "edit/element_transform_step.hpp"
+#include "command_board.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 
 namespace kv {
