@@ -29,6 +29,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "layers/dcodes/dcode_operations.hpp"
 #include "platform/wait_cursor.hpp"
 
 #include <cmath>
@@ -192,8 +193,8 @@ private:
                 notC_.insert(static_cast<std::int32_t>(record.number));
             }
         }
-        ModifyShapeCopy(record, [this](DC_SHAPE& shape) {
-            TransformShapeForRequest(shape, request_);
+        ModifyDCodeShapeCopy(record, [this](DIX_DESC& copy, const DIX_DESC&) {
+            TransformShapeForRequest(copy.shape, request_);
             return true;
         });
         return ACT_STOP;
@@ -219,8 +220,8 @@ private:
             TransformDCodeItself(record);
             return ACT_KEEP;
         }
-        if (!ModifyShapeCopy(record, [this, &record](DC_SHAPE& shape) {
-                return TranscodeTransformedShape(shape, record.number);
+        if (!ModifyDCodeShapeCopy(record, [this](DIX_DESC& copy, const DIX_DESC&) {
+                return TranscodeTransformedShape(copy.shape, copy.number);
             })) {
             failed_ = true;
             return ACT_STOP;
@@ -302,13 +303,6 @@ private:
         }
         ++transformed_;
         return ACT_UNDO_DELETE;
-    }
-
-    template <typename Step>
-    static bool ModifyShapeCopy(const DIX_DESC& record, const Step& step) {
-        DC_SHAPE shape;
-        CopyShape(shape, record.shape, true, static_cast<std::int32_t>(record.number));
-        return step(shape);
     }
 
     DCODE_TABLE& table_;
