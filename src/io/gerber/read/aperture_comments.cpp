@@ -13,7 +13,6 @@
 #include "io/gerber/read/gerber_codes.hpp"
 
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <optional>
