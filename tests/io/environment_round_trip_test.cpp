@@ -40,7 +40,8 @@ std::map<int, DC_SHAPE> EnvPlainDCodes() {
 class EnvironmentRoundTripTest : public GerberReaderTest {
 protected:
     EnvironmentRoundTripTest() {
-        previousLoader_ = SetCustomShapeLoader([](const std::string&, DC_SHAPE&) { return true; });
+        previousLoader_ = SetCustomShapeLoader(
+            [](const std::string&, const std::string&, DC_SHAPE&) { return true; });
     }
     ~EnvironmentRoundTripTest() override { SetCustomShapeLoader(previousLoader_); }
 

@@ -2,6 +2,7 @@
 // sent through the window system.
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "app/document/job_names.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/custom_shapes.hpp"
@@ -10,6 +11,7 @@
 #include "board/walks/traversal.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -37,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -467,6 +470,26 @@ TEST_F(DCodeEditorTest, ViewGerberXPrimitivesShowsTheMacroTextAndRemovesItsFile)
     EXPECT_EQ(title, "D60: " + CustomShapeSummaryText(*GetCustomShapeData(custom.shape)));
     EXPECT_NE(text.find("*%"), std::string::npos) << text;
     EXPECT_EQ(TemporaryFiles(), before);
+}
+
+TEST_F(DCodeEditorTest, ImportFromFileReadsTheCaretsCustomApertureFromTheFileItNames) {
+    std::ofstream(root + "/RING.MDA") << "G04%APR,1000.%*\nG04%A010:CIR,30;-CIR,10.%*\n";
+    SetJobPathName(root + "/job.bin");
+    DC_SHAPE named = MakeShape(kShapeNamedCustom, 20000, 0);
+    named.customName = "ring.mda";
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(60, named));
+    SetStatusText({});
+    UserSteps steps;
+    AddF5Steps(steps);
+    AddEditorAgainStep(steps, [] { Editor()->Grid().GoToDCode(60); });
+    AddEditorMenuSteps(steps, kCmdDCodeImportCustom, 2);
+    AddEditorAgainStep(steps, [] { PressKey(Qt::Key_Escape); });
+    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(StatusText(), "D60 loaded from file 'ring.mda' (MDA)");
+    const DC_SHAPE& shape = *BoardDCodes().GetDCodeShape(60);
+    ASSERT_EQ(shape.kind, kShapeCustom);
+    EXPECT_EQ(GetCustomShapeData(shape)->primitiveCount, 2u);
 }
 
 TEST_F(DCodeEditorTest, CtrlTTranscodesTheSelectionToTheProposedThenTheBrowsedDCode) {

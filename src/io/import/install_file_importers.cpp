@@ -1,6 +1,7 @@
 #include "io/import/install_file_importers.hpp"
 
 #include "board/job.hpp"
+#include "io/gerber/read/custom_shape_file.hpp"
 #include "io/import/import_readers.hpp"
 #include "io/open/aperture_files.hpp"
 #include "io/open/file_list_import.hpp"
@@ -10,6 +11,7 @@
 namespace kv {
 
 void InstallFileImporters() {
+    InstallCustomShapeLoader();
     RegisterFileImporter(FileImporter::kArchive, [](const std::string& path, int /*layer*/) {
         return ImportZipFile(CurrentJob(), true, path);
     });

@@ -37,7 +37,8 @@ struct ENV_READ_OPTIONS {
 
 // Loads the custom aperture file of that name into the shape; false once it
 // has reported why it could not. The import library installs it.
-using CustomShapeLoader = std::function<bool(const std::string& name, DC_SHAPE& shape)>;
+using CustomShapeLoader =
+    std::function<bool(const std::string& name, const std::string& folder, DC_SHAPE& shape)>;
 // Returns the loader it replaced.
 CustomShapeLoader SetCustomShapeLoader(CustomShapeLoader loader);
 
@@ -45,8 +46,10 @@ CustomShapeLoader SetCustomShapeLoader(CustomShapeLoader loader);
 // without extension). What was read before an error stays applied; error
 // 172 names the fault. True when the whole file was read.
 bool ReadEnvironmentFile(const std::string& path, const ENV_READ_OPTIONS& options);
-// The same over a stream already holding the text.
-bool ReadEnvironmentStream(ENV_STREAM& stream, const ENV_READ_OPTIONS& options);
+// The same over a stream already holding the text; relative names of custom
+// aperture files are taken in folder (ReadEnvironmentFile: the file's own).
+bool ReadEnvironmentStream(ENV_STREAM& stream, const ENV_READ_OPTIONS& options,
+                           const std::string& folder = {});
 
 // The text of the current job's environment in the version (2-4), naming the
 // layers of the set; nothing when the user declined (an undefined shape not

@@ -59,8 +59,9 @@ CustomShapeLoader& InstalledCustomShapeLoader() {
 
 class ENV_READER {
 public:
-    ENV_READER(ENV_STREAM& in, const ENV_READ_OPTIONS& options)
-        : in_(in), options_(options), apertureList_(!HasExtension(options.displayName, "env")) {}
+    ENV_READER(ENV_STREAM& in, const ENV_READ_OPTIONS& options, const std::string& folder)
+        : in_(in), options_(options), folder_(folder),
+          apertureList_(!HasExtension(options.displayName, "env")) {}
 
     void Read();
 
@@ -86,6 +87,7 @@ private:
 
     ENV_STREAM& in_;
     const ENV_READ_OPTIONS& options_;
+    const std::string& folder_;
     bool apertureList_;
     int version_ = 1;
     ENV_UNITS units_;
@@ -189,7 +191,7 @@ DC_SHAPE ENV_READER::ReadCustom(std::int32_t size) {
             Fail(FormatString("Custom aperture files cannot be read here:\n%s", name));
         }
         const std::int32_t wanted = shape.x;
-        if (!loader(name, shape)) {
+        if (!loader(name, folder_, shape)) {
             Fail({});
         }
         const std::int32_t larger = std::max(shape.x, shape.y);
@@ -436,10 +438,11 @@ CustomShapeLoader SetCustomShapeLoader(CustomShapeLoader loader) {
     return std::exchange(InstalledCustomShapeLoader(), std::move(loader));
 }
 
-bool ReadEnvironmentStream(ENV_STREAM& stream, const ENV_READ_OPTIONS& options) {
+bool ReadEnvironmentStream(ENV_STREAM& stream, const ENV_READ_OPTIONS& options,
+                           const std::string& folder) {
     const bool apertureList = !HasExtension(options.displayName, "env");
     try {
-        ENV_READER(stream, options).Read();
+        ENV_READER(stream, options, folder).Read();
     } catch (const QXT_EXCEPTION& error) {
         const std::string detail = error.Text().empty() ? std::string() : ":\n" + error.Text();
         ReportError(kEnvSyntaxError, options.displayName, detail);
@@ -465,7 +468,7 @@ bool ReadEnvironmentFile(const std::string& path, const ENV_READ_OPTIONS& option
         return false;
     }
     ENV_STREAM stream{std::string(bytes->View())};
-    return ReadEnvironmentStream(stream, options);
+    return ReadEnvironmentStream(stream, options, GetFolderPart(fullPath));
 }
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "layers/ui/setup_dcodes_dialog.hpp"
 
+#include "app/document/job_names.hpp"
 #include "app/shell/app_identity.hpp"
 #include "board/dcodes/dcode_list.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
@@ -8,6 +9,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
+#include "io/gerber/read/custom_shape_file.hpp"
 #include "layers/dcodes/dcode_editor_commands.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
@@ -228,6 +230,9 @@ void CSetupDCodes::AddOperationCommands() {
     SetSelectionHooks(kCmdDCodeSelectElements, [this] { SelectPadsAndTraces(); });
     commands_.SetHooks(kCmdDCodeViewPrimitives,
                        {[this] { ViewPrimitives(); }, [this] { return menuState_.oneCustom; }, {}});
+    commands_.SetHooks(
+        kCmdDCodeImportCustom,
+        {[this] { ImportCustomShape(); }, [this] { return menuState_.oneCustom; }, {}});
     commands_.SetHooks(kCmdDCodeConvertToCustom,
                        {[this] { Operation(kDCodeConvertToCustom); }, {}, {}});
     commands_.SetHooks(kCmdDCodePrint, {[this] {
@@ -370,6 +375,20 @@ void CSetupDCodes::ViewPrimitives() {
     if (const DIX_DESC* record = table_.FindDCode(grid_->GetItemData(grid_->GetCaret()))) {
         ViewCustomShapePrimitives(*record, this);
     }
+}
+
+void CSetupDCodes::ImportCustomShape() {
+    if (grid_->GetLastIndex() < 0) {
+        return;
+    }
+    const std::int32_t number = grid_->GetItemData(grid_->GetCaret());
+    const std::string loaded = LoadCustomShapeFile(table_, number, GetJobFolder());
+    if (loaded.empty()) {
+        return;
+    }
+    StatusMessage("%s", loaded);
+    grid_->GetControl().viewport()->update();
+    picture_->update();
 }
 
 } // namespace kv

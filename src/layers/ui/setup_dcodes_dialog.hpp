@@ -63,6 +63,9 @@ private:
     void Operation(int operation);
     void SelectPadsAndTraces();
     void ViewPrimitives();
+    // The caret's custom D-code read again from the file it names, in the
+    // job's folder.
+    void ImportCustomShape();
 
     Job& job_;
     DCODE_TABLE& table_;

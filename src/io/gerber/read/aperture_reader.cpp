@@ -136,16 +136,12 @@ std::vector<FILE_POINT> ThermalQuarter(double outer, double inner, double gap, i
 } // namespace
 
 // The custom shape being built and where its primitives go.
-struct APERTURE_READER::PRIMITIVE_STATE {
+struct APERTURE_READER::PRIMITIVE_STATE : SHAPE_PROGRESS {
     CUSTOM_SHAPE_BUILDER* builder = nullptr;
     FILE_POINT origin;
     int depth = 0;
-    std::uint32_t primitives = 0;
-    bool firstClear = false;
     // Warning 55 answered no: the file ends without error 77.
     bool declined = false;
-    // The one standard shape a lone primitive may give; kind 19 while none.
-    DC_SHAPE standard = MakeShape(kShapeUndefined, 0, 0);
 };
 
 std::int32_t APERTURE_READER::Length(double value) const {
@@ -724,7 +720,7 @@ bool APERTURE_READER::AddArc(std::span<const double> v, PRIMITIVE_STATE& state) 
 }
 
 ApertureOutcome APERTURE_READER::FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER& builder,
-                                                           PRIMITIVE_STATE& state) {
+                                                           const SHAPE_PROGRESS& state) {
     if (state.primitives == 0) {
         return DefineCurrentAperture(ZeroWidthShape());
     }
@@ -750,6 +746,10 @@ ApertureOutcome APERTURE_READER::FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER&
 
 ApertureOutcome APERTURE_READER::DefineCurrentAperture(const DC_SHAPE& shape) {
     definesApertures = true;
+    if (capture != nullptr) {
+        *capture = shape;
+        return ApertureOutcome::kDefined;
+    }
     BoardDCodes().currentNumber = static_cast<std::uint32_t>(dcode);
     const bool transcode = fromFile && (format_.flags & kImportAutotranscode) != 0;
     return TranscodeImportedShape(ImportTranscoding(), shape, transcode, kTranscodeTolerance)

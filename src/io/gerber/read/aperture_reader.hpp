@@ -48,7 +48,13 @@ public:
     // The statements become a custom shape (or the one standard shape they
     // make) for the current D-code.
     ApertureOutcome RunApertureDefinition(std::span<const std::string> statements);
-    // Through the import's transcoding; a refusal ends the file.
+    // The primitives of an MDA aperture statement (the text after "A10:"),
+    // integers in units of unit database units; the shape is named
+    // shapeName. Error 24 names inputName.
+    ApertureOutcome DefineFromComment(std::string_view text, double unit,
+                                      std::string_view shapeName);
+    // Through the import's transcoding (into capture when set); a refusal
+    // ends the file.
     ApertureOutcome DefineCurrentAperture(const DC_SHAPE& shape);
     // Frees the macros at the end of the file.
     void ClearMacros() { macros_.clear(); }
@@ -58,6 +64,8 @@ public:
     bool x2 = false;
     // Shape files set it false: their apertures are not transcoded.
     bool fromFile = true;
+    // Shape files take the shape here instead of defining the D-code.
+    DC_SHAPE* capture = nullptr;
     // Set by every definition: the file defines its apertures.
     bool definesApertures = false;
     // The source read, for messages: "<Embedded>" and the macro while it runs.
@@ -87,8 +95,15 @@ private:
     bool AddMoire(std::span<const double> v, PRIMITIVE_STATE& state);
     bool AddThermal(std::span<const double> v, PRIMITIVE_STATE& state);
     bool AddArc(std::span<const double> v, PRIMITIVE_STATE& state);
+    // What the primitives of a shape under construction came to.
+    struct SHAPE_PROGRESS {
+        std::uint32_t primitives = 0;
+        bool firstClear = false;
+        // The one standard shape a lone primitive may give; kind 19 while none.
+        DC_SHAPE standard = MakeShape(kShapeUndefined, 0, 0);
+    };
     ApertureOutcome FinishImportedCustomShape(CUSTOM_SHAPE_BUILDER& builder,
-                                              PRIMITIVE_STATE& state);
+                                              const SHAPE_PROGRESS& progress);
     ApertureOutcome ShapeError(std::string_view statement) const;
 
     const IMPORT_FORMAT& format_;

@@ -9,6 +9,7 @@
 #include "foundation/text/format.hpp"
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/tokens.hpp"
+#include "io/gerber/read/aperture_comments.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
 #include "io/gerber/read/gerber_parameters.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
@@ -28,12 +29,8 @@ namespace kv {
 namespace {
 
 constexpr std::string_view kEnvironmentRecordMarker = "---KQZenv:";
-// "%s: error in shape" and "D%d: invalid parameters for thermal".
-constexpr int kErrShapeText = 24;
+// "D%d: invalid parameters for thermal".
 constexpr int kErrThermalParameters = 70;
-// A length beyond this many database units is refused before it is rounded,
-// so that nothing wraps.
-constexpr double kRecordLengthLimit = 1e9;
 
 } // namespace
 
@@ -43,22 +40,17 @@ bool GERBER_READER::ReadEmbeddedEnvironmentRecord(std::string_view text) {
     }
     text.remove_prefix(kEnvironmentRecordMarker.size());
     const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || text[0] != 'A' ||
-        !IsAllDigits(text.substr(1, colon - 1))) {
-        return false;
-    }
-    const std::string_view digits = text.substr(1, colon - 1);
-    const std::int64_t first = (format_.flags & kImportD04ToD09Apertures) != 0 ? 4 : 10;
-    const std::int64_t number =
-        digits.size() > 6 ? kHighestGerberAperture + 1 : std::stoll(std::string(digits));
-    if (number < first || number > kHighestGerberAperture) {
+    const std::int32_t lowest = (format_.flags & kImportD04ToD09Apertures) != 0 ? 4 : 10;
+    const std::int32_t dcode = colon == std::string_view::npos
+                                   ? 0
+                                   : ParseApertureNumberPrefix(text.substr(0, colon), lowest);
+    if (dcode == 0) {
         return false;
     }
     const std::vector<std::string> fields = SplitQuotedTokens(text.substr(colon + 1), ',');
     if (fields.size() < 2 || !IsAllDigits(fields[0])) {
         return true;
     }
-    const auto dcode = static_cast<std::int32_t>(number);
     const int kind = std::min(LeadingInt(fields[0]), static_cast<int>(kShapeUndefined));
     const auto mark = [dcode] {
         BoardDCodes().GetOrAddDCode(dcode);
@@ -78,8 +70,8 @@ bool GERBER_READER::ReadEmbeddedEnvironmentRecord(std::string_view text) {
     };
     const auto length = [&](std::size_t i) {
         const double units = value(i) * unitsPerValue;
-        if (!(std::abs(units) <= kRecordLengthLimit)) {
-            ReportError(kErrShapeText, inputName);
+        if (!(std::abs(units) <= kCommentValueLimit)) {
+            ReportError(kGerberShapeError, inputName);
             AbortFile();
         }
         return static_cast<std::int32_t>(std::llround(units));

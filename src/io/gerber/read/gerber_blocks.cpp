@@ -313,6 +313,7 @@ void GERBER_READER::ReadTextBlock(int gCode) {
     std::string text = channel_.ReadBlockText(text_, false);
     block_.textBlock = true;
     if (gCode == 56) {
+        EndCommentStatements();
         if (text.find_first_of("Dd") == std::string::npos) {
             ReportBlockError(kGerberNoDFieldInText, text);
         }
@@ -320,11 +321,15 @@ void GERBER_READER::ReadTextBlock(int gCode) {
         return;
     }
     if (gCode == 57) {
+        EndCommentStatements();
         block_.gCode = 57;
         block_.message = std::move(text);
         return;
     }
     text_.text += text;
+    if (gCode != 4) {
+        EndCommentStatements();
+    }
     const std::string compact = WithoutBlanks(text);
     if (compact.starts_with(':') &&
         ReadEmbeddedEnvironmentRecord(std::string_view(compact).substr(1))) {
@@ -332,6 +337,8 @@ void GERBER_READER::ReadTextBlock(int gCode) {
     }
     if (const GerberCommentHandler& handler = CurrentGerberCommentHandler()) {
         handler(text);
+    } else if (gCode == 4) {
+        ExamineMdaComment(compact);
     }
 }
 

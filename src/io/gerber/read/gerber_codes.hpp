@@ -9,11 +9,14 @@ enum GerberError : int {
     kGerberInvalidGCode = 1,
     kGerberInvalidDCode = 2,
     kGerberCoordinateRange = 4,
+    // "%s: error in shape", with the shape's source.
+    kGerberShapeError = 24,
     kGerberNullArc = 27,
     kGerberSyntax = 45,
     kGerberEmbeddedCoordinateRange = 60,
     kGerberSignedOffsets = 72,
     kGerberInvalidStepRepeat = 74,
+    kGerberNextLinkToItself = 128,
     kGerberNoDFieldInText = 138,
     kGerberUnknownMCode = 143,
 };
@@ -37,5 +40,9 @@ enum GerberWarning : int {
 
 // Apertures are numbered up to this.
 inline constexpr std::int64_t kHighestGerberAperture = 99999;
+
+// Lengths that comments and records state beyond this many database units
+// are refused before they are rounded, so that nothing wraps.
+inline constexpr double kCommentValueLimit = 1e9;
 
 } // namespace kv

@@ -38,6 +38,9 @@ std::string CanonicalIncludePath(const std::string& path) {
 
 std::string GERBER_READER::IncludeChainText(std::string_view next) const {
     std::string chain;
+    for (const LINKED_FILE& linked : linkedFiles_) {
+        chain += linked.name + " -> ";
+    }
     for (const INCLUDING_FILE& including : includes_) {
         chain += including.file.fileName + " -> ";
     }
@@ -59,34 +62,19 @@ void GERBER_READER::IncludeGerberFile(std::string_view name) {
         AbortFile();
     }
     const std::string path = ResolveIncludedPath(name, file_.fileName);
-    if (path.empty() || !PathExists(path)) {
-        ReportFindError(path.empty() ? std::string(name) : path);
+    if (path.empty()) {
+        ReportFindError(std::string(name));
         AbortFile();
     }
-    if (!IsRegularFile(path)) {
-        RefuseInclude(FormatString("Included file '%s' is not a regular file.\nFiles: %s", path,
-                                   IncludeChainText(path)));
-    }
     const std::string canonical = CanonicalIncludePath(path);
-    bool repeated = canonical == canonicalPath_;
-    for (const INCLUDING_FILE& including : includes_) {
-        repeated = repeated || canonical == including.canonicalPath;
-    }
-    if (repeated) {
-        RefuseInclude(FormatString("Included files form a loop:\n%s", IncludeChainText(path)));
-    }
+    FILE_BYTES bytes = ReadChainedFile(path, canonical, "Included files form a loop");
     if (static_cast<int>(includes_.size()) >= kIncludeDepthLimit) {
         RefuseInclude(FormatString("Files are included more than %d levels deep:\n%s",
                                    kIncludeDepthLimit, IncludeChainText(path)));
     }
-    std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(path);
-    if (!bytes) {
-        ReportReadError(path);
-        AbortFile();
-    }
     file_.resumePosition = static_cast<std::uint32_t>(channel_.Position());
     includes_.push_back({file_, std::move(bytes_), std::move(canonicalPath_)});
-    bytes_ = std::make_shared<const FILE_BYTES>(std::move(*bytes));
+    bytes_ = std::make_shared<const FILE_BYTES>(std::move(bytes));
     canonicalPath_ = canonical;
     file_.fileName = path;
     file_.resumePosition = 0;
@@ -95,6 +83,34 @@ void GERBER_READER::IncludeGerberFile(std::string_view name) {
     }
     ClearEnvironmentRecordMarks();
     OpenGerberFile();
+}
+
+FILE_BYTES GERBER_READER::ReadChainedFile(const std::string& path, const std::string& canonical,
+                                          std::string_view loopText) {
+    if (!PathExists(path)) {
+        ReportFindError(path);
+        AbortFile();
+    }
+    if (!IsRegularFile(path)) {
+        RefuseInclude(FormatString("File '%s' is not a regular file.\nFiles: %s", path,
+                                   IncludeChainText(path)));
+    }
+    bool repeated = canonical == canonicalPath_;
+    for (const LINKED_FILE& linked : linkedFiles_) {
+        repeated = repeated || canonical == linked.canonicalPath;
+    }
+    for (const INCLUDING_FILE& including : includes_) {
+        repeated = repeated || canonical == including.canonicalPath;
+    }
+    if (repeated) {
+        RefuseInclude(FormatString("%s:\n%s", loopText, IncludeChainText(path)));
+    }
+    std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(path);
+    if (!bytes) {
+        ReportReadError(path);
+        AbortFile();
+    }
+    return std::move(*bytes);
 }
 
 bool GERBER_READER::ResumeIncludingFile() {

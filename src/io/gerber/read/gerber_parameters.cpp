@@ -163,6 +163,7 @@ GERBER_READER::ParameterEnd GERBER_READER::ReadParameterText(std::string& text) 
 }
 
 void GERBER_READER::ReadParameterBlock() {
+    EndCommentStatements();
     for (;;) {
         std::string text;
         const ParameterEnd end = ReadParameterText(text);

@@ -96,7 +96,7 @@ void GERBER_READER::ReadGerberFile() {
     SetImportBlockTextSource([this] { return BlockContext(); });
     while (!ImportAborted()) {
         if (endOfFile_ || ScanGerberBlock() == ScanResult::kEnd) {
-            if (!ResumeIncludingFile()) {
+            if (!StartNextFile() && !ResumeIncludingFile()) {
                 break;
             }
             continue;
@@ -112,6 +112,7 @@ void GERBER_READER::DispatchBlock() {
     if (block_.textBlock && block_.gCode != 57) {
         return;
     }
+    EndCommentStatements();
     const int command = block_.gCode >= 0 ? block_.gCode : interpolation_;
     switch (command) {
     case 0:
@@ -190,6 +191,12 @@ void GERBER_READER::DispatchBlock() {
 void GERBER_READER::HandleMCode() {
     switch (block_.mCode) {
     case 2:
+        // An included file's end of program ends that file only: the
+        // including file goes on in its own state and image.
+        if (!includes_.empty()) {
+            endOfFile_ = true;
+            return;
+        }
         ResetGerberReaderState();
         endOfFile_ = endOfImage && endOfImage();
         return;

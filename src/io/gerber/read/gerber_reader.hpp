@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
+#include "io/gerber/read/aperture_comments.hpp"
 #include "io/gerber/read/aperture_reader.hpp"
 #include "io/gerber/read/gerber_format.hpp"
 #include "io/import/import_file_record.hpp"
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +136,25 @@ private:
     std::string IncludeChainText(std::string_view next) const;
     [[noreturn]] void RefuseInclude(const std::string& message);
 
+    // MDA comments (mda_comments.cpp).
+    // A G04 comment's text, blanks dropped: the MDA header, the units line
+    // and the aperture statements.
+    void ExamineMdaComment(std::string_view compact);
+    // Any block but a G04 comment ends an unfinished header, which is then
+    // not applied, and the aperture statements.
+    void EndCommentStatements();
+    void ReadMdaHeaderParameter(std::string_view text);
+    void DefineOutlineDCodes(std::string_view list, std::int32_t kind);
+    void QueueNextFile(std::string_view value);
+    // The file a NEXT link named, read once the current one has ended;
+    // false when none is waiting.
+    bool StartNextFile();
+    // The bytes of a file that IF or NEXT names, after the checks both make:
+    // it exists, is a regular file and is not one of the files being read.
+    // Each refusal names the chain and ends the read.
+    FILE_BYTES ReadChainedFile(const std::string& path, const std::string& canonical,
+                               std::string_view loopText);
+
     // Embedded records (embedded_records.cpp).
     // A "---KQZenv:" record (the comment's text after its ":") defines its
     // D-code exactly and marks it, so that the file's AD for it is ignored;
@@ -201,6 +222,19 @@ private:
     std::shared_ptr<const FILE_BYTES> bytes_;
     std::string canonicalPath_;
     std::vector<INCLUDING_FILE> includes_;
+    // NEXT links waiting, the last read first, and the files that ended
+    // with a NEXT link, the request's own first.
+    struct LINKED_FILE {
+        std::string name;
+        std::string canonicalPath;
+    };
+    std::vector<std::string> nextFiles_;
+    std::vector<LINKED_FILE> linkedFiles_;
+    enum class CommentMode { kPlain, kHeader, kApertures };
+    CommentMode commentMode_ = CommentMode::kPlain;
+    // The MDA header's format, applied at its end only.
+    COORD_FORMAT headerFormat_;
+    std::optional<APERTURE_COMMENT_LIST> apertureComments_;
     APERTURE_READER apertures_;
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;

@@ -1,0 +1,263 @@
+#include "board/dcodes/import_dcodes.hpp"
+#include "foundation/files/case_folded_names.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/text/keywords.hpp"
+#include "io/gerber/read/gerber_codes.hpp"
+#include "io/gerber/read/gerber_includes.hpp"
+#include "io/gerber/read/gerber_reader.hpp"
+#include "io/import/import_format.hpp"
+#include "io/import/import_sink.hpp"
+
+#include <array>
+#include <charconv>
+#include <cstdlib>
+
+namespace kv {
+
+namespace {
+
+// The header's format before its parameters: leading zeros omitted,
+// absolute, inch, full-circle arcs, 3.3.
+constexpr COORD_FORMAT kMdaHeaderFormat{0x0B, 3, 3};
+constexpr int kMostFormatDigits = 6;
+
+enum MdaKeyword : int {
+    kMdaMode = 1,
+    kMdaUnit,
+    kMdaZero,
+    kMdaForm,
+    kMdaExterior,
+    kMdaInterior,
+    kMdaImageType,
+    kMdaNext,
+    kMdaMerge,
+    kMdaFlag,
+    kMdaFrameSize,
+    kMdaSubfile,
+    kMdaScaleX,
+    kMdaScaleY,
+    kMdaAddressing,
+    kMdaMirror,
+};
+
+constexpr std::array<std::string_view, 16> kMdaKeywords = {
+    "MODE", "UNIT", "ZERO", "FORM", "POEX", "POIN", "IMTP", "NEXT",
+    "MRGE", "NFLG", "FSZE", "SUBF", "XSCL", "YSCL", "ADRS", "MIRR"};
+
+int LookUpMdaKeyword(std::string_view name) {
+    for (std::size_t i = 0; i < kMdaKeywords.size(); ++i) {
+        if (IsPrefixNoCase(kMdaKeywords[i], name)) {
+            return static_cast<int>(i) + 1;
+        }
+    }
+    return 0;
+}
+
+char FirstLetter(std::string_view value) {
+    return value.empty() ? '\0' : value.front();
+}
+
+void SetFlag(COORD_FORMAT& format, std::uint8_t flag, bool on) {
+    format.flags = static_cast<std::uint8_t>(on ? format.flags | flag : format.flags & ~flag);
+}
+
+// "%d.%d" with each count 0 to 6.
+bool ReadFormDigits(std::string_view value, COORD_FORMAT& format) {
+    int integers = -1;
+    int decimals = -1;
+    const char* end = value.data() + value.size();
+    auto [dot, e1] = std::from_chars(value.data(), end, integers);
+    if (e1 != std::errc() || dot == end || *dot != '.') {
+        return false;
+    }
+    auto [rest, e2] = std::from_chars(dot + 1, end, decimals);
+    if (e2 != std::errc() || integers < 0 || integers > kMostFormatDigits || decimals < 0 ||
+        decimals > kMostFormatDigits) {
+        return false;
+    }
+    format.integers = static_cast<std::uint8_t>(integers);
+    format.decimals = static_cast<std::uint8_t>(decimals);
+    return true;
+}
+
+// A file name value: leading quotes and "=" skipped, then the text up to
+// the first ";" or quote; empty when it begins with "-".
+std::string_view CleanValueText(std::string_view value) {
+    const std::size_t first = value.find_first_not_of("\"'=");
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+    if (value.starts_with('-')) {
+        return {};
+    }
+    return value.substr(0, value.find_first_of(";'\""));
+}
+
+} // namespace
+
+void GERBER_READER::EndCommentStatements() {
+    commentMode_ = CommentMode::kPlain;
+    apertureComments_.reset();
+}
+
+void GERBER_READER::ExamineMdaComment(std::string_view compact) {
+    std::string text;
+    if (!PercentCommentText(compact, text)) {
+        return;
+    }
+    switch (commentMode_) {
+    case CommentMode::kHeader:
+        ReadMdaHeaderParameter(text);
+        return;
+    case CommentMode::kApertures:
+        ResetDCodeSlotsAndFlush();
+        switch (apertureComments_->Add(text)) {
+        case APERTURE_COMMENT_LIST::Result::kEnd:
+            EndCommentStatements();
+            return;
+        case APERTURE_COMMENT_LIST::Result::kAborted:
+            AbortFile();
+        case APERTURE_COMMENT_LIST::Result::kMore:
+            return;
+        }
+        return;
+    case CommentMode::kPlain:
+        break;
+    }
+    double unit = 0;
+    if (text == "PAR.") {
+        commentMode_ = CommentMode::kHeader;
+        headerFormat_ = kMdaHeaderFormat;
+    } else if (ParseApertureUnitsLine(text, unit)) {
+        commentMode_ = CommentMode::kApertures;
+        apertureComments_.emplace(apertures_, unit, false);
+    }
+}
+
+void GERBER_READER::ReadMdaHeaderParameter(std::string_view text) {
+    if (text == "EOP.") {
+        EndCommentStatements();
+        if ((format_.flags & kImportFormatFromGuess) == 0) {
+            COORD_FORMAT format = headerFormat_;
+            SetReaderMetric(format, (format.flags & kCoordMetric) != 0);
+            SetReaderFormat(format);
+        }
+        return;
+    }
+    const std::size_t equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return;
+    }
+    const std::string_view value = text.substr(equals + 1);
+    const char letter = FirstLetter(value);
+    switch (LookUpMdaKeyword(text.substr(0, equals))) {
+    case kMdaMode:
+        SetFlag(headerFormat_, kCoordAbsolute, letter == 'A');
+        return;
+    case kMdaUnit:
+        SetFlag(headerFormat_, kCoordMetric, letter == 'M');
+        return;
+    case kMdaZero:
+        SetFlag(headerFormat_, kCoordLeadingZerosOmitted, letter != 'T');
+        return;
+    case kMdaForm:
+        // A format the reader cannot take ends the header unapplied.
+        if (!ReadFormDigits(value, headerFormat_)) {
+            EndCommentStatements();
+        }
+        return;
+    case kMdaExterior:
+        DefineOutlineDCodes(value, 1);
+        return;
+    case kMdaInterior:
+        DefineOutlineDCodes(value, kInteriorOutline);
+        return;
+    case kMdaImageType:
+        SetFilePolarity(letter == 'N');
+        return;
+    case kMdaNext:
+        QueueNextFile(value);
+        return;
+    case kMdaScaleX:
+    case kMdaScaleY: {
+        const double scale = std::strtod(std::string(value).c_str(), nullptr);
+        if (scale > 0 && scale <= kCommentValueLimit) {
+            ImportReaderPlacement().SetAxisScale(
+                LookUpMdaKeyword(text.substr(0, equals)) == kMdaScaleX ? 0 : 1, scale);
+        }
+        return;
+    }
+    case kMdaMirror:
+        ImportReaderPlacement().SetMirror(letter == 'B' || letter == 'X' ? 1 : 0,
+                                          letter == 'B' || letter == 'Y' ? 1 : 0);
+        return;
+    default:
+        return;
+    }
+}
+
+void GERBER_READER::DefineOutlineDCodes(std::string_view list, std::int32_t kind) {
+    const DC_SHAPE outline = MakeShape(kShapePolygon, 1, kind);
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string_view field = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        std::int32_t number = 0;
+        const auto [end, error] =
+            std::from_chars(field.data(), field.data() + field.size(), number);
+        (void)end;
+        if (error != std::errc() || number < 4 || number > kHighestGerberAperture) {
+            continue;
+        }
+        ResetDCodeSlotsAndFlush();
+        apertures_.dcode = number;
+        if (apertures_.DefineCurrentAperture(outline) == ApertureOutcome::kAborted) {
+            AbortFile();
+        }
+        if (DIX_DESC* record = FindImportDCode(number)) {
+            record->marks |= kDCodeOutlineMark;
+        }
+    }
+}
+
+void GERBER_READER::QueueNextFile(std::string_view value) {
+    const std::string_view name = CleanValueText(value);
+    if (name.empty()) {
+        return;
+    }
+    if (EqualNoCase(GetFileNamePart(name), GetFileNamePart(file_.fileName))) {
+        ReportError(kGerberNextLinkToItself);
+        AbortFile();
+    }
+    const std::string given = ToNativeSeparators(name);
+    std::string path = FindPathIgnoringCase(BuildPath(given, file_.fileName));
+    if (path.empty()) {
+        path = FindPathIgnoringCase(BuildPath(GetFileNamePart(given), file_.fileName));
+    }
+    nextFiles_.push_back(path.empty() ? BuildPath(given, file_.fileName) : path);
+}
+
+bool GERBER_READER::StartNextFile() {
+    if (nextFiles_.empty()) {
+        return false;
+    }
+    const std::string path = std::move(nextFiles_.back());
+    nextFiles_.pop_back();
+    const std::string canonical = CanonicalIncludePath(path);
+    FILE_BYTES bytes = ReadChainedFile(path, canonical, "Linked files form a loop");
+    linkedFiles_.push_back({file_.fileName, std::move(canonicalPath_)});
+    bytes_ = std::make_shared<const FILE_BYTES>(std::move(bytes));
+    canonicalPath_ = canonical;
+    file_.fileName = path;
+    file_.resumePosition = 0;
+    if (file_.quiet == 0 && file_.parentText.empty()) {
+        WorkingStatus("Reading Gerber file '%s'", path);
+    }
+    OpenGerberFile();
+    endOfFile_ = false;
+    EndCommentStatements();
+    ResetGerberReaderState();
+    return true;
+}
+
+} // namespace kv

@@ -1,0 +1,251 @@
+#include "board/dcodes/custom_shapes.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_primitives.hpp"
+#include "board/store/board_database.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/format.hpp"
+#include "gerber_fixture.hpp"
+#include "job_dump_text.hpp"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+#include <string>
+
+namespace kv {
+namespace {
+
+// One mil in the 1 nm job: the unit of "APR,1000".
+constexpr double kMdaMil = 25400;
+
+std::string MdaMils(std::int32_t value) {
+    return std::to_string(std::lround(value / kMdaMil));
+}
+
+std::string MdaPointText(lPOINT p) {
+    return MdaMils(p.x) + "," + MdaMils(p.y);
+}
+
+// What a D-code became, in mils: a standard shape as its kind letter and
+// sizes, a custom one as its primitives ("+" paint, "-" clear): C diameter
+// at centre, L3 and L4 width from-to, A width about centre with the sweep
+// in degrees, P and the box of a polygon.
+std::string MdaShapeText(std::int32_t number) {
+    const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(number);
+    if (shape == nullptr || shape->kind == kShapeEmpty) {
+        return "none";
+    }
+    if (shape->kind != kShapeCustom) {
+        return FormatString("kind %d %s %s", int{shape->kind}, MdaMils(shape->x),
+                            MdaMils(shape->y));
+    }
+    std::string text;
+    ForEachShapePrimitive(*shape, [&text](std::span<const std::uint8_t> p) {
+        text += p[0] == kPrimPaint ? " +" : " -";
+        switch (p[1]) {
+        case kPrimCircle:
+            text += "C" + MdaMils(PrimitiveWord(p, 4)) + "@" + MdaPointText(PrimitivePoint(p, 8));
+            break;
+        case kPrimFlatLine:
+        case kPrimRoundLine:
+            text += "L" + std::to_string(p[1]) + " " + MdaMils(PrimitiveWord(p, 4)) + " " +
+                    MdaPointText(PrimitivePoint(p, 8)) + ">" + MdaPointText(PrimitivePoint(p, 16));
+            break;
+        case kPrimArcLine: {
+            const lARC arc{PrimitivePoint(p, 8), PrimitivePoint(p, 16), PrimitivePoint(p, 24),
+                           PrimitiveWord(p, 32), p[36]};
+            text += "A" + MdaMils(PrimitiveWord(p, 4)) + "@" + MdaPointText(arc.centre) + " r" +
+                    MdaMils(arc.radius) + " " +
+                    std::to_string(std::lround(arc.Sweep() * 180 / std::numbers::pi));
+            break;
+        }
+        default: {
+            const lRECT box = PrimitiveBox(p);
+            text +=
+                "P" + MdaPointText({box.minx, box.miny}) + ">" + MdaPointText({box.maxx, box.maxy});
+            break;
+        }
+        }
+        return true;
+    });
+    return text;
+}
+
+struct MDA_APERTURE_CASE {
+    const char* name;
+    // Comment texts between "G04%" and "%*", one a line.
+    std::vector<const char*> comments;
+    std::int32_t dcode;
+    std::string shape;
+    int error;
+};
+
+std::string MdaComments(const std::vector<const char*>& comments) {
+    std::string text;
+    for (const char* comment : comments) {
+        text += std::string("G04%") + comment + "%*\n";
+    }
+    return text;
+}
+
+const std::string kMdaTail = "%ADD99C,0.1*%\nD99*\nX0Y0D03*\nM02*\n";
+
+const std::string kCircle30 = "kind 0 30 0";
+
+} // namespace
+
+TEST_F(GerberReaderTest, MdaApertureCommentsDefineTheirDCodes) {
+    const std::string quarter = "A16:ARC,5," + std::to_string(90 * 3600000) + ",X0,Y0,X10,Y0.";
+    const MDA_APERTURE_CASE cases[] = {
+        {"circle with a hole",
+         {"APR,1000.", "A010:", "CIR,30;", "-CIR,10.", "EOA."},
+         10,
+         " +C30@0,0 -C10@0,0",
+         0},
+        {"APR alone is mils", {"APR.", "A10:CIR,30.", "EOA."}, 10, "kind 0 30 0", 0},
+        {"APR,0 is no units line", {"APR,0.", "A10:CIR,30.", "EOA."}, 10, "none", 0},
+        {"rectangle along x", {"APR,1000.", "A10:REC,40,20.", "EOA."}, 10, " +L3 20 -20,0>20,0", 0},
+        {"rectangle along y", {"APR,1000.", "A11:REC,20,40."}, 11, " +L3 20 0,-20>0,20", 0},
+        {"empty square", {"APR,1000.", "A12:SQR,0."}, 12, "kind 11 0 0", 0},
+        {"line wider than long",
+         {"APR,1000.", "A13:LNE,50,X0,Y0,X10,Y0."},
+         13,
+         " +L3 10 5,-25>5,25",
+         0},
+        {"round line with equal ends",
+         {"APR,1000.", "A14:REL,20,X5,Y5,X5,Y5."},
+         14,
+         " +C20@5,5",
+         0},
+        {"diamond drops the rest", {"APR,1000.", "A15:DIA,40;CIR,10."}, 15, "kind 8 40 0", 0},
+        {"full ring", {"APR,1000.", "A16:ARC,5,X0,Y0,X10,Y0."}, 16, " +A5@0,0 r10 360", 0},
+        {"quarter arc", {"APR,1000.", quarter.c_str()}, 16, " +A5@0,0 r10 90", 0},
+        {"polygon",
+         {"APR,1000.", "A21:POL,X0,Y0,", "STR,X10,Y0,STR,X10,Y10,", "STR,X0,Y10."},
+         21,
+         " +P0,0>10,10",
+         0},
+        {"statement split over two comments",
+         {"APR,1000.", "A020:CIR,", "25."},
+         20,
+         "kind 0 25 0",
+         0},
+        {"unknown keyword", {"APR,1000.", "A17:XYZ,1."}, 17, "none", 24},
+        {"size beyond the job", {"APR,1000.", "A18:CIR,99999999999."}, 18, "none", 24},
+        {"invalid number skipped", {"APR,1000.", "A5:CIR,30.", "A19:CIR,30."}, 19, kCircle30, 0},
+        {"another block ends the list", {"APR,1000.", "A10:CIR,"}, 10, "none", 0},
+    };
+    SetMessageLevel(0);
+    for (const MDA_APERTURE_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardDCodes().ClearDCodeTable();
+        SetLastErrorNumber(kErrNone);
+        SetStatusText({});
+        const std::string tail = std::string(c.name) == "another block ends the list"
+                                     ? "X0Y0D02*\nG04%30.%*\n" + kMdaTail
+                                     : kMdaTail;
+        EXPECT_EQ(Import(MdaComments(c.comments) + tail), c.error == 0);
+        EXPECT_EQ(LastErrorNumber(), c.error);
+        EXPECT_EQ(MdaShapeText(c.dcode), c.shape);
+        if (c.error == 24) {
+            EXPECT_NE(LastErrorText().find(FormatString("A%d: error in shape", c.dcode)),
+                      std::string::npos)
+                << LastErrorText();
+        }
+    }
+}
+
+struct MDA_HEADER_CASE {
+    const char* name;
+    std::vector<const char*> header;
+    // Where "X15Y25D03*" lands; the import format's place when `asIs`.
+    lPOINT point;
+    bool asIs;
+};
+
+TEST_F(GerberReaderTest, TheMdaHeaderSetsTheFormatAtItsEndAndPlacesTheImage) {
+    Format().flags &= ~kImportFormatFromGuess;
+    const std::string flash = "%ADD10C,0.1*%\nD10*\nX15Y25D03*\nM02*\n";
+    const COLLECTED plain = Collect(flash);
+    ASSERT_EQ(plain.flashes.size(), 1u);
+    const lPOINT asIs = plain.flashes[0].point;
+    const MDA_HEADER_CASE cases[] = {
+        {"EOP applies ZERO, MODE, UNIT and FORM",
+         {"PAR.", "MODE=ABS;", "ZERO=TRAILING;", "UNIT=MILLIMETERS;", "FORM=2.4;", "EOP."},
+         {Mm(15), Mm(25)},
+         false},
+        {"FORM=7.3 ends the header unapplied",
+         {"PAR.", "ZERO=TRAILING;", "UNIT=MILLIMETERS;", "FORM=7.3;", "EOP."},
+         {},
+         true},
+        {"no EOP, nothing applied", {"PAR.", "UNIT=MILLIMETERS;", "FORM=2.4;"}, {}, true},
+        {"unknown keywords and texts without = pass",
+         {"PAR.", "UNIT=MILLIMETERS;", "XOFS=1.5;", "NOTHING;", "ZERO=T;", "FORM=2.4;", "EOP."},
+         {Mm(15), Mm(25)},
+         false},
+        {"MIRR=X mirrors x",
+         {"PAR.", "ZERO=T;", "UNIT=M;", "FORM=2.4;", "MIRR=X;", "EOP."},
+         {-Mm(15), Mm(25)},
+         false},
+        {"MIRR=Q clears both mirror bits",
+         {"PAR.", "ZERO=T;", "UNIT=M;", "FORM=2.4;", "MIRR=B;", "MIRR=Q;", "EOP."},
+         {Mm(15), Mm(25)},
+         false},
+        {"XSCL=2 doubles x",
+         {"PAR.", "ZERO=T;", "UNIT=M;", "FORM=2.4;", "XSCL=2;", "EOP."},
+         {Mm(30), Mm(25)},
+         false},
+        {"XSCL=0 and a huge YSCL leave the scale",
+         {"PAR.", "ZERO=T;", "UNIT=M;", "FORM=2.4;", "XSCL=0;", "YSCL=1e300;", "EOP."},
+         {Mm(15), Mm(25)},
+         false},
+        {"NEXT=- names no file",
+         {"PAR.", "ZERO=T;", "UNIT=M;", "FORM=2.4;", "NEXT=-;", "EOP."},
+         {Mm(15), Mm(25)},
+         false},
+    };
+    for (const MDA_HEADER_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const COLLECTED got = Collect(MdaComments(c.header) + flash);
+        EXPECT_TRUE(got.ok);
+        ASSERT_EQ(got.flashes.size(), 1u);
+        EXPECT_EQ(got.flashes[0].point, c.asIs ? asIs : c.point);
+    }
+}
+
+TEST_F(GerberReaderTest, NextLinksReadTheLinkedFileAfterTheirOwnAndNeverLoop) {
+    const std::string head = MdaComments({"PAR.", "ZERO=T;", "UNIT=M;", "FORM=2.4;"});
+    const std::string body = "G04%EOP.%*\n%ADD10C,0.1*%\nD10*\nX15Y25D03*\nM02*\n";
+    Write("sub/b.gbr", head + body);
+    EXPECT_TRUE(Import(head + "G04%NEXT=\"sub\\B.GBR\";%*\n" + body, "a.gbr"));
+    EXPECT_EQ(ParseJobDump(DumpJob(CurrentJob())).Count("flashes"), 2u) << DumpJob(CurrentJob());
+
+    SetMessageLevel(0);
+    SetLastErrorNumber(kErrNone);
+    EXPECT_FALSE(Import(head + "G04%NEXT=other/SAME.gbr;%*\n" + body, "same.gbr"));
+    EXPECT_EQ(LastErrorNumber(), 128);
+
+    Write("c.gbr", head + "G04%NEXT=d.gbr;%*\n" + body);
+    Write("d.gbr", head + "G04%NEXT=c.gbr;%*\n" + body);
+    SetStatusText({});
+    EXPECT_FALSE(Import(head + "G04%NEXT=c.gbr;%*\n" + body, "top.gbr"));
+    std::string seen = StatusText() + LastErrorText();
+    std::ranges::replace(seen, '\n', ' ');
+    EXPECT_NE(seen.find("Linked files form a loop: "), std::string::npos) << seen;
+    EXPECT_NE(seen.find(root + "/top.gbr -> "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("d.gbr -> " + root + "/c.gbr"), std::string::npos) << seen;
+}
+
+TEST_F(GerberReaderTest, AnEndOfProgramInAnIncludedFileEndsThatFileOnly) {
+    Write("inc.gbr", "X10000Y0D03*\nM02*\n");
+    // After the included file, the includer's own format and aperture go
+    // on in the same image.
+    EXPECT_TRUE(Import("%FSLAX34Y34*%\n%MOMM*%\n%ADD11C,0.2*%\nD11*\nX0Y0D03*\n%IFinc.gbr*%\n"
+                       "X20000Y0D03*\nM02*\n",
+                       "top.gbr"));
+    const std::string dump = DumpJob(CurrentJob());
+    EXPECT_NE(dump.find("level 1: flashes 3\n"), std::string::npos) << dump;
+    EXPECT_EQ(dump.find("level 2:"), std::string::npos) << dump;
+}
+
+} // namespace kv
