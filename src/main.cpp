@@ -7,9 +7,11 @@
 #include "layers/ui/layer_colour_commands.hpp"
 #include "layers/ui/layers_table_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
+#include "rout/ui/element_order_commands.hpp"
 
 int main(int argc, char** argv) {
     kv::InstallDrillCommands();
+    kv::InstallElementOrderCommands();
     kv::InstallExportCommands();
     kv::InstallImportOptionCommands();
     kv::InstallLayersUiServices();

@@ -135,8 +135,19 @@ MenuModel LayerBooleansMenu() {
     return MenuOf({{"&Union...", kCmdLayersOr},
                    {"&Intersection...", kCmdLayersAnd},
                    {"&Difference...", kCmdLayersMinus},
+                   {"&Clip One Layer By Another...", kCmdClipLayerByLayer},
                    {"", 0},
                    {"Scratch &Holes To Polygons...", kCmdScratchHolesToPolygons}});
+}
+
+// The document's commands on whole layers.
+MenuModel LayerTransferMenu() {
+    return MenuOf({{"&Swap Current And Destination...", kCmdSwapLayers},
+                   {"&Transfer Current To Destination...", kCmdTransferLayer},
+                   {"&Replicate Current To Destination...", kCmdReplicateLayer},
+                   {"", 0},
+                   {"Sort By Point To Point &Distance", kCmdSortByDistance},
+                   {"Sort By &Largest Of X And Y", kCmdSortByLargestXY}});
 }
 
 MenuModel EditMenu() {
@@ -149,6 +160,7 @@ MenuModel EditMenu() {
                              {"", 0}});
     menu.items.push_back(PopupItem("&Paint And Scratch", PaintAndScratchMenu()));
     menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
+    menu.items.push_back(PopupItem("&Layers", LayerTransferMenu()));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
     menu.items.push_back(CommandItem("When inserting, chamfer will be an arc", kCmdChamferAsArc));
@@ -268,7 +280,15 @@ MenuModel ViewMenu() {
                 {"Board layer number &0 is always on", kCmdBoardLayerZeroAlwaysOn}});
     visibility.items.insert(
         visibility.items.begin() + 1,
-        PopupItem("&Layer", MenuOf({{"With &Selection", kCmdLayersWithSelection}})));
+        PopupItem("&Layer",
+                  MenuOf({{"With &Selection", kCmdLayersWithSelection},
+                          {"", 0},
+                          {"&Current Layer...", kCmdPickCurrentLayer},
+                          {"&Only Active And Visible Layer...", kCmdOnlyActiveAndVisibleLayer},
+                          {"&Toggle Visibility Of...", kCmdToggleLayersVisibility},
+                          {"Make &Visible Only...", kCmdMakeVisibleOnly},
+                          {"Turn &On A Group...", kCmdLayerGroupOn},
+                          {"Turn O&ff A Group...", kCmdLayerGroupOff}})));
     menu.items.push_back(PopupItem("&Visibility", std::move(visibility)));
     menu.items.push_back(PopupItem(
         "Selected &Elements",
@@ -295,6 +315,7 @@ MenuModel SelectMenu() {
     return MenuOf({{"Select &All", kCmdSelectAll},
                    {"&Clear Selection", kCmdClearSelection},
                    {"&Invert Selection", kCmdInvertSelection},
+                   {"&Layers...", kCmdSelectLayers},
                    {"", 0},
                    {"&By Intersection...", kCmdSelectByIntersection},
                    {"Navigate Selection&...", kCmdNavigateSelection},
@@ -302,8 +323,45 @@ MenuModel SelectMenu() {
                    {"Custom &Properties...", kCmdSelectionCustomProperties}});
 }
 
+MenuModel PackagesMenu() {
+    MenuModel menu = MenuOf({{"&View...", kCmdViewPackages}, {"&Import...", kCmdImportPackages}});
+    menu.items.push_back(
+        PopupItem("&Export", MenuOf({{"In &Tessaralon Format...", kCmdExportPackagesTessaralon},
+                                     {"In &Valor EDA Format...", kCmdExportPackagesOdb}})));
+    menu.items.push_back(CommandItem("&Remove Unused", kCmdRemoveUnusedPackages));
+    menu.items.push_back(SeparatorItem());
+    menu.items.push_back(CommandItem("&Generate CAM Data...", kCmdGeneratePackageCamData));
+    menu.items.push_back(CommandItem("&New From CAM Data...", kCmdCreatePackageFromCamData));
+    return menu;
+}
+
 MenuModel ComponentsMenu() {
-    MenuModel menu = MenuOf({{"Show Text Horizontally", kCmdShowTextHorizontally}});
+    MenuModel menu;
+    menu.items.push_back(PopupItem("&Packages", PackagesMenu()));
+    menu.items.push_back(
+        PopupItem("&Select", MenuOf({{"&Components Of Package...", kCmdSelectComponentsOfPackage},
+                                     {"&Pads Of Package...", kCmdSelectPadsOfPackage},
+                                     {"&SMD Components", kCmdSelectSmdComponents},
+                                     {"Similar &Footprints", kCmdSelectSimilarFootprints}})));
+    MenuModel rest =
+        MenuOf({{"Con&vert Selected And Similar To Components...", kCmdConvertSimilarToComponents},
+                {"", 0},
+                {"&Import Components...", kCmdImportComponents},
+                {"E&xport Components...", kCmdExportComponents},
+                {"Save Cen&troid File...", kCmdSaveCentroidFile},
+                {"View &Last Imported Component Data", kCmdViewComponentText},
+                {"", 0},
+                {"Generate S&tencil Layer", kCmdGenerateStencilLayer},
+                {"Generate &Footprints", kCmdGenerateFootprints},
+                {"Component Layers To P&ads", kCmdComponentLayersToPads},
+                {"", 0},
+                {"Validation &Options...", kCmdComponentValidationOptions},
+                {"&Documentation", kCmdComponentsDocumentation},
+                {"", 0},
+                {"Show Text Horizontally", kCmdShowTextHorizontally}});
+    for (MenuItem& item : rest.items) {
+        menu.items.push_back(std::move(item));
+    }
     menu.items.push_back(PopupItem("Pin 1 Rendering", MenuOf({{"&Text", kCmdPinOneText},
                                                               {"&Filled", kCmdPinOneFilled},
                                                               {"&None", kCmdPinOneNone}})));

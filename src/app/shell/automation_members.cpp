@@ -1,7 +1,9 @@
 #include "app/shell/automation_members.hpp"
 
+#include "app/document/component_commands.hpp"
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/document/layer_commands.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
@@ -32,6 +34,8 @@ void BindAutomationMembers() {
     BindJobDataMember(table);
     BindEditMembers(table);
     BindDocumentMembers(table);
+    BindLayerCommandMembers(table);
+    BindComponentMembers(table);
     BindExportMember(table);
     BindExportOptionMembers(table);
     BindApplicationMembers(table);

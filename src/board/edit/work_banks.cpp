@@ -385,11 +385,12 @@ int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
         return -1;
     }
     DeselectAll();
+    // The swapping commit sends the new-unselected bank to the selection.
     for (int layer = 0; layers.Next(layer);) {
-        MoveSublayers(BankLayerEntry(kNewSelectedBank, layer),
+        MoveSublayers(BankLayerEntry(kNewUnselectedBank, layer),
                       BankLayerEntry(kUnselectedBank, layer));
     }
-    RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
+    RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewUnselectedBank));
     return CommitAndReportCount(0, true, showCount);
 }
 

@@ -123,8 +123,12 @@ void BindLayerBooleanMembers(DispatchTable& table) {
     const auto bind = [&table](std::string_view name, int (*operation)(int, int)) {
         table.BindMember(
             name, [operation](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
-                return ScriptVariant(
-                    std::int32_t{operation(arguments[0].ToLong(), arguments[1].ToLong())});
+                const int a = arguments[0].ToLong();
+                const int b = arguments[1].ToLong();
+                if (!IsValidLayerNumber(a) || !IsValidLayerNumber(b)) {
+                    return ScriptVariant(std::int32_t{0});
+                }
+                return ScriptVariant(std::int32_t{operation(a, b)});
             });
     };
     bind("LayersOr", &LayersOr);

@@ -15,7 +15,7 @@ int LayersAnd(int layer, int intersecting);
 int LayersMinus(int target, int subtracting);
 
 // The automation's LayersOr, LayersAnd and LayersMinus over the functions
-// above.
+// above; a layer outside 1..255 is error 158 and 0, with nothing recorded.
 void BindLayerBooleanMembers(DispatchTable& table);
 
 // Edit/Layer Booleans: the three commands over "Pick Layers" and Scratch

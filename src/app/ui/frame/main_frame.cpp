@@ -27,7 +27,9 @@
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/cam_parameters_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
+#include "app/ui/commands/component_commands.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
+#include "app/ui/commands/document_layer_commands.hpp"
 #include "app/ui/commands/favourite_commands.hpp"
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
@@ -195,6 +197,8 @@ void CMainFrame::AddCommands() {
     AddCamParametersCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
+    AddDocumentLayerCommands(commands_, this);
+    AddComponentCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
