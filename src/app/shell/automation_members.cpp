@@ -2,6 +2,7 @@
 
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/document/import_members.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
@@ -31,6 +32,7 @@ void BindAutomationMembers() {
     BindJobDataMember(table);
     BindEditMembers(table);
     BindDocumentMembers(table);
+    BindImportMembers(table);
     BindExportMember(table);
     BindExportOptionMembers(table);
     BindApplicationMembers(table);
