@@ -1,5 +1,6 @@
 #include "app/ui/frame/shell_application.hpp"
 #include "io/ui/export_commands.hpp"
+#include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
 #include "layers/ui/custom_property_bar.hpp"
 #include "layers/ui/dcode_editor_windows.hpp"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     kv::InstallElementOrderCommands();
     kv::InstallExportCommands();
     kv::InstallImportOptionCommands();
+    kv::InstallImportCommands();
     kv::InstallLayersUiServices();
     kv::InstallDCodeTableCommands();
     kv::InstallLayersTableCommands();

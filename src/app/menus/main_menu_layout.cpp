@@ -49,7 +49,29 @@ MenuModel MenuOf(std::initializer_list<MenuEntry> entries) {
 }
 
 MenuModel ImportMenu() {
-    MenuModel menu = MenuOf({{"&Gerber Options...", kCmdGerberImportOptions},
+    MenuModel menu = MenuOf({{"Gerber &Files...", kCmdImportGerber},
+                             {"Gerber F&lat Files...", kCmdImportGerberFlat},
+                             {"&NC Drill && Rout Files...", kCmdImportDrillRout},
+                             {"&Job File...", kCmdImportJob},
+                             {"G&uess And Import File...", kCmdImportGuessed},
+                             {"Files In Director&y", kCmdImportFolder},
+                             {"&Zip File", kCmdImportZip},
+                             {"From Layer Na&mes", kCmdImportFromLayerNames},
+                             {"&Aperture Files...", kCmdImportApertureFiles},
+                             {"", 0},
+                             {"&HPGL Files...", kCmdImportHpgl},
+                             {"&Barco DPF Files...", kCmdImportDpf},
+                             {"&Valor ODB++...", kCmdImportOdb},
+                             {"B&itmap File...", kCmdImportBitmap},
+                             {"AutoCAD D&XF Files...", kCmdImportDxf},
+                             {"Adobe &PDF Files...", kCmdImportPdf},
+                             {"IP&C-2581 File...", kCmdImportIpc2581},
+                             {"GDS-&TXT File...", kCmdImportGdsText},
+                             {"", 0},
+                             {"N&etlist File...", kCmdImportNetlist},
+                             {"Net In&fo From File...", kCmdImportNetInfo},
+                             {"", 0},
+                             {"&Gerber Options...", kCmdGerberImportOptions},
                              {"&Drill Options...", kCmdDrillImportOptions},
                              {"", 0}});
     menu.items.push_back(PopupItem(
@@ -504,7 +526,11 @@ MenuModel DesignRulesResource() {
 }
 
 MenuModel NetlistResource() {
-    return MenuOf({{"&Extract Netlist", 33002}});
+    MenuModel menu = MenuOf({{"&Extract Netlist", 33002}});
+    menu.items.push_back(PopupItem("Convert Netlist &File",
+                                   MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
+                                           {"To &Consultek...", kCmdConvertIpcToConsultek}})));
+    return menu;
 }
 
 MenuModel BlankoutsResource() {

@@ -3,6 +3,7 @@
 #include "app/document/component_commands.hpp"
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
@@ -36,6 +37,7 @@ void BindAutomationMembers() {
     BindDocumentMembers(table);
     BindLayerCommandMembers(table);
     BindComponentMembers(table);
+    BindImportMembers(table);
     BindExportMember(table);
     BindExportOptionMembers(table);
     BindApplicationMembers(table);

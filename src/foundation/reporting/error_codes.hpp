@@ -109,6 +109,9 @@ enum ErrorCode : int {
     kErrMdaPolaritySwitch = 160,
     // "Cannot create bitmap (%d X %d, %x).\n...".
     kErrCannotCreateBitmap = 174,
+    // "There are no named and visible layers.\nNames can be entered in the
+    // Layers Table dialog.".
+    kErrNoNamedVisibleLayers = 181,
     // "Could not load layer colors from:\n%s\n%s:\nLine %d: %s".
     kErrLoadLayerColors = 187,
     // "Character coding is set to EIA.\n...".

@@ -4,6 +4,10 @@
 
 namespace kv {
 
+bool PdfTranslatorAvailable() {
+    return false;
+}
+
 int PdfPageCount(const std::string& path) {
     ErrorBox("Reading PDF pages is not available yet: '%s'", path);
     return 0;

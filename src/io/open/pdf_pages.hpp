@@ -7,6 +7,8 @@ namespace kv {
 // Translation of PDF pages into Gerber data that the Gerber reader reads.
 // Stand-ins until the translator lands: no file has pages yet.
 
+// Whether PDF pages translate; not until the translator lands.
+bool PdfTranslatorAvailable();
 // The number of pages; 0 (with the plain error that PDF import is not
 // available yet) until the translator lands.
 int PdfPageCount(const std::string& path);

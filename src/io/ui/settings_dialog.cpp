@@ -1,5 +1,7 @@
 #include "io/ui/settings_dialog.hpp"
 
+#include "job/settings/settings_fields.hpp"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -15,8 +17,6 @@ using enum PageControlKind;
 constexpr std::size_t kBitmapCopperByte = 0x22C;
 // Percent intensity from which a pixel counts as white.
 constexpr std::size_t kBitmapWhiteThreshold = 0x238;
-constexpr std::size_t kGdsGroupPolygons = 0x988;
-constexpr std::size_t kGdsPreserveLayers = 0x989;
 
 std::vector<PAGE_CONTROL> BitmapControls() {
     return {
@@ -39,8 +39,12 @@ std::vector<PAGE_CONTROL> BitmapControls() {
 
 std::vector<PAGE_CONTROL> GdsControls() {
     return {
-        {kCheck, "groupPolygons", "", {"&Group polygons"}, kGdsGroupPolygons},
-        {kCheck, "preserveLayers", "", {"Preserve &layer numbers"}, kGdsPreserveLayers},
+        {kCheck, "groupPolygons", "", {"&Group polygons"}, settings::kGdsGroupPolygons.offset},
+        {kCheck,
+         "preserveLayers",
+         "",
+         {"Preserve &layer numbers"},
+         settings::kGdsPreserveLayers.offset},
     };
 }
 

@@ -210,6 +210,9 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kToolbarIconSize{0x6E0};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
 // "Legacy import method (use only as fallback)" of the ODB++ import.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kLegacyOdbImport{0x708};
+// The GDS-TXT import's "&Group polygons" and "Preserve &layer numbers".
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsGroupPolygons{0x988};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsPreserveLayers{0x989};
 // Palette index of each layer type 0-254.
 inline constexpr SETTINGS_BLOCK kLayerTypeColors{0x74C, 255};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDropLayerFolder{0x84C};

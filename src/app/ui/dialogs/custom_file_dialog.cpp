@@ -96,6 +96,23 @@ void CCustomFileDialog::AddControlsBelow(QWidget* controls) {
     AddBelow(*this, controls);
 }
 
+QPushButton* CCustomFileDialog::AddOptionsButton(const QString& text,
+                                                 std::function<void()> action) {
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(QStringLiteral("options"));
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] {
+        if (action) {
+            RunGuarded(action);
+        }
+    });
+    if (auto* buttons = findChild<QDialogButtonBox*>()) {
+        buttons->addButton(button, QDialogButtonBox::ActionRole);
+    } else {
+        AddBelow(*this, button);
+    }
+    return button;
+}
+
 std::vector<std::string> CCustomFileDialog::Paths() const {
     return SelectedPaths(*this);
 }
@@ -121,18 +138,7 @@ CCustomFileWOptionsDialog::CCustomFileWOptionsDialog(const CustomFileDialogSetup
                                                      std::function<void()> action, QWidget* parent)
     : CCustomFileDialog(setup, parent) {
     setOption(QFileDialog::DontUseNativeDialog);
-    auto* button = new QPushButton(optionsText, this);
-    button->setObjectName(QStringLiteral("options"));
-    connect(button, &QPushButton::clicked, this, [action = std::move(action)] {
-        if (action) {
-            RunGuarded(action);
-        }
-    });
-    if (auto* buttons = findChild<QDialogButtonBox*>()) {
-        buttons->addButton(button, QDialogButtonBox::ActionRole);
-    } else {
-        AddBelow(*this, button);
-    }
+    AddOptionsButton(optionsText, std::move(action));
 }
 
 CFileBrowse::CFileBrowse(const std::string& title, const std::string& defaultExtension,

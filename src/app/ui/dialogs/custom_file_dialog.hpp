@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+class QPushButton;
+
 namespace kv {
 
 // How a CCustomFileDialog is made.
@@ -47,6 +49,9 @@ protected:
     virtual void StoreFolder();
     // Controls below the file list; the dialog takes them over.
     void AddControlsBelow(QWidget* controls);
+    // A button beside OK and Cancel that runs the action, guarded; the
+    // dialog must be the non-native one.
+    QPushButton* AddOptionsButton(const QString& text, std::function<void()> action);
 
 private:
     std::string* folderOut_;

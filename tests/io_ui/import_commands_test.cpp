@@ -1,0 +1,387 @@
+// File ▸ Import in the real main window: the commands chosen with the mouse,
+// their file dialogs answered from the keyboard, and the automation's import
+// methods.
+#include "../app_ui/recorded_statement_texts.hpp"
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
+#include "app/frame/frame_options.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/dialogs/folder_picker.hpp"
+#include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "io/export/zip_folder.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_request.hpp"
+#include "io/open/open_file.hpp"
+#include "io/ui/file_save_options_dialog.hpp"
+#include "io/ui/import_commands.hpp"
+#include "io/ui/import_option_commands.hpp"
+#include "job/file/job_commands.hpp"
+#include "macro/macro_recorder.hpp"
+#include "sample_skip.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_table.hpp"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kChibiFiles[] = {"chibi_2024-B.Cu.gbr", "chibi_2024-Edge.Cuts.gbr",
+                                   "chibi_2024-F.Cu.gbr"};
+
+std::string ChibiPath(const std::string& name) {
+    return SampleBoardPath("kicad-older/" + name);
+}
+
+// A folder of the test holding copies of the named sample files.
+std::string SampleCopies(const std::string& folder, const std::vector<std::string>& names) {
+    fs::create_directories(folder);
+    for (const std::string& name : names) {
+        fs::copy_file(ChibiPath(name), folder + "/" + name);
+    }
+    return folder;
+}
+
+bool LayersWithData(int first, int last) {
+    for (int layer = first; layer <= last; ++layer) {
+        if (!LayerHasData(layer)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+class ImportMenuTest : public ShellTest {
+protected:
+    ImportMenuTest() {
+        static const bool installed =
+            (InstallImportCommands(), InstallImportOptionCommands(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        SetMessageLevel(1);
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+    }
+    ~ImportMenuTest() override {
+        TheMacroRecorder().Reset();
+        FrameOptions().fromLayersUsesCurrentDirectory = false;
+        QDir::setCurrent(current_);
+    }
+
+    // The command chosen with the mouse from File ▸ Import.
+    void AddImportChoiceSteps(UserSteps& steps, int id) {
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        ASSERT_EQ(path.size(), 3U);
+        EXPECT_EQ(path[1]->text(), QStringLiteral("&Import"));
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    }
+
+    // In the file dialog: the folder typed and Enter, then the files (quoted
+    // names) and Enter; then the import waited for.
+    static void AddFilesAnswer(UserSteps& steps, const std::string& folder, const QString& files) {
+        const QString shown = QDir::cleanPath(QString::fromStdString(folder));
+        steps
+            .Then(
+                "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
+                [shown] {
+                    Type(shown);
+                    PressKey(Qt::Key_Return);
+                })
+            .Then(
+                "the files and Enter",
+                [shown] {
+                    return ShownFileDialog() != nullptr &&
+                           ShownFileDialog()->directory().absolutePath() == shown;
+                },
+                [files] {
+                    if (QApplication::activePopupWidget() != nullptr) {
+                        PressKey(Qt::Key_Escape);
+                    }
+                    Type(files);
+                    PressKey(Qt::Key_Return);
+                })
+            .Then("the import done", [] { return TopWindow() == nullptr; }, {});
+    }
+
+    // A job file holding the sample's board outline in its layer 1.
+    static void WriteJobFile(const std::string& path) {
+        const JobScope maker;
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                     {.path = ChibiPath(kChibiFiles[1]), .targetLayer = 1}, true));
+        ASSERT_TRUE(SaveJobFileAll(CurrentJob(), path));
+    }
+
+    std::string BoxHolding(const std::string& part) const {
+        for (const std::string& box : boxes) {
+            if (box.find(part) != std::string::npos) {
+                return box;
+            }
+        }
+        return {};
+    }
+
+    ScriptVariant Call(const char* member, std::vector<ScriptVariant> arguments) {
+        DispatchTable& table = ScriptServerTable();
+        return table.Invoke(object_, *table.IdOfName(member), 1, arguments);
+    }
+
+private:
+    QString current_ = QDir::currentPath();
+    ScriptObjectFields object_;
+};
+
+TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStayDisabled) {
+    struct Item {
+        int id;
+        const char* prompt;
+        bool enabled;
+    };
+    const Item items[] = {
+        {kCmdImportGerber, "Import Gerber files", true},
+        {kCmdImportGerberFlat, "Gerber polygons with ungrouped holes", true},
+        {kCmdImportDrillRout, "Import NC drill and rout files", true},
+        {kCmdImportJob, "Import a Tessaralon job file (.bin)", true},
+        {kCmdImportGuessed, "Import a file after guessing file type and format", true},
+        {kCmdImportFolder, "Autoimport files in directory", true},
+        {kCmdImportZip, "Import files contained in a zipfile", true},
+        {kCmdImportFromLayerNames, "Import files using layer names", true},
+        {kCmdImportApertureFiles, "Import aperture files into the active job file", true},
+        {kCmdImportHpgl, "Import HPGL files", false},
+        {kCmdImportDpf, "Import Barco DPF files", false},
+        {kCmdImportOdb, "Import Valor ODB++ files", false},
+        {kCmdImportBitmap, "Import a bitmap file", false},
+        {kCmdImportDxf, "Import AutoCAD DXF files", false},
+        {kCmdImportPdf, "Vector convertible part of Adobe pdf files", false},
+        {kCmdImportIpc2581, "", false},
+        {kCmdImportGdsText, "Import flat GDS-TXT file", false},
+        {kCmdImportNetlist, "Import from netlist file and generate pads/traces with net info",
+         false},
+        {kCmdImportNetInfo, "Add net info to existing data (must match existing data)", false},
+    };
+    Frame().Commands().UpdateEnablers();
+    for (const Item& item : items) {
+        const QAction* action = Frame().Commands().Find(item.id);
+        ASSERT_NE(action, nullptr) << item.id;
+        EXPECT_EQ(action->statusTip().toStdString(), item.prompt) << item.id;
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.id;
+        EXPECT_EQ(MenuPathTo(*Frame().menuBar(), action).size(), 3U) << item.id;
+    }
+    for (const int id : {kCmdConvertNetlistToIpc, kCmdConvertIpcToConsultek}) {
+        ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
+        EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
+    }
+}
+
+TEST_F(ImportMenuTest, ThreeGerberFilesFillConsecutiveLayersFromTheCurrentLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    SetCurrentLayer(3);
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportGerber);
+    QStringList names;
+    for (const char* name : kChibiFiles) {
+        names.push_back(QLatin1Char('"') + QString::fromLatin1(name) + QLatin1Char('"'));
+    }
+    AddFilesAnswer(steps, SampleBoardPath("kicad-older"), names.join(QLatin1Char(' ')));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(LayersWithData(3, 5));
+    EXPECT_FALSE(LayerHasData(2));
+    EXPECT_EQ(HighestUsedLayer(), 5);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// Only the job file is imported, merged from the current layer on; the
+// Gerber and drill files chosen with it are named as not imported.
+TEST_F(ImportMenuTest, AJobChosenWithOtherFilesIsMergedAloneAndTheOthersAreNamed) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string folder =
+        SampleCopies(root + "/mixed", {"chibi_2024-F.Cu.gbr", "chibi_2024.drl"});
+    WriteJobFile(folder + "/board.bin");
+    SetCurrentLayer(2);
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportGerber);
+    AddFilesAnswer(steps, folder,
+                   QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"board.bin\" \"chibi_2024.drl\""));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(LayerHasData(2));
+    EXPECT_EQ(HighestUsedLayer(), 2);
+    const std::string box = BoxHolding("not imported");
+    EXPECT_NE(box.find("board.bin"), std::string::npos) << box;
+    EXPECT_NE(box.find("chibi_2024-F.Cu.gbr"), std::string::npos) << box;
+    EXPECT_NE(box.find("chibi_2024.drl"), std::string::npos) << box;
+}
+
+TEST_F(ImportMenuTest, GuessAndImportOnACapitalZipImportsTheArchive) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string folder = SampleCopies(
+        root + "/zipped", std::vector<std::string>(std::begin(kChibiFiles), std::end(kChibiFiles)));
+    ASSERT_TRUE(ZipFolder(folder, root + "/X.ZIP"));
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportGuessed);
+    AddFilesAnswer(steps, root, QStringLiteral("X.ZIP"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(LayersWithData(1, 3));
+    EXPECT_EQ(HighestUsedLayer(), 3);
+}
+
+// With data in layers 1-4 and layer 2 current the job starts at layer 6: 5
+// is the first after the data, and 6 is empty too. The Gerber job file
+// chosen stands for the job file of its name.
+TEST_F(ImportMenuTest, TheJobImportOfAGbrjobReadsTheBinBesideItAfterTheData) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string folder = root + "/job";
+    fs::create_directories(folder);
+    WriteJobFile(folder + "/board.bin");
+    std::ofstream(folder + "/board.gbrjob") << "{}\n";
+    for (int layer = 1; layer <= 4; ++layer) {
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                     {.path = ChibiPath(kChibiFiles[1]), .targetLayer = layer},
+                                     true));
+    }
+    SetCurrentLayer(2);
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportJob);
+    AddFilesAnswer(steps, folder, QStringLiteral("board.gbrjob"));
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(ImportContext().layersStartAt, 6);
+    EXPECT_FALSE(LayerHasData(5));
+    EXPECT_TRUE(LayerHasData(6));
+    EXPECT_EQ(HighestUsedLayer(), 6);
+}
+
+TEST_F(ImportMenuTest, LayerNamesNeedANamedVisibleLayerAndAskForTheFolderOfPlainNamesOnly) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    FrameOptions().fromLayersUsesCurrentDirectory = true;
+    UserSteps none;
+    AddImportChoiceSteps(none, kCmdImportFromLayerNames);
+    none.Then("the error answered", [this] { return !boxes.empty(); }, {});
+    ASSERT_EQ(none.Run(), "");
+    EXPECT_NE(boxes.front().find("There are no named and visible layers.\nNames can be entered "
+                                 "in the Layers Table dialog."),
+              std::string::npos)
+        << boxes.front();
+
+    const auto nameLayer = [](int layer, const std::string& name) {
+        LYDESC& desc = WritableLayerDesc(layer);
+        desc.name = name;
+        desc.cfg.state |= kLayerVisible;
+    };
+    nameLayer(1, ChibiPath(kChibiFiles[0]));
+    UserSteps fullPaths;
+    AddImportChoiceSteps(fullPaths, kCmdImportFromLayerNames);
+    fullPaths.Then(
+        "read without a question", [] { return LayerHasData(1); },
+        [] { EXPECT_EQ(TopWindow(), nullptr); });
+    ASSERT_EQ(fullPaths.Run(), "");
+
+    nameLayer(2, kChibiFiles[2]);
+    const QString samples = QString::fromStdString(SampleBoardPath("kicad-older"));
+    UserSteps plainName;
+    AddImportChoiceSteps(plainName, kCmdImportFromLayerNames);
+    plainName
+        .Then(
+            "the base folder typed",
+            [] { return dynamic_cast<CSelectFolderDialog*>(TopWindow()) != nullptr; },
+            [samples] {
+                auto* dialog = dynamic_cast<CSelectFolderDialog*>(TopWindow());
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Select Base Folder for Files"));
+                ClickOn(*dialog->findChild<QLineEdit*>("folderEdit"));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(samples);
+            })
+        .Then(
+            "Enter",
+            [samples] {
+                auto* dialog =
+                    dynamic_cast<CSelectFolderDialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr &&
+                       dialog->findChild<QLineEdit*>("folderEdit")->text() == samples;
+            },
+            [] {
+                if (QApplication::activePopupWidget() != nullptr) {
+                    PressKey(Qt::Key_Escape);
+                }
+                PressKey(Qt::Key_Return);
+            })
+        .Then("both layers read", [] { return TopWindow() == nullptr && LayerHasData(2); }, {});
+    ASSERT_EQ(plainName.Run(), "");
+    EXPECT_TRUE(LayerHasData(1));
+    EXPECT_EQ(StatusText().rfind("Imported from layer names (", 0), 0U) << StatusText();
+}
+
+TEST_F(ImportMenuTest, TheAutomationImportsFoldersArchivesAndGuessedFiles) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string folder = SampleCopies(
+        root + "/three", std::vector<std::string>(std::begin(kChibiFiles), std::end(kChibiFiles)));
+    EXPECT_EQ(Call("ImportDirectory", {"Directory=" + folder}).ToText(),
+              std::string(kChibiFiles[0]) + ", " + kChibiFiles[1] + ", " + kChibiFiles[2]);
+    EXPECT_EQ(HighestUsedLayer(), 3);
+
+    ASSERT_TRUE(ZipFolder(folder, root + "/three.zip"));
+    EXPECT_TRUE(Call("ImportZip", {root + "/three.zip"}).ToBool());
+    EXPECT_EQ(HighestUsedLayer(), 6);
+
+    const std::string gerber = ChibiPath(kChibiFiles[1]);
+    EXPECT_TRUE(Call("ImportGuess", {gerber, 10}).ToBool());
+    EXPECT_TRUE(Call("ImportGuessEx", {gerber, 11, std::string()}).ToBool());
+    EXPECT_TRUE(LayerHasData(10));
+    EXPECT_EQ(GetLayerKindCounts(10, false), GetLayerKindCounts(11, false));
+}
+
+// The statement is recorded before the file is tried, so that a macro
+// replays a failed import too.
+TEST_F(ImportMenuTest, ImportNetlistRecordsItsIndexBeforeItFails) {
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
+    const std::string path = root + "/nets.ipc";
+    std::ofstream(path) << "P  JOB\n";
+    EXPECT_FALSE(Call("ImportNetlist", {path, 0}).ToBool());
+    EXPECT_FALSE(Call("ImportGDS_TXTEx", {path, 3, true, false}).ToBool());
+    EXPECT_EQ(RecordedStatementTexts(),
+              (std::vector<std::string>{"ImportNetlist( \"" + path + "\", 0 )",
+                                        "ImportGDS_TXTEx( \"" + path + "\", 3, True, False )"}));
+    EXPECT_NE(BoxHolding("not available yet"), "");
+}
+
+// The save dialog's options button runs the handler with the dialog; the
+// check box is there only when asked for.
+TEST_F(ImportMenuTest, TheSaveDialogWithOptionsRunsItsHandler) {
+    int runs = 0;
+    for (const bool keep : {false, true}) {
+        CFileSaveWOptionsDialog dialog(
+            {.title = "Save Environment",
+             .optionsText = QStringLiteral("O&ptions"),
+             .defaultExtension = "env",
+             .fileName = "board.env",
+             .filter = "Env Files (*.env)|*.env||",
+             .okText = "&Save",
+             .keepCheckBox = keep},
+            [&runs](CFileSaveWOptionsDialog&) { ++runs; }, &Frame());
+        dialog.show();
+        ASSERT_TRUE(RunEventsUntil([&] { return dialog.windowHandle()->isExposed(); }));
+        auto* options = dialog.findChild<QPushButton*>("options");
+        ASSERT_NE(options, nullptr);
+        EXPECT_EQ(options->text(), QStringLiteral("O&ptions"));
+        ClickOn(*options);
+        EXPECT_EQ(dialog.CheckBox() != nullptr, keep);
+        dialog.reject();
+    }
+    EXPECT_EQ(runs, 2);
+}
+
+} // namespace
+} // namespace kv
