@@ -7,6 +7,7 @@
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/poly_boolean.hpp"
 #include "geometry/records/poly_lists.hpp"
+#include "geometry/records/polygon_text.hpp"
 #include "poly_test_shapes.hpp"
 #include "polygon_checks.hpp"
 #include "shape_maker.hpp"
@@ -193,6 +194,35 @@ TEST(ListUnionProperty, TinyPairsWithSharedDiagonalsAndSliversUnite) {
         ASSERT_NO_THROW(UnionPolygonList(united, partition)) << partition;
         ExpectWellFormed(united.get(), "tiny pairs among shapes");
         ExpectCovered(list.get(), united.get(), "tiny pairs among shapes");
+    }
+}
+
+// A pour with a round hole read as two half-turn arcs, and a pad that
+// reaches into the hole's bulge only, 4000 units from the half turns' ends.
+// The partition and the pair tests judge who comes near a hole by its
+// vertices' box, which holds the whole hole only because every arc read is
+// cut at the axis points of its circle. A vertex of the pour's right edge ends
+// just past the line between the partition's two strips, so that the pour is
+// filed whole and its holes are sorted by who comes near them.
+TEST(ListUnionProperty, NeighbourReachingIntoAHolesBulgeFillsIt) {
+    lPOLYGROUP pour(
+        PointPoly({{0, 0}, {100000, 0}, {100000, 50011}, {100000, 100000}, {0, 100000}}));
+    pour.AddHole(new lPOLY(
+        PolygonFromText("(30000 25000)M(35000 30000)(30000 35000)M(25000 30000)(30000 25000)")));
+    ASSERT_EQ(pour.polys->next->box, (lRECT{25000, 25000, 35000, 35000}));
+    GroupListPtr list(new lPOLYGROUP(pour));
+    LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(BoxPoly(34000, 29500, 35100, 30500))));
+    for (const lPOINT at :
+         {lPOINT{10000, 10000}, lPOINT{70000, 10000}, lPOINT{10000, 70000}, lPOINT{70000, 70000}}) {
+        LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(SquarePoly(at.x, at.y, 200))));
+    }
+    const double expected = bg::area(BoostUnionOf(list.get()));
+    const double reach = 2.0 * pour.polys->next->Perimeter();
+    for (const bool partition : {false, true}) {
+        GroupListPtr united = CopyPolyGroupList(list.get());
+        UnionPolygonList(united, partition);
+        EXPECT_NEAR(PolyGroupListArea(united.get()), expected, reach) << partition;
+        EXPECT_EQ(CountPolyGroups(united.get()), 1) << partition;
     }
 }
 

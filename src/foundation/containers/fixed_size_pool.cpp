@@ -1,5 +1,6 @@
 #include "foundation/containers/fixed_size_pool.hpp"
 
+#include <thread>
 #include <utility>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -24,6 +25,16 @@ constexpr std::size_t RoundToSlotAlignment(std::size_t size) {
 
 } // namespace
 
+FIXED_SIZE_POOL::LOCK::LOCK(std::atomic_flag& busy) : busy_(busy) {
+    while (busy_.test_and_set(std::memory_order_acquire)) {
+        std::this_thread::yield();
+    }
+}
+
+FIXED_SIZE_POOL::LOCK::~LOCK() {
+    busy_.clear(std::memory_order_release);
+}
+
 FIXED_SIZE_POOL::FIXED_SIZE_POOL(std::size_t slotSize)
     : slotSize_(RoundToSlotAlignment(slotSize < sizeof(FREE_SLOT) ? sizeof(FREE_SLOT) : slotSize)) {
 }
@@ -40,7 +51,7 @@ std::byte* FIXED_SIZE_POOL::CarveSlot() {
 }
 
 void* FIXED_SIZE_POOL::Allocate() {
-    const std::lock_guard lock(mutex_);
+    const LOCK lock(busy_);
     std::byte* slot = nullptr;
     if (free_ != nullptr) {
         slot = reinterpret_cast<std::byte*>(free_);
@@ -58,7 +69,7 @@ void FIXED_SIZE_POOL::Release(void* slot) {
     if (slot == nullptr) {
         return;
     }
-    const std::lock_guard lock(mutex_);
+    const LOCK lock(busy_);
     auto* link = static_cast<FREE_SLOT*>(slot);
     link->next = free_;
     free_ = link;
@@ -67,7 +78,7 @@ void FIXED_SIZE_POOL::Release(void* slot) {
 }
 
 std::size_t FIXED_SIZE_POOL::LiveCount() const {
-    const std::lock_guard lock(mutex_);
+    const LOCK lock(busy_);
     return live_;
 }
 

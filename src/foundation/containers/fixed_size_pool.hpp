@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace kv {
@@ -28,10 +28,23 @@ private:
         FREE_SLOT* next;
     };
 
+    // Held for a few instructions at a time, and taken twice per tree node:
+    // a flag spun on costs far less than a mutex.
+    class LOCK {
+    public:
+        explicit LOCK(std::atomic_flag& busy);
+        ~LOCK();
+        LOCK(const LOCK&) = delete;
+        LOCK& operator=(const LOCK&) = delete;
+
+    private:
+        std::atomic_flag& busy_;
+    };
+
     std::byte* CarveSlot();
 
     const std::size_t slotSize_;
-    mutable std::mutex mutex_;
+    mutable std::atomic_flag busy_;
     FREE_SLOT* free_ = nullptr;
     std::byte* cursor_ = nullptr;
     std::byte* blockEnd_ = nullptr;

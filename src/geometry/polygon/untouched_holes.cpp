@@ -91,8 +91,18 @@ void AddKeptHoles(lPOLYGROUP& united, HOLES_SET_ASIDE* aside) {
     while (aside->kept != nullptr) {
         lPOLY* hole = aside->kept.release();
         aside->kept.reset(std::exchange(hole->next, nullptr));
+        hole->SetOrientation(1);
         united.AddHole(hole);
     }
+}
+
+// The kept holes of both put back on the built union: its outline's edge
+// tree, made from the same words, stays; only the hole tree is made anew.
+void AddKeptHolesToBuilt(GROUP_EDGE_TREES& united, HOLES_SET_ASIDE* ofA, HOLES_SET_ASIDE* ofB) {
+    united.holes.reset();
+    AddKeptHoles(*united.group, ofA);
+    AddKeptHoles(*united.group, ofB);
+    united.BuildHoleTree();
 }
 
 // The union when one operand's reduced copy holds the other's: that copy,
@@ -101,12 +111,9 @@ std::unique_ptr<GROUP_EDGE_TREES> HolderWithKeptHoles(HOLES_SET_ASIDE& holder,
                                                       HOLES_SET_ASIDE* other, std::int32_t tagOfA) {
     auto united = std::make_unique<GROUP_EDGE_TREES>();
     united->Swap(holder.rest);
-    united->Free();
     united->group->tag = kNoGroupTag;
     TakeUnionTag(*united->group, tagOfA);
-    AddKeptHoles(*united->group, &holder);
-    AddKeptHoles(*united->group, other);
-    united->Ensure(1);
+    AddKeptHolesToBuilt(*united, &holder, other);
     return united;
 }
 
@@ -147,10 +154,7 @@ UNION_RESULT UniteApartFromUntouchedHoles(GROUP_EDGE_TREES& a, GROUP_EDGE_TREES&
         }
         return UNION_RESULT{UNION_KIND::NewGroup, HolderWithKeptHoles(*ofB, ofA.get(), tagOfA)};
     case UNION_KIND::NewGroup:
-        united.group->Free();
-        AddKeptHoles(*united.group->group, ofA.get());
-        AddKeptHoles(*united.group->group, ofB.get());
-        united.group->Ensure(1);
+        AddKeptHolesToBuilt(*united.group, ofA.get(), ofB.get());
         return united;
     }
     return united;
