@@ -13,6 +13,7 @@
 #include "view/navigate/crosshair_info.hpp"
 #include "view/navigate/crosshair_tools.hpp"
 #include "view/navigate/pad_shaving.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/selection_criteria.hpp"
 #include "view/texts/point_texts.hpp"
 
@@ -223,6 +224,23 @@ TEST_F(PointInformationTest, ShaveToolNeedsThePointInsideThePad) {
     EXPECT_EQ(CountIn(kSelectedBank), 1u);
     view.crosshair = savedCrosshair;
     TheEditOverlay().SetMeasureReference(false, savedCrosshair);
+}
+
+TEST_F(PointInformationTest, PickedDCodeSelectsItsElementsAndPutsTheCurrentBack) {
+    SetAllLayersMode(true);
+    SquarePad(1, {0, 0});
+    SquarePad(2, {100 * kMil, 0});
+    Pad(1, {200 * kMil, 0});
+    ASSERT_TRUE(SetCurrentDCode(scope.job(), 10));
+    // The selection brings what it took into view: the view is put back.
+    const VIEW_STATE saved = TheView();
+    VIEW_STATE& view = TheView();
+    view.crosshair = {kMil, 0};
+    SelectByPickedDCode(scope.job(), view, 0);
+    EXPECT_EQ(CountIn(kSelectedBank), 2u);
+    EXPECT_EQ(GetCurrentDCode(scope.job()), 10);
+    EXPECT_TRUE(CurrentState(scope.job()).anyDCode);
+    TheView() = saved;
 }
 
 TEST(OrientedCoveringRectangle, TwoGroupsLieAlongTheirCentroids) {
