@@ -86,6 +86,18 @@ TEST(MainMenuLayout, TheOverlayCommandsStandInTheViewMenuAndTheBlankouts) {
     }
 }
 
+TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
+    for (const auto& [path, id] :
+         {std::pair{"Edit|Edit Selection|Shave Pads To Gap", kCmdShavePadsToGap},
+          std::pair{"Edit|Edit Selection|Convert To One Pad", kCmdConvertSelectionToOnePad},
+          std::pair{"Edit|Edit Selection|Ungroup To Traces", kCmdUngroupToTraces},
+          std::pair{"View|Elements Overlapping Crosshair", kCmdListElementsAtCrosshair}}) {
+        MenuModel copy = MainMenu();
+        MenuModel* menu = &copy;
+        EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;
+    }
+}
+
 TEST(MainMenuLayout, TheRecentFilesStandBetweenSaveOptionsAndExit) {
     const MenuModel bar = MainMenu();
     const MenuModel& file = *bar.items.front().popup;

@@ -354,6 +354,18 @@ enum CommandId : int {
     kCmdConvertSimilarToComponents = 34069,
     kCmdComponentLayersToPads = 34074,
     kCmdSelectSmdComponents = 34096,
+    // Edit ▸ Edit Selection: the commands that change the selected elements,
+    // and the point information of View.
+    kCmdShavePadsToGap = 33916,
+    kCmdShavePadsFromTrace = 34058,
+    kCmdConvertSelectionToOnePad = 33877,
+    kCmdFlashContoursInSelection = 33824,
+    kCmdExpandContractLoops = 34033,
+    kCmdExtendTraces = 34115,
+    kCmdMergeColinearTraces = 33473,
+    kCmdUngroupToTraces = 33375,
+    kCmdMoveMacroCenter = 34026,
+    kCmdListElementsAtCrosshair = 33355,
 };
 
 } // namespace kv

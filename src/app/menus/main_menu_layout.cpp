@@ -172,6 +172,21 @@ MenuModel LayerTransferMenu() {
                    {"Sort By &Largest Of X And Y", kCmdSortByLargestXY}});
 }
 
+// The commands that change the selected elements.
+MenuModel EditSelectionMenu() {
+    return MenuOf({{"Shave Pads To &Gap...", kCmdShavePadsToGap},
+                   {"Shave Pads &Vs Trace...", kCmdShavePadsFromTrace},
+                   {"", 0},
+                   {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
+                   {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
+                   {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
+                   {"", 0},
+                   {"E&xtend Traces...", kCmdExtendTraces},
+                   {"&Merge Colinear Traces", kCmdMergeColinearTraces},
+                   {"&Expand/Contract Loops...", kCmdExpandContractLoops},
+                   {"&Ungroup To Traces", kCmdUngroupToTraces}});
+}
+
 MenuModel EditMenu() {
     MenuModel menu = MenuOf({{"&Undo\tCtrl+Z", 57643},
                              {"&Redo\tCtrl+Y", 57644},
@@ -183,6 +198,7 @@ MenuModel EditMenu() {
     menu.items.push_back(PopupItem("&Paint And Scratch", PaintAndScratchMenu()));
     menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
     menu.items.push_back(PopupItem("&Layers", LayerTransferMenu()));
+    menu.items.push_back(PopupItem("Edit Selectio&n", EditSelectionMenu()));
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(CommandItem("Ort&hogonal Stretch Only", 33805));
     menu.items.push_back(CommandItem("When inserting, chamfer will be an arc", kCmdChamferAsArc));
@@ -258,7 +274,8 @@ MenuModel ViewMenu() {
                 {"Align crosshair to c&enter of closest active element", kCmdAlignToCentre},
                 {"Align crosshair to f&irst active element", kCmdFirstActive},
                 {"Align crosshair to &next active element", kCmdNextActive},
-                {"Align crosshair to pre&vious active element", kCmdPreviousActive}});
+                {"Align crosshair to pre&vious active element", kCmdPreviousActive},
+                {"Elements Overlappin&g Crosshair", kCmdListElementsAtCrosshair}});
     menu.items.push_back(SeparatorItem());
     menu.items.push_back(
         PopupItem("&Grid", MenuOf({{"&Display Grid\tG", kCmdDisplayGrid},

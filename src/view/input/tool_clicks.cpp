@@ -20,6 +20,7 @@
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/two_point_transform.hpp"
+#include "view/navigate/crosshair_tools.hpp"
 #include "view/navigation/view_hooks.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/overlays/crosshair_cursor.hpp"
@@ -50,6 +51,9 @@ constexpr std::uint32_t kToolAbsoluteOrigin = 33215;
 constexpr std::uint32_t kToolClipToPad = 33191;
 constexpr std::uint32_t kToolSelectByLine = 34000;
 constexpr std::uint32_t kToolTextInFrame = 34073;
+constexpr std::uint32_t kToolNetsAtCrosshair = 33731;
+constexpr std::uint32_t kToolShavePad = 33765;
+constexpr std::uint32_t kToolSelectByPickedDCode = 34120;
 
 constexpr int kErrFrameNeeded = 150;
 constexpr int kErrMoveByZero = 86;
@@ -254,6 +258,12 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         MoveLayerByPickClick(job, view, state);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
+    } else if (state.command == kToolNetsAtCrosshair) {
+        NetsToolClick(job, view);
+    } else if (state.command == kToolShavePad) {
+        ShavePadToolClick(job, view, state);
+    } else if (state.command == kToolSelectByPickedDCode) {
+        SelectByPickedDCode(job, view, ModifierSelectMode(keys));
     } else if (state.command != kNoTool) {
         SayToolNotAvailable(state.command);
     }

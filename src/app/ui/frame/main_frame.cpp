@@ -40,6 +40,7 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
+#include "app/ui/commands/selection_editing_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_display_commands.hpp"
@@ -96,6 +97,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     SetBasicHost(&basicHost_);
     BindMacroMembers(ScriptServerTable());
     BindLayerBooleanMembers(ScriptServerTable());
+    BindSelectionEditingMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     BindViewDisplayMembers(ScriptServerTable(), *view_);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
@@ -199,6 +201,7 @@ void CMainFrame::AddCommands() {
     AddLayerBooleanCommands(commands_, this);
     AddDocumentLayerCommands(commands_, this);
     AddComponentCommands(commands_, this);
+    AddSelectionEditingCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
