@@ -34,8 +34,6 @@ namespace kv {
 
 namespace {
 
-constexpr auto kMacroUngroupToTracesEx = static_cast<MacroStatementCode>(203);
-
 // The one shown selected flash of an M aperture; empty otherwise.
 std::optional<DBP> SelectedMacroFlash() {
     const SELECTED_PAIR selected = CollectUpToTwoShownElements();

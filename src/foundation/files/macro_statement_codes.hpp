@@ -134,6 +134,7 @@ enum MacroStatementCode : int {
     kMacroReorderLayers = 197,
     kMacroPolarityCombineAll = 198,
     kMacroPolaritySeparateAll = 199,
+    kMacroUngroupToTracesEx = 203,
     kMacroCursorRelative = 205,
     kMacroSelectLayers = 206,
     kMacroDrillImportOptions = 210,
