@@ -2,6 +2,7 @@
 
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
+#include "app/document/selection_commands.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
@@ -43,6 +44,7 @@ void BindAutomationMembers() {
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
     BindColourSetupMembers(table);
+    BindSelectionCommandMembers(table);
 }
 
 } // namespace kv

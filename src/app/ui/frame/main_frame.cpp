@@ -38,6 +38,7 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
+#include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_display_commands.hpp"
@@ -195,6 +196,7 @@ void CMainFrame::AddCommands() {
     AddCamParametersCommands(commands_, this);
     AddPaintScratchCommands(commands_, this);
     AddLayerBooleanCommands(commands_, this);
+    AddSelectionDocumentCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
