@@ -1,13 +1,17 @@
 #include "app/document/selection_commands.hpp"
 #include "app/document/selection_properties.hpp"
 #include "app/document/selection_tests.hpp"
+#include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/units.hpp"
 #include "io/open/open_file.hpp"
+#include "recorded_statements.hpp"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -115,6 +119,24 @@ TEST_F(SelectionDocumentTest, ShorterThanIsStrictAndEveryTestClearsTheSelectionF
     EXPECT_EQ(SelectTracesShorterThan(CurrentJob(), inch + 1), 2);
     EXPECT_EQ(SelectTracesShorterThan(CurrentJob(), 0), 0);
     EXPECT_EQ(Selected(), 0);
+}
+
+// Delete records its statement, deletes in one undo step and shows the
+// count once the step is closed.
+TEST_F(SelectionDocumentTest, DeleteRecordsItsStatementAndIsOneUndoStep) {
+    ReadLayer(1, "%ADD11C,0.0500*%\nD11*\nX100000Y100000D03*\nX200000Y100000D03*\n");
+    SetAllSelected(true);
+    RecordedMacroStatements statements;
+    FileServices* const previous = &FileService();
+    SetFileServices(&statements);
+    EXPECT_EQ(DeleteSelection(CurrentJob()), 2);
+    SetFileServices(previous);
+    EXPECT_EQ(platform.StatusText(), "2 elements deleted");
+    EXPECT_EQ(statements.statements,
+              (std::vector<RecordedMacroStatements::Statement>{{kMacroDeleteSelected, {}}}));
+    EXPECT_FALSE(LayerHasData(1));
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Selected(), 2);
 }
 
 } // namespace

@@ -22,12 +22,14 @@
 #include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
+#include "script/automation/dispatch_table.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_move.hpp"
 #include "view/selection/selection_transfer.hpp"
 
 #include <functional>
+#include <span>
 #include <string>
 
 namespace kv {
@@ -313,6 +315,14 @@ void AddSelectionDocumentCommands(CommandTable& commands, QWidget* parent) {
                       {MoveCursorToSelectionCentre, SelectionExists, {}});
     AddSelectByTestCommands(commands, parent);
     AddSearchSeamCommands(commands, parent);
+}
+
+void BindSelectionWindowMembers(DispatchTable& table) {
+    table.BindMember("ViewSelectionProperties",
+                     [](ScriptObjectFields&, std::span<const ScriptVariant>) {
+                         ShowSelectionProperties();
+                         return ScriptVariant();
+                     });
 }
 
 } // namespace kv

@@ -5,6 +5,7 @@ class QWidget;
 namespace kv {
 
 class CommandTable;
+class DispatchTable;
 
 // The document's selection commands: Edit's Delete (asking first while the
 // confirm option is on), Transfer and Replicate; Select's Selection
@@ -12,5 +13,8 @@ class CommandTable;
 // dialogs, the searches of later subsystems disabled while missing. Dialogs
 // open over the parent.
 void AddSelectionDocumentCommands(CommandTable& commands, QWidget* parent);
+
+// The automation's ViewSelectionProperties: the Selection Properties window.
+void BindSelectionWindowMembers(DispatchTable& table);
 
 } // namespace kv

@@ -95,6 +95,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     SetBasicHost(&basicHost_);
     BindMacroMembers(ScriptServerTable());
     BindLayerBooleanMembers(ScriptServerTable());
+    BindSelectionWindowMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     BindViewDisplayMembers(ScriptServerTable(), *view_);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
