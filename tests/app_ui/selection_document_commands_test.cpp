@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -218,38 +219,41 @@ TEST_F(SelectionDocumentCommandsTest, SizeAndLengthTestsOnARealBoardMatchOwnCoun
     }
 }
 
-// A range given high to low is refused and the dialog stays open for a
-// correction.
-TEST_F(SelectionDocumentCommandsTest, ARangeOfSizesGivenHighToLowIsRefusedAndStaysOpen) {
+// A range of sizes or areas given high to low is refused and the dialog
+// stays open for a correction.
+TEST_F(SelectionDocumentCommandsTest, ARangeGivenHighToLowIsRefusedAndStaysOpen) {
     KV_SKIP_WITHOUT_SAMPLES();
     OpenBoard(SampleBoardPath("kicad-older"));
     const std::string before = Pane(1);
-    bool stillOpen = false;
-    EXPECT_EQ(
-        Choose(kCmdSelectPadsInSizeRange,
-               [&stillOpen](UserSteps& steps) {
-                   steps
-                       .Then(
-                           "the range dialog",
-                           [] { return dynamic_cast<CDialogTwoDims*>(TopWindow()) != nullptr; },
-                           [] {
-                               auto* dialog = dynamic_cast<CDialogTwoDims*>(TopWindow());
-                               dialog->FirstEdit().setText(QStringLiteral("10mil"));
-                               dialog->SecondEdit().setText(QStringLiteral("5mil"));
-                               PressKey(Qt::Key_Return);
-                           })
-                       .Then(
-                           "the dialog after the refusal",
-                           [] { return dynamic_cast<CDialogTwoDims*>(TopWindow()) != nullptr; },
-                           [&stillOpen] {
-                               stillOpen = true;
-                               PressKey(Qt::Key_Escape);
-                           });
-               }),
-        "");
-    EXPECT_TRUE(stillOpen);
-    EXPECT_NE(std::find(boxes.begin(), boxes.end(), "Second value must be larger"), boxes.end());
-    EXPECT_EQ(Pane(1), before);
+    for (const auto& [id, low, high] : {std::tuple{kCmdSelectPadsInSizeRange, "10mil", "5mil"},
+                                        std::tuple{kCmdSelectAreaInRange, "100", "10"}}) {
+        boxes.clear();
+        bool stillOpen = false;
+        const auto shown = [] { return dynamic_cast<CTwoValueDialog*>(TopWindow()); };
+        EXPECT_EQ(Choose(id,
+                         [&, low = low, high = high](UserSteps& steps) {
+                             steps
+                                 .Then(
+                                     "the range dialog", [shown] { return shown() != nullptr; },
+                                     [shown, low, high] {
+                                         shown()->FirstEdit().setText(QString::fromLatin1(low));
+                                         shown()->SecondEdit().setText(QString::fromLatin1(high));
+                                         PressKey(Qt::Key_Return);
+                                     })
+                                 .Then(
+                                     "the dialog after the refusal",
+                                     [shown] { return shown() != nullptr; },
+                                     [&stillOpen] {
+                                         stillOpen = true;
+                                         PressKey(Qt::Key_Escape);
+                                     });
+                         }),
+                  "")
+            << id;
+        EXPECT_TRUE(stillOpen) << id;
+        EXPECT_EQ(boxes, std::vector<std::string>{"Second value must be larger"}) << id;
+        EXPECT_EQ(Pane(1), before) << id;
+    }
 }
 
 // The scratch test selects exactly the elements of the levels that draw
