@@ -24,8 +24,7 @@ struct APERTURE_SIZE {
 
 // Both select-by-test walks clear the selection first, whatever passes,
 // then select over the active layers the shown elements of the kinds that
-// pass, commit once and report the count once; they return it (-1 when the
-// commit failed).
+// pass, commit once and report the count once; they return it.
 //
 // The test is made once per REGION; every element of a passing REGION is
 // selected.
