@@ -75,12 +75,13 @@ void BM_SelectionPropertiesOfEverything(benchmark::State& state) {
     if (!PrepareBoard(state)) {
         return;
     }
-    SetAllSelected(true);
+    const int selected = SetAllSelected(true);
     std::size_t length = 0;
     for (auto _ : state) {
         length = SelectionPropertiesText(CurrentJob()).size();
     }
     SetAllSelected(false);
+    state.counters["selected"] = selected;
     state.counters["characters"] = static_cast<double>(length);
 }
 BENCHMARK(BM_SelectionPropertiesOfEverything)->Unit(benchmark::kMillisecond);

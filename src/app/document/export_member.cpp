@@ -5,6 +5,7 @@
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/files/paths.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/keywords.hpp"
 #include "io/drive/export_driver.hpp"
