@@ -366,6 +366,28 @@ enum CommandId : int {
     kCmdUngroupToTraces = 33375,
     kCmdMoveMacroCenter = 34026,
     kCmdListElementsAtCrosshair = 33355,
+    // The document's selection commands: delete, transfer and replicate,
+    // properties, and the selections made by a test over the active layers.
+    kCmdDeleteSelection = 32829,
+    kCmdTransferSelection = 32833,
+    kCmdReplicateSelection = 32839,
+    kCmdSelectionProperties = 33102,
+    kCmdCursorToSelectionCentre = 33307,
+    kCmdSelectPadsLargerThan = 33620,
+    kCmdSelectPadsSmallerThan = 33812,
+    kCmdSelectPadsInSizeRange = 34111,
+    kCmdSelectTracesLargerThan = 33814,
+    kCmdSelectTracesSmallerThan = 33813,
+    kCmdSelectTracesShorterThan = 34121,
+    kCmdSelectSmallArea = 33850,
+    kCmdSelectAreaInRange = 34112,
+    kCmdSelectScratchElements = 33885,
+    kCmdSelectSelfIntersecting = 34044,
+    kCmdSelectDuplicates = 33474,
+    kCmdSelectApproximateDuplicates = 33862,
+    kCmdSelectCovered = 33567,
+    kCmdSelectPadsWithPlatedHoles = 34040,
+    kCmdSelectOffCenterPads = 34042,
 };
 
 } // namespace kv

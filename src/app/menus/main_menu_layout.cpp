@@ -187,14 +187,23 @@ MenuModel EditSelectionMenu() {
                    {"&Ungroup To Traces", kCmdUngroupToTraces}});
 }
 
+// The selection's own editing commands; Del, J and Ctrl+J reach them
+// through the view's keys.
+void AddSelectionEditItems(MenuModel& menu) {
+    menu.items.push_back(CommandItem("&Delete", kCmdDeleteSelection));
+    menu.items.push_back(CommandItem("Trans&fer...", kCmdTransferSelection));
+    menu.items.push_back(CommandItem("Replicat&e...", kCmdReplicateSelection));
+    menu.items.push_back(SeparatorItem());
+}
+
 MenuModel EditMenu() {
     MenuModel menu = MenuOf({{"&Undo\tCtrl+Z", 57643},
                              {"&Redo\tCtrl+Y", 57644},
                              {"", 0},
                              {"Cu&t\tCtrl+X", 57635},
                              {"&Copy\tCtrl+C", 57634},
-                             {"&Paste\tCtrl+V", 57637},
-                             {"", 0}});
+                             {"&Paste\tCtrl+V", 57637}});
+    AddSelectionEditItems(menu);
     menu.items.push_back(PopupItem("&Paint And Scratch", PaintAndScratchMenu()));
     menu.items.push_back(PopupItem("La&yer Booleans", LayerBooleansMenu()));
     menu.items.push_back(PopupItem("&Layers", LayerTransferMenu()));
@@ -350,16 +359,46 @@ MenuModel ViewMenu() {
     return menu;
 }
 
+// The selections made by a test over the active layers.
+MenuModel SelectByTestMenu() {
+    return MenuOf({{"Pads &Larger Than...", kCmdSelectPadsLargerThan},
+                   {"Pads &Smaller Than...", kCmdSelectPadsSmallerThan},
+                   {"Pads In Size &Range...", kCmdSelectPadsInSizeRange},
+                   {"Traces &Wider Than...", kCmdSelectTracesLargerThan},
+                   {"Traces &Narrower Than...", kCmdSelectTracesSmallerThan},
+                   {"Traces S&horter Than...", kCmdSelectTracesShorterThan},
+                   {"", 0},
+                   {"Small &Area...", kCmdSelectSmallArea},
+                   {"Area In Ran&ge...", kCmdSelectAreaInRange},
+                   {"S&cratch Elements", kCmdSelectScratchElements},
+                   {"Self-&intersecting Polygons", kCmdSelectSelfIntersecting},
+                   {"", 0},
+                   {"&Duplicates", kCmdSelectDuplicates},
+                   {"A&pproximate Duplicates...", kCmdSelectApproximateDuplicates},
+                   {"C&overed Elements", kCmdSelectCovered},
+                   {"Copper Pads With Plated &Holes...", kCmdSelectPadsWithPlatedHoles},
+                   {"Off-C&enter Pads...", kCmdSelectOffCenterPads}});
+}
+
+void AddSelectionDocumentItems(MenuModel& menu) {
+    menu.items.push_back(CommandItem("Selection P&roperties", kCmdSelectionProperties));
+    menu.items.push_back(CommandItem("Move Cursor To Cen&ter", kCmdCursorToSelectionCentre));
+    menu.items.push_back(PopupItem("By &Test", SelectByTestMenu()));
+    menu.items.push_back(SeparatorItem());
+}
+
 MenuModel SelectMenu() {
-    return MenuOf({{"Select &All", kCmdSelectAll},
-                   {"&Clear Selection", kCmdClearSelection},
-                   {"&Invert Selection", kCmdInvertSelection},
-                   {"&Layers...", kCmdSelectLayers},
-                   {"", 0},
-                   {"&By Intersection...", kCmdSelectByIntersection},
-                   {"Navigate Selection&...", kCmdNavigateSelection},
-                   {"", 0},
-                   {"Custom &Properties...", kCmdSelectionCustomProperties}});
+    MenuModel menu = MenuOf({{"Select &All", kCmdSelectAll},
+                             {"&Clear Selection", kCmdClearSelection},
+                             {"&Invert Selection", kCmdInvertSelection},
+                             {"&Layers...", kCmdSelectLayers},
+                             {"", 0},
+                             {"&By Intersection...", kCmdSelectByIntersection},
+                             {"Navigate Selection&...", kCmdNavigateSelection},
+                             {"", 0}});
+    AddSelectionDocumentItems(menu);
+    menu.items.push_back(CommandItem("Custom &Properties...", kCmdSelectionCustomProperties));
+    return menu;
 }
 
 MenuModel PackagesMenu() {

@@ -5,6 +5,7 @@
 #include "app/document/export_member.hpp"
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
+#include "app/document/selection_commands.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
@@ -51,6 +52,7 @@ void BindAutomationMembers() {
     view::BindSelectByIntersectionMember(table);
     view::BindTranscodingMembers(table);
     BindColourSetupMembers(table);
+    BindSelectionCommandMembers(table);
 }
 
 } // namespace kv

@@ -41,6 +41,7 @@
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/selection_editing_commands.hpp"
+#include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_display_commands.hpp"
@@ -98,6 +99,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BindMacroMembers(ScriptServerTable());
     BindLayerBooleanMembers(ScriptServerTable());
     BindSelectionEditingMembers(ScriptServerTable());
+    BindSelectionWindowMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     BindViewDisplayMembers(ScriptServerTable(), *view_);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
@@ -202,6 +204,7 @@ void CMainFrame::AddCommands() {
     AddDocumentLayerCommands(commands_, this);
     AddComponentCommands(commands_, this);
     AddSelectionEditingCommands(commands_, this);
+    AddSelectionDocumentCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
