@@ -25,8 +25,6 @@ struct SELECTION_COMMAND_VALUES {
     AREA_UNITS areaLow{100, kUnitsMil};
     AREA_UNITS areaHigh{1000, kUnitsMil};
     DIM_UNITS duplicateTolerance{1, kUnitsMil};
-    // Where Transfer and Replicate from several layers send the selection.
-    int destinationLayer = 1;
     // Delete (and Cut) ask first.
     bool confirmDelete = true;
 };

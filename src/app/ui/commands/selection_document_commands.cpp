@@ -1,5 +1,6 @@
 #include "app/ui/commands/selection_document_commands.hpp"
 
+#include "app/document/layer_commands.hpp"
 #include "app/document/selection_commands.hpp"
 #include "app/document/selection_properties.hpp"
 #include "app/document/selection_tests.hpp"
@@ -82,7 +83,8 @@ void TransferOrReplicate(bool replicate, QWidget* parent) {
     }
     const std::string title =
         std::string(replicate ? "Replicate" : "Transfer") + " Selection To Layer (and up)";
-    int& destination = SelectionCommandValues().destinationLayer;
+    // The layer commands' destination: both remember one layer.
+    int& destination = LayerCommandMemory().destinationLayer;
     CPickLayerDlg dialog(title, "", SET_OF_SMALL_INTS([](int) { return true; }, 0), &destination,
                          parent);
     if (dialog.exec() == QDialog::Accepted) {
