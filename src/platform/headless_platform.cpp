@@ -19,8 +19,12 @@ public:
         return request.defaultAnswer;
     }
     void Beep(BoxIcon) override {}
-    std::string Choose(const std::string&, const std::vector<std::string>& choices) override {
-        return choices.empty() ? std::string() : choices.front();
+    std::string Choose(const std::string&, const std::vector<std::string>& choices,
+                       std::size_t preset) override {
+        if (choices.empty()) {
+            return {};
+        }
+        return preset < choices.size() ? choices[preset] : choices.front();
     }
 };
 

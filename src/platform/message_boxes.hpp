@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,10 @@ public:
     virtual BoxAnswer Show(const BoxRequest& request) = 0;
     // The sound that goes with an error or exclamation box; a plain beep for None.
     virtual void Beep(BoxIcon kind) = 0;
-    // A modal drop-down choice, first entry preselected; empty on Cancel.
-    virtual std::string Choose(const std::string& caption,
-                               const std::vector<std::string>& choices) = 0;
+    // A modal drop-down choice with the entry at preset preselected (the
+    // first when preset is past the end); empty on Cancel.
+    virtual std::string Choose(const std::string& caption, const std::vector<std::string>& choices,
+                               std::size_t preset) = 0;
 };
 
 } // namespace kv::platform

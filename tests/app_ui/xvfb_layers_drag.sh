@@ -3,9 +3,11 @@
 # bar dragged with real X input. A line dragged onto another moves its layer
 # before that one, which the swatches' new places show; files dragged from
 # another program's window onto a line load on that line and the next; Shift
-# and a digit typed in the view switch that layer's visibility.
+# and a digit typed in the view switch that layer's visibility. In the Layers
+# dialog (F10), files dropped on a row name that row's layer with the first of
+# them and no other layer; the job saved as a milestone shows the names.
 #
-#   xvfb_layers_drag.sh KELVARINE XWDCOLOURS FILEDRAGSOURCE DEMO_FOLDER
+#   xvfb_layers_drag.sh KELVARINE XWDCOLOURS FILEDRAGSOURCE DEMO_FOLDER BOARDDUMP
 #
 # DEMO_FOLDER is samples/demo: layer 1 blue, layer 3 green, by their types.
 # Ends with 77 (skipped) when Xvfb, xdotool or xwd is missing.
@@ -15,6 +17,7 @@ kelvarine=$1
 xwdcolours=$2
 filedragsource=$3
 demo=$4
+boarddump=$5
 
 for tool in Xvfb xdotool xwd; do
   if ! command -v "$tool" >/dev/null; then
@@ -27,6 +30,7 @@ scratch=$(mktemp -d)
 xvfb=
 program=
 source_window=
+names_window=
 finish() {
   local status=$?
   if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$scratch/kelvarine.log" ]; then
@@ -34,6 +38,7 @@ finish() {
     cat "$scratch/kelvarine.log"
   fi
   [ -n "$source_window" ] && kill "$source_window" 2>/dev/null
+  [ -n "$names_window" ] && kill "$names_window" 2>/dev/null
   [ -n "$program" ] && kill "$program" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
   wait 2>/dev/null
@@ -150,3 +155,48 @@ wait_for 100 on_line 00FF00 10
 xdotool key shift+2
 wait_for 100 on_line 00FF00 2
 echo "Shift and a digit from the keyboard switch that layer's visibility"
+
+# Three files dropped on layer 10's row of the Layers dialog, which opens
+# scrolled to the current layer, 11: the last row whose colour cell shows the
+# green of the top copper.
+run_fresh "$filedragsource" 1440 400 "$scratch/first.gbr" "$scratch/second.gbr" \
+  "$scratch/third.gbr" >"$scratch/names.log" 2>&1 &
+names_window=$!
+other_source() {
+  xdotool search --onlyvisible --name '^file drag source$' | grep -vx "$source" | head -n 1
+}
+wait_for 300 other_source
+names=$(other_source)
+xdotool key F10
+wait_for 300 xdotool search --onlyvisible --name '^Layers Table$'
+dialog=$(xdotool search --onlyvisible --name '^Layers Table$' | head -n 1)
+dialog_cells() {
+  xwd -id "$dialog" -silent >"$shot" && "$xwdcolours" "$shot" --filled "$1" 2000
+}
+wait_for 100 dialog_cells 00FF00
+read -r column top bottom < <(dialog_cells 00FF00 | tail -n 1)
+drag "$names" 60 40 "$dialog" "$column" "$(((top + bottom) / 2))"
+wait_for 100 grep -q 'drag ended' "$scratch/names.log"
+xdotool windowfocus --sync "$dialog"
+xdotool key Return
+wait_for 100 bash -c "! xdotool search --onlyvisible --name '^Layers Table$'"
+
+# Saved as a milestone, which goes to the temporary folder with no file
+# dialog, then dumped once it is complete.
+xdotool windowfocus --sync "$frame"
+xdotool key alt+f m
+dumped() {
+  local job
+  job=$(find "$scratch/tmp" -name '*.bin' | head -n 1)
+  [ -n "$job" ] && "$boarddump" --load-job "$job" >"$scratch/dump.txt" 2>&1 &&
+    grep -q '^layer 11: ' "$scratch/dump.txt"
+}
+wait_for 300 dumped
+if ! grep -q "^layer 10: name \"$scratch/first.gbr\"" "$scratch/dump.txt" ||
+  ! grep -q '^layer 11: name ".*/demo-B_Cu\.gbr"' "$scratch/dump.txt" ||
+  grep -q 'second\.gbr\|third\.gbr' "$scratch/dump.txt"; then
+  echo "FAILED: the drop did not name layer 10 alone, with first.gbr:"
+  grep '^layer ' "$scratch/dump.txt"
+  exit 1
+fi
+echo "Files dropped on a row of the Layers dialog name its layer with the first"

@@ -77,6 +77,30 @@ TEST_F(DCodeTableTest, LowestFreeRecordIsReused) {
     EXPECT_EQ(Numbers(dcodes()), (std::set<std::int32_t>{10, 500}));
 }
 
+TEST_F(DCodeTableTest, EveryWayOfFreeingARecordMakesItTheNextTakenWhenLowest) {
+    std::vector<std::uint32_t> records;
+    for (std::int32_t number = 11; number <= 14; ++number) {
+        records.push_back(dcodes().GetOrAddDCodeIndex(number));
+    }
+    dcodes().DeleteDCodeRecord(dcodes().Record(records[2]));
+    EXPECT_EQ(dcodes().GetOrAddDCodeIndex(20), records[2]);
+    // An alias is outside the index.
+    const std::uint32_t alias = dcodes().TakeFreeDCodeRecord(30);
+    EXPECT_EQ(alias, records[3] + 1);
+    dcodes().FreeDCodeRecord(dcodes().Record(alias));
+    dcodes().DeleteDCodeRecord(dcodes().Record(records[0]));
+    EXPECT_EQ(dcodes().TakeFreeDCodeRecord(31), records[0]);
+    EXPECT_EQ(dcodes().TakeFreeDCodeRecord(32), alias);
+    dcodes().FreeDCodeRecord(dcodes().Record(records[0]));
+    dcodes().FreeDCodeRecord(dcodes().Record(alias));
+    EXPECT_EQ(dcodes().DeleteUnusedDCodesInSet({12}), 1);
+    EXPECT_EQ(dcodes().GetOrAddDCodeIndex(40), records[0]);
+    EXPECT_EQ(dcodes().GetOrAddDCodeIndex(41), records[1]);
+    dcodes().ClearDCodeTable();
+    EXPECT_EQ(dcodes().GetDCodeIndex(10), 0U);
+    EXPECT_EQ(dcodes().GetOrAddDCodeIndex(11), 1U);
+}
+
 TEST_F(DCodeTableTest, RecordsStayPutAndAreFoundByTheirShapes) {
     const DCODE_TABLE& table = dcodes();
     EXPECT_EQ(table.Record(9999).number, 0u);

@@ -128,6 +128,14 @@ TEST_F(ApertureListTest, ListsGiveTheAperturesOfTheirGerberFiles) {
     EXPECT_FALSE(std::filesystem::exists(cwd_ / "__wtmp__.env"));
 }
 
+struct LIST_BESIDE_CASE {
+    const char* folder;
+    // The list's name beside "board.top".
+    const char* list;
+    // A folder named as the list in lower case, which is no list.
+    bool folderNamedAsList;
+};
+
 TEST_F(ApertureListTest, Rs274dCopyReadsWithItsListBeside) {
     KV_SKIP_WITHOUT_SAMPLES();
     const std::string original = AptSampleBytes("Target3001/IRNASIoTbank1.2.Top");
@@ -142,17 +150,27 @@ TEST_F(ApertureListTest, Rs274dCopyReadsWithItsListBeside) {
             plain += line + "\n";
         }
     }
-    Write("d/board.apr", AptSampleBytes("Target3001/IRNASIoTbank1.2.Apr"));
-    ClearDatabase(false, false);
-    CamSettings().Set(settings::kGerberImportMode, std::uint8_t{0x03});
-    CamSettings().Set(settings::kGerberImportIntegers, std::uint8_t{3});
-    CamSettings().Set(settings::kGerberImportDecimals, std::uint8_t{5});
-    LoadCurrentImportFormat(false);
-    Format().flags |= kImportAutoloadApertures;
-    ASSERT_TRUE(Import(plain, "d/board.top")) << LastErrorText();
-    EXPECT_EQ(AptUses(), expected);
-    EXPECT_EQ(AptLayerOneExtent(), extent);
-    EXPECT_EQ(FilesIn(root + "/tmp"), 0U);
+    const LIST_BESIDE_CASE cases[] = {
+        {"d", "board.apr", false},
+        {"e", "BOARD.aPR", true},
+    };
+    for (const LIST_BESIDE_CASE& c : cases) {
+        Write(std::string(c.folder) + "/" + c.list,
+              AptSampleBytes("Target3001/IRNASIoTbank1.2.Apr"));
+        if (c.folderNamedAsList) {
+            std::filesystem::create_directory(root + "/" + c.folder + "/board.apr");
+        }
+        ClearDatabase(false, false);
+        CamSettings().Set(settings::kGerberImportMode, std::uint8_t{0x03});
+        CamSettings().Set(settings::kGerberImportIntegers, std::uint8_t{3});
+        CamSettings().Set(settings::kGerberImportDecimals, std::uint8_t{5});
+        LoadCurrentImportFormat(false);
+        Format().flags |= kImportAutoloadApertures;
+        ASSERT_TRUE(Import(plain, std::string(c.folder) + "/board.top")) << LastErrorText();
+        EXPECT_EQ(AptUses(), expected) << c.list;
+        EXPECT_EQ(AptLayerOneExtent(), extent) << c.list;
+        EXPECT_EQ(FilesIn(root + "/tmp"), 0U);
+    }
 }
 
 TEST_F(ApertureListTest, UnknownLayoutIsError122) {

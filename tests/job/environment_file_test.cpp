@@ -113,6 +113,29 @@ TEST_F(EnvironmentFileTest, FortyLayersInVersionTwoAskAndWriteThirtyTwo) {
     EXPECT_EQ(text->find("33 L33"), std::string::npos);
 }
 
+TEST_F(EnvironmentFileTest, VersionQuestionStartsFromTheVersionLastReadOrChosen) {
+    NameLayers(40);
+    const auto askedFrom = [this]() {
+        platform.boxes.choicePresets.clear();
+        EXPECT_FALSE(ComposeEnvironmentText(2, Named(), {}));
+        return platform.boxes.choicePresets.size() == 1 ? platform.boxes.choicePresets[0] : 99U;
+    };
+    const auto readVersion = [](int version) {
+        return ReadText("[<" + std::to_string(version) +
+                        "\nname\n2 4 0\n0\n0\n18688 20736 20224\n0 0 0 \n0 0 \n]\n");
+    };
+    // Nothing read yet: the needed version, 3 for layers above 32.
+    EXPECT_EQ(askedFrom(), 1U);
+    ASSERT_TRUE(readVersion(4)) << LastErrorText();
+    EXPECT_EQ(askedFrom(), 2U);
+    ASSERT_TRUE(readVersion(3)) << LastErrorText();
+    EXPECT_EQ(askedFrom(), 1U);
+    platform.boxes.choice = "4";
+    ASSERT_TRUE(ComposeEnvironmentText(2, Named(), {}));
+    platform.boxes.choice.clear();
+    EXPECT_EQ(askedFrom(), 2U);
+}
+
 TEST_F(EnvironmentFileTest, MetricFileWritesTenInchFrameAsCentimetres) {
     JobSideState().frame = {0, 0, Inches(10), Inches(10)};
     const std::optional<std::string> text = ComposeEnvironmentText(4, {}, {.mode = kEnvMetricMode});

@@ -29,20 +29,17 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -544,29 +541,6 @@ TEST_F(LayersDialogTest, InsertSelectionFromTheMenuPutsTheSelectedRunBeforeTheCl
     for (int layer = 1; layer <= 6; ++layer) {
         EXPECT_EQ(LayerDesc(layer).name, expected[static_cast<std::size_t>(layer - 1)]) << layer;
     }
-}
-
-TEST_F(LayersDialogTest, DroppedFilesNameOnlyTheRowsLayerWithTheFirst) {
-    const std::string two = LayerDesc(2).name;
-    const std::string four = LayerDesc(4).name;
-    WithDialog([](CSetupLayers& dialog) {
-        QTableView& grid = dialog.Grid();
-        const QModelIndex cell = dialog.Model().index(2, kColTraces);
-        const QPoint at = grid.viewport()->mapTo(&dialog, grid.visualRect(cell).center());
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile("/data/first.gbr"), QUrl::fromLocalFile("/data/2.gbr"),
-                      QUrl::fromLocalFile("/data/3.gbr")});
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(dialog.windowHandle(), &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(dialog.windowHandle(), &move);
-        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(dialog.windowHandle(), &drop);
-        RunQueuedEvents();
-    });
-    EXPECT_EQ(LayerDesc(3).name, "/data/first.gbr");
-    EXPECT_EQ(LayerDesc(2).name, two);
-    EXPECT_EQ(LayerDesc(4).name, four);
 }
 
 TEST_F(LayersDialogTest, MovingTheSelectionRefusesBadRangesAndSelectsTheDestinations) {

@@ -17,7 +17,9 @@ TEST(Platform, HeadlessQuestionsTakeTheirDefaultButton) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(Headless().boxes->Show(request), BoxAnswer::No);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Overwrite?\n");
-    EXPECT_EQ(Headless().boxes->Choose("Pick", {"a", "b"}), "a");
+    EXPECT_EQ(Headless().boxes->Choose("Pick", {"a", "b"}, 0), "a");
+    EXPECT_EQ(Headless().boxes->Choose("Pick", {"a", "b"}, 1), "b");
+    EXPECT_EQ(Headless().boxes->Choose("Pick", {"a", "b"}, 2), "a");
     EXPECT_FALSE(Headless().pump->TakeAbortKey());
     EXPECT_FALSE(Headless().busyUi->MainPlacement().has_value());
     EXPECT_FALSE(Headless().progressWindows->Create(0, true)->Cancelled());

@@ -145,16 +145,15 @@ void DCODE_TABLE::InitDCodeRecord(DIX_DESC& record) {
 }
 
 std::uint32_t DCODE_TABLE::TakeLowestFreeRecord() {
-    for (std::uint32_t b = 0; b < kBlockCount; ++b) {
-        RECORD_BLOCK& block = blocks_[b] ? *blocks_[b] : MakeBlock(b);
-        for (std::uint32_t i = 0; i < kRecordsPerBlock && b * kRecordsPerBlock + i < kMaxDCodes;
-             ++i) {
-            if (block[i].number == 0) {
-                InitDCodeRecord(block[i]);
-                return b * kRecordsPerBlock + i;
-            }
+    for (std::uint32_t index = firstMaybeFree_; index < kMaxDCodes; ++index) {
+        DIX_DESC& record = Record(index);
+        if (record.number == 0) {
+            InitDCodeRecord(record);
+            firstMaybeFree_ = index;
+            return index;
         }
     }
+    firstMaybeFree_ = kMaxDCodes;
     ReportError(kErrTooManyDCodes);
     return kNoDCode;
 }
@@ -246,8 +245,16 @@ bool DCODE_TABLE::DefineDCodeAsk(std::int32_t number, const DC_SHAPE& shape) {
 void DCODE_TABLE::DeleteDCodeRecord(DIX_DESC& record) {
     RemoveIndexEntry(static_cast<std::int32_t>(record.number));
     record.flashCount = record.straightCount = record.arcCount = 0;
-    record.number = 0;
+    FreeDCodeRecord(record);
     ChangeShapeKind(record.shape, kShapeEmpty);
+}
+
+void DCODE_TABLE::FreeDCodeRecord(DIX_DESC& record) {
+    record.number = 0;
+    const std::int32_t index = IndexOfShape(&record.shape);
+    if (index >= 0) {
+        firstMaybeFree_ = std::min(firstMaybeFree_, static_cast<std::uint32_t>(index));
+    }
 }
 
 bool DCODE_TABLE::DeleteDCodeIfUnused(std::uint32_t index) {
@@ -334,6 +341,7 @@ void DCODE_TABLE::ClearDCodeTable() {
         record.number = 0;
     }
     count_ = 0;
+    firstMaybeFree_ = 0;
     index_[0] = {kEndDCodeNumber, kNoDCode};
     currentNumber = 0;
     currentIndex = kNoDCode;

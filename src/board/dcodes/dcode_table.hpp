@@ -12,7 +12,8 @@
 namespace kv {
 
 // One D-code. Records never move while their D-code exists; holders keep the
-// record index.
+// record index. A record is freed only through its table (DCODE_TABLE::
+// FreeDCodeRecord), which keeps track of the lowest free one.
 struct DIX_DESC {
     std::uint32_t number = 0; // 0: a free record
     std::uint32_t marks = 0;
@@ -85,6 +86,9 @@ public:
     bool DefineDCodeAsk(std::int32_t number, const DC_SHAPE& shape);
 
     void DeleteDCodeRecord(DIX_DESC& record);
+    // The record becomes free (number 0) without touching the index: an
+    // alias, which the index does not hold.
+    void FreeDCodeRecord(DIX_DESC& record);
     bool DeleteDCodeIfUnused(std::uint32_t index);
     void DropPlaceholderDCode();
     int DeleteDCodesByMark(std::uint32_t mask, std::uint32_t value);
@@ -136,6 +140,8 @@ private:
     DIX_DESC none_;
     std::array<DCODE_INDEX_ENTRY, kMaxDCodes + 1> index_;
     std::int32_t count_ = 0;
+    // Every record below it is taken: the search for a free one starts here.
+    std::uint32_t firstMaybeFree_ = 0;
 };
 
 // The current job's D-code table (defined with the store): the path for code

@@ -77,7 +77,7 @@ void FreeAliasRecord(TRANSCODE_STATE& state, std::uint32_t index) {
     if (record.shape.kind == kShapeTool) {
         UnlinkShapeFromTool(record.shape);
     }
-    record.number = 0;
+    BoardDCodes().FreeDCodeRecord(record);
     record.flashCount = record.straightCount = record.arcCount = 0;
     SetEmptyShape(record.shape);
 }

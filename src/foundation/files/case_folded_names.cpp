@@ -1,6 +1,7 @@
 #include "foundation/files/case_folded_names.hpp"
 
 #include "foundation/files/paths.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/text/keywords.hpp"
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 namespace kv {
 
 std::string FindPathIgnoringCase(const std::string& path) {
-    if (path.empty() || PathExists(path)) {
+    if (path.empty() || IsRegularFile(path)) {
         return path;
     }
     const std::string_view name = GetFileNamePart(path);
@@ -19,7 +20,8 @@ std::string FindPathIgnoringCase(const std::string& path) {
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (EqualNoCase(entry, name)) {
+        std::error_code kindError;
+        if (EqualNoCase(entry, name) && it->is_regular_file(kindError)) {
             return folder + entry;
         }
     }

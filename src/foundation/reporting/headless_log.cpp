@@ -16,9 +16,9 @@ public:
         return inner_.Show(request);
     }
     void Beep(BoxIcon kind) override { inner_.Beep(kind); }
-    std::string Choose(const std::string& caption,
-                       const std::vector<std::string>& choices) override {
-        return inner_.Choose(caption, choices);
+    std::string Choose(const std::string& caption, const std::vector<std::string>& choices,
+                       std::size_t preset) override {
+        return inner_.Choose(caption, choices, preset);
     }
 
 private:

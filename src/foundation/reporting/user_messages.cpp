@@ -56,7 +56,7 @@ CProgressDialog* CAMUserMessages::ProgressWindow() {
 
 std::string CAMUserMessages::Choose(const std::string& caption,
                                     const std::vector<std::string>& choices) {
-    return kv::platform::Boxes().Choose(caption, choices);
+    return kv::platform::Boxes().Choose(caption, choices, 0);
 }
 
 bool CamErrorMessages::Warning(const std::string& text, int, const char* format, FormatArgs args) {

@@ -9,6 +9,7 @@
 #include "foundation/text/strings.hpp"
 #include "foundation/ui/dialog_exchange.hpp"
 #include "foundation/ui/field_refusal.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 
 #include <QApplication>
@@ -78,9 +79,7 @@ CDialogNumberTemplate::CDialogNumberTemplate(const std::string& title, const std
     setWindowTitle(QString::fromStdString(title));
     edit_->setObjectName(QStringLiteral("value"));
     edit_->setText(QString::fromStdString(valueText));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_);
     layout->addWidget(buttons);

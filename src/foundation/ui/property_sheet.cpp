@@ -1,5 +1,6 @@
 #include "foundation/ui/property_sheet.hpp"
 
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "foundation/ui/tool_tips.hpp"
 
 #include <QDialogButtonBox>
@@ -31,10 +32,7 @@ CPropertySheet::CPropertySheet(const char* title, QWidget* parent) : QDialog(par
     auto* layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget;
     layout->addWidget(tabs_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPropertySheet::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPropertySheet::reject);
+    layout->addWidget(MakeDialogOkCancel(*this));
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (isVisible()) {
             ShowPage(index);

@@ -5,6 +5,7 @@
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/ui/field_refusal.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -26,9 +27,7 @@ CTwoValueDialog::CTwoValueDialog(const std::string& title, const std::string& fi
     auto* fields = new QFormLayout;
     fields->addRow(QString::fromStdString(firstLabel), first_);
     fields->addRow(QString::fromStdString(secondLabel), second_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     if (!thirdLabel.empty()) {

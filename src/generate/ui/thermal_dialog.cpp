@@ -6,6 +6,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -43,9 +44,7 @@ CThermalDialog::CThermalDialog(DC_SHAPE& shape, QWidget* parent)
     cuts_ = AddField(*fields, *this, "cuts", "&Number of cuts:");
     cutWidth_ = AddField(*fields, *this, "cutWidth", "&Cut width:");
     angle_ = AddField(*fields, *this, "angle", "First cut &angle:");
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CThermalDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(buttons);

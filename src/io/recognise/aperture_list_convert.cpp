@@ -1,5 +1,6 @@
 #include "io/recognise/aperture_list_convert.hpp"
 
+#include "foundation/files/case_folded_names.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/regular_files.hpp"
 #include "foundation/files/temp_area.hpp"
@@ -11,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -245,21 +245,11 @@ bool Quenbrisk(APT_CONVERT_PARAMS& params) {
 
 bool AutoQuenbrisk(APT_CONVERT_PARAMS& params) {
     const std::string folder = GetFolderPart(params.gerberPath);
-    const std::string base = ToLowerBytes(StripExtension(GetFileNamePart(params.gerberPath)));
-    std::error_code error;
-    std::vector<std::filesystem::path> entries;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
-        if (entry.is_regular_file(error)) {
-            entries.push_back(entry.path());
-        }
-    }
+    const std::string base = StripExtension(GetFileNamePart(params.gerberPath));
     for (const char* extension : kListExtensions) {
-        for (const std::filesystem::path& entry : entries) {
-            if (ToLowerBytes(entry.filename().string()) == base + extension &&
-                ConvertListFile(entry.string(), params)) {
-                return true;
-            }
+        const std::string list = FindPathIgnoringCase(folder + base + extension);
+        if (!list.empty() && ConvertListFile(list, params)) {
+            return true;
         }
     }
     return true;

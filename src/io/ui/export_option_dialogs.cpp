@@ -1,6 +1,7 @@
 #include "io/ui/export_option_dialogs.hpp"
 
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/cam_settings.hpp"
 
 #include <QDialogButtonBox>
@@ -99,10 +100,7 @@ CDlgHPGLExportOptions::CDlgHPGLExportOptions(EXPORT_OPTIONS& options, QWidget* p
     const char* texts[] = {"Do &not output pads", "Output pads as &Pen Down",
                            "Output pads as &circles"};
     layout->addWidget(MakeRadioGroup("Pads", "pads", texts, pads_));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgHPGLExportOptions::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgHPGLExportOptions::reject);
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/ui/controls/layers_combo.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -30,10 +31,7 @@ CImportJobOptions::CImportJobOptions(int layersStartAt, QWidget* parent)
     layers_->AddLayers(candidates);
     form->addRow(QStringLiteral("&Layers Start At:"), layers_);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CImportJobOptions::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CImportJobOptions::reject);
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/layer_types.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "foundation/ui/tool_tips.hpp"
 #include "io/import/import_context.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -55,10 +56,7 @@ CImportNetlistOptions::CImportNetlistOptions(CAM_SETTINGS& settings, IMPORT_CONT
     renameBox_->setObjectName(QStringLiteral("renameNoConnect"));
     SetPromptFromResource(*renameBox_, kRenameNoConnectId);
     layout->addWidget(renameBox_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CImportNetlistOptions::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CImportNetlistOptions::reject);
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 

@@ -1,5 +1,6 @@
 #include "io/ui/settings_dialog.hpp"
 
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/settings_fields.hpp"
 
 #include <QDialogButtonBox>
@@ -59,10 +60,7 @@ CSettingsDialog::CSettingsDialog(const char* title, CSettingsPage* page, QWidget
     setWindowTitle(QString::fromUtf8(title));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(page_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CSettingsDialog::reject);
+    layout->addWidget(MakeDialogOkCancel(*this));
     page_->OnInitDialog();
 }
 

@@ -334,6 +334,7 @@ void ENV_READER::ReadTrailer() {
     if (grid != 0) {
         side.gridStep = {grid, grid};
     }
+    side.environmentVersion = static_cast<std::uint8_t>(version_ - kEnvOldestWrittenVersion);
     if (version_ == 2) {
         const auto colours = [this](int from, int to) {
             for (int layer = from; layer <= to; ++layer) {

@@ -13,8 +13,10 @@
 #include "platform/platform.hpp"
 #include "platform/system.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -261,10 +263,19 @@ bool ENV_WRITER::Write(const SET_OF_SMALL_INTS& layers) {
     return true;
 }
 
-// The version the user picks, 0 on Cancel.
-int AskEnvironmentVersion() {
-    const std::string chosen = platform::Boxes().Choose("Env File Version", {"2", "3", "4"});
-    return chosen.empty() ? 0 : std::atoi(chosen.c_str());
+// The version the user picks, 0 on Cancel. The question starts from the
+// version the job last read or chose, or from the needed one when higher.
+int AskEnvironmentVersion(int needed) {
+    std::uint8_t& kept = JobSideState().environmentVersion;
+    const int preset = std::max(kept + kEnvOldestWrittenVersion, needed);
+    const std::string chosen =
+        platform::Boxes().Choose("Env File Version", {"2", "3", "4"},
+                                 static_cast<std::size_t>(preset - kEnvOldestWrittenVersion));
+    const int version = chosen.empty() ? 0 : std::atoi(chosen.c_str());
+    if (version >= kEnvOldestWrittenVersion && version <= kEnvLatestVersion) {
+        kept = static_cast<std::uint8_t>(version - kEnvOldestWrittenVersion);
+    }
+    return version;
 }
 
 } // namespace
@@ -294,7 +305,7 @@ std::optional<std::string> ComposeEnvironmentText(int version, const SET_OF_SMAL
     if (first.NeededVersion() == 0) {
         return first.TakeText();
     }
-    const int chosen = AskEnvironmentVersion();
+    const int chosen = AskEnvironmentVersion(first.NeededVersion());
     if (chosen < kEnvOldestWrittenVersion || chosen > kEnvLatestVersion) {
         return std::nullopt;
     }

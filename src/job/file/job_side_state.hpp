@@ -26,6 +26,7 @@ inline constexpr std::size_t kCopperAreaBlockSize = 8;
 // the header's frame and grid, the marker, the view, the option blocks kept
 // beside the settings, the reference job of the layer comparison and the
 // colour palette; the blank-out boxes are the board's (board/blankouts.hpp).
+// Also the environment file version the job last met.
 // The view and the colour setup read theirs from here once their owners are
 // built. UI thread only.
 struct JOB_SIDE_STATE {
@@ -43,6 +44,9 @@ struct JOB_SIDE_STATE {
     std::uint32_t referenceJobLayer = 0;
     std::string referenceJobName;
     std::array<std::uint8_t, kJobPaletteSize> palette{};
+    // The environment file version last read or chosen, minus 2 (0, 1 or 2):
+    // the writer's version question starts from it.
+    std::uint8_t environmentVersion = 0;
 };
 
 // The current job's.

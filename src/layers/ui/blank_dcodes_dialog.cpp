@@ -4,7 +4,7 @@
 #include "app/ui/commands/command_table.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QAction>
 #include <QDialogButtonBox>

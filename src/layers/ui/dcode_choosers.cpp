@@ -3,7 +3,7 @@
 #include "board/dcodes/dcode_list.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/ui/dcode_list_view.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "view/ui/dcode_image.hpp"
 
 #include <QDialogButtonBox>

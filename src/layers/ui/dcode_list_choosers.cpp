@@ -4,8 +4,8 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/ui/dcode_list_view.hpp"
 #include "foundation/text/strings.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "layers/ui/dcode_choosers.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

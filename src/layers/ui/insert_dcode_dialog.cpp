@@ -2,8 +2,8 @@
 
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "layers/ui/dcode_choosers.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
 #include "view/selection/pick_state.hpp"
 
 #include <QButtonGroup>

@@ -7,10 +7,10 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "foundation/ui/colour_swatch.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_palette.hpp"
 #include "layers/table/layer_setters.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
 #include "script/ui/fifteen_colour_list.hpp"
 #include "view/colours/layer_colors.hpp"
 

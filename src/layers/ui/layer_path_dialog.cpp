@@ -1,6 +1,6 @@
 #include "layers/ui/layer_path_dialog.hpp"
 
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

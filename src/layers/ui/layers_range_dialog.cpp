@@ -3,7 +3,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/field_refusal.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -2,7 +2,7 @@
 
 #include "board/dcodes/aperture_shape.hpp"
 #include "foundation/numbers/length_texts.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -44,9 +44,7 @@ Field* AddField(QFormLayout& fields, QWidget& owner, const char* name, const cha
 
 // The fields above OK and Cancel.
 void LayOut(ExchangeDialog& dialog, QFormLayout* fields) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(dialog);
     auto* layout = new QVBoxLayout(&dialog);
     layout->addLayout(fields);
     layout->addWidget(buttons);

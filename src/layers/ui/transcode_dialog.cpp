@@ -6,7 +6,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/length_texts.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <QButtonGroup>

@@ -3,9 +3,9 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
 #include "board/job.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/transcode_target.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
 #include "layers/ui/setup_dcodes_dialog.hpp"
 
 #include <QButtonGroup>

@@ -1,8 +1,8 @@
 #include "layers/ui/unique_shapes_dialog.hpp"
 
 #include "app/ui/dialogs/coordinate_fields.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "layers/dcodes/unique_shapes.hpp"
-#include "layers/ui/ok_cancel_buttons.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -17,13 +17,14 @@ void RecordingBoxes::Beep(BoxIcon kind) {
 }
 
 std::string RecordingBoxes::Choose(const std::string& caption,
-                                   const std::vector<std::string>& choices) {
+                                   const std::vector<std::string>& choices, std::size_t preset) {
     BoxRequest request;
     request.caption = caption;
     for (const std::string& c : choices) {
         request.text += c + "\n";
     }
     shown.push_back(request);
+    choicePresets.push_back(preset);
     return choice;
 }
 

@@ -17,14 +17,16 @@ class RecordingBoxes final : public IMessageBoxes {
 public:
     BoxAnswer Show(const BoxRequest& request) override;
     void Beep(BoxIcon kind) override;
-    std::string Choose(const std::string& caption,
-                       const std::vector<std::string>& choices) override;
+    std::string Choose(const std::string& caption, const std::vector<std::string>& choices,
+                       std::size_t preset) override;
 
     std::vector<BoxRequest> shown;
     std::vector<BoxIcon> beeps;
     // Answers given in turn; the default button once they run out.
     std::deque<BoxAnswer> answers;
     std::string choice;
+    // The preselected entry of every choice asked, in turn.
+    std::vector<std::size_t> choicePresets;
 };
 
 class RecordingStatusBar final : public IStatusBar {

@@ -110,16 +110,16 @@ void QtMessageBoxes::Beep(BoxIcon) {
 }
 
 std::string QtMessageBoxes::Choose(const std::string& caption,
-                                   const std::vector<std::string>& choices) {
+                                   const std::vector<std::string>& choices, std::size_t preset) {
     try {
         QStringList items;
         for (const std::string& choice : choices) {
             items.append(QString::fromStdString(choice));
         }
         bool ok = false;
-        const QString chosen =
-            QInputDialog::getItem(OwnerOf(BoxOwner::ActiveWindow), QString::fromStdString(caption),
-                                  QString(), items, 0, false, &ok);
+        const QString chosen = QInputDialog::getItem(
+            OwnerOf(BoxOwner::ActiveWindow), QString::fromStdString(caption), QString(), items,
+            preset < choices.size() ? static_cast<int>(preset) : 0, false, &ok);
         return ok ? chosen.toStdString() : std::string();
     } catch (...) {
         return {};

@@ -12,8 +12,8 @@ class QtMessageBoxes final : public IMessageBoxes {
 public:
     BoxAnswer Show(const BoxRequest& request) override;
     void Beep(BoxIcon kind) override;
-    std::string Choose(const std::string& caption,
-                       const std::vector<std::string>& choices) override;
+    std::string Choose(const std::string& caption, const std::vector<std::string>& choices,
+                       std::size_t preset) override;
 
     void SetMainWindow(QWidget* window) { mainWindow_ = window; }
 

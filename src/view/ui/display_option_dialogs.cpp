@@ -5,6 +5,7 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/colours/render_colours.hpp"
@@ -56,13 +57,6 @@ void CheckRadio(QButtonGroup& group, int id) {
     group.button(id)->setChecked(true);
 }
 
-void AddOkCancel(QDialog& dialog, QVBoxLayout& layout) {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout.addWidget(buttons);
-}
-
 // Whether some layer holds both paint and scratch levels.
 bool AnyLayerPaintsAndScratches() {
     for (const ELEMENT_BANK& bank : Board().banks) {
@@ -105,7 +99,7 @@ void CVisOptions::Build() {
     layout->addWidget(
         new QLabel(QStringLiteral("(This can result in incorrect display of data!)"), this));
     AddControls();
-    AddOkCancel(*this, *layout);
+    layout->addWidget(MakeDialogOkCancel(*this));
     connect(padContrast_, &QCheckBox::clicked, this,
             [this](bool checked) { padContrastWanted_ = checked; });
     connect(allowOverPaintScratch_, &QCheckBox::clicked, this, [this] { UpdateContrastEnable(); });
@@ -190,7 +184,7 @@ CDlgAutoSnap::CDlgAutoSnap(QWidget* parent)
     auto* fields = new QFormLayout;
     fields->addRow(QStringLiteral("&Tolerance:"), tolerance_);
     layout->addLayout(fields);
-    AddOkCancel(*this, *layout);
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 

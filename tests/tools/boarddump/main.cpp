@@ -396,9 +396,9 @@ public:
         return platform_.boxes.Show(request);
     }
     void Beep(kv::platform::BoxIcon kind) override { platform_.boxes.Beep(kind); }
-    std::string Choose(const std::string& caption,
-                       const std::vector<std::string>& choices) override {
-        return platform_.boxes.Choose(caption, choices);
+    std::string Choose(const std::string& caption, const std::vector<std::string>& choices,
+                       std::size_t preset) override {
+        return platform_.boxes.Choose(caption, choices, preset);
     }
 
     bool recording = true;

@@ -4,7 +4,8 @@
 //   filedragsource X Y FILE...
 //
 // Shows a 120 x 80 window titled "file drag source" at (X, Y); a drag that
-// starts on it carries the files' URLs. Runs until it is killed.
+// starts on it carries the files' URLs and, once the target has finished with
+// it, prints "drag ended". Runs until it is killed.
 #include <QApplication>
 #include <QDrag>
 #include <QLabel>
@@ -39,6 +40,8 @@ protected:
         mime->setUrls(urls_);
         drag->setMimeData(mime);
         drag->exec(Qt::CopyAction);
+        std::printf("drag ended\n");
+        std::fflush(stdout);
     }
 
 private:

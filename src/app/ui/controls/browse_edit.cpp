@@ -2,6 +2,7 @@
 
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "foundation/text/tokens.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "platform/platform.hpp"
 #include "platform/system.hpp"
 
@@ -35,9 +36,7 @@ CBrowseEdit::CBrowseEdit(const std::string& title, std::string* path, const std:
         });
         row->addWidget(edit);
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);

@@ -7,6 +7,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/dialog_controls.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -72,7 +73,7 @@ CLayersListDialog::CLayersListDialog(SET_OF_SMALL_INTS* result, int mode, const 
         }
     }
     layout->addWidget(list_);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
 }
 
 void CLayersListDialog::AddEntry(const std::string& text, int member, bool selected) {
@@ -129,7 +130,7 @@ CLayersChooseDialog::CLayersChooseDialog(const std::string& title, SET_OF_SMALL_
         check_->setChecked(*boardLayers);
         layout->addWidget(check_);
     }
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
 }
 
 bool CLayersChooseDialog::BoardLayersChecked() const {
@@ -185,7 +186,7 @@ CLayersForInsertDialog::CLayersForInsertDialog(QWidget* parent)
         QStringLiteral("(as specified by the current layer and the layers \"Only\" checkbox)"),
         this));
     layout->addLayout(row);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
 }
 
 void CLayersForInsertDialog::accept() {

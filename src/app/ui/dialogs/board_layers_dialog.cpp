@@ -2,6 +2,7 @@
 
 #include "app/ui/controls/board_layer_select.hpp"
 #include "app/ui/controls/picker_helpers.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -24,7 +25,7 @@ CBoardLayersDialog::CBoardLayersDialog(const SET_OF_SMALL_INTS& boardLayers,
     AddCallerButton(first, "1815", *row);
     AddCallerButton(second, "1124", *row);
     row->addStretch(1);
-    row->addWidget(MakeOkCancelButtons(*this));
+    row->addWidget(MakeDialogOkCancel(*this));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addLayout(row);

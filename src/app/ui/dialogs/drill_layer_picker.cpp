@@ -5,6 +5,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/ui/dialog_controls.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -49,7 +50,7 @@ CPickDrillLayerDlg::CPickDrillLayerDlg(const std::string& title, SET_OF_SMALL_IN
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(prompt);
     layout->addWidget(list_);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
 }
 
 void CPickDrillLayerDlg::accept() {

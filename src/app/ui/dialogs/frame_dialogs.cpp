@@ -9,6 +9,7 @@
 #include "board/store/board_database.hpp"
 #include "board/walks/board_extents.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -64,7 +65,7 @@ CFrameDataDlg::CFrameDataDlg(QWidget* parent)
     layout->addRow(QStringLiteral("Margin &X:"), marginX_);
     layout->addRow(QStringLiteral("Margin &Y:"), marginY_);
     layout->addRow(scratch_);
-    layout->addRow(MakeOkCancelButtons(*this));
+    layout->addRow(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 
@@ -109,7 +110,7 @@ CSetupFrameCorners::CSetupFrameCorners(QWidget* parent)
     buttons->addWidget(aroundData_);
     buttons->addWidget(toDefault);
     layout->addLayout(buttons);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
     connect(aroundData_, &QPushButton::clicked, this, [this] {
         const FRAME_COMMAND_SETTINGS& settings = FrameCommandSettings();
         lRECT box = GetAllLayersExtent();
@@ -152,7 +153,7 @@ CPolyWFMethodDlg::CPolyWFMethodDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(evenOdd_);
     layout->addWidget(nonZero_);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 

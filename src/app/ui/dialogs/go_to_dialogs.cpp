@@ -11,6 +11,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <QButtonGroup>
@@ -82,7 +83,7 @@ void CMoveToDlgBase::Build(const QString& firstLabel, const QString& secondLabel
     if (extraButtons != nullptr) {
         layout->addWidget(extraButtons);
     }
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
     FocusStartField();
 }

@@ -9,6 +9,7 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/ui/field_refusal.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -48,7 +49,7 @@ CBoardLayerDlg::CBoardLayerDlg(int layer, QWidget* parent)
     combo_->setCurrentIndex(LayerDesc(layer).cfg.bnum);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(combo_);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
 }
 
 void CBoardLayerDlg::accept() {
@@ -81,7 +82,7 @@ CLayerNameDlg::CLayerNameDlg(int layer, QWidget* parent)
     row->addWidget(browse);
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("&Name:"), row);
-    layout->addRow(MakeOkCancelButtons(*this));
+    layout->addRow(MakeDialogOkCancel(*this));
 }
 
 void CLayerNameDlg::Browse() {

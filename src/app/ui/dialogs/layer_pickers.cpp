@@ -1,6 +1,7 @@
 #include "app/ui/dialogs/layer_pickers.hpp"
 
 #include "app/ui/controls/picker_helpers.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -22,7 +23,7 @@ CPickLayerDlg::CPickLayerDlg(const std::string& title, const std::string& prompt
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(combo_);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
 }
 
 void CPickLayerDlg::accept() {
@@ -46,7 +47,7 @@ CPickTwoLayersDlg::CPickTwoLayersDlg(const std::string& title, const std::string
     auto* layout = new QFormLayout(this);
     layout->addRow(QString::fromStdString(firstLabel), first_);
     layout->addRow(QString::fromStdString(secondLabel), second_);
-    layout->addRow(MakeOkCancelButtons(*this));
+    layout->addRow(MakeDialogOkCancel(*this));
 }
 
 void CPickTwoLayersDlg::accept() {

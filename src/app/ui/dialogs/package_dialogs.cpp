@@ -2,6 +2,7 @@
 
 #include "app/document/component_commands.hpp"
 #include "app/ui/controls/picker_helpers.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -28,7 +29,7 @@ CPackageDialog::CPackageDialog(std::string* name, std::string* partNumber, QWidg
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("&Name:"), nameEdit_);
     layout->addRow(QStringLiteral("Manufacturer &Part Number:"), partEdit_);
-    layout->addRow(static_cast<QWidget*>(MakeOkCancelButtons(*this)));
+    layout->addRow(static_cast<QWidget*>(MakeDialogOkCancel(*this)));
 }
 
 void CPackageDialog::accept() {
@@ -48,7 +49,7 @@ CompValOptionsDlg::CompValOptionsDlg(COMPONENT_COMMAND_MEMORY& options, QWidget*
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("Board &Outline Margin:"), margin_);
     layout->addRow(connectors_);
-    layout->addRow(static_cast<QWidget*>(MakeOkCancelButtons(*this)));
+    layout->addRow(static_cast<QWidget*>(MakeDialogOkCancel(*this)));
 }
 
 void CompValOptionsDlg::accept() {

@@ -10,6 +10,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "layers/table/select_by_intersection.hpp"
 #include "view/selection/job_selection_limits.hpp"
 
@@ -108,7 +109,7 @@ CSelByIntDlg::CSelByIntDlg(QWidget* parent)
     marginRow->addWidget(margin_);
     marginRow->addWidget(new QLabel(QStringLiteral("(swells D for computation)"), this));
     layout->addLayout(marginRow);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 

@@ -5,6 +5,7 @@
 #include "app/ui/controls/layers_combo.hpp"
 #include "app/ui/controls/picker_helpers.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -37,7 +38,7 @@ CDialogSwapLayers::CDialogSwapLayers(int commandId, int currentLayer, QWidget* p
     auto* layout = new QFormLayout(this);
     layout->addRow(QStringLiteral("&From:"), from);
     layout->addRow(QStringLiteral("&To:"), to_);
-    layout->addRow(static_cast<QWidget*>(MakeOkCancelButtons(*this)));
+    layout->addRow(static_cast<QWidget*>(MakeDialogOkCancel(*this)));
 }
 
 void CDialogSwapLayers::accept() {

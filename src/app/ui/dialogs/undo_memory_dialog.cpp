@@ -6,6 +6,7 @@
 #include "foundation/files/report_file.hpp"
 #include "foundation/numbers/field_checks.hpp"
 #include "foundation/ui/field_refusal.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/cam_settings.hpp"
 
 #include <QApplication>
@@ -55,9 +56,7 @@ CUndoMemoryDlg::CUndoMemoryDlg(bool exceeded, QWidget* parent)
         top->addWidget(icon);
     }
     top->addWidget(NoteLabel(exceeded, this), 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(form);

@@ -1,6 +1,7 @@
 #include "app/ui/dialogs/units_resolution_dialog.hpp"
 
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -35,9 +36,7 @@ CUnitsAndResolutionDialog::CUnitsAndResolutionDialog(int unitsIndex, QWidget* pa
     auto* radios = new QVBoxLayout(resolution);
     radios->addWidget(resolution10nm_);
     radios->addWidget(resolution1nm_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = MakeDialogOkCancel(*this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(units_);
     layout->addWidget(resolution);

@@ -1,4 +1,4 @@
-#include "layers/ui/ok_cancel_buttons.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialog>
 #include <QDialogButtonBox>
