@@ -1,8 +1,8 @@
 // The older KiCad sample layers written as MDA Autoplot and read back: the
 // same flashes and draws per level and D-code, arcs up to their quadrant
 // pieces, the same extents and each D-code's outline of the same area and
-// box. Contours go out as the header's polygon D-codes and come back
-// through the real outline chaining.
+// box; each filled area comes back as one, cut-in contours and all. Contours
+// go out as the header's polygon D-codes.
 #include "app/shell/import_chaining.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_polygons.hpp"
@@ -108,9 +108,12 @@ TEST_F(MdaRoundTripTest, OlderKicadLayersComeBackFromMdaAsTheyWent) {
             const DUMPED_LAYER& was = before.layers[l];
             const DUMPED_LAYER& is = after.layers[l];
             ASSERT_EQ(is.levels.size(), was.levels.size());
-            bool regions = false;
             for (std::size_t v = 0; v < was.levels.size(); ++v) {
-                regions = regions || was.levels[v].kinds.contains("regions");
+                const auto regions = [](const DUMPED_LEVEL& level) {
+                    const auto found = level.kinds.find("regions");
+                    return found == level.kinds.end() ? 0 : found->second;
+                };
+                EXPECT_EQ(regions(is.levels[v]), regions(was.levels[v])) << "level " << v + 1;
                 for (const auto& [number, uses] : was.levels[v].uses) {
                     const auto found = is.levels[v].uses.find(number);
                     ASSERT_NE(found, is.levels[v].uses.end()) << "D" << number;
@@ -121,14 +124,10 @@ TEST_F(MdaRoundTripTest, OlderKicadLayersComeBackFromMdaAsTheyWent) {
                     EXPECT_LE(found->second.arcs, 4 * uses.arcs) << "D" << number;
                 }
             }
-            // Contours come back through the outline chaining, which does not
-            // yet give every polygon back as its own region.
-            if (!regions) {
-                EXPECT_EQ(is.extent.minX, was.extent.minX);
-                EXPECT_EQ(is.extent.minY, was.extent.minY);
-                EXPECT_EQ(is.extent.maxX, was.extent.maxX);
-                EXPECT_EQ(is.extent.maxY, was.extent.maxY);
-            }
+            EXPECT_EQ(is.extent.minX, was.extent.minX);
+            EXPECT_EQ(is.extent.minY, was.extent.minY);
+            EXPECT_EQ(is.extent.maxX, was.extent.maxX);
+            EXPECT_EQ(is.extent.maxY, was.extent.maxY);
         }
         const std::map<int, MDA_DCODE_OUTLINE> read = MdaDCodeOutlines();
         // The writer describes the D-codes the layer uses.

@@ -5,6 +5,7 @@
 #include "board/job.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/records/poly_builder.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "import_sink_fixture.hpp"
 #include "io/import/import_format.hpp"
 #include "io/import/import_outline_chaining.hpp"
@@ -480,6 +481,45 @@ TEST_F(OutlineDCodesTest, ConsecutiveInteriorDCodesGatherWithTheirExterior) {
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_THAT(boxes[0], testing::HasSubstr("Open POEX/POIN polygon found at:\n"));
+}
+
+TEST_F(OutlineDCodesTest, ContoursClosedInDrawingOrderKeepTheirCutsWithoutChaining) {
+    const auto drawPath = [](std::uint32_t dcode, std::initializer_list<lPOINT> points) {
+        SetImportDCode(dcode);
+        for (auto p = points.begin(); p + 1 != points.end(); ++p) {
+            EXPECT_TRUE(AddImportStraight(p[0], p[1]));
+        }
+    };
+    // A square with a cut along y = 500 into a square hole and back.
+    drawPath(20, {{0, 0},
+                  {1000, 0},
+                  {1000, 1000},
+                  {0, 1000},
+                  {0, 500},
+                  {300, 500},
+                  {300, 700},
+                  {700, 700},
+                  {700, 300},
+                  {300, 300},
+                  {300, 500},
+                  {0, 500},
+                  {0, 0}});
+    drawPath(21, {{800, 800}, {900, 800}, {900, 900}, {800, 900}, {800, 800}});
+    drawPath(20, {{2000, 0}, {2100, 0}, {2100, 100}, {2000, 0}});
+    SetImportDCode(10);
+    FlushPendingImportElement();
+
+    EXPECT_EQ(chaining.calls, 0);
+    const auto regions = Regions();
+    std::vector<double> areas;
+    for (const REGION_VIEW& region : regions) {
+        ASSERT_EQ(region.kind, kRegionKind);
+        for (const ELEMENT_RECORD* record : region.records) {
+            areas.push_back(PolyGroupArea(&RegionGroup(record)));
+        }
+    }
+    EXPECT_THAT(areas, testing::UnorderedElementsAre(1000000 - 400 * 400 - 100 * 100, 5000));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(OutlineDCodesTest, InteriorDrawsWithoutAnExteriorAreLost) {

@@ -5,6 +5,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
+#include "job/file/job_side_state.hpp"
 #include "job_dump_text.hpp"
 
 #include <cmath>
@@ -210,6 +211,38 @@ TEST_F(GerberReaderTest, TheMdaHeaderSetsTheFormatAtItsEndAndPlacesTheImage) {
         EXPECT_TRUE(got.ok);
         ASSERT_EQ(got.flashes.size(), 1u);
         EXPECT_EQ(got.flashes[0].point, c.asIs ? asIs : c.point);
+    }
+}
+
+struct MDA_JOB_STATE_CASE {
+    const char* header;
+    // The frame's far corner from (Mm(1), Mm(2)), and the plotter setting.
+    lPOINT corner;
+    std::uint8_t resolution;
+};
+
+TEST_F(GerberReaderTest, TheMdaHeaderSizesTheFrameAndSetsThePlotterAddressing) {
+    const lPOINT unchanged{Mm(5), Mm(6)};
+    const MDA_JOB_STATE_CASE cases[] = {
+        {"FSZE=10,4;", {Mm(1) + Mm(254), Mm(2) + Mm(101.6)}, 7},
+        {"FSZE=10;", unchanged, 7},
+        {"FSZE=x,4;", unchanged, 7},
+        {"FSZE=1000,4;", unchanged, 7},
+        {"ADRS=EIGHTH;", unchanged, 4},
+        {"ADRS=HALF;", unchanged, 2},
+        {"ADRS=QUARTER;", unchanged, 3},
+        {"ADRS=FULL;", unchanged, 7},
+    };
+    for (const MDA_JOB_STATE_CASE& c : cases) {
+        SCOPED_TRACE(c.header);
+        JOB_SIDE_STATE& side = JobSideState();
+        side.frame = {Mm(1), Mm(2), unchanged.x, unchanged.y};
+        side.plotterResolution = 7;
+        EXPECT_TRUE(Import(MdaComments({"PAR.", c.header, "EOP."}) +
+                           "%ADD10C,0.1*%\nD10*\nX1Y1D03*\nM02*\n"));
+        EXPECT_EQ((lPOINT{side.frame.maxx, side.frame.maxy}), c.corner);
+        EXPECT_EQ((lPOINT{side.frame.minx, side.frame.miny}), (lPOINT{Mm(1), Mm(2)}));
+        EXPECT_EQ(side.plotterResolution, c.resolution);
     }
 }
 

@@ -18,6 +18,7 @@
 #include "io/import/import_outline_chaining.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/import_sink_state.hpp"
+#include "io/import/outline_contours.hpp"
 #include "io/import/rect_draw_polygon.hpp"
 
 #include <utility>
@@ -243,7 +244,15 @@ void FlushOutlineQueue(IMPORT_QUEUE* partner) {
         return;
     }
     const std::unique_ptr<IMPORT_QUEUE> outline = std::move(sink.outline);
-    GroupListPtr closed;
+    // Contours drawn end to start in order keep their vertices as drawn; the
+    // chaining, which pairs draws by their ends, would lose those that run
+    // along a cut and back or pass through a vertex twice.
+    GroupListPtr closed = ContoursInDrawingOrder(*outline, partner);
+    if (closed) {
+        GroupPolygons(closed, GROUPING_MODE::StrictSplitHoles, true);
+        AddRegionList(std::move(closed), outline->polarity);
+        return;
+    }
     lPOINT openChain = kNoPoint;
     bool chained = false;
     {

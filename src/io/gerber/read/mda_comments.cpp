@@ -1,6 +1,8 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "foundation/files/case_folded_names.hpp"
 #include "foundation/files/paths.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/keywords.hpp"
@@ -9,9 +11,12 @@
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_format.hpp"
 #include "io/import/import_sink.hpp"
+#include "job/file/job_side_state.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 
 namespace kv {
@@ -22,6 +27,7 @@ namespace {
 // absolute, inch, full-circle arcs, 3.3.
 constexpr COORD_FORMAT kMdaHeaderFormat{0x0B, 3, 3};
 constexpr int kMostFormatDigits = 6;
+constexpr auto kFrameReach = static_cast<std::int64_t>(kCommentValueLimit);
 
 enum MdaKeyword : int {
     kMdaMode = 1,
@@ -91,6 +97,53 @@ std::string_view CleanValueText(std::string_view value) {
         return {};
     }
     return value.substr(0, value.find_first_of(";'\""));
+}
+
+// "w,h" in whole inches: the job frame keeps its corner and takes that size.
+// A size beyond the database's reach is ignored.
+void SetFrameSizeInInches(std::string_view value) {
+    const std::size_t comma = value.find(',');
+    std::int64_t inches[2] = {0, 0};
+    const std::string_view fields[2] = {value.substr(0, comma), comma == std::string_view::npos
+                                                                    ? std::string_view()
+                                                                    : value.substr(comma + 1)};
+    const std::int64_t unitsPerInch =
+        std::llround(ImperialToDatabaseD(ResolutionFactor() * 10000.0));
+    for (int i = 0; i < 2; ++i) {
+        const auto [end, error] =
+            std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), inches[i]);
+        (void)end;
+        if (error != std::errc() || inches[i] > kFrameReach / unitsPerInch ||
+            inches[i] < -kFrameReach / unitsPerInch) {
+            return;
+        }
+    }
+    lRECT& frame = JobSideState().frame;
+    const auto corner = [](std::int32_t origin, std::int64_t size) {
+        return static_cast<std::int32_t>(std::clamp(origin + size, -kFrameReach, kFrameReach));
+    };
+    frame.maxx = corner(frame.minx, inches[0] * unitsPerInch);
+    frame.maxy = corner(frame.miny, inches[1] * unitsPerInch);
+}
+
+// The plotter's addressing: eighth, half or quarter; others leave it.
+void SetPlotterAddressing(char letter) {
+    constexpr std::uint8_t kEighthAddressing = 4;
+    constexpr std::uint8_t kHalfAddressing = 2;
+    constexpr std::uint8_t kQuarterAddressing = 3;
+    switch (letter) {
+    case 'E':
+        JobSideState().plotterResolution = kEighthAddressing;
+        return;
+    case 'H':
+        JobSideState().plotterResolution = kHalfAddressing;
+        return;
+    case 'Q':
+        JobSideState().plotterResolution = kQuarterAddressing;
+        return;
+    default:
+        return;
+    }
 }
 
 } // namespace
@@ -187,6 +240,12 @@ void GERBER_READER::ReadMdaHeaderParameter(std::string_view text) {
         }
         return;
     }
+    case kMdaFrameSize:
+        SetFrameSizeInInches(value);
+        return;
+    case kMdaAddressing:
+        SetPlotterAddressing(letter);
+        return;
     case kMdaMirror:
         ImportReaderPlacement().SetMirror(letter == 'B' || letter == 'X' ? 1 : 0,
                                           letter == 'B' || letter == 'Y' ? 1 : 0);
