@@ -8,7 +8,10 @@
 #include "io/import/import_request.hpp"
 #include "io/import/import_workspace.hpp"
 #include "io/open/open_file.hpp"
+#include "io/open/pdf_pages.hpp"
 
+#include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -148,6 +151,42 @@ TEST_F(ImportRunTest, PdfPagesAreNotAvailableYet) {
     EXPECT_FALSE(RunImport(CurrentJob(), {.path = path}));
     EXPECT_THAT(TakeBoxes(),
                 ::testing::ElementsAre(::testing::HasSubstr("PDF pages is not available yet")));
+}
+
+// Each page that translates is read as Gerber data from its own temporary
+// file, which goes when the page is read; a page that does not translate is
+// skipped.
+TEST_F(ImportRunTest, APdfPageThatDoesNotTranslateIsSkipped) {
+    const std::string path = Write("p.pdf", "%PDF-1.4\n");
+    std::vector<std::string> targets;
+    const PDF_TRANSLATOR previous = SetPdfTranslator(
+        {.pageCount = [](const std::string&) { return 3; },
+         .translatePage =
+             [&targets, &path](const std::string& pdf, const std::string& target, int page) {
+                 EXPECT_EQ(pdf, path);
+                 targets.push_back(target);
+                 std::ofstream(target) << kGerberText;
+                 return page != 1;
+             }});
+    EXPECT_TRUE(PdfTranslatorAvailable());
+    SetCurrentImportKind(ImportKind::kPdf);
+    EXPECT_TRUE(RunImport(CurrentJob(), {.path = path}));
+    ASSERT_EQ(targets.size(), 3U);
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"reader 0 " + targets[0], "reader 0 " + targets[2]}));
+    for (const std::string& target : targets) {
+        EXPECT_FALSE(std::filesystem::exists(target)) << target;
+    }
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+
+    SetPdfTranslator(
+        {.pageCount = [](const std::string&) { return 2; },
+         .translatePage = [](const std::string&, const std::string&, int) { return false; }});
+    calls.clear();
+    EXPECT_FALSE(RunImport(CurrentJob(), {.path = path}));
+    EXPECT_TRUE(calls.empty());
+    SetPdfTranslator(previous);
+    EXPECT_FALSE(PdfTranslatorAvailable());
 }
 
 TEST_F(ImportRunTest, AnAdvancePast255FailsTheEntry) {

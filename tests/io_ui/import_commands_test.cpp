@@ -12,11 +12,14 @@
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
+#include "foundation/files/temp_area.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/export/zip_folder.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_request.hpp"
+#include "io/open/netlist_conversion.hpp"
 #include "io/open/open_file.hpp"
+#include "io/open/pdf_pages.hpp"
 #include "io/ui/file_save_options_dialog.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -186,6 +189,69 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
         EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
     }
+}
+
+// With a translator installed the PDF import lights up; each page it
+// translates is read as Gerber, one layer each from the current one on.
+TEST_F(ImportMenuTest, ThePdfImportReadsTheTranslatedPagesOnceATranslatorIsThere) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    std::ofstream(root + "/board.pdf") << "%PDF-1.4\n";
+    std::vector<int> pages;
+    const PDF_TRANSLATOR previous =
+        SetPdfTranslator({.pageCount = [](const std::string&) { return 2; },
+                          .translatePage =
+                              [&pages](const std::string&, const std::string& target, int page) {
+                                  pages.push_back(page);
+                                  fs::copy_file(ChibiPath(kChibiFiles[page]), target,
+                                                fs::copy_options::overwrite_existing);
+                                  return true;
+                              }});
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Frame().Commands().Find(kCmdImportPdf)->isEnabled());
+    SetCurrentLayer(4);
+    UserSteps steps;
+    AddImportChoiceSteps(steps, kCmdImportPdf);
+    AddFilesAnswer(steps, root, QStringLiteral("board.pdf"));
+    const std::string run = steps.Run();
+    SetPdfTranslator(previous);
+    ASSERT_EQ(run, "");
+    EXPECT_EQ(pages, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(LayersWithData(4, 5));
+    EXPECT_EQ(HighestUsedLayer(), 5);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// The Netlist menu's "To &IPC..." converts the file chosen in its dialog and
+// names the converted file; the converter's temporary folder is gone after.
+TEST_F(ImportMenuTest, ConvertToIpcNamesTheConvertedFileOnceAConverterIsThere) {
+    const std::string source = root + "/board.net";
+    std::ofstream(source) << "NET\n";
+    std::vector<std::string> sources;
+    std::string folder;
+    const NetlistFileConverter previous = SetNetlistFileConverter(
+        [&](NetlistTarget target, const std::string& path, int, NETLIST_CONVERSION& result) {
+            EXPECT_EQ(target, NetlistTarget::kIpc);
+            sources.push_back(path);
+            folder = MakeUniqueTempFolder("netconv");
+            result.temporaryFolders.push_back(folder);
+            result.convertedFile = root + "/board.ipc";
+            return true;
+        });
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Frame().Commands().Find(kCmdConvertNetlistToIpc)->isEnabled());
+    EXPECT_TRUE(Frame().Commands().Find(kCmdConvertIpcToConsultek)->isEnabled());
+    UserSteps steps;
+    const std::vector<QAction*> path =
+        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdConvertNetlistToIpc));
+    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    AddFilesAnswer(steps, root, QStringLiteral("board.net"));
+    const std::string run = steps.Run();
+    SetNetlistFileConverter(previous);
+    ASSERT_EQ(run, "");
+    EXPECT_EQ(sources, std::vector<std::string>{source});
+    EXPECT_EQ(BoxHolding("Created IPC file:"), "Created IPC file:\n" + root + "/board.ipc");
+    EXPECT_FALSE(folder.empty());
+    EXPECT_FALSE(fs::exists(folder));
 }
 
 TEST_F(ImportMenuTest, ThreeGerberFilesFillConsecutiveLayersFromTheCurrentLayer) {

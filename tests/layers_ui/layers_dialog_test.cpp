@@ -1,16 +1,20 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/document/open_files.hpp"
+#include "app/frame/frame_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
+#include "app/ui/dialogs/folder_picker.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/int_ranges.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/ui/colour_swatch.hpp"
+#include "io/ui/import_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "layers/table/layer_names_file.hpp"
 #include "layers/table/layer_runs.hpp"
@@ -68,7 +72,7 @@ class LayersDialogTest : public ShellTest {
 protected:
     void SetUp() override {
         KV_SKIP_WITHOUT_SAMPLES();
-        static const bool installed = (InstallLayersTableCommands(), true);
+        static const bool installed = (InstallLayersTableCommands(), InstallImportCommands(), true);
         (void)installed;
         LayersDialogGeometry() = {};
         ASSERT_TRUE(Start());
@@ -515,6 +519,41 @@ TEST_F(LayersDialogTest, NameCellButtonNamesTheLayerAndTheNextFromChosenFiles) {
     EXPECT_EQ(title, "Layer Name(s)");
     EXPECT_EQ(LayerDesc(3).name, "a.gbr");
     EXPECT_EQ(LayerDesc(4).name, "b.gbr");
+}
+
+// "Import Layer &Files" is File ▸ Import's "Import files using layer names":
+// a name that is not a full path asks for its base folder, then the file is
+// read into its layer.
+TEST_F(LayersDialogTest, ImportLayerFilesReadsTheNamedVisibleLayersFromTheChosenFolder) {
+    FrameOptions().fromLayersUsesCurrentDirectory = true;
+    const CCurrentFolderScope keepFolder((root + "/").c_str());
+    for (int layer = 1; layer <= 255; ++layer) {
+        WritableLayerDesc(layer).name.clear();
+    }
+    LYDESC& named = WritableLayerDesc(12);
+    named.name = kEagleFiles[0];
+    named.cfg.state |= kLayerVisible;
+    const QString samples = QString::fromStdString(SampleBoardPath("eagle-newer"));
+    std::string title;
+    WithDialog([&title, &samples](CSetupLayers& dialog) {
+        WhenModal<CSelectFolderDialog>(dialog, [&title, &samples](CSelectFolderDialog& picker) {
+            title = picker.windowTitle().toStdString();
+            WaitUntilActive(picker);
+            ClickOn(*picker.findChild<QLineEdit*>("folderEdit"));
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(samples);
+            if (QApplication::activePopupWidget() != nullptr) {
+                PressKey(Qt::Key_Escape);
+            }
+            PressKey(Qt::Key_Return);
+        });
+        ClickButton(dialog, "33021");
+    });
+    FrameOptions().fromLayersUsesCurrentDirectory = false;
+    EXPECT_EQ(title, "Select Base Folder for Files");
+    EXPECT_TRUE(LayerHasData(12));
+    EXPECT_EQ(GetLayerKindCounts(12, false), GetLayerKindCounts(1, false));
+    EXPECT_EQ(StatusText(), "Imported from layer names (12)");
 }
 
 TEST_F(LayersDialogTest, InsertSelectionFromTheMenuPutsTheSelectedRunBeforeTheClickedRow) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace kv {
 
+class Job;
 struct ImportRequest;
 
 // Converts a netlist of another format (by its guess kind) into a file the
@@ -21,5 +24,34 @@ int GetAptVerboseMode();
 // The request's netlist of another format converted and read into its target
 // layer; 1 or 0.
 int ConvertAndImportNetlist(const ImportRequest& request);
+
+// The Netlist menu's file conversions: a netlist of another format to IPC, or
+// an IPC variant to Consultek.
+enum class NetlistTarget { kIpc, kConsultek };
+
+// What a conversion to IPC leaves: whether the converted file is to be read
+// rather than named, the converted file, and the temporary folders the
+// caller removes.
+struct NETLIST_CONVERSION {
+    bool importResult = false;
+    std::string convertedFile;
+    std::vector<std::string> temporaryFolders;
+};
+
+// The outside converter of those conversions: the source file into the
+// target format, reporting at the verbose mode; false when it did not
+// convert (it has said why).
+using NetlistFileConverter = std::function<bool(NetlistTarget target, const std::string& source,
+                                                int verboseMode, NETLIST_CONVERSION& result)>;
+// Installs the converter and returns the one it replaces; an empty one leaves
+// the conversions unavailable.
+NetlistFileConverter SetNetlistFileConverter(NetlistFileConverter converter);
+// Whether a converter is installed.
+bool NetlistConverterAvailable();
+// Converts the source file as a busy operation ("Converting"). A conversion
+// to IPC names the converted file ("Created IPC file:\n%s") or reads it into
+// the layer; every temporary folder the converter gave is removed however
+// the conversion ends.
+bool ConvertNetlistFile(Job& job, NetlistTarget target, const std::string& source, int layer);
 
 } // namespace kv

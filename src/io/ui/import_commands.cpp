@@ -5,9 +5,11 @@
 #include "app/shell/app_folders.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/folder_picker.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/paths.hpp"
@@ -21,6 +23,7 @@
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/import_commands.hpp"
+#include "io/open/netlist_conversion.hpp"
 #include "io/open/pdf_pages.hpp"
 #include "io/ui/file_import_dialog.hpp"
 #include "job/file/job_commands.hpp"
@@ -99,6 +102,23 @@ void ImportFromLayerNamesCommand(QWidget* parent) {
     }
 }
 
+// The file to convert is chosen here; the converter writes where it likes.
+void ConvertNetlistCommand(NetlistTarget target, QWidget* parent) {
+    const bool toIpc = target == NetlistTarget::kIpc;
+    CustomFileDialogSetup setup;
+    setup.title = toIpc ? "Convert Netlist File To IPC" : "Convert IPC File To Consultek";
+    setup.filter = toIpc ? BuildFileDialogFilter(kAllFilesFirst, {{"Net Files", "f0*;ipc;net"}})
+                         : BuildFileDialogFilter(kAllFilesFirst, {{"IPC Files", "ipc"}});
+    setup.pathMustExist = true;
+    setup.folder = GetImportFolderRef();
+    CCustomFileDialog dialog(setup, parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
+        return;
+    }
+    const WaitCursorScope wait;
+    ConvertNetlistFile(CurrentJob(), target, dialog.Paths().front(), CurrentLayer());
+}
+
 std::function<bool()> ReaderEnabler(ImportKind kind) {
     return [kind] { return HasImportReader(kind); };
 }
@@ -162,6 +182,14 @@ void AddImportCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdImportZip, {[] { ImportZipFile(CurrentJob(), false, {}); }, {}, {}});
     commands.SetHooks(kCmdImportFromLayerNames,
                       {[parent] { ImportFromLayerNamesCommand(parent); }, {}, {}});
+    commands.SetHooks(kCmdConvertNetlistToIpc,
+                      {[parent] { ConvertNetlistCommand(NetlistTarget::kIpc, parent); },
+                       NetlistConverterAvailable,
+                       {}});
+    commands.SetHooks(kCmdConvertIpcToConsultek,
+                      {[parent] { ConvertNetlistCommand(NetlistTarget::kConsultek, parent); },
+                       NetlistConverterAvailable,
+                       {}});
     commands.SetHooks(kCmdImportApertureFiles,
                       {[] { ConvertApertureList({}, {}, nullptr, false); }, {}, {}});
 }
