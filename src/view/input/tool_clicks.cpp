@@ -17,6 +17,7 @@
 #include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/pick_point_tools.hpp"
+#include "view/input/rotate_mirror_tools.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/two_point_transform.hpp"
@@ -254,6 +255,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         MoveLayerByPickClick(job, view, state);
     } else if (state.command == kToolDeleteBlankout) {
         DeleteNearestBlankout();
+    } else if (IsRotateOrMirrorTool(state.command)) {
+        RotateOrMirrorToolClick(job, state, ToolControlHooks().askRotationAngle);
     } else if (state.command != kNoTool) {
         SayToolNotAvailable(state.command);
     }
