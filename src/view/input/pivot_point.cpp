@@ -7,14 +7,27 @@
 
 namespace kv::view {
 
-lPOINT PivotPoint(const VIEW_STATE& view, bool useCursor) {
+namespace {
+
+const COMPONENT_RECORD* SingleSelectedComponent() {
     const SELECTED_PAIR shown = CollectUpToTwoShownElements();
-    if (shown.foundCount == 1 && shown.slots[0].region->kind == kComponent &&
-        shown.slots[0].element != nullptr) {
-        const auto& record = *static_cast<const COMPONENT_RECORD*>(shown.slots[0].element);
-        if (record.component) {
-            return record.component->position;
-        }
+    if (shown.foundCount != 1 || shown.slots[0].region->kind != kComponent ||
+        shown.slots[0].element == nullptr) {
+        return nullptr;
+    }
+    const auto* record = static_cast<const COMPONENT_RECORD*>(shown.slots[0].element);
+    return record->component ? record : nullptr;
+}
+
+} // namespace
+
+bool IsSingleSelectedComponent() {
+    return SingleSelectedComponent() != nullptr;
+}
+
+lPOINT PivotPoint(const VIEW_STATE& view, bool useCursor) {
+    if (const COMPONENT_RECORD* record = SingleSelectedComponent()) {
+        return record->component->position;
     }
     const lRECT box = SelectedElementsBox();
     if (!useCursor && !box.IsInverted()) {

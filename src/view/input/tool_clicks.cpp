@@ -17,6 +17,7 @@
 #include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/pick_point_tools.hpp"
+#include "view/input/rotate_mirror_tools.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/two_point_transform.hpp"
@@ -264,6 +265,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         ShavePadToolClick(job, view, state);
     } else if (state.command == kToolSelectByPickedDCode) {
         SelectByPickedDCode(job, view, ModifierSelectMode(keys));
+    } else if (IsRotateOrMirrorTool(state.command)) {
+        RotateOrMirrorToolClick(job, state, ToolControlHooks().askRotationAngle);
     } else if (state.command != kNoTool) {
         SayToolNotAvailable(state.command);
     }

@@ -28,6 +28,8 @@ struct ToolControlSeams {
     // One click of the current tool at the crosshair; fromMouse is false when
     // a set-up or a key applies the tool at once.
     std::function<void(const TOOL_STATE& state, bool fromMouse)> toolClick;
+    // The rotate tool's angle asked on its click; false when cancelled.
+    std::function<bool(double& angle)> askRotationAngle;
     // The view's cursor and prompt looked up again (ToolLookFlags).
     std::function<void(int flags)> refreshLook;
     // An Esc's clean-up of the tool's work in progress: the edit engine's

@@ -68,6 +68,11 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
     case kToolMoveOneLayer:
         MoveOneLayer(job, argument);
         break;
+    case kToolRotate:
+    case kToolMirrorX:
+    case kToolMirrorY:
+        StartRotateOrMirrorTool(job, command, dialogs.aroundSelection);
+        break;
     case kToolMeasure:
         // From edges the selection, when there is one, is the reference.
         if (TheEditOverlay().MeasureFromEdges()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/layers/layer_sets.hpp"
+#include "view/input/rotate_mirror_tools.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,8 @@ namespace kv::view {
 struct TOOL_SETUP_DIALOGS {
     // The layers to move, from those offered; none when cancelled.
     std::function<std::optional<SET_OF_SMALL_INTS>(const SET_OF_SMALL_INTS& offered)> chooseLayers;
+    // The rotate and mirror tools' pivot and report.
+    AroundSelectionDialog aroundSelection;
 };
 
 // A tool's set-up once it became the current tool; a set-up the user

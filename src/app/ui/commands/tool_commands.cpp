@@ -11,8 +11,10 @@
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
+#include "foundation/ui/number_dialogs.hpp"
 #include "macro/macro_recorder.hpp"
 #include "view/input/mouse_drag.hpp"
+#include "view/input/rotate_mirror_tools.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/tool_looks.hpp"
@@ -21,6 +23,7 @@
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/rubber_frame.hpp"
+#include "view/ui/around_selection_dialog.hpp"
 #include "view/ui/view_window.hpp"
 
 #include <QGuiApplication>
@@ -45,6 +48,7 @@ view::TOOL_LOOK_CONTEXT LookContext() {
     context.alt = keys.testFlag(Qt::AltModifier);
     context.inchUnits = DisplayUnits() == kUnitsInch || DisplayUnits() == kUnitsMil;
     context.measuringElements = TheEditOverlay().MeasureFromEdges();
+    context.pivotAtCursor = view::RotateMirrorOptions().pivotAtCursor;
     return context;
 }
 
@@ -59,6 +63,11 @@ view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
             return std::nullopt;
         }
         return chosen;
+    };
+    dialogs.aroundSelection = [&view](const std::string& word,
+                                      view::ROTATE_MIRROR_OPTIONS& options) {
+        view::CAroundCursorDlg dialog(word, options, &view);
+        return dialog.exec() == QDialog::Accepted;
     };
     return dialogs;
 }
@@ -166,6 +175,10 @@ void InstallToolControlHooks(view::CZorb7View& view,
     seams.eraseRubberFrame = [] { view::EndRubberFrame(view::TheView()); };
     seams.setUp = [&view](std::uint32_t command, std::int32_t argument) {
         view::RunToolSetUp(CurrentJob(), command, argument, SetUpDialogs(view));
+    };
+    seams.askRotationAngle = [&view](double& angle) {
+        CDialogDouble dialog("Rotation Angle", &angle, {}, {}, &view);
+        return dialog.exec() == QDialog::Accepted;
     };
     view::ToolHooks().leaveTool = view::LeaveToolWork;
     view::ToolHooks().helpersEndPendingTools = view::OnlyOneToolOption;
