@@ -4,6 +4,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 
 #include <new>
 #include <vector>
@@ -108,6 +109,14 @@ TEST_F(WorkBanksTest, SelectAllMovesWholeSublayers) {
     EXPECT_EQ(Board().banks[kUnselectedBank].highestUsedLayer, 0);
     EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 3);
     EXPECT_EQ(DumpBoard(), before);
+}
+
+// An error number left by an earlier command must not fail the selection.
+TEST_F(WorkBanksTest, SelectingLayersIgnoresAnEarlierCommandsError) {
+    SetAllSelected(false);
+    SetLastErrorNumber(kErrInvalidLayerNumber);
+    EXPECT_GT(SelectLayerSet(SingleLayerSet(1), false), 0);
+    EXPECT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 1);
 }
 
 // Hooks stay registered for the life of the process, so the one this test

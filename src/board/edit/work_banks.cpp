@@ -12,6 +12,7 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/services.hpp"
 
 #include <algorithm>
@@ -384,6 +385,9 @@ int SelectLayerSet(const SET_OF_SMALL_INTS& layers, bool showCount) {
     if (!layers.HasAny()) {
         return -1;
     }
+    // The commit reads the error number: one left by an earlier command must
+    // not fail this one.
+    SetLastErrorNumber(kErrNone);
     DeselectAll();
     // The swapping commit sends the new-unselected bank to the selection.
     for (int layer = 0; layers.Next(layer);) {
