@@ -63,6 +63,7 @@ private:
     void Operation(int operation);
     void SelectPadsAndTraces();
     void ViewPrimitives();
+    void ReplaceWithPrimitives();
 
     Job& job_;
     DCODE_TABLE& table_;
