@@ -1,6 +1,7 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/work_banks.hpp"
 #include "command_board.hpp"
@@ -12,6 +13,7 @@
 #include "layers/dcodes/custom_pad_explode.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
 #include "layers/dcodes/mpad_to_round.hpp"
+#include "layers/dcodes/shape_hole_removal.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
@@ -376,6 +378,39 @@ TEST_F(SampleRectMPadTest, EveryMacroPadBecomesAPolygonAndARoundPad) {
     EXPECT_EQ(MFlashCount(dcodes()), 0);
     EXPECT_EQ(CountLines("k3 "), polygons + pads);
     EXPECT_EQ(platform.StatusText(), CountText(pads, "pad", "converted from M to C", false));
+}
+
+} // namespace kv
+
+namespace kv {
+
+TEST_F(ExplodeShapeTest, RemoveShapeHoleCases) {
+    DC_SHAPE plain = MakeShape(kShapeRound, 100, 0);
+    EXPECT_FALSE(RemoveShapeHole(plain));
+    DC_SHAPE holed = MakeShape(kShapeRound, 100, 40);
+    EXPECT_TRUE(RemoveShapeHole(holed));
+    EXPECT_EQ(holed.y, 0);
+
+    std::vector<std::uint8_t> apart;
+    AppendRing(apart, 100, 40, {0, 0});
+    AppendRing(apart, 100, 40, {1000, 0});
+    DC_SHAPE two = CustomShapeOf(apart, 2);
+    const DC_SHAPE twoBefore = two;
+    EXPECT_FALSE(RemoveShapeHole(two));
+    EXPECT_TRUE(ShapesEqual(two, twoBefore, 0));
+
+    DC_SHAPE ring = CustomShapeOf(RingPrimitive(100, 40, {0, 0}), 1);
+    const double outer = [&] {
+        GroupListPtr groups;
+        ShapeToPolyGroups(groups, ring, true);
+        return PolyGroupArea(groups.get());
+    }();
+    ASSERT_TRUE(RemoveShapeHole(ring));
+    GroupListPtr after;
+    ShapeToPolyGroups(after, ring, true);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->polys->next, nullptr);
+    EXPECT_GT(PolyGroupArea(after.get()), outer);
 }
 
 } // namespace kv
