@@ -38,6 +38,7 @@ TEST_F(DCodeAutomationMembersTest, TheListMembersAnswerTheirCountsAndBlankDCodeT
     EXPECT_EQ(dcodes().FindDCode(10)->shape.kind, kShapeBlank);
     EXPECT_EQ(Call("DeleteDCodesIfUnused", {""}).ToLong(), 2);
     EXPECT_EQ(Numbers(), std::vector<std::int32_t>{10});
+    EXPECT_EQ(Call("MToCSelected", {}).ToLong(), 0);
     EXPECT_TRUE(errors.empty());
 }
 

@@ -591,6 +591,10 @@ std::vector<std::uint8_t> VertexPrimitive(std::span<const lPOINT> vertices) {
     return bytes;
 }
 
+lARC PrimitiveArc(std::span<const std::uint8_t> primitive) {
+    return ArcOf(primitive);
+}
+
 std::vector<std::uint8_t> ArcLinePrimitive(std::int32_t width, const lARC& arc) {
     std::vector<std::uint8_t> bytes = Record(kPrimArcLine, 40);
     StoreLeI32(bytes.data() + 4, width);

@@ -84,6 +84,8 @@ std::vector<std::uint8_t> LinePrimitive(PrimitiveType type, std::int32_t width, 
                                         lPOINT end);
 std::vector<std::uint8_t> RingPrimitive(std::int32_t outer, std::int32_t inner, lPOINT centre);
 std::vector<std::uint8_t> VertexPrimitive(std::span<const lPOINT> vertices);
+// The arc of an arc-line primitive, its ends relative to its centre.
+lARC PrimitiveArc(std::span<const std::uint8_t> primitive);
 // The arc with its ends relative to its centre.
 std::vector<std::uint8_t> ArcLinePrimitive(std::int32_t width, const lARC& arc);
 // The outline and holes of the group; next and address words are written 0.

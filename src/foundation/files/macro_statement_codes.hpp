@@ -158,6 +158,7 @@ enum MacroStatementCode : int {
     kMacroDeleteDCodesIfUnused = 240,
     kMacroIntersectLayers = 241,
     kMacroExportGbxOptions = 242,
+    kMacroMToCSelected = 245,
     kMacroCentreSelectionInFrame = 248,
     kMacroRoutingChamferRadius = 250,
     kMacroRoutingSort = 251,

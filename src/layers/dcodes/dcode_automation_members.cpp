@@ -4,6 +4,7 @@
 #include "layers/dcodes/blank_dcodes.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
+#include "layers/dcodes/mpad_to_round.hpp"
 #include "script/automation/dispatch_table.hpp"
 
 #include <cstdint>
@@ -39,6 +40,9 @@ void BindDCodeAutomationMembers(DispatchTable& table) {
     });
     table.BindMember("DeleteDCodesIfUnused", CountOfList(&AutomationDeleteDCodesIfUnused));
     table.BindMember("ConvertDCodesToCustom", CountOfList(&AutomationConvertDCodesToCustom));
+    table.BindMember("MToCSelected", [](ScriptObjectFields&, Arguments) {
+        return ScriptVariant(MToCSelected(BoardDCodes()));
+    });
     table.BindMember("RoundDCodeSizes", [](ScriptObjectFields&, Arguments arguments) {
         return ScriptVariant(std::int32_t{AutomationRoundDCodeSizes(
             BoardDCodes(), arguments[0].ToDouble(), arguments[1].ToText())});

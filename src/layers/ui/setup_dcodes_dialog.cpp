@@ -6,11 +6,15 @@
 #include "board/dcodes/dcode_ranges.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
+#include "board/store/board_services.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "io/gerber/read/custom_shape_file.hpp"
+#include "layers/dcodes/custom_pad_explode.hpp"
 #include "layers/dcodes/dcode_editor_commands.hpp"
+#include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
 #include "layers/ui/custom_primitives_view.hpp"
@@ -235,6 +239,9 @@ void CSetupDCodes::AddOperationCommands() {
         {[this] { ImportCustomShape(); }, [this] { return menuState_.oneCustom; }, {}});
     commands_.SetHooks(kCmdDCodeConvertToCustom,
                        {[this] { Operation(kDCodeConvertToCustom); }, {}, {}});
+    commands_.SetHooks(
+        kCmdDCodeReplaceWithPrimitives,
+        {[this] { ReplaceWithPrimitives(); }, [this] { return menuState_.oneCustom; }, {}});
     commands_.SetHooks(kCmdDCodePrint, {[this] {
                                             QPrinter printer;
                                             QPrintDialog dialog(&printer, this);
@@ -366,6 +373,26 @@ void CSetupDCodes::SelectPadsAndTraces() {
     }
     view::SelectElementsOfDCodes(job_, list);
     InfoBox("%s", view::DescribeSelection(job_));
+}
+
+void CSetupDCodes::ReplaceWithPrimitives() {
+    DCODES_LIST list;
+    if (!GetSelectedDCodes(table_, *grid_, list, false)) {
+        return;
+    }
+    REPLACED_PADS counts;
+    const bool replaced = ForEachInDCodesList(list, [&](std::int32_t number) {
+        const std::uint32_t index = table_.GetDCodeIndex(number);
+        return index == kNoDCode || table_.Record(index).shape.kind != kShapeCustom ||
+               ReplaceCustomPads(table_, index, state_.roundedEndsOk, counts);
+    });
+    if (!replaced) {
+        return;
+    }
+    InfoBox("%d pads replaced with %d elements\n%s", counts.pads, counts.elements,
+            CountText(counts.created, "new D Code", "created", false));
+    DCodeEditorService().RefreshEditorList(counts.pads != 0);
+    BoardViewService().JobDataChanged();
 }
 
 void CSetupDCodes::ViewPrimitives() {

@@ -66,6 +66,7 @@ private:
     // The caret's custom D-code read again from the file it names, in the
     // job's folder.
     void ImportCustomShape();
+    void ReplaceWithPrimitives();
 
     Job& job_;
     DCODE_TABLE& table_;
