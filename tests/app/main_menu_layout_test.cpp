@@ -90,6 +90,7 @@ TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
     for (const auto& [path, id] :
          {std::pair{"Edit|Edit Selection|Shave Pads To Gap", kCmdShavePadsToGap},
           std::pair{"Edit|Edit Selection|Convert To One Pad", kCmdConvertSelectionToOnePad},
+          std::pair{"Edit|Edit Selection|Align Selected Elements", kCmdAlignSelection},
           std::pair{"Edit|Edit Selection|Ungroup To Traces", kCmdUngroupToTraces},
           std::pair{"View|Elements Overlapping Crosshair", kCmdListElementsAtCrosshair}}) {
         MenuModel copy = MainMenu();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/edit/stretch_align.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
@@ -25,6 +26,8 @@ struct SELECTION_COMMAND_VALUES {
     AREA_UNITS areaLow{100, kUnitsMil};
     AREA_UNITS areaHigh{1000, kUnitsMil};
     DIM_UNITS duplicateTolerance{1, kUnitsMil};
+    // The side or centre the align tool lines up (AlignMode).
+    std::uint8_t alignMode = kAlignTop;
     // Delete (and Cut) ask first.
     bool confirmDelete = true;
 };

@@ -371,6 +371,7 @@ enum CommandId : int {
     kCmdDeleteSelection = 32829,
     kCmdTransferSelection = 32833,
     kCmdReplicateSelection = 32839,
+    kCmdAlignSelection = 33305,
     kCmdSelectionProperties = 33102,
     kCmdCursorToSelectionCentre = 33307,
     kCmdSelectPadsLargerThan = 33620,

@@ -180,6 +180,7 @@ MenuModel EditSelectionMenu() {
                    {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
                    {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
                    {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
+                   {"&Align Selected Elements...", kCmdAlignSelection},
                    {"", 0},
                    {"E&xtend Traces...", kCmdExtendTraces},
                    {"&Merge Colinear Traces", kCmdMergeColinearTraces},

@@ -75,6 +75,7 @@ constexpr std::array kStrings = {
     Entry{33267, "Set Drill import options\nFor Import"},
     Entry{33293, "Import a bitmap file"},
     Entry{33295, "Export in Barco DPF format"},
+    Entry{33305, "Align selected elements to a model element\nAlign"},
     Entry{33307, "Move cursor to center of selected elements"},
     Entry{33356, "Turn on a group of layers"},
     Entry{33357, "Turn off a group of layers"},

@@ -12,6 +12,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "view/input/absolute_origin.hpp"
+#include "view/input/align_tool.hpp"
 #include "view/input/frame_tool.hpp"
 #include "view/input/layer_set_move.hpp"
 #include "view/input/measuring_clicks.hpp"
@@ -267,6 +268,10 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         SelectByPickedDCode(job, view, ModifierSelectMode(keys));
     } else if (IsRotateOrMirrorTool(state.command)) {
         RotateOrMirrorToolClick(job, state, ToolControlHooks().askRotationAngle);
+    } else if (state.command == kToolAlignSelection) {
+        if (AlignToolClick(job, view)) {
+            StartTool(job, kNoTool, 0);
+        }
     } else if (state.command != kNoTool) {
         SayToolNotAvailable(state.command);
     }

@@ -2,6 +2,7 @@
 
 #include "edit/edit_overlay.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "view/input/align_tool.hpp"
 #include "view/input/layer_set_move.hpp"
 #include "view/input/screen_calibration.hpp"
 #include "view/input/tool_control.hpp"
@@ -72,6 +73,9 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
     case kToolMirrorX:
     case kToolMirrorY:
         StartRotateOrMirrorTool(job, command, dialogs.aroundSelection);
+        break;
+    case kToolAlignSelection:
+        SetAlignToolMode(argument);
         break;
     case kToolMeasure:
         // From edges the selection, when there is one, is the reference.

@@ -29,6 +29,7 @@ enum ToolId : std::uint32_t {
     kToolWaitForPoint = 33243,
     kToolEdgeDistance = 33257,
     kToolDimension = 33291,
+    kToolAlignSelection = 33305,
     kToolTwoPointTransform = 33308,
     kToolMoveOneLayer = 33331,
     kToolSetPrecedence = 33485,

@@ -9,6 +9,7 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
+#include "app/ui/dialogs/align_selection_dialog.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
 #include "app/ui/dialogs/picker_dialogs.hpp"
 #include "board/elements/selection_summary.hpp"
@@ -24,6 +25,8 @@
 #include "foundation/ui/text_dialogs.hpp"
 #include "foundation/ui/two_value_dialogs.hpp"
 #include "script/automation/dispatch_table.hpp"
+#include "view/input/tool_control.hpp"
+#include "view/input/tool_state.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/crosshair_move.hpp"
@@ -90,6 +93,17 @@ void TransferOrReplicate(bool replicate, QWidget* parent) {
     if (dialog.exec() == QDialog::Accepted) {
         view::TransferSelection(replicate ? view::kTransferReplicate : view::kTransferToLayers,
                                 destination);
+    }
+}
+
+// OK starts the align tool with the chosen mode; Cancel ends the tool in use.
+void AlignSelectedElements(QWidget* parent) {
+    std::uint8_t& mode = SelectionCommandValues().alignMode;
+    CAlignSelDlg dialog(mode, parent);
+    if (dialog.exec() == QDialog::Accepted) {
+        view::StartTool(CurrentJob(), view::kToolAlignSelection, mode);
+    } else {
+        view::StartTool(CurrentJob(), view::kNoTool, 0);
     }
 }
 
@@ -312,6 +326,8 @@ void AddSelectionDocumentCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { TransferOrReplicate(false, parent); }, SelectionExists, {}});
     commands.SetHooks(kCmdReplicateSelection,
                       {[parent] { TransferOrReplicate(true, parent); }, SelectionExists, {}});
+    commands.SetHooks(kCmdAlignSelection,
+                      {[parent] { AlignSelectedElements(parent); }, SelectionExists, {}});
     commands.SetHooks(kCmdSelectionProperties, {ShowSelectionProperties, SelectionExists, {}});
     commands.SetHooks(kCmdCursorToSelectionCentre,
                       {MoveCursorToSelectionCentre, SelectionExists, {}});

@@ -141,8 +141,9 @@ void AddToolCommands(CommandTable& commands, QWidget& view) {
                        {},
                        view::PanIntoMarginsOption});
     for (const std::uint32_t id : view::ToolCommandIds()) {
-        // A script's wait for a point is started by the script alone.
-        if (id == view::kToolWaitForPoint) {
+        // A script's wait for a point is started by the script alone; the
+        // align tool by its dialog, a selection command.
+        if (id == view::kToolWaitForPoint || id == view::kToolAlignSelection) {
             continue;
         }
         commands.SetHooks(static_cast<int>(id),
