@@ -2,6 +2,7 @@
 
 #include "app/ui/controls/picker_helpers.hpp"
 #include "foundation/ui/button_exchange.hpp"
+#include "foundation/ui/ok_cancel_buttons.hpp"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -31,7 +32,7 @@ CAlignSelDlg::CAlignSelDlg(std::uint8_t& mode, QWidget* parent)
     }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addWidget(MakeOkCancelButtons(*this));
+    layout->addWidget(MakeDialogOkCancel(*this));
     UpdateData(false);
 }
 
