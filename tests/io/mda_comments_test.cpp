@@ -97,9 +97,9 @@ const std::string kCircle30 = "kind 0 30 0";
 // Each case reads into its own ten layers from `base`.
 constexpr int kMdaLayersPerCase = 10;
 
-// "layer:flashes@levels" for the case's layers holding data, ascending and
-// counted from 1 at `base`, and those with the flag, e.g. "1:2@2 2:1@1
-// flagged 2".
+// "layer:flashes/blocks@levels" for the case's layers holding data,
+// ascending and counted from 1 at `base`, and those with the flag, e.g.
+// "1:1/1@1 2:1/0@1 flagged 2".
 std::string MdaLayersText(int base, std::uint8_t flag) {
     std::string text;
     std::string flagged;
@@ -107,12 +107,15 @@ std::string MdaLayersText(int base, std::uint8_t flag) {
         if (layer.number < base || layer.number >= base + kMdaLayersPerCase) {
             continue;
         }
-        std::uint32_t flashes = 0;
+        std::uint32_t counts[2] = {0, 0};
         for (const DUMPED_LEVEL& level : layer.levels) {
-            const auto it = level.kinds.find("flashes");
-            flashes += it == level.kinds.end() ? 0 : it->second;
+            for (int k = 0; k < 2; ++k) {
+                const auto it = level.kinds.find(k == 0 ? "flashes" : "blocks");
+                counts[k] += it == level.kinds.end() ? 0 : it->second;
+            }
         }
-        text += FormatString("%d:%u@%zu ", layer.number - base + 1, flashes, layer.levels.size());
+        text += FormatString("%d:%u/%u@%zu ", layer.number - base + 1, counts[0], counts[1],
+                             layer.levels.size());
     }
     for (int layer = base; layer < base + kMdaLayersPerCase; ++layer) {
         if ((LayerDesc(layer).cfg.state & flag) != 0) {
@@ -322,13 +325,13 @@ TEST_F(GerberReaderTest, AnEndOfProgramInAnIncludedFileEndsThatFileOnly) {
 TEST_F(GerberReaderTest, ImtpMovesToANegativeLayerAfterFlushingTheOpenBlock) {
     const std::string negative = MdaComments({"PAR.", "IMTP=NEG;", "EOP."});
     const MDA_LAYER_CASE cases[] = {
-        {"NEG on the empty first layer", negative + kMdaFlash + "M02*\n", "1:1@1 flagged 1"},
+        {"NEG on the empty first layer", negative + kMdaFlash + "M02*\n", "1:1/0@1 flagged 1"},
         {"POS keeps the positive layer",
-         MdaComments({"PAR.", "IMTP=POS;", "EOP."}) + kMdaFlash + "M02*\n", "1:1@1 flagged"},
+         MdaComments({"PAR.", "IMTP=POS;", "EOP."}) + kMdaFlash + "M02*\n", "1:1/0@1 flagged"},
         {"NEG twice stays on one layer", negative + negative + kMdaFlash + "M02*\n",
-         "1:1@1 flagged 1"},
+         "1:1/0@1 flagged 1"},
         {"NEG after data, inside a step-and-repeat",
-         kMdaFlash + kMdaStepped + negative + "X3Y3D03*\nM02*\n", "1:1@1 2:1@1 flagged 2"},
+         kMdaFlash + kMdaStepped + negative + "X3Y3D03*\nM02*\n", "1:1/1@1 2:1/0@1 flagged 2"},
     };
     int base = 1;
     for (const MDA_LAYER_CASE& c : cases) {
@@ -343,11 +346,11 @@ TEST_F(GerberReaderTest, ImtpMovesToANegativeLayerAfterFlushingTheOpenBlock) {
 TEST_F(GerberReaderTest, MrgeScratchStartsALayerLikeThePaintBeforeIt) {
     const std::string scratch = MdaComments({"PAR.", "MRGE=SCRATCH;", "EOP."});
     const MDA_LAYER_CASE cases[] = {
-        {"SCRATCH on the empty first layer", scratch + kMdaFlash + "M02*\n", "1:1@1 flagged 1"},
+        {"SCRATCH on the empty first layer", scratch + kMdaFlash + "M02*\n", "1:1/0@1 flagged 1"},
         {"PAINT keeps the paint layer",
-         MdaComments({"PAR.", "MRGE=PAINT;", "EOP."}) + kMdaFlash + "M02*\n", "1:1@1 flagged"},
+         MdaComments({"PAR.", "MRGE=PAINT;", "EOP."}) + kMdaFlash + "M02*\n", "1:1/0@1 flagged"},
         {"SCRATCH after data, inside a step-and-repeat",
-         kMdaFlash + kMdaStepped + scratch + "X3Y3D03*\nM02*\n", "1:1@1 2:1@1 flagged 2"},
+         kMdaFlash + kMdaStepped + scratch + "X3Y3D03*\nM02*\n", "1:1/1@1 2:1/0@1 flagged 2"},
     };
     int base = 1;
     for (const MDA_LAYER_CASE& c : cases) {
