@@ -2,6 +2,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
@@ -92,6 +93,46 @@ std::string MdaComments(const std::vector<const char*>& comments) {
 const std::string kMdaTail = "%ADD99C,0.1*%\nD99*\nX0Y0D03*\nM02*\n";
 
 const std::string kCircle30 = "kind 0 30 0";
+
+// Each case reads into its own ten layers from `base`.
+constexpr int kMdaLayersPerCase = 10;
+
+// "layer:flashes/blocks@levels" for the case's layers holding data,
+// ascending and counted from 1 at `base`, and those with the flag, e.g.
+// "1:1/1@1 2:1/0@1 flagged 2".
+std::string MdaLayersText(int base, std::uint8_t flag) {
+    std::string text;
+    std::string flagged;
+    for (const DUMPED_LAYER& layer : ParseJobDump(DumpJob(CurrentJob())).layers) {
+        if (layer.number < base || layer.number >= base + kMdaLayersPerCase) {
+            continue;
+        }
+        std::uint32_t counts[2] = {0, 0};
+        for (const DUMPED_LEVEL& level : layer.levels) {
+            for (int k = 0; k < 2; ++k) {
+                const auto it = level.kinds.find(k == 0 ? "flashes" : "blocks");
+                counts[k] += it == level.kinds.end() ? 0 : it->second;
+            }
+        }
+        text += FormatString("%d:%u/%u@%zu ", layer.number - base + 1, counts[0], counts[1],
+                             layer.levels.size());
+    }
+    for (int layer = base; layer < base + kMdaLayersPerCase; ++layer) {
+        if ((LayerDesc(layer).cfg.state & flag) != 0) {
+            flagged += " " + std::to_string(layer - base + 1);
+        }
+    }
+    return text + "flagged" + flagged;
+}
+
+struct MDA_LAYER_CASE {
+    const char* name;
+    std::string gerber;
+    std::string layers;
+};
+
+const std::string kMdaFlash = "%ADD10C,0.1*%\nD10*\nX1Y1D03*\n";
+const std::string kMdaStepped = "%SRX2Y1I1J0*%\nX2Y2D03*\n";
 
 } // namespace
 
@@ -279,6 +320,55 @@ TEST_F(GerberReaderTest, AnEndOfProgramInAnIncludedFileEndsThatFileOnly) {
     const std::string dump = DumpJob(CurrentJob());
     EXPECT_NE(dump.find("level 1: flashes 3\n"), std::string::npos) << dump;
     EXPECT_EQ(dump.find("level 2:"), std::string::npos) << dump;
+}
+
+TEST_F(GerberReaderTest, ImtpMovesToANegativeLayerAfterFlushingTheOpenBlock) {
+    const std::string negative = MdaComments({"PAR.", "IMTP=NEG;", "EOP."});
+    const MDA_LAYER_CASE cases[] = {
+        {"NEG on the empty first layer", negative + kMdaFlash + "M02*\n", "1:1/0@1 flagged 1"},
+        {"POS keeps the positive layer",
+         MdaComments({"PAR.", "IMTP=POS;", "EOP."}) + kMdaFlash + "M02*\n", "1:1/0@1 flagged"},
+        {"NEG twice stays on one layer", negative + negative + kMdaFlash + "M02*\n",
+         "1:1/0@1 flagged 1"},
+        {"NEG after data, inside a step-and-repeat",
+         kMdaFlash + kMdaStepped + negative + "X3Y3D03*\nM02*\n", "1:1/1@1 2:1/0@1 flagged 2"},
+    };
+    int base = 1;
+    for (const MDA_LAYER_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCurrentLayer(base);
+        EXPECT_TRUE(Import(c.gerber));
+        EXPECT_EQ(MdaLayersText(base, kLayerNegative), c.layers);
+        base += kMdaLayersPerCase;
+    }
+}
+
+TEST_F(GerberReaderTest, MrgeScratchStartsALayerLikeThePaintBeforeIt) {
+    const std::string scratch = MdaComments({"PAR.", "MRGE=SCRATCH;", "EOP."});
+    const MDA_LAYER_CASE cases[] = {
+        {"SCRATCH on the empty first layer", scratch + kMdaFlash + "M02*\n", "1:1/0@1 flagged 1"},
+        {"PAINT keeps the paint layer",
+         MdaComments({"PAR.", "MRGE=PAINT;", "EOP."}) + kMdaFlash + "M02*\n", "1:1/0@1 flagged"},
+        {"SCRATCH after data, inside a step-and-repeat",
+         kMdaFlash + kMdaStepped + scratch + "X3Y3D03*\nM02*\n", "1:1/1@1 2:1/0@1 flagged 2"},
+    };
+    int base = 1;
+    for (const MDA_LAYER_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        LYDESC& paint = WritableLayerDesc(base);
+        SetLayerColor(paint, 5);
+        paint.cfg.bnum = 3;
+        SetCurrentLayer(base);
+        EXPECT_TRUE(Import(c.gerber));
+        EXPECT_EQ(MdaLayersText(base, kLayerScratch), c.layers);
+        const LYDESC& merged = LayerDesc(base + 1);
+        if (LayerHasData(base + 1)) {
+            EXPECT_EQ(merged.color, 5);
+            EXPECT_EQ(merged.cfg.bnum, 3);
+            EXPECT_EQ(merged.cfg.type, LayerDesc(base).cfg.type);
+        }
+        base += kMdaLayersPerCase;
+    }
 }
 
 } // namespace kv

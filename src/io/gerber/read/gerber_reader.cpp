@@ -214,12 +214,17 @@ void GERBER_READER::HandleMCode() {
     }
 }
 
-void GERBER_READER::ResetGerberReaderState() {
+void GERBER_READER::EndStepAndFlush() {
     if (contour_ == kContourOpen) {
         EndContour(current_, true);
     }
     contour_ = kNoContour;
     FlushPendingImportElement();
+    EmptyStepRepeatStack();
+}
+
+void GERBER_READER::ResetGerberReaderState() {
+    EndStepAndFlush();
     const lPOINT origin = request_.origin;
     current_ = origin;
     previous_ = origin;
@@ -233,7 +238,6 @@ void GERBER_READER::ResetGerberReaderState() {
     interpolation_ = 1;
     x_ = 0;
     y_ = 0;
-    EmptyStepRepeatStack();
     format_.x2 = 0;
     const COORD_FORMAT format{format_.gerberFlags, format_.gerberIntegers, format_.gerberDecimals};
     ImportReaderPlacement().Reset(format, origin);

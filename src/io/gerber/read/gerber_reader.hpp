@@ -92,6 +92,9 @@ public:
     void ReadGerberFile();
     // At the file's start and at M02.
     void ResetGerberReaderState();
+    // Ends the open contour and step-and-repeat and flushes the queue, so
+    // that nothing read before lands on the next layer.
+    void EndStepAndFlush();
     // Closes the input; with final, the placement, blocks and macros too.
     void EndGerberFile(bool final);
     // The format for the reader's own number state and the placement.
@@ -146,6 +149,9 @@ private:
     void ReadMdaHeaderParameter(std::string_view text);
     void DefineOutlineDCodes(std::string_view list, std::int32_t kind);
     void QueueNextFile(std::string_view value);
+    // True when the import moved on to a layer with the flag set as asked.
+    bool SwitchImportLayerFlag(std::uint8_t flag, bool on);
+    void MergeLayerFlag(bool scratch);
     // The file a NEXT link named, read once the current one has ended;
     // false when none is waiting.
     bool StartNextFile();

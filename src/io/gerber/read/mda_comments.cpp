@@ -1,15 +1,19 @@
 #include "board/dcodes/import_dcodes.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/case_folded_names.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/errors.hpp"
+#include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/keywords.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
 #include "io/gerber/read/gerber_includes.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
+#include "io/import/import_context.hpp"
 #include "io/import/import_format.hpp"
+#include "io/import/import_layers.hpp"
 #include "io/import/import_sink.hpp"
 #include "job/file/job_side_state.hpp"
 
@@ -226,10 +230,13 @@ void GERBER_READER::ReadMdaHeaderParameter(std::string_view text) {
         DefineOutlineDCodes(value, kInteriorOutline);
         return;
     case kMdaImageType:
-        SetFilePolarity(letter == 'N');
+        SwitchImportLayerFlag(kLayerNegative, letter == 'N');
         return;
     case kMdaNext:
         QueueNextFile(value);
+        return;
+    case kMdaMerge:
+        MergeLayerFlag(letter == 'S');
         return;
     case kMdaScaleX:
     case kMdaScaleY: {
@@ -277,6 +284,36 @@ void GERBER_READER::DefineOutlineDCodes(std::string_view list, std::int32_t kind
             record->marks |= kDCodeOutlineMark;
         }
     }
+}
+
+bool GERBER_READER::SwitchImportLayerFlag(std::uint8_t flag, bool on) {
+    EndStepAndFlush();
+    IMPORT_CONTEXT& context = ImportContext();
+    if (((LayerDesc(context.importLayer).cfg.state & flag) != 0) == on) {
+        return false;
+    }
+    if (!AdvanceImportLayerIfUsed()) {
+        throw QXT_EXCEPTION(std::string());
+    }
+    SetLayerFlagBits(context.importLayer, on, flag);
+    return true;
+}
+
+// A scratch layer merged onto the paint before it shares that layer's
+// colour, board layer and type.
+void GERBER_READER::MergeLayerFlag(bool scratch) {
+    if (!SwitchImportLayerFlag(kLayerScratch, scratch)) {
+        return;
+    }
+    const int layer = ImportContext().importLayer;
+    if (layer <= 1) {
+        return;
+    }
+    const LYDESC& before = LayerDesc(layer - 1);
+    LYDESC& desc = WritableLayerDesc(layer);
+    SetLayerColor(desc, before.color);
+    desc.cfg.bnum = before.cfg.bnum;
+    SetLayerType(layer, before.cfg.type);
 }
 
 void GERBER_READER::QueueNextFile(std::string_view value) {
