@@ -365,8 +365,7 @@ TEST_F(SampleMPadTest, EveryMacroPadIsReplacedByItsPrimitives) {
     EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0);
 }
 
-// One rotated rectangle's pads: outlines of every pad take minutes in a
-// sanitizer build.
+// M to C over the pads of the sample's rectangle macros.
 class SampleRectMPadTest : public SampleMPadTest {
 protected:
     void SetUp() override { MakeMacrosCustom("Rectangle", true); }

@@ -18,9 +18,11 @@
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/polygon/medial_axis.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "platform/wait_cursor.hpp"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 namespace kv {
@@ -60,7 +62,7 @@ public:
         if (outline == nullptr || outline->next != nullptr) {
             return ACT_KEEP;
         }
-        const ROUND_PAD pad = RoundPadOfOutline(*outline, q);
+        const ROUND_PAD pad = RoundPadOfFlash(board.currentDbp.region->dcode, *outline, q);
         if (dryRun_) {
             failed_ = failed_ || RoundPadDCode(table_, pad.diameter) == kNoDCode;
             return failed_ ? ACT_STOP : ACT_KEEP;
@@ -76,10 +78,40 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    // The flashes of one D-code share their outline, moved: the inscribed
+    // circle, the costly part, is found once, on the outline about (0, 0).
+    struct SHARED_ROUND_PAD {
+        GroupListPtr outline;
+        ROUND_PAD pad;
+    };
+
+    ROUND_PAD RoundPadOfFlash(std::uint32_t dcode, lPOLYGROUP& outline, lPOINT q) {
+        TranslatePolyChainBack(&outline, q);
+        SHARED_ROUND_PAD& shared = shared_[dcode];
+        if (shared.outline == nullptr || !SameChains(*shared.outline, outline)) {
+            shared.pad = RoundPadOfOutline(outline, {0, 0});
+            shared.outline = CopyPolyGroupList(&outline);
+        }
+        TranslatePolyChain(&outline, q);
+        return {{shared.pad.centre.x + q.x, shared.pad.centre.y + q.y}, shared.pad.diameter};
+    }
+
+    static bool SameChains(const lPOLYGROUP& a, const lPOLYGROUP& b) {
+        const lPOLY* p = a.polys;
+        const lPOLY* r = b.polys;
+        for (; p != nullptr && r != nullptr; p = p->next, r = r->next) {
+            if (!(*p == *r)) {
+                return false;
+            }
+        }
+        return p == nullptr && r == nullptr;
+    }
+
     DCODE_TABLE& table_;
     bool dryRun_;
     bool failed_ = false;
     std::vector<PENDING_ROUND_PAD> pending_;
+    std::unordered_map<std::uint32_t, SHARED_ROUND_PAD> shared_;
 };
 
 bool WalkMPads(DCODE_TABLE& table, MPAD_CONVERSION& run) {
