@@ -236,8 +236,10 @@ TEST_F(SelectionDocumentCommandsTest, ARangeGivenHighToLowIsRefusedAndStaysOpen)
                                  .Then(
                                      "the range dialog", [shown] { return shown() != nullptr; },
                                      [shown, low, high] {
-                                         shown()->FirstEdit().setText(QString::fromLatin1(low));
-                                         shown()->SecondEdit().setText(QString::fromLatin1(high));
+                                         CTwoValueDialog* dialog = shown();
+                                         ASSERT_NE(dialog, nullptr);
+                                         dialog->FirstEdit().setText(QString::fromLatin1(low));
+                                         dialog->SecondEdit().setText(QString::fromLatin1(high));
                                          PressKey(Qt::Key_Return);
                                      })
                                  .Then(

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,8 +86,11 @@ protected:
         std::filesystem::remove(report_);
     }
     std::string ReportText() const {
+        // Through rdbuf: g++ 12 at -O3 warns inside istreambuf_iterator.
         std::ifstream in(report_);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
     // The used tools: with pads first, then with paths.
     std::vector<std::uint32_t> UsedTools(bool withPaths) {

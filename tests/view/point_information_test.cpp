@@ -20,9 +20,9 @@
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <numbers>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,9 +162,11 @@ TEST_F(RealFileNetsTest, PadOfARealFileShowsItsNetName) {
     const std::optional<DBP> pad = FirstPadWithNet(layer);
     ASSERT_TRUE(pad.has_value());
     const std::string name = FormatNetWord(ElementNetWord(*pad));
+    // Through rdbuf: g++ 12 at -O3 warns inside istreambuf_iterator.
     std::ifstream file(SampleBoardPath(relative));
-    const std::string text((std::istreambuf_iterator<char>(file)),
-                           std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const std::string text = bytes.str();
     EXPECT_NE(text.find("%TO.N," + name + "*%"), std::string::npos) << name;
     const lPOINT at = static_cast<const FLASH_RECORD*>(pad->element)->point;
     const std::optional<std::string> nets = NetsAtCrosshair(scope.job(), at);
