@@ -9,6 +9,7 @@
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "shell_fixture.hpp"
+#include "user_input.hpp"
 
 #include <QLineEdit>
 #include <QTest>
@@ -61,12 +62,17 @@ protected:
         return path.substr(path.find_last_of('/') + 1);
     }
 
+    // Chooses the command's menu item with the mouse.
     void Choose(int id) {
         Frame().Commands().UpdateEnablers();
         QAction* action = Frame().Commands().Find(id);
         ASSERT_NE(action, nullptr) << id;
         ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
+        const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), action);
+        ASSERT_FALSE(path.empty()) << id;
+        UserSteps steps;
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+        EXPECT_EQ(steps.Run(), "") << id;
         RunQueuedEvents();
     }
 

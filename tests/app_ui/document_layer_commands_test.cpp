@@ -14,6 +14,7 @@
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "shell_fixture.hpp"
+#include "user_input.hpp"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -50,13 +51,17 @@ protected:
                nullptr;
     }
 
-    // The menu action of the command, as the menu triggers it.
+    // Chooses the command's menu item with the mouse.
     void Choose(int id) {
         Frame().Commands().UpdateEnablers();
         QAction* action = Frame().Commands().Find(id);
         ASSERT_NE(action, nullptr) << id;
         ASSERT_TRUE(action->isEnabled()) << id;
-        action->trigger();
+        const std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), action);
+        ASSERT_FALSE(path.empty()) << id;
+        UserSteps steps;
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+        EXPECT_EQ(steps.Run(), "") << id;
         RunQueuedEvents();
     }
 
