@@ -1,8 +1,8 @@
-#include "view/selection/current_element_scope.hpp"
+#include "board/elements/current_element_scope.hpp"
 
 #include "board/elements/element_descriptor.hpp"
 
-namespace kv::view {
+namespace kv {
 
 SaveCurrentElement::SaveCurrentElement(BOARD_DATABASE& board)
     : board_(board), pair_(board.currentDbp), saved_(CopyOfElementRecord(board.currentElement)) {}
@@ -12,4 +12,4 @@ SaveCurrentElement::~SaveCurrentElement() {
     board_.currentElement = std::move(saved_);
 }
 
-} // namespace kv::view
+} // namespace kv

@@ -2,7 +2,7 @@
 
 #include "board/store/board_database.hpp"
 
-namespace kv::view {
+namespace kv {
 
 // Keeps the board's current element pair and a deep copy of the current
 // element, and puts both back when it ends: a walk made on behalf of another
@@ -20,4 +20,4 @@ private:
     ELEMENT_REC saved_;
 };
 
-} // namespace kv::view
+} // namespace kv

@@ -7,6 +7,7 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/edit_command_scope.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/elements/current_element_scope.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "board/elements/element_outlines.hpp"
@@ -41,27 +42,6 @@ bool IsScratchSublayer(std::int32_t sublayer) {
     return sublayer != 0 && sublayer % 2 == 0;
 }
 
-lPOINT Shifted(lPOINT p, lPOINT d) {
-    return {p.x + d.x, p.y + d.y};
-}
-
-// The walk's current element and pair, put back when the pad's work ends.
-class PAD_ELEMENT_SCOPE {
-public:
-    PAD_ELEMENT_SCOPE()
-        : pair_(Board().currentDbp), saved_(CopyOfElementRecord(Board().currentElement)) {}
-    ~PAD_ELEMENT_SCOPE() {
-        Board().currentDbp = pair_;
-        Board().currentElement = std::move(saved_);
-    }
-    PAD_ELEMENT_SCOPE(const PAD_ELEMENT_SCOPE&) = delete;
-    PAD_ELEMENT_SCOPE& operator=(const PAD_ELEMENT_SCOPE&) = delete;
-
-private:
-    DBP pair_;
-    ELEMENT_REC saved_;
-};
-
 // The per-pad workers of the replacement commands: a pad explodes into its
 // primitives, or, when its shape scratches, becomes its outline.
 class PAD_REPLACER {
@@ -92,7 +72,8 @@ public:
         const POSITION target = GetDBPPosition(board.currentDbp);
         const lPOINT at = static_cast<const FLASH_RECORD&>(*board.currentDbp.element).point;
         const DC_SHAPE& shape = table_.Record(board.currentDbp.region->dcode).shape;
-        const PAD_ELEMENT_SCOPE saved;
+        // The walk's current element and pair, put back when the pad's work ends.
+        const SaveCurrentElement saved(Board());
         if (outline_) {
             lPOLYGROUP* head = PadOutlineOfCurrentElement(false).release();
             AddPolygonListWithProps(head, EL_PROP_LIST{});
@@ -164,8 +145,8 @@ bool SHAPE_EXPLODER::AddSegment(const DC_SHAPE& aperture, lPOINT a, lPOINT b) {
     if (!place_) {
         return true;
     }
-    a = Shifted(a, offset_);
-    b = Shifted(b, offset_);
+    a = a + offset_;
+    b = b + offset_;
     OpenRegion(at_, a == b ? kFlash : kStraight, currentDCode_);
     if (a == b) {
         AddFlashElement(a);
@@ -222,7 +203,7 @@ bool SHAPE_EXPLODER::PrimitiveToElement(std::span<const std::uint8_t> p) {
             return true;
         }
         lARC arc = PrimitiveArc(p);
-        arc.centre = Shifted(arc.centre, offset_);
+        arc.centre = arc.centre + offset_;
         OpenRegion(at_, kArc, currentDCode_);
         AddArcElement(arc);
         DiscardCurrentRegionIfEmpty();
