@@ -93,7 +93,7 @@ private:
             shared.outline = CopyPolyGroupList(&outline);
         }
         TranslatePolyChain(&outline, q);
-        return {{shared.pad.centre.x + q.x, shared.pad.centre.y + q.y}, shared.pad.diameter};
+        return {shared.pad.centre + q, shared.pad.diameter};
     }
 
     static bool SameChains(const lPOLYGROUP& a, const lPOLYGROUP& b) {
