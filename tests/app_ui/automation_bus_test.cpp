@@ -149,15 +149,6 @@ protected:
         return QDBusConnection::connectToBus(address, clients_.back());
     }
 
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-    }
-
 private:
     std::vector<QString> clients_;
 };

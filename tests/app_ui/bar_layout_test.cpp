@@ -66,17 +66,6 @@ protected:
     // The bar's top edge in the frame: bars of one row share it.
     int Row(BarId id) { return Bar(id).geometry().top(); }
 
-    // The command chosen from its menu with the mouse.
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "");
-        RunQueuedEvents();
-    }
-
     static std::string Root() { return GetRegistryRootPath(RunningAppIdentity()); }
     static std::string Summary(int width, int height) {
         return Root() + "/" + BarLayoutSummarySection(width, height);

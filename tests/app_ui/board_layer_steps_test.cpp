@@ -54,18 +54,6 @@ protected:
         CurrentJob().board.currentLayer = used_[1].front();
     }
 
-    // Chooses the command's menu item with the mouse; the error box it may
-    // show is answered before this returns.
-    std::string Choose(int id) {
-        Frame().Commands().UpdateEnablers();
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(),
-                           MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id)));
-        std::string failed = steps.Run();
-        RunEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
-        return failed;
-    }
-
     static std::vector<int> ShownUsedLayers() {
         std::vector<int> shown;
         for (int layer = 1; layer <= 255; ++layer) {
@@ -92,24 +80,24 @@ TEST_F(BoardLayerStepsTest, NextBoardLayerShowsItsLayersAndWraps) {
     KV_SKIP_WITHOUT_SAMPLES();
     Load();
     view::SetViewOption(view::kBoardLayerZeroOn, false);
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
     EXPECT_EQ(ShownUsedLayers(), used_[2]);
     EXPECT_EQ(CurrentJob().board.currentLayer, used_[2].front());
     EXPECT_EQ(StatusText(), Status(2, used_[2].front()));
 
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
     EXPECT_EQ(ShownUsedLayers(), used_[0]) << "Edge.Cuts and the drill layer";
     EXPECT_EQ(StatusText(), "Board layer 0 (" +
                                 LayerTypeAbbreviation(LayerDesc(used_[0].front()).cfg.type) + ": " +
                                 GetLayerName(used_[0].front()) + ")");
 
     // Board layer 0 always on: the step from 2 skips it, and its layers stay.
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
     ASSERT_EQ(CurrentJob().board.currentLayer, used_[2].front());
-    ASSERT_EQ(Choose(kCmdBoardLayerZeroAlwaysOn), "");
+    ASSERT_EQ(ChooseCommand(kCmdBoardLayerZeroAlwaysOn), "");
     ASSERT_TRUE(view::ViewOption(view::kBoardLayerZeroOn));
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
     EXPECT_EQ(CurrentJob().board.currentLayer, used_[1].front());
     EXPECT_EQ(StatusText(), Status(1, used_[1].front()));
     for (int layer : used_[1]) {
@@ -130,14 +118,14 @@ TEST_F(BoardLayerStepsTest, AScratchFirstLayerIsReportedWithItsNumbers) {
     const std::string numbers =
         "Layer " + std::to_string(first) + " is the first layer in board layer 1 and is ";
     SetLayerFlagBits(first, true, kLayerScratch);
-    ASSERT_EQ(Choose(kCmdPreviousBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdPreviousBoardLayerOnly), "");
     ASSERT_EQ(CurrentJob().board.currentLayer, used_[2].front());
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
     EXPECT_EQ(boxes.back(), "Error 111:\n" + numbers + "scratch");
 
     SetLayerFlagBits(first, true, kLayerNegative);
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
-    ASSERT_EQ(Choose(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
+    ASSERT_EQ(ChooseCommand(kCmdNextBoardLayerOnly), "");
     EXPECT_EQ(boxes.back(), "Error 112:\n" + numbers +
                                 "both\nscratch and negative. If you meant to make it paint, "
                                 "please\nremove both the scratch and negative settings.");

@@ -27,16 +27,6 @@ protected:
         view::TheView().crosshair = {};
     }
 
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-        RunQueuedEvents();
-    }
-
     // Ctrl+Space in the view opens its menu; the key chooses an item.
     void ChooseFromViewMenu(Qt::Key key) {
         UserSteps steps;

@@ -42,15 +42,6 @@ protected:
     }
     ~DisplayPixelsTest() override { view::RenderSettings() = savedRender_; }
 
-    void Choose(int id) {
-        Frame().Commands().UpdateEnablers();
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(),
-                           MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id)));
-        ASSERT_EQ(steps.Run(), "") << id;
-        RunQueuedEvents();
-    }
-
     // Every element in the window, rendered now.
     void ShowAll() {
         ASSERT_TRUE(Frame().Commands().Run(kCmdShowAllData));

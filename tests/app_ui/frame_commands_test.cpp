@@ -86,20 +86,11 @@ TEST_F(FrameCommandsTest, FileOpenLandsEachChosenFileInANewLayer) {
     KV_SKIP_WITHOUT_SAMPLES();
     const QString current = QDir::currentPath();
     const QString folder = QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* dialog = dynamic_cast<CCustomFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) {
-            return;
-        }
-        answer.stop();
-        dialog->setDirectory(folder);
-        dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
-            ->setText(R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
-        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
-    });
-    answer.start(0);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdFileOpen));
+    UserSteps steps;
+    AddFileOpenSteps(steps, Frame().menuBar()->actions().front()->menu(), folder,
+                     R"("chibi_2024-F.Cu.gbr" "chibi_2024-B.Cu.gbr" "chibi_2024-Edge.Cuts.gbr")");
+    steps.Then("the files opened", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
     QDir::setCurrent(current);
     std::vector<std::string> names;
     for (int layer = 1; layer <= 4; ++layer) {
@@ -137,7 +128,7 @@ TEST_F(FrameCommandsTest, AnOpenedFileShowsFirstAmongTheFileMenusRecentFiles) {
 TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) {
     shell->Document().title = "old";
     shell->Document().modified = true;
-    EXPECT_TRUE(Frame().Commands().Run(kCmdFileNew));
+    EXPECT_EQ(ChooseCommand(kCmdFileNew), "");
     EXPECT_EQ(shell->Document().title, "New_job");
     EXPECT_FALSE(shell->Document().modified);
     // The question's default answer is No: the changes are dropped.
@@ -145,7 +136,7 @@ TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) 
     EXPECT_EQ(boxes[0], "Save changes to old?");
 
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] { throw std::runtime_error("disk"); }, {}, {}});
-    EXPECT_TRUE(Frame().Commands().Run(kCmdFileSaveAs));
+    EXPECT_EQ(ChooseCommand(kCmdFileSaveAs), "");
     ASSERT_EQ(boxes.size(), 2U);
     EXPECT_NE(boxes[1].find("disk"), std::string::npos) << boxes[1];
     Frame().Commands().SetHooks(kCmdFileSaveAs, {[] {}, [] { return false; }, {}});
@@ -154,7 +145,7 @@ TEST_F(FrameCommandsTest, FileNewStartsAFreshJobAndAThrowingCommandStaysInside) 
 }
 
 TEST_F(FrameCommandsTest, FileExitClosesTheFrameOnceTheCommandIsOver) {
-    EXPECT_TRUE(Frame().Commands().Run(kCmdAppExit));
+    EXPECT_EQ(ChooseCommand(kCmdAppExit), "");
     ASSERT_TRUE(RunEventsUntil([this] { return !Frame().isVisible(); }));
     EXPECT_EQ(GetRunState(), kRunClosing);
 }
@@ -163,7 +154,7 @@ TEST_F(FrameCommandsTest, SaveWritesTheJobAndClosingAModifiedJobAsksAboutItsChan
     const std::string path = root + "/saved.bin";
     shell->Document().SetPathName(path, false);
     shell->Document().modified = true;
-    EXPECT_TRUE(Frame().Commands().Run(kCmdFileSave));
+    EXPECT_EQ(ChooseCommand(kCmdFileSave), "");
     EXPECT_EQ(IdentifyJobFile(path), 0);
     EXPECT_FALSE(shell->Document().modified);
     EXPECT_TRUE(boxes.empty());

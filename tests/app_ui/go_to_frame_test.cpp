@@ -85,19 +85,6 @@ protected:
         ASSERT_TRUE(view::ShowPointInView(view::TheView(), point.x, point.y, false));
     }
     static lPOINT Crosshair() { return view::TheView().crosshair; }
-
-    void AddChoice(UserSteps& steps, int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-    }
-    void Choose(int id) {
-        UserSteps steps;
-        AddChoice(steps, id);
-        ASSERT_EQ(steps.Run(), "") << id;
-    }
-
     template <typename T>
     static T* Shown() {
         return dynamic_cast<T*>(TopWindow());
@@ -117,7 +104,7 @@ protected:
     // Go ▸ Coordinates..., the text typed over the focused X field, Enter.
     void MoveToTyping(const std::string& text) {
         UserSteps steps;
-        AddChoice(steps, kCmdGoToCoordinates);
+        ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdGoToCoordinates));
         steps.Then(
             "the Move To dialog", [] { return Shown<CMoveToDlg>() != nullptr; },
             [text] {
@@ -169,7 +156,7 @@ TEST_F(GoToFrameTest, MoveToRefusesAPointPastTheCoordinateRange) {
     bool stayedOpen = false;
     bool xFocused = false;
     UserSteps steps;
-    AddChoice(steps, kCmdGoToCoordinates);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdGoToCoordinates));
     steps
         .Then(
             "the Move To dialog", [] { return Shown<CMoveToDlg>() != nullptr; },
@@ -205,7 +192,7 @@ TEST_F(GoToFrameTest, RelativeIncrementalEntryStartsAtZeroAndAddsTheCursor) {
     std::string shownY;
     bool selected = false;
     UserSteps steps;
-    AddChoice(steps, kCmdGoToCoordinates);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdGoToCoordinates));
     steps.Then(
         "the Move To dialog", [] { return Shown<CMoveToDlg>() != nullptr; },
         [&] {
@@ -232,7 +219,7 @@ TEST_F(GoToFrameTest, TheOriginButtonsCloseTheDialogAndMoveTheCursor) {
          {std::pair{"relOrigin", lPOINT{Mm(2), Mm(3)}}, std::pair{"absOrigin", lPOINT{0, 0}}}) {
         PutCrosshair({Mm(5), Mm(5)});
         UserSteps steps;
-        AddChoice(steps, kCmdGoToCoordinates);
+        ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdGoToCoordinates));
         steps.Then(
             "the Move To dialog", [] { return Shown<CMoveToDlg>() != nullptr; },
             [name = button] {
@@ -253,7 +240,7 @@ TEST_F(GoToFrameTest, PolarAnglesOutsideAFullTurnAreRefused) {
         PutCrosshair({0, 0});
         const std::size_t before = boxes.size();
         UserSteps steps;
-        AddChoice(steps, kCmdGoToPolar);
+        ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdGoToPolar));
         steps
             .Then(
                 "the polar dialog", [] { return Shown<CMoveToPolarDlg>() != nullptr; },
@@ -298,7 +285,7 @@ TEST_F(GoToFrameTest, PasteFillsTheFieldsOrSaysWhy) {
     // runs its own event loop.
     std::size_t done = 0;
     UserSteps steps;
-    AddChoice(steps, kCmdGoToCoordinates);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdGoToCoordinates));
     steps.Then(
         "Copy", [] { return Shown<CMoveToDlg>() != nullptr; },
         [this, &done] {
@@ -348,7 +335,7 @@ TEST_F(GoToFrameTest, EqualCornerXKeepsTheFrameWidth) {
     Load();
     ASSERT_TRUE(view::SetFrameRect(view::TheView(), view::TheFrame(), {0, 0, Mm(10), Mm(8)}));
     UserSteps steps;
-    AddChoice(steps, kCmdFrameCorners);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdFrameCorners));
     steps.Then(
         "the corners dialog", [] { return Shown<CSetupFrameCorners>() != nullptr; },
         [] {
@@ -373,7 +360,7 @@ TEST_F(GoToFrameTest, CornersComeFromTheDataOrTheDefaultFrame) {
     std::string aroundX;
     std::string defaultX;
     UserSteps steps;
-    AddChoice(steps, kCmdFrameCorners);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdFrameCorners));
     steps.Then(
         "the corners dialog", [] { return Shown<CSetupFrameCorners>() != nullptr; },
         [&] {
@@ -468,7 +455,7 @@ TEST_F(GoToFrameTest, SurroundFramesTheActiveDataWithTheTypedMargins) {
     KV_SKIP_WITHOUT_SAMPLES();
     Load();
     UserSteps steps;
-    AddChoice(steps, kCmdSurroundAllData);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdSurroundAllData));
     steps.Then(
         "the margins dialog", [] { return Shown<CFrameDataDlg>() != nullptr; },
         [] {
@@ -544,7 +531,7 @@ TEST_F(GoToFrameTest, ThePolygonMethodDialogStoresAndRecordsTheChoice) {
     SetWellFormedMethod(WellFormedMethod::EvenOdd);
     Choose(kCmdMacroRecord);
     UserSteps steps;
-    AddChoice(steps, kCmdWellFormedMethod);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdWellFormedMethod));
     steps.Then(
         "the method dialog", [] { return Shown<CPolyWFMethodDlg>() != nullptr; },
         [] {

@@ -47,14 +47,6 @@ protected:
         return MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
     }
 
-    void Choose(int id) {
-        const std::vector<QAction*> path = PathTo(id);
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-    }
-
     // The menu item, the path typed into the file dialog and Enter.
     void ChooseFile(int id, const std::string& path) {
         UserSteps steps;

@@ -49,15 +49,6 @@ protected:
         ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
     }
 
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-    }
-
     bool Enabled(int id) {
         Frame().Commands().UpdateEnablers();
         return Frame().Commands().Find(id)->isEnabled();

@@ -49,14 +49,6 @@ protected:
         std::uint8_t& state = WritableLayerDesc(layer).cfg.state;
         state = static_cast<std::uint8_t>(shown ? state | kLayerVisible : state & ~kLayerVisible);
     }
-    // Chooses the command's menu item with the mouse.
-    std::string Choose(int id) {
-        Frame().Commands().UpdateEnablers();
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(),
-                           MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id)));
-        return steps.Run();
-    }
     static QPushButton& Button(const char* text) {
         QDialog* window = view::CurrentNavigatorWindow();
         for (QPushButton* button : window->findChildren<QPushButton*>()) {
@@ -87,7 +79,7 @@ TEST_F(NavigatorsTest, SelectedElementsAreSteppedInTheirSortedOrder) {
     for (const lPOINT p : {lPOINT{300000, 400000}, lPOINT{500000, 0}, lPOINT{-100000, 0}}) {
         AddFlashElement(p);
     }
-    ASSERT_EQ(Choose(kCmdNavigateSelection), "");
+    ASSERT_EQ(ChooseCommand(kCmdNavigateSelection), "");
     ASSERT_NE(view::CurrentNavigatorWindow(), nullptr);
     EXPECT_EQ(Caption(), "Navigate: 3 selected");
     Press("&Next");
@@ -100,7 +92,7 @@ TEST_F(NavigatorsTest, SelectedElementsAreSteppedInTheirSortedOrder) {
 
     // Choosing it again only focuses the open window.
     QDialog* open = view::CurrentNavigatorWindow();
-    ASSERT_EQ(Choose(kCmdNavigateSelection), "");
+    ASSERT_EQ(ChooseCommand(kCmdNavigateSelection), "");
     EXPECT_EQ(view::CurrentNavigatorWindow(), open);
 
     CloseByEscape();
@@ -122,7 +114,7 @@ TEST_F(NavigatorsTest, TheSelectedCopperOfARealBoardIsWalkedFromTheOrigin) {
     }
     ASSERT_NE(copper, 0);
     SelectLayerElements(0, copper);
-    ASSERT_EQ(Choose(kCmdNavigateSelection), "");
+    ASSERT_EQ(ChooseCommand(kCmdNavigateSelection), "");
     const std::vector<lPOINT>& points = view::TheNavigator().points;
     const auto selected = static_cast<int>(points.size());
     ASSERT_GT(selected, 1);
@@ -168,14 +160,14 @@ TEST_F(NavigatorsTest, MarkersAreSteppedCorrectedAndTheLayersPutBack) {
     EXPECT_NE(LayerDesc(2).cfg.state & kLayerVisible, 0);
     EXPECT_EQ(LayerDesc(3).cfg.state & kLayerVisible, 0);
 
-    ASSERT_EQ(Choose(kCmdNavigateMarkers), "");
+    ASSERT_EQ(ChooseCommand(kCmdNavigateMarkers), "");
     ASSERT_NE(view::CurrentNavigatorWindow(), nullptr);
     EXPECT_EQ(Caption(), "DFM: 1/5 errors");
 
     // With one marker the steps are off from the start.
     CloseByEscape();
     markers.items.resize(1);
-    ASSERT_EQ(Choose(kCmdNavigateMarkers), "");
+    ASSERT_EQ(ChooseCommand(kCmdNavigateMarkers), "");
     EXPECT_FALSE(Button("&Next").isEnabled());
     EXPECT_FALSE(Button("&Previous").isEnabled());
 }

@@ -86,7 +86,7 @@ protected:
             }
             dialog.FirstCombo().setCurrentIndex(dialog.FirstCombo().findData(first));
             dialog.SecondCombo().setCurrentIndex(dialog.SecondCombo().findData(second));
-            dialog.accept();
+            PressKey(dialog, Qt::Key_Return);
         });
     }
 
@@ -142,12 +142,12 @@ TEST_F(PaintScratchCommandsTest, SeparateAndCombineRunOnTheCurrentLayer) {
     Stack(2, kUnselectedBank, {1, 2, 3});
     Show(2, 1);
     SetCurrentLayer(2);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdSeparateLayer));
+    EXPECT_EQ(ChooseCommand(kCmdSeparateLayer), "");
     for (const int layer : {2, 3, 4}) {
         EXPECT_EQ(Numbers(layer), std::vector<std::int32_t>{1}) << layer;
     }
     EXPECT_EQ(Item(kCmdCombineLayers).text().toStdString(), "&Combine Layers 2-4");
-    EXPECT_TRUE(Frame().Commands().Run(kCmdCombineLayers));
+    EXPECT_EQ(ChooseCommand(kCmdCombineLayers), "");
     EXPECT_EQ(Numbers(2), (std::vector<std::int32_t>{1, 2, 3}));
     EXPECT_FALSE(LayerHasData(3));
     EXPECT_EQ(Item(kCmdSeparateLayer).text().toStdString(), "&Separate Layer 2 Into 2-4");
@@ -172,7 +172,7 @@ TEST_F(PaintScratchCommandsTest, UnionOfTwoLayersLandsInTheTarget) {
     Show(1, 1);
     Show(2, 2);
     PickLayers(2, 1);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdLayersOr));
+    EXPECT_EQ(ChooseCommand(kCmdLayersOr), "");
     EXPECT_EQ(pickTitle, "Pick Layers");
     EXPECT_EQ(pickLabels, (std::vector<std::string>{"Target layer:", "Other layer:"}));
     EXPECT_EQ(Extent(2), (lRECT{0, 0, 1500, 1000}));
@@ -189,7 +189,7 @@ TEST_F(PaintScratchCommandsTest, TheIntersectionsRefusalIsShown) {
     Show(2, 2);
     const std::vector<std::string> before = DumpBoard();
     PickLayers(1, 2);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdLayersAnd));
+    EXPECT_EQ(ChooseCommand(kCmdLayersAnd), "");
     EXPECT_EQ(pickLabels, (std::vector<std::string>{"Layer to intersect:", "Intersecting layer:"}));
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_NE(boxes[0].find("Can't intersect. Source layer 1 starts with scratch elements"),
@@ -208,9 +208,9 @@ TEST_F(PaintScratchCommandsTest, CancellingThePickerChangesNothing) {
         for (const QLabel* label : dialog.findChildren<QLabel*>()) {
             pickLabels.push_back(label->text().toStdString());
         }
-        dialog.reject();
+        PressKey(dialog, Qt::Key_Escape);
     });
-    EXPECT_TRUE(Frame().Commands().Run(kCmdLayersMinus));
+    EXPECT_EQ(ChooseCommand(kCmdLayersMinus), "");
     EXPECT_EQ(pickLabels, (std::vector<std::string>{"Target layer:", "Subtracting layer:"}));
     EXPECT_EQ(DumpBoard(), before);
     EXPECT_TRUE(boxes.empty());
@@ -232,9 +232,9 @@ TEST_F(PaintScratchCommandsTest, ScratchHolesMoveIntoThePolygonsOfTheChosenLayer
             offered.push_back((item->isSelected() ? "*" : "") +
                               item->data(Qt::UserRole).toString().toStdString());
         }
-        dialog.accept();
+        PressKey(dialog, Qt::Key_Return);
     });
-    EXPECT_TRUE(Frame().Commands().Run(kCmdScratchHolesToPolygons));
+    EXPECT_EQ(ChooseCommand(kCmdScratchHolesToPolygons), "");
     EXPECT_EQ(offered, std::vector<std::string>{"*1"});
     EXPECT_EQ(Numbers(1), std::vector<std::int32_t>{1});
     EXPECT_EQ(Numbers(2), std::vector<std::int32_t>{1});
@@ -250,9 +250,9 @@ TEST_F(PaintScratchCommandsTest, ConvertToPositiveAsksThenRefusesWithoutAFrame) 
     std::string title;
     WhenShown<CLayersChooseDialog>([&title](CLayersChooseDialog& dialog) {
         title = dialog.windowTitle().toStdString();
-        dialog.accept();
+        PressKey(dialog, Qt::Key_Return);
     });
-    EXPECT_TRUE(Frame().Commands().Run(kCmdConvertNegativeLayers));
+    EXPECT_EQ(ChooseCommand(kCmdConvertNegativeLayers), "");
     EXPECT_EQ(title, "Convert To Positive");
     EXPECT_EQ(boxes, std::vector<std::string>{"Frame is empty. You need a frame or board outline "
                                               "layer"});
@@ -332,7 +332,7 @@ TEST_F(PaintScratchCommandsTest, CombineByBoardNumberClosesItsProgressWindowBefo
         }
         const std::vector<std::string> before = DumpBoard();
         const ProgressBehindBoxes watch;
-        EXPECT_TRUE(Frame().Commands().Run(kCmdCombineByBoardLayer));
+        EXPECT_EQ(ChooseCommand(kCmdCombineByBoardLayer), "");
         EXPECT_EQ(boxes, std::vector<std::string>{c.box});
         EXPECT_EQ(watch.shown, std::vector<bool>{false}) << c.box;
         EXPECT_EQ(DumpBoard(), before);

@@ -73,16 +73,6 @@ protected:
         return RunEventsUntil([&] { return Label(1278) == x && Label(1279) == y; });
     }
 
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-        RunQueuedEvents();
-    }
-
     // The arrow keys in the view step the crosshair right and down.
     void StepCrosshair(int right, int down) {
         Frame().View().setFocus();

@@ -43,15 +43,6 @@ protected:
         ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
     }
 
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-    }
-
     // The active elements in the order the test walks them: bank 0, layers
     // ascending, sub-layers, groups and records in list order.
     static std::vector<DBP> FirstElements(std::size_t n) {

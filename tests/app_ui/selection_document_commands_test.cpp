@@ -35,6 +35,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -86,25 +87,6 @@ protected:
         ASSERT_TRUE(Start());
         ASSERT_TRUE(OpenDocumentFile(path));
         SetAllLayersMode(true);
-    }
-
-    // Chooses the command's menu item with the mouse, then lets the step
-    // answer the dialog it opens.
-    std::string Choose(int id, const std::function<void(UserSteps&)>& answer = {}) {
-        Frame().Commands().UpdateEnablers();
-        UserSteps steps;
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        if (path.empty()) {
-            return "no menu item";
-        }
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        if (answer) {
-            answer(steps);
-        }
-        std::string failed = steps.Run();
-        RunEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
-        return failed;
     }
 
     // Types the value into the one-value dialog and presses Enter.
@@ -210,8 +192,9 @@ TEST_F(SelectionDocumentCommandsTest, SizeAndLengthTestsOnARealBoardMatchOwnCoun
             [&](const REGION& region, const SUBLAYER&, int) { expected += c.expected(region); });
         // Something stays selected from before: each test clears it first.
         SetAllSelected(true);
-        EXPECT_EQ(
-            Choose(c.id, [&c](UserSteps& steps) { AnswerValue(steps, TypedLength(c.value)); }), "")
+        EXPECT_EQ(ChooseCommand(
+                      c.id, [&c](UserSteps& steps) { AnswerValue(steps, TypedLength(c.value)); }),
+                  "")
             << c.id;
         EXPECT_EQ(Pane(1), CountText(expected, "element", "selected", false)) << c.id;
         EXPECT_EQ(SelectedCount(), expected) << c.id;
@@ -230,26 +213,31 @@ TEST_F(SelectionDocumentCommandsTest, ARangeGivenHighToLowIsRefusedAndStaysOpen)
         boxes.clear();
         bool stillOpen = false;
         const auto shown = [] { return dynamic_cast<CTwoValueDialog*>(TopWindow()); };
-        EXPECT_EQ(Choose(id,
-                         [&, low = low, high = high](UserSteps& steps) {
-                             steps
-                                 .Then(
-                                     "the range dialog", [shown] { return shown() != nullptr; },
-                                     [shown, low, high] {
-                                         CTwoValueDialog* dialog = shown();
-                                         ASSERT_NE(dialog, nullptr);
-                                         dialog->FirstEdit().setText(QString::fromLatin1(low));
-                                         dialog->SecondEdit().setText(QString::fromLatin1(high));
-                                         PressKey(Qt::Key_Return);
-                                     })
-                                 .Then(
-                                     "the dialog after the refusal",
-                                     [shown] { return shown() != nullptr; },
-                                     [&stillOpen] {
-                                         stillOpen = true;
-                                         PressKey(Qt::Key_Escape);
-                                     });
-                         }),
+        EXPECT_EQ(ChooseCommand(
+                      id,
+                      [&, low = low, high = high](UserSteps& steps) {
+                          steps
+                              .Then(
+                                  "the range dialog", [shown] { return shown() != nullptr; },
+                                  [shown, low, high] {
+                                      CTwoValueDialog* dialog = shown();
+                                      ASSERT_NE(dialog, nullptr);
+                                      // The first field has the keyboard.
+                                      PressKey(Qt::Key_A, Qt::ControlModifier);
+                                      Type(QString::fromLatin1(low));
+                                      PressKey(Qt::Key_Tab);
+                                      PressKey(Qt::Key_A, Qt::ControlModifier);
+                                      Type(QString::fromLatin1(high));
+                                      PressKey(Qt::Key_Return);
+                                  })
+                              .Then(
+                                  "the dialog after the refusal",
+                                  [this, shown] { return !boxes.empty() && shown() != nullptr; },
+                                  [&stillOpen] {
+                                      stillOpen = true;
+                                      PressKey(Qt::Key_Escape);
+                                  });
+                      }),
                   "")
             << id;
         EXPECT_TRUE(stillOpen) << id;
@@ -272,7 +260,7 @@ TEST_F(SelectionDocumentCommandsTest, ScratchElementsSelectsTheClearLevels) {
         }
     });
     ASSERT_GT(clear, 0);
-    EXPECT_EQ(Choose(kCmdSelectScratchElements), "");
+    EXPECT_EQ(ChooseCommand(kCmdSelectScratchElements), "");
     EXPECT_EQ(Pane(1), CountText(clear, "element", "selected", false));
     EXPECT_EQ(SelectedCount(), clear);
 }
@@ -298,31 +286,32 @@ TEST_F(SelectionEditCommandsTest, DeleteAnsweredNoStopsAskingAndUndoBringsTheEle
     SelectionCommandValues().confirmDelete = true;
     SetAllSelected(true);
     ASSERT_EQ(SelectedCount(), 6);
-    EXPECT_EQ(Choose(kCmdDeleteSelection,
-                     [](UserSteps& steps) {
-                         steps.Then(
-                             "the question",
-                             [] { return dynamic_cast<CDontAskAgainDlg*>(TopWindow()) != nullptr; },
-                             [] {
-                                 QWidget* question = TopWindow();
-                                 // On its box: the check box is wider than its text.
-                                 const QCheckBox& check =
-                                     *question->findChild<QCheckBox*>("dontAskAgain");
-                                 Click(check, {5, check.height() / 2});
-                                 ClickOn(*question->findChild<QPushButton*>("no"));
-                             });
-                     }),
+    EXPECT_EQ(ChooseCommand(
+                  kCmdDeleteSelection,
+                  [](UserSteps& steps) {
+                      steps.Then(
+                          "the question",
+                          [] { return dynamic_cast<CDontAskAgainDlg*>(TopWindow()) != nullptr; },
+                          [] {
+                              QWidget* question = TopWindow();
+                              // On its box: the check box is wider than its text.
+                              const QCheckBox& check =
+                                  *question->findChild<QCheckBox*>("dontAskAgain");
+                              Click(check, {5, check.height() / 2});
+                              ClickOn(*question->findChild<QPushButton*>("no"));
+                          });
+                  }),
               "");
     EXPECT_EQ(Pane(1), "Aborted");
     EXPECT_EQ(SelectedCount(), 6);
     EXPECT_FALSE(SelectionCommandValues().confirmDelete);
 
-    EXPECT_EQ(Choose(kCmdDeleteSelection), "");
+    EXPECT_EQ(ChooseCommand(kCmdDeleteSelection), "");
     EXPECT_EQ(Pane(1), "6 elements deleted");
     EXPECT_EQ(SelectedCount(), 0);
     EXPECT_FALSE(LayerHasData(3));
 
-    EXPECT_EQ(Choose(57643), "");
+    EXPECT_EQ(ChooseCommand(57643), "");
     EXPECT_EQ(SelectedCount(), 6);
     SelectionCommandValues().confirmDelete = true;
 }
@@ -331,19 +320,19 @@ TEST_F(SelectionEditCommandsTest, ReplicateFromOneLayerProposesTheNextEmptyLayer
     OpenFixture();
     SelectLayerElements(0, 3);
     std::string proposed;
-    EXPECT_EQ(
-        Choose(kCmdReplicateSelection,
-               [&proposed](UserSteps& steps) {
-                   steps.Then(
-                       "the layers",
-                       [] { return dynamic_cast<CLayersChooseDialog*>(TopWindow()) != nullptr; },
-                       [&proposed] {
-                           auto* dialog = dynamic_cast<CLayersChooseDialog*>(TopWindow());
-                           proposed = dialog->Edit().text().toStdString();
-                           PressKey(Qt::Key_Escape);
-                       });
-               }),
-        "");
+    EXPECT_EQ(ChooseCommand(
+                  kCmdReplicateSelection,
+                  [&proposed](UserSteps& steps) {
+                      steps.Then(
+                          "the layers",
+                          [] { return dynamic_cast<CLayersChooseDialog*>(TopWindow()) != nullptr; },
+                          [&proposed] {
+                              auto* dialog = dynamic_cast<CLayersChooseDialog*>(TopWindow());
+                              proposed = dialog->Edit().text().toStdString();
+                              PressKey(Qt::Key_Escape);
+                          });
+                  }),
+              "");
     EXPECT_EQ(proposed, "6");
     EXPECT_FALSE(LayerHasData(6));
 }
@@ -351,7 +340,7 @@ TEST_F(SelectionEditCommandsTest, ReplicateFromOneLayerProposesTheNextEmptyLayer
 TEST_F(SelectionEditCommandsTest, SelectionPropertiesShowsItsTextInAWindow) {
     OpenFixture();
     SelectLayerElements(0, 4);
-    EXPECT_EQ(Choose(kCmdSelectionProperties), "");
+    EXPECT_EQ(ChooseCommand(kCmdSelectionProperties), "");
     CShowTextDialog* shown = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* dialog = dynamic_cast<CShowTextDialog*>(widget);
@@ -394,13 +383,13 @@ TEST_F(SelectionEditCommandsTest, SearchesOfLaterSubsystemsRunThroughTheirSeams)
     FileServices* const shellServices = &FileService();
     SetFileServices(&statements);
 
-    EXPECT_EQ(Choose(kCmdSelectDuplicates), "");
+    EXPECT_EQ(ChooseCommand(kCmdSelectDuplicates), "");
     EXPECT_EQ(Pane(1), "2 elements selected");
     const double mil = UnitsToDatabaseFactor(kUnitsMil);
-    EXPECT_EQ(Choose(kCmdSelectApproximateDuplicates,
-                     [mil](UserSteps& steps) { AnswerValue(steps, TypedLength(2 * mil)); }),
+    EXPECT_EQ(ChooseCommand(kCmdSelectApproximateDuplicates,
+                            [mil](UserSteps& steps) { AnswerValue(steps, TypedLength(2 * mil)); }),
               "");
-    EXPECT_EQ(Choose(kCmdSelectCovered), "");
+    EXPECT_EQ(ChooseCommand(kCmdSelectCovered), "");
     EXPECT_EQ(Pane(1), "One element selected");
 
     SetFileServices(shellServices);

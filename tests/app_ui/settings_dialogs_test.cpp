@@ -134,18 +134,18 @@ protected:
 };
 
 TEST_F(AppCommandsTest, SettingsCommandsToggleAndAsk) {
-    EXPECT_TRUE(Frame().Commands().Run(kCmdRestoreFactoryDefaults));
+    EXPECT_EQ(ChooseCommand(kCmdRestoreFactoryDefaults), "");
     EXPECT_EQ(Program()->application.exitActions, 3U);
     EXPECT_NE(StatusText().find("Defaults will be restored after you restart"), std::string::npos);
 
     const bool dropped = CamSettings().Get(settings::kDropLayerFolder) != 0;
     EXPECT_EQ(Checked(kCmdDropLayerPath), dropped);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdDropLayerPath));
+    EXPECT_EQ(ChooseCommand(kCmdDropLayerPath), "");
     EXPECT_EQ(Checked(kCmdDropLayerPath), !dropped);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdDropLayerPath));
+    EXPECT_EQ(ChooseCommand(kCmdDropLayerPath), "");
     EXPECT_EQ(Checked(kCmdDropLayerPath), dropped);
 
-    EXPECT_TRUE(Frame().Commands().Run(kCmdStartupLastUsed));
+    EXPECT_EQ(ChooseCommand(kCmdStartupLastUsed), "");
     EXPECT_TRUE(Checked(kCmdStartupLastUsed));
     EXPECT_FALSE(Checked(kCmdStartupBySystem));
     EXPECT_TRUE(Frame().Commands().Run(kCmdDeveloperTest));
@@ -167,7 +167,7 @@ TEST_F(AppCommandsTest, ChosenStartupDirectoryBecomesCurrent) {
         }
     });
     picker.start(0);
-    EXPECT_TRUE(Frame().Commands().Run(kCmdStartupChosen));
+    EXPECT_EQ(ChooseCommand(kCmdStartupChosen), "");
     EXPECT_TRUE(Checked(kCmdStartupChosen));
     EXPECT_EQ(Program()->startupDirectory, chosen + "/");
     EXPECT_EQ(QDir::currentPath().toStdString(), chosen);

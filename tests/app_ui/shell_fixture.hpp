@@ -1,11 +1,13 @@
 #pragma once
 
+#include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/settings_file.hpp"
 #include "scratch_fixture.hpp"
+#include "user_input.hpp"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,8 +18,11 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -74,6 +79,42 @@ protected:
         const platform::StatusPanes& panes = Frame().Panes();
         return (pane == 0 ? panes.prompt : panes.message)->text().toStdString();
     }
+
+    // The steps that choose the command's item from the menu bar with the
+    // mouse; false when no menu holds it.
+    bool AddCommandChoiceSteps(UserSteps& steps, int id) {
+        Frame().Commands().UpdateEnablers();
+        const std::vector<QAction*> path =
+            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
+        if (path.empty()) {
+            return false;
+        }
+        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+        return true;
+    }
+
+    // The command chosen from the menus, then `answer`'s steps in what it
+    // opens; "" when every step ran, else the step still waiting. Returns
+    // once no menu or dialog is left open.
+    std::string ChooseCommand(int id, const std::function<void(UserSteps&)>& answer = {}) {
+        UserSteps steps;
+        if (!AddCommandChoiceSteps(steps, id)) {
+            return "no menu item";
+        }
+        // A click on a greyed item would leave its menu open.
+        if (!Frame().Commands().Find(id)->isEnabled()) {
+            return "greyed";
+        }
+        if (answer) {
+            answer(steps);
+        }
+        std::string failed = steps.Run();
+        RunEventsUntil([] { return TopWindow() == nullptr; });
+        RunQueuedEvents();
+        return failed;
+    }
+
+    void Choose(int id) { ASSERT_EQ(ChooseCommand(id), "") << id; }
 
     // Each box that opens is recorded and closed with its default button.
     void AnswerBox() {

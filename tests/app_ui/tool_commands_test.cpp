@@ -58,16 +58,6 @@ protected:
 
     // A view pixel in the main window.
     QPoint At(int x, int y) { return Frame().View().viewport()->mapTo(&Frame(), QPoint(x, y)); }
-
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-        RunQueuedEvents();
-    }
 };
 
 // Chosen from the menu the tool starts with its pointer and prompt and the

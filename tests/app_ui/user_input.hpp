@@ -205,21 +205,11 @@ inline QFileDialog* ShownFileDialog() {
     return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
 }
 
-// File > Open from the keyboard, the folder typed and Enter, then the files
-// typed (quoted names) and Enter.
-inline void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString& folder,
-                             const QString& files) {
-    steps
-        .Then(
-            "Alt+F", [] { return TopWindow() == nullptr; },
-            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
-        .Then(
-            "O and Enter in the File menu", [file] { return TopWindow() == file; },
-            [] {
-                // "Save &Options" shares the O: the key only selects "&Open...".
-                PressKey(Qt::Key_O);
-                PressKey(Qt::Key_Return);
-            })
+// In the shown file dialog: the folder typed and Enter, then the files
+// (quoted names) and Enter.
+inline UserSteps& AddFileDialogSteps(UserSteps& steps, const QString& folder,
+                                     const QString& files) {
+    return steps
         .Then(
             "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
             [folder] {
@@ -233,9 +223,30 @@ inline void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString&
                        ShownFileDialog()->directory().absolutePath() == folder;
             },
             [files] {
+                // The name completer's popup would take the keys.
+                if (QApplication::activePopupWidget() != nullptr) {
+                    PressKey(Qt::Key_Escape);
+                }
                 Type(files);
                 PressKey(Qt::Key_Return);
             });
+}
+
+// File > Open from the keyboard, then the folder and the files typed.
+inline void AddFileOpenSteps(UserSteps& steps, const QMenu* file, const QString& folder,
+                             const QString& files) {
+    steps
+        .Then(
+            "Alt+F", [] { return TopWindow() == nullptr; },
+            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+        .Then(
+            "O and Enter in the File menu", [file] { return TopWindow() == file; },
+            [] {
+                // "Save &Options" shares the O: the key only selects "&Open...".
+                PressKey(Qt::Key_O);
+                PressKey(Qt::Key_Return);
+            });
+    AddFileDialogSteps(steps, folder, files);
 }
 
 } // namespace kv

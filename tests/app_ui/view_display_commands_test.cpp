@@ -59,22 +59,6 @@ protected:
         CamSettings().Set(settings::kImportOptions, savedImportOptions_);
     }
 
-    // The steps that open the command's item from the menu bar.
-    void AddChoice(UserSteps& steps, int id) {
-        Frame().Commands().UpdateEnablers();
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-    }
-
-    void Choose(int id) {
-        UserSteps steps;
-        AddChoice(steps, id);
-        ASSERT_EQ(steps.Run(), "") << id;
-        RunQueuedEvents();
-    }
-
     bool Checked(int id) {
         Frame().Commands().UpdateEnablers();
         return Frame().Commands().Find(id)->isChecked();
@@ -122,7 +106,7 @@ TEST_F(ViewDisplayCommandsTest, TheClipboardGetsTheSurfaceWithItsOverlays) {
     bool same = false;
     std::string message;
     UserSteps steps;
-    AddChoice(steps, kCmdCopyViewToClipboard);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdCopyViewToClipboard));
     steps.Then(
         "the message",
         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
@@ -149,14 +133,14 @@ TEST_F(ViewDisplayCommandsTest, BlankoutsWrittenDeletedAndReadBackThroughTheMenu
         PressKey(Qt::Key_Return);
     };
     UserSteps steps;
-    AddChoice(steps, kCmdWriteBlankouts);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdWriteBlankouts));
     steps.Then(
         "the save dialog", [] { return ShownFileDialog() != nullptr; }, typePath);
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(Pane(1), "2 blankout areas written to file " + path.toStdString());
     Choose(kCmdDeleteAllBlankouts);
     EXPECT_TRUE(Blankouts().rects.empty());
-    AddChoice(steps, kCmdReadBlankouts);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdReadBlankouts));
     steps.Then(
         "the open dialog", [] { return ShownFileDialog() != nullptr; }, typePath);
     ASSERT_EQ(steps.Run(), "");
@@ -168,7 +152,7 @@ TEST_F(ViewDisplayCommandsTest, BlankoutsWrittenDeletedAndReadBackThroughTheMenu
 TEST_F(ViewDisplayCommandsTest, AutoSnapTakesAToleranceWithItsOwnUnit) {
     SetDisplayUnits(0);
     UserSteps steps;
-    AddChoice(steps, kCmdAutoSnap);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdAutoSnap));
     steps.Then(
         "the Auto-Snap dialog",
         [] { return dynamic_cast<view::CDlgAutoSnap*>(QApplication::activeModalWidget()); },
@@ -198,7 +182,7 @@ TEST_F(ViewDisplayCommandsTest, PadContrastIsGreyOnPaintAndScratchUntilAllowed) 
     };
     std::vector<SEEN> seen;
     UserSteps steps;
-    AddChoice(steps, kCmdElementViewingOptions);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdElementViewingOptions));
     steps.Then(
         "the Element Viewing Options",
         [] { return dynamic_cast<view::CVisOptions*>(QApplication::activeModalWidget()); },
@@ -227,7 +211,7 @@ TEST_F(ViewDisplayCommandsTest, TheVisibilityDialogWritesItsChoicesOnOk) {
     view::RenderSettings().elementKinds = 0xFF;
     view::RenderSettings().blocksAsBoxes = false;
     UserSteps steps;
-    AddChoice(steps, kCmdVisibilityAndDisplay);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdVisibilityAndDisplay));
     steps.Then(
         "the Visibility And Display Options",
         [] { return dynamic_cast<view::CVisibilityDlg*>(QApplication::activeModalWidget()); },

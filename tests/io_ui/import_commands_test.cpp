@@ -95,30 +95,10 @@ protected:
         AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
     }
 
-    // In the file dialog: the folder typed and Enter, then the files (quoted
-    // names) and Enter; then the import waited for.
+    // In the file dialog: the folder and the files typed; then the import
+    // waited for.
     static void AddFilesAnswer(UserSteps& steps, const std::string& folder, const QString& files) {
-        const QString shown = QDir::cleanPath(QString::fromStdString(folder));
-        steps
-            .Then(
-                "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
-                [shown] {
-                    Type(shown);
-                    PressKey(Qt::Key_Return);
-                })
-            .Then(
-                "the files and Enter",
-                [shown] {
-                    return ShownFileDialog() != nullptr &&
-                           ShownFileDialog()->directory().absolutePath() == shown;
-                },
-                [files] {
-                    if (QApplication::activePopupWidget() != nullptr) {
-                        PressKey(Qt::Key_Escape);
-                    }
-                    Type(files);
-                    PressKey(Qt::Key_Return);
-                })
+        AddFileDialogSteps(steps, QDir::cleanPath(QString::fromStdString(folder)), files)
             .Then("the import done", [] { return TopWindow() == nullptr; }, {});
     }
 

@@ -52,21 +52,6 @@ protected:
         Frame().Commands().UpdateEnablers();
         return Frame().Commands().Find(id)->isEnabled();
     }
-    // The item chosen with the mouse through the menus, then the further
-    // steps in the dialogs it opens; "" when every step ran.
-    std::string Choose(int id, const std::function<void(UserSteps&)>& inDialogs = {}) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        if (path.empty()) {
-            return "no menu item";
-        }
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        if (inDialogs) {
-            inDialogs(steps);
-        }
-        return steps.Run();
-    }
     // Escape in the modal dialog of the type once it shows.
     template <typename T>
     static std::function<void(UserSteps&)> Dismissed(std::string* title) {
@@ -83,7 +68,7 @@ protected:
     // The item's file dialog answered with the path typed and Enter; with a
     // folder, the folder typed and Enter first, then the name.
     std::string ChooseWithFile(int id, const std::string& path, const std::string& name = {}) {
-        return Choose(id, [path, name](UserSteps& steps) {
+        return ChooseCommand(id, [path, name](UserSteps& steps) {
             steps.Then(
                 "the file dialog", [] { return ShownFileDialog() != nullptr; },
                 [path] {
@@ -121,20 +106,21 @@ private:
 // Each colour-setup item is greyed while the colours already equal the setup
 // it would give.
 TEST_F(LayerColourCommandsTest, ColourSetupItemsGreyWhileTheColoursMatchTheirSetup) {
-    EXPECT_EQ(Choose(kCmdSaveColorsAsDefault), "");
+    WritableLayerDesc(1).color = static_cast<std::uint8_t>(LayerDesc(1).color % 15 + 1);
+    EXPECT_EQ(ChooseCommand(kCmdSaveColorsAsDefault), "");
     EXPECT_FALSE(Enabled(kCmdSaveColorsAsDefault));
     EXPECT_FALSE(Enabled(kCmdSetColorsToDefault));
 
     const std::uint8_t saved = LayerDesc(1).color;
     WritableLayerDesc(1).color = static_cast<std::uint8_t>(saved % 15 + 1);
     EXPECT_TRUE(Enabled(kCmdSaveColorsAsDefault));
-    EXPECT_TRUE(Frame().Commands().Run(kCmdSetColorsToDefault));
+    EXPECT_EQ(ChooseCommand(kCmdSetColorsToDefault), "");
     EXPECT_EQ(LayerDesc(1).color, saved);
     EXPECT_FALSE(Enabled(kCmdSetColorsToDefault));
 
     WritableLayerDesc(1).color = static_cast<std::uint8_t>(saved % 15 + 1);
     ASSERT_TRUE(Enabled(kCmdRestoreFactoryColors));
-    EXPECT_TRUE(Frame().Commands().Run(kCmdRestoreFactoryColors));
+    EXPECT_EQ(ChooseCommand(kCmdRestoreFactoryColors), "");
     for (const int id :
          {kCmdSaveColorsAsDefault, kCmdSetColorsToDefault, kCmdRestoreFactoryColors}) {
         EXPECT_FALSE(Enabled(id)) << id;
@@ -144,7 +130,7 @@ TEST_F(LayerColourCommandsTest, ColourSetupItemsGreyWhileTheColoursMatchTheirSet
 TEST_F(LayerColourCommandsTest, TheColourDialogOpensOnTheCurrentLayer) {
     std::string title;
     SetCurrentLayer(3);
-    EXPECT_EQ(Choose(kCmdChangeCurrentLayerColor, Dismissed<CLayerColor>(&title)), "");
+    EXPECT_EQ(ChooseCommand(kCmdChangeCurrentLayerColor, Dismissed<CLayerColor>(&title)), "");
     EXPECT_EQ(title, "Set Layer 3 Color");
 }
 
@@ -190,7 +176,8 @@ TEST_F(LayerColourCommandsTest, TheCustomPropertiesWaitForASelection) {
     OpenRegion({kSelectedBank, 2, 1}, kRegionKind, 0);
     AddRegionElement(NewSquareGroup({0, 0}, 1000));
     ASSERT_TRUE(Enabled(kCmdSelectionCustomProperties));
-    EXPECT_EQ(Choose(kCmdSelectionCustomProperties, Dismissed<CSelCustomPropDlg>(&title)), "");
+    EXPECT_EQ(ChooseCommand(kCmdSelectionCustomProperties, Dismissed<CSelCustomPropDlg>(&title)),
+              "");
     EXPECT_EQ(title, "Selection Custom Properties");
 }
 
