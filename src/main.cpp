@@ -7,6 +7,7 @@
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/layer_colour_commands.hpp"
 #include "layers/ui/layers_table_commands.hpp"
+#include "layers/ui/select_nc_tools_dialog.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
 
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
     kv::InstallCustomPropertyBar();
+    kv::InstallSelectNcToolsCommand();
     return kv::RunApplication(argc, argv);
 }

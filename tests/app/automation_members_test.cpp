@@ -4,6 +4,7 @@
 #include "app/frame/layer_selection.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
@@ -11,6 +12,8 @@
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "io/drive/export_options.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "recorded_statements.hpp"
 #include "script/automation/script_server_members.hpp"
 #include "script/basic/basic_interpreter.hpp"
@@ -18,6 +21,7 @@
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
+#include "view/selection/selection_code_members.hpp"
 
 #include <filesystem>
 #include <fstream>
@@ -249,6 +253,28 @@ TEST_F(AutomationMembersTest, SelectByIntersectionTakesLayersFlagsAndMargin) {
                   "0, 4, 1, 0)\nDebug.Print CAM.LastErrorNumber\n" + call +
                   "3, 4, 1, -1)\nDebug.Print CAM.LastErrorNumber\n"),
               "-1\n105\n-1\n0\n-1\n0\n");
+}
+
+// Over the dispatch table: a one-letter shape text gives that kind's D-codes,
+// a longer one every D-code of the selection; the endpoints option reads
+// back what a script set.
+TEST_F(AutomationMembersTest, SelectionDCodesByShapeLetterAndTheEndpointsOption) {
+    view::BindSelectionCodeMembers(table_);
+    const std::string path = root + "/shapes.gbr";
+    std::ofstream(path) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD10C,0.0100*%\n%ADD11R,0.0750X0.0500*%\n"
+                           "D10*\nX0Y0D03*\nD11*\nX50000Y0D03*\nM02*\n";
+    ASSERT_EQ(Run("Debug.Print CAM.ImportX(\"" + path + "\", \"Gerber\", 2, 0, 0)\n"), "True\n");
+    SetLayerFlagBits(2, true, kLayerVisible);
+    SetAllSelected(true);
+    EXPECT_EQ(Run("Debug.Print CAM.GetSelectionDCodes(\"r\")\n"
+                  "Debug.Print CAM.GetSelectionDCodes(\"rr\")\n"
+                  "Debug.Print CAM.GetSelectionTools(\"\")\n"),
+              "11\n10, 11\n\n");
+    const bool endpoints = AlignAtEndpoints(CamSettings());
+    EXPECT_EQ(Run("CAM.AlignToEndpointsOnly = True\nDebug.Print CAM.AlignToEndpointsOnly\n"
+                  "CAM.AlignToEndpointsOnly = False\nDebug.Print CAM.AlignToEndpointsOnly\n"),
+              "True\nFalse\n");
+    SetAlignAtEndpoints(CamSettings(), endpoints);
 }
 
 } // namespace

@@ -1,8 +1,11 @@
+#include "app/frame/frame_options.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/controls/board_layer_select.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "io/import/import_services.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "macro/macro_recorder.hpp"
 #include "netlist/net_names.hpp"
 #include "shell_fixture.hpp"
@@ -61,6 +64,28 @@ protected:
         Type(text);
     }
 };
+
+// The crossing and endpoints buttons flip their options and record them
+// while a macro is being recorded; crossing's statement reads its value.
+TEST_F(CurrentBarsTest, TheCrossingAndEndpointsButtonsRecordTheirOptions) {
+    const bool crossing = SelectionCrossing();
+    const bool endpoints = AlignAtEndpoints(CamSettings());
+    TheMacroRecorder().text.clear();
+    for (const int id : {1331, 33609, 1331, 33609}) {
+        QWidget* button =
+            Frame().Bars().ToolBar(BarId::kSelection)->widgetForAction(Frame().Commands().Find(id));
+        ASSERT_NE(button, nullptr) << id;
+        ClickOn(*button);
+        RunQueuedEvents();
+    }
+    EXPECT_EQ(SelectionCrossing(), crossing);
+    EXPECT_EQ(AlignAtEndpoints(CamSettings()), endpoints);
+    const auto word = [](bool on) { return std::string(on ? "True" : "False"); };
+    EXPECT_EQ(TheMacroRecorder().text,
+              "\tCAM.SelectionCrossing=" + word(!crossing) + "\r\n\tCAM.AlignToEndpointsOnly=" +
+                  word(!endpoints) + "\r\n\tCAM.SelectionCrossing=" + word(crossing) +
+                  "\r\n\tCAM.AlignToEndpointsOnly=" + word(endpoints) + "\r\n");
+}
 
 TEST_F(CurrentBarsTest, EnterInTheDCodeBoxAppliesOnceAndRecords) {
     auto& dcode = Control<QLineEdit>(BarId::kCurrent, 1249);

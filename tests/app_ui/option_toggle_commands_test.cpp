@@ -10,6 +10,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "macro/macro_recorder.hpp"
 #include "shell_fixture.hpp"
@@ -207,6 +208,8 @@ TEST_F(OptionToggleCommandsTest, EachToggleFlipsItsOptionMarkAndRecord) {
          ""},
         {kCmdClockwiseArcMode, frame(&FRAME_OPTIONS::clockwiseArcs), ""},
         {kCmdChamferAsArc, view::ChamferAsArcOption, ""},
+        {kCmdAlignToEndpoints, [] { return AlignAtEndpoints(CamSettings()); },
+         "\tCAM.AlignToEndpointsOnly=%s\r\n"},
         {kCmdShowAllIncludesOrigin, view::ShowAllIncludesOrigin,
          "\tCAM.ZoomShowAll_Include0=%s\r\n"},
         {kCmdShowRoutingDirections, [] { return view::TheNavigator().routingPaths != nullptr; },

@@ -232,6 +232,13 @@ enum CommandId : int {
     kCmdAllVisible = 33259,
     kCmdAllLayersVisible = 1261,
     kCmdSelectByIntersection = 33281,
+    // The selection's options and codes.
+    kCmdSelectionOptions = 32996,
+    kCmdAlignToEndpoints = 33609,
+    kCmdSelectionDCodes = 33143,
+    kCmdSelectionToolCodes = 33144,
+    kCmdSelectByToolNumber = 34016,
+    kCmdValidateRatios = 34075,
     kCmdNavigateMarkers = 33928,
     kCmdNavigateSelection = 33678,
     // The accelerator that moves the focus between the floating navigator and

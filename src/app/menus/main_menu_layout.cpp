@@ -396,6 +396,12 @@ MenuModel SelectMenu() {
                              {"", 0},
                              {"&By Intersection...", kCmdSelectByIntersection},
                              {"Navigate Selection&...", kCmdNavigateSelection},
+                             {"By Tool &Number...", kCmdSelectByToolNumber},
+                             {"", 0},
+                             {"&Options...", kCmdSelectionOptions},
+                             {"Align At &Endpoints", kCmdAlignToEndpoints},
+                             {"&D Codes Of Selection...", kCmdSelectionDCodes},
+                             {"Tool Code&s Of Selection...", kCmdSelectionToolCodes},
                              {"", 0}});
     AddSelectionDocumentItems(menu);
     menu.items.push_back(CommandItem("Custom &Properties...", kCmdSelectionCustomProperties));
@@ -613,7 +619,7 @@ MenuModel RoutingResource() {
 }
 
 MenuModel SpecialModulesResource() {
-    return {};
+    return MenuOf({{"Validate &Ratios...", kCmdValidateRatios}});
 }
 
 MenuModel DfmResource() {

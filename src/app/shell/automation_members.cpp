@@ -23,6 +23,7 @@
 #include "view/input/absolute_origin_member.hpp"
 #include "view/selection/current_layer_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
+#include "view/selection/selection_code_members.hpp"
 #include "view/selection/transcoding_members.hpp"
 
 namespace kv {
@@ -50,6 +51,7 @@ void BindAutomationMembers() {
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
+    view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
     BindColourSetupMembers(table);
     BindSelectionCommandMembers(table);

@@ -15,6 +15,7 @@
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/input/mouse_drag.hpp"
@@ -86,7 +87,12 @@ void SetShowAllOriginAndRecord(bool on) {
     FileService().RecordMacroStatementCode(kMacroShowAllIncludesOrigin, {});
 }
 
-std::array<OptionToggle, 29> OptionToggles() {
+void SetSelectionCrossingAndRecord(bool on) {
+    SetSelectionCrossing(on);
+    FileService().RecordMacroStatementCode(kMacroSelectionCrossing, {});
+}
+
+std::array<OptionToggle, 30> OptionToggles() {
     using F = FRAME_OPTIONS;
     using R = view::RENDER_SETTINGS;
     using M = view::MOUSE_OPTIONS;
@@ -139,8 +145,10 @@ std::array<OptionToggle, 29> OptionToggles() {
         {kCmdClockwiseArcMode, Reads(&F::clockwiseArcs), Writes(&F::clockwiseArcs)},
         {kCmdSelectInside, Reads(&F::selectionInside), Writes(&F::selectionInside), kAfterFocus,
          kMacroSelectionInside},
-        {kCmdSelectCrossing, SelectionCrossing, SetSelectionCrossing, kAfterFocus,
-         kMacroSelectionCrossing},
+        {kCmdSelectCrossing, SelectionCrossing, SetSelectionCrossingAndRecord, kAfterFocus},
+        {kCmdAlignToEndpoints, [] { return AlignAtEndpoints(CamSettings()); },
+         [](bool on) { SetAlignAtEndpoints(CamSettings(), on); }, kAfterFocus,
+         kMacroAlignToEndpointsOnly},
         {kCmdTogglePolarity, InsertAsScratch, SetInsertAsScratch},
         {kCmdToggleCurrentLayer,
          [] { return (LayerDesc(CurrentJob().board.currentLayer).cfg.state & kLayerVisible) != 0; },

@@ -39,6 +39,7 @@
 #include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
+#include "app/ui/commands/selection_code_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/selection_editing_commands.hpp"
@@ -49,8 +50,10 @@
 #include "app/ui/commands/view_state_commands.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
+#include "app/ui/dialogs/pad_ratio_dialog.hpp"
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
 #include "app/ui/dialogs/select_by_intersection_dialog.hpp"
+#include "app/ui/dialogs/select_options_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
 #include "app/ui/frame/menu_bar.hpp"
 #include "board/job.hpp"
@@ -222,6 +225,9 @@ void CMainFrame::AddCommands() {
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
     AddSelectByIntersectionCommand(commands_, this);
+    AddSelectOptionsCommand(commands_, this);
+    AddPadRatioCommand(commands_, this);
+    AddSelectionCodeCommands(commands_, this);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_, *view_);
