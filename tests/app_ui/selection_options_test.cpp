@@ -55,9 +55,7 @@ protected:
         SetLayerFlagBits(1, true, kLayerVisible);
         Board().banks[kSelectedBank].highestUsedLayer = 1;
         ASSERT_TRUE(view::SetCurrentDCode(CurrentJob(), 10));
-        UserSteps record;
-        AddMenuSteps(record, kCmdMacroRecord);
-        ASSERT_EQ(record.Run(), "");
+        ASSERT_EQ(ChooseCommand(kCmdMacroRecord), "");
         TheMacroRecorder().text.clear();
     }
     void TearDown() override {
@@ -66,12 +64,6 @@ protected:
         SetAlignAtEndpoints(CamSettings(), savedEndpoints_);
     }
 
-    void AddMenuSteps(UserSteps& steps, int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-    }
     static std::vector<std::string> RecordedMembers() {
         std::vector<std::string> members;
         for (const std::string& statement : RecordedStatementTexts()) {
@@ -89,7 +81,7 @@ private:
 // statements but not the criterion; a changed criterion is recorded too.
 TEST_F(SelectionOptionsTest, OkRecordsTheOptionsAndTheCriterionOnlyWhenItChanged) {
     UserSteps steps;
-    AddMenuSteps(steps, kCmdSelectionOptions);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdSelectionOptions));
     steps.Then(
         "the dialog", [] { return dynamic_cast<CSelectDialog*>(TopWindow()) != nullptr; },
         [] { PressKey(*TopWindow(), Qt::Key_Return); });
@@ -105,7 +97,7 @@ TEST_F(SelectionOptionsTest, OkRecordsTheOptionsAndTheCriterionOnlyWhenItChanged
     TheMacroRecorder().text.clear();
     const bool endpoints = AlignAtEndpoints(CamSettings());
     UserSteps again;
-    AddMenuSteps(again, kCmdSelectionOptions);
+    ASSERT_TRUE(AddCommandChoiceSteps(again, kCmdSelectionOptions));
     again.Then(
         "the dialog", [] { return dynamic_cast<CSelectDialog*>(TopWindow()) != nullptr; },
         [] {
@@ -128,7 +120,7 @@ TEST_F(SelectionOptionsTest, OkRecordsTheOptionsAndTheCriterionOnlyWhenItChanged
 TEST_F(SelectionOptionsTest, ARefusedDCodeKeepsTheDialogOpenOnItsField) {
     SetMessageLevel(1);
     UserSteps steps;
-    AddMenuSteps(steps, kCmdSelectionOptions);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdSelectionOptions));
     steps
         .Then(
             "the dialog", [] { return dynamic_cast<CSelectDialog*>(TopWindow()) != nullptr; },
@@ -162,7 +154,7 @@ TEST_F(SelectionOptionsTest, TheDCodeListCopiesTabbedFieldsAndMakesTheChosenDCod
     SetMessageLevel(1);
     std::vector<std::string> lines;
     UserSteps steps;
-    AddMenuSteps(steps, kCmdSelectionDCodes);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdSelectionDCodes));
     steps
         .Then(
             "the list", [] { return dynamic_cast<view::CSelDCodesDlg*>(TopWindow()) != nullptr; },

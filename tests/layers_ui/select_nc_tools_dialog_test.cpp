@@ -75,13 +75,10 @@ protected:
 // the six copies; "&Select" on tool 3 selects its three drills on both
 // layers and nothing else.
 TEST_F(SelectNcToolsTest, TheChosenToolsElementsBecomeTheSelection) {
-    const std::vector<QAction*> path =
-        MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdSelectByToolNumber));
-    ASSERT_FALSE(path.empty());
     std::vector<std::string> rows;
     std::string layers;
     UserSteps steps;
-    AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdSelectByToolNumber));
     steps.Then(
         "the dialog", [] { return dynamic_cast<CSelectNcTools*>(TopWindow()) != nullptr; },
         [&rows, &layers] {
