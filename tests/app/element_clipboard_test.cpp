@@ -250,6 +250,27 @@ TEST_F(ElementClipboardTest, AMoveBeyondTheCoordinateRangeIsRefused) {
     EXPECT_EQ(TemporaryFiles(), 0);
 }
 
+// The reader reports the broken image; what it read before it stopped
+// stays out of the job.
+TEST_F(ElementClipboardTest, AnImageCutShortLeavesTheJobAsItWas) {
+    ASSERT_TRUE(CopyElementsToClipboard(CurrentJob(), {0, 0}));
+    const Bytes copied = ClipboardBlock();
+    const std::optional<CLIPBOARD_BLOCK_PARTS> parts = SplitClipboardBlock(copied);
+    ASSERT_TRUE(parts);
+    const Bytes half(parts->jobImage.begin(),
+                     parts->jobImage.begin() +
+                         static_cast<std::ptrdiff_t>(parts->jobImage.size() * 3 / 4));
+    ASSERT_TRUE(
+        platform.clipboard.SetData(kElementClipboardFormat, HandWrittenBlock("0 0 inch", half)));
+    ClearUndo();
+    EXPECT_EQ(PasteElementsFromClipboard(CurrentJob(), {0, 0}), -1);
+    EXPECT_EQ(Count(kUnselectedBank), 1);
+    EXPECT_EQ(Count(kSelectedBank), 2);
+    EXPECT_EQ(Count(kNewUnselectedBank) + Count(kNewSelectedBank), 0);
+    EXPECT_FALSE(HasUndo());
+    EXPECT_EQ(TemporaryFiles(), 0);
+}
+
 TEST_F(ElementClipboardTest, AFailingClipboardOrNoFormatCopiesNothing) {
     platform.clipboard.failing = true;
     EXPECT_FALSE(CopyElementsToClipboard(CurrentJob(), {0, 0}));

@@ -5,7 +5,6 @@
 #include "app/shell/program_objects.hpp"
 #include "board/edit/work_banks.hpp"
 #include "foundation/containers/small_int_set.hpp"
-#include "foundation/element_banks.hpp"
 #include "foundation/files/regular_files.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/numbers/length_texts.hpp"
@@ -90,9 +89,6 @@ int ImportImage(Job& job, std::span<const std::uint8_t> image, lPOINT offset) {
         return -1;
     }
     if (!ImportJobFile(job, path, 1, offset.x, offset.y, false, true, false)) {
-        // What the reader took in before it stopped does not reach the job.
-        ClearBankNoUndo(kNewUnselectedBank);
-        ClearBankNoUndo(kNewSelectedBank);
         return -1;
     }
     int count = 0;
