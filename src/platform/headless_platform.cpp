@@ -1,3 +1,4 @@
+#include "platform/memory_clipboard.hpp"
 #include "platform/platform.hpp"
 
 #include <chrono>
@@ -84,15 +85,6 @@ public:
     }
 };
 
-class ProcessClipboard final : public IClipboard {
-public:
-    void SetText(std::string_view text) override { text_ = text; }
-    std::string Text() override { return text_; }
-
-private:
-    std::string text_;
-};
-
 Platform& Installed() {
     static Platform installed = Headless();
     return installed;
@@ -107,7 +99,7 @@ Platform Headless() {
     static HeadlessPump pump;
     static HeadlessProgressWindows progressWindows;
     static SteadyClock clock;
-    static ProcessClipboard clipboard;
+    static MemoryClipboard clipboard;
     return {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard};
 }
 

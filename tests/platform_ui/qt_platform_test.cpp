@@ -1,11 +1,17 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/working_scope.hpp"
 #include "platform/platform.hpp"
+#include "platform/ui/qt_clipboard.hpp"
 #include "platform/ui/window_refs.hpp"
 #include "qt_window_fixture.hpp"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -46,6 +52,25 @@ TEST_F(QtPlatformTest, QuestionsShowTheirButtonsAndDefaultAndGiveTheAnswerClicke
     EXPECT_EQ(seen[0].defaultButton, QMessageBox::Yes);
     EXPECT_EQ(seen[1].defaultButton, QMessageBox::No);
     EXPECT_EQ(seen[0].icon, QMessageBox::NoIcon);
+}
+
+TEST_F(QtPlatformTest, TheClipboardKeepsBytesUnderTheirFormatUntilTextReplacesThem) {
+    kp::QtClipboard clipboard;
+    const std::vector<std::uint8_t> bytes{0, 1, 0xFF, 'x', 0};
+    ASSERT_TRUE(clipboard.SetData("QXT_CAM_DATA2", bytes));
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->formats(),
+              QStringList{QStringLiteral("QXT_CAM_DATA2")});
+    EXPECT_TRUE(clipboard.HasFormat("QXT_CAM_DATA2"));
+    EXPECT_FALSE(clipboard.HasFormat("QXT_CAM_DATA"));
+    EXPECT_EQ(clipboard.Data("QXT_CAM_DATA2"), bytes);
+    EXPECT_EQ(clipboard.Text(), "");
+
+    clipboard.SetText("plain");
+    EXPECT_FALSE(clipboard.HasFormat("QXT_CAM_DATA2"));
+    EXPECT_FALSE(clipboard.Data("QXT_CAM_DATA2"));
+    EXPECT_EQ(clipboard.Text(), "plain");
+    EXPECT_TRUE(clipboard.Clear());
+    EXPECT_EQ(clipboard.Text(), "");
 }
 
 TEST_F(QtPlatformTest, PanesArePermanentAndThePromptPaneIsNinetyCharactersWide) {

@@ -313,6 +313,10 @@ enum CommandId : int {
     kCmdReadBlankouts = 33151,
     kCmdWriteBlankouts = 33153,
     kCmdUndo = 57643,
+    // Edit's clipboard commands.
+    kCmdEditCopy = 57634,
+    kCmdEditCut = 57635,
+    kCmdEditPaste = 57637,
     // Setup ▸ Layer Colors and the selection's custom properties.
     kCmdChangeCurrentLayerColor = 33466,
     kCmdSaveColorsAsDefault = 33552,

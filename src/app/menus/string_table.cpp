@@ -165,6 +165,9 @@ constexpr std::array kStrings = {
     Entry{57345, "Ready"},
     Entry{57600, "Close current job and create a new one\nNew (Ctrl+N)"},
     Entry{57601, "Open an existing job file\nOpen (Ctrl+O)"},
+    Entry{57634, "Copy selection to Clipboard\nCopy (Ctrl+C)"},
+    Entry{57635, "Cut the selection and put it on the Clipboard\nCut (Ctrl+X)"},
+    Entry{57637, "Insert Clipboard contents\nPaste (Ctrl+V)"},
     Entry{57664, "Display program information\nAbout"},
 };
 

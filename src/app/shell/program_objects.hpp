@@ -25,6 +25,8 @@ struct ApplicationState {
     std::uint32_t appFlags = 0;
     // Bit 0: the view's scroll bars are shown.
     std::uint8_t viewFlags = 0;
+    // Start-up has registered the clipboard's element format.
+    bool elementClipboardRegistered = false;
 };
 
 // The program-wide objects of the shell, made in this order before start-up

@@ -104,6 +104,21 @@ std::unique_ptr<IProgressWindow> RecordingProgressWindows::Create(WindowRef pare
     return std::make_unique<RecordedProgressWindow>(record);
 }
 
+void RecordingClipboard::SetText(std::string_view text) {
+    texts.emplace_back(text);
+    MemoryClipboard::SetText(text);
+}
+
+bool RecordingClipboard::SetData(std::string_view format, std::span<const std::uint8_t> bytes) {
+    formats.emplace_back(format);
+    return !failing && MemoryClipboard::SetData(format, bytes);
+}
+
+bool RecordingClipboard::Clear() {
+    ++clears;
+    return !failing && MemoryClipboard::Clear();
+}
+
 RecordingPlatform::RecordingPlatform()
     : previous_(
           Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard})) {}

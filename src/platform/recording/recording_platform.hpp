@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/memory_clipboard.hpp"
 #include "platform/platform.hpp"
 
 #include <deque>
@@ -93,13 +94,20 @@ public:
     long reads = 0;
 };
 
-class RecordingClipboard final : public IClipboard {
+class RecordingClipboard final : public MemoryClipboard {
 public:
-    void SetText(std::string_view text) override { texts.emplace_back(text); }
-    std::string Text() override { return texts.empty() ? std::string() : texts.back(); }
+    void SetText(std::string_view text) override;
+    bool SetData(std::string_view format, std::span<const std::uint8_t> bytes) override;
+    bool Clear() override;
 
     // Every text put on the clipboard, in order.
     std::vector<std::string> texts;
+    // Every format whose data was put on the clipboard, in order.
+    std::vector<std::string> formats;
+    int clears = 0;
+    // A clipboard that another program holds open: data and emptying are
+    // refused.
+    bool failing = false;
 };
 
 class RecordingPlatform {

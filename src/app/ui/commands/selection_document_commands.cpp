@@ -42,22 +42,6 @@ namespace {
 
 constexpr const char* kSecondMustBeLarger = "Second value must be larger";
 
-void DeleteWithConfirmation(QWidget* parent) {
-    SELECTION_COMMAND_VALUES& values = SelectionCommandValues();
-    if (values.confirmDelete) {
-        const int answer = AskYesNoDontAskAgain(
-            "Selected elements in visible layers will be deleted.\nAre you sure?", parent);
-        if (answer == kDontAskNoAndStop || answer == kDontAskYesAndStop) {
-            values.confirmDelete = false;
-        }
-        if (answer == kDontAskNo || answer == kDontAskNoAndStop) {
-            SetStatusAborted();
-            return;
-        }
-    }
-    DeleteSelection(CurrentJob());
-}
-
 void ReplicateToChosenLayers(int source, QWidget* parent) {
     SET_OF_SMALL_INTS chosen;
     chosen.Set(FirstEmptyLayerFrom(source), true);
@@ -319,9 +303,25 @@ void AddSearchSeamCommands(CommandTable& commands, QWidget* parent) {
 
 } // namespace
 
+void DeleteSelectionAsking(QWidget* parent) {
+    SELECTION_COMMAND_VALUES& values = SelectionCommandValues();
+    if (values.confirmDelete) {
+        const int answer = AskYesNoDontAskAgain(
+            "Selected elements in visible layers will be deleted.\nAre you sure?", parent);
+        if (answer == kDontAskNoAndStop || answer == kDontAskYesAndStop) {
+            values.confirmDelete = false;
+        }
+        if (answer == kDontAskNo || answer == kDontAskNoAndStop) {
+            SetStatusAborted();
+            return;
+        }
+    }
+    DeleteSelection(CurrentJob());
+}
+
 void AddSelectionDocumentCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(kCmdDeleteSelection,
-                      {[parent] { DeleteWithConfirmation(parent); }, SelectionExists, {}});
+                      {[parent] { DeleteSelectionAsking(parent); }, SelectionExists, {}});
     commands.SetHooks(kCmdTransferSelection,
                       {[parent] { TransferOrReplicate(false, parent); }, SelectionExists, {}});
     commands.SetHooks(kCmdReplicateSelection,

@@ -14,6 +14,10 @@ class DispatchTable;
 // open over the parent.
 void AddSelectionDocumentCommands(CommandTable& commands, QWidget* parent);
 
+// Deletes the selection, first asking while the confirm option is on
+// ("Aborted" on No); a don't-ask-again answer clears the option.
+void DeleteSelectionAsking(QWidget* parent);
+
 // The automation's ViewSelectionProperties: the Selection Properties window.
 void BindSelectionWindowMembers(DispatchTable& table);
 

@@ -3,6 +3,7 @@
 #include "app/frame/cursor_relative.hpp"
 #include "app/frame/selection_all.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/shell/element_clipboard.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "board/job.hpp"
@@ -181,6 +182,8 @@ void InstallToolControlHooks(view::CZorb7View& view,
         CDialogDouble dialog("Rotation Angle", &angle, {}, {}, &view);
         return dialog.exec() == QDialog::Accepted;
     };
+    // Esc with no tool forgets elements waiting on the clipboard.
+    seams.endLeftovers = EmptyOwnClipboard;
     view::ToolHooks().leaveTool = view::LeaveToolWork;
     view::ToolHooks().helpersEndPendingTools = view::OnlyOneToolOption;
     seams.toolClick = [](const view::TOOL_STATE& /*state*/, bool /*fromMouse*/) {

@@ -26,6 +26,7 @@
 #include "app/ui/bars/selection_bar.hpp"
 #include "app/ui/commands/app_commands.hpp"
 #include "app/ui/commands/cam_parameters_commands.hpp"
+#include "app/ui/commands/clipboard_commands.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/component_commands.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
@@ -208,6 +209,7 @@ void CMainFrame::AddCommands() {
     AddComponentCommands(commands_, this);
     AddSelectionEditingCommands(commands_, this);
     AddSelectionDocumentCommands(commands_, this);
+    AddClipboardCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,

@@ -1,6 +1,7 @@
 #include "app/ui/frame/shell_application.hpp"
 
 #include "app/document/macro_files.hpp"
+#include "app/shell/element_clipboard.hpp"
 #include "app/shell/run_state.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/keywords.hpp"
@@ -74,6 +75,10 @@ bool ShellApplication::Start(std::vector<std::string> arguments) {
         return true;
     };
     seams.shellCommand = [this](LifeContext& context) { return MakeFrame(context); };
+    seams.registerClipboardFormat = [](LifeContext& context) {
+        context.program.application.elementClipboardRegistered = true;
+        return true;
+    };
     seams.restoreBarLayout = [this](LifeContext&) {
         if (frame_) {
             frame_->RestoreBars();
@@ -160,6 +165,10 @@ void ShellApplication::Exit() {
     }
     bus_.reset();
     ExitSeams seams;
+    seams.emptyClipboard = [](LifeContext&) {
+        EmptyOwnClipboard();
+        return true;
+    };
     seams.shutDownScriptHost = [](LifeContext&) {
         if (BasicHost* host = TheBasicHost()) {
             host->Shutdown();
