@@ -71,25 +71,6 @@ protected:
                             view::CrosshairPoint::Database);
     }
 
-    // Chooses the command's menu item with the mouse, then lets the step
-    // answer what it opens.
-    std::string Choose(int id, const std::function<void(UserSteps&)>& answer = {}) {
-        Frame().Commands().UpdateEnablers();
-        UserSteps steps;
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        if (path.empty()) {
-            return "no menu item";
-        }
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        if (answer) {
-            answer(steps);
-        }
-        std::string failed = steps.Run();
-        RunEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
-        return failed;
-    }
-
     static int Count(std::uint32_t bank) {
         const SET_OF_SMALL_INTS every([](int) { return true; }, 0);
         return static_cast<int>(CountElementsInLayersUpTo(bank, every, 0x7FFFFFFF));
@@ -110,11 +91,11 @@ private:
 
 TEST_F(ClipboardCommandsTest, CopyInMillimetresPastesOnTheCursorInInches) {
     ASSERT_TRUE(SwitchDisplayUnits(kUnitsMm, false));
-    ASSERT_EQ(Choose(kCmdSelectAll), "");
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
     const int elements = Count(kSelectedBank);
     ASSERT_GT(elements, 100);
     MoveCursor({InUnits(12, kUnitsMm), InUnits(-7, kUnitsMm)});
-    ASSERT_EQ(Choose(kCmdEditCopy), "");
+    ASSERT_EQ(ChooseCommand(kCmdEditCopy), "");
     const std::vector<std::uint8_t> block = ClipboardBlock();
     const std::optional<CLIPBOARD_BLOCK_PARTS> parts = SplitClipboardBlock(block);
     ASSERT_TRUE(parts);
@@ -125,7 +106,7 @@ TEST_F(ClipboardCommandsTest, CopyInMillimetresPastesOnTheCursorInInches) {
     SelectAllOrNone(CurrentJob(), false);
     const lPOINT q{InUnits(1.25, kUnitsInch), InUnits(0.5, kUnitsInch)};
     MoveCursor(q);
-    ASSERT_EQ(Choose(kCmdEditPaste), "");
+    ASSERT_EQ(ChooseCommand(kCmdEditPaste), "");
     EXPECT_EQ(Count(kSelectedBank), elements);
     EXPECT_EQ(Count(kUnselectedBank), elements);
     const std::optional<lPOINT> p = ParseClipboardReference(parts->referenceText);
@@ -133,7 +114,7 @@ TEST_F(ClipboardCommandsTest, CopyInMillimetresPastesOnTheCursorInInches) {
     EXPECT_EQ(view::SelectedElementsBox(), MovedBox(copied, q.x - p->x, q.y - p->y));
     EXPECT_EQ(Pane(1), std::to_string(elements) + " elements pasted");
 
-    ASSERT_EQ(Choose(kCmdUndo), "");
+    ASSERT_EQ(ChooseCommand(kCmdUndo), "");
     EXPECT_EQ(Count(kSelectedBank), 0);
     EXPECT_EQ(Count(kUnselectedBank), elements);
     EXPECT_TRUE(boxes.empty());
@@ -164,7 +145,7 @@ TEST_F(ClipboardCommandsTest, ABlockWrittenByAnotherProgramPastesTheSame) {
     const lRECT whole = view::SelectedElementsBox();
     SelectAllOrNone(CurrentJob(), false);
     MoveCursor({0, 0});
-    ASSERT_EQ(Choose(kCmdEditPaste), "");
+    ASSERT_EQ(ChooseCommand(kCmdEditPaste), "");
     EXPECT_EQ(Count(kSelectedBank), elements);
     EXPECT_EQ(view::SelectedElementsBox(),
               MovedBox(whole, InUnits(0.5, kUnitsInch), -InUnits(2, kUnitsInch)));
@@ -172,15 +153,16 @@ TEST_F(ClipboardCommandsTest, ABlockWrittenByAnotherProgramPastesTheSame) {
 }
 
 TEST_F(ClipboardCommandsTest, CutAnsweredNoKeepsTheElementsAndTheirCopy) {
-    ASSERT_EQ(Choose(kCmdSelectAll), "");
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
     const int elements = Count(kSelectedBank);
-    EXPECT_EQ(Choose(kCmdEditCut,
-                     [](UserSteps& steps) {
-                         steps.Then(
-                             "the question",
-                             [] { return dynamic_cast<CDontAskAgainDlg*>(TopWindow()) != nullptr; },
-                             [] { ClickOn(*TopWindow()->findChild<QPushButton*>("no")); });
-                     }),
+    EXPECT_EQ(ChooseCommand(
+                  kCmdEditCut,
+                  [](UserSteps& steps) {
+                      steps.Then(
+                          "the question",
+                          [] { return dynamic_cast<CDontAskAgainDlg*>(TopWindow()) != nullptr; },
+                          [] { ClickOn(*TopWindow()->findChild<QPushButton*>("no")); });
+                  }),
               "");
     EXPECT_EQ(Pane(1), "Aborted");
     EXPECT_EQ(Count(kSelectedBank), elements);
@@ -192,9 +174,9 @@ TEST_F(ClipboardCommandsTest, CutWithAClipboardThatRefusesDeletesNothing) {
     platform::RecordingClipboard refusing;
     refusing.failing = true;
     const platform::Platform previous = platform::Install({.clipboard = &refusing});
-    ASSERT_EQ(Choose(kCmdSelectAll), "");
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
     const int elements = Count(kSelectedBank);
-    EXPECT_EQ(Choose(kCmdEditCut), "");
+    EXPECT_EQ(ChooseCommand(kCmdEditCut), "");
     platform::Install(previous);
     EXPECT_EQ(boxes, std::vector<std::string>{"Can't copy to clipboard"});
     EXPECT_EQ(Count(kSelectedBank), elements);
@@ -202,8 +184,8 @@ TEST_F(ClipboardCommandsTest, CutWithAClipboardThatRefusesDeletesNothing) {
 }
 
 TEST_F(ClipboardCommandsTest, EscWithNoToolForgetsTheCopiedElements) {
-    ASSERT_EQ(Choose(kCmdSelectAll), "");
-    ASSERT_EQ(Choose(kCmdEditCopy), "");
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
+    ASSERT_EQ(ChooseCommand(kCmdEditCopy), "");
     ASSERT_TRUE(IsElementClipboardDataAvailable());
     Frame().activateWindow();
     ASSERT_TRUE(RunEventsUntil([this] { return Frame().isActiveWindow(); }));
@@ -215,8 +197,8 @@ TEST_F(ClipboardCommandsTest, EscWithNoToolForgetsTheCopiedElements) {
 }
 
 TEST_F(ClipboardCommandsTest, ExitRemovesElementsButKeepsAnotherProgramsText) {
-    ASSERT_EQ(Choose(kCmdSelectAll), "");
-    ASSERT_EQ(Choose(kCmdEditCopy), "");
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
+    ASSERT_EQ(ChooseCommand(kCmdEditCopy), "");
     ASSERT_TRUE(SystemClipboardHoldsElements());
     Exit();
     EXPECT_FALSE(SystemClipboardHoldsElements());
