@@ -589,8 +589,19 @@ TEST_F(DCodeEditorTest, SwellAsksTheAmountAndSwellsTheSelectedDCodes) {
             Type(QStringLiteral("2"));
             PressKey(Qt::Key_Return);
         });
-    AddEditorAgainStep(steps, [] { PressKey(Qt::Key_Escape); });
-    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    // Once the result is shown the editor gets the keyboard back, as a window
+    // manager would give it, and Escape closes it.
+    steps.Then("the editor closed",
+               [this] {
+                   if (Editor() != nullptr && TopWindow() == Editor()) {
+                       Editor()->activateWindow();
+                   }
+                   if (!boxes.empty() && EditorReady()) {
+                       PressKey(Qt::Key_Escape);
+                   }
+                   return TopWindow() == nullptr;
+               },
+               {});
     const std::string failed = steps.Run();
     SetDisplayUnits(units);
     ASSERT_EQ(failed, "");
