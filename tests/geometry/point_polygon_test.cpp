@@ -42,6 +42,13 @@ TEST(PointPolygon, PrepareDropsRepeatsAndPointsOnSides) {
     EXPECT_EQ(square.Point(-1), (lPOINT{0, 0}));
     EXPECT_EQ(square.Point(4), (lPOINT{100, 0}));
 
+    // A list closed by repeating its first point keeps that corner.
+    for (const POINT_PREPARE mode :
+         {POINT_PREPARE::Between, POINT_PREPARE::Collinear, POINT_PREPARE::SegmentBox}) {
+        EXPECT_EQ(PointsOf(PreparedPoints({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}}, mode)),
+                  (std::vector<lPOINT>{{0, 0}, {100, 0}, {100, 100}, {0, 100}}));
+    }
+
     POINT_POLYGON line(std::vector<lPOINT>{{0, 0}, {50, 50}, {100, 100}});
     EXPECT_FALSE(line.Prepare(POINT_PREPARE::Between));
 

@@ -98,7 +98,7 @@ TEST_F(DCodeOperationsTest, ShapeOperationsChangeTheListedDCodesAndSayHowMany) {
     for (const Case& c : cases) {
         Define(10, c.kind, c.x, c.y, false);
         const DCODE_OPERATION_RESULT result =
-            ApplyDCodeOperation(dcodes(), c.op, List("10"), c.options);
+            ApplyDCodeOperation(dcodes(), tools(), c.op, List("10"), c.options);
         EXPECT_EQ(result.count, 1) << c.what;
         EXPECT_EQ(result.text, c.text) << c.what;
         c.check(Shape(10));
@@ -109,7 +109,8 @@ TEST_F(DCodeOperationsTest, ShapeOperationsChangeTheListedDCodesAndSayHowMany) {
 TEST_F(DCodeOperationsTest, AScaleByOneIsANullOperation) {
     Define(10, kShapeRound, 10 * kMil, 0, false);
     for (const DCodeOperation op : {kDCodeScaleDim, kDCodeScaleArea}) {
-        const DCODE_OPERATION_RESULT result = ApplyDCodeOperation(dcodes(), op, List("10"), {});
+        const DCODE_OPERATION_RESULT result =
+            ApplyDCodeOperation(dcodes(), tools(), op, List("10"), {});
         EXPECT_EQ(result.count, 0);
         EXPECT_EQ(LastErrorNumber(), kErrNullOperation);
         EXPECT_EQ(Shape(10).x, 10 * kMil);

@@ -1,6 +1,7 @@
 #include "action_board.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
+#include "board/outlines/area_filter.hpp"
 #include "board/store/board_services.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -54,7 +55,7 @@ TEST_F(DCodeTranscodingTest, UsedDCodesMoveToTheFreeNumbersOfTheRangeInOrder) {
     DefineUsedWithoutElements(201);
     DefineUsedWithoutElements(12);
     const DCODE_OPERATION_RESULT result =
-        ApplyDCodeOperation(dcodes(), kDCodeTranscodeToRange, List("10, 12, 11"), {});
+        ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("10, 12, 11"), {});
     EXPECT_EQ(result.count, 2);
     EXPECT_EQ(Uses(202), 11U);
     EXPECT_EQ(Uses(203), 3U);
@@ -71,7 +72,7 @@ TEST_F(DCodeTranscodingTest, TooFewFreeNumbersChangeNothing) {
     DCODE_OPERATION_OPTIONS options;
     options.range = {{200, 201}};
     const DCODE_OPERATION_RESULT result =
-        ApplyDCodeOperation(dcodes(), kDCodeTranscodeToRange, List("10-12"), options);
+        ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("10-12"), options);
     EXPECT_EQ(result.count, 0);
     EXPECT_EQ(LastErrorNumber(), kErrTooFewFreeDCodesInRange);
     EXPECT_EQ(
@@ -84,7 +85,7 @@ TEST_F(DCodeTranscodingTest, TooFewFreeNumbersChangeNothing) {
 
 TEST_F(DCodeTranscodingTest, NothingUsedIsNothingToTranscode) {
     dcodes().SetDCodeShape(12, MakeShape(kShapeRound, 500, 0));
-    ApplyDCodeOperation(dcodes(), kDCodeTranscodeToRange, List("12"), {});
+    ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("12"), {});
     EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{"There is nothing to transcode"});
 }
 
@@ -122,6 +123,49 @@ TEST_F(DCodeTranscodingTest, TextBlocksOfBuiltInFontsMoveAndOthersAreCounted) {
     }
     EXPECT_EQ(blocksOf40, 1);
     EXPECT_EQ(platform.BoxTexts().back(), "One text block skipped: its font is not built in");
+}
+
+// The view's frame round the two selected flashes of D10 (after both
+// shrink to 10 units): inside or outside moves only the flashes there.
+class TranscodeFrameView : public BoardViewServices {
+public:
+    lRECT FrameRect() override { return {90, 90, 250, 250}; }
+};
+
+TEST_F(DCodeTranscodingTest, TheFrameChoiceLimitsTheElementsThatMove) {
+    TranscodeFrameView view;
+    SetBoardViewServices(&view);
+    dcodes().SetDCodeShape(10, MakeShape(kShapeRound, 10, 0));
+    DCODE_OPERATION_OPTIONS options;
+    options.frame = kTranscodeInsideFrame;
+    ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("10"), options);
+    EXPECT_EQ(Uses(200), 2U);
+    EXPECT_EQ(Uses(10), 9U);
+    EXPECT_EQ(AreaSense(), 1);
+    options.frame = kTranscodeOutsideFrame;
+    ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("10"), options);
+    EXPECT_EQ(Uses(201), 9U);
+    EXPECT_EQ(Uses(10), 0U);
+    EXPECT_EQ(AreaSense(), 1);
+    SetBoardViewServices(nullptr);
+}
+
+// The new D-code takes the swelled shape; a shape that cannot swell stops
+// the run before its elements move.
+TEST_F(DCodeTranscodingTest, ASwellAmountSwellsTheNewDCodesShape) {
+    DCODE_OPERATION_OPTIONS options;
+    options.swell = 100;
+    ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("10"), options);
+    EXPECT_EQ(Uses(200), 11U);
+    EXPECT_EQ(dcodes().GetDCodeShape(200)->x, 1100);
+    EXPECT_EQ(dcodes().GetDCodeShape(10)->x, 1000);
+
+    options.swell = -3000;
+    ApplyDCodeOperation(dcodes(), tools(), kDCodeTranscodeToRange, List("11"), options);
+    EXPECT_EQ(LastErrorNumber(), kErrOperationText);
+    EXPECT_EQ(platform.StatusText(), "No D Codes transcoded");
+    EXPECT_EQ(Uses(11), 3U);
+    EXPECT_EQ(dcodes().FindDCode(201), nullptr);
 }
 
 } // namespace

@@ -10,8 +10,11 @@
 #include "board/job.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/temp_area.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -557,6 +560,56 @@ TEST_F(DCodeEditorTest, CtrlTTranscodesTheSelectionToTheProposedThenTheBrowsedDC
     EXPECT_FALSE(operationsMenu);
     EXPECT_EQ(ElementsOfDCode(proposed), 0U);
     EXPECT_EQ(SessionTranscodeChoice().lastUsed, browsed);
+}
+
+// Operations ▸ Swell... through the menu bar's mnemonics: every D-code
+// grows by the amount typed, a hole shrinks by it.
+TEST_F(DCodeEditorTest, SwellAsksTheAmountAndSwellsTheSelectedDCodes) {
+    const std::int32_t mil =
+        MetricDatabase() ? RoundToInt(25.4 * ResolutionFactor()) : 10 * ResolutionFactor();
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(9000, MakeShape(kShapeRound, 20 * mil, 0)));
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(9001, MakeShape(kShapeRound, 20 * mil, 8 * mil)));
+    const int units = DisplayUnits();
+    SetDisplayUnits(kUnitsMil);
+    boxes.clear();
+    UserSteps steps;
+    AddF5Steps(steps);
+    steps.Then(
+        "the editor", [] { return EditorReady(); },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            PressKey(Qt::Key_O, Qt::AltModifier);
+        });
+    steps.Then(
+        "the Operations menu", [] { return Top<QMenu>() != nullptr; }, [] { PressKey(Qt::Key_W); });
+    steps.Then(
+        "the amount", [] { return Top<CDialogCoord>() != nullptr; },
+        [] {
+            Top<CDialogCoord>()->findChild<QLineEdit*>()->selectAll();
+            Type(QStringLiteral("2"));
+            PressKey(Qt::Key_Return);
+        });
+    // Once the result is shown the editor gets the keyboard back, as a window
+    // manager would give it, and Escape closes it.
+    steps.Then("the editor closed",
+               [this] {
+                   if (Editor() != nullptr && TopWindow() == Editor()) {
+                       Editor()->activateWindow();
+                   }
+                   if (!boxes.empty() && EditorReady()) {
+                       PressKey(Qt::Key_Escape);
+                   }
+                   return TopWindow() == nullptr;
+               },
+               {});
+    const std::string failed = steps.Run();
+    SetDisplayUnits(units);
+    ASSERT_EQ(failed, "");
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9000)->x, 22 * mil);
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9001)->x, 22 * mil);
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9001)->y, 6 * mil);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().ends_with("D Codes swelled")) << boxes.back();
 }
 
 TEST_F(DCodeEditorTest, ShiftHInTheViewOpensBlankDCodes) {

@@ -389,8 +389,7 @@ std::uint32_t PrimitiveSize(std::span<const std::uint8_t> rest) {
     switch (rest[1]) {
     case kPrimPolygon:
     case kPrimPolygonAlt: {
-        const auto n = static_cast<std::int16_t>(LoadLe16(rest.data() + 2));
-        size = n < 0 ? 0 : 4 + 8 * static_cast<std::uint32_t>(n);
+        size = 4 + 8 * std::uint32_t{LoadLe16(rest.data() + 2)};
         break;
     }
     case kPrimPolyList:
@@ -553,6 +552,9 @@ void AppendRing(std::vector<std::uint8_t>& out, std::int32_t outer, std::int32_t
 }
 
 void AppendVertices(std::vector<std::uint8_t>& out, std::span<const lPOINT> vertices) {
+    if (vertices.size() > kMaxPointListPoints) {
+        return;
+    }
     std::uint8_t* p = AppendRecord(out, kPrimPolygon, 4 + 8 * vertices.size());
     StoreLe16(p + 2, static_cast<std::uint16_t>(vertices.size()));
     for (std::size_t i = 0; i < vertices.size(); ++i) {

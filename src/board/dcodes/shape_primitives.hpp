@@ -68,7 +68,11 @@ bool CompactPrimitiveList(CUSTOM_SHAPE_DATA& data);
 // polarity and next to each other in any order, becomes one round line.
 void MergeLineCaps(CUSTOM_SHAPE_DATA& data);
 
-// The primitive records with polarity paint, appended to out.
+// The most points a point-list record's 16-bit count holds.
+inline constexpr std::size_t kMaxPointListPoints = 65535;
+
+// The primitive records with polarity paint, appended to out; a point list of
+// more points than its record holds appends nothing.
 void AppendCircle(std::vector<std::uint8_t>& out, std::int32_t diameter, lPOINT centre);
 void AppendRect(std::vector<std::uint8_t>& out, std::int32_t width, std::int32_t height,
                 lPOINT centre);
@@ -77,7 +81,8 @@ void AppendLine(std::vector<std::uint8_t>& out, PrimitiveType type, std::int32_t
 void AppendRing(std::vector<std::uint8_t>& out, std::int32_t outer, std::int32_t inner,
                 lPOINT centre);
 void AppendVertices(std::vector<std::uint8_t>& out, std::span<const lPOINT> vertices);
-// The same records alone; each returns the bytes with polarity paint.
+// The same records alone; each returns the bytes with polarity paint (none for
+// a point list too long for its record).
 std::vector<std::uint8_t> CirclePrimitive(std::int32_t diameter, lPOINT centre);
 std::vector<std::uint8_t> RectPrimitive(std::int32_t width, std::int32_t height, lPOINT centre);
 std::vector<std::uint8_t> LinePrimitive(PrimitiveType type, std::int32_t width, lPOINT start,

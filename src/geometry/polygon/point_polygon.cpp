@@ -1,6 +1,7 @@
 #include "geometry/polygon/point_polygon.hpp"
 
 #include "geometry/primitives/exact.hpp"
+#include "geometry/primitives/point_lists.hpp"
 #include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
@@ -48,9 +49,21 @@ DropTest DropTestFor(POINT_PREPARE mode, std::int32_t count) {
     return DropsBetween;
 }
 
+// The points with each run of equal points (across the wrap too) as one, so
+// that a list closed by repeating its first point keeps that corner.
+std::vector<lPOINT> DistinctPoints(std::span<const lPOINT> points) {
+    std::vector<lPOINT> distinct(points.begin(), points.end());
+    RemoveConsecutiveDuplicates(distinct);
+    while (distinct.size() > 1 && distinct.back() == distinct.front()) {
+        distinct.pop_back();
+    }
+    return distinct;
+}
+
 // Kept points, each tested against its kept predecessor and its successor;
 // then the ends are tested across the wrap until both hold.
-std::vector<lPOINT> KeptPoints(std::span<const lPOINT> points, DropTest drops) {
+std::vector<lPOINT> KeptPoints(std::span<const lPOINT> all, DropTest drops) {
+    const std::vector<lPOINT> points = DistinctPoints(all);
     std::vector<lPOINT> kept;
     kept.reserve(points.size());
     const std::size_t n = points.size();

@@ -16,6 +16,7 @@
 #include "foundation/services.hpp"
 #include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
+#include "layers/dcodes/shape_swell.hpp"
 #include "layers/table/layer_table_services.hpp"
 #include "platform/wait_cursor.hpp"
 
@@ -62,6 +63,21 @@ DCODE_OPERATION_RESULT RunShapeStep(DCODE_TABLE& table, const DCODES_LIST& list,
                                     const DCodeShapeStep& step, const char* verb) {
     const int count = ApplyShapeStep(table, step, list);
     return {count, CountText(count, "D Code", verb, false)};
+}
+
+DCODE_OPERATION_RESULT SwellDCodes(DCODE_TABLE& table, NC_TOOL_TABLE& tools,
+                                   const DCODES_LIST& list, std::int32_t amount, bool grow) {
+    return RunShapeStep(
+        table, list,
+        [&, amount, grow](DIX_DESC& copy) {
+            if (!SwellShape(copy.shape, {.dx = amount, .dy = amount, .grow = grow}, tools, table)) {
+                throw QXT_EXCEPTION(FormatString(grow ? "D%d: Cannot grow shape or its primitives"
+                                                      : "D%d: Cannot swell shape or its primitives",
+                                                 copy.number));
+            }
+            return true;
+        },
+        "swelled");
 }
 
 DCODE_OPERATION_RESULT ScaleDCodes(DCODE_TABLE& table, const DCODES_LIST& list, double factor) {
@@ -211,8 +227,8 @@ int DeleteUnusedDCodes(DCODE_TABLE& table) {
     return FinishDelete(table.DeleteDCodesNotInSet(keep));
 }
 
-DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, DCodeOperation op,
-                                           const DCODES_LIST& list,
+DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, NC_TOOL_TABLE& tools,
+                                           DCodeOperation op, const DCODES_LIST& list,
                                            const DCODE_OPERATION_OPTIONS& options) {
     SetLastErrorNumber(kErrNone);
     BoardService().ClearDCodeUsageCounts();
@@ -220,7 +236,7 @@ DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, DCodeOperation op
     switch (op) {
     case kDCodeTranscodeToRange: {
         std::optional<DCODE_OPERATION_RESULT> transcoded =
-            TranscodeDCodesToRange(table, list, options);
+            TranscodeDCodesToRange(table, tools, list, options);
         if (!transcoded) {
             return {};
         }
@@ -258,6 +274,12 @@ DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, DCodeOperation op
     }
     case kDCodeSwell:
     case kDCodeGrow:
+        if (options.swell == 0) {
+            ReportError(kErrNullOperation);
+            return {};
+        }
+        result = SwellDCodes(table, tools, list, options.swell, op == kDCodeGrow);
+        break;
     case kDCodeRemoveHoles:
         return {};
     }

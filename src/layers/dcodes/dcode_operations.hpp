@@ -11,6 +11,7 @@ namespace kv {
 
 class DCODE_TABLE;
 struct DIX_DESC;
+struct NC_TOOL_TABLE;
 
 // The operations of the D-code editor's Operations menu; the values are the
 // menu's.
@@ -28,6 +29,14 @@ enum DCodeOperation : int {
     kDCodeRoundFine = 10,
 };
 
+// Where transcoding to a range takes the elements from; the values are the
+// Transcode dialog's.
+enum TranscodeFrameChoice : int {
+    kTranscodeNoFrame = 0,
+    kTranscodeInsideFrame = 1,
+    kTranscodeOutsideFrame = 2,
+};
+
 // The operations' options, kept by the editor for the program's run.
 struct DCODE_OPERATION_OPTIONS {
     DC_RANGE range{{200, 250}};
@@ -38,6 +47,7 @@ struct DCODE_OPERATION_OPTIONS {
     double angle = 90.0;
     // Transcoding walks every layer, or only the current one.
     bool allLayers = true;
+    int frame = kTranscodeNoFrame;
 };
 
 // What an operation did: the D-codes changed and its result line.
@@ -78,10 +88,12 @@ int DeleteUnusedDCodes(DCODE_TABLE& table);
 
 // Runs operation op on the list (the editor's selection) and shows its result
 // line: boxed, or in the status bar only when an error was reported. The
-// rotation angle is asked by the caller. Operations whose shape engines are
-// not in the program yet (swell, grow, remove holes) change nothing.
-DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, DCodeOperation op,
-                                           const DCODES_LIST& list,
+// rotation angle and the swell amount are asked by the caller; swell and grow
+// by 0 are null operations (error 19), and an N shape's new tool is taken
+// from or defined in the tool table. Remove Holes is not wired here yet and
+// changes nothing.
+DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, NC_TOOL_TABLE& tools,
+                                           DCodeOperation op, const DCODES_LIST& list,
                                            const DCODE_OPERATION_OPTIONS& options);
 
 // The script members over a list text ("All", a prefix of it or the empty

@@ -26,6 +26,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 #include "foundation/text/format.hpp"
+#include "layers/dcodes/shape_swell.hpp"
 #include "platform/wait_cursor.hpp"
 
 #include <set>
@@ -115,12 +116,19 @@ struct LOOP_FAILED {};
 // One run over a target range: the next candidate and the numbers given.
 class TRANSCODE_ONE_DCODE {
 public:
-    TRANSCODE_ONE_DCODE(DCODE_TABLE& table, const DCODE_OPERATION_OPTIONS& options,
-                        TRANSCODE_STATE& report)
-        : table_(table), options_(options), report_(report), next_(options.range.first) {}
+    TRANSCODE_ONE_DCODE(DCODE_TABLE& table, NC_TOOL_TABLE& tools,
+                        const DCODE_OPERATION_OPTIONS& options, TRANSCODE_STATE& report)
+        : table_(table), tools_(tools), options_(options), report_(report),
+          next_(options.range.first) {}
 
     void operator()(std::int32_t source) {
         const std::int32_t candidate = NextCandidate(source);
+        DC_SHAPE copy;
+        CopyShape(copy, *table_.GetDCodeShape(source), false, source);
+        if (options_.swell != 0 &&
+            !SwellShape(copy, {.dx = options_.swell, .dy = options_.swell}, tools_, table_)) {
+            throw QXT_EXCEPTION(FormatString("D%d: Cannot swell shape or its primitives", source));
+        }
         const bool defined = table_.FindDCode(candidate) != nullptr;
         std::uint32_t target = kNoDCode;
         if (!table_.FindOrAddDCode(target, candidate)) {
@@ -138,8 +146,6 @@ public:
             }
             return;
         }
-        DC_SHAPE copy;
-        CopyShape(copy, *table_.GetDCodeShape(source), false, source);
         table_.ReplaceDCodeShape(table_.Record(target), copy);
         given_.insert(candidate);
         ReportTranscode(report_, false, source, candidate);
@@ -162,15 +168,17 @@ private:
         SetAllLayersMode(options_.allLayers);
         ComputeActiveLayerRange();
         const ElementAction retarget = [&] { return RetargetElementDCode(from, target, changed); };
-        const bool done =
-            ForEachActiveLayer({retarget, retarget, retarget, retarget, retarget, retarget},
-                               {.banks = kBoardBanks, .dcodeNumber = source});
+        const TranscodeFrameMode frame(options_.frame);
+        const bool done = ForEachActiveLayer(
+            {retarget, retarget, retarget, retarget, retarget, retarget},
+            {.areaFilter = frame.UsesFrame(), .banks = kBoardBanks, .dcodeNumber = source});
         SetAllLayersMode(savedMode);
         ComputeActiveLayerRange();
         return done;
     }
 
     DCODE_TABLE& table_;
+    NC_TOOL_TABLE& tools_;
     const DCODE_OPERATION_OPTIONS& options_;
     TRANSCODE_STATE& report_;
     std::int32_t next_;
@@ -214,8 +222,22 @@ private:
 
 } // namespace
 
+TranscodeFrameMode::TranscodeFrameMode(int choice)
+    : savedSense_(AreaSense()), frame_(BoardViewService().FrameRect()) {
+    if (choice == kTranscodeNoFrame) {
+        return;
+    }
+    SetAreaSense(choice == kTranscodeInsideFrame ? 1 : 0);
+    area_.emplace(&frame_, kAreaWhole);
+}
+
+TranscodeFrameMode::~TranscodeFrameMode() {
+    area_.reset();
+    SetAreaSense(savedSense_);
+}
+
 std::optional<DCODE_OPERATION_RESULT>
-TranscodeDCodesToRange(DCODE_TABLE& table, const DCODES_LIST& list,
+TranscodeDCodesToRange(DCODE_TABLE& table, NC_TOOL_TABLE& tools, const DCODES_LIST& list,
                        const DCODE_OPERATION_OPTIONS& options) {
     const std::vector<std::int32_t> sources = UsedDCodesOf(table, list);
     const int needed = static_cast<int>(sources.size());
@@ -232,7 +254,7 @@ TranscodeDCodesToRange(DCODE_TABLE& table, const DCODES_LIST& list,
     BeginTranscodeReport(report, GetFolderPart(ShellService().JobPathName()));
     DCODE_OPERATION_RESULT result;
     try {
-        TRANSCODE_ONE_DCODE transcode(table, options, report);
+        TRANSCODE_ONE_DCODE transcode(table, tools, options, report);
         for (const std::int32_t source : sources) {
             transcode(source);
         }

@@ -219,6 +219,8 @@ void CSetupDCodes::AddOperationCommands() {
     commands_.SetHooks(kCmdDCodeUniqueShapes,
                        {[this] { UniqueShapesCommand(table_, this); }, {}, {}});
     SetSelectionHooks(kCmdDCodeRotate, [this] { Rotate(); });
+    SetSelectionHooks(kCmdDCodeSwell, [this] { Swell(kDCodeSwell); });
+    SetSelectionHooks(kCmdDCodeGrow, [this] { Swell(kDCodeGrow); });
     SetSelectionHooks(kCmdDCodeScaleDim, [this] { Scale(kDCodeScaleDim); });
     SetSelectionHooks(kCmdDCodeScaleArea, [this] { Scale(kDCodeScaleArea); });
     const std::pair<int, DCodeOperation> roundings[] = {
@@ -340,6 +342,7 @@ void CSetupDCodes::Transcode() {
     CTranscodeDlg dialog(job_, state_.options.range, state_.options.swell, this);
     if (dialog.exec() == QDialog::Accepted) {
         state_.options.allLayers = job_.board.allLayersMode;
+        state_.options.frame = SessionTranscodeFrameChoice();
         Operation(kDCodeTranscodeToRange);
     }
 }
@@ -348,6 +351,13 @@ void CSetupDCodes::Rotate() {
     CDialogDouble dialog("Degrees (CounterClockWise)", &state_.options.angle, {}, {}, this);
     if (dialog.exec() == QDialog::Accepted) {
         Operation(kDCodeRotate);
+    }
+}
+
+void CSetupDCodes::Swell(int operation) {
+    CDialogCoord dialog(operation == kDCodeGrow ? "Grow" : "Swell", &state_.options.swell, this);
+    if (dialog.exec() == QDialog::Accepted) {
+        Operation(operation);
     }
 }
 
@@ -363,7 +373,8 @@ void CSetupDCodes::Scale(int operation) {
 void CSetupDCodes::Operation(int operation) {
     DCODES_LIST list;
     GetSelectedDCodes(table_, *grid_, list, false);
-    ApplyDCodeOperation(table_, static_cast<DCodeOperation>(operation), list, state_.options);
+    ApplyDCodeOperation(table_, job_.board.tools, static_cast<DCodeOperation>(operation), list,
+                        state_.options);
 }
 
 void CSetupDCodes::SelectPadsAndTraces() {

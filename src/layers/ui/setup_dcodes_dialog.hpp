@@ -59,6 +59,8 @@ private:
     void Angle();
     void Transcode();
     void Rotate();
+    // Asks the swell or grow amount, then runs the operation.
+    void Swell(int operation);
     void Scale(int operation);
     void Operation(int operation);
     void SelectPadsAndTraces();

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/dcode_ranges.hpp"
 #include "foundation/ui/dialog_exchange.hpp"
+#include "layers/dcodes/dcode_operations.hpp"
 
 #include <cstdint>
 
@@ -15,11 +16,6 @@ class CLayersCombo;
 class Job;
 
 // The frame choice of the Transcode dialog, kept for the program's run.
-enum TranscodeFrameChoice : int {
-    kTranscodeNoFrame = 0,
-    kTranscodeInsideFrame = 1,
-    kTranscodeOutsideFrame = 2,
-};
 int& SessionTranscodeFrameChoice();
 
 // "Transcode" of the D-code table editor: the target range ("All" for every

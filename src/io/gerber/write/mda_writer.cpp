@@ -473,9 +473,9 @@ void MDA_WRITER::WritePrimitiveComment(std::span<const std::uint8_t> p, bool las
     }
     case kPrimPolygon:
     case kPrimPolygonAlt: {
-        const auto n = static_cast<std::int16_t>(LoadLe16(p.data() + 2));
+        const std::uint16_t n = LoadLe16(p.data() + 2);
         out_.OutputText("POL");
-        for (std::int16_t i = 0; i < n; ++i) {
+        for (std::uint16_t i = 0; i < n; ++i) {
             if (i > 0) {
                 out_.OutputChar(',');
                 EndLine(0);
