@@ -3,6 +3,7 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
@@ -252,6 +253,44 @@ TEST_F(GerberReaderTest, TheMdaHeaderSetsTheFormatAtItsEndAndPlacesTheImage) {
         EXPECT_TRUE(got.ok);
         ASSERT_EQ(got.flashes.size(), 1u);
         EXPECT_EQ(got.flashes[0].point, c.asIs ? asIs : c.point);
+    }
+}
+
+struct MDA_SUBFILE_CASE {
+    const char* parameter;
+    std::int32_t dcode;
+    // "subfile k name" for a subfigure placeholder, else "none".
+    const char* result;
+};
+
+std::string MdaSubfileText(std::int32_t number) {
+    const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(number);
+    const CUSTOM_SHAPE_DATA* data = shape != nullptr ? GetSubfigureData(*shape) : nullptr;
+    return data != nullptr ? FormatString("subfile %d %s", data->subfile, data->name) : "none";
+}
+
+TEST_F(GerberReaderTest, SubfParametersMakeSubfigurePlaceholders) {
+    const MDA_SUBFILE_CASE cases[] = {
+        {"SUBF=12,3,\"PADS.GBR\";", 12, "subfile 3 PADS.GBR"},
+        {"SUBF==12,3,\"sub/pads.gbr\";", 12, "subfile 3 sub/pads.gbr"},
+        {"SUBF=13,255;", 13, "subfile 255 <Undefined>"},
+        {"SUBF=13,4,-old;", 13, "subfile 4 <Undefined>"},
+        {"SUBF=14,1,\"ANameMuchLongerThanThirtyCharacters.GBR\";", 14,
+         "subfile 1 ANameMuchLongerThanThirtyChara"},
+        {"SUBF=0,3,\"PADS.GBR\";", 0, "none"},
+        {"SUBF=15,256,\"PADS.GBR\";", 15, "none"},
+        {"SUBF=15,x,\"PADS.GBR\";", 15, "none"},
+    };
+    for (const MDA_SUBFILE_CASE& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        BoardDCodes().ClearDCodeTable();
+        EXPECT_TRUE(Import(MdaComments({"PAR.", c.parameter, "EOP."}) + kMdaFlash + "M02*\n"));
+        EXPECT_EQ(MdaSubfileText(c.dcode), c.result);
+        const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(c.dcode);
+        if (std::string(c.result) != "none") {
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->x, ResolutionFactor() * 1000);
+        }
     }
 }
 
