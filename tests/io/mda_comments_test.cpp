@@ -7,6 +7,8 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_run.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job_dump_text.hpp"
 
@@ -406,6 +408,58 @@ TEST_F(GerberReaderTest, MrgeScratchStartsALayerLikeThePaintBeforeIt) {
             EXPECT_EQ(merged.cfg.bnum, 3);
             EXPECT_EQ(merged.cfg.type, LayerDesc(base).cfg.type);
         }
+        base += kMdaLayersPerCase;
+    }
+}
+
+struct MDA_START_LAYER_CASE {
+    const char* name;
+    std::string gerber;
+    // Read as a legacy ODB++ layer entry, whose read records its start layer.
+    bool odbLayer;
+    std::uint8_t flag;
+    std::string layers;
+    // The colour of the layer the read began on; the layer before is 5.
+    std::uint8_t colour;
+};
+
+TEST_F(GerberReaderTest, ALayerSwitchGivesBackAnEmptyLayerBeyondTheRecordedStart) {
+    const std::string switchBack = kMdaFlash + MdaComments({"PAR.", "IMTP=NEG;", "EOP."}) +
+                                   MdaComments({"PAR.", "IMTP=POS;", "EOP."}) + "X2Y2D03*\nM02*\n";
+    const std::string scratch =
+        MdaComments({"PAR.", "MRGE=SCRATCH;", "EOP."}) + kMdaFlash + "M02*\n";
+    const MDA_START_LAYER_CASE cases[] = {
+        {"ODB++ layer: POS after NEG returns to the start layer", switchBack, true, kLayerNegative,
+         "1:2/0@1 flagged", 2},
+        {"plain file: POS after NEG stays on the new layer", switchBack, false, kLayerNegative,
+         "1:1/0@1 2:1/0@1 flagged", 2},
+        {"ODB++ layer: SCRATCH on the start layer keeps its colour", scratch, true, kLayerScratch,
+         "1:1/0@1 flagged 1", 2},
+        {"plain file: SCRATCH takes the colour of the layer before", scratch, false, kLayerScratch,
+         "1:1/0@1 flagged 1", 5},
+    };
+    int base = 2;
+    for (const MDA_START_LAYER_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCurrentLayer(base - 1);
+        ASSERT_TRUE(Import(kMdaFlash + "M02*\n"));
+        SetLayerColor(WritableLayerDesc(base - 1), 5);
+        SetLayerColor(WritableLayerDesc(base), 2);
+        SetCurrentLayer(base);
+        if (c.odbLayer) {
+            IMPORT_CONTEXT& context = ImportContext();
+            IMPORT_FILE entry;
+            entry.path = Write("odb.gbr", c.gerber);
+            entry.kind = ImportKind::kOdb;
+            context.list = {entry};
+            context.entryIndex = 0;
+            ResetImportState(kFirstFileOfRun);
+            EXPECT_TRUE(ReadImportEntry({}));
+        } else {
+            EXPECT_TRUE(Import(c.gerber));
+        }
+        EXPECT_EQ(MdaLayersText(base, c.flag), c.layers);
+        EXPECT_EQ(LayerDesc(base).color, c.colour);
         base += kMdaLayersPerCase;
     }
 }

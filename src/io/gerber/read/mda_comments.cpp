@@ -1,6 +1,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/dcodes/shape_builder.hpp"
+#include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/case_folded_names.hpp"
 #include "foundation/files/paths.hpp"
@@ -16,6 +17,7 @@
 #include "io/import/import_context.hpp"
 #include "io/import/import_format.hpp"
 #include "io/import/import_layers.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_sink.hpp"
 #include "job/file/job_side_state.hpp"
 
@@ -335,8 +337,12 @@ void GERBER_READER::DefineSubfileAperture(std::string_view value) {
 }
 
 bool GERBER_READER::SwitchImportLayerFlag(std::uint8_t flag, bool on) {
-    EndStepAndFlush();
     IMPORT_CONTEXT& context = ImportContext();
+    if (request_.startLayer != 0 && context.importLayer > request_.startLayer &&
+        !LayerHasData(context.importLayer)) {
+        SetImportLayer(context.importLayer - 1);
+    }
+    EndStepAndFlush();
     if (((LayerDesc(context.importLayer).cfg.state & flag) != 0) == on) {
         return false;
     }
@@ -354,7 +360,7 @@ void GERBER_READER::MergeLayerFlag(bool scratch) {
         return;
     }
     const int layer = ImportContext().importLayer;
-    if (layer <= 1) {
+    if (layer <= 1 || layer <= request_.startLayer) {
         return;
     }
     const LYDESC& before = LayerDesc(layer - 1);
