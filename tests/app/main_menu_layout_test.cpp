@@ -91,6 +91,10 @@ TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
          {std::pair{"Edit|Edit Selection|Shave Pads To Gap", kCmdShavePadsToGap},
           std::pair{"Edit|Edit Selection|Convert To One Pad", kCmdConvertSelectionToOnePad},
           std::pair{"Edit|Edit Selection|Align Selected Elements", kCmdAlignSelection},
+          std::pair{"Edit|Edit Selection|Replace M Pads With Primitives",
+                    kCmdReplaceMPadsWithPrimitives},
+          std::pair{"Edit|Edit Selection|Replace M Pads With Polygon And C Pad",
+                    kCmdReplaceMPadsWithRoundPads},
           std::pair{"Edit|Edit Selection|Ungroup To Traces", kCmdUngroupToTraces},
           std::pair{"View|Elements Overlapping Crosshair", kCmdListElementsAtCrosshair}}) {
         MenuModel copy = MainMenu();

@@ -259,6 +259,15 @@ TEST_F(CustomShapesTest, BlocksRoundTripThroughBytes) {
     EXPECT_TRUE(PrimitiveListsEqual(ViewOf(read), ViewOf(*block)));
     EXPECT_EQ(CustomShapeBlockImage(read), image);
 
+    // A subfigure's kind and subfile number sit in bytes 4 and 5.
+    block->origin = kOriginSubfigure;
+    block->subfile = 7;
+    const std::vector<std::uint8_t> subfigure = CustomShapeBlockImage(*block);
+    EXPECT_EQ(subfigure[4], kOriginSubfigure);
+    EXPECT_EQ(subfigure[5], 7);
+    ASSERT_TRUE(ReadCustomShapeBlock(subfigure, read));
+    EXPECT_EQ(read, *block);
+
     CUSTOM_SHAPE_DATA other = *block;
     StoreLeI32(other.primitives.data() + 8, 2);
     EXPECT_FALSE(PrimitiveListsEqual(ViewOf(other), ViewOf(*block)));

@@ -3,9 +3,12 @@
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
+#include "io/import/import_context.hpp"
+#include "io/import/import_run.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job_dump_text.hpp"
 
@@ -255,6 +258,44 @@ TEST_F(GerberReaderTest, TheMdaHeaderSetsTheFormatAtItsEndAndPlacesTheImage) {
     }
 }
 
+struct MDA_SUBFILE_CASE {
+    const char* parameter;
+    std::int32_t dcode;
+    // "subfile k name" for a subfigure placeholder, else "none".
+    const char* result;
+};
+
+std::string MdaSubfileText(std::int32_t number) {
+    const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(number);
+    const CUSTOM_SHAPE_DATA* data = shape != nullptr ? GetSubfigureData(*shape) : nullptr;
+    return data != nullptr ? FormatString("subfile %d %s", data->subfile, data->name) : "none";
+}
+
+TEST_F(GerberReaderTest, SubfParametersMakeSubfigurePlaceholders) {
+    const MDA_SUBFILE_CASE cases[] = {
+        {"SUBF=12,3,\"PADS.GBR\";", 12, "subfile 3 PADS.GBR"},
+        {"SUBF==12,3,\"sub/pads.gbr\";", 12, "subfile 3 sub/pads.gbr"},
+        {"SUBF=13,255;", 13, "subfile 255 <Undefined>"},
+        {"SUBF=13,4,-old;", 13, "subfile 4 <Undefined>"},
+        {"SUBF=14,1,\"ANameMuchLongerThanThirtyCharacters.GBR\";", 14,
+         "subfile 1 ANameMuchLongerThanThirtyChara"},
+        {"SUBF=0,3,\"PADS.GBR\";", 0, "none"},
+        {"SUBF=15,256,\"PADS.GBR\";", 15, "none"},
+        {"SUBF=15,x,\"PADS.GBR\";", 15, "none"},
+    };
+    for (const MDA_SUBFILE_CASE& c : cases) {
+        SCOPED_TRACE(c.parameter);
+        BoardDCodes().ClearDCodeTable();
+        EXPECT_TRUE(Import(MdaComments({"PAR.", c.parameter, "EOP."}) + kMdaFlash + "M02*\n"));
+        EXPECT_EQ(MdaSubfileText(c.dcode), c.result);
+        const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(c.dcode);
+        if (std::string(c.result) != "none") {
+            ASSERT_NE(shape, nullptr);
+            EXPECT_EQ(shape->x, ResolutionFactor() * 1000);
+        }
+    }
+}
+
 struct MDA_JOB_STATE_CASE {
     const char* header;
     // The frame's far corner from (Mm(1), Mm(2)), and the plotter setting.
@@ -367,6 +408,58 @@ TEST_F(GerberReaderTest, MrgeScratchStartsALayerLikeThePaintBeforeIt) {
             EXPECT_EQ(merged.cfg.bnum, 3);
             EXPECT_EQ(merged.cfg.type, LayerDesc(base).cfg.type);
         }
+        base += kMdaLayersPerCase;
+    }
+}
+
+struct MDA_START_LAYER_CASE {
+    const char* name;
+    std::string gerber;
+    // Read as a legacy ODB++ layer entry, whose read records its start layer.
+    bool odbLayer;
+    std::uint8_t flag;
+    std::string layers;
+    // The colour of the layer the read began on; the layer before is 5.
+    std::uint8_t colour;
+};
+
+TEST_F(GerberReaderTest, ALayerSwitchGivesBackAnEmptyLayerBeyondTheRecordedStart) {
+    const std::string switchBack = kMdaFlash + MdaComments({"PAR.", "IMTP=NEG;", "EOP."}) +
+                                   MdaComments({"PAR.", "IMTP=POS;", "EOP."}) + "X2Y2D03*\nM02*\n";
+    const std::string scratch =
+        MdaComments({"PAR.", "MRGE=SCRATCH;", "EOP."}) + kMdaFlash + "M02*\n";
+    const MDA_START_LAYER_CASE cases[] = {
+        {"ODB++ layer: POS after NEG returns to the start layer", switchBack, true, kLayerNegative,
+         "1:2/0@1 flagged", 2},
+        {"plain file: POS after NEG stays on the new layer", switchBack, false, kLayerNegative,
+         "1:1/0@1 2:1/0@1 flagged", 2},
+        {"ODB++ layer: SCRATCH on the start layer keeps its colour", scratch, true, kLayerScratch,
+         "1:1/0@1 flagged 1", 2},
+        {"plain file: SCRATCH takes the colour of the layer before", scratch, false, kLayerScratch,
+         "1:1/0@1 flagged 1", 5},
+    };
+    int base = 2;
+    for (const MDA_START_LAYER_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetCurrentLayer(base - 1);
+        ASSERT_TRUE(Import(kMdaFlash + "M02*\n"));
+        SetLayerColor(WritableLayerDesc(base - 1), 5);
+        SetLayerColor(WritableLayerDesc(base), 2);
+        SetCurrentLayer(base);
+        if (c.odbLayer) {
+            IMPORT_CONTEXT& context = ImportContext();
+            IMPORT_FILE entry;
+            entry.path = Write("odb.gbr", c.gerber);
+            entry.kind = ImportKind::kOdb;
+            context.list = {entry};
+            context.entryIndex = 0;
+            ResetImportState(kFirstFileOfRun);
+            EXPECT_TRUE(ReadImportEntry({}));
+        } else {
+            EXPECT_TRUE(Import(c.gerber));
+        }
+        EXPECT_EQ(MdaLayersText(base, c.flag), c.layers);
+        EXPECT_EQ(LayerDesc(base).color, c.colour);
         base += kMdaLayersPerCase;
     }
 }

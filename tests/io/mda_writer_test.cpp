@@ -1,5 +1,7 @@
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -184,6 +186,31 @@ TEST_F(MdaWriterTest, PolygonsGetFreeDCodesAndAreDrawnWithoutRegions) {
     for (std::int32_t n = 21; n < 10020; ++n) {
         BoardDCodes().FindDCode(n)->flashCount = 0;
     }
+}
+
+TEST_F(MdaWriterTest, SubfiguresAreListedInTheHeaderAndReadBack) {
+    ASSERT_TRUE(Import(std::string(kMdaHead) +
+                       "%ADD10C,0.010*%\n%ADD12C,0.020*%\nD10*\nX0Y0D03*\nD12*\nX1000D03*\n"
+                       "X2000D03*\nM02*\n"));
+    DC_SHAPE& shape = *BoardDCodes().GetDCodeShape(12);
+    MakeUndefinedCustomShape(shape, "PADS.GBR");
+    shape.custom->origin = kOriginSubfigure;
+    shape.custom->subfile = 3;
+    const std::string text = Write(kMdaApertureMils, {1}, true);
+    EXPECT_NE(text.find("G04%IMTP=POS;%*G04%SUBF==12,3,\"PADS.GBR\";%*G04%EOP.%*"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("A012:"), std::string::npos) << text;
+
+    ClearDatabase(true, false);
+    ASSERT_TRUE(Import(text, "back.mda"));
+    const DC_SHAPE* back = BoardDCodes().GetDCodeShape(12);
+    ASSERT_NE(back, nullptr);
+    const CUSTOM_SHAPE_DATA* subfigure = GetSubfigureData(*back);
+    ASSERT_NE(subfigure, nullptr);
+    EXPECT_EQ(subfigure->name, "PADS.GBR");
+    EXPECT_EQ(subfigure->subfile, 3);
+    EXPECT_EQ(BoardDCodes().Record(BoardDCodes().GetDCodeIndex(12)).flashCount, 2u);
 }
 
 TEST_F(MdaWriterTest, AD_CodeUsedOnlyInAStepAndRepeatBlockIsDescribed) {

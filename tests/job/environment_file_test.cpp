@@ -1,4 +1,6 @@
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/file/environment_file.hpp"
@@ -168,6 +170,27 @@ TEST_F(EnvironmentFileTest, CancelledVersionLeavesExistingFileAlone) {
     platform.boxes.choice = "3";
     EXPECT_TRUE(WriteEnvironmentFile(target, 2, Named(), {}));
     EXPECT_EQ(Read(target).rfind("[<3\n", 0), 0U);
+}
+
+TEST_F(EnvironmentFileTest, SubfiguresKeepTheirMarkAndNameThroughAFile) {
+    // Thirty characters: with the mark, longer than a plain name may be.
+    const std::string name = "subfigures/pad_shapes_0123.gbr";
+    DC_SHAPE shape = MakeShape(kShapeCustom, Inches(0.1), 0);
+    MakeUndefinedCustomShape(shape, name);
+    shape.custom->origin = kOriginSubfigure;
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(12, shape));
+    const std::string path = root + "/subfigure.env";
+    ASSERT_TRUE(WriteEnvironmentFile(path, 4, {}, {}));
+    EXPECT_NE(Read(path).find(" <Subfigure>" + name + " "), std::string::npos) << Read(path);
+
+    ClearDatabase(true, false);
+    ASSERT_TRUE(ReadEnvironmentFile(path, {.loadLayers = true, .displayName = "subfigure.env"}))
+        << LastErrorText();
+    ASSERT_NE(Shape(12), nullptr);
+    const CUSTOM_SHAPE_DATA* subfigure = GetSubfigureData(*Shape(12));
+    ASSERT_NE(subfigure, nullptr);
+    EXPECT_EQ(subfigure->name, name);
+    EXPECT_EQ(Shape(12)->x, Inches(0.1));
 }
 
 TEST_F(EnvironmentFileTest, UnreadableFileIsReported) {

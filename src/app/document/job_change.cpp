@@ -101,7 +101,8 @@ void SetEditStepOpen(bool open) {
     } else {
         ClearBank(kNewUnselectedBank, false);
         ClearBank(kNewSelectedBank, false);
-        ClearStatusText();
+        // Only the working text goes: a command's result stays shown.
+        WorkingStatus();
     }
     Run(JobChangeHooks().dropCachedPolygons);
     SetUndoStepOpen(open);

@@ -376,6 +376,8 @@ enum CommandId : int {
     kCmdMergeColinearTraces = 33473,
     kCmdUngroupToTraces = 33375,
     kCmdMoveMacroCenter = 34026,
+    kCmdReplaceMPadsWithPrimitives = 33433,
+    kCmdReplaceMPadsWithRoundPads = 33587,
     kCmdListElementsAtCrosshair = 33355,
     // The document's selection commands: delete, transfer and replicate,
     // properties, and the selections made by a test over the active layers.

@@ -180,6 +180,8 @@ MenuModel EditSelectionMenu() {
                    {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
                    {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
                    {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
+                   {"Replace M Pads With P&rimitives", kCmdReplaceMPadsWithPrimitives},
+                   {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
                    {"&Align Selected Elements...", kCmdAlignSelection},
                    {"", 0},
                    {"E&xtend Traces...", kCmdExtendTraces},

@@ -74,14 +74,16 @@ struct THERMAL_BLOCK {
 
 // What a custom (M) shape owns; its primitives are built and read by the custom
 // shape code (shape_primitives.hpp). origin is 1 for a shape made from an
-// aperture macro, 2 otherwise; size the larger of X and Y at the last extent
-// update; summary 1 paint only, 255 scratch only, 0 both.
+// aperture macro, 3 for an MDA subfigure (subfile its number, name its file),
+// 2 otherwise; size the larger of X and Y at the last extent update; summary 1
+// paint only, 255 scratch only, 0 both.
 struct CUSTOM_SHAPE_DATA {
     std::string name;
     std::vector<std::uint8_t> primitives;
     std::uint32_t primitiveCount = 0;
     std::uint8_t summary = 1;
     std::uint8_t origin = 2;
+    std::uint8_t subfile = 0;
     std::uint32_t size = 0;
 
     friend bool operator==(const CUSTOM_SHAPE_DATA&, const CUSTOM_SHAPE_DATA&) = default;

@@ -25,6 +25,7 @@ bool IsKnownSummary(std::uint8_t summary) {
 std::vector<std::uint8_t> CustomShapeBlockImage(const CUSTOM_SHAPE_DATA& data) {
     std::array<std::uint8_t, kCustomBlockHeaderSize> header{};
     header[4] = data.origin;
+    header[5] = data.subfile;
     StoreLe32(&header[8], data.size);
     const std::size_t nameLength = std::min(data.name.size(), kCustomNameLimit);
     std::copy_n(data.name.begin(), nameLength, &header[kNameAt]);
@@ -57,6 +58,7 @@ bool ReadCustomShapeBlock(std::span<const std::uint8_t> bytes, CUSTOM_SHAPE_DATA
     }
     data.name.assign(name.begin(), end);
     data.origin = bytes[4];
+    data.subfile = bytes[5];
     data.size = LoadLe32(bytes.data() + 8);
     data.primitives.assign(list.bytes.begin(), list.bytes.end());
     data.primitiveCount = list.count;

@@ -10,7 +10,7 @@
 namespace kv {
 
 // The stored form of a custom shape's block: a 44-byte header (origin,
-// size, name of at most 30 characters), the 12-byte list header (primitive
+// subfile number, size, name of at most 30 characters), the 12-byte list header (primitive
 // bytes, count, polarity summary) and the primitives, all little-endian.
 inline constexpr std::size_t kCustomBlockHeaderSize = 56;
 

@@ -96,6 +96,12 @@ const CUSTOM_SHAPE_DATA* GetCustomShapeData(const DC_SHAPE& shape) {
     return shape.VisibleKind() == kShapeCustom ? shape.custom.get() : nullptr;
 }
 
+const CUSTOM_SHAPE_DATA* GetSubfigureData(const DC_SHAPE& shape) {
+    return shape.kind == kShapeCustom && shape.custom && shape.custom->origin == kOriginSubfigure
+               ? shape.custom.get()
+               : nullptr;
+}
+
 bool ForEachShapePrimitive(const DC_SHAPE& shape,
                            const std::function<bool(std::span<const std::uint8_t>)>& fn) {
     const SHAPE_PRIMITIVES primitives = GetShapeAsPrimitives(shape);

@@ -20,6 +20,8 @@ bool FinishCustomShape(const CUSTOM_SHAPE_BUILDER& builder, DC_SHAPE& shape);
 
 // The block of an M shape or of a B shape hiding one; null otherwise.
 const CUSTOM_SHAPE_DATA* GetCustomShapeData(const DC_SHAPE& shape);
+// The block of an M shape standing for an MDA subfigure; null otherwise.
+const CUSTOM_SHAPE_DATA* GetSubfigureData(const DC_SHAPE& shape);
 
 // The unrotated primitives of a shape: an M shape's own block, or the
 // decomposition of a built-in kind, owned here so that no later call can

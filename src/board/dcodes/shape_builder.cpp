@@ -25,7 +25,9 @@ CUSTOM_SHAPE_BUILDER::CUSTOM_SHAPE_BUILDER(std::string_view name, std::uint8_t o
 }
 
 CUSTOM_SHAPE_BUILDER::CUSTOM_SHAPE_BUILDER(const CUSTOM_SHAPE_DATA& header)
-    : CUSTOM_SHAPE_BUILDER(header.name, header.origin) {}
+    : CUSTOM_SHAPE_BUILDER(header.name, header.origin) {
+    subfile_ = header.subfile;
+}
 
 CUSTOM_SHAPE_BUILDER::~CUSTOM_SHAPE_BUILDER() {
     auto& stack = BuilderStack();
@@ -55,6 +57,7 @@ std::unique_ptr<CUSTOM_SHAPE_DATA> CUSTOM_SHAPE_BUILDER::FinishBlock() const {
     auto block = std::make_unique<CUSTOM_SHAPE_DATA>();
     block->name = name_;
     block->origin = origin_;
+    block->subfile = subfile_;
     block->primitives = bytes_;
     block->primitiveCount = Count();
     block->summary = PolaritySummary(paint_, scratch_);

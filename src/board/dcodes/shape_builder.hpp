@@ -13,6 +13,7 @@ namespace kv {
 
 inline constexpr std::uint8_t kOriginApertureMacro = 1;
 inline constexpr std::uint8_t kOriginOther = 2;
+inline constexpr std::uint8_t kOriginSubfigure = 3;
 inline constexpr std::size_t kCustomNameLimit = 30;
 inline constexpr char kUndefinedCustomName[] = "<Undefined>";
 
@@ -25,7 +26,8 @@ public:
     // The name is cut to 30 characters; an empty one is "<Undefined>".
     explicit CUSTOM_SHAPE_BUILDER(std::string_view name = kUndefinedCustomName,
                                   std::uint8_t origin = kOriginOther);
-    // Keeps the name and origin of a block that is rebuilt primitive by primitive.
+    // Keeps the name, origin and subfile of a block that is rebuilt primitive
+    // by primitive.
     explicit CUSTOM_SHAPE_BUILDER(const CUSTOM_SHAPE_DATA& header);
     CUSTOM_SHAPE_BUILDER(const CUSTOM_SHAPE_BUILDER&) = delete;
     CUSTOM_SHAPE_BUILDER& operator=(const CUSTOM_SHAPE_BUILDER&) = delete;
@@ -41,6 +43,7 @@ public:
 private:
     std::string name_;
     std::uint8_t origin_;
+    std::uint8_t subfile_ = 0;
     std::vector<std::uint8_t> bytes_;
     std::uint32_t paint_ = 0;
     std::uint32_t scratch_ = 0;

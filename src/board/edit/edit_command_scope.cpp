@@ -16,13 +16,24 @@ bool OpenStepRecorded() {
 
 } // namespace
 
-EditCommandScope::EditCommandScope() : ownsStep_(!Board().undo->open) {
+EditCommandScope::EditCommandScope()
+    : ownsStep_(!Board().undo->open), undoOff_(ownsStep_ && GetUndoMemoryLimit() == 0) {
+    // A step that does not record could not be taken back.
+    if (undoOff_) {
+        SetUndoMemoryLimit(kMaxUndoMemory);
+    }
     DocumentService().SetEditStepOpen(true);
 }
 
 EditCommandScope::~EditCommandScope() {
+    if (open_ && undoOff_) {
+        SuspendUndoRecording();
+    }
     if (open_) {
         DocumentService().SetEditStepOpen(false);
+    }
+    if (undoOff_) {
+        SetUndoMemoryLimit(0);
     }
 }
 

@@ -6,7 +6,9 @@ namespace kv {
 
 // The frame of an editing command: one edit step (one undo step) from
 // construction to destruction, and a command that fails or is cancelled
-// leaves the board as it found it.
+// leaves the board as it found it. With the undo history off (a memory limit
+// of 0) the step records all the same and a command that succeeds forgets
+// it.
 class EditCommandScope {
 public:
     EditCommandScope();
@@ -34,6 +36,7 @@ private:
     void Close(bool takeBack);
 
     bool ownsStep_;
+    bool undoOff_;
     bool open_ = true;
 };
 

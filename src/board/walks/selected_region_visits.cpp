@@ -39,7 +39,8 @@ bool CheckSelectionStepRepeat() {
     if (AskWarning(kWarnStepRepeatIgnored, kAskNoDefault)) {
         return true;
     }
-    ShowAborted();
+    // The user's refusal ends the command: said even without a working text.
+    SetStatusAborted();
     return false;
 }
 

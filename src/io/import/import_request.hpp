@@ -46,6 +46,9 @@ struct ImportRequest {
     bool noApertureAutoLoad = false;
     // No status texts and no undefined-shape warnings while reading.
     bool quiet = false;
+    // The layer a legacy ODB++ layer file's read began on; 0: none. A layer
+    // switch of the file gives back an empty layer beyond it.
+    int startLayer = 0;
 
     std::string_view Bytes() const { return bytes ? bytes->View() : std::string_view(); }
 };

@@ -29,6 +29,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -127,7 +128,9 @@ bool ReadOdbLayerFile(const IMPORT_FILE& entry, const ImportRequest& request) {
         return false;
     }
     ImportContext().displayName = entry.path;
-    return ReadDefaultGerber(request);
+    ImportRequest layerFile = request;
+    layerFile.startLayer = ImportContext().importLayer;
+    return ReadDefaultGerber(std::move(layerFile));
 }
 
 bool ReadEntryByKind(IMPORT_FILE& entry, ImportRequest& request) {

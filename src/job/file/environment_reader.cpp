@@ -1,3 +1,4 @@
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/dcodes/shape_transforms.hpp"
@@ -173,6 +174,11 @@ void ENV_READER::ReadVersion2Layers() {
 DC_SHAPE ENV_READER::ReadCustom(std::int32_t size) {
     const int count = in_.ReadInt();
     std::string name = in_.ReadToken(kCustomLineLimit - 1);
+    // The limit is the name's own, so that a marked name reads back.
+    const bool subfigure = name.starts_with(kEnvSubfigureMark);
+    if (subfigure) {
+        name.erase(0, kEnvSubfigureMark.size());
+    }
     if (name.size() > kCustomNameLimit) {
         Fail(FormatString("A maximum of %d characters are allowed in custom aperture name:\n%s",
                           static_cast<int>(kCustomNameLimit), name));
@@ -182,9 +188,12 @@ DC_SHAPE ENV_READER::ReadCustom(std::int32_t size) {
     DC_SHAPE shape = MakeShape(kShapeCustom, 0, 0);
     shape.x = ReadLength();
     shape.y = ReadLength();
-    constexpr std::string_view kSubfigure = "<Subfigure>";
-    const std::string plain = name.starts_with(kSubfigure) ? name.substr(kSubfigure.size()) : name;
-    shape.customName = plain.substr(0, kCustomNameLimit);
+    if (subfigure) {
+        MakeUndefinedCustomShape(shape, name);
+        shape.custom->origin = kOriginSubfigure;
+        return shape;
+    }
+    shape.customName = name;
     if (EnvIsPlainCustomName(name) && options_.loadLayers) {
         const CustomShapeLoader& loader = InstalledCustomShapeLoader();
         if (!loader) {

@@ -30,6 +30,9 @@ inline constexpr std::uint8_t kEnvDrillFlag = 0x10;
 // The data word of an N shape holding its tool type.
 inline constexpr std::uint8_t kEnvToolTypeTag = 0x80;
 
+// Before the name of a custom aperture that stands for an MDA subfigure.
+inline constexpr std::string_view kEnvSubfigureMark = "<Subfigure>";
+
 // Not empty, not starting with "<", without "*" or "?": a name that a custom
 // aperture file can be found by.
 bool EnvIsPlainCustomName(std::string_view name);

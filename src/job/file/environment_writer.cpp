@@ -1,3 +1,4 @@
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -40,6 +41,9 @@ bool IsPlaceholder(const DIX_DESC& record) {
 }
 
 std::string CustomNameOf(const DC_SHAPE& shape) {
+    if (const CUSTOM_SHAPE_DATA* subfigure = GetSubfigureData(shape)) {
+        return std::string(kEnvSubfigureMark) + subfigure->name;
+    }
     if (shape.custom && !shape.custom->name.empty()) {
         return shape.custom->name;
     }

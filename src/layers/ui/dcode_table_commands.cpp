@@ -7,6 +7,7 @@
 #include "foundation/files/file_services.hpp"
 #include "layers/dcodes/dcode_editor_state.hpp"
 #include "layers/ui/blank_dcodes_dialog.hpp"
+#include "layers/ui/custom_pad_commands.hpp"
 #include "layers/ui/dcode_editor_ids.hpp"
 #include "layers/ui/setup_dcodes_dialog.hpp"
 #include "layers/ui/transcode_command.hpp"
@@ -40,6 +41,7 @@ void AddDCodeTableCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { OpenDCodeEditor(CurrentJob(), parent); }, {}, {}});
     AddBlankDCodesCommand(commands, parent);
     AddTranscodeCommand(commands, parent);
+    AddCustomPadCommands(commands);
 }
 
 void InstallDCodeTableCommands() {

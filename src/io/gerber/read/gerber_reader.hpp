@@ -148,6 +148,9 @@ private:
     void EndCommentStatements();
     void ReadMdaHeaderParameter(std::string_view text);
     void DefineOutlineDCodes(std::string_view list, std::int32_t kind);
+    // "n,k,name": D-code n becomes the placeholder of an aperture kept in
+    // subfile k of that name.
+    void DefineSubfileAperture(std::string_view value);
     void QueueNextFile(std::string_view value);
     // True when the import moved on to a layer with the flag set as asked.
     bool SwitchImportLayerFlag(std::uint8_t flag, bool on);

@@ -1,4 +1,7 @@
+#include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/import_dcodes.hpp"
+#include "board/dcodes/shape_builder.hpp"
+#include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/case_folded_names.hpp"
 #include "foundation/files/paths.hpp"
@@ -14,6 +17,7 @@
 #include "io/import/import_context.hpp"
 #include "io/import/import_format.hpp"
 #include "io/import/import_layers.hpp"
+#include "io/import/import_request.hpp"
 #include "io/import/import_sink.hpp"
 #include "job/file/job_side_state.hpp"
 
@@ -71,6 +75,23 @@ char FirstLetter(std::string_view value) {
 
 void SetFlag(COORD_FORMAT& format, std::uint8_t flag, bool on) {
     format.flags = static_cast<std::uint8_t>(on ? format.flags | flag : format.flags & ~flag);
+}
+
+// A D-code number the reader defines (4 up to the highest aperture); 0 for
+// any other field.
+std::int32_t ApertureNumberField(std::string_view field) {
+    std::int32_t number = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), number);
+    (void)end;
+    return error == std::errc() && number >= 4 && number <= kHighestGerberAperture ? number : 0;
+}
+
+// The text before the first comma; the rest after it.
+std::string_view NextField(std::string_view& list) {
+    const std::size_t comma = list.find(',');
+    const std::string_view field = list.substr(0, comma);
+    list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    return field;
 }
 
 // "%d.%d" with each count 0 to 6.
@@ -250,6 +271,9 @@ void GERBER_READER::ReadMdaHeaderParameter(std::string_view text) {
     case kMdaFrameSize:
         SetFrameSizeInInches(value);
         return;
+    case kMdaSubfile:
+        DefineSubfileAperture(value);
+        return;
     case kMdaAddressing:
         SetPlotterAddressing(letter);
         return;
@@ -265,14 +289,8 @@ void GERBER_READER::ReadMdaHeaderParameter(std::string_view text) {
 void GERBER_READER::DefineOutlineDCodes(std::string_view list, std::int32_t kind) {
     const DC_SHAPE outline = MakeShape(kShapePolygon, 1, kind);
     while (!list.empty()) {
-        const std::size_t comma = list.find(',');
-        const std::string_view field = list.substr(0, comma);
-        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
-        std::int32_t number = 0;
-        const auto [end, error] =
-            std::from_chars(field.data(), field.data() + field.size(), number);
-        (void)end;
-        if (error != std::errc() || number < 4 || number > kHighestGerberAperture) {
+        const std::int32_t number = ApertureNumberField(NextField(list));
+        if (number == 0) {
             continue;
         }
         ResetDCodeSlotsAndFlush();
@@ -286,9 +304,45 @@ void GERBER_READER::DefineOutlineDCodes(std::string_view list, std::int32_t kind
     }
 }
 
+void GERBER_READER::DefineSubfileAperture(std::string_view value) {
+    const std::size_t first = value.find_first_not_of("\"'=");
+    std::string_view fields =
+        first == std::string_view::npos ? std::string_view() : value.substr(first);
+    const std::int32_t number = ApertureNumberField(NextField(fields));
+    const std::string_view subfileField = NextField(fields);
+    std::uint8_t subfile = 0;
+    const auto [end, error] =
+        std::from_chars(subfileField.data(), subfileField.data() + subfileField.size(), subfile);
+    (void)end;
+    if (number == 0 || error != std::errc()) {
+        return;
+    }
+    ResetDCodeSlotsAndFlush();
+    apertures_.dcode = number;
+    const DC_SHAPE placeholder = MakeShape(kShapeNamedCustom, ResolutionFactor() * 1000, 0);
+    if (apertures_.DefineCurrentAperture(placeholder) == ApertureOutcome::kAborted) {
+        AbortFile();
+    }
+    DIX_DESC* record = FindImportDCode(number);
+    if (record == nullptr || record->shape.kind != kShapeCustom || !record->shape.custom) {
+        return;
+    }
+    CUSTOM_SHAPE_DATA& data = *record->shape.custom;
+    data.origin = kOriginSubfigure;
+    data.subfile = subfile;
+    const std::string_view name = CleanValueText(fields);
+    if (!name.empty()) {
+        data.name = name.substr(0, kCustomNameLimit);
+    }
+}
+
 bool GERBER_READER::SwitchImportLayerFlag(std::uint8_t flag, bool on) {
-    EndStepAndFlush();
     IMPORT_CONTEXT& context = ImportContext();
+    if (request_.startLayer != 0 && context.importLayer > request_.startLayer &&
+        !LayerHasData(context.importLayer)) {
+        SetImportLayer(context.importLayer - 1);
+    }
+    EndStepAndFlush();
     if (((LayerDesc(context.importLayer).cfg.state & flag) != 0) == on) {
         return false;
     }
@@ -306,7 +360,7 @@ void GERBER_READER::MergeLayerFlag(bool scratch) {
         return;
     }
     const int layer = ImportContext().importLayer;
-    if (layer <= 1) {
+    if (layer <= 1 || layer <= request_.startLayer) {
         return;
     }
     const LYDESC& before = LayerDesc(layer - 1);

@@ -288,8 +288,14 @@ bool MDA_WRITER::WritePolygonDCodes(bool polygonsPresent) {
     for (const DCODE_INDEX_ENTRY& entry :
          table.Index().first(static_cast<std::size_t>(table.Count()))) {
         const DIX_DESC& record = table.Record(entry.record);
-        if ((record.marks & kUsedInExport) == 0 && record.shape.kind == kShapePolygon) {
+        const bool used = (record.marks & kUsedInExport) != 0;
+        if (!used && record.shape.kind == kShapePolygon) {
             unusedPolygons.push_back(&record);
+        }
+        const CUSTOM_SHAPE_DATA* subfigure = GetSubfigureData(record.shape);
+        if (used && subfigure != nullptr) {
+            WriteParameter(FormatString("SUBF=%s%d,%d,\"%s\"", PathPrefix(subfigure->name),
+                                        entry.number, subfigure->subfile, subfigure->name));
         }
     }
     for (auto it = unusedPolygons.rbegin(); it != unusedPolygons.rend(); ++it) {
@@ -346,7 +352,9 @@ void MDA_WRITER::WriteApertureComment(std::int32_t number, const DC_SHAPE& origi
         shape.kind = kShapeRound;
         shape.y = 0;
     }
-    if (shape.kind == kShapeBlank || shape.kind == kShapePolygon) {
+    // A subfigure is listed by SUBF in the header instead.
+    if (shape.kind == kShapeBlank || shape.kind == kShapePolygon ||
+        GetSubfigureData(shape) != nullptr) {
         return;
     }
     if (shape.kind == kShapeCross) {
