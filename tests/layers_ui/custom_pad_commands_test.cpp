@@ -71,17 +71,10 @@ protected:
         AddFileOpenSteps(steps, TopMenu(QStringLiteral("File")), folder, file);
         steps.Then("the file read",
                    [] { return TopWindow() == nullptr && BoardDCodes().Count() > 0; }, {});
-        AddMenuChoice(steps, kCmdSelectAll);
+        ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdSelectAll));
         steps.Then("the selection", [] { return SelectionShown(); }, {});
         ASSERT_EQ(steps.Run(), "");
         QDir::setCurrent(current);
-    }
-
-    void AddMenuChoice(UserSteps& steps, int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
     }
 };
 
@@ -94,7 +87,7 @@ TEST_F(CustomPadCommandsTest, ReplacingWithPrimitivesLeavesNoMFlash) {
     ASSERT_GT(before.custom, 1U);
 
     UserSteps steps;
-    AddMenuChoice(steps, kCmdReplaceMPadsWithPrimitives);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdReplaceMPadsWithPrimitives));
     steps.Then("the pads replaced",
                [] { return TopWindow() == nullptr && CountFlashes().custom == 0; }, {});
     ASSERT_EQ(steps.Run(), "");
@@ -115,7 +108,7 @@ TEST_F(CustomPadCommandsTest, DecliningTheStepAndRepeatWarningAbortsMToC) {
     boxWatch.stop();
     std::string warning;
     UserSteps steps;
-    AddMenuChoice(steps, kCmdReplaceMPadsWithRoundPads);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdReplaceMPadsWithRoundPads));
     steps.Then(
         "warning 36", [] { return qobject_cast<QMessageBox*>(TopWindow()) != nullptr; },
         [&warning] {
