@@ -7,6 +7,7 @@
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/layer_colour_commands.hpp"
 #include "layers/ui/layers_table_commands.hpp"
+#include "layers/ui/polygon_dcode_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     kv::InstallDCodeTableCommands();
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
+    kv::InstallPolygonDCodeCommands();
     kv::InstallCustomPropertyBar();
     return kv::RunApplication(argc, argv);
 }

@@ -25,7 +25,10 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                                     "AOI", "Macro", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
-                                        "Routing"}));
+                                        "Routing", "-", "Calculate Copper Area", "Add Filleting",
+                                        "Trace/Pad Overlap", "Delete Pads", "Snap To Padmaster",
+                                        "Fill F-Polygonal Outlines", "Venting",
+                                        "Generate Polygon Outlines", "Soldermask/paste"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"Tools", "Drill"})),
@@ -92,6 +95,10 @@ TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
           std::pair{"Edit|Edit Selection|Convert To One Pad", kCmdConvertSelectionToOnePad},
           std::pair{"Edit|Edit Selection|Align Selected Elements", kCmdAlignSelection},
           std::pair{"Edit|Edit Selection|Ungroup To Traces", kCmdUngroupToTraces},
+          std::pair{"Edit|Edit Selection|Polygons|F To Polygons", kCmdFTracesToPolygons},
+          std::pair{"Edit|Edit Selection|Polygons|Attach Holes", kCmdAttachPolygonHoles},
+          std::pair{"Tools|Venting|Crosshatched", kCmdVentingLast},
+          std::pair{"Tools|Soldermask/paste|Enforce Min Spacing", kCmdEnforcePadSpacing},
           std::pair{"View|Elements Overlapping Crosshair", kCmdListElementsAtCrosshair}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;
