@@ -8,6 +8,7 @@
 #include "layers/ui/layer_colour_commands.hpp"
 #include "layers/ui/layers_table_commands.hpp"
 #include "layers/ui/select_nc_tools_dialog.hpp"
+#include "layers/ui/polygon_dcode_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     kv::InstallDCodeTableCommands();
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
+    kv::InstallPolygonDCodeCommands();
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
     return kv::RunApplication(argc, argv);

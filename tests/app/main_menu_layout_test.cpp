@@ -24,8 +24,11 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                                     "Insert", "Components", "Setup", "Tools", "DFM",
                                                     "AOI", "Macro", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
-              (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
-                                        "Routing", "-", "Validate Ratios"}));
+              (std::vector<std::string>{
+                  "Communicator", "Design Rules Check", "Netlist", "Drill", "Routing", "-",
+                  "Calculate Copper Area", "Add Filleting", "Trace/Pad Overlap", "Delete Pads",
+                  "Snap To Padmaster", "Fill F-Polygonal Outlines", "Venting",
+                  "Generate Polygon Outlines", "Soldermask/paste", "Validate Ratios"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"Tools", "Drill"})),
@@ -96,6 +99,10 @@ TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
           std::pair{"Edit|Edit Selection|Replace M Pads With Polygon And C Pad",
                     kCmdReplaceMPadsWithRoundPads},
           std::pair{"Edit|Edit Selection|Ungroup To Traces", kCmdUngroupToTraces},
+          std::pair{"Edit|Edit Selection|Polygons|F To Polygons", kCmdFTracesToPolygons},
+          std::pair{"Edit|Edit Selection|Polygons|Attach Holes", kCmdAttachPolygonHoles},
+          std::pair{"Tools|Venting|Crosshatched", kCmdVentingLast},
+          std::pair{"Tools|Soldermask/paste|Enforce Min Spacing", kCmdEnforcePadSpacing},
           std::pair{"View|Elements Overlapping Crosshair", kCmdListElementsAtCrosshair}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;

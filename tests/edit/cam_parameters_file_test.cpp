@@ -1,5 +1,6 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "edit/cam_parameters_file.hpp"
+#include "edit/edit_members.hpp"
 #include "edit/remembered_options.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
@@ -11,6 +12,8 @@
 #include "job/settings/settings_fields.hpp"
 #include "recorded_statements.hpp"
 #include "scratch_fixture.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
 #include "units_fixture.hpp"
 
 #include <algorithm>
@@ -325,6 +328,29 @@ TEST_F(CamParametersFile, AFailedRestoreShowsTheErrorAndSaysNothingRestored) {
     EXPECT_FALSE(RestoreParametersFromFile(root + "/absent.txt", dcodes, settings, remembered));
     EXPECT_NE(LastErrorText().find("unexpected end of input"), std::string::npos);
     EXPECT_TRUE(settings == CAM_SETTINGS());
+}
+
+// The automation's RestoreParametersFromFile acts on the program's own
+// settings and answers false after an error.
+TEST_F(CamParametersFile, TheAutomationMemberRestoresTheProgramSettings) {
+    const std::string path = root + "/member.txt";
+    ASSERT_TRUE(WriteCamParametersFile(path, ChangedSettings(), ChangedRemembered()));
+    const CAM_SETTINGS saved = CamSettings();
+    const REMEMBERED_OPTIONS savedRemembered = RememberedOptions();
+    CamSettings() = CAM_SETTINGS();
+    DispatchTable table(ScriptServerMembers(), {});
+    BindEditMembers(table);
+    const auto restore = [&table](const std::string& file) {
+        ScriptObjectFields fields;
+        const std::vector<ScriptVariant> arguments{ScriptVariant(file)};
+        return table.Invoke(fields, *table.IdOfName("RestoreParametersFromFile"), 1, arguments)
+            .ToBool();
+    };
+    EXPECT_TRUE(restore(path));
+    EXPECT_TRUE(CamSettings() == ChangedSettings());
+    EXPECT_FALSE(restore(root + "/absent.txt"));
+    CamSettings() = saved;
+    RememberedOptions() = savedRemembered;
 }
 
 } // namespace

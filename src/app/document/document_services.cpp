@@ -3,6 +3,9 @@
 #include "app/document/job_change.hpp"
 #include "app/document/job_document.hpp"
 #include "app/document/job_names.hpp"
+#include "app/document/netlist_reset.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/job.hpp"
 #include "board/reports/element_counts_text.hpp"
 #include "board/store/board_services.hpp"
 #include "board/store/document_services.hpp"
@@ -57,6 +60,9 @@ void InstallDocumentServices() {
     SetDocumentServices(&document);
     SetBoardViewServices(&view);
     SetImportShellServices(&import);
+    static const bool netlistHooked =
+        (RegisterClearHook([] { ResetNetlistState(CurrentJob()); }), true);
+    static_cast<void>(netlistHooked);
 }
 
 } // namespace kv

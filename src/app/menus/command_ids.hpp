@@ -103,6 +103,8 @@ enum CommandId : int {
     kCmdSerpentineSort = 33726,
     kCmdSerpentineSortX = 33858,
     kCmdSerpentineSortY = 33859,
+    // Tools: the special modules.
+    kCmdCalculateCopperArea = 32847,
     // Blankouts: Treat As Scratch, Show and Delete All.
     kCmdTreatAsScratch = 33465,
     kCmdShowBlankouts = 33154,
@@ -402,6 +404,40 @@ enum CommandId : int {
     kCmdSelectCovered = 33567,
     kCmdSelectPadsWithPlatedHoles = 34040,
     kCmdSelectOffCenterPads = 34042,
+    // The document's special modules (Tools), the polygon conversions of the
+    // selection (Edit ▸ Edit Selection ▸ Polygons), its single module commands
+    // and its option toggles.
+    kCmdAddFilleting = 32850,
+    kCmdTracePadOverlap = 32851,
+    kCmdDeletePadsVector = 32854,
+    kCmdSnapToPadmaster = 32855,
+    kCmdPolygonFillFirst = 33049,
+    kCmdPolygonFillLast = 33053,
+    kCmdVentingFirst = 33054,
+    kCmdVentingLast = 33060,
+    kCmdGeneratePolygonOutlines = 33092,
+    kCmdFTracesToPolygons = 33224,
+    kCmdPolygonsToFTraces = 33222,
+    kCmdMakePolygonsWellFormed = 33282,
+    kCmdChordsToArcs = 33287,
+    kCmdArcsToChords = 33288,
+    kCmdPolygonsToStrips = 33294,
+    kCmdSeparatePolygonHoles = 33316,
+    kCmdAttachPolygonHoles = 544,
+    kCmdFillPolygonsWithTraces = 33317,
+    kCmdPolygonsToSkeletons = 33371,
+    kCmdPolygonsToInscribedPads = 33404,
+    kCmdRoundChamfers = 33995,
+    kCmdCombineShortStraights = 34014,
+    kCmdOffsetPolygons = 34017,
+    kCmdExtractNetlistVector = 33002,
+    kCmdEnforcePadSpacing = 34076,
+    kCmdLoadTextFont = 34063,
+    kCmdUpdateTextFont = 34064,
+    kCmdImportDiscardPaths = 33548,
+    kCmdImportSetsCurrentFolder = 33612,
+    kCmdConfirmDelete = 33626,
+    kCmdConfirmLayerDrag = 33627,
 };
 
 } // namespace kv

@@ -76,7 +76,9 @@ MenuModel ImportMenu() {
                              {"", 0}});
     menu.items.push_back(PopupItem(
         "File Path &Options",
-        MenuOf({{"\"From Layers\" &Uses Current Directory", kCmdFromLayersUsesCurrentDirectory}})));
+        MenuOf({{"\"From Layers\" &Uses Current Directory", kCmdFromLayersUsesCurrentDirectory},
+                {"&Path Not Stored In Layers Table", kCmdImportDiscardPaths},
+                {"Current &Directory Set To Imported Path", kCmdImportSetsCurrentFolder}})));
     menu.items.push_back(PopupItem("Transcode &Report",
                                    MenuOf({{"&None", kCmdTranscodeReportNone},
                                            {"To Import Folder", kCmdTranscodeReportImportFolder},
@@ -172,22 +174,47 @@ MenuModel LayerTransferMenu() {
                    {"Sort By &Largest Of X And Y", kCmdSortByLargestXY}});
 }
 
+// The conversions of the selected polygons.
+MenuModel PolygonConversionsMenu() {
+    return MenuOf({{"&F To Polygons...", kCmdFTracesToPolygons},
+                   {"Polygons To F &Traces...", kCmdPolygonsToFTraces},
+                   {"&Make Well-Formed", kCmdMakePolygonsWellFormed},
+                   {"", 0},
+                   {"&Chords To Arcs...", kCmdChordsToArcs},
+                   {"&Arcs To Chords...", kCmdArcsToChords},
+                   {"Round Cha&mfers...", kCmdRoundChamfers},
+                   {"Combine Short Strai&ghts...", kCmdCombineShortStraights},
+                   {"&Enlarge Or Shrink...", kCmdOffsetPolygons},
+                   {"", 0},
+                   {"Decompose Into &Strips", kCmdPolygonsToStrips},
+                   {"Separate &Holes", kCmdSeparatePolygonHoles},
+                   {"Attac&h Holes", kCmdAttachPolygonHoles},
+                   {"", 0},
+                   {"Fill With T&races...", kCmdFillPolygonsWithTraces},
+                   {"S&keletons...", kCmdPolygonsToSkeletons},
+                   {"Ma&ximum Inscribed Round Pad", kCmdPolygonsToInscribedPads}});
+}
+
 // The commands that change the selected elements.
 MenuModel EditSelectionMenu() {
-    return MenuOf({{"Shave Pads To &Gap...", kCmdShavePadsToGap},
-                   {"Shave Pads &Vs Trace...", kCmdShavePadsFromTrace},
-                   {"", 0},
-                   {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
-                   {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
-                   {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
-                   {"Replace M Pads With P&rimitives", kCmdReplaceMPadsWithPrimitives},
-                   {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
-                   {"&Align Selected Elements...", kCmdAlignSelection},
-                   {"", 0},
-                   {"E&xtend Traces...", kCmdExtendTraces},
-                   {"&Merge Colinear Traces", kCmdMergeColinearTraces},
-                   {"&Expand/Contract Loops...", kCmdExpandContractLoops},
-                   {"&Ungroup To Traces", kCmdUngroupToTraces}});
+    MenuModel menu =
+        MenuOf({{"Shave Pads To &Gap...", kCmdShavePadsToGap},
+                {"Shave Pads &Vs Trace...", kCmdShavePadsFromTrace},
+                {"", 0},
+                {"Convert To One &Pad", kCmdConvertSelectionToOnePad},
+                {"&Flash Contours In Selection", kCmdFlashContoursInSelection},
+                {"Move M Shape &Center To Cursor", kCmdMoveMacroCenter},
+                {"Replace M Pads With P&rimitives", kCmdReplaceMPadsWithPrimitives},
+                {"Replace M Pads With Polygon An&d C Pad", kCmdReplaceMPadsWithRoundPads},
+                {"&Align Selected Elements...", kCmdAlignSelection},
+                {"", 0},
+                {"E&xtend Traces...", kCmdExtendTraces},
+                {"&Merge Colinear Traces", kCmdMergeColinearTraces},
+                {"&Expand/Contract Loops...", kCmdExpandContractLoops},
+                {"&Ungroup To Traces", kCmdUngroupToTraces},
+                {"", 0}});
+    menu.items.push_back(PopupItem("P&olygons", PolygonConversionsMenu()));
+    return menu;
 }
 
 // The selection's own editing commands; Del, J and Ctrl+J reach them
@@ -488,6 +515,9 @@ MenuModel InsertMenu() {
     menu.items.push_back(PopupItem("Frame-&Sized", MenuOf({{"&Contour", kCmdFrameSizedContour},
                                                            {"Pol&ygon", kCmdFrameSizedPolygon},
                                                            {"&Pad...", kCmdFrameSizedPad}})));
+    menu.items.push_back(
+        PopupItem("Text &Font", MenuOf({{"&Load Current Definition", kCmdLoadTextFont},
+                                        {"&Update From Loaded Data", kCmdUpdateTextFont}})));
     return menu;
 }
 
@@ -544,13 +574,14 @@ MenuModel SetupMenu() {
         PopupItem("Start&up Directory", MenuOf({{"Set By &Operating System", kCmdStartupBySystem},
                                                 {"&Last Used Directory", kCmdStartupLastUsed},
                                                 {"&Chosen Directory...", kCmdStartupChosen}})));
-    menu.items.push_back(
-        PopupItem("&Preferences",
-                  MenuOf({{"Center On Wheel &Zoom", kCmdCentreOnWheelZoom},
-                          {"Wheel &Forwards Decreases Zoom", kCmdWheelForwardsDecreasesZoom},
-                          {"&Splash Screen", kCmdSplashScreen},
-                          {"Zoom On Center Of Selection", kCmdZoomOnSelectionCentre},
-                          {"Show Layer Type in Layers Toolbar", kCmdShowLayerTypeInLayersBar}})));
+    menu.items.push_back(PopupItem(
+        "&Preferences", MenuOf({{"Center On Wheel &Zoom", kCmdCentreOnWheelZoom},
+                                {"Wheel &Forwards Decreases Zoom", kCmdWheelForwardsDecreasesZoom},
+                                {"&Splash Screen", kCmdSplashScreen},
+                                {"Zoom On Center Of Selection", kCmdZoomOnSelectionCentre},
+                                {"Show Layer Type in Layers Toolbar", kCmdShowLayerTypeInLayersBar},
+                                {"Confirm &Deleting Selected Elements", kCmdConfirmDelete},
+                                {"Confirm Layer D&rag In Layers Toolbar", kCmdConfirmLayerDrag}})));
     menu.items.back().popup->items.push_back(
         PopupItem("Toolbar &Button Size", ToolbarButtonSizeMenu()));
     MenuModel advanced;
@@ -621,7 +652,29 @@ MenuModel RoutingResource() {
 }
 
 MenuModel SpecialModulesResource() {
-    return MenuOf({{"Validate &Ratios...", kCmdValidateRatios}});
+    MenuModel menu = MenuOf({{"&Calculate Copper Area...", kCmdCalculateCopperArea},
+                             {"Add &Filleting...", kCmdAddFilleting},
+                             {"Trace/Pad &Overlap...", kCmdTracePadOverlap}});
+    menu.items.push_back(PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector}})));
+    menu.items.push_back(CommandItem("&Snap To Padmaster...", kCmdSnapToPadmaster));
+    menu.items.push_back(PopupItem("F&ill F-Polygonal Outlines",
+                                   MenuOf({{"&Solid...", kCmdPolygonFillFirst},
+                                           {"&Outlines Only...", kCmdPolygonFillFirst + 1},
+                                           {"&Hatched...", kCmdPolygonFillFirst + 2},
+                                           {"&Crosshatched...", kCmdPolygonFillFirst + 3},
+                                           {"&Inside Elements...", kCmdPolygonFillLast}})));
+    menu.items.push_back(PopupItem("&Venting", MenuOf({{"&Pads...", kCmdVentingFirst},
+                                                       {"Positive &VPI...", kCmdVentingFirst + 1},
+                                                       {"&Negative VPI...", kCmdVentingFirst + 2},
+                                                       {"Sta&rburst...", kCmdVentingFirst + 3},
+                                                       {"&Solid...", kCmdVentingFirst + 4},
+                                                       {"&Hatched...", kCmdVentingFirst + 5},
+                                                       {"&Crosshatched...", kCmdVentingLast}})));
+    menu.items.push_back(CommandItem("Generate Polygon Out&lines...", kCmdGeneratePolygonOutlines));
+    menu.items.push_back(PopupItem("Solder&mask/paste",
+                                   MenuOf({{"&Enforce Min Spacing...", kCmdEnforcePadSpacing}})));
+    menu.items.push_back(CommandItem("Validate &Ratios...", kCmdValidateRatios));
+    return menu;
 }
 
 MenuModel DfmResource() {

@@ -36,6 +36,17 @@ void CommandTable::SetHooks(int id, CommandHooks hooks) {
     }
 }
 
+void CommandTable::RequireAlso(int id, std::function<bool()> rule) {
+    const auto it = commands_.find(id);
+    if (it == commands_.end() || !it->second.hooks.handler) {
+        return;
+    }
+    CommandHooks& hooks = it->second.hooks;
+    hooks.enabler = [own = std::move(hooks.enabler), rule = std::move(rule)] {
+        return rule() && (!own || own());
+    };
+}
+
 bool CommandTable::Run(int id) {
     const auto it = commands_.find(id);
     if (it == commands_.end() || !it->second.hooks.handler) {

@@ -34,6 +34,9 @@ public:
     QAction* Action(int id, const QString& text);
     QAction* Find(int id) const;
     void SetHooks(int id, CommandHooks hooks);
+    // A rule the command's own enabler must pass as well; a command without
+    // hooks gets none.
+    void RequireAlso(int id, std::function<bool()> rule);
 
     // Runs an enabled command; false when it has no handler or is disabled.
     bool Run(int id);

@@ -31,11 +31,13 @@
 #include "app/ui/commands/component_commands.hpp"
 #include "app/ui/commands/cursor_coordinate_commands.hpp"
 #include "app/ui/commands/document_layer_commands.hpp"
+#include "app/ui/commands/document_option_commands.hpp"
 #include "app/ui/commands/favourite_commands.hpp"
 #include "app/ui/commands/frame_commands.hpp"
 #include "app/ui/commands/go_to_commands.hpp"
 #include "app/ui/commands/layer_boolean_commands.hpp"
 #include "app/ui/commands/macro_commands.hpp"
+#include "app/ui/commands/module_dispatch_commands.hpp"
 #include "app/ui/commands/navigator_commands.hpp"
 #include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
@@ -210,6 +212,8 @@ void CMainFrame::AddCommands() {
     AddSelectionEditingCommands(commands_, this);
     AddSelectionDocumentCommands(commands_, this);
     AddClipboardCommands(commands_, this);
+    AddModuleDispatchCommands(commands_, this);
+    AddDocumentOptionCommands(commands_);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
@@ -240,6 +244,7 @@ void CMainFrame::AddCommands() {
     AddFavouriteCommands(commands_, this);
     AddExtensionCommands(commands_, this);
     AddBarCommands(commands_, *bars_, *this, [this](bool show) { ShowNavigation(show); });
+    ApplyJobLoadedRule(commands_);
     InstallToolControlHooks(*view_, [this](const std::string& text) { ShowStatusPrompt(text); });
 }
 
