@@ -73,9 +73,9 @@ struct THERMAL_BLOCK {
 };
 
 // What a custom (M) shape owns; its primitives are built and read by the custom
-// shape code (shape_primitives.hpp). origin is 1 for a shape made from an
-// aperture macro, 2 otherwise; size the larger of X and Y at the last extent
-// update; summary 1 paint only, 255 scratch only, 0 both.
+// shape code (shape_primitives.hpp). origin is the custom kind (1 MDA, 2
+// GerberX, 3 MDA subfigure; shape_builder.hpp); size the larger of X and Y at
+// the last extent update; summary 1 paint only, 255 scratch only, 0 both.
 struct CUSTOM_SHAPE_DATA {
     std::string name;
     std::vector<std::uint8_t> primitives;

@@ -178,6 +178,13 @@ void MDA_WRITER::WriteApertureUnits(bool mils) {
     EndLine('.');
 }
 
+void MDA_WRITER::WriteShapeFile(std::int32_t number, const DC_SHAPE& shape) {
+    lineEnd_ = "\r\n";
+    WriteApertureUnits(false);
+    WriteApertureComment(number, shape);
+    WriteWord("EOP");
+}
+
 std::int32_t MDA_WRITER::Value(double databaseValue) const {
     return static_cast<std::int32_t>(std::lround(databaseValue * factor_));
 }
