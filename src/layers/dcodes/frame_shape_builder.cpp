@@ -162,9 +162,10 @@ private:
 // or every layer up to the highest one used.
 std::vector<int> FrameShapeLayers() {
     const bool all = AllLayersMode();
+    const int first = all ? 1 : CurrentLayer();
+    const int last = all ? HighestUsedLayer() : CurrentLayer();
     std::vector<int> layers;
-    for (int layer = all ? 1 : CurrentLayer(); layer <= (all ? HighestUsedLayer() : CurrentLayer());
-         ++layer) {
+    for (int layer = first; layer <= last; ++layer) {
         if ((LayerDesc(layer).cfg.state & kLayerVisible) != 0) {
             layers.push_back(layer);
         }
@@ -184,7 +185,7 @@ bool BuildShapeFromFrame(Job& job, DC_SHAPE& shape, const FRAME_SHAPE_SOURCE& so
     ACTION_CONTEXT& action = Board().action;
     for (const int layer : FrameShapeLayers()) {
         action.firstActiveLayer = action.lastActiveLayer = layer;
-        Board().currentLayer = layer;
+        SetCurrentLayer(layer);
         if (!converter.ConvertActiveLayers()) {
             return false;
         }
