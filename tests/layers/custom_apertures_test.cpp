@@ -150,6 +150,19 @@ TEST_F(CustomApertureTest, AHoledPadGoesBeforeWhatPaintsOverIt) {
                            static_cast<int>(primitives.size()) - paint));
 }
 
+TEST_F(CustomApertureTest, ATurnedPadKeepsItsTurn) {
+    ASSERT_TRUE(dcodes().SetDCodeShape(12, MakeShape(kShapeRect, 400, 100, 90)));
+    Pad({kUnselectedBank, 1, 1}, {1000, 1000}, dcodes().GetDCodeIndex(12));
+    DC_SHAPE shape = MakeShape(kShapeSquare, 77, 0);
+    ASSERT_TRUE(Build(shape, {0, 0, 2000, 2000}, {1000, 1000}));
+    lRECT box = kEmptyRect;
+    ForEachShapePrimitive(shape, [&box](std::span<const std::uint8_t> p) {
+        box = lRECT::Union(box, PrimitiveBox(p));
+        return true;
+    });
+    EXPECT_EQ(box, (lRECT{-50, -200, 50, 200}));
+}
+
 TEST_F(CustomApertureTest, OneApertureFilesBeginWithTheirUnitAndNumber) {
     struct Case {
         bool metric;

@@ -6,6 +6,7 @@
 #include "board/dcodes/shape_builder.hpp"
 #include "board/dcodes/shape_primitive_adders.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/dcodes/shape_transforms.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/layers/sublayer_states.hpp"
@@ -79,6 +80,7 @@ private:
         if (record.shape.kind == kShapePolygon) {
             return false;
         }
+        turned_ = ShapeTurnedToPrimitives(record.shape);
         return (pass == kClearingPass) == ClearsPartOfItself(record.shape);
     }
 
@@ -101,7 +103,7 @@ private:
     ACT_V FlashToPrimitives() {
         const lPOINT offset = Relative(Element<FLASH_RECORD>().point);
         const bool inverted = Polarity() == kPrimScratch;
-        ForEachShapePrimitive(aperture_.shape, [&](std::span<const std::uint8_t> primitive) {
+        ForEachShapePrimitive(turned_, [&](std::span<const std::uint8_t> primitive) {
             if (primitive[1] == kPrimGap) {
                 return true;
             }
@@ -156,6 +158,8 @@ private:
     CUSTOM_SHAPE_BUILDER& builder_;
     const FRAME_SHAPE_SOURCE& source_;
     CURRENT_APERTURE aperture_;
+    // The group's shape with its rotation in its primitives, for flashes.
+    DC_SHAPE turned_;
 };
 
 // The shown layers the build takes, in ascending order: the current layer,

@@ -102,19 +102,6 @@ std::int32_t EdgeSweepDegrees(const lPOLY_EDGE& edge) {
     return ccw ? whole : -whole;
 }
 
-// A shape's primitives with its rotation applied.
-DC_SHAPE TurnedToPrimitives(const DC_SHAPE& shape) {
-    DC_SHAPE turned(shape);
-    if (turned.rotation == 0) {
-        return turned;
-    }
-    turned.rotation = 0;
-    if (ConvertShapeToCustom(turned)) {
-        TransformShapeByAngle(turned, shape.rotation, false, false);
-    }
-    return turned;
-}
-
 } // namespace
 
 std::uint8_t MdaOptions() {
@@ -422,7 +409,7 @@ void MDA_WRITER::WriteApertureComment(std::int32_t number, const DC_SHAPE& origi
 }
 
 void MDA_WRITER::WriteShapePrimitives(const DC_SHAPE& shape) {
-    const DC_SHAPE turned = TurnedToPrimitives(shape);
+    const DC_SHAPE turned = ShapeTurnedToPrimitives(shape);
     const SHAPE_PRIMITIVES primitives = GetShapeAsPrimitives(turned);
     if (primitives.list == nullptr) {
         return;
