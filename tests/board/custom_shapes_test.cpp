@@ -51,7 +51,7 @@ GroupListPtr RingWithSquareHole() {
 
 // A block holding every primitive type.
 std::unique_ptr<CUSTOM_SHAPE_DATA> EveryPrimitive() {
-    CUSTOM_SHAPE_BUILDER builder("PAD1", kOriginApertureMacro);
+    CUSTOM_SHAPE_BUILDER builder("PAD1", kCustomKindMda);
     const lPOINT triangle[] = {{0, 0}, {100, 0}, {0, 100}};
     lARC arc = lARC::SetCircle({10, 20}, 50);
     arc.end = {0, 50};
@@ -255,15 +255,15 @@ TEST_F(CustomShapesTest, BlocksRoundTripThroughBytes) {
     CUSTOM_SHAPE_DATA read;
     ASSERT_TRUE(ReadCustomShapeBlock(image, read));
     EXPECT_EQ(read.name, "PAD1");
-    EXPECT_EQ(read.origin, kOriginApertureMacro);
+    EXPECT_EQ(read.origin, kCustomKindMda);
     EXPECT_TRUE(PrimitiveListsEqual(ViewOf(read), ViewOf(*block)));
     EXPECT_EQ(CustomShapeBlockImage(read), image);
 
     // A subfigure's kind and subfile number sit in bytes 4 and 5.
-    block->origin = kOriginSubfigure;
+    block->origin = kCustomKindSubfigure;
     block->subfile = 7;
     const std::vector<std::uint8_t> subfigure = CustomShapeBlockImage(*block);
-    EXPECT_EQ(subfigure[4], kOriginSubfigure);
+    EXPECT_EQ(subfigure[4], kCustomKindSubfigure);
     EXPECT_EQ(subfigure[5], 7);
     ASSERT_TRUE(ReadCustomShapeBlock(subfigure, read));
     EXPECT_EQ(read, *block);

@@ -194,7 +194,7 @@ TEST_F(MdaWriterTest, SubfiguresAreListedInTheHeaderAndReadBack) {
                        "X2000D03*\nM02*\n"));
     DC_SHAPE& shape = *BoardDCodes().GetDCodeShape(12);
     MakeUndefinedCustomShape(shape, "PADS.GBR");
-    shape.custom->origin = kOriginSubfigure;
+    shape.custom->origin = kCustomKindSubfigure;
     shape.custom->subfile = 3;
     const std::string text = Write(kMdaApertureMils, {1}, true);
     EXPECT_NE(text.find("G04%IMTP=POS;%*G04%SUBF==12,3,\"PADS.GBR\";%*G04%EOP.%*"),

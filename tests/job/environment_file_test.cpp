@@ -177,7 +177,7 @@ TEST_F(EnvironmentFileTest, SubfiguresKeepTheirMarkAndNameThroughAFile) {
     const std::string name = "subfigures/pad_shapes_0123.gbr";
     DC_SHAPE shape = MakeShape(kShapeCustom, Inches(0.1), 0);
     MakeUndefinedCustomShape(shape, name);
-    shape.custom->origin = kOriginSubfigure;
+    shape.custom->origin = kCustomKindSubfigure;
     ASSERT_TRUE(BoardDCodes().SetDCodeShape(12, shape));
     const std::string path = root + "/subfigure.env";
     ASSERT_TRUE(WriteEnvironmentFile(path, 4, {}, {}));

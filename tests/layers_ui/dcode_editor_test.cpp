@@ -495,6 +495,27 @@ TEST_F(DCodeEditorTest, ImportFromFileReadsTheCaretsCustomApertureFromTheFileItN
     EXPECT_EQ(GetCustomShapeData(shape)->primitiveCount, 2u);
 }
 
+TEST_F(DCodeEditorTest, ExportToFileWritesTheCaretsCustomApertureInTheJobsFolder) {
+    SetJobPathName(root + "/job.bin");
+    DC_SHAPE shape = MakeShape(kShapeRect, 20000, 10000);
+    ASSERT_TRUE(ConvertShapeToCustom(shape));
+    shape.custom->name = "pad.gbr";
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(60, shape));
+    SetStatusText({});
+    UserSteps steps;
+    AddF5Steps(steps);
+    AddEditorAgainStep(steps, [] { Editor()->Grid().GoToDCode(60); });
+    AddEditorMenuSteps(steps, kCmdDCodeExportCustom, 2);
+    AddEditorAgainStep(steps, [] { PressKey(Qt::Key_Escape); });
+    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(StatusText(), "D60 shape written to file '" + root + "/pad.gbr'");
+    std::ifstream written(root + "/pad.gbr", std::ios::binary);
+    std::string first;
+    std::getline(written, first);
+    EXPECT_EQ(first, MetricDatabase() ? "%AMMD060*\r" : "%AMID060*\r");
+}
+
 TEST_F(DCodeEditorTest, CtrlTTranscodesTheSelectionToTheProposedThenTheBrowsedDCode) {
     KV_SKIP_WITHOUT_SAMPLES();
     OpenBoard();

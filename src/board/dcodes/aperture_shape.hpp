@@ -73,10 +73,10 @@ struct THERMAL_BLOCK {
 };
 
 // What a custom (M) shape owns; its primitives are built and read by the custom
-// shape code (shape_primitives.hpp). origin is 1 for a shape made from an
-// aperture macro, 3 for an MDA subfigure (subfile its number, name its file),
-// 2 otherwise; size the larger of X and Y at the last extent update; summary 1
-// paint only, 255 scratch only, 0 both.
+// shape code (shape_primitives.hpp). origin is the custom kind (1 MDA, 2
+// GerberX, 3 MDA subfigure, whose subfile is its number and name its file;
+// shape_builder.hpp); size the larger of X and Y at the last extent update;
+// summary 1 paint only, 255 scratch only, 0 both.
 struct CUSTOM_SHAPE_DATA {
     std::string name;
     std::vector<std::uint8_t> primitives;

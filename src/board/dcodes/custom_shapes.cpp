@@ -97,7 +97,8 @@ const CUSTOM_SHAPE_DATA* GetCustomShapeData(const DC_SHAPE& shape) {
 }
 
 const CUSTOM_SHAPE_DATA* GetSubfigureData(const DC_SHAPE& shape) {
-    return shape.kind == kShapeCustom && shape.custom && shape.custom->origin == kOriginSubfigure
+    return shape.kind == kShapeCustom && shape.custom &&
+                   shape.custom->origin == kCustomKindSubfigure
                ? shape.custom.get()
                : nullptr;
 }
@@ -120,7 +121,7 @@ bool ConvertShapeToCustom(DC_SHAPE& shape) {
     DC_SHAPE unrotated(shape);
     unrotated.rotation = 0;
     const SHAPE_PRIMITIVES primitives = GetShapeAsPrimitives(unrotated);
-    CUSTOM_SHAPE_BUILDER builder(name, kOriginOther);
+    CUSTOM_SHAPE_BUILDER builder(name, kCustomKindGerberX);
     if (primitives.list != nullptr) {
         ForEachPrimitive(ViewOf(*primitives.list), [&builder](std::span<const std::uint8_t> p) {
             builder.AddShapePrimitive(p, p[0]);
@@ -140,7 +141,7 @@ void MakeUndefinedCustomShape(DC_SHAPE& shape, std::string_view name) {
     const lPOINT letter[] = {{-q, -q}, {-q, q}, {0, 0}, {q, q}, {q, -q}};
     const double factor =
         oldX != 0 && oldX != kUndefinedSize ? static_cast<double>(oldX) / kUndefinedSize : 1;
-    CUSTOM_SHAPE_BUILDER builder(name.empty() ? kUndefinedCustomName : name, kOriginOther);
+    CUSTOM_SHAPE_BUILDER builder(name.empty() ? kUndefinedCustomName : name, kCustomKindGerberX);
     const auto add = [&builder, factor](std::vector<std::uint8_t> p, std::uint8_t polarity) {
         p[0] = polarity;
         const std::vector<std::uint8_t> scaled = factor == 1 ? p : ScalePrimitive(p, factor);

@@ -14,15 +14,18 @@ namespace kv {
 
 namespace {
 
-bool SameCustomName(const DC_SHAPE& a, const DC_SHAPE& b) {
+// The name and the custom kind, which says how the shape's file is written.
+bool SameCustomHeader(const DC_SHAPE& a, const DC_SHAPE& b) {
     const std::string na = a.custom ? a.custom->name : std::string();
     const std::string nb = b.custom ? b.custom->name : std::string();
-    return ToUpperBytes(na) == ToUpperBytes(nb);
+    const int ka = a.custom ? a.custom->origin : 0;
+    const int kb = b.custom ? b.custom->origin : 0;
+    return ToUpperBytes(na) == ToUpperBytes(nb) && ka == kb;
 }
 
 bool HasEqualShape(const DIX_DESC& record, const DC_SHAPE& shape) {
     return ShapesEqual(record.shape, shape, 0) &&
-           (shape.kind != kShapeCustom || SameCustomName(record.shape, shape));
+           (shape.kind != kShapeCustom || SameCustomHeader(record.shape, shape));
 }
 
 const DIX_DESC& FreshRecord() {

@@ -11,9 +11,11 @@
 
 namespace kv {
 
-inline constexpr std::uint8_t kOriginApertureMacro = 1;
-inline constexpr std::uint8_t kOriginOther = 2;
-inline constexpr std::uint8_t kOriginSubfigure = 3;
+// The custom kind a shape keeps in its origin byte: the form of its
+// one-aperture file, or an MDA subfigure.
+inline constexpr std::uint8_t kCustomKindMda = 1;
+inline constexpr std::uint8_t kCustomKindGerberX = 2;
+inline constexpr std::uint8_t kCustomKindSubfigure = 3;
 inline constexpr std::size_t kCustomNameLimit = 30;
 inline constexpr char kUndefinedCustomName[] = "<Undefined>";
 
@@ -25,7 +27,7 @@ class CUSTOM_SHAPE_BUILDER {
 public:
     // The name is cut to 30 characters; an empty one is "<Undefined>".
     explicit CUSTOM_SHAPE_BUILDER(std::string_view name = kUndefinedCustomName,
-                                  std::uint8_t origin = kOriginOther);
+                                  std::uint8_t origin = kCustomKindGerberX);
     // Keeps the name, origin and subfile of a block that is rebuilt primitive
     // by primitive.
     explicit CUSTOM_SHAPE_BUILDER(const CUSTOM_SHAPE_DATA& header);
@@ -37,6 +39,8 @@ public:
     // in its byte 0; a primitive of unknown type or size is not added.
     void AddShapePrimitive(std::span<const std::uint8_t> primitive, std::uint8_t polarity);
     std::uint32_t Count() const { return paint_ + scratch_; }
+    std::uint32_t PaintCount() const { return paint_; }
+    std::uint32_t ScratchCount() const { return scratch_; }
     // The block with its list header filled in; null when nothing was added.
     std::unique_ptr<CUSTOM_SHAPE_DATA> FinishBlock() const;
 

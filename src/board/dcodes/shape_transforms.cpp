@@ -316,6 +316,18 @@ void TransformShapeByAngleThenMirror(DC_SHAPE& shape, double angle, bool mirrorC
     }
 }
 
+DC_SHAPE ShapeTurnedToPrimitives(const DC_SHAPE& shape) {
+    DC_SHAPE turned(shape);
+    if (turned.rotation == 0) {
+        return turned;
+    }
+    turned.rotation = 0;
+    if (ConvertShapeToCustom(turned)) {
+        TransformShapeByAngle(turned, shape.rotation, false, false);
+    }
+    return turned;
+}
+
 void MirrorCustomShape(DC_SHAPE& shape) {
     if (shape.kind != kShapeCustom) {
         return;

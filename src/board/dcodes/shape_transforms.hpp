@@ -23,6 +23,9 @@ void TransformShapeByAngleThenMirror(DC_SHAPE& shape, double angle, bool mirrorC
                                      bool addRotation);
 // Negates x in a custom shape's primitives; other kinds are untouched.
 void MirrorCustomShape(DC_SHAPE& shape);
+// A copy whose primitives carry the shape's rotation: a turned shape becomes
+// custom with its primitives turned, an unturned one is copied as it is.
+DC_SHAPE ShapeTurnedToPrimitives(const DC_SHAPE& shape);
 // False, the shape unchanged, when the scaled sizes are invalid or the tool
 // cannot be defined again.
 bool ScaleShape(DC_SHAPE& shape, double factor, bool keepTool);

@@ -43,6 +43,8 @@ enum ErrorCode : int {
     kErrOnlyArcsAndPolygons = 51,
     kErrLayerNotVisibleForInsert = 53,
     kErrTooManyToolCodes = 55,
+    // "Bad file name: '%s'".
+    kErrBadFileName = 58,
     // "\"%s\" is not a Tessaralon job file".
     kErrNotJobFile = 61,
     kErrInvalidShape = 69,
@@ -50,6 +52,8 @@ enum ErrorCode : int {
     kErrInvalidDCodeShape = 71,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
+    // "D%d is used in window".
+    kErrDCodeInWindow = 82,
     // "Inspect first (Properties: Shift+A)".
     kErrInspectFirst = 83,
     // "You need to select at least %s from list of %ss".

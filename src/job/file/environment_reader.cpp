@@ -190,7 +190,7 @@ DC_SHAPE ENV_READER::ReadCustom(std::int32_t size) {
     shape.y = ReadLength();
     if (subfigure) {
         MakeUndefinedCustomShape(shape, name);
-        shape.custom->origin = kOriginSubfigure;
+        shape.custom->origin = kCustomKindSubfigure;
         return shape;
     }
     shape.customName = name;

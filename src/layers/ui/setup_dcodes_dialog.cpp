@@ -2,9 +2,11 @@
 
 #include "app/document/job_names.hpp"
 #include "app/shell/app_identity.hpp"
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_list.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/shape_builder.hpp"
 #include "board/job.hpp"
 #include "board/store/board_services.hpp"
 #include "foundation/numbers/units.hpp"
@@ -12,6 +14,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "io/gerber/read/custom_shape_file.hpp"
+#include "io/gerber/write/shape_macro_file.hpp"
+#include "io/gerber/write/simple_gerber_writer.hpp"
 #include "layers/dcodes/custom_pad_explode.hpp"
 #include "layers/dcodes/dcode_editor_commands.hpp"
 #include "layers/dcodes/dcode_editor_services.hpp"
@@ -239,6 +243,10 @@ void CSetupDCodes::AddOperationCommands() {
     commands_.SetHooks(
         kCmdDCodeImportCustom,
         {[this] { ImportCustomShape(); }, [this] { return menuState_.oneCustom; }, {}});
+    commands_.SetHooks(kCmdDCodeExportCustom,
+                       {[this] { ExportCustomShapes(); },
+                        [this] { return menuState_.commonKind == kShapeCustom; },
+                        {}});
     commands_.SetHooks(kCmdDCodeConvertToCustom,
                        {[this] { Operation(kDCodeConvertToCustom); }, {}, {}});
     commands_.SetHooks(
@@ -413,6 +421,33 @@ void CSetupDCodes::ViewPrimitives() {
     if (const DIX_DESC* record = table_.FindDCode(grid_->GetItemData(grid_->GetCaret()))) {
         ViewCustomShapePrimitives(*record, this);
     }
+}
+
+void CSetupDCodes::ExportCustomShapes() {
+    DCODES_LIST list;
+    if (!GetSelectedDCodes(table_, *grid_, list, false)) {
+        return;
+    }
+    const std::string folder = GetJobFolder();
+    ForEachInDCodesList(list, [&](std::int32_t number) {
+        DIX_DESC* record = table_.FindDCode(number);
+        const CUSTOM_SHAPE_DATA* custom =
+            record != nullptr ? GetCustomShapeData(record->shape) : nullptr;
+        if (custom == nullptr) {
+            return true;
+        }
+        state_.edited = record;
+        if (custom->origin != kCustomKindSubfigure) {
+            WriteShapeMacroFile(job_, number, folder, false);
+            return true;
+        }
+        const std::string path = ApprovedShapeFilePath(custom->name, folder);
+        KindCounts counts;
+        if (!path.empty()) {
+            WriteSimpleGerberFile(job_, path, {.withHeader = true}, counts);
+        }
+        return true;
+    });
 }
 
 void CSetupDCodes::ImportCustomShape() {

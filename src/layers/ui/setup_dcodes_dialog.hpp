@@ -68,6 +68,7 @@ private:
     // The caret's custom D-code read again from the file it names, in the
     // job's folder.
     void ImportCustomShape();
+    void ExportCustomShapes();
     void ReplaceWithPrimitives();
 
     Job& job_;

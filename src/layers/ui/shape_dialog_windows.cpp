@@ -1,10 +1,12 @@
 #include "layers/ui/shape_dialog_windows.hpp"
 
 #include "board/dcodes/aperture_shape.hpp"
+#include "board/job.hpp"
 #include "checks/ui/dialog_xy.hpp"
 #include "foundation/numbers/field_checks.hpp"
 #include "foundation/numbers/resolution.hpp"
 #include "generate/ui/thermal_dialog.hpp"
+#include "layers/ui/custom_aperture_dialog.hpp"
 #include "layers/ui/shape_small_dialogs.hpp"
 
 #include <QApplication>
@@ -75,6 +77,11 @@ bool ShapeDialogWindows::EditThermal(DC_SHAPE& shape) {
 
 bool ShapeDialogWindows::EditTarget(DC_SHAPE& shape) {
     CTargetDialog dialog(shape, DialogParent());
+    return Confirmed(dialog);
+}
+
+bool ShapeDialogWindows::EditCustom(DC_SHAPE& shape, DIX_DESC& /*record*/) {
+    CCustomDialog dialog(CurrentJob(), shape, true, DialogParent());
     return Confirmed(dialog);
 }
 

@@ -278,7 +278,7 @@ APERTURE_COMMENT_LIST::Result APERTURE_COMMENT_LIST::Add(std::string_view text) 
 
 ApertureOutcome APERTURE_READER::DefineFromComment(std::string_view text, double unit,
                                                    std::string_view shapeName) {
-    CUSTOM_SHAPE_BUILDER builder(shapeName, kOriginOther);
+    CUSTOM_SHAPE_BUILDER builder(shapeName, kCustomKindGerberX);
     SHAPE_PROGRESS state;
     COMMENT_CURSOR in(text, unit);
     const auto error = [this] {

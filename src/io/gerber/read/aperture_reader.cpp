@@ -265,8 +265,7 @@ ApertureOutcome APERTURE_READER::DefineRectOrObround(char letter, std::span<cons
 
 ApertureOutcome APERTURE_READER::DefineWithHole(const DC_SHAPE& outline,
                                                 std::span<const double> hole) {
-    CUSTOM_SHAPE_BUILDER builder(inputName.empty() ? kEmbeddedName : inputName,
-                                 kOriginApertureMacro);
+    CUSTOM_SHAPE_BUILDER builder(inputName.empty() ? kEmbeddedName : inputName, kCustomKindGerberX);
     const lPOINT centre{0, 0};
     if (outline.kind == kShapeRound) {
         builder.AddShapePrimitive(CirclePrimitive(outline.x, centre), kPrimPaint);
@@ -336,8 +335,7 @@ ApertureOutcome APERTURE_READER::DefineRegularPolygon(std::span<const double> m)
         points.push_back(
             {RoundToInt(diameter / 2.0 * std::cos(a)), RoundToInt(diameter / 2.0 * std::sin(a))});
     }
-    CUSTOM_SHAPE_BUILDER builder(inputName.empty() ? kEmbeddedName : inputName,
-                                 kOriginApertureMacro);
+    CUSTOM_SHAPE_BUILDER builder(inputName.empty() ? kEmbeddedName : inputName, kCustomKindGerberX);
     builder.AddShapePrimitive(VertexPrimitive(points), kPrimPaint);
     if (m.size() == 4) {
         builder.AddShapePrimitive(CirclePrimitive(hole, {0, 0}), kPrimScratch);
@@ -408,8 +406,7 @@ const MACRO_DEFINITION* APERTURE_READER::FindMacro(std::string_view name) const 
 }
 
 ApertureOutcome APERTURE_READER::RunApertureDefinition(std::span<const std::string> statements) {
-    CUSTOM_SHAPE_BUILDER builder(inputName.empty() ? kEmbeddedName : inputName,
-                                 kOriginApertureMacro);
+    CUSTOM_SHAPE_BUILDER builder(inputName.empty() ? kEmbeddedName : inputName, kCustomKindGerberX);
     PRIMITIVE_STATE state;
     state.builder = &builder;
     if (!RunStatements(statements, state)) {

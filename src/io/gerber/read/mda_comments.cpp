@@ -328,7 +328,7 @@ void GERBER_READER::DefineSubfileAperture(std::string_view value) {
         return;
     }
     CUSTOM_SHAPE_DATA& data = *record->shape.custom;
-    data.origin = kOriginSubfigure;
+    data.origin = kCustomKindSubfigure;
     data.subfile = subfile;
     const std::string_view name = CleanValueText(fields);
     if (!name.empty()) {

@@ -102,19 +102,6 @@ std::int32_t EdgeSweepDegrees(const lPOLY_EDGE& edge) {
     return ccw ? whole : -whole;
 }
 
-// A shape's primitives with its rotation applied.
-DC_SHAPE TurnedToPrimitives(const DC_SHAPE& shape) {
-    DC_SHAPE turned(shape);
-    if (turned.rotation == 0) {
-        return turned;
-    }
-    turned.rotation = 0;
-    if (ConvertShapeToCustom(turned)) {
-        TransformShapeByAngle(turned, shape.rotation, false, false);
-    }
-    return turned;
-}
-
 } // namespace
 
 std::uint8_t MdaOptions() {
@@ -176,6 +163,13 @@ void MDA_WRITER::WriteApertureUnits(bool mils) {
     }
     out_.OutputFormat("G04%%APR,%d", units);
     EndLine('.');
+}
+
+void MDA_WRITER::WriteShapeFile(std::int32_t number, const DC_SHAPE& shape) {
+    lineEnd_ = "\r\n";
+    WriteApertureUnits(false);
+    WriteApertureComment(number, shape);
+    WriteWord("EOP");
 }
 
 std::int32_t MDA_WRITER::Value(double databaseValue) const {
@@ -423,7 +417,7 @@ void MDA_WRITER::WriteApertureComment(std::int32_t number, const DC_SHAPE& origi
 }
 
 void MDA_WRITER::WriteShapePrimitives(const DC_SHAPE& shape) {
-    const DC_SHAPE turned = TurnedToPrimitives(shape);
+    const DC_SHAPE turned = ShapeTurnedToPrimitives(shape);
     const SHAPE_PRIMITIVES primitives = GetShapeAsPrimitives(turned);
     if (primitives.list == nullptr) {
         return;

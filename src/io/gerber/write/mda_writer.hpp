@@ -68,6 +68,10 @@ public:
     // The comment lines of one aperture; the number is its D-code's.
     void WriteApertureComment(std::int32_t number, const DC_SHAPE& shape);
     void WriteApertureUnits(bool mils);
+    // The one-aperture file of a custom shape: the units line, the
+    // aperture's comment and "EOP", its lines ended with CR LF so that the
+    // units line reads as the file's first.
+    void WriteShapeFile(std::int32_t number, const DC_SHAPE& shape);
 
     std::int32_t ExteriorDCode() const { return exterior_; }
     std::int32_t InteriorDCode() const { return interior_; }
