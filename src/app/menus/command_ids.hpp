@@ -103,6 +103,8 @@ enum CommandId : int {
     kCmdSerpentineSort = 33726,
     kCmdSerpentineSortX = 33858,
     kCmdSerpentineSortY = 33859,
+    // Tools: the special modules.
+    kCmdCalculateCopperArea = 32847,
     // Blankouts: Treat As Scratch, Show and Delete All.
     kCmdTreatAsScratch = 33465,
     kCmdShowBlankouts = 33154,

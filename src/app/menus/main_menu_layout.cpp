@@ -613,7 +613,7 @@ MenuModel RoutingResource() {
 }
 
 MenuModel SpecialModulesResource() {
-    return {};
+    return MenuOf({{"&Calculate Copper Area...", kCmdCalculateCopperArea}});
 }
 
 MenuModel DfmResource() {

@@ -21,6 +21,7 @@
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
+#include "view/navigate/copper_area_members.hpp"
 #include "view/selection/current_layer_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
 #include "view/selection/transcoding_members.hpp"
@@ -51,6 +52,7 @@ void BindAutomationMembers() {
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
     view::BindTranscodingMembers(table);
+    view::BindCopperAreaMembers(table);
     BindColourSetupMembers(table);
     BindSelectionCommandMembers(table);
 }

@@ -47,6 +47,7 @@
 #include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/commands/view_state_commands.hpp"
+#include "app/ui/dialogs/copper_area_dialog.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
 #include "app/ui/dialogs/save_preferences_dialog.hpp"
@@ -222,6 +223,7 @@ void CMainFrame::AddCommands() {
     AddInspectCommands(commands_, *this);
     AddSelectionCommands(commands_);
     AddSelectByIntersectionCommand(commands_, this);
+    AddCopperAreaCommand(commands_, this);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_, *view_);
