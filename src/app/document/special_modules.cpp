@@ -50,9 +50,12 @@ bool SpecialModuleInstalled(int id) {
 
 void RunSpecialModule(Job& job, int id) {
     const std::function<void()> engine = SpecialModuleEngine(id);
-    if (!engine) {
-        return;
+    if (engine) {
+        RunAsSpecialModule(job, id, engine);
     }
+}
+
+void RunAsSpecialModule(Job& job, int id, const std::function<void()>& engine) {
     view::EndCurrentTool(job, false, static_cast<std::uint32_t>(id));
     const bool redraw = id != kCmdAddFilleting;
     try {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace kv {
 
 class Job;
@@ -14,5 +16,7 @@ bool SpecialModuleInstalled(int id);
 // for the modules that change the board, redraws what changed: also after a
 // cancel inside the module.
 void RunSpecialModule(Job& job, int id);
+// The same steps around a module whose engine lives elsewhere.
+void RunAsSpecialModule(Job& job, int id, const std::function<void()>& engine);
 
 } // namespace kv

@@ -78,6 +78,7 @@ enum MacroStatementCode : int {
     // True for point-to-point distance, false for the larger of X and Y.
     kMacroSortByProximity = 74,
     kMacroReportFileName = 75,
+    kMacroCalculateCopperArea = 76,
     kMacroBlankDCode = 77,
     kMacroSelectedVisible = 78,
     kMacroUnselectedVisible = 79,
@@ -130,6 +131,7 @@ enum MacroStatementCode : int {
     kMacroFrameVisible = 187,
     kMacroSetOnlyCurrentCustomProperty = 188,
     kMacroSetCurrentCustomProperty = 189,
+    kMacroCopperAreaOfSelection = 190,
     kMacroSetupDCodesDialog = 192,
     kMacroReplaceSelectedPolygonsWithOverlaps = 194,
     kMacroConvertSelectionToPolygons = 196,

@@ -91,6 +91,10 @@ enum ErrorCode : int {
     // "Invalid resolution (%g).\nMust be between %g and %g".
     kErrInvalidResolution = 115,
     kErrBadCrossShape = 116,
+    kErrNoCpxLayer = 117,
+    kErrFrameWithoutArea = 120,
+    kErrSelectionNotVisible = 124,
+    kErrNoSelectedElements = 125,
     // "Cannot convert database (extents too large)".
     kErrDatabaseExtentTooLarge = 126,
     // "MDA NEXT link: layers %d and %d have same file name".
@@ -100,12 +104,15 @@ enum ErrorCode : int {
     // "ActiveX arguments are out of range or invalid:\n\"%s\"": a script
     // member's argument.
     kErrScriptArguments = 136,
+    // "%s layer (%d) must follow the CPx layers\n...".
+    kErrMustFollowCpxLayers = 140,
     // "There is no data in active layers".
     kErrNoDataInActiveLayers = 144,
     // The caller's own text.
     kErrMessageText = 142,
     // "Custom property %s already exists and is of different type".
     kErrPropertyTypeClash = 146,
+    kErrNoPickedLayerVisible = 148,
     kErrTooManyLayers = 149,
     kErrInvalidToolNumber = 157,
     kErrInvalidLayerNumber = 158,
@@ -113,6 +120,7 @@ enum ErrorCode : int {
     kErrMdaPolaritySwitch = 160,
     // "Cannot create bitmap (%d X %d, %x).\n...".
     kErrCannotCreateBitmap = 174,
+    kErrNoDataToProcess = 175,
     // "There are no named and visible layers.\nNames can be entered in the
     // Layers Table dialog.".
     kErrNoNamedVisibleLayers = 181,
@@ -141,6 +149,8 @@ enum WarningCode : int {
     kWarnContourFullCircle = 19,
     // "Blanked element D%d will be discarded".
     kWarnBlankedElement = 24,
+    kWarnThicknessIgnored = 27,
+    kWarnNonPlatedHolesIgnored = 28,
     kWarnApertureNotForTraces = 31,
     // The hand-off writer's, each a group it passes over: "%ss are not
     // supported by this module", step-and-repeat blocks, scratch elements.

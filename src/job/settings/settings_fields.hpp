@@ -111,6 +111,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberApertureUnits{0x170};
 inline constexpr std::uint8_t kAllApertureFilesSameUnitsBit = 0x01;
 inline constexpr std::uint8_t kGerberUnitsOfApertureFileBit = 0x02;
 inline constexpr std::uint8_t kAperturesInGerberBit = 0x04;
+// The copper area's pixel size in mils or 0.01 mm.
+inline constexpr SETTINGS_FIELD<double> kCopperAreaResolution{0x174};
 // The raster tools' pixel size.
 inline constexpr SETTINGS_FIELD<double> kRasterResolution{0x17C};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kUndoMemoryLimit{0x184};

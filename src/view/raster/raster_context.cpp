@@ -239,6 +239,25 @@ int RASTER_CONTEXT::Render() {
             return -1;
         }
     }
+    return RenderPass();
+}
+
+int RASTER_CONTEXT::RenderLayersOver(const SET_OF_SMALL_INTS& layers, const lRECT& window) {
+    if (!valid_) {
+        return 0;
+    }
+    layers_ = layers;
+    layers_.Filter([](int layer) { return LayerHasData(layer); });
+    if (!layers_.HasAny()) {
+        return -1;
+    }
+    extraLayers = {};
+    ownArea_ = window;
+    area_ = &ownArea_;
+    return RenderPass();
+}
+
+int RASTER_CONTEXT::RenderPass() {
     SizeToAreaForPaint();
     RASTER_RENDERER& renderer = RasterRenderer();
     renderer.BeginRender(passFlag_);

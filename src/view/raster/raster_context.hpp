@@ -45,6 +45,10 @@ public:
     // Banks 1 the unselected elements' layers, 2 the selected ones', 3 the
     // whole view.
     bool RenderBankLayers(std::uint32_t banks);
+    // Exactly these layers (those holding data) over the window, in database
+    // units, which then stays the context's area; 1 done, 0 failed or aborted,
+    // -1 nothing to render.
+    int RenderLayersOver(const SET_OF_SMALL_INTS& layers, const lRECT& window);
 
     bool BuildLayerSet();
     bool FitAreaToLayers();
@@ -67,6 +71,7 @@ private:
     void SizeToArea(std::uint32_t maxMegabytes);
     void SetViewportToRaster();
     bool RenderLayers();
+    int RenderPass();
 
     SAVED_VIEW_STATE savedState_;
     IntPredicate layerFilter_;

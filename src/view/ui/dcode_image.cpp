@@ -7,6 +7,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/services.hpp"
 #include "view/raster/raster_context.hpp"
+#include "view/render/detached_target.hpp"
 #include "view/render/renderer.hpp"
 
 #include <QPaintEvent>
@@ -21,22 +22,6 @@ namespace {
 
 constexpr QRgb kApertureColour = qRgb(0, 0, 192);
 constexpr QRgb kBackground = qRgb(255, 255, 255);
-
-// The renderer draws into the rasters only while the picture is made, not
-// onto the view, and gets its target back however the render ends.
-class DetachedTargetScope {
-public:
-    DetachedTargetScope() : renderer_(TheRenderer()), saved_(renderer_.Target()) {
-        renderer_.AttachTarget(nullptr);
-    }
-    ~DetachedTargetScope() { renderer_.AttachTarget(saved_); }
-    DetachedTargetScope(const DetachedTargetScope&) = delete;
-    DetachedTargetScope& operator=(const DetachedTargetScope&) = delete;
-
-private:
-    RENDERER& renderer_;
-    RENDER_TARGET* saved_;
-};
 
 // Pixels per database unit that fit the extent into 90 % of the picture.
 double FittingScale(const SHAPE_EXTENT& extent, QSize size) {

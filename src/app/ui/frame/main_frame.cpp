@@ -51,6 +51,7 @@
 #include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/commands/view_state_commands.hpp"
+#include "app/ui/dialogs/copper_area_dialog.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
 #include "app/ui/dialogs/pad_ratio_dialog.hpp"
@@ -234,6 +235,7 @@ void CMainFrame::AddCommands() {
     AddSelectOptionsCommand(commands_, this);
     AddPadRatioCommand(commands_, this);
     AddSelectionCodeCommands(commands_, this);
+    AddCopperAreaCommand(commands_, this);
     AddMacroCommands(commands_, this);
     AddToolCommands(commands_, *view_);
     AddCursorCoordinateCommands(commands_, *view_);
