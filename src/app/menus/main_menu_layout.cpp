@@ -95,6 +95,7 @@ MenuModel ExportMenu() {
                    {"D&XF...", kCmdExportDxf},
                    {"&ODB++...", kCmdExportOdb},
                    {"GDS-&TXT As BOUNDARYs...", kCmdExportGdsText},
+                   {"Brisvel &Environment...", kCmdExportEnvironment},
                    {"", 0},
                    {"Gerber Export &Format...", kCmdSetupGerberExport},
                    {"Drill && Rout &Export Parameters...", kCmdSetupNCExport}});
@@ -110,6 +111,7 @@ MenuModel FileMenu() {
                              {"&Open...\tCtrl+O", kCmdFileOpen},
                              {"&Save\tCtrl+S", kCmdFileSave},
                              {"Save &As...", kCmdFileSaveAs},
+                             {"Save By &Board Layer...", kCmdSaveByBoardLayer},
                              {"&Reload", kCmdFileReload},
                              {"", 0},
                              {"Save &Milestone", kCmdSaveMilestone},
@@ -119,6 +121,9 @@ MenuModel FileMenu() {
     menu.items.push_back(PopupItem("&Import", ImportMenu()));
     menu.items.push_back(PopupItem("&Export", ExportMenu()));
     menu.items.push_back(PopupItem("CAM &Parameters", CamParametersMenu()));
+    menu.items.push_back(PopupItem("Repor&t", MenuOf({{"&Generate", kCmdGenerateReport},
+                                                      {"&View", kCmdViewReport},
+                                                      {"Set &Name...", kCmdSetReportName}})));
     menu.items.push_back(
         PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
                                            {"AutoSave &Period...", kCmdAutoSavePeriod},
@@ -613,11 +618,16 @@ MenuModel RoutingResource() {
 }
 
 MenuModel SpecialModulesResource() {
-    return {};
+    MenuModel menu;
+    menu.items.push_back(PopupItem(
+        "Stencil Apert&ures", MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
+                                      {"&Display Check Results...", kCmdStencilCheckResults},
+                                      {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})));
+    return menu;
 }
 
 MenuModel DfmResource() {
-    return {};
+    return MenuOf({{"Save &XML Report...", kCmdSaveDfmXmlReport}});
 }
 
 MenuModel AoiResource() {

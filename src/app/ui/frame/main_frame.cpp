@@ -39,6 +39,7 @@
 #include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
+#include "app/ui/commands/report_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/selection_editing_commands.hpp"
@@ -205,6 +206,7 @@ void CMainFrame::AddCommands() {
     AddComponentCommands(commands_, this);
     AddSelectionEditingCommands(commands_, this);
     AddSelectionDocumentCommands(commands_, this);
+    AddReportCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
