@@ -24,17 +24,19 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
                                                     "Insert", "Components", "Setup", "Tools", "DFM",
                                                     "AOI", "Macro", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
-              (std::vector<std::string>{
-                  "Communicator", "Design Rules Check", "Netlist", "Drill", "Routing", "-",
-                  "Calculate Copper Area", "Add Filleting", "Trace/Pad Overlap", "Delete Pads",
-                  "Snap To Padmaster", "Fill F-Polygonal Outlines", "Venting",
-                  "Generate Polygon Outlines", "Soldermask/paste", "Validate Ratios"}));
+              (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
+                                        "Routing", "-", "Calculate Copper Area", "Add Filleting",
+                                        "Trace/Pad Overlap", "Delete Pads", "Snap To Padmaster",
+                                        "Fill F-Polygonal Outlines", "Venting",
+                                        "Generate Polygon Outlines", "Soldermask/paste",
+                                        "Stencil Apertures", "Validate Ratios"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools", "Netlist"})).back(), "Blankouts");
     EXPECT_EQ(
         Texts(*FindSubMenu(bar, {"Tools", "Drill"})),
         (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",
                                   "Serpentine Sort", "Serpentine Sort X", "Serpentine Sort Y"}));
-    EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})), std::vector<std::string>{"Exclusion Zones"});
+    EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})),
+              (std::vector<std::string>{"Save XML Report", "Exclusion Zones"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
               (std::vector<std::string>{"Read From File", "Write To File", "Show", "Insert",
                                         "Delete", "Delete All", "Treat As Scratch"}));

@@ -48,6 +48,10 @@ int CurrentBoardLayer() {
     return gCurrentBoardLayer;
 }
 
+void SetCurrentBoardLayer(int boardLayer) {
+    gCurrentBoardLayer = boardLayer;
+}
+
 int BoardLayerFirstLayer() {
     return gBoardLayerFirstLayer;
 }

@@ -10,6 +10,8 @@ struct SET_OF_SMALL_INTS;
 // The board layer ForEachLayerInBoardOrder is visiting: 0 before the first,
 // 0x7FFFFFFF after the last.
 int CurrentBoardLayer();
+// For work on one board layer outside the visit.
+void SetCurrentBoardLayer(int boardLayer);
 // The lowest visible layer that stands for the current board layer (kept as
 // it was while a fixed destination layer is set).
 int BoardLayerFirstLayer();

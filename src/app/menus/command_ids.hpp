@@ -20,6 +20,19 @@ enum CommandId : int {
     // The first recent file's; the others follow.
     kCmdRecentFileFirst = 57616,
     kCmdAppExit = 57665,
+    // The job described and written by parts: properties, the report file,
+    // the environment file, one file per board layer, the DFM XML report and
+    // the stencil check's results.
+    kCmdExportEnvironment = 32778,
+    kCmdGenerateReport = 33006,
+    kCmdJobProperties = 33024,
+    kCmdViewReport = 33029,
+    kCmdSaveByBoardLayer = 33040,
+    kCmdSetReportName = 33280,
+    kCmdStencilCheck = 33911,
+    kCmdStencilCheckResults = 33912,
+    kCmdStoreCheckMarkers = 33935,
+    kCmdSaveDfmXmlReport = 34105,
     // File ▸ Export and the option sheets of imports and exports.
     kCmdExportGerber = 33829,
     kCmdExportMda = 32874,

@@ -97,6 +97,7 @@ MenuModel ExportMenu() {
                    {"D&XF...", kCmdExportDxf},
                    {"&ODB++...", kCmdExportOdb},
                    {"GDS-&TXT As BOUNDARYs...", kCmdExportGdsText},
+                   {"Brisvel &Environment...", kCmdExportEnvironment},
                    {"", 0},
                    {"Gerber Export &Format...", kCmdSetupGerberExport},
                    {"Drill && Rout &Export Parameters...", kCmdSetupNCExport}});
@@ -112,6 +113,7 @@ MenuModel FileMenu() {
                              {"&Open...\tCtrl+O", kCmdFileOpen},
                              {"&Save\tCtrl+S", kCmdFileSave},
                              {"Save &As...", kCmdFileSaveAs},
+                             {"Save By &Board Layer...", kCmdSaveByBoardLayer},
                              {"&Reload", kCmdFileReload},
                              {"", 0},
                              {"Save &Milestone", kCmdSaveMilestone},
@@ -121,6 +123,9 @@ MenuModel FileMenu() {
     menu.items.push_back(PopupItem("&Import", ImportMenu()));
     menu.items.push_back(PopupItem("&Export", ExportMenu()));
     menu.items.push_back(PopupItem("CAM &Parameters", CamParametersMenu()));
+    menu.items.push_back(PopupItem("Repor&t", MenuOf({{"&Generate", kCmdGenerateReport},
+                                                      {"&View", kCmdViewReport},
+                                                      {"Set &Name...", kCmdSetReportName}})));
     menu.items.push_back(
         PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
                                            {"AutoSave &Period...", kCmdAutoSavePeriod},
@@ -673,12 +678,16 @@ MenuModel SpecialModulesResource() {
     menu.items.push_back(CommandItem("Generate Polygon Out&lines...", kCmdGeneratePolygonOutlines));
     menu.items.push_back(PopupItem("Solder&mask/paste",
                                    MenuOf({{"&Enforce Min Spacing...", kCmdEnforcePadSpacing}})));
+    menu.items.push_back(PopupItem(
+        "Stencil Apert&ures", MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
+                                      {"&Display Check Results...", kCmdStencilCheckResults},
+                                      {"Store Check Results As &Pads", kCmdStoreCheckMarkers}})));
     menu.items.push_back(CommandItem("Validate &Ratios...", kCmdValidateRatios));
     return menu;
 }
 
 MenuModel DfmResource() {
-    return {};
+    return MenuOf({{"Save &XML Report...", kCmdSaveDfmXmlReport}});
 }
 
 MenuModel AoiResource() {

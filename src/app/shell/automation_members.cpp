@@ -5,6 +5,7 @@
 #include "app/document/export_member.hpp"
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
+#include "app/document/report_members.hpp"
 #include "app/document/selection_commands.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
@@ -57,6 +58,7 @@ void BindAutomationMembers() {
     view::BindCopperAreaMembers(table);
     BindColourSetupMembers(table);
     BindSelectionCommandMembers(table);
+    BindReportMembers(table);
 }
 
 } // namespace kv

@@ -114,6 +114,7 @@ enum MacroStatementCode : int {
     kMacroImportZip = 146,
     kMacroSaveEnvironment = 147,
     kMacroFourCornersMode = 148,
+    kMacroSaveByLayer = 150,
     kMacroPlotterResolution = 151,
     kMacroReplaceSelectionWithOutlines = 158,
     kMacroRevertToSaved = 159,

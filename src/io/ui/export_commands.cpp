@@ -17,6 +17,7 @@
 #include "io/drive/export_gerber_format.hpp"
 #include "io/drive/zip_export.hpp"
 #include "io/nc/xnc_writer.hpp"
+#include "io/ui/env_export_command.hpp"
 #include "io/ui/export_option_dialogs.hpp"
 #include "io/ui/gerber_export_sheet.hpp"
 #include "io/ui/nc_export_setup_sheet.hpp"
@@ -137,6 +138,7 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
                        {},
                        {}});
     commands.SetHooks(kCmdSetupNCExport, {[parent] { ShowNCExportSetup(parent); }, {}, {}});
+    AddEnvironmentExportCommand(commands, parent);
 }
 
 void InstallExportCommands() {

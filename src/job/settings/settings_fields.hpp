@@ -210,6 +210,10 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kClassicToolCodesDialog{0x693};
 inline constexpr SETTINGS_FIELD<std::int32_t> kToolbarIconSize{0x6E0};
 // The low byte of the word at 0x680.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPolygonsFilledWithTraces{0x680};
+// The environment export's Gerber format: 1 the export format, 0 the import one.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kEnvExportFormatSource{0x683};
+// The environment file version written, 2-4.
+inline constexpr SETTINGS_FIELD<std::int32_t> kEnvExportVersion{0x684};
 // "Legacy import method (use only as fallback)" of the ODB++ import.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kLegacyOdbImport{0x708};
 // The GDS-TXT import's "&Group polygons" and "Preserve &layer numbers".

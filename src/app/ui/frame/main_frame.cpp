@@ -43,6 +43,7 @@
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
 #include "app/ui/commands/selection_code_commands.hpp"
+#include "app/ui/commands/report_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/selection_editing_commands.hpp"
@@ -215,6 +216,7 @@ void CMainFrame::AddCommands() {
     AddClipboardCommands(commands_, this);
     AddModuleDispatchCommands(commands_, this);
     AddDocumentOptionCommands(commands_);
+    AddReportCommands(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
