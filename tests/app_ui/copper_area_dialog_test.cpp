@@ -47,13 +47,10 @@ protected:
     // Chooses the command from the menu and answers the dialog with the
     // report file and the resolution typed.
     std::string RunFromMenu(const std::string& report, bool& stayedOpen) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(kCmdCalculateCopperArea));
-        if (path.empty()) {
+        UserSteps steps;
+        if (!AddCommandChoiceSteps(steps, kCmdCalculateCopperArea)) {
             return "no menu item";
         }
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
         steps.Then(
             "the dialog", [] { return dynamic_cast<CCopperAreaDlg*>(TopWindow()) != nullptr; },
             [report] {

@@ -87,15 +87,6 @@ protected:
         calls.push_back(what);
         Board().dataChanged = 1;
     }
-
-    void Choose(int id) {
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        ASSERT_FALSE(path.empty()) << id;
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        ASSERT_EQ(steps.Run(), "") << id;
-    }
     QAction& Item(int id) {
         Frame().Commands().UpdateEnablers();
         return *Frame().Commands().Find(id);

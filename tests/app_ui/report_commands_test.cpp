@@ -58,25 +58,6 @@ protected:
         ReportFileName().clear();
     }
 
-    // The command's menu item chosen with the mouse, then the steps that
-    // answer what it opens.
-    std::string Choose(int id, const std::function<void(UserSteps&)>& answer = {}) {
-        Frame().Commands().UpdateEnablers();
-        const std::vector<QAction*> path =
-            MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id));
-        if (path.empty()) {
-            return "no menu item";
-        }
-        UserSteps steps;
-        AddMenuChoiceSteps(steps, *Frame().menuBar(), path);
-        if (answer) {
-            answer(steps);
-        }
-        std::string failed = steps.Run();
-        RunEventsUntil([] { return QApplication::activeModalWidget() == nullptr; });
-        return failed;
-    }
-
     // The modal window of type T, shown or not; null when another is on top.
     template <typename T>
     static T* ModalOf() {
@@ -124,9 +105,9 @@ TEST_F(ReportCommandsTest, SaveByBoardLayerWritesOneJobFilePerBoardLayer) {
     WritableLayerDesc(3).cfg.bnum = 3;
     const std::string folder = root + "/out";
     std::filesystem::create_directories(folder);
-    EXPECT_EQ(
-        Choose(kCmdSaveByBoardLayer, [&](UserSteps& steps) { AnswerFile(steps, folder + "/job"); }),
-        "");
+    EXPECT_EQ(ChooseCommand(kCmdSaveByBoardLayer,
+                            [&](UserSteps& steps) { AnswerFile(steps, folder + "/job"); }),
+              "");
     EXPECT_EQ(boxes, std::vector<std::string>{"2 files saved: " + folder + "/job..."});
     EXPECT_EQ(FilesIn(folder), (std::set<std::string>{"job(L1).bin", "job(L3).bin"}));
     for (const int layer : {1, 3}) {
@@ -182,28 +163,30 @@ TEST_F(ReportCommandsTest, JobPropertiesFromTheViewMenuShowsTheJobText) {
 
 TEST_F(ReportCommandsTest, AnEmptyReportNameIsRefusedAndTheReportGoesToTheChosenFile) {
     const std::string named = root + "/named.txt";
-    EXPECT_EQ(Choose(kCmdSetReportName,
-                     [&](UserSteps& steps) {
-                         AnswerText<CBrowseEdit>(steps, "an empty name", "");
-                         steps.Then(
-                             "the name after the refusal",
-                             [this] {
-                                 return !boxes.empty() &&
-                                        dynamic_cast<CBrowseEdit*>(TopWindow()) != nullptr;
-                             },
-                             [named] {
-                                 if (CBrowseEdit* dialog = ModalOf<CBrowseEdit>()) {
-                                     TypeText(*dialog, named);
-                                     PressKey(*dialog, Qt::Key_Return);
-                                 }
-                             });
-                     }),
+    EXPECT_EQ(ChooseCommand(kCmdSetReportName,
+                            [&](UserSteps& steps) {
+                                AnswerText<CBrowseEdit>(steps, "an empty name", "");
+                                steps.Then(
+                                    "the name after the refusal",
+                                    [this] {
+                                        return !boxes.empty() &&
+                                               dynamic_cast<CBrowseEdit*>(TopWindow()) != nullptr;
+                                    },
+                                    [named] {
+                                        if (CBrowseEdit* dialog = ModalOf<CBrowseEdit>()) {
+                                            TypeText(*dialog, named);
+                                            PressKey(*dialog, Qt::Key_Return);
+                                        }
+                                    });
+                            }),
               "");
     EXPECT_EQ(boxes, std::vector<std::string>{"Report File name cannot be empty"});
     EXPECT_EQ(ReportFileName(), named);
 
     const std::string report = root + "/report.txt";
-    EXPECT_EQ(Choose(kCmdGenerateReport, [&](UserSteps& steps) { AnswerFile(steps, report); }), "");
+    EXPECT_EQ(
+        ChooseCommand(kCmdGenerateReport, [&](UserSteps& steps) { AnswerFile(steps, report); }),
+        "");
     EXPECT_EQ(ReportFileName(), report);
     std::ifstream in(report);
     std::stringstream text;
@@ -224,9 +207,13 @@ TEST_F(ReportCommandsTest, DfmXmlReportGoesThroughItsWriter) {
         return writes;
     };
     const std::string path = root + "/dfm.xml";
-    EXPECT_EQ(Choose(kCmdSaveDfmXmlReport, [&](UserSteps& steps) { AnswerFile(steps, path); }), "");
+    EXPECT_EQ(
+        ChooseCommand(kCmdSaveDfmXmlReport, [&](UserSteps& steps) { AnswerFile(steps, path); }),
+        "");
     writes = false;
-    EXPECT_EQ(Choose(kCmdSaveDfmXmlReport, [&](UserSteps& steps) { AnswerFile(steps, path); }), "");
+    EXPECT_EQ(
+        ChooseCommand(kCmdSaveDfmXmlReport, [&](UserSteps& steps) { AnswerFile(steps, path); }),
+        "");
     EXPECT_EQ(written, (std::vector<std::string>{path, path}));
     EXPECT_EQ(boxes, (std::vector<std::string>{"Saved to \"" + path + "\"",
                                                "Cannot write to \"" + path + "\""}));
@@ -247,21 +234,22 @@ TEST_F(ReportCommandsTest, StencilCheckOffsetAndItsMarkersStoredAsPads) {
         }
         view::TheNavigator().lastKind = view::kNavigatorStencilCheck;
     };
-    EXPECT_EQ(Choose(kCmdStencilCheck,
-                     [this](UserSteps& steps) {
-                         AnswerText<CDialogNumberTemplate>(steps, "120", "120");
-                         steps.Then(
-                             "the dialog still open after the refusal",
-                             [this] {
-                                 return !boxes.empty() && dynamic_cast<CDialogNumberTemplate*>(
-                                                              TopWindow()) != nullptr;
-                             },
-                             [] {
-                                 if (auto* dialog = ModalOf<CDialogNumberTemplate>()) {
-                                     PressKey(*dialog, Qt::Key_Escape);
-                                 }
-                             });
-                     }),
+    EXPECT_EQ(ChooseCommand(kCmdStencilCheck,
+                            [this](UserSteps& steps) {
+                                AnswerText<CDialogNumberTemplate>(steps, "120", "120");
+                                steps.Then(
+                                    "the dialog still open after the refusal",
+                                    [this] {
+                                        return !boxes.empty() &&
+                                               dynamic_cast<CDialogNumberTemplate*>(TopWindow()) !=
+                                                   nullptr;
+                                    },
+                                    [] {
+                                        if (auto* dialog = ModalOf<CDialogNumberTemplate>()) {
+                                            PressKey(*dialog, Qt::Key_Escape);
+                                        }
+                                    });
+                            }),
               "");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find("between 0 and 100"), std::string::npos) << boxes[0];
@@ -269,18 +257,18 @@ TEST_F(ReportCommandsTest, StencilCheckOffsetAndItsMarkersStoredAsPads) {
     EXPECT_EQ(StencilCheckOffsetPercent(), 5);
     EXPECT_FALSE(Frame().Commands().Find(kCmdStoreCheckMarkers)->isEnabled());
 
-    EXPECT_EQ(
-        Choose(kCmdStencilCheck,
-               [](UserSteps& steps) { AnswerText<CDialogNumberTemplate>(steps, "50", "50"); }),
-        "");
+    EXPECT_EQ(ChooseCommand(
+                  kCmdStencilCheck,
+                  [](UserSteps& steps) { AnswerText<CDialogNumberTemplate>(steps, "50", "50"); }),
+              "");
     EXPECT_EQ(offsets, std::vector<double>{50});
     EXPECT_EQ(StencilCheckOffsetPercent(), 50);
 
     boxes.clear();
-    EXPECT_EQ(Choose(kCmdStoreCheckMarkers), "");
+    EXPECT_EQ(ChooseCommand(kCmdStoreCheckMarkers), "");
     EXPECT_EQ(boxes, std::vector<std::string>{"Markers stored in layer(s) 4-5"});
     EXPECT_EQ(LayersWithData(), (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(Choose(kCmdUndo), "");
+    EXPECT_EQ(ChooseCommand(kCmdUndo), "");
     EXPECT_EQ(LayersWithData(), (std::vector<int>{1, 2, 3}));
 }
 

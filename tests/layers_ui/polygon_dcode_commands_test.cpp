@@ -68,11 +68,6 @@ protected:
         SetDCodeEditorServices(nullptr);
     }
 
-    void AddChoice(UserSteps& steps, int id) {
-        AddMenuChoiceSteps(steps, *Frame().menuBar(),
-                           MenuPathTo(*Frame().menuBar(), Frame().Commands().Find(id)));
-    }
-
     std::vector<std::string> conversions;
 
 private:
@@ -86,7 +81,7 @@ private:
 TEST_F(PolygonDCodeCommandsTest, TheFillDCodeIsAskedAgainUntilItIsRoundWithAWidth) {
     CamSettings().Set(settings::kPolygonFillDCode, 10);
     UserSteps steps;
-    AddChoice(steps, kCmdFillPolygonsWithTraces);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdFillPolygonsWithTraces));
     const std::int32_t picks[] = {10, 12, 11};
     for (std::size_t i = 0; i < std::size(picks); ++i) {
         const std::int32_t pick = picks[i];
@@ -112,7 +107,7 @@ TEST_F(PolygonDCodeCommandsTest, TheFillDCodeIsAskedAgainUntilItIsRoundWithAWidt
 
 TEST_F(PolygonDCodeCommandsTest, CancelTheFillChooserConvertsNothing) {
     UserSteps steps;
-    AddChoice(steps, kCmdFillPolygonsWithTraces);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdFillPolygonsWithTraces));
     steps.Then(
         "the chooser", [] { return ShownFillChooser() != nullptr; },
         [] { PressKey(*ShownFillChooser(), Qt::Key_Escape); });
@@ -131,7 +126,7 @@ TEST_F(PolygonDCodeCommandsTest, PolygonsToFTracesRemembersTheChosenDCode) {
         PressKey(dialog, Qt::Key_Return);
     });
     UserSteps steps;
-    AddChoice(steps, kCmdPolygonsToFTraces);
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdPolygonsToFTraces));
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(conversions, std::vector<std::string>{"1 0"});
     EXPECT_EQ(PolygonConversionValues().fTraceDCode, 77);
