@@ -4,11 +4,13 @@
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "command_board.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/text/format.hpp"
+#include "geometry/polygon/list_union.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "layers/dcodes/custom_pad_explode.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
@@ -17,6 +19,7 @@
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -307,17 +310,40 @@ namespace kv {
 
 namespace {
 
+constexpr const char* kSampleGtp = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTP";
+
+// A macro as the file's aperture-macro comment describes it, sizes in mm.
+struct SAMPLE_MACRO {
+    std::uint32_t dcode;
+    std::string shape;
+    double x;
+    double y;
+    double radius;
+};
+
+std::vector<SAMPLE_MACRO> MacrosOfSample(const std::string& relative) {
+    std::ifstream in(SampleBoardPath(relative));
+    const std::regex comment(R"(^G04:AMPARAMS\|DCode=(\d+)\|XSize=([\d.]+)mm\|YSize=([\d.]+)mm)"
+                             R"(\|CornerRadius=([\d.]+)mm\|.*\|Shape=(\w+)\|)");
+    std::vector<SAMPLE_MACRO> macros;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, comment)) {
+            macros.push_back({static_cast<std::uint32_t>(std::stoul(match[1].str())),
+                              match[5].str(), std::stod(match[2].str()), std::stod(match[3].str()),
+                              std::stod(match[4].str())});
+        }
+    }
+    return macros;
+}
+
 // The D-codes the file's aperture-macro comments name, of the shape when
 // one is given.
 std::string MacroDCodesOfSample(const std::string& relative, const std::string& shape) {
-    std::ifstream in(SampleBoardPath(relative));
-    const std::regex comment(R"(^G04:AMPARAMS\|DCode=(\d+)\|)");
     std::string list;
-    for (std::string line; std::getline(in, line);) {
-        std::smatch match;
-        if (std::regex_search(line, match, comment) &&
-            (shape.empty() || line.find("|Shape=" + shape + "|") != std::string::npos)) {
-            list += (list.empty() ? "" : ",") + match[1].str();
+    for (const SAMPLE_MACRO& macro : MacrosOfSample(relative)) {
+        if (shape.empty() || macro.shape == shape) {
+            list += (list.empty() ? "" : ",") + std::to_string(macro.dcode);
         }
     }
     return list;
@@ -342,9 +368,8 @@ protected:
     // only the first of them.
     void MakeMacrosCustom(const std::string& shape, bool firstOnly) {
         KV_SKIP_WITHOUT_SAMPLES();
-        const std::string file = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTP";
-        ASSERT_NE(ImportSampleGerber(file), 0);
-        std::string macros = MacroDCodesOfSample(file, shape);
+        ASSERT_NE(ImportSampleGerber(kSampleGtp), 0);
+        std::string macros = MacroDCodesOfSample(kSampleGtp, shape);
         if (firstOnly) {
             macros = macros.substr(0, macros.find(','));
         }
@@ -377,6 +402,156 @@ TEST_F(SampleRectMPadTest, EveryMacroPadBecomesAPolygonAndARoundPad) {
     EXPECT_EQ(MFlashCount(dcodes()), 0);
     EXPECT_EQ(CountLines("k3 "), polygons + pads);
     EXPECT_EQ(platform.StatusText(), CountText(pads, "pad", "converted from M to C", false));
+}
+
+namespace {
+
+// How far the file's four decimals and the database's own rounding may move
+// a point of a pad, in database units.
+double SamplePointSlack() {
+    return std::numbers::sqrt2 * (0.00005 * UnitsToDatabaseFactor(kUnitsMm) + 0.5);
+}
+
+// The pad's area from its comment alone, in square database units: the
+// rectangle less what its rounded corners leave out.
+double SampleMacroArea(const SAMPLE_MACRO& macro) {
+    const double f = UnitsToDatabaseFactor(kUnitsMm);
+    return (macro.x * macro.y - (4 - std::numbers::pi) * macro.radius * macro.radius) * f * f;
+}
+
+// Each edge moved by the point slack changes the area by its length times it.
+double SampleAreaSlack(const SAMPLE_MACRO& macro) {
+    return 2 * (macro.x + macro.y) * UnitsToDatabaseFactor(kUnitsMm) * SamplePointSlack();
+}
+
+struct SAMPLE_M_PAD {
+    const SAMPLE_MACRO* macro;
+    lPOINT at;
+    // The shape's box at the pad, grown by the point slack.
+    lRECT extent;
+};
+
+// Every M flash of the board, with the comment of its macro.
+std::vector<SAMPLE_M_PAD> SampleMPads(DCODE_TABLE& table, const std::vector<SAMPLE_MACRO>& macros) {
+    std::vector<SAMPLE_M_PAD> pads;
+    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+    VisitAllRecordsWhile(all, [&] {
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind != kFlash) {
+            return true;
+        }
+        const DIX_DESC& record = table.Record(dbp.region->dcode);
+        const auto macro = std::ranges::find(macros, record.number, &SAMPLE_MACRO::dcode);
+        if (record.shape.kind != kShapeCustom || macro == macros.end()) {
+            return true;
+        }
+        const lPOINT at = static_cast<const FLASH_RECORD&>(*dbp.element).point;
+        lRECT extent = GetShapeBox(record.shape, true).Translated(at);
+        extent.InflateD(SamplePointSlack());
+        pads.push_back({&*macro, at, extent});
+        return true;
+    });
+    return pads;
+}
+
+// The index of the pad whose extent holds the box, or -1. Extents of turned
+// pads reach over their neighbours': of those holding it, the pad nearest the
+// box's middle.
+std::ptrdiff_t SamplePadHolding(const std::vector<SAMPLE_M_PAD>& pads, const lRECT& box) {
+    const double mx = (static_cast<double>(box.minx) + box.maxx) / 2;
+    const double my = (static_cast<double>(box.miny) + box.maxy) / 2;
+    std::ptrdiff_t nearest = -1;
+    double best = 0;
+    for (std::size_t i = 0; i < pads.size(); ++i) {
+        if (!box.IsInside(pads[i].extent)) {
+            continue;
+        }
+        const double distance = std::hypot(pads[i].at.x - mx, pads[i].at.y - my);
+        if (nearest < 0 || distance < best) {
+            nearest = static_cast<std::ptrdiff_t>(i);
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+std::string SamplePadName(const SAMPLE_M_PAD& pad) {
+    return FormatString("D%u at %d,%d", pad.macro->dcode, pad.at.x, pad.at.y);
+}
+
+} // namespace
+
+TEST_F(SampleMPadTest, ReplacedPadsUniteToTheirMacroArea) {
+    const std::vector<SAMPLE_MACRO> macros = MacrosOfSample(kSampleGtp);
+    const std::vector<SAMPLE_M_PAD> before = SampleMPads(dcodes(), macros);
+    ASSERT_EQ(static_cast<int>(before.size()), pads);
+    ReplaceMPadsWithPrimitives(dcodes(), false);
+
+    std::vector<GroupListPtr> outlines(before.size());
+    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+    VisitAllRecordsWhile(all, [&] {
+        GroupListPtr groups = ElementToPolyGroups(Board().currentDbp);
+        if (!groups) {
+            return true;
+        }
+        const std::ptrdiff_t pad = SamplePadHolding(before, PolyGroupListBBox(groups.get()));
+        if (pad >= 0) {
+            PrependPolyGroupListCopy(outlines[static_cast<std::size_t>(pad)], groups.get());
+        }
+        return true;
+    });
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(SamplePadName(before[i]));
+        ASSERT_NE(outlines[i], nullptr);
+        UnionPolygonList(outlines[i], false);
+        EXPECT_EQ(outlines[i]->next, nullptr);
+        EXPECT_NEAR(PolyGroupListArea(outlines[i].get()), SampleMacroArea(*before[i].macro),
+                    SampleAreaSlack(*before[i].macro));
+    }
+}
+
+TEST_F(SampleMPadTest, MToCGivesThePadAreaAndAFittingRoundPad) {
+    const std::vector<SAMPLE_MACRO> macros = MacrosOfSample(kSampleGtp);
+    const std::vector<SAMPLE_M_PAD> before = SampleMPads(dcodes(), macros);
+    ASSERT_EQ(static_cast<int>(before.size()), pads);
+    ASSERT_EQ(MToCSelected(dcodes()), pads);
+
+    std::vector<std::vector<double>> areas(before.size());
+    std::vector<std::vector<std::pair<lPOINT, std::int32_t>>> rounds(before.size());
+    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+    VisitAllRecordsWhile(all, [&] {
+        const DBP& dbp = Board().currentDbp;
+        if (dbp.region->kind == kRegionKind) {
+            const lPOLYGROUP& group = static_cast<const REGION_RECORD&>(*dbp.element).group;
+            const std::ptrdiff_t pad = SamplePadHolding(before, group.polys->box);
+            if (pad >= 0) {
+                areas[static_cast<std::size_t>(pad)].push_back(PolyGroupArea(&group));
+            }
+        } else if (dbp.region->kind == kFlash) {
+            const DC_SHAPE& shape = dcodes().Record(dbp.region->dcode).shape;
+            const lPOINT at = static_cast<const FLASH_RECORD&>(*dbp.element).point;
+            const std::ptrdiff_t pad = SamplePadHolding(before, {at.x, at.y, at.x, at.y});
+            if (pad >= 0 && shape.kind == kShapeRound) {
+                rounds[static_cast<std::size_t>(pad)].emplace_back(at, shape.x);
+            }
+        }
+        return true;
+    });
+    const std::int32_t tenth = MilsToDbUnits(0.1);
+    const double slack = SamplePointSlack();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const SAMPLE_M_PAD& pad = before[i];
+        SCOPED_TRACE(SamplePadName(pad));
+        ASSERT_EQ(areas[i].size(), 1U);
+        EXPECT_NEAR(areas[i][0], SampleMacroArea(*pad.macro), SampleAreaSlack(*pad.macro));
+        ASSERT_EQ(rounds[i].size(), 1U);
+        const auto [at, diameter] = rounds[i][0];
+        EXPECT_LE(std::hypot(at.x - pad.at.x, at.y - pad.at.y), slack);
+        EXPECT_EQ(diameter % tenth, 0) << diameter;
+        const double side = std::min(pad.macro->x, pad.macro->y) * UnitsToDatabaseFactor(kUnitsMm);
+        EXPECT_LE(diameter, side + 2 * slack);
+        EXPECT_GT(diameter, side - tenth - 2 * slack);
+    }
 }
 
 } // namespace kv
