@@ -22,6 +22,7 @@
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
 #include "view/selection/current_layer_member.hpp"
+#include "view/selection/frame_shape_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
 #include "view/selection/selection_code_members.hpp"
 #include "view/selection/transcoding_members.hpp"
@@ -53,6 +54,7 @@ void BindAutomationMembers() {
     view::BindSelectByIntersectionMember(table);
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
+    view::BindFrameShapeMember(table);
     BindColourSetupMembers(table);
     BindSelectionCommandMembers(table);
 }
