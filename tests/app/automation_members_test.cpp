@@ -4,25 +4,34 @@
 #include "app/frame/layer_selection.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "io/drive/export_options.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "layers/dcodes/custom_aperture_fields.hpp"
 #include "recorded_statements.hpp"
 #include "script/automation/script_server_members.hpp"
 #include "script/basic/basic_interpreter.hpp"
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/selection/frame_shape_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
 #include "view/selection/selection_code_members.hpp"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -275,6 +284,70 @@ TEST_F(AutomationMembersTest, SelectionDCodesByShapeLetterAndTheEndpointsOption)
                   "CAM.AlignToEndpointsOnly = False\nDebug.Print CAM.AlignToEndpointsOnly\n"),
               "True\nFalse\n");
     SetAlignAtEndpoints(CamSettings(), endpoints);
+}
+
+// The frame round the imported pad gives the D-code (added) a custom shape
+// about the pad's middle; a frame over nothing, or over the D-code's own
+// pad, leaves it as it was.
+TEST_F(AutomationMembersTest, BuildCustomFromFrameMakesTheDCodeOfTheFramedPad) {
+    view::BindFrameShapeMember(table_);
+    ASSERT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 1, 0, 0)\n"), "True\n");
+    SetLayerFlagBits(1, true, kLayerVisible);
+    const auto inches = [](double value) {
+        return static_cast<std::int32_t>(std::lround(value * 10000.0 * ResolutionFactor()));
+    };
+    const lRECT savedFrame = view::TheFrame().rect;
+    const view::VIEW_STATE savedView = view::TheView();
+    // The crosshair stays in the window: the window shows the board.
+    view::ResizeView(view::TheView(), 800, 600);
+    ASSERT_TRUE(view::ZoomToBox(view::TheView(), {inches(-1), inches(-1), inches(1), inches(1)}));
+    RecordedMacroStatements statements;
+    FileServices* const previous = &FileService();
+    SetFileServices(&statements);
+
+    view::TheFrame().rect = {inches(0.6), inches(-0.1), inches(0.8), inches(0.0)};
+    EXPECT_EQ(Run("Debug.Print CAM.BuildCustomFromFrame(50)\n"), "True\n");
+    EXPECT_EQ(view::TheView().crosshair, (lPOINT{inches(0.7), inches(-0.05)}));
+    const DC_SHAPE* built = BoardDCodes().GetDCodeShape(50);
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(built->kind, kShapeCustom);
+    EXPECT_EQ(CustomShapeName(*built), "<Screen>");
+    EXPECT_EQ(TakeBoxes().back(), "Shape primitives: Paint=1 Scratch=0");
+
+    struct Refusal {
+        const char* what;
+        lRECT frame;
+        std::int32_t number;
+        const char* box;
+    };
+    const Refusal refusals[] = {
+        {"nothing inside",
+         {inches(2), inches(2), inches(3), inches(3)},
+         51,
+         "Error 21:\nNothing selected by frame"},
+        {"its own pad",
+         {inches(0.6), inches(-0.1), inches(0.8), inches(0.0)},
+         11,
+         "Error 82:\nD11 is used in window"},
+    };
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        view::TheFrame().rect = refusal.frame;
+        EXPECT_EQ(
+            Run("Debug.Print CAM.BuildCustomFromFrame(" + std::to_string(refusal.number) + ")\n"),
+            "False\n");
+        EXPECT_EQ(TakeBoxes().back(), refusal.box);
+        const DC_SHAPE* kept = BoardDCodes().GetDCodeShape(refusal.number);
+        EXPECT_TRUE(kept == nullptr || kept->kind != kShapeCustom);
+    }
+    std::vector<RecordedMacroStatements::Statement> expected;
+    for (const std::int32_t number : {50, 51, 11}) {
+        expected.push_back({kMacroBuildCustomFromFrame, {number}});
+    }
+    EXPECT_EQ(statements.statements, expected);
+    SetFileServices(previous);
+    view::TheFrame().rect = savedFrame;
+    view::TheView() = savedView;
 }
 
 } // namespace

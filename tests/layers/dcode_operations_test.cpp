@@ -1,5 +1,8 @@
 #include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_ranges.hpp"
+#include "board/dcodes/shape_primitives.hpp"
 #include "board/edit/undo.hpp"
 #include "dcode_ops_fixture.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -115,6 +118,32 @@ TEST_F(DCodeOperationsTest, AScaleByOneIsANullOperation) {
         EXPECT_EQ(LastErrorNumber(), kErrNullOperation);
         EXPECT_EQ(Shape(10).x, 10 * kMil);
     }
+}
+
+// Only shapes that had a hole to lose count; a custom shape of two outlines
+// is left as it was.
+TEST_F(DCodeOperationsTest, RemoveHolesCountsOnlyTheShapesItChanged) {
+    Define(10, kShapeRound, 10 * kMil, 4 * kMil, false);
+    Define(11, kShapeRound, 10 * kMil, 0, false);
+    DIX_DESC& twoRings = Define(12, kShapeCustom, 0, 0, false);
+    twoRings.shape.custom = std::make_unique<CUSTOM_SHAPE_DATA>();
+    AppendRing(twoRings.shape.custom->primitives, 10 * kMil, 4 * kMil, {0, 0});
+    AppendRing(twoRings.shape.custom->primitives, 10 * kMil, 4 * kMil, {50 * kMil, 0});
+    twoRings.shape.custom->primitiveCount = 2;
+    UpdateCustomShapeExtent(twoRings.shape);
+    const std::vector<std::uint8_t> ringBytes = twoRings.shape.custom->primitives;
+
+    const DCODE_OPERATION_RESULT result =
+        ApplyDCodeOperation(dcodes(), tools(), kDCodeRemoveHoles, List("10-12"), {});
+    EXPECT_EQ(result.count, 1);
+    EXPECT_EQ(result.text, "One D Code changed");
+    EXPECT_EQ(platform.BoxTexts().back(), "One D Code changed");
+    EXPECT_EQ(Shape(10).kind, kShapeRound);
+    EXPECT_EQ(Shape(10).x, 10 * kMil);
+    EXPECT_EQ(Shape(10).y, 0);
+    EXPECT_EQ(Shape(11).y, 0);
+    ASSERT_EQ(Shape(12).kind, kShapeCustom);
+    EXPECT_EQ(Shape(12).custom->primitives, ringBytes);
 }
 
 // Only D-codes off the grid count; the statement carries the step in inches.

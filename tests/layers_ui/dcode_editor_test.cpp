@@ -633,6 +633,43 @@ TEST_F(DCodeEditorTest, SwellAsksTheAmountAndSwellsTheSelectedDCodes) {
     EXPECT_TRUE(boxes.back().ends_with("D Codes swelled")) << boxes.back();
 }
 
+// Operations ▸ Remove Holes through the menu bar's mnemonics: holed shapes
+// lose their holes, and the count says so.
+TEST_F(DCodeEditorTest, RemoveHolesTakesTheHolesOfTheSelectedDCodes) {
+    const std::int32_t mil =
+        MetricDatabase() ? RoundToInt(25.4 * ResolutionFactor()) : 10 * ResolutionFactor();
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(9000, MakeShape(kShapeRound, 20 * mil, 8 * mil)));
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(9001, MakeShape(kShapeSquare, 20 * mil, 6 * mil)));
+    boxes.clear();
+    UserSteps steps;
+    AddF5Steps(steps);
+    steps.Then(
+        "the editor", [] { return EditorReady(); },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            PressKey(Qt::Key_O, Qt::AltModifier);
+        });
+    steps.Then(
+        "the Operations menu", [] { return Top<QMenu>() != nullptr; }, [] { PressKey(Qt::Key_H); });
+    steps.Then("the editor closed",
+               [this] {
+                   if (Editor() != nullptr && TopWindow() == Editor()) {
+                       Editor()->activateWindow();
+                   }
+                   if (!boxes.empty() && EditorReady()) {
+                       PressKey(Qt::Key_Escape);
+                   }
+                   return TopWindow() == nullptr;
+               },
+               {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9000)->x, 20 * mil);
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9000)->y, 0);
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9001)->y, 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_TRUE(boxes.back().ends_with("D Codes changed")) << boxes.back();
+}
+
 TEST_F(DCodeEditorTest, ShiftHInTheViewOpensBlankDCodes) {
     UserSteps steps;
     AddViewKeySteps(steps, Qt::Key_H, Qt::ShiftModifier);

@@ -24,6 +24,7 @@
 #include "view/input/absolute_origin_member.hpp"
 #include "view/navigate/copper_area_members.hpp"
 #include "view/selection/current_layer_member.hpp"
+#include "view/selection/frame_shape_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
 #include "view/selection/selection_code_members.hpp"
 #include "view/selection/transcoding_members.hpp"
@@ -56,6 +57,7 @@ void BindAutomationMembers() {
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
     view::BindCopperAreaMembers(table);
+    view::BindFrameShapeMember(table);
     BindColourSetupMembers(table);
     BindSelectionCommandMembers(table);
     BindReportMembers(table);

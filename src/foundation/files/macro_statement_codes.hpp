@@ -148,6 +148,7 @@ enum MacroStatementCode : int {
     kMacroSelectDuplicateElements = 215,
     kMacroOptimizePaintScratch = 216,
     kMacroInsertAsPaint = 218,
+    kMacroBuildCustomFromFrame = 220,
     kMacroAlignToEndpointsOnly = 221,
     kMacroPolaritySeparateLayer = 225,
     kMacroPolarityCombineAtLayer = 226,

@@ -16,6 +16,7 @@
 #include "foundation/services.hpp"
 #include "layers/dcodes/dcode_editor_services.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
+#include "layers/dcodes/shape_hole_removal.hpp"
 #include "layers/dcodes/shape_swell.hpp"
 #include "layers/table/layer_table_services.hpp"
 #include "platform/wait_cursor.hpp"
@@ -281,7 +282,9 @@ DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, NC_TOOL_TABLE& to
         result = SwellDCodes(table, tools, list, options.swell, op == kDCodeGrow);
         break;
     case kDCodeRemoveHoles:
-        return {};
+        result = RunShapeStep(
+            table, list, [](DIX_DESC& copy) { return RemoveShapeHole(copy.shape); }, "changed");
+        break;
     }
     if (result.count != 0) {
         ShowChangedDCodes(op == kDCodeTranscodeToRange);

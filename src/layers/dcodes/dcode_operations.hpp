@@ -90,8 +90,7 @@ int DeleteUnusedDCodes(DCODE_TABLE& table);
 // line: boxed, or in the status bar only when an error was reported. The
 // rotation angle and the swell amount are asked by the caller; swell and grow
 // by 0 are null operations (error 19), and an N shape's new tool is taken
-// from or defined in the tool table. Remove Holes is not wired here yet and
-// changes nothing.
+// from or defined in the tool table.
 DCODE_OPERATION_RESULT ApplyDCodeOperation(DCODE_TABLE& table, NC_TOOL_TABLE& tools,
                                            DCodeOperation op, const DCODES_LIST& list,
                                            const DCODE_OPERATION_OPTIONS& options);

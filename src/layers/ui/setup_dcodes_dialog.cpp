@@ -225,6 +225,7 @@ void CSetupDCodes::AddOperationCommands() {
     SetSelectionHooks(kCmdDCodeRotate, [this] { Rotate(); });
     SetSelectionHooks(kCmdDCodeSwell, [this] { Swell(kDCodeSwell); });
     SetSelectionHooks(kCmdDCodeGrow, [this] { Swell(kDCodeGrow); });
+    SetSelectionHooks(kCmdDCodeRemoveHoles, [this] { Operation(kDCodeRemoveHoles); });
     SetSelectionHooks(kCmdDCodeScaleDim, [this] { Scale(kDCodeScaleDim); });
     SetSelectionHooks(kCmdDCodeScaleArea, [this] { Scale(kDCodeScaleArea); });
     const std::pair<int, DCodeOperation> roundings[] = {
