@@ -7,8 +7,8 @@
 #include "layers/ui/dcode_table_commands.hpp"
 #include "layers/ui/layer_colour_commands.hpp"
 #include "layers/ui/layers_table_commands.hpp"
-#include "layers/ui/select_nc_tools_dialog.hpp"
 #include "layers/ui/polygon_dcode_commands.hpp"
+#include "layers/ui/select_nc_tools_dialog.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
 
