@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/shape_primitives.hpp"
+#include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "command_board.hpp"
@@ -388,6 +389,28 @@ TEST_F(SampleMPadTest, EveryMacroPadIsReplacedByItsPrimitives) {
     EXPECT_EQ(platform.StatusText(), CountText(pads, "pad", "replaced with primitives", false));
     EXPECT_EQ(MFlashCount(dcodes()), 0);
     EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 0);
+}
+
+// The D-code editor's Replace With Primitives, D-code by D-code, leaves the
+// board as 33433 over the selected pads does.
+TEST_F(SampleMPadTest, ReplacingEachDCodeEqualsReplacingTheSelection) {
+    ReplaceMPadsWithPrimitives(dcodes(), false);
+    const std::vector<std::string> bySelection = Snapshot();
+    ASSERT_TRUE(UndoLastStep());
+    ASSERT_EQ(MFlashCount(dcodes()), pads);
+    std::vector<std::uint32_t> custom;
+    for (DCODE_ITERATOR it; dcodes().NextDCodeRecord(it);) {
+        if (it.record->shape.kind == kShapeCustom) {
+            custom.push_back(dcodes().GetDCodeIndex(static_cast<std::int32_t>(it.record->number)));
+        }
+    }
+    REPLACED_PADS counts;
+    for (const std::uint32_t index : custom) {
+        ASSERT_TRUE(ReplaceCustomPads(dcodes(), index, false, counts));
+    }
+    EXPECT_EQ(counts.pads, pads);
+    EXPECT_EQ(MFlashCount(dcodes()), 0);
+    EXPECT_EQ(Snapshot(), bySelection);
 }
 
 // M to C over the pads of the sample's rectangle macros.
