@@ -18,6 +18,7 @@
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/files/log_file.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/files/report_file.hpp"
 #include "foundation/numbers/units.hpp"
@@ -100,7 +101,7 @@ TEST(ByteCountTextTest, EachSizeClassHasItsUnit) {
         {5ULL * 1073741824 + 536870912, "5.50 GBytes"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(FormatByteCount(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(SizeText(c.bytes), c.text) << c.bytes;
     }
 }
 
@@ -117,8 +118,8 @@ TEST_F(JobReportsTest, JobPropertiesTellsCountsSizeLayerAndMemory) {
                                  3 * (kFlashRecordSize + list) + kStraightRecordSize + list;
     EXPECT_EQ(JobMemoryBytes(CurrentJob()), memory);
     const std::string tail =
-        "\n\nInternal database uses " + FormatByteCount(memory) + "\n\n" + GetJobPathName(true);
-    EXPECT_EQ(FormatByteCount(memory), "10.18 KBytes");
+        "\n\nInternal database uses " + SizeText(memory) + "\n\n" + GetJobPathName(true);
+    EXPECT_EQ(SizeText(memory), "10.18 KBytes");
     EXPECT_EQ(JobPropertiesText(CurrentJob()), "1 traces (0 arcs), 0 polygons, 3 pads in 2 layers\n"
                                                "Size: 1.01 by 1.01 inch\n\n"
                                                "Layer 1:\n"

@@ -13,6 +13,7 @@
 #include "board/walks/board_extents.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/element_banks.hpp"
+#include "foundation/files/log_file.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -133,7 +134,7 @@ std::string JobPropertiesText(Job& job) {
     if ((LayerDesc(layer).cfg.state & kLayerVisible) != 0 && LayerHasData(layer)) {
         text += "\n\n" + LayerInfoText(job, layer);
     }
-    text += "\n\nInternal database uses " + FormatByteCount(JobMemoryBytes(job));
+    text += "\n\nInternal database uses " + SizeText(JobMemoryBytes(job));
     text += "\n\n" + GetJobPathName(true);
     return text;
 }

@@ -57,18 +57,23 @@ bool StartLog(LogState& log) {
 
 } // namespace
 
-std::string SizeText(std::uint32_t bytes) {
-    const double n = bytes;
-    if (bytes < 1024U) {
-        return FormatString("%u bytes", bytes);
+std::string SizeText(std::uint64_t bytes) {
+    constexpr std::uint64_t kKiB = 1024;
+    constexpr std::uint64_t kMiB = kKiB * 1024;
+    constexpr std::uint64_t kGiB = kMiB * 1024;
+    const auto scaled = [bytes](std::uint64_t unit) {
+        return static_cast<double>(bytes) / static_cast<double>(unit);
+    };
+    if (bytes < kKiB) {
+        return FormatString("%llu bytes", static_cast<unsigned long long>(bytes));
     }
-    if (bytes < 1048576U) {
-        return FormatString("%.2f KBytes", n / 1024);
+    if (bytes < kMiB) {
+        return FormatString("%.2f KBytes", scaled(kKiB));
     }
-    if (bytes < 1073741824U) {
-        return FormatString("%.2f MBytes", n / 1048576);
+    if (bytes < kGiB) {
+        return FormatString("%.2f MBytes", scaled(kMiB));
     }
-    return FormatString("%.2f GBytes", n / 1073741824);
+    return FormatString("%.2f GBytes", scaled(kGiB));
 }
 
 std::string LocalTimeText(std::int64_t secondsSinceEpoch) {

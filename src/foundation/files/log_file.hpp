@@ -8,7 +8,7 @@
 namespace kv {
 
 // A byte count as "%u bytes", "%.2f KBytes", "%.2f MBytes" or "%.2f GBytes".
-std::string SizeText(std::uint32_t bytes);
+std::string SizeText(std::uint64_t bytes);
 
 // The 24-character local time "Www Mmm dd hh:mm:ss yyyy" with English names.
 std::string LocalTimeText(std::int64_t secondsSinceEpoch);

@@ -36,25 +36,6 @@ void ShowCountMessage(int count, const char* noun, const char* verb, bool es) {
     SetStatusText(CountText(count, noun, verb, es));
 }
 
-std::string FormatByteCount(std::uint64_t bytes) {
-    constexpr std::uint64_t kKiB = 1024;
-    constexpr std::uint64_t kMiB = kKiB * 1024;
-    constexpr std::uint64_t kGiB = kMiB * 1024;
-    const auto scaled = [bytes](std::uint64_t unit) {
-        return static_cast<double>(bytes) / static_cast<double>(unit);
-    };
-    if (bytes < kKiB) {
-        return FormatString("%llu bytes", static_cast<unsigned long long>(bytes));
-    }
-    if (bytes < kMiB) {
-        return FormatString("%.2f KBytes", scaled(kKiB));
-    }
-    if (bytes < kGiB) {
-        return FormatString("%.2f MBytes", scaled(kMiB));
-    }
-    return FormatString("%.2f GBytes", scaled(kGiB));
-}
-
 std::string IntText(int value) {
     return FormatInt(value);
 }

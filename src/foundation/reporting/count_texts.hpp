@@ -12,9 +12,6 @@ std::string CountText(int count, const char* noun, const char* verb, bool es);
 // As CountText without the verb; "no"/"one" unless capital.
 std::string CountTextLower(int count, const char* noun, bool capital, bool es);
 void ShowCountMessage(int count, const char* noun, const char* verb, bool es);
-// "%u bytes" below 1 KiB, then "%.2f KBytes", "%.2f MBytes" from 1 MiB and
-// "%.2f GBytes" from 1 GiB.
-std::string FormatByteCount(std::uint64_t bytes);
 
 // The shared-buffer formatter of old callers, as a plain string.
 template <typename... A>

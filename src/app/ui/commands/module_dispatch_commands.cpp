@@ -3,7 +3,7 @@
 #include "app/document/module_engines.hpp"
 #include "app/document/polygon_conversions.hpp"
 #include "app/document/selection_commands.hpp"
-#include "app/document/special_modules.hpp"
+#include "app/document/tool_module_runs.hpp"
 #include "app/frame/document_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"

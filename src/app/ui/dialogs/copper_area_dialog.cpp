@@ -1,6 +1,6 @@
 #include "app/ui/dialogs/copper_area_dialog.hpp"
 
-#include "app/document/special_modules.hpp"
+#include "app/document/tool_module_runs.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layers_select.hpp"

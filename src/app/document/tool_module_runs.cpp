@@ -1,4 +1,4 @@
-#include "app/document/special_modules.hpp"
+#include "app/document/tool_module_runs.hpp"
 
 #include "app/document/job_change.hpp"
 #include "app/document/module_engines.hpp"
