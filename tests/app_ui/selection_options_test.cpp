@@ -140,7 +140,7 @@ TEST_F(SelectionOptionsTest, ARefusedDCodeKeepsTheDialogOpenOnItsField) {
                 return !boxes.empty() && dialog != nullptr &&
                        dialog->focusWidget() == dialog->findChild<QLineEdit*>("1352");
             },
-            [] { dynamic_cast<CSelectDialog*>(QApplication::activeModalWidget())->reject(); });
+            [] { PressKey(*QApplication::activeModalWidget(), Qt::Key_Escape); });
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(boxes.front().find("Invalid D Code number: 3") != std::string::npos, true)
         << boxes.front();

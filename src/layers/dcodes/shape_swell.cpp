@@ -31,8 +31,9 @@ constexpr std::size_t kSwellSecondSize = 8;
 constexpr std::size_t kSwellLineStart = 8;
 constexpr std::size_t kSwellLineEnd = 16;
 
+// 0 past the record's end, which a sound record never reaches.
 std::int32_t SwellWordAt(std::span<const std::uint8_t> record, std::size_t at) {
-    return LoadLeI32(record.data() + at);
+    return record.size() >= at + 4 ? LoadLeI32(record.data() + at) : 0;
 }
 
 // v + d, held within the 32-bit range so that an overflow reads as invalid.

@@ -1,0 +1,67 @@
+#pragma once
+
+// The running program for the benchmarks that measure the main window's own
+// paths: its settings in a folder of its own, one file or folder opened.
+#include "app/document/open_document.hpp"
+#include "app/ui/frame/main_frame.hpp"
+#include "app/ui/frame/shell_application.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace kv {
+
+inline QApplication& BenchApplication() {
+    static int argc = 1;
+    static char name[] = "kv_bench";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: at exit Qt's own globals go before a function's
+    // statics, and a QApplication destroyed after them crashes.
+    static QApplication* const application = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QApplication(argc, argv);
+    }();
+    return *application;
+}
+
+class LoadedProgram {
+public:
+    explicit LoadedProgram(const std::string& path) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "kv-bench-XXXXXX").string();
+        folder_ = mkdtemp(pattern.data());
+        setenv("XDG_CONFIG_HOME", folder_.c_str(), 1);
+        setenv("HOME", folder_.c_str(), 1);
+        BenchApplication();
+        shell_ = std::make_unique<ShellApplication>(out_, err_);
+        if (!shell_->Start({})) {
+            return;
+        }
+        // The import's warnings go to the status bar, not to boxes nobody answers.
+        SetMessageLevel(0);
+        started_ = OpenDocumentFile(path, false);
+    }
+    ~LoadedProgram() {
+        shell_->Exit();
+        shell_.reset();
+        std::filesystem::remove_all(folder_);
+    }
+    LoadedProgram(const LoadedProgram&) = delete;
+    LoadedProgram& operator=(const LoadedProgram&) = delete;
+
+    bool Started() const { return started_; }
+    CMainFrame& Frame() { return *shell_->Frame(); }
+
+private:
+    std::string folder_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::unique_ptr<ShellApplication> shell_;
+    bool started_ = false;
+};
+
+} // namespace kv
