@@ -36,7 +36,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
         (std::vector<std::string>{"Show Path", "Proximity Sort LL", "Proximity Sort UL",
                                   "Serpentine Sort", "Serpentine Sort X", "Serpentine Sort Y"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"DFM"})),
-              (std::vector<std::string>{"Save XML Report", "Exclusion Zones"}));
+              (std::vector<std::string>{"Save XML Report", "Find Min Pitch", "Exclusion Zones"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"AOI", "Blankouts"})),
               (std::vector<std::string>{"Read From File", "Write To File", "Show", "Insert",
                                         "Delete", "Delete All", "Treat As Scratch"}));
@@ -105,6 +105,8 @@ TEST(MainMenuLayout, TheSelectionEditingCommandsStandInEditSelection) {
           std::pair{"Edit|Edit Selection|Polygons|Attach Holes", kCmdAttachPolygonHoles},
           std::pair{"Tools|Venting|Crosshatched", kCmdVentingLast},
           std::pair{"Tools|Soldermask/paste|Enforce Min Spacing", kCmdEnforcePadSpacing},
+          std::pair{"Tools|Soldermask/paste|Adjust Existing Soldermask", kCmdAdjustSoldermask},
+          std::pair{"DFM|Find Min Pitch", kCmdFindMinPitch},
           std::pair{"View|Elements Overlapping Crosshair", kCmdListElementsAtCrosshair}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;

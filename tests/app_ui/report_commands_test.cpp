@@ -219,6 +219,23 @@ TEST_F(ReportCommandsTest, DfmXmlReportGoesThroughItsWriter) {
                                                "Cannot write to \"" + path + "\""}));
 }
 
+// The min-pitch and soldermask commands stay disabled until their engine is
+// installed, and then call it once per choice.
+TEST_F(ReportCommandsTest, MinPitchAndSoldermaskCallTheirEngines) {
+    for (const auto& [id, engine] :
+         {std::pair{kCmdFindMinPitch, &REPORT_ENGINES::findMinPitch},
+          std::pair{kCmdAdjustSoldermask, &REPORT_ENGINES::adjustSoldermask}}) {
+        SCOPED_TRACE(id);
+        Frame().Commands().UpdateEnablers();
+        EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled());
+        int calls = 0;
+        ReportEngines().*engine = [&calls] { ++calls; };
+        EXPECT_EQ(ChooseCommand(id), "");
+        EXPECT_EQ(calls, 1);
+        ReportEngines().*engine = {};
+    }
+}
+
 // 120 is refused and the offset kept; 50 runs the check, whose markers of two
 // kinds are then stored as pads on layers 4 and 5 and undone in one step.
 TEST_F(ReportCommandsTest, StencilCheckOffsetAndItsMarkersStoredAsPads) {

@@ -15,6 +15,7 @@
 #include "io/ui/export_commands.hpp"
 #include "io/ui/gerber_import_sheet.hpp"
 #include "io/ui/import_option_commands.hpp"
+#include "job/file/environment_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "job_dump.hpp"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <algorithm>
@@ -51,6 +53,17 @@ void CloseCompleterPopup() {
     if (QApplication::activePopupWidget() != nullptr) {
         PressKey(Qt::Key_Escape);
     }
+}
+
+// The window's button of that text; the test fails on null.
+QPushButton* ButtonTexted(QWidget& window, const char* text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String(text)) {
+            return button;
+        }
+    }
+    ADD_FAILURE() << "no button " << text;
+    return nullptr;
 }
 
 class ExportMenuTest : public ShellTest {
@@ -302,6 +315,32 @@ TEST_F(ExportMenuTest, ANameEndingInZipExportsTheTickedLayerIntoOneZipFile) {
     EXPECT_NE(LayerDesc(1).cfg.state & kLayerPicked, 0);
     EXPECT_EQ(LayerDesc(2).cfg.state & kLayerPicked, 0);
     EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// The environment export from the menu writes the proposed name, the job's
+// with .env, and the file reads back into a new job.
+TEST_F(ExportMenuTest, TheEnvironmentExportWritesTheProposedFileWhichReadsBack) {
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                 {.path = KV_TEST_DATA_DIR "/folder_unread/top.gbr"}, true));
+    // The proposed name lies in the current folder.
+    const QString current = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(root));
+    const std::string path = root + "/top.env";
+    UserSteps steps;
+    AddExportChoiceSteps(steps, kCmdExportEnvironment);
+    steps
+        .Then(
+            "Export",
+            [] { return ShownFileDialog() != nullptr && TopWindow() == ShownFileDialog(); },
+            [] { ClickOn(*ButtonTexted(*ShownFileDialog(), "&Export")); })
+        .Then("the file written", [] { return TopWindow() == nullptr; }, {});
+    const std::string failed = steps.Run();
+    QDir::setCurrent(current);
+    ASSERT_EQ(failed, "");
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const JobScope reader;
+    EXPECT_TRUE(ReadEnvironmentFile(path, {.loadLayers = true, .displayName = "top.env"}));
 }
 
 // A control of the import options names its prompt in the status bar's

@@ -16,6 +16,12 @@ struct REPORT_ENGINES {
     std::function<bool()> dfmResultPresent;
     // The DFM result as an XML report; false when the file cannot be written.
     std::function<bool(const std::string& path)> writeDfmXmlReport;
+    // The smallest pin pitch of each visible component layer, marked and
+    // reported by the engine itself.
+    std::function<void()> findMinPitch;
+    // The visible soldermask layers adjusted to their pads; the engine
+    // reports what it made.
+    std::function<void()> adjustSoldermask;
 };
 
 // UI thread only.

@@ -29,10 +29,12 @@ enum CommandId : int {
     kCmdViewReport = 33029,
     kCmdSaveByBoardLayer = 33040,
     kCmdSetReportName = 33280,
+    kCmdAdjustSoldermask = 33838,
     kCmdStencilCheck = 33911,
     kCmdStencilCheckResults = 33912,
     kCmdStoreCheckMarkers = 33935,
     kCmdSaveDfmXmlReport = 34105,
+    kCmdFindMinPitch = 34108,
     // File ▸ Export and the option sheets of imports and exports.
     kCmdExportGerber = 33829,
     kCmdExportMda = 32874,

@@ -676,8 +676,9 @@ MenuModel SpecialModulesResource() {
                                                        {"&Hatched...", kCmdVentingFirst + 5},
                                                        {"&Crosshatched...", kCmdVentingLast}})));
     menu.items.push_back(CommandItem("Generate Polygon Out&lines...", kCmdGeneratePolygonOutlines));
-    menu.items.push_back(PopupItem("Solder&mask/paste",
-                                   MenuOf({{"&Enforce Min Spacing...", kCmdEnforcePadSpacing}})));
+    menu.items.push_back(PopupItem(
+        "Solder&mask/paste", MenuOf({{"&Enforce Min Spacing...", kCmdEnforcePadSpacing},
+                                     {"&Adjust Existing Soldermask", kCmdAdjustSoldermask}})));
     menu.items.push_back(PopupItem(
         "Stencil Apert&ures", MenuOf({{"Sanity Chec&k...", kCmdStencilCheck},
                                       {"&Display Check Results...", kCmdStencilCheckResults},
@@ -687,7 +688,8 @@ MenuModel SpecialModulesResource() {
 }
 
 MenuModel DfmResource() {
-    return MenuOf({{"Save &XML Report...", kCmdSaveDfmXmlReport}});
+    return MenuOf(
+        {{"Save &XML Report...", kCmdSaveDfmXmlReport}, {"Find Min Pitch", kCmdFindMinPitch}});
 }
 
 MenuModel AoiResource() {

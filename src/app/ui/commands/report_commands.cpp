@@ -5,6 +5,7 @@
 #include "app/document/external_files.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_properties.hpp"
+#include "app/document/report_engines.hpp"
 #include "app/document/stencil_check.hpp"
 #include "app/frame/selection_all.hpp"
 #include "app/menus/command_ids.hpp"
@@ -94,6 +95,14 @@ void AddReportCommands(CommandTable& commands, QWidget* parent) {
     commands.SetHooks(
         kCmdSaveDfmXmlReport,
         {[parent] { SaveDfmXmlReportToChosenFile(parent); }, CanSaveDfmXmlReport, {}});
+    for (const auto& [id, engine] :
+         {std::pair{kCmdFindMinPitch, &REPORT_ENGINES::findMinPitch},
+          std::pair{kCmdAdjustSoldermask, &REPORT_ENGINES::adjustSoldermask}}) {
+        commands.SetHooks(
+            id, {[engine] { (ReportEngines().*engine)(); },
+                 [engine] { return bool(ReportEngines().*engine) && AnyLayerHoldsElements(); },
+                 {}});
+    }
     commands.SetHooks(kCmdStencilCheck,
                       {[parent] { CheckStencilWithAskedOffset(parent); },
                        [] { return CanRunStencilCheck() && AnyLayerHoldsElements(); },
