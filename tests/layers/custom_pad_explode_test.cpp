@@ -6,6 +6,7 @@
 #include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_outlines.hpp"
+#include "board/elements/element_queries.hpp"
 #include "command_board.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
@@ -13,6 +14,7 @@
 #include "foundation/text/format.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/records/poly_group.hpp"
+#include "gerber_block_counter.hpp"
 #include "layers/dcodes/custom_pad_explode.hpp"
 #include "layers/dcodes/dcode_operations.hpp"
 #include "layers/dcodes/mpad_to_round.hpp"
@@ -23,9 +25,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -312,6 +316,7 @@ namespace kv {
 namespace {
 
 constexpr const char* kSampleGtp = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTP";
+constexpr const char* kSampleGtl = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.GTL";
 
 // A macro as the file's aperture-macro comment describes it, sizes in mm.
 struct SAMPLE_MACRO {
@@ -322,8 +327,15 @@ struct SAMPLE_MACRO {
     double radius;
 };
 
-std::vector<SAMPLE_MACRO> MacrosOfSample(const std::string& relative) {
-    std::ifstream in(SampleBoardPath(relative));
+std::string SampleText(const std::string& relative) {
+    std::ifstream file(SampleBoardPath(relative), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::vector<SAMPLE_MACRO> MacrosOfSample(const std::string& text) {
+    std::istringstream in(text);
     const std::regex comment(R"(^G04:AMPARAMS\|DCode=(\d+)\|XSize=([\d.]+)mm\|YSize=([\d.]+)mm)"
                              R"(\|CornerRadius=([\d.]+)mm\|.*\|Shape=(\w+)\|)");
     std::vector<SAMPLE_MACRO> macros;
@@ -338,16 +350,26 @@ std::vector<SAMPLE_MACRO> MacrosOfSample(const std::string& relative) {
     return macros;
 }
 
-// The D-codes the file's aperture-macro comments name, of the shape when
-// one is given.
-std::string MacroDCodesOfSample(const std::string& relative, const std::string& shape) {
+std::string SampleDCodeList(const std::vector<SAMPLE_MACRO>& macros) {
     std::string list;
-    for (const SAMPLE_MACRO& macro : MacrosOfSample(relative)) {
-        if (shape.empty() || macro.shape == shape) {
-            list += (list.empty() ? "" : ",") + std::to_string(macro.dcode);
-        }
+    for (const SAMPLE_MACRO& macro : macros) {
+        list += (list.empty() ? "" : ",") + std::to_string(macro.dcode);
     }
     return list;
+}
+
+// Flashes of the table's custom D-codes as the block counter reads the
+// file's text, apart from the reader.
+int CountedCustomFlashes(const std::string& text, DCODE_TABLE& table) {
+    const GERBER_COUNT count = CountGerberBlocks(text, UnitsToDatabaseFactor(kUnitsInch));
+    int flashes = 0;
+    for (DCODE_ITERATOR it; table.NextDCodeRecord(it);) {
+        const auto uses = count.uses.find(static_cast<int>(it.record->number));
+        if (it.record->shape.kind == kShapeCustom && uses != count.uses.end()) {
+            flashes += static_cast<int>(uses->second.flashes);
+        }
+    }
+    return flashes;
 }
 
 int MFlashCount(DCODE_TABLE& table) {
@@ -362,29 +384,48 @@ int MFlashCount(DCODE_TABLE& table) {
 
 } // namespace
 
-class SampleMPadTest : public ExplodeShapeTest {
+class SampleMacroBoardTest : public ExplodeShapeTest {
 protected:
-    void SetUp() override { MakeMacrosCustom("", false); }
-    // Only the macros of that shape are made custom ("" all of them), or
-    // only the first of them.
-    void MakeMacrosCustom(const std::string& shape, bool firstOnly) {
+    // The sample read and its macros of that shape ("" all of them), or
+    // only the first of them, made custom; pads is what the block counter
+    // counts of the flashes of every custom D-code.
+    void MakeMacrosCustom(const char* relative, const std::string& shape, bool firstOnly) {
         KV_SKIP_WITHOUT_SAMPLES();
-        ASSERT_NE(ImportSampleGerber(kSampleGtp), 0);
-        std::string macros = MacroDCodesOfSample(kSampleGtp, shape);
-        if (firstOnly) {
-            macros = macros.substr(0, macros.find(','));
+        ASSERT_NE(ImportSampleGerber(relative), 0);
+        const std::string text = SampleText(relative);
+        for (const SAMPLE_MACRO& macro : MacrosOfSample(text)) {
+            if (shape.empty() || macro.shape == shape) {
+                macros.push_back(macro);
+                if (firstOnly) {
+                    break;
+                }
+            }
         }
         ASSERT_FALSE(macros.empty());
-        ASSERT_GT(AutomationConvertDCodesToCustom(dcodes(), macros), 0);
-        pads = MFlashCount(dcodes());
+        ASSERT_GT(AutomationConvertDCodesToCustom(dcodes(), SampleDCodeList(macros)), 0);
+        pads = CountedCustomFlashes(text, dcodes());
         ASSERT_GT(pads, 0);
         ClearUndo();
         SetAllSelected(true);
     }
+    std::vector<SAMPLE_MACRO> macros;
     int pads = 0;
 };
 
-TEST_F(SampleMPadTest, EveryMacroPadIsReplacedByItsPrimitives) {
+// Every macro of the copper or paste layer made custom.
+class SampleMPadTest : public SampleMacroBoardTest,
+                       public testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override { MakeMacrosCustom(GetParam(), "", false); }
+};
+
+INSTANTIATE_TEST_SUITE_P(CopperAndPaste, SampleMPadTest, testing::Values(kSampleGtl, kSampleGtp),
+                         [](const testing::TestParamInfo<const char*>& sample) {
+                             const std::string path = sample.param;
+                             return path.substr(path.rfind('.') + 1);
+                         });
+
+TEST_P(SampleMPadTest, EveryMacroPadIsReplacedByItsPrimitives) {
     ReplaceMPadsWithPrimitives(dcodes(), false);
     EXPECT_EQ(platform.StatusText(), CountText(pads, "pad", "replaced with primitives", false));
     EXPECT_EQ(MFlashCount(dcodes()), 0);
@@ -393,7 +434,7 @@ TEST_F(SampleMPadTest, EveryMacroPadIsReplacedByItsPrimitives) {
 
 // The D-code editor's Replace With Primitives, D-code by D-code, leaves the
 // board as 33433 over the selected pads does.
-TEST_F(SampleMPadTest, ReplacingEachDCodeEqualsReplacingTheSelection) {
+TEST_P(SampleMPadTest, ReplacingEachDCodeEqualsReplacingTheSelection) {
     ReplaceMPadsWithPrimitives(dcodes(), false);
     const std::vector<std::string> bySelection = Snapshot();
     ASSERT_TRUE(UndoLastStep());
@@ -414,9 +455,9 @@ TEST_F(SampleMPadTest, ReplacingEachDCodeEqualsReplacingTheSelection) {
 }
 
 // M to C over the pads of the sample's rectangle macros.
-class SampleRectMPadTest : public SampleMPadTest {
+class SampleRectMPadTest : public SampleMacroBoardTest {
 protected:
-    void SetUp() override { MakeMacrosCustom("Rectangle", true); }
+    void SetUp() override { MakeMacrosCustom(kSampleGtp, "Rectangle", true); }
 };
 
 TEST_F(SampleRectMPadTest, EveryMacroPadBecomesAPolygonAndARoundPad) {
@@ -498,30 +539,45 @@ std::ptrdiff_t SamplePadHolding(const std::vector<SAMPLE_M_PAD>& pads, const lRE
     return nearest;
 }
 
+// Visits the elements of the bank. With every element selected first, each
+// command leaves what it made apart from the layer's own traces and pads
+// that lie in the pads' boxes: 33433 unselected, M to C alone selected.
+void VisitSampleBank(std::uint32_t bank, const std::function<void(const DBP&)>& visit) {
+    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
+    VisitAllRecordsWhile(all, [&] {
+        const DBP& dbp = Board().currentDbp;
+        if (GetDBPPosition(dbp).bank == bank) {
+            visit(dbp);
+        }
+        return true;
+    });
+}
+
+int SampleBankCount(std::uint32_t bank) {
+    int elements = 0;
+    VisitSampleBank(bank, [&elements](const DBP&) { ++elements; });
+    return elements;
+}
+
 std::string SamplePadName(const SAMPLE_M_PAD& pad) {
     return FormatString("D%u at %d,%d", pad.macro->dcode, pad.at.x, pad.at.y);
 }
 
 } // namespace
 
-TEST_F(SampleMPadTest, ReplacedPadsUniteToTheirMacroArea) {
-    const std::vector<SAMPLE_MACRO> macros = MacrosOfSample(kSampleGtp);
+TEST_P(SampleMPadTest, ReplacedPadsUniteToTheirMacroArea) {
     const std::vector<SAMPLE_M_PAD> before = SampleMPads(dcodes(), macros);
     ASSERT_EQ(static_cast<int>(before.size()), pads);
+    ASSERT_EQ(SampleBankCount(kUnselectedBank), 0);
     ReplaceMPadsWithPrimitives(dcodes(), false);
 
     std::vector<GroupListPtr> outlines(before.size());
-    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-    VisitAllRecordsWhile(all, [&] {
-        GroupListPtr groups = ElementToPolyGroups(Board().currentDbp);
-        if (!groups) {
-            return true;
-        }
+    VisitSampleBank(kUnselectedBank, [&](const DBP& dbp) {
+        GroupListPtr groups = ElementToPolyGroups(dbp);
+        ASSERT_NE(groups, nullptr) << ElementDescription(dbp);
         const std::ptrdiff_t pad = SamplePadHolding(before, PolyGroupListBBox(groups.get()));
-        if (pad >= 0) {
-            PrependPolyGroupListCopy(outlines[static_cast<std::size_t>(pad)], groups.get());
-        }
-        return true;
+        ASSERT_GE(pad, 0) << ElementDescription(dbp);
+        PrependPolyGroupListCopy(outlines[static_cast<std::size_t>(pad)], groups.get());
     });
     for (std::size_t i = 0; i < before.size(); ++i) {
         SCOPED_TRACE(SamplePadName(before[i]));
@@ -533,32 +589,30 @@ TEST_F(SampleMPadTest, ReplacedPadsUniteToTheirMacroArea) {
     }
 }
 
-TEST_F(SampleMPadTest, MToCGivesThePadAreaAndAFittingRoundPad) {
-    const std::vector<SAMPLE_MACRO> macros = MacrosOfSample(kSampleGtp);
+TEST_P(SampleMPadTest, MToCGivesThePadAreaAndAFittingRoundPad) {
     const std::vector<SAMPLE_M_PAD> before = SampleMPads(dcodes(), macros);
     ASSERT_EQ(static_cast<int>(before.size()), pads);
+    ASSERT_EQ(SampleBankCount(kUnselectedBank), 0);
     ASSERT_EQ(MToCSelected(dcodes()), pads);
 
     std::vector<std::vector<double>> areas(before.size());
     std::vector<std::vector<std::pair<lPOINT, std::int32_t>>> rounds(before.size());
-    const SET_OF_SMALL_INTS all([](int) { return true; }, 0);
-    VisitAllRecordsWhile(all, [&] {
-        const DBP& dbp = Board().currentDbp;
+    VisitSampleBank(kSelectedBank, [&](const DBP& dbp) {
+        const std::string text = ElementDescription(dbp);
         if (dbp.region->kind == kRegionKind) {
             const lPOLYGROUP& group = static_cast<const REGION_RECORD&>(*dbp.element).group;
             const std::ptrdiff_t pad = SamplePadHolding(before, group.polys->box);
-            if (pad >= 0) {
-                areas[static_cast<std::size_t>(pad)].push_back(PolyGroupArea(&group));
-            }
-        } else if (dbp.region->kind == kFlash) {
-            const DC_SHAPE& shape = dcodes().Record(dbp.region->dcode).shape;
-            const lPOINT at = static_cast<const FLASH_RECORD&>(*dbp.element).point;
-            const std::ptrdiff_t pad = SamplePadHolding(before, {at.x, at.y, at.x, at.y});
-            if (pad >= 0 && shape.kind == kShapeRound) {
-                rounds[static_cast<std::size_t>(pad)].emplace_back(at, shape.x);
-            }
+            ASSERT_GE(pad, 0) << text;
+            areas[static_cast<std::size_t>(pad)].push_back(PolyGroupArea(&group));
+            return;
         }
-        return true;
+        ASSERT_EQ(dbp.region->kind, kFlash) << text;
+        const DC_SHAPE& shape = dcodes().Record(dbp.region->dcode).shape;
+        const lPOINT at = static_cast<const FLASH_RECORD&>(*dbp.element).point;
+        const std::ptrdiff_t pad = SamplePadHolding(before, {at.x, at.y, at.x, at.y});
+        ASSERT_GE(pad, 0) << text;
+        ASSERT_EQ(shape.kind, kShapeRound) << text;
+        rounds[static_cast<std::size_t>(pad)].emplace_back(at, shape.x);
     });
     const std::int32_t tenth = MilsToDbUnits(0.1);
     const double slack = SamplePointSlack();
