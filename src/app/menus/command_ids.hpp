@@ -88,6 +88,10 @@ enum CommandId : int {
     kCmdMacroDone = 33546,
     kCmdMacroLibrary = 33628,
     // Help.
+    kCmdProductWebSite = 33039,
+    kCmdUserForum = 33767,
+    kCmdDisplayLogFile = 33772,
+    kCmdDocumentationFolder = 34059,
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,
     // Setup, with the startup directory modes and the developer commands,
@@ -99,6 +103,7 @@ enum CommandId : int {
     kCmdStartupChosen = 33213,
     kCmdDeveloperTest = 33584,
     kCmdDeveloperNothing = 33799,
+    kCmdAssociateJobFiles = 33825,
     kCmdDropLayerPath = 33979,
     kCmdStratavane = 33883,
     // Tools and the companion programs.

@@ -586,7 +586,8 @@ MenuModel SetupMenu() {
                                 {"Zoom On Center Of Selection", kCmdZoomOnSelectionCentre},
                                 {"Show Layer Type in Layers Toolbar", kCmdShowLayerTypeInLayersBar},
                                 {"Confirm &Deleting Selected Elements", kCmdConfirmDelete},
-                                {"Confirm Layer D&rag In Layers Toolbar", kCmdConfirmLayerDrag}})));
+                                {"Confirm Layer D&rag In Layers Toolbar", kCmdConfirmLayerDrag},
+                                {"&Open .bin Files With This Program", kCmdAssociateJobFiles}})));
     menu.items.back().popup->items.push_back(
         PopupItem("Toolbar &Button Size", ToolbarButtonSizeMenu()));
     MenuModel advanced;
@@ -617,7 +618,14 @@ MenuModel ToolsMenu() {
 }
 
 MenuModel HelpMenu() {
-    return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics}, {"", 0}, {"&About...", kCmdAppAbout}});
+    return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics},
+                   {"", 0},
+                   {"Product &Web Site", kCmdProductWebSite},
+                   {"User &Forum", kCmdUserForum},
+                   {"&Documentation Folder", kCmdDocumentationFolder},
+                   {"Display &Log File", kCmdDisplayLogFile},
+                   {"", 0},
+                   {"&About...", kCmdAppAbout}});
 }
 
 // The first popups of the menu resources the frame copies in at run time;

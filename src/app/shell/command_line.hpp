@@ -24,8 +24,8 @@ struct CommandLine {
     bool config = false;
     // "cfg" was the last argument, or another flag followed it.
     bool configWithoutFolder = false;
-    // "register" and "unregister": write or remove the automation
-    // registration files and end.
+    // "register" and "unregister": write or remove the job-file association
+    // and the automation registration files, and end.
     bool registerAssociation = false;
     bool unregisterAssociation = false;
     std::string configFolder;

@@ -3,6 +3,7 @@
 #include "app/frame/bar_layout_keys.hpp"
 #include "app/shell/automation_members.hpp"
 #include "app/shell/automation_registration.hpp"
+#include "app/shell/job_file_association.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/shell/run_state.hpp"
 #include "foundation/files/program_folders.hpp"
@@ -83,7 +84,14 @@ bool Unregister(LifeContext& context) {
     if (!context.commandLine.unregisterAssociation) {
         return true;
     }
-    return EndRegistration(context, RemoveAutomationRegistration(), kUnregisterFailedText);
+    const bool association = UnregisterJobFileAssociation(true);
+    const bool automation = RemoveAutomationRegistration();
+    return EndRegistration(context, association && automation, kUnregisterFailedText);
+}
+
+bool CheckAssociation(LifeContext&) {
+    CheckJobFileAssociation();
+    return true;
 }
 
 // Every start keeps the service file pointing at this program.
@@ -92,7 +100,8 @@ bool Register(LifeContext& context) {
     if (!context.commandLine.registerAssociation) {
         return true;
     }
-    return EndRegistration(context, written, kRegistrationFailedText);
+    const bool association = RegisterJobFileAssociation(true);
+    return EndRegistration(context, written && association, kRegistrationFailedText);
 }
 
 bool EnterInitialising(LifeContext& context) {
@@ -162,7 +171,7 @@ std::vector<LifeStep> StartupSteps(const StartSeams& seams) {
         {10, "settings", LoadSettings},
         {11, "document template", NoOp},
         {12, "unregister", Unregister},
-        {13, "association", OrNoOp(seams.checkAssociation)},
+        {13, "association", CheckAssociation},
         {14, "run state 1", EnterInitialising},
         {15, "automation factories",
          RegisterAutomationFactories(seams.registerAutomationFactories)},

@@ -39,8 +39,6 @@ struct LifeStep {
 // The steps the Qt start-up and the subsystems that own them fill in; an
 // empty one does nothing.
 struct StartSeams {
-    // Keeps the job-file association in step with the settings.
-    LifeStepAction checkAssociation;
     // Serves the automation objects to outside programs.
     LifeStepAction registerAutomationFactories;
     // Makes the main window and runs the command line's shell command: a new

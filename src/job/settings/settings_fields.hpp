@@ -198,6 +198,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kLayersTableLargerFont{0x554};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMissingDAfterDCode{0x5C0};
 // "1 inch" by default: an optional scale and a unit name.
 inline constexpr SETTINGS_BLOCK kDxfUnitsText{0x5C1, 20};
+// 1: the user wants job files opened by this program on a double click.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kAssociateJobFiles{0x5D5};
 // 1: the DXF import's units override the file's.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDxfOverrideUnits{0x5D6};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPolygonFillDCode{0x5E4};

@@ -47,6 +47,7 @@
 #include "app/ui/commands/selection_commands.hpp"
 #include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/selection_editing_commands.hpp"
+#include "app/ui/commands/shell_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_display_commands.hpp"
@@ -217,6 +218,7 @@ void CMainFrame::AddCommands() {
     AddModuleDispatchCommands(commands_, this);
     AddDocumentOptionCommands(commands_);
     AddReportCommands(commands_, this);
+    AddShellCommands(commands_);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
