@@ -53,6 +53,8 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"File|Save Options|AutoSave Period", kCmdAutoSavePeriod},
           std::pair{"File|New", kCmdFileNew},
           std::pair{"Help|Help Topics", kCmdHelpTopics},
+          std::pair{"Help|Check For Updates", kCmdCheckForUpdates},
+          std::pair{"Help|Pop Up When New Version Is Available", kCmdUpdatePopUp},
           std::pair{"File|Reload", kCmdFileReload},
           std::pair{"File|Save Milestone", kCmdSaveMilestone},
           std::pair{"File|Restore Milestone", kCmdRestoreMilestone},

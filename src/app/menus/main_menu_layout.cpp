@@ -617,7 +617,12 @@ MenuModel ToolsMenu() {
 }
 
 MenuModel HelpMenu() {
-    return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics}, {"", 0}, {"&About...", kCmdAppAbout}});
+    return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics},
+                   {"", 0},
+                   {"Check For &Updates", kCmdCheckForUpdates},
+                   {"&Pop Up When New Version Is Available", kCmdUpdatePopUp},
+                   {"", 0},
+                   {"&About...", kCmdAppAbout}});
 }
 
 // The first popups of the menu resources the frame copies in at run time;

@@ -48,6 +48,7 @@
 #include "app/ui/commands/selection_document_commands.hpp"
 #include "app/ui/commands/selection_editing_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
+#include "app/ui/commands/update_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
@@ -155,6 +156,12 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
         return switchedOff;
     };
     idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
+    idle_.runIdleTask = [this] {
+        idleTasks_.RunOne();
+        if (!idleTasks_.Empty()) {
+            RequestIdle();
+        }
+    };
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
         return false;
@@ -172,6 +179,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     if (Program() != nullptr) {
         LoadRegistrySettings(*Program(), registryRoot_);
     }
+    QueueUpdateCheck(idleTasks_, updateCheck_);
     RecentFiles().Load(registryRoot_);
     RecentMacros().Load(registryRoot_);
     FavouritePositions().Load(registryRoot_);
@@ -217,6 +225,7 @@ void CMainFrame::AddCommands() {
     AddModuleDispatchCommands(commands_, this);
     AddDocumentOptionCommands(commands_);
     AddReportCommands(commands_, this);
+    AddUpdateCommands(commands_, idleTasks_, updateCheck_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
@@ -443,6 +452,10 @@ void CMainFrame::RequestIdle() {
 
 void CMainFrame::OpenPending(const std::string& name) {
     OpenDocumentFile(name);
+    // The step that opened the file ran no idle task.
+    if (!idleTasks_.Empty()) {
+        RequestIdle();
+    }
 }
 
 void CMainFrame::ShowIdlePrompt() {
