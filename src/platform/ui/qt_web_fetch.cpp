@@ -21,7 +21,8 @@ bool IsWebAddress(const QUrl& url) {
 WebReply ReplyOf(QNetworkReply& reply) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     WebReply result;
-    result.ok = reply.error() == QNetworkReply::NoError && status >= 200 && status < 300;
+    result.ok = reply.error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
+                reply.bytesAvailable() <= kMaxReplyBytes;
     if (result.ok) {
         result.body = reply.readAll().toStdString();
     }
@@ -49,6 +50,8 @@ bool QtWebFetch::Get(const std::string& url, int timeoutMs,
     request.setTransferTimeout(timeoutMs);
     QNetworkReply* reply = network_->get(request);
     running_ = reply;
+    // Stops a long reply early; one that arrives whole at once is refused
+    // when it is read.
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
         if (received > kMaxReplyBytes) {
             reply->abort();
