@@ -85,6 +85,13 @@ public:
     }
 };
 
+class NoWebFetch final : public IWebFetch {
+public:
+    bool Get(const std::string&, int, std::function<void(const WebReply&)>) override {
+        return false;
+    }
+};
+
 Platform& Installed() {
     static Platform installed = Headless();
     return installed;
@@ -100,7 +107,8 @@ Platform Headless() {
     static HeadlessProgressWindows progressWindows;
     static SteadyClock clock;
     static MemoryClipboard clipboard;
-    return {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard};
+    static NoWebFetch webFetch;
+    return {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard, &webFetch};
 }
 
 Platform Install(const Platform& implementations) {
@@ -118,6 +126,7 @@ Platform Install(const Platform& implementations) {
     take(current.progressWindows, implementations.progressWindows);
     take(current.clock, implementations.clock);
     take(current.clipboard, implementations.clipboard);
+    take(current.webFetch, implementations.webFetch);
     return previous;
 }
 
@@ -141,6 +150,9 @@ IClock& Clock() {
 }
 IClipboard& Clipboard() {
     return *Installed().clipboard;
+}
+IWebFetch& WebFetch() {
+    return *Installed().webFetch;
 }
 
 } // namespace kv::platform

@@ -7,6 +7,7 @@
 #include "platform/message_boxes.hpp"
 #include "platform/progress_window.hpp"
 #include "platform/status_bar.hpp"
+#include "platform/web_fetch.hpp"
 
 namespace kv::platform {
 
@@ -20,11 +21,12 @@ struct Platform {
     IProgressWindows* progressWindows = nullptr;
     IClock* clock = nullptr;
     IClipboard* clipboard = nullptr;
+    IWebFetch* webFetch = nullptr;
 };
 
 // The headless set: boxes and status texts go to stderr, questions take their
-// default button, there are no windows, the clock is steady_clock and the
-// clipboard a text kept in the process.
+// default button, there are no windows, the clock is steady_clock, the
+// clipboard a text kept in the process and no request reaches the network.
 Platform Headless();
 
 // Installs every non-null member of the set (null members keep the current
@@ -38,6 +40,7 @@ IEventPump& Pump();
 IProgressWindows& ProgressWindows();
 IClock& Clock();
 IClipboard& Clipboard();
+IWebFetch& WebFetch();
 
 // Installs a set for the lifetime of the object and puts the previous one back.
 class ScopedPlatform {

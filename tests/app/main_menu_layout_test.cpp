@@ -58,6 +58,8 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Help|Documentation Folder", kCmdDocumentationFolder},
           std::pair{"Help|Display Log File", kCmdDisplayLogFile},
           std::pair{"Setup|Preferences|Open .bin Files With This Program", kCmdAssociateJobFiles},
+          std::pair{"Help|Check For Updates", kCmdCheckForUpdates},
+          std::pair{"Help|Pop Up When New Version Is Available", kCmdUpdatePopUp},
           std::pair{"File|Reload", kCmdFileReload},
           std::pair{"File|Save Milestone", kCmdSaveMilestone},
           std::pair{"File|Restore Milestone", kCmdRestoreMilestone},

@@ -2,7 +2,6 @@
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/report_file.hpp"
-#include "foundation/files/update_query.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/base64.hpp"
 #include "recorded_statements.hpp"
@@ -172,47 +171,6 @@ TEST_F(Reports, NameFieldsAndBrowsing) {
     EXPECT_EQ(system.processes.shellOpened, std::vector<std::string>{root + "/chosen.txt"});
     BrowseReportFile(2, &field);
     EXPECT_EQ(services.requests.size(), 3U);
-}
-
-class UpdateQuery : public ScratchTest {
-protected:
-    UpdateQuery() { system.processes.runForReal = true; }
-    void StubAnswer(const std::string& answer) {
-        const std::string script =
-            Write("bin/GetLatestVersion", "#!/bin/sh\nprintf '%s' '" + answer + "' > \"$1\"\n");
-        chmod(script.c_str(), 0700);
-    }
-    bool TempAreaIsEmpty() const { return std::filesystem::is_empty(GetProgramTempRootForTest()); }
-    std::string GetProgramTempRootForTest() const {
-        return root + "/tmp/Tessaralon-" + std::to_string(geteuid());
-    }
-};
-
-TEST_F(UpdateQuery, TheAnswerWordOrNothing) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"10.2.7 released", "10.2.7"},
-        {"Error 404", ""},
-        {"NoError", ""},
-        {"", ""},
-        {"  3.1\n", "3.1"},
-        {"Err", "Err"},
-    };
-    for (const auto& [answer, word] : cases) {
-        StubAnswer(answer);
-        EXPECT_EQ(RunUpdateQuery("https://updates.example/q"), word) << answer;
-        EXPECT_TRUE(TempAreaIsEmpty()) << answer;
-    }
-    ASSERT_FALSE(system.processes.runs.empty());
-    const auto& run = system.processes.runs.back();
-    EXPECT_EQ(run.program, root + "/bin/GetLatestVersion");
-    ASSERT_EQ(run.arguments.size(), 2U);
-    EXPECT_EQ(run.arguments[1], GetProgramTempRootForTest() + "/QXT0.tmp");
-}
-
-TEST_F(UpdateQuery, AMissingProgramGivesAQuestionMark) {
-    EXPECT_EQ(RunUpdateQuery("request"), "?");
-    EXPECT_TRUE(system.processes.runs.empty());
-    EXPECT_TRUE(TempAreaIsEmpty());
 }
 
 TEST(Base64, EncodeAndDecode) {

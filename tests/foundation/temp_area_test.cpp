@@ -1,7 +1,6 @@
 #include "foundation/files/file_system.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/temp_area.hpp"
-#include "foundation/files/update_query.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "scratch_fixture.hpp"
 
@@ -88,9 +87,6 @@ TEST_F(TempArea, WithNoPrivateFolderToBeHadNothingIsThrown) {
     EXPECT_EQ(MakeTempFileName(), "");
     EXPECT_EQ(MakeUniqueTempFolder("unpack"), "");
     EXPECT_EQ(CTempFolder("unpack").Path(), "");
-    Write("bin/GetLatestVersion", "");
-    EXPECT_EQ(RunUpdateQuery("request"), "?");
-    EXPECT_TRUE(system.processes.runs.empty());
     EXPECT_FALSE(platform.BoxTexts().empty());
 }
 

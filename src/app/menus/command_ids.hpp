@@ -94,6 +94,10 @@ enum CommandId : int {
     kCmdDocumentationFolder = 34059,
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,
+    kCmdCheckForUpdates = 33358,
+    // No menu item: the checks post it when a newer version exists.
+    kCmdUpdatePage = 33759,
+    kCmdUpdatePopUp = 33984,
     // Setup, with the startup directory modes and the developer commands,
     // which have no menu item.
     kCmdRestoreFactoryDefaults = 33090,

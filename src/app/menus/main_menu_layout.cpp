@@ -624,6 +624,8 @@ MenuModel HelpMenu() {
                    {"User &Forum", kCmdUserForum},
                    {"&Documentation Folder", kCmdDocumentationFolder},
                    {"Display &Log File", kCmdDisplayLogFile},
+                   {"Check For &Updates", kCmdCheckForUpdates},
+                   {"&Pop Up When New Version Is Available", kCmdUpdatePopUp},
                    {"", 0},
                    {"&About...", kCmdAppAbout}});
 }

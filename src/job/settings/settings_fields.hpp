@@ -168,6 +168,8 @@ inline constexpr SETTINGS_FIELD<std::uint16_t> kNetExtractExportOptions{0x268};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberMacroOptions{0x332};
 // 1 aperture centre, 0 centre of each primitive.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kMacroRotationCentre{0x334};
+// How often the program asks for a newer version (UpdateMode).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kUpdateMode{0x335};
 // 0 LPD, 1 LPC, 2 automatic.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kNegativeLayerStart{0x336};
 // 0 end of program, 1 ignore, 2 increment tool.

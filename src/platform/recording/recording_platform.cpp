@@ -1,5 +1,7 @@
 #include "platform/recording/recording_platform.hpp"
 
+#include <utility>
+
 namespace kv::platform {
 
 BoxAnswer RecordingBoxes::Show(const BoxRequest& request) {
@@ -119,9 +121,29 @@ bool RecordingClipboard::Clear() {
     return !failing && MemoryClipboard::Clear();
 }
 
+bool RecordingWebFetch::Get(const std::string& url, int timeoutMs,
+                            std::function<void(const WebReply&)> done) {
+    if (pending_) {
+        return false;
+    }
+    requests.push_back({url, timeoutMs});
+    pending_ = std::move(done);
+    return true;
+}
+
+bool RecordingWebFetch::Answer(const WebReply& reply) {
+    if (!pending_) {
+        return false;
+    }
+    const auto done = std::move(pending_);
+    pending_ = nullptr;
+    done(reply);
+    return true;
+}
+
 RecordingPlatform::RecordingPlatform()
-    : previous_(
-          Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard})) {}
+    : previous_(Install(
+          {&boxes, &statusBar, &busyUi, &pump, &progressWindows, &clock, &clipboard, &webFetch})) {}
 
 RecordingPlatform::~RecordingPlatform() {
     Install(previous_);

@@ -110,6 +110,27 @@ public:
     bool failing = false;
 };
 
+// Remembers every request and keeps the last one open until the test
+// answers it, as a server that has not replied yet.
+class RecordingWebFetch final : public IWebFetch {
+public:
+    struct Request {
+        std::string url;
+        int timeoutMs = 0;
+    };
+
+    bool Get(const std::string& url, int timeoutMs,
+             std::function<void(const WebReply&)> done) override;
+    // Finishes the open request with the reply; false when none is open.
+    bool Answer(const WebReply& reply);
+    bool Open() const { return static_cast<bool>(pending_); }
+
+    std::vector<Request> requests;
+
+private:
+    std::function<void(const WebReply&)> pending_;
+};
+
 class RecordingPlatform {
 public:
     RecordingPlatform();
@@ -128,6 +149,7 @@ public:
     RecordingProgressWindows progressWindows;
     FakeClock clock;
     RecordingClipboard clipboard;
+    RecordingWebFetch webFetch;
 
 private:
     Platform previous_;

@@ -3,8 +3,8 @@
 namespace kv::platform {
 
 QtPlatform::QtPlatform()
-    : previous_(
-          Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, nullptr, &clipboard})) {}
+    : previous_(Install({&boxes, &statusBar, &busyUi, &pump, &progressWindows, nullptr, &clipboard,
+                         &webFetch})) {}
 
 QtPlatform::~QtPlatform() {
     Install(previous_);

@@ -8,15 +8,16 @@
 #include "platform/ui/qt_message_boxes.hpp"
 #include "platform/ui/qt_progress_window.hpp"
 #include "platform/ui/qt_status_bar.hpp"
+#include "platform/ui/qt_web_fetch.hpp"
 
 #include <memory>
 
 namespace kv::platform {
 
 // The Qt window set: boxes, status bar, busy UI, the gated event pump, the
-// progress dialogs and the system clipboard. Constructing it installs it over the current set (the
-// clock stays as it is); destroying it puts the previous set back.
-// Needs the QApplication; lives on the UI thread.
+// progress dialogs, the system clipboard and the web fetch. Constructing it installs it over the
+// current set (the clock stays as it is); destroying it puts the previous set back. Needs the
+// QApplication; lives on the UI thread.
 class QtPlatform {
 public:
     QtPlatform();
@@ -35,6 +36,7 @@ public:
     QtEventPump pump{gate};
     QtProgressWindows progressWindows{gate};
     QtClipboard clipboard;
+    QtWebFetch webFetch;
 
 private:
     Platform previous_;

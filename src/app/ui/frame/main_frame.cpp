@@ -49,6 +49,7 @@
 #include "app/ui/commands/selection_editing_commands.hpp"
 #include "app/ui/commands/shell_commands.hpp"
 #include "app/ui/commands/tool_commands.hpp"
+#include "app/ui/commands/update_commands.hpp"
 #include "app/ui/commands/view_commands.hpp"
 #include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
@@ -156,6 +157,12 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
         return switchedOff;
     };
     idle_.endToolWithoutSelection = [] { return view::EndToolWithoutSelection(CurrentJob()); };
+    idle_.runIdleTask = [this] {
+        idleTasks_.RunOne();
+        if (!idleTasks_.Empty()) {
+            RequestIdle();
+        }
+    };
     qt_.pump.SetIdleWork([this](long) {
         RunIdleStep(document_, idle_, [this](const std::string& name) { OpenPending(name); });
         return false;
@@ -173,6 +180,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     if (Program() != nullptr) {
         LoadRegistrySettings(*Program(), registryRoot_);
     }
+    QueueUpdateCheck(idleTasks_, updateCheck_);
     RecentFiles().Load(registryRoot_);
     RecentMacros().Load(registryRoot_);
     FavouritePositions().Load(registryRoot_);
@@ -219,6 +227,7 @@ void CMainFrame::AddCommands() {
     AddDocumentOptionCommands(commands_);
     AddReportCommands(commands_, this);
     AddShellCommands(commands_);
+    AddUpdateCommands(commands_, idleTasks_, updateCheck_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
@@ -445,6 +454,10 @@ void CMainFrame::RequestIdle() {
 
 void CMainFrame::OpenPending(const std::string& name) {
     OpenDocumentFile(name);
+    // The step that opened the file ran no idle task.
+    if (!idleTasks_.Empty()) {
+        RequestIdle();
+    }
 }
 
 void CMainFrame::ShowIdlePrompt() {

@@ -4,11 +4,13 @@
 #include "app/frame/view_job_scale.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/shell/app_messages.hpp"
+#include "app/shell/idle_task_queue.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/frame/app_message_poster.hpp"
 #include "app/ui/frame/autosave.hpp"
 #include "app/ui/frame/idle_step.hpp"
+#include "app/update/update_check.hpp"
 #include "platform/ui/qt_platform.hpp"
 #include "script/ui/basic_host.hpp"
 #include "view/ui/view_window.hpp"
@@ -126,6 +128,8 @@ private:
     platform::StatusPanes panes_;
     PromptState prompts_;
     IdleSeams idle_;
+    IDLE_TASK_QUEUE idleTasks_{[this] { RequestIdle(); }};
+    UpdateChecker updateCheck_{RunningAppIdentity(), registryRoot_};
     QtAppMessagePoster poster_;
     AppMessageDispatcher dispatcher_;
     view::CZorb7View* view_ = nullptr;
