@@ -2,6 +2,7 @@
 #include "app/bridge/zip_image_file.hpp"
 #include "app/ui/dialogs/dialog_services.hpp"
 #include "app/ui/dialogs/folder_picker.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "io/open/zip_import.hpp"
 #include "scratch_fixture.hpp"
 #include "user_input.hpp"
@@ -20,6 +21,9 @@ namespace fs = std::filesystem;
 
 class BridgeDialogsTest : public ScratchTest {
 protected:
+    BridgeDialogsTest() { SetMessageLevel(1); }
+    ~BridgeDialogsTest() override { SetMessageLevel(savedLevel_); }
+
     // Runs the call, which shows a dialog, and answers the dialog with the
     // steps; "" when every step ran.
     std::string RunWithDialog(const std::function<void()>& call,
@@ -66,6 +70,9 @@ protected:
     }
 
     AppDialogServices services;
+
+private:
+    signed char savedLevel_ = MessageLevel();
 };
 
 TEST_F(BridgeDialogsTest, ImageArchiveHoldsEveryFileOfTheFolderAndCancelOrFailureWritesNothing) {
@@ -131,6 +138,17 @@ TEST_F(BridgeDialogsTest, StencilModelSavedAndLoadedAgainIsTheSameText) {
                             [&](UserSteps& steps) { AddEscapeStep(steps); }),
               "");
     EXPECT_EQ(loaded, "");
+
+    // Far larger than any definition: refused before it is read.
+    Write("models/huge.stmod", std::string(40000, 'x'));
+    loaded = "not called";
+    ASSERT_EQ(RunWithDialog([&] { loaded = bridge::StencilModelLoad(folder); },
+                            [&](UserSteps& steps) { AddNameSteps(steps, folder, "huge.stmod"); }),
+              "");
+    EXPECT_EQ(loaded, "");
+    ASSERT_FALSE(platform.boxes.shown.empty());
+    EXPECT_NE(platform.boxes.shown.back().text.find(folder + "/huge.stmod"), std::string::npos)
+        << platform.boxes.shown.back().text;
 }
 
 TEST_F(BridgeDialogsTest, ModelLibraryListsTheChosenFoldersModelsInNameOrder) {
