@@ -303,26 +303,39 @@ TEST_F(FolderImportTest, FolderAndItsZipGiveTheSameLayersFromRealFiles) {
     EXPECT_THAT(UnpackedFiles(), ElementsAre());
 }
 
-TEST_F(FolderImportTest, GerberJobFileListsItsFiles) {
+TEST_F(FolderImportTest, GerberJobFileListsItsFilesAndSize) {
     const struct {
         const char* text;
         std::vector<std::string> names;
+        double x;
+        double y;
         const char* message;
     } rows[] = {
         {R"({"Header": {"GenerationSoftware": {}}, "FilesAttributes": [
             {"Path": "a.gbr", "FileFunction": "Copper,L1,Top"},
-            {"Path": "sub\\b.gbr", "FileFunction": "Copper,L2,Bot"}, {"FileFunction": "x"}]})",
+            {"Path": "sub\\b.gbr", "FileFunction": "Copper,L2,Bot"}, {"FileFunction": "x"}],
+            "GeneralSpecs": {"Size": {"X": 25.5, "Y": 12}}, "Overall": {"Size": {"X": 1}}})",
          {"a.gbr", "sub\\b.gbr"},
+         25.5,
+         12,
          nullptr},
-        {"%TF.FileFunction,JobInfo*%\nM02*\n", {}, "in Gerber syntax, which lists no files"},
-        {"{\"Header\": {}, ", {}, "is not a Gerber job file"},
+        {R"({"Overall": {"Size": {"X": 25, "Y": "32"}}})", {}, 25, 0, nullptr},
+        {R"({"GeneralSpecs": {"Size": 4}, "FilesAttributes": [{"Path": "c.gbr"}]})",
+         {"c.gbr"},
+         0,
+         0,
+         nullptr},
+        {"%TF.FileFunction,JobInfo*%\nM02*\n", {}, 0, 0, "in Gerber syntax, which lists no files"},
+        {"{\"Header\": {}, ", {}, 0, 0, "is not a Gerber job file"},
     };
     for (const auto& row : rows) {
         const std::string path = Write("job.gbrjob", row.text);
-        const std::optional<std::vector<std::string>> names = GetGbrJob(path);
-        EXPECT_EQ(names.has_value(), row.message == nullptr) << row.text;
-        if (names) {
-            EXPECT_EQ(*names, row.names);
+        const std::optional<GERBER_JOB_LISTING> listing = GetGbrJob(path);
+        EXPECT_EQ(listing.has_value(), row.message == nullptr) << row.text;
+        if (listing) {
+            EXPECT_EQ(listing->names, row.names);
+            EXPECT_EQ(listing->sizeX, row.x) << row.text;
+            EXPECT_EQ(listing->sizeY, row.y) << row.text;
         } else {
             EXPECT_THAT(TakeBoxes(), ElementsAre(HasSubstr(row.message)));
         }

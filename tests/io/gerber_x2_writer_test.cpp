@@ -374,9 +374,11 @@ TEST_F(GerberX2WriterTest, TheJobFileListsTheFilesWithFunctionAndPolarity) {
     const std::optional<FILE_GUESS> guess = GuessFileType(path, 1000.0);
     ASSERT_TRUE(guess.has_value());
     EXPECT_EQ(static_cast<int>(guess->kind), 47);
-    const std::optional<std::vector<std::string>> listed = GetGbrJob(path);
+    const std::optional<GERBER_JOB_LISTING> listed = GetGbrJob(path);
     ASSERT_TRUE(listed.has_value());
-    EXPECT_EQ(*listed, (std::vector<std::string>{"top.gbr", "edge.gbr", "mask.gbr"}));
+    EXPECT_EQ(listed->names, (std::vector<std::string>{"top.gbr", "edge.gbr", "mask.gbr"}));
+    EXPECT_EQ(listed->sizeX, 64.77);
+    EXPECT_EQ(listed->sizeY, 13.1572);
     const std::string json = Read(path);
     EXPECT_NE(Find(json, "\"Path\": \"edge.gbr\",\n      \"FileFunction\": \"Profile,NP\",\n"
                          "      \"FilePolarity\": \"Negative\""),

@@ -14,6 +14,10 @@ struct FileBrowseRequest {
     // Filter entries "description|*.ext;*.ext", the first preselected.
     std::vector<std::string> filters;
     std::string initialName;
+    // Where the dialog starts when set; else the initial name's folder.
+    std::string initialFolder;
+    // Added to a name typed without an extension, without its dot.
+    std::string defaultExtension;
     // The open-file form of the dialog, else the save-file form.
     bool openForm = true;
 };
@@ -45,6 +49,11 @@ public:
     virtual int IdentifyJobFile(const std::string& path);
     // The files the user chose; empty when cancelled or without a dialog.
     virtual std::vector<std::string> BrowseFiles(const FileBrowseRequest& /*request*/) {
+        return {};
+    }
+    // The folder the user chose, starting in folder, with one trailing '/';
+    // empty when cancelled or without a dialog.
+    virtual std::string BrowseFolder(const std::string& /*title*/, const std::string& /*folder*/) {
         return {};
     }
 };

@@ -74,20 +74,22 @@ std::vector<std::string> PrepareListLayers(const std::vector<std::string>& files
     return leftOut;
 }
 
-// A name the job file lists, inside the job file's own folder; empty for
-// an absolute name or one that leads out of the folder, so that a received
-// job file cannot make the import read the user's other files.
-std::string ListedFilePath(std::string_view name, const std::string& folder) {
-    const std::string relative = ToNativeSeparators(name);
-    if (relative.front() == '/' || folder.empty()) {
-        return {};
+// The size object's number, 0 when it is missing or no number.
+double SizeMember(const JSON_VALUE& size, std::string_view name) {
+    const JSON_VALUE* value = size.Member(name);
+    return value != nullptr && value->kind == JSON_VALUE::Kind::kNumber ? value->number : 0.0;
+}
+
+// "GeneralSpecs" "Size", else "Overall" "Size"; null when neither is an object.
+const JSON_VALUE* FindJobSize(const JSON_VALUE& job) {
+    for (const char* group : {"GeneralSpecs", "Overall"}) {
+        const JSON_VALUE* specs = job.Member(group);
+        const JSON_VALUE* size = specs != nullptr ? specs->Member("Size") : nullptr;
+        if (size != nullptr && size->kind == JSON_VALUE::Kind::kObject) {
+            return size;
+        }
     }
-    const std::string file = JoinPath({folder, relative});
-    try {
-        return IsPathInsideFolder(file, folder) ? file : std::string();
-    } catch (const std::exception&) {
-        return {};
-    }
+    return nullptr;
 }
 
 } // namespace
@@ -154,27 +156,27 @@ bool ImportGerberJobFile(const std::string& path) {
 
 std::vector<std::string> GetGerberJobFiles(const std::string& path,
                                            std::vector<std::string>& refused) {
-    const std::optional<std::vector<std::string>> names = GetGbrJob(path);
+    const std::optional<GERBER_JOB_LISTING> listing = GetGbrJob(path);
     std::vector<std::string> files;
-    if (!names) {
+    if (!listing) {
         return files;
     }
     const std::string folder = GetFolderPart(path);
-    for (const std::string& name : *names) {
-        const std::string file = ListedFilePath(name, folder);
+    for (const std::string& name : listing->names) {
+        const std::string file = GerberJobListedPath(name, folder);
         if (file.empty()) {
             refused.push_back(name);
         } else {
             files.push_back(file);
         }
     }
-    if (files.empty() && names->empty()) {
+    if (files.empty() && listing->names.empty()) {
         ErrorBox("The Gerber job file '%s' lists no files", path);
     }
     return files;
 }
 
-std::optional<std::vector<std::string>> GetGbrJob(const std::string& path) {
+std::optional<GERBER_JOB_LISTING> GetGbrJob(const std::string& path) {
     std::string text;
     if (!ReadSmallTextFile(path, text, kGerberJobSizeLimit)) {
         ReportReadError(path);
@@ -189,18 +191,35 @@ std::optional<std::vector<std::string>> GetGbrJob(const std::string& path) {
         }
         return std::nullopt;
     }
-    std::vector<std::string> names;
+    GERBER_JOB_LISTING listing;
+    if (const JSON_VALUE* size = FindJobSize(*job)) {
+        listing.sizeX = SizeMember(*size, "X");
+        listing.sizeY = SizeMember(*size, "Y");
+    }
     const JSON_VALUE* attributes = job->Member("FilesAttributes");
     if (attributes == nullptr || attributes->kind != JSON_VALUE::Kind::kArray) {
-        return names;
+        return listing;
     }
     for (const JSON_VALUE& file : attributes->items) {
         const JSON_VALUE* name = file.Member("Path");
         if (name != nullptr && name->kind == JSON_VALUE::Kind::kString && !name->text.empty()) {
-            names.push_back(name->text);
+            listing.names.push_back(name->text);
         }
     }
-    return names;
+    return listing;
+}
+
+std::string GerberJobListedPath(std::string_view name, const std::string& folder) {
+    const std::string relative = ToNativeSeparators(name);
+    if (relative.empty() || relative.front() == '/' || folder.empty()) {
+        return {};
+    }
+    const std::string file = JoinPath({folder, relative});
+    try {
+        return IsPathInsideFolder(file, folder) ? file : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv {
@@ -22,10 +23,21 @@ bool ImportGerberJobFile(const std::string& path);
 // refused, for the caller to report.
 std::vector<std::string> GetGerberJobFiles(const std::string& path,
                                            std::vector<std::string>& refused);
-// The "Path" of each "FilesAttributes" entry of a JSON Gerber job file, as it
-// stands; nothing (reported) when the file cannot be read or is not one. The
+// What a JSON Gerber job file lists: the "Path" of each "FilesAttributes"
+// entry as it stands, and the board size in millimetres ("GeneralSpecs" or
+// else "Overall" "Size"; 0 where absent).
+struct GERBER_JOB_LISTING {
+    std::vector<std::string> names;
+    double sizeX = 0.0;
+    double sizeY = 0.0;
+};
+// Nothing (reported) when the file cannot be read or is not one. The
 // Gerber-syntax job file lists no files and is refused with its own message.
-std::optional<std::vector<std::string>> GetGbrJob(const std::string& path);
+std::optional<GERBER_JOB_LISTING> GetGbrJob(const std::string& path);
+// The listed name against the job file's folder; empty for a name that is
+// absolute or leads out of the folder, so that a received job file cannot
+// make the program read the user's other files.
+std::string GerberJobListedPath(std::string_view name, const std::string& folder);
 // The error box naming files that no layer was left for.
 void ReportFilesLeftOut(const std::vector<std::string>& files);
 

@@ -5,12 +5,13 @@
 
 namespace kv {
 
-// The foundation's file dialog: a "Browse Files" dialog (CFileBrowse) over the
-// request, its entries through the one filter converter; the statements go to
-// the macro recorder.
+// The foundation's file dialogs: a "Browse Files" dialog (CFileBrowse) over the
+// request, its entries through the one filter converter, and the folder
+// picker; the statements go to the macro recorder.
 class QtFileServices : public MacroFileServices {
 public:
     std::vector<std::string> BrowseFiles(const FileBrowseRequest& request) override;
+    std::string BrowseFolder(const std::string& title, const std::string& folder) override;
 };
 
 // The shell's dialogs behind the engine's questions: the file dialog (with the
