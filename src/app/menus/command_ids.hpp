@@ -88,6 +88,14 @@ enum CommandId : int {
     // Help.
     kCmdAppAbout = 57664,
     kCmdHelpTopics = 57667,
+    // 3DView, and File ▸ Print To ".svg" File.
+    kCmd3DViewerWithJob = 33880,
+    kCmd3DViewerAlone = 33881,
+    kCmdSave3DImage = 33898,
+    kCmdSvgCombinedOnBlack = 33900,
+    kCmdSvgCombinedOnWhite = 33901,
+    kCmdSvgPerLayerOnBlack = 33902,
+    kCmdSvgPerLayerOnWhite = 33903,
     // Setup, with the startup directory modes and the developer commands,
     // which have no menu item.
     kCmdRestoreFactoryDefaults = 33090,

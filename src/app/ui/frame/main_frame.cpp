@@ -52,6 +52,8 @@
 #include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/commands/view_state_commands.hpp"
+#include "app/ui/commands/viewer_svg_commands.hpp"
+#include "app/ui/dialogs/about_dialog.hpp"
 #include "app/ui/dialogs/copper_area_dialog.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
@@ -217,6 +219,8 @@ void CMainFrame::AddCommands() {
     AddModuleDispatchCommands(commands_, this);
     AddDocumentOptionCommands(commands_);
     AddReportCommands(commands_, this);
+    AddViewerAndSvgCommands(commands_, this);
+    AddAboutCommand(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,
