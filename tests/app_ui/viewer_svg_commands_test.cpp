@@ -5,6 +5,7 @@
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_identity.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "cam_script_run.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/files/registry.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -13,6 +14,7 @@
 #include "macro/macro_recorder.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/navigation/view_state.hpp"
 
 #include <QFileInfo>
 #include <filesystem>
@@ -52,6 +54,9 @@ protected:
     ~ViewerSvgCommandsTest() override {
         ExchangeEngines() = {};
         TheMacroRecorder().Reset();
+        // The imports fitted the program-wide view to the pads.
+        view::TheView().zoom = savedZoom_;
+        view::TheView().centre = savedCentre_;
     }
 
     void LoadPads(std::initializer_list<int> layers) {
@@ -127,6 +132,9 @@ protected:
     }
 
     platform::RecordingProcesses& Processes() { return system.processes; }
+
+    double savedZoom_ = view::TheView().zoom;
+    lPOINT savedCentre_ = view::TheView().centre;
 
     GENERATED_3D_FILES generated;
     std::vector<std::string> jobNames;
@@ -244,6 +252,16 @@ TEST_F(ViewerSvgCommandsTest, SeveralLayersGiveAZipArchiveLeftClosed) {
     EXPECT_FALSE(svgWrites[1].separateFiles);
     EXPECT_TRUE(svgWrites[1].whiteBackground);
     EXPECT_EQ(Processes().shellOpened, std::vector<std::string>{svgWrites[1].path});
+}
+
+// The automation writes where it is told, with no dialog, and opens
+// nothing.
+TEST_F(ViewerSvgCommandsTest, TheAutomationSavesWithoutDialogOrOpening) {
+    LoadPads({1, 2});
+    const std::string path = root + "/layers.zip";
+    EXPECT_EQ(RunCamScript("Debug.Print CAM.SaveToSVG(\"" + path + "\", True, False)\n"), "True\n");
+    EXPECT_EQ(svgWrites, (std::vector<SvgWrite>{{path, true, false}}));
+    EXPECT_TRUE(Processes().shellOpened.empty());
 }
 
 TEST_F(ViewerSvgCommandsTest, NothingVisibleIsRefusedBeforeAnyDialog) {
