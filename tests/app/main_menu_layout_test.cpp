@@ -22,7 +22,7 @@ TEST(MainMenuLayout, RunTimeStepsGiveTheMenuBarItsPopupsInOrder) {
     MenuModel bar = MainMenu();
     EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Go", "Select",
                                                     "Insert", "Components", "Setup", "Tools", "DFM",
-                                                    "AOI", "Macro", "Help"}));
+                                                    "AOI", "Macro", "3DView", "Help"}));
     EXPECT_EQ(Texts(*FindSubMenu(bar, {"Tools"})),
               (std::vector<std::string>{"Communicator", "Design Rules Check", "Netlist", "Drill",
                                         "Routing", "-", "Calculate Copper Area", "Add Filleting",
@@ -78,7 +78,13 @@ TEST(MainMenuLayout, TheRemovedCommandsAreGoneAndTheShellsOwnAreThere) {
           std::pair{"Tools|Drill|Show Path", kCmdShowDrillPath},
           std::pair{"Tools|Drill|Proximity Sort UL", kCmdProximitySortUpperLeft},
           std::pair{"Tools|Drill|Serpentine Sort Y", kCmdSerpentineSortY},
-          std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons}}) {
+          std::pair{"Edit|Layer Booleans|Scratch Holes To Polygons", kCmdScratchHolesToPolygons},
+          std::pair{"File|Print To \".svg\" File|Combined On Black", kCmdSvgCombinedOnBlack},
+          std::pair{"File|Print To \".svg\" File|Layer By Layer On White", kCmdSvgPerLayerOnWhite},
+          std::pair{"3DView|Loaded data", kCmd3DViewerWithJob},
+          std::pair{"3DView|Save Image To File", kCmdSave3DImage},
+          std::pair{"3DView|Sample", kCmd3DViewerAlone},
+          std::pair{"3DView|Stratavane", kCmdStratavane}}) {
         MenuModel copy = MainMenu();
         MenuModel* menu = &copy;
         EXPECT_EQ(FindMenuCommandByPath(menu, path, '|'), id) << path;
@@ -142,8 +148,9 @@ TEST(MainMenuLayout, AMissingAnchorSkipsItsStep) {
     MenuModel bar = BaseMainMenu();
     bar.items.erase(bar.items.begin() + FindMenuItemByName(bar, "Tools"));
     AssembleRunTimeMenus(bar);
-    EXPECT_EQ(Texts(bar), (std::vector<std::string>{"File", "Edit", "View", "Go", "Select",
-                                                    "Insert", "Components", "Setup", "Help"}));
+    EXPECT_EQ(Texts(bar),
+              (std::vector<std::string>{"File", "Edit", "View", "Go", "Select", "Insert",
+                                        "Components", "Setup", "3DView", "Help"}));
 }
 
 } // namespace

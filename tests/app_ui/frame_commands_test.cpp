@@ -57,11 +57,9 @@ TEST_F(FrameCommandsTest, PromptsReachPaneZeroByThePromptRules) {
 }
 
 TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {
-    for (const int id : {kCmdHelpTopics, kCmdAppAbout}) {
-        ASSERT_NE(Frame().Commands().Find(id), nullptr) << id;
-        EXPECT_FALSE(Frame().Commands().Find(id)->isEnabled()) << id;
-        EXPECT_FALSE(Frame().Commands().Run(id)) << id;
-    }
+    ASSERT_NE(Frame().Commands().Find(kCmdHelpTopics), nullptr);
+    EXPECT_FALSE(Frame().Commands().Find(kCmdHelpTopics)->isEnabled());
+    EXPECT_FALSE(Frame().Commands().Run(kCmdHelpTopics));
     EXPECT_TRUE(Frame().Commands().Find(kCmdFileNew)->isEnabled());
 }
 

@@ -3,6 +3,7 @@
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/dialogs/units_resolution_dialog.hpp"
 #include "board/walks/traversal.hpp"
+#include "cam_script_run.hpp"
 #include "edit/edit_overlay.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/units.hpp"
@@ -10,10 +11,6 @@
 #include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
-#include "script/automation/script_server_table.hpp"
-#include "script/basic/basic_interpreter.hpp"
-#include "script/basic/basic_parser.hpp"
-#include "script/basic/script_server.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_state.hpp"
@@ -89,20 +86,6 @@ protected:
     static std::string Recorded() { return TheMacroRecorder().text; }
 
     double savedZoom_ = 1.0;
-
-    // The lines the body printed, run inside Sub Main with CAM made.
-    static std::string RunScript(const std::string& body) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [](std::string_view) {
-            return std::make_shared<ScriptServer>(ScriptServerTable());
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description;
-        return printed;
-    }
 };
 
 // A script moving the crosshair records nothing; its zoom is recorded. An
@@ -111,8 +94,8 @@ protected:
 TEST_F(PositionBarTest, ScriptsMoveTheCursorAndZoom) {
     Choose(kCmdMacroRecord);
     ASSERT_EQ(Recorded(), "");
-    EXPECT_EQ(RunScript("CAM.CursorX = 1.5\nCAM.CursorY = -0.25\nCAM.Units = \"furlong\"\n"
-                        "CAM.ZoomLevel = 2\nDebug.Print CAM.ZoomLevel\n"),
+    EXPECT_EQ(RunCamScript("CAM.CursorX = 1.5\nCAM.CursorY = -0.25\nCAM.Units = \"furlong\"\n"
+                           "CAM.ZoomLevel = 2\nDebug.Print CAM.ZoomLevel\n"),
               "2\n");
     EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=2\r\n");
     EXPECT_EQ(DisplayUnits(), kUnitsInch);
@@ -123,11 +106,11 @@ TEST_F(PositionBarTest, ScriptsMoveTheCursorAndZoom) {
     ASSERT_TRUE(Shows(1272, TheEditOverlay().PositionText(0, cross)))
         << Text(1272) << " " << TheEditOverlay().PositionText(0, cross);
     ASSERT_TRUE(Shows(1273, TheEditOverlay().PositionText(1, cross)));
-    EXPECT_EQ(RunScript("Debug.Print CAM.GetCursorPosition\n"),
+    EXPECT_EQ(RunCamScript("Debug.Print CAM.GetCursorPosition\n"),
               Text(1272) + ", " + Text(1273) + "\n");
 
-    EXPECT_EQ(RunScript("CAM.InsertAsPaint = False\nDebug.Print CAM.InsertAsPaint\n"
-                        "Debug.Print CAM.SaveToSVG(\"a.svg\", True, False)\n"),
+    EXPECT_EQ(RunCamScript("CAM.InsertAsPaint = False\nDebug.Print CAM.InsertAsPaint\n"
+                           "Debug.Print CAM.SaveToSVG(\"a.svg\", True, False)\n"),
               "False\nFalse\n");
     EXPECT_TRUE(view::ThePickState().insertAsScratch);
     EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=2\r\n\tCAM.InsertAsPaint=False\r\n");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/frame/frame_options.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "board/job.hpp"
@@ -52,6 +53,9 @@ protected:
     ShellTest() {
         system.UseRegistryIn(root + "/config/store", root + "/machine");
         SetMessageLevel(0);
+        // A splash would take each test's first key or click; its own tests
+        // switch it on.
+        FrameOptions().splashScreen = false;
         // The pointer off every window: where an earlier test left it must
         // not give this test's view an enter event.
         QCursor::setPos(-10'000, -10'000);

@@ -50,7 +50,7 @@ TEST_F(ShellTest, StartsWithTheMenusInOrderAndTellsWhereTheSettingsCameFrom) {
     EXPECT_EQ(
         MenuTitles(Frame()),
         (std::vector<std::string>{"File", "Edit", "View", "Go", "Select", "Insert", "Components",
-                                  "Setup", "Tools", "DFM", "AOI", "Macro", "Help"}));
+                                  "Setup", "Tools", "DFM", "AOI", "Macro", "3DView", "Help"}));
     EXPECT_EQ(Pane(1), "Settings loaded from: " + SettingsPath());
     // Beside the registry store, never in the home folder itself.
     const std::string settingsFile = root + "/config/Tessaralon/Kelvarine/kelvarine.cfg";

@@ -81,6 +81,9 @@ source_window=$!
 
 wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
 frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
+# The splash would take the first key or click while it is up.
+splash_gone() { ! xdotool search --onlyvisible --name '^Kelvarine$'; }
+wait_for 100 splash_gone
 wait_for 300 xdotool search --onlyvisible --name '^file drag source$'
 source=$(xdotool search --onlyvisible --name '^file drag source$' | head -n 1)
 

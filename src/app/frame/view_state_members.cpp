@@ -1,9 +1,11 @@
 #include "app/frame/view_state_members.hpp"
 
+#include "app/document/exchange_engines.hpp"
 #include "app/frame/cursor_relative.hpp"
 #include "app/frame/frame_options.hpp"
 #include "app/frame/nanometer_resolution.hpp"
 #include "app/frame/selection_all.hpp"
+#include "app/frame/svg_export.hpp"
 #include "app/frame/zoom_level.hpp"
 #include "board/job.hpp"
 #include "edit/edit_overlay.hpp"
@@ -144,9 +146,13 @@ void BindViewStateMembers(DispatchTable& table) {
             SetNanometerResolution(arguments.back().ToBool());
             return ScriptVariant();
         });
-    table.BindMember("SaveToSVG", [](ScriptObjectFields&, Arguments) {
-        SetStatusText("Saving the view as SVG is not available yet");
-        return ScriptVariant(false);
+    table.BindMember("SaveToSVG", [](ScriptObjectFields&, Arguments arguments) {
+        if (!ExchangeEngines().exportSvg) {
+            SetStatusText("Saving the view as SVG is not available yet");
+            return ScriptVariant(false);
+        }
+        return ScriptVariant(SaveVisibleSvgTo(CurrentJob(), arguments[0].ToText(),
+                                              arguments[1].ToBool(), arguments[2].ToBool()));
     });
 }
 

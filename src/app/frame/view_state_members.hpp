@@ -7,7 +7,7 @@ class DispatchTable;
 // Binds the view-state members: ZoomLevel, CursorX, CursorY,
 // SelectionCrossing, CursorRelative, InsertAsPaint, NanometerResolution, SelectAll,
 // ClearSelection, InvertSelection, GetCursorPosition and SaveToSVG (which
-// says it is not available yet).
+// says it is not available yet while no SVG writer is installed).
 void BindViewStateMembers(DispatchTable& table);
 
 } // namespace kv

@@ -98,6 +98,14 @@ enum CommandId : int {
     // No menu item: the checks post it when a newer version exists.
     kCmdUpdatePage = 33759,
     kCmdUpdatePopUp = 33984,
+    // 3DView, and File ▸ Print To ".svg" File.
+    kCmd3DViewerWithJob = 33880,
+    kCmd3DViewerAlone = 33881,
+    kCmdSave3DImage = 33898,
+    kCmdSvgCombinedOnBlack = 33900,
+    kCmdSvgCombinedOnWhite = 33901,
+    kCmdSvgPerLayerOnBlack = 33902,
+    kCmdSvgPerLayerOnWhite = 33903,
     // Setup, with the startup directory modes and the developer commands,
     // which have no menu item.
     kCmdRestoreFactoryDefaults = 33090,

@@ -127,6 +127,12 @@ MenuModel FileMenu() {
                                                       {"&View", kCmdViewReport},
                                                       {"Set &Name...", kCmdSetReportName}})));
     menu.items.push_back(
+        PopupItem("Print To \".sv&g\" File",
+                  MenuOf({{"Combined On &Black...", kCmdSvgCombinedOnBlack},
+                          {"Combined On &White...", kCmdSvgCombinedOnWhite},
+                          {"&Layer By Layer On Black...", kCmdSvgPerLayerOnBlack},
+                          {"La&yer By Layer On White...", kCmdSvgPerLayerOnWhite}})));
+    menu.items.push_back(
         PopupItem("Save &Options", MenuOf({{"Auto&Save", kCmdAutoSave},
                                            {"AutoSave &Period...", kCmdAutoSavePeriod},
                                            {"", 0},
@@ -617,6 +623,13 @@ MenuModel ToolsMenu() {
     return MenuOf({{"Communicator...", kCmdCommunicator}, {"Get a PCB &Quote...", kCmdPcbQuote}});
 }
 
+MenuModel ThreeDViewMenu() {
+    return MenuOf({{"Loaded &data...", kCmd3DViewerWithJob},
+                   {"&Save Image To File...", kCmdSave3DImage},
+                   {"Sampl&e...", kCmd3DViewerAlone},
+                   {"&Stratavane...", kCmdStratavane}});
+}
+
 MenuModel HelpMenu() {
     return MenuOf({{"&Help Topics...\tF1", kCmdHelpTopics},
                    {"", 0},
@@ -789,6 +802,7 @@ MenuModel BaseMainMenu() {
     bar.items.push_back(PopupItem("&Setup", SetupMenu()));
     bar.items.push_back(PopupItem("&Tools", ToolsMenu()));
     bar.items.push_back(CommandItem("Orvane &DFM", kCmdOrvaneDfm));
+    bar.items.push_back(PopupItem("&3DView", ThreeDViewMenu()));
     bar.items.push_back(PopupItem("&Help", HelpMenu()));
     return bar;
 }

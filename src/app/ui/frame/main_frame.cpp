@@ -54,6 +54,8 @@
 #include "app/ui/commands/view_display_commands.hpp"
 #include "app/ui/commands/view_overlay_commands.hpp"
 #include "app/ui/commands/view_state_commands.hpp"
+#include "app/ui/commands/viewer_svg_commands.hpp"
+#include "app/ui/dialogs/about_dialog.hpp"
 #include "app/ui/dialogs/copper_area_dialog.hpp"
 #include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/open_file_dialog.hpp"
@@ -228,6 +230,8 @@ void CMainFrame::AddCommands() {
     AddReportCommands(commands_, this);
     AddShellCommands(commands_);
     AddUpdateCommands(commands_, idleTasks_, updateCheck_, this);
+    AddViewerAndSvgCommands(commands_, this);
+    AddAboutCommand(commands_, this);
     commands_.SetHooks(kCmdCommunicator,
                        {[] { LaunchCompanionProgram(kCommunicatorProgram); }, {}, {}});
     commands_.SetHooks(kCmdStratavane,

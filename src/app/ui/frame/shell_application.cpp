@@ -1,6 +1,7 @@
 #include "app/ui/frame/shell_application.hpp"
 
 #include "app/document/macro_files.hpp"
+#include "app/frame/frame_options.hpp"
 #include "app/shell/element_clipboard.hpp"
 #include "app/shell/run_state.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -63,6 +64,7 @@ ShellApplication::~ShellApplication() {
     bus_.reset();
     // The echo goes first: it puts back the status bar the frame installed.
     batchEcho_.reset();
+    splash_.reset();
     frame_.reset();
     SetRunState(kRunStarting);
 }
@@ -103,6 +105,9 @@ bool ShellApplication::MakeFrame(LifeContext& context) {
     }
     if (context.program.application.showMode != 0) {
         frame_->ShowRestored();
+        if (FrameOptions().splashScreen) {
+            splash_ = std::make_unique<CSplashWnd>(*frame_, kSplashMilliseconds);
+        }
     }
     if (!context.commandLine.fileArgument.empty()) {
         frame_->SetPendingName(context.commandLine.fileArgument);
@@ -177,6 +182,7 @@ void ShellApplication::Exit() {
     };
     const std::vector<LifeStep> steps = ExitSteps(seams);
     RunLifeSteps(steps, context_);
+    splash_.reset();
     frame_.reset();
 }
 

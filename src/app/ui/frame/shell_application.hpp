@@ -4,6 +4,7 @@
 #include "app/shell/life_steps.hpp"
 #include "app/shell/program_objects.hpp"
 #include "app/ui/frame/main_frame.hpp"
+#include "app/ui/frame/splash_window.hpp"
 #include "app/ui/frame/ui_services.hpp"
 #include "foundation/reporting/status_echo.hpp"
 #include "script/ui/automation_bus.hpp"
@@ -57,6 +58,8 @@ private:
     // colours.
     JobDocument document_;
     std::unique_ptr<CMainFrame> frame_;
+    // Goes before the frame it is centred on.
+    std::unique_ptr<CSplashWnd> splash_;
     std::unique_ptr<CStatusEchoConnection> batchEcho_;
     std::unique_ptr<AutomationBus> bus_;
 };
