@@ -1,8 +1,10 @@
 #include "app/document/job_names.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/shell/app_identity.hpp"
 #include "app/ui/commands/print_commands.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/profile_values.hpp"
 #include "foundation/files/paths.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "sample_skip.hpp"
@@ -14,11 +16,13 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QFontDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -167,6 +171,48 @@ TEST_F(PrintCommandsTest, TheScreenAtFactorOneNamesTheJob) {
     const std::string job(GetFileNamePart(GetJobPathName(false)));
     EXPECT_TRUE(pages[0].starts_with(job + " (Current screen) Scale=1.00"))
         << pages[0].substr(0, 80);
+}
+
+TEST_F(PrintCommandsTest, TheChosenHeaderFontIsKeptInTheProfile) {
+    const std::string failed = ChooseCommand(kCmdPrintView, [](UserSteps& steps) {
+        steps
+            .Then(
+                "the print options",
+                [] { return dynamic_cast<view::CFilePrintDialog*>(TopWindow()) != nullptr; },
+                [] {
+                    auto* font = TopWindow()->findChild<QPushButton*>(QStringLiteral("1227"));
+                    Click(*font, font->rect().center());
+                })
+            .Then(
+                "the font dialog",
+                [] {
+                    return qobject_cast<QFontDialog*>(QApplication::activeModalWidget()) != nullptr;
+                },
+                [] { PressKey(*QApplication::activeModalWidget(), Qt::Key_Return); })
+            .Then(
+                "the print options again, the font dialog gone",
+                [] {
+                    QWidget* dialog = QApplication::activeModalWidget();
+                    return dynamic_cast<view::CFilePrintDialog*>(dialog) != nullptr &&
+                           dialog->findChild<QFontDialog*>() == nullptr;
+                },
+                [] { PressKey(*QApplication::activeModalWidget(), Qt::Key_Return); })
+            .Then(
+                "the printer's dialog",
+                [] {
+                    return qobject_cast<QPrintDialog*>(QApplication::activeModalWidget()) !=
+                           nullptr;
+                },
+                [] { PressKey(*QApplication::activeModalWidget(), Qt::Key_Escape); });
+    });
+    ASSERT_EQ(failed, "");
+    std::string name;
+    std::int32_t size = 0;
+    LoadProfileValues(GetRegistryRootPath(RunningAppIdentity()) + "/Settings",
+                      PrinterFontProfile(name, size), false);
+    EXPECT_FALSE(name.empty());
+    EXPECT_GT(size, 0);
+    EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
 TEST_F(PrintCommandsTest, AFactorOutOfRangeKeepsTheDialogOpen) {
