@@ -8,6 +8,7 @@
 #include "platform/platform.hpp"
 #include "scratch_fixture.hpp"
 #include "view/colours/layer_colors.hpp"
+#include "view/colours/render_colours.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/raster/raster_renderer.hpp"
@@ -251,6 +252,22 @@ TEST_F(PrintPdfTest, HeaderAndLayerLinePushThePictureTwoLinesDown) {
     // Without a header the picture starts at the 0.32 inch margin (192 of
     // the printer's pixels, 96 at 300 dpi).
     EXPECT_NEAR(pushed - plain, (300 + 2 * lineHeight - 192) / 2.0, 1.5);
+}
+
+TEST_F(PrintPdfTest, OutlineDisplayPrintsOutlines) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    RENDER_SETTINGS& settings = RenderSettings();
+    const RENDER_SETTINGS saved = settings;
+    settings.tracesAsOutlines = true;
+    const QImage image = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "outlines"));
+    settings = saved;
+    const PRINTED_PAGE page = MeasurePrintedPage(image);
+    EXPECT_NEAR(page.board.width(), 300, 2);
+    EXPECT_NEAR(page.board.height(), 150, 2);
+    // Only the region's edge is drawn.
+    EXPECT_TRUE(SameColour(image.pixel(page.board.center()), page.paper));
 }
 
 TEST_F(PrintPdfTest, PreviewAndPrintShowTheirBusyTexts) {

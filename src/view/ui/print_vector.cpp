@@ -112,22 +112,27 @@ private:
         }
         if (kind == kRegionKind) {
             FetchCurrentGeometry(kind);
-            Fill(GroupsPath(CurrentGeometry().polygons, g.offset));
+            Draw(GroupsPath(CurrentGeometry().polygons, g.offset), kind);
             return;
         }
-        const DBP pair{g.region, g.record};
         if (kind == kComponent) {
             const GroupListPtr outline =
                 ComponentPackageOutline(static_cast<const COMPONENT_RECORD&>(*g.record));
             Outline(GroupsPath(outline.get(), g.offset));
             return;
         }
-        const GroupListPtr groups = ElementToPolyGroups(pair);
-        Fill(GroupsPath(groups.get(), g.offset));
+        const GroupListPtr groups = ElementToPolyGroups(DBP{g.region, g.record});
+        Draw(GroupsPath(groups.get(), g.offset), kind);
     }
 
-    void Fill(const QPainterPath& path) {
-        if (!path.isEmpty()) {
+    // Filled, or outlined as the view shows the kind in outline display.
+    void Draw(const QPainterPath& path, std::uint8_t kind) {
+        const RENDER_SETTINGS& settings = RenderSettings();
+        const bool outlined =
+            settings.tracesAsOutlines && (kind != kFlash || settings.padsAsOutlines);
+        if (outlined) {
+            Outline(path);
+        } else if (!path.isEmpty()) {
             painter_.fillPath(path, colour_);
         }
     }
