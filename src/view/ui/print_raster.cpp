@@ -124,7 +124,7 @@ bool DrawRasterPage(QPainter& painter, const PRINT_CONTEXT& context, std::int32_
             ShowBand(setup.box, scale, top, size);
             TheRenderer().RenderLayers(CurrentJob(), true, false);
         }
-        QImage image = surface.Image();
+        QImage image = surface.TakeImage();
         if (context.Options().Monochrome()) {
             image = OneBitImage(image, colours == kWhiteOnBlack);
         } else if (colours == kScreenColoursOnWhite) {
@@ -135,7 +135,7 @@ bool DrawRasterPage(QPainter& painter, const PRINT_CONTEXT& context, std::int32_
             return false;
         }
         if (context.Options().mirrorX) {
-            image = image.mirrored(true, false);
+            image.mirror(true, false);
         }
         const QRectF place(setup.printable.x0, setup.printable.y0 + top * stretch, size.width(),
                            size.height() * stretch);
