@@ -207,8 +207,7 @@ TEST_F(BarLayoutTest, ButtonsAreTheirCommandsActions) {
     ASSERT_EQ(main.size(), 12);
     EXPECT_EQ(main.front(), Frame().Commands().Find(kCmdFileNew));
     EXPECT_TRUE(main.front()->isEnabled());
-    // Print is not built yet.
-    EXPECT_FALSE(Frame().Commands().Find(57607)->isEnabled());
+    EXPECT_TRUE(Frame().Commands().Find(kCmdFilePrint)->isEnabled());
     EXPECT_EQ(ToolBar(BarId::kEditing).actions().size(), 15);
     EXPECT_EQ(ToolBar(BarId::kInsert).actions().size(), 19);
     EXPECT_EQ(ToolBar(BarId::kRouting).actions().size(), 15);

@@ -76,6 +76,14 @@ TEST(Paths, BuildPathJoinsRelativePathsToTheBaseFolder) {
     EXPECT_EQ(BuildPath("x.gbr"), GetCurrentFolder(true) + "x.gbr");
 }
 
+TEST(Paths, MakeAbsolutePathReadsBothSeparatorsAndWritesSlashes) {
+    const std::string here = GetCurrentFolder(true);
+    EXPECT_EQ(MakeAbsolutePath("sub\\x.gbr"), here + "sub/x.gbr");
+    EXPECT_EQ(MakeAbsolutePath("sub/x.gbr"), here + "sub/x.gbr");
+    EXPECT_EQ(MakeAbsolutePath("\\jobs\\a.gbr"), "/jobs/a.gbr");
+    EXPECT_EQ(MakeAbsolutePath("/jobs/a.gbr"), "/jobs/a.gbr");
+}
+
 TEST(Paths, AbbreviatePathKeepsTheFileName) {
     const std::string shortened = AbbreviatePath("/a/b/c/d/e/f/file.txt", 20);
     EXPECT_EQ(shortened, "/a/b.../e/f/file.txt");

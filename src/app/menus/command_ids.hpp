@@ -20,6 +20,13 @@ enum CommandId : int {
     // The first recent file's; the others follow.
     kCmdRecentFileFirst = 57616,
     kCmdAppExit = 57665,
+    // Printing: the view's two commands ask the print options first; the
+    // others are the printer's.
+    kCmdPrintView = 33088,
+    kCmdPrintPreviewView = 33089,
+    kCmdFilePrintSetup = 57606,
+    kCmdFilePrint = 57607,
+    kCmdFilePrintPreview = 57609,
     // The job described and written by parts: properties, the report file,
     // the environment file, one file per board layer, the DFM XML report and
     // the stencil check's results.

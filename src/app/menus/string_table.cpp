@@ -64,6 +64,8 @@ constexpr std::array kStrings = {
     Entry{33037, "Make current layer and visible alone"},
     Entry{33039, "Navigate to the Internet website for the product"},
     Entry{33040, "Save each visible board layer in a separate file"},
+    Entry{33088, "Print"},
+    Entry{33089, "Preview what will be printed"},
     Entry{33090, "Restore factory defaults for certain parameters"},
     Entry{33094, "Specify the size of memory set aside for undo operations"},
     Entry{33102, "Display properties of selected element(s)"},

@@ -208,6 +208,10 @@ std::string BuildPath(std::string_view path, std::string_view base) {
     return JoinPath({folder, copy});
 }
 
+std::string MakeAbsolutePath(std::string_view name) {
+    return BuildPath(name);
+}
+
 std::string ChildPath(std::string_view folder, std::string_view name) {
     constexpr std::string_view kRefused("/\\\0", 3);
     if (folder.empty() || name.empty() || name == "." || name == ".." ||

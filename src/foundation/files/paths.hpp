@@ -57,6 +57,9 @@ std::string JoinPath(std::initializer_list<std::string_view> parts);
 // to the current directory when base is empty. Empty when the current
 // directory is needed and gone.
 std::string BuildPath(std::string_view path, std::string_view base = {});
+// The full path of a file name: both separators read, '/' written, a relative
+// name taken from the current directory. Empty as BuildPath gives it.
+std::string MakeAbsolutePath(std::string_view name);
 // folder/name when name is one plain name that stays inside folder; empty
 // for an empty folder or name, ".", "..", a name holding '/', '\' or NUL,
 // and a name that leads out of the folder through a symlink.

@@ -242,6 +242,14 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberX2Choice{0x6A4};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrillLayersAsNC{0xB24};
 // How the Transcode command proposes its target (TranscodeTargetMode).
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTranscodeTargetMode{0xB63};
+// The print options: scale factor, content, option bits, only inside the
+// frame, pixels offset from the top, mirror X.
+inline constexpr SETTINGS_FIELD<double> kPrintFactor{0x1A4};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kPrintContent{0x1AC};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kPrintOptionBits{0x1AD};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kPrintInsideFrame{0x6F5};
+inline constexpr SETTINGS_FIELD<std::int32_t> kPrintTopOffset{0xB20};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kPrintMirrorX{0xB26};
 
 // Bytes of the NC export block (not of the record) that the NC option pages
 // edit, besides its number format in bytes 0-4 and the option bits of byte

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <functional>
+#include <utility>
 
 namespace kv::view {
 
@@ -19,6 +20,8 @@ public:
     // surface empty, and transfers then report that they made no bitmap.
     void Resize(QSize devicePixels, qreal devicePixelRatio);
     const QImage& Image() const { return image_; }
+    // The picture handed over whole, the surface left empty.
+    QImage TakeImage() { return std::exchange(image_, QImage()); }
     // Runs after every drawing call, so that the window can show what an
     // overlay drew between two paints.
     void SetChangeHandler(std::function<void()> changed) { changed_ = std::move(changed); }

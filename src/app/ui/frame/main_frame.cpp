@@ -42,6 +42,7 @@
 #include "app/ui/commands/option_toggle_commands.hpp"
 #include "app/ui/commands/paint_scratch_commands.hpp"
 #include "app/ui/commands/picked_point_commands.hpp"
+#include "app/ui/commands/print_commands.hpp"
 #include "app/ui/commands/report_commands.hpp"
 #include "app/ui/commands/selection_code_commands.hpp"
 #include "app/ui/commands/selection_commands.hpp"
@@ -278,6 +279,7 @@ void CMainFrame::AddDocumentCommands() {
         {[] { RestoreMilestone(); }, [] { return !MilestoneFileName().empty(); }, {}});
     commands_.SetHooks(kCmdOpenSampleJob, {[] { OpenSampleJob(); }, {}, {}});
     commands_.SetHooks(kCmdSavePreferences, {[this] { ShowSavePreferences(this); }, {}, {}});
+    AddPrintCommands(commands_, this, registryRoot_);
     for (int i = 0; i < static_cast<int>(RecentFileList::kSize); ++i) {
         const int id = kCmdRecentFileFirst + i;
         commands_.SetHooks(id,

@@ -1,0 +1,241 @@
+#include "view/ui/print_vector.hpp"
+
+#include "board/elements/element_outlines.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
+#include "geometry/records/poly_record.hpp"
+#include "view/colours/render_colours.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/print/print_context.hpp"
+#include "view/render/element_walker.hpp"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTransform>
+#include <cmath>
+#include <numbers>
+
+namespace kv::view {
+
+namespace {
+
+constexpr std::uint32_t kPrintWhite = 0xFFFFFF;
+constexpr std::uint32_t kPrintBlack = 0x000000;
+constexpr int kClipGrowth = 9;
+
+QColor PrintColour(std::uint32_t bgr) {
+    return {static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+            static_cast<int>((bgr >> 16) & 0xFF)};
+}
+
+double DegreesOf(double dx, double dy) {
+    return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+}
+
+// The edge from the path's current point, board units, y upward. Qt counts
+// angles counter-clockwise with y downward, so board angles go in negated.
+void AddPrintEdge(QPainterPath& path, const lPOLY_EDGE& edge) {
+    const lPOINT end = edge.EndPoint();
+    if (!edge.IsArc()) {
+        path.lineTo(end.x, end.y);
+        return;
+    }
+    const lPOINT start = edge.StartPoint();
+    const double cx = edge.centre.x;
+    const double cy = edge.centre.y;
+    const double r = std::hypot(start.x - cx, start.y - cy);
+    const bool ccw = (edge.flags & EF_CCW) != 0;
+    double sweep = edge.IsFullCircle()
+                       ? 360.0
+                       : DegreesOf(end.x - cx, end.y - cy) - DegreesOf(start.x - cx, start.y - cy);
+    if (!edge.IsFullCircle()) {
+        if (ccw && sweep <= 0) {
+            sweep += 360.0;
+        } else if (!ccw && sweep >= 0) {
+            sweep -= 360.0;
+        }
+    } else if (!ccw) {
+        sweep = -360.0;
+    }
+    path.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), -DegreesOf(start.x - cx, start.y - cy),
+               -sweep);
+}
+
+void AddPrintPolygon(QPainterPath& path, const lPOLY& poly, lPOINT offset) {
+    QPainterPath outline;
+    bool first = true;
+    poly.ForEachEdge([&outline, &first](const lPOLY_EDGE& edge, std::int32_t) {
+        if (first) {
+            const lPOINT start = edge.StartPoint();
+            outline.moveTo(start.x, start.y);
+            first = false;
+        }
+        AddPrintEdge(outline, edge);
+    });
+    if (!first) {
+        outline.closeSubpath();
+        path.addPath(outline.translated(offset.x, offset.y));
+    }
+}
+
+QPainterPath GroupsPath(const lPOLYGROUP* groups, lPOINT offset) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    for (const lPOLYGROUP* group = groups; group != nullptr; group = group->next) {
+        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
+            AddPrintPolygon(path, *poly, offset);
+        }
+    }
+    return path;
+}
+
+// Draws the walk's elements in one colour.
+class VECTOR_PAINTER {
+public:
+    VECTOR_PAINTER(QPainter& painter, QColor colour) : painter_(painter), colour_(colour) {}
+
+    WALK_ROUTINES Routines() {
+        WALK_ROUTINES routines;
+        for (std::size_t kind = 0; kind < routines.size(); ++kind) {
+            routines[kind] = [this, kind] { Element(static_cast<std::uint8_t>(kind)); };
+        }
+        return routines;
+    }
+
+private:
+    void Element(std::uint8_t kind) {
+        const CURRENT_GEOMETRY& g = CurrentGeometry();
+        if (g.region != region_) {
+            region_ = g.region;
+            CanElementBePolygon(*region_);
+        }
+        if (kind == kRegionKind) {
+            FetchCurrentGeometry(kind);
+            Draw(GroupsPath(CurrentGeometry().polygons, g.offset), kind);
+            return;
+        }
+        if (kind == kComponent) {
+            const GroupListPtr outline =
+                ComponentPackageOutline(static_cast<const COMPONENT_RECORD&>(*g.record));
+            Outline(GroupsPath(outline.get(), g.offset));
+            return;
+        }
+        const GroupListPtr groups = ElementToPolyGroups(DBP{g.region, g.record});
+        Draw(GroupsPath(groups.get(), g.offset), kind);
+    }
+
+    // Filled, or outlined as the view shows the kind in outline display.
+    void Draw(const QPainterPath& path, std::uint8_t kind) {
+        const RENDER_SETTINGS& settings = RenderSettings();
+        const bool outlined =
+            settings.tracesAsOutlines && (kind != kFlash || settings.padsAsOutlines);
+        if (outlined) {
+            Outline(path);
+        } else if (!path.isEmpty()) {
+            painter_.fillPath(path, colour_);
+        }
+    }
+
+    void Outline(const QPainterPath& path) {
+        if (!path.isEmpty()) {
+            painter_.strokePath(path, QPen(colour_, 0));
+        }
+    }
+
+    QPainter& painter_;
+    QColor colour_;
+    const REGION* region_ = nullptr;
+};
+
+QTransform BoardToPage(const PRINT_TRANSFORM& t) {
+    const double sx = t.mirrorX ? -t.pixelsPerUnit.x : t.pixelsPerUnit.x;
+    const double dx =
+        t.mirrorX ? t.pageWidth + t.origin.x * t.pixelsPerUnit.x : -t.origin.x * t.pixelsPerUnit.x;
+    return {sx, 0, 0, -t.pixelsPerUnit.y, dx, t.origin.y * t.pixelsPerUnit.y};
+}
+
+QRect GrownClip(const PRINT_SETUP& setup) {
+    const PIXEL_BOX& box = setup.printable;
+    const int top = std::max(box.y0 - kClipGrowth, setup.page.headerHeight);
+    return QRect(QPoint(box.x0 - kClipGrowth, top),
+                 QPoint(box.x1 + kClipGrowth - 1, box.y1 + kClipGrowth - 1));
+}
+
+bool IsNegative(int layer) {
+    return (LayerDesc(layer).cfg.state & kLayerNegative) != 0;
+}
+
+// The colour a sublayer draws in.
+std::uint32_t SublayerColour(const PRINT_CONTEXT& context, int layer, bool scratch) {
+    if (IsNegative(layer) != scratch) {
+        return kPrintWhite;
+    }
+    if (context.Options().Monochrome()) {
+        return kPrintBlack;
+    }
+    const std::uint32_t ink = LayerColourPair(layer, RenderSettings().padTraceContrast).draw;
+    return ink == kPrintWhite ? kPrintBlack : ink;
+}
+
+} // namespace
+
+void DrawVectorPage(QPainter& painter, const PRINT_CONTEXT& context,
+                    const std::vector<int>& layers) {
+    const PRINT_SETUP& setup = *context.Setup();
+    painter.save();
+    painter.setClipRect(GrownClip(setup));
+    std::uint32_t negative = 0;
+    bool anyNegative = false;
+    for (const int layer : layers) {
+        if (IsNegative(layer)) {
+            anyNegative = true;
+            negative |= BaseLayerColour(layer);
+        }
+    }
+    if (anyNegative) {
+        if (context.Options().Monochrome() || negative == kPrintWhite) {
+            negative = kPrintBlack;
+        }
+        const PIXEL_BOX& box = setup.printable;
+        painter.fillRect(QRect(box.x0, box.y0, box.Width(), box.Height()), PrintColour(negative));
+    }
+    painter.setTransform(BoardToPage(setup.transform));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const ShapeCachePassScope shapes;
+    WALK_STATE& walk = TheWalkState();
+    const WALK_STATE savedWalk = walk;
+    walk.noCulling = true;
+    for (const int layer : layers) {
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            if (!IsBankShown(bank)) {
+                continue;
+            }
+            const LAYER_ENTRY& entry = BankLayerEntry(bank, layer);
+            for (const SUBLAYER* sub = entry.first; sub != nullptr; sub = sub->next) {
+                const bool scratch = sub->number % 2 == 0;
+                VECTOR_PAINTER vector(painter,
+                                      PrintColour(SublayerColour(context, layer, scratch)));
+                WalkRegionChainForPrint(*sub, vector.Routines(),
+                                        kWalkEnterBlocks | kWalkClearLevels);
+            }
+        }
+    }
+    walk = savedWalk;
+    painter.restore();
+}
+
+void DrawPrintFrame(QPainter& painter, const PRINT_CONTEXT& context) {
+    const PRINT_SETUP& setup = *context.Setup();
+    const lRECT& frame = TheFrame().rect;
+    const DPOINT a = setup.transform.ToPixel(frame.minx, frame.maxy);
+    const DPOINT b = setup.transform.ToPixel(frame.maxx, frame.miny);
+    painter.save();
+    painter.setClipRect(GrownClip(setup));
+    painter.setPen(QPen(context.Options().WhitePaper() ? Qt::black : Qt::white, 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(QPointF(std::min(a.x, b.x), a.y), QPointF(std::max(a.x, b.x), b.y)));
+    painter.restore();
+}
+
+} // namespace kv::view

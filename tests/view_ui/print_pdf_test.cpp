@@ -1,0 +1,302 @@
+#include "../board/board_fixture.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "platform/platform.hpp"
+#include "scratch_fixture.hpp"
+#include "view/colours/layer_colors.hpp"
+#include "view/colours/render_colours.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/overlays/view_frame.hpp"
+#include "view/raster/raster_renderer.hpp"
+#include "view/render/renderer.hpp"
+#include "view/ui/print_raster.hpp"
+#include "view/ui/print_run.hpp"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kv::view {
+
+namespace {
+
+constexpr std::int32_t kPrintInch = 1'000'000;
+
+// Every status text shown, in order.
+class PrintStatusRecorder final : public platform::IStatusBar {
+public:
+    void SetPaneText(int pane, std::string_view text) override {
+        if (pane == 1) {
+            texts.emplace_back(text);
+        }
+    }
+    std::vector<std::string> texts;
+};
+
+// What a printed page shows at 300 dpi: the board's box (pixels unlike the
+// paper) and the centre of the paper-coloured hole inside it.
+struct PRINTED_PAGE {
+    QRgb paper = 0;
+    QRect board;
+    double holeX = 0;
+    int holePixels = 0;
+};
+
+bool SameColour(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+               std::abs(qBlue(a) - qBlue(b)) <
+           96;
+}
+
+PRINTED_PAGE MeasurePrintedPage(const QImage& image) {
+    PRINTED_PAGE page;
+    page.paper = image.pixel(0, 0);
+    int minX = image.width();
+    int minY = image.height();
+    int maxX = -1;
+    int maxY = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!SameColour(image.pixel(x, y), page.paper)) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                minY = std::min(minY, y);
+                maxY = std::max(maxY, y);
+            }
+        }
+    }
+    page.board = QRect(QPoint(minX, minY), QPoint(maxX, maxY));
+    double sum = 0;
+    for (int y = minY + 2; y <= maxY - 2; ++y) {
+        for (int x = minX + 2; x <= maxX - 2; ++x) {
+            if (SameColour(image.pixel(x, y), page.paper)) {
+                sum += x;
+                ++page.holePixels;
+            }
+        }
+    }
+    page.holeX = page.holePixels > 0 ? sum / page.holePixels : 0;
+    return page;
+}
+
+// Layer 1 of an inch database: a 1.000 x 0.500 inch region with a clear
+// 0.1 inch square pad near its left end; the view's renderer drawing.
+class PrintPdfTest : public ScratchTest {
+protected:
+    PrintPdfTest() {
+        SetMessageLevel(1);
+        SetMetricDatabase(false);
+        SetResolutionFactor(100);
+        InstallRasterRenderer(&TheRenderer());
+        for (int layer = 1; layer <= 255; ++layer) {
+            SetLayerFlagBits(layer, false, kLayerVisible);
+        }
+        OpenRegion({kUnselectedBank, 1, 1}, kRegionKind, kNoDCode);
+        AddRegionElement(
+            NewPolygonGroup({0, 0, kPrintInch, 0, kPrintInch, kPrintInch / 2, 0, kPrintInch / 2}));
+        DCODE_TABLE& dcodes = *scope.board().dcodes;
+        dcodes.SetDCodeShape(10, MakeShape(kShapeSquare, kPrintInch / 10, 0));
+        OpenRegion({kUnselectedBank, 1, 2}, kFlash, dcodes.GetDCodeIndex(10));
+        AddFlashElement({kPrintInch / 10, kPrintInch / 4});
+        WritableLayerDesc(1).cfg.bnum = 1;
+        SetLayerFlagBits(1, true, kLayerVisible);
+        Board().dataExtents = {0, 0, kPrintInch, kPrintInch / 2};
+        TheView().visibleWindow = {-kPrintInch, -kPrintInch, 2 * kPrintInch, 2 * kPrintInch};
+    }
+    ~PrintPdfTest() override {
+        InstallRasterRenderer(nullptr);
+        TheView() = savedView_;
+    }
+
+    static PRINT_OPTIONS Options(std::uint8_t bits, bool mirror) {
+        PRINT_OPTIONS options;
+        options.content = kPrintVisibleLayers;
+        options.bits = bits;
+        options.factor = 1.0;
+        options.mirrorX = mirror;
+        return options;
+    }
+
+    // Prints to a PDF file at 600 dpi; empty when printing failed.
+    std::string PrintToPdf(const PRINT_OPTIONS& options, const std::string& name,
+                           PRINT_SOURCE source = {}, bool preview = false) {
+        const std::string path = root + "/" + name + ".pdf";
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        source.jobPath = "/work/jobs/board.job";
+        source.jobBinPath = "/work/jobs/board.bin";
+        PRINT_RUN run(options, source, preview);
+        if (!run.Print(printer)) {
+            return {};
+        }
+        return path;
+    }
+
+    // The first page at 300 dpi.
+    QImage Rendered(const std::string& pdf) {
+        const QString stem = QString::fromStdString(pdf + "-300");
+        QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), QString::fromStdString(pdf), stem});
+        return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    static bool HasPoppler() {
+        return !QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty();
+    }
+
+    platform::RecordingPlatform platform;
+    JobScope scope;
+
+private:
+    VIEW_STATE savedView_ = TheView();
+};
+
+TEST_F(PrintPdfTest, EveryMethodPrintsTrueSizeMirrorsAndKeepsItsPaper) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    struct Case {
+        const char* name;
+        std::uint8_t bits;
+        bool mirror;
+        QRgb paper;
+    };
+    const QRgb white = qRgb(255, 255, 255);
+    const QRgb black = qRgb(0, 0, 0);
+    const Case cases[] = {
+        {"vector", kBlackOnWhite, false, white},
+        {"vector_mirrored", kBlackOnWhite, true, white},
+        {"vector_screen_colours", kScreenColoursOnWhite, false, white},
+        {"one_bit", kBlackOnWhite | kPrintRaster, false, white},
+        {"one_bit_mirrored", kBlackOnWhite | kPrintRaster, true, white},
+        {"white_on_black", kWhiteOnBlack, false, black},
+        {"white_on_black_mirrored", kWhiteOnBlack, true, black},
+        {"colour", kScreenColoursOnWhite | kPrintRaster, false, white},
+        {"colour_mirrored", kScreenColoursOnWhite | kPrintRaster, true, white},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string pdf = PrintToPdf(Options(c.bits, c.mirror), c.name);
+        ASSERT_FALSE(pdf.empty());
+        const PRINTED_PAGE page = MeasurePrintedPage(Rendered(pdf));
+        EXPECT_TRUE(SameColour(page.paper, c.paper));
+        EXPECT_NEAR(page.board.width(), 300, 2);
+        EXPECT_NEAR(page.board.height(), 150, 2);
+        if (c.bits == kWhiteOnBlack) {
+            EXPECT_TRUE(SameColour(Rendered(pdf).pixel(page.board.center()), white));
+        }
+        // The 0.1 inch pad, 30 pixels square, a tenth of an inch from one end.
+        EXPECT_NEAR(page.holePixels, 900, 120);
+        const double fromLeft = page.holeX - page.board.left();
+        EXPECT_NEAR(fromLeft, c.mirror ? 270 : 30, 3);
+    }
+}
+
+TEST_F(PrintPdfTest, ARasterPageOfManyBandsMatchesTheVectorPage) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    const QImage vector = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "bands_vector"));
+    PRINT_SOURCE source;
+    source.bandRows = 7;
+    const QImage raster =
+        Rendered(PrintToPdf(Options(kBlackOnWhite | kPrintRaster, false), "bands_raster", source));
+    const PRINTED_PAGE a = MeasurePrintedPage(vector);
+    const PRINTED_PAGE b = MeasurePrintedPage(raster);
+    EXPECT_NEAR(a.board.left(), b.board.left(), 1);
+    EXPECT_NEAR(a.board.top(), b.board.top(), 1);
+    EXPECT_NEAR(a.board.right(), b.board.right(), 1);
+    EXPECT_NEAR(a.board.bottom(), b.board.bottom(), 1);
+    EXPECT_NEAR(a.holeX, b.holeX, 1);
+}
+
+TEST_F(PrintPdfTest, HeaderAndLayerLinePushThePictureTwoLinesDown) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    // The first dark row at 85 % of the page's width, right of the texts.
+    const auto boardTop = [this](const std::string& name, std::uint8_t bits, std::int32_t offset) {
+        PRINT_OPTIONS options = Options(kPrintFitToPage | bits, false);
+        options.topOffset = offset;
+        const QImage page = Rendered(PrintToPdf(options, name));
+        const int x = page.width() * 85 / 100;
+        for (int y = 0; y < page.height(); ++y) {
+            if (qGray(page.pixel(x, y)) < 128) {
+                return y;
+            }
+        }
+        return -1;
+    };
+    const int plain = boardTop("no_header", 0, 0);
+    const int pushed = boardTop("header", kPrintPageHeader | kPrintLayerInfo, 300);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(600);
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::GeneralFont), &printer);
+    const int lineHeight = metrics.height() + metrics.leading() + 3;
+    // Without a header the picture starts at the 0.32 inch margin (192 of
+    // the printer's pixels, 96 at 300 dpi).
+    EXPECT_NEAR(pushed - plain, (300 + 2 * lineHeight - 192) / 2.0, 1.5);
+}
+
+TEST_F(PrintPdfTest, OutlineDisplayPrintsOutlines) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    RENDER_SETTINGS& settings = RenderSettings();
+    const RENDER_SETTINGS saved = settings;
+    settings.tracesAsOutlines = true;
+    const QImage image = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "outlines"));
+    settings = saved;
+    const PRINTED_PAGE page = MeasurePrintedPage(image);
+    EXPECT_NEAR(page.board.width(), 300, 2);
+    EXPECT_NEAR(page.board.height(), 150, 2);
+    // Only the region's edge is drawn.
+    EXPECT_TRUE(SameColour(image.pixel(page.board.center()), page.paper));
+}
+
+TEST_F(PrintPdfTest, PreviewAndPrintShowTheirBusyTexts) {
+    PrintStatusRecorder status;
+    const platform::ScopedPlatform installed({.statusBar = &status});
+    ASSERT_FALSE(PrintToPdf(Options(kBlackOnWhite, false), "busy_print").empty());
+    ASSERT_FALSE(PrintToPdf(Options(kBlackOnWhite, false), "busy_preview", {}, true).empty());
+    EXPECT_NE(std::find(status.texts.begin(), status.texts.end(), "Printing page 1..."),
+              status.texts.end());
+    EXPECT_NE(std::find(status.texts.begin(), status.texts.end(), "Page 1..."), status.texts.end());
+}
+
+TEST_F(PrintPdfTest, NothingToPrintAndAFrameOutsideTheScreenStopTheJob) {
+    PRINT_OPTIONS each = Options(kBlackOnWhite, false);
+    each.content = kPrintEachBoardLayer;
+    SetLayerFlagBits(1, false, kLayerVisible);
+    EXPECT_EQ(PRINT_RUN(each, {}, false).PageCount(), 0);
+    SetLayerFlagBits(1, true, kLayerVisible);
+    PRINT_OPTIONS inside = Options(kBlackOnWhite, false);
+    inside.content = kPrintScreen;
+    inside.onlyInsideFrame = true;
+    const lRECT savedFrame = TheFrame().rect;
+    TheFrame().rect = {5 * kPrintInch, 5 * kPrintInch, 6 * kPrintInch, 6 * kPrintInch};
+    EXPECT_TRUE(PrintToPdf(inside, "outside").empty());
+    TheFrame().rect = savedFrame;
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    EXPECT_EQ(platform.BoxTexts().back(), "Frame is outside screen");
+}
+
+} // namespace
+
+} // namespace kv::view
