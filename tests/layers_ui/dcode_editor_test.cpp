@@ -16,6 +16,8 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "foundation/ui/text_dialogs.hpp"
+#include "io/import/import_request.hpp"
+#include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "layers/dcodes/shape_parameters.hpp"
@@ -514,6 +516,40 @@ TEST_F(DCodeEditorTest, ExportToFileWritesTheCaretsCustomApertureInTheJobsFolder
     std::string first;
     std::getline(written, first);
     EXPECT_EQ(first, MetricDatabase() ? "%AMMD060*\r" : "%AMID060*\r");
+}
+
+// Custom Apertures ▸ Replace With Primitives on the caret's macro D-code:
+// both of its pads become elements, and the box counts them.
+TEST_F(DCodeEditorTest, ReplaceWithPrimitivesReplacesTheCaretsMacroPads) {
+    const std::string path = root + "/macro.gbr";
+    std::ofstream(path) << "%FSLAX25Y25*%\n%MOIN*%\n%AMBOX*21,1,0.2,0.1,0,0,0*%\n%ADD60BOX*%\n"
+                           "D60*\nX10000Y10000D03*\nX50000Y10000D03*\nM02*\n";
+    ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                 {.path = path, .targetLayer = 1}, true));
+    std::int32_t custom = 0;
+    for (const std::int32_t number : DCodes(true)) {
+        if (BoardDCodes().GetDCodeShape(number)->kind == kShapeCustom) {
+            custom = number;
+        }
+    }
+    ASSERT_NE(custom, 0);
+    boxes.clear();
+    UserSteps steps;
+    AddF5Steps(steps);
+    AddEditorAgainStep(steps, [custom] { Editor()->Grid().GoToDCode(custom); });
+    AddEditorMenuSteps(steps, kCmdDCodeReplaceWithPrimitives, 2);
+    steps.Then("the editor closed",
+               [this] {
+                   if (!boxes.empty() && EditorReady()) {
+                       PressKey(Qt::Key_Escape);
+                   }
+                   return TopWindow() == nullptr;
+               },
+               {});
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0].rfind("2 pads replaced with 2 elements\n", 0), 0U) << boxes[0];
+    EXPECT_EQ(DCodes(true).count(custom), 0U);
 }
 
 TEST_F(DCodeEditorTest, CtrlTTranscodesTheSelectionToTheProposedThenTheBrowsedDCode) {
