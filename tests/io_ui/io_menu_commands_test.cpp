@@ -332,7 +332,11 @@ TEST_F(ExportMenuTest, TheEnvironmentExportWritesTheProposedFileWhichReadsBack) 
         .Then(
             "Export",
             [] { return ShownFileDialog() != nullptr && TopWindow() == ShownFileDialog(); },
-            [] { ClickOn(*ButtonTexted(*ShownFileDialog(), "&Export")); })
+            [] {
+                if (QPushButton* button = ButtonTexted(*ShownFileDialog(), "&Export")) {
+                    ClickOn(*button);
+                }
+            })
         .Then("the file written", [] { return TopWindow() == nullptr; }, {});
     const std::string failed = steps.Run();
     QDir::setCurrent(current);

@@ -540,6 +540,9 @@ TEST_F(DCodeEditorTest, ReplaceWithPrimitivesReplacesTheCaretsMacroPads) {
     AddEditorMenuSteps(steps, kCmdDCodeReplaceWithPrimitives, 2);
     steps.Then("the editor closed",
                [this] {
+                   if (Editor() != nullptr && TopWindow() == Editor()) {
+                       Editor()->activateWindow();
+                   }
                    if (!boxes.empty() && EditorReady()) {
                        PressKey(Qt::Key_Escape);
                    }

@@ -34,9 +34,9 @@ WebReply ReplyOf(QNetworkReply& reply) {
 QtWebFetch::QtWebFetch() : network_(std::make_unique<QNetworkAccessManager>()) {}
 
 QtWebFetch::~QtWebFetch() {
-    if (running_ != nullptr) {
-        running_->disconnect();
-        running_->abort();
+    if (QNetworkReply* reply = running_.data()) {
+        reply->disconnect();
+        reply->abort();
     }
 }
 
