@@ -3,6 +3,7 @@
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -365,6 +366,50 @@ TEST_F(PrintPdfTest, ElementsWithoutOutlinePrintADot) {
         EXPECT_NEAR(page.board.center().x(), middle.x(), 3);
         EXPECT_NEAR(page.board.center().y(), middle.y(), 3);
     }
+}
+
+// A package of detail outlines only: a square of the given side about the
+// component's position in the second list.
+class PrintDetailPackages final : public ElementGeometryServices {
+public:
+    explicit PrintDetailPackages(std::int32_t side) : side_(side) {
+        SetElementGeometryServices(this);
+    }
+    ~PrintDetailPackages() override { SetElementGeometryServices(nullptr); }
+    PrintDetailPackages(const PrintDetailPackages&) = delete;
+    PrintDetailPackages& operator=(const PrintDetailPackages&) = delete;
+
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
+        const lPOINT at = component.position;
+        detail_.reset(NewSquareGroup({at.x - side_ / 2, at.y - side_ / 2}, side_));
+        package_.detailOutlines[1] = detail_.get();
+        return &package_;
+    }
+
+private:
+    std::int32_t side_;
+    GroupListPtr detail_;
+    COMPONENT_PACKAGE package_;
+};
+
+TEST_F(PrintPdfTest, AComponentPrintsItsDetailOutlinesUnfilled) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    PrintDetailPackages packages(kPrintInch / 5);
+    SetLayerFlagBits(1, false, kLayerVisible);
+    SetLayerFlagBits(2, true, kLayerVisible);
+    OpenRegion({kUnselectedBank, 2, 1}, kComponent, kNoDCode);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>();
+    record->component->position = {kPrintInch / 2, kPrintInch / 4};
+    AddRecordToCurrentRegion(record);
+    const QImage image = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "component"));
+    const PRINTED_PAGE page = MeasurePrintedPage(image);
+    // 0.2 inch square at 300 dpi, paper inside.
+    EXPECT_NEAR(page.board.width(), 60, 2);
+    EXPECT_NEAR(page.board.height(), 60, 2);
+    EXPECT_TRUE(SameColour(image.pixel(page.board.center()), page.paper));
 }
 
 // A band that cannot be had reports why and prints no band after it.
