@@ -1,5 +1,6 @@
 // The splash window over the starting main window, and the About box with
 // its component list, driven through the window system.
+#include "app/bridge/file_creation_time.hpp"
 #include "app/frame/frame_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_identity.hpp"
@@ -140,8 +141,11 @@ TEST_F(AboutTest, AboutShowsTheProductAndMoreListsTheLibraries) {
 
     ASSERT_EQ(boxes.size(), 1U);
     const std::string& list = boxes[0];
-    EXPECT_EQ(list.rfind(GetModuleFilePath() + "\n", 0), 0U) << list;
-    EXPECT_NE(list.find("\nComponents:\n"), std::string::npos) << list;
+    const std::string program = GetModuleFilePath();
+    EXPECT_EQ(
+        list.rfind(program + "\n" + bridge::GetFileCreationTime(program) + "\nComponents:\n", 0),
+        0U)
+        << list;
     for (const std::string& line :
          {BuildVersionLine("Qt", QT_VERSION_STR),
           BuildVersionLine("Boost", std::to_string(BOOST_VERSION / 100000) + "." +

@@ -1,10 +1,13 @@
 #include "../board/board_fixture.hpp"
+#include "../support/routing_path_maker.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "geometry/arcs/arc.hpp"
 #include "platform/platform.hpp"
 #include "scratch_fixture.hpp"
 #include "view/colours/layer_colors.hpp"
@@ -15,6 +18,7 @@
 #include "view/render/renderer.hpp"
 #include "view/ui/print_raster.hpp"
 #include "view/ui/print_run.hpp"
+#include "view/ui/view_surface.hpp"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -22,6 +26,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -146,11 +151,11 @@ protected:
         return path;
     }
 
-    // The first page at 300 dpi.
-    QImage Rendered(const std::string& pdf) {
-        const QString stem = QString::fromStdString(pdf + "-300");
+    // The first page at 300 dpi, or the dots asked.
+    QImage Rendered(const std::string& pdf, int dpi = 300) {
+        const QString stem = QString::fromStdString(pdf + "-" + std::to_string(dpi));
         QProcess::execute(QStringLiteral("pdftoppm"),
-                          {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
                            QStringLiteral("-singlefile"), QString::fromStdString(pdf), stem});
         return QImage(stem + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
     }
@@ -213,7 +218,7 @@ TEST_F(PrintPdfTest, ARasterPageOfManyBandsMatchesTheVectorPage) {
     }
     const QImage vector = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "bands_vector"));
     PRINT_SOURCE source;
-    source.bandRows = 7;
+    source.bands.rows = 7;
     const QImage raster =
         Rendered(PrintToPdf(Options(kBlackOnWhite | kPrintRaster, false), "bands_raster", source));
     const PRINTED_PAGE a = MeasurePrintedPage(vector);
@@ -295,6 +300,153 @@ TEST_F(PrintPdfTest, NothingToPrintAndAFrameOutsideTheScreenStopTheJob) {
     TheFrame().rect = savedFrame;
     ASSERT_FALSE(platform.BoxTexts().empty());
     EXPECT_EQ(platform.BoxTexts().back(), "Frame is outside screen");
+}
+
+// Elements without area, each alone on a layer of its own at the middle of
+// the data, print one dot there.
+TEST_F(PrintPdfTest, ElementsWithoutOutlinePrintADot) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    const QPoint middle =
+        MeasurePrintedPage(Rendered(PrintToPdf(Options(kBlackOnWhite, false), "dot_ref"), 400))
+            .board.center();
+    DCODE_TABLE& dcodes = *scope.board().dcodes;
+    dcodes.SetDCodeShape(11, MakeShape(kShapeRound, 0, 0));
+    const std::uint32_t zero = dcodes.GetDCodeIndex(11);
+    const lPOINT p{kPrintInch / 2, kPrintInch / 4};
+    struct DOT_CASE {
+        const char* name;
+        std::function<void(std::int32_t layer)> add;
+    };
+    const std::vector<DOT_CASE> cases = {
+        {"flash",
+         [&](std::int32_t layer) {
+             OpenRegion({kUnselectedBank, layer, 1}, kFlash, zero);
+             AddFlashElement(p);
+         }},
+        {"straight",
+         [&](std::int32_t layer) {
+             OpenRegion({kUnselectedBank, layer, 1}, kStraight, zero);
+             AddStraightElement({{p.x - kPrintInch / 4, p.y}, {p.x + kPrintInch / 4, p.y}});
+         }},
+        {"arc",
+         [&](std::int32_t layer) {
+             OpenRegion({kUnselectedBank, layer, 1}, kArc, zero);
+             AddArcElement(lARC::SetCircle(p, 1));
+         }},
+        {"region",
+         [&](std::int32_t layer) {
+             OpenRegion({kUnselectedBank, layer, 1}, kRegionKind, kNoDCode);
+             AddRegionElement(NewPolygonGroup(
+                 {p.x, p.y, p.x + kPrintInch / 10, p.y, p.x + kPrintInch / 5, p.y}));
+         }},
+        {"path",
+         [&](std::int32_t layer) {
+             OpenRegion({kUnselectedBank, layer, 1}, kRoutingPath, 0);
+             AddRecordToCurrentRegion(NewPathRecord({p, p}, 0));
+         }},
+    };
+    SetLayerFlagBits(1, false, kLayerVisible);
+    std::int32_t layer = 1;
+    for (const DOT_CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLayerFlagBits(layer, false, kLayerVisible);
+        ++layer;
+        SetLayerFlagBits(layer, true, kLayerVisible);
+        c.add(layer);
+        const PRINTED_PAGE page = MeasurePrintedPage(
+            Rendered(PrintToPdf(Options(kBlackOnWhite, false), std::string("dot_") + c.name), 400));
+        if (!page.board.isValid()) {
+            ADD_FAILURE() << "nothing printed";
+            continue;
+        }
+        EXPECT_LE(page.board.width(), 3);
+        EXPECT_LE(page.board.height(), 3);
+        EXPECT_NEAR(page.board.center().x(), middle.x(), 3);
+        EXPECT_NEAR(page.board.center().y(), middle.y(), 3);
+    }
+}
+
+// A package of detail outlines only: a square of the given side about the
+// component's position in the second list.
+class PrintDetailPackages final : public ElementGeometryServices {
+public:
+    explicit PrintDetailPackages(std::int32_t side) : side_(side) {
+        SetElementGeometryServices(this);
+    }
+    ~PrintDetailPackages() override { SetElementGeometryServices(nullptr); }
+    PrintDetailPackages(const PrintDetailPackages&) = delete;
+    PrintDetailPackages& operator=(const PrintDetailPackages&) = delete;
+
+    const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
+        const lPOINT at = component.position;
+        detail_.reset(NewSquareGroup({at.x - side_ / 2, at.y - side_ / 2}, side_));
+        package_.detailOutlines[1] = detail_.get();
+        return &package_;
+    }
+
+private:
+    std::int32_t side_;
+    GroupListPtr detail_;
+    COMPONENT_PACKAGE package_;
+};
+
+TEST_F(PrintPdfTest, AComponentPrintsItsDetailOutlinesUnfilled) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    PrintDetailPackages packages(kPrintInch / 5);
+    SetLayerFlagBits(1, false, kLayerVisible);
+    SetLayerFlagBits(2, true, kLayerVisible);
+    OpenRegion({kUnselectedBank, 2, 1}, kComponent, kNoDCode);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>();
+    record->component->position = {kPrintInch / 2, kPrintInch / 4};
+    AddRecordToCurrentRegion(record);
+    const QImage image = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "component"));
+    const PRINTED_PAGE page = MeasurePrintedPage(image);
+    // 0.2 inch square at 300 dpi, paper inside.
+    EXPECT_NEAR(page.board.width(), 60, 2);
+    EXPECT_NEAR(page.board.height(), 60, 2);
+    EXPECT_TRUE(SameColour(image.pixel(page.board.center()), page.paper));
+}
+
+// A band that cannot be had reports why and prints no band after it.
+TEST_F(PrintPdfTest, AFailedBandStopsTheJobWithError174) {
+    int allocations = 0;
+    PRINT_SOURCE source;
+    source.bands.rows = 7;
+    source.bands.allocate = [&allocations](VIEW_SURFACE& surface, QSize size) {
+        if (++allocations < 3) {
+            AllocatePrintBand(surface, size);
+        }
+    };
+    EXPECT_TRUE(
+        PrintToPdf(Options(kBlackOnWhite | kPrintRaster, false), "failed_band", source).empty());
+    EXPECT_EQ(allocations, 3);
+    ASSERT_FALSE(platform.BoxTexts().empty());
+    const std::string text = platform.BoxTexts().back();
+    EXPECT_EQ(text.rfind("Error 174:\nCannot create bitmap (", 0), 0u) << text;
+    EXPECT_NE(text.find(" X 7, 0).\nPlease report to technical support"), std::string::npos)
+        << text;
+}
+
+TEST_F(PrintPdfTest, PrintFrameAlsoDrawsTheFrameAroundThePicture) {
+    if (!HasPoppler()) {
+        GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    }
+    const lRECT savedFrame = TheFrame().rect;
+    TheFrame().rect = {-kPrintInch / 5, -kPrintInch / 5, kPrintInch * 6 / 5, kPrintInch * 7 / 10};
+    const QImage image = Rendered(PrintToPdf(Options(kBlackOnWhite | kPrintFrame, false), "frame"));
+    TheFrame().rect = savedFrame;
+    const PRINTED_PAGE page = MeasurePrintedPage(image);
+    // 1.4 x 0.9 inch at 300 dpi, a line with paper inside it.
+    EXPECT_NEAR(page.board.width(), 420, 2);
+    EXPECT_NEAR(page.board.height(), 270, 2);
+    EXPECT_TRUE(
+        SameColour(image.pixel(page.board.left() + 10, page.board.center().y()), page.paper));
+    EXPECT_FALSE(SameColour(image.pixel(page.board.center()), page.paper));
 }
 
 } // namespace

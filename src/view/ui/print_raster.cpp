@@ -95,7 +95,11 @@ void BlackToWhite(QImage& image) {
 
 } // namespace
 
-bool DrawRasterPage(QPainter& painter, const PRINT_CONTEXT& context, std::int32_t bandRows) {
+void AllocatePrintBand(VIEW_SURFACE& surface, QSize size) {
+    surface.Resize(size, 1.0);
+}
+
+bool DrawRasterPage(QPainter& painter, const PRINT_CONTEXT& context, const RASTER_BANDS& bands) {
     const PRINT_SETUP& setup = *context.Setup();
     const std::uint8_t colours = context.Options().Colours();
     // Square pixels at the printer's x dots; rows are stretched to its y dots
@@ -105,15 +109,15 @@ bool DrawRasterPage(QPainter& painter, const PRINT_CONTEXT& context, std::int32_
     const std::int32_t width = setup.rasterSize.x;
     const std::int32_t rows =
         std::max(RoundClamped((static_cast<double>(setup.box.maxy) - setup.box.miny) * scale), 1);
-    const std::int32_t band = bandRows > 0
-                                  ? bandRows
+    const std::int32_t band = bands.rows > 0
+                                  ? bands.rows
                                   : static_cast<std::int32_t>(std::clamp<std::int64_t>(
                                         kPrintBandBytes / (std::int64_t{width} * 4), 1, rows));
     const bool paperBackground = colours != kScreenColoursOnBlack;
     for (std::int32_t top = 0; top < rows; top += band) {
         const QSize size(width, std::min(band, rows - top));
         VIEW_SURFACE surface;
-        surface.Resize(size, 1.0);
+        bands.allocate(surface, size);
         if (surface.Image().isNull()) {
             ReportError(kErrCannotCreateBitmap, size.width(), size.height(), 0);
             return false;

@@ -140,7 +140,7 @@ bool PRINT_RUN::DrawPicture(QPainter& painter, const std::vector<int>& layers) {
         DrawVectorPage(painter, *context_, layers);
         return true;
     }
-    return DrawRasterPage(painter, *context_, source_.bandRows);
+    return DrawRasterPage(painter, *context_, source_.bands);
 }
 
 void PRINT_RUN::DrawHeader(QPainter& painter, QPrinter& printer, const std::vector<int>& layers) {

@@ -2,6 +2,7 @@
 
 #include "view/print/print_context.hpp"
 #include "view/print/print_options.hpp"
+#include "view/ui/print_raster.hpp"
 
 #include <cstdint>
 #include <optional>
@@ -28,9 +29,7 @@ struct PRINT_SOURCE {
     int currentLayer = 1;
     PRINTER_FONT font;
     bool viewAllowsVector = true;
-    // Rows of one raster band at most: about 64 MiB of colour pixels by
-    // default; 0 chooses by the page's width.
-    std::int32_t bandRows = 0;
+    RASTER_BANDS bands;
 };
 
 // One print or preview: prepared when made (no page when nothing is to be

@@ -2,6 +2,7 @@
 
 #include "board/elements/element_outlines.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "geometry/records/poly_record.hpp"
@@ -15,6 +16,7 @@
 #include <QTransform>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace kv::view {
 
@@ -90,6 +92,49 @@ QPainterPath GroupsPath(const lPOLYGROUP* groups, lPOINT offset) {
     return path;
 }
 
+bool HasArea(const QPainterPath& path) {
+    const QRectF box = path.boundingRect();
+    return box.width() > 0 && box.height() > 0;
+}
+
+std::optional<lPOINT> PathDot(const lPOLY& path, lPOINT offset) {
+    std::optional<lPOINT> first;
+    lPOINT last{0, 0};
+    path.ForEachVertex([&first, &last](lPOINT p) {
+        if (!first) {
+            first = p;
+        }
+        last = p;
+    });
+    if (!first || *first != last) {
+        return std::nullopt;
+    }
+    return *first + offset;
+}
+
+// Where an element that gives no outline is shown as a dot: a flash at
+// itself, a draw or arc at its midpoint, a region at its first point, a
+// routing path whose ends meet at its start.
+std::optional<lPOINT> DotOfOutlineless(std::uint8_t kind, const CURRENT_GEOMETRY& g) {
+    switch (kind) {
+    case kFlash:
+        return g.flash;
+    case kStraight:
+        return MidPoint(g.straight.start, g.straight.end);
+    case kArc:
+        return g.arc.MidPoint();
+    case kRegionKind:
+        if (g.polygons == nullptr || g.polygons->polys == nullptr) {
+            return std::nullopt;
+        }
+        return g.polygons->polys->PointOf(0) + g.offset;
+    case kRoutingPath:
+        return PathDot(g.path->path, g.offset);
+    default:
+        return std::nullopt;
+    }
+}
+
 // Draws the walk's elements in one colour.
 class VECTOR_PAINTER {
 public:
@@ -110,19 +155,45 @@ private:
             region_ = g.region;
             CanElementBePolygon(*region_);
         }
-        if (kind == kRegionKind) {
-            FetchCurrentGeometry(kind);
-            Draw(GroupsPath(CurrentGeometry().polygons, g.offset), kind);
-            return;
-        }
         if (kind == kComponent) {
-            const GroupListPtr outline =
-                ComponentPackageOutline(static_cast<const COMPONENT_RECORD&>(*g.record));
-            Outline(GroupsPath(outline.get(), g.offset));
+            Component(static_cast<const COMPONENT_RECORD&>(*g.record), g.offset);
             return;
         }
-        const GroupListPtr groups = ElementToPolyGroups(DBP{g.region, g.record});
-        Draw(GroupsPath(groups.get(), g.offset), kind);
+        FetchCurrentGeometry(kind);
+        const QPainterPath path =
+            kind == kRegionKind
+                ? GroupsPath(g.polygons, g.offset)
+                : GroupsPath(ElementToPolyGroups(DBP{g.region, g.record}).get(), g.offset);
+        if (HasArea(path)) {
+            Draw(path, kind);
+        } else if (const std::optional<lPOINT> dot = DotOfOutlineless(kind, g)) {
+            Dot(*dot);
+        }
+    }
+
+    // The outline polygons and both lists of detail outlines, none filled.
+    void Component(const COMPONENT_RECORD& record, lPOINT offset) {
+        const GroupListPtr outline = ComponentPackageOutline(record);
+        Outline(GroupsPath(outline.get(), offset));
+        const COMPONENT_PACKAGE* package =
+            record.component != nullptr
+                ? ElementGeometryService().GetComponentPackage(*record.component)
+                : nullptr;
+        if (package == nullptr) {
+            return;
+        }
+        for (const lPOLYGROUP* details : package->detailOutlines) {
+            Outline(GroupsPath(details, offset));
+        }
+    }
+
+    // One printer pixel, so an element without area still shows.
+    void Dot(lPOINT at) {
+        const QPointF pixel = painter_.transform().map(QPointF(at.x, at.y));
+        painter_.save();
+        painter_.resetTransform();
+        painter_.fillRect(QRectF(pixel.x() - 0.5, pixel.y() - 0.5, 1, 1), colour_);
+        painter_.restore();
     }
 
     // Filled, or outlined as the view shows the kind in outline display.

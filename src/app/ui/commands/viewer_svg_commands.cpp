@@ -1,5 +1,6 @@
 #include "app/ui/commands/viewer_svg_commands.hpp"
 
+#include "app/bridge/zip_image_file.hpp"
 #include "app/document/exchange_engines.hpp"
 #include "app/document/job_names.hpp"
 #include "app/frame/selection_all.hpp"
@@ -15,7 +16,6 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/working_scope.hpp"
 #include "foundation/ui/text_dialogs.hpp"
-#include "io/export/zip_folder.hpp"
 #include "platform/system.hpp"
 #include "platform/wait_cursor.hpp"
 
@@ -79,21 +79,17 @@ void StartViewerWithJob(QWidget* parent) {
 }
 
 // The generated folder goes whatever happens to the archive.
-void Save3DImageArchive(QWidget* parent) {
+void Save3DImageArchive() {
     const WaitCursorScope wait;
     const std::optional<std::string> folder = Generate3DFolder();
     if (!folder) {
         return;
     }
-    CFileBrowse dialog("Zip File with Saved Image", ".3D.zip", {},
-                       BuildFileDialogFilter(kAllFilesLast, {{"Zip files", "3D.zip"}}), false,
-                       false, parent);
-    RunFileDialogForEachPath(dialog, [&folder](const std::string& path) {
-        if (ZipFolder(*folder, path)) {
-            InfoBox("Image saved to:\n%s\nIt can be opened with 3D Viewer (also drag and drop)",
-                    path);
-        }
-    });
+    const std::string path =
+        bridge::ZipFolderToImageFile(*folder, "Zip File with Saved Image", ".3D.zip");
+    if (!path.empty()) {
+        InfoBox("Image saved to:\n%s\nIt can be opened with 3D Viewer (also drag and drop)", path);
+    }
     if (!folder->empty()) {
         std::error_code error;
         std::filesystem::remove_all(*folder, error);
@@ -141,8 +137,7 @@ void AddViewerAndSvgCommands(CommandTable& commands, QWidget* parent) {
                       {[parent] { StartViewerWithJob(parent); }, CanGenerate3DFiles, {}});
     commands.SetHooks(kCmd3DViewerAlone,
                       {[parent] { StartViewerAlone(parent); }, AnyLayerHoldsElements, {}});
-    commands.SetHooks(kCmdSave3DImage,
-                      {[parent] { Save3DImageArchive(parent); }, CanGenerate3DFiles, {}});
+    commands.SetHooks(kCmdSave3DImage, {Save3DImageArchive, CanGenerate3DFiles, {}});
     for (const SVG_COMMAND& command : kSvgCommands) {
         commands.SetHooks(command.id, {[command, parent] {
                                            SaveVisibleSvg(command.whiteBackground, command.perLayer,

@@ -1,5 +1,6 @@
 #include "app/ui/dialogs/about_dialog.hpp"
 
+#include "app/bridge/file_creation_time.hpp"
 #include "app/frame/frame_macro_codes.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_identity.hpp"
@@ -11,9 +12,7 @@
 #include "foundation/text/format.hpp"
 #include "platform/system.hpp"
 
-#include <QDateTime>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -60,19 +59,11 @@ void AddContactLines(QVBoxLayout& layout, QWidget* parent) {
     }
 }
 
-// The file's birth time where the file system keeps one, else its last
-// change.
-std::string CreationTimeText(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    const QDateTime time = info.birthTime().isValid() ? info.birthTime() : info.lastModified();
-    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")).toStdString();
-}
-
 } // namespace
 
 std::string ComponentListText() {
     const std::string program = GetModuleFilePath();
-    std::string text = program + "\n" + CreationTimeText(program) + "\nComponents:\n";
+    std::string text = program + "\n" + bridge::GetFileCreationTime(program) + "\nComponents:\n";
     for (const BUILD_COMPONENT& component : kBuildComponents) {
         text += FormatString("%s.......Version: %s\n", std::string(component.name),
                              std::string(component.version));
