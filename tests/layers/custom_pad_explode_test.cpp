@@ -8,6 +8,7 @@
 #include "board/elements/element_outlines.hpp"
 #include "board/elements/element_queries.hpp"
 #include "command_board.hpp"
+#include "foundation/files/regular_files.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <numbers>
@@ -328,10 +328,7 @@ struct SAMPLE_MACRO {
 };
 
 std::string SampleText(const std::string& relative) {
-    std::ifstream file(SampleBoardPath(relative), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    return ReadRegularFile(SampleBoardPath(relative)).value_or(std::string());
 }
 
 std::vector<SAMPLE_MACRO> MacrosOfSample(const std::string& text) {

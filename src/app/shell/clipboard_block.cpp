@@ -1,5 +1,6 @@
 #include "app/shell/clipboard_block.hpp"
 
+#include "foundation/containers/little_endian.hpp"
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/units.hpp"
 
@@ -13,17 +14,14 @@ namespace {
 constexpr std::size_t kLengthBytes = 4;
 
 void AppendWord(std::vector<std::uint8_t>& block, std::uint32_t word) {
-    for (std::size_t i = 0; i < kLengthBytes; ++i) {
-        block.push_back(static_cast<std::uint8_t>(word >> (8 * i)));
-    }
+    const std::size_t at = block.size();
+    block.resize(at + kLengthBytes);
+    StoreLe32(block.data() + at, word);
 }
 
+// The caller has checked that the word lies inside the block.
 std::uint32_t WordAt(std::span<const std::uint8_t> block, std::uint64_t offset) {
-    std::uint32_t word = 0;
-    for (std::size_t i = 0; i < kLengthBytes; ++i) {
-        word |= static_cast<std::uint32_t>(block[offset + i]) << (8 * i);
-    }
-    return word;
+    return LoadLe32(block.subspan(offset, kLengthBytes).data());
 }
 
 int UnitsCodeOfName(std::string_view name) {
