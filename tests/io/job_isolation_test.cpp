@@ -1,6 +1,7 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
+#include "board/store/board_services.hpp"
 #include "board/store/markers.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/import_context.hpp"
@@ -24,11 +25,24 @@ const std::string kJobBoardsFolder = SampleBoardPath("");
 const std::string kNetsBoard = kJobBoardsFolder + "/kicad-x2-tests/x2ap";
 const std::string kPlainBoard = kJobBoardsFolder + "/upverter";
 
+// The folder imports transcode; their report must not land in the shared
+// samples folder.
+class NoTranscodeReportSettings final : public BoardSettingsServices {
+public:
+    int TranscodeReportMode() override { return 0; }
+};
+
 // The readers and the factory settings, messages to the recording platform.
 class JobIsolationTest : public ScratchTest {
 protected:
-    void SetUp() override { UseFactorySettingsForImports(); }
-    void TearDown() override { SetMessageLevel(savedLevel_); }
+    void SetUp() override {
+        UseFactorySettingsForImports();
+        SetBoardSettingsServices(&noReport_);
+    }
+    void TearDown() override {
+        SetBoardSettingsServices(nullptr);
+        SetMessageLevel(savedLevel_);
+    }
 
     static bool Import(Job& job, const std::string& folder) {
         SeparatedList list;
@@ -41,6 +55,7 @@ protected:
     }
 
 private:
+    NoTranscodeReportSettings noReport_;
     signed char savedLevel_ = MessageLevel();
 };
 
