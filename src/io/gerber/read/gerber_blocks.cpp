@@ -267,6 +267,11 @@ std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
         }
         return negative ? -value : value;
     }
+    return ParseAnyCoordinate(totalDigits, pad);
+}
+
+// Kept out of ParseCoordinate, whose common path then needs no frame this size.
+[[gnu::noinline]] std::int64_t GERBER_READER::ParseAnyCoordinate(int totalDigits, bool pad) {
     int c = channel_.ReadBlockChar(text_);
     const bool negative = c == '-';
     if (c == '+' || c == '-') {

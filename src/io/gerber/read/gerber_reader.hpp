@@ -116,6 +116,9 @@ private:
     std::int64_t ReadCode(char letter, int maxDigits);
     void MarkField(std::uint32_t field, char letter);
     std::int64_t ParseCoordinate(int totalDigits, bool pad);
+    // ParseCoordinate for any number: character by character, with the
+    // question about extra digits and decimal points.
+    std::int64_t ParseAnyCoordinate(int totalDigits, bool pad);
     void ReadTextBlock(int gCode);
     std::string BlockContext() const;
     // "Error %d:\n" and the code's text, with the block number and the
