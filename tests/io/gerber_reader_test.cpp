@@ -284,6 +284,11 @@ TEST_F(GerberReaderTest, BlockErrorsNameTheBlockAndAskToGoOn) {
         EXPECT_FALSE(stopped.ok);
         EXPECT_TRUE(stopped.flashes.empty());
     }
+    TakeBoxes();
+    Collect("G99*\n" + kHead + "D10*\nX0Y0D03*\nM02*\n");
+    const std::vector<std::string> first = TakeBoxes();
+    ASSERT_EQ(first.size(), 1U);
+    EXPECT_TRUE(first[0].ends_with("\nPrevious block: ")) << "none before the first: " << first[0];
 }
 
 // The box of layer 1 as the dump gives it.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -77,8 +78,11 @@ void GERBER_READER::AbortFile() {
 }
 
 std::string GERBER_READER::BlockContext() const {
+    const std::string* previous = blockDispatched_     ? &text_.text
+                                  : previousBlockSeen_ ? &previousBlock_
+                                                       : nullptr;
     return "Current block: " + TEXT_CHANNEL::BlockTextForMessage(text_, true) +
-           "\nPrevious block: " + previousBlock_;
+           "\nPrevious block: " + (previous != nullptr ? *previous + "*" : std::string());
 }
 
 void GERBER_READER::ReportBlockError(int code, const std::string& argument) {
@@ -97,6 +101,11 @@ void GERBER_READER::ReportBlockError(int code, const std::string& argument) {
 
 GERBER_READER::ScanResult GERBER_READER::ScanGerberBlock() {
     block_ = GERBER_BLOCK{};
+    if (blockDispatched_) {
+        std::swap(previousBlock_, text_.text);
+        previousBlockSeen_ = true;
+        blockDispatched_ = false;
+    }
     text_.text.clear();
     for (;;) {
         const int c = channel_.ReadBlockChar(text_);

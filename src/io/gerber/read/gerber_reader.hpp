@@ -250,7 +250,11 @@ private:
     APERTURE_READER apertures_;
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;
+    // The block dispatched before the current one. A dispatched block stays
+    // in text_ until the next block's scan swaps it in here, uncopied.
     std::string previousBlock_;
+    bool previousBlockSeen_ = false;
+    bool blockDispatched_ = false;
     // The component name came with a pin (TO.P), so deleting the pin
     // attribute deletes it too.
     bool componentFromPin_ = false;
