@@ -70,8 +70,9 @@ inline bool IsGerberComment(std::string_view text, std::size_t at) {
 } // namespace coordinate_scan
 
 // Calls number(axis, COORDINATE_NUMBER) for every X and Y number outside
-// parameter blocks and comments (axis 0 for X, 1 for Y) and blockEnd() at the end of every
-// block. One pass, no allocation: the extent scan reads whole files with it.
+// parameter blocks and comments (axis 0 for X, 1 for Y) and blockEnd() at
+// the end of every block. One pass, no allocation: the extent scan reads
+// whole files with it.
 template <typename Number, typename BlockEnd>
 void ForEachCoordinate(std::string_view text, BlockSyntax syntax, Number&& number,
                        BlockEnd&& blockEnd) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <initializer_list>
 
 namespace kv {
 
@@ -27,8 +28,10 @@ constexpr std::string_view kDataLetters = "GDMNXYIJ";
 // heads of them.
 constexpr std::array<bool, 256> kDataBytes = [] {
     std::array<bool, 256> bytes{};
-    for (const char c : std::string_view("GDMNXYIJ0123456789+-. \t\r\n")) {
-        bytes[static_cast<unsigned char>(c)] = true;
+    for (const std::string_view set : {kDataLetters, std::string_view("0123456789+-. \t\r\n")}) {
+        for (const char c : set) {
+            bytes[static_cast<unsigned char>(c)] = true;
+        }
     }
     return bytes;
 }();
