@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
 #include <vector>
 
 namespace kv {
@@ -25,6 +26,9 @@ TEST(FormatString, MatchesPrintf) {
         {"%x %X %o", {255, 255, 8}, "ff FF 10"},
         {"%d", {std::int64_t{-5000000000}}, "-5000000000"},
         {"%d", {4294967295U}, "4294967295"},
+        {"%d %u %i",
+         {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::uint64_t>::max(), 0},
+         "-9223372036854775808 18446744073709551615 0"},
         {"%c%c", {'o', 'k'}, "ok"},
         {"%.10g", {0.1}, "0.1"},
         {"%g %e", {2.5, 1234.5}, "2.5 1.234500e+03"},

@@ -436,6 +436,9 @@ TEST_F(FileGuessTest, CoordinatesJustWithinOrBeyondTheLimit) {
         {"G71*\nX999.999Y1D03*\nM02*\n", false},
         {"G71*\nX1000.001Y1D03*\nM02*\n", true},
         {"%FSLAX44Y44*%\n%MOMM*%\nG04 X100000000*\nX1Y1D03*\nM02*\n", false},
+        {"%FSLAX44Y44*%\n%MOMM*%\nX999.999Y-1D03*\nM02*\n", false},
+        {"%FSLAX44Y44*%\n%MOMM*%\nX1Y-1000.001D03*\nM02*\n", true},
+        {"%FSLAX44Y44*%\n%MOMM*%\n%ADD10R,1X100000000*%\nX1Y1D03*\nM02*\n", false},
     };
     for (const ROW& row : rows) {
         SCOPED_TRACE(row.text);

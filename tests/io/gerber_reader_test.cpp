@@ -125,6 +125,11 @@ TEST_F(GerberReaderTest, CoordinateNumbersFollowTheFormat) {
         {"%FSLAX24Y24*%%MOIN*%", "X1250Y1250D03*", {3175000, 3175000}},
         // Lower case, blanks and line ends between fields change nothing.
         {"%FSLAX24Y24*%%MOIN*%", "x1250\r\ny1250 d03*", {3175000, 3175000}},
+        // Signs, and numbers and codes broken by a line end.
+        {"%FSLAX24Y24*%%MOIN*%", "X+1250Y-1250D03*", {3175000, -3175000}},
+        {"%FSLAX24Y24*%%MOIN*%", "X12\r\n50Y-\n1250D0\n3*", {3175000, -3175000}},
+        // More digits than the format: the question's default keeps them.
+        {"%FSLAX24Y24*%%MOIN*%", "X0001250Y1250D03*", {3175000, 3175000}},
         // A decimal point counts in file units whatever the zeros.
         {"%FSTAX24Y24*%%MOMM*%", "X12.5Y-0.5D03*", {Mm(12.5), Mm(-0.5)}},
         {"%FSLAX24Y24*%%MOMM*%", "X12.5Y-0.5D03*", {Mm(12.5), Mm(-0.5)}},
@@ -279,6 +284,11 @@ TEST_F(GerberReaderTest, BlockErrorsNameTheBlockAndAskToGoOn) {
         EXPECT_FALSE(stopped.ok);
         EXPECT_TRUE(stopped.flashes.empty());
     }
+    TakeBoxes();
+    Collect("G99*\n" + kHead + "D10*\nX0Y0D03*\nM02*\n");
+    const std::vector<std::string> first = TakeBoxes();
+    ASSERT_EQ(first.size(), 1U);
+    EXPECT_TRUE(first[0].ends_with("\nPrevious block: ")) << "none before the first: " << first[0];
 }
 
 // The box of layer 1 as the dump gives it.

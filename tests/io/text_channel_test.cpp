@@ -192,6 +192,41 @@ TEST_F(TextChannelTest, PeekShowsOnlyCharactersTheReadTakesAsTheyAre) {
     EXPECT_EQ(channel.PeekPlainChar(), 'Y');
 }
 
+// A number or code is taken whole only where it is written plainly and its
+// end is in sight; otherwise nothing is read and the block stays as it was.
+TEST_F(TextChannelTest, PlainNumbersAndCodesAreTakenWholeOrNotAtAll) {
+    struct TAKE_CASE {
+        const char* bytes;
+        bool newLineEnds;
+        int max;
+        const char* number;
+        const char* code;
+    };
+    const TAKE_CASE cases[] = {
+        {"-123Y", false, 6, "-123", ""},  {"+123*", false, 6, "+123", ""},
+        {"123*", false, 3, "123", "123"}, {"1234*", false, 3, "", "123"},
+        {"12.5Y", false, 6, "", "12"},    {"12\n3*", false, 6, "", ""},
+        {"12y", false, 6, "", ""},        {"12", false, 6, "", ""},
+        {"-Y", false, 6, "", ""},         {"12*", true, 6, "", ""},
+        {"01D", false, -1, "", "01"},     {"\n1*", false, 6, "", ""},
+    };
+    for (const TAKE_CASE& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        for (const bool code : {false, true}) {
+            TEXT_CHANNEL channel;
+            channel.OpenBytes(c.bytes, kCodingAscii, c.newLineEnds);
+            BLOCK_BUFFER block;
+            block.text = "X";
+            const std::string_view want = code ? c.code : c.number;
+            EXPECT_EQ(code ? channel.TakePlainCode(block, c.max)
+                           : channel.TakePlainNumber(block, c.max),
+                      want);
+            EXPECT_EQ(block.text, "X" + std::string(want));
+            EXPECT_EQ(channel.Position(), static_cast<long>(want.size()));
+        }
+    }
+}
+
 TEST_F(TextChannelTest, AsteriskWithNewLineEndsAsksOnce) {
     CWarningsScope scope;
     SetMessageLevel(0);

@@ -1,6 +1,8 @@
 #include "foundation/text/format.hpp"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +53,20 @@ void AppendPrintf(std::string& out, const std::string& spec, T value) {
 }
 #pragma GCC diagnostic pop
 
+// A conversion with no flags, width or precision, the common one, written
+// without the two printf passes; what printf writes for it in the C locale.
+template <typename T>
+bool AppendPlainInteger(std::string& out, const Spec& s, T value) {
+    if (!s.flags.empty() || s.width >= 0 || s.precision >= 0) {
+        return false;
+    }
+    std::array<char, 24> digits{};
+    const std::to_chars_result written =
+        std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    out.append(digits.data(), written.ptr);
+    return true;
+}
+
 std::string CSpec(const Spec& s, const char* length, char conversion) {
     std::string spec(1, '%');
     spec += s.flags;
@@ -97,9 +113,15 @@ bool AppendConversion(std::string& out, const Spec& s, const FormatArg& a) {
     case 'd':
     case 'i':
         if (a.kind() == FormatArg::Kind::Signed) {
-            AppendPrintf(out, CSpec(s, "ll", 'd'), static_cast<long long>(a.asSigned()));
+            const auto value = static_cast<long long>(a.asSigned());
+            if (!AppendPlainInteger(out, s, value)) {
+                AppendPrintf(out, CSpec(s, "ll", 'd'), value);
+            }
         } else if (a.kind() == FormatArg::Kind::Unsigned) {
-            AppendPrintf(out, CSpec(s, "ll", 'u'), static_cast<unsigned long long>(a.asUnsigned()));
+            const auto value = static_cast<unsigned long long>(a.asUnsigned());
+            if (!AppendPlainInteger(out, s, value)) {
+                AppendPrintf(out, CSpec(s, "ll", 'u'), value);
+            }
         } else {
             return false;
         }
@@ -111,7 +133,9 @@ bool AppendConversion(std::string& out, const Spec& s, const FormatArg& a) {
         if (!IsInteger(a)) {
             return false;
         }
-        AppendPrintf(out, CSpec(s, "ll", s.conversion), UnsignedBits(a));
+        if (s.conversion != 'u' || !AppendPlainInteger(out, s, UnsignedBits(a))) {
+            AppendPrintf(out, CSpec(s, "ll", s.conversion), UnsignedBits(a));
+        }
         return true;
     case 'c':
         if (!IsInteger(a)) {

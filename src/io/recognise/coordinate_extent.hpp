@@ -27,4 +27,11 @@ FILE_EXTENT ScanExtent(std::string_view text, BlockSyntax syntax, const NUMBER_F
 // state it.
 DIGIT_STATS CountDigits(std::string_view text, BlockSyntax syntax);
 
+// Whether every number after an X or Y anywhere in the text, comments and
+// parameter blocks too, has at most maxDigits digits or, with a point, at
+// most maxWhole characters before its last point (both at least 0). The
+// numbers CountDigits counts are among them, so true bounds its longest and
+// longestWhole; most of the text is passed over without a look.
+bool AxisNumbersWithin(std::string_view text, int maxDigits, int maxWhole);
+
 } // namespace kv

@@ -17,6 +17,13 @@ enum class BlockSyntax {
     kNc,
 };
 
+// A number's text ([+-]digits[.digits]) and the offset of its last point
+// in it, npos without one.
+struct COORDINATE_NUMBER {
+    std::string_view text;
+    std::size_t point = std::string_view::npos;
+};
+
 namespace coordinate_scan {
 
 inline bool IsNumberByte(char c) {
@@ -28,16 +35,17 @@ inline std::size_t SkipTo(std::string_view text, std::size_t at, char end) {
     return found == std::string_view::npos ? text.size() : found;
 }
 
-// The number text at `at` ([+-]digits[.digits]); its end in `at`.
-inline std::string_view NumberAt(std::string_view text, std::size_t& at) {
+// The number at `at`; its end in `at`.
+inline COORDINATE_NUMBER NumberAt(std::string_view text, std::size_t& at) {
     const std::size_t start = at;
     if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
         ++at;
     }
-    while (at < text.size() && IsNumberByte(text[at])) {
-        ++at;
+    std::size_t point = std::string_view::npos;
+    for (; at < text.size() && IsNumberByte(text[at]); ++at) {
+        point = text[at] == '.' ? at - start : point;
     }
-    return text.substr(start, at - start);
+    return {text.substr(start, at - start), point};
 }
 
 // Bytes the scan acts on in each syntax; every other byte is passed over with
@@ -61,9 +69,10 @@ inline bool IsGerberComment(std::string_view text, std::size_t at) {
 
 } // namespace coordinate_scan
 
-// Calls number(axis, text) for every X and Y number outside parameter blocks
-// and comments (axis 0 for X, 1 for Y) and blockEnd() at the end of every
-// block. One pass, no allocation: the extent scan reads whole files with it.
+// Calls number(axis, COORDINATE_NUMBER) for every X and Y number outside
+// parameter blocks and comments (axis 0 for X, 1 for Y) and blockEnd() at
+// the end of every block. One pass, no allocation: the extent scan reads
+// whole files with it.
 template <typename Number, typename BlockEnd>
 void ForEachCoordinate(std::string_view text, BlockSyntax syntax, Number&& number,
                        BlockEnd&& blockEnd) {
@@ -78,9 +87,9 @@ void ForEachCoordinate(std::string_view text, BlockSyntax syntax, Number&& numbe
             ++at;
         } else if (c == 'X' || c == 'Y') {
             ++at;
-            const std::string_view digits = NumberAt(text, at);
-            if (!digits.empty()) {
-                number(c == 'X' ? 0 : 1, digits);
+            const COORDINATE_NUMBER found = NumberAt(text, at);
+            if (!found.text.empty()) {
+                number(c == 'X' ? 0 : 1, found);
             }
         } else if (c == end) {
             blockEnd();

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 namespace kv {
 
@@ -53,12 +54,43 @@ bool DigitsStayWithin(const DIGIT_STATS& digits, const NUMBER_FORMAT& format, do
     return bound * (format.inches ? kMillimetresPerInch : 1.0) <= largestMm;
 }
 
+// The longest numbers, without a point (or with one, counting what is
+// before it), that DigitsStayWithin allows under the format; -1 for none.
+int LongestAllowed(bool beforePoint, const NUMBER_FORMAT& format, double largestMm) {
+    int allowed = -1;
+    for (int length = 0; length <= kLargestBoundExponent + 1; ++length) {
+        DIGIT_STATS digits;
+        (beforePoint ? digits.longestWhole : digits.longest) = length;
+        if (!DigitsStayWithin(digits, format, largestMm)) {
+            return allowed;
+        }
+        allowed = length;
+    }
+    // Longer numbers count as this long.
+    return std::numeric_limits<int>::max();
+}
+
+// True when no coordinate of a file in the format can lie beyond largestMm,
+// learnt without reading its blocks; false also when that needs them.
+bool AxisNumbersStayWithin(std::string_view text, const NUMBER_FORMAT& format, double largestMm) {
+    const int maxDigits = LongestAllowed(false, format, largestMm);
+    const int maxWhole = LongestAllowed(true, format, largestMm);
+    return maxDigits >= 0 && maxWhole >= 0 && AxisNumbersWithin(text, maxDigits, maxWhole);
+}
+
 void SetFormatAndExtent(FILE_GUESS& guess, const STATED_FORMAT& stated, std::string_view text,
                         BlockSyntax syntax, double largestMm) {
-    const DIGIT_STATS digits = CountDigits(text, syntax);
-    guess.format = CompleteFormat(stated, digits);
     guess.fullCircleArcs = stated.fullCircleArcs;
     guess.blocksEndWithCharacter = syntax == BlockSyntax::kGerber;
+    // A file stating its whole format needs its numbers only to learn that
+    // no extent is needed, which most show at a glance.
+    if (stated.digitsStated && stated.zerosStated &&
+        AxisNumbersStayWithin(text, stated.format, largestMm)) {
+        guess.format = stated.format;
+        return;
+    }
+    const DIGIT_STATS digits = CountDigits(text, syntax);
+    guess.format = CompleteFormat(stated, digits);
     if (DigitsStayWithin(digits, guess.format, largestMm)) {
         return;
     }

@@ -3,7 +3,10 @@
 #include "foundation/text/strings.hpp"
 #include "io/text/text_lines.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <initializer_list>
 
 namespace kv {
 
@@ -19,17 +22,27 @@ bool IsUpper(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
-// G, D, M codes, sequence numbers and coordinates only.
-bool IsDataBlock(std::string_view block) {
-    if (block.empty() || std::string_view("GDMNXYIJ").find(block[0]) == std::string_view::npos) {
-        return false;
-    }
-    for (const char c : block) {
-        if (std::string_view("GDMNXYIJ0123456789+-. \t\r\n").find(c) == std::string_view::npos) {
-            return false;
+constexpr std::string_view kDataLetters = "GDMNXYIJ";
+
+// The bytes a data block holds: one look-up each, as the sniff reads whole
+// heads of them.
+constexpr std::array<bool, 256> kDataBytes = [] {
+    std::array<bool, 256> bytes{};
+    for (const std::string_view set : {kDataLetters, std::string_view("0123456789+-. \t\r\n")}) {
+        for (const char c : set) {
+            bytes[static_cast<unsigned char>(c)] = true;
         }
     }
-    return true;
+    return bytes;
+}();
+
+// G, D, M codes, sequence numbers and coordinates only.
+bool IsDataBlock(std::string_view block) {
+    if (block.empty() || kDataLetters.find(block[0]) == std::string_view::npos) {
+        return false;
+    }
+    return std::ranges::all_of(block,
+                               [](char c) { return kDataBytes[static_cast<unsigned char>(c)]; });
 }
 
 struct BLOCK_COUNTS {

@@ -29,8 +29,8 @@ int DigitCount(std::string_view number) {
 
 } // namespace
 
-void DIGIT_STATS::Add(std::string_view number) {
-    if (const std::size_t point = number.rfind('.'); point != std::string_view::npos) {
+void DIGIT_STATS::Add(std::string_view number, std::size_t point) {
+    if (point != std::string_view::npos) {
         decimalPoint = true;
         const std::size_t start = number[0] == '+' || number[0] == '-' ? 1 : 0;
         longestWhole = std::max(longestWhole, static_cast<int>(point - start));

@@ -30,7 +30,8 @@ struct DIGIT_STATS {
     // The most digits before the (last) point of a number that has one.
     int longestWhole = 0;
 
-    void Add(std::string_view number);
+    // point: the offset of the number's last '.', npos without one.
+    void Add(std::string_view number, std::size_t point);
 };
 
 // The digits a file uses when it does not say: 2.4 in inches, 3.3 in

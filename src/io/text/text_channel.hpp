@@ -3,6 +3,7 @@
 #include "foundation/text/format.hpp"
 #include "io/text/character_codes.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -117,23 +118,45 @@ public:
     // ReadBlockChar stores them but in one step; empty where ReadBlockChar
     // must read the next character.
     std::string_view TakeDigits(BLOCK_BUFFER& block, int max) {
-        if (pushedBack_ != -2 || coding_ != kCodingAscii || max <= 0) {
+        if (!ReadingPlainBytes() || max <= 0) {
             return {};
         }
-        const unsigned char* start = next_;
-        const unsigned char* limit = end_ - next_ > max ? next_ + max : end_;
-        while (next_ != limit && *next_ >= '0' && *next_ <= '9') {
-            ++next_;
+        return Store(block, DigitsEnd(next_, max));
+    }
+    // A sign and 1 to max plain ASCII digits at the next byte, ended by a
+    // character PeekPlainChar gives that is neither a digit nor a point:
+    // stored as TakeDigits stores them. Empty, with nothing read, where a
+    // number is not written so plainly.
+    std::string_view TakePlainNumber(BLOCK_BUFFER& block, int max) {
+        if (!ReadingPlainBytes() || max <= 0) {
+            return {};
         }
-        const std::string_view digits(reinterpret_cast<const char*>(start),
-                                      static_cast<std::size_t>(next_ - start));
-        if (!digits.empty()) {
-            block.text.append(digits);
-            lastChar_ = digits.back();
-            lastStored_ = true;
-            block.current = lastChar_;
+        const unsigned char* digits = next_;
+        if (digits != end_ && (*digits == '+' || *digits == '-')) {
+            ++digits;
         }
-        return digits;
+        const unsigned char* end = DigitsEnd(digits, max);
+        if (end == digits || end == end_ || !IsPlainChar(*end) || IsDigitByte(*end) ||
+            *end == '.') {
+            return {};
+        }
+        return Store(block, end);
+    }
+    // 1 to max plain ASCII digits at the next byte (max < 0: any number),
+    // ended by the max-th or by a character PeekPlainChar gives that is not a
+    // digit: stored as TakeDigits stores them. Empty, with nothing read,
+    // where a code is not written so plainly.
+    std::string_view TakePlainCode(BLOCK_BUFFER& block, int max) {
+        if (!ReadingPlainBytes() || max == 0) {
+            return {};
+        }
+        const unsigned char* end = DigitsEnd(next_, max < 0 ? end_ - next_ : max);
+        const bool ended =
+            end - next_ == max || (end != end_ && IsPlainChar(*end) && !IsDigitByte(*end));
+        if (end == next_ || !ended) {
+            return {};
+        }
+        return Store(block, end);
     }
     // The next character when ReadBlockChar would take it from its byte as
     // it is, with nothing skipped before it: a significant ASCII character,
@@ -141,11 +164,11 @@ public:
     // field end there leaves it for the next read instead of reading it and
     // giving it back.
     int PeekPlainChar() const {
-        if (pushedBack_ != -2 || coding_ != kCodingAscii || next_ == end_) {
+        if (!ReadingPlainBytes() || next_ == end_) {
             return -1;
         }
         const int c = *next_;
-        return c >= '%' && c <= '_' && (c != '*' || !asteriskWarning_) ? c : -1;
+        return IsPlainChar(c) ? c : -1;
     }
     // One character of look-ahead in block.current.
     int PeekBlockChar(const BLOCK_BUFFER& block) const { return block.current; }
@@ -187,6 +210,34 @@ public:
     int BlockCount() const { return blockCount_; }
 
 private:
+    // Nothing given back and no coding: the bytes are the characters.
+    bool ReadingPlainBytes() const { return pushedBack_ == -2 && coding_ == kCodingAscii; }
+    static bool IsDigitByte(int c) { return c >= '0' && c <= '9'; }
+    // The end of the digits from `at`, at most max of them.
+    const unsigned char* DigitsEnd(const unsigned char* at, std::ptrdiff_t max) const {
+        const unsigned char* limit = end_ - at > max ? at + max : end_;
+        while (at != limit && IsDigitByte(*at)) {
+            ++at;
+        }
+        return at;
+    }
+    // The bytes up to end into the block, as ReadBlockChar stores them.
+    std::string_view Store(BLOCK_BUFFER& block, const unsigned char* end) {
+        const std::string_view taken(reinterpret_cast<const char*>(next_),
+                                     static_cast<std::size_t>(end - next_));
+        next_ = end;
+        if (!taken.empty()) {
+            block.text.append(taken);
+            lastChar_ = taken.back();
+            lastStored_ = true;
+            block.current = lastChar_;
+        }
+        return taken;
+    }
+    // A byte ReadBlockChar takes as it is, "*" where it asks no warning.
+    bool IsPlainChar(int c) const {
+        return c >= '%' && c <= '_' && (c != '*' || !asteriskWarning_);
+    }
     // ReadBlockChar for any character, coding and look-ahead.
     int ReadAnyBlockChar(BLOCK_BUFFER& block);
     void StartReading(std::string_view bytes, CharacterCoding coding, bool newLineBlockEnds);

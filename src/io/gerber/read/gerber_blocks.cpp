@@ -8,9 +8,11 @@
 #include "io/gerber/read/gerber_reader.hpp"
 #include "io/import/import_format.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -61,6 +63,14 @@ std::int64_t AddDigits(std::int64_t value, int held, std::string_view digits) {
     return value;
 }
 
+// Trailing zeros written out up to the format's digits.
+std::int64_t PadDigits(std::int64_t value, int kept, int totalDigits) {
+    for (int k = kept; k < totalDigits && value < kNumberLimit; ++k) {
+        value *= 10;
+    }
+    return value;
+}
+
 } // namespace
 
 void GERBER_READER::AbortFile() {
@@ -68,8 +78,11 @@ void GERBER_READER::AbortFile() {
 }
 
 std::string GERBER_READER::BlockContext() const {
+    const std::string* previous = blockDispatched_     ? &text_.text
+                                  : previousBlockSeen_ ? &previousBlock_
+                                                       : nullptr;
     return "Current block: " + TEXT_CHANNEL::BlockTextForMessage(text_, true) +
-           "\nPrevious block: " + previousBlock_;
+           "\nPrevious block: " + (previous != nullptr ? *previous + "*" : std::string());
 }
 
 void GERBER_READER::ReportBlockError(int code, const std::string& argument) {
@@ -88,6 +101,11 @@ void GERBER_READER::ReportBlockError(int code, const std::string& argument) {
 
 GERBER_READER::ScanResult GERBER_READER::ScanGerberBlock() {
     block_ = GERBER_BLOCK{};
+    if (blockDispatched_) {
+        std::swap(previousBlock_, text_.text);
+        previousBlockSeen_ = true;
+        blockDispatched_ = false;
+    }
     text_.text.clear();
     for (;;) {
         const int c = channel_.ReadBlockChar(text_);
@@ -200,6 +218,9 @@ void GERBER_READER::ScanField(int c) {
 }
 
 std::int64_t GERBER_READER::ReadCode(char letter, int maxDigits) {
+    if (const std::string_view digits = channel_.TakePlainCode(text_, maxDigits); !digits.empty()) {
+        return AddDigits(0, 0, digits);
+    }
     std::int64_t value = 0;
     int digits = 0;
     bool endSeen = false;
@@ -243,6 +264,23 @@ void GERBER_READER::MarkField(std::uint32_t field, char letter) {
 }
 
 std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
+    // Most numbers: no more digits than the format's, nothing between them.
+    if (const std::string_view number =
+            channel_.TakePlainNumber(text_, std::min(totalDigits, kUnlimitedDigits));
+        !number.empty()) {
+        const bool negative = number[0] == '-';
+        const std::string_view digits = number.substr(negative || number[0] == '+' ? 1 : 0);
+        std::int64_t value = AddDigits(0, 0, digits);
+        if (pad) {
+            value = PadDigits(value, static_cast<int>(digits.size()), totalDigits);
+        }
+        return negative ? -value : value;
+    }
+    return ParseAnyCoordinate(totalDigits, pad);
+}
+
+// Kept out of ParseCoordinate, whose common path then needs no frame this size.
+[[gnu::noinline]] std::int64_t GERBER_READER::ParseAnyCoordinate(int totalDigits, bool pad) {
     int c = channel_.ReadBlockChar(text_);
     const bool negative = c == '-';
     if (c == '+' || c == '-') {
@@ -284,10 +322,8 @@ std::int64_t GERBER_READER::ParseCoordinate(int totalDigits, bool pad) {
         if (!endSeen) {
             channel_.UngetChar(text_);
         }
-        if (pad && kept < totalDigits) {
-            for (int k = kept; k < totalDigits && value < kNumberLimit; ++k) {
-                value *= 10;
-            }
+        if (pad) {
+            value = PadDigits(value, kept, totalDigits);
         }
         return negative ? -value : value;
     }

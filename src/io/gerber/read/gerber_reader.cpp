@@ -102,8 +102,7 @@ void GERBER_READER::ReadGerberFile() {
             continue;
         }
         DispatchBlock();
-        // Kept in place: a new string per block costs an allocation.
-        previousBlock_.assign(text_.text).push_back('*');
+        blockDispatched_ = true;
     }
     readToEnd = true;
 }

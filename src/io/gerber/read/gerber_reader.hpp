@@ -116,6 +116,9 @@ private:
     std::int64_t ReadCode(char letter, int maxDigits);
     void MarkField(std::uint32_t field, char letter);
     std::int64_t ParseCoordinate(int totalDigits, bool pad);
+    // ParseCoordinate for any number: character by character, with the
+    // question about extra digits and decimal points.
+    std::int64_t ParseAnyCoordinate(int totalDigits, bool pad);
     void ReadTextBlock(int gCode);
     std::string BlockContext() const;
     // "Error %d:\n" and the code's text, with the block number and the
@@ -247,7 +250,11 @@ private:
     APERTURE_READER apertures_;
     TEXT_CHANNEL channel_;
     BLOCK_BUFFER text_;
+    // The block dispatched before the current one. A dispatched block stays
+    // in text_ until the next block's scan swaps it in here, uncopied.
     std::string previousBlock_;
+    bool previousBlockSeen_ = false;
+    bool blockDispatched_ = false;
     // The component name came with a pin (TO.P), so deleting the pin
     // attribute deletes it too.
     bool componentFromPin_ = false;
