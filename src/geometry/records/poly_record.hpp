@@ -159,14 +159,24 @@ struct lPOLY {
     std::int32_t IndexOfPoint(std::int32_t x, std::int32_t y) const;
 
     bool IsArcEntry(std::int32_t index) const { return words[index] == ARC_MARK; }
-    std::int32_t NextVertex(std::int32_t index) const;
+    std::int32_t NextVertex(std::int32_t index) const {
+        const std::int32_t following = index + (IsArcEntry(index) ? 7 : 2);
+        return following < used ? following : 0;
+    }
     std::int32_t PrevVertex(std::int32_t index) const;
     std::int32_t StepBack(std::int32_t index) const;
     std::int32_t LastVertex() const;
     // The vertex's point: its x word, then its y word.
-    std::int32_t* GetVertex(std::int32_t index);
-    const std::int32_t* GetVertex(std::int32_t index) const;
-    lPOINT PointOf(std::int32_t index) const;
+    std::int32_t* GetVertex(std::int32_t index) {
+        return words + index + (IsArcEntry(index) ? 5 : 0);
+    }
+    const std::int32_t* GetVertex(std::int32_t index) const {
+        return words + index + (IsArcEntry(index) ? 5 : 0);
+    }
+    lPOINT PointOf(std::int32_t index) const {
+        const std::int32_t* p = GetVertex(index);
+        return {p[0], p[1]};
+    }
     END_PTS EdgeEndPoints(std::int32_t index) const;
     // In the vertex's own direction, no mask computed.
     lPOLY_EDGE GetEdgeUnnormalized(std::int32_t index) const;

@@ -18,11 +18,6 @@ lPOINT PointAtWords(const std::int32_t* vertex) {
 
 } // namespace
 
-std::int32_t lPOLY::NextVertex(std::int32_t index) const {
-    const std::int32_t following = index + (IsArcEntry(index) ? 7 : 2);
-    return following < used ? following : 0;
-}
-
 std::int32_t lPOLY::StepBack(std::int32_t index) const {
     if (index >= 2 && index < 7) {
         return 2;
@@ -40,19 +35,6 @@ std::int32_t lPOLY::PrevVertex(std::int32_t index) const {
 
 std::int32_t lPOLY::LastVertex() const {
     return count < 2 ? 0 : PrevVertex(0);
-}
-
-std::int32_t* lPOLY::GetVertex(std::int32_t index) {
-    return words + index + (IsArcEntry(index) ? 5 : 0);
-}
-
-const std::int32_t* lPOLY::GetVertex(std::int32_t index) const {
-    return words + index + (IsArcEntry(index) ? 5 : 0);
-}
-
-lPOINT lPOLY::PointOf(std::int32_t index) const {
-    const std::int32_t* p = GetVertex(index);
-    return {p[0], p[1]};
 }
 
 END_PTS lPOLY::EdgeEndPoints(std::int32_t index) const {
