@@ -177,9 +177,18 @@ struct lPOLY {
         const std::int32_t* p = GetVertex(index);
         return {p[0], p[1]};
     }
-    END_PTS EdgeEndPoints(std::int32_t index) const;
+    END_PTS EdgeEndPoints(std::int32_t index) const {
+        return {PointOf(index), PointOf(NextVertex(index))};
+    }
     // In the vertex's own direction, no mask computed.
-    lPOLY_EDGE GetEdgeUnnormalized(std::int32_t index) const;
+    lPOLY_EDGE GetEdgeUnnormalized(std::int32_t index) const {
+        const END_PTS ends = EdgeEndPoints(index);
+        if (IsArcEntry(index)) {
+            const std::int32_t* w = words + index;
+            return lPOLY_EDGE::FromArcWords({w[0], w[1], w[2], w[3], w[4]}, ends);
+        }
+        return lPOLY_EDGE::Straight(ends.start, ends.end);
+    }
     // Normalised: a counter-clockwise arc stores its clockwise twin.
     lPOLY_EDGE GetEdge(std::int32_t index) const;
     lPOLY_EDGE GetEdgeAndAdvance(std::int32_t& index) const;
