@@ -9,13 +9,6 @@
 
 namespace kv {
 
-lPOLY_EDGE lPOLY_EDGE::FromArcWords(const std::array<std::int32_t, 5>& words, const END_PTS& ends) {
-    const auto arcFlags = static_cast<std::uint32_t>(words[4]);
-    const lPOINT centre{words[1], words[2]};
-    const auto mask = static_cast<std::uint8_t>((arcFlags & EF_CCW) != 0 ? kTwinMaskBit : 0);
-    return {{ends.start - centre, ends.end - centre, centre, words[3], mask}, arcFlags};
-}
-
 std::array<std::int32_t, 5> lPOLY_EDGE::ToArcWords() const {
     return {ARC_MARK, centre.x, centre.y, radius, (flags & EF_CCW) != 0 ? 3 : 1};
 }
@@ -91,26 +84,6 @@ bool lPOLY_EDGE::IsFullCircle() const {
 
 lRECT lPOLY_EDGE::BBox() const {
     return IsArc() ? lARC::BBox() : lRECT::FromCorners({start, end});
-}
-
-lPOINT lPOLY_EDGE::StartWords() const {
-    return IsStoredSwapped() ? end : start;
-}
-
-lPOINT lPOLY_EDGE::EndWords() const {
-    return IsStoredSwapped() ? start : end;
-}
-
-lPOINT lPOLY_EDGE::StartPoint() const {
-    return IsArc() ? StartWords() + centre : start;
-}
-
-lPOINT lPOLY_EDGE::EndPoint() const {
-    return IsArc() ? EndWords() + centre : end;
-}
-
-END_PTS lPOLY_EDGE::EndPoints() const {
-    return {StartPoint(), EndPoint()};
 }
 
 lPOINT lPOLY_EDGE::ChordVector() const {

@@ -27,7 +27,12 @@ struct lPOLY_EDGE : lARC {
     // An arc edge from the first five words of a polygon arc entry {ARC_MARK,
     // centre x, centre y, radius, 1 clockwise or 3 counter-clockwise} and the
     // absolute ends; no mask is computed.
-    static lPOLY_EDGE FromArcWords(const std::array<std::int32_t, 5>& words, const END_PTS& ends);
+    static lPOLY_EDGE FromArcWords(const std::array<std::int32_t, 5>& words, const END_PTS& ends) {
+        const auto arcFlags = static_cast<std::uint32_t>(words[4]);
+        const lPOINT centre{words[1], words[2]};
+        const auto mask = static_cast<std::uint8_t>((arcFlags & EF_CCW) != 0 ? kTwinMaskBit : 0);
+        return {{ends.start - centre, ends.end - centre, centre, words[3], mask}, arcFlags};
+    }
     static lPOLY_EDGE Straight(lPOINT start, lPOINT end) { return {{start, end, ORIGIN, 0, 0}, 0}; }
     std::array<std::int32_t, 5> ToArcWords() const;
 
@@ -47,12 +52,13 @@ struct lPOLY_EDGE : lARC {
     bool IsFullCircle() const;
     lRECT BBox() const;
 
-    lPOINT StartPoint() const;
-    lPOINT EndPoint() const;
-    END_PTS EndPoints() const;
+    // Inline, as every pass over a polygon's edges asks them.
+    lPOINT StartPoint() const { return IsArc() ? StartWords() + centre : start; }
+    lPOINT EndPoint() const { return IsArc() ? EndWords() + centre : end; }
+    END_PTS EndPoints() const { return {StartPoint(), EndPoint()}; }
     // The stored words of the stated start and end, relative for an arc.
-    lPOINT StartWords() const;
-    lPOINT EndWords() const;
+    lPOINT StartWords() const { return IsStoredSwapped() ? end : start; }
+    lPOINT EndWords() const { return IsStoredSwapped() ? start : end; }
     lPOINT ChordVector() const;
 
     double Length() const;

@@ -145,6 +145,7 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
 void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft) {
     const CROSSING_TABLE& table = engine.tables.side[side];
     std::vector<EDGE_CUTS> edges;
+    edges.reserve(static_cast<std::size_t>(poly.count));
     std::int32_t index = 0;
     do {
         edges.push_back(CutsOfEdge(table, poly, index));
@@ -164,6 +165,8 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
     };
     std::vector<PIECE_EDGE> pieces;
     std::vector<bool> cutBefore;
+    pieces.reserve(count);
+    cutBefore.reserve(count);
     bool pending = false;
     const auto add = [&](const PIECE_EDGE& piece) {
         if (piece.s == piece.e) {
@@ -203,26 +206,22 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
     const auto first = std::find(cutBefore.begin(), cutBefore.end(), true);
     const std::size_t n = pieces.size();
     const std::size_t start = first == cutBefore.end() ? 0 : std::size_t(first - cutBefore.begin());
-    RUN run;
-    const auto flush = [&] {
-        if (!run.edges.empty()) {
-            engine.runs.push_back(std::move(run));
+    for (std::size_t k = 0; k < n;) {
+        std::size_t end = k + 1;
+        while (end < n && !cutBefore[(start + end) % n]) {
+            ++end;
         }
-        run = RUN{};
+        RUN run;
         run.poly = &poly;
         run.side = static_cast<std::int8_t>(side);
         run.fillLeft = fillLeft;
-    };
-    flush();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (start + k) % n;
-        if (cutBefore[i] && k != 0) {
-            flush();
+        run.closed = first == cutBefore.end();
+        run.edges.reserve(end - k);
+        for (; k < end; ++k) {
+            run.edges.push_back(pieces[(start + k) % n]);
         }
-        run.edges.push_back(pieces[i]);
+        engine.runs.push_back(std::move(run));
     }
-    run.closed = first == cutBefore.end();
-    flush();
 }
 
 bool IsOutlineOf(const GROUP_EDGE_TREES& g, const lPOLY* poly) {

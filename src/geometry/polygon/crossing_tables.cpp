@@ -103,6 +103,15 @@ std::int64_t GroupVertexCount(const lPOLYGROUP* group) {
     return n;
 }
 
+bool GroupHasArc(const lPOLYGROUP* group) {
+    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
+        if (p->HasArcEntry()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The pairs with an arc whose chord boxes miss each other while the edges'
 // real extents meet: the tree walk never sees them.
 template <typename Fn>
@@ -293,13 +302,16 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
     });
     // Only the edges of the larger operand that reach the smaller one's
     // extent can pair: a large pour's many edges are not boxed for each piece.
-    const bool aLarger = GroupVertexCount(a.group) > GroupVertexCount(b.group);
-    const std::vector<BOXED_EDGE> smaller = BoxedEdges(aLarger ? b.group : a.group, nullptr);
-    const lRECT reach = ExtentOfEdges(smaller);
-    const std::vector<BOXED_EDGE> larger = BoxedEdges(aLarger ? a.group : b.group, &reach);
-    ArcBulgePairs(
-        aLarger ? larger : smaller, aLarger ? smaller : larger,
-        [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) { collector.Add(ea, eb); });
+    // Without arcs every pair's chord boxes are its extents, all walked.
+    if (GroupHasArc(a.group) || GroupHasArc(b.group)) {
+        const bool aLarger = GroupVertexCount(a.group) > GroupVertexCount(b.group);
+        const std::vector<BOXED_EDGE> smaller = BoxedEdges(aLarger ? b.group : a.group, nullptr);
+        const lRECT reach = ExtentOfEdges(smaller);
+        const std::vector<BOXED_EDGE> larger = BoxedEdges(aLarger ? a.group : b.group, &reach);
+        ArcBulgePairs(
+            aLarger ? larger : smaller, aLarger ? smaller : larger,
+            [&collector](const lpEDGE_PTR& ea, const lpEDGE_PTR& eb) { collector.Add(ea, eb); });
+    }
     if (tables.Empty()) {
         return false;
     }

@@ -75,6 +75,9 @@ bool RepairStraightPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NO
     }
     const Wide turn = Cross(s - v, f - v);
     if (turn > 0) {
+        if (!endRepeated && !FoldsWithin(e->edge, n->edge, kSpikeAngle)) {
+            return false;
+        }
         const double angle = FoldAngle(e->edge, n->edge);
         if (angle > kSpikeAngle && !endRepeated) {
             return false;
@@ -113,7 +116,7 @@ bool BridgeShortEdge(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE*
                      lPOLY_EDGE_NODE* n) {
     // p and n folding back on each other meet at the tip of a spike that a
     // cut has just removed.
-    if (FoldAngle(p->edge, n->edge) <= kSpikeAngle) {
+    if (FoldsWithin(p->edge, n->edge, kSpikeAngle)) {
         return false;
     }
     const END_PTS meets = IntersectCurves(lCURVE::FromEdge(p->edge), lCURVE::FromEdge(n->edge));
@@ -154,7 +157,7 @@ bool RepairPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, b
     }
     // Kept arcs fold where their chords would have: only a crack into the
     // material is cut, a thin tip of it stays.
-    if (flatArcs == FLAT_ARCS::Keep && FoldAngle(e->edge, n->edge) <= kSpikeAngle &&
+    if (flatArcs == FLAT_ARCS::Keep && FoldsWithin(e->edge, n->edge, kSpikeAngle) &&
         TurnSign(e->edge, n->edge) >= 0) {
         return false;
     }

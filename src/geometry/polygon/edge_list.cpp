@@ -1,5 +1,6 @@
 #include "geometry/polygon/edge_list.hpp"
 
+#include "foundation/containers/fixed_size_pool.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/records/arc_centre_fixup.hpp"
@@ -10,6 +11,28 @@
 #include <cstdlib>
 
 namespace kv {
+
+namespace {
+
+// Never destroyed: lists held by static objects may be freed during exit.
+FIXED_SIZE_POOL& EdgeListNodePool() {
+    static auto* pool = new FIXED_SIZE_POOL(sizeof(lPOLY_EDGE_NODE));
+    return *pool;
+}
+
+} // namespace
+
+void* lPOLY_EDGE_NODE::operator new(std::size_t size) {
+    return size == sizeof(lPOLY_EDGE_NODE) ? EdgeListNodePool().Allocate() : ::operator new(size);
+}
+
+void lPOLY_EDGE_NODE::operator delete(void* node, std::size_t size) noexcept {
+    if (size == sizeof(lPOLY_EDGE_NODE)) {
+        EdgeListNodePool().Release(node);
+    } else {
+        ::operator delete(node);
+    }
+}
 
 void lPOLY_EDGE_LIST::Clear() {
     while (first != nullptr) {

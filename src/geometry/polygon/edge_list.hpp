@@ -2,15 +2,21 @@
 
 #include "geometry/records/poly_record.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 namespace kv {
 
+// Every clean-up of every traced contour makes a node per edge, so nodes
+// come from a pool of their size.
 struct lPOLY_EDGE_NODE {
     lPOLY_EDGE edge;
     lPOLY_EDGE_NODE* next;
     lPOLY_EDGE_NODE* prev;
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
 };
 
 // A polygon as a doubly linked list of explicit edges; owns its nodes. A

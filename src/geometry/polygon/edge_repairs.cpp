@@ -96,8 +96,16 @@ lPOINT Travel(const lPOLY_EDGE& edge, bool atEnd) {
     return edge.TangentAt(p.x, p.y);
 }
 
-double TurnAngle(const lPOLY_EDGE& e, const lPOLY_EDGE& n) {
-    return AngleBetweenDirections({Travel(e, true), Travel(n, false)});
+// Two directions a right angle or more apart, told exactly without the arc
+// tangents their angle costs; a zero vector's angle is left to be measured.
+bool RightAngleOrMoreApart(const END_PTS& directions) {
+    const lPOINT a = directions.start;
+    const lPOINT b = directions.end;
+    return !(a == ORIGIN) && !(b == ORIGIN) && Dot(a.x, a.y, b.x, b.y) <= 0;
+}
+
+END_PTS FoldDirections(const lPOLY_EDGE& e, const lPOLY_EDGE& n) {
+    return {ORIGIN - Travel(e, true), Travel(n, false)};
 }
 
 bool Parallel(const END_PTS& a, const END_PTS& b) {
@@ -176,8 +184,12 @@ double SpikeReach(const lPOLY_EDGE& e, const lPOLY_EDGE& n, double angle) {
 } // namespace
 
 double FoldAngle(const lPOLY_EDGE& e, const lPOLY_EDGE& n) {
-    const lPOINT back = ORIGIN - Travel(e, true);
-    return AngleBetweenDirections({back, Travel(n, false)});
+    return AngleBetweenDirections(FoldDirections(e, n));
+}
+
+bool FoldsWithin(const lPOLY_EDGE& e, const lPOLY_EDGE& n, double limit) {
+    const END_PTS directions = FoldDirections(e, n);
+    return !RightAngleOrMoreApart(directions) && AngleBetweenDirections(directions) <= limit;
 }
 
 void CutSpike(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, double angle) {
@@ -198,12 +210,15 @@ bool RepairArcSegmentPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_
     if (TakeSegmentIntoArc(list, arcNode, segNode, arcFirst)) {
         return true;
     }
-    const double fold = FoldAngle(e->edge, n->edge);
-    if (fold <= kFoldAngle) {
-        CutSpike(list, e, n, fold);
+    if (FoldsWithin(e->edge, n->edge, kFoldAngle)) {
+        CutSpike(list, e, n, FoldAngle(e->edge, n->edge));
         return true;
     }
-    const double turn = TurnAngle(e->edge, n->edge);
+    const END_PTS travel = {Travel(e->edge, true), Travel(n->edge, false)};
+    if (RightAngleOrMoreApart(travel)) {
+        return false;
+    }
+    const double turn = AngleBetweenDirections(travel);
     if (turn == 0.0 || turn > kSmoothAngle) {
         return false;
     }
@@ -221,11 +236,10 @@ bool RepairArcSegmentPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_
 }
 
 bool RepairArcPair(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n) {
-    const double fold = FoldAngle(e->edge, n->edge);
-    if (fold > kFoldAngle) {
+    if (!FoldsWithin(e->edge, n->edge, kFoldAngle)) {
         return false;
     }
-    CutSpike(list, e, n, fold);
+    CutSpike(list, e, n, FoldAngle(e->edge, n->edge));
     return true;
 }
 
@@ -294,7 +308,7 @@ bool FlattenZigzag(lPOLY_EDGE_LIST& list, bool sameTurn, lPOLY_EDGE_NODE* p, lPO
 bool FlattenStep(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* p, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n,
                  std::int32_t s) {
     // Joining p and n where they fold back would grow back a spike that was cut.
-    if (FoldAngle(p->edge, n->edge) <= kFoldAngle) {
+    if (FoldsWithin(p->edge, n->edge, kFoldAngle)) {
         return false;
     }
     const lPOINT eStart = e->edge.StartPoint();

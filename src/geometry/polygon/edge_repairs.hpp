@@ -20,6 +20,9 @@ void CutSpike(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n, dou
 // The angle at the shared vertex between e run backwards and n: 0 for a
 // boundary that folds straight back.
 double FoldAngle(const lPOLY_EDGE& e, const lPOLY_EDGE& n);
+// FoldAngle(e, n) <= limit for a limit below a right angle; joints turning
+// back by less than that are told without measuring the angle.
+bool FoldsWithin(const lPOLY_EDGE& e, const lPOLY_EDGE& n, double limit);
 // One of e and n is an arc: a straight edge ending within 3 of the arc's
 // circle and ahead of it is taken into the arc, a joint turning by at most 5
 // degrees is moved onto the arc where it is tangent, a fold within 12

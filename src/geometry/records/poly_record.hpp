@@ -159,17 +159,36 @@ struct lPOLY {
     std::int32_t IndexOfPoint(std::int32_t x, std::int32_t y) const;
 
     bool IsArcEntry(std::int32_t index) const { return words[index] == ARC_MARK; }
-    std::int32_t NextVertex(std::int32_t index) const;
+    std::int32_t NextVertex(std::int32_t index) const {
+        const std::int32_t following = index + (IsArcEntry(index) ? 7 : 2);
+        return following < used ? following : 0;
+    }
     std::int32_t PrevVertex(std::int32_t index) const;
     std::int32_t StepBack(std::int32_t index) const;
     std::int32_t LastVertex() const;
     // The vertex's point: its x word, then its y word.
-    std::int32_t* GetVertex(std::int32_t index);
-    const std::int32_t* GetVertex(std::int32_t index) const;
-    lPOINT PointOf(std::int32_t index) const;
-    END_PTS EdgeEndPoints(std::int32_t index) const;
+    std::int32_t* GetVertex(std::int32_t index) {
+        return words + index + (IsArcEntry(index) ? 5 : 0);
+    }
+    const std::int32_t* GetVertex(std::int32_t index) const {
+        return words + index + (IsArcEntry(index) ? 5 : 0);
+    }
+    lPOINT PointOf(std::int32_t index) const {
+        const std::int32_t* p = GetVertex(index);
+        return {p[0], p[1]};
+    }
+    END_PTS EdgeEndPoints(std::int32_t index) const {
+        return {PointOf(index), PointOf(NextVertex(index))};
+    }
     // In the vertex's own direction, no mask computed.
-    lPOLY_EDGE GetEdgeUnnormalized(std::int32_t index) const;
+    lPOLY_EDGE GetEdgeUnnormalized(std::int32_t index) const {
+        const END_PTS ends = EdgeEndPoints(index);
+        if (IsArcEntry(index)) {
+            const std::int32_t* w = words + index;
+            return lPOLY_EDGE::FromArcWords({w[0], w[1], w[2], w[3], w[4]}, ends);
+        }
+        return lPOLY_EDGE::Straight(ends.start, ends.end);
+    }
     // Normalised: a counter-clockwise arc stores its clockwise twin.
     lPOLY_EDGE GetEdge(std::int32_t index) const;
     lPOLY_EDGE GetEdgeAndAdvance(std::int32_t& index) const;

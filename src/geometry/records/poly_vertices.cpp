@@ -1,15 +1,10 @@
 #include "geometry/records/poly_record.hpp"
 
-#include <array>
 #include <utility>
 
 namespace kv {
 
 namespace {
-
-std::array<std::int32_t, 5> ArcWords(const std::int32_t* entry) {
-    return {entry[0], entry[1], entry[2], entry[3], entry[4]};
-}
 
 lPOINT PointAtWords(const std::int32_t* vertex) {
     const std::int32_t* p = vertex[0] == ARC_MARK ? vertex + 5 : vertex;
@@ -17,11 +12,6 @@ lPOINT PointAtWords(const std::int32_t* vertex) {
 }
 
 } // namespace
-
-std::int32_t lPOLY::NextVertex(std::int32_t index) const {
-    const std::int32_t following = index + (IsArcEntry(index) ? 7 : 2);
-    return following < used ? following : 0;
-}
 
 std::int32_t lPOLY::StepBack(std::int32_t index) const {
     if (index >= 2 && index < 7) {
@@ -40,31 +30,6 @@ std::int32_t lPOLY::PrevVertex(std::int32_t index) const {
 
 std::int32_t lPOLY::LastVertex() const {
     return count < 2 ? 0 : PrevVertex(0);
-}
-
-std::int32_t* lPOLY::GetVertex(std::int32_t index) {
-    return words + index + (IsArcEntry(index) ? 5 : 0);
-}
-
-const std::int32_t* lPOLY::GetVertex(std::int32_t index) const {
-    return words + index + (IsArcEntry(index) ? 5 : 0);
-}
-
-lPOINT lPOLY::PointOf(std::int32_t index) const {
-    const std::int32_t* p = GetVertex(index);
-    return {p[0], p[1]};
-}
-
-END_PTS lPOLY::EdgeEndPoints(std::int32_t index) const {
-    return {PointOf(index), PointOf(NextVertex(index))};
-}
-
-lPOLY_EDGE lPOLY::GetEdgeUnnormalized(std::int32_t index) const {
-    const END_PTS ends = EdgeEndPoints(index);
-    if (IsArcEntry(index)) {
-        return lPOLY_EDGE::FromArcWords(ArcWords(words + index), ends);
-    }
-    return lPOLY_EDGE::Straight(ends.start, ends.end);
 }
 
 void lPOLY::ArcWordsToEdge(const std::int32_t* arcWords, lPOLY_EDGE& edge) {
