@@ -2,6 +2,7 @@
 
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/cutter_frame.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -173,10 +174,75 @@ void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
     }
 }
 
-// The pieces minus the cutters, one by one in list order.
+// Below this many hole-free cutters, or this many words, a group is cut
+// by one cutter at a time: each Boolean costs the group's size, which only
+// a pour's makes worth a pass with all the cutters at once.
+constexpr std::size_t kFewestCutAtOnce = 2;
+constexpr std::int32_t kFewestWordsCutAtOnce = 32768;
+
+std::int32_t GroupWords(const lPOLYGROUP& group) {
+    std::int32_t words = 0;
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        words += poly->used;
+    }
+    return words;
+}
+
+// The group minus the hole-free cutters in one intersection with a frame
+// they hole, each Boolean on a large group costing its whole size; the
+// united cutters that ring a hole of their own are handed back.
+std::vector<TREES_PTR> CutAtOnce(GROUP_EDGE_TREES& group,
+                                 const std::vector<const lPOLYGROUP*>& cutters,
+                                 GroupListPtr& rings) {
+    GroupListPtr united = UnitedOutlines(cutters);
+    rings = TakeHoledGroups(united);
+    GROUP_EDGE_TREES frame;
+    frame.Reset(CutterFrame(*group.group->polys, std::move(united)).release());
+    GroupListPtr result = BooleanIntersectGroups(group, frame);
+    std::vector<TREES_PTR> pieces;
+    pieces.reserve(static_cast<std::size_t>(CountPolyGroups(result.get())));
+    while (result != nullptr) {
+        GroupListPtr piece = PopFrontGroup(result);
+        if (piece->polys != nullptr) {
+            pieces.push_back(std::make_unique<GROUP_EDGE_TREES>());
+            pieces.back()->group = piece.release();
+        }
+    }
+    return pieces;
+}
+
+// The pieces minus the cutters: those without holes at once when there are
+// enough of them and the pass can be made, the rest one by one in list order.
 void CutPieces(std::vector<TREES_PTR>& pieces, const std::vector<BOOLEAN_CUTTER*>& cutters) {
+    std::vector<const lPOLYGROUP*> holeFree;
+    for (const BOOLEAN_CUTTER* cutter : cutters) {
+        if (cutter->group->polys->next == nullptr) {
+            holeFree.push_back(cutter->group.get());
+        }
+    }
+    GroupListPtr rings;
+    // Freed on the way out, so that no later piece takes the address the
+    // caller knows the group by.
+    std::vector<TREES_PTR> whole;
+    bool cutAtOnce = false;
+    if (holeFree.size() >= kFewestCutAtOnce && pieces.front()->group != nullptr &&
+        GroupWords(*pieces.front()->group) >= kFewestWordsCutAtOnce) {
+        try {
+            std::vector<TREES_PTR> cut = CutAtOnce(*pieces.front(), holeFree, rings);
+            whole = std::exchange(pieces, std::move(cut));
+            cutAtOnce = true;
+        } catch (const POLYGON_ENGINE_ERROR&) {
+            rings.reset();
+        }
+    }
     for (BOOLEAN_CUTTER* cutter : cutters) {
-        SubtractFromPieces(pieces, *cutter->probe);
+        if (!cutAtOnce || cutter->group->polys->next != nullptr) {
+            SubtractFromPieces(pieces, *cutter->probe);
+        }
+    }
+    for (lPOLYGROUP* ring = rings.get(); ring != nullptr; ring = ring->next) {
+        GRP_QT_ENTRY probe(ring, 0);
+        SubtractFromPieces(pieces, probe);
     }
 }
 
