@@ -91,18 +91,23 @@ BENCHMARK(BM_UniteLayersWithEmptyLayer)->Iterations(3)->Unit(benchmark::kMillise
 // The LimeSDR-QPCIe board: 28 Gerber layers, the copper ones about 1 MB each.
 constexpr const char* kLimeGerber = "altium-composite-drill/Gerber/LimeSDR-QPCIe_1v2.";
 
-// The bottom copper in layer 1 and the top copper in layer 2 of an empty
-// board, both shown; false when either did not import.
-bool ReadLimeCopper() {
+// The files in layers 1 and 2 of an empty board, both shown; false when
+// either did not import.
+bool ReadCopperPair(const std::string& first, const std::string& second) {
     ClearAllBanks();
-    for (const char* extension : {"GBL", "GTL"}) {
-        const int layer = ImportSampleGerber(std::string(kLimeGerber) + extension);
+    for (const std::string& file : {first, second}) {
+        const int layer = ImportSampleGerber(file);
         if (layer == 0) {
             return false;
         }
         SetLayerFlagBits(layer, true, kLayerVisible);
     }
     return true;
+}
+
+// The bottom copper in layer 1 and the top copper in layer 2.
+bool ReadLimeCopper() {
+    return ReadCopperPair(std::string(kLimeGerber) + "GBL", std::string(kLimeGerber) + "GTL");
 }
 
 // An event pump that keeps the longest stretch between two abort tests.
@@ -156,6 +161,24 @@ void BM_LimeCopperBoolean(benchmark::State& state) {
         std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
 }
 BENCHMARK(BM_LimeCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The same on the kicad-older board: bottom copper in layer 1, top copper in
+// layer 2, each with one ground pour.
+void BM_KicadCopperBoolean(benchmark::State& state) {
+    InstallEngineServices();
+    const JobScope scope;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!ReadCopperPair("kicad-older/chibi_2024-B.Cu.gbr", "kicad-older/chibi_2024-F.Cu.gbr")) {
+            state.SkipWithError("the copper layers did not import");
+            return;
+        }
+        state.ResumeTiming();
+        const PROGRESS_REPORTER watched(ShowNothing);
+        benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
+    }
+}
+BENCHMARK(BM_KicadCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The LimeSDR folder imported as File Open imports it; false when it did not.
 bool ReadLimeFolder() {

@@ -94,6 +94,12 @@ TEST(CutOuts, EachKindOfCutter) {
          0,
          0,
          0},
+        {"a cutter inside an earlier bite is dropped",
+         {kPlate},
+         {{{-100, -100, 300, 300}, {}}, {{100, 100, 200, 200}, {}}},
+         1,
+         0,
+         410000},
         {"two holes and a bite in one pass",
          {kPlate},
          {{{100, 100, 200, 200}, {}}, {{900, 400, 1100, 600}, {}}, {{300, 100, 400, 200}, {}}},
@@ -183,6 +189,38 @@ TEST(CutOuts, TwoHolesInOneGroupRebuildItsTreesOnce) {
     ASSERT_GT(rebuild, 1000);
     EXPECT_GE(cut, rebuild);
     EXPECT_LT(cut, rebuild + rebuild / 2);
+}
+
+// A plate 100000 wide and 1000 high whose lower side is a saw of 20000
+// teeth 10 high: a group the size of a pour.
+GroupListPtr PourSizedSawPlate() {
+    std::vector<std::int32_t> words;
+    for (std::int32_t i = 0; i <= 20000; ++i) {
+        words.push_back(i * 5);
+        words.push_back(i % 2 == 0 ? 0 : 10);
+    }
+    words.insert(words.end(), {100000, 1000, 0, 1000});
+    return WordGroup(words);
+}
+
+TEST(CutOuts, APourSizedGroupTakesAllItsCuttersAtOnce) {
+    GroupListPtr plate = PourSizedSawPlate();
+    const double plateArea = PolyGroupArea(plate.get());
+    GRP_QT set(plate.release(), true);
+    // Three bites of 10000, a slice through the whole plate (99500 over
+    // teeth of mean height 5), a ring over the top edge that cuts 60000 and
+    // leaves its hole's part of the plate an island, and a hole of 10000.
+    GroupListPtr cutters = CutBoxList({{{10000, 900, 10100, 1100}, {}},
+                                       {{20000, 900, 20100, 1100}, {}},
+                                       {{60000, 900, 60100, 1100}, {}},
+                                       {{50000, -100, 50100, 1100}, {}},
+                                       {{30000, 800, 30400, 1200}, {{30100, 900, 30300, 1100}}},
+                                       {{70000, 400, 70100, 500}, {}}});
+    CutPolygonsFromSet(set, cutters);
+    EXPECT_EQ(set.CountGroups(), 3);
+    set.FlattenTree();
+    EXPECT_EQ(HoleCountOf(set.Groups()), 1);
+    EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), plateArea - 30000 - 99500 - 60000 - 10000);
 }
 
 TEST(CutOuts, HoleWhoseGroupWasCutAwayFailsAndLeavesTheSetValid) {

@@ -2,6 +2,7 @@
 
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/cutter_frame.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -9,6 +10,7 @@
 #include "geometry/polygon/poly_boolean.hpp"
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -20,13 +22,25 @@ namespace {
 // Progress shows the number of cutters left at every 32nd.
 constexpr std::int32_t kCuttersPerProgressStep = 32;
 
+// A cutter that needs the Boolean difference, with its trees and its place
+// in the cutter list.
+struct BOOLEAN_CUTTER {
+    GroupListPtr group;
+    std::unique_ptr<GRP_QT_ENTRY> probe;
+    std::size_t order = 0;
+};
+
 // The state of one CutPolygonsFromSet.
 struct CUT_CONTEXT {
     GRP_QT& set;
-    // Cutters that become holes, in the order they were set aside.
+    // Cutters that become holes, in the order they were set aside, with
+    // their places in the cutter list.
     std::vector<GroupListPtr> holes;
-    // The pieces of the cutter in hand, kept out of the tree until its walk
-    // is over so that the walk never meets them.
+    std::vector<std::size_t> holeOrder;
+    // Cutters for the Boolean difference, in list order.
+    std::vector<BOOLEAN_CUTTER> booleans;
+    // The pieces of the groups cut so far, kept out of the tree until its
+    // walk is over so that the walk never meets them.
     GroupListPtr pieces;
 };
 
@@ -92,49 +106,200 @@ void MoveTrees(GROUP_EDGE_TREES& from, GROUP_EDGE_TREES& to) {
     to.holes = std::move(from.holes);
 }
 
-void MovePiecesToList(SUBTRACT_STACK& stack, GroupListPtr& pieces) {
-    for (auto& piece : stack) {
-        piece->Free();
-        if (lPOLYGROUP* g = std::exchange(piece->group, nullptr)) {
-            g->next = pieces.release();
-            pieces.reset(g);
+using TREES_PTR = std::unique_ptr<GROUP_EDGE_TREES>;
+
+// A cutter's hole whose box keeps this far from a piece's box cannot meet
+// the piece: wider than the engine's tolerances.
+constexpr std::int32_t kFarHoleMargin = 10;
+
+// A copy of the cutter's outline with only the holes that come near the
+// box, in their order; null when too few stay out to pay for the copy. A
+// pour's hundreds of holes would otherwise go through the Boolean of every
+// small piece under it.
+GroupListPtr CutterNearBox(const lPOLYGROUP& cutter, const lRECT& box) {
+    lRECT reach = box;
+    reach.Inflate(kFarHoleMargin);
+    std::int32_t holes = 0;
+    std::int32_t near = 0;
+    for (const lPOLY* hole = cutter.polys->next; hole != nullptr; hole = hole->next) {
+        ++holes;
+        near += hole->box.IsDisjoint(reach) ? 0 : 1;
+    }
+    if (2 * near >= holes) {
+        return nullptr;
+    }
+    GroupListPtr copy(NewPolyGroup(new lPOLY(*cutter.polys)));
+    copy->tag = cutter.tag;
+    lPOLY** tail = &copy->polys->next;
+    for (const lPOLY* hole = cutter.polys->next; hole != nullptr; hole = hole->next) {
+        if (!hole->box.IsDisjoint(reach)) {
+            *tail = new lPOLY(*hole);
+            tail = &(*tail)->next;
         }
     }
-    stack.clear();
+    return copy;
 }
 
-// The entry's group minus the cutter; true when the entry goes, its group
-// freed and whatever is left of it on the pieces list.
-bool SubtractCutterFromEntry(GRP_QT_ENTRY& entry, GROUP_EDGE_TREES& cutter, GroupListPtr& pieces) {
-    entry.trees.Ensure(1);
-    auto minuend = std::make_unique<GROUP_EDGE_TREES>();
-    MoveTrees(entry.trees, *minuend);
-    SUBTRACT_STACK stack;
-    int status = 0;
-    try {
-        status = BooleanSubtractGroups(stack, minuend, cutter);
-    } catch (...) {
-        // The engine changes no operand before its result is complete.
-        MoveTrees(*minuend, entry.trees);
-        throw;
+// The piece minus the cutter, through a copy of the cutter without the holes
+// far from the piece where that pays; the engine's status.
+int SubtractCutterFromPiece(SUBTRACT_STACK& stack, TREES_PTR& piece, GRP_QT_ENTRY& cutter) {
+    const GroupListPtr near = CutterNearBox(*cutter.Group(), piece->group->polys->box);
+    if (!near) {
+        return BooleanSubtractGroups(stack, piece, cutter.trees);
     }
-    if (status == 1) {
-        // Freed by the engine, or left to us when the two coincide.
-        minuend.reset();
-        return true;
+    GRP_QT_ENTRY probe(near.get(), 0);
+    return BooleanSubtractGroups(stack, piece, probe.trees);
+}
+
+// Takes the cutter out of every piece whose box meets its box: a piece cut
+// away is left null, the new pieces are appended.
+void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
+    const std::size_t count = pieces.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!pieces[i] || pieces[i]->group == nullptr ||
+            pieces[i]->group->polys->box.IsDisjoint(cutter.box)) {
+            continue;
+        }
+        SUBTRACT_STACK stack;
+        const int status = SubtractCutterFromPiece(stack, pieces[i], cutter);
+        // Room first, so that no piece is lost to a failed allocation.
+        pieces.reserve(pieces.size() + stack.size());
+        if (status == 1 || status == 3) {
+            // Freed by the engine, or left to us when the two coincide.
+            pieces[i].reset();
+        }
+        for (TREES_PTR& piece : stack) {
+            pieces.push_back(std::move(piece));
+        }
     }
-    MovePiecesToList(stack, pieces);
-    if (status == 3) {
-        minuend.reset();
-        return true;
+}
+
+// Below this many hole-free cutters, or this many words, a group is cut
+// by one cutter at a time: each Boolean costs the group's size, which only
+// a pour's makes worth a pass with all the cutters at once.
+constexpr std::size_t kFewestCutAtOnce = 2;
+constexpr std::int32_t kFewestWordsCutAtOnce = 32768;
+
+std::int32_t GroupWords(const lPOLYGROUP& group) {
+    std::int32_t words = 0;
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        words += poly->used;
     }
-    // Statuses 0 and 2: the entry keeps its group (cut in place for 2) with
-    // trees that match it.
-    MoveTrees(*minuend, entry.trees);
-    if (entry.Group() != nullptr && entry.Group()->polys != nullptr) {
-        entry.box = entry.Group()->polys->box;
+    return words;
+}
+
+// The group minus the hole-free cutters in one intersection with a frame
+// they hole, each Boolean on a large group costing its whole size; the
+// united cutters that ring a hole of their own are handed back.
+std::vector<TREES_PTR> CutAtOnce(GROUP_EDGE_TREES& group,
+                                 const std::vector<const lPOLYGROUP*>& cutters,
+                                 GroupListPtr& rings) {
+    GroupListPtr united = UnitedOutlines(cutters);
+    rings = TakeHoledGroups(united);
+    GROUP_EDGE_TREES frame;
+    frame.Reset(CutterFrame(*group.group->polys, std::move(united)).release());
+    GroupListPtr result = BooleanIntersectGroups(group, frame);
+    std::vector<TREES_PTR> pieces;
+    pieces.reserve(static_cast<std::size_t>(CountPolyGroups(result.get())));
+    while (result != nullptr) {
+        GroupListPtr piece = PopFrontGroup(result);
+        if (piece->polys != nullptr) {
+            pieces.push_back(std::make_unique<GROUP_EDGE_TREES>());
+            pieces.back()->group = piece.release();
+        }
     }
-    return false;
+    return pieces;
+}
+
+// The pieces minus the cutters: those without holes at once when there are
+// enough of them and the pass can be made, the rest one by one in list order.
+void CutPieces(std::vector<TREES_PTR>& pieces, const std::vector<BOOLEAN_CUTTER*>& cutters) {
+    std::vector<const lPOLYGROUP*> holeFree;
+    for (const BOOLEAN_CUTTER* cutter : cutters) {
+        if (cutter->group->polys->next == nullptr) {
+            holeFree.push_back(cutter->group.get());
+        }
+    }
+    GroupListPtr rings;
+    // Freed on the way out, so that no later piece takes the address the
+    // caller knows the group by.
+    std::vector<TREES_PTR> whole;
+    bool cutAtOnce = false;
+    if (holeFree.size() >= kFewestCutAtOnce && pieces.front()->group != nullptr &&
+        GroupWords(*pieces.front()->group) >= kFewestWordsCutAtOnce) {
+        try {
+            std::vector<TREES_PTR> cut = CutAtOnce(*pieces.front(), holeFree, rings);
+            whole = std::exchange(pieces, std::move(cut));
+            cutAtOnce = true;
+        } catch (const POLYGON_ENGINE_ERROR&) {
+            rings.reset();
+        }
+    }
+    for (BOOLEAN_CUTTER* cutter : cutters) {
+        if (!cutAtOnce || cutter->group->polys->next != nullptr) {
+            SubtractFromPieces(pieces, *cutter->probe);
+        }
+    }
+    for (lPOLYGROUP* ring = rings.get(); ring != nullptr; ring = ring->next) {
+        GRP_QT_ENTRY probe(ring, 0);
+        SubtractFromPieces(pieces, probe);
+    }
+}
+
+// The original group, when still whole, goes back to the entry; every other
+// piece onto the list. True when the entry has lost its group.
+bool SettlePieces(GRP_QT_ENTRY& entry, std::vector<TREES_PTR>& pieces,
+                  const GROUP_EDGE_TREES* original, GroupListPtr& list) noexcept {
+    bool kept = false;
+    for (TREES_PTR& piece : pieces) {
+        if (!piece) {
+            continue;
+        }
+        if (piece.get() == original) {
+            MoveTrees(*piece, entry.trees);
+            if (entry.Group() != nullptr && entry.Group()->polys != nullptr) {
+                entry.box = entry.Group()->polys->box;
+            }
+            kept = true;
+            continue;
+        }
+        piece->Free();
+        if (lPOLYGROUP* g = std::exchange(piece->group, nullptr)) {
+            g->next = list.release();
+            list.reset(g);
+        }
+    }
+    return !kept;
+}
+
+// The Boolean cutters filed by box, each under its index.
+void FileCutterBoxes(QT1P<std::size_t>& tree, const std::vector<BOOLEAN_CUTTER>& cutters,
+                     lRECT& extent) {
+    extent = kEmptyRect;
+    for (const BOOLEAN_CUTTER& cutter : cutters) {
+        extent.Include(cutter.probe->box);
+    }
+    tree.Reset(extent, static_cast<std::int64_t>(cutters.size()));
+    for (std::size_t i = 0; i < cutters.size(); ++i) {
+        tree.InsertBoxed(i, cutters[i].probe->box);
+    }
+}
+
+// The cutters whose boxes meet the box, in list order.
+std::vector<BOOLEAN_CUTTER*> CuttersInBox(const QT1P<std::size_t>& tree,
+                                          std::vector<BOOLEAN_CUTTER>& cutters, const lRECT& box) {
+    std::vector<std::size_t> found;
+    VisitItemsInBox(tree.root.get(), box, [&found](const BBNODE<std::size_t>& item) {
+        found.push_back(item.item);
+        return false;
+    });
+    std::sort(found.begin(), found.end());
+    std::vector<BOOLEAN_CUTTER*> meeting;
+    meeting.reserve(found.size());
+    for (const std::size_t i : found) {
+        meeting.push_back(&cutters[i]);
+    }
+    return meeting;
 }
 
 // The pieces join the tree; those that cannot (no memory) go on the set's
@@ -148,37 +313,100 @@ void InsertPieces(CUT_CONTEXT& cut) {
     }
 }
 
-// The Boolean difference with every entry whose box meets the cutter's. When
-// that of a later entry throws, the earlier pieces are kept, so no area is lost.
-void SubtractCutterFromTree(CUT_CONTEXT& cut, GRP_QT_ENTRY& probe) {
-    try {
-        RemoveTreeEntriesIf(
-            cut.set.Root(),
-            [&](GRP_QT_ENTRY& entry) {
-                return SubtractCutterFromEntry(entry, probe.trees, cut.pieces);
-            },
-            &probe.box);
-    } catch (...) {
+// Every entry minus the Boolean cutters its box meets, group by group, each
+// group's pieces cut by the cutters after the one that made them. When a cut
+// fails the entries cut before it keep their pieces, so no area is lost.
+void SubtractCuttersFromTree(CUT_CONTEXT& cut) {
+    std::vector<BOOLEAN_CUTTER>& cutters = cut.booleans;
+    if (cutters.empty() || cut.set.IsTreeEmpty()) {
+        return;
+    }
+    QT1P<std::size_t> boxes;
+    lRECT extent;
+    FileCutterBoxes(boxes, cutters, extent);
+    std::exception_ptr failure;
+    RemoveTreeEntriesIf(
+        cut.set.Root(),
+        [&](GRP_QT_ENTRY& entry) {
+            if (failure) {
+                return false;
+            }
+            const std::vector<BOOLEAN_CUTTER*> meeting = CuttersInBox(boxes, cutters, entry.box);
+            if (meeting.empty()) {
+                return false;
+            }
+            std::vector<TREES_PTR> pieces;
+            GROUP_EDGE_TREES* original = nullptr;
+            try {
+                entry.trees.Ensure(1);
+                pieces.push_back(std::make_unique<GROUP_EDGE_TREES>());
+                original = pieces.front().get();
+                MoveTrees(entry.trees, *original);
+                CutPieces(pieces, meeting);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            return original != nullptr && SettlePieces(entry, pieces, original, cut.pieces);
+        },
+        &extent);
+    if (failure) {
         cut.set.AddGroupList(cut.pieces.release());
-        throw;
+        std::rethrow_exception(failure);
     }
     InsertPieces(cut);
 }
 
-void CutOneCutter(CUT_CONTEXT& cut, GroupListPtr cutter) {
+// The cutter's fate against the set as it stands: set aside as a hole, kept
+// for the Boolean difference with its trees, or dropped.
+void SortCutter(CUT_CONTEXT& cut, GroupListPtr cutter, std::size_t order) {
     // Puts the probe word back when the probe goes.
     const CURRENT_GRP_QT_SCOPE current(&cut.set);
-    GRP_QT_ENTRY probe(cutter.get(), 0);
-    SetCurrentProbe(&probe);
-    switch (FateOfCutter(cut.set, probe)) {
+    auto probe = std::make_unique<GRP_QT_ENTRY>(cutter.get(), 0);
+    SetCurrentProbe(probe.get());
+    switch (FateOfCutter(cut.set, *probe)) {
     case CUTTER_FATE::Hole:
         cut.holes.push_back(std::move(cutter));
+        cut.holeOrder.push_back(order);
         break;
     case CUTTER_FATE::Boolean:
-        SubtractCutterFromTree(cut, probe);
+        cut.booleans.push_back({std::move(cutter), std::move(probe), order});
         break;
     case CUTTER_FATE::Drop:
         break;
+    }
+}
+
+// A hole set aside before an earlier Boolean cutter that overlaps it was
+// applied is sorted again against the set as that cut left it; the Boolean
+// cutters are then only those so sorted.
+void ResortOverlappedHoles(CUT_CONTEXT& cut) {
+    if (cut.holes.empty() || cut.booleans.empty()) {
+        cut.booleans.clear();
+        return;
+    }
+    QT1P<std::size_t> boxes;
+    lRECT extent;
+    FileCutterBoxes(boxes, cut.booleans, extent);
+    std::vector<std::size_t> booleanOrder;
+    for (const BOOLEAN_CUTTER& cutter : cut.booleans) {
+        booleanOrder.push_back(cutter.order);
+    }
+    std::vector<GroupListPtr> holes = std::move(cut.holes);
+    std::vector<std::size_t> order = std::move(cut.holeOrder);
+    cut.holes.clear();
+    cut.holeOrder.clear();
+    cut.booleans.clear();
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        const std::size_t place = order[i];
+        const bool overlapped = VisitItemsInBox(
+            boxes.root.get(), holes[i]->polys->box,
+            [&](const BBNODE<std::size_t>& item) { return booleanOrder[item.item] < place; });
+        if (!overlapped || cut.set.IsTreeEmpty()) {
+            cut.holes.push_back(std::move(holes[i]));
+            cut.holeOrder.push_back(place);
+        } else {
+            SortCutter(cut, std::move(holes[i]), place);
+        }
     }
 }
 
@@ -238,8 +466,8 @@ void CutPolygonsFromSet(GRP_QT& set, GroupListPtr& cutters) {
         set.FlattenTree();
     }
     set.BuildTree();
-    CUT_CONTEXT cut{set, {}, {}};
-    while (cutters) {
+    CUT_CONTEXT cut{set, {}, {}, {}, {}};
+    for (std::size_t order = 0; cutters; ++order) {
         GroupListPtr cutter(cutters.release());
         cutters.reset(std::exchange(cutter->next, nullptr));
         if (n % kCuttersPerProgressStep == 0) {
@@ -252,9 +480,12 @@ void CutPolygonsFromSet(GRP_QT& set, GroupListPtr& cutters) {
         }
         // Building the probe of a degenerate cutter would free it.
         if (!lPOLYGROUP::IsDegenerate(cutter.get())) {
-            CutOneCutter(cut, std::move(cutter));
+            SortCutter(cut, std::move(cutter), order);
         }
     }
+    SubtractCuttersFromTree(cut);
+    ResortOverlappedHoles(cut);
+    SubtractCuttersFromTree(cut);
     AttachSetAsideHoles(cut);
     if (set.IsTreeEmpty()) {
         set.FlattenTree();

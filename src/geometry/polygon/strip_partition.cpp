@@ -1,6 +1,7 @@
 #include "geometry/polygon/strip_partition.hpp"
 
 #include "geometry/polygon/band_split.hpp"
+#include "geometry/polygon/cutter_frame.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -544,51 +545,6 @@ bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
         return false;
     });
     return !holed;
-}
-
-// The neighbours' outlines united.
-GroupListPtr UnitedOutlines(const std::vector<const lPOLYGROUP*>& neighbours) {
-    GroupListPtr cutters;
-    for (const lPOLYGROUP* n : neighbours) {
-        LinkChainInFront(cutters, GroupListPtr(NewPolyGroup(new lPOLY(*n->polys))));
-    }
-    UnionPolygonList(cutters, true);
-    return cutters;
-}
-
-// Moves the groups that hold holes off the list.
-GroupListPtr TakeHoledGroups(GroupListPtr& list) {
-    GroupListPtr holed;
-    GroupListPtr plain;
-    while (list != nullptr) {
-        GroupListPtr g = PopFrontGroup(list);
-        GroupListPtr& to = g->polys->next != nullptr ? holed : plain;
-        LinkChainInFront(to, std::move(g));
-    }
-    list = std::move(plain);
-    return holed;
-}
-
-// Clear of the hole and the neighbours by far more than the engine's
-// tolerances, so that the frame's own edges meet nothing.
-constexpr std::int32_t kCutterFrameMargin = 100;
-
-// The hole-free cutters' outlines as the holes of one frame around them and
-// the polygon.
-GroupListPtr CutterFrame(const lPOLY& around, GroupListPtr cutters) {
-    lRECT box = around.box;
-    for (const lPOLYGROUP* g = cutters.get(); g != nullptr; g = g->next) {
-        box.Include(g->polys->box);
-    }
-    box.Inflate(kCutterFrameMargin);
-    GroupListPtr frame(NewPolyGroup(new lPOLY(box)));
-    for (lPOLYGROUP* g = cutters.get(); g != nullptr; g = g->next) {
-        lPOLY* outline = std::exchange(g->polys, nullptr);
-        outline->next = frame->polys->next;
-        frame->polys->next = outline;
-    }
-    ReorientPolyGroup(*frame, 1);
-    return frame;
 }
 
 GroupListPtr HoleAsOutline(const lPOLY& hole) {
