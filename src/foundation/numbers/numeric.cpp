@@ -7,25 +7,6 @@
 
 namespace kv {
 
-int RoundToInt(double v) {
-    const double rounded = v >= 0 ? v + 0.5 : v - 0.5;
-    // The negated test also catches NaN.
-    if (!(rounded > -2147483649.0 && rounded < 2147483648.0)) {
-        return kNoCoordinate;
-    }
-    return static_cast<int>(rounded);
-}
-
-std::int32_t SaturateToInt32(std::int64_t v) {
-    if (v > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (v < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<std::int32_t>(v);
-}
-
 std::int32_t SaturatedAbs(std::int32_t v) {
     return SaturateToInt32(std::llabs(static_cast<std::int64_t>(v)));
 }

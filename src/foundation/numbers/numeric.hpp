@@ -10,11 +10,26 @@ inline constexpr std::int32_t kNoCoordinate = 0x7FFFFFFF;
 
 // v rounded half away from zero: v + 0.5 truncated toward zero when v >= 0,
 // v - 0.5 truncated otherwise. NaN and results outside the int32_t range give
-// kNoCoordinate.
-int RoundToInt(double v);
+// kNoCoordinate. Inline: the polygon engine rounds in its innermost loops.
+inline int RoundToInt(double v) {
+    const double rounded = v >= 0 ? v + 0.5 : v - 0.5;
+    // The negated test also catches NaN.
+    if (!(rounded > -2147483649.0 && rounded < 2147483648.0)) {
+        return kNoCoordinate;
+    }
+    return static_cast<int>(rounded);
+}
 
 // v clamped to the int32_t range, for sums and differences formed in 64 bits.
-std::int32_t SaturateToInt32(std::int64_t v);
+inline constexpr std::int32_t SaturateToInt32(std::int64_t v) {
+    if (v > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (v < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<std::int32_t>(v);
+}
 
 // |v|, with |INT_MIN| saturated to INT_MAX.
 std::int32_t SaturatedAbs(std::int32_t v);

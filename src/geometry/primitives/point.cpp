@@ -8,14 +8,6 @@
 
 namespace kv {
 
-lPOINT operator+(lPOINT a, lPOINT b) {
-    return {SaturateToInt32(std::int64_t{a.x} + b.x), SaturateToInt32(std::int64_t{a.y} + b.y)};
-}
-
-lPOINT operator-(lPOINT a, lPOINT b) {
-    return {SaturateToInt32(std::int64_t{a.x} - b.x), SaturateToInt32(std::int64_t{a.y} - b.y)};
-}
-
 lPOINT MidPoint(lPOINT p, lPOINT q) {
     return {static_cast<std::int32_t>((std::int64_t{p.x} + q.x) / 2),
             static_cast<std::int32_t>((std::int64_t{p.y} + q.y) / 2)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/numbers/numeric.hpp"
+
 #include <cstdint>
 
 namespace kv {
@@ -62,9 +64,15 @@ inline constexpr bool HasPoint(lPOINT p) {
     return p != kNoPoint;
 }
 
-// Sums and differences formed in 64 bits and clamped to the int32_t range.
-lPOINT operator+(lPOINT a, lPOINT b);
-lPOINT operator-(lPOINT a, lPOINT b);
+// Sums and differences formed in 64 bits and clamped to the int32_t range;
+// inline, being the engine's commonest arithmetic.
+inline lPOINT operator+(lPOINT a, lPOINT b) {
+    return {SaturateToInt32(std::int64_t{a.x} + b.x), SaturateToInt32(std::int64_t{a.y} + b.y)};
+}
+
+inline lPOINT operator-(lPOINT a, lPOINT b) {
+    return {SaturateToInt32(std::int64_t{a.x} - b.x), SaturateToInt32(std::int64_t{a.y} - b.y)};
+}
 
 // Per coordinate (p + q) / 2, truncating toward zero.
 lPOINT MidPoint(lPOINT p, lPOINT q);
