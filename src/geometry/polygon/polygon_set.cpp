@@ -1,12 +1,15 @@
 #include "geometry/polygon/polygon_set.hpp"
 
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/polygon/strip_partition.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "geometry/search/edge_distance.hpp"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kv {
@@ -772,7 +775,21 @@ void AddGroupsUnited(GRP_QT& set, GroupListPtr& list) {
         }
         *keptTail = marked;
         set.groups_ = kept;
-        set.UnionAll();
+        // The new groups against the set groups they meet, which are apart
+        // from each other: each set group takes its neighbours in one pass
+        // rather than being cut up and rebuilt by the whole list union.
+        std::optional<GroupListPtr> united;
+        try {
+            united = UnionWithApartGroups(kept, marked);
+        } catch (const POLYGON_ENGINE_ERROR&) {
+        }
+        if (united) {
+            FreePolyGroupList(set.groups_);
+            set.groups_ = united->release();
+            set.RecountList();
+        } else {
+            set.UnionAll();
+        }
     }
     if (separate) {
         set.FlattenTree();

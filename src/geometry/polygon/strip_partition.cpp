@@ -997,4 +997,24 @@ GroupListPtr PartitionedUnion(const lPOLYGROUP* head) {
     return result;
 }
 
+GroupListPtr UnionWithApartGroups(const lPOLYGROUP* list, const lPOLYGROUP* apart) {
+    GroupListPtr united = CopyPolyGroupList(list);
+    lPOLYGROUP* before = nullptr;
+    lPOLYGROUP* copy = united.get();
+    for (const lPOLYGROUP* g = list; g != apart; g = g->next) {
+        before = copy;
+        copy = copy->next;
+    }
+    GroupListPtr whole;
+    if (before == nullptr) {
+        whole = std::move(united);
+    } else {
+        whole.reset(std::exchange(before->next, nullptr));
+    }
+    UnionPolygonList(united, true);
+    RemoveDegenerateGroups(whole);
+    UniteWholeGroups(united, std::move(whole));
+    return united;
+}
+
 } // namespace kv
