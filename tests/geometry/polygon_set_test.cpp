@@ -300,9 +300,10 @@ TEST(PolygonSet, AddGroupsUnitedCases) {
 }
 
 // A pour with a 5 by 4 grid of holes (more than the pair union sets aside)
-// and new groups that cross its edge (two of them overlapping), fill one
-// hole, cut into another, sit in a hole's corner and join a square outside
-// it: the same area, groups and holes as the union of the whole list.
+// and a square beside it; the new groups cross its edge (two of them
+// overlapping), fill one hole, cut into another, sit in a hole's corner and
+// join the square; in the second case a ring crosses its edge too. The
+// same area, groups and holes as the union of the whole list.
 TEST(PolygonSet, AddGroupsUnitedToHoledPourMatchesWholeListUnion) {
     const auto pour = [] {
         lPOLYGROUP* g = new lPOLYGROUP(SquarePoly(0, 0, 2000));
@@ -313,17 +314,22 @@ TEST(PolygonSet, AddGroupsUnitedToHoledPourMatchesWholeListUnion) {
         g->next = NewSquareGroup(3000, 0, 100);
         return GroupListPtr(g);
     };
-    const std::vector<std::vector<std::int32_t>> added = {
-        {1900, 500, 300}, {1950, 700, 400}, {80, 80, 240},  {250, 150, 300},
-        {800, 1000, 50},  {1990, 0, 20},    {2950, 20, 80},
+    const auto added = [](bool ring) {
+        GroupListPtr list = SquareList({{1900, 500, 300},
+                                        {1950, 700, 400},
+                                        {80, 80, 240},
+                                        {250, 150, 300},
+                                        {800, 1000, 50},
+                                        {1990, 0, 20},
+                                        {2950, 20, 80}});
+        if (ring) {
+            GroupListPtr holed(NewSquareGroup(1900, 1300, 400));
+            holed->AddHole(new lPOLY(SquarePoly(2050, 1400, 200)));
+            ReorientPolyGroup(*holed, 1);
+            LinkChainInFront(list, std::move(holed));
+        }
+        return list;
     };
-    GRP_QT set(pour().release(), true);
-    GroupListPtr list = SquareList(added);
-    AddGroupsUnited(set, list);
-    set.FlattenTree();
-    GroupListPtr whole = pour();
-    LinkChainInFront(whole, SquareList(added));
-    UnionPolygonList(whole, true);
     const auto holes = [](const lPOLYGROUP* head) {
         std::int32_t n = 0;
         for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
@@ -333,12 +339,22 @@ TEST(PolygonSet, AddGroupsUnitedToHoledPourMatchesWholeListUnion) {
         }
         return n;
     };
-    EXPECT_EQ(CountPolyGroups(set.Groups()), CountPolyGroups(whole.get()));
-    EXPECT_EQ(holes(set.Groups()), holes(whole.get()));
-    EXPECT_EQ(CountPolyGroups(set.Groups()), 2);
-    EXPECT_EQ(holes(set.Groups()), 19);
-    EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), 3451700);
-    EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), PolyGroupListArea(whole.get()));
+    for (const bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "with a ring" : "hole-free");
+        GRP_QT set(pour().release(), true);
+        GroupListPtr list = added(ring);
+        AddGroupsUnited(set, list);
+        set.FlattenTree();
+        GroupListPtr whole = pour();
+        LinkChainInFront(whole, added(ring));
+        UnionPolygonList(whole, true);
+        EXPECT_EQ(CountPolyGroups(set.Groups()), 2);
+        EXPECT_EQ(CountPolyGroups(whole.get()), 2);
+        EXPECT_EQ(holes(set.Groups()), ring ? 20 : 19);
+        EXPECT_EQ(holes(whole.get()), ring ? 20 : 19);
+        EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), ring ? 3531700 : 3451700);
+        EXPECT_DOUBLE_EQ(PolyGroupListArea(whole.get()), ring ? 3531700 : 3451700);
+    }
 }
 
 TEST(PolygonSet, AddGroupsUnitedIntoEmptySetAdoptsListAsIs) {

@@ -701,6 +701,19 @@ void GetGroupPointers(GRP_QT& set, CListE<lPOLYGROUP*>& out) {
     set.ForEachGroup([&out](lPOLYGROUP* group) { out.AddTail(group); });
 }
 
+namespace {
+
+bool AllHoleFreeBefore(const lPOLYGROUP* head, const lPOLYGROUP* end) {
+    for (const lPOLYGROUP* g = head; g != end; g = g->next) {
+        if (g->polys->next != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void AddGroupsUnited(GRP_QT& set, GroupListPtr& list) {
     if (!list) {
         return;
@@ -775,12 +788,16 @@ void AddGroupsUnited(GRP_QT& set, GroupListPtr& list) {
         }
         *keptTail = marked;
         set.groups_ = kept;
-        // The new groups against the set groups they meet, which are apart
-        // from each other: each set group takes its neighbours in one pass
-        // rather than being cut up and rebuilt by the whole list union.
+        // Hole-free new groups against the set groups they meet, which are
+        // apart from each other: each set group takes its neighbours in one
+        // pass rather than being cut up and rebuilt by the whole list union.
+        // A holed new group, such as another layer's pour, is left to the
+        // list union: its holes would be cut against every hole it reaches.
         std::optional<GroupListPtr> united;
         try {
-            united = UnionWithApartGroups(kept, marked);
+            if (AllHoleFreeBefore(kept, marked)) {
+                united = UnionWithApartGroups(kept, marked);
+            }
         } catch (const POLYGON_ENGINE_ERROR&) {
         }
         if (united) {
