@@ -267,6 +267,7 @@ TEST(PolygonSet, AddGroupsUnitedCases) {
          true},
         {"inside the frame: dropped", {{400, 400, 50}}, 2, 360000 - 40000 + 100, true},
         {"covering the hole: united, hole gone", {{50, 50, 300}}, 2, 360000 + 100, false},
+        {"covering the frame: its hole filled", {{-50, -50, 700}}, 2, 490000 + 100, false},
         {"bridging the frame and the square: both taken into one",
          {{500, 500, 4505}},
          1,

@@ -525,6 +525,23 @@ bool OutlineReaches(const lPOLY& outline, const lRECT& box) {
     return outline.ContainsPoint(box.minx, box.miny);
 }
 
+// Whether the box lies inside the outline with no edge of it in the box:
+// another layer's pour so holds most holes of a pour, which the union then
+// fills with nothing of them left, without a cut to learn it.
+bool OutlineHoldsBox(const lPOLY& outline, const lRECT& box) {
+    if (!box.IsInside(outline.box)) {
+        return false;
+    }
+    std::int32_t index = 0;
+    do {
+        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
+            return false;
+        }
+        index = outline.NextVertex(index);
+    } while (index != 0);
+    return outline.ContainsPoint(box.minx, box.miny);
+}
+
 // The neighbours whose outlines reach into the box, when none of those
 // neighbours has a hole there; false otherwise.
 bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
@@ -632,6 +649,13 @@ std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
                                                const std::vector<const lPOLYGROUP*>& neighbours) {
     if (neighbours.empty()) {
         return HoleAsOutline(hole);
+    }
+    lRECT reach = hole.box;
+    reach.Inflate(kQuietHoleMargin);
+    for (const lPOLYGROUP* n : neighbours) {
+        if (OutlineHoldsBox(*n->polys, reach)) {
+            return GroupListPtr();
+        }
     }
     GroupListPtr pieces;
     try {
