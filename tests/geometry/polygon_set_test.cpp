@@ -1,4 +1,5 @@
 #include "allocation_hooks.hpp"
+#include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "poly_test_shapes.hpp"
@@ -266,6 +267,12 @@ TEST(PolygonSet, AddGroupsUnitedCases) {
          true},
         {"inside the frame: dropped", {{400, 400, 50}}, 2, 360000 - 40000 + 100, true},
         {"covering the hole: united, hole gone", {{50, 50, 300}}, 2, 360000 + 100, false},
+        {"covering the frame: its hole filled", {{-50, -50, 700}}, 2, 490000 + 100, false},
+        {"bridging the frame and the square: both taken into one",
+         {{500, 500, 4505}},
+         1,
+         360000 - 40000 + 4505.0 * 4505 - 100 * 100 + 100 - 25,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +297,64 @@ TEST(PolygonSet, AddGroupsUnitedCases) {
         }
         EXPECT_DOUBLE_EQ(area, c.area);
         EXPECT_EQ(hole, c.holeLeft);
+    }
+}
+
+// A pour with a 5 by 4 grid of holes (more than the pair union sets aside)
+// and a square beside it; the new groups cross its edge (two of them
+// overlapping), fill one hole, cut into another, sit in a hole's corner and
+// join the square; in the second case a ring crosses its edge too. The
+// same area, groups and holes as the union of the whole list.
+TEST(PolygonSet, AddGroupsUnitedToHoledPourMatchesWholeListUnion) {
+    const auto pour = [] {
+        lPOLYGROUP* g = new lPOLYGROUP(SquarePoly(0, 0, 2000));
+        for (std::int32_t i = 0; i < 20; ++i) {
+            g->AddHole(new lPOLY(SquarePoly(100 + 350 * (i % 5), 100 + 450 * (i / 5), 200)));
+        }
+        ReorientPolyGroup(*g, 1);
+        g->next = NewSquareGroup(3000, 0, 100);
+        return GroupListPtr(g);
+    };
+    const auto added = [](bool ring) {
+        GroupListPtr list = SquareList({{1900, 500, 300},
+                                        {1950, 700, 400},
+                                        {80, 80, 240},
+                                        {250, 150, 300},
+                                        {800, 1000, 50},
+                                        {1990, 0, 20},
+                                        {2950, 20, 80}});
+        if (ring) {
+            GroupListPtr holed(NewSquareGroup(1900, 1300, 400));
+            holed->AddHole(new lPOLY(SquarePoly(2050, 1400, 200)));
+            ReorientPolyGroup(*holed, 1);
+            LinkChainInFront(list, std::move(holed));
+        }
+        return list;
+    };
+    const auto holes = [](const lPOLYGROUP* head) {
+        std::int32_t n = 0;
+        for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+            for (const lPOLY* h = g->polys->next; h != nullptr; h = h->next) {
+                ++n;
+            }
+        }
+        return n;
+    };
+    for (const bool ring : {false, true}) {
+        SCOPED_TRACE(ring ? "with a ring" : "hole-free");
+        GRP_QT set(pour().release(), true);
+        GroupListPtr list = added(ring);
+        AddGroupsUnited(set, list);
+        set.FlattenTree();
+        GroupListPtr whole = pour();
+        LinkChainInFront(whole, added(ring));
+        UnionPolygonList(whole, true);
+        EXPECT_EQ(CountPolyGroups(set.Groups()), 2);
+        EXPECT_EQ(CountPolyGroups(whole.get()), 2);
+        EXPECT_EQ(holes(set.Groups()), ring ? 20 : 19);
+        EXPECT_EQ(holes(whole.get()), ring ? 20 : 19);
+        EXPECT_DOUBLE_EQ(PolyGroupListArea(set.Groups()), ring ? 3531700 : 3451700);
+        EXPECT_DOUBLE_EQ(PolyGroupListArea(whole.get()), ring ? 3531700 : 3451700);
     }
 }
 

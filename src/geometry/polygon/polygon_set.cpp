@@ -1,12 +1,15 @@
 #include "geometry/polygon/polygon_set.hpp"
 
 #include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
+#include "geometry/polygon/strip_partition.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "geometry/search/edge_distance.hpp"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace kv {
@@ -698,6 +701,19 @@ void GetGroupPointers(GRP_QT& set, CListE<lPOLYGROUP*>& out) {
     set.ForEachGroup([&out](lPOLYGROUP* group) { out.AddTail(group); });
 }
 
+namespace {
+
+bool AllHoleFreeBefore(const lPOLYGROUP* head, const lPOLYGROUP* end) {
+    for (const lPOLYGROUP* g = head; g != end; g = g->next) {
+        if (g->polys->next != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void AddGroupsUnited(GRP_QT& set, GroupListPtr& list) {
     if (!list) {
         return;
@@ -772,7 +788,25 @@ void AddGroupsUnited(GRP_QT& set, GroupListPtr& list) {
         }
         *keptTail = marked;
         set.groups_ = kept;
-        set.UnionAll();
+        // Hole-free new groups against the set groups they meet, which are
+        // apart from each other: each set group takes its neighbours in one
+        // pass rather than being cut up and rebuilt by the whole list union.
+        // A holed new group, such as another layer's pour, is left to the
+        // list union: its holes would be cut against every hole it reaches.
+        std::optional<GroupListPtr> united;
+        try {
+            if (AllHoleFreeBefore(kept, marked)) {
+                united = UnionWithApartGroups(kept, marked);
+            }
+        } catch (const POLYGON_ENGINE_ERROR&) {
+        }
+        if (united) {
+            FreePolyGroupList(set.groups_);
+            set.groups_ = united->release();
+            set.RecountList();
+        } else {
+            set.UnionAll();
+        }
     }
     if (separate) {
         set.FlattenTree();

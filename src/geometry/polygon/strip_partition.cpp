@@ -526,6 +526,23 @@ bool OutlineReaches(const lPOLY& outline, const lRECT& box) {
     return outline.ContainsPoint(box.minx, box.miny);
 }
 
+// Whether the box lies inside the outline with no edge of it in the box:
+// another layer's pour so holds most holes of a pour, which the union then
+// fills with nothing of them left, without a cut to learn it.
+bool OutlineHoldsBox(const lPOLY& outline, const lRECT& box) {
+    if (!box.IsInside(outline.box)) {
+        return false;
+    }
+    std::int32_t index = 0;
+    do {
+        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
+            return false;
+        }
+        index = outline.NextVertex(index);
+    } while (index != 0);
+    return outline.ContainsPoint(box.minx, box.miny);
+}
+
 // The neighbours whose outlines reach into the box, when none of those
 // neighbours has a hole there; false otherwise.
 bool HoleFreeNeighbours(const lPOLYGROUP* group, const lRECT& reach,
@@ -588,6 +605,13 @@ std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
                                                const std::vector<const lPOLYGROUP*>& neighbours) {
     if (neighbours.empty()) {
         return HoleAsOutline(hole);
+    }
+    lRECT reach = hole.box;
+    reach.Inflate(kQuietHoleMargin);
+    for (const lPOLYGROUP* n : neighbours) {
+        if (OutlineHoldsBox(*n->polys, reach)) {
+            return GroupListPtr();
+        }
     }
     GroupListPtr pieces;
     try {
@@ -951,6 +975,26 @@ GroupListPtr PartitionedUnion(const lPOLYGROUP* head) {
     ReattachHoles(result, std::move(outer.detachedHoles));
     UniteWholeGroups(result, std::move(outer.whole));
     return result;
+}
+
+GroupListPtr UnionWithApartGroups(const lPOLYGROUP* list, const lPOLYGROUP* apart) {
+    GroupListPtr united = CopyPolyGroupList(list);
+    lPOLYGROUP* before = nullptr;
+    lPOLYGROUP* copy = united.get();
+    for (const lPOLYGROUP* g = list; g != apart; g = g->next) {
+        before = copy;
+        copy = copy->next;
+    }
+    GroupListPtr whole;
+    if (before == nullptr) {
+        whole = std::move(united);
+    } else {
+        whole.reset(std::exchange(before->next, nullptr));
+    }
+    UnionPolygonList(united, true);
+    RemoveDegenerateGroups(whole);
+    UniteWholeGroups(united, std::move(whole));
+    return united;
 }
 
 } // namespace kv
