@@ -2,18 +2,16 @@
 
 #include "geometry/arcs/arc_segments.hpp"
 #include "geometry/polygon/edge_list.hpp"
+#include "geometry/primitives/rotations.hpp"
 #include "geometry/records/poly_record.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace kv {
 
 namespace {
-
-constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // The angle a chord of length c spans on a circle of radius r.
 double AngleOfChord(double c, double r) {
