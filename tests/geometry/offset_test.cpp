@@ -13,6 +13,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <new>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -436,6 +437,84 @@ TEST(OffsetPolygon, TiledCopperHoleMatchesTheBoostBuffer) {
         // 20000th of their radius.
         EXPECT_NEAR(SignedAreaOfList(result.get()), reference, 2e-5 * reference);
     }
+}
+
+// A square ring cut open by a 40-unit gap: grown by 30 the gap closes and
+// the ring's inside becomes a hole; a 40-unit neck between two squares
+// vanishes when they shrink by 30.
+TEST(OffsetPolygon, GrowthClosesGapsAndShrinkingCutsNecks) {
+    struct CASE {
+        const char* name;
+        std::vector<lPOINT> points;
+        std::int32_t d;
+        std::int32_t groups;
+        std::int32_t holes;
+    };
+    const CASE cases[] = {
+        {"cut ring",
+         {{0, 0},
+          {400, 0},
+          {400, 400},
+          {220, 400},
+          {220, 300},
+          {300, 300},
+          {300, 100},
+          {100, 100},
+          {100, 300},
+          {180, 300},
+          {180, 400},
+          {0, 400}},
+         60,
+         1,
+         1},
+        {"dumbbell",
+         {{0, 0},
+          {200, 0},
+          {200, 80},
+          {300, 80},
+          {300, 0},
+          {500, 0},
+          {500, 200},
+          {300, 200},
+          {300, 120},
+          {200, 120},
+          {200, 200},
+          {0, 200}},
+         -60,
+         2,
+         0},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.name);
+        const lPOLY poly = PointPoly(c.points);
+        GroupListPtr result = OffsetPolygon(poly, c.d, false);
+        ASSERT_TRUE(result);
+        ExpectWellFormed(result.get(), Dump(*result));
+        std::int32_t groups = 0;
+        for (const lPOLYGROUP* g = result.get(); g != nullptr; g = g->next) {
+            ++groups;
+        }
+        EXPECT_EQ(groups, c.groups) << Dump(*result);
+        EXPECT_EQ(HoleCountOf(result.get()), c.holes) << Dump(*result);
+        // The dumbbell keeps two spikes between the arcs about the neck's
+        // corners; those arcs rise 2 units and come back as chords.
+        const double reference = BoostBufferArea(poly, c.d / 2);
+        EXPECT_NEAR(SignedAreaOfList(result.get()), reference, 5e-3 * reference) << Dump(*result);
+    }
+}
+
+// The group shrinks, so its hole grows with round corners.
+TEST(OffsetPolyGroup, HoleGrowsWhenTheGroupShrinks) {
+    lPOLYGROUP group(SquarePoly(0, 0, 1000));
+    group.AddHole(new lPOLY(BoxPoly(200, 200, 400, 400)));
+    GroupListPtr result = OffsetPolyGroup(group, -100, false, nullptr);
+    ASSERT_TRUE(result);
+    ASSERT_EQ(HoleCountOf(result.get()), 1);
+    EXPECT_EQ(result->polys->box, (lRECT{50, 50, 950, 950}));
+    EXPECT_EQ(result->polys->next->box, (lRECT{150, 150, 450, 450}));
+    EXPECT_TRUE(result->polys->next->HasArcEntry());
+    const double hole = 200.0 * 200.0 + 4 * 200.0 * 50.0 + std::numbers::pi * 50.0 * 50.0;
+    EXPECT_NEAR(std::fabs(SignedAreaOfList(result.get())), 900.0 * 900.0 - hole, 30.0);
 }
 
 } // namespace

@@ -101,4 +101,22 @@ TEST(SelfOverlapRepair, CutAtSelfCrossings) {
     }
 }
 
+// A figure of eight whose right lobe runs clockwise: only the left lobe winds
+// positively, while the nonzero repair keeps both.
+TEST(SelfOverlapRepair, PositiveWindingDropsTheClockwiseLobe) {
+    const lPOLY eight = PointPoly({{0, 0}, {200, 200}, {200, 0}, {0, 200}});
+    POLY_LIST positive;
+    ASSERT_TRUE(RepairByPositiveWinding(eight, positive));
+    ASSERT_EQ(positive.size(), 1U);
+    EXPECT_NEAR(std::fabs(positive.front().SignedArea()), 10000.0, 100.0);
+    EXPECT_LE(positive.front().box.maxx, 100);
+    POLY_LIST nonzero;
+    RepairPolygonOp2(eight, nonzero);
+    EXPECT_EQ(nonzero.size(), 2U);
+    POLY_LIST none;
+    EXPECT_FALSE(
+        RepairByPositiveWinding(PointPoly({{0, 0}, {100, 0}, {100, 100}, {0, 100}}), none));
+    EXPECT_TRUE(none.empty());
+}
+
 } // namespace kv

@@ -18,6 +18,9 @@ enum class BOOLEAN_OP : std::int32_t {
     RepairByWindingCount = 2,
     RepairByEdgeSense = 3,
     Intersection = 4,
+    // The area of positive winding only: raw offset curves wind below zero
+    // where they turn inside out.
+    RepairByPositiveWinding = 5,
 };
 
 // The shape of a PIECE_EDGE.

@@ -238,6 +238,7 @@ bool Region(BOOLEAN_OP op, bool a, bool b) {
         return a && b;
     case BOOLEAN_OP::RepairByWindingCount:
     case BOOLEAN_OP::RepairByEdgeSense:
+    case BOOLEAN_OP::RepairByPositiveWinding:
         break;
     }
     return a;
@@ -348,17 +349,23 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
     run.reversed = right;
 }
 
-// Repairs keep the boundary of the area of nonzero winding: by winding
-// count with that area on the left, by edge sense in the run's own direction.
+// Repairs keep the boundary of the area of nonzero (or positive) winding: by
+// winding count with that area on the left, by edge sense in the run's own
+// direction.
 void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
     GROUP_EDGE_TREES& g = *engine.operand[0];
     const SIDE_PROBES probes = ProbesBeside(TestPiece(run));
     const LocateToleranceScope tolerance(kProbeTolerance);
-    const bool left = WindingSumAt(g, probes.left.x, probes.left.y) != 0;
-    const bool right = WindingSumAt(g, probes.right.x, probes.right.y) != 0;
+    const bool positive = engine.op == BOOLEAN_OP::RepairByPositiveWinding;
+    const auto filled = [&](DPOINT p) {
+        const std::int32_t w = WindingSumAt(g, p.x, p.y);
+        return positive ? w > 0 : w != 0;
+    };
+    const bool left = filled(probes.left);
+    const bool right = filled(probes.right);
     run.onBoundary = true;
     run.keep = left != right;
-    run.reversed = right && engine.op == BOOLEAN_OP::RepairByWindingCount;
+    run.reversed = right && engine.op != BOOLEAN_OP::RepairByEdgeSense;
 }
 
 bool SameGeometry(const RUN& a, const RUN& b) {
@@ -565,7 +572,8 @@ bool IsInsideOrOnBoundary(GROUP_EDGE_TREES& other, DPOINT p) {
 
 POLY_BOOLEAN::POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP operation)
     : operand{a, b}, op(operation), single(operation == BOOLEAN_OP::RepairByWindingCount ||
-                                           operation == BOOLEAN_OP::RepairByEdgeSense) {
+                                           operation == BOOLEAN_OP::RepairByEdgeSense ||
+                                           operation == BOOLEAN_OP::RepairByPositiveWinding) {
     assert(!ClassifyingRuns() && "a keep decision started another polygon operation");
     switch (operation) {
     case BOOLEAN_OP::Union:
@@ -580,6 +588,7 @@ POLY_BOOLEAN::POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP 
         break;
     case BOOLEAN_OP::RepairByWindingCount:
     case BOOLEAN_OP::RepairByEdgeSense:
+    case BOOLEAN_OP::RepairByPositiveWinding:
         break;
     }
 }

@@ -3,8 +3,11 @@
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/edge_cleanup.hpp"
+#include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/grouping.hpp"
 #include "geometry/polygon/offset_receiver.hpp"
+#include "geometry/polygon/polygon_probes.hpp"
+#include "geometry/polygon/raw_offset.hpp"
 #include "geometry/polygon/simplify.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 #include "geometry/polygon/voronoi_adapter.hpp"
@@ -25,6 +28,9 @@ constexpr std::uint32_t kGroupCleanDistance = 10;
 // Holes narrower than this are dropped before they are cut from the outline.
 constexpr std::uint32_t kHoleSliverWidth = 15;
 constexpr std::int32_t kSliverWords = 8;
+// Self-intersection test mode: edges crossing inside both; contacts at ends
+// and overlaps the raw curve's repair takes in its stride.
+constexpr std::uint8_t kCrossingsOnly = 2;
 
 GroupListPtr OneGroup(std::unique_ptr<lPOLY> poly) {
     GroupListPtr list(NewPolyGroup(poly.get()));
@@ -64,6 +70,32 @@ GroupListPtr OffsetThroughKit(const lPOLY& polygon, std::int32_t h, bool sharpCo
     kit.FreeData();
     GroupPolygons(context.results, GROUPING_MODE::StrictSplitHoles, true);
     return std::move(context.results);
+}
+
+// The area the raw offset curve winds around positively, the polygon turned
+// counter-clockwise first so that its growth is h's sign with its own.
+GroupListPtr OffsetByRawCurve(lPOLY polygon, std::int32_t h, bool sharpCorners,
+                              OFFSET_CONTEXT& context) {
+    const std::int32_t s = Growth(polygon, h);
+    polygon.SetOrientation(0);
+    OFFSETS_TO_POLYGONS receiver(context, sharpCorners, OFFSET_CURVES::Raw);
+    WalkRawOffset(polygon, s, receiver);
+    GroupPolygons(context.results, GROUPING_MODE::StrictSplitHoles, true);
+    return std::move(context.results);
+}
+
+// A boundary that crosses itself has no offset of its own: the kit reports
+// it. The kit also takes what the repair of the raw curve cannot.
+GroupListPtr OffsetSimpleOrCrossing(const lPOLY& polygon, std::int32_t h, bool sharpCorners,
+                                    OFFSET_CONTEXT& context) {
+    if (!PolySelfIntersects(polygon, kCrossingsOnly)) {
+        try {
+            return OffsetByRawCurve(polygon, h, sharpCorners, context);
+        } catch (const POLYGON_ENGINE_ERROR&) {
+            context.results.reset();
+        }
+    }
+    return OffsetThroughKit(polygon, h, sharpCorners, context);
 }
 
 } // namespace
@@ -160,7 +192,7 @@ GroupListPtr OffsetPolygon(lPOLY polygon, std::int32_t d, bool sharpCorners) {
                 return nullptr;
             }
         }
-        result = OffsetThroughKit(polygon, h, sharpCorners, context);
+        result = OffsetSimpleOrCrossing(polygon, h, sharpCorners, context);
     }
     if (!IsPolyGroupListEmpty(result.get())) {
         OrientPolyGroupList(result.get(), ccw ? 1 : 0);

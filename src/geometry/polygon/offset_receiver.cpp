@@ -6,6 +6,7 @@
 #include "geometry/polygon/edge_cleanup.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/polygon/self_overlap_repair.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
 #include "geometry/polygon/voronoi_adapter.hpp"
 #include "geometry/primitives/segment_helpers.hpp"
@@ -75,6 +76,25 @@ void PushRepaired(GroupListPtr& results, const lPOLY& poly) {
     }
 }
 
+// A raw curve stands for the area it winds around positively: its pieces,
+// or the curve itself when it never crosses itself and runs
+// counter-clockwise.
+void PushPositiveArea(GroupListPtr& results, lPOLY& poly) {
+    POLY_LIST pieces;
+    if (!RepairByPositiveWinding(poly, pieces)) {
+        if (poly.Orientation() != 0) {
+            return;
+        }
+        pieces.push_back(poly);
+        CleanPolygonEdges(pieces.back(), 0, kCurveCleanDistance);
+    }
+    for (const lPOLY& piece : pieces) {
+        if (!lPOLY::IsDegenerate(&piece) && !IsFlatTwoVertexPolygon(piece)) {
+            PushPolygon(results, std::make_unique<lPOLY>(piece));
+        }
+    }
+}
+
 } // namespace
 
 void OFFSETS_TO_POLYGONS::Reset() {
@@ -128,6 +148,10 @@ void OFFSETS_TO_POLYGONS::EndCurve() {
     pieces.clear();
     lPOLY poly = builder.ToPoly(0);
     if (lPOLY::IsDegenerate(&poly)) {
+        return;
+    }
+    if (curves_ == OFFSET_CURVES::Raw) {
+        PushPositiveArea(context_.results, poly);
         return;
     }
     CleanPolygonEdges(poly, 0, kCurveCleanDistance);
@@ -199,6 +223,12 @@ void MergeShortJointsIntoArcs(lPOLY_EDGE_LIST& list) {
     }
 }
 
+DPOINT ArcCentreD(const lPOLY_EDGE& arc) {
+    lPOLY_EDGE cw = arc;
+    cw.ComputeQuadrantMask();
+    return FitCentreD(arc.centre, arc.StartPoint(), arc.EndPoint(), (cw.mask & 0x0F) != 0);
+}
+
 void StoreEdgesInVroni(VORONOI_KIT& kit, const lPOLY& poly) {
     lPOLY_EDGE_LIST list;
     MakeEdgeList(list, poly, false);
@@ -213,9 +243,7 @@ void StoreEdgesInVroni(VORONOI_KIT& kit, const lPOLY& poly) {
             kit.StoreSegment(s.x, s.y, t.x, t.y);
             continue;
         }
-        lPOLY_EDGE cw = e;
-        cw.ComputeQuadrantMask();
-        DPOINT c = FitCentreD(e.centre, s, t, (cw.mask & 0x0F) != 0);
+        const DPOINT c = ArcCentreD(e);
         kit.StoreArc(s.x, s.y, t.x, t.y, c.x, c.y, (e.flags & EF_CCW) != 0 ? 1 : -1);
     }
 }

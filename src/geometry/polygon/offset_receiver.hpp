@@ -10,6 +10,7 @@
 namespace kv {
 
 class VORONOI_KIT;
+struct lPOLY_EDGE;
 struct lPOLY_EDGE_LIST;
 
 // The receiver of the offset walk: one closed curve at a time, its pieces in
@@ -43,12 +44,17 @@ struct OFFSET_CONTEXT {
     std::int32_t magnitude = 0;
 };
 
-// Turns each walked curve into a polygon pushed as its own group onto the
-// front of the context's results.
+// Traced curves are offset boundaries as they are; raw curves cross
+// themselves and stand for the area they wind around positively.
+enum class OFFSET_CURVES : std::int32_t { Traced = 0, Raw = 1 };
+
+// Turns each walked curve into polygons, each pushed as its own group onto
+// the front of the context's results.
 class OFFSETS_TO_POLYGONS final : public iOFFSETS_TO_POLYGONS {
 public:
-    OFFSETS_TO_POLYGONS(OFFSET_CONTEXT& context, bool sharp)
-        : sharpCorners(sharp), context_(context) {}
+    OFFSETS_TO_POLYGONS(OFFSET_CONTEXT& context, bool sharp,
+                        OFFSET_CURVES curves = OFFSET_CURVES::Traced)
+        : sharpCorners(sharp), context_(context), curves_(curves) {}
 
     void Reset() override;
     void EndCurve() override;
@@ -62,6 +68,7 @@ public:
 
 private:
     OFFSET_CONTEXT& context_;
+    OFFSET_CURVES curves_;
 };
 
 // Rounded corners between two straight pieces that meet at 85 degrees or more
@@ -72,6 +79,9 @@ bool SharpenOffsetCorners(OFFSET_PIECES& pieces, std::int32_t magnitude);
 // Straight joints of 5 units or less beside an arc become part of the arc that
 // follows them, or else of the one before.
 void MergeShortJointsIntoArcs(lPOLY_EDGE_LIST& list);
+
+// The arc edge's centre refitted to its ends, in doubles.
+DPOINT ArcCentreD(const lPOLY_EDGE& arc);
 
 // Every edge of a closed polygon to the kit; straight joints of 5 units or
 // less beside an arc are merged into it.

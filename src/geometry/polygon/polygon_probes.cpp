@@ -43,6 +43,12 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
     if (!HasPoint(p1)) {
         return kNoPoint;
     }
+    if (mode == 2) {
+        if (EndsOf(p1, ea, eb) == 0) {
+            return p1;
+        }
+        return HasPoint(p2) && EndsOf(p2, ea, eb) == 0 ? p2 : kNoPoint;
+    }
     const bool arcs = ea.IsArc() || eb.IsArc();
     if (mode == 1) {
         if (Short(ea) && Short(eb)) {

@@ -9,7 +9,8 @@
 namespace kv {
 
 // Self-intersection: mode 0 reports every improper contact, mode 1 tolerates
-// contacts at vertices. The point goes to FoundPoint.
+// contacts at vertices, mode 2 reports only edges crossing inside both. The
+// point goes to FoundPoint.
 bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b);
 bool PolySelfIntersects(const lPOLY& poly, std::uint8_t mode);
 bool GroupSelfIntersects(const lPOLYGROUP& group, std::uint8_t mode);

@@ -62,16 +62,9 @@ POLY_LIST SplitAtJunctionsPassedTwice(POLY_LIST traced) {
     return pieces;
 }
 
-} // namespace
-
-void RepairPolygonOp3(const lPOLY& polygon, POLY_LIST& out) {
-    POLY_LIST pieces = ToList(TraceRepair(polygon, BOOLEAN_OP::RepairByEdgeSense));
-    out.splice(out.end(), pieces);
-}
-
-void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out) {
-    POLY_LIST pieces =
-        SplitAtJunctionsPassedTwice(ToList(TraceRepair(polygon, BOOLEAN_OP::RepairByWindingCount)));
+// Drops degenerate pieces and thin slivers, turns the rest counter-clockwise
+// and cleans them.
+void TidyRepairedPieces(POLY_LIST& pieces) {
     for (auto it = pieces.begin(); it != pieces.end();) {
         lPOLY& p = *it;
         bool keep =
@@ -84,7 +77,31 @@ void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out) {
         }
         it = keep ? std::next(it) : pieces.erase(it);
     }
+}
+
+} // namespace
+
+void RepairPolygonOp3(const lPOLY& polygon, POLY_LIST& out) {
+    POLY_LIST pieces = ToList(TraceRepair(polygon, BOOLEAN_OP::RepairByEdgeSense));
     out.splice(out.end(), pieces);
+}
+
+void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out) {
+    POLY_LIST pieces =
+        SplitAtJunctionsPassedTwice(ToList(TraceRepair(polygon, BOOLEAN_OP::RepairByWindingCount)));
+    TidyRepairedPieces(pieces);
+    out.splice(out.end(), pieces);
+}
+
+bool RepairByPositiveWinding(const lPOLY& polygon, POLY_LIST& out) {
+    PolyChainPtr traced = TraceRepair(polygon, BOOLEAN_OP::RepairByPositiveWinding);
+    if (traced == nullptr) {
+        return false;
+    }
+    POLY_LIST pieces = SplitAtJunctionsPassedTwice(ToList(std::move(traced)));
+    TidyRepairedPieces(pieces);
+    out.splice(out.end(), pieces);
+    return true;
 }
 
 } // namespace kv

@@ -16,5 +16,9 @@ using POLY_LIST = std::list<lPOLY>;
 void RepairPolygonOp3(const lPOLY& polygon, POLY_LIST& out);
 // The pieces turned counter-clockwise and cleaned; thin slivers dropped.
 void RepairPolygonOp2(const lPOLY& polygon, POLY_LIST& out);
+// The same for the area the polygon winds around positively. False, out
+// empty, when nothing was traced: the boundary never meets itself, or winds
+// positively nowhere.
+bool RepairByPositiveWinding(const lPOLY& polygon, POLY_LIST& out);
 
 } // namespace kv
