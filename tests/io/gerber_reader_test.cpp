@@ -288,7 +288,8 @@ TEST_F(GerberReaderTest, BlockErrorsNameTheBlockAndAskToGoOn) {
     Collect("G99*\n" + kHead + "D10*\nX0Y0D03*\nM02*\n");
     const std::vector<std::string> first = TakeBoxes();
     ASSERT_EQ(first.size(), 1U);
-    EXPECT_TRUE(first[0].ends_with("\nPrevious block: ")) << "none before the first: " << first[0];
+    EXPECT_NE(first[0].find("\nPrevious block: .\n"), std::string::npos)
+        << "none before the first: " << first[0];
 }
 
 // The box of layer 1 as the dump gives it.
