@@ -5,6 +5,7 @@
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -67,6 +68,7 @@ const char* const kUsage =
     "current), in Batch mode with messages off: every question takes its\n"
     "default answer. Starts from the factory settings. A FILE that is a folder\n"
     "is imported as a folder: each of its files into the next empty layer.\n"
+    "No transcode report is written beside the files.\n"
     "\n"
     "options:\n"
     "  --settings FILE      start from the settings file FILE\n"
@@ -588,6 +590,14 @@ int Run(const OPTIONS& options) {
     return allImported ? kAllImported : kSomeFailed;
 }
 
+// The settings record's answers, except that transcoding reports nowhere:
+// a dump must not write beside the files it reads.
+class DumpSettings final : public RecordBoardSettings {
+public:
+    using RecordBoardSettings::RecordBoardSettings;
+    int TranscodeReportMode() override { return 0; }
+};
+
 } // namespace
 
 } // namespace kv
@@ -605,6 +615,8 @@ int main(int argc, char** argv) {
     }
     kv::InstallEngineServices();
     kv::InstallSettingsServices();
+    static kv::DumpSettings settings(kv::CamSettings());
+    kv::SetBoardSettingsServices(&settings);
     kv::InstallJobTableRecords();
     kv::InstallImportReaders();
     kv::InstallFileImporters();
