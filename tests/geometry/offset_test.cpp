@@ -503,6 +503,28 @@ TEST(OffsetPolygon, GrowthClosesGapsAndShrinkingCutsNecks) {
     }
 }
 
+// A square of bulging sides with corner arcs of radius 50, every edge an
+// arc: shrunk past the corner radius, the corners' moved arcs turn inside
+// out and must leave nothing behind, down to a small curved square.
+TEST(OffsetPolygon, AllArcShapeShrunkPastItsCornerArcs) {
+    constexpr std::int32_t kCcw = AF_ARC | AF_CCW;
+    const lPOLY poly =
+        WordPoly({M, -100, 0,    750, kCcw, 500,  -450, M, 450,  450,  50, kCcw, 500,  450,
+                  M, 0,    -100, 750, kCcw, 450,  500,  M, -450, 450,  50, kCcw, -450, 500,
+                  M, 100,  0,    750, kCcw, -500, 450,  M, -450, -450, 50, kCcw, -500, -450,
+                  M, 0,    100,  750, kCcw, -450, -500, M, 450,  -450, 50, kCcw, 450,  -500});
+    for (const std::int32_t move : {-30, -100, -400, -500, 100}) {
+        SCOPED_TRACE(move);
+        GroupListPtr result = OffsetPolygon(poly, 2 * move, false);
+        const double reference = BoostBufferArea(poly, move);
+        ASSERT_TRUE(result) << reference;
+        ExpectWellFormed(result.get(), Dump(*result));
+        // Two units along a boundary about four square roots of its area long.
+        EXPECT_NEAR(SignedAreaOfList(result.get()), reference, 8.0 * std::sqrt(reference))
+            << Dump(*result);
+    }
+}
+
 // The group shrinks, so its hole grows with round corners.
 TEST(OffsetPolyGroup, HoleGrowsWhenTheGroupShrinks) {
     lPOLYGROUP group(SquarePoly(0, 0, 1000));
