@@ -2,6 +2,7 @@
 // device pixels, without a render: the XOR cursor taken away and drawn at the
 // new pixel, with every Gerber layer of the LimeSDR folder loaded and shown
 // once before (offscreen platform).
+#include "bench_application.hpp"
 #include "bench_samples.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/board_extents.hpp"
@@ -22,24 +23,11 @@ namespace {
 
 constexpr int kSide = 2000;
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "kv_bench_crosshair_move";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
-
 void BM_FollowMouseCrosshairMove(benchmark::State& state) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    Application();
+    BenchApplication();
     const std::vector<int>& layers = LimeLayers();
     if (layers.empty()) {
         state.SkipWithError("the sample layers could not be read");

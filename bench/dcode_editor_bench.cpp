@@ -1,6 +1,7 @@
 // The D-code table editor over a full table of 10,000 D-codes, every other
 // one used, under the offscreen platform: opening the editor (made, filled
 // and shown), a forced Refresh, a sort by each column and Select Used.
+#include "bench_application.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_list.hpp"
 #include "board/dcodes/dcode_table.hpp"
@@ -22,19 +23,6 @@ namespace {
 
 constexpr std::int32_t kFirstNumber = 10;
 constexpr std::int32_t kDCodes = 10'000;
-
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "kv_bench_dcode_editor";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 // Round, square and rectangle shapes of growing sizes, every other used.
 void FillTable(DCODE_TABLE& table) {
@@ -61,7 +49,7 @@ private:
 };
 
 void BM_OpenEditor(benchmark::State& state) {
-    Application();
+    BenchApplication();
     JobScope job;
     FillTable(*CurrentJob().board.dcodes);
     for (auto _ : state) {
@@ -72,7 +60,7 @@ void BM_OpenEditor(benchmark::State& state) {
 BENCHMARK(BM_OpenEditor)->Unit(benchmark::kMillisecond);
 
 void BM_ForcedRefresh(benchmark::State& state) {
-    Application();
+    BenchApplication();
     JobScope job;
     FillTable(*CurrentJob().board.dcodes);
     EditorBench bench;
@@ -85,7 +73,7 @@ void BM_ForcedRefresh(benchmark::State& state) {
 BENCHMARK(BM_ForcedRefresh)->Unit(benchmark::kMillisecond);
 
 void BM_SortByColumn(benchmark::State& state) {
-    Application();
+    BenchApplication();
     JobScope job;
     FillTable(*CurrentJob().board.dcodes);
     EditorBench bench;
@@ -101,7 +89,7 @@ void BM_SortByColumn(benchmark::State& state) {
 BENCHMARK(BM_SortByColumn)->DenseRange(0, kDCodeGridColumns - 1)->Unit(benchmark::kMillisecond);
 
 void BM_SelectUsed(benchmark::State& state) {
-    Application();
+    BenchApplication();
     JobScope job;
     FillTable(*CurrentJob().board.dcodes);
     EditorBench bench;

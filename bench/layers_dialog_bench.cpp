@@ -1,6 +1,7 @@
 // The Layers dialog under the offscreen platform on the LimeSDR-QPCIe Gerber
 // set: made, shown and every one of its 255 rows filled (each cell's text,
 // background and check state, as the grid asks for them).
+#include "bench_application.hpp"
 #include "bench_samples.hpp"
 #include "layers/ui/layers_table_model.hpp"
 #include "layers/ui/setup_layers_dialog.hpp"
@@ -14,19 +15,6 @@
 namespace kv {
 
 namespace {
-
-QApplication& LayersDialogApplication() {
-    static int argc = 1;
-    static char name[] = "kv_bench_layers_dialog";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 // Every Gerber file of the set, read once; empty when one could not be read.
 const std::vector<int>& WholeLimeSet() {
@@ -57,7 +45,7 @@ void BM_OpenLayersDialogOnLimeSet(benchmark::State& state) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    LayersDialogApplication();
+    BenchApplication();
     if (WholeLimeSet().empty()) {
         state.SkipWithError("the LimeSDR-QPCIe Gerber files did not import");
         return;

@@ -5,9 +5,9 @@
 #include "app/document/open_document.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
+#include "bench_application.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 
-#include <QApplication>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -15,19 +15,6 @@
 #include <string>
 
 namespace kv {
-
-inline QApplication& BenchApplication() {
-    static int argc = 1;
-    static char name[] = "kv_bench";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 class LoadedProgram {
 public:

@@ -2,12 +2,12 @@
 // 600 dpi: by the vector method, by the 1-bit raster and by the colour
 // raster (its peak memory, the process's largest resident size, stays near
 // one band of about 64 MiB over what the job holds).
+#include "bench_application.hpp"
 #include "bench_samples.hpp"
 #include "lime_layers.hpp"
 #include "view/print/print_options.hpp"
 #include "view/ui/print_run.hpp"
 
-#include <QApplication>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -17,19 +17,6 @@
 namespace kv::view {
 
 namespace {
-
-QApplication& PrintApplication() {
-    static int argc = 1;
-    static char name[] = "kv_bench_print";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
 
 double PeakResidentMiB() {
     rusage usage{};
@@ -41,7 +28,7 @@ void BM_PrintCopperToPdf(benchmark::State& state, std::uint8_t bits) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    PrintApplication();
+    BenchApplication();
     const std::vector<int>& layers = LimeLayers();
     if (layers.empty()) {
         state.SkipWithError("the sample layers could not be read");

@@ -2,6 +2,7 @@
 // loop setting a cheap property of the automation object, each call a record
 // posted through the event gate that the script thread waits on while the UI
 // thread serves its events.
+#include "bench_application.hpp"
 #include "platform/ui/event_gate.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_members.hpp"
@@ -10,28 +11,14 @@
 #include "script/ui/queued_script_server.hpp"
 #include "script/ui/ui_call_queue.hpp"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <string>
 
 namespace {
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "kv_bench_script_calls";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
-
 void BM_ScriptMemberCalls(benchmark::State& state) {
-    Application();
+    kv::BenchApplication();
     kv::platform::EventGate gate;
     kv::UiCallQueue queue(gate);
     kv::DispatchTable table(kv::ScriptServerMembers(), {});

@@ -3,6 +3,7 @@
 // surface, the overlays and the copy to the window (offscreen platform). The
 // copper layer LimeSDR-QPCIe_1v2.GBL alone, fitted and at 8x zoom on its
 // centre, and every Gerber layer of the LimeSDR folder visible at once.
+#include "bench_application.hpp"
 #include "bench_samples.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -22,24 +23,11 @@ namespace {
 
 constexpr int kSide = 2000;
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "kv_bench_view_window";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: at exit Qt's own globals go before a function's
-    // statics, and a QApplication destroyed after them crashes.
-    static QApplication* const application = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *application;
-}
-
 void BM_RedrawWindow(benchmark::State& state, double zoom, bool allLayers) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    Application();
+    BenchApplication();
     const std::vector<int>& layers = LimeLayers();
     if (layers.empty()) {
         state.SkipWithError("the sample layers could not be read");
