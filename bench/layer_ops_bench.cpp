@@ -3,12 +3,17 @@
 #include "board/edit/work_banks.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
+#include "board/elements/element_outlines.hpp"
 #include "board/layers/layer_booleans.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/layers/polarity_optimiser.hpp"
 #include "board/layers/separate_combine.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/store/board_database.hpp"
+#include "board/walks/selection_walk.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "geometry/records/poly_lists.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/open/folder_import.hpp"
@@ -139,6 +144,28 @@ bool ShowNothing(const std::string& /*text*/) {
     return true;
 }
 
+// What layer 1 holds after a command: its polygons' count, area, outlines
+// and holes, so that runs before and after a change can be compared.
+void ReportLayer1Polygons(benchmark::State& state) {
+    double area = 0.0;
+    std::int64_t outlines = 0;
+    std::int64_t holes = 0;
+    ProcessBothBanksForAction(SingleLayerSet(1), nullptr, [&] {
+        const GroupListPtr groups = ElementToPolyGroups(Board().currentDbp);
+        for (const lPOLYGROUP* g = groups.get(); g != nullptr; g = g->next) {
+            area += PolyGroupArea(g);
+            ++outlines;
+            for (const lPOLY* h = g->polys->next; h != nullptr; h = h->next) {
+                ++holes;
+            }
+        }
+        return ACT_KEEP;
+    });
+    state.counters["area"] = area;
+    state.counters["outlines"] = static_cast<double>(outlines);
+    state.counters["holes"] = static_cast<double>(holes);
+}
+
 // Layer 1 replaced by its union with layer 2 (0) or by its difference (1),
 // watched as the command watches it; the counter is the longest stretch of
 // work in which the user's Escape would not have been read.
@@ -157,6 +184,7 @@ void BM_LimeCopperBoolean(benchmark::State& state) {
         const PROGRESS_REPORTER watched(ShowNothing);
         benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
     }
+    ReportLayer1Polygons(state);
     state.counters["longestPollGapMs"] = static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
 }
@@ -177,6 +205,7 @@ void BM_KicadCopperBoolean(benchmark::State& state) {
         const PROGRESS_REPORTER watched(ShowNothing);
         benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
     }
+    ReportLayer1Polygons(state);
 }
 BENCHMARK(BM_KicadCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "geometry/polygon/strip_partition.hpp"
 
 #include "geometry/polygon/band_split.hpp"
+#include "geometry/polygon/boxed_edges.hpp"
 #include "geometry/polygon/cutter_frame.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
@@ -818,28 +819,78 @@ bool HoldsHoleOf(pkPOLY_D& group, pkPOLY_D& entry) {
         box);
 }
 
-// Unites the entry with the hole-free groups of `fresh` whose edges meet its
-// own or that hold one of its holes, all in one pass, and takes those off
-// `fresh`; false when it merged none so.
+// Whether no edge of the entry comes near a hole of the group: each hole
+// then lies wholly inside the entry's area, which fills it, or wholly
+// outside, where it stays a hole of their union.
+bool HolesClearOfEntry(const pkPOLY_D& group, pkPOLY_D& entry) {
+    for (const lPOLY* hole = group.group->polys->next; hole != nullptr; hole = hole->next) {
+        lRECT reach = PolygonExtent(*hole);
+        reach.Inflate(kQuietHoleMargin);
+        if (entry.AnyBoundaryEdgeInBox(
+                reach, [](const lPOLY*, std::int32_t, std::intptr_t) { return true; }, 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Keeps out the groups with a hole that another's outline box comes near:
+// the pass reads the neighbours by their outlines and puts their holes back
+// after, which only holds while nothing else covers them.
+void DropHolesReachedByOthers(std::vector<pkPOLY_D*>& meeting) {
+    std::erase_if(meeting, [&meeting](const pkPOLY_D* group) {
+        for (const lPOLY* hole = group->group->polys->next; hole != nullptr; hole = hole->next) {
+            lRECT reach = PolygonExtent(*hole);
+            reach.Inflate(kQuietHoleMargin);
+            for (const pkPOLY_D* other : meeting) {
+                if (other != group && !other->OutlinePoly()->box.IsDisjoint(reach)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    });
+}
+
+// The neighbours' holes that the entry does not fill, as holes of the union.
+void AddNeighbourHoles(lPOLYGROUP& united, pkPOLY_D& entry, const std::vector<pkPOLY_D*>& meeting) {
+    for (const pkPOLY_D* other : meeting) {
+        for (const lPOLY* hole = other->group->polys->next; hole != nullptr; hole = hole->next) {
+            const lPOINT first = hole->PointOf(0);
+            if (!entry.ContainsPoint(first.x, first.y)) {
+                united.AddHole(new lPOLY(*hole));
+            }
+        }
+    }
+    ReorientPolyGroup(united, 1);
+}
+
+// Unites the entry with the groups of `fresh` whose edges meet its own or
+// that hold one of its holes, and whose own holes keep clear of it, all in
+// one pass, and takes those off `fresh`; false when it merged none so.
 bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY_D*>& fresh,
                           std::vector<pkPOLY_D*>& pending) {
     std::vector<pkPOLY_D*> meeting;
-    std::vector<const lPOLYGROUP*> neighbours;
     for (pkPOLY_D* other : fresh) {
-        if (other->group->polys->next == nullptr &&
-            (GroupsEdgesMeet(&entry, other) || HoldsHoleOf(*other, entry))) {
+        if ((GroupsEdgesMeet(&entry, other) || HoldsHoleOf(*other, entry)) &&
+            HolesClearOfEntry(*other, entry)) {
             meeting.push_back(other);
-            neighbours.push_back(other->group);
         }
     }
+    DropHolesReachedByOthers(meeting);
     if (meeting.size() < kFewestUnitedAtOnce) {
         return false;
+    }
+    std::vector<const lPOLYGROUP*> neighbours;
+    for (const pkPOLY_D* other : meeting) {
+        neighbours.push_back(other->group);
     }
     GroupListPtr rings;
     std::optional<GroupListPtr> united = UniteAtOnce(*entry.group, neighbours, rings);
     if (!united || !TakeHolesLessNeighbours(**united, *entry.group, neighbours)) {
         return false;
     }
+    AddNeighbourHoles(**united, entry, meeting);
     GROUP_EDGE_TREES trees;
     trees.Reset(united->release());
     std::vector<std::unique_ptr<GROUP_EDGE_TREES>> ringTrees;
@@ -860,40 +911,61 @@ bool AbsorbCrossingAtOnce(pkPOLY_D_QT& tree, pkPOLY_D& entry, std::vector<pkPOLY
     return true;
 }
 
+// Unites the entry with one other group; what the union made of them.
+UNION_KIND UniteWithOne(pkPOLY_D_QT& tree, pkPOLY_D*& entry, pkPOLY_D* other,
+                        std::vector<pkPOLY_D*>& pending) {
+    UNION_RESULT united = UniteOrContain(*entry, *other);
+    if (united.kind == UNION_KIND::NoMerge) {
+        return united.kind;
+    }
+    std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
+    if (united.kind == UNION_KIND::OperandB) {
+        DeleteEntry(tree, entry);
+        entry = other;
+        return united.kind;
+    }
+    if (united.kind == UNION_KIND::NewGroup) {
+        tree.Remove(entry, entry->OutlinePoly()->box);
+        entry->Swap(*united.group);
+        GroupTreeInsert(tree, entry);
+    }
+    DeleteEntry(tree, other);
+    return united.kind;
+}
+
 // Unites one left-whole group with every group it meets, looking again
 // after each merge, since the grown group may reach further. A group it did
 // not merge with is not offered again: the union grew only by groups apart
-// from it, and a later left-whole group finds it itself.
+// from it, and a later left-whole group finds it itself. Every growth is
+// followed by a pass that takes at once the fresh groups it brought within
+// reach, so that a large group is rebuilt once for many of them.
 void AbsorbNeighbours(pkPOLY_D_QT& tree, pkPOLY_D* entry, std::vector<pkPOLY_D*>& pending) {
     std::unordered_set<const pkPOLY_D*> tried;
     for (bool merged = true; merged;) {
+        merged = false;
         ENTRIES_MEETING meeting(entry->OutlinePoly()->box, entry);
         tree.VisitUntil(tree.root.get(), meeting);
         std::vector<pkPOLY_D*> fresh;
-        for (pkPOLY_D* other : meeting.found) {
-            if (tried.insert(other).second) {
-                fresh.push_back(other);
+        for (auto it = meeting.found.rbegin(); it != meeting.found.rend(); ++it) {
+            if (tried.insert(*it).second) {
+                fresh.push_back(*it);
             }
         }
-        merged = AbsorbCrossingAtOnce(tree, *entry, fresh, pending);
-        for (pkPOLY_D* other : fresh) {
-            UNION_RESULT united = UniteOrContain(*entry, *other);
-            if (united.kind == UNION_KIND::NoMerge) {
-                continue;
-            }
-            std::replace(pending.begin(), pending.end(), other, static_cast<pkPOLY_D*>(nullptr));
-            if (united.kind == UNION_KIND::OperandB) {
-                DeleteEntry(tree, entry);
-                entry = other;
-            } else {
-                if (united.kind == UNION_KIND::NewGroup) {
-                    tree.Remove(entry, entry->OutlinePoly()->box);
-                    entry->Swap(*united.group);
-                    GroupTreeInsert(tree, entry);
+        bool grown = true;
+        while (!fresh.empty()) {
+            if (grown) {
+                while (AbsorbCrossingAtOnce(tree, *entry, fresh, pending)) {
+                    merged = true;
                 }
-                DeleteEntry(tree, other);
+                if (fresh.empty()) {
+                    break;
+                }
             }
-            merged = true;
+            pkPOLY_D* other = fresh.back();
+            fresh.pop_back();
+            const UNION_KIND kind = UniteWithOne(tree, entry, other, pending);
+            grown = kind == UNION_KIND::NewGroup || kind == UNION_KIND::OperandB;
+            merged = merged || kind != UNION_KIND::NoMerge;
         }
     }
 }
