@@ -235,6 +235,19 @@ GroupListPtr OverlappingColumn() {
     return SquareGrid(1, 60, 300, 400);
 }
 
+// The fingered block with two rings across the edges of two of its holes,
+// each ring's own hole well inside the block's hole: the rings fill part of
+// those holes and their holes stay holes of the union.
+GroupListPtr FingeredBlockWithRingsInHoles() {
+    GroupListPtr list = FingeredBlockWithHoles();
+    for (const std::int32_t y : {1000, 2500}) {
+        auto* ring = new lPOLYGROUP(BoxPoly(7100, y - 100, 7900, y + 300));
+        ring->AddHole(new lPOLY(BoxPoly(7300, y + 100, 7700, y + 250)));
+        LinkChainInFront(list, GroupListPtr(ring));
+    }
+    return list;
+}
+
 TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
     const std::vector<PARTITION_CASE> cases = {
         {"frame with holes", FrameAmongSquares, 401, 400 * 90000.0 + 3000.0 * 20000 - 12 * 700000.0,
@@ -247,6 +260,9 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
          402,
          400 * 90000.0 + 60110000.0 - 12 * 700000.0 + 2 * 700000.0 + 150000.0 + 180000.0 + 115000.0,
          10},
+        {"block filed whole with rings in its holes", FingeredBlockWithRingsInHoles, 402,
+         400 * 90000.0 + 60110000.0 - 12 * 700000.0 + 700000.0 + 150000.0 + 180000.0 + 2 * 180000.0,
+         13},
     };
     for (const PARTITION_CASE& c : cases) {
         GroupListPtr list = c.make();
