@@ -23,31 +23,22 @@ struct GUARDED_RANGE {
 
 constexpr std::size_t kGuardedRanges = 16;
 
-std::array<GUARDED_RANGE, kGuardedRanges>& GuardedRanges() {
-    static std::array<GUARDED_RANGE, kGuardedRanges> ranges;
-    return ranges;
-}
-
-struct sigaction& PreviousBusAction() {
-    static struct sigaction previous {};
-    return previous;
-}
-
-std::uintptr_t PageSize() {
-    static const auto size = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-    return size;
-}
+// The handler's state is constant-initialised or set before the handler is
+// installed: a signal handler must not run a lazy initialisation.
+constinit std::array<GUARDED_RANGE, kGuardedRanges> g_guardedRanges{};
+constinit struct sigaction g_previousBusAction {};
+constinit std::uintptr_t g_pageSize = 0;
 
 // Zero pages over the rest of a guarded mapping the fault lies in; false when
 // the fault is not in one.
 bool ZeroFillCutMapping(std::uintptr_t address) {
-    for (GUARDED_RANGE& range : GuardedRanges()) {
+    for (GUARDED_RANGE& range : g_guardedRanges) {
         const std::uintptr_t start = range.start.load(std::memory_order_acquire);
         const std::uintptr_t end = range.end.load(std::memory_order_acquire);
         if (start == 0 || address < start || address >= end) {
             continue;
         }
-        const std::uintptr_t page = address & ~(PageSize() - 1);
+        const std::uintptr_t page = address & ~(g_pageSize - 1);
         return ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;
     }
@@ -60,7 +51,7 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
     }
     // Not ours: the handler before ours takes it, or the default ends the
     // program when the faulting access runs again.
-    const struct sigaction& previous = PreviousBusAction();
+    const struct sigaction& previous = g_previousBusAction;
     if ((previous.sa_flags & SA_SIGINFO) != 0 && previous.sa_sigaction != nullptr) {
         previous.sa_sigaction(signal, info, context);
     } else if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN) {
@@ -71,11 +62,12 @@ void OnBusError(int signal, siginfo_t* info, void* context) {
 }
 
 bool InstallBusHandler() {
+    g_pageSize = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
     struct sigaction action {};
     action.sa_sigaction = OnBusError;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
-    return ::sigaction(SIGBUS, &action, &PreviousBusAction()) == 0;
+    return ::sigaction(SIGBUS, &action, &g_previousBusAction) == 0;
 }
 
 // A free guarded range taken for [start, end); -1 when none is free.
@@ -84,7 +76,7 @@ int GuardRange(std::uintptr_t start, std::uintptr_t end) {
     if (!installed) {
         return -1;
     }
-    std::array<GUARDED_RANGE, kGuardedRanges>& ranges = GuardedRanges();
+    std::array<GUARDED_RANGE, kGuardedRanges>& ranges = g_guardedRanges;
     for (std::size_t slot = 0; slot < ranges.size(); ++slot) {
         if (!ranges[slot].taken.exchange(true, std::memory_order_acquire)) {
             // The end first: the handler matches a range once its start is set.
@@ -97,7 +89,7 @@ int GuardRange(std::uintptr_t start, std::uintptr_t end) {
 }
 
 void ReleaseRange(int slot) {
-    GUARDED_RANGE& range = GuardedRanges()[static_cast<std::size_t>(slot)];
+    GUARDED_RANGE& range = g_guardedRanges[static_cast<std::size_t>(slot)];
     range.start.store(0, std::memory_order_release);
     range.end.store(0, std::memory_order_release);
     range.taken.store(false, std::memory_order_release);
