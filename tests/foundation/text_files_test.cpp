@@ -7,8 +7,12 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace kv {
 
@@ -75,6 +79,41 @@ TEST_F(TextFiles, OnlyRegularFilesAreOpenedOrRead) {
     EXPECT_FALSE(ReadRegularFileBytes(path, 2));
     EXPECT_FALSE(ReadRegularFileBytes(root + "/none"));
     EXPECT_EQ(FILE_BYTES(std::string_view("x\0", 2)).View(), std::string_view("x\0", 2));
+}
+
+// Large files are mapped; more of them at once than there are guarded
+// mappings are read instead, all alike.
+TEST_F(TextFiles, LargeFilesReadWholeHoweverManyAreHeld) {
+    std::vector<std::string> contents;
+    std::vector<FILE_BYTES> held;
+    for (int i = 0; i < 24; ++i) {
+        std::string& content =
+            contents.emplace_back(std::size_t{70} << 10, static_cast<char>('a' + i));
+        content.back() = '.';
+        std::optional<FILE_BYTES> bytes =
+            ReadRegularFileBytes(Write("large" + std::to_string(i) + ".txt", content));
+        ASSERT_TRUE(bytes);
+        held.push_back(std::move(*bytes));
+    }
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i].View(), contents[i]) << i;
+    }
+    FILE_BYTES moved = std::move(held.front());
+    held.clear();
+    EXPECT_EQ(moved.View(), contents.front());
+}
+
+// Another program shortens a file while its bytes are held: what lies past
+// the new end reads as zeros instead of ending the program.
+TEST_F(TextFiles, FileCutWhileHeldReadsZerosPastItsNewEnd) {
+    const std::string path = Write("cut.gbr", std::string(std::size_t{256} << 10, 'G'));
+    const std::optional<FILE_BYTES> bytes = ReadRegularFileBytes(path);
+    ASSERT_TRUE(bytes);
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    const std::string_view view = bytes->View();
+    ASSERT_EQ(view.size(), std::size_t{256} << 10);
+    EXPECT_EQ(view.substr(0, 4096), std::string(4096, 'G'));
+    EXPECT_EQ(view.find_first_not_of('\0', 4096), std::string_view::npos);
 }
 
 TEST_F(TextFiles, ReadFirstLines) {

@@ -67,6 +67,9 @@ namespace {
 
 // Below this a buffer is not worth a system call of its own.
 constexpr std::size_t kPrefaultBytes = std::size_t{256} << 10;
+// From this size on a whole file is mapped rather than read: fresh pages to
+// read it into cost more than mapping and unmapping it.
+constexpr std::size_t kMapBytes = std::size_t{64} << 10;
 
 // Maps the whole pages of a fresh buffer in one call: faulting them in one
 // by one as they are first written costs several times more.
@@ -148,6 +151,12 @@ std::optional<FILE_BYTES> ReadRegularFileBytes(const std::string& path, std::uin
     const std::optional<std::uint64_t> size = SizeWithin(file.Get(), maxBytes);
     if (!size) {
         return std::nullopt;
+    }
+    if (*size >= kMapBytes) {
+        MAPPED_FILE mapped(file.Get(), static_cast<std::size_t>(*size));
+        if (mapped.Mapped()) {
+            return FILE_BYTES(std::move(mapped));
+        }
     }
     auto data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(*size));
     PrefaultBuffer(data.get(), static_cast<std::size_t>(*size));

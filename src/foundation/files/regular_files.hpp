@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/files/mapped_file.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -27,8 +29,9 @@ int OpenRegularFile(const std::string& path);
 std::optional<std::string>
 ReadRegularFile(const std::string& path,
                 std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
-// A whole file's bytes in a buffer of their own, written only by the read:
-// a string would be filled with zeros first, and large files are read often.
+// A whole file's bytes in a buffer of their own, written only by the read
+// (a string would be filled with zeros first), or mapped when the file is
+// large: large files are read often.
 class FILE_BYTES {
 public:
     FILE_BYTES() = default;
@@ -36,12 +39,16 @@ public:
     explicit FILE_BYTES(std::string_view bytes);
     FILE_BYTES(std::unique_ptr<char[]> data, std::size_t size)
         : data_(std::move(data)), size_(size) {}
+    explicit FILE_BYTES(MAPPED_FILE mapped) : mapped_(std::move(mapped)) {}
 
-    std::string_view View() const { return {data_.get(), size_}; }
+    std::string_view View() const {
+        return mapped_.Mapped() ? mapped_.View() : std::string_view(data_.get(), size_);
+    }
 
 private:
     std::unique_ptr<char[]> data_{};
     std::size_t size_ = 0;
+    MAPPED_FILE mapped_;
 };
 // The whole regular file as ReadRegularFile reads it, into a FILE_BYTES.
 std::optional<FILE_BYTES>

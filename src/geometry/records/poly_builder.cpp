@@ -51,7 +51,15 @@ void POLY_BUILDER::Start(const lPOINT* point) {
 }
 
 void POLY_BUILDER::AppendWords(std::span<const std::int32_t> words) {
-    AppendToByteBuffer(buffer, words.data(), words.size_bytes());
+    // Contours are read a vertex at a time: while there is room, a vertex
+    // costs a copy and no call.
+    const std::size_t bytes = words.size_bytes();
+    if (bytes != 0 && bytes <= buffer.capacity - buffer.used) {
+        std::memcpy(buffer.data.get() + buffer.used, words.data(), bytes);
+        buffer.used += bytes;
+        return;
+    }
+    AppendToByteBuffer(buffer, words.data(), bytes);
 }
 
 std::int32_t POLY_BUILDER::WordAt(std::int32_t index) const {

@@ -23,6 +23,8 @@ struct lPOLYGROUP {
     lPOLYGROUP() = default;
     // A copy of that one polygon; holes linked behind it are not copied.
     explicit lPOLYGROUP(const lPOLY& outline);
+    // That one polygon taken over, its words not copied.
+    explicit lPOLYGROUP(lPOLY&& outline);
     lPOLYGROUP(const lPOLYGROUP& other);
     lPOLYGROUP& operator=(const lPOLYGROUP& other);
     ~lPOLYGROUP();

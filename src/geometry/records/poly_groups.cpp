@@ -35,6 +35,10 @@ std::int32_t PolyChainBBoxAndCount(const lPOLY* chain, lRECT& box) {
 
 lPOLYGROUP::lPOLYGROUP(const lPOLY& outline) : polys(new lPOLY(outline)) {}
 
+lPOLYGROUP::lPOLYGROUP(lPOLY&& outline) : polys(new lPOLY(std::move(outline))) {
+    polys->next = nullptr;
+}
+
 lPOLYGROUP::lPOLYGROUP(const lPOLYGROUP& other)
     : polys(CopyPolyChain(other.polys).release()), tag(other.tag) {}
 

@@ -1,5 +1,9 @@
 #include "io/import/import_contour.hpp"
 
+#include "foundation/containers/byte_buffer.hpp"
+
+#include <utility>
+
 namespace kv {
 
 namespace {
@@ -58,7 +62,17 @@ GroupListPtr FinishContour(IMPORT_CONTOUR& contour) {
     if (lPOLY::IsDegenerate(&poly)) {
         return nullptr;
     }
-    return GroupListPtr(new lPOLYGROUP(poly));
+    return GroupListPtr(new lPOLYGROUP(std::move(poly)));
+}
+
+void ClearContour(IMPORT_CONTOUR& contour) {
+    POLY_BUILDER& builder = contour.builder;
+    EraseFromByteBuffer(builder.buffer, 0, builder.buffer.used);
+    builder.start = {0, 0};
+    builder.flags = 0;
+    builder.Start(nullptr);
+    contour.deferredCircle.centre = kNoPoint;
+    contour.vertices = 0;
 }
 
 } // namespace kv

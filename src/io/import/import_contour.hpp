@@ -27,5 +27,7 @@ void AddContourStart(IMPORT_CONTOUR& contour, lPOINT start);
 void AddContourArcDraw(IMPORT_CONTOUR& contour, const lARC& arc);
 // The closed polygon as a one-polygon group; null for a degenerate one.
 GroupListPtr FinishContour(IMPORT_CONTOUR& contour);
+// Empties the contour for the next one; its vertex buffer keeps its room.
+void ClearContour(IMPORT_CONTOUR& contour);
 
 } // namespace kv

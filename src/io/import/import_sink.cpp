@@ -36,8 +36,10 @@ bool AskIgnoreContourCircle(const lARC& circle) {
 // Queues the open contour's polygon as regions and closes the contour.
 void FinishOpenContour() {
     IMPORT_SINK& sink = ImportSink();
-    const std::unique_ptr<IMPORT_CONTOUR> contour = std::move(sink.contour);
+    std::unique_ptr<IMPORT_CONTOUR> contour = std::move(sink.contour);
     GroupListPtr list = FinishContour(*contour);
+    ClearContour(*contour);
+    sink.spareContour = std::move(contour);
     if (!list) {
         return;
     }
@@ -84,6 +86,7 @@ void ResetImportSink() {
     sink.main.Reset(0, 0);
     sink.outline.reset();
     sink.contour.reset();
+    sink.spareContour.reset();
     sink.dcodeSlots.fill(kEmptyDCodeSlot);
     sink.componentPins.resize(1);
     sink.componentEntry = 0;
@@ -247,7 +250,9 @@ void SetImportContourMode(bool begin, bool finish) {
     if (sink.contour) {
         FinishOpenContour();
     }
-    if (begin) {
+    if (begin && sink.spareContour) {
+        sink.contour = std::move(sink.spareContour);
+    } else if (begin) {
         sink.contour = std::make_unique<IMPORT_CONTOUR>();
         sink.contour->ignoreCircle = AskIgnoreContourCircle;
     }

@@ -23,6 +23,9 @@ struct IMPORT_SINK {
     // The draws of an exterior outline D-code waiting for their holes.
     std::unique_ptr<IMPORT_QUEUE> outline;
     std::unique_ptr<IMPORT_CONTOUR> contour;
+    // The last contour, emptied, so that the next one does not grow its
+    // vertex buffer again: a file may hold thousands.
+    std::unique_ptr<IMPORT_CONTOUR> spareContour;
     std::array<std::uint32_t, 3> dcodeSlots{kEmptyDCodeSlot, kEmptyDCodeSlot, kEmptyDCodeSlot};
     ImportCollectorMode mode = ImportCollectorMode::kDatabase;
     ImportCollector collector;
