@@ -109,18 +109,27 @@ TEST_F(DocumentOpenTest, OneGerberFileOrAJobFileListingTwoGiveTheirLayersAndABin
 }
 
 TEST_F(DocumentOpenTest, OpeningAFileReadsItOnce) {
-    std::string gerber = "%FSLAX36Y36*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\n";
-    for (int i = 0; i < 5000; ++i) {
-        gerber += "X" + std::to_string(i * 1000) + "Y" + std::to_string(i % 100 * 1000) + "D03*\n";
+    // A small file is read whole once; a large one is mapped, so its bytes
+    // come in through the one open without read calls.
+    for (const int flashes : {300, 5000}) {
+        std::string gerber = "%FSLAX36Y36*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\n";
+        for (int i = 0; i < flashes; ++i) {
+            gerber +=
+                "X" + std::to_string(i * 1000) + "Y" + std::to_string(i % 100 * 1000) + "D03*\n";
+        }
+        const std::string path = Write("flashes" + std::to_string(flashes) + ".gbr", gerber);
+        FileReadCounter reads(path);
+        ASSERT_TRUE(OpenDocumentFile(path));
+        EXPECT_EQ(reads.Opens(), 1) << flashes;
+        if (gerber.size() < 64 * 1024) {
+            EXPECT_GE(reads.BytesRead(), gerber.size()) << flashes;
+            EXPECT_LT(reads.BytesRead(), 2 * gerber.size()) << flashes;
+        } else {
+            EXPECT_LT(reads.BytesRead(), gerber.size() / 4) << flashes;
+        }
+        EXPECT_THAT(LayersWithData(), ElementsAre(1)) << flashes;
+        EXPECT_EQ(Board().layerKindCounts[1][kFlash], static_cast<std::uint32_t>(flashes));
     }
-    const std::string path = Write("flashes.gbr", gerber);
-    FileReadCounter reads(path);
-    ASSERT_TRUE(OpenDocumentFile(path));
-    EXPECT_EQ(reads.Opens(), 1);
-    EXPECT_GE(reads.BytesRead(), gerber.size());
-    EXPECT_LT(reads.BytesRead(), 2 * gerber.size());
-    EXPECT_THAT(LayersWithData(), ElementsAre(1));
-    EXPECT_EQ(Board().layerKindCounts[1][kFlash], 5000U);
 }
 
 TEST_F(DocumentOpenTest, TheDemoFolderOpensWithItsDrillFile) {
