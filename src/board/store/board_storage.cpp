@@ -18,27 +18,6 @@ void BumpRegionLifeCount() {
     regionLifeCount.fetch_add(1, std::memory_order_relaxed);
 }
 
-// Never destroyed: records of static jobs may be freed during exit.
-template <typename T>
-FIXED_SIZE_POOL& PoolOf() {
-    static auto* pool = new FIXED_SIZE_POOL(sizeof(T));
-    return *pool;
-}
-
-template <typename T>
-void* NewPooled(std::size_t size) {
-    return size == sizeof(T) ? PoolOf<T>().Allocate() : ::operator new(size);
-}
-
-template <typename T>
-void DeletePooled(void* record, std::size_t size) {
-    if (size == sizeof(T)) {
-        PoolOf<T>().Release(record);
-    } else {
-        ::operator delete(record);
-    }
-}
-
 template <typename T>
 T* As(ELEMENT_RECORD* record) {
     return static_cast<T*>(record);

@@ -52,4 +52,28 @@ private:
     std::size_t live_ = 0;
 };
 
+// The pool of records of type T, one per type. Never destroyed: records held
+// by static objects may be freed during exit.
+template <typename T>
+FIXED_SIZE_POOL& PoolOf() {
+    static auto* pool = new FIXED_SIZE_POOL(sizeof(T));
+    return *pool;
+}
+
+// For T's class operator new and delete: records of T's own size come from
+// its pool, those of derived classes from the heap.
+template <typename T>
+void* NewPooled(std::size_t size) {
+    return size == sizeof(T) ? PoolOf<T>().Allocate() : ::operator new(size);
+}
+
+template <typename T>
+void DeletePooled(void* record, std::size_t size) noexcept {
+    if (size == sizeof(T)) {
+        PoolOf<T>().Release(record);
+    } else {
+        ::operator delete(record);
+    }
+}
+
 } // namespace kv

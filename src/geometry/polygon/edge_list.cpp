@@ -12,26 +12,12 @@
 
 namespace kv {
 
-namespace {
-
-// Never destroyed: lists held by static objects may be freed during exit.
-FIXED_SIZE_POOL& EdgeListNodePool() {
-    static auto* pool = new FIXED_SIZE_POOL(sizeof(lPOLY_EDGE_NODE));
-    return *pool;
-}
-
-} // namespace
-
 void* lPOLY_EDGE_NODE::operator new(std::size_t size) {
-    return size == sizeof(lPOLY_EDGE_NODE) ? EdgeListNodePool().Allocate() : ::operator new(size);
+    return NewPooled<lPOLY_EDGE_NODE>(size);
 }
 
 void lPOLY_EDGE_NODE::operator delete(void* node, std::size_t size) noexcept {
-    if (size == sizeof(lPOLY_EDGE_NODE)) {
-        EdgeListNodePool().Release(node);
-    } else {
-        ::operator delete(node);
-    }
+    DeletePooled<lPOLY_EDGE_NODE>(node, size);
 }
 
 void lPOLY_EDGE_LIST::Clear() {

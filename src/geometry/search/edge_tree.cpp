@@ -11,12 +11,6 @@ namespace kv {
 
 namespace {
 
-// Never destroyed: trees held by static objects may be freed during exit.
-FIXED_SIZE_POOL& EdgeNodePool() {
-    static auto* pool = new FIXED_SIZE_POOL(sizeof(EDGE_TREE_NODE));
-    return *pool;
-}
-
 constinit thread_local std::uint64_t g_edgeNodesMade = 0;
 
 } // namespace
@@ -27,15 +21,11 @@ std::uint64_t EdgeNodesMadeOnThisThread() {
 
 void* EDGE_TREE_NODE::operator new(std::size_t size) {
     ++g_edgeNodesMade;
-    return size == sizeof(EDGE_TREE_NODE) ? EdgeNodePool().Allocate() : ::operator new(size);
+    return NewPooled<EDGE_TREE_NODE>(size);
 }
 
 void EDGE_TREE_NODE::operator delete(void* node, std::size_t size) noexcept {
-    if (size == sizeof(EDGE_TREE_NODE)) {
-        EdgeNodePool().Release(node);
-    } else {
-        ::operator delete(node);
-    }
+    DeletePooled<EDGE_TREE_NODE>(node, size);
 }
 
 EdgeNodePtr MakeEdgeLeaf(const lpEDGE_PTR& edge) {
