@@ -50,6 +50,13 @@ void POLY_BUILDER::Start(const lPOINT* point) {
     }
 }
 
+void POLY_BUILDER::Restart(const lPOINT* point) {
+    buffer.used = 0;
+    start = {0, 0};
+    flags = 0;
+    Start(point);
+}
+
 void POLY_BUILDER::AppendWords(std::span<const std::int32_t> words) {
     // Contours are read a vertex at a time: while there is room, a vertex
     // costs a copy and no call.

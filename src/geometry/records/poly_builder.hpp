@@ -27,6 +27,9 @@ struct POLY_BUILDER {
 
     // With a point: start and pen; without: no pen.
     void Start(const lPOINT* point);
+    // Empty again for a new polygon, as Start leaves a new builder; the
+    // buffer keeps its room.
+    void Restart(const lPOINT* point);
     bool HasPen() const { return !(pen == kNoPoint); }
 
     void AddPoint(std::int32_t x, std::int32_t y);

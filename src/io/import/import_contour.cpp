@@ -1,7 +1,5 @@
 #include "io/import/import_contour.hpp"
 
-#include "foundation/containers/byte_buffer.hpp"
-
 #include <utility>
 
 namespace kv {
@@ -66,11 +64,7 @@ GroupListPtr FinishContour(IMPORT_CONTOUR& contour) {
 }
 
 void ClearContour(IMPORT_CONTOUR& contour) {
-    POLY_BUILDER& builder = contour.builder;
-    EraseFromByteBuffer(builder.buffer, 0, builder.buffer.used);
-    builder.start = {0, 0};
-    builder.flags = 0;
-    builder.Start(nullptr);
+    contour.builder.Restart(nullptr);
     contour.deferredCircle.centre = kNoPoint;
     contour.vertices = 0;
 }
