@@ -14,21 +14,23 @@ namespace kv {
 
 namespace {
 
+bool AnyEdgeInBox(const lPOLY& outline, const lRECT& box) {
+    std::int32_t index = 0;
+    do {
+        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
+            return true;
+        }
+        index = outline.NextVertex(index);
+    } while (index != 0);
+    return false;
+}
+
 // Whether the box lies inside the outline with no edge of it in the box:
 // another layer's pour so holds most holes of a pour, which the union then
 // fills with nothing of them left, without a cut to learn it.
 bool OutlineHoldsBox(const lPOLY& outline, const lRECT& box) {
-    if (!box.IsInside(outline.box)) {
-        return false;
-    }
-    std::int32_t index = 0;
-    do {
-        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
-            return false;
-        }
-        index = outline.NextVertex(index);
-    } while (index != 0);
-    return outline.ContainsPoint(box.minx, box.miny);
+    return box.IsInside(outline.box) && !AnyEdgeInBox(outline, box) &&
+           outline.ContainsPoint(box.minx, box.miny);
 }
 
 GroupListPtr HoleAsOutline(const lPOLY& hole) {
@@ -240,15 +242,8 @@ bool OutlineReaches(const lPOLY& outline, const lRECT& box) {
     if (outline.box.IsDisjoint(box)) {
         return false;
     }
-    std::int32_t index = 0;
-    do {
-        if (!outline.GetEdge(index).BBox().IsDisjoint(box)) {
-            return true;
-        }
-        index = outline.NextVertex(index);
-    } while (index != 0);
     // No edge comes near: the box lies wholly inside or wholly outside.
-    return outline.ContainsPoint(box.minx, box.miny);
+    return AnyEdgeInBox(outline, box) || outline.ContainsPoint(box.minx, box.miny);
 }
 
 std::optional<GroupListPtr> HoleLessNeighbours(const lPOLY& hole,
