@@ -167,16 +167,13 @@ void ReportLayer1Polygons(benchmark::State& state) {
 }
 
 // Layer 1 replaced by its union with layer 2 (0) or by its difference (1),
-// watched as the command watches it; the counter is the longest stretch of
-// work in which the user's Escape would not have been read.
-void BM_LimeCopperBoolean(benchmark::State& state) {
-    InstallEngineServices();
-    const JobScope scope;
-    PollGapPump pump;
-    const platform::ScopedPlatform pumpScope({.pump = &pump});
+// on the pair the reader fills in, as the command runs it; then what layer 1
+// holds.
+template <typename READ>
+void RunCopperBoolean(benchmark::State& state, READ read) {
     for (auto _ : state) {
         state.PauseTiming();
-        if (!ReadLimeCopper()) {
+        if (!read()) {
             state.SkipWithError("the copper layers did not import");
             return;
         }
@@ -185,6 +182,17 @@ void BM_LimeCopperBoolean(benchmark::State& state) {
         benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
     }
     ReportLayer1Polygons(state);
+}
+
+// On the LimeSDR pair, watched as the command watches it; the counter is the
+// longest stretch of work in which the user's Escape would not have been
+// read.
+void BM_LimeCopperBoolean(benchmark::State& state) {
+    InstallEngineServices();
+    const JobScope scope;
+    PollGapPump pump;
+    const platform::ScopedPlatform pumpScope({.pump = &pump});
+    RunCopperBoolean(state, ReadLimeCopper);
     state.counters["longestPollGapMs"] = static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
 }
@@ -195,17 +203,9 @@ BENCHMARK(BM_LimeCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::
 void BM_KicadCopperBoolean(benchmark::State& state) {
     InstallEngineServices();
     const JobScope scope;
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!ReadCopperPair("kicad-older/chibi_2024-B.Cu.gbr", "kicad-older/chibi_2024-F.Cu.gbr")) {
-            state.SkipWithError("the copper layers did not import");
-            return;
-        }
-        state.ResumeTiming();
-        const PROGRESS_REPORTER watched(ShowNothing);
-        benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
-    }
-    ReportLayer1Polygons(state);
+    RunCopperBoolean(state, [] {
+        return ReadCopperPair("kicad-older/chibi_2024-B.Cu.gbr", "kicad-older/chibi_2024-F.Cu.gbr");
+    });
 }
 BENCHMARK(BM_KicadCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
