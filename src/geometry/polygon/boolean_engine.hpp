@@ -4,10 +4,14 @@
 #include "geometry/search/group_trees.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kv {
+
+class UNION_PROGRESS;
 
 // Engine flags in the flag words of the polygons an operation makes.
 inline constexpr std::uint32_t PF_TRACED = 0x40000;
@@ -94,9 +98,22 @@ struct POLY_BOOLEAN {
     std::vector<CONTOUR> contours;
     // Flag bit 0x40 of both operands' outlines, passed on to result outlines.
     std::uint32_t markBit = 0;
+    // The repairs' winding sum at a point, in place of the walk over the
+    // operand's trees; empty for that walk.
+    std::function<std::int32_t(DPOINT)> windingAt;
+    // For an operand of many groups: how many groups other than the run's
+    // own cover a point (none when within the boundary tolerance of one of
+    // their edges). Runs are then judged against those groups.
+    std::function<std::optional<std::int32_t>(const RUN&, DPOINT)> othersAt;
+    // Stepped once per run judged, when a long pass shows progress.
+    UNION_PROGRESS* progress = nullptr;
     // No crossing was rounded, so a traced contour holds no tracing artefact
     // for the clean-ups to take out; they would take out small real features.
     bool exactCrossings = false;
+    // Without exactCrossings: the rounded crossings, in PointLess order, when
+    // each contour is judged by its own (an operation over a whole layer has
+    // rounded crossings somewhere, but most contours pass none of them).
+    std::optional<std::vector<lPOINT>> roundedCrossings;
 
     POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP operation);
     POLY_BOOLEAN(const POLY_BOOLEAN&) = delete;

@@ -2,6 +2,7 @@
 #include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/union_progress.hpp"
 #include "geometry/polygon/winding_sums.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/search/point_location.hpp"
@@ -283,7 +284,8 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
 // its sweep, and leaves it only near an end, would otherwise be judged by
 // probes where both run together. The point found; failing that, the middle
 // of the longest piece, which lies on the other boundary.
-DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
+template <typename LOCATE>
+DPOINT ClearTestPoint(LOCATE locate, const RUN& run, int& located) {
     constexpr std::size_t kPieces = 8;
     // Each length worked out once: a large pour's uncrossed run has thousands
     // of pieces.
@@ -305,7 +307,7 @@ DPOINT ClearTestPoint(GROUP_EDGE_TREES& other, const RUN& run, int& located) {
     for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875, 0.375, 0.625}) {
         for (std::size_t i = 0; i < n; ++i) {
             p = pieces[i].piece->PointAt(t);
-            located = LocateInGroup(other, p.x, p.y, kOnBoundary);
+            located = locate(p);
             if (located != kOnBoundary) {
                 return p;
             }
@@ -322,7 +324,8 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
     bool otherRight = false;
     assert(other.group != nullptr);
     int located = 0;
-    const DPOINT m = ClearTestPoint(other, run, located);
+    const DPOINT m = ClearTestPoint(
+        [&other](DPOINT p) { return LocateInGroup(other, p.x, p.y, kOnBoundary); }, run, located);
     if (located == kOnBoundary) {
         const PIECE_EDGE& piece = TestPiece(run);
         // The operands run together here: each side of the piece decides.
@@ -358,7 +361,7 @@ void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
     const LocateToleranceScope tolerance(kProbeTolerance);
     const bool positive = engine.op == BOOLEAN_OP::RepairByPositiveWinding;
     const auto filled = [&](DPOINT p) {
-        const std::int32_t w = WindingSumAt(g, p.x, p.y);
+        const std::int32_t w = engine.windingAt ? engine.windingAt(p) : WindingSumAt(g, p.x, p.y);
         return positive ? w > 0 : w != 0;
     };
     const bool left = filled(probes.left);
@@ -366,6 +369,24 @@ void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
     run.onBoundary = true;
     run.keep = left != right;
     run.reversed = right && engine.op != BOOLEAN_OP::RepairByEdgeSense;
+}
+
+// A run of one group among many is judged against the others alone, as a
+// pair's runs are against the other operand: a point of it clear of their
+// boundaries tells whether they cover it. Where boundaries run together all
+// along, the summed winding beside it decides.
+void ClassifyAgainstOthers(POLY_BOOLEAN& engine, RUN& run) {
+    int located = 0;
+    ClearTestPoint(
+        [&engine, &run](DPOINT p) { return engine.othersAt(run, p).value_or(kOnBoundary); }, run,
+        located);
+    if (located == kOnBoundary) {
+        ClassifyByWinding(engine, run);
+        return;
+    }
+    run.onBoundary = false;
+    run.keep = located == 0;
+    run.reversed = false;
 }
 
 bool SameGeometry(const RUN& a, const RUN& b) {
@@ -616,8 +637,14 @@ void BuildRuns(POLY_BOOLEAN& engine) {
 void ClassifyRuns(POLY_BOOLEAN& engine) {
     const CLASSIFY_SCOPE scope;
     for (RUN& run : engine.runs) {
-        CheckProgressAbort();
-        if (engine.single) {
+        if (engine.progress != nullptr) {
+            engine.progress->Step();
+        } else {
+            CheckProgressAbort();
+        }
+        if (engine.othersAt) {
+            ClassifyAgainstOthers(engine, run);
+        } else if (engine.single) {
             ClassifyByWinding(engine, run);
         } else {
             ClassifyAgainstOther(engine, run);

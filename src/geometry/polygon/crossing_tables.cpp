@@ -14,8 +14,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <numeric>
+#include <optional>
+#include <tuple>
+#include <unordered_map>
 
 namespace kv {
 
@@ -29,7 +33,9 @@ int CompareIds(const EDGE_REF& a, const EDGE_REF& b) {
         if (const int c = ComparePolygons(*a.poly, *b.poly); c != 0) {
             return c;
         }
-        return std::less<const lPOLY*>()(a.poly, b.poly) ? -1 : 1;
+        // Equal polygons go by age, which the order of the work fixes, not by
+        // address.
+        return a.poly->id < b.poly->id ? -1 : 1;
     }
     return a.index < b.index ? -1 : (a.index > b.index ? 1 : 0);
 }
@@ -181,13 +187,70 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
     }
 }
 
+using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
+
+// The table's polygons numbered in the order CompareIds gives them.
+POLYGON_RANKS RankPolygons(const CROSSING_TABLE& table) {
+    std::vector<const lPOLY*> polys;
+    polys.reserve(2 * table.size());
+    for (const CROSSING_REC& r : table) {
+        polys.push_back(r.first.poly);
+        polys.push_back(r.second.poly);
+    }
+    std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
+    polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
+    std::sort(polys.begin(), polys.end(), [](const lPOLY* x, const lPOLY* y) {
+        return CompareIds({x, 0}, {y, 0}) < 0;
+    });
+    POLYGON_RANKS rank;
+    rank.reserve(polys.size());
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        rank.emplace(polys[i], static_cast<std::uint32_t>(i));
+    }
+    return rank;
+}
+
+// From this size on, a table is sorted with its polygons ranked once first:
+// a table of a whole layer's crossings would otherwise compare polygon words
+// in every comparison of the sort. A pair's small tables sort faster as they
+// are.
+constexpr std::size_t kRankedSortFrom = 4096;
+
+// The table in CompareCrossings order; the ranks are taken on first need.
+void SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+    if (table.size() < kRankedSortFrom) {
+        std::sort(table.begin(), table.end(), [](const CROSSING_REC& a, const CROSSING_REC& b) {
+            return CompareCrossings(a, b) < 0;
+        });
+        return;
+    }
+    if (!ranks) {
+        ranks = RankPolygons(table);
+    }
+    const POLYGON_RANKS& rank = *ranks;
+    using KEY =
+        std::tuple<std::uint32_t, std::int32_t, double, std::uint32_t, std::int32_t, std::size_t>;
+    std::vector<KEY> keys;
+    keys.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const CROSSING_REC& r = table[i];
+        keys.emplace_back(rank.at(r.first.poly), r.first.index, r.along, rank.at(r.second.poly),
+                          r.second.index, i);
+    }
+    std::sort(keys.begin(), keys.end());
+    CROSSING_TABLE sorted;
+    sorted.reserve(table.size());
+    for (const KEY& key : keys) {
+        sorted.push_back(table[std::get<5>(key)]);
+    }
+    table = std::move(sorted);
+}
+
 void PrepareTables(CROSSING_TABLES& tables) {
     CROSSING_TABLE& zero = tables.side[0];
     MergeNearDuplicates(zero);
-    const auto less = [](const CROSSING_REC& a, const CROSSING_REC& b) {
-        return CompareCrossings(a, b) < 0;
-    };
-    std::sort(zero.begin(), zero.end(), less);
+    std::optional<POLYGON_RANKS> ranks;
+    SortCrossings(zero, ranks);
     zero.erase(std::unique(zero.begin(), zero.end(),
                            [](const CROSSING_REC& a, const CROSSING_REC& b) {
                                return a.first == b.first && a.second == b.second &&
@@ -203,7 +266,7 @@ void PrepareTables(CROSSING_TABLES& tables) {
         t.along = PositionAlong(t.first.GetEdge(), t.point);
         one.push_back(t);
     }
-    std::sort(one.begin(), one.end(), less);
+    SortCrossings(one, ranks);
     if (CrossingTablesSeam()) {
         CrossingTablesSeam()(tables);
     }
@@ -319,6 +382,29 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
     return true;
 }
 
+namespace {
+
+// The collected crossings of one operand with itself merged, each also
+// filed under its other edge, and the tables prepared; false when none.
+bool FinishSelfTables(CROSSING_TABLES& tables) {
+    MergeNearDuplicates(tables.side[0]);
+    // Each crossing once per edge: the swapped copies join the same side.
+    const std::size_t n = tables.side[0].size();
+    for (std::size_t i = 0; i < n; ++i) {
+        CROSSING_REC t = tables.side[0][i];
+        std::swap(t.first, t.second);
+        t.along = PositionAlong(t.first.GetEdge(), t.point);
+        tables.side[0].push_back(t);
+    }
+    if (tables.Empty()) {
+        return false;
+    }
+    PrepareTables(tables);
+    return true;
+}
+
+} // namespace
+
 bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     if (g.group == nullptr) {
         return false;
@@ -340,34 +426,81 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
             collector.Add(ea, eb);
         }
     });
-    MergeNearDuplicates(tables.side[0]);
-    // Each crossing once per edge: the swapped copies join the same side.
-    const std::size_t n = tables.side[0].size();
-    for (std::size_t i = 0; i < n; ++i) {
-        CROSSING_REC t = tables.side[0][i];
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        tables.side[0].push_back(t);
-    }
-    if (tables.Empty()) {
-        return false;
-    }
-    PrepareTables(tables);
-    return true;
+    return FinishSelfTables(tables);
 }
 
-bool AllCrossingsExact(const CROSSING_TABLES& tables) {
-    // The tolerant intersection reports a vertex lying a fraction of a unit
-    // off the other edge as the crossing itself, unflagged: only the point's
-    // lying on both edges tells.
+bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
+    if (g.group == nullptr) {
+        return false;
+    }
+    std::vector<BOXED_EDGE> edges = BoxedEdges(g.group, nullptr);
+    std::sort(edges.begin(), edges.end(), [](const BOXED_EDGE& a, const BOXED_EDGE& b) {
+        return a.extent.minx < b.extent.minx;
+    });
+    CROSSING_COLLECTOR collector{tables.side[0], true};
+    std::vector<const BOXED_EDGE*> active;
+    std::int32_t reach = std::numeric_limits<std::int32_t>::min();
+    for (const BOXED_EDGE& e : edges) {
+        CheckProgressAbort();
+        if (e.extent.minx > reach) {
+            // The edges the sweep has passed leave the active list in one go
+            // once the earliest of them ends.
+            reach = std::numeric_limits<std::int32_t>::max();
+            std::erase_if(active,
+                          [&e](const BOXED_EDGE* a) { return a->extent.maxx < e.extent.minx; });
+            for (const BOXED_EDGE* a : active) {
+                reach = std::min(reach, a->extent.maxx);
+            }
+        }
+        for (const BOXED_EDGE* a : active) {
+            if (a->extent.miny > e.extent.maxy || a->extent.maxy < e.extent.miny ||
+                a->extent.maxx < e.extent.minx) {
+                continue;
+            }
+            const EDGE_REF ra{a->edge.poly, a->edge.index};
+            const EDGE_REF re{e.edge.poly, e.edge.index};
+            if (CompareIds(ra, re) > 0) {
+                collector.Add(a->edge, e.edge);
+            } else {
+                collector.Add(e.edge, a->edge);
+            }
+        }
+        active.push_back(&e);
+        reach = std::min(reach, e.extent.maxx);
+    }
+    return FinishSelfTables(tables);
+}
+
+namespace {
+
+// The tolerant intersection reports a vertex lying a fraction of a unit off
+// the other edge as the crossing itself, unflagged: only the point's lying
+// on both edges tells.
+bool IsExactCrossing(const CROSSING_REC& r) {
     const auto onLine = [](lPOINT p, const lPOLY_EDGE& e) {
         return !e.IsArc() && CrossAbout(e.start, e.end, p) == 0;
     };
-    return std::all_of(tables.side[0].begin(), tables.side[0].end(), [&](const CROSSING_REC& r) {
-        return (r.flags & (CR_UNCERTAIN_1 | CR_UNCERTAIN_2)) == 0 && r.x == r.point.x &&
-               r.y == r.point.y && onLine(r.point, r.first.GetEdge()) &&
-               onLine(r.point, r.second.GetEdge());
-    });
+    return (r.flags & (CR_UNCERTAIN_1 | CR_UNCERTAIN_2)) == 0 && r.x == r.point.x &&
+           r.y == r.point.y && onLine(r.point, r.first.GetEdge()) &&
+           onLine(r.point, r.second.GetEdge());
+}
+
+} // namespace
+
+bool AllCrossingsExact(const CROSSING_TABLES& tables) {
+    return std::all_of(tables.side[0].begin(), tables.side[0].end(), IsExactCrossing);
+}
+
+std::vector<lPOINT> RoundedCrossings(const CROSSING_TABLES& tables) {
+    std::vector<lPOINT> points;
+    for (const CROSSING_REC& r : tables.side[0]) {
+        if (!IsExactCrossing(r)) {
+            points.push_back(r.point);
+        }
+    }
+    std::sort(points.begin(), points.end(), PointLess);
+    points.erase(std::unique(points.begin(), points.end()), points.end());
+    return points;
 }
 
 std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam() {

@@ -62,9 +62,14 @@ double PositionAlong(const lPOLY_EDGE& edge, lPOINT p);
 bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREES& b);
 // Every polygon of the group against itself and the others; points rounded.
 bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g);
+// The same for an operand of many polygons, in one sweep over the real
+// extents of all their edges.
+bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g);
 // Every crossing is one of straight edges lying on its integer point as
 // computed: nothing was rounded, snapped, merged or found only near.
 bool AllCrossingsExact(const CROSSING_TABLES& tables);
+// The points of the crossings that are not exact so, in PointLess order.
+std::vector<lPOINT> RoundedCrossings(const CROSSING_TABLES& tables);
 
 // Test seam: runs on the prepared tables before their twins are checked.
 std::function<void(CROSSING_TABLES&)>& CrossingTablesSeam();

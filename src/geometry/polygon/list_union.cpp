@@ -11,6 +11,7 @@
 #include "geometry/polygon/self_crossings.hpp"
 #include "geometry/polygon/strip_partition.hpp"
 #include "geometry/polygon/untouched_holes.hpp"
+#include "geometry/polygon/winding_union.hpp"
 #include "geometry/records/poly_lists.hpp"
 
 #include <algorithm>
@@ -135,6 +136,44 @@ std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
         }
     }
     return n;
+}
+
+// Groups only tens of units across are left to the pair union: its
+// magnified retries unite what the engine's tolerances of a unit or two
+// would take for slivers.
+constexpr std::int64_t kTinyGroupSide = 64;
+
+bool IsTinyGroup(const lPOLYGROUP& g) {
+    const lRECT& box = g.polys->box;
+    return std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny) <=
+           kTinyGroupSide;
+}
+
+// The list united by the one pass over all edges; the list is replaced only
+// when it succeeds.
+std::int32_t UniteInOnePass(GroupListPtr& list) {
+    std::vector<const lPOLYGROUP*> groups;
+    GroupListPtr tiny;
+    for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
+        if (IsPolyGroupDegenerate(g)) {
+            continue;
+        }
+        if (IsTinyGroup(*g)) {
+            LinkChainInFront(tiny, GroupListPtr(new lPOLYGROUP(*g)));
+        } else {
+            groups.push_back(g);
+        }
+    }
+    GroupListPtr united = UnionByWinding(std::move(groups));
+    if (tiny != nullptr) {
+        GroupListPtr near;
+        TakeGroupsNear(united, tiny.get(), near);
+        LinkChainInFront(near, std::move(tiny));
+        SweptUnion(near);
+        LinkChainInFront(united, std::move(near));
+    }
+    list = std::move(united);
+    return CountPolyGroups(list.get());
 }
 
 // Edge clean-up of the groups kept or made by the normalisation.
@@ -298,15 +337,16 @@ std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition) {
         return n;
     }
     if (usePartition && n >= kGroupsForPartition) {
-        // The pieces cut at strip borders meet in ways whole groups do not,
-        // and the Boolean engine still fails on a few such pairs: the sweep,
-        // which cuts nothing, takes over then.
+        // Where the one pass fails, the strips' pair unions, then the sweep's
+        // (which cuts nothing), take over.
         try {
-            GroupListPtr united = PartitionedUnion(list.get());
-            list = std::move(united);
+            return UniteInOnePass(list);
+        } catch (const POLYGON_ENGINE_ERROR&) {
+        }
+        try {
+            list = PartitionedUnion(list.get());
             return CountPolyGroups(list.get());
         } catch (const POLYGON_ENGINE_ERROR&) {
-            return SweptUnion(list);
         }
     }
     return SweptUnion(list);

@@ -74,6 +74,18 @@ bool CleanedAway(const lPOLY& poly) {
     return lPOLY::IsDegenerate(&poly) || LargerBoxSide(poly.box) <= 3;
 }
 
+// Whether the contour's runs all meet at exact crossings, when the engine
+// judges contours one by one.
+bool PassesNoRoundedCrossing(const POLY_BOOLEAN& engine, const CONTOUR& contour) {
+    if (!engine.roundedCrossings) {
+        return false;
+    }
+    const std::vector<lPOINT>& rounded = *engine.roundedCrossings;
+    return std::none_of(contour.begin(), contour.end(), [&rounded](const RUN* run) {
+        return std::binary_search(rounded.begin(), rounded.end(), run->Start(), PointLess);
+    });
+}
+
 std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& contour) {
     POLY_BUILDER builder;
     for (const RUN* run : contour) {
@@ -85,7 +97,8 @@ std::unique_ptr<lPOLY> TracedPolygon(const POLY_BOOLEAN& engine, const CONTOUR& 
     if (lPOLY::IsDegenerate(poly.get())) {
         return nullptr;
     }
-    if (engine.exactCrossings || SmallerBoxSide(poly->box) < kCleanScale) {
+    if (engine.exactCrossings || PassesNoRoundedCrossing(engine, contour) ||
+        SmallerBoxSide(poly->box) < kCleanScale) {
         return KeptAsTraced(engine, std::move(poly));
     }
     *poly = builder.ToPoly(18);

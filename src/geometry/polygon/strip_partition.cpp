@@ -440,29 +440,6 @@ void DeleteEntry(pkPOLY_D_QT& tree, pkPOLY_D* entry) {
     delete entry;
 }
 
-// Moves the result groups whose boxes meet one of the boxes onto `near`.
-void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr& near) {
-    QT1P<const lPOLYGROUP*> tree;
-    lRECT extent = kEmptyRect;
-    std::int64_t count = 0;
-    for (const lPOLYGROUP* g = boxes; g != nullptr; g = g->next) {
-        extent.Include(OutlineBox(*g));
-        ++count;
-    }
-    tree.Reset(extent, count);
-    for (const lPOLYGROUP* g = boxes; g != nullptr; g = g->next) {
-        tree.InsertBoxed(g, OutlineBox(*g));
-    }
-    GroupListPtr apart;
-    while (result != nullptr) {
-        GroupListPtr group = PopFrontGroup(result);
-        const bool meets =
-            VisitItemsInBox(tree.root.get(), OutlineBox(*group), [](auto&) { return true; });
-        LinkChainInFront(meets ? near : apart, std::move(group));
-    }
-    result = std::move(apart);
-}
-
 // The outline boxes of the groups of both lists.
 void BoxTreeOfGroups(QT1P<const lPOLYGROUP*>& tree, const lPOLYGROUP* a, const lPOLYGROUP* b) {
     lRECT extent = kEmptyRect;
@@ -758,6 +735,28 @@ GroupListPtr UnionWithApartGroups(const lPOLYGROUP* list, const lPOLYGROUP* apar
     RemoveDegenerateGroups(whole);
     UniteWholeGroups(united, std::move(whole));
     return united;
+}
+
+void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr& near) {
+    QT1P<const lPOLYGROUP*> tree;
+    lRECT extent = kEmptyRect;
+    std::int64_t count = 0;
+    for (const lPOLYGROUP* g = boxes; g != nullptr; g = g->next) {
+        extent.Include(OutlineBox(*g));
+        ++count;
+    }
+    tree.Reset(extent, count);
+    for (const lPOLYGROUP* g = boxes; g != nullptr; g = g->next) {
+        tree.InsertBoxed(g, OutlineBox(*g));
+    }
+    GroupListPtr apart;
+    while (result != nullptr) {
+        GroupListPtr group = PopFrontGroup(result);
+        const bool meets =
+            VisitItemsInBox(tree.root.get(), OutlineBox(*group), [](auto&) { return true; });
+        LinkChainInFront(meets ? near : apart, std::move(group));
+    }
+    result = std::move(apart);
 }
 
 } // namespace kv

@@ -18,4 +18,8 @@ GroupListPtr PartitionedUnion(const lPOLYGROUP* head);
 // POLYGON_ENGINE_ERROR when a pass cannot be made.
 GroupListPtr UnionWithApartGroups(const lPOLYGROUP* list, const lPOLYGROUP* apart);
 
+// Moves the groups of `result` whose outline boxes meet one of the outline
+// boxes of `boxes` onto `near`.
+void TakeGroupsNear(GroupListPtr& result, const lPOLYGROUP* boxes, GroupListPtr& near);
+
 } // namespace kv

@@ -1,0 +1,313 @@
+#include "geometry/polygon/winding_union.hpp"
+
+#include "geometry/polygon/boolean_engine.hpp"
+#include "geometry/polygon/boxed_edges.hpp"
+#include "geometry/polygon/edge_overlap.hpp"
+#include "geometry/polygon/engine_context.hpp"
+#include "geometry/polygon/result_assembly.hpp"
+#include "geometry/polygon/union_progress.hpp"
+#include "geometry/search/point_location.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+// Whether the two groups hold the same polygons word for word: a layer's
+// repeated flashes and draws, whose boundaries would run together along
+// their whole length.
+bool SameGroup(const lPOLYGROUP& a, const lPOLYGROUP& b) {
+    const lPOLY* p = a.polys;
+    const lPOLY* q = b.polys;
+    for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
+        if (p->used != q->used || !std::equal(p->words, p->words + p->used, q->words)) {
+            return false;
+        }
+    }
+    return p == nullptr && q == nullptr;
+}
+
+std::size_t GroupHash(const lPOLYGROUP& g) {
+    std::size_t h = 0;
+    for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
+        for (std::int32_t i = 0; i < p->used; ++i) {
+            h = h * 1000003U ^ static_cast<std::uint32_t>(p->words[i]);
+        }
+    }
+    return h;
+}
+
+// The usable groups, each repeated one once.
+std::vector<const lPOLYGROUP*> DistinctGroups(const std::vector<const lPOLYGROUP*>& listed) {
+    std::unordered_map<std::size_t, std::vector<const lPOLYGROUP*>> seen;
+    std::vector<const lPOLYGROUP*> groups;
+    for (const lPOLYGROUP* g : listed) {
+        if (IsPolyGroupDegenerate(g)) {
+            continue;
+        }
+        std::vector<const lPOLYGROUP*>& same = seen[GroupHash(*g)];
+        if (std::none_of(same.begin(), same.end(),
+                         [g](const lPOLYGROUP* other) { return SameGroup(*g, *other); })) {
+            same.push_back(g);
+            groups.push_back(g);
+        }
+    }
+    // In an order of their own content, so that the union does not depend on
+    // the order they were listed in (an undone command refiles its elements
+    // in another).
+    std::stable_sort(groups.begin(), groups.end(), [](const lPOLYGROUP* a, const lPOLYGROUP* b) {
+        const lPOLY* p = a->polys;
+        const lPOLY* q = b->polys;
+        for (; p != nullptr && q != nullptr; p = p->next, q = q->next) {
+            if (const int c = ComparePolygons(*p, *q); c != 0) {
+                return c < 0;
+            }
+        }
+        return p == nullptr && q != nullptr;
+    });
+    return groups;
+}
+
+// Copies of every polygon of the usable groups in one chain, outlines
+// counter-clockwise and holes clockwise, so that the winding sum counts the
+// groups covering a point.
+PolyChainPtr AllPolygonsOriented(const std::vector<const lPOLYGROUP*>& groups,
+                                 std::vector<std::int32_t>& groupOf) {
+    PolyChainPtr chain;
+    lPOLY* tail = nullptr;
+    std::int32_t group = 0;
+    for (const lPOLYGROUP* g : DistinctGroups(groups)) {
+        ++group;
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            groupOf.push_back(group);
+            auto* copy = new lPOLY(*p);
+            copy->next = nullptr;
+            copy->SetOrientation(p == g->polys ? 0 : 1);
+            if (tail == nullptr) {
+                chain.reset(copy);
+            } else {
+                tail->next = copy;
+            }
+            tail = copy;
+        }
+    }
+    return chain;
+}
+
+// The polygons of the chain whose extents hold a point, found through a
+// grid of cells over the chain, each listing the polygons its area meets:
+// a closed polygon around nothing of the point adds nothing to its winding,
+// and a ray across the whole chain would pass most of them.
+class WINDING_INDEX {
+public:
+    WINDING_INDEX(GROUP_EDGE_TREES& all, const std::vector<std::int32_t>& groupOf) {
+        std::vector<const pkPOLY_PG*> records{all.outline.get()};
+        if (all.holes) {
+            all.holes->VisitUntil([&records](PKPOLY_QT& tree) {
+                records.push_back(&tree.current->item);
+                return false;
+            });
+        }
+        std::unordered_map<const lPOLY*, std::int32_t> groupOfPoly;
+        std::int32_t i = 0;
+        for (const lPOLY* p = all.group->polys; p != nullptr; p = p->next, ++i) {
+            groupOfPoly[p] = groupOf[static_cast<std::size_t>(i)];
+        }
+        entries_.reserve(records.size());
+        frame_ = kEmptyRect;
+        for (const pkPOLY_PG* record : records) {
+            lRECT extent = PolygonExtent(*record->poly);
+            extent.Inflate(kReach);
+            entries_.push_back({record, extent, groupOfPoly.at(record->poly)});
+            frame_.Include(extent);
+        }
+        runGroup_ = std::move(groupOfPoly);
+        FileInCells();
+    }
+
+    // The number of groups other than the run's own that hold the point;
+    // none within the boundary tolerance of one of their edges.
+    std::optional<std::int32_t> Others(const RUN& run, DPOINT p) {
+        const std::int32_t own = runGroup_.at(run.poly);
+        std::int32_t sum = 0;
+        for (const std::int32_t e : Cell(p)) {
+            const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
+            if (entry.group == own || !Holds(entry.extent, p)) {
+                continue;
+            }
+            const int located = LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark);
+            if (located == kBoundaryMark) {
+                return std::nullopt;
+            }
+            sum += located;
+        }
+        return sum;
+    }
+
+    std::int32_t At(DPOINT p) {
+        std::int32_t sum = 0;
+        for (const std::int32_t e : Cell(p)) {
+            const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
+            if (Holds(entry.extent, p)) {
+                sum += entry.record->tree.WindingNumberD(p.x, p.y);
+            }
+        }
+        return sum;
+    }
+
+private:
+    struct ENTRY {
+        const pkPOLY_PG* record;
+        lRECT extent;
+        std::int32_t group;
+    };
+
+    // Past the extents by more than the location tolerances.
+    static constexpr std::int32_t kReach = 2;
+    // Distinct from any winding a location can return.
+    static constexpr int kBoundaryMark = 0x40000000;
+    // Cells per polygon, on average, along each axis of the grid.
+    static constexpr double kCellsPerPolygon = 1.0;
+    static constexpr std::int64_t kMostCellsPerSide = 2048;
+
+    static bool Holds(const lRECT& box, DPOINT p) {
+        return p.x >= box.minx && p.x <= box.maxx && p.y >= box.miny && p.y <= box.maxy;
+    }
+
+    std::int64_t Column(double x) const {
+        const auto c = static_cast<std::int64_t>((x - frame_.minx) / cellWidth_);
+        return std::clamp<std::int64_t>(c, 0, columns_ - 1);
+    }
+
+    std::int64_t Row(double y) const {
+        const auto r = static_cast<std::int64_t>((y - frame_.miny) / cellHeight_);
+        return std::clamp<std::int64_t>(r, 0, rows_ - 1);
+    }
+
+    std::span<const std::int32_t> Cell(DPOINT p) const {
+        const auto cell = static_cast<std::size_t>(Row(p.y) * columns_ + Column(p.x));
+        return {filed_.data() + starts_[cell], filed_.data() + starts_[cell + 1]};
+    }
+
+    void FileInCells() {
+        const double width = static_cast<double>(frame_.maxx) - frame_.minx + 1.0;
+        const double height = static_cast<double>(frame_.maxy) - frame_.miny + 1.0;
+        const double side = std::sqrt(static_cast<double>(entries_.size()) * kCellsPerPolygon);
+        const double aspect = std::sqrt(width / height);
+        columns_ = std::clamp<std::int64_t>(std::llround(side * aspect), 1, kMostCellsPerSide);
+        rows_ = std::clamp<std::int64_t>(std::llround(side / aspect), 1, kMostCellsPerSide);
+        cellWidth_ = width / static_cast<double>(columns_);
+        cellHeight_ = height / static_cast<double>(rows_);
+        const auto cells = static_cast<std::size_t>(columns_ * rows_);
+        starts_.assign(cells + 1, 0);
+        const auto visit = [this](const ENTRY& entry, auto&& fn) {
+            for (std::int64_t r = Row(entry.extent.miny); r <= Row(entry.extent.maxy); ++r) {
+                for (std::int64_t c = Column(entry.extent.minx); c <= Column(entry.extent.maxx);
+                     ++c) {
+                    fn(static_cast<std::size_t>(r * columns_ + c));
+                }
+            }
+        };
+        for (const ENTRY& entry : entries_) {
+            visit(entry, [this](std::size_t cell) { ++starts_[cell + 1]; });
+        }
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            starts_[cell + 1] += starts_[cell];
+        }
+        filed_.resize(starts_[cells]);
+        std::vector<std::size_t> next(starts_.begin(), starts_.end() - 1);
+        for (std::size_t e = 0; e < entries_.size(); ++e) {
+            visit(entries_[e],
+                  [&](std::size_t cell) { filed_[next[cell]++] = static_cast<std::int32_t>(e); });
+        }
+    }
+
+    std::vector<ENTRY> entries_;
+    std::unordered_map<const lPOLY*, std::int32_t> runGroup_;
+    lRECT frame_ = kEmptyRect;
+    std::int64_t columns_ = 1;
+    std::int64_t rows_ = 1;
+    double cellWidth_ = 1.0;
+    double cellHeight_ = 1.0;
+    std::vector<std::size_t> starts_;
+    std::vector<std::int32_t> filed_;
+};
+
+// The groups ordered by their outlines' content, so that the same area comes
+// out the same however its pieces were listed.
+GroupListPtr InContentOrder(GroupListPtr list) {
+    std::vector<lPOLYGROUP*> groups;
+    for (lPOLYGROUP* g = list.release(); g != nullptr;) {
+        lPOLYGROUP* next = std::exchange(g->next, nullptr);
+        groups.push_back(g);
+        g = next;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const lPOLYGROUP* a, const lPOLYGROUP* b) {
+        return ComparePolygons(*a->polys, *b->polys) < 0;
+    });
+    GroupListPtr ordered;
+    for (auto it = groups.rbegin(); it != groups.rend(); ++it) {
+        (*it)->next = ordered.release();
+        ordered.reset(*it);
+    }
+    return ordered;
+}
+
+} // namespace
+
+GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
+    const ENGINE_CONTEXT_SCOPE context;
+    std::vector<std::int32_t> groupOf;
+    PolyChainPtr chain = AllPolygonsOriented(groups, groupOf);
+    if (chain == nullptr) {
+        return nullptr;
+    }
+    GROUP_EDGE_TREES all;
+    all.group = new lPOLYGROUP();
+    all.group->polys = chain.release();
+    all.Build();
+    if (all.group == nullptr) {
+        return nullptr;
+    }
+    WINDING_INDEX index(all, groupOf);
+    POLY_BOOLEAN engine(&all, &all, BOOLEAN_OP::RepairByPositiveWinding);
+    engine.windingAt = [&index](DPOINT p) { return index.At(p); };
+    engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
+    // Shares of the whole pass, by what each phase took on real layers.
+    UNION_PROGRESS progress;
+    {
+        const UNION_PROGRESS::FRAME frame(progress, 0, 35, 100, 1);
+        FindCrossingsAmongPolygons(engine.tables, all);
+        engine.roundedCrossings = RoundedCrossings(engine.tables);
+        progress.Step();
+    }
+    {
+        const UNION_PROGRESS::FRAME frame(progress, 35, 10, 100, 1);
+        BuildRuns(engine);
+        progress.Step();
+    }
+    {
+        const UNION_PROGRESS::FRAME frame(progress, 45, 40, 100,
+                                          static_cast<std::int32_t>(engine.runs.size()));
+        engine.progress = &progress;
+        ClassifyRuns(engine);
+        engine.progress = nullptr;
+    }
+    const UNION_PROGRESS::FRAME frame(progress, 85, 15, 100, 2);
+    TraceResultContours(engine);
+    progress.Step();
+    GroupListPtr united = AssembleResultGroups(engine, EmitTracedContours(engine), 0);
+    progress.Step();
+    return InContentOrder(std::move(united));
+}
+
+} // namespace kv
