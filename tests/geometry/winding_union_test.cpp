@@ -2,6 +2,7 @@
 #include "geometry/polygon/winding_union.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "geometry/records/polygon_text.hpp"
+#include "poly_test_shapes.hpp"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -31,6 +32,50 @@ TEST(WindingUnion, TracksSharingAnEndCapArc) {
     UnionPolygonList(expected, true);
     const GroupListPtr united = UnionByWinding({list.get(), list->next});
     EXPECT_NEAR(PolyGroupListArea(united.get()), PolyGroupListArea(expected.get()), 1e4);
+}
+
+// An arc draw whose radius is half its width, as a layer's outline set kept
+// it: the inner side of the sweep shrinks to the arc's centre, and the
+// outline passes through its own vertex there, its second lobe wound the
+// other way (the polygon's area sums to nothing).
+lPOLY LobedArcDraw() {
+    const std::vector<std::int32_t> words = {
+        ARC_MARK, 3700787, 2157480, 7874, 1, 3692913, 2157480, //
+        ARC_MARK, 3700787, 2161417, 3937, 3, 3700787, 2165354, //
+        ARC_MARK, 3700787, 2161417, 3937, 3, 3696850, 2161417, //
+        ARC_MARK, 3696850, 2157480, 3937, 3, 3700787, 2157480, //
+        ARC_MARK, 3696850, 2157480, 3937, 3, 3696850, 2161417};
+    lPOLY poly;
+    poly.SetVertexWords(words, 5);
+    poly.flags = PF_ARCS | PF_DIR_KNOWN | PF_NORMALISED;
+    poly.RecomputeBBox();
+    return poly;
+}
+
+// The draw enters the union as the lobes its repair makes: judged as it
+// stood, its backward lobe cancelled the pad it lies on, and the traced
+// contours lost the pad with it. Far boxes make the list long enough for
+// the one-pass union.
+TEST(WindingUnion, ArcDrawWithALobeWoundBackKeepsItsPad) {
+    const lPOLY pad(3696850, 2157480, 15748);
+    struct CASE {
+        bool withPad;
+        double area;
+    };
+    for (const CASE& c : {CASE{false, 2 * 8847325.0}, CASE{true, 194904015.0}}) {
+        GroupListPtr list = BoxGroupList({{0, 0, 100, 100},
+                                          {0, 1000, 100, 1100},
+                                          {0, 2000, 100, 2100},
+                                          {0, 3000, 100, 3100},
+                                          {0, 4000, 100, 4100}});
+        LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(LobedArcDraw())));
+        if (c.withPad) {
+            LinkChainInFront(list, GroupListPtr(new lPOLYGROUP(pad)));
+        }
+        UnionPolygonList(list, true);
+        // The repair may move the lobes' shared vertex by a few units.
+        EXPECT_NEAR(PolyGroupListArea(list.get()) - 5 * 10000.0, c.area, 5e4) << c.withPad;
+    }
 }
 
 } // namespace

@@ -149,20 +149,39 @@ bool IsTinyGroup(const lPOLYGROUP& g) {
            kTinyGroupSide;
 }
 
+bool AnyPolygonTouchesItself(const lPOLYGROUP& g) {
+    for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
+        if (PolySelfIntersects(*p, 0)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The list united by the one pass over all edges; the list is replaced only
-// when it succeeds.
+// when it succeeds. A group one of whose boundaries touches itself, such as
+// an arc draw whose radius is half its width, may wind one lobe the wrong
+// way: it enters as the pieces its repair makes.
 std::int32_t UniteInOnePass(GroupListPtr& list) {
     std::vector<const lPOLYGROUP*> groups;
     GroupListPtr tiny;
+    GroupListPtr repaired;
     for (const lPOLYGROUP* g = list.get(); g != nullptr; g = g->next) {
         if (IsPolyGroupDegenerate(g)) {
             continue;
         }
         if (IsTinyGroup(*g)) {
             LinkChainInFront(tiny, GroupListPtr(new lPOLYGROUP(*g)));
+        } else if (AnyPolygonTouchesItself(*g)) {
+            GroupListPtr copy(new lPOLYGROUP(*g));
+            GroupListPtr pieces = NormalizeGroup(*copy, NORMALIZE_OPTIONS{});
+            LinkChainInFront(repaired, pieces != nullptr ? std::move(pieces) : std::move(copy));
         } else {
             groups.push_back(g);
         }
+    }
+    for (const lPOLYGROUP* g = repaired.get(); g != nullptr; g = g->next) {
+        groups.push_back(g);
     }
     GroupListPtr united = UnionByWinding(std::move(groups));
     if (tiny != nullptr) {

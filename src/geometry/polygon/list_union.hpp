@@ -12,8 +12,8 @@ namespace kv {
 
 // Merges every pair of groups that share area or a stretch of boundary, until
 // no such pair is left; returns the number of groups. Short lists, or any
-// list without the partition flag, are swept; longer ones are partitioned.
-// On an exception the list is as it was.
+// list without the partition flag, are swept; longer ones are united in one
+// pass over all their edges. On an exception the list is as it was.
 std::int32_t UnionPolygonList(GroupListPtr& list, bool usePartition);
 
 // UnionPolygonList with the partition, inside an operation scope that shows
