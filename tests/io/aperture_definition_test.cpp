@@ -215,6 +215,15 @@ TEST_F(ApertureDefinitionTest, MacroFailures) {
     EXPECT_EQ(reader.DefineAperture("ODD"), ApertureOutcome::kAborted);
     EXPECT_EQ(LastErrorNumber(), 77);
 
+    // A code no int holds is as unknown.
+    for (const std::string_view code : {"1e40,1,2", "-1e40,1,2"}) {
+        SetLastErrorNumber(kErrNone);
+        const std::vector<std::string_view> huge{code};
+        reader.StoreMacro("HUGE", huge);
+        EXPECT_EQ(reader.DefineAperture("HUGE"), ApertureOutcome::kAborted) << code;
+        EXPECT_EQ(LastErrorNumber(), 77) << code;
+    }
+
     SetLastErrorNumber(kErrNone);
     const std::vector<std::string_view> fewSides{"5,1,2,0,0,0.1,0"};
     reader.StoreMacro("TWOSIDED", fewSides);

@@ -227,6 +227,38 @@ TEST_F(TextChannelTest, PlainNumbersAndCodesAreTakenWholeOrNotAtAll) {
     }
 }
 
+// The bytes ahead are offered only where the character read would take them
+// as they are; a block taken from them reads on as if read character by
+// character.
+TEST_F(TextChannelTest, PlainBlocksAreTakenFromTheBytesAhead) {
+    for (const bool newLineEnds : {false, true}) {
+        TEXT_CHANNEL channel;
+        channel.OpenBytes("\r\nX1Y2*\nD10*", kCodingAscii, newLineEnds);
+        EXPECT_EQ(channel.PlainBytesAhead(), newLineEnds ? "" : "X1Y2*\nD10*");
+    }
+    TEXT_CHANNEL coded;
+    coded.OpenBytes("X1*", kCodingEbcdic, false);
+    EXPECT_EQ(coded.PlainBytesAhead(), "");
+
+    TEXT_CHANNEL channel;
+    channel.OpenBytes("\r\nX1Y2*\nD10*", kCodingAscii, false);
+    BLOCK_BUFFER block;
+    channel.TakePlainBlock(block, channel.PlainBytesAhead().substr(0, 4));
+    EXPECT_EQ(block.text, "X1Y2");
+    EXPECT_EQ(channel.BlockCount(), 1);
+    EXPECT_EQ(channel.PlainBytesAhead(), "D10*");
+    block.text.clear();
+    EXPECT_EQ(channel.ReadBlockChar(block), 'D');
+    channel.UngetChar(block);
+    EXPECT_EQ(channel.PlainBytesAhead(), "D10*");
+    EXPECT_EQ(channel.ReadBlockChar(block), 'D');
+    EXPECT_EQ(channel.TakeDigits(block, 5), "10");
+    EXPECT_EQ(channel.ReadBlockChar(block), '*');
+    EXPECT_TRUE(channel.CountBlock(block));
+    EXPECT_EQ(block.text, "D10");
+    EXPECT_EQ(channel.BlockCount(), 2);
+}
+
 TEST_F(TextChannelTest, AsteriskWithNewLineEndsAsksOnce) {
     CWarningsScope scope;
     SetMessageLevel(0);

@@ -158,6 +158,31 @@ public:
         }
         return Store(block, end);
     }
+    // The bytes from the next character on, after the line ends that end no
+    // block, where ReadBlockChar takes characters from their bytes as they
+    // are; empty where it must read the next one itself (a character given
+    // back, a coding, new-line block ends). Nothing is read.
+    std::string_view PlainBytesAhead() const {
+        if (!ReadingPlainBytes() || newLineEnds_) {
+            return {};
+        }
+        const unsigned char* at = next_;
+        while (at != end_ && (*at == '\n' || *at == '\r')) {
+            ++at;
+        }
+        return {reinterpret_cast<const char*>(at), static_cast<std::size_t>(end_ - at)};
+    }
+    // Takes text, a start of PlainBytesAhead of characters that ReadBlockChar
+    // stores as they are, and the "*" that follows it, as ReadBlockChar and
+    // CountBlock would: the block holds the text and its end is counted.
+    void TakePlainBlock(BLOCK_BUFFER& block, std::string_view text) {
+        block.text.append(text);
+        next_ = reinterpret_cast<const unsigned char*>(text.data() + text.size()) + 1;
+        lastChar_ = '*';
+        lastStored_ = false;
+        block.current = '*';
+        CountBlock(block);
+    }
     // The next character when ReadBlockChar would take it from its byte as
     // it is, with nothing skipped before it: a significant ASCII character,
     // or "*" where it asks no warning. -1 otherwise. A reader that sees its

@@ -32,6 +32,10 @@ constexpr double kOctagonAcrossFlats = 0.9238795325;
 constexpr double kTranscodeTolerance = 0.05;
 // More vertices than a regular polygon or outline primitive may have.
 constexpr double kVertexLimit = 100000;
+// A primitive code at or beyond this (or not a number) is no primitive,
+// as an unknown code is; an int need not hold it.
+constexpr double kPrimitiveCodeLimit = 1000000;
+constexpr int kNoPrimitive = -1;
 
 struct FILE_POINT {
     double x = 0;
@@ -470,7 +474,9 @@ bool APERTURE_READER::ParseMacroPrimitive(std::string_view statement, PRIMITIVE_
                                  ? 0.0
                                  : EvaluateMacroExpression(field, inputName, modifiers, true));
         }
-        if (!AddPrimitive(static_cast<int>(code), values, state)) {
+        const int primitive =
+            std::abs(code) < kPrimitiveCodeLimit ? static_cast<int>(code) : kNoPrimitive;
+        if (!AddPrimitive(primitive, values, state)) {
             if (!state.declined) {
                 ShapeError(statement);
             }

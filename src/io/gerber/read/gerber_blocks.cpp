@@ -6,6 +6,7 @@
 #include "io/gerber/read/gerber_codes.hpp"
 #include "io/gerber/read/gerber_parameters.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
+#include "io/gerber/read/plain_blocks.hpp"
 #include "io/import/import_format.hpp"
 
 #include <algorithm>
@@ -21,8 +22,6 @@ namespace {
 // Digits beyond this many no longer change a number: it saturates long
 // before a 64-bit overflow.
 constexpr std::int64_t kNumberLimit = 100000000000000LL;
-// A number of at most this many digits stays below the limit.
-constexpr int kUnlimitedDigits = 14;
 
 // Digits of a code; blanks between digits are skipped, so "G04 12" is
 // G041, a comment. D-codes take every digit, so that too large a number is
@@ -34,10 +33,6 @@ constexpr int kAnyDigits = -1;
 
 bool IsDigit(int c) {
     return c >= '0' && c <= '9';
-}
-
-bool IsCommentCode(std::int64_t code) {
-    return code == 4 || (code >= 40 && code <= 49);
 }
 
 bool IsDroppedMCode(std::int64_t code) {
@@ -107,6 +102,9 @@ GERBER_READER::ScanResult GERBER_READER::ScanGerberBlock() {
         blockDispatched_ = false;
     }
     text_.text.clear();
+    if (TakePlainBlock()) {
+        return ScanResult::kBlock;
+    }
     for (;;) {
         const int c = channel_.ReadBlockChar(text_);
         if (c < 0) {
@@ -136,13 +134,27 @@ GERBER_READER::ScanResult GERBER_READER::ScanGerberBlock() {
     }
 }
 
+bool GERBER_READER::TakePlainBlock() {
+    const std::string_view ahead = channel_.PlainBytesAhead();
+    const std::size_t length = ScanPlainBlock(ahead, numbers_, block_);
+    if (length == 0) {
+        return false;
+    }
+    blockNumber_ = channel_.BlockCount() + 1;
+    channel_.TakePlainBlock(text_, ahead.substr(0, length));
+    if (block_.Has(kFieldT) && format_.missingDAfterDCode != 0) {
+        modalD_ = 0;
+    }
+    return true;
+}
+
 void GERBER_READER::ScanField(int c) {
     blockNumber_ = channel_.BlockCount() + 1;
     switch (c) {
     case 'G': {
         const std::int64_t code = ReadCode('G', kGDigits);
         MarkField(kFieldG, 'G');
-        if (IsCommentCode(code) || code == 56 || code == 57) {
+        if (StartsTextBlock(code)) {
             ReadTextBlock(static_cast<int>(code));
         } else {
             block_.gCode = static_cast<int>(std::min<std::int64_t>(code, 1000));

@@ -111,6 +111,9 @@ private:
 
     // Block scanning (gerber_blocks.cpp).
     ScanResult ScanGerberBlock();
+    // A block written plainly, read from the bytes in one pass; false, with
+    // nothing read, for any other.
+    bool TakePlainBlock();
     void ScanField(int c);
     // Up to maxDigits digits (-1: all); error 45 without one.
     std::int64_t ReadCode(char letter, int maxDigits);

@@ -1,0 +1,197 @@
+#include "io/gerber/read/plain_blocks.hpp"
+
+#include "io/gerber/read/gerber_codes.hpp"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace kv {
+
+namespace {
+
+constexpr int kPlainGDigits = 3;
+// Enough for the highest aperture; a longer D code goes the character way.
+constexpr int kPlainDDigits = 5;
+
+constexpr std::array<std::int64_t, kUnlimitedDigits + 1> kPlainPowersOfTen = [] {
+    std::array<std::int64_t, kUnlimitedDigits + 1> powers{};
+    std::int64_t power = 1;
+    for (std::int64_t& p : powers) {
+        p = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+bool IsPlainDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The fields read so far; given to the block only once its end is reached.
+struct PLAIN_FIELDS {
+    std::uint32_t fields = 0;
+    int gCode = -1;
+    int dOperation = 0;
+    std::int64_t aperture = -1;
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t i = 0;
+    std::int64_t j = 0;
+
+    // False when the field was there already: a question for the character
+    // reading.
+    bool Mark(std::uint32_t field) {
+        if ((fields & field) != 0) {
+            return false;
+        }
+        fields |= field;
+        return true;
+    }
+};
+
+// The digits that start the eight bytes at `at`, read at once: how many and,
+// for any, their value.
+int ReadEightDigits(const char* at, std::int64_t& value) {
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0U;
+    constexpr std::uint64_t kZeros = 0x3030303030303030U;
+    constexpr std::uint64_t kSixes = 0x0606060606060606U;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);
+    // A byte is a digit when both it and it plus six have the high nibble 3;
+    // a carry out of a byte only changes bytes after it.
+    const std::uint64_t others =
+        ((bytes & kHighNibbles) ^ kZeros) | (((bytes + kSixes) & kHighNibbles) ^ kZeros);
+    const int count = others == 0 ? 8 : std::countr_zero(others) / 8;
+    if (count == 0) {
+        return 0;
+    }
+    // The digits moved up so that the bytes below them read as leading zeros,
+    // then joined in pairs, fours and eights.
+    std::uint64_t digits = (bytes - kZeros) << (8 * (8 - count));
+    digits = digits * 10 + (digits >> 8);
+    digits = ((digits & 0x000000FF000000FFU) * 0x000F424000000064U +
+              ((digits >> 16) & 0x000000FF000000FFU) * 0x0000271000000001U) >>
+             32;
+    value = static_cast<std::int64_t>(digits);
+    return count;
+}
+
+// 1 to max digits from at: the end of the digits, and their value; null
+// for none or when a further digit follows.
+const char* ReadPlainDigits(const char* at, const char* end, int max, std::int64_t& value) {
+    const char* const first = at;
+    std::int64_t read = 0;
+    if (std::endian::native == std::endian::little && end - at >= 8) {
+        at += ReadEightDigits(at, read);
+    }
+    const char* const limit = end - first > max ? first + max : end;
+    for (; at < limit && IsPlainDigit(*at); ++at) {
+        read = read * 10 + (*at - '0');
+    }
+    if (at == first || at - first > max || at == end || IsPlainDigit(*at)) {
+        return nullptr;
+    }
+    value = read;
+    return at;
+}
+
+// A coordinate's sign and digits from at: the end of the number, or null.
+const char* ReadPlainCoordinate(const char* at, const char* end, const COORD_READ_STATE& numbers,
+                                std::int64_t& value) {
+    const bool negative = at != end && *at == '-';
+    if (at != end && (*at == '-' || *at == '+')) {
+        ++at;
+    }
+    const char* const number = ReadPlainDigits(at, end, numbers.totalDigits, value);
+    if (number == nullptr || *number == '.') {
+        return nullptr;
+    }
+    if (numbers.padTrailing) {
+        value *= kPlainPowersOfTen[static_cast<std::size_t>(numbers.totalDigits - (number - at))];
+    }
+    if (negative) {
+        value = -value;
+    }
+    return number;
+}
+
+// The field of the letter, its digits from at: the end of the field, or
+// null where the character reading must take the block.
+const char* ReadPlainField(char letter, const char* at, const char* end,
+                           const COORD_READ_STATE& numbers, PLAIN_FIELDS& read) {
+    switch (letter) {
+    case 'X':
+        return read.Mark(kFieldX) ? ReadPlainCoordinate(at, end, numbers, read.x) : nullptr;
+    case 'Y':
+        return read.Mark(kFieldY) ? ReadPlainCoordinate(at, end, numbers, read.y) : nullptr;
+    case 'I':
+        return read.Mark(kFieldI) ? ReadPlainCoordinate(at, end, numbers, read.i) : nullptr;
+    case 'J':
+        return read.Mark(kFieldJ) ? ReadPlainCoordinate(at, end, numbers, read.j) : nullptr;
+    case 'G': {
+        std::int64_t code = 0;
+        const char* const next = ReadPlainDigits(at, end, kPlainGDigits, code);
+        if (next == nullptr || StartsTextBlock(code) || !read.Mark(kFieldG)) {
+            return nullptr;
+        }
+        read.gCode = static_cast<int>(code);
+        return next;
+    }
+    case 'D': {
+        std::int64_t code = 0;
+        const char* const next = ReadPlainDigits(at, end, kPlainDDigits, code);
+        if (next == nullptr || code > kHighestGerberAperture) {
+            return nullptr;
+        }
+        if (code >= 4) {
+            read.aperture = code;
+            return read.Mark(kFieldT) ? next : nullptr;
+        }
+        read.dOperation = code == 0 ? 2 : static_cast<int>(code);
+        return read.Mark(kFieldD) ? next : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+bool StartsTextBlock(std::int64_t gCode) {
+    return gCode == 4 || (gCode >= 40 && gCode <= 49) || gCode == 56 || gCode == 57;
+}
+
+std::size_t ScanPlainBlock(std::string_view bytes, const COORD_READ_STATE& numbers,
+                           GERBER_BLOCK& block) {
+    if (numbers.totalDigits <= 0 || numbers.totalDigits > kUnlimitedDigits) {
+        return 0;
+    }
+    PLAIN_FIELDS read;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (at != end) {
+        const char letter = *at++;
+        if (letter == '*') {
+            if (read.fields == 0) {
+                return 0;
+            }
+            block.fields = read.fields;
+            block.gCode = read.gCode;
+            block.dOperation = read.dOperation;
+            block.aperture = read.aperture;
+            block.x = read.x;
+            block.y = read.y;
+            block.i = read.i;
+            block.j = read.j;
+            return static_cast<std::size_t>(at - 1 - bytes.data());
+        }
+        at = ReadPlainField(letter, at, end, numbers, read);
+        if (at == nullptr) {
+            return 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace kv
