@@ -149,9 +149,14 @@ bool IsTinyGroup(const lPOLYGROUP& g) {
            kTinyGroupSide;
 }
 
+// The outlines of draws and flashes are short and come as they were drawn;
+// long boundaries come from regions, repaired as they are read, or from
+// earlier unions, so they are not searched again.
+constexpr std::int32_t kLongestCheckedBoundary = 64;
+
 bool AnyPolygonTouchesItself(const lPOLYGROUP& g) {
     for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
-        if (PolySelfIntersects(*p, 0)) {
+        if (p->count <= kLongestCheckedBoundary && PolySelfIntersects(*p, 0)) {
             return true;
         }
     }
