@@ -1,6 +1,7 @@
 #include "allocation_hooks.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/list_union.hpp"
+#include "geometry/polygon/strip_partition.hpp"
 #include "geometry/records/poly_lists.hpp"
 #include "geometry/records/polygon_text.hpp"
 #include "poly_test_shapes.hpp"
@@ -269,6 +270,12 @@ TEST(ListUnion, PartitionKeepsGroupsWholeAcrossStripBorders) {
         EXPECT_EQ(UnionPolygonList(list, true), c.groups) << c.name;
         EXPECT_NEAR(PolyGroupListArea(list.get()), c.area, 1.0) << c.name;
         EXPECT_EQ(HoleCountOf(list.get()), c.holes) << c.name;
+        // The partitioned pass itself, which takes over where the one pass
+        // fails.
+        const GroupListPtr parted = PartitionedUnion(c.make().get());
+        EXPECT_EQ(CountPolyGroups(parted.get()), c.groups) << c.name;
+        EXPECT_NEAR(PolyGroupListArea(parted.get()), c.area, 1.0) << c.name;
+        EXPECT_EQ(HoleCountOf(parted.get()), c.holes) << c.name;
     }
 }
 
