@@ -273,17 +273,18 @@ GroupListPtr AssembleResultGroups(POLY_BOOLEAN& engine, PolyChainPtr chain, std:
         groups.push_back(g.get());
     }
     DistributeHoles(groups, std::move(holes));
+    // Each group is on the list before its holes are normalised, so that a
+    // failure there leaves it owned.
     GroupListPtr list;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
         lPOLYGROUP* g = it->release();
-        g->polys->flags |= mark;
-        NormaliseTracedHoles(*g);
         g->next = list.release();
         list.reset(g);
+        g->polys->flags |= mark;
+        NormaliseTracedHoles(*g);
     }
-    lPOLYGROUP* head = list.release();
-    RemoveDegenerateGroups(head);
-    return GroupListPtr(head);
+    RemoveDegenerateGroups(list);
+    return list;
 }
 
 std::size_t AssembleUnionResult(GroupListPtr& groups) {

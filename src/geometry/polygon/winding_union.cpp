@@ -246,6 +246,9 @@ private:
 // out the same however its pieces were listed.
 GroupListPtr InContentOrder(GroupListPtr list) {
     std::vector<lPOLYGROUP*> groups;
+    // Room first: once released, the groups are owned by nothing that could
+    // free them on a failure.
+    groups.reserve(static_cast<std::size_t>(CountPolyGroups(list.get())));
     for (lPOLYGROUP* g = list.release(); g != nullptr;) {
         lPOLYGROUP* next = std::exchange(g->next, nullptr);
         groups.push_back(g);
