@@ -155,6 +155,48 @@ TEST_F(GerberReaderTest, AFlashRunDoesNotCrossTheEdgeOfABlock) {
     }
 }
 
+struct REPEAT_COUNT_CASE {
+    std::string text;
+    // Empty: read, with the D10 use count seen in the dump.
+    const char* error;
+    const char* uses;
+};
+
+// Every element is counted once per copy: a block of more copies than the
+// store can count, its enclosing blocks' included, is an invalid SR.
+TEST_F(GerberReaderTest, StepAndRepeatCountsBeyondTheStoreAreInvalid) {
+    const REPEAT_COUNT_CASE cases[] = {
+        {"%FSLAX26Y26*%%MOMM*%%ADD10C,1*%%SRX388888888888888882I5J4*%D10*X0Y0D03*%SR*%D10*"
+         "X1Y1D03*M02*",
+         "Invalid SR command:\nX388888888888888882I5J4", nullptr},
+        {kMmHead + "%SRX1000Y1000I1J1*%\nX0Y0D03*\n%SR*%\nX5000Y0D03*\nM02*\n", nullptr,
+         "uses 1000001 0 0"},
+        {kMmHead + "%SRX10Y10I1J1*%\n%SNX2Y1I0.1J0*%\nX0Y0D03*\n%SNX0Y0*%\n%SR*%\nM02*\n", nullptr,
+         "uses 200 0 0"},
+        {kMmHead + "%SRX1000Y1000I1J1*%\n%SNX2Y1I0.1J0*%\nX0Y0D03*\nM02*\n",
+         "Invalid SR command:\nX2Y1I0.1J0", nullptr},
+    };
+    SetMessageLevel(0);
+    for (const REPEAT_COUNT_CASE& c : cases) {
+        SCOPED_TRACE(c.text);
+        const JobScope fresh;
+        SetStatusText({});
+        const bool read = Import(c.text);
+        const std::string dump = DumpJob(CurrentJob());
+        if (c.error == nullptr) {
+            EXPECT_TRUE(read);
+            EXPECT_NE(dump.find(c.uses), std::string::npos) << dump;
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(dump.find("level 1:"), std::string::npos) << dump;
+        std::string message = c.error;
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        const std::string seen = StatusText() + LastErrorText();
+        EXPECT_NE(seen.find(message), std::string::npos) << seen;
+    }
+}
+
 TEST_F(GerberReaderTest, ScaleMirrorAndOffsetPlaceThePoints) {
     const COLLECTED got = Collect(kMmHead + "%SFA0B2*%\nX10000Y10000D03*\n%SFA1B1*%%MIA1B0*%\n"
                                             "X10000Y20000D03*\n%MIA0B0*%%OFA1B-1*%\n"

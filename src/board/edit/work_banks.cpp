@@ -9,6 +9,7 @@
 #include "board/walks/action_loop.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/files/log_file.hpp"
+#include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -432,7 +433,7 @@ int UncountLayerEntryWithUndo(LAYER_ENTRY& entry, bool undo) {
     }
     Board().tally.total = 0;
     CountLayerEntryElements(entry, true);
-    return -Board().tally.total;
+    return SaturateToInt32(-Board().tally.total);
 }
 
 int DeleteSelectedInLayers(const std::function<bool(int)>& acceptLayer) {

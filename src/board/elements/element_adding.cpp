@@ -56,18 +56,18 @@ void AddToCounters(const COUNTERS& counters, std::int64_t n) {
     if (counters.layer != nullptr) {
         *counters.layer += delta;
     }
-    Board().tally.total += static_cast<std::int32_t>(n);
+    Board().tally.total += n;
 }
 
 // Takes the REGION's elements off the counters, each counted once per copy of
 // the blocks that hold it.
-void UncountRegion(const REGION& region, std::int64_t copies) {
+void UncountRegion(const REGION& region, std::uint32_t copies) {
     if (IsBlockKind(region.kind)) {
         if (region.contents) {
-            std::int64_t inner = copies;
+            std::uint32_t inner = copies;
             if (region.kind == kStepRepeat) {
-                const auto& node = static_cast<const SR_NODE&>(*region.contents);
-                inner *= std::int64_t{node.xCount} * node.yCount;
+                inner = MultiplyCopies(inner,
+                                       GridCopies(static_cast<const SR_NODE&>(*region.contents)));
             }
             for (const REGION* child = region.contents->chain; child != nullptr;
                  child = child->next) {
@@ -80,13 +80,12 @@ void UncountRegion(const REGION& region, std::int64_t copies) {
     AddToCounters(CountersOf(region), -records * copies);
 }
 
-std::int64_t CopiesAbove(const REGION& region) {
-    std::int64_t copies = 1;
+std::uint32_t CopiesAbove(const REGION& region) {
+    std::uint32_t copies = 1;
     for (NODE* node = region.owner; node != nullptr && node->type != kSublayerNode;
          node = node->ownerRegion != nullptr ? node->ownerRegion->owner : nullptr) {
         if (node->type == kStepRepeatNode) {
-            const auto& block = static_cast<const SR_NODE&>(*node);
-            copies *= std::int64_t{block.xCount} * block.yCount;
+            copies = MultiplyCopies(copies, GridCopies(static_cast<const SR_NODE&>(*node)));
         }
     }
     return copies;
@@ -643,7 +642,7 @@ bool UnlinkMatchingElement(const ELEMENT_REC& rec, std::uint32_t bankMask, bool 
     if (keep) {
         return true;
     }
-    AddToCounters(CountersOf(*region), -CopiesAbove(*region));
+    AddToCounters(CountersOf(*region), -std::int64_t{CopiesAbove(*region)});
     if (region->records == nullptr) {
         DeleteRegion(region);
         board.currentDbp.region = nullptr;
@@ -704,7 +703,7 @@ REGION* DeleteRegion(REGION* region) {
     REGION* next = region->next;
     NODE* owner = region->owner;
     const POSITION position = GetRegionPosition(region);
-    const std::int64_t copies = CopiesAbove(*region);
+    const std::uint32_t copies = CopiesAbove(*region);
     UnlinkRegionFromOwner(region);
     UncountRegion(*region, copies);
     if (RemoveOwnerIfEmpty(owner)) {

@@ -4,6 +4,8 @@
 #include "board/store/board_read_scope.hpp"
 #include "board/store/board_services.hpp"
 
+#include <algorithm>
+
 namespace kv {
 
 BOARD_DATABASE::BOARD_DATABASE()
@@ -78,11 +80,22 @@ bool LayerHasData(int layer) {
     return false;
 }
 
+std::uint32_t MultiplyCopies(std::uint32_t copies, std::uint32_t factor) {
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(std::uint64_t{copies} * factor, UINT32_MAX));
+}
+
+std::uint32_t GridCopies(const SR_NODE& node) {
+    return MultiplyCopies(static_cast<std::uint32_t>(node.xCount),
+                          static_cast<std::uint32_t>(node.yCount));
+}
+
 std::uint32_t CountBlockCopies() {
     std::uint32_t copies = 1;
     for (const SR_LEVEL& level : Board().blockStack) {
-        copies *= static_cast<std::uint32_t>(level.level.xCount) *
-                  static_cast<std::uint32_t>(level.level.yCount);
+        copies =
+            MultiplyCopies(MultiplyCopies(copies, static_cast<std::uint32_t>(level.level.xCount)),
+                           static_cast<std::uint32_t>(level.level.yCount));
     }
     return copies;
 }

@@ -35,7 +35,9 @@ struct ELEMENT_TALLY {
     std::uint32_t* dcodeCounter = nullptr;
     std::uint32_t* layerCounter = nullptr;
     REGION* region = nullptr;
-    std::int32_t total = 0;
+    // Signed, as removals count down; 64 bits, as a count of elements times
+    // their copies overflows 32.
+    std::int64_t total = 0;
     std::uint32_t copies = 1;
 };
 
@@ -151,6 +153,14 @@ void SetAllLayersMode(bool on);
 
 LYDESC DefaultLayerDescriptor(int layer);
 bool LayerHasData(int layer);
+// The most copies one block may stand for, those of the blocks around it
+// included: each element is counted once per copy in 32-bit counters, and
+// walks visit every copy.
+inline constexpr std::int64_t kMaxBlockCopies = 1000000;
+// copies * factor, held at UINT32_MAX.
+std::uint32_t MultiplyCopies(std::uint32_t copies, std::uint32_t factor);
+// The block's X count times its Y count, held at UINT32_MAX.
+std::uint32_t GridCopies(const SR_NODE& node);
 // The product of the copy counts of the block levels; 1 outside blocks.
 std::uint32_t CountBlockCopies();
 void PushBlockLevel(const SR_PTR& level, std::int32_t blockId);

@@ -15,17 +15,13 @@ std::uint32_t RecordCount(const REGION& region) {
     return static_cast<std::uint32_t>(CountListNodes(region.records));
 }
 
-std::uint32_t GridCopies(const SR_NODE& node) {
-    return static_cast<std::uint32_t>(node.xCount) * static_cast<std::uint32_t>(node.yCount);
-}
-
 // Keeps the add cursor's tally target while a counting walk borrows it; the
 // running total keeps what the walk added.
 class TallyScope {
 public:
     TallyScope() : saved_(Board().tally) {}
     ~TallyScope() {
-        const std::int32_t total = Board().tally.total;
+        const std::int64_t total = Board().tally.total;
         Board().tally = saved_;
         Board().tally.total = total;
     }
@@ -44,7 +40,7 @@ void CountOneRegion(REGION* region, std::uint32_t copies, Action& action) {
     if (region->kind == kStepRepeat) {
         if (region->contents) {
             const auto& node = static_cast<const SR_NODE&>(*region->contents);
-            CountChain(node.chain, copies * GridCopies(node), action);
+            CountChain(node.chain, MultiplyCopies(copies, GridCopies(node)), action);
         }
     } else if (region->kind == kTextBlock) {
         if (region->contents) {
@@ -152,7 +148,7 @@ void CountNode(NODE& node, bool remove) {
     if (node.ownerRegion != nullptr) {
         copies = CopiesAroundRegion(node.ownerRegion);
         if (node.type == kStepRepeatNode) {
-            copies *= GridCopies(static_cast<const SR_NODE&>(node));
+            copies = MultiplyCopies(copies, GridCopies(static_cast<const SR_NODE&>(node)));
         }
     }
     CountChain(node.chain, copies, action);
@@ -177,7 +173,7 @@ std::uint32_t CopiesAroundRegion(const REGION* region) {
     for (const NODE* node = region->owner; node != nullptr && node->type != kSublayerNode;
          node = node->ownerRegion != nullptr ? node->ownerRegion->owner : nullptr) {
         if (node->type == kStepRepeatNode) {
-            copies *= GridCopies(static_cast<const SR_NODE&>(*node));
+            copies = MultiplyCopies(copies, GridCopies(static_cast<const SR_NODE&>(*node)));
         }
     }
     return copies;
@@ -227,7 +223,8 @@ std::uint32_t CountElementsInChainUpTo(const NODE& node, std::uint32_t limit) {
          region = region->next) {
         if (region->kind == kStepRepeat) {
             const auto& grid = static_cast<const SR_NODE&>(*region->contents);
-            count += CountElementsInChainUpTo(grid, limit - count) * GridCopies(grid);
+            count +=
+                MultiplyCopies(CountElementsInChainUpTo(grid, limit - count), GridCopies(grid));
         } else if (region->kind == kTextBlock) {
             if (region->contents) {
                 const auto& block = static_cast<const TEXT_BLOCK_NODE&>(*region->contents);

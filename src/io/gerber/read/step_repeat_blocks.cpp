@@ -8,6 +8,7 @@
 #include "io/import/import_file_record.hpp"
 #include "io/import/import_sink.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -50,11 +51,20 @@ bool ParseStepRepeat(std::string_view text, STEP_REPEAT_TEXT& sr) {
     return sr.xCount >= 0 && sr.yCount >= 0;
 }
 
+// More copies than the store can count, the enclosing blocks' included.
+bool ExceedsBlockCopies(const STEP_REPEAT_TEXT& sr, std::uint32_t enclosing) {
+    const std::int64_t copies = std::int64_t{std::max(sr.xCount, 1)} * std::max(sr.yCount, 1);
+    return copies > kMaxBlockCopies / enclosing;
+}
+
 } // namespace
 
 void GERBER_READER::ReadStepAndRepeat(std::string_view text, bool nested) {
+    const bool embedded = nested || !file_.parentText.empty();
     STEP_REPEAT_TEXT sr;
-    if (!ParseStepRepeat(text, sr)) {
+    // A top-level SR ends the blocks around it; embedded input nests in them.
+    if (!ParseStepRepeat(text, sr) ||
+        ExceedsBlockCopies(sr, embedded ? std::max(CountBlockCopies(), 1U) : 1U)) {
         ReportError(kGerberInvalidStepRepeat, std::string(text));
         AbortFile();
     }
@@ -62,7 +72,6 @@ void GERBER_READER::ReadStepAndRepeat(std::string_view text, bool nested) {
     // A run of one D-code does not go on across the block's edge: the next
     // element opens its REGION at the new level.
     Board().currentDbp = {nullptr, nullptr};
-    const bool embedded = nested || !file_.parentText.empty();
     if (!embedded) {
         while (!Board().blockStack.empty()) {
             PopBlockLevel();
