@@ -275,9 +275,10 @@ GroupListPtr AssembleResultGroups(POLY_BOOLEAN& engine, PolyChainPtr chain, std:
     DistributeHoles(groups, std::move(holes));
     GroupListPtr list;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        // Still owned while its holes are normalised, which may fail.
+        (*it)->polys->flags |= mark;
+        NormaliseTracedHoles(**it);
         lPOLYGROUP* g = it->release();
-        g->polys->flags |= mark;
-        NormaliseTracedHoles(*g);
         g->next = list.release();
         list.reset(g);
     }

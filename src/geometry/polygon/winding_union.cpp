@@ -246,6 +246,8 @@ private:
 // out the same however its pieces were listed.
 GroupListPtr InContentOrder(GroupListPtr list) {
     std::vector<lPOLYGROUP*> groups;
+    // Room made while the list still owns its groups: nothing below allocates.
+    groups.reserve(static_cast<std::size_t>(CountPolyGroups(list.get())));
     for (lPOLYGROUP* g = list.release(); g != nullptr;) {
         lPOLYGROUP* next = std::exchange(g->next, nullptr);
         groups.push_back(g);
