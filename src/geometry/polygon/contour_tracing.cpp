@@ -42,14 +42,18 @@ double AngleOf(lPOINT p, lPOINT c) {
     return std::atan2(static_cast<double>(p.y) - c.y, static_cast<double>(p.x) - c.x);
 }
 
-double Sweep(const PIECE_EDGE& e) {
-    double d = e.arc == kPieceCounterClockwise ? AngleOf(e.e, e.centre) - AngleOf(e.s, e.centre)
-                                               : AngleOf(e.s, e.centre) - AngleOf(e.e, e.centre);
+// The arc's sweep from the angles of its ends about its centre.
+double SweepBetween(const PIECE_EDGE& e, double startAngle, double endAngle) {
+    double d = e.arc == kPieceCounterClockwise ? endAngle - startAngle : startAngle - endAngle;
     d = std::fmod(d, kTwoPi);
     if (d <= 0.0) {
         d += kTwoPi;
     }
     return d;
+}
+
+double Sweep(const PIECE_EDGE& e) {
+    return SweepBetween(e, AngleOf(e.s, e.centre), AngleOf(e.e, e.centre));
 }
 
 double MeanRadius(const PIECE_EDGE& e) {
@@ -58,6 +62,13 @@ double MeanRadius(const PIECE_EDGE& e) {
                           static_cast<double>(p.y) - e.centre.y);
     };
     return 0.5 * (r(e.s) + r(e.e));
+}
+
+// The point of an arc piece at the fraction t of its sweep.
+DPOINT ArcPointAt(const PIECE_EDGE& e, double startAngle, double sweep, double radius, double t) {
+    const double part = t * sweep;
+    const double a = startAngle + (e.arc == kPieceCounterClockwise ? part : -part);
+    return {e.centre.x + radius * std::cos(a), e.centre.y + radius * std::sin(a)};
 }
 
 PIECE_EDGE PieceOf(const lPOLY& poly, std::int32_t index, lPOINT s, lPOINT e) {
@@ -284,19 +295,41 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
 // its sweep, and leaves it only near an end, would otherwise be judged by
 // probes where both run together. The point found; failing that, the middle
 // of the longest piece, which lies on the other boundary.
+// A piece with its length, and an arc's angles and radius, worked out once
+// for all the probes along it.
+struct MEASURED_PIECE {
+    const PIECE_EDGE* piece = nullptr;
+    double length = 0.0;
+    double startAngle = 0.0;
+    double sweep = 0.0;
+    double radius = 0.0;
+
+    explicit MEASURED_PIECE(const PIECE_EDGE& e) : piece(&e) {
+        if (e.arc == kPieceStraight) {
+            length = e.Length();
+            return;
+        }
+        startAngle = AngleOf(e.s, e.centre);
+        sweep = SweepBetween(e, startAngle, AngleOf(e.e, e.centre));
+        radius = MeanRadius(e);
+        length = radius * sweep;
+    }
+
+    DPOINT At(double t) const {
+        return piece->arc == kPieceStraight ? piece->PointAt(t)
+                                            : ArcPointAt(*piece, startAngle, sweep, radius, t);
+    }
+};
+
 template <typename LOCATE>
 DPOINT ClearTestPoint(LOCATE locate, const RUN& run, int& located) {
     constexpr std::size_t kPieces = 8;
-    // Each length worked out once: a large pour's uncrossed run has thousands
+    // Each piece measured once: a large pour's uncrossed run has thousands
     // of pieces.
-    struct MEASURED_PIECE {
-        double length;
-        const PIECE_EDGE* piece;
-    };
     std::vector<MEASURED_PIECE> pieces;
     pieces.reserve(run.edges.size());
     for (const PIECE_EDGE& e : run.edges) {
-        pieces.push_back({e.Length(), &e});
+        pieces.emplace_back(e);
     }
     const std::size_t n = std::min(kPieces, pieces.size());
     std::partial_sort(
@@ -306,14 +339,14 @@ DPOINT ClearTestPoint(LOCATE locate, const RUN& run, int& located) {
     DPOINT p{0.0, 0.0};
     for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875, 0.375, 0.625}) {
         for (std::size_t i = 0; i < n; ++i) {
-            p = pieces[i].piece->PointAt(t);
+            p = pieces[i].At(t);
             located = locate(p);
             if (located != kOnBoundary) {
                 return p;
             }
         }
     }
-    p = pieces.front().piece->MidPoint();
+    p = pieces.front().At(0.5);
     located = kOnBoundary;
     return p;
 }
@@ -544,10 +577,9 @@ DPOINT PIECE_EDGE::PointAt(double t) const {
         return {static_cast<double>(s.x) + t * (static_cast<double>(e.x) - s.x),
                 static_cast<double>(s.y) + t * (static_cast<double>(e.y) - s.y)};
     }
-    const double part = t * Sweep(*this);
-    const double a = AngleOf(s, centre) + (arc == kPieceCounterClockwise ? part : -part);
-    const double r = MeanRadius(*this);
-    return {centre.x + r * std::cos(a), centre.y + r * std::sin(a)};
+    const double start = AngleOf(s, centre);
+    return ArcPointAt(*this, start, SweepBetween(*this, start, AngleOf(e, centre)),
+                      MeanRadius(*this), t);
 }
 
 DPOINT PIECE_EDGE::Tangent(int which) const {

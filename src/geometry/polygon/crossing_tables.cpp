@@ -13,13 +13,15 @@
 #include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <numeric>
 #include <optional>
-#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace kv {
 
@@ -139,16 +141,25 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
     }
 }
 
+// A key whose unsigned order is PointLess order.
+std::uint64_t PointOrderKey(lPOINT p) {
+    constexpr std::uint32_t kSignBit = 0x80000000U;
+    return (std::uint64_t{static_cast<std::uint32_t>(p.x) ^ kSignBit} << 32U) |
+           (static_cast<std::uint32_t>(p.y) ^ kSignBit);
+}
+
 // Crossings within a unit of each other (two when the intersection was
 // uncertain), directly or through others between them, are one: every record
 // takes the cluster's first point, so that no run of a unit or two is left
 // between them and every cut near a vertex moves it to the same place.
 void MergeNearDuplicates(CROSSING_TABLE& table) {
-    std::vector<std::size_t> order(table.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&table](std::size_t a, std::size_t b) {
-        return PointLess(table[a].point, table[b].point);
-    });
+    // Sorted by key, not through the table: a layer's table is large.
+    std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
+    keyed.reserve(table.size());
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        keyed.emplace_back(PointOrderKey(table[i].point), i);
+    }
+    std::sort(keyed.begin(), keyed.end());
     std::vector<std::size_t> parent(table.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     const auto root = [&parent](std::size_t i) {
@@ -159,18 +170,18 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
         return i;
     };
     // Sorted by x: the neighbours within reach follow each record closely.
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        const CROSSING_REC& r = table[order[k]];
-        for (std::size_t j = k + 1; j < order.size(); ++j) {
-            const CROSSING_REC& q = table[order[j]];
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        const CROSSING_REC& r = table[keyed[k].second];
+        for (std::size_t j = k + 1; j < keyed.size(); ++j) {
+            const CROSSING_REC& q = table[keyed[j].second];
             const std::int64_t d = std::max(MergeDistance(r), MergeDistance(q));
             if (std::int64_t{q.point.x} - r.point.x > kMaxMergeDistance) {
                 break;
             }
             if (std::int64_t{q.point.x} - r.point.x <= d &&
                 std::llabs(std::int64_t{q.point.y} - r.point.y) <= d) {
-                const std::size_t a = root(order[k]);
-                const std::size_t b = root(order[j]);
+                const std::size_t a = root(keyed[k].second);
+                const std::size_t b = root(keyed[j].second);
                 // The lower point in sort order stands for the cluster.
                 const std::size_t keep = PointLess(table[b].point, table[a].point) ? b : a;
                 parent[a] = keep;
@@ -216,34 +227,79 @@ POLYGON_RANKS RankPolygons(const CROSSING_TABLE& table) {
 // are.
 constexpr std::size_t kRankedSortFrom = 4096;
 
+// A record's place in CompareCrossings order, in integers: its polygons by
+// rank, each with the vertex index, and the position along the first edge.
+struct RANKED_KEY {
+    std::uint64_t first = 0;
+    std::uint64_t along = 0;
+    std::uint64_t second = 0;
+
+    auto operator<=>(const RANKED_KEY&) const = default;
+};
+
+std::uint64_t RankedEdge(const POLYGON_RANKS& rank, const EDGE_REF& edge) {
+    return (std::uint64_t{rank.at(edge.poly)} << 32U) | static_cast<std::uint32_t>(edge.index);
+}
+
+// A key whose unsigned order is the order of the finite doubles; both zeros
+// alike, as they compare equal.
+std::uint64_t DoubleOrderKey(double d) {
+    const auto bits = std::bit_cast<std::uint64_t>(d + 0.0);
+    constexpr std::uint64_t kSignBit = std::uint64_t{1} << 63U;
+    return (bits & kSignBit) != 0 ? ~bits : bits | kSignBit;
+}
+
+RANKED_KEY KeyOf(const POLYGON_RANKS& rank, const EDGE_REF& first, double along,
+                 const EDGE_REF& second) {
+    return {RankedEdge(rank, first), DoubleOrderKey(along), RankedEdge(rank, second)};
+}
+
 // The table in CompareCrossings order; the ranks are taken on first need.
-void SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+// The keys of the sorted records, when sorted by rank.
+std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
     if (table.size() < kRankedSortFrom) {
         std::sort(table.begin(), table.end(), [](const CROSSING_REC& a, const CROSSING_REC& b) {
             return CompareCrossings(a, b) < 0;
         });
-        return;
+        return {};
     }
     if (!ranks) {
         ranks = RankPolygons(table);
     }
-    const POLYGON_RANKS& rank = *ranks;
-    using KEY =
-        std::tuple<std::uint32_t, std::int32_t, double, std::uint32_t, std::int32_t, std::size_t>;
-    std::vector<KEY> keys;
-    keys.reserve(table.size());
+    std::vector<std::pair<RANKED_KEY, std::size_t>> keyed;
+    keyed.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
         const CROSSING_REC& r = table[i];
-        keys.emplace_back(rank.at(r.first.poly), r.first.index, r.along, rank.at(r.second.poly),
-                          r.second.index, i);
+        keyed.emplace_back(KeyOf(*ranks, r.first, r.along, r.second), i);
     }
-    std::sort(keys.begin(), keys.end());
+    std::sort(keyed.begin(), keyed.end());
     CROSSING_TABLE sorted;
     sorted.reserve(table.size());
-    for (const KEY& key : keys) {
-        sorted.push_back(table[std::get<5>(key)]);
+    std::vector<RANKED_KEY> keys;
+    keys.reserve(table.size());
+    for (const auto& [key, i] : keyed) {
+        sorted.push_back(table[i]);
+        keys.push_back(key);
     }
     table = std::move(sorted);
+    return keys;
+}
+
+// FindTwin by the partner's keys, for every record.
+void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partner,
+                     const std::vector<RANKED_KEY>& partnerKeys, const POLYGON_RANKS& rank) {
+    for (const CROSSING_REC& r : records) {
+        const RANKED_KEY key =
+            KeyOf(rank, r.second, PositionAlong(r.second.GetEdge(), r.point), r.first);
+        const auto range = std::equal_range(partnerKeys.begin(), partnerKeys.end(), key);
+        const auto first = static_cast<std::size_t>(range.first - partnerKeys.begin());
+        const auto last = static_cast<std::size_t>(range.second - partnerKeys.begin());
+        if (std::none_of(partner.begin() + static_cast<std::ptrdiff_t>(first),
+                         partner.begin() + static_cast<std::ptrdiff_t>(last),
+                         [&r](const CROSSING_REC& t) { return t.point == r.point; })) {
+            ThrowEngineError("crossing without twin");
+        }
+    }
 }
 
 void PrepareTables(CROSSING_TABLES& tables) {
@@ -266,9 +322,12 @@ void PrepareTables(CROSSING_TABLES& tables) {
         t.along = PositionAlong(t.first.GetEdge(), t.point);
         one.push_back(t);
     }
-    SortCrossings(one, ranks);
+    const std::vector<RANKED_KEY> oneKeys = SortCrossings(one, ranks);
     if (CrossingTablesSeam()) {
         CrossingTablesSeam()(tables);
+    } else if (!oneKeys.empty()) {
+        CheckTwinsByKey(zero, one, oneKeys, *ranks);
+        return;
     }
     for (const CROSSING_REC& r : zero) {
         FindTwin(one, r);

@@ -273,15 +273,14 @@ GroupListPtr AssembleResultGroups(POLY_BOOLEAN& engine, PolyChainPtr chain, std:
         groups.push_back(g.get());
     }
     DistributeHoles(groups, std::move(holes));
-    // Each group is on the list before its holes are normalised, so that a
-    // failure there leaves it owned.
     GroupListPtr list;
     for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        // Still owned while its holes are normalised, which may fail.
+        (*it)->polys->flags |= mark;
+        NormaliseTracedHoles(**it);
         lPOLYGROUP* g = it->release();
         g->next = list.release();
         list.reset(g);
-        g->polys->flags |= mark;
-        NormaliseTracedHoles(*g);
     }
     RemoveDegenerateGroups(list);
     return list;

@@ -138,6 +138,11 @@ public:
     // none within the boundary tolerance of one of their edges.
     std::optional<std::int32_t> Others(const RUN& run, DPOINT p) {
         const std::int32_t own = runGroup_.at(run.poly);
+        // A run along another group's boundary meets it at probe after probe:
+        // that group is asked first until a probe comes clear.
+        if (lastBoundary_ >= 0 && LocatedOnBoundary(lastBoundary_, own, p)) {
+            return std::nullopt;
+        }
         std::int32_t sum = 0;
         for (const std::int32_t e : Cell(p)) {
             const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
@@ -146,10 +151,12 @@ public:
             }
             const int located = LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark);
             if (located == kBoundaryMark) {
+                lastBoundary_ = e;
                 return std::nullopt;
             }
             sum += located;
         }
+        lastBoundary_ = -1;
         return sum;
     }
 
@@ -178,6 +185,12 @@ private:
     // Cells per polygon, on average, along each axis of the grid.
     static constexpr double kCellsPerPolygon = 1.0;
     static constexpr std::int64_t kMostCellsPerSide = 2048;
+
+    bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) const {
+        const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
+        return entry.group != own && Holds(entry.extent, p) &&
+               LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark) == kBoundaryMark;
+    }
 
     static bool Holds(const lRECT& box, DPOINT p) {
         return p.x >= box.minx && p.x <= box.maxx && p.y >= box.miny && p.y <= box.maxy;
@@ -240,14 +253,15 @@ private:
     double cellHeight_ = 1.0;
     std::vector<std::size_t> starts_;
     std::vector<std::int32_t> filed_;
+    // The entry the last probe lay on the boundary of; -1 after a clear one.
+    std::int32_t lastBoundary_ = -1;
 };
 
 // The groups ordered by their outlines' content, so that the same area comes
 // out the same however its pieces were listed.
 GroupListPtr InContentOrder(GroupListPtr list) {
     std::vector<lPOLYGROUP*> groups;
-    // Room first: once released, the groups are owned by nothing that could
-    // free them on a failure.
+    // Room made while the list still owns its groups: nothing below allocates.
     groups.reserve(static_cast<std::size_t>(CountPolyGroups(list.get())));
     for (lPOLYGROUP* g = list.release(); g != nullptr;) {
         lPOLYGROUP* next = std::exchange(g->next, nullptr);
