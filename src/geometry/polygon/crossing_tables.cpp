@@ -254,8 +254,8 @@ RANKED_KEY KeyOf(const POLYGON_RANKS& rank, const EDGE_REF& first, double along,
     return {RankedEdge(rank, first), DoubleOrderKey(along), RankedEdge(rank, second)};
 }
 
-// The table in CompareCrossings order; the ranks are taken on first need.
-// The keys of the sorted records, when sorted by rank.
+// The table in CompareCrossings order; a large one is sorted by rank (the
+// ranks taken on first need) and its keys returned, a small one returns none.
 std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
     if (table.size() < kRankedSortFrom) {
         std::sort(table.begin(), table.end(), [](const CROSSING_REC& a, const CROSSING_REC& b) {

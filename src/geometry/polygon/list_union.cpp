@@ -12,6 +12,7 @@
 #include "geometry/polygon/strip_partition.hpp"
 #include "geometry/polygon/untouched_holes.hpp"
 #include "geometry/polygon/winding_union.hpp"
+#include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_lists.hpp"
 
 #include <algorithm>
@@ -144,9 +145,7 @@ std::int32_t CountUsableGroups(const lPOLYGROUP* head, std::int32_t atMost) {
 constexpr std::int64_t kTinyGroupSide = 64;
 
 bool IsTinyGroup(const lPOLYGROUP& g) {
-    const lRECT& box = g.polys->box;
-    return std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny) <=
-           kTinyGroupSide;
+    return LargerBoxSide(g.polys->box) <= kTinyGroupSide;
 }
 
 // The outlines of draws and flashes are short and come as they were drawn;
@@ -225,9 +224,7 @@ constexpr std::int64_t kMagnifiedExtentLimit = std::int64_t{1} << 28;
 UNION_RESULT UniteMagnifiedCopies(const lPOLYGROUP& g, const lPOLYGROUP& h, std::int32_t factor) {
     lRECT box = g.polys->box;
     box.Include(h.polys->box);
-    const std::int64_t extent =
-        std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
-    if (extent * factor > kMagnifiedExtentLimit) {
+    if (LargerBoxSide(box) * factor > kMagnifiedExtentLimit) {
         ThrowEngineError("operands too large to magnify");
     }
     const lPOINT origin{box.minx, box.miny};

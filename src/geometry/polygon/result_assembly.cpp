@@ -5,6 +5,7 @@
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/search/point_location.hpp"
 
@@ -26,14 +27,6 @@ constexpr std::uint32_t kEngineBits = 0xF0000;
 constexpr std::int64_t kCleanScale = 40;
 // The coincidence tolerance: a thinner contour is a sliver of the tracing.
 constexpr std::uint32_t kTracedSliver = 3;
-
-std::int64_t SmallerBoxSide(const lRECT& box) {
-    return std::min(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
-}
-
-std::int64_t LargerBoxSide(const lRECT& box) {
-    return std::max(std::int64_t{box.maxx} - box.minx, std::int64_t{box.maxy} - box.miny);
-}
 
 std::unique_ptr<lPOLY> CopyUntouched(const RUN& run) {
     auto poly = std::make_unique<lPOLY>(*run.poly);

@@ -112,4 +112,17 @@ struct lRECT {
 // The start value of every box accumulation.
 inline constexpr lRECT kEmptyRect{0x7FFFFFFF, 0x7FFFFFFF, INT32_MIN, INT32_MIN};
 
+// The box's width or height, whichever is smaller or larger, without
+// overflow at the int32 limits.
+inline std::int64_t SmallerBoxSide(const lRECT& box) {
+    const std::int64_t width = std::int64_t{box.maxx} - box.minx;
+    const std::int64_t height = std::int64_t{box.maxy} - box.miny;
+    return width < height ? width : height;
+}
+inline std::int64_t LargerBoxSide(const lRECT& box) {
+    const std::int64_t width = std::int64_t{box.maxx} - box.minx;
+    const std::int64_t height = std::int64_t{box.maxy} - box.miny;
+    return width > height ? width : height;
+}
+
 } // namespace kv

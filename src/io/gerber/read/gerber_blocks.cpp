@@ -19,10 +19,6 @@ namespace kv {
 
 namespace {
 
-// Digits beyond this many no longer change a number: it saturates long
-// before a 64-bit overflow.
-constexpr std::int64_t kNumberLimit = 100000000000000LL;
-
 // Digits of a code; blanks between digits are skipped, so "G04 12" is
 // G041, a comment. D-codes take every digit, so that too large a number is
 // seen.
@@ -54,14 +50,6 @@ std::int64_t AddDigits(std::int64_t value, int held, std::string_view digits) {
     }
     for (const char d : digits) {
         value = AddDigit(value, d);
-    }
-    return value;
-}
-
-// Trailing zeros written out up to the format's digits.
-std::int64_t PadDigits(std::int64_t value, int kept, int totalDigits) {
-    for (int k = kept; k < totalDigits && value < kNumberLimit; ++k) {
-        value *= 10;
     }
     return value;
 }

@@ -1,8 +1,8 @@
 #include "io/gerber/read/plain_blocks.hpp"
 
+#include "foundation/text/strings.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
 
-#include <array>
 #include <bit>
 #include <cstring>
 
@@ -13,20 +13,6 @@ namespace {
 constexpr int kPlainGDigits = 3;
 // Enough for the highest aperture; a longer D code goes the character way.
 constexpr int kPlainDDigits = 5;
-
-constexpr std::array<std::int64_t, kUnlimitedDigits + 1> kPlainPowersOfTen = [] {
-    std::array<std::int64_t, kUnlimitedDigits + 1> powers{};
-    std::int64_t power = 1;
-    for (std::int64_t& p : powers) {
-        p = power;
-        power *= 10;
-    }
-    return powers;
-}();
-
-bool IsPlainDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The fields read so far; given to the block only once its end is reached.
 struct PLAIN_FIELDS {
@@ -86,10 +72,10 @@ const char* ReadPlainDigits(const char* at, const char* end, int max, std::int64
         at += ReadEightDigits(at, read);
     }
     const char* const limit = end - first > max ? first + max : end;
-    for (; at < limit && IsPlainDigit(*at); ++at) {
+    for (; at < limit && IsAsciiDigit(*at); ++at) {
         read = read * 10 + (*at - '0');
     }
-    if (at == first || at - first > max || at == end || IsPlainDigit(*at)) {
+    if (at == first || at - first > max || at == end || IsAsciiDigit(*at)) {
         return nullptr;
     }
     value = read;
@@ -108,7 +94,7 @@ const char* ReadPlainCoordinate(const char* at, const char* end, const COORD_REA
         return nullptr;
     }
     if (numbers.padTrailing) {
-        value *= kPlainPowersOfTen[static_cast<std::size_t>(numbers.totalDigits - (number - at))];
+        value = PadDigits(value, static_cast<int>(number - at), numbers.totalDigits);
     }
     if (negative) {
         value = -value;
@@ -157,6 +143,13 @@ const char* ReadPlainField(char letter, const char* at, const char* end,
 }
 
 } // namespace
+
+std::int64_t PadDigits(std::int64_t value, int kept, int totalDigits) {
+    for (int k = kept; k < totalDigits && value < kNumberLimit; ++k) {
+        value *= 10;
+    }
+    return value;
+}
 
 bool StartsTextBlock(std::int64_t gCode) {
     return gCode == 4 || (gCode >= 40 && gCode <= 49) || gCode == 56 || gCode == 57;

@@ -9,9 +9,15 @@
 
 namespace kv {
 
-// A number of at most this many digits stays below the limit at which the
-// reader's numbers saturate.
+// Digits beyond this many no longer change a number: it saturates long
+// before a 64-bit overflow.
+inline constexpr std::int64_t kNumberLimit = 100000000000000LL;
+// A number of at most this many digits stays below kNumberLimit.
 inline constexpr int kUnlimitedDigits = 14;
+
+// The trailing zeros a format omits written out up to its digits, `kept`
+// digits being there.
+std::int64_t PadDigits(std::int64_t value, int kept, int totalDigits);
 
 // G04 and G40 to G49 are comments, G56 and G57 texts: the rest of the block
 // is text.
