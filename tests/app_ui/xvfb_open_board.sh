@@ -36,48 +36,12 @@ if [ ! -f "$board" ]; then
   exit 77
 fi
 
-scratch=$(mktemp -d)
-xvfb=
-program=
-finish() {
-  local status=$?
-  if [ "$status" -ne 0 ] && [ "$status" -ne 77 ] && [ -s "$scratch/kelvarine.log" ]; then
-    echo "--- the program's output"
-    cat "$scratch/kelvarine.log"
-  fi
-  [ -n "$program" ] && kill "$program" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$scratch"
-}
-trap finish EXIT
+# shellcheck source=xvfb_session.sh
+source "$(dirname "$0")/xvfb_session.sh"
+start_xvfb
 
-# Until the condition holds, at most the given number of tenths of a second.
-wait_for() {
-  local tenths=$1
-  shift
-  for _ in $(seq "$tenths"); do
-    if "$@" >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  echo "FAILED: timed out waiting for: $*"
-  return 1
-}
-
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb=$!
-wait_for 100 test -s "$scratch/display"
-DISPLAY=":$(cat "$scratch/display")"
-export DISPLAY
-
-# A fresh user: settings, store and temporary files in the scratch folder.
-mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/tmp"
-HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
-  TMPDIR=$scratch/tmp QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-  "$kelvarine" >"$scratch/kelvarine.log" 2>&1 &
-program=$!
+run_fresh "$kelvarine" >"$scratch/kelvarine.log" 2>&1 &
+started_pids+=($!)
 
 wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
 frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
