@@ -15,6 +15,10 @@ namespace kv {
 
 namespace {
 
+// Built before main rather than on first use: the readers reach it for every
+// element, and a guarded local would cost each of those calls its check.
+IMPORT_SINK g_sink;
+
 // Bit 5 and the unused low bits of the previous tag are kept.
 void SetNetNumber(std::int32_t number, bool noConnect) {
     IMPORT_SINK& sink = ImportSink();
@@ -64,8 +68,7 @@ void FlushOnDCodeChange() {
 } // namespace
 
 IMPORT_SINK& ImportSink() {
-    static IMPORT_SINK sink;
-    return sink;
+    return g_sink;
 }
 
 IMPORT_ITEM MakeImportItem(std::uint8_t kind) {
