@@ -69,13 +69,39 @@ const char* ReadPlainDigits(const char* at, const char* end, int max, std::int64
     const char* const first = at;
     std::int64_t read = 0;
     if (std::endian::native == std::endian::little && end - at >= 8) {
-        at += ReadEightDigits(at, read);
+        const int count = ReadEightDigits(at, read);
+        // Fewer than eight: the byte after them is no digit and lies before end.
+        if (count < 8) {
+            if (count == 0 || count > max) {
+                return nullptr;
+            }
+            value = read;
+            return at + count;
+        }
+        at += count;
     }
     const char* const limit = end - first > max ? first + max : end;
     for (; at < limit && IsAsciiDigit(*at); ++at) {
         read = read * 10 + (*at - '0');
     }
     if (at == first || at - first > max || at == end || IsAsciiDigit(*at)) {
+        return nullptr;
+    }
+    value = read;
+    return at;
+}
+
+// A G or D code of 1 to max digits: short, so read a byte at a time.
+const char* ReadPlainCode(const char* at, const char* end, int max, std::int64_t& value) {
+    const char* const first = at;
+    std::int64_t read = 0;
+    for (; at != end && IsAsciiDigit(*at); ++at) {
+        if (at - first == max) {
+            return nullptr;
+        }
+        read = read * 10 + (*at - '0');
+    }
+    if (at == first || at == end) {
         return nullptr;
     }
     value = read;
@@ -117,7 +143,7 @@ const char* ReadPlainField(char letter, const char* at, const char* end,
         return read.Mark(kFieldJ) ? ReadPlainCoordinate(at, end, numbers, read.j) : nullptr;
     case 'G': {
         std::int64_t code = 0;
-        const char* const next = ReadPlainDigits(at, end, kPlainGDigits, code);
+        const char* const next = ReadPlainCode(at, end, kPlainGDigits, code);
         if (next == nullptr || StartsTextBlock(code) || !read.Mark(kFieldG)) {
             return nullptr;
         }
@@ -126,7 +152,7 @@ const char* ReadPlainField(char letter, const char* at, const char* end,
     }
     case 'D': {
         std::int64_t code = 0;
-        const char* const next = ReadPlainDigits(at, end, kPlainDDigits, code);
+        const char* const next = ReadPlainCode(at, end, kPlainDDigits, code);
         if (next == nullptr || code > kHighestGerberAperture) {
             return nullptr;
         }
