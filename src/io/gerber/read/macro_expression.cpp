@@ -1,6 +1,7 @@
 #include "io/gerber/read/macro_expression.hpp"
 
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/text/strings.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -239,6 +240,16 @@ double EvaluateMacroExpression(std::string_view text, std::string_view name,
     const std::size_t equals = expression.find('=');
     if (equals != std::string::npos) {
         return Assign(expression, name, variables, equals);
+    }
+    // Most fields are plain unsigned numbers, which the evaluator would read
+    // as this one factor.
+    if (std::ranges::all_of(expression, [](char c) { return IsAsciiDigit(c) || c == '.'; })) {
+        double value = 0;
+        const char* const end = expression.data() + expression.size();
+        const auto [ptr, ec] = std::from_chars(expression.data(), end, value);
+        if (ec == std::errc() && ptr == end) {
+            return value;
+        }
     }
     return EXPRESSION_EVALUATOR(expression, name, variables).Evaluate();
 }
