@@ -448,6 +448,26 @@ TEST_F(FileGuessTest, CoordinatesJustWithinOrBeyondTheLimit) {
     }
 }
 
+// The bound passes over the text 64 bytes at a time: a number too long is
+// found at any offset, across those steps and at the very end; bytes beside
+// the digits that only look like digits in their low bits end the number.
+TEST_F(FileGuessTest, ANumberTooLongIsFoundAtAnyOffset) {
+    for (std::size_t pad = 0; pad < 80; ++pad) {
+        SCOPED_TRACE(pad);
+        const std::string head = "%FSLAX44Y44*%\n%MOMM*%\nG04 " + std::string(pad, 'p') + "*\n";
+        for (const std::string& tail :
+             {std::string("X1Y10000001D03*\nM02*\n"), std::string("X1D03*\nX1Y-10000001")}) {
+            const std::optional<FILE_GUESS> guess = Guess(head + tail);
+            ASSERT_TRUE(guess);
+            EXPECT_TRUE(guess->exceedsLargest);
+        }
+        const std::optional<FILE_GUESS> within = Guess(head + "X1Y9999999\xB9\xB0"
+                                                              "D03*\nX2Y2D03*\nM02*\n");
+        ASSERT_TRUE(within);
+        EXPECT_FALSE(within->exceedsLargest);
+    }
+}
+
 // A ustar archive of empty-bodied entries with these names.
 std::string TarOf(std::initializer_list<std::string_view> names) {
     std::string tar;
