@@ -152,6 +152,8 @@ std::uint64_t PointOrderKey(lPOINT p) {
 // uncertain), directly or through others between them, are one: every record
 // takes the cluster's first point, so that no run of a unit or two is left
 // between them and every cut near a vertex moves it to the same place.
+// Points are compared once each, not per record: every crossing is filed
+// under both its edges, and a vertex many edges meet at holds many records.
 void MergeNearDuplicates(CROSSING_TABLE& table) {
     // Sorted by key, not through the table: a layer's table is large.
     std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
@@ -160,7 +162,20 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
         keyed.emplace_back(PointOrderKey(table[i].point), i);
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<std::size_t> parent(table.size());
+    // The distinct points in PointLess order, each with the longest merge
+    // distance of its records.
+    std::vector<lPOINT> points;
+    std::vector<std::int32_t> reach;
+    std::vector<std::size_t> pointOf(table.size());
+    for (const auto& [key, i] : keyed) {
+        if (points.empty() || !(points.back() == table[i].point)) {
+            points.push_back(table[i].point);
+            reach.push_back(0);
+        }
+        pointOf[i] = points.size() - 1;
+        reach.back() = std::max(reach.back(), MergeDistance(table[i]));
+    }
+    std::vector<std::size_t> parent(points.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     const auto root = [&parent](std::size_t i) {
         while (parent[i] != i) {
@@ -169,28 +184,44 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
         }
         return i;
     };
-    // Sorted by x: the neighbours within reach follow each record closely.
-    for (std::size_t k = 0; k < keyed.size(); ++k) {
-        const CROSSING_REC& r = table[keyed[k].second];
-        for (std::size_t j = k + 1; j < keyed.size(); ++j) {
-            const CROSSING_REC& q = table[keyed[j].second];
-            const std::int64_t d = std::max(MergeDistance(r), MergeDistance(q));
-            if (std::int64_t{q.point.x} - r.point.x > kMaxMergeDistance) {
+    // The lower point in sort order stands for the cluster.
+    const auto join = [&](std::size_t a, std::size_t b) {
+        a = root(a);
+        b = root(b);
+        parent[std::max(a, b)] = std::min(a, b);
+    };
+    // One cursor per column from a point's own to the farthest within reach
+    // on its right, at the first point of the column not below its reach; as
+    // the points go up in order, the cursors only move forward.
+    std::size_t cursor[kMaxMergeDistance + 1] = {};
+    const std::size_t n = points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const lPOINT p = points[k];
+        for (std::int32_t dx = 0; dx <= kMaxMergeDistance; ++dx) {
+            const std::int64_t x = std::int64_t{p.x} + dx;
+            if (x > std::numeric_limits<std::int32_t>::max()) {
                 break;
             }
-            if (std::int64_t{q.point.x} - r.point.x <= d &&
-                std::llabs(std::int64_t{q.point.y} - r.point.y) <= d) {
-                const std::size_t a = root(keyed[k].second);
-                const std::size_t b = root(keyed[j].second);
-                // The lower point in sort order stands for the cluster.
-                const std::size_t keep = PointLess(table[b].point, table[a].point) ? b : a;
-                parent[a] = keep;
-                parent[b] = keep;
+            const std::int64_t low = std::max<std::int64_t>(
+                std::int64_t{p.y} - kMaxMergeDistance, std::numeric_limits<std::int32_t>::min());
+            const std::uint64_t from =
+                PointOrderKey({static_cast<std::int32_t>(x), static_cast<std::int32_t>(low)});
+            std::size_t& c = cursor[dx];
+            while (c < n && PointOrderKey(points[c]) < from) {
+                ++c;
+            }
+            for (std::size_t j = std::max(c, k + 1);
+                 j < n && points[j].x == x && points[j].y <= std::int64_t{p.y} + kMaxMergeDistance;
+                 ++j) {
+                const std::int32_t d = std::max(reach[k], reach[j]);
+                if (dx <= d && std::llabs(std::int64_t{points[j].y} - p.y) <= d) {
+                    join(k, j);
+                }
             }
         }
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const lPOINT p = table[root(i)].point;
+        const lPOINT p = points[root(pointOf[i])];
         if (!(table[i].point == p)) {
             table[i].point = p;
             table[i].along = PositionAlong(table[i].first.GetEdge(), p);
