@@ -333,17 +333,22 @@ void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partne
     }
 }
 
+// The table in CompareCrossings order, each record once.
+void SortWithoutRepeats(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+    SortCrossings(table, ranks);
+    table.erase(std::unique(table.begin(), table.end(),
+                            [](const CROSSING_REC& a, const CROSSING_REC& b) {
+                                return a.first == b.first && a.second == b.second &&
+                                       a.point == b.point;
+                            }),
+                table.end());
+}
+
 void PrepareTables(CROSSING_TABLES& tables) {
     CROSSING_TABLE& zero = tables.side[0];
     MergeNearDuplicates(zero);
     std::optional<POLYGON_RANKS> ranks;
-    SortCrossings(zero, ranks);
-    zero.erase(std::unique(zero.begin(), zero.end(),
-                           [](const CROSSING_REC& a, const CROSSING_REC& b) {
-                               return a.first == b.first && a.second == b.second &&
-                                      a.point == b.point;
-                           }),
-               zero.end());
+    SortWithoutRepeats(zero, ranks);
     CROSSING_TABLE& one = tables.side[1];
     one.clear();
     one.reserve(zero.size());
@@ -475,21 +480,28 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
 namespace {
 
 // The collected crossings of one operand with itself merged, each also
-// filed under its other edge, and the tables prepared; false when none.
+// filed under its other edge, and sorted; false when none. Side 0 then holds
+// every record's twin, so side 1 stays empty.
 bool FinishSelfTables(CROSSING_TABLES& tables) {
-    MergeNearDuplicates(tables.side[0]);
-    // Each crossing once per edge: the swapped copies join the same side.
-    const std::size_t n = tables.side[0].size();
-    for (std::size_t i = 0; i < n; ++i) {
-        CROSSING_REC t = tables.side[0][i];
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        tables.side[0].push_back(t);
-    }
-    if (tables.Empty()) {
+    CROSSING_TABLE& table = tables.side[0];
+    if (table.empty()) {
         return false;
     }
-    PrepareTables(tables);
+    // Twice: a record of an uncertain crossing moved onto its cluster's
+    // point may reach another cluster from there.
+    MergeNearDuplicates(table);
+    MergeNearDuplicates(table);
+    // Each crossing once per edge: the swapped copies join the same side.
+    const std::size_t n = table.size();
+    table.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        CROSSING_REC t = table[i];
+        std::swap(t.first, t.second);
+        t.along = PositionAlong(t.first.GetEdge(), t.point);
+        table.push_back(t);
+    }
+    std::optional<POLYGON_RANKS> ranks;
+    SortWithoutRepeats(table, ranks);
     return true;
 }
 
