@@ -531,6 +531,72 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     return FinishSelfTables(tables);
 }
 
+namespace {
+
+// The edges a sweep in x has passed, filed by the horizontal bands of the
+// frame they reach: an edge is tried against the earlier edges of its own
+// bands only, not against every earlier edge still reaching its x.
+class SWEEP_BANDS {
+public:
+    explicit SWEEP_BANDS(const std::vector<BOXED_EDGE>& edges) : edges_(edges) {
+        const lRECT frame = ExtentOfEdges(edges);
+        low_ = frame.miny;
+        const auto count = static_cast<std::int64_t>(std::clamp<std::size_t>(
+            edges.size() / kEdgesPerBand, 1, static_cast<std::size_t>(kMostBands)));
+        height_ = (static_cast<double>(frame.maxy) - frame.miny + 1.0) / static_cast<double>(count);
+        bands_.resize(static_cast<std::size_t>(count));
+    }
+
+    // The earlier edges whose extents meet edge i's, in the order they came.
+    // Edges ending before its start leave their bands for good.
+    void Meeting(std::size_t i, std::vector<std::uint32_t>& met) {
+        met.clear();
+        const lRECT& e = edges_[i].extent;
+        for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
+            std::vector<std::uint32_t>& band = bands_[b];
+            std::size_t kept = 0;
+            for (const std::uint32_t j : band) {
+                const lRECT& a = edges_[j].extent;
+                if (a.maxx < e.minx) {
+                    continue;
+                }
+                band[kept++] = j;
+                if (a.miny <= e.maxy && a.maxy >= e.miny) {
+                    met.push_back(j);
+                }
+            }
+            band.resize(kept);
+        }
+        std::sort(met.begin(), met.end());
+        met.erase(std::unique(met.begin(), met.end()), met.end());
+    }
+
+    void File(std::size_t i) {
+        const lRECT& e = edges_[i].extent;
+        for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
+            bands_[b].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+
+private:
+    // Edges per band, on average, and the most bands.
+    static constexpr std::size_t kEdgesPerBand = 64;
+    static constexpr std::int64_t kMostBands = 4096;
+
+    std::size_t Band(std::int32_t y) const {
+        const auto b = static_cast<std::int64_t>((static_cast<double>(y) - low_) / height_);
+        return static_cast<std::size_t>(
+            std::clamp<std::int64_t>(b, 0, static_cast<std::int64_t>(bands_.size()) - 1));
+    }
+
+    const std::vector<BOXED_EDGE>& edges_;
+    std::int32_t low_ = 0;
+    double height_ = 1.0;
+    std::vector<std::vector<std::uint32_t>> bands_;
+};
+
+} // namespace
+
 bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     if (g.group == nullptr) {
         return false;
@@ -540,35 +606,23 @@ bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
         return a.extent.minx < b.extent.minx;
     });
     CROSSING_COLLECTOR collector{tables.side[0], true};
-    std::vector<const BOXED_EDGE*> active;
-    std::int32_t reach = std::numeric_limits<std::int32_t>::min();
-    for (const BOXED_EDGE& e : edges) {
+    SWEEP_BANDS passed(edges);
+    std::vector<std::uint32_t> met;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
         CheckProgressAbort();
-        if (e.extent.minx > reach) {
-            // The edges the sweep has passed leave the active list in one go
-            // once the earliest of them ends.
-            reach = std::numeric_limits<std::int32_t>::max();
-            std::erase_if(active,
-                          [&e](const BOXED_EDGE* a) { return a->extent.maxx < e.extent.minx; });
-            for (const BOXED_EDGE* a : active) {
-                reach = std::min(reach, a->extent.maxx);
-            }
-        }
-        for (const BOXED_EDGE* a : active) {
-            if (a->extent.miny > e.extent.maxy || a->extent.maxy < e.extent.miny ||
-                a->extent.maxx < e.extent.minx) {
-                continue;
-            }
-            const EDGE_REF ra{a->edge.poly, a->edge.index};
+        const BOXED_EDGE& e = edges[i];
+        passed.Meeting(i, met);
+        for (const std::uint32_t j : met) {
+            const BOXED_EDGE& a = edges[j];
+            const EDGE_REF ra{a.edge.poly, a.edge.index};
             const EDGE_REF re{e.edge.poly, e.edge.index};
             if (CompareIds(ra, re) > 0) {
-                collector.Add(a->edge, e.edge);
+                collector.Add(a.edge, e.edge);
             } else {
-                collector.Add(e.edge, a->edge);
+                collector.Add(e.edge, a.edge);
             }
         }
-        active.push_back(&e);
-        reach = std::min(reach, e.extent.maxx);
+        passed.File(i);
     }
     return FinishSelfTables(tables);
 }
