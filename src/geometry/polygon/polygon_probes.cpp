@@ -74,6 +74,16 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
     return p1;
 }
 
+// A tree's descent against itself meets every pair of leaves twice, first in
+// the order of the tree's leaves, and a polygon's leaves lie in boundary
+// order. A straight edge and an arc are intersected alike in either order,
+// so such a pair of one polygon was already tried when met the other way.
+bool MetSwappedBefore(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
+    const lPOLY* poly = la.edge.poly;
+    return poly == lb.edge.poly && la.edge.index > lb.edge.index &&
+           poly->IsArcEntry(la.edge.index) != poly->IsArcEntry(lb.edge.index);
+}
+
 // Leaves whose boxes meet the box, first child first; true stops.
 template <typename Leaf>
 bool LeavesInBox(const EDGE_TREE_NODE* node, const lRECT& box, Leaf& leaf) {
@@ -129,7 +139,11 @@ bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
     PAIR_STATE& state = PairState();
     state.found = kNoPoint;
     const std::uint8_t mode = state.selfMode;
+    const bool againstItself = a == b;
     auto leaf = [&](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
+        if (againstItself && MetSwappedBefore(la, lb)) {
+            return false;
+        }
         const lPOINT p = SelfContact(la, lb, mode);
         if (!HasPoint(p)) {
             return false;
