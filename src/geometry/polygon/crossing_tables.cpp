@@ -154,7 +154,9 @@ std::uint64_t PointOrderKey(lPOINT p) {
 // between them and every cut near a vertex moves it to the same place.
 // Points are compared once each, not per record: every crossing is filed
 // under both its edges, and a vertex many edges meet at holds many records.
-void MergeNearDuplicates(CROSSING_TABLE& table) {
+// True when a cluster's point took records of a longer merge distance than
+// its own: from there another pass may join more.
+bool MergeNearDuplicates(CROSSING_TABLE& table) {
     // Sorted by key, not through the table: a layer's table is large.
     std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
     keyed.reserve(table.size());
@@ -227,6 +229,17 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
             table[i].along = PositionAlong(table[i].first.GetEdge(), p);
         }
     }
+    std::vector<std::int32_t> clusterReach(reach);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int32_t& r = clusterReach[root(k)];
+        r = std::max(r, reach[k]);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (clusterReach[k] > reach[k]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
@@ -487,10 +500,11 @@ bool FinishSelfTables(CROSSING_TABLES& tables) {
     if (table.empty()) {
         return false;
     }
-    // Twice: a record of an uncertain crossing moved onto its cluster's
+    // Twice where a record of an uncertain crossing moved onto its cluster's
     // point may reach another cluster from there.
-    MergeNearDuplicates(table);
-    MergeNearDuplicates(table);
+    if (MergeNearDuplicates(table)) {
+        MergeNearDuplicates(table);
+    }
     // Each crossing once per edge: the swapped copies join the same side.
     const std::size_t n = table.size();
     table.reserve(2 * n);
@@ -654,7 +668,7 @@ std::vector<lPOINT> RoundedCrossings(const CROSSING_TABLES& tables) {
             points.push_back(r.point);
         }
     }
-    std::sort(points.begin(), points.end(), PointLess);
+    std::sort(points.begin(), points.end(), [](lPOINT p, lPOINT q) { return PointLess(p, q); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
 }
