@@ -137,7 +137,7 @@ public:
     // The number of groups other than the run's own that hold the point;
     // none within the boundary tolerance of one of their edges.
     std::optional<std::int32_t> Others(const RUN& run, DPOINT p) {
-        const std::int32_t own = runGroup_.at(run.poly);
+        const std::int32_t own = GroupOf(run.poly);
         // A run along another group's boundary meets it at probe after probe:
         // that group is asked first until a probe comes clear.
         if (lastBoundary_ >= 0 && LocatedOnBoundary(lastBoundary_, own, p)) {
@@ -185,6 +185,16 @@ private:
     // Cells per polygon, on average, along each axis of the grid.
     static constexpr double kCellsPerPolygon = 1.0;
     static constexpr std::int64_t kMostCellsPerSide = 2048;
+
+    // A run is probed at point after point, and runs of one polygon follow
+    // each other.
+    std::int32_t GroupOf(const lPOLY* poly) {
+        if (poly != lastPoly_) {
+            lastPoly_ = poly;
+            lastGroup_ = runGroup_.at(poly);
+        }
+        return lastGroup_;
+    }
 
     bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) const {
         const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
@@ -253,6 +263,8 @@ private:
     double cellHeight_ = 1.0;
     std::vector<std::size_t> starts_;
     std::vector<std::int32_t> filed_;
+    const lPOLY* lastPoly_ = nullptr;
+    std::int32_t lastGroup_ = 0;
     // The entry the last probe lay on the boundary of; -1 after a clear one.
     std::int32_t lastBoundary_ = -1;
 };
