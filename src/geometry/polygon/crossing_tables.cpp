@@ -13,6 +13,7 @@
 #include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -248,9 +249,23 @@ using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
 POLYGON_RANKS RankPolygons(const CROSSING_TABLE& table) {
     std::vector<const lPOLY*> polys;
     polys.reserve(2 * table.size());
+    // Records come edge by edge, so most share their polygons with records
+    // just before them: the polygons last seen, filed by address, keep most
+    // repeats out of the sort.
+    constexpr std::size_t kRecent = 64;
+    constexpr unsigned kAlignmentBits = 4;
+    std::array<const lPOLY*, kRecent> recent{};
+    const auto add = [&polys, &recent](const lPOLY* poly) {
+        const lPOLY*& seen =
+            recent[(reinterpret_cast<std::uintptr_t>(poly) >> kAlignmentBits) % kRecent];
+        if (seen != poly) {
+            seen = poly;
+            polys.push_back(poly);
+        }
+    };
     for (const CROSSING_REC& r : table) {
-        polys.push_back(r.first.poly);
-        polys.push_back(r.second.poly);
+        add(r.first.poly);
+        add(r.second.poly);
     }
     std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
     polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
