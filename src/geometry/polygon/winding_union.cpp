@@ -106,31 +106,28 @@ PolyChainPtr AllPolygonsOriented(const std::vector<const lPOLYGROUP*>& groups,
 // The polygons of the chain whose extents hold a point, found through a
 // grid of cells over the chain, each listing the polygons its area meets:
 // a closed polygon around nothing of the point adds nothing to its winding,
-// and a ray across the whole chain would pass most of them.
+// and a ray across the whole chain would pass most of them. Each polygon has
+// its own edge tree; none of them is filed in a tree of polygons.
 class WINDING_INDEX {
 public:
-    WINDING_INDEX(GROUP_EDGE_TREES& all, const std::vector<std::int32_t>& groupOf) {
-        std::vector<const pkPOLY_PG*> records{all.outline.get()};
-        if (all.holes) {
-            all.holes->VisitUntil([&records](PKPOLY_QT& tree) {
-                records.push_back(&tree.current->item);
-                return false;
-            });
+    WINDING_INDEX(lPOLY* chain, const std::vector<std::int32_t>& groupOf) {
+        std::size_t count = 0;
+        for (const lPOLY* p = chain; p != nullptr; p = p->next) {
+            ++count;
         }
-        std::unordered_map<const lPOLY*, std::int32_t> groupOfPoly;
-        std::int32_t i = 0;
-        for (const lPOLY* p = all.group->polys; p != nullptr; p = p->next, ++i) {
-            groupOfPoly[p] = groupOf[static_cast<std::size_t>(i)];
-        }
-        entries_.reserve(records.size());
+        // Reserved first: the entries point at the records.
+        records_.reserve(count);
+        entries_.reserve(count);
         frame_ = kEmptyRect;
-        for (const pkPOLY_PG* record : records) {
-            lRECT extent = PolygonExtent(*record->poly);
+        std::size_t i = 0;
+        for (lPOLY* p = chain; p != nullptr; p = p->next, ++i) {
+            records_.emplace_back(p);
+            lRECT extent = PolygonExtent(*p);
             extent.Inflate(kReach);
-            entries_.push_back({record, extent, groupOfPoly.at(record->poly)});
+            entries_.push_back({&records_.back(), extent, groupOf[i]});
+            runGroup_.emplace(p, groupOf[i]);
             frame_.Include(extent);
         }
-        runGroup_ = std::move(groupOfPoly);
         FileInCells();
     }
 
@@ -254,6 +251,7 @@ private:
         }
     }
 
+    std::vector<pkPOLY_PG> records_;
     std::vector<ENTRY> entries_;
     std::unordered_map<const lPOLY*, std::int32_t> runGroup_;
     lRECT frame_ = kEmptyRect;
@@ -300,14 +298,15 @@ GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
     if (chain == nullptr) {
         return nullptr;
     }
+    if (lPOLY::IsDegenerate(chain.get())) {
+        return nullptr;
+    }
+    // The engine's operand: its polygons are found through the index below,
+    // so no trees are built for it.
     GROUP_EDGE_TREES all;
     all.group = new lPOLYGROUP();
     all.group->polys = chain.release();
-    all.Build();
-    if (all.group == nullptr) {
-        return nullptr;
-    }
-    WINDING_INDEX index(all, groupOf);
+    WINDING_INDEX index(all.group->polys, groupOf);
     POLY_BOOLEAN engine(&all, &all, BOOLEAN_OP::RepairByPositiveWinding);
     engine.windingAt = [&index](DPOINT p) { return index.At(p); };
     engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
