@@ -30,6 +30,12 @@ TEST(PolygonProbes, SelfIntersectionModes) {
          true,
          true,
          {-4, 9}},
+        // An arc about the first arc's centre runs back over part of it.
+        {WordPoly({ARC_MARK, 0, 0, 10, AF_ARC | AF_CCW, 10, 0, 0, 10, 0, 20, ARC_MARK, 0, 0, 10,
+                   AF_ARC, 7, 7}),
+         true,
+         true,
+         {7, 7}},
         // A trace outline's arcs and sides touch only where they join.
         {WordPoly({0, -10, ARC_MARK, 100, 0, 10, AF_ARC | AF_CCW, 100, -10, 100, 10, ARC_MARK, 0, 0,
                    10, AF_ARC | AF_CCW, 0, 10}),

@@ -77,11 +77,26 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
 // A tree's descent against itself meets every pair of leaves twice, first in
 // the order of the tree's leaves, and a polygon's leaves lie in boundary
 // order. A straight edge and an arc are intersected alike in either order,
-// so such a pair of one polygon was already tried when met the other way.
+// and two arcs about one centre meet at their ends that lie on the other
+// (the first two taken, which are a contact in either order exactly when one
+// of them is not an end of both), so such a pair of one polygon was already
+// tried when met the other way.
 bool MetSwappedBefore(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
     const lPOLY* poly = la.edge.poly;
-    return poly == lb.edge.poly && la.edge.index > lb.edge.index &&
-           poly->IsArcEntry(la.edge.index) != poly->IsArcEntry(lb.edge.index);
+    if (poly != lb.edge.poly || la.edge.index < lb.edge.index) {
+        return false;
+    }
+    const bool arcA = poly->IsArcEntry(la.edge.index);
+    const bool arcB = poly->IsArcEntry(lb.edge.index);
+    if (arcA != arcB) {
+        return true;
+    }
+    const std::int32_t* a = poly->words + la.edge.index;
+    const std::int32_t* b = poly->words + lb.edge.index;
+    constexpr std::size_t kCentreX = 1;
+    constexpr std::size_t kCentreY = 2;
+    return arcA && la.edge.index != lb.edge.index && a[kCentreX] == b[kCentreX] &&
+           a[kCentreY] == b[kCentreY];
 }
 
 // Leaves whose boxes meet the box, first child first; true stops.
