@@ -196,7 +196,7 @@ bool MergeNearDuplicates(CROSSING_TABLE& table) {
     // One cursor per column from a point's own to the farthest within reach
     // on its right, at the first point of the column not below its reach; as
     // the points go up in order, the cursors only move forward.
-    std::size_t cursor[kMaxMergeDistance + 1] = {};
+    std::array<std::size_t, kMaxMergeDistance + 1> cursor{};
     const std::size_t n = points.size();
     for (std::size_t k = 0; k < n; ++k) {
         const lPOINT p = points[k];
@@ -209,7 +209,7 @@ bool MergeNearDuplicates(CROSSING_TABLE& table) {
                 std::int64_t{p.y} - kMaxMergeDistance, std::numeric_limits<std::int32_t>::min());
             const std::uint64_t from =
                 PointOrderKey({static_cast<std::int32_t>(x), static_cast<std::int32_t>(low)});
-            std::size_t& c = cursor[dx];
+            std::size_t& c = cursor[static_cast<std::size_t>(dx)];
             while (c < n && PointOrderKey(points[c]) < from) {
                 ++c;
             }
