@@ -24,6 +24,22 @@ TEST(PolygonProbes, SelfIntersectionModes) {
         // Crossing edges.
         {WordPoly({0, 0, 20, 20, 20, 0, 0, 20}), true, true, {10, 10}},
         {WordPoly({0, 0, 20, 0, 20, 20, 0, 20}), false, false, kNoPoint},
+        // A half disc whose chord is bent to cross its arc twice: the contact
+        // met first in the tree's order is the one reported.
+        {WordPoly({ARC_MARK, 0, 0, 10, AF_ARC | AF_CCW, 10, 0, -10, 0, 0, 15, 0, -5}),
+         true,
+         true,
+         {-4, 9}},
+        // An arc about the first arc's centre runs back over part of it.
+        {WordPoly({ARC_MARK, 0, 0, 10, AF_ARC | AF_CCW, 10, 0, 0, 10, 0, 20, ARC_MARK, 0, 0, 10,
+                   AF_ARC, 7, 7}),
+         true,
+         true,
+         {7, 7}},
+        // A trace outline's arcs and sides touch only where they join.
+        {WordPoly({0, -10, ARC_MARK, 100, 0, 10, AF_ARC | AF_CCW, 100, -10, 100, 10, ARC_MARK, 0, 0,
+                   10, AF_ARC | AF_CCW, 0, 10}),
+         false, false, kNoPoint},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PolySelfIntersects(c.poly, 0), c.mode0) << c.poly.box.maxx;

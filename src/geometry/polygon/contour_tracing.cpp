@@ -98,14 +98,20 @@ struct EDGE_CUTS {
     std::vector<lPOINT> inner;
 };
 
-EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index) {
-    EDGE_CUTS cuts;
+// Filled in place: the room of its cut points is kept from edge to edge.
+void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index,
+                EDGE_CUTS& cuts) {
     cuts.index = index;
     cuts.edge = poly.GetEdgeUnnormalized(index);
+    cuts.atStart = false;
+    cuts.atEnd = false;
+    cuts.startMove = kNoPoint;
+    cuts.endMove = kNoPoint;
+    cuts.inner.clear();
     const lPOLY_EDGE& edge = cuts.edge;
     const auto [lo, hi] = CrossingsOnEdge(table, {&poly, index});
     if (lo == hi) {
-        return cuts;
+        return;
     }
     const lPOINT s = edge.StartPoint();
     const lPOINT e = edge.EndPoint();
@@ -147,23 +153,32 @@ EDGE_CUTS CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_
             cuts.inner.push_back(p);
         }
     }
-    return cuts;
 }
+
+// Room for cutting polygons into runs, kept from polygon to polygon.
+struct RUN_ROOM {
+    std::vector<EDGE_CUTS> edges;
+    std::vector<PIECE_EDGE> pieces;
+    std::vector<bool> cutBefore;
+};
 
 // The pieces of a polygon and whether a cut comes before each. A vertex that
 // both its edges move, each onto a different cut beside it, becomes both cuts
 // joined by a straight piece: moving it onto one only would lose the other
 // edge's cut, and the other operand's run ending there would lead nowhere.
-void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft) {
+void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft,
+                   RUN_ROOM& room) {
     const CROSSING_TABLE& table = engine.tables.side[side];
-    std::vector<EDGE_CUTS> edges;
-    edges.reserve(static_cast<std::size_t>(poly.count));
+    std::vector<EDGE_CUTS>& edges = room.edges;
+    std::size_t count = 0;
     std::int32_t index = 0;
     do {
-        edges.push_back(CutsOfEdge(table, poly, index));
+        if (count == edges.size()) {
+            edges.emplace_back();
+        }
+        CutsOfEdge(table, poly, index, edges[count++]);
         index = poly.NextVertex(index);
     } while (index != 0);
-    const std::size_t count = edges.size();
     const auto startOf = [&](std::size_t i) {
         const EDGE_CUTS& c = edges[i];
         const EDGE_CUTS& before = edges[(i + count - 1) % count];
@@ -175,10 +190,10 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         const EDGE_CUTS& c = edges[i];
         return !(c.endMove == kNoPoint) ? c.endMove : startOf((i + 1) % count);
     };
-    std::vector<PIECE_EDGE> pieces;
-    std::vector<bool> cutBefore;
-    pieces.reserve(count);
-    cutBefore.reserve(count);
+    std::vector<PIECE_EDGE>& pieces = room.pieces;
+    std::vector<bool>& cutBefore = room.cutBefore;
+    pieces.clear();
+    cutBefore.clear();
     bool pending = false;
     const auto add = [&](const PIECE_EDGE& piece) {
         if (piece.s == piece.e) {
@@ -321,13 +336,14 @@ struct MEASURED_PIECE {
     }
 };
 
+// `pieces` is room kept from run to run.
 template <typename LOCATE>
-DPOINT ClearTestPoint(LOCATE locate, const RUN& run, int& located) {
+DPOINT ClearTestPoint(LOCATE locate, const RUN& run, std::vector<MEASURED_PIECE>& pieces,
+                      int& located) {
     constexpr std::size_t kPieces = 8;
     // Each piece measured once: a large pour's uncrossed run has thousands
     // of pieces.
-    std::vector<MEASURED_PIECE> pieces;
-    pieces.reserve(run.edges.size());
+    pieces.clear();
     for (const PIECE_EDGE& e : run.edges) {
         pieces.emplace_back(e);
     }
@@ -351,14 +367,15 @@ DPOINT ClearTestPoint(LOCATE locate, const RUN& run, int& located) {
     return p;
 }
 
-void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run) {
+void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run, std::vector<MEASURED_PIECE>& pieces) {
     GROUP_EDGE_TREES& other = *engine.operand[1 - run.side];
     bool otherLeft = false;
     bool otherRight = false;
     assert(other.group != nullptr);
     int located = 0;
-    const DPOINT m = ClearTestPoint(
-        [&other](DPOINT p) { return LocateInGroup(other, p.x, p.y, kOnBoundary); }, run, located);
+    const DPOINT m =
+        ClearTestPoint([&other](DPOINT p) { return LocateInGroup(other, p.x, p.y, kOnBoundary); },
+                       run, pieces, located);
     if (located == kOnBoundary) {
         const PIECE_EDGE& piece = TestPiece(run);
         // The operands run together here: each side of the piece decides.
@@ -408,11 +425,11 @@ void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
 // pair's runs are against the other operand: a point of it clear of their
 // boundaries tells whether they cover it. Where boundaries run together all
 // along, the summed winding beside it decides.
-void ClassifyAgainstOthers(POLY_BOOLEAN& engine, RUN& run) {
+void ClassifyAgainstOthers(POLY_BOOLEAN& engine, RUN& run, std::vector<MEASURED_PIECE>& pieces) {
     int located = 0;
     ClearTestPoint(
         [&engine, &run](DPOINT p) { return engine.othersAt(run, p).value_or(kOnBoundary); }, run,
-        located);
+        pieces, located);
     if (located == kOnBoundary) {
         ClassifyByWinding(engine, run);
         return;
@@ -650,6 +667,7 @@ POLY_BOOLEAN::~POLY_BOOLEAN() = default;
 
 void BuildRuns(POLY_BOOLEAN& engine) {
     engine.runs.clear();
+    RUN_ROOM room;
     const int sides = engine.single ? 1 : 2;
     for (int side = 0; side < sides; ++side) {
         const GROUP_EDGE_TREES& g = *engine.operand[side];
@@ -661,13 +679,14 @@ void BuildRuns(POLY_BOOLEAN& engine) {
                 continue;
             }
             const bool ccw = poly->Orientation() == 0;
-            RunsOfPolygon(engine, *poly, side, IsOutlineOf(g, poly) == ccw);
+            RunsOfPolygon(engine, *poly, side, IsOutlineOf(g, poly) == ccw, room);
         }
     }
 }
 
 void ClassifyRuns(POLY_BOOLEAN& engine) {
     const CLASSIFY_SCOPE scope;
+    std::vector<MEASURED_PIECE> pieces;
     for (RUN& run : engine.runs) {
         if (engine.progress != nullptr) {
             engine.progress->Step();
@@ -675,11 +694,11 @@ void ClassifyRuns(POLY_BOOLEAN& engine) {
             CheckProgressAbort();
         }
         if (engine.othersAt) {
-            ClassifyAgainstOthers(engine, run);
+            ClassifyAgainstOthers(engine, run, pieces);
         } else if (engine.single) {
             ClassifyByWinding(engine, run);
         } else {
-            ClassifyAgainstOther(engine, run);
+            ClassifyAgainstOther(engine, run, pieces);
         }
     }
     DropSharedDuplicates(engine);

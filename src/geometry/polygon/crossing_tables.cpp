@@ -13,6 +13,7 @@
 #include "geometry/search/quadtree.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -152,7 +153,11 @@ std::uint64_t PointOrderKey(lPOINT p) {
 // uncertain), directly or through others between them, are one: every record
 // takes the cluster's first point, so that no run of a unit or two is left
 // between them and every cut near a vertex moves it to the same place.
-void MergeNearDuplicates(CROSSING_TABLE& table) {
+// Points are compared once each, not per record: every crossing is filed
+// under both its edges, and a vertex many edges meet at holds many records.
+// True when a cluster's point took records of a longer merge distance than
+// its own: from there another pass may join more.
+bool MergeNearDuplicates(CROSSING_TABLE& table) {
     // Sorted by key, not through the table: a layer's table is large.
     std::vector<std::pair<std::uint64_t, std::size_t>> keyed;
     keyed.reserve(table.size());
@@ -160,7 +165,20 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
         keyed.emplace_back(PointOrderKey(table[i].point), i);
     }
     std::sort(keyed.begin(), keyed.end());
-    std::vector<std::size_t> parent(table.size());
+    // The distinct points in PointLess order, each with the longest merge
+    // distance of its records.
+    std::vector<lPOINT> points;
+    std::vector<std::int32_t> reach;
+    std::vector<std::size_t> pointOf(table.size());
+    for (const auto& [key, i] : keyed) {
+        if (points.empty() || !(points.back() == table[i].point)) {
+            points.push_back(table[i].point);
+            reach.push_back(0);
+        }
+        pointOf[i] = points.size() - 1;
+        reach.back() = std::max(reach.back(), MergeDistance(table[i]));
+    }
+    std::vector<std::size_t> parent(points.size());
     std::iota(parent.begin(), parent.end(), std::size_t{0});
     const auto root = [&parent](std::size_t i) {
         while (parent[i] != i) {
@@ -169,33 +187,60 @@ void MergeNearDuplicates(CROSSING_TABLE& table) {
         }
         return i;
     };
-    // Sorted by x: the neighbours within reach follow each record closely.
-    for (std::size_t k = 0; k < keyed.size(); ++k) {
-        const CROSSING_REC& r = table[keyed[k].second];
-        for (std::size_t j = k + 1; j < keyed.size(); ++j) {
-            const CROSSING_REC& q = table[keyed[j].second];
-            const std::int64_t d = std::max(MergeDistance(r), MergeDistance(q));
-            if (std::int64_t{q.point.x} - r.point.x > kMaxMergeDistance) {
+    // The lower point in sort order stands for the cluster.
+    const auto join = [&](std::size_t a, std::size_t b) {
+        a = root(a);
+        b = root(b);
+        parent[std::max(a, b)] = std::min(a, b);
+    };
+    // One cursor per column from a point's own to the farthest within reach
+    // on its right, at the first point of the column not below its reach; as
+    // the points go up in order, the cursors only move forward.
+    std::array<std::size_t, kMaxMergeDistance + 1> cursor{};
+    const std::size_t n = points.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const lPOINT p = points[k];
+        for (std::int32_t dx = 0; dx <= kMaxMergeDistance; ++dx) {
+            const std::int64_t x = std::int64_t{p.x} + dx;
+            if (x > std::numeric_limits<std::int32_t>::max()) {
                 break;
             }
-            if (std::int64_t{q.point.x} - r.point.x <= d &&
-                std::llabs(std::int64_t{q.point.y} - r.point.y) <= d) {
-                const std::size_t a = root(keyed[k].second);
-                const std::size_t b = root(keyed[j].second);
-                // The lower point in sort order stands for the cluster.
-                const std::size_t keep = PointLess(table[b].point, table[a].point) ? b : a;
-                parent[a] = keep;
-                parent[b] = keep;
+            const std::int64_t low = std::max<std::int64_t>(
+                std::int64_t{p.y} - kMaxMergeDistance, std::numeric_limits<std::int32_t>::min());
+            const std::uint64_t from =
+                PointOrderKey({static_cast<std::int32_t>(x), static_cast<std::int32_t>(low)});
+            std::size_t& c = cursor[static_cast<std::size_t>(dx)];
+            while (c < n && PointOrderKey(points[c]) < from) {
+                ++c;
+            }
+            for (std::size_t j = std::max(c, k + 1);
+                 j < n && points[j].x == x && points[j].y <= std::int64_t{p.y} + kMaxMergeDistance;
+                 ++j) {
+                const std::int32_t d = std::max(reach[k], reach[j]);
+                if (dx <= d && std::llabs(std::int64_t{points[j].y} - p.y) <= d) {
+                    join(k, j);
+                }
             }
         }
     }
     for (std::size_t i = 0; i < table.size(); ++i) {
-        const lPOINT p = table[root(i)].point;
+        const lPOINT p = points[root(pointOf[i])];
         if (!(table[i].point == p)) {
             table[i].point = p;
             table[i].along = PositionAlong(table[i].first.GetEdge(), p);
         }
     }
+    std::vector<std::int32_t> clusterReach(reach);
+    for (std::size_t k = 0; k < n; ++k) {
+        std::int32_t& r = clusterReach[root(k)];
+        r = std::max(r, reach[k]);
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+        if (clusterReach[k] > reach[k]) {
+            return true;
+        }
+    }
+    return false;
 }
 
 using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
@@ -204,9 +249,23 @@ using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
 POLYGON_RANKS RankPolygons(const CROSSING_TABLE& table) {
     std::vector<const lPOLY*> polys;
     polys.reserve(2 * table.size());
+    // Records come edge by edge, so most share their polygons with records
+    // just before them: the polygons last seen, filed by address, keep most
+    // repeats out of the sort.
+    constexpr std::size_t kRecent = 64;
+    constexpr unsigned kAlignmentBits = 4;
+    std::array<const lPOLY*, kRecent> recent{};
+    const auto add = [&polys, &recent](const lPOLY* poly) {
+        const lPOLY*& seen =
+            recent[(reinterpret_cast<std::uintptr_t>(poly) >> kAlignmentBits) % kRecent];
+        if (seen != poly) {
+            seen = poly;
+            polys.push_back(poly);
+        }
+    };
     for (const CROSSING_REC& r : table) {
-        polys.push_back(r.first.poly);
-        polys.push_back(r.second.poly);
+        add(r.first.poly);
+        add(r.second.poly);
     }
     std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
     polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
@@ -302,17 +361,22 @@ void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partne
     }
 }
 
+// The table in CompareCrossings order, each record once.
+void SortWithoutRepeats(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+    SortCrossings(table, ranks);
+    table.erase(std::unique(table.begin(), table.end(),
+                            [](const CROSSING_REC& a, const CROSSING_REC& b) {
+                                return a.first == b.first && a.second == b.second &&
+                                       a.point == b.point;
+                            }),
+                table.end());
+}
+
 void PrepareTables(CROSSING_TABLES& tables) {
     CROSSING_TABLE& zero = tables.side[0];
     MergeNearDuplicates(zero);
     std::optional<POLYGON_RANKS> ranks;
-    SortCrossings(zero, ranks);
-    zero.erase(std::unique(zero.begin(), zero.end(),
-                           [](const CROSSING_REC& a, const CROSSING_REC& b) {
-                               return a.first == b.first && a.second == b.second &&
-                                      a.point == b.point;
-                           }),
-               zero.end());
+    SortWithoutRepeats(zero, ranks);
     CROSSING_TABLE& one = tables.side[1];
     one.clear();
     one.reserve(zero.size());
@@ -444,21 +508,29 @@ bool FindCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& a, GROUP_EDGE_TREE
 namespace {
 
 // The collected crossings of one operand with itself merged, each also
-// filed under its other edge, and the tables prepared; false when none.
+// filed under its other edge, and sorted; false when none. Side 0 then holds
+// every record's twin, so side 1 stays empty.
 bool FinishSelfTables(CROSSING_TABLES& tables) {
-    MergeNearDuplicates(tables.side[0]);
-    // Each crossing once per edge: the swapped copies join the same side.
-    const std::size_t n = tables.side[0].size();
-    for (std::size_t i = 0; i < n; ++i) {
-        CROSSING_REC t = tables.side[0][i];
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        tables.side[0].push_back(t);
-    }
-    if (tables.Empty()) {
+    CROSSING_TABLE& table = tables.side[0];
+    if (table.empty()) {
         return false;
     }
-    PrepareTables(tables);
+    // Twice where a record of an uncertain crossing moved onto its cluster's
+    // point may reach another cluster from there.
+    if (MergeNearDuplicates(table)) {
+        MergeNearDuplicates(table);
+    }
+    // Each crossing once per edge: the swapped copies join the same side.
+    const std::size_t n = table.size();
+    table.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        CROSSING_REC t = table[i];
+        std::swap(t.first, t.second);
+        t.along = PositionAlong(t.first.GetEdge(), t.point);
+        table.push_back(t);
+    }
+    std::optional<POLYGON_RANKS> ranks;
+    SortWithoutRepeats(table, ranks);
     return true;
 }
 
@@ -488,6 +560,72 @@ bool FindSelfCrossings(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     return FinishSelfTables(tables);
 }
 
+namespace {
+
+// The edges a sweep in x has passed, filed by the horizontal bands of the
+// frame they reach: an edge is tried against the earlier edges of its own
+// bands only, not against every earlier edge still reaching its x.
+class SWEEP_BANDS {
+public:
+    explicit SWEEP_BANDS(const std::vector<BOXED_EDGE>& edges) : edges_(edges) {
+        const lRECT frame = ExtentOfEdges(edges);
+        low_ = frame.miny;
+        const auto count = static_cast<std::int64_t>(std::clamp<std::size_t>(
+            edges.size() / kEdgesPerBand, 1, static_cast<std::size_t>(kMostBands)));
+        height_ = (static_cast<double>(frame.maxy) - frame.miny + 1.0) / static_cast<double>(count);
+        bands_.resize(static_cast<std::size_t>(count));
+    }
+
+    // The earlier edges whose extents meet edge i's, in the order they came.
+    // Edges ending before its start leave their bands for good.
+    void Meeting(std::size_t i, std::vector<std::uint32_t>& met) {
+        met.clear();
+        const lRECT& e = edges_[i].extent;
+        for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
+            std::vector<std::uint32_t>& band = bands_[b];
+            std::size_t kept = 0;
+            for (const std::uint32_t j : band) {
+                const lRECT& a = edges_[j].extent;
+                if (a.maxx < e.minx) {
+                    continue;
+                }
+                band[kept++] = j;
+                if (a.miny <= e.maxy && a.maxy >= e.miny) {
+                    met.push_back(j);
+                }
+            }
+            band.resize(kept);
+        }
+        std::sort(met.begin(), met.end());
+        met.erase(std::unique(met.begin(), met.end()), met.end());
+    }
+
+    void File(std::size_t i) {
+        const lRECT& e = edges_[i].extent;
+        for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
+            bands_[b].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+
+private:
+    // Edges per band, on average, and the most bands.
+    static constexpr std::size_t kEdgesPerBand = 64;
+    static constexpr std::int64_t kMostBands = 4096;
+
+    std::size_t Band(std::int32_t y) const {
+        const auto b = static_cast<std::int64_t>((static_cast<double>(y) - low_) / height_);
+        return static_cast<std::size_t>(
+            std::clamp<std::int64_t>(b, 0, static_cast<std::int64_t>(bands_.size()) - 1));
+    }
+
+    const std::vector<BOXED_EDGE>& edges_;
+    std::int32_t low_ = 0;
+    double height_ = 1.0;
+    std::vector<std::vector<std::uint32_t>> bands_;
+};
+
+} // namespace
+
 bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     if (g.group == nullptr) {
         return false;
@@ -497,35 +635,23 @@ bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
         return a.extent.minx < b.extent.minx;
     });
     CROSSING_COLLECTOR collector{tables.side[0], true};
-    std::vector<const BOXED_EDGE*> active;
-    std::int32_t reach = std::numeric_limits<std::int32_t>::min();
-    for (const BOXED_EDGE& e : edges) {
+    SWEEP_BANDS passed(edges);
+    std::vector<std::uint32_t> met;
+    for (std::size_t i = 0; i < edges.size(); ++i) {
         CheckProgressAbort();
-        if (e.extent.minx > reach) {
-            // The edges the sweep has passed leave the active list in one go
-            // once the earliest of them ends.
-            reach = std::numeric_limits<std::int32_t>::max();
-            std::erase_if(active,
-                          [&e](const BOXED_EDGE* a) { return a->extent.maxx < e.extent.minx; });
-            for (const BOXED_EDGE* a : active) {
-                reach = std::min(reach, a->extent.maxx);
-            }
-        }
-        for (const BOXED_EDGE* a : active) {
-            if (a->extent.miny > e.extent.maxy || a->extent.maxy < e.extent.miny ||
-                a->extent.maxx < e.extent.minx) {
-                continue;
-            }
-            const EDGE_REF ra{a->edge.poly, a->edge.index};
+        const BOXED_EDGE& e = edges[i];
+        passed.Meeting(i, met);
+        for (const std::uint32_t j : met) {
+            const BOXED_EDGE& a = edges[j];
+            const EDGE_REF ra{a.edge.poly, a.edge.index};
             const EDGE_REF re{e.edge.poly, e.edge.index};
             if (CompareIds(ra, re) > 0) {
-                collector.Add(a->edge, e.edge);
+                collector.Add(a.edge, e.edge);
             } else {
-                collector.Add(e.edge, a->edge);
+                collector.Add(e.edge, a.edge);
             }
         }
-        active.push_back(&e);
-        reach = std::min(reach, e.extent.maxx);
+        passed.File(i);
     }
     return FinishSelfTables(tables);
 }
@@ -557,7 +683,7 @@ std::vector<lPOINT> RoundedCrossings(const CROSSING_TABLES& tables) {
             points.push_back(r.point);
         }
     }
-    std::sort(points.begin(), points.end(), PointLess);
+    std::sort(points.begin(), points.end(), [](lPOINT p, lPOINT q) { return PointLess(p, q); });
     points.erase(std::unique(points.begin(), points.end()), points.end());
     return points;
 }

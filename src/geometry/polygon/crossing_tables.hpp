@@ -29,7 +29,8 @@ struct CROSSING_REC {
 using CROSSING_TABLE = std::vector<CROSSING_REC>;
 
 // Side 0 holds the records with an edge of the first operand first, side 1
-// their twins with first and second exchanged.
+// their twins with first and second exchanged. An operand's crossings with
+// itself are all on side 0, each under both its edges.
 struct CROSSING_TABLES {
     // Grown as crossings are found: most pairs of a layer meet at a few points.
     CROSSING_TABLE side[2];

@@ -74,6 +74,31 @@ lPOINT SelfContact(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb, std::uint
     return p1;
 }
 
+// A tree's descent against itself meets every pair of leaves twice, first in
+// the order of the tree's leaves, and a polygon's leaves lie in boundary
+// order. A straight edge and an arc are intersected alike in either order,
+// and two arcs about one centre meet at their ends that lie on the other
+// (the first two taken, which are a contact in either order exactly when one
+// of them is not an end of both), so such a pair of one polygon was already
+// tried when met the other way.
+bool MetSwappedBefore(const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
+    const lPOLY* poly = la.edge.poly;
+    if (poly != lb.edge.poly || la.edge.index < lb.edge.index) {
+        return false;
+    }
+    const bool arcA = poly->IsArcEntry(la.edge.index);
+    const bool arcB = poly->IsArcEntry(lb.edge.index);
+    if (arcA != arcB) {
+        return true;
+    }
+    const std::int32_t* a = poly->words + la.edge.index;
+    const std::int32_t* b = poly->words + lb.edge.index;
+    constexpr std::size_t kCentreX = 1;
+    constexpr std::size_t kCentreY = 2;
+    return arcA && la.edge.index != lb.edge.index && a[kCentreX] == b[kCentreX] &&
+           a[kCentreY] == b[kCentreY];
+}
+
 // Leaves whose boxes meet the box, first child first; true stops.
 template <typename Leaf>
 bool LeavesInBox(const EDGE_TREE_NODE* node, const lRECT& box, Leaf& leaf) {
@@ -129,7 +154,11 @@ bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
     PAIR_STATE& state = PairState();
     state.found = kNoPoint;
     const std::uint8_t mode = state.selfMode;
+    const bool againstItself = a == b;
     auto leaf = [&](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
+        if (againstItself && MetSwappedBefore(la, lb)) {
+            return false;
+        }
         const lPOINT p = SelfContact(la, lb, mode);
         if (!HasPoint(p)) {
             return false;

@@ -106,38 +106,35 @@ PolyChainPtr AllPolygonsOriented(const std::vector<const lPOLYGROUP*>& groups,
 // The polygons of the chain whose extents hold a point, found through a
 // grid of cells over the chain, each listing the polygons its area meets:
 // a closed polygon around nothing of the point adds nothing to its winding,
-// and a ray across the whole chain would pass most of them.
+// and a ray across the whole chain would pass most of them. Each polygon has
+// its own edge tree; none of them is filed in a tree of polygons.
 class WINDING_INDEX {
 public:
-    WINDING_INDEX(GROUP_EDGE_TREES& all, const std::vector<std::int32_t>& groupOf) {
-        std::vector<const pkPOLY_PG*> records{all.outline.get()};
-        if (all.holes) {
-            all.holes->VisitUntil([&records](PKPOLY_QT& tree) {
-                records.push_back(&tree.current->item);
-                return false;
-            });
+    WINDING_INDEX(lPOLY* chain, const std::vector<std::int32_t>& groupOf) {
+        std::size_t count = 0;
+        for (const lPOLY* p = chain; p != nullptr; p = p->next) {
+            ++count;
         }
-        std::unordered_map<const lPOLY*, std::int32_t> groupOfPoly;
-        std::int32_t i = 0;
-        for (const lPOLY* p = all.group->polys; p != nullptr; p = p->next, ++i) {
-            groupOfPoly[p] = groupOf[static_cast<std::size_t>(i)];
-        }
-        entries_.reserve(records.size());
+        // Reserved first: the entries point at the records.
+        records_.reserve(count);
+        entries_.reserve(count);
         frame_ = kEmptyRect;
-        for (const pkPOLY_PG* record : records) {
-            lRECT extent = PolygonExtent(*record->poly);
+        std::size_t i = 0;
+        for (lPOLY* p = chain; p != nullptr; p = p->next, ++i) {
+            records_.emplace_back(p);
+            lRECT extent = PolygonExtent(*p);
             extent.Inflate(kReach);
-            entries_.push_back({record, extent, groupOfPoly.at(record->poly)});
+            entries_.push_back({&records_.back(), extent, groupOf[i]});
+            runGroup_.emplace(p, groupOf[i]);
             frame_.Include(extent);
         }
-        runGroup_ = std::move(groupOfPoly);
         FileInCells();
     }
 
     // The number of groups other than the run's own that hold the point;
     // none within the boundary tolerance of one of their edges.
     std::optional<std::int32_t> Others(const RUN& run, DPOINT p) {
-        const std::int32_t own = runGroup_.at(run.poly);
+        const std::int32_t own = GroupOf(run.poly);
         // A run along another group's boundary meets it at probe after probe:
         // that group is asked first until a probe comes clear.
         if (lastBoundary_ >= 0 && LocatedOnBoundary(lastBoundary_, own, p)) {
@@ -185,6 +182,16 @@ private:
     // Cells per polygon, on average, along each axis of the grid.
     static constexpr double kCellsPerPolygon = 1.0;
     static constexpr std::int64_t kMostCellsPerSide = 2048;
+
+    // A run is probed at point after point, and runs of one polygon follow
+    // each other.
+    std::int32_t GroupOf(const lPOLY* poly) {
+        if (poly != lastPoly_) {
+            lastPoly_ = poly;
+            lastGroup_ = runGroup_.at(poly);
+        }
+        return lastGroup_;
+    }
 
     bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) const {
         const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
@@ -244,6 +251,7 @@ private:
         }
     }
 
+    std::vector<pkPOLY_PG> records_;
     std::vector<ENTRY> entries_;
     std::unordered_map<const lPOLY*, std::int32_t> runGroup_;
     lRECT frame_ = kEmptyRect;
@@ -253,6 +261,8 @@ private:
     double cellHeight_ = 1.0;
     std::vector<std::size_t> starts_;
     std::vector<std::int32_t> filed_;
+    const lPOLY* lastPoly_ = nullptr;
+    std::int32_t lastGroup_ = 0;
     // The entry the last probe lay on the boundary of; -1 after a clear one.
     std::int32_t lastBoundary_ = -1;
 };
@@ -288,14 +298,15 @@ GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
     if (chain == nullptr) {
         return nullptr;
     }
+    if (lPOLY::IsDegenerate(chain.get())) {
+        return nullptr;
+    }
+    // The engine's operand: its polygons are found through the index below,
+    // so no trees are built for it.
     GROUP_EDGE_TREES all;
     all.group = new lPOLYGROUP();
     all.group->polys = chain.release();
-    all.Build();
-    if (all.group == nullptr) {
-        return nullptr;
-    }
-    WINDING_INDEX index(all, groupOf);
+    WINDING_INDEX index(all.group->polys, groupOf);
     POLY_BOOLEAN engine(&all, &all, BOOLEAN_OP::RepairByPositiveWinding);
     engine.windingAt = [&index](DPOINT p) { return index.At(p); };
     engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
