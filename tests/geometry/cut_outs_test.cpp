@@ -505,6 +505,22 @@ TEST(CutOuts, CuttersTouchingTheSetMatchClipper) {
     }
 }
 
+// A pour-like cutter with holes over small groups: most are settled from
+// the trees, without the difference, and must come out as Clipper has them.
+TEST(CutOuts, GroupsAgainstAHoledCutterMatchClipper) {
+    const CUT_BOX pour{{0, 0, 1000, 1000},
+                       {{100, 100, 200, 200}, {400, 400, 500, 500}, {700, 700, 800, 800}}};
+    const std::vector<CUT_BOX> groups = {
+        {{120, 120, 180, 180}, {}}, // in a hole, apart
+        {{300, 100, 350, 150}, {}}, // on the pour, cut away
+        {{350, 350, 550, 550}, {}}, // on the pour around a hole: the hole is left
+        {{650, 650, 750, 750}, {}}, // across a hole's edge
+        {{1100, 0, 1200, 100}, {}}, // beside the pour
+        {{0, 300, 50, 350}, {}},    // on the pour along its outline
+    };
+    ExpectCutMatchesClipper(CutBoxList(groups), CutBoxList({pour}));
+}
+
 // Rectangles and half squares on a coarse grid, so that edges and corners
 // coincide often; every crossing of their edges lies on the grid, so nothing
 // is rounded and the areas compare exactly.

@@ -140,9 +140,30 @@ GroupListPtr CutterNearBox(const lPOLYGROUP& cutter, const lRECT& box) {
     return copy;
 }
 
+// The answers of ClassifyPolyGroupPair (piece, cutter) that settle a cut.
+constexpr INTERACTION_RESULT kPieceApart = 0;
+constexpr INTERACTION_RESULT kPieceInsideCutter = 1;
+
+// The statuses of BooleanSubtractGroups that a cut settled without it gives.
+constexpr int kPieceUnchanged = 0;
+constexpr int kPieceCutAway = 1;
+constexpr int kPieceSplit = 3;
+
 // The piece minus the cutter, through a copy of the cutter without the holes
-// far from the piece where that pays; the engine's status.
+// far from the piece where that pays; the engine's status. A piece whose
+// boundary keeps clear of the cutter's is told apart or covered from the
+// trees near it: the engine would learn as much only after a pass over every
+// edge of the cutter, a pour's thousands.
 int SubtractCutterFromPiece(SUBTRACT_STACK& stack, TREES_PTR& piece, GRP_QT_ENTRY& cutter) {
+    const INTERACTION_RESULT relation = ClassifyPolyGroupPair(piece.get(), &cutter.trees);
+    if (relation == kPieceApart) {
+        return kPieceUnchanged;
+    }
+    if (relation == kPieceInsideCutter &&
+        ClassifyPolyGroupPairDetailed(&cutter.trees, piece.get(), 0) == 1) {
+        piece.reset();
+        return kPieceCutAway;
+    }
     const GroupListPtr near = CutterNearBox(*cutter.Group(), piece->group->polys->box);
     if (!near) {
         return BooleanSubtractGroups(stack, piece, cutter.trees);
@@ -164,7 +185,7 @@ void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
         const int status = SubtractCutterFromPiece(stack, pieces[i], cutter);
         // Room first, so that no piece is lost to a failed allocation.
         pieces.reserve(pieces.size() + stack.size());
-        if (status == 1 || status == 3) {
+        if (status == kPieceCutAway || status == kPieceSplit) {
             // Freed by the engine, or left to us when the two coincide.
             pieces[i].reset();
         }
