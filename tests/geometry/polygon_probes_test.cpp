@@ -138,19 +138,30 @@ TEST(PolygonProbes, TouchesItselfAgreesWithModeZero) {
     std::mt19937 random(17);
     std::uniform_int_distribution<std::int32_t> grid(0, 4);
     std::uniform_int_distribution<int> count(3, 8);
-    int touching = 0;
-    for (int i = 0; i < 2000; ++i) {
+    const auto randomPoly = [&] {
         std::vector<lPOINT> points(static_cast<std::size_t>(count(random)));
         for (lPOINT& p : points) {
             p = {grid(random) * 10, grid(random) * 10};
         }
-        const lPOLY poly = PointPoly(points);
+        return PointPoly(points);
+    };
+    int touching = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const lPOLY poly = randomPoly();
         if (poly.count < 3) {
             continue;
         }
         const bool expected = PolySelfIntersects(poly, 0);
         touching += expected ? 1 : 0;
         EXPECT_EQ(PolyTouchesItself(poly), expected) << i;
+        // The same polygon as the outline of a group with a square hole that
+        // its edges may meet, after a group that touches nothing.
+        GroupListPtr list = WordGroup({100, 0, 110, 0, 110, 10, 100, 10});
+        lPOLYGROUP* group = NewPolyGroup(new lPOLY(poly));
+        group->AddHole(new lPOLY(SquarePoly(grid(random) * 10, grid(random) * 10, 10)));
+        list->next = group;
+        EXPECT_EQ(AnyListGroupTouchesItself(list.get()), AnyListGroupSelfIntersects(list.get(), 0))
+            << i;
     }
     std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
     std::uniform_real_distribution<double> share(0.3, 1.2);

@@ -428,7 +428,7 @@ void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options
 }
 
 bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep) {
-    if (!AnyListGroupSelfIntersects(list.get(), 0)) {
+    if (!AnyListGroupTouchesItself(list.get())) {
         return false;
     }
     if (!keep) {

@@ -135,6 +135,13 @@ bool DescendDistinctLeafPairs(const EDGE_TREE_NODE* node, Leaf& leaf) {
            DescendEdgeTreePair(node->left.get(), node->right.get(), leaf);
 }
 
+bool TreeTouchesItself(const EDGE_TREE& tree) {
+    auto leaf = [](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
+        return HasPoint(SelfContact(la, lb, 0));
+    };
+    return DescendDistinctLeafPairs(tree.Root(), leaf);
+}
+
 } // namespace
 
 bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
@@ -160,10 +167,17 @@ bool PolySelfIntersects(const lPOLY& poly, std::uint8_t mode) {
 
 bool PolyTouchesItself(const lPOLY& poly) {
     const EDGE_TREE tree(poly);
-    auto leaf = [](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
-        return HasPoint(SelfContact(la, lb, 0));
-    };
-    return DescendDistinctLeafPairs(tree.Root(), leaf);
+    return TreeTouchesItself(tree);
+}
+
+bool AnyListGroupTouchesItself(const lPOLYGROUP* head) {
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        const EDGE_TREE tree(*g);
+        if (TreeTouchesItself(tree)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool GroupSelfIntersects(const lPOLYGROUP& group, std::uint8_t mode) {
