@@ -505,6 +505,56 @@ TEST(CutOuts, CuttersTouchingTheSetMatchClipper) {
     }
 }
 
+// A pour-like cutter with holes over small groups: most are settled from
+// the trees, without the difference, and must come out as Clipper has them.
+TEST(CutOuts, GroupsAgainstAHoledCutterMatchClipper) {
+    const CUT_BOX pour{{0, 0, 1000, 1000},
+                       {{100, 100, 200, 200}, {400, 400, 500, 500}, {700, 700, 800, 800}}};
+    const std::vector<CUT_BOX> groups = {
+        {{120, 120, 180, 180}, {}}, // in a hole, apart
+        {{300, 100, 350, 150}, {}}, // on the pour, cut away
+        {{350, 350, 550, 550}, {}}, // on the pour around a hole: the hole is left
+        {{650, 650, 750, 750}, {}}, // across a hole's edge
+        {{1100, 0, 1200, 100}, {}}, // beside the pour
+        {{0, 300, 50, 350}, {}},    // on the pour along its outline
+    };
+    ExpectCutMatchesClipper(CutBoxList(groups), CutBoxList({pour}));
+}
+
+// A holed group cut near none of its holes: the cut is made without them,
+// and each comes back in the piece that holds it.
+TEST(CutOuts, HolesFarFromTheCutterGoBackToTheirPieces) {
+    const CUT_BOX plate{{0, 0, 1000, 500},
+                        {{100, 100, 150, 150},
+                         {200, 300, 250, 350},
+                         {300, 100, 350, 150},
+                         {650, 100, 700, 150},
+                         {750, 300, 800, 350},
+                         {850, 100, 900, 150}}};
+    struct Case {
+        const char* name;
+        CUT_BOX cutter;
+    };
+    const std::vector<Case> cases = {
+        {"across the plate", {{490, -10, 510, 510}, {}}},
+        {"a bite out of its edge", {{480, -10, 520, 50}, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectCutMatchesClipper(CutBoxList({plate}), CutBoxList({c.cutter}));
+        GRP_QT set(CutBoxList({plate}).release(), true);
+        GroupListPtr cutters = CutBoxList({c.cutter});
+        CutPolygonsFromSet(set, cutters);
+        set.FlattenTree();
+        for (const lPOLYGROUP* g = set.Groups(); g != nullptr; g = g->next) {
+            for (const lPOLY* hole = g->polys->next; hole != nullptr; hole = hole->next) {
+                const lPOINT p = hole->PointOf(0);
+                EXPECT_TRUE(g->polys->ContainsPoint(p.x, p.y));
+            }
+        }
+    }
+}
+
 // Rectangles and half squares on a coarse grid, so that edges and corners
 // coincide often; every crossing of their edges lies on the grid, so nothing
 // is rounded and the areas compare exactly.

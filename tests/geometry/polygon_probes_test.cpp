@@ -1,7 +1,15 @@
+#include "geometry/polygon/arc_draw_outlines.hpp"
 #include "geometry/polygon/polygon_probes.hpp"
 #include "poly_test_shapes.hpp"
 
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <vector>
 
 namespace kv {
 
@@ -136,6 +144,61 @@ TEST(PolygonProbes, FitCircle) {
     EXPECT_EQ(circle.centre, kNoPoint);
     // Smaller than 6 across: only the outer circle is tested.
     EXPECT_TRUE(FitCircleToPolygon(WordPoly({0, 0, 4, 0, 4, 4, 0, 4}), 0, circle));
+}
+
+// Each pair of edges tried once answers as both orders did: on polygons of a
+// few vertices on a coarse grid, which touch and cross themselves often, and
+// on arc bands whose half width comes near their radius, whose inner side
+// closes up.
+TEST(PolygonProbes, TouchesItselfAgreesWithModeZero) {
+    std::mt19937 random(17);
+    std::uniform_int_distribution<std::int32_t> grid(0, 4);
+    std::uniform_int_distribution<int> count(3, 8);
+    const auto randomPoly = [&] {
+        std::vector<lPOINT> points(static_cast<std::size_t>(count(random)));
+        for (lPOINT& p : points) {
+            p = {grid(random) * 10, grid(random) * 10};
+        }
+        return PointPoly(points);
+    };
+    int touching = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const lPOLY poly = randomPoly();
+        if (poly.count < 3) {
+            continue;
+        }
+        const bool expected = PolySelfIntersects(poly, 0);
+        touching += expected ? 1 : 0;
+        EXPECT_EQ(PolyTouchesItself(poly), expected) << i;
+        // The same polygon as the outline of a group with a square hole that
+        // its edges may meet, after a group that touches nothing.
+        GroupListPtr list = WordGroup({100, 0, 110, 0, 110, 10, 100, 10});
+        lPOLYGROUP* group = NewPolyGroup(new lPOLY(poly));
+        group->AddHole(new lPOLY(SquarePoly(grid(random) * 10, grid(random) * 10, 10)));
+        list->next = group;
+        EXPECT_EQ(AnyListGroupTouchesItself(list.get()), AnyListGroupSelfIntersects(list.get(), 0))
+            << i;
+    }
+    std::uniform_real_distribution<double> angle(0.0, 2.0 * std::numbers::pi);
+    std::uniform_real_distribution<double> share(0.3, 1.2);
+    constexpr std::int32_t kRadius = 1000;
+    for (int i = 0; i < 500; ++i) {
+        const auto at = [](double a) {
+            return lPOINT{static_cast<std::int32_t>(std::lround(kRadius * std::cos(a))),
+                          static_cast<std::int32_t>(std::lround(kRadius * std::sin(a)))};
+        };
+        lARC arc{at(angle(random)), at(angle(random)), {0, 0}, kRadius, 0};
+        arc.ComputeQuadrantMask();
+        const auto h = static_cast<std::int32_t>(kRadius * share(random));
+        const std::unique_ptr<lPOLY> band = MakeArcTraceOutline(arc, h, i % 2 == 0);
+        if (band == nullptr) {
+            continue;
+        }
+        const bool expected = PolySelfIntersects(*band, 0);
+        touching += expected ? 1 : 0;
+        EXPECT_EQ(PolyTouchesItself(*band), expected) << i;
+    }
+    EXPECT_GT(touching, 100);
 }
 
 TEST(PolygonProbes, GroupTrees) {

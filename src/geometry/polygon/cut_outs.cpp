@@ -108,30 +108,30 @@ void MoveTrees(GROUP_EDGE_TREES& from, GROUP_EDGE_TREES& to) {
 
 using TREES_PTR = std::unique_ptr<GROUP_EDGE_TREES>;
 
-// A cutter's hole whose box keeps this far from a piece's box cannot meet
-// the piece: wider than the engine's tolerances.
+// A hole whose box keeps this far from the other operand's box cannot meet
+// it: wider than the engine's tolerances.
 constexpr std::int32_t kFarHoleMargin = 10;
 
-// A copy of the cutter's outline with only the holes that come near the
-// box, in their order; null when too few stay out to pay for the copy. A
-// pour's hundreds of holes would otherwise go through the Boolean of every
-// small piece under it.
-GroupListPtr CutterNearBox(const lPOLYGROUP& cutter, const lRECT& box) {
+// A copy of the group's outline with only the holes that come near the box,
+// in their order; null when too few stay out to pay for the copy. A pour's
+// hundreds of holes would otherwise go through the Boolean with every small
+// operand on it.
+GroupListPtr CopyWithHolesNear(const lPOLYGROUP& group, const lRECT& box) {
     lRECT reach = box;
     reach.Inflate(kFarHoleMargin);
     std::int32_t holes = 0;
     std::int32_t near = 0;
-    for (const lPOLY* hole = cutter.polys->next; hole != nullptr; hole = hole->next) {
+    for (const lPOLY* hole = group.polys->next; hole != nullptr; hole = hole->next) {
         ++holes;
         near += hole->box.IsDisjoint(reach) ? 0 : 1;
     }
     if (2 * near >= holes) {
         return nullptr;
     }
-    GroupListPtr copy(NewPolyGroup(new lPOLY(*cutter.polys)));
-    copy->tag = cutter.tag;
+    GroupListPtr copy(NewPolyGroup(new lPOLY(*group.polys)));
+    copy->tag = group.tag;
     lPOLY** tail = &copy->polys->next;
-    for (const lPOLY* hole = cutter.polys->next; hole != nullptr; hole = hole->next) {
+    for (const lPOLY* hole = group.polys->next; hole != nullptr; hole = hole->next) {
         if (!hole->box.IsDisjoint(reach)) {
             *tail = new lPOLY(*hole);
             tail = &(*tail)->next;
@@ -140,15 +140,123 @@ GroupListPtr CutterNearBox(const lPOLYGROUP& cutter, const lRECT& box) {
     return copy;
 }
 
-// The piece minus the cutter, through a copy of the cutter without the holes
-// far from the piece where that pays; the engine's status.
-int SubtractCutterFromPiece(SUBTRACT_STACK& stack, TREES_PTR& piece, GRP_QT_ENTRY& cutter) {
-    const GroupListPtr near = CutterNearBox(*cutter.Group(), piece->group->polys->box);
+// The answers of ClassifyPolyGroupPair (piece, cutter) that settle a cut.
+constexpr INTERACTION_RESULT kPieceApart = 0;
+constexpr INTERACTION_RESULT kPieceInsideCutter = 1;
+
+// The statuses of BooleanSubtractGroups that a cut settled without it gives.
+constexpr int kPieceUnchanged = 0;
+constexpr int kPieceCutAway = 1;
+constexpr int kPieceSplit = 3;
+
+// The piece's holes whose boxes keep clear of the box's reach, in their order.
+PolyChainPtr FarHoleCopies(const lPOLYGROUP& piece, const lRECT& box) {
+    lRECT reach = box;
+    reach.Inflate(kFarHoleMargin);
+    PolyChainPtr far;
+    lPOLY* tail = nullptr;
+    for (const lPOLY* hole = piece.polys->next; hole != nullptr; hole = hole->next) {
+        if (!hole->box.IsDisjoint(reach)) {
+            continue;
+        }
+        auto* copy = new lPOLY(*hole);
+        copy->next = nullptr;
+        if (tail == nullptr) {
+            far.reset(copy);
+        } else {
+            tail->next = copy;
+        }
+        tail = copy;
+    }
+    return far;
+}
+
+// Gives each hole to the piece whose area holds its first vertex, the one
+// piece without asking; false, nothing given, when a hole has no such piece.
+// The pieces' trees are left unbuilt.
+bool GiveHolesToPieces(PolyChainPtr& holes, const std::vector<GROUP_EDGE_TREES*>& pieces) {
+    std::vector<GROUP_EDGE_TREES*> owners;
+    if (pieces.size() > 1) {
+        for (const lPOLY* hole = holes.get(); hole != nullptr; hole = hole->next) {
+            const lPOINT p = hole->PointOf(0);
+            const auto owner = std::find_if(pieces.begin(), pieces.end(), [p](GROUP_EDGE_TREES* g) {
+                g->Ensure(1);
+                return g->ContainsPoint(p.x, p.y);
+            });
+            if (owner == pieces.end()) {
+                return false;
+            }
+            owners.push_back(*owner);
+        }
+    }
+    for (GROUP_EDGE_TREES* piece : pieces) {
+        piece->Free();
+    }
+    for (std::size_t i = 0; holes != nullptr; ++i) {
+        lPOLY* hole = holes.release();
+        holes.reset(std::exchange(hole->next, nullptr));
+        (owners.empty() ? pieces.front() : owners[i])->group->AddHole(hole);
+    }
+    return true;
+}
+
+// The piece minus the cutter through a copy of the piece without the holes
+// far from the cutter, where that pays, those holes then given back to what
+// is left: a pour's hundreds of holes would otherwise go through the Boolean
+// with every small cutter on it. The engine's status.
+int SubtractFromNearPart(SUBTRACT_STACK& stack, TREES_PTR& piece, GROUP_EDGE_TREES& cutter) {
+    GroupListPtr near = CopyWithHolesNear(*piece->group, cutter.group->polys->box);
     if (!near) {
-        return BooleanSubtractGroups(stack, piece, cutter.trees);
+        return BooleanSubtractGroups(stack, piece, cutter);
+    }
+    PolyChainPtr far = FarHoleCopies(*piece->group, cutter.group->polys->box);
+    auto part = std::make_unique<GROUP_EDGE_TREES>();
+    part->group = near.release();
+    SUBTRACT_STACK partStack;
+    const int status = BooleanSubtractGroups(partStack, part, cutter);
+    if (status == kPieceUnchanged || status == kPieceCutAway) {
+        return status;
+    }
+    std::vector<GROUP_EDGE_TREES*> owners;
+    if (status == kPieceSplit) {
+        for (const TREES_PTR& p : partStack) {
+            owners.push_back(p.get());
+        }
+    } else {
+        owners.push_back(part.get());
+    }
+    if (!GiveHolesToPieces(far, owners)) {
+        return BooleanSubtractGroups(stack, piece, cutter);
+    }
+    if (status == kPieceSplit) {
+        stack = std::move(partStack);
+    } else {
+        piece->Swap(*part);
+    }
+    return status;
+}
+
+// The piece minus the cutter, through a copy of the cutter without the holes
+// far from the piece where that pays; the engine's status. A piece whose
+// boundary keeps clear of the cutter's is told apart or covered from the
+// trees near it: the engine would learn as much only after a pass over every
+// edge of the cutter, a pour's thousands.
+int SubtractCutterFromPiece(SUBTRACT_STACK& stack, TREES_PTR& piece, GRP_QT_ENTRY& cutter) {
+    const INTERACTION_RESULT relation = ClassifyPolyGroupPair(piece.get(), &cutter.trees);
+    if (relation == kPieceApart) {
+        return kPieceUnchanged;
+    }
+    if (relation == kPieceInsideCutter &&
+        ClassifyPolyGroupPairDetailed(&cutter.trees, piece.get(), 0) == 1) {
+        piece.reset();
+        return kPieceCutAway;
+    }
+    const GroupListPtr near = CopyWithHolesNear(*cutter.Group(), piece->group->polys->box);
+    if (!near) {
+        return SubtractFromNearPart(stack, piece, cutter.trees);
     }
     GRP_QT_ENTRY probe(near.get(), 0);
-    return BooleanSubtractGroups(stack, piece, probe.trees);
+    return SubtractFromNearPart(stack, piece, probe.trees);
 }
 
 // Takes the cutter out of every piece whose box meets its box: a piece cut
@@ -164,7 +272,7 @@ void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
         const int status = SubtractCutterFromPiece(stack, pieces[i], cutter);
         // Room first, so that no piece is lost to a failed allocation.
         pieces.reserve(pieces.size() + stack.size());
-        if (status == 1 || status == 3) {
+        if (status == kPieceCutAway || status == kPieceSplit) {
             // Freed by the engine, or left to us when the two coincide.
             pieces[i].reset();
         }

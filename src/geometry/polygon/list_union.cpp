@@ -155,7 +155,7 @@ constexpr std::int32_t kLongestCheckedBoundary = 64;
 
 bool AnyPolygonTouchesItself(const lPOLYGROUP& g) {
     for (const lPOLY* p = g.polys; p != nullptr; p = p->next) {
-        if (p->count <= kLongestCheckedBoundary && PolySelfIntersects(*p, 0)) {
+        if (p->count <= kLongestCheckedBoundary && PolyTouchesItself(*p)) {
             return true;
         }
     }
@@ -428,7 +428,7 @@ void NormalizePolyGroupList(GroupListPtr& list, const NORMALIZE_OPTIONS& options
 }
 
 bool NormalizeIfSelfIntersecting(GroupListPtr& list, std::int32_t distance, bool keep) {
-    if (!AnyListGroupSelfIntersects(list.get(), 0)) {
+    if (!AnyListGroupTouchesItself(list.get())) {
         return false;
     }
     if (!keep) {

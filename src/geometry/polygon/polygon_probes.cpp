@@ -148,6 +148,25 @@ bool ParityInside(const EDGE_TREE& tree, lPOINT p) {
            (LocateInTree(tree, p.x, p.y, 1) & 1) != 0;
 }
 
+// Each pair of distinct leaves under the node whose boxes meet, once: a
+// contact is a contact whichever edge of the pair is asked first.
+template <typename Leaf>
+bool DescendDistinctLeafPairs(const EDGE_TREE_NODE* node, Leaf& leaf) {
+    if (node == nullptr || node->IsLeaf()) {
+        return false;
+    }
+    return DescendDistinctLeafPairs(node->left.get(), leaf) ||
+           DescendDistinctLeafPairs(node->right.get(), leaf) ||
+           DescendEdgeTreePair(node->left.get(), node->right.get(), leaf);
+}
+
+bool TreeTouchesItself(const EDGE_TREE& tree) {
+    auto leaf = [](const EDGE_TREE_NODE& la, const EDGE_TREE_NODE& lb) {
+        return HasPoint(SelfContact(la, lb, 0));
+    };
+    return DescendDistinctLeafPairs(tree.Root(), leaf);
+}
+
 } // namespace
 
 bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b) {
@@ -173,6 +192,21 @@ bool PolySelfIntersects(const lPOLY& poly, std::uint8_t mode) {
     const EDGE_TREE tree(poly);
     PairState().selfMode = mode;
     return FindSelfIntersection(tree.Root(), tree.Root());
+}
+
+bool PolyTouchesItself(const lPOLY& poly) {
+    const EDGE_TREE tree(poly);
+    return TreeTouchesItself(tree);
+}
+
+bool AnyListGroupTouchesItself(const lPOLYGROUP* head) {
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        const EDGE_TREE tree(*g);
+        if (TreeTouchesItself(tree)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool GroupSelfIntersects(const lPOLYGROUP& group, std::uint8_t mode) {

@@ -15,6 +15,10 @@ bool FindSelfIntersection(const EDGE_TREE_NODE* a, const EDGE_TREE_NODE* b);
 bool PolySelfIntersects(const lPOLY& poly, std::uint8_t mode);
 bool GroupSelfIntersects(const lPOLYGROUP& group, std::uint8_t mode);
 bool AnyListGroupSelfIntersects(const lPOLYGROUP* head, std::uint8_t mode);
+// The answers of PolySelfIntersects and AnyListGroupSelfIntersects in mode 0
+// at half the cost, each pair of edges tried once; no point is reported.
+bool PolyTouchesItself(const lPOLY& poly);
+bool AnyListGroupTouchesItself(const lPOLYGROUP* head);
 
 // Segments and boxes against a polygon, a group's chain or a list of groups.
 bool SegmentCrossesPoly(const lPOLY& poly, const END_PTS& segment);
