@@ -128,7 +128,9 @@ GroupListPtr CopyWithHolesNear(const lPOLYGROUP& group, const lRECT& box) {
     if (2 * near >= holes) {
         return nullptr;
     }
-    GroupListPtr copy(NewPolyGroup(new lPOLY(*group.polys)));
+    PolyChainPtr outline(new lPOLY(*group.polys));
+    GroupListPtr copy(NewPolyGroup(outline.get()));
+    outline.release();
     copy->tag = group.tag;
     lPOLY** tail = &copy->polys->next;
     for (const lPOLY* hole = group.polys->next; hole != nullptr; hole = hole->next) {
