@@ -73,16 +73,6 @@ struct RUN {
     void Reverse();
 };
 
-// Whether a piece of one operand's boundary bounds the result, asked of the
-// other operand at a test point off its boundary.
-using KEEP_PREDICATE = bool (*)(GROUP_EDGE_TREES& other, DPOINT p);
-// Union, and the minuend's pieces of a difference: a boundary point counts as inside.
-bool IsStrictlyOutside(GROUP_EDGE_TREES& other, DPOINT p);
-// The subtrahend's pieces of a difference: a boundary point is not kept.
-bool IsStrictlyInside(GROUP_EDGE_TREES& other, DPOINT p);
-// Intersection: a boundary point is kept.
-bool IsInsideOrOnBoundary(GROUP_EDGE_TREES& other, DPOINT p);
-
 // A closed contour as the runs it went through, in order.
 using CONTOUR = std::vector<const RUN*>;
 
@@ -91,8 +81,6 @@ struct POLY_BOOLEAN {
     GROUP_EDGE_TREES* operand[2];
     BOOLEAN_OP op;
     bool single;
-    // Of each side's pieces; none for the repairs, which go by winding sums.
-    KEEP_PREDICATE keep[2] = {nullptr, nullptr};
     CROSSING_TABLES tables;
     std::vector<RUN> runs;
     std::vector<CONTOUR> contours;

@@ -308,8 +308,8 @@ bool InsideAt(GROUP_EDGE_TREES& g, DPOINT p) {
 // of it: the middles of the longest pieces are tried, then their quarters,
 // then their eighths, since an arc that follows the other's arc for most of
 // its sweep, and leaves it only near an end, would otherwise be judged by
-// probes where both run together. The point found; failing that, the middle
-// of the longest piece, which lies on the other boundary.
+// probes where both run together. Where the first clear point lies, or
+// kOnBoundary when every point tried lies on the other boundary.
 // A piece with its length, and an arc's angles and radius, worked out once
 // for all the probes along it.
 struct MEASURED_PIECE {
@@ -338,8 +338,7 @@ struct MEASURED_PIECE {
 
 // `pieces` is room kept from run to run.
 template <typename LOCATE>
-DPOINT ClearTestPoint(LOCATE locate, const RUN& run, std::vector<MEASURED_PIECE>& pieces,
-                      int& located) {
+int LocateClearTestPoint(LOCATE locate, const RUN& run, std::vector<MEASURED_PIECE>& pieces) {
     constexpr std::size_t kPieces = 8;
     // Each piece measured once: a large pour's uncrossed run has thousands
     // of pieces.
@@ -352,19 +351,15 @@ DPOINT ClearTestPoint(LOCATE locate, const RUN& run, std::vector<MEASURED_PIECE>
         pieces.begin(), pieces.begin() + static_cast<std::ptrdiff_t>(n), pieces.end(),
         [](const MEASURED_PIECE& a, const MEASURED_PIECE& b) { return a.length > b.length; });
     const LocateToleranceScope tolerance(kBoundaryTolerance);
-    DPOINT p{0.0, 0.0};
     for (const double t : {0.5, 0.25, 0.75, 0.125, 0.875, 0.375, 0.625}) {
         for (std::size_t i = 0; i < n; ++i) {
-            p = pieces[i].At(t);
-            located = locate(p);
+            const int located = locate(pieces[i].At(t));
             if (located != kOnBoundary) {
-                return p;
+                return located;
             }
         }
     }
-    p = pieces.front().At(0.5);
-    located = kOnBoundary;
-    return p;
+    return kOnBoundary;
 }
 
 void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run, std::vector<MEASURED_PIECE>& pieces) {
@@ -372,10 +367,8 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run, std::vector<MEASURED_P
     bool otherLeft = false;
     bool otherRight = false;
     assert(other.group != nullptr);
-    int located = 0;
-    const DPOINT m =
-        ClearTestPoint([&other](DPOINT p) { return LocateInGroup(other, p.x, p.y, kOnBoundary); },
-                       run, pieces, located);
+    const int located = LocateClearTestPoint(
+        [&other](DPOINT p) { return LocateInGroup(other, p.x, p.y, kOnBoundary); }, run, pieces);
     if (located == kOnBoundary) {
         const PIECE_EDGE& piece = TestPiece(run);
         // The operands run together here: each side of the piece decides.
@@ -392,13 +385,7 @@ void ClassifyAgainstOther(POLY_BOOLEAN& engine, RUN& run, std::vector<MEASURED_P
                            : Region(engine.op, otherLeft, run.fillLeft);
     const bool right = zero ? Region(engine.op, !run.fillLeft, otherRight)
                             : Region(engine.op, otherRight, !run.fillLeft);
-    if (run.onBoundary) {
-        run.keep = left != right;
-    } else {
-        const LocateToleranceScope tolerance(kBoundaryTolerance);
-        run.keep = engine.keep[run.side](other, m);
-        assert(run.keep == (left != right));
-    }
+    run.keep = left != right;
     run.reversed = right;
 }
 
@@ -426,10 +413,9 @@ void ClassifyByWinding(POLY_BOOLEAN& engine, RUN& run) {
 // boundaries tells whether they cover it. Where boundaries run together all
 // along, the summed winding beside it decides.
 void ClassifyAgainstOthers(POLY_BOOLEAN& engine, RUN& run, std::vector<MEASURED_PIECE>& pieces) {
-    int located = 0;
-    ClearTestPoint(
+    const int located = LocateClearTestPoint(
         [&engine, &run](DPOINT p) { return engine.othersAt(run, p).value_or(kOnBoundary); }, run,
-        pieces, located);
+        pieces);
     if (located == kOnBoundary) {
         ClassifyByWinding(engine, run);
         return;
@@ -628,39 +614,11 @@ void RUN::Reverse() {
     }
 }
 
-bool IsStrictlyOutside(GROUP_EDGE_TREES& other, DPOINT p) {
-    return LocateInGroup(other, p.x, p.y, -1) == 0;
-}
-
-bool IsStrictlyInside(GROUP_EDGE_TREES& other, DPOINT p) {
-    return LocateInGroup(other, p.x, p.y, 0) != 0;
-}
-
-bool IsInsideOrOnBoundary(GROUP_EDGE_TREES& other, DPOINT p) {
-    return LocateInGroup(other, p.x, p.y, 1) != 0;
-}
-
 POLY_BOOLEAN::POLY_BOOLEAN(GROUP_EDGE_TREES* a, GROUP_EDGE_TREES* b, BOOLEAN_OP operation)
     : operand{a, b}, op(operation), single(operation == BOOLEAN_OP::RepairByWindingCount ||
                                            operation == BOOLEAN_OP::RepairByEdgeSense ||
                                            operation == BOOLEAN_OP::RepairByPositiveWinding) {
     assert(!ClassifyingRuns() && "a keep decision started another polygon operation");
-    switch (operation) {
-    case BOOLEAN_OP::Union:
-        keep[0] = keep[1] = IsStrictlyOutside;
-        break;
-    case BOOLEAN_OP::Difference:
-        keep[0] = IsStrictlyOutside;
-        keep[1] = IsStrictlyInside;
-        break;
-    case BOOLEAN_OP::Intersection:
-        keep[0] = keep[1] = IsInsideOrOnBoundary;
-        break;
-    case BOOLEAN_OP::RepairByWindingCount:
-    case BOOLEAN_OP::RepairByEdgeSense:
-    case BOOLEAN_OP::RepairByPositiveWinding:
-        break;
-    }
 }
 
 POLY_BOOLEAN::~POLY_BOOLEAN() = default;
