@@ -1,5 +1,6 @@
 #include "geometry/polygon/cut_outs.hpp"
 
+#include "foundation/containers/chains.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/cutter_frame.hpp"
@@ -163,12 +164,7 @@ PolyChainPtr FarHoleCopies(const lPOLYGROUP& piece, const lRECT& box) {
         }
         auto* copy = new lPOLY(*hole);
         copy->next = nullptr;
-        if (tail == nullptr) {
-            far.reset(copy);
-        } else {
-            tail->next = copy;
-        }
-        tail = copy;
+        AppendToChain(far, tail, copy);
     }
     return far;
 }

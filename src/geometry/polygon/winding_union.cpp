@@ -1,5 +1,6 @@
 #include "geometry/polygon/winding_union.hpp"
 
+#include "foundation/containers/chains.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/boxed_edges.hpp"
 #include "geometry/polygon/edge_overlap.hpp"
@@ -92,12 +93,7 @@ PolyChainPtr AllPolygonsOriented(const std::vector<const lPOLYGROUP*>& groups,
             auto* copy = new lPOLY(*p);
             copy->next = nullptr;
             copy->SetOrientation(p == g->polys ? 0 : 1);
-            if (tail == nullptr) {
-                chain.reset(copy);
-            } else {
-                tail->next = copy;
-            }
-            tail = copy;
+            AppendToChain(chain, tail, copy);
         }
     }
     return chain;
