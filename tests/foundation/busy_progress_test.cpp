@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kv {
@@ -140,6 +141,22 @@ TEST_F(Progress, ComposedTextsJoinPrefixTextAndSuffix) {
     EXPECT_EQ(ComposeProgressText(reporter, nullptr), "Merging!");
     reporter.prefix.clear();
     EXPECT_EQ(ComposeProgressText(reporter, "5"), "5!");
+}
+
+// The reporter shown is the UI thread's: a worker running the engine shows
+// nothing through it and never polls the user's abort.
+TEST_F(Progress, AWorkerThreadSeesNoReporter) {
+    RecordedProgressTexts().clear();
+    PROGRESS_REPORTER reporter(RecordProgressText);
+    platform.clock.nowMs += 5000;
+    std::thread([] {
+        EXPECT_EQ(CurrentProgressReporter(), nullptr);
+        EXPECT_FALSE(ProgressText("Step %d", 1));
+        ShowProgressCount(3);
+        CheckProgressAbort();
+    }).join();
+    EXPECT_TRUE(RecordedProgressTexts().empty());
+    EXPECT_EQ(CurrentProgressReporter(), &reporter);
 }
 
 TEST_F(Progress, WithoutAReporterTextsFallBackToTheStatusBar) {

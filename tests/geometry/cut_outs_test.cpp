@@ -1,5 +1,6 @@
 #include "allocation_hooks.hpp"
 #include "clipper_oracle.hpp"
+#include "foundation/threads/worker_indices.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
@@ -594,6 +595,65 @@ TEST(CutOuts, RandomTouchingGridShapesMatchClipper) {
         GroupListPtr cutters = GridShapes(random, 1 + round % 3);
         ExpectCutMatchesClipper(std::move(set), std::move(cutters));
     }
+}
+
+// A comb of 20 teeth on a spine, 40 squares above it, and cutters that take
+// the spine off (leaving the teeth as pieces) and lay a pour with 2000
+// holes over the teeth and the squares: enough to cut on workers, group by
+// group and piece by piece.
+GroupListPtr CombAndSquares() {
+    std::vector<lPOINT> comb = {{0, 0}, {97000, 0}};
+    for (std::int32_t k = 19; k >= 0; --k) {
+        const std::int32_t x = k * 5000;
+        comb.insert(comb.end(), {{x + 2000, k == 19 ? 0 : 400}, {x + 2000, 10000}, {x, 10000}});
+        comb.push_back({x, k == 0 ? 0 : 400});
+    }
+    comb.erase(comb.begin() + 1);
+    GroupListPtr list(NewPolyGroup(new lPOLY(PointPoly(comb))));
+    for (std::int32_t i = 0; i < 40; ++i) {
+        lPOLYGROUP* square = NewCutBoxGroup({{i * 2500, 12000, i * 2500 + 500, 12500}, {}});
+        square->next = list.release();
+        list.reset(square);
+    }
+    return list;
+}
+
+GroupListPtr SpineAndPour() {
+    CUT_BOX pour{{-1000, 5000, 101000, 15000}, {}};
+    for (std::int32_t row = 0; row < 10; ++row) {
+        for (std::int32_t column = 0; column < 200; ++column) {
+            const std::int32_t x = column * 500;
+            const std::int32_t y = 5250 + row * 1000;
+            pour.holes.push_back({x, y, x + 150, y + 150});
+        }
+    }
+    return CutBoxList({{{-100, -100, 100100, 500}, {}}, pour});
+}
+
+std::vector<std::vector<std::int32_t>> ListWords(const lPOLYGROUP* list) {
+    std::vector<std::vector<std::int32_t>> words;
+    for (const lPOLYGROUP* g = list; g != nullptr; g = g->next) {
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            words.emplace_back(p->words, p->words + p->used);
+        }
+    }
+    return words;
+}
+
+TEST(CutOuts, CutOnWorkersEqualsTheCutOnOneThread) {
+    const GroupListPtr set = CombAndSquares();
+    const GroupListPtr cutters = SpineAndPour();
+    const CUT_ORACLE oracle = ClipperCut(set.get(), cutters.get());
+    GroupListPtr onWorkers = CopyPolyGroupList(set.get());
+    SubtractPolygonList(onWorkers, cutters.get());
+    GroupListPtr alone = CopyPolyGroupList(set.get());
+    // Within a job the cut keeps to its thread.
+    auto cutAlone = [&](std::size_t) { SubtractPolygonList(alone, cutters.get()); };
+    RunIndicesOnWorkers(1, 1, cutAlone);
+    EXPECT_EQ(ListWords(onWorkers.get()), ListWords(alone.get()));
+    EXPECT_DOUBLE_EQ(PolyGroupListArea(onWorkers.get()), oracle.area);
+    EXPECT_EQ(HoleCountOf(onWorkers.get()), oracle.holes);
+    EXPECT_GE(CountPolyGroups(onWorkers.get()), 60);
 }
 
 } // namespace

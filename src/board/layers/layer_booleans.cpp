@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 namespace kv {
 
@@ -36,11 +37,20 @@ constexpr INTERACTION_RESULT kApart = 0;
 constexpr INTERACTION_RESULT kPolygonInsideMask = 2;
 constexpr int kMaxConvertedNumbers = 3;
 
-// The drawn image of the layer; empty for an invisible layer.
-GroupListPtr LayerImage(int layer) {
+OUTLINE_SET_OPTIONS VisibleOnly() {
     OUTLINE_SET_OPTIONS options;
     options.onlyVisible = true;
-    return CollectLayerOutlines(SingleLayerSet(layer), options);
+    return options;
+}
+
+// The drawn image of the layer; empty for an invisible layer.
+GroupListPtr LayerImage(int layer) {
+    return CollectLayerOutlines(SingleLayerSet(layer), VisibleOnly());
+}
+
+// The drawn images of the two layers, made together.
+std::vector<GroupListPtr> LayerImages(int first, int second) {
+    return CollectEachLayerOutlines({first, second}, VisibleOnly());
 }
 
 bool IsOddSublayerNumber(std::int32_t number) {
@@ -196,17 +206,18 @@ int ReplaceLayerWithPolygons(int layer, GroupListPtr list) {
 
 int UniteLayers(int target, int other) {
     DeselectAll();
-    GroupListPtr united = LayerImage(target);
-    LinkChainInFront(united, LayerImage(other));
+    std::vector<GroupListPtr> images = LayerImages(target, other);
+    GroupListPtr united = std::move(images[0]);
+    LinkChainInFront(united, std::move(images[1]));
     UnionPolygonListWithProgress(united);
     return ReplaceLayerWithPolygons(target, std::move(united));
 }
 
 int SubtractLayer(int target, int other) {
     DeselectAll();
-    GroupListPtr image = LayerImage(target);
-    const GroupListPtr cutters = LayerImage(other);
-    SubtractPolygonList(image, cutters.get());
+    std::vector<GroupListPtr> images = LayerImages(target, other);
+    GroupListPtr image = std::move(images[0]);
+    SubtractPolygonList(image, images[1].get());
     return ReplaceLayerWithPolygons(target, std::move(image));
 }
 

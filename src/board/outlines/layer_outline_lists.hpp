@@ -5,6 +5,7 @@
 #include "geometry/records/poly_group.hpp"
 
 #include <cstdint>
+#include <vector>
 
 namespace kv {
 
@@ -25,6 +26,12 @@ bool AddLayerOutlinesToSet(GRP_QT& set, const OUTLINE_SET_OPTIONS& options);
 // status bar followed by "...".
 GroupListPtr CollectLayerOutlines(const SET_OF_SMALL_INTS& layers,
                                   const OUTLINE_SET_OPTIONS& options);
+
+// CollectLayerOutlines of each layer alone, in order. A layer's elements are
+// read on this thread while the layers before it are merged on workers, the
+// last on this thread; the result does not depend on which.
+std::vector<GroupListPtr> CollectEachLayerOutlines(const std::vector<int>& layers,
+                                                   const OUTLINE_SET_OPTIONS& options);
 
 // The outlines of one layer entry (no clip, every element, text blocks
 // entered, negative made positive) as a list; empty when the walk stopped.

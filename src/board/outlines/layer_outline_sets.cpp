@@ -162,20 +162,27 @@ void ConvertNegativeSet(GRP_QT& set, std::int32_t margin) {
     ConvertNegativeLayerOutlines(set, GrownBox(PolyGroupListBBox(set.Groups()), margin));
 }
 
+OUTLINE_READ ReadElementOutlines(OUTLINE_LEVELS& levels, const LAYER_ENTRY& entry,
+                                 const OUTLINE_SET_OPTIONS& options) {
+    const LYDESC& desc = LayerDesc(static_cast<int>(entry.layer));
+    if (options.onlyVisible && (desc.cfg.state & kLayerVisible) == 0) {
+        return OUTLINE_READ::Hidden;
+    }
+    const ShapeCachePassScope pass;
+    BuildLayerEntryOutlines(levels, entry, options.onlyVisible,
+                            options.clipToFrame ? &options.frame : nullptr, options.includeText);
+    return levels.complete ? OUTLINE_READ::Read : OUTLINE_READ::Stopped;
+}
+
 bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
                              const OUTLINE_SET_OPTIONS& options) {
     set.Clear(true);
-    const LYDESC& desc = LayerDesc(static_cast<int>(entry.layer));
-    if (options.onlyVisible && (desc.cfg.state & kLayerVisible) == 0) {
-        return true;
-    }
-    const ShapeCachePassScope pass;
     OUTLINE_LEVELS levels;
-    BuildLayerEntryOutlines(levels, entry, options.onlyVisible,
-                            options.clipToFrame ? &options.frame : nullptr, options.includeText);
-    if (!levels.complete) {
-        return false;
+    const OUTLINE_READ read = ReadElementOutlines(levels, entry, options);
+    if (read != OUTLINE_READ::Read) {
+        return read == OUTLINE_READ::Hidden;
     }
+    const LYDESC& desc = LayerDesc(static_cast<int>(entry.layer));
     FinishOutlineSet(levels, set, options, (desc.cfg.state & kLayerNegative) != 0);
     return true;
 }

@@ -38,6 +38,15 @@ struct OUTLINE_SET_OPTIONS {
 bool GenerateElementOutlines(GRP_QT& set, const LAYER_ENTRY& entry,
                              const OUTLINE_SET_OPTIONS& options);
 
+// What ReadElementOutlines found: a layer the options hide, a walk that was
+// stopped, or levels to merge.
+enum class OUTLINE_READ { Hidden, Stopped, Read };
+
+// The first half of GenerateElementOutlines, on the UI thread: the entry's
+// elements read into the levels, which FinishOutlineSet merges on any thread.
+OUTLINE_READ ReadElementOutlines(OUTLINE_LEVELS& levels, const LAYER_ENTRY& entry,
+                                 const OUTLINE_SET_OPTIONS& options);
+
 // The element's outline moved by the offset, added to the set uncleaned and
 // marked; counted for the progress shown every 256 additions.
 void AddElementOutlineToSet(GRP_QT& set, const DBP& pair, lPOINT offset,

@@ -1,5 +1,6 @@
 #include "foundation/containers/fixed_size_pool.hpp"
 
+#include <array>
 #include <thread>
 #include <utility>
 
@@ -17,10 +18,70 @@ namespace kv {
 namespace {
 
 constexpr std::size_t kPoolBlockBytes = std::size_t{1} << 16;
+// Slots a thread takes from the pool, or gives back to it, at a time.
+constexpr std::size_t kCacheBatch = 256;
+// Pools a thread keeps slots of; the allocations of others take the lock.
+constexpr std::size_t kCachedPools = 8;
 
 constexpr std::size_t RoundToSlotAlignment(std::size_t size) {
     constexpr std::size_t align = alignof(std::max_align_t);
     return (size + align - 1) / align * align;
+}
+
+using FREE_SLOT = FIXED_SIZE_POOL::FREE_SLOT;
+using THREAD_CACHE = FIXED_SIZE_POOL::THREAD_CACHE;
+
+// Free slots are poisoned, their links included.
+FREE_SLOT* LinkOf(FREE_SLOT* slot) {
+    KV_UNPOISON(slot, sizeof(FREE_SLOT));
+    FREE_SLOT* next = slot->next;
+    KV_POISON(slot, sizeof(FREE_SLOT));
+    return next;
+}
+
+void SetLink(FREE_SLOT* slot, FREE_SLOT* next) {
+    KV_UNPOISON(slot, sizeof(FREE_SLOT));
+    slot->next = next;
+    KV_POISON(slot, sizeof(FREE_SLOT));
+}
+
+struct THREAD_CACHES {
+    std::array<THREAD_CACHE, kCachedPools> caches{};
+
+    THREAD_CACHES() = default;
+    THREAD_CACHES(const THREAD_CACHES&) = delete;
+    THREAD_CACHES& operator=(const THREAD_CACHES&) = delete;
+    ~THREAD_CACHES() {
+        for (THREAD_CACHE& cache : caches) {
+            if (cache.pool != nullptr) {
+                cache.pool->TakeBack(cache);
+            }
+        }
+    }
+};
+
+thread_local THREAD_CACHES t_caches;
+
+THREAD_CACHE* FindCache(const FIXED_SIZE_POOL* pool) {
+    for (THREAD_CACHE& cache : t_caches.caches) {
+        if (cache.pool == pool) {
+            return &cache;
+        }
+    }
+    return nullptr;
+}
+
+// The thread's cache of the pool, made on first use; none when the thread
+// already keeps as many pools as it may.
+THREAD_CACHE* CacheOf(FIXED_SIZE_POOL* pool) {
+    if (THREAD_CACHE* cache = FindCache(pool)) {
+        return cache;
+    }
+    THREAD_CACHE* cache = FindCache(nullptr);
+    if (cache != nullptr) {
+        cache->pool = pool;
+    }
+    return cache;
 }
 
 } // namespace
@@ -39,6 +100,13 @@ FIXED_SIZE_POOL::FIXED_SIZE_POOL(std::size_t slotSize)
     : slotSize_(RoundToSlotAlignment(slotSize < sizeof(FREE_SLOT) ? sizeof(FREE_SLOT) : slotSize)) {
 }
 
+FIXED_SIZE_POOL::~FIXED_SIZE_POOL() {
+    if (THREAD_CACHE* cache = FindCache(this)) {
+        *cache = THREAD_CACHE{};
+    }
+}
+
+// Called with the lock held.
 std::byte* FIXED_SIZE_POOL::CarveSlot() {
     if (cursor_ == blockEnd_) {
         const std::size_t bytes = kPoolBlockBytes / slotSize_ * slotSize_;
@@ -50,18 +118,78 @@ std::byte* FIXED_SIZE_POOL::CarveSlot() {
     return std::exchange(cursor_, cursor_ + slotSize_);
 }
 
-void* FIXED_SIZE_POOL::Allocate() {
+// A batch given back first, then loose freed slots, so that freed slots are
+// reused before new ones are carved.
+FIXED_SIZE_POOL::FREE_SLOT* FIXED_SIZE_POOL::TakeBatch() {
     const LOCK lock(busy_);
-    std::byte* slot = nullptr;
-    if (free_ != nullptr) {
-        slot = reinterpret_cast<std::byte*>(free_);
-        KV_UNPOISON(slot, slotSize_);
-        free_ = free_->next;
-    } else {
-        slot = CarveSlot();
-        KV_UNPOISON(slot, slotSize_);
+    outside_ += kCacheBatch;
+    if (!batches_.empty()) {
+        FREE_SLOT* batch = batches_.back();
+        batches_.pop_back();
+        return batch;
     }
-    ++live_;
+    FREE_SLOT* batch = nullptr;
+    for (std::size_t i = 0; i < kCacheBatch; ++i) {
+        FREE_SLOT* slot = free_;
+        if (slot != nullptr) {
+            free_ = LinkOf(slot);
+        } else {
+            slot = reinterpret_cast<FREE_SLOT*>(CarveSlot());
+        }
+        SetLink(slot, batch);
+        batch = slot;
+    }
+    return batch;
+}
+
+void FIXED_SIZE_POOL::GiveBatch(FREE_SLOT* batch) {
+    const LOCK lock(busy_);
+    batches_.push_back(batch);
+    outside_ -= kCacheBatch;
+}
+
+void FIXED_SIZE_POOL::GiveChain(FREE_SLOT* chain, std::size_t count) {
+    if (chain == nullptr) {
+        return;
+    }
+    FREE_SLOT* last = chain;
+    for (FREE_SLOT* next = LinkOf(last); next != nullptr; next = LinkOf(last)) {
+        last = next;
+    }
+    const LOCK lock(busy_);
+    SetLink(last, free_);
+    free_ = chain;
+    outside_ -= count;
+}
+
+void FIXED_SIZE_POOL::TakeBack(THREAD_CACHE& cache) {
+    GiveChain(cache.free, cache.count);
+    GiveChain(cache.spare, cache.spare != nullptr ? kCacheBatch : 0);
+    cache = THREAD_CACHE{};
+}
+
+void* FIXED_SIZE_POOL::Allocate() {
+    THREAD_CACHE* cache = CacheOf(this);
+    if (cache == nullptr) {
+        const LOCK lock(busy_);
+        FREE_SLOT* slot = free_;
+        if (slot != nullptr) {
+            free_ = LinkOf(slot);
+        } else {
+            slot = reinterpret_cast<FREE_SLOT*>(CarveSlot());
+        }
+        ++outside_;
+        KV_UNPOISON(slot, slotSize_);
+        return slot;
+    }
+    if (cache->free == nullptr) {
+        cache->free = cache->spare != nullptr ? std::exchange(cache->spare, nullptr) : TakeBatch();
+        cache->count = kCacheBatch;
+    }
+    FREE_SLOT* slot = cache->free;
+    cache->free = LinkOf(slot);
+    --cache->count;
+    KV_UNPOISON(slot, slotSize_);
     return slot;
 }
 
@@ -69,17 +197,36 @@ void FIXED_SIZE_POOL::Release(void* slot) {
     if (slot == nullptr) {
         return;
     }
-    const LOCK lock(busy_);
     auto* link = static_cast<FREE_SLOT*>(slot);
-    link->next = free_;
-    free_ = link;
+    THREAD_CACHE* cache = CacheOf(this);
+    if (cache == nullptr) {
+        const LOCK lock(busy_);
+        link->next = free_;
+        free_ = link;
+        KV_POISON(slot, slotSize_);
+        --outside_;
+        return;
+    }
+    // A slot released twice is poisoned already: the sanitizer reports this.
+    link->next = cache->free;
+    cache->free = link;
+    ++cache->count;
     KV_POISON(slot, slotSize_);
-    --live_;
+    if (cache->count == kCacheBatch) {
+        if (cache->spare != nullptr) {
+            GiveBatch(cache->spare);
+        }
+        cache->spare = std::exchange(cache->free, nullptr);
+        cache->count = 0;
+    }
 }
 
 std::size_t FIXED_SIZE_POOL::LiveCount() const {
+    const THREAD_CACHE* cache = FindCache(this);
+    const std::size_t cached =
+        cache != nullptr ? cache->count + (cache->spare != nullptr ? kCacheBatch : 0) : 0;
     const LOCK lock(busy_);
-    return live_;
+    return outside_ - cached;
 }
 
 } // namespace kv

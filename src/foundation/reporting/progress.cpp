@@ -3,6 +3,7 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/reporting/timing_texts.hpp"
 #include "platform/platform.hpp"
 
@@ -18,8 +19,15 @@ struct ProgressState {
     std::int64_t lastTickMs = 0;
 };
 
+// The UI thread's progress is the one shown; a worker has a state of its own,
+// so that the engine's progress calls on it show nothing and never poll the
+// user's abort, which only the UI thread may.
 ProgressState& ProgressData() {
     static ProgressState state;
+    if (!IsUiThread()) {
+        thread_local ProgressState workerState;
+        return workerState;
+    }
     return state;
 }
 

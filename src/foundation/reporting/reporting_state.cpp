@@ -71,7 +71,11 @@ void SetApplicationTitle(std::string title) {
 }
 
 void AssertUiThread() {
-    assert(std::this_thread::get_id() == UiThread() && "called off the UI thread");
+    assert(IsUiThread() && "called off the UI thread");
+}
+
+bool IsUiThread() {
+    return std::this_thread::get_id() == UiThread();
 }
 
 } // namespace kv

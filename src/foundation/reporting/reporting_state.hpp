@@ -35,5 +35,6 @@ void SetApplicationTitle(std::string title);
 // Asserts in debug builds that the caller runs on the UI thread: the thread
 // that ran static initialisation, which is the program's main thread.
 void AssertUiThread();
+bool IsUiThread();
 
 } // namespace kv

@@ -3,7 +3,9 @@
 #include "foundation/containers/chains.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "foundation/threads/worker_indices.hpp"
 #include "geometry/polygon/cutter_frame.hpp"
+#include "geometry/polygon/engine_context.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/polygon/pair_classification.hpp"
@@ -11,8 +13,10 @@
 #include "geometry/polygon/poly_boolean.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -198,18 +202,16 @@ bool GiveHolesToPieces(PolyChainPtr& holes, const std::vector<GROUP_EDGE_TREES*>
     return true;
 }
 
-// The piece minus the cutter through a copy of the piece without the holes
-// far from the cutter, where that pays, those holes then given back to what
+// The piece minus the cutter through the part of the piece without its holes
+// far from the cutter, when there is one, those holes then given back to what
 // is left: a pour's hundreds of holes would otherwise go through the Boolean
 // with every small cutter on it. The engine's status.
-int SubtractFromNearPart(SUBTRACT_STACK& stack, TREES_PTR& piece, GROUP_EDGE_TREES& cutter) {
-    GroupListPtr near = CopyWithHolesNear(*piece->group, cutter.group->polys->box);
-    if (!near) {
+int SubtractFromNearPart(SUBTRACT_STACK& stack, TREES_PTR& piece, TREES_PTR part,
+                         GROUP_EDGE_TREES& cutter) {
+    if (!part) {
         return BooleanSubtractGroups(stack, piece, cutter);
     }
     PolyChainPtr far = FarHoleCopies(*piece->group, cutter.group->polys->box);
-    auto part = std::make_unique<GROUP_EDGE_TREES>();
-    part->group = near.release();
     SUBTRACT_STACK partStack;
     const int status = BooleanSubtractGroups(partStack, part, cutter);
     if (status == kPieceUnchanged || status == kPieceCutAway) {
@@ -238,53 +240,45 @@ int SubtractFromNearPart(SUBTRACT_STACK& stack, TREES_PTR& piece, GROUP_EDGE_TRE
 // far from the piece where that pays; the engine's status. A piece whose
 // boundary keeps clear of the cutter's is told apart or covered from the
 // trees near it: the engine would learn as much only after a pass over every
-// edge of the cutter, a pour's thousands.
+// edge of the cutter, a pour's thousands. A piece with holes far from the
+// cutter is told, and cut, through its near part: its own trees hold all its
+// holes, and every cut of it leaves them to be built again.
 int SubtractCutterFromPiece(SUBTRACT_STACK& stack, TREES_PTR& piece, GRP_QT_ENTRY& cutter) {
-    const INTERACTION_RESULT relation = ClassifyPolyGroupPair(piece.get(), &cutter.trees);
+    TREES_PTR part;
+    if (GroupListPtr near = CopyWithHolesNear(*piece->group, cutter.box)) {
+        part = std::make_unique<GROUP_EDGE_TREES>();
+        part->group = near.release();
+    }
+    GROUP_EDGE_TREES* judged = part ? part.get() : piece.get();
+    const INTERACTION_RESULT relation = ClassifyPolyGroupPair(judged, &cutter.trees);
     if (relation == kPieceApart) {
         return kPieceUnchanged;
     }
     if (relation == kPieceInsideCutter &&
-        ClassifyPolyGroupPairDetailed(&cutter.trees, piece.get(), 0) == 1) {
+        ClassifyPolyGroupPairDetailed(&cutter.trees, judged, 0) == 1) {
         piece.reset();
         return kPieceCutAway;
     }
     const GroupListPtr near = CopyWithHolesNear(*cutter.Group(), piece->group->polys->box);
     if (!near) {
-        return SubtractFromNearPart(stack, piece, cutter.trees);
+        return SubtractFromNearPart(stack, piece, std::move(part), cutter.trees);
     }
     GRP_QT_ENTRY probe(near.get(), 0);
-    return SubtractFromNearPart(stack, piece, probe.trees);
+    return SubtractFromNearPart(stack, piece, std::move(part), probe.trees);
 }
 
-// Takes the cutter out of every piece whose box meets its box: a piece cut
-// away is left null, the new pieces are appended.
-void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
-    const std::size_t count = pieces.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!pieces[i] || pieces[i]->group == nullptr ||
-            pieces[i]->group->polys->box.IsDisjoint(cutter.box)) {
-            continue;
-        }
-        SUBTRACT_STACK stack;
-        const int status = SubtractCutterFromPiece(stack, pieces[i], cutter);
-        // Room first, so that no piece is lost to a failed allocation.
-        pieces.reserve(pieces.size() + stack.size());
-        if (status == kPieceCutAway || status == kPieceSplit) {
-            // Freed by the engine, or left to us when the two coincide.
-            pieces[i].reset();
-        }
-        for (TREES_PTR& piece : stack) {
-            pieces.push_back(std::move(piece));
-        }
-    }
-}
+// One piece's cut by a cutter, made apart from the others.
+struct PIECE_CUT {
+    std::size_t piece = 0;
+    SUBTRACT_STACK stack;
+    int status = kPieceUnchanged;
+    std::exception_ptr failure;
+};
 
-// Below this many hole-free cutters, or this many words, a group is cut
-// by one cutter at a time: each Boolean costs the group's size, which only
-// a pour's makes worth a pass with all the cutters at once.
-constexpr std::size_t kFewestCutAtOnce = 2;
-constexpr std::int32_t kFewestWordsCutAtOnce = 32768;
+// Below this many pieces to cut, or a cutter of fewer words, the pieces are
+// cut on the calling thread: starting workers would cost more than they take.
+constexpr std::size_t kFewestPiecesOnWorkers = 16;
+constexpr std::int32_t kFewestCutterWordsOnWorkers = 4096;
 
 std::int32_t GroupWords(const lPOLYGROUP& group) {
     std::int32_t words = 0;
@@ -293,6 +287,72 @@ std::int32_t GroupWords(const lPOLYGROUP& group) {
     }
     return words;
 }
+
+// Each cut reads only the cutter, whose trees are built, and its own piece, so
+// many cuts by a large cutter run on workers. A failure stops the cuts not
+// yet begun, whose pieces stay whole.
+void CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter,
+                  std::vector<PIECE_CUT>& cuts) {
+    const std::size_t workers = cuts.size() >= kFewestPiecesOnWorkers &&
+                                        GroupWords(*cutter.Group()) >= kFewestCutterWordsOnWorkers
+                                    ? WorkerCount()
+                                    : 1;
+    const ENGINE_WORDS engineWords;
+    std::atomic<bool> failed{false};
+    auto cutOne = [&](std::size_t i) {
+        if (failed.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const ENGINE_WORDS_SCOPE scope(engineWords);
+        PIECE_CUT& cut = cuts[i];
+        try {
+            cut.status = SubtractCutterFromPiece(cut.stack, pieces[cut.piece], cutter);
+        } catch (...) {
+            cut.failure = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+        }
+    };
+    RunIndicesOnWorkers(cuts.size(), workers, cutOne);
+}
+
+// Takes the cutter out of every piece whose box meets its box: a piece cut
+// away is left null, the new pieces are appended in the order of the pieces
+// they came from. When a cut fails the others made keep their pieces, and
+// the first failure in piece order is thrown.
+void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
+    std::vector<PIECE_CUT> cuts;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (pieces[i] && pieces[i]->group != nullptr &&
+            !pieces[i]->group->polys->box.IsDisjoint(cutter.box)) {
+            cuts.push_back({i, {}, kPieceUnchanged, nullptr});
+        }
+    }
+    CutEachPiece(pieces, cutter, cuts);
+    std::exception_ptr failure;
+    for (PIECE_CUT& cut : cuts) {
+        if (cut.failure && !failure) {
+            failure = cut.failure;
+        }
+        // Room first, so that no piece is lost to a failed allocation.
+        pieces.reserve(pieces.size() + cut.stack.size());
+        if (cut.status == kPieceCutAway || cut.status == kPieceSplit) {
+            // Freed by the engine, or left to us when the two coincide.
+            pieces[cut.piece].reset();
+        }
+        for (TREES_PTR& piece : cut.stack) {
+            pieces.push_back(std::move(piece));
+        }
+    }
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+// Below this many hole-free cutters, or this many words, a group is cut
+// by one cutter at a time: each Boolean costs the group's size, which only
+// a pour's makes worth a pass with all the cutters at once.
+constexpr std::size_t kFewestCutAtOnce = 2;
+constexpr std::int32_t kFewestWordsCutAtOnce = 32768;
 
 // The group minus the hole-free cutters in one intersection with a frame
 // they hole, each Boolean on a large group costing its whole size; the
@@ -419,9 +479,93 @@ void InsertPieces(CUT_CONTEXT& cut) {
     }
 }
 
+// One entry's cut, made apart from the tree: the cutters its box meets, its
+// pieces, the record among them that took its group, and what stopped it.
+struct ENTRY_CUT {
+    GRP_QT_ENTRY* entry = nullptr;
+    std::vector<BOOLEAN_CUTTER*> meeting;
+    std::vector<TREES_PTR> pieces;
+    GROUP_EDGE_TREES* original = nullptr;
+    std::exception_ptr failure;
+};
+
+void CutEntry(ENTRY_CUT& cut) {
+    try {
+        cut.entry->trees.Ensure(1);
+        cut.pieces.push_back(std::make_unique<GROUP_EDGE_TREES>());
+        cut.original = cut.pieces.front().get();
+        MoveTrees(cut.entry->trees, *cut.original);
+        CutPieces(cut.pieces, cut.meeting);
+    } catch (...) {
+        cut.failure = std::current_exception();
+    }
+}
+
+// The pieces were made on several threads: their polygons' ages are set by
+// the order of the tree's walk.
+void RenumberPieces(const std::vector<TREES_PTR>& pieces) {
+    for (const TREES_PTR& piece : pieces) {
+        if (piece && piece->group != nullptr) {
+            RenumberPolygons(piece->group->polys);
+        }
+    }
+}
+
+// Below this many words of entries and cutters, a cut stays on the calling
+// thread: starting workers would cost more than they take.
+constexpr std::int32_t kFewestWordsOnWorkers = 32768;
+
+std::int32_t CutWords(const ENTRY_CUT& cut) {
+    std::int32_t words = cut.entry->Group() != nullptr ? GroupWords(*cut.entry->Group()) : 0;
+    for (const BOOLEAN_CUTTER* cutter : cut.meeting) {
+        words += GroupWords(*cutter->group);
+    }
+    return words;
+}
+
+// Each entry's cut reads only its own group and the cutters, whose trees are
+// built, so the cuts run on workers. The largest goes first, alone, so that
+// its own cuts may use the workers. A failure stops the entries not yet
+// begun, which stay whole.
+void CutEntries(std::vector<ENTRY_CUT>& cuts) {
+    if (cuts.empty()) {
+        return;
+    }
+    std::vector<std::int32_t> words(cuts.size());
+    std::int64_t total = 0;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        words[i] = CutWords(cuts[i]);
+        total += words[i];
+    }
+    std::vector<std::size_t> order(cuts.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&words](std::size_t a, std::size_t b) { return words[a] > words[b]; });
+    CutEntry(cuts[order.front()]);
+    if (cuts[order.front()].failure) {
+        return;
+    }
+    const std::size_t workers = total >= kFewestWordsOnWorkers ? WorkerCount() : 1;
+    const ENGINE_WORDS engineWords;
+    std::atomic<bool> failed{false};
+    auto cutOne = [&](std::size_t i) {
+        if (failed.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const ENGINE_WORDS_SCOPE scope(engineWords);
+        ENTRY_CUT& cut = cuts[order[i + 1]];
+        CutEntry(cut);
+        if (cut.failure) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    };
+    RunIndicesOnWorkers(cuts.size() - 1, workers, cutOne);
+}
+
 // Every entry minus the Boolean cutters its box meets, group by group, each
 // group's pieces cut by the cutters after the one that made them. When a cut
-// fails the entries cut before it keep their pieces, so no area is lost.
+// fails the entries already cut keep their pieces, so no area is lost, and
+// the first failure in the tree's order is thrown.
 void SubtractCuttersFromTree(CUT_CONTEXT& cut) {
     std::vector<BOOLEAN_CUTTER>& cutters = cut.booleans;
     if (cutters.empty() || cut.set.IsTreeEmpty()) {
@@ -430,31 +574,38 @@ void SubtractCuttersFromTree(CUT_CONTEXT& cut) {
     QT1P<std::size_t> boxes;
     lRECT extent;
     FileCutterBoxes(boxes, cutters, extent);
-    std::exception_ptr failure;
+    // Found by the walk that settles them, so that both meet them in one order.
+    std::vector<ENTRY_CUT> cuts;
     RemoveTreeEntriesIf(
         cut.set.Root(),
         [&](GRP_QT_ENTRY& entry) {
-            if (failure) {
-                return false;
+            std::vector<BOOLEAN_CUTTER*> meeting = CuttersInBox(boxes, cutters, entry.box);
+            if (!meeting.empty()) {
+                cuts.push_back({&entry, std::move(meeting), {}, nullptr, nullptr});
             }
-            const std::vector<BOOLEAN_CUTTER*> meeting = CuttersInBox(boxes, cutters, entry.box);
-            if (meeting.empty()) {
-                return false;
-            }
-            std::vector<TREES_PTR> pieces;
-            GROUP_EDGE_TREES* original = nullptr;
-            try {
-                entry.trees.Ensure(1);
-                pieces.push_back(std::make_unique<GROUP_EDGE_TREES>());
-                original = pieces.front().get();
-                MoveTrees(entry.trees, *original);
-                CutPieces(pieces, meeting);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            return original != nullptr && SettlePieces(entry, pieces, original, cut.pieces);
+            return false;
         },
         &extent);
+    std::exception_ptr failure;
+    std::size_t next = 0;
+    // Made before any entry gives up its group, so that nothing can fail
+    // between the cuts and their settling.
+    const GRP_QT_PREDICATE settle = [&](GRP_QT_ENTRY& entry) {
+        if (next == cuts.size() || cuts[next].entry != &entry) {
+            return false;
+        }
+        ENTRY_CUT& done = cuts[next++];
+        if (!failure) {
+            failure = done.failure;
+        }
+        if (done.original == nullptr) {
+            return false;
+        }
+        RenumberPieces(done.pieces);
+        return SettlePieces(entry, done.pieces, done.original, cut.pieces);
+    };
+    CutEntries(cuts);
+    RemoveTreeEntriesIf(cut.set.Root(), settle, &extent);
     if (failure) {
         cut.set.AddGroupList(cut.pieces.release());
         std::rethrow_exception(failure);

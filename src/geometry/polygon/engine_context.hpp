@@ -25,4 +25,22 @@ private:
     std::int32_t vertexIndex_ = LocateState().vertexIndex;
 };
 
+// The words a caller may set around an operation, taken on its thread and put
+// in force on a worker doing part of the operation, so that the part comes out
+// as it would on the caller's thread; the worker's own come back at the end.
+struct ENGINE_WORDS {
+    double acceptance = AcceptanceDistance();
+    double tolerance = LocateTolerance();
+};
+
+class ENGINE_WORDS_SCOPE {
+public:
+    explicit ENGINE_WORDS_SCOPE(const ENGINE_WORDS& words)
+        : acceptance_(words.acceptance), tolerance_(words.tolerance) {}
+
+private:
+    IntersectionToleranceScope acceptance_;
+    LocateToleranceScope tolerance_;
+};
+
 } // namespace kv

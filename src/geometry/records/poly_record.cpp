@@ -33,6 +33,12 @@ std::int32_t* CopyOf(const std::int32_t* source, std::int32_t n) {
 
 } // namespace
 
+void RenumberPolygons(lPOLY* chain) {
+    for (lPOLY* poly = chain; poly != nullptr; poly = poly->next) {
+        poly->id = NextPolyId();
+    }
+}
+
 void ResetPolySerialCounter() {
     g_polySerial.store(0, std::memory_order_relaxed);
 }

@@ -36,6 +36,12 @@ inline constexpr std::int64_t kPolyGroupBytes = 12;
 void ResetPolySerialCounter();
 
 struct lPOLY;
+
+// Gives the polygons of the chain new ids in chain order: the age by which
+// equal polygons are told apart then follows the chain, not the threads that
+// made them.
+void RenumberPolygons(lPOLY* chain);
+
 struct VERTEX_INDEX;
 struct POLY_BUILDER;
 struct lPOLY_EDGE_LIST;
