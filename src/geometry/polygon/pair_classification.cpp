@@ -643,8 +643,8 @@ int ClassifyPolyGroupPairDetailed(GROUP_EDGE_TREES* o, GROUP_EDGE_TREES* g,
         if (!o->holes) {
             return 1;
         }
-        const bool holeInside = o->holes->AnyInBox(g->outline->poly->box, [&] {
-            const lPOINT h = o->holes->current->item.poly->PointOf(0);
+        const bool holeInside = o->holes->AnyInBox(g->outline->poly->box, [&](pkPOLY_PG& hole) {
+            const lPOINT h = hole.poly->PointOf(0);
             return g->ContainsPoint(h.x, h.y);
         });
         return holeInside ? 0 : 1;

@@ -314,8 +314,8 @@ std::vector<lPOINT> EdgeGroupIntersections(GROUP_EDGE_TREES& group, const lPOLY_
     }
     LeavesInBox(group.outline->tree.Root(), box, leaf);
     if (group.holes) {
-        group.holes->AnyInBox(box, [&] {
-            LeavesInBox(group.holes->current->item.tree.Root(), box, leaf);
+        group.holes->AnyInBox(box, [&](pkPOLY_PG& hole) {
+            LeavesInBox(hole.tree.Root(), box, leaf);
             return false;
         });
     }

@@ -170,22 +170,6 @@ void FreePkPolyWithPolygon(pkPOLY_PG& record) {
     record.poly = nullptr;
 }
 
-// A walk of the tree from inside one of its own walks would overwrite the
-// current item.
-class PKPOLY_QT::WalkGuard {
-public:
-    explicit WalkGuard(PKPOLY_QT& tree) : tree_(tree) {
-        assert(!tree_.walking_ && "PKPOLY_QT walked from inside its own walk");
-        tree_.walking_ = true;
-    }
-    ~WalkGuard() { tree_.walking_ = false; }
-    WalkGuard(const WalkGuard&) = delete;
-    WalkGuard& operator=(const WalkGuard&) = delete;
-
-private:
-    PKPOLY_QT& tree_;
-};
-
 PKPOLY_QT::~PKPOLY_QT() {
     if (ownsPolygons_) {
         FreeAll();
@@ -275,43 +259,25 @@ bool VisitNodeUntil(QT1P_NODE<pkPOLY_PG>* node, Fn& fn) {
 
 } // namespace
 
-bool PKPOLY_QT::VisitUntil(const std::function<bool(PKPOLY_QT&)>& fn) {
-    if (!root) {
-        return false;
-    }
-    const WalkGuard guard(*this);
-    auto visit = [&](BBNODE<pkPOLY_PG>& item) {
-        current = &item;
-        return fn(*this);
-    };
-    return VisitNodeUntil(root.get(), visit);
-}
-
 void PKPOLY_QT::VisitInBox(const lRECT& box, CALLBACK_ROUTINE<pkPOLY_PG>& callback) {
     if (!root) {
         return;
     }
-    const WalkGuard guard(*this);
     auto visit = [&](BBNODE<pkPOLY_PG>& item) {
-        current = &item;
         callback(&item.item);
         return false;
     };
     VisitItemsInBox(root.get(), box, visit);
 }
 
-bool PKPOLY_QT::AnyInBox(const lRECT& box, const std::function<bool()>& fn) {
+bool PKPOLY_QT::AnyInBox(const lRECT& box, const std::function<bool(pkPOLY_PG&)>& fn) {
     if (!fn) {
         throw std::bad_function_call();
     }
     if (!root) {
         return false;
     }
-    const WalkGuard guard(*this);
-    auto visit = [&](BBNODE<pkPOLY_PG>& item) {
-        current = &item;
-        return fn();
-    };
+    auto visit = [&](BBNODE<pkPOLY_PG>& item) { return fn(item.item); };
     return VisitItemsInBox(root.get(), box, visit);
 }
 
@@ -323,9 +289,9 @@ pkPOLY_PG* PKPOLY_QT::SmallestContaining(std::int32_t x, std::int32_t y) {
 
 pkPOLY_PG* PKPOLY_QT::FindContaining(std::int32_t x, std::int32_t y) {
     pkPOLY_PG* found = nullptr;
-    AnyInBox({x, y, x, y}, [&] {
-        if (current->item.tree.ContainsPoint(x, y)) {
-            found = &current->item;
+    AnyInBox({x, y, x, y}, [&](pkPOLY_PG& hole) {
+        if (hole.tree.ContainsPoint(x, y)) {
+            found = &hole;
             return true;
         }
         return false;

@@ -123,6 +123,8 @@ void FreePkPolyWithPolygon(pkPOLY_PG& record);
 // which case it frees them.
 class PKPOLY_QT : public QT1P<pkPOLY_PG> {
 public:
+    // The item a picking removal stands at; walks leave the tree unwritten,
+    // so that threads may walk one tree together.
     BBNODE<pkPOLY_PG>* current = nullptr;
     lPOINT parameter{0, 0};
 
@@ -139,18 +141,15 @@ public:
     void DeleteItemTrees();
     // By `parameter`: polygons and their trees; the quadtree's boxes stay.
     void Translate();
-    // Node items in order, then the children 3 to 0; true at the first true.
-    bool VisitUntil(const std::function<bool(PKPOLY_QT&)>& fn);
     void VisitInBox(const lRECT& box, CALLBACK_ROUTINE<pkPOLY_PG>& callback);
-    bool AnyInBox(const lRECT& box, const std::function<bool()>& fn);
+    // True at the first item whose box meets the box and fn answers true for.
+    bool AnyInBox(const lRECT& box, const std::function<bool(pkPOLY_PG&)>& fn);
     pkPOLY_PG* SmallestContaining(std::int32_t x, std::int32_t y);
     pkPOLY_PG* FindContaining(std::int32_t x, std::int32_t y);
 
 private:
     bool ownsPolygons_ = false;
-    bool walking_ = false;
 
-    class WalkGuard;
     void ForAllItems(const std::function<void(BBNODE<pkPOLY_PG>&)>& fn);
 };
 

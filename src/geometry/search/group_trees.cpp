@@ -174,8 +174,8 @@ bool pkPOLY_D::AnyBoundaryEdgeInBox(
     if (outline->tree.AnyEdgeInBox(box, fn, context)) {
         return true;
     }
-    return holes && holes->AnyInBox(box, [&] {
-        return holes->current->item.tree.AnyEdgeInBox(box, fn, context);
+    return holes && holes->AnyInBox(box, [&](pkPOLY_PG& hole) {
+        return hole.tree.AnyEdgeInBox(box, fn, context);
     });
 }
 
@@ -201,7 +201,7 @@ bool pkPOLY_D::AnyPolygonInBox(std::function<bool(lPOLY*, bool)> fn, const lRECT
     if (!outline->poly->box.IsDisjoint(box) && fn(outline->poly, false)) {
         return true;
     }
-    return holes && holes->AnyInBox(box, [&] { return fn(holes->current->item.poly, true); });
+    return holes && holes->AnyInBox(box, [&](pkPOLY_PG& hole) { return fn(hole.poly, true); });
 }
 
 int LocateInGroup(pkPOLY_D& group, double x, double y, int boundary) {
