@@ -1,11 +1,15 @@
 #include "allocation_hooks.hpp"
 #include "clipper_oracle.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/progress.hpp"
 #include "foundation/threads/worker_indices.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/engine_error.hpp"
 #include "geometry/polygon/list_union.hpp"
 #include "geometry/search/edge_tree.hpp"
 #include "poly_test_shapes.hpp"
+#include "progress_texts.hpp"
+#include "reporting_fixture.hpp"
 
 #include <array>
 #include <cstdint>
@@ -654,6 +658,28 @@ TEST(CutOuts, CutOnWorkersEqualsTheCutOnOneThread) {
     EXPECT_DOUBLE_EQ(PolyGroupListArea(onWorkers.get()), oracle.area);
     EXPECT_EQ(HoleCountOf(onWorkers.get()), oracle.holes);
     EXPECT_GE(CountPolyGroups(onWorkers.get()), 60);
+}
+
+using CutOutsAbort = ReportingTest;
+
+// The user stops a cut that runs on workers: the groups cut so far keep their
+// pieces and the rest stay whole, so the set covers no less than the cut
+// would leave and no more than it held.
+TEST_F(CutOutsAbort, AnAbortLeavesEveryGroupInTheSet) {
+    GroupListPtr source = CombAndSquares();
+    const GroupListPtr cutters = SpineAndPour();
+    const double whole = PolyGroupListArea(source.get());
+    const double cut = ClipperCut(source.get(), cutters.get()).area;
+    PROGRESS_REPORTER reporter(RecordProgressText);
+    platform.pump.abortKeys = 1;
+    GRP_QT set(source.release(), true);
+    GroupListPtr copies = CopyPolyGroupList(cutters.get());
+    EXPECT_THROW(CutPolygonsFromSet(set, copies), USER_CANCEL_EXCEPTION);
+    set.FlattenTree();
+    const double left = PolyGroupListArea(set.Groups());
+    EXPECT_GE(left, cut);
+    EXPECT_LE(left, whole);
+    EXPECT_GE(CountPolyGroups(set.Groups()), 41);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/progress.hpp"
+#include "foundation/threads/worker_indices.hpp"
 #include "geometry/polygon/cut_outs.hpp"
 #include "geometry/polygon/engine_context.hpp"
 #include "geometry/polygon/pairwise_intersections.hpp"
@@ -78,15 +79,19 @@ void MergeLayer(LAYER_READING& reading, const OUTLINE_SET_OPTIONS& options) {
 }
 
 // Merges the reading on a worker with this thread's operation and engine
-// words; on this thread when no worker can be had.
-std::optional<std::jthread> MergeLayerOnWorker(LAYER_READING& reading,
-                                               const OUTLINE_SET_OPTIONS& options) {
+// words, which tells `done` at its end; on this thread when no worker can be
+// had.
+std::optional<std::jthread>
+MergeLayerOnWorker(LAYER_READING& reading, const OUTLINE_SET_OPTIONS& options, WORKERS_DONE& done) {
     try {
         return std::jthread(
-            [&reading, options, operation = OperationOptions(), words = ENGINE_WORDS()] {
+            [&reading, options, &done, operation = OperationOptions(), words = ENGINE_WORDS()] {
                 SetOperationOptions(operation);
-                const ENGINE_WORDS_SCOPE scope(words);
-                MergeLayer(reading, options);
+                {
+                    const ENGINE_WORDS_SCOPE scope(words);
+                    MergeLayer(reading, options);
+                }
+                done.Finished();
             });
     } catch (const std::system_error&) {
         MergeLayer(reading, options);
@@ -150,6 +155,7 @@ std::vector<GroupListPtr> CollectEachLayerOutlines(const std::vector<int>& layer
         const OUTLINE_SET_OPTIONS layerOptions = CollectedLayerOptions(options);
         // Declared after the readings, so that every worker is joined before
         // they go, exceptions included.
+        WORKERS_DONE done;
         std::vector<std::jthread> workers;
         for (std::size_t i = 0; i < layers.size(); ++i) {
             const auto layer = static_cast<std::uint32_t>(layers[i]);
@@ -167,10 +173,11 @@ std::vector<GroupListPtr> CollectEachLayerOutlines(const std::vector<int>& layer
             if (i + 1 == layers.size()) {
                 MergeLayer(*readings[i], layerOptions);
             } else if (std::optional<std::jthread> worker =
-                           MergeLayerOnWorker(*readings[i], layerOptions)) {
+                           MergeLayerOnWorker(*readings[i], layerOptions, done)) {
                 workers.push_back(std::move(*worker));
             }
         }
+        done.AwaitPolling(workers.size(), nullptr);
     }
     for (std::size_t i = 0; i < layers.size(); ++i) {
         if (!readings[i]) {

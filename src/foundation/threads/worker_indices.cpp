@@ -1,5 +1,8 @@
 #include "foundation/threads/worker_indices.hpp"
 
+#include "foundation/reporting/progress.hpp"
+
+#include <chrono>
 #include <sched.h>
 #include <utility>
 
@@ -17,6 +20,35 @@ TAKING_INDICES_SCOPE::TAKING_INDICES_SCOPE() : saved_(std::exchange(t_takingIndi
 
 TAKING_INDICES_SCOPE::~TAKING_INDICES_SCOPE() {
     t_takingIndices = saved_;
+}
+
+void WORKERS_DONE::Finished() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++finished_;
+    }
+    changed_.notify_all();
+}
+
+void WORKERS_DONE::AwaitPolling(std::size_t count, const std::function<void()>& onAbort) {
+    std::unique_lock lock(mutex_);
+    try {
+        while (!changed_.wait_for(lock, std::chrono::milliseconds(kPollMs),
+                                  [&] { return finished_ >= count; })) {
+            lock.unlock();
+            CheckProgressAbort();
+            lock.lock();
+        }
+    } catch (...) {
+        if (onAbort) {
+            onAbort();
+        }
+        if (!lock.owns_lock()) {
+            lock.lock();
+        }
+        changed_.wait(lock, [&] { return finished_ >= count; });
+        throw;
+    }
 }
 
 std::size_t WorkerCount() {

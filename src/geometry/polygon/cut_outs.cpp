@@ -289,10 +289,10 @@ std::int32_t GroupWords(const lPOLYGROUP& group) {
 }
 
 // Each cut reads only the cutter, whose trees are built, and its own piece, so
-// many cuts by a large cutter run on workers. A failure stops the cuts not
-// yet begun, whose pieces stay whole.
-void CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter,
-                  std::vector<PIECE_CUT>& cuts) {
+// many cuts by a large cutter run on workers. A failure, or the user's abort,
+// which is handed back, stops the cuts not yet begun, whose pieces stay whole.
+std::exception_ptr CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter,
+                                std::vector<PIECE_CUT>& cuts) {
     const std::size_t workers = cuts.size() >= kFewestPiecesOnWorkers &&
                                         GroupWords(*cutter.Group()) >= kFewestCutterWordsOnWorkers
                                     ? WorkerCount()
@@ -312,7 +312,12 @@ void CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter,
             failed.store(true, std::memory_order_relaxed);
         }
     };
-    RunIndicesOnWorkers(cuts.size(), workers, cutOne);
+    try {
+        RunIndicesOnWorkers(cuts.size(), workers, cutOne);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 // Takes the cutter out of every piece whose box meets its box: a piece cut
@@ -327,7 +332,7 @@ void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
             cuts.push_back({i, {}, kPieceUnchanged, nullptr});
         }
     }
-    CutEachPiece(pieces, cutter, cuts);
+    const std::exception_ptr abort = CutEachPiece(pieces, cutter, cuts);
     std::exception_ptr failure;
     for (PIECE_CUT& cut : cuts) {
         if (cut.failure && !failure) {
@@ -343,8 +348,8 @@ void SubtractFromPieces(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter) {
             pieces.push_back(std::move(piece));
         }
     }
-    if (failure) {
-        std::rethrow_exception(failure);
+    if (failure || abort) {
+        std::rethrow_exception(failure ? failure : abort);
     }
 }
 
@@ -525,11 +530,11 @@ std::int32_t CutWords(const ENTRY_CUT& cut) {
 
 // Each entry's cut reads only its own group and the cutters, whose trees are
 // built, so the cuts run on workers. The largest goes first, alone, so that
-// its own cuts may use the workers. A failure stops the entries not yet
-// begun, which stay whole.
-void CutEntries(std::vector<ENTRY_CUT>& cuts) {
+// its own cuts may use the workers. A failure, or the user's abort, which is
+// handed back, stops the entries not yet begun, which stay whole.
+std::exception_ptr CutEntries(std::vector<ENTRY_CUT>& cuts) {
     if (cuts.empty()) {
-        return;
+        return nullptr;
     }
     std::vector<std::int32_t> words(cuts.size());
     std::int64_t total = 0;
@@ -543,7 +548,7 @@ void CutEntries(std::vector<ENTRY_CUT>& cuts) {
                      [&words](std::size_t a, std::size_t b) { return words[a] > words[b]; });
     CutEntry(cuts[order.front()]);
     if (cuts[order.front()].failure) {
-        return;
+        return nullptr;
     }
     const std::size_t workers = total >= kFewestWordsOnWorkers ? WorkerCount() : 1;
     const ENGINE_WORDS engineWords;
@@ -559,7 +564,12 @@ void CutEntries(std::vector<ENTRY_CUT>& cuts) {
             failed.store(true, std::memory_order_relaxed);
         }
     };
-    RunIndicesOnWorkers(cuts.size() - 1, workers, cutOne);
+    try {
+        RunIndicesOnWorkers(cuts.size() - 1, workers, cutOne);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
 }
 
 // Every entry minus the Boolean cutters its box meets, group by group, each
@@ -604,8 +614,11 @@ void SubtractCuttersFromTree(CUT_CONTEXT& cut) {
         RenumberPieces(done.pieces);
         return SettlePieces(entry, done.pieces, done.original, cut.pieces);
     };
-    CutEntries(cuts);
+    const std::exception_ptr abort = CutEntries(cuts);
     RemoveTreeEntriesIf(cut.set.Root(), settle, &extent);
+    if (!failure) {
+        failure = abort;
+    }
     if (failure) {
         cut.set.AddGroupList(cut.pieces.release());
         std::rethrow_exception(failure);
