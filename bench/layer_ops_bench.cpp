@@ -166,9 +166,24 @@ void ReportLayer1Polygons(benchmark::State& state) {
     state.counters["holes"] = static_cast<double>(holes);
 }
 
-// Layer 1 replaced by its union with layer 2 (0) or by its difference (1),
-// on the pair the reader fills in, as the command runs it; then what layer 1
-// holds.
+// The Layer Booleans command the benchmark's argument names, on layers 1 and 2.
+int RunLayerBoolean(std::int64_t command) {
+    switch (command) {
+    case 0:
+        return UniteLayers(1, 2);
+    case 1:
+        return SubtractLayer(1, 2);
+    case 2:
+        return ScratchHolesToPolygons(SingleLayerSet(1));
+    default:
+        return IntersectTwoLayers(1, 2);
+    }
+}
+
+// Layer 1 replaced by its union with layer 2 (0), by its difference (1), by
+// its scratch holes made polygons (2), or, those made first, by its
+// intersection with layer 2 (3), on the pair the reader fills in, as the
+// command runs it; then what layer 1 holds.
 template <typename READ>
 void RunCopperBoolean(benchmark::State& state, READ read) {
     for (auto _ : state) {
@@ -177,9 +192,13 @@ void RunCopperBoolean(benchmark::State& state, READ read) {
             state.SkipWithError("the copper layers did not import");
             return;
         }
+        if (state.range(0) == 3) {
+            const PROGRESS_REPORTER quiet(ShowNothing);
+            ScratchHolesToPolygons(SingleLayerSet(1));
+        }
         state.ResumeTiming();
         const PROGRESS_REPORTER watched(ShowNothing);
-        benchmark::DoNotOptimize(state.range(0) == 0 ? UniteLayers(1, 2) : SubtractLayer(1, 2));
+        benchmark::DoNotOptimize(RunLayerBoolean(state.range(0)));
     }
     ReportLayer1Polygons(state);
 }
@@ -196,7 +215,7 @@ void BM_LimeCopperBoolean(benchmark::State& state) {
     state.counters["longestPollGapMs"] = static_cast<double>(
         std::chrono::duration_cast<std::chrono::milliseconds>(pump.longest).count());
 }
-BENCHMARK(BM_LimeCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LimeCopperBoolean)->DenseRange(0, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same on the kicad-older board: bottom copper in layer 1, top copper in
 // layer 2, each with one ground pour.
@@ -207,7 +226,7 @@ void BM_KicadCopperBoolean(benchmark::State& state) {
         return ReadCopperPair("kicad-older/chibi_2024-B.Cu.gbr", "kicad-older/chibi_2024-F.Cu.gbr");
     });
 }
-BENCHMARK(BM_KicadCopperBoolean)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KicadCopperBoolean)->DenseRange(0, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The LimeSDR folder imported as File Open imports it; false when it did not.
 bool ReadLimeFolder() {

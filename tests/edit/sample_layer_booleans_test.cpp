@@ -2,6 +2,9 @@
 #include "board/edit/undo.hpp"
 #include "board/layers/layer_booleans.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/outlines/layer_outline_lists.hpp"
+#include "geometry/polygon/list_union.hpp"
+#include "geometry/polygon/poly_boolean.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "sample_windows.hpp"
@@ -56,6 +59,7 @@ TEST_F(SampleLayerBooleansTest, TheSameCommandTwiceGivesTheSameElements) {
     }
     ExpectSameResultTwice([&] { UniteLayers(top, top); }, "union");
     ExpectSameResultTwice([&] { SubtractLayer(bottom, top); }, "difference");
+    ExpectSameResultTwice([&] { IntersectTwoLayers(bottom, top); }, "intersection");
 
     // A pour with clearances drawn over it.
     const int pour = ImportSampleGerber("therm_1.gbr");
@@ -64,6 +68,38 @@ TEST_F(SampleLayerBooleansTest, TheSameCommandTwiceGivesTheSameElements) {
     SET_OF_SMALL_INTS set;
     set.Set(pour, true);
     ExpectSameResultTwice([&] { ScratchHolesToPolygons(set); }, "scratch holes");
+}
+
+// The layer's drawn area, united.
+GroupListPtr VisibleImage(int layer) {
+    OUTLINE_SET_OPTIONS options;
+    options.onlyVisible = true;
+    GroupListPtr image = CollectLayerOutlines(SingleLayerSet(layer), options);
+    UnionPolygonList(image, true);
+    return image;
+}
+
+// The intersection cuts each polygon by the mask's edges near it; its area is
+// that of the two images intersected group by group.
+TEST_F(SampleLayerBooleansTest, IntersectionLeavesTheImagesCommonArea) {
+    int top = 0;
+    int bottom = 0;
+    ImportCopperCorner(top, bottom);
+    for (const int layer : {top, bottom}) {
+        SetLayerFlags(layer, kLayerVisible, 0);
+    }
+    const GroupListPtr mask = VisibleImage(top);
+    const GroupListPtr image = VisibleImage(bottom);
+    double common = 0.0;
+    for (const lPOLYGROUP* a = image.get(); a != nullptr; a = a->next) {
+        for (const lPOLYGROUP* b = mask.get(); b != nullptr; b = b->next) {
+            common += PolyGroupListArea(IntersectGroups(*a, *b).get());
+        }
+    }
+    ASSERT_GT(common, 0.0);
+    ASSERT_GE(IntersectTwoLayers(bottom, top), 1);
+    const GroupListPtr after = VisibleImage(bottom);
+    EXPECT_NEAR(PolyGroupListArea(after.get()), common, 1e-6 * common);
 }
 
 } // namespace

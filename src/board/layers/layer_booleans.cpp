@@ -114,14 +114,26 @@ ACT_V ClipElementToMask(GRP_QT& mask, GroupListPtr& queued) {
     return inside ? ACT_KEEP : ACT_UNDO_DELETE;
 }
 
-GroupListPtr IntersectWithMask(const lPOLYGROUP* queued, const lPOLYGROUP* mask) {
-    GroupListPtr result;
-    for (const lPOLYGROUP* piece = queued; piece != nullptr; piece = piece->next) {
-        for (const lPOLYGROUP* group = mask; group != nullptr; group = group->next) {
-            LinkChainInFront(result, IntersectGroups(*piece, *group));
-        }
+// How far the frame that the mask holes reaches past the polygons and mask.
+constexpr std::int32_t kMaskFrameMargin = 1000;
+
+// The queued polygons' parts inside the mask: what is left of them once a
+// frame around them and the mask, less the mask, is cut away. So each polygon
+// meets only the mask's edges near it; intersected with each mask group it
+// would pass over every edge and hole of a pour.
+GroupListPtr IntersectWithMask(GroupListPtr queued, const lPOLYGROUP* mask) {
+    if (!queued || mask == nullptr) {
+        return nullptr;
     }
-    return result;
+    lRECT frame = PolyGroupListBBox(queued.get());
+    frame.Include(PolyGroupListBBox(mask));
+    frame.Inflate(kMaskFrameMargin);
+    PolyChainPtr box(new lPOLY(frame));
+    GroupListPtr outside(NewPolyGroup(box.get()));
+    box.release();
+    SubtractPolygonList(outside, mask);
+    SubtractPolygonList(queued, outside.get());
+    return queued;
 }
 
 void RefuseIntersection(int layer) {
@@ -241,7 +253,7 @@ int IntersectTwoLayers(int layer, int mask) {
                     return false;
                 }
             }
-            added = AddPolygonsToLayer(layer, IntersectWithMask(queued.get(), maskList.get()));
+            added = AddPolygonsToLayer(layer, IntersectWithMask(std::move(queued), maskList.get()));
             return true;
         });
     });
