@@ -46,6 +46,14 @@ TEST(WorkerIndices, AJobDividesItsOwnWorkNoFurther) {
     }
     // The calling thread takes its share and is itself again afterwards.
     EXPECT_EQ(WorkerCount(), outside);
+    // Run on one thread, a job may divide its own work.
+    auto single = [&](std::size_t i) { inside[i] = WorkerCount(); };
+    RunIndicesOnWorkers(inside.size(), 1, single);
+    EXPECT_EQ(inside.front(), outside);
+    {
+        const TAKING_INDICES_SCOPE kept;
+        EXPECT_EQ(WorkerCount(), 1U);
+    }
 }
 
 using WorkerIndicesAbort = ReportingTest;

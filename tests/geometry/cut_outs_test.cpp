@@ -651,9 +651,10 @@ TEST(CutOuts, CutOnWorkersEqualsTheCutOnOneThread) {
     GroupListPtr onWorkers = CopyPolyGroupList(set.get());
     SubtractPolygonList(onWorkers, cutters.get());
     GroupListPtr alone = CopyPolyGroupList(set.get());
-    // Within a job the cut keeps to its thread.
-    auto cutAlone = [&](std::size_t) { SubtractPolygonList(alone, cutters.get()); };
-    RunIndicesOnWorkers(1, 1, cutAlone);
+    {
+        const TAKING_INDICES_SCOPE oneThread;
+        SubtractPolygonList(alone, cutters.get());
+    }
     EXPECT_EQ(ListWords(onWorkers.get()), ListWords(alone.get()));
     EXPECT_DOUBLE_EQ(PolyGroupListArea(onWorkers.get()), oracle.area);
     EXPECT_EQ(HoleCountOf(onWorkers.get()), oracle.holes);

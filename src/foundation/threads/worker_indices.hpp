@@ -14,11 +14,12 @@ namespace kv {
 
 // How many threads a divisible computation may use: the processors the
 // process may run on, at most kMostWorkers, at least one; one within a job
-// that RunIndicesOnWorkers runs.
+// that RunIndicesOnWorkers runs on several threads.
 constexpr std::size_t kMostWorkers = 8;
 std::size_t WorkerCount();
 
-// Marks the thread as taking indices for its lifetime (see WorkerCount).
+// Marks the thread as taking indices for its lifetime (see WorkerCount), so
+// that what it runs keeps to it.
 class TAKING_INDICES_SCOPE {
 public:
     TAKING_INDICES_SCOPE();
@@ -57,6 +58,13 @@ private:
 // waits for the calls under way and is thrown: nothing else is.
 template <typename JOB>
 void RunIndicesOnWorkers(std::size_t count, std::size_t workers, JOB& job) {
+    if (workers <= 1 || count <= 1) {
+        // Nothing is divided: a job may divide its own work.
+        for (std::size_t i = 0; i < count; ++i) {
+            job(i);
+        }
+        return;
+    }
     std::atomic<std::size_t> next{0};
     WORKERS_DONE done;
     const auto work = [&next, count, &job] {

@@ -1,15 +1,19 @@
 #include "foundation/reporting/progress.hpp"
+#include "foundation/threads/worker_indices.hpp"
 #include "geometry/arcs/arc.hpp"
 #include "geometry/polygon/boolean_engine.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
+#include "geometry/polygon/engine_context.hpp"
 #include "geometry/polygon/union_progress.hpp"
 #include "geometry/polygon/winding_sums.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/search/point_location.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
+#include <exception>
 
 namespace kv {
 
@@ -642,8 +646,67 @@ void BuildRuns(POLY_BOOLEAN& engine) {
     }
 }
 
+namespace {
+
+void FinishClassifiedRuns(POLY_BOOLEAN& engine) {
+    DropSharedDuplicates(engine);
+    for (RUN& run : engine.runs) {
+        if (run.keep && run.reversed) {
+            run.Reverse();
+        }
+    }
+}
+
+// Runs of a pair's Boolean judged in batches of this many, on workers once
+// there are enough batches to pay for them.
+constexpr std::size_t kRunsPerBatch = 1024;
+constexpr std::size_t kFewestBatchesOnWorkers = 8;
+
+// Each run of a pair is judged against the other operand alone, whose trees
+// are built, and writes only its own verdict, so batches of runs are judged
+// on workers. The first failure, or the user's abort, is thrown.
+void ClassifyPairRunsOnWorkers(POLY_BOOLEAN& engine, std::size_t workers) {
+    const std::size_t batches = (engine.runs.size() + kRunsPerBatch - 1) / kRunsPerBatch;
+    std::vector<std::exception_ptr> failures(batches);
+    std::atomic<bool> failed{false};
+    const ENGINE_WORDS words;
+    auto classify = [&](std::size_t batch) {
+        if (failed.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const ENGINE_WORDS_SCOPE scope(words);
+        const CLASSIFY_SCOPE classifying;
+        std::vector<MEASURED_PIECE> pieces;
+        const std::size_t end = std::min(engine.runs.size(), (batch + 1) * kRunsPerBatch);
+        try {
+            CheckProgressAbort();
+            for (std::size_t i = batch * kRunsPerBatch; i < end; ++i) {
+                ClassifyAgainstOther(engine, engine.runs[i], pieces);
+            }
+        } catch (...) {
+            failures[batch] = std::current_exception();
+            failed.store(true, std::memory_order_relaxed);
+        }
+    };
+    RunIndicesOnWorkers(batches, workers, classify);
+    for (const std::exception_ptr& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
+} // namespace
+
 void ClassifyRuns(POLY_BOOLEAN& engine) {
     const CLASSIFY_SCOPE scope;
+    const std::size_t workers = WorkerCount();
+    if (!engine.othersAt && !engine.single && engine.progress == nullptr && workers > 1 &&
+        engine.runs.size() >= kFewestBatchesOnWorkers * kRunsPerBatch) {
+        ClassifyPairRunsOnWorkers(engine, workers);
+        FinishClassifiedRuns(engine);
+        return;
+    }
     std::vector<MEASURED_PIECE> pieces;
     for (RUN& run : engine.runs) {
         if (engine.progress != nullptr) {
@@ -659,12 +722,7 @@ void ClassifyRuns(POLY_BOOLEAN& engine) {
             ClassifyAgainstOther(engine, run, pieces);
         }
     }
-    DropSharedDuplicates(engine);
-    for (RUN& run : engine.runs) {
-        if (run.keep && run.reversed) {
-            run.Reverse();
-        }
-    }
+    FinishClassifiedRuns(engine);
 }
 
 void TraceResultContours(POLY_BOOLEAN& engine) {

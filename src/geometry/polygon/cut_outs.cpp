@@ -288,9 +288,25 @@ std::int32_t GroupWords(const lPOLYGROUP& group) {
     return words;
 }
 
+// The index of the cut whose piece has the most words.
+std::size_t LargestPieceCut(const std::vector<TREES_PTR>& pieces,
+                            const std::vector<PIECE_CUT>& cuts) {
+    std::size_t largest = 0;
+    std::int32_t most = -1;
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+        const std::int32_t words = GroupWords(*pieces[cuts[i].piece]->group);
+        if (words > most) {
+            most = words;
+            largest = i;
+        }
+    }
+    return largest;
+}
+
 // Each cut reads only the cutter, whose trees are built, and its own piece, so
-// many cuts by a large cutter run on workers. A failure, or the user's abort,
-// which is handed back, stops the cuts not yet begun, whose pieces stay whole.
+// many cuts by a large cutter run on workers, the largest piece first, alone,
+// so that its own Boolean may use them. A failure, or the user's abort, which
+// is handed back, stops the cuts not yet begun, whose pieces stay whole.
 std::exception_ptr CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cutter,
                                 std::vector<PIECE_CUT>& cuts) {
     const std::size_t workers = cuts.size() >= kFewestPiecesOnWorkers &&
@@ -312,8 +328,14 @@ std::exception_ptr CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cu
             failed.store(true, std::memory_order_relaxed);
         }
     };
+    std::size_t first = cuts.size();
+    if (workers > 1) {
+        first = LargestPieceCut(pieces, cuts);
+        cutOne(first);
+    }
+    auto cutOther = [&](std::size_t i) { cutOne(i < first ? i : i + 1); };
     try {
-        RunIndicesOnWorkers(cuts.size(), workers, cutOne);
+        RunIndicesOnWorkers(workers > 1 ? cuts.size() - 1 : cuts.size(), workers, cutOther);
     } catch (...) {
         return std::current_exception();
     }
