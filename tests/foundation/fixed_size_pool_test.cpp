@@ -90,6 +90,31 @@ TEST(FixedSizePoolTest, ThreadsAllocateAndReleaseTogether) {
     EXPECT_EQ(pool.LiveCount(), 0U);
 }
 
+// A slot a thread-local object frees while its thread ends, after the
+// thread's own free slots went back, still goes back to the pool.
+FIXED_SIZE_POOL* g_exitPool = nullptr;
+
+struct FREED_AT_EXIT {
+    void* slot = nullptr;
+    ~FREED_AT_EXIT() { g_exitPool->Release(slot); }
+};
+
+TEST(FixedSizePoolTest, SlotsFreedAsAThreadEndsGoBack) {
+    FIXED_SIZE_POOL pool(24);
+    g_exitPool = &pool;
+    std::thread([&pool] {
+        // Made before the thread's first allocation, so destroyed after its
+        // free slots are given back.
+        thread_local FREED_AT_EXIT held;
+        held.slot = pool.Allocate();
+        for (int i = 0; i < 1000; ++i) {
+            pool.Release(pool.Allocate());
+        }
+    }).join();
+    EXPECT_EQ(pool.LiveCount(), 0U);
+    g_exitPool = nullptr;
+}
+
 } // namespace
 
 } // namespace kv

@@ -45,6 +45,15 @@ void SetLink(FREE_SLOT* slot, FREE_SLOT* next) {
     KV_POISON(slot, sizeof(FREE_SLOT));
 }
 
+// The pool the thread used last and its cache, read before anything else;
+// trivial, so that no access pays for a guard, and still there while other
+// thread-local objects are destroyed.
+constinit thread_local const FIXED_SIZE_POOL* t_lastPool = nullptr;
+constinit thread_local THREAD_CACHE* t_lastCache = nullptr;
+// Set once the thread's caches are gone: what is freed after them, by other
+// thread-local objects, takes the lock.
+constinit thread_local bool t_cachesGone = false;
+
 struct THREAD_CACHES {
     std::array<THREAD_CACHE, kCachedPools> caches{};
 
@@ -52,6 +61,9 @@ struct THREAD_CACHES {
     THREAD_CACHES(const THREAD_CACHES&) = delete;
     THREAD_CACHES& operator=(const THREAD_CACHES&) = delete;
     ~THREAD_CACHES() {
+        t_cachesGone = true;
+        t_lastPool = nullptr;
+        t_lastCache = nullptr;
         for (THREAD_CACHE& cache : caches) {
             if (cache.pool != nullptr) {
                 cache.pool->TakeBack(cache);
@@ -63,6 +75,9 @@ struct THREAD_CACHES {
 thread_local THREAD_CACHES t_caches;
 
 THREAD_CACHE* FindCache(const FIXED_SIZE_POOL* pool) {
+    if (t_cachesGone) {
+        return nullptr;
+    }
     for (THREAD_CACHE& cache : t_caches.caches) {
         if (cache.pool == pool) {
             return &cache;
@@ -72,14 +87,21 @@ THREAD_CACHE* FindCache(const FIXED_SIZE_POOL* pool) {
 }
 
 // The thread's cache of the pool, made on first use; none when the thread
-// already keeps as many pools as it may.
+// already keeps as many pools as it may, or its caches are gone.
 THREAD_CACHE* CacheOf(FIXED_SIZE_POOL* pool) {
-    if (THREAD_CACHE* cache = FindCache(pool)) {
-        return cache;
+    if (pool == t_lastPool) {
+        return t_lastCache;
     }
-    THREAD_CACHE* cache = FindCache(nullptr);
+    THREAD_CACHE* cache = FindCache(pool);
+    if (cache == nullptr && pool != nullptr) {
+        cache = FindCache(nullptr);
+        if (cache != nullptr) {
+            cache->pool = pool;
+        }
+    }
     if (cache != nullptr) {
-        cache->pool = pool;
+        t_lastPool = pool;
+        t_lastCache = cache;
     }
     return cache;
 }
@@ -101,6 +123,10 @@ FIXED_SIZE_POOL::FIXED_SIZE_POOL(std::size_t slotSize)
 }
 
 FIXED_SIZE_POOL::~FIXED_SIZE_POOL() {
+    if (t_lastPool == this) {
+        t_lastPool = nullptr;
+        t_lastCache = nullptr;
+    }
     if (THREAD_CACHE* cache = FindCache(this)) {
         *cache = THREAD_CACHE{};
     }
