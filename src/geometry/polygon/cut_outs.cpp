@@ -540,10 +540,10 @@ void RenumberPieces(const std::vector<TREES_PTR>& pieces) {
 
 // Below this many words of entries and cutters, a cut stays on the calling
 // thread: starting workers would cost more than they take.
-constexpr std::int32_t kFewestWordsOnWorkers = 32768;
+constexpr std::int64_t kFewestWordsOnWorkers = 32768;
 
-std::int32_t CutWords(const ENTRY_CUT& cut) {
-    std::int32_t words = cut.entry->Group() != nullptr ? GroupWords(*cut.entry->Group()) : 0;
+std::int64_t CutWords(const ENTRY_CUT& cut) {
+    std::int64_t words = cut.entry->Group() != nullptr ? GroupWords(*cut.entry->Group()) : 0;
     for (const BOOLEAN_CUTTER* cutter : cut.meeting) {
         words += GroupWords(*cutter->group);
     }
@@ -558,7 +558,7 @@ std::exception_ptr CutEntries(std::vector<ENTRY_CUT>& cuts) {
     if (cuts.empty()) {
         return nullptr;
     }
-    std::vector<std::int32_t> words(cuts.size());
+    std::vector<std::int64_t> words(cuts.size());
     std::int64_t total = 0;
     for (std::size_t i = 0; i < cuts.size(); ++i) {
         words[i] = CutWords(cuts[i]);
