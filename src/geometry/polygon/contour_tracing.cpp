@@ -700,12 +700,13 @@ void ClassifyPairRunsOnWorkers(POLY_BOOLEAN& engine, std::size_t workers) {
 
 void ClassifyRuns(POLY_BOOLEAN& engine) {
     const CLASSIFY_SCOPE scope;
-    const std::size_t workers = WorkerCount();
-    if (!engine.othersAt && !engine.single && engine.progress == nullptr && workers > 1 &&
+    if (!engine.othersAt && !engine.single && engine.progress == nullptr &&
         engine.runs.size() >= kFewestBatchesOnWorkers * kRunsPerBatch) {
-        ClassifyPairRunsOnWorkers(engine, workers);
-        FinishClassifiedRuns(engine);
-        return;
+        if (const std::size_t workers = WorkerCount(); workers > 1) {
+            ClassifyPairRunsOnWorkers(engine, workers);
+            FinishClassifiedRuns(engine);
+            return;
+        }
     }
     std::vector<MEASURED_PIECE> pieces;
     for (RUN& run : engine.runs) {
