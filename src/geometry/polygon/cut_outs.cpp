@@ -267,6 +267,36 @@ int SubtractCutterFromPiece(SUBTRACT_STACK& stack, TREES_PTR& piece, GRP_QT_ENTR
     return SubtractFromNearPart(stack, piece, std::move(part), probe.trees);
 }
 
+// Runs cut(i) for every i below count, cut answering false when it failed:
+// `first`, when below count, alone on this thread so that its own work may
+// use the workers, then the others on up to `workers` threads with this
+// thread's engine words. A failure stops the cuts not yet begun; the user's
+// abort while the workers finish is handed back.
+template <typename CUT>
+std::exception_ptr CutFirstThenOnWorkers(std::size_t count, std::size_t first, std::size_t workers,
+                                         CUT& cut) {
+    if (first < count && !cut(first)) {
+        return nullptr;
+    }
+    const ENGINE_WORDS engineWords;
+    std::atomic<bool> failed{false};
+    auto cutOther = [&](std::size_t i) {
+        if (failed.load(std::memory_order_relaxed)) {
+            return;
+        }
+        const ENGINE_WORDS_SCOPE scope(engineWords);
+        if (!cut(i < first ? i : i + 1)) {
+            failed.store(true, std::memory_order_relaxed);
+        }
+    };
+    try {
+        RunIndicesOnWorkers(first < count ? count - 1 : count, workers, cutOther);
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 // One piece's cut by a cutter, made apart from the others.
 struct PIECE_CUT {
     std::size_t piece = 0;
@@ -313,33 +343,18 @@ std::exception_ptr CutEachPiece(std::vector<TREES_PTR>& pieces, GRP_QT_ENTRY& cu
                                         GroupWords(*cutter.Group()) >= kFewestCutterWordsOnWorkers
                                     ? WorkerCount()
                                     : 1;
-    const ENGINE_WORDS engineWords;
-    std::atomic<bool> failed{false};
     auto cutOne = [&](std::size_t i) {
-        if (failed.load(std::memory_order_relaxed)) {
-            return;
-        }
-        const ENGINE_WORDS_SCOPE scope(engineWords);
         PIECE_CUT& cut = cuts[i];
         try {
             cut.status = SubtractCutterFromPiece(cut.stack, pieces[cut.piece], cutter);
+            return true;
         } catch (...) {
             cut.failure = std::current_exception();
-            failed.store(true, std::memory_order_relaxed);
+            return false;
         }
     };
-    std::size_t first = cuts.size();
-    if (workers > 1) {
-        first = LargestPieceCut(pieces, cuts);
-        cutOne(first);
-    }
-    auto cutOther = [&](std::size_t i) { cutOne(i < first ? i : i + 1); };
-    try {
-        RunIndicesOnWorkers(workers > 1 ? cuts.size() - 1 : cuts.size(), workers, cutOther);
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
+    const std::size_t first = workers > 1 ? LargestPieceCut(pieces, cuts) : cuts.size();
+    return CutFirstThenOnWorkers(cuts.size(), first, workers, cutOne);
 }
 
 // Takes the cutter out of every piece whose box meets its box: a piece cut
@@ -568,30 +583,13 @@ std::exception_ptr CutEntries(std::vector<ENTRY_CUT>& cuts) {
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(),
                      [&words](std::size_t a, std::size_t b) { return words[a] > words[b]; });
-    CutEntry(cuts[order.front()]);
-    if (cuts[order.front()].failure) {
-        return nullptr;
-    }
     const std::size_t workers = total >= kFewestWordsOnWorkers ? WorkerCount() : 1;
-    const ENGINE_WORDS engineWords;
-    std::atomic<bool> failed{false};
     auto cutOne = [&](std::size_t i) {
-        if (failed.load(std::memory_order_relaxed)) {
-            return;
-        }
-        const ENGINE_WORDS_SCOPE scope(engineWords);
-        ENTRY_CUT& cut = cuts[order[i + 1]];
+        ENTRY_CUT& cut = cuts[order[i]];
         CutEntry(cut);
-        if (cut.failure) {
-            failed.store(true, std::memory_order_relaxed);
-        }
+        return !cut.failure;
     };
-    try {
-        RunIndicesOnWorkers(cuts.size() - 1, workers, cutOne);
-    } catch (...) {
-        return std::current_exception();
-    }
-    return nullptr;
+    return CutFirstThenOnWorkers(cuts.size(), 0, workers, cutOne);
 }
 
 // Every entry minus the Boolean cutters its box meets, group by group, each

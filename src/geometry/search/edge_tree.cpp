@@ -238,27 +238,6 @@ void PKPOLY_QT::Translate() {
     });
 }
 
-namespace {
-
-template <typename Fn>
-bool VisitNodeUntil(QT1P_NODE<pkPOLY_PG>* node, Fn& fn) {
-    if (node->bucket) {
-        for (BBNODE<pkPOLY_PG>& item : node->bucket->items) {
-            if (fn(item)) {
-                return true;
-            }
-        }
-    }
-    for (int q = 3; q >= 0; --q) {
-        if (QT1P_NODE<pkPOLY_PG>* child = node->Child(q); child && VisitNodeUntil(child, fn)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 void PKPOLY_QT::VisitInBox(const lRECT& box, CALLBACK_ROUTINE<pkPOLY_PG>& callback) {
     if (!root) {
         return;
