@@ -1,16 +1,22 @@
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/working_scope.hpp"
 #include "platform/platform.hpp"
+#include "platform/ui/dialog_title_fit.hpp"
 #include "platform/ui/qt_clipboard.hpp"
 #include "platform/ui/window_refs.hpp"
 #include "qt_window_fixture.hpp"
 
 #include <QClipboard>
 #include <QCursor>
+#include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
+#include <QTest>
+#include <QVBoxLayout>
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 namespace kv {
@@ -153,6 +159,29 @@ TEST_F(QtPlatformTest, PlacementRoundTripsThroughTheMainWindow) {
     EXPECT_EQ(read->width, 640);
     EXPECT_EQ(read->height, 480);
     EXPECT_FALSE(read->maximised);
+}
+
+// A dialog whose controls are narrower than its title opens wide enough for
+// the title and still centred over its parent; a wider one keeps its width.
+TEST_F(QtPlatformTest, DialogsOpenWideEnoughForTheirTitlesAndCentred) {
+    window.setGeometry(50, 50, 700, 500);
+    for (const char* content : {"OK", "A line of text much wider than any title bar needs it"}) {
+        QDialog dialog(&window);
+        dialog.setWindowTitle(QStringLiteral("Circle Dimensions"));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QString::fromLatin1(content)));
+        const int natural = dialog.sizeHint().width();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog)) << content;
+        EXPECT_GE(dialog.width(), kp::TitleFitWidth(dialog)) << content;
+        EXPECT_GE(dialog.width(), natural) << content;
+        EXPECT_LE(
+            std::abs(dialog.frameGeometry().center().x() - window.frameGeometry().center().x()), 1)
+            << content;
+        // The user cannot make it cut the title either.
+        dialog.resize(10, dialog.height());
+        EXPECT_GE(dialog.width(), kp::TitleFitWidth(dialog)) << content;
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/platform.hpp"
+#include "platform/ui/dialog_title_fit.hpp"
 #include "platform/ui/event_gate.hpp"
 #include "platform/ui/qt_busy_ui.hpp"
 #include "platform/ui/qt_clipboard.hpp"
@@ -15,7 +16,8 @@
 namespace kv::platform {
 
 // The Qt window set: boxes, status bar, busy UI, the gated event pump, the
-// progress dialogs, the system clipboard and the web fetch. Constructing it installs it over the
+// progress dialogs, the system clipboard and the web fetch, and dialogs
+// widened to show their titles. Constructing it installs it over the
 // current set (the clock stays as it is); destroying it puts the previous set back. Needs the
 // QApplication; lives on the UI thread.
 class QtPlatform {
@@ -37,6 +39,7 @@ public:
     QtProgressWindows progressWindows{gate};
     QtClipboard clipboard;
     QtWebFetch webFetch;
+    DialogTitleFit titleFit;
 
 private:
     Platform previous_;
