@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <string>
@@ -229,6 +230,60 @@ TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(log.find(name, at + 1), std::string::npos) << "once: " << name;
     }
+}
+
+// File > Open with a folder's path typed: Enter enters the folder, and "Open
+// Folder" then opens it as a folder, each file in a layer of its own and the
+// job named after the folder.
+TEST_F(UserPathTest, FileOpenOfAFolderIsChosenWithOpenFolder) {
+    const std::string chosen = root + "/board";
+    std::filesystem::create_directories(chosen);
+    for (const char* name : {"top.gbr", "bottom.gbr"}) {
+        std::filesystem::copy_file(std::string(KV_TEST_DATA_DIR "/folder_unread/") + name,
+                                   chosen + "/" + name);
+    }
+    const QString folder = QString::fromStdString(chosen);
+    const QString current = QDir::currentPath();
+    const QMenu* file = Menu(QStringLiteral("File"));
+    ASSERT_NE(file, nullptr);
+    UserSteps steps;
+    steps
+        .Then(
+            "Alt+F", [] { return TopWindow() == nullptr; },
+            [] { PressKey(Qt::Key_F, Qt::AltModifier); })
+        .Then(
+            "O and Enter in the File menu", [file] { return TopWindow() == file; },
+            [] {
+                PressKey(Qt::Key_O);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "the folder and Enter", [] { return ShownFileDialog() != nullptr; },
+            [folder] {
+                Type(folder);
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "Open Folder",
+            [folder] {
+                return ShownFileDialog() != nullptr &&
+                       ShownFileDialog()->directory().absolutePath() == folder;
+            },
+            [] {
+                if (QApplication::activePopupWidget() != nullptr) {
+                    PressKey(Qt::Key_Escape);
+                }
+                PressKey(Qt::Key_F, Qt::AltModifier);
+            })
+        .Then("the folder read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },
+              {});
+    ASSERT_EQ(steps.Run(), "");
+    QDir::setCurrent(current);
+    EXPECT_EQ(LayerDesc(1).name, "bottom.gbr");
+    EXPECT_EQ(LayerDesc(2).name, "top.gbr");
+    EXPECT_TRUE(RunEventsUntil([this] {
+        return Frame().windowTitle().startsWith(QStringLiteral("board"));
+    })) << Frame().windowTitle().toStdString();
 }
 
 // Every enabled menu item that opens a dialog ("..."), chosen with the mouse

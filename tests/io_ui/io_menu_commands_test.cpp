@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -314,6 +315,56 @@ TEST_F(ExportMenuTest, ANameEndingInZipExportsTheTickedLayerIntoOneZipFile) {
     EXPECT_TRUE(ExportOptions().intoZip);
     EXPECT_NE(LayerDesc(1).cfg.state & kLayerPicked, 0);
     EXPECT_EQ(LayerDesc(2).cfg.state & kLayerPicked, 0);
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A folder's path typed leaves "Layer by layer" as it was, and Enter enters
+// the folder and empties the name, so that the next Enter exports layer by
+// layer into it rather than into a file named after the folder.
+TEST_F(ExportMenuTest, AFolderTypedIsEnteredAndKeepsTheMethod) {
+    const std::string data = KV_TEST_DATA_DIR "/folder_unread/";
+    for (const auto& [layer, name] : {std::pair{1, "top.gbr"}, std::pair{2, "bottom.gbr"}}) {
+        ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                     {.path = data + name, .targetLayer = layer}, true));
+        SetLayerName(WritableLayerDesc(layer), name);
+        SetLayerFlagBits(layer, true, kLayerPicked);
+    }
+    const QString folder = QString::fromStdString(root + "/export");
+    fs::create_directories(folder.toStdString());
+    bool combinedAfterTyping = true;
+    QString nameAfterEnter = QStringLiteral("?");
+    UserSteps steps;
+    AddExportChoiceSteps(steps, kCmdExportGerber);
+    steps
+        .Then(
+            "the folder typed", [] { return ShownExportDialog() != nullptr; },
+            [&, folder] {
+                PressKey(Qt::Key_N, Qt::AltModifier);
+                Type(folder);
+                combinedAfterTyping =
+                    ShownExportDialog()->findChild<QRadioButton*>("combined")->isChecked();
+                CloseCompleterPopup();
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "Enter again",
+            [folder] {
+                return ShownExportDialog() != nullptr &&
+                       ShownExportDialog()->directory().absolutePath() == folder;
+            },
+            [&] {
+                nameAfterEnter = ShownExportDialog()->findChild<QLineEdit*>("fileNameEdit")->text();
+                CloseCompleterPopup();
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the files written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_FALSE(combinedAfterTyping);
+    EXPECT_EQ(nameAfterEnter, QString());
+    EXPECT_EQ(ExportOptions().method, kExportLayerByLayer);
+    EXPECT_TRUE(fs::exists(root + "/export/top.gbr"));
+    EXPECT_TRUE(fs::exists(root + "/export/bottom.gbr"));
+    EXPECT_FALSE(fs::exists(root + "/export/export"));
     EXPECT_EQ(boxes, std::vector<std::string>{});
 }
 

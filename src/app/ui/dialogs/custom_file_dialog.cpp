@@ -8,7 +8,9 @@
 #include "platform/wait_cursor.hpp"
 
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QGridLayout>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace kv {
@@ -115,6 +117,26 @@ QPushButton* CCustomFileDialog::AddOptionsButton(const QString& text,
 
 std::vector<std::string> CCustomFileDialog::Paths() const {
     return SelectedPaths(*this);
+}
+
+QString CCustomFileDialog::TypedFolder() const {
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString text = name != nullptr ? name->text().trimmed() : QString();
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QFileInfo typed(directory(), text);
+    return typed.isDir() ? typed.absoluteFilePath() : QString();
+}
+
+void CCustomFileDialog::accept() {
+    const QString folder = TypedFolder();
+    if (folder.isEmpty()) {
+        QFileDialog::accept();
+        return;
+    }
+    setDirectory(folder);
+    findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->clear();
 }
 
 void CCustomFileDialog::done(int result) {

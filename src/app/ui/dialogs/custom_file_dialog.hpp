@@ -42,9 +42,15 @@ public:
     // The chosen paths in the dialog's order.
     std::vector<std::string> Paths() const;
 
+    // A folder typed into the name box is entered, and the box emptied so
+    // that a second Enter does not take the name for a file in it.
+    void accept() override;
     void done(int result) override;
 
 protected:
+    // The folder the name box names, absolute or below the folder shown;
+    // empty when it names none.
+    QString TypedFolder() const;
     // After OK: the folder into the caller's string, or made current.
     virtual void StoreFolder();
     // Controls below the file list; the dialog takes them over.

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace kv {
@@ -77,7 +78,23 @@ CFileExport::CFileExport(ExportKind kind, EXPORT_OPTIONS& options, std::string& 
         exportButton_->installEventFilter(this);
     }
     connect(layerByLayer_, &QRadioButton::toggled, this, &CFileExport::OfferNamelessExport);
+    // Clicks and their keys only: the switches a typed name makes are no choice.
+    for (QAbstractButton* button :
+         std::initializer_list<QAbstractButton*>{layerByLayer_, combined_, intoZip_}) {
+        connect(button, &QAbstractButton::clicked, this, &CFileExport::RememberChoice);
+    }
+    RememberChoice();
     OfferNamelessExport();
+}
+
+void CFileExport::RememberChoice() {
+    chosenCombined_ = combined_->isChecked();
+    chosenZip_ = intoZip_->isChecked();
+}
+
+void CFileExport::RestoreChoice() {
+    (chosenCombined_ ? combined_ : layerByLayer_)->setChecked(true);
+    intoZip_->setChecked(chosenZip_);
 }
 
 bool CFileExport::NamelessExport() const {
@@ -143,7 +160,9 @@ QWidget* CFileExport::MakeControls(const EXPORT_OPTIONS& options) {
 }
 
 void CFileExport::OnNameEdited(const QString& name) {
-    if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
+    if (name.trimmed().isEmpty() || name.endsWith(QLatin1Char('/')) || !TypedFolder().isEmpty()) {
+        RestoreChoice();
+    } else if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive)) {
         layerByLayer_->setChecked(true);
         intoZip_->setChecked(true);
     } else {
@@ -160,6 +179,11 @@ std::string CFileExport::FileName() const {
 }
 
 void CFileExport::accept() {
+    if (!TypedFolder().isEmpty()) {
+        CCustomFileWOptionsDialog::accept();
+        RestoreChoice();
+        return;
+    }
     // Without a name the files go into the folder shown; the file dialog
     // itself would only open that folder.
     if (NamelessExport()) {

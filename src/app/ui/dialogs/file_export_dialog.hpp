@@ -21,8 +21,10 @@ namespace kv {
 // "Method" (layer by layer or combined), "O&ptions" (the caller's action) and
 // "Into one &zip file". The method and the tick start from, and after OK go
 // back into, the export options; the ticks become the layers' picked flags.
-// A name typed that ends in ".zip" switches to layer by layer with the tick,
-// any other to combined. A layer-by-layer export needs no name.
+// A file name typed that ends in ".zip" switches to layer by layer with the
+// tick, any other to combined; a folder typed, or no name, puts back the
+// method the user chose, and Enter on a folder enters it. A layer-by-layer
+// export needs no name.
 class CFileExport : public CCustomFileWOptionsDialog {
 public:
     // `folder` is where the dialog opens and, after OK, the folder chosen.
@@ -45,6 +47,9 @@ protected:
 private:
     QWidget* MakeControls(const EXPORT_OPTIONS& options);
     void OnNameEdited(const QString& name);
+    // The method and tick as the user last set them.
+    void RememberChoice();
+    void RestoreChoice();
     // Layer by layer (or into a zip file named after the job) with no name.
     bool NamelessExport() const;
     void OfferNamelessExport();
@@ -56,6 +61,8 @@ private:
     QRadioButton* layerByLayer_ = nullptr;
     QRadioButton* combined_ = nullptr;
     QCheckBox* intoZip_ = nullptr;
+    bool chosenCombined_ = false;
+    bool chosenZip_ = false;
     std::vector<int> layers_;
 };
 
