@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
 #include <fstream>
@@ -368,6 +369,100 @@ TEST_F(ImportMenuTest, LayerNamesNeedANamedVisibleLayerAndAskForTheFolderOfPlain
     ASSERT_EQ(plainName.Run(), "");
     EXPECT_TRUE(LayerHasData(1));
     EXPECT_EQ(StatusText().rfind("Imported from layer names (", 0), 0U) << StatusText();
+}
+
+// Files In Directory asks for the folder, starting on the one the last
+// folder import took. An import stopped at an unknown file leaves the job's
+// name and that folder as they were; Escape imports nothing.
+TEST_F(ImportMenuTest, FilesInDirectoryImportsTheFolderChosenAndAStoppedOneChangesNothing) {
+    boxWatch.stop();
+    const std::string data = KV_TEST_DATA_DIR "/folder_unread/";
+    const std::string stopped = root + "/stopped";
+    const std::string chosen = root + "/chosen";
+    Write("stopped/0notes.txt", "nothing to see\n");
+    fs::copy_file(data + "top.gbr", stopped + "/top.gbr");
+    fs::create_directories(chosen);
+    fs::copy_file(data + "top.gbr", chosen + "/top.gbr");
+    fs::copy_file(data + "bottom.gbr", chosen + "/bottom.gbr");
+    ImportContext().rememberedFolder = root + "/";
+    const QString title = Frame().windowTitle();
+
+    struct Case {
+        // Empty: Escape in the folder dialog.
+        std::string folder;
+        std::string startsIn;
+        int layers;
+        bool named;
+    };
+    const Case cases[] = {
+        {stopped, root, 0, false},
+        {chosen, root, 2, true},
+        {{}, chosen, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        std::string startedIn;
+        std::vector<std::string> seen;
+        UserSteps steps;
+        AddImportChoiceSteps(steps, kCmdImportFolder);
+        const auto picker = [] { return dynamic_cast<CSelectFolderDialog*>(TopWindow()); };
+        steps.Then(
+            "the folder dialog", [picker] { return picker() != nullptr; },
+            [&, picker] {
+                EXPECT_EQ(picker()->windowTitle(), QStringLiteral("Import Files In Directory"));
+                startedIn = picker()->directory().absolutePath().toStdString();
+                if (c.folder.empty()) {
+                    PressKey(Qt::Key_Escape);
+                    return;
+                }
+                ClickOn(*picker()->findChild<QLineEdit*>("folderEdit"));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QString::fromStdString(c.folder));
+            });
+        if (!c.folder.empty()) {
+            steps.Then(
+                "Enter",
+                [picker, &c] {
+                    return picker() != nullptr &&
+                           picker()->findChild<QLineEdit*>("folderEdit")->text().toStdString() ==
+                               c.folder;
+                },
+                [] {
+                    if (QApplication::activePopupWidget() != nullptr) {
+                        PressKey(Qt::Key_Escape);
+                    }
+                    PressKey(Qt::Key_Return);
+                });
+        }
+        if (c.folder == stopped) {
+            steps.Then(
+                "No to the unknown file",
+                [] { return qobject_cast<QMessageBox*>(TopWindow()) != nullptr; },
+                [&seen] {
+                    auto* box = qobject_cast<QMessageBox*>(TopWindow());
+                    seen.push_back(box->text().toStdString());
+                    ClickOn(*box->button(QMessageBox::No));
+                });
+        }
+        steps.Then("done", [] { return TopWindow() == nullptr; }, {});
+        ASSERT_EQ(steps.Run(), "");
+        RunQueuedEvents();
+        EXPECT_EQ(startedIn, c.startsIn);
+        EXPECT_EQ(HighestUsedLayer(), c.layers);
+        if (c.named) {
+            EXPECT_TRUE(RunEventsUntil([this] {
+                return Frame().windowTitle().startsWith(QStringLiteral("chosen"));
+            })) << Frame().windowTitle().toStdString();
+            EXPECT_EQ(ImportContext().rememberedFolder, chosen + "/");
+        } else {
+            EXPECT_EQ(seen.size(), 1U);
+            EXPECT_EQ(StatusText(), "Aborted");
+            EXPECT_EQ(Frame().windowTitle(), title);
+            EXPECT_EQ(ImportContext().rememberedFolder, root + "/");
+        }
+    }
+    EXPECT_EQ(LayerDesc(1).name, "bottom.gbr");
+    boxWatch.start(0);
 }
 
 TEST_F(ImportMenuTest, TheAutomationImportsFoldersArchivesAndGuessedFiles) {

@@ -239,8 +239,7 @@ void ImportFolderFiles(Job& job, bool archive, bool pathGiven,
     } else if (text) {
         info.options = text;
     } else {
-        const std::string& remembered = ImportContext().rememberedFolder;
-        info.folder = remembered.empty() ? GetCurrentFolder(true) : remembered;
+        info.folder = FolderImportStart();
     }
     // The guessing and unpacking texts are posted; an empty one after them
     // gives the pane back to its prompt.
@@ -264,10 +263,10 @@ void ImportFolderFiles(Job& job, bool archive, bool pathGiven,
     if (!ok) {
         list.text.clear();
     }
-    if (!pathGiven || (ImportContext().folderOptions & kFolderRemembered) != 0) {
+    if (ok && (!pathGiven || (ImportContext().folderOptions & kFolderRemembered) != 0)) {
         ImportContext().rememberedFolder = importFolder;
     }
-    if (!hadData) {
+    if (ok && !hadData) {
         SetImportFileName(JobNameOf(info));
         ImportShellService().PostJobTitleUpdate(GetImportFileName());
     }
@@ -284,6 +283,19 @@ bool ImportFolder(Job& job, bool pathGiven, const std::string& path, SeparatedLi
     const std::optional<std::string> text =
         pathGiven ? std::optional<std::string>(AddTrailingBackslash(path)) : std::nullopt;
     ImportFolderFiles(job, false, pathGiven, text, ImportStatusCallback, list);
+    return !list.text.empty();
+}
+
+std::string FolderImportStart() {
+    const std::string& remembered = ImportContext().rememberedFolder;
+    return remembered.empty() ? GetCurrentFolder(true) : remembered;
+}
+
+bool ImportChosenFolder(Job& job, const std::string& folder) {
+    SeparatedList list;
+    ImportFolderFiles(job, false, false,
+                      FormatString("%s=%s", kDirectoryKey, AddTrailingBackslash(folder)),
+                      ImportStatusCallback, list);
     return !list.text.empty();
 }
 

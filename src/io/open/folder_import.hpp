@@ -63,14 +63,21 @@ bool GetImportDirectoryInformation(IMPORT_DIR_INFO& info, SeparatedList& list);
 // Imports every file of a folder (archive false) or a zip archive into the
 // job's next empty layers, each layer named by its file name. With pathGiven, text
 // is the folder or archive; without it, text is an options text or nothing
-// (the remembered import folder). The status callback's last text, when the
-// import ends, is empty.
+// (the remembered import folder). An import that fails or is stopped names
+// no job and remembers no folder; the layers it filled stay. The status
+// callback's last text, when the import ends, is empty.
 void ImportFolderFiles(Job& job, bool archive, bool pathGiven,
                        const std::optional<std::string>& text,
                        const ImportStatusFunction& statusCallback, SeparatedList& list,
                        const ZIP_LIMITS& limits = ZIP_LIMITS{});
 // True when anything was imported.
 bool ImportFolder(Job& job, bool pathGiven, const std::string& path, SeparatedList& list);
+// The folder a folder import without a path takes: the one the last such
+// import remembered, else the current folder.
+std::string FolderImportStart();
+// A folder the user chose, imported as a folder import without a path is:
+// remembered once imported. True when anything was imported.
+bool ImportChosenFolder(Job& job, const std::string& folder);
 bool ImportZipFile(Job& job, bool pathGiven, const std::string& path);
 
 } // namespace kv

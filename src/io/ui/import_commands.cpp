@@ -102,6 +102,16 @@ void ImportFromLayerNamesCommand(QWidget* parent) {
     }
 }
 
+// The folder is chosen, starting where the last folder import was.
+void ImportFolderCommand(QWidget* parent) {
+    std::string folder = FolderImportStart();
+    if (!SelectFolder(folder, "Import Files In Directory", parent)) {
+        return;
+    }
+    const WaitCursorScope wait;
+    ImportChosenFolder(CurrentJob(), folder);
+}
+
 // The file to convert is chosen here; the converter writes where it likes.
 void ConvertNetlistCommand(NetlistTarget target, QWidget* parent) {
     const bool toIpc = target == NetlistTarget::kIpc;
@@ -173,12 +183,7 @@ void AddImportCommands(CommandTable& commands, QWidget* parent) {
             command,
             {[command, parent] { RunImportDialog(command, parent); }, DialogEnabler(command), {}});
     }
-    commands.SetHooks(kCmdImportFolder, {[] {
-                                             SeparatedList list;
-                                             ImportFolder(CurrentJob(), false, {}, list);
-                                         },
-                                         {},
-                                         {}});
+    commands.SetHooks(kCmdImportFolder, {[parent] { ImportFolderCommand(parent); }, {}, {}});
     commands.SetHooks(kCmdImportZip, {[] { ImportZipFile(CurrentJob(), false, {}); }, {}, {}});
     commands.SetHooks(kCmdImportFromLayerNames,
                       {[parent] { ImportFromLayerNamesCommand(parent); }, {}, {}});
