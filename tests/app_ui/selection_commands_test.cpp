@@ -1,8 +1,11 @@
 #include "app/document/open_files.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/dcodes/aperture_shape.hpp"
 #include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
+#include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "criteria_expectations.hpp"
 #include "sample_folder.hpp"
@@ -144,6 +147,23 @@ TEST_F(SelectionCommandsTest, AnEmptyFrameSaysWhichRestrictionsHeld) {
     selection.box = lRECT{-999000000, -999000000, -998000000, -998000000};
     EXPECT_EQ(view::SelectInArea(job, selection), 0);
     EXPECT_EQ(Pane(1), "No elements selected (Only L3, Only Pads)");
+}
+
+// Select All with two of five pads already selected tells all five.
+TEST_F(SelectionCommandsTest, SelectAllTellsTheWholeSelection) {
+    ASSERT_TRUE(Start());
+    Board().dcodes->SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));
+    const std::uint32_t dcode = Board().dcodes->GetDCodeIndex(10);
+    for (const auto& [layer, pads] : {std::pair{1, 3}, std::pair{2, 2}}) {
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, dcode);
+        for (int i = 0; i < pads; ++i) {
+            ASSERT_TRUE(AddFlashElement({i * 5000, layer * 5000}));
+        }
+    }
+    SelectLayerElements(0, 2);
+    ASSERT_EQ(Board().banks[kSelectedBank].highestUsedLayer, 2);
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
+    EXPECT_EQ(Pane(1), "5 elements selected");
 }
 
 TEST_F(SelectionCommandsTest, InfoToClipboardIsACheckedToggle) {

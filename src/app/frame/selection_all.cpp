@@ -41,7 +41,9 @@ std::string SelectAllOrNone(Job& job, bool select) {
         const CBusyScope busy(1);
         count = SetAllSelected(select);
     }
-    return view::DescribeSelectionChange(job, select ? 0 : -1, count, {});
+    // The whole selection is told, not only what was added to it.
+    return select ? view::DescribeSelection(job)
+                  : view::DescribeSelectionChange(job, -1, count, {});
 }
 
 std::string InvertSelection(Job& job) {

@@ -11,7 +11,8 @@ class Job;
 bool AnyLayerHoldsElements();
 
 // Records SelectAll or ClearSelection and moves every element of all layers
-// into the selected bank, or back; the text of the change.
+// into the selected bank, or back; the text of the change, which counts the
+// whole selection after Select All and what left it after clearing.
 std::string SelectAllOrNone(Job& job, bool select);
 
 // Records InvertSelection. With pads and traces both shown, the selected and
