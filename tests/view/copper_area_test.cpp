@@ -254,7 +254,7 @@ TEST_F(CopperAreaTest, ErrorsEndTheRunWithEveryLayerAsItWas) {
          10,
          {0, 0, 0, Inch(0.5)},
          false,
-         "Frame must have non-zero area"},
+         "Frame must have non-zero area\nPlease set the frame first (\"Setup/Frame\")"},
         {"OnlyLower without CopperLower", "OnlyLower", 10, frame, false,
          "Copper Area Calculation: No CPx layer selected"},
         {"mask below the copper", "OnlyUpper", 10, frame, false,

@@ -133,7 +133,7 @@ constexpr std::array<std::string_view, 199> kErrorFormats = {
     /* 117 */ "Copper Area Calculation: No CPx layer selected",
     /* 118 */ "No netlist info in %s",
     /* 119 */ "No data in REF (starting at layer %d)",
-    /* 120 */ "Frame must have non-zero area",
+    /* 120 */ "Frame must have non-zero area\nPlease set the frame first (\"Setup/Frame\")",
     /* 121 */ "Can't generate new D Code",
     /* 122 */ "Import of shape info in '%s' failed",
     /* 123 */ "Polygons in custom shapes are currently limited to %d vertices",
