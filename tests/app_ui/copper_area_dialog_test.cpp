@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace kv {
 
@@ -96,6 +97,30 @@ TEST_F(CopperAreaDialogTest, TheToolsMenuRunsTheCopperAreaIntoTheReportFile) {
     EXPECT_NE(text.find("Method: Layer by layer"), std::string::npos) << text;
     EXPECT_NE(text.find("1   P    100.000%       0.500    TOP"), std::string::npos) << text;
     EXPECT_EQ(ReportFileName(), report);
+}
+
+// The report is the user's file: it takes the user's umask, not 0600.
+TEST_F(CopperAreaDialogTest, TheReportFileTakesTheUsersUmask) {
+    const std::string report = root + "/copper.txt";
+    const mode_t saved = umask(022);
+    bool stayedOpen = true;
+    const std::string failed = RunFromMenu(report, stayedOpen);
+    umask(saved);
+    ASSERT_EQ(failed, "");
+    struct stat facts {};
+    ASSERT_EQ(stat(report.c_str(), &facts), 0);
+    EXPECT_EQ(facts.st_mode & 0777, 0644U);
+}
+
+// Without a frame the error says where to set one.
+TEST_F(CopperAreaDialogTest, AFrameWithoutAreaSaysToSetTheFrame) {
+    view::TheFrame().rect = {0, 0, 0, 0};
+    bool stayedOpen = true;
+    ASSERT_EQ(RunFromMenu(root + "/copper.txt", stayedOpen), "");
+    EXPECT_FALSE(stayedOpen);
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes.back(), "Error 120:\nFrame must have non-zero area\nPlease set the frame "
+                            "first (\"Setup/Frame\")");
 }
 
 TEST_F(CopperAreaDialogTest, AnEmptyReportNameKeepsTheDialogOpen) {

@@ -55,7 +55,7 @@ bool ReportFile::Open(const char* title, bool required, const char* name, bool a
     if (PathExists(name_) && FileService().IdentifyJobFile(name_) == 0) {
         SetFileExtension(name_, "txt");
     }
-    stream_ = OpenPrivateStream(name_, append);
+    stream_ = OpenUserStream(name_, append);
     if (stream_ == nullptr) {
         if (required) {
             ReportError(kErrReportFileWrite, name_);

@@ -32,6 +32,19 @@ std::string_view TrimEnd(std::string_view text, std::string_view blanks) {
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
+std::FILE* OpenWriteStream(const std::string& path, bool append, mode_t newFileMode) {
+    const int how = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = open(path.c_str(), how, newFileMode);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(fd, append ? "a" : "w");
+    if (stream == nullptr) {
+        close(fd);
+    }
+    return stream;
+}
+
 } // namespace
 
 std::FILE* OpenFileOrReport(const std::string& path, const char* mode) {
@@ -44,16 +57,11 @@ std::FILE* OpenFileOrReport(const std::string& path, const char* mode) {
 }
 
 std::FILE* OpenPrivateStream(const std::string& path, bool append) {
-    const int how = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-    const int fd = open(path.c_str(), how, 0600);
-    if (fd < 0) {
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(fd, append ? "a" : "w");
-    if (stream == nullptr) {
-        close(fd);
-    }
-    return stream;
+    return OpenWriteStream(path, append, 0600);
+}
+
+std::FILE* OpenUserStream(const std::string& path, bool append) {
+    return OpenWriteStream(path, append, 0666);
 }
 
 bool CloseFileOrReport(const std::string& name, std::FILE* stream) {

@@ -16,9 +16,11 @@ namespace kv {
 // Opens with fopen (a 't' in the mode only marks text use); on failure shows
 // "Can't %s file \"%s\".\n%s" and returns null.
 std::FILE* OpenFileOrReport(const std::string& path, const char* mode);
-// Opens for writing, appending or emptied, close-on-exec; a file it creates
-// is 0600. Null (errno telling why) on failure.
+// Open for writing, appending or emptied, close-on-exec; null (errno telling
+// why) on failure. A file the private one creates is 0600, one the user's
+// creates takes the user's umask, as the files a user names and reads should.
 std::FILE* OpenPrivateStream(const std::string& path, bool append);
+std::FILE* OpenUserStream(const std::string& path, bool append);
 // False, with the numbered write error, when buffered data could not be written.
 bool CloseFileOrReport(const std::string& name, std::FILE* stream);
 // The text with every line feed as CR LF.
