@@ -11,6 +11,9 @@ struct WebReply {
     // (unreachable, refused, timed out, another status, a body over 1 MiB).
     bool ok = false;
     std::string body;
+    // Why it failed, in words for the user ("Connection refused"); empty
+    // when ok.
+    std::string reason;
 };
 
 // GET requests that never block the UI thread, one at a time. The headless

@@ -131,33 +131,43 @@ TEST_F(UpdateCommands, CheckNowAsksTheServiceAndTellsTheLatestVersion) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST_F(UpdateCommands, EveryAnswerThatIsNoVersionIsTheUnknownText) {
+// An answer that is no version is the unknown text; a service that does not
+// answer, or is not set up, is told with the reason.
+TEST_F(UpdateCommands, EveryFailureIsToldWithItsReason) {
     ASSERT_TRUE(StartShell());
     RegWriteDword(HKEY_CURRENT_USER, settings_, kUpdateTimeoutValue, 200);
+    const std::string unreachable = kUnreachableServiceText;
     struct Case {
         const char* what;
         int status;
         QByteArray body;
         bool holds;
+        std::string text;
     };
     const Case cases[] = {
-        {"?", 200, "?", false},         {"Error 404", 200, "Error 404", false},
-        {"hello", 200, "hello", false}, {"status 500", 500, "9.9.9", false},
-        {"closed port", 0, {}, false},  {"silent", 200, {}, true},
+        {"?", 200, "?", false, kUnknownVersionText},
+        {"Error 404", 200, "Error 404", false, kUnknownVersionText},
+        {"hello", 200, "hello", false, kUnknownVersionText},
+        {"status 500", 500, "9.9.9", false,
+         unreachable + "The server answered with status 500" + kCheckNetworkText},
+        {"closed port", 0, {}, false, unreachable + "Connection refused" + kCheckNetworkText},
+        {"silent", 200, {}, true, unreachable + "No answer within 1 second" + kCheckNetworkText},
+        {"no service", -1, {}, false, kNoUpdateServiceText},
     };
     for (const Case& c : cases) {
         boxes.clear();
         LocalUpdateService service(c.status, c.body, c.holds);
+        QTcpServer closed;
         if (c.status == 0) {
-            QTcpServer closed;
             closed.listen(QHostAddress::LocalHost);
             UseServer("http://127.0.0.1:" + std::to_string(closed.serverPort()));
+            closed.close();
         } else {
-            UseServer(service.Address());
+            UseServer(c.status < 0 ? std::string() : service.Address());
         }
         ASSERT_EQ(ChooseCommand(kCmdCheckForUpdates), "") << c.what;
         ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); })) << c.what;
-        EXPECT_EQ(boxes, std::vector<std::string>{kUnknownVersionText}) << c.what;
+        EXPECT_EQ(boxes, std::vector<std::string>{c.text}) << c.what;
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
     }
 }

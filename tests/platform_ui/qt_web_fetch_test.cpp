@@ -68,6 +68,7 @@ TEST(QtWebFetch, OneRequestAtATimeRepliesLaterAndRefusesWhatIsNoWebAddress) {
     ASSERT_TRUE(AwaitFetchReply(reply).has_value());
     EXPECT_TRUE(reply->ok);
     EXPECT_EQ(reply->body, "1.2.3");
+    EXPECT_EQ(reply->reason, "");
     // The next one may start once the first has been answered.
     reply.reset();
     ASSERT_TRUE(fetch.Get(server.Url(), 1000, keep));
@@ -82,6 +83,7 @@ TEST(QtWebFetch, AReplyOverOneMebibyteIsAFailure) {
     ASSERT_TRUE(AwaitFetchReply(reply).has_value());
     EXPECT_FALSE(reply->ok);
     EXPECT_TRUE(reply->body.empty());
+    EXPECT_EQ(reply->reason, "The answer is longer than 1 MiB");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace kv {
@@ -66,7 +67,7 @@ void UpdateChecker::Start(bool tellUser) {
     }
     const std::string url = QueryUrl();
     if (url.empty()) {
-        Finish(*request, kUpdateUnknown);
+        Finish(*request, kUpdateUnknown, kNoUpdateServiceText);
         return;
     }
     std::uint32_t timeout = 0;
@@ -85,17 +86,22 @@ void UpdateChecker::Start(bool tellUser) {
                 return;
             }
             running_.reset();
-            Finish(*answered,
-                   reply.ok ? CompareUpdateAnswer(UpdateAnswerWord(reply.body), identity_.version)
-                            : kUpdateUnknown);
+            if (reply.ok) {
+                Finish(*answered,
+                       CompareUpdateAnswer(UpdateAnswerWord(reply.body), identity_.version));
+            } else {
+                Finish(*answered, kUpdateUnknown,
+                       kUnreachableServiceText + reply.reason + kCheckNetworkText);
+            }
         });
     if (!started) {
         running_.reset();
-        Finish(*request, kUpdateUnknown);
+        Finish(*request, kUpdateUnknown,
+               std::string(kUnreachableServiceText) + kNoNetworkText + kCheckNetworkText);
     }
 }
 
-void UpdateChecker::Finish(Request& request, UpdateCheckResult result) {
+void UpdateChecker::Finish(Request& request, UpdateCheckResult result, const std::string& failure) {
     request.waitCursor.reset();
     if (result == kUpdateNewer) {
         PostCommandToMainFrame(kCmdUpdatePage);
@@ -103,7 +109,7 @@ void UpdateChecker::Finish(Request& request, UpdateCheckResult result) {
         if (result == kUpdateLatest) {
             InfoBoxText(kLatestVersionText);
         } else {
-            ErrorBoxText(kUnknownVersionText);
+            ErrorBoxText(failure.empty() ? std::string(kUnknownVersionText) : failure);
         }
     }
 }

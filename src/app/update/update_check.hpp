@@ -23,6 +23,13 @@ inline constexpr const char* kLatestVersionText =
 inline constexpr const char* kUnknownVersionText =
     "Could not determine the latest version available.\nPlease contact Tessaralon technical "
     "support";
+inline constexpr const char* kNoUpdateServiceText =
+    "No update service is set up, so the latest version cannot be asked for.";
+// Followed by the reason and kCheckNetworkText.
+inline constexpr const char* kUnreachableServiceText = "Could not reach the update service:\n";
+inline constexpr const char* kCheckNetworkText = "\nPlease check the network connection.";
+// The reason when no request could be started at all.
+inline constexpr const char* kNoNetworkText = "No network access";
 
 // The update checks of one run. The service is asked through the platform's
 // web fetch, one request at a time, and answers later on the UI thread; a
@@ -36,7 +43,8 @@ public:
     UpdateChecker& operator=(const UpdateChecker&) = delete;
 
     // Check now: the day written, then the check under the wait cursor
-    // until the answer; the latest version and an unknown one are told.
+    // until the answer; the latest version and an unknown one are told, and
+    // a service that is not set up or cannot be reached, with the reason.
     void CheckNow();
     // The periodic check: when due by the update mode, the day written and
     // the check started; silent but for a newer version. Always true: it
@@ -51,7 +59,8 @@ private:
     struct Request;
 
     void Start(bool tellUser);
-    void Finish(Request& request, UpdateCheckResult result);
+    // A failure names why the service gave no answer.
+    void Finish(Request& request, UpdateCheckResult result, const std::string& failure = {});
     void WriteLastCheckDay(std::int64_t day) const;
 
     CAppIdentity identity_;

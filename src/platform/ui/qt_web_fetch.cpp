@@ -4,6 +4,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace kv::platform {
@@ -18,11 +20,36 @@ bool IsWebAddress(const QUrl& url) {
            (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
 }
 
-WebReply ReplyOf(QNetworkReply& reply) {
+// The reply's failure in words; empty when there is none.
+std::string FailureReason(QNetworkReply& reply, int timeoutMs, bool stoppedLong) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (stoppedLong || reply.bytesAvailable() > kMaxReplyBytes) {
+        return "The answer is longer than 1 MiB";
+    }
+    // The transfer timeout ends a request as if it had been cancelled.
+    if (reply.error() == QNetworkReply::OperationCanceledError) {
+        const int seconds = (timeoutMs + 999) / 1000;
+        return "No answer within " + std::to_string(seconds) +
+               (seconds == 1 ? " second" : " seconds");
+    }
+    const bool statusOk = status >= 200 && status < 300;
+    // A server that answered is told by its status, not by Qt's wording.
+    if (status != 0 && !statusOk) {
+        return "The server answered with status " + std::to_string(status);
+    }
+    if (reply.error() != QNetworkReply::NoError) {
+        return reply.errorString().toStdString();
+    }
+    if (!statusOk) {
+        return "The server gave no status";
+    }
+    return {};
+}
+
+WebReply ReplyOf(QNetworkReply& reply, int timeoutMs, bool stoppedLong) {
     WebReply result;
-    result.ok = reply.error() == QNetworkReply::NoError && status >= 200 && status < 300 &&
-                reply.bytesAvailable() <= kMaxReplyBytes;
+    result.reason = FailureReason(reply, timeoutMs, stoppedLong);
+    result.ok = result.reason.empty();
     if (result.ok) {
         result.body = reply.readAll().toStdString();
     }
@@ -52,17 +79,21 @@ bool QtWebFetch::Get(const std::string& url, int timeoutMs,
     running_ = reply;
     // Stops a long reply early; one that arrives whole at once is refused
     // when it is read.
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
-        if (received > kMaxReplyBytes) {
-            reply->abort();
-        }
-    });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, done = std::move(done)] {
-        const WebReply result = ReplyOf(*reply);
-        running_ = nullptr;
-        reply->deleteLater();
-        done(result);
-    });
+    auto stoppedLong = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [reply, stoppedLong](qint64 received) {
+                         if (received > kMaxReplyBytes) {
+                             *stoppedLong = true;
+                             reply->abort();
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [this, reply, timeoutMs, stoppedLong, done = std::move(done)] {
+                         const WebReply result = ReplyOf(*reply, timeoutMs, *stoppedLong);
+                         running_ = nullptr;
+                         reply->deleteLater();
+                         done(result);
+                     });
     return true;
 }
 
