@@ -399,7 +399,7 @@ TEST_F(ExportMenuTest, TheEnvironmentExportWritesTheProposedFileWhichReadsBack) 
 }
 
 // A control of the import options names its prompt in the status bar's
-// prompt pane while the pointer rests on it.
+// prompt pane while the pointer rests on it, and no longer.
 TEST_F(ExportMenuTest, GerberImportOptionsFromTheMenuShowAControlsPromptInTheStatusBar) {
     const QAction* action = Frame().Commands().Find(kCmdGerberImportOptions);
     ASSERT_NE(action, nullptr);
@@ -432,6 +432,16 @@ TEST_F(ExportMenuTest, GerberImportOptionsFromTheMenuShowAControlsPromptInTheSta
         .Then(
             "the prompt shown",
             [this] { return Pane(0) == "Aps as comments in Gerber file (non-standard)"; },
+            [] {
+                // Onto the tab bar's empty end, beside the last tab.
+                QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+                QWidget& window = *tabs.window();
+                const QRect last = tabs.tabRect(tabs.count() - 1);
+                QTest::mouseMove(window.windowHandle(),
+                                 tabs.mapTo(&window, QPoint(last.right() + 20, last.center().y())));
+            })
+        .Then(
+            "the prompt gone with the pointer", [this] { return Pane(0) == "Ready"; },
             [] { PressKey(Qt::Key_Escape); })
         .Then("the sheet closed", [] { return TopWindow() == nullptr; }, {});
     ASSERT_EQ(steps.Run(), "") << Pane(0);

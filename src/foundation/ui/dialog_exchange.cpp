@@ -51,7 +51,7 @@ bool ExchangeDialog::UpdateData(bool saveAndValidate) {
 }
 
 bool ExchangeDialog::event(QEvent* event) {
-    return ForwardStatusTip(*event) || QDialog::event(event);
+    return ForwardStatusTip(*this, *event) || QDialog::event(event);
 }
 
 void ExchangeDialog::accept() {

@@ -52,7 +52,7 @@ void CPropertySheet::ShowPage(int index) {
 }
 
 bool CPropertySheet::event(QEvent* event) {
-    return ForwardStatusTip(*event) || QDialog::event(event);
+    return ForwardStatusTip(*this, *event) || QDialog::event(event);
 }
 
 void CPropertySheet::showEvent(QShowEvent* event) {

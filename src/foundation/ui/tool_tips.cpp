@@ -3,6 +3,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 
+#include <QCoreApplication>
 #include <QStatusTipEvent>
 #include <QWidget>
 
@@ -53,15 +54,21 @@ void SetPromptFromResource(QWidget& control, int id) {
     control.setStatusTip(QString::fromStdString(SetToolTipFromResource(control, id)));
 }
 
-bool ForwardStatusTip(QEvent& event) {
+bool ForwardStatusTip(QWidget& dialog, QEvent& event) {
     if (event.type() != QEvent::StatusTip) {
         return false;
     }
-    // Leaving a control sends an empty tip: the last prompt stays.
     const QString tip = static_cast<QStatusTipEvent&>(event).tip();
-    if (!tip.isEmpty()) {
-        SetStatusPane0Text(tip.toStdString());
+    // The windows under the dialog are asked in turn: the main window shows
+    // the prompt and, when the pointer leaves (an empty tip), its own again.
+    for (QWidget* owner = dialog.parentWidget(); owner != nullptr;
+         owner = owner->window()->parentWidget()) {
+        QStatusTipEvent handedOn(tip);
+        if (QCoreApplication::sendEvent(owner->window(), &handedOn)) {
+            return true;
+        }
     }
+    SetStatusPane0Text(tip.toStdString());
     return true;
 }
 

@@ -32,8 +32,9 @@ std::string SetToolTipFromResource(QWidget& control, int id);
 // the control (ForwardStatusTip).
 void SetPromptFromResource(QWidget& control, int id);
 // Qt stops a status tip at the dialog's window: a dialog's event() hands a
-// control's prompt on to the status bar's prompt pane with this. True when
-// the event was a status tip.
-bool ForwardStatusTip(QEvent& event);
+// control's prompt on to the window it belongs to with this, which shows it
+// in the prompt pane and takes it away when the pointer leaves the control.
+// True when the event was a status tip.
+bool ForwardStatusTip(QWidget& dialog, QEvent& event);
 
 } // namespace kv
