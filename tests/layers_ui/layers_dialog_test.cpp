@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -245,6 +246,15 @@ TEST_F(LayersDialogTest, OpensWithDefaultWidthsFillingTheGridAndRowsPerLayer) {
         EXPECT_EQ(grid.model()->headerData(0, Qt::Vertical).toInt(), 1);
         EXPECT_EQ(grid.model()->index(0, kColName).data().toString().toStdString(),
                   LayerDesc(1).name);
+    });
+}
+
+// The grid's own size hint would show five rows.
+TEST_F(LayersDialogTest, OpensTallEnoughForManyRowsWithinTheScreen) {
+    WithDialog([](CSetupLayers& dialog) {
+        const QTableView& grid = dialog.Grid();
+        EXPECT_GE(grid.viewport()->height() / grid.rowHeight(0), 15);
+        EXPECT_LE(dialog.frameGeometry().height(), dialog.screen()->availableGeometry().height());
     });
 }
 
@@ -464,6 +474,23 @@ TEST_F(LayersDialogTest, ColourCellButtonColoursTheSelectedRows) {
     });
     EXPECT_EQ(LayerDesc(2).color, 7);
     EXPECT_EQ(LayerDesc(3).color, 7);
+}
+
+TEST_F(LayersDialogTest, ASelectedRowKeepsItsColourSwatch) {
+    WithDialog([](CSetupLayers& dialog) {
+        SelectRows(dialog, {1});
+        ASSERT_EQ(dialog.SelectedLayers(), std::vector<int>{2});
+        QTableView& grid = dialog.Grid();
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.visualRect(dialog.Model().index(1, kColColor));
+        // Down the swatch left of the cell's button, between the selection bands.
+        std::set<QRgb> seen;
+        for (int y = cell.top() + 4; y < cell.bottom() - 4; ++y) {
+            seen.insert(image.pixel(cell.left() + 4, y) & 0xFFFFFFU);
+        }
+        const QRgb colour = ColorFromColorRef(view::GetLayerColor(2)).rgb() & 0xFFFFFFU;
+        EXPECT_EQ(seen, std::set<QRgb>{colour});
+    });
 }
 
 TEST_F(LayersDialogTest, IconButtonsShowEveryLayerOrToggleAndPrintPrintsTheRows) {

@@ -23,6 +23,7 @@ namespace {
 const QColor kSelectedNavy(0x00, 0x00, 0x7F);
 const QColor kNameGrey(0xC0, 0xC0, 0xC0);
 constexpr int kTextPadding = 3;
+constexpr int kSelectionBand = 3;
 
 QStringList BuildLayerTypeCodes() {
     QStringList codes;
@@ -77,6 +78,8 @@ void LayersGridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
                                const QModelIndex& index) const {
     if (index.column() == kColName && model_.RowToLayer(index.row()) != 0) {
         PaintName(*painter, option, index);
+    } else if (index.column() == kColColor && model_.RowToLayer(index.row()) != 0) {
+        PaintColour(*painter, option, index);
     } else {
         QStyledItemDelegate::paint(painter, option, index);
     }
@@ -124,6 +127,19 @@ void LayersGridDelegate::PaintName(QPainter& painter, const QStyleOptionViewItem
         text, Qt::AlignVCenter | Qt::AlignLeft,
         option.fontMetrics.elidedText(index.data().toString(), Qt::ElideMiddle, text.width()));
     painter.restore();
+}
+
+void LayersGridDelegate::PaintColour(QPainter& painter, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    // The swatch stays on a selected row, whose selection shows as bands
+    // along the cell's top and bottom instead of over the colour.
+    painter.fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+    if ((option.state & QStyle::State_Selected) != 0) {
+        const QRect& cell = option.rect;
+        painter.fillRect(cell.left(), cell.top(), cell.width(), kSelectionBand, kSelectedNavy);
+        painter.fillRect(cell.left(), cell.bottom() - kSelectionBand + 1, cell.width(),
+                         kSelectionBand, kSelectedNavy);
+    }
 }
 
 QWidget* LayersGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

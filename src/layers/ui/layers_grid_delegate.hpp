@@ -16,8 +16,9 @@ QRect CellButtonRect(const QRect& cell);
 
 // The Layers dialog's cells drawn and edited beyond the plain ones: the Type
 // column's list of codes, the Name column's path elided in the middle on the
-// row's background (a grey cross hatch for a loaded layer not shown), and
-// the buttons of the Name cells (layer mode) and of the Color cells.
+// row's background (a grey cross hatch for a loaded layer not shown), the
+// Color cells as swatches, selected or not, and the buttons of the Name
+// cells (layer mode) and of the Color cells.
 class LayersGridDelegate : public QStyledItemDelegate {
 public:
     LayersGridDelegate(const LayersTableModel& model, QObject* parent);
@@ -36,6 +37,8 @@ public:
 private:
     void PaintName(QPainter& painter, const QStyleOptionViewItem& option,
                    const QModelIndex& index) const;
+    void PaintColour(QPainter& painter, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) const;
 
     const LayersTableModel& model_;
 };

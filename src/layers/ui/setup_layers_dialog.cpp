@@ -26,6 +26,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -49,6 +51,8 @@ constexpr int kCmdGerberOptions = 33022;
 constexpr int kCmdDrillOptions = 33267;
 constexpr int kIconSize = 20;
 constexpr int kLargerFontPoints = 10;
+// The rows the grid opens with, when the screen has room for them.
+constexpr int kOpeningRows = 20;
 
 // The grid's own handling of a right click would select the clicked row; the
 // context menu only makes its cell current, so that Insert Selection still
@@ -188,6 +192,24 @@ CSetupLayers::CSetupLayers(QWidget* parent, CommandTable* frameCommands)
     grid_->setCurrentIndex(model_->index(std::max(row, 0), kColName));
     grid_->selectionModel()->clearSelection();
     grid_->setFocus();
+    resize(OpeningSize());
+}
+
+// The grid's own size hint shows about five rows: the dialog opens tall
+// enough for kOpeningRows, within four fifths of the screen.
+QSize CSetupLayers::OpeningSize() const {
+    const QSize hint = sizeHint();
+    const int rows = std::min(kOpeningRows, model_->rowCount());
+    const int gridHeight = 2 * grid_->frameWidth() +
+                           grid_->horizontalHeader()->sizeHint().height() +
+                           rows * grid_->verticalHeader()->defaultSectionSize() +
+                           grid_->horizontalScrollBar()->sizeHint().height();
+    int height = std::max(hint.height(), hint.height() - grid_->sizeHint().height() + gridHeight);
+    if (const QScreen* shown = screen()) {
+        height =
+            std::min(height, std::max(hint.height(), shown->availableGeometry().height() * 4 / 5));
+    }
+    return {hint.width(), height};
 }
 
 void CSetupLayers::BuildButtons(QBoxLayout& top, QBoxLayout& bottom) {

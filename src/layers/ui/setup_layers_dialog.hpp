@@ -100,6 +100,7 @@ private:
     void AddFrameMenuItems(QMenu& menu, int layer);
     void InsertSelection();
     void CopyEditToSelectedRows(int row, int column);
+    QSize OpeningSize() const;
     void ApplyGeometry();
     void SaveGeometry() const;
     void SelectLoadedRows();
