@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMenuBar>
 #include <QTest>
 #include <QWindow>
 #include <cmath>
@@ -147,6 +148,27 @@ TEST_F(NavigationWindowTest, CtrlPageUpGivesTheViewTheFocusWithoutZooming) {
     ASSERT_TRUE(RunEventsUntil([this] { return Frame().View().hasFocus(); }));
     RunQueuedEvents();
     EXPECT_EQ(TheView().zoom, zoom);
+}
+
+// The first window of a run opens in the view's top right corner, clear of
+// the menu bar and the tool bars.
+class NavigationFirstOpening : public ShellTest {};
+
+TEST_F(NavigationFirstOpening, OpensInTheViewsTopRightCorner) {
+    ASSERT_TRUE(Start());
+    Frame().resize(900, 700);
+    SetNavigationWindowPlacement({});
+    PressKey(Frame(), Qt::Key_F12, Qt::ShiftModifier);
+    ASSERT_NE(NavigationWindow(), nullptr);
+    ASSERT_TRUE(RunEventsUntil([] { return NavigationWindow()->windowHandle()->isExposed(); }));
+    const QRect window = NavigationWindow()->frameGeometry();
+    const QWidget& view = Frame().View();
+    const QRect viewArea(view.mapToGlobal(QPoint(0, 0)), view.size());
+    EXPECT_TRUE(viewArea.contains(window));
+    EXPECT_GT(window.center().x(), viewArea.center().x());
+    EXPECT_LT(window.center().y(), viewArea.center().y());
+    const QMenuBar& bar = *Frame().menuBar();
+    EXPECT_FALSE(window.intersects(QRect(bar.mapToGlobal(QPoint(0, 0)), bar.size())));
 }
 
 } // namespace

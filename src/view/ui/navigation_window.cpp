@@ -25,6 +25,8 @@ constexpr std::int32_t kNavMargin = 3;
 // A drag shorter than this either way is a click.
 constexpr double kNavClickMm = 1.4;
 constexpr QSize kNavFirstSize{220, 160};
+// Between the first window's frame and the view's edges.
+constexpr int kNavFirstMargin = 8;
 
 QPointer<CNavigationWindow>& NavInstance() {
     static QPointer<CNavigationWindow> window;
@@ -71,7 +73,11 @@ CNavigationWindow::CNavigationWindow(QWidget& view, std::function<void(int)> pos
     if (NavPlacement().isValid()) {
         setGeometry(NavPlacement());
     } else {
+        // Left to the window manager it may open over the menu bar; the
+        // view's top right corner hides the least of the board.
         resize(kNavFirstSize);
+        move(view.mapToGlobal(
+            QPoint(view.width() - kNavFirstSize.width() - kNavFirstMargin, kNavFirstMargin)));
     }
     platform::ModelessWindows().Add(this);
     AddJobExtentsListener(*this);
