@@ -165,7 +165,7 @@ TEST_F(UpdateCheck, ThePeriodicCheckAsksOnlyWhenThePeriodHasPassed) {
         EXPECT_TRUE(checker.PeriodicCheck());
         EXPECT_EQ(Requests() - before, c.asks ? 1U : 0U) << c.daysAgo;
         EXPECT_EQ(LastDay(), c.asks ? Today() : Today() - c.daysAgo) << c.daysAgo;
-        platform.webFetch.Answer({true, "8.3.12"});
+        platform.webFetch.Answer({true, "8.3.12", {}});
     }
     RegWriteString(HKEY_CURRENT_USER, kUpdateTestSettings, kUpdateServerValue, "");
     SetLastDay(0);
@@ -192,10 +192,13 @@ TEST_F(UpdateCheck, QueueingAndTheToggleFollowTheMode) {
 }
 
 TEST_F(UpdateCheck, AnswersGiveTheTextsOrPostTheUpdatePage) {
-    const std::pair<platform::WebReply, const char*> cases[] = {
-        {{true, "8.3.12"}, kLatestVersionText},     {{true, "?"}, kUnknownVersionText},
-        {{true, "Error 404"}, kUnknownVersionText}, {{true, "hello"}, kUnknownVersionText},
-        {{false, "8.4.0"}, kUnknownVersionText},
+    const std::pair<platform::WebReply, std::string> cases[] = {
+        {{true, "8.3.12", {}}, kLatestVersionText},
+        {{true, "?", {}}, kUnknownVersionText},
+        {{true, "Error 404", {}}, kUnknownVersionText},
+        {{true, "hello", {}}, kUnknownVersionText},
+        {{false, "8.4.0", "Connection refused"},
+         std::string(kUnreachableServiceText) + "Connection refused" + kCheckNetworkText},
     };
     for (const auto& [reply, text] : cases) {
         platform.boxes.shown.clear();
@@ -207,7 +210,7 @@ TEST_F(UpdateCheck, AnswersGiveTheTextsOrPostTheUpdatePage) {
     }
     platform.boxes.shown.clear();
     checker.CheckNow();
-    platform.webFetch.Answer({true, "8.4.0\n"});
+    platform.webFetch.Answer({true, "8.4.0\n", {}});
     EXPECT_TRUE(platform.BoxTexts().empty());
     EXPECT_EQ(sink.commands, std::vector<int>{kCmdUpdatePage});
     EXPECT_EQ(LastDay(), Today());
@@ -220,29 +223,29 @@ TEST_F(UpdateCheck, OneRequestAtATimeAndACheckNowJoinsTheRunningOne) {
     checker.PeriodicCheck();
     EXPECT_EQ(Requests(), 1U);
     EXPECT_TRUE(checker.Running());
-    platform.webFetch.Answer({true, "?"});
+    platform.webFetch.Answer({true, "?", {}});
     EXPECT_FALSE(checker.Running());
     EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{kUnknownVersionText});
     EXPECT_EQ(platform.busyUi.waitCursors, 0);
 }
 
-TEST_F(UpdateCheck, WithoutAServerNothingIsAskedAndTheAnswerIsUnknown) {
+TEST_F(UpdateCheck, WithoutAServerNothingIsAskedAndTheUserIsToldSo) {
     for (const char* server : {"", "file:///etc/passwd"}) {
         RegWriteString(HKEY_CURRENT_USER, kUpdateTestSettings, kUpdateServerValue, server);
         platform.boxes.shown.clear();
         checker.CheckNow();
         EXPECT_EQ(Requests(), 0U);
-        EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{kUnknownVersionText});
+        EXPECT_EQ(platform.BoxTexts(), std::vector<std::string>{kNoUpdateServiceText});
         EXPECT_EQ(platform.busyUi.waitCursors, 0);
     }
 }
 
 TEST_F(UpdateCheck, TheTimeoutIsTheStoredOneOrTenSeconds) {
     checker.CheckNow();
-    platform.webFetch.Answer({false, ""});
+    platform.webFetch.Answer({false, "", "Connection refused"});
     RegWriteDword(HKEY_CURRENT_USER, kUpdateTestSettings, kUpdateTimeoutValue, 200);
     checker.CheckNow();
-    platform.webFetch.Answer({false, ""});
+    platform.webFetch.Answer({false, "", "Connection refused"});
     ASSERT_EQ(Requests(), 2U);
     EXPECT_EQ(platform.webFetch.requests[0].timeoutMs, 10'000);
     EXPECT_EQ(platform.webFetch.requests[1].timeoutMs, 200);

@@ -101,7 +101,8 @@ mode_t ModeOf(const std::string& path) {
     return info.st_mode & 0777U;
 }
 
-TEST_F(Reports, TheLogAndReportsArePrivateAndNotHandedToStartedPrograms) {
+// The log is private; a report is the user's, made with the user's umask.
+TEST_F(Reports, TheLogIsPrivateReportsTakeTheUmaskAndNeitherIsHandedToStartedPrograms) {
     CloseLogFile();
     LogPrintf("started\n");
     const std::string log = LogFilePath();
@@ -110,7 +111,9 @@ TEST_F(Reports, TheLogAndReportsArePrivateAndNotHandedToStartedPrograms) {
     ASSERT_TRUE(report.Open("T", true, name.c_str(), false));
     EXPECT_EQ(ModeOf(log), 0600U);
     EXPECT_EQ(ModeOf(GetFolderPart(log)), 0700U);
-    EXPECT_EQ(ModeOf(name), 0600U);
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(ModeOf(name), 0666U & ~mask);
 
     const std::string listing = root + "/home/fds.txt";
     const auto status = kv::platform::PosixSystem().processes->RunAndWait(
