@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -8,7 +9,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -63,8 +67,28 @@ inline void Click(const QWidget& widget, const QPoint& at) {
                       widget.mapTo(window, at));
 }
 
+// Where a user clicks a widget: a check box or a radio button on its box and
+// text, which is all that takes a click when the dialog stretches it.
+inline QPoint ClickPoint(const QWidget& widget) {
+    QStyleOptionButton option;
+    option.initFrom(&widget);
+    if (const auto* box = qobject_cast<const QCheckBox*>(&widget)) {
+        option.text = box->text();
+        return widget.style()
+            ->subElementRect(QStyle::SE_CheckBoxClickRect, &option, &widget)
+            .center();
+    }
+    if (const auto* radio = qobject_cast<const QRadioButton*>(&widget)) {
+        option.text = radio->text();
+        return widget.style()
+            ->subElementRect(QStyle::SE_RadioButtonClickRect, &option, &widget)
+            .center();
+    }
+    return widget.rect().center();
+}
+
 inline void ClickOn(const QWidget& widget) {
-    Click(widget, widget.rect().center());
+    Click(widget, ClickPoint(widget));
 }
 
 // A key sent to the given window, whichever has the keyboard.

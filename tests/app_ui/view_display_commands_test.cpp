@@ -222,7 +222,7 @@ TEST_F(ViewDisplayCommandsTest, TheVisibilityDialogWritesItsChoicesOnOk) {
                 if (text == QStringLiteral("&Pads Visible (Shift+P)") ||
                     text == QStringLiteral("Display outlines only (bo&xes)") ||
                     text == QStringLiteral("By &dimming the unselected")) {
-                    Click(*button, button->rect().center());
+                    ClickOn(*button);
                 }
             }
             PressKey(*dialog, Qt::Key_Return);
