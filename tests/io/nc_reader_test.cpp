@@ -583,6 +583,35 @@ TEST_F(NCReaderTest, TheGuessFixesTheFormatAndTheFileFunctionTypesTools) {
     EXPECT_EQ(LayerDesc(1).cfg.type, 2);
 }
 
+// Zero reads the same in every suppression, so a zero set at the origin
+// written with all its digits leaves the guessed holes where they are.
+TEST_F(NCReaderTest, AnAllZeroZeroSetLeavesTheGuessedHolesWhereTheyAre) {
+    struct CASE {
+        const char* name;
+        const char* body;
+        std::vector<lPOINT> hits;
+    };
+    const std::vector<CASE> cases = {
+        {"leading zeros omitted",
+         "T1\nX1000Y20000\nX30000Y4000\nM30\n",
+         {{100000, 2000000}, {3000000, 400000}}},
+        {"trailing zeros omitted",
+         "T1\nX01Y0125\nX03Y04\nM30\n",
+         {{kInch, 1250000}, {3 * kInch, 4 * kInch}}},
+        {"every digit written",
+         "T1\nX001000Y020000\nX030000Y004000\nM30\n",
+         {{100000, 2000000}, {3000000, 400000}}},
+    };
+    for (const CASE& row : cases) {
+        for (const std::string zeroSet : {"", "G93X000000Y000000\n"}) {
+            SCOPED_TRACE(row.name + zeroSet);
+            const JobScope fresh;
+            ASSERT_TRUE(Open("M48\nINCH\nT1C0.0400\n%\n" + zeroSet + row.body));
+            EXPECT_EQ(HitPoints(), row.hits);
+        }
+    }
+}
+
 TEST_F(NCReaderTest, AToolThatCannotBeRenumberedFilesNothingOfItsStep) {
     SetNCFormat(kLeading, 2, 4);
     for (std::uint32_t tool = 1; tool <= 255; ++tool) {
