@@ -241,6 +241,9 @@ TEST_F(NCReaderTest, ToolSizesAndSelections) {
         {"a point that starts no number is passed over",
          "M48\nINCH\nT01.C0.01\n%\nT01\nX01Y01\n",
          {{1, 10000}}},
+        {"a size just within the database's range",
+         "M48\nINCH\nT01C999.0\n%\nT01\nX01Y01\n",
+         {{1, 999 * kInch}}},
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);
@@ -609,6 +612,36 @@ TEST_F(NCReaderTest, AnAllZeroZeroSetLeavesTheGuessedHolesWhereTheyAre) {
             ASSERT_TRUE(Open("M48\nINCH\nT1C0.0400\n%\n" + zeroSet + row.body));
             EXPECT_EQ(HitPoints(), row.hits);
         }
+    }
+}
+
+// However the file gives a tool's size, one past the database's range ends
+// the import with the range error naming the tool, and nothing is filed.
+TEST_F(NCReaderTest, AToolSizePastTheRangeEndsTheImport) {
+    struct CASE {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<CASE> cases = {
+        {"Excellon header", "M48\nINCH\nT1C0.04\nT2C2100.0\n%\nT1\nX1000Y0\nT2\nX2000Y0\nM30\n"},
+        {"Holesize comment",
+         "M48\nINCH\nT1C0.04\n;T2 Holesize 2. = 2100000 MILS\n%\nT1\nX1000Y0\nT2\nX2000Y0\nM30\n"},
+        {"Sieb & Meyer tool line", "%%3000\nT1\nX1000Y0\nT2\nX2000Y0\nM30\n$T1D80\n$T2D5400000\n"},
+    };
+    SetNCFormat(kLeading, 2, 4);
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        EXPECT_FALSE(ReadAsNC(row.text));
+        const std::vector<std::string> boxes = TakeBoxes();
+        EXPECT_EQ(boxes.size(), 1U);
+        const std::string box = boxes.empty() ? std::string() : boxes[0];
+        EXPECT_NE(box.find("Coordinate exceeds largest allowed value (1000 inches)"),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(box.find("Coordinate maps to T2 diameter "), std::string::npos) << box;
+        EXPECT_TRUE(Elements().hits.empty());
+        EXPECT_EQ(BoardTools().type[2], kToolUndefined);
     }
 }
 
