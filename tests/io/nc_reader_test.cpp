@@ -80,6 +80,16 @@ protected:
         return OpenAnyFile(CurrentJob(), {.path = Write(name, text)});
     }
 
+    // The boxes since the last call but the warning about tools used without
+    // a definition, which every file without a tool table gives.
+    std::vector<std::string> TakeBoxesButUndefinedTools() {
+        std::vector<std::string> boxes = TakeBoxes();
+        std::erase_if(boxes, [](const std::string& box) {
+            return box.find("is used but not defined; its holes have no size") != std::string::npos;
+        });
+        return boxes;
+    }
+
     static READ Elements() {
         READ read;
         SET_OF_SMALL_INTS all;
@@ -214,7 +224,7 @@ TEST_F(NCReaderTest, NumbersScaleByTheFormat) {
         SetNCFormat(row.mode, 2, 4);
         ASSERT_TRUE(ReadAsNC(row.text));
         EXPECT_EQ(HitPoints(), row.hits);
-        EXPECT_TRUE(TakeBoxes().empty());
+        EXPECT_TRUE(TakeBoxesButUndefinedTools().empty());
     }
 }
 
@@ -450,7 +460,7 @@ TEST_F(NCReaderTest, NestedPatternsRepeatTheLevelsInside) {
                                                     {20000, 15000},
                                                     {30000, 10000},
                                                     {30000, 15000}}));
-        EXPECT_TRUE(TakeBoxes().empty());
+        EXPECT_TRUE(TakeBoxesButUndefinedTools().empty());
     }
 }
 
@@ -539,7 +549,7 @@ TEST_F(NCReaderTest, BlockErrorsAskOnceAndNoEndsSilently) {
     SetNCFormat(kLeading, 2, 4);
     Answer({BoxAnswer::Yes});
     ASSERT_TRUE(ReadAsNC("T1\nX100Y0\nQ1\nQ2\nX200Y0\n"));
-    std::vector<std::string> boxes = TakeBoxes();
+    std::vector<std::string> boxes = TakeBoxesButUndefinedTools();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_NE(boxes[0].find("Line 3: Q1\nUnknown field delimiter: 'Q'\nBlock will be ignored"),
               std::string::npos)
@@ -643,6 +653,26 @@ TEST_F(NCReaderTest, AToolSizePastTheRangeEndsTheImport) {
         EXPECT_TRUE(Elements().hits.empty());
         EXPECT_EQ(BoardTools().type[2], kToolUndefined);
     }
+}
+
+// Holes of a tool that neither the file nor the job defines stay on their
+// tool without a size; the file warns once, naming the first such tool.
+TEST_F(NCReaderTest, HolesOfAToolNeverDefinedAreKeptWithOneWarning) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("M48\nINCH\nT1C0.04\n%\nT1\nX1000Y0\nT98\nX2000Y0\nM30\n"
+                         "T99\nX3000Y0\nM30\n"));
+    EXPECT_EQ(Elements().hits,
+              (std::vector<HIT>{{1, {100000, 0}}, {98, {200000, 0}}, {99, {300000, 0}}}));
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"---WARNING---\nTool T98 is used but not "
+                                                     "defined; its holes have no size."}));
+
+    // A tool the job has defined gives the holes its size: nothing to say.
+    const JobScope fresh;
+    ASSERT_TRUE(ReadAsNC("M48\nINCH\nT99C0.05\n%\nT99\nX1000Y0\nM30\n"));
+    ASSERT_TRUE(SetImportTargetLayer(2));
+    ASSERT_TRUE(ReadAsNC("T99\nX3000Y0\nM30\n"));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(Elements().hits, (std::vector<HIT>{{99, {100000, 0}}, {99, {300000, 0}}}));
 }
 
 TEST_F(NCReaderTest, AToolThatCannotBeRenumberedFilesNothingOfItsStep) {
@@ -939,7 +969,7 @@ TEST_F(NCReaderTest, WesselLinesOutsideItsCodesAreSyntaxErrors) {
     Answer({BoxAnswer::Yes});
     EXPECT_TRUE(ReadAsNC("M20T1X\nM01X100Y0\nX200Y0\nM01X300Y0\n", "bad.wes"));
     EXPECT_EQ(HitPoints().size(), 2U);
-    const std::vector<std::string> boxes = TakeBoxes();
+    const std::vector<std::string> boxes = TakeBoxesButUndefinedTools();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_NE(boxes[0].find("Line 3: X200Y0\nSyntax error\nBlock will be ignored"),
               std::string::npos)

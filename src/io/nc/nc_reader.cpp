@@ -602,6 +602,10 @@ void NCImport::Read() {
     }
     EndRoutPath();
     StoreData();
+    if (UndefinedTool() != 0 && !request_.quiet) {
+        AskContinue(kInformOnly, true, "Tool T%d is used but not defined; its holes have no size",
+                    UndefinedTool());
+    }
 }
 
 bool ReadNCFile(const ImportRequest& request) {
