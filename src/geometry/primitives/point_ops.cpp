@@ -1,6 +1,7 @@
 #include "geometry/primitives/point_ops.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/exact.hpp"
 
 #include <algorithm>
@@ -33,6 +34,19 @@ lPOINT RoundPointOrNone(const DPOINT& p) {
         return kNoPoint;
     }
     return RoundPoint(p);
+}
+
+lPOINT RoundPointAbout(const DPOINT& offset, lPOINT base) {
+    const lPOINT r = RoundPointOrNone(offset);
+    if (r == kNoPoint) {
+        return kNoPoint;
+    }
+    const std::int64_t x = std::int64_t{base.x} + r.x;
+    const std::int64_t y = std::int64_t{base.y} + r.y;
+    if (!IsStorableCoordinate(x) || !IsStorableCoordinate(y)) {
+        return kNoPoint;
+    }
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
 lPOINT VectorScaledToLength(std::int64_t x, std::int64_t y, std::uint32_t length, bool grow) {
