@@ -37,12 +37,14 @@ lPOINT RoundPointOrNone(const DPOINT& p) {
 }
 
 lPOINT RoundPointAbout(const DPOINT& offset, lPOINT base) {
-    const lPOINT r = RoundPointOrNone(offset);
-    if (r == kNoPoint) {
+    // A storable point may lie up to 2^32 from base, beyond what RoundPoint
+    // takes; the negated test also takes out infinity and NaN.
+    constexpr double kReach = 4294967296.0;
+    if (!(std::fabs(offset.x) < kReach && std::fabs(offset.y) < kReach)) {
         return kNoPoint;
     }
-    const std::int64_t x = std::int64_t{base.x} + r.x;
-    const std::int64_t y = std::int64_t{base.y} + r.y;
+    const std::int64_t x = base.x + std::llround(offset.x);
+    const std::int64_t y = base.y + std::llround(offset.y);
     if (!IsStorableCoordinate(x) || !IsStorableCoordinate(y)) {
         return kNoPoint;
     }
