@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -66,13 +67,92 @@ bool IsFinitePoint(lPOINT p) {
     return p.x != 0x7FFFFFFF && p.y != 0x7FFFFFFF;
 }
 
+// Beyond this span an edge's coordinate products may round in doubles.
+constexpr std::int64_t kExactSpan = std::int64_t{1} << 24;
+
+// The point lies more than a unit from the box of the segment in x or y.
+bool ClearOfSegmentBox(lPOINT p, lPOINT s, lPOINT e) {
+    return std::int64_t{p.x} < std::int64_t{std::min(s.x, e.x)} - 1 ||
+           std::int64_t{p.x} > std::int64_t{std::max(s.x, e.x)} + 1 ||
+           std::int64_t{p.y} < std::int64_t{std::min(s.y, e.y)} - 1 ||
+           std::int64_t{p.y} > std::int64_t{std::max(s.y, e.y)} + 1;
+}
+
+bool WithinExactSpan(lPOINT s, lPOINT e) {
+    return std::llabs(std::int64_t{e.x} - s.x) <= kExactSpan &&
+           std::llabs(std::int64_t{e.y} - s.y) <= kExactSpan;
+}
+
+// Two straight edges of one polygon, one following the other, whose far
+// ends each lie more than a unit from the other edge: no end comes near the
+// other edge, and the crossing of their lines, worked out exactly in
+// doubles, is the vertex they share. The tolerant intersection would find
+// that vertex alone, which a single operand's table leaves out; a polygon
+// of many short edges meets its neighbours as often as it has edges.
+bool MeetOnlyAtSharedVertex(const lpEDGE_PTR& pa, const lpEDGE_PTR& pb) {
+    if (pa.poly != pb.poly) {
+        return false;
+    }
+    const lPOLY& poly = *pa.poly;
+    if (poly.IsArcEntry(pa.index) || poly.IsArcEntry(pb.index)) {
+        return false;
+    }
+    std::int32_t first = pa.index;
+    std::int32_t second = pb.index;
+    if (poly.NextVertex(second) == first) {
+        std::swap(first, second);
+    } else if (poly.NextVertex(first) != second) {
+        return false;
+    }
+    const lPOINT p = poly.PointOf(first);
+    const lPOINT q = poly.PointOf(second);
+    const lPOINT r = poly.PointOf(poly.NextVertex(second));
+    return WithinExactSpan(p, q) && WithinExactSpan(q, r) && ClearOfSegmentBox(p, q, r) &&
+           ClearOfSegmentBox(r, p, q);
+}
+
+// Far past the rounding of the squares compared below.
+constexpr double kBeyondLineMargin = 1e-9;
+
+// Both ends of the segment lie on one side of the line through the other,
+// each more than a unit from it: no end comes near the other segment, and
+// the two neither cross nor touch, so the tolerant intersection finds
+// nothing. Most pairs whose boxes meet are such.
+bool LiesBeyondLineOf(const lPOLY_EDGE& segment, const lPOLY_EDGE& line) {
+    if (!WithinExactSpan(line.start, line.end) || !WithinExactSpan(line.start, segment.start) ||
+        !WithinExactSpan(line.start, segment.end)) {
+        return false;
+    }
+    const std::int64_t dx = std::int64_t{line.end.x} - line.start.x;
+    const std::int64_t dy = std::int64_t{line.end.y} - line.start.y;
+    const auto cross = [&](lPOINT p) {
+        return dx * (std::int64_t{p.y} - line.start.y) - dy * (std::int64_t{p.x} - line.start.x);
+    };
+    const std::int64_t s = cross(segment.start);
+    const std::int64_t e = cross(segment.end);
+    if ((s > 0) != (e > 0) || s == 0 || e == 0) {
+        return false;
+    }
+    // The nearer end's distance squared times the length squared, against
+    // the length squared.
+    const auto nearer = static_cast<double>(std::min(std::llabs(s), std::llabs(e)));
+    const auto lengthSquared = static_cast<double>(dx * dx + dy * dy);
+    return nearer * nearer > lengthSquared * (1.0 + kBeyondLineMargin);
+}
+
 struct CROSSING_COLLECTOR {
     CROSSING_TABLE& table;
     bool single;
 
     void Add(const lpEDGE_PTR& pa, const lpEDGE_PTR& pb) {
+        if (single && MeetOnlyAtSharedVertex(pa, pb)) {
+            return;
+        }
         const lPOLY_EDGE a = pa.GetEdgeUnnormalized();
         const lPOLY_EDGE b = pb.GetEdgeUnnormalized();
+        if (!a.IsArc() && !b.IsArc() && (LiesBeyondLineOf(a, b) || LiesBeyondLineOf(b, a))) {
+            return;
+        }
         const TOL_POINTS found = IntersectEdgesTol(a, b);
         const int n = found.Count();
         for (int k = 0; k < n; ++k) {
