@@ -103,7 +103,8 @@ PolyChainPtr AllPolygonsOriented(const std::vector<const lPOLYGROUP*>& groups,
 // grid of cells over the chain, each listing the polygons its area meets:
 // a closed polygon around nothing of the point adds nothing to its winding,
 // and a ray across the whole chain would pass most of them. Each polygon has
-// its own edge tree; none of them is filed in a tree of polygons.
+// its edges filed by bands, which answer as its edge tree would; none of
+// them is filed in a tree of polygons.
 class WINDING_INDEX {
 public:
     WINDING_INDEX(lPOLY* chain, const std::vector<std::int32_t>& groupOf) {
@@ -111,16 +112,16 @@ public:
         for (const lPOLY* p = chain; p != nullptr; p = p->next) {
             ++count;
         }
-        // Reserved first: the entries point at the records.
-        records_.reserve(count);
+        // Reserved first: the entries point at the bands.
+        bands_.reserve(count);
         entries_.reserve(count);
         frame_ = kEmptyRect;
         std::size_t i = 0;
         for (lPOLY* p = chain; p != nullptr; p = p->next, ++i) {
-            records_.emplace_back(p);
+            bands_.emplace_back(*p);
             lRECT extent = PolygonExtent(*p);
             extent.Inflate(kReach);
-            entries_.push_back({&records_.back(), extent, groupOf[i]});
+            entries_.push_back({&bands_.back(), extent, groupOf[i]});
             runGroup_.emplace(p, groupOf[i]);
             frame_.Include(extent);
         }
@@ -142,7 +143,7 @@ public:
             if (entry.group == own || !Holds(entry.extent, p)) {
                 continue;
             }
-            const int located = LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark);
+            const int located = LocateInBands(*entry.bands, p.x, p.y, kBoundaryMark, &lastEdge_);
             if (located == kBoundaryMark) {
                 lastBoundary_ = e;
                 return std::nullopt;
@@ -158,7 +159,7 @@ public:
         for (const std::int32_t e : Cell(p)) {
             const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
             if (Holds(entry.extent, p)) {
-                sum += entry.record->tree.WindingNumberD(p.x, p.y);
+                sum += WindingNumberInBands(*entry.bands, p.x, p.y);
             }
         }
         return sum;
@@ -166,7 +167,7 @@ public:
 
 private:
     struct ENTRY {
-        const pkPOLY_PG* record;
+        const EDGE_BANDS* bands;
         lRECT extent;
         std::int32_t group;
     };
@@ -189,10 +190,12 @@ private:
         return lastGroup_;
     }
 
-    bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) const {
+    // The edge found last is tried first.
+    bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) {
         const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
         return entry.group != own && Holds(entry.extent, p) &&
-               LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark) == kBoundaryMark;
+               (LiesNearBandEdge(*entry.bands, lastEdge_, p.x, p.y) ||
+                LocateInBands(*entry.bands, p.x, p.y, kBoundaryMark, &lastEdge_) == kBoundaryMark);
     }
 
     static bool Holds(const lRECT& box, DPOINT p) {
@@ -247,7 +250,7 @@ private:
         }
     }
 
-    std::vector<pkPOLY_PG> records_;
+    std::vector<EDGE_BANDS> bands_;
     std::vector<ENTRY> entries_;
     std::unordered_map<const lPOLY*, std::int32_t> runGroup_;
     lRECT frame_ = kEmptyRect;
@@ -259,8 +262,10 @@ private:
     std::vector<std::int32_t> filed_;
     const lPOLY* lastPoly_ = nullptr;
     std::int32_t lastGroup_ = 0;
-    // The entry the last probe lay on the boundary of; -1 after a clear one.
+    // The entry the last probe lay on the boundary of, -1 after a clear one,
+    // and the edge of it the probe lay near.
     std::int32_t lastBoundary_ = -1;
+    std::uint32_t lastEdge_ = 0;
 };
 
 // The groups ordered by their outlines' content, so that the same area comes
