@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cmath>
 #include <exception>
+#include <span>
 
 namespace kv {
 
@@ -102,8 +103,9 @@ struct EDGE_CUTS {
     std::vector<lPOINT> inner;
 };
 
-// Filled in place: the room of its cut points is kept from edge to edge.
-void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index,
+// Filled in place from the edge's crossing records: the room of its cut
+// points is kept from edge to edge.
+void CutsOfEdge(std::span<const CROSSING_REC> records, const lPOLY& poly, std::int32_t index,
                 EDGE_CUTS& cuts) {
     cuts.index = index;
     cuts.edge = poly.GetEdgeUnnormalized(index);
@@ -113,8 +115,7 @@ void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t ind
     cuts.endMove = kNoPoint;
     cuts.inner.clear();
     const lPOLY_EDGE& edge = cuts.edge;
-    const auto [lo, hi] = CrossingsOnEdge(table, {&poly, index});
-    if (lo == hi) {
+    if (records.empty()) {
         return;
     }
     const lPOINT s = edge.StartPoint();
@@ -132,23 +133,23 @@ void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t ind
             cuts.endMove = p;
         }
     };
-    for (const CROSSING_REC* r = lo; r != hi; ++r) {
-        const lPOINT p = r->point;
+    for (const CROSSING_REC& r : records) {
+        const lPOINT p = r.point;
         // Measured from the crossing as computed: its rounding may bring it
         // beside an end it does not lie at, and moving that end onto it could
         // make the edge cross the other boundary where no crossing was found.
-        const auto near = [r](lPOINT vertex) {
-            return PointsNearD(MergeDistance(*r), r->x, r->y, vertex.x, vertex.y);
+        const auto near = [&r](lPOINT vertex) {
+            return PointsNearD(MergeDistance(r), r.x, r.y, vertex.x, vertex.y);
         };
         if (p == s || (near(s) && !near(e))) {
             atStart(p);
         } else if (p == e || near(e)) {
             atEnd(p);
-        } else if (r->along <= 0.0) {
+        } else if (r.along <= 0.0) {
             atStart(p);
-        } else if (r->along >= end) {
+        } else if (r.along >= end) {
             // Past the end of an arc: the nearer end.
-            if (!edge.IsArc() || r->along - end < kTwoPi - r->along) {
+            if (!edge.IsArc() || r.along - end < kTwoPi - r.along) {
                 atEnd(p);
             } else {
                 atStart(p);
@@ -172,7 +173,8 @@ struct RUN_ROOM {
 // edge's cut, and the other operand's run ending there would lead nowhere.
 void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft,
                    RUN_ROOM& room) {
-    const CROSSING_TABLE& table = engine.tables.side[side];
+    // The polygon's records, taken edge by edge as its indices rise.
+    std::span<const CROSSING_REC> records = CrossingsOfPolygon(engine.tables.side[side], poly);
     std::vector<EDGE_CUTS>& edges = room.edges;
     std::size_t count = 0;
     std::int32_t index = 0;
@@ -180,7 +182,16 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         if (count == edges.size()) {
             edges.emplace_back();
         }
-        CutsOfEdge(table, poly, index, edges[count++]);
+        std::size_t from = 0;
+        while (from < records.size() && records[from].first.index < index) {
+            ++from;
+        }
+        std::size_t to = from;
+        while (to < records.size() && records[to].first.index == index) {
+            ++to;
+        }
+        CutsOfEdge(records.subspan(from, to - from), poly, index, edges[count++]);
+        records = records.subspan(to);
         index = poly.NextVertex(index);
     } while (index != 0);
     const auto startOf = [&](std::size_t i) {

@@ -505,13 +505,13 @@ const CROSSING_REC& FindTwin(const CROSSING_TABLE& partner, const CROSSING_REC& 
     ThrowEngineError("crossing without twin");
 }
 
-std::pair<const CROSSING_REC*, const CROSSING_REC*> CrossingsOnEdge(const CROSSING_TABLE& table,
-                                                                    const EDGE_REF& edge) {
+std::span<const CROSSING_REC> CrossingsOfPolygon(const CROSSING_TABLE& table, const lPOLY& poly) {
+    const EDGE_REF first{&poly, 0};
     const auto lo = std::lower_bound(
-        table.begin(), table.end(), edge,
+        table.begin(), table.end(), first,
         [](const CROSSING_REC& r, const EDGE_REF& e) { return CompareIds(r.first, e) < 0; });
     auto hi = lo;
-    while (hi != table.end() && hi->first == edge) {
+    while (hi != table.end() && hi->first.poly == &poly) {
         ++hi;
     }
     return {table.data() + (lo - table.begin()), table.data() + (hi - table.begin())};
