@@ -334,9 +334,10 @@ struct MEASURED_PIECE {
     double sweep = 0.0;
     double radius = 0.0;
 
-    explicit MEASURED_PIECE(const PIECE_EDGE& e) : piece(&e) {
+    // A straight piece is measured only when `ranked` among others.
+    MEASURED_PIECE(const PIECE_EDGE& e, bool ranked) : piece(&e) {
         if (e.arc == kPieceStraight) {
-            length = e.Length();
+            length = ranked ? e.Length() : 0.0;
             return;
         }
         startAngle = AngleOf(e.s, e.centre);
@@ -359,7 +360,7 @@ int LocateClearTestPoint(LOCATE locate, const RUN& run, std::vector<MEASURED_PIE
     // of pieces.
     pieces.clear();
     for (const PIECE_EDGE& e : run.edges) {
-        pieces.emplace_back(e);
+        pieces.emplace_back(e, run.edges.size() > 1);
     }
     const std::size_t n = std::min(kPieces, pieces.size());
     std::partial_sort(
