@@ -14,7 +14,9 @@
 #include <cassert>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <span>
+#include <unordered_map>
 
 namespace kv {
 
@@ -491,9 +493,37 @@ double TurnMeasure(DPOINT back, const PIECE_EDGE& out) {
     return m - 1e-9 * std::clamp(out.Curvature(), -1.0, 1.0);
 }
 
+// The points a walk has passed, distinct, each with its place in the walk:
+// a long contour would otherwise be searched again at every step.
+struct PASSED {
+    std::vector<lPOINT> points;
+    std::unordered_map<std::uint64_t, std::size_t> place;
+
+    static std::uint64_t Key(lPOINT p) {
+        return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32U) |
+               static_cast<std::uint32_t>(p.y);
+    }
+    void Push(lPOINT p) {
+        place.emplace(Key(p), points.size());
+        points.push_back(p);
+    }
+    // Where the point was passed, if it was.
+    std::optional<std::size_t> Find(lPOINT p) const {
+        const auto found = place.find(Key(p));
+        return found == place.end() ? std::nullopt : std::optional(found->second);
+    }
+    void Truncate(std::size_t n) {
+        while (points.size() > n) {
+            place.erase(Key(points.back()));
+            points.pop_back();
+        }
+    }
+};
+
 struct TRACER {
     POLY_BOOLEAN& engine;
     std::vector<RUN*> byStart;
+    PASSED passed;
 
     explicit TRACER(POLY_BOOLEAN& e) : engine(e) {
         for (RUN& run : engine.runs) {
@@ -532,29 +562,28 @@ struct TRACER {
     // thin sliver only) is dropped and the walk steps back to try another.
     void Walk(RUN* first) {
         std::vector<RUN*> path;
-        std::vector<lPOINT> points;
+        passed.Truncate(0);
         RUN* run = first;
-        points.push_back(run->Start());
+        passed.Push(run->Start());
         while (run != nullptr) {
             run->used = true;
             path.push_back(run);
             const lPOINT p = run->End();
-            const auto seen = std::find(points.begin(), points.end(), p);
-            if (seen != points.end()) {
-                const auto k = seen - points.begin();
-                engine.contours.emplace_back(path.begin() + k, path.end());
-                path.resize(static_cast<std::size_t>(k));
-                points.resize(static_cast<std::size_t>(k) + 1);
+            if (const std::optional<std::size_t> k = passed.Find(p)) {
+                engine.contours.emplace_back(path.begin() + static_cast<std::ptrdiff_t>(*k),
+                                             path.end());
+                path.resize(*k);
+                passed.Truncate(*k + 1);
                 if (path.empty()) {
                     return;
                 }
             } else {
-                points.push_back(p);
+                passed.Push(p);
             }
             run = Continuation(*path.back());
             while (run == nullptr && !path.empty()) {
                 path.pop_back();
-                points.pop_back();
+                passed.Truncate(passed.points.size() - 1);
                 if (!path.empty()) {
                     run = Continuation(*path.back());
                 }
