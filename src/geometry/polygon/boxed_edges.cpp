@@ -1,5 +1,6 @@
 #include "geometry/polygon/boxed_edges.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,6 +35,13 @@ lRECT EdgeExtent(const lPOLY_EDGE& edge, const lRECT& chord) {
 
 std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) {
     std::vector<BOXED_EDGE> edges;
+    // Room for every edge at once: a layer's edges take megabytes, and each
+    // regrowth would copy them to fresh pages.
+    std::size_t most = 0;
+    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
+        most += static_cast<std::size_t>(std::max(p->count, 0));
+    }
+    edges.reserve(most);
     for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
         if (lPOLY::IsDegenerate(p)) {
             continue;

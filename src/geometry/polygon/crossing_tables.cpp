@@ -22,6 +22,7 @@
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -323,42 +324,58 @@ bool MergeNearDuplicates(CROSSING_TABLE& table) {
     return false;
 }
 
-using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
+// Records come edge by edge, so most share their polygons with records just
+// before them: the polygons last met, filed by address, are kept at hand.
+constexpr std::size_t kRecent = 64;
+constexpr unsigned kAlignmentBits = 4;
 
-// The table's polygons numbered in the order CompareIds gives them.
-POLYGON_RANKS RankPolygons(const CROSSING_TABLE& table) {
-    std::vector<const lPOLY*> polys;
-    polys.reserve(2 * table.size());
-    // Records come edge by edge, so most share their polygons with records
-    // just before them: the polygons last seen, filed by address, keep most
-    // repeats out of the sort.
-    constexpr std::size_t kRecent = 64;
-    constexpr unsigned kAlignmentBits = 4;
-    std::array<const lPOLY*, kRecent> recent{};
-    const auto add = [&polys, &recent](const lPOLY* poly) {
-        const lPOLY*& seen =
-            recent[(reinterpret_cast<std::uintptr_t>(poly) >> kAlignmentBits) % kRecent];
-        if (seen != poly) {
-            seen = poly;
-            polys.push_back(poly);
-        }
-    };
-    for (const CROSSING_REC& r : table) {
-        add(r.first.poly);
-        add(r.second.poly);
-    }
-    std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
-    polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
-    std::sort(polys.begin(), polys.end(), [](const lPOLY* x, const lPOLY* y) {
-        return CompareIds({x, 0}, {y, 0}) < 0;
-    });
-    POLYGON_RANKS rank;
-    rank.reserve(polys.size());
-    for (std::size_t i = 0; i < polys.size(); ++i) {
-        rank.emplace(polys[i], static_cast<std::uint32_t>(i));
-    }
-    return rank;
+std::size_t RecentSlot(const lPOLY* poly) {
+    return (reinterpret_cast<std::uintptr_t>(poly) >> kAlignmentBits) % kRecent;
 }
+
+// The polygons of a table numbered in the order CompareIds gives them.
+class POLYGON_RANKS {
+public:
+    explicit POLYGON_RANKS(const CROSSING_TABLE& table) {
+        std::vector<const lPOLY*> polys;
+        polys.reserve(2 * table.size());
+        std::array<const lPOLY*, kRecent> seen{};
+        const auto add = [&polys, &seen](const lPOLY* poly) {
+            const lPOLY*& slot = seen[RecentSlot(poly)];
+            if (slot != poly) {
+                slot = poly;
+                polys.push_back(poly);
+            }
+        };
+        for (const CROSSING_REC& r : table) {
+            add(r.first.poly);
+            add(r.second.poly);
+        }
+        std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
+        polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
+        std::sort(polys.begin(), polys.end(), [](const lPOLY* x, const lPOLY* y) {
+            return CompareIds({x, 0}, {y, 0}) < 0;
+        });
+        rank_.reserve(polys.size());
+        for (std::size_t i = 0; i < polys.size(); ++i) {
+            rank_.emplace(polys[i], static_cast<std::uint32_t>(i));
+        }
+    }
+
+    std::size_t Count() const { return rank_.size(); }
+
+    std::uint32_t Of(const lPOLY* poly) const {
+        std::pair<const lPOLY*, std::uint32_t>& slot = recent_[RecentSlot(poly)];
+        if (slot.first != poly) {
+            slot = {poly, rank_.at(poly)};
+        }
+        return slot.second;
+    }
+
+private:
+    std::unordered_map<const lPOLY*, std::uint32_t> rank_;
+    mutable std::array<std::pair<const lPOLY*, std::uint32_t>, kRecent> recent_{};
+};
 
 // From this size on, a table is sorted with its polygons ranked once first:
 // a table of a whole layer's crossings would otherwise compare polygon words
@@ -377,7 +394,7 @@ struct RANKED_KEY {
 };
 
 std::uint64_t RankedEdge(const POLYGON_RANKS& rank, const EDGE_REF& edge) {
-    return (std::uint64_t{rank.at(edge.poly)} << 32U) | static_cast<std::uint32_t>(edge.index);
+    return (std::uint64_t{rank.Of(edge.poly)} << 32U) | static_cast<std::uint32_t>(edge.index);
 }
 
 // A key whose unsigned order is the order of the finite doubles; both zeros
@@ -393,6 +410,46 @@ RANKED_KEY KeyOf(const POLYGON_RANKS& rank, const EDGE_REF& first, double along,
     return {RankedEdge(rank, first), DoubleOrderKey(along), RankedEdge(rank, second)};
 }
 
+// The same crossing filed under the record's second edge.
+CROSSING_REC TwinOf(const CROSSING_REC& r, double along) {
+    CROSSING_REC t = r;
+    std::swap(t.first, t.second);
+    t.along = along;
+    return t;
+}
+
+double TwinAlong(const CROSSING_REC& r) {
+    return PositionAlong(r.second.GetEdge(), r.point);
+}
+
+using KEYED_PLACES = std::vector<std::pair<RANKED_KEY, std::size_t>>;
+
+// The places of `count` records in the order of (key, place), the record at
+// a place given by `at` as {first, along, second}. The records go first to
+// the buckets of their first polygons' ranks, each in order of place, and
+// each bucket is then sorted: the order one sort over all of them gives,
+// from sorts small enough to stay in cache.
+template <typename RECORD_AT>
+KEYED_PLACES KeyedOrder(std::size_t count, const POLYGON_RANKS& ranks, RECORD_AT at) {
+    std::vector<std::size_t> bucketStart(ranks.Count() + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        ++bucketStart[ranks.Of(std::get<0>(at(i)).poly) + 1];
+    }
+    std::partial_sum(bucketStart.begin(), bucketStart.end(), bucketStart.begin());
+    KEYED_PLACES keyed(count);
+    std::vector<std::size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [first, along, second] = at(i);
+        const RANKED_KEY key = KeyOf(ranks, first, along, second);
+        keyed[next[key.first >> 32U]++] = {key, i};
+    }
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]));
+    }
+    return keyed;
+}
+
 // The table in CompareCrossings order; a large one is sorted by rank (the
 // ranks taken on first need) and its keys returned, a small one returns none.
 std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
@@ -403,15 +460,12 @@ std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYG
         return {};
     }
     if (!ranks) {
-        ranks = RankPolygons(table);
+        ranks.emplace(table);
     }
-    std::vector<std::pair<RANKED_KEY, std::size_t>> keyed;
-    keyed.reserve(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    const KEYED_PLACES keyed = KeyedOrder(table.size(), *ranks, [&table](std::size_t i) {
         const CROSSING_REC& r = table[i];
-        keyed.emplace_back(KeyOf(*ranks, r.first, r.along, r.second), i);
-    }
-    std::sort(keyed.begin(), keyed.end());
+        return std::tuple(r.first, r.along, r.second);
+    });
     CROSSING_TABLE sorted;
     sorted.reserve(table.size());
     std::vector<RANKED_KEY> keys;
@@ -441,15 +495,21 @@ void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partne
     }
 }
 
-// The table in CompareCrossings order, each record once.
-void SortWithoutRepeats(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
-    SortCrossings(table, ranks);
+// Of the records of one crossing of the same edges, next to each other in
+// a sorted table, the first.
+void EraseRepeats(CROSSING_TABLE& table) {
     table.erase(std::unique(table.begin(), table.end(),
                             [](const CROSSING_REC& a, const CROSSING_REC& b) {
                                 return a.first == b.first && a.second == b.second &&
                                        a.point == b.point;
                             }),
                 table.end());
+}
+
+// The table in CompareCrossings order, each record once.
+void SortWithoutRepeats(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+    SortCrossings(table, ranks);
+    EraseRepeats(table);
 }
 
 void PrepareTables(CROSSING_TABLES& tables) {
@@ -461,10 +521,7 @@ void PrepareTables(CROSSING_TABLES& tables) {
     one.clear();
     one.reserve(zero.size());
     for (const CROSSING_REC& r : zero) {
-        CROSSING_REC t = r;
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        one.push_back(t);
+        one.push_back(TwinOf(r, TwinAlong(r)));
     }
     const std::vector<RANKED_KEY> oneKeys = SortCrossings(one, ranks);
     if (CrossingTablesSeam()) {
@@ -600,17 +657,38 @@ bool FinishSelfTables(CROSSING_TABLES& tables) {
     if (MergeNearDuplicates(table)) {
         MergeNearDuplicates(table);
     }
-    // Each crossing once per edge: the swapped copies join the same side.
+    // Each crossing once per edge: the twins join the same side, each after
+    // all the records.
     const std::size_t n = table.size();
-    table.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        CROSSING_REC t = table[i];
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        table.push_back(t);
+    if (2 * n < kRankedSortFrom) {
+        table.reserve(2 * n);
+        for (std::size_t i = 0; i < n; ++i) {
+            table.push_back(TwinOf(table[i], TwinAlong(table[i])));
+        }
+        std::optional<POLYGON_RANKS> ranks;
+        SortWithoutRepeats(table, ranks);
+        return true;
     }
-    std::optional<POLYGON_RANKS> ranks;
-    SortWithoutRepeats(table, ranks);
+    // A large table is sorted with the twins' places taken in the order,
+    // each twin made only as it goes to its place.
+    std::vector<double> twinAlong;
+    twinAlong.reserve(n);
+    for (const CROSSING_REC& r : table) {
+        twinAlong.push_back(TwinAlong(r));
+    }
+    const POLYGON_RANKS ranks(table);
+    const KEYED_PLACES keyed = KeyedOrder(2 * n, ranks, [&](std::size_t i) {
+        const CROSSING_REC& r = table[i < n ? i : i - n];
+        return i < n ? std::tuple(r.first, r.along, r.second)
+                     : std::tuple(r.second, twinAlong[i - n], r.first);
+    });
+    CROSSING_TABLE sorted;
+    sorted.reserve(2 * n);
+    for (const auto& [key, i] : keyed) {
+        sorted.push_back(i < n ? table[i] : TwinOf(table[i - n], twinAlong[i - n]));
+    }
+    table = std::move(sorted);
+    EraseRepeats(table);
     return true;
 }
 
@@ -662,16 +740,15 @@ public:
         met.clear();
         const lRECT& e = edges_[i].extent;
         for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
-            std::vector<std::uint32_t>& band = bands_[b];
+            std::vector<FILED>& band = bands_[b];
             std::size_t kept = 0;
-            for (const std::uint32_t j : band) {
-                const lRECT& a = edges_[j].extent;
-                if (a.maxx < e.minx) {
+            for (const FILED& f : band) {
+                if (f.extent.maxx < e.minx) {
                     continue;
                 }
-                band[kept++] = j;
-                if (a.miny <= e.maxy && a.maxy >= e.miny) {
-                    met.push_back(j);
+                band[kept++] = f;
+                if (f.extent.miny <= e.maxy && f.extent.maxy >= e.miny) {
+                    met.push_back(f.index);
                 }
             }
             band.resize(kept);
@@ -683,11 +760,17 @@ public:
     void File(std::size_t i) {
         const lRECT& e = edges_[i].extent;
         for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
-            bands_[b].push_back(static_cast<std::uint32_t>(i));
+            bands_[b].push_back({e, static_cast<std::uint32_t>(i)});
         }
     }
 
 private:
+    // An edge in a band, with its extent at hand.
+    struct FILED {
+        lRECT extent;
+        std::uint32_t index;
+    };
+
     // Edges per band, on average, and the most bands.
     static constexpr std::size_t kEdgesPerBand = 64;
     static constexpr std::int64_t kMostBands = 4096;
@@ -701,8 +784,42 @@ private:
     const std::vector<BOXED_EDGE>& edges_;
     std::int32_t low_ = 0;
     double height_ = 1.0;
-    std::vector<std::vector<std::uint32_t>> bands_;
+    std::vector<std::vector<FILED>> bands_;
 };
+
+// The edges by the left side of their extents. The sort moves small keys
+// rather than the edges, comparing them alike, so ties come out in the same
+// order as if it had moved the edges; the edges are then moved into place.
+std::vector<BOXED_EDGE> ByLeftSide(std::vector<BOXED_EDGE> edges) {
+    struct KEY {
+        std::int32_t left;
+        std::uint32_t index;
+    };
+    std::vector<KEY> keys;
+    keys.reserve(edges.size());
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+        keys.push_back({edges[i].extent.minx, static_cast<std::uint32_t>(i)});
+    }
+    std::sort(keys.begin(), keys.end(), [](const KEY& a, const KEY& b) { return a.left < b.left; });
+    // Each cycle of the permutation in turn; a place filled takes its own
+    // index as its source.
+    for (std::uint32_t k = 0; k < keys.size(); ++k) {
+        if (keys[k].index == k) {
+            continue;
+        }
+        const BOXED_EDGE first = edges[k];
+        std::uint32_t at = k;
+        while (keys[at].index != k) {
+            const std::uint32_t from = keys[at].index;
+            edges[at] = edges[from];
+            keys[at].index = at;
+            at = from;
+        }
+        edges[at] = first;
+        keys[at].index = at;
+    }
+    return edges;
+}
 
 } // namespace
 
@@ -710,28 +827,33 @@ bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     if (g.group == nullptr) {
         return false;
     }
-    std::vector<BOXED_EDGE> edges = BoxedEdges(g.group, nullptr);
-    std::sort(edges.begin(), edges.end(), [](const BOXED_EDGE& a, const BOXED_EDGE& b) {
-        return a.extent.minx < b.extent.minx;
-    });
-    CROSSING_COLLECTOR collector{tables.side[0], true};
-    SWEEP_BANDS passed(edges);
-    std::vector<std::uint32_t> met;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        CheckProgressAbort();
-        const BOXED_EDGE& e = edges[i];
-        passed.Meeting(i, met);
-        for (const std::uint32_t j : met) {
-            const BOXED_EDGE& a = edges[j];
-            const EDGE_REF ra{a.edge.poly, a.edge.index};
-            const EDGE_REF re{e.edge.poly, e.edge.index};
-            if (CompareIds(ra, re) > 0) {
-                collector.Add(a.edge, e.edge);
-            } else {
-                collector.Add(e.edge, a.edge);
+    // The edges and the sweep's bands are let go before the tables are
+    // sorted: a layer's tables are large, and the pages they take are
+    // better ones already in use.
+    {
+        const std::vector<BOXED_EDGE> edges = ByLeftSide(BoxedEdges(g.group, nullptr));
+        // Most edges cross fewer others than they have neighbours; room
+        // reserved and never written costs no pages.
+        tables.side[0].reserve(edges.size());
+        CROSSING_COLLECTOR collector{tables.side[0], true};
+        SWEEP_BANDS passed(edges);
+        std::vector<std::uint32_t> met;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            CheckProgressAbort();
+            const BOXED_EDGE& e = edges[i];
+            passed.Meeting(i, met);
+            for (const std::uint32_t j : met) {
+                const BOXED_EDGE& a = edges[j];
+                const EDGE_REF ra{a.edge.poly, a.edge.index};
+                const EDGE_REF re{e.edge.poly, e.edge.index};
+                if (CompareIds(ra, re) > 0) {
+                    collector.Add(a.edge, e.edge);
+                } else {
+                    collector.Add(e.edge, a.edge);
+                }
             }
+            passed.File(i);
         }
-        passed.File(i);
     }
     return FinishSelfTables(tables);
 }

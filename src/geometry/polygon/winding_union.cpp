@@ -307,10 +307,7 @@ GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
     GROUP_EDGE_TREES all;
     all.group = new lPOLYGROUP();
     all.group->polys = chain.release();
-    WINDING_INDEX index(all.group->polys, groupOf);
     POLY_BOOLEAN engine(&all, &all, BOOLEAN_OP::RepairByPositiveWinding);
-    engine.windingAt = [&index](DPOINT p) { return index.At(p); };
-    engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
     // Shares of the whole pass, by what each phase took on real layers.
     UNION_PROGRESS progress;
     {
@@ -324,6 +321,12 @@ GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
         BuildRuns(engine);
         progress.Step();
     }
+    // The runs are cut: the tables' room goes to the index, which the runs
+    // are judged through alone.
+    engine.tables = CROSSING_TABLES{};
+    WINDING_INDEX index(all.group->polys, groupOf);
+    engine.windingAt = [&index](DPOINT p) { return index.At(p); };
+    engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
     {
         const UNION_PROGRESS::FRAME frame(progress, 45, 40, 100,
                                           static_cast<std::int32_t>(engine.runs.size()));
