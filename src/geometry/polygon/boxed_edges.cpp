@@ -56,7 +56,7 @@ std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) 
                      ? lRECT::FromCorners({e.centre, e.centre}).IsDisjointMargin(*reach, e.radius)
                      : chord.IsDisjoint(*reach));
             if (!apart) {
-                edges.push_back({{p, index}, chord, EdgeExtent(e, chord), e.IsArc()});
+                edges.push_back({{p, index}, EdgeExtent(e, chord)});
             }
             index = p->NextVertex(index);
         } while (index != 0);
@@ -93,12 +93,12 @@ BOXED_EDGE_TREES::BOXED_EDGE_TREES(const std::vector<BOXED_EDGE>& edges) {
     std::int64_t arcCount = 0;
     for (const BOXED_EDGE& e : edges) {
         box.Include(e.extent);
-        arcCount += e.arc ? 1 : 0;
+        arcCount += e.IsArc() ? 1 : 0;
     }
     arcs.Reset(box, arcCount);
     lines.Reset(box, static_cast<std::int64_t>(edges.size()) - arcCount);
     for (const BOXED_EDGE& e : edges) {
-        (e.arc ? arcs : lines).InsertBoxed(&e, e.extent);
+        (e.IsArc() ? arcs : lines).InsertBoxed(&e, e.extent);
     }
 }
 

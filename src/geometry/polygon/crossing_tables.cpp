@@ -23,6 +23,7 @@
 #include <numeric>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -209,15 +210,16 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
     const BOXED_EDGE_TREES ofB(b);
     for (const BOXED_EDGE& ea : a) {
         CheckProgressAbort();
-        const auto missed = [&ea, &fn](const auto& item) {
+        const lRECT chord = ea.Chord();
+        const auto missed = [&ea, &chord, &fn](const auto& item) {
             const BOXED_EDGE& eb = *item.item;
-            if (ea.chord.IsDisjoint(eb.chord)) {
+            if (chord.IsDisjoint(eb.Chord())) {
                 fn(ea.edge, eb.edge);
             }
             return false;
         };
         VisitItemsInBox(ofB.arcs.root.get(), ea.extent, missed);
-        if (ea.arc) {
+        if (ea.IsArc()) {
             VisitItemsInBox(ofB.lines.root.get(), ea.extent, missed);
         }
     }
@@ -424,6 +426,30 @@ double TwinAlong(const CROSSING_REC& r) {
 
 using KEYED_PLACES = std::vector<std::pair<RANKED_KEY, std::size_t>>;
 
+// The items moved so that place k holds the item that was at `sourceOf(k)`,
+// which names a writable source index: each cycle of the permutation in
+// turn, a place filled taking its own index as its source. Large tables are
+// ordered so without a sorted copy on fresh pages.
+template <typename T, typename SOURCE_OF>
+void MoveIntoOrder(std::vector<T>& items, SOURCE_OF sourceOf) {
+    using INDEX = std::remove_reference_t<decltype(sourceOf(0))>;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (sourceOf(k) == k) {
+            continue;
+        }
+        T first = std::move(items[k]);
+        std::size_t at = k;
+        while (sourceOf(at) != k) {
+            const std::size_t from = sourceOf(at);
+            items[at] = std::move(items[from]);
+            sourceOf(at) = static_cast<INDEX>(at);
+            at = from;
+        }
+        items[at] = std::move(first);
+        sourceOf(at) = static_cast<INDEX>(at);
+    }
+}
+
 // The places of `count` records in the order of (key, place), the record at
 // a place given by `at` as {first, along, second}. The records go first to
 // the buckets of their first polygons' ranks, each in order of place, and
@@ -451,8 +477,9 @@ KEYED_PLACES KeyedOrder(std::size_t count, const POLYGON_RANKS& ranks, RECORD_AT
 }
 
 // The table in CompareCrossings order; a large one is sorted by rank (the
-// ranks taken on first need) and its keys returned, a small one returns none.
-std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+// ranks taken on first need) where it lies, and its keys returned by place,
+// a small one returns none.
+KEYED_PLACES SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
     if (table.size() < kRankedSortFrom) {
         std::sort(table.begin(), table.end(), [](const CROSSING_REC& a, const CROSSING_REC& b) {
             return CompareCrossings(a, b) < 0;
@@ -462,29 +489,24 @@ std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYG
     if (!ranks) {
         ranks.emplace(table);
     }
-    const KEYED_PLACES keyed = KeyedOrder(table.size(), *ranks, [&table](std::size_t i) {
+    KEYED_PLACES keyed = KeyedOrder(table.size(), *ranks, [&table](std::size_t i) {
         const CROSSING_REC& r = table[i];
         return std::tuple(r.first, r.along, r.second);
     });
-    CROSSING_TABLE sorted;
-    sorted.reserve(table.size());
-    std::vector<RANKED_KEY> keys;
-    keys.reserve(table.size());
-    for (const auto& [key, i] : keyed) {
-        sorted.push_back(table[i]);
-        keys.push_back(key);
-    }
-    table = std::move(sorted);
-    return keys;
+    // A sorted copy would write the whole table to fresh pages again.
+    MoveIntoOrder(table, [&keyed](std::size_t k) -> std::size_t& { return keyed[k].second; });
+    return keyed;
 }
 
 // FindTwin by the partner's keys, for every record.
 void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partner,
-                     const std::vector<RANKED_KEY>& partnerKeys, const POLYGON_RANKS& rank) {
+                     const KEYED_PLACES& partnerKeys, const POLYGON_RANKS& rank) {
     for (const CROSSING_REC& r : records) {
         const RANKED_KEY key =
             KeyOf(rank, r.second, PositionAlong(r.second.GetEdge(), r.point), r.first);
-        const auto range = std::equal_range(partnerKeys.begin(), partnerKeys.end(), key);
+        const auto range =
+            std::equal_range(partnerKeys.begin(), partnerKeys.end(), std::pair(key, std::size_t{0}),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto first = static_cast<std::size_t>(range.first - partnerKeys.begin());
         const auto last = static_cast<std::size_t>(range.second - partnerKeys.begin());
         if (std::none_of(partner.begin() + static_cast<std::ptrdiff_t>(first),
@@ -523,7 +545,7 @@ void PrepareTables(CROSSING_TABLES& tables) {
     for (const CROSSING_REC& r : zero) {
         one.push_back(TwinOf(r, TwinAlong(r)));
     }
-    const std::vector<RANKED_KEY> oneKeys = SortCrossings(one, ranks);
+    const KEYED_PLACES oneKeys = SortCrossings(one, ranks);
     if (CrossingTablesSeam()) {
         CrossingTablesSeam()(tables);
     } else if (!oneKeys.empty()) {
@@ -658,37 +680,14 @@ bool FinishSelfTables(CROSSING_TABLES& tables) {
         MergeNearDuplicates(table);
     }
     // Each crossing once per edge: the twins join the same side, each after
-    // all the records.
+    // all the records, mostly in the room the sweep reserved.
     const std::size_t n = table.size();
-    if (2 * n < kRankedSortFrom) {
-        table.reserve(2 * n);
-        for (std::size_t i = 0; i < n; ++i) {
-            table.push_back(TwinOf(table[i], TwinAlong(table[i])));
-        }
-        std::optional<POLYGON_RANKS> ranks;
-        SortWithoutRepeats(table, ranks);
-        return true;
+    table.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        table.push_back(TwinOf(table[i], TwinAlong(table[i])));
     }
-    // A large table is sorted with the twins' places taken in the order,
-    // each twin made only as it goes to its place.
-    std::vector<double> twinAlong;
-    twinAlong.reserve(n);
-    for (const CROSSING_REC& r : table) {
-        twinAlong.push_back(TwinAlong(r));
-    }
-    const POLYGON_RANKS ranks(table);
-    const KEYED_PLACES keyed = KeyedOrder(2 * n, ranks, [&](std::size_t i) {
-        const CROSSING_REC& r = table[i < n ? i : i - n];
-        return i < n ? std::tuple(r.first, r.along, r.second)
-                     : std::tuple(r.second, twinAlong[i - n], r.first);
-    });
-    CROSSING_TABLE sorted;
-    sorted.reserve(2 * n);
-    for (const auto& [key, i] : keyed) {
-        sorted.push_back(i < n ? table[i] : TwinOf(table[i - n], twinAlong[i - n]));
-    }
-    table = std::move(sorted);
-    EraseRepeats(table);
+    std::optional<POLYGON_RANKS> ranks;
+    SortWithoutRepeats(table, ranks);
     return true;
 }
 
@@ -801,23 +800,7 @@ std::vector<BOXED_EDGE> ByLeftSide(std::vector<BOXED_EDGE> edges) {
         keys.push_back({edges[i].extent.minx, static_cast<std::uint32_t>(i)});
     }
     std::sort(keys.begin(), keys.end(), [](const KEY& a, const KEY& b) { return a.left < b.left; });
-    // Each cycle of the permutation in turn; a place filled takes its own
-    // index as its source.
-    for (std::uint32_t k = 0; k < keys.size(); ++k) {
-        if (keys[k].index == k) {
-            continue;
-        }
-        const BOXED_EDGE first = edges[k];
-        std::uint32_t at = k;
-        while (keys[at].index != k) {
-            const std::uint32_t from = keys[at].index;
-            edges[at] = edges[from];
-            keys[at].index = at;
-            at = from;
-        }
-        edges[at] = first;
-        keys[at].index = at;
-    }
+    MoveIntoOrder(edges, [&keys](std::size_t k) -> std::uint32_t& { return keys[k].index; });
     return edges;
 }
 
