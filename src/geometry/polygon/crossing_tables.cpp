@@ -786,21 +786,35 @@ private:
     std::vector<std::vector<FILED>> bands_;
 };
 
-// The edges by the left side of their extents. The sort moves small keys
-// rather than the edges, comparing them alike, so ties come out in the same
-// order as if it had moved the edges; the edges are then moved into place.
+// The edges by the left side of their extents, ties in the order they came.
+// A radix sort by bytes moves each edge once a pass, in streams; sorting keys
+// and then gathering the edges would fetch each edge from afar.
 std::vector<BOXED_EDGE> ByLeftSide(std::vector<BOXED_EDGE> edges) {
-    struct KEY {
-        std::int32_t left;
-        std::uint32_t index;
+    constexpr unsigned kDigitBits = 8;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    const auto key = [](const BOXED_EDGE& e) {
+        // Unsigned order of the key is the order of the signed coordinate.
+        return static_cast<std::uint32_t>(e.extent.minx) ^ 0x80000000U;
     };
-    std::vector<KEY> keys;
-    keys.reserve(edges.size());
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        keys.push_back({edges[i].extent.minx, static_cast<std::uint32_t>(i)});
+    std::vector<BOXED_EDGE> moved(edges.size());
+    for (unsigned shift = 0; shift < 32; shift += kDigitBits) {
+        const auto digit = [&key, shift](const BOXED_EDGE& e) {
+            return (key(e) >> shift) & (kDigits - 1);
+        };
+        std::array<std::size_t, kDigits + 1> start{};
+        for (const BOXED_EDGE& e : edges) {
+            ++start[digit(e) + 1];
+        }
+        // Edges alike in this byte keep their order without a pass.
+        if (std::find(start.begin(), start.end(), edges.size()) != start.end()) {
+            continue;
+        }
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (const BOXED_EDGE& e : edges) {
+            moved[start[digit(e)]++] = e;
+        }
+        edges.swap(moved);
     }
-    std::sort(keys.begin(), keys.end(), [](const KEY& a, const KEY& b) { return a.left < b.left; });
-    MoveIntoOrder(edges, [&keys](std::size_t k) -> std::uint32_t& { return keys[k].index; });
     return edges;
 }
 
