@@ -10,6 +10,7 @@
 #include "geometry/search/point_location.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -154,15 +155,29 @@ public:
         return sum;
     }
 
+    // The summed winding beside runs that lie on other boundaries all along.
+    // A boundary that another group repeats within the tolerances (a trace's
+    // end cap beside its neighbour's, as chords) is cut into runs probed at
+    // the same points, so each point's sum is worked out once; the sums are
+    // asked under the probes' one location tolerance only.
     std::int32_t At(DPOINT p) {
-        std::int32_t sum = 0;
-        for (const std::int32_t e : Cell(p)) {
-            const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
-            if (Holds(entry.extent, p)) {
-                sum += WindingNumberInBands(*entry.bands, p.x, p.y);
+        const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
+        const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
+        if (2 * (sumsKept_ + 1) > sums_.size()) {
+            GrowSums();
+        }
+        KEPT_SUM& slot = SlotOf(x, y);
+        if (!slot.used) {
+            slot = {x, y, 0, true};
+            ++sumsKept_;
+            for (const std::int32_t e : Cell(p)) {
+                const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
+                if (Holds(entry.extent, p)) {
+                    slot.sum += WindingNumberInBands(*entry.bands, p.x, p.y);
+                }
             }
         }
-        return sum;
+        return slot.sum;
     }
 
 private:
@@ -171,6 +186,38 @@ private:
         lRECT extent;
         std::int32_t group;
     };
+
+    // A point's sum, filed by the point's bits in a table at most half full.
+    struct KEPT_SUM {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::int32_t sum = 0;
+        bool used = false;
+    };
+
+    static constexpr std::size_t kFewestSumSlots = 1024;
+
+    KEPT_SUM& SlotOf(std::uint64_t x, std::uint64_t y) {
+        std::uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31U;
+        const std::size_t mask = sums_.size() - 1;
+        for (auto i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            KEPT_SUM& slot = sums_[i];
+            if (!slot.used || (slot.x == x && slot.y == y)) {
+                return slot;
+            }
+        }
+    }
+
+    void GrowSums() {
+        std::vector<KEPT_SUM> old = std::exchange(
+            sums_, std::vector<KEPT_SUM>(std::max(kFewestSumSlots, 2 * sums_.size())));
+        for (const KEPT_SUM& kept : old) {
+            if (kept.used) {
+                SlotOf(kept.x, kept.y) = kept;
+            }
+        }
+    }
 
     // Past the extents by more than the location tolerances.
     static constexpr std::int32_t kReach = 2;
@@ -260,6 +307,8 @@ private:
     double cellHeight_ = 1.0;
     std::vector<std::size_t> starts_;
     std::vector<std::int32_t> filed_;
+    std::vector<KEPT_SUM> sums_;
+    std::size_t sumsKept_ = 0;
     const lPOLY* lastPoly_ = nullptr;
     std::int32_t lastGroup_ = 0;
     // The entry the last probe lay on the boundary of, -1 after a clear one,
