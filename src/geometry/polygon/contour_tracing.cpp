@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <span>
@@ -165,8 +166,9 @@ void CutsOfEdge(std::span<const CROSSING_REC> records, const lPOLY& poly, std::i
 // Room for cutting polygons into runs, kept from polygon to polygon.
 struct RUN_ROOM {
     std::vector<EDGE_CUTS> edges;
+    std::vector<lPOINT> starts;
     std::vector<PIECE_EDGE> pieces;
-    std::vector<bool> cutBefore;
+    std::vector<std::uint8_t> cutBefore;
 };
 
 // The pieces of a polygon and whether a cut comes before each. A vertex that
@@ -196,19 +198,24 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         records = records.subspan(to);
         index = poly.NextVertex(index);
     } while (index != 0);
-    const auto startOf = [&](std::size_t i) {
+    // Where each edge starts, once: its own moved start, else its
+    // predecessor's moved end, else its vertex.
+    std::vector<lPOINT>& starts = room.starts;
+    starts.clear();
+    for (std::size_t i = 0; i < count; ++i) {
         const EDGE_CUTS& c = edges[i];
-        const EDGE_CUTS& before = edges[(i + count - 1) % count];
-        return !(c.startMove == kNoPoint)      ? c.startMove
-               : !(before.endMove == kNoPoint) ? before.endMove
-                                               : c.edge.StartPoint();
-    };
+        const EDGE_CUTS& before = edges[i == 0 ? count - 1 : i - 1];
+        starts.push_back(!(c.startMove == kNoPoint)      ? c.startMove
+                         : !(before.endMove == kNoPoint) ? before.endMove
+                                                         : c.edge.StartPoint());
+    }
+    const auto startOf = [&starts, count](std::size_t i) { return starts[i == count ? 0 : i]; };
     const auto endOf = [&](std::size_t i) {
         const EDGE_CUTS& c = edges[i];
-        return !(c.endMove == kNoPoint) ? c.endMove : startOf((i + 1) % count);
+        return !(c.endMove == kNoPoint) ? c.endMove : startOf(i + 1);
     };
     std::vector<PIECE_EDGE>& pieces = room.pieces;
-    std::vector<bool>& cutBefore = room.cutBefore;
+    std::vector<std::uint8_t>& cutBefore = room.cutBefore;
     pieces.clear();
     cutBefore.clear();
     bool pending = false;
@@ -217,7 +224,7 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
             return;
         }
         pieces.push_back(piece);
-        cutBefore.push_back(pending);
+        cutBefore.push_back(pending ? 1 : 0);
         pending = false;
     };
     for (std::size_t i = 0; i < count; ++i) {
@@ -232,7 +239,7 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         const lPOINT end = endOf(i);
         add(PieceOf(poly, cuts.index, at, end));
         pending = pending || cuts.atEnd;
-        const lPOINT next = startOf((i + 1) % count);
+        const lPOINT next = startOf(i + 1);
         if (!(end == next)) {
             PIECE_EDGE join;
             join.s = end;
@@ -245,14 +252,18 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         return;
     }
     if (pending) {
-        cutBefore.front() = true;
+        cutBefore.front() = 1;
     }
-    const auto first = std::find(cutBefore.begin(), cutBefore.end(), true);
+    const auto first = std::find(cutBefore.begin(), cutBefore.end(), 1);
     const std::size_t n = pieces.size();
     const std::size_t start = first == cutBefore.end() ? 0 : std::size_t(first - cutBefore.begin());
+    // The place of the k-th piece from the first cut.
+    const auto placeOf = [n, start](std::size_t k) {
+        return start + k < n ? start + k : start + k - n;
+    };
     for (std::size_t k = 0; k < n;) {
         std::size_t end = k + 1;
-        while (end < n && !cutBefore[(start + end) % n]) {
+        while (end < n && cutBefore[placeOf(end)] == 0) {
             ++end;
         }
         RUN run;
@@ -262,7 +273,7 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         run.closed = first == cutBefore.end();
         run.edges.reserve(end - k);
         for (; k < end; ++k) {
-            run.edges.push_back(pieces[(start + k) % n]);
+            run.edges.push_back(pieces[placeOf(k)]);
         }
         engine.runs.push_back(std::move(run));
     }
