@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame/frame_options.hpp"
+#include "app/ui/dialogs/undo_memory_dialog.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "board/job.hpp"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
@@ -121,8 +123,15 @@ protected:
     void Choose(int id) { ASSERT_EQ(ChooseCommand(id), "") << id; }
 
     // Each box that opens is recorded and closed with its default button.
+    // The undo memory limit's question, which a large edit of a sample board
+    // asks, is answered OK with the limit kept, unless the test answers it.
     void AnswerBox() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* undo = dynamic_cast<CUndoMemoryDlg*>(modal); undo != nullptr && keepUndoLimit) {
+            undo->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
         if (box == nullptr) {
             return;
         }
@@ -141,6 +150,7 @@ protected:
     std::unique_ptr<ShellApplication> shell;
     QTimer boxWatch;
     std::vector<std::string> boxes;
+    bool keepUndoLimit = true;
 
 private:
     signed char savedLevel_ = MessageLevel();
