@@ -1,7 +1,6 @@
 #include "../board/board_dump.hpp"
 #include "app/document/layer_commands.hpp"
 #include "app/document/open_document.hpp"
-#include "app/menus/command_ids.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/layer_pickers.hpp"
 #include "foundation/numbers/units.hpp"
@@ -10,7 +9,6 @@
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_state.hpp"
-#include "view/overlays/crosshair_move.hpp"
 #include "view/overlays/view_mark.hpp"
 #include "view/selection/selection_transfer.hpp"
 #include "view/ui/view_window.hpp"
@@ -90,16 +88,6 @@ protected:
         QTest::keyClick(Window(), key, modifiers);
         RunQueuedEvents();
     }
-    // Ctrl+Z, once the frame's update pass has offered Undo; the offscreen
-    // platform gives the main window back its activation after a dialog only
-    // when asked.
-    void Undo() {
-        Frame().activateWindow();
-        ASSERT_TRUE(RunEventsUntil([this] {
-            return Frame().isActiveWindow() && Frame().Commands().Find(kCmdUndo)->isEnabled();
-        }));
-        Key(Qt::Key_Z, Qt::ControlModifier);
-    }
     void ClickAt(lPOINT p) {
         QTest::mouseMove(Window(), PixelOf(p));
         QTest::mouseClick(Window(), Qt::LeftButton, Qt::NoModifier, PixelOf(p));
@@ -147,7 +135,7 @@ TEST_F(SelectionCopiesTest, TheCopyToolLandsAtEachClickAndUndoTakesBackOnlyTheCo
 
     boards.pop_back();
     while (!boards.empty()) {
-        Undo();
+        PressUndo();
         EXPECT_EQ(Pane(1), "8 elements undone");
         EXPECT_EQ(DumpBoard(), boards.back());
         boards.pop_back();
@@ -204,7 +192,7 @@ TEST_F(SelectionCopiesTest, OneUndoTakesBackEachReplicationAndTransfer) {
         EXPECT_EQ(Pane(1), c.done);
         EXPECT_NE(DumpBoard(), loaded);
 
-        Undo();
+        PressUndo();
         EXPECT_EQ(Pane(1), c.undone);
         EXPECT_EQ(DumpBoard(), loaded);
         Key(Qt::Key_Escape);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/frame/frame_options.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/ui/dialogs/undo_memory_dialog.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -121,6 +123,18 @@ protected:
     }
 
     void Choose(int id) { ASSERT_EQ(ChooseCommand(id), "") << id; }
+
+    // Ctrl+Z in the main window, once the frame's update pass has offered
+    // Undo; the offscreen platform gives the window back its activation
+    // after a dialog only when asked.
+    void PressUndo() {
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([this] {
+            return Frame().isActiveWindow() && Frame().Commands().Find(kCmdUndo)->isEnabled();
+        }));
+        QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        RunQueuedEvents();
+    }
 
     // Each box that opens is recorded and closed with its default button.
     // The undo memory limit's question, which a large edit of a sample board

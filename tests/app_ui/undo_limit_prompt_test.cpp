@@ -86,15 +86,6 @@ protected:
                                         QString::fromUtf8(kUndoLimitExceededText);
     }
 
-    void Undo() {
-        Frame().activateWindow();
-        ASSERT_TRUE(RunEventsUntil([this] {
-            return Frame().isActiveWindow() && Frame().Commands().Find(kCmdUndo)->isEnabled();
-        }));
-        QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
-        RunQueuedEvents();
-    }
-
     std::vector<std::string> loaded;
 };
 
@@ -122,7 +113,7 @@ TEST_F(UndoLimitPromptTest, ADeletePastTheLimitAsksAndEscLeavesTheBoard) {
               "");
     EXPECT_EQ(Pane(1), std::to_string(kPads) + " elements deleted");
     EXPECT_TRUE(DumpBoard().empty());
-    Undo();
+    PressUndo();
     EXPECT_EQ(DumpBoard(), loaded);
 }
 
