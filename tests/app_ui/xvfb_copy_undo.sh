@@ -17,27 +17,11 @@ kelvarine=$1
 demo=$2
 boarddump=$3
 
-for tool in Xvfb xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/setup-deps installs it)"
-    exit 77
-  fi
-done
-
 # shellcheck source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
+need_tools Xvfb xdotool
 start_xvfb
-
-run_fresh "$kelvarine" "$demo" >"$scratch/kelvarine.log" 2>&1 &
-started_pids+=($!)
-
-wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
-frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
-# The splash would take the first key or click while it is up.
-splash_gone() { ! xdotool search --onlyvisible --name '^Kelvarine$'; }
-wait_for 100 splash_gone
-# There is no window manager to hand a window the keyboard.
-xdotool windowfocus --sync "$frame"
+start_kelvarine "$kelvarine" "$demo"
 
 # Go > Coordinates..., X and Y typed in millimetres as expressions in the
 # dialog's units, Enter. The crosshair then stands on the point.
