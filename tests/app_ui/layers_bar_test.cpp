@@ -21,9 +21,13 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/colours/layer_colors.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/selection/current_state.hpp"
+#include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFontDialog>
@@ -266,6 +270,40 @@ TEST_F(LayersBarTest, TheLinesShowTheFourSwatchStatesAndTheirTexts) {
 
 // 5 onto 6 changes nothing; onto 7 it becomes 6; onto 2 it becomes 2; undo
 // restores the order.
+// With the focus in the list, a dialog opened from the menu with keys and
+// closed with a key; once the main window has the keyboard back, as a window
+// manager gives it, the first click into the view acts.
+TEST_F(LayersBarTest, TheFirstClickIntoTheViewAfterADialogActs) {
+    LoadKicadOlder();
+    view::VIEW_STATE& view = view::TheView();
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+        ClickLine(2);
+        ASSERT_TRUE(list->hasFocus());
+        UserSteps steps;
+        steps
+            .Then(
+                "Alt+H", [] { return TopWindow() == nullptr; },
+                [] { PressKey(Qt::Key_H, Qt::AltModifier); })
+            .Then(
+                "A in the Help menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+                [] { PressKey(Qt::Key_A); })
+            .Then(
+                "the key that closes the dialog",
+                [] { return qobject_cast<QDialog*>(TopWindow()) != nullptr; },
+                [close] { PressKey(close); })
+            .Then(
+                "the main window again", [] { return TopWindow() == nullptr; },
+                [this] { Frame().activateWindow(); });
+        ASSERT_EQ(steps.Run(), "") << close;
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        const double zoom = view.zoom;
+        const QWidget& viewport = *Frame().View().viewport();
+        QTest::mouseClick(Window(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                          viewport.mapTo(&Frame(), viewport.rect().center()));
+        EXPECT_DOUBLE_EQ(view.zoom, zoom * view::kZoomStepFactor) << close;
+    }
+}
+
 TEST_F(LayersBarTest, DraggingALineMovesItsLayerBeforeTheTarget) {
     LoadKicadOlder();
     const std::vector<std::string> before = Lines(1, 8);
