@@ -1,6 +1,7 @@
 #include "app/document/job_change.hpp"
 #include "app/document/open_files.hpp"
 #include "app/frame/layers_list_options.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/layers_context_menu.hpp"
 #include "app/ui/bars/layers_list_box.hpp"
@@ -16,6 +17,7 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "layers_with_data.hpp"
+#include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
@@ -27,6 +29,7 @@
 #include "view/ui/view_window.hpp"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDockWidget>
 #include <QDropEvent>
@@ -39,6 +42,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
@@ -270,6 +274,35 @@ TEST_F(LayersBarTest, TheLinesShowTheFourSwatchStatesAndTheirTexts) {
 
 // 5 onto 6 changes nothing; onto 7 it becomes 6; onto 2 it becomes 2; undo
 // restores the order.
+// The Current bar's layer combo names each layer as the list does.
+TEST_F(LayersBarTest, TheLayerComboNamesTheLayersAsTheListDoes) {
+    LoadKicadOlder();
+    auto* combo =
+        Frame().Bars().ToolBar(BarId::kCurrent)->findChild<QComboBox*>(QStringLiteral("1248"));
+    ASSERT_NE(combo, nullptr);
+    for (int layer = 1; layer <= 10; ++layer) {
+        const QString name = list->model()->index(layer - 1, 0).data().toString();
+        ASSERT_FALSE(name.isEmpty()) << layer;
+        EXPECT_EQ(combo->itemText(combo->findData(layer)).toStdString(),
+                  QStringLiteral("%1) %2").arg(layer, 3).arg(name).toStdString());
+    }
+}
+
+// A macro that makes layer 3 current moves the list's mark with it.
+TEST_F(LayersBarTest, AMacroThatSetsTheCurrentLayerMovesTheMark) {
+    LoadKicadOlder();
+    ClickLine(1);
+    ASSERT_EQ(list->SelectedLayer(), 1);
+    const std::string path = root + "/layer3.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                           "\tCAM.CurrentLayer = 3\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    EXPECT_TRUE(RunEventsUntil([] { return CurrentLayer() == 3; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return list->SelectedLayer() == 3; }));
+    TheMacroRecorder().Reset();
+}
+
 // With the focus in the list, a dialog opened from the menu with keys and
 // closed with a key; once the main window has the keyboard back, as a window
 // manager gives it, the first click into the view acts.
