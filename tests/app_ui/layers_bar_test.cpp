@@ -272,8 +272,6 @@ TEST_F(LayersBarTest, TheLinesShowTheFourSwatchStatesAndTheirTexts) {
     ASSERT_TRUE(RunEventsUntil([&] { return list->Repaints() > repaints; }));
 }
 
-// 5 onto 6 changes nothing; onto 7 it becomes 6; onto 2 it becomes 2; undo
-// restores the order.
 // The Current bar's layer combo names each layer as the list does.
 TEST_F(LayersBarTest, TheLayerComboNamesTheLayersAsTheListDoes) {
     LoadKicadOlder();
@@ -337,6 +335,8 @@ TEST_F(LayersBarTest, TheFirstClickIntoTheViewAfterADialogActs) {
     }
 }
 
+// 5 onto 6 changes nothing; onto 7 it becomes 6; onto 2 it becomes 2; undo
+// restores the order.
 TEST_F(LayersBarTest, DraggingALineMovesItsLayerBeforeTheTarget) {
     LoadKicadOlder();
     const std::vector<std::string> before = Lines(1, 8);
