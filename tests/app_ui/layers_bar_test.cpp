@@ -28,6 +28,8 @@
 #include "view/selection/current_state.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -272,16 +274,35 @@ TEST_F(LayersBarTest, TheLinesShowTheFourSwatchStatesAndTheirTexts) {
     ASSERT_TRUE(RunEventsUntil([&] { return list->Repaints() > repaints; }));
 }
 
-// The Current bar's layer combo names each layer as the list does.
+// The Current bar's layer combo, opened with a click, names each layer as
+// the list does.
 TEST_F(LayersBarTest, TheLayerComboNamesTheLayersAsTheListDoes) {
     LoadKicadOlder();
     auto* combo =
         Frame().Bars().ToolBar(BarId::kCurrent)->findChild<QComboBox*>(QStringLiteral("1248"));
     ASSERT_NE(combo, nullptr);
+    std::vector<std::string> shown;
+    UserSteps steps;
+    steps
+        .Then(
+            "a click on the combo", [] { return TopWindow() == nullptr; },
+            [combo] { ClickOn(*combo); })
+        .Then(
+            "its drop-down list",
+            [combo] { return TopWindow() != nullptr && combo->view()->isVisible(); },
+            [&] {
+                const QAbstractItemModel& items = *combo->view()->model();
+                for (int row = 0; row < items.rowCount(); ++row) {
+                    shown.push_back(items.index(row, 0).data().toString().toStdString());
+                }
+                PressKey(Qt::Key_Escape);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_GE(shown.size(), 10U);
     for (int layer = 1; layer <= 10; ++layer) {
         const QString name = list->model()->index(layer - 1, 0).data().toString();
         ASSERT_FALSE(name.isEmpty()) << layer;
-        EXPECT_EQ(combo->itemText(combo->findData(layer)).toStdString(),
+        EXPECT_EQ(shown[static_cast<std::size_t>(combo->findData(layer))],
                   QStringLiteral("%1) %2").arg(layer, 3).arg(name).toStdString());
     }
 }
