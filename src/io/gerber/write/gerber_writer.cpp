@@ -278,9 +278,6 @@ void GERBER_WRITER::SelectSublayerPolarity(int layer, const SUBLAYER& sublayer, 
         return;
     }
     polarity_ = wanted;
-    if (format_.negativePolarity == 1 && (state & kLayerNegative) != 0) {
-        clear = !clear;
-    }
     out_.OutputNewLine();
     out_.OutputLine(clear ? "%LPC*%" : "%LPD*%");
     numbers_.ResetModal();

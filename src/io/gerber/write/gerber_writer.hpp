@@ -70,8 +70,6 @@ struct GERBER_FORMAT {
     std::uint8_t coordinateFlags = kCoordLeadingZerosOmitted | kCoordAbsolute | kCoordFullCircle;
     std::uint8_t integerDigits = 2;
     std::uint8_t decimalDigits = 5;
-    // 1: a negative layer's "%IPNEG*%" is followed by clear polarity.
-    std::uint8_t negativePolarity = 0;
     // Aperture size warnings 57 and 48 (Extended dialects), with their limits
     // in database units.
     bool warnSmaller = false;
