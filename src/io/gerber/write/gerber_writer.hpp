@@ -164,7 +164,7 @@ private:
     void WriteApertureDefinition(std::int32_t number);
     // A per-D-code macro of the shape's primitives.
     void WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape);
-    std::string Length(std::int32_t databaseLength) const;
+    std::string Length(double databaseLength) const;
     void AskWarningOrAbort(int code, std::int32_t dcode);
     // Warning 44 with the layer and the path's start point.
     void AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path);
