@@ -3,6 +3,7 @@
 #include "board/elements/element_properties.hpp"
 #include "board/job.hpp"
 #include "camcommon/output_format.hpp"
+#include "io/gerber/write/arc_joins.hpp"
 #include "io/gerber/write/gerber_x2_writer.hpp"
 #include "io/placement/reader_placement.hpp"
 #include "io/text/character_codes.hpp"
@@ -138,6 +139,8 @@ private:
     void WriteQuadrantPieces(const lARC& arc, bool counterClockwise);
     void WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool counterClockwise,
                        bool unsignedIJ);
+    // An arc whose ends lie off one circle, as one block.
+    void WriteInexactArc(const INEXACT_ARC& arc);
     void WriteRegionChain(int layer, const REGION* chain);
     // Selects the REGION's aperture when it changes and writes its flashes,
     // draws or arcs; a blanked aperture is skipped after warning 24.
@@ -199,6 +202,8 @@ private:
     double apertureFactor_ = 1.0;
     std::int32_t mdaExterior_ = 0;
     std::int32_t mdaInterior_ = 0;
+    // The chain's arcs read with joins, written as the file gave them.
+    ARC_JOINS arcJoins_;
 
     // The aperture section and the apertures that flash as strokes
     // (gerber_aperture_writer.cpp).
