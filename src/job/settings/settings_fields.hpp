@@ -68,7 +68,8 @@ inline constexpr std::uint8_t kEnvironmentCommentsBit = 0x10;
 inline constexpr std::uint8_t kStepRepeatCodesBit = 0x20;
 inline constexpr std::uint8_t kTimeStampHeaderBit = 0x40;
 // More bits of the export options byte: negative layers followed by clear
-// polarity, the aperture size warnings.
+// polarity (kept as stored; the writer writes a negative layer's levels as
+// they draw, which every reader of %IPNEG takes), the aperture size warnings.
 inline constexpr std::uint8_t kNegativePolarityBit = 0x01;
 inline constexpr std::uint8_t kWarnSmallApertureBit = 0x02;
 inline constexpr std::uint8_t kWarnLargeApertureBit = 0x80;
