@@ -124,6 +124,10 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportDecimals{0x18C};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportCoding{0x18D};
 // Bit 0: load the aperture file that belongs to a Gerber file.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
+// Bit 0: ask before an operation whose undo step outgrows the undo memory
+// limit ("&Prompt when operation exceeds limit").
+inline constexpr SETTINGS_FIELD<std::uint8_t> kUndoOptions{0x1A0};
+inline constexpr std::uint8_t kUndoPromptOnLimitBit = 0x01;
 // The screen's calibrated pixels per millimetre; 0 takes the system's value.
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationX{0x190};
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationY{0x198};

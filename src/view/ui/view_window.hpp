@@ -156,7 +156,6 @@ private:
     // leaves the crosshair alone.
     std::optional<lPOINT> warpedTo_;
     // The click that gives the view the focus only gives it.
-    bool eatPress_ = false;
     bool eatContextMenu_ = false;
     std::uint16_t toolCursor_ = 0;
     std::map<std::uint16_t, QCursor> cursors_;
