@@ -354,8 +354,8 @@ void NCImport::ReadToolDefinition(std::int32_t tool) {
         !AskWarning(kNcWarnUnknownToolField, kAskYesDefault, lineNumber_, LineText())) {
         ThrowUserCancel();
     }
-    if (!def.params.p[0] && !def.params.p[1] && !def.params.p[2] && !def.params.p[4] &&
-        def.params.q == 1) {
+    if (def.params.p[0] == 0.0 && def.params.p[1] == 0.0 && def.params.p[2] == 0.0 &&
+        def.params.p[4] == 0.0 && def.params.q == 1) {
         def.params.units = kToolUnitsUnknown;
     } else {
         def.params.units = (nc_[kNcMode] & kNcMetric) != 0 ? kToolUnitsMetric : kToolUnitsEnglish;

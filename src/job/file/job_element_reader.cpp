@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::uint32_t kLastKindCode = 7;
 constexpr std::uint32_t kStepRepeatCode = 3;
-constexpr std::uint32_t kPolygonCode = 4;
 constexpr std::uint32_t kTextBlockCode = 5;
 constexpr std::uint32_t kRoutingPathCode = 6;
 constexpr std::int32_t kReplacementDCode = 9999;
@@ -125,7 +124,7 @@ public:
                 JobFatalError(job_, kErrJobCorrupt);
             }
             break;
-        default:
+        default: // the plain groups, polygons (4) among them
             break;
         }
         if (header.count != 0) {
