@@ -123,6 +123,15 @@ TEST(KeyedText, ArraysAreFoundAfterTheirWholeKeyOnly) {
     EXPECT_EQ(items.size(), 2U);
 }
 
+TEST(KeyedText, ArrayItemsShapedAsNameValueReadBackOneEach) {
+    const std::vector<std::string> written = {"a=(b", "c", "d)", "=(", ")", "e = (f)"};
+    KEYED_TEXT block;
+    block.AddEntryArray("List", written);
+    std::vector<std::string> items;
+    KEYED_TEXT("M", block.AsNamedBlock("M")).GetArray("List", items);
+    EXPECT_EQ(items, written);
+}
+
 TEST(DateStamps, ReplacesDatesByToday) {
     kv::platform::RecordingPlatform platform;
     platform.clock.wallSeconds = 1'700'000'000;

@@ -157,6 +157,9 @@ void KEYED_TEXT::GetArray(std::string_view key, std::vector<std::string>& string
     }
     KEYED_TEXT items;
     items.block_ = MACRO_ARGS(",");
+    // Items are quoted texts, not Name=(value) fields: an item holding "=("
+    // must not take the items up to a later ")" with it.
+    items.block_.keySign.clear();
     items.block_.text = TrimSpace(std::string_view(text).substr(open + 1, close - open - 1));
     std::vector<std::string> read;
     while (!items.block_.IsEmpty()) {
