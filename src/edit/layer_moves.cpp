@@ -45,7 +45,7 @@ bool IsOffsetFilled(const lPOINT& offset) {
 }
 
 int ApplyLayerOffsets(const LayerOffsets& table) {
-    const lPOINT kept = Board().moveOffset;
+    const MoveOffsetScope keep;
     int count = 0;
     for (int layer = 1; layer < 256; ++layer) {
         const lPOINT& offset = table.offsets[static_cast<std::size_t>(layer)];
@@ -55,7 +55,6 @@ int ApplyLayerOffsets(const LayerOffsets& table) {
         Board().moveOffset = offset;
         count += MoveOneLayer(layer) ? 1 : 0;
     }
-    Board().moveOffset = kept;
     return count;
 }
 
@@ -97,7 +96,7 @@ bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
     int count = 0;
     {
         const CBusyScope busy(1);
-        const lPOINT kept = Board().moveOffset;
+        const MoveOffsetScope keep;
         Board().moveOffset = vector;
         for (int layer = 0; layers.Next(layer);) {
             if (MoveOneLayer(layer)) {
@@ -105,7 +104,6 @@ bool MoveLayersBy(lPOINT vector, const SET_OF_SMALL_INTS& layers) {
                 ++count;
             }
         }
-        Board().moveOffset = kept;
     }
     return ReportLayerMoves(count, table, vector);
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <stdexcept>
 #include <vector>
 
 namespace kv {
@@ -288,6 +289,23 @@ TEST_F(ExtentsMovesTest, ElementsMoveByTheMoveOffset) {
     EXPECT_EQ(static_cast<REGION_RECORD*>(polygons->records)->group.polys->box,
               (lRECT{5, -7, 15, 3}));
     EXPECT_EQ(PathPoints(path->path), (std::vector<lPOINT>{{5, -7}, {35, -7}}));
+}
+
+// A move that fails after its first layer leaves the offset as it found it.
+TEST_F(ExtentsMovesTest, AMoveThatThrowsMidwayLeavesTheMoveOffsetAsBefore) {
+    OpenRegion({kUnselectedBank, 9, 1}, kFlash, d10);
+    AddFlashElement({1, 2});
+    Board().moveOffset = {5, -7};
+    const auto failingMove = [] {
+        const MoveOffsetScope keep;
+        Board().moveOffset = {100, 100};
+        MoveLayerEntryElements(Entry(kUnselectedBank, 9));
+        throw std::runtime_error("stopped");
+    };
+    EXPECT_THROW(failingMove(), std::runtime_error);
+    EXPECT_EQ(Board().moveOffset, (lPOINT{5, -7}));
+    EXPECT_EQ(static_cast<FLASH_RECORD*>(Entry(kUnselectedBank, 9).first->chain->records)->point,
+              (lPOINT{101, 102}));
 }
 
 // Flashes, draws, arcs and polygons are copied to the same sub-layer number

@@ -146,6 +146,18 @@ void MakeTextBlock(int layer, const char* text) {
     Board().overrideSublayer = nullptr;
 }
 
+// The children of the first text block of the layer's first level.
+NODE* TextBlockChildren(int layer) {
+    const SUBLAYER* sublayer =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)].first;
+    for (REGION* r = sublayer != nullptr ? sublayer->chain : nullptr; r != nullptr; r = r->next) {
+        if (r->kind == kTextBlock) {
+            return r->contents.get();
+        }
+    }
+    return nullptr;
+}
+
 // The text blocks of the layer's first level.
 std::vector<TEXT_BLOCK_NODE> TextBlocksOf(int layer) {
     std::vector<TEXT_BLOCK_NODE> blocks;
@@ -378,6 +390,31 @@ TEST_F(JobRecords, CopiesOfAStepAndRepeatBlockAreWrittenAsElementsWithoutOption2
     for (const std::string& line : DumpBoard()) {
         EXPECT_EQ(line.find(" grid "), std::string::npos) << line;
     }
+}
+
+// A text block whose children are its stroke and a step-and-repeat block of
+// -65537 by 65536 copies of a flash, saved with blocks expanded: the product
+// of the counts is past the int range, and a count below 1 makes no copy, so
+// the text block holds its stroke alone and the flash after it stays out.
+TEST_F(JobRecords, ATextBlockCountsTheCopiesOfAHugeBlockAsTheWalkWritesThem) {
+    DefineJobDCode(10, MakeShape(kShapeRound, 100, 0));
+    MakeTextBlock(3, "K7");
+    REGION* block =
+        MakeStepRepeatBlock(*TextBlockChildren(3), SR_PTR{-65537, 65536, 1000, 1000, {}}, 1);
+    Board().overrideSublayer = block->contents.get();
+    OpenRegion({kUnselectedBank, 3, 1}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    ASSERT_TRUE(AddFlashElement({0, 0}));
+    Board().overrideSublayer = nullptr;
+    // Written after the text block: a wrong child count takes it in.
+    OpenRegion({kUnselectedBank, 4, 1}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    ASSERT_TRUE(AddFlashElement({5, 5}));
+    const std::string path = root + "/flat.bin";
+    ASSERT_TRUE(Save(path, 14, kJobWriteNetIds));
+
+    const JobScope fresh;
+    ASSERT_EQ(Load(Read(path)), 0);
+    EXPECT_EQ(DumpBoard(), (std::vector<std::string>{"k0 D10 5,5 n-64 p{} L4/1",
+                                                     "k1 D10 300,400-300,1900 n-64 p{} L3/1"}));
 }
 
 TEST_F(JobRecords, OldVersionsKeepWhatTheirLayoutHolds) {

@@ -127,6 +127,68 @@ TEST(BasicEngineTest, DeepExpressionsInDeepRecursionEndInError28) {
               "begin\n28 Macro '*Recorded'\nError: Out of stack space: line 5\nend 1\n");
 }
 
+// n copies of the term joined by the operator.
+std::string Chain(const std::string& term, const std::string& op, int n) {
+    std::string chain = term;
+    for (int i = 1; i < n; ++i) {
+        chain += op + term;
+    }
+    return chain;
+}
+
+// n prefixes, the core, then n suffixes.
+std::string Nest(const std::string& prefix, const std::string& core, const std::string& suffix,
+                 int n) {
+    std::string nested;
+    for (int i = 0; i < n; ++i) {
+        nested += prefix;
+    }
+    nested += core;
+    for (int i = 0; i < n; ++i) {
+        nested += suffix;
+    }
+    return nested;
+}
+
+// However deep or long an expression, the run either prints its value or
+// ends in error 28; none overflows the stack, parsing, running or freeing it.
+TEST(BasicEngineTest, DeepExpressionsRunOrEndInError28) {
+    const std::string tooDeep =
+        "begin\n28 Macro '*Recorded'\nError: Out of stack space: line 2\nend 1\n";
+    const struct {
+        const char* name;
+        std::string expression;
+        // Empty: too deep.
+        std::string printed;
+    } cases[] = {
+        {"+ chain", Chain("1", "+", 500), "500"},
+        {"+ chain of 350000 terms", Chain("1", "+", 350000), ""},
+        {"unary minus", Nest("-", "1", "", 150), "1"},
+        {"unary minus, long", Nest("-", "1", "", 10000), ""},
+        {"Not", Nest("Not ", "True", "", 151), "False"},
+        {"Not, long", Nest("Not ", "True", "", 10000), ""},
+        {"And chain", Chain("True", " And ", 500), "True"},
+        {"And chain, long", Chain("True", " And ", 50000), ""},
+        {"parentheses", Nest("(", "7", ")", 150), "7"},
+        {"parentheses, deep", Nest("(", "7", ")", 10000), ""},
+        {"& chain", Chain("\"ab\"", " & ", 400), Chain("ab", "", 400)},
+        {"& chain, long", Chain("\"ab\"", " & ", 50000), ""},
+        {"nested calls", Nest("CStr(", "3", ")", 150), "3"},
+        {"nested calls, deep", Nest("CStr(", "3", ")", 10000), ""},
+        {"member chain, long", "Err" + Chain("", ".Number", 50000), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineLog log;
+        BasicEngine engine(log.Events());
+        ASSERT_TRUE(
+            engine.RunText("*Recorded", "Sub Main\n Debug.Print " + c.expression + "\nEnd Sub\n"));
+        engine.WaitUntilIdle();
+        EXPECT_EQ(log.Text(),
+                  c.printed.empty() ? tooDeep : "begin\nprint " + c.printed + "\nend 0\n");
+    }
+}
+
 // The stack does not depend on the platform's default thread stack.
 TEST(BasicEngineTest, RunsOnAThreadWithTheEnginesStackSize) {
     std::size_t stackSize = 0;

@@ -78,6 +78,11 @@ void MergeLayer(LAYER_READING& reading, const OUTLINE_SET_OPTIONS& options) {
     }
 }
 
+// A layer of fewer groups merges faster than a thread starts, and a merge on
+// the calling thread keeps the user's abort tests where an undisturbed run
+// has them.
+constexpr std::int32_t kFewestGroupsOnWorker = 256;
+
 // Merges the reading on a worker with this thread's operation and engine
 // words, which tells `done` at its end; on this thread when no worker can be
 // had.
@@ -170,7 +175,8 @@ std::vector<GroupListPtr> CollectEachLayerOutlines(const std::vector<int>& layer
                 readings[i].reset();
                 continue;
             }
-            if (i + 1 == layers.size()) {
+            if (i + 1 == layers.size() ||
+                readings[i]->levels.levels.GroupCount() < kFewestGroupsOnWorker) {
                 MergeLayer(*readings[i], layerOptions);
             } else if (std::optional<std::jthread> worker =
                            MergeLayerOnWorker(*readings[i], layerOptions, done)) {

@@ -378,7 +378,7 @@ void NCImport::ReadToolDefinition(std::int32_t tool) {
             }
         }
     }
-    const std::int32_t rounded = RoundToInt(diameter);
+    const std::int32_t rounded = ToolDiameter(tool, diameter);
     if (rounded <= 0) {
         return;
     }
@@ -494,7 +494,7 @@ void NCImport::ReadHolesizeComment(std::string_view text) {
     }
     const double value = size->negative ? -size->decimal : size->decimal;
     const double diameter = value * (unit == kUnitNone ? 10.0 : NCUnitFactor(unit));
-    const std::int32_t rounded = RoundToInt(diameter);
+    const std::int32_t rounded = ToolDiameter(tool, diameter);
     if (tool == 0 || rounded <= 0) {
         return;
     }

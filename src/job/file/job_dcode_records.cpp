@@ -192,7 +192,15 @@ bool DefineReadDCode(const JOB_FILE& job, std::int32_t number, const DC_SHAPE& s
         BoardDCodes().currentNumber = static_cast<std::uint32_t>(number);
         return TranscodeImportedShape(ImportTranscoding(), shape, true, kJobTranscodeTolerance);
     }
-    return BoardDCodes().SetDCodeShape(number, shape);
+    if (!BoardDCodes().SetDCodeShape(number, shape)) {
+        return false;
+    }
+    // The copy gives an F shape the record's former X as its data word; the
+    // file's own word is the one it was saved with.
+    if (shape.kind == kShapePolygon) {
+        BoardDCodes().GetDCodeShape(number)->data = shape.data;
+    }
+    return true;
 }
 
 void ReadDCodeTable(JOB_FILE& job, std::uint32_t /*length*/) {

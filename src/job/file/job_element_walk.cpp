@@ -1,11 +1,13 @@
 #include "job/file/job_element_walk.hpp"
 
 #include "board/store/board_database.hpp"
+#include "board/store/chain_links.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "job/file/job_file.hpp"
-#include "board/store/chain_links.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace kv {
@@ -17,6 +19,18 @@ constexpr int kFirstVersionWithHighLayers = 6;
 constexpr int kFirstVersionWithPolygons = 5;
 constexpr int kFirstVersionWithTextBlocks = 8;
 constexpr int kFirstVersionWithRoutingPaths = 9;
+
+// The copies of the block the walk writes: none for a count below 1, as
+// SR_PTR::ForEachCopy makes none; the product held at UINT32_MAX.
+std::uint32_t WrittenCopies(const SR_NODE& grid) {
+    return MultiplyCopies(static_cast<std::uint32_t>(std::max(grid.xCount, 0)),
+                          static_cast<std::uint32_t>(std::max(grid.yCount, 0)));
+}
+
+// a + b held at UINT32_MAX.
+std::uint32_t AddHeld(std::uint32_t a, std::uint32_t b) {
+    return a > UINT32_MAX - b ? UINT32_MAX : a + b;
+}
 
 class SECTION_WALK {
 public:
@@ -30,20 +44,22 @@ public:
     }
 
     // Groups of the chain the file holds directly (a step-and-repeat block or a
-    // text block written as a block counts as one).
-    int CountGroups(const REGION* chain) const {
-        int groups = 0;
+    // text block written as a block counts as one), held at UINT32_MAX.
+    std::uint32_t CountGroups(const REGION* chain) const {
+        std::uint32_t groups = 0;
         for (const REGION* region = chain; region != nullptr; region = region->next) {
+            std::uint32_t more = 0;
             if (region->kind == kStepRepeat) {
                 const auto& grid = static_cast<const SR_NODE&>(*region->contents);
-                groups += job_.Has(kJobKeepStepRepeat)
-                              ? 1
-                              : grid.xCount * grid.yCount * CountGroups(grid.chain);
+                more = job_.Has(kJobKeepStepRepeat)
+                           ? 1
+                           : MultiplyCopies(WrittenCopies(grid), CountGroups(grid.chain));
             } else if (region->kind == kTextBlock) {
-                groups += Included(*region) ? 1 : 0;
+                more = Included(*region) ? 1 : 0;
             } else {
-                groups += Included(*region) && region->records != nullptr ? 1 : 0;
+                more = Included(*region) && region->records != nullptr ? 1 : 0;
             }
+            groups = AddHeld(groups, more);
         }
         return groups;
     }

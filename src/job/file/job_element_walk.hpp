@@ -2,6 +2,7 @@
 
 #include "board/store/board_storage.hpp"
 
+#include <cstdint>
 #include <vector>
 
 namespace kv {
@@ -18,7 +19,7 @@ public:
     virtual void BeginStepRepeat(const SR_NODE& /*grid*/) {}
     virtual void EndStepRepeat() {}
     // A composite text block (version 8 and later), before its child groups.
-    virtual void TextBlock(const REGION& /*block*/, int /*childGroups*/) {}
+    virtual void TextBlock(const REGION& /*block*/, std::uint32_t /*childGroups*/) {}
     // A group of elements, in the order the file holds them.
     virtual void Group(const REGION& region, const std::vector<ELEMENT_RECORD*>& records) = 0;
 };

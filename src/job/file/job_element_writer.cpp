@@ -76,9 +76,9 @@ public:
         WriteJobGroupHeader(job_, {.count = 0, .kind = JobKindCode(kStepRepeat)});
     }
 
-    void TextBlock(const REGION& block, int childGroups) override {
+    void TextBlock(const REGION& block, std::uint32_t childGroups) override {
         const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*block.contents);
-        WriteJobGroupHeader(job_, Header(block, static_cast<std::uint32_t>(childGroups), 0));
+        WriteJobGroupHeader(job_, Header(block, childGroups, 0));
         out_.WriteI32(text.form.height);
         out_.WriteU32(0);
         out_.WriteF64(text.form.angle);
@@ -86,7 +86,7 @@ public:
         out_.WriteI32(text.form.sizes[0]);
         out_.WriteI32(text.form.sizes[1]);
         out_.WritePoint(Shifted(text.origin));
-        out_.WriteU32(static_cast<std::uint32_t>(childGroups));
+        out_.WriteU32(childGroups);
         out_.WriteCountedString(text.fontName);
         out_.WriteCountedString(text.text);
     }

@@ -1,6 +1,7 @@
 #include "job/file/job_layer_records.hpp"
 
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "job/file/job_file.hpp"
 #include "job/file/job_records.hpp"
@@ -21,6 +22,7 @@ constexpr std::uint32_t kLongNameMax = 3000;
 constexpr std::uint8_t kFirstTypeUnknownBeforeV11 = 135;
 constexpr std::uint8_t kFirstInvalidLayerType = 152;
 constexpr std::uint8_t kDefaultLayerType = 33;
+constexpr int kFirstVersionWithLayerText = 12;
 
 std::uint8_t StoredLayerType(const JOB_FILE& job, std::uint8_t type) {
     return job.version < 11 && type >= kFirstTypeUnknownBeforeV11 ? 0 : type;
@@ -67,6 +69,24 @@ void WriteLayerText(JOB_FILE& job, int layer) {
         return writer.WriteU32(static_cast<std::uint32_t>(layer)) &&
                writer.WriteCountedString(text);
     });
+}
+
+// The descriptor the layer's record gives back: the text record cannot hold
+// control characters in a name, versions before 11 know fewer types.
+LYDESC DescriptorAsStored(const JOB_FILE& job, int layer) {
+    const LYDESC& desc = LayerDesc(layer);
+    if (job.version >= kFirstVersionWithLayerText) {
+        return LayerDescriptorFromText(LayerDescriptorToText(desc));
+    }
+    LYDESC stored = desc;
+    stored.cfg.type = StoredLayerType(job, desc.cfg.type);
+    return stored;
+}
+
+// A record that would read back as the default descriptor is left out, so
+// that the job it loads into saves the same file again.
+bool LayerRecordNeeded(const JOB_FILE& job, int layer) {
+    return LayerHasData(layer) || !IsLayerDescriptorDefault(DescriptorAsStored(job, layer), layer);
 }
 
 // The file's layer on this job, or -1 when the record is dropped.
@@ -148,10 +168,10 @@ void WriteJobLayers(JOB_FILE& job, const SET_OF_SMALL_INTS& /*layers*/) {
         return;
     }
     for (int layer = 0; layer <= 255; ++layer) {
-        if (!LayerNeedsSaving(layer)) {
+        if (!LayerRecordNeeded(job, layer)) {
             continue;
         }
-        if (job.version >= 12) {
+        if (job.version >= kFirstVersionWithLayerText) {
             WriteLayerText(job, layer);
         } else {
             WriteLayerRecord(job, layer);
@@ -164,11 +184,10 @@ void SetJobLayerDescriptor(const JOB_FILE& job, int layer, const LYDESC& desc) {
     if (target < 0) {
         return;
     }
+    // Layer 0 too: its record is written like any other's, so a load that
+    // kept only its name would make the next save differ.
     LYDESC& stored = WritableLayerDesc(target);
     stored.name = desc.name;
-    if (target == 0) {
-        return;
-    }
     stored.cfg.state = desc.cfg.state;
     stored.cfg.bnum = desc.cfg.bnum;
     stored.cfg.type = desc.cfg.type < kFirstInvalidLayerType ? desc.cfg.type : kDefaultLayerType;

@@ -24,7 +24,7 @@ class PROPERTY_PASS final : public JOB_SECTION_VISITOR {
 public:
     PROPERTY_PASS(JOB_FILE& job, const NAME_INDEX& names) : job_(job), names_(names) {}
 
-    void TextBlock(const REGION& block, int /*childGroups*/) override {
+    void TextBlock(const REGION& block, std::uint32_t /*childGroups*/) override {
         Element(&static_cast<const TEXT_BLOCK_NODE&>(*block.contents).props);
     }
 

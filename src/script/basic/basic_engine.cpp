@@ -137,6 +137,7 @@ void BasicEngine::Execute(const Request& request) {
         result = RunBasicProgram(ParseBasic(source), events_.services);
     } catch (const BasicParseError& error) {
         result.status = BasicRunStatus::Failed;
+        result.errorNumber = error.Number();
         result.description = error.Message();
         result.line = error.Line();
     }

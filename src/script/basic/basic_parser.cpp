@@ -1,6 +1,7 @@
 #include "script/basic/basic_parser.hpp"
 
 #include "foundation/text/strings.hpp"
+#include "script/automation/script_error.hpp"
 #include "script/basic/basic_declaration_check.hpp"
 #include "script/basic/basic_lexer.hpp"
 #include "script/basic/basic_parse_error.hpp"
@@ -13,8 +14,15 @@ namespace kv {
 
 namespace {
 
-// Deep enough for any written script, shallow enough for the parser's stack.
+// Parsing recurses once per nested block, parenthesis, unary operator and
+// argument list: deep enough for any written script, shallow enough for the
+// parser's stack.
 constexpr int kMaxNesting = 200;
+
+// Evaluating an expression recurses once per level of its tree, and a long
+// operator chain is as deep as it is long. A deeper tree is refused before
+// anything runs, with the error a run too deep for its stack meets.
+constexpr int kMaxExpressionDepth = 1000;
 
 // Statements of the language that this interpreter does not run.
 constexpr std::array<std::string_view, 22> kUnsupportedStatements = {
@@ -23,12 +31,26 @@ constexpr std::array<std::string_view, 22> kUnsupportedStatements = {
     "static", "stop",  "resume", "property", "enum",  "option",
 };
 
+[[noreturn]] void FailOutOfStackSpace(int line) {
+    constexpr auto kNumber = static_cast<int>(BasicErrorCode::OutOfStackSpace);
+    throw BasicParseError(line, BasicErrorText(kNumber), kNumber);
+}
+
+enum class Nested {
+    Block,
+    Expression,
+};
+
 class NestingGuard {
 public:
-    NestingGuard(int& depth, int line) : depth_(depth) {
-        if (++depth_ > kMaxNesting) {
-            throw BasicParseError(line, "Nesting too deep");
+    NestingGuard(int& depth, int line, Nested what) : depth_(depth) {
+        if (++depth_ <= kMaxNesting) {
+            return;
         }
+        if (what == Nested::Expression) {
+            FailOutOfStackSpace(line);
+        }
+        throw BasicParseError(line, "Nesting too deep");
     }
     ~NestingGuard() { --depth_; }
     NestingGuard(const NestingGuard&) = delete;
@@ -263,7 +285,7 @@ private:
     }
 
     BasicBlock ParseBlock(std::initializer_list<std::string_view> terminators) {
-        const NestingGuard guard(depth_, Line());
+        const NestingGuard guard(depth_, Line(), Nested::Block);
         BasicBlock block;
         while (true) {
             if (AtEnd()) {
@@ -363,6 +385,7 @@ private:
             do {
                 stmt.target->arguments.push_back(ParseExpression());
             } while (AcceptSymbol(","));
+            SetDepth(*stmt.target);
         }
     }
 
@@ -503,11 +526,24 @@ private:
         return expr;
     }
 
+    // Once the node's children are all in place.
+    static void SetDepth(BasicExpr& expr) {
+        int below = expr.object ? expr.object->depth : 0;
+        for (const BasicExprPtr& argument : expr.arguments) {
+            below = std::max(below, argument->depth);
+        }
+        expr.depth = below + 1;
+        if (expr.depth > kMaxExpressionDepth) {
+            FailOutOfStackSpace(expr.line);
+        }
+    }
+
     BasicExprPtr MakeOperation(BasicOperator op, int line, std::vector<BasicExprPtr> operands) {
         auto expr =
             MakeExpr(operands.size() == 1 ? BasicExprKind::Unary : BasicExprKind::Binary, line);
         expr->op = op;
         expr->arguments = std::move(operands);
+        SetDepth(*expr);
         return expr;
     }
 
@@ -520,7 +556,7 @@ private:
     }
 
     BasicExprPtr ParseExpression() {
-        const NestingGuard guard(depth_, Line());
+        const NestingGuard guard(depth_, Line(), Nested::Expression);
         return ParseBinaryLevel(0);
     }
 
@@ -574,7 +610,7 @@ private:
             }
             const int line = Line();
             ++at_;
-            const NestingGuard guard(depth_, line);
+            const NestingGuard guard(depth_, line, Nested::Expression);
             std::vector<BasicExprPtr> operand;
             operand.push_back(ParseBinaryLevel(level));
             return MakeOperation(op, line, std::move(operand));
@@ -602,7 +638,7 @@ private:
             const int line = Line();
             const BasicOperator op =
                 tokens_[at_++].text == "-" ? BasicOperator::Negate : BasicOperator::Plus;
-            const NestingGuard guard(depth_, line);
+            const NestingGuard guard(depth_, line, Nested::Expression);
             std::vector<BasicExprPtr> operand;
             operand.push_back(ParseUnary());
             return MakeOperation(op, line, std::move(operand));
@@ -663,6 +699,7 @@ private:
         if (expr->kind == BasicExprKind::Name && AcceptSymbol("(")) {
             expr->kind = BasicExprKind::Call;
             ParseArguments(*expr);
+            SetDepth(*expr);
         }
         while (AcceptSymbol(".")) {
             auto member = MakeExpr(BasicExprKind::Member, Line(), ExpectName());
@@ -670,6 +707,7 @@ private:
             if (AcceptSymbol("(")) {
                 ParseArguments(*member);
             }
+            SetDepth(*member);
             expr = std::move(member);
         }
         return expr;

@@ -66,6 +66,13 @@ enum class BasicExprKind {
 };
 
 struct BasicExpr {
+    BasicExpr() = default;
+    // Frees the tree below without recursion: a long operator chain is as
+    // deep as it is long.
+    ~BasicExpr();
+    BasicExpr(const BasicExpr&) = delete;
+    BasicExpr& operator=(const BasicExpr&) = delete;
+
     BasicExprKind kind = BasicExprKind::Literal;
     int line = 0;
     ScriptVariant value;
@@ -76,6 +83,9 @@ struct BasicExpr {
     BasicOperator op = BasicOperator::None;
     std::unique_ptr<BasicExpr> object;
     std::vector<std::unique_ptr<BasicExpr>> arguments;
+    // The levels of the tree from here down, 1 for a leaf; the parser
+    // bounds it.
+    int depth = 1;
 };
 
 using BasicExprPtr = std::unique_ptr<BasicExpr>;

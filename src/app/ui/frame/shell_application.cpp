@@ -31,6 +31,8 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 constexpr int kBatchBasicError = 1;
 constexpr int kBatchStopped = 2;
 constexpr int kBatchUnreadable = 3;
+// The shell's convention for a program ended by a signal: 128 + its number.
+constexpr int kBatchBySignal = 128;
 
 int BatchExitCode(BasicRunStatus status) {
     switch (status) {
@@ -62,6 +64,7 @@ ShellApplication::ShellApplication(std::ostream& out, std::ostream& err)
 ShellApplication::~ShellApplication() {
     // No client call may reach the frame while it goes.
     bus_.reset();
+    batchStopSignals_.reset();
     // The echo goes first: it puts back the status bar the frame installed.
     batchEcho_.reset();
     splash_.reset();
@@ -130,16 +133,29 @@ bool ShellApplication::StartBatch(LifeContext& context) {
         return false;
     }
     BasicHost& host = *TheBasicHost();
-    host.SetBatch({&context.out, &context.err, [this](BasicRunStatus status) {
-                       context_.exitCode = BatchExitCode(status);
-                       // Outside the event loop (the program run in process)
-                       // an exit would end every later loop at once.
-                       if (QThread::currentThread()->loopLevel() > 0) {
-                           QCoreApplication::exit(context_.exitCode);
-                       }
-                   }});
+    host.SetBatch(
+        {&context.out, &context.err, [this](BasicRunStatus status) { EndBatch(status); }});
+    batchStopSignals_ = std::make_unique<platform::StopSignals>([this](int signal) {
+        batchStopSignal_ = signal;
+        if (BasicHost* running = TheBasicHost()) {
+            running->StartOrStopMacro(TheMacroRecorder(), false);
+        }
+    });
     host.StartOrStopMacro(TheMacroRecorder(), true);
     return true;
+}
+
+void ShellApplication::EndBatch(BasicRunStatus status) {
+    context_.exitCode = BatchExitCode(status);
+    if (status == BasicRunStatus::Stopped && batchStopSignal_ != 0) {
+        context_.err << "Script stopped\n";
+        context_.exitCode = kBatchBySignal + batchStopSignal_;
+    }
+    // Outside the event loop (the program run in process) an exit would end
+    // every later loop at once.
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(context_.exitCode);
+    }
 }
 
 void ShellApplication::StartAutomationBus() {

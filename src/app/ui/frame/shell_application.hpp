@@ -7,6 +7,8 @@
 #include "app/ui/frame/splash_window.hpp"
 #include "app/ui/frame/ui_services.hpp"
 #include "foundation/reporting/status_echo.hpp"
+#include "platform/ui/stop_signals.hpp"
+#include "script/basic/basic_interpreter.hpp"
 #include "script/ui/automation_bus.hpp"
 
 #include <iosfwd>
@@ -42,9 +44,12 @@ private:
     bool MakeFrame(LifeContext& context);
     // --automation --run: the script runs with batch messages, prints to
     // the output streams and ends the program with its status (0 ran
-    // through, 1 a BASIC error, 2 stopped, 3 not a readable ".bas" file);
+    // through, 1 a BASIC error, 2 stopped, 3 not a readable ".bas" file,
+    // 128 + the signal's number when SIGINT or SIGTERM stopped it);
     // status and error texts go to the error stream as well.
     bool StartBatch(LifeContext& context);
+    // A batch run's end: its exit status, and the program ends.
+    void EndBatch(BasicRunStatus status);
     // Serves the automation objects on the session bus, when there is one.
     void StartAutomationBus();
     // The last object a client held went: a program whose window is hidden
@@ -61,6 +66,9 @@ private:
     // Goes before the frame it is centred on.
     std::unique_ptr<CSplashWnd> splash_;
     std::unique_ptr<CStatusEchoConnection> batchEcho_;
+    // A batch run's stop by SIGINT or SIGTERM, and the signal that came.
+    std::unique_ptr<platform::StopSignals> batchStopSignals_;
+    int batchStopSignal_ = 0;
     std::unique_ptr<AutomationBus> bus_;
 };
 
