@@ -80,6 +80,14 @@ TEST(KeyedText, AKeyMatchesOnlyAsAWholeQuotedKey) {
     const KEYED_TEXT block("B", R"(B = { "Note" : "Nose", "NoseX" : "1", "Nose" : "2" })");
     EXPECT_EQ(block.GetValue("Nose"), "2");
     EXPECT_EQ(ThrownText([&] { block.GetValue("Nos"); }), "Can't find Nos");
+
+    // The quoted key " : " also spans the first entry's key, separator and
+    // value: "a" : ":b".
+    KEYED_TEXT separators;
+    separators.AddEntry("a", ":b");
+    separators.AddEntry(" : ", "c");
+    EXPECT_EQ(separators.GetValue(" : "), "c");
+    EXPECT_EQ(separators.GetValue("a"), ":b");
 }
 
 TEST(KeyedText, Failures) {
