@@ -449,6 +449,11 @@ private:
                 return nullptr;
             }
             const lPOINT moved = Moved(Scaled({point[0], point[1]}));
+            // The polygon would take a point on the arc mark (as read, or
+            // scaled up to it) for the start of an arc entry.
+            if (!CoordinatesValid(IsValidPoint(moved))) {
+                return nullptr;
+            }
             point[0] = moved.x;
             point[1] = moved.y;
             i += arc ? kJobArcEntryWords : 2;
