@@ -1,6 +1,8 @@
 // Whole-layer unions and offsets of real copper layers read through the
-// import, each beside Clipper 1 on chord copies of the same polygons, and
-// the outline set of the LimeSDR top copper. Run with
+// import, each beside Clipper 1 on chord copies of the same polygons, the
+// unions also of those chord copies themselves (the arc-free polygons other
+// formats bring, the same integer vertices given to both), and the outline
+// set of the LimeSDR top copper. Run with
 // --benchmark_enable_random_interleaving=true --benchmark_repetitions=5 so
 // that both engines share the machine's moods; compare the minima.
 #include "bench_samples.hpp"
@@ -20,7 +22,9 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace kv {
@@ -78,21 +82,57 @@ GroupListPtr ElementOutlines(int layer) {
     return GroupListPtr(set.ReleaseGroups());
 }
 
+// The groups with every arc as the chords Clipper is given; a polygon
+// the chords leave degenerate is dropped, and a group with its outline.
+GroupListPtr ChordGroups(const lPOLYGROUP* head) {
+    GroupListPtr chords;
+    for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
+        std::unique_ptr<lPOLYGROUP> group;
+        for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
+            std::vector<lPOINT> points;
+            for (const ClipperLib::IntPoint& q : ClipperPath(*p, kChordDeviation)) {
+                points.push_back({static_cast<std::int32_t>(q.X), static_cast<std::int32_t>(q.Y)});
+            }
+            auto poly =
+                std::make_unique<lPOLY>(points.data(), static_cast<std::int32_t>(points.size()));
+            if (lPOLY::IsDegenerate(poly.get())) {
+                if (group == nullptr) {
+                    break;
+                }
+                continue;
+            }
+            if (group == nullptr) {
+                group = std::make_unique<lPOLYGROUP>(std::move(*poly));
+            } else {
+                group->AddHole(poly.release());
+            }
+        }
+        if (group != nullptr) {
+            LinkChainInFront(chords, GroupListPtr(group.release()));
+        }
+    }
+    return chords;
+}
+
 struct LAYER_INPUT {
     GroupListPtr groups;
     ClipperLib::Paths paths;
     GroupListPtr united;
 };
 
-// Sample `sample`'s element outlines in `tiles` copies side by side, the
-// same as Clipper paths, and their union; made once.
-const LAYER_INPUT& Input(int sample, int tiles) {
-    static std::map<std::pair<int, int>, LAYER_INPUT> inputs;
-    LAYER_INPUT& input = inputs[{sample, tiles}];
+// Sample `sample`'s element outlines (as chords when `chords`) in `tiles`
+// copies side by side, the same as Clipper paths, and (for the offsets,
+// which start from arcs) their union; made once.
+const LAYER_INPUT& Input(int sample, int tiles, bool chords = false) {
+    static std::map<std::tuple<int, int, bool>, LAYER_INPUT> inputs;
+    LAYER_INPUT& input = inputs[{sample, tiles, chords}];
     if (input.groups != nullptr) {
         return input;
     }
-    const GroupListPtr one = ElementOutlines(BoardLayer(sample));
+    GroupListPtr one = ElementOutlines(BoardLayer(sample));
+    if (chords) {
+        one = ChordGroups(one.get());
+    }
     lRECT box = kEmptyRect;
     for (const lPOLYGROUP* g = one.get(); g != nullptr; g = g->next) {
         box.Include(g->polys->box);
@@ -104,12 +144,15 @@ const LAYER_INPUT& Input(int sample, int tiles) {
                                             (t / side) * (box.maxy - box.miny + 1000)});
         LinkChainInFront(input.groups, std::move(copy));
     }
+    // Arc-free groups give Clipper their own vertices.
     for (const lPOLYGROUP* g = input.groups.get(); g != nullptr; g = g->next) {
         const ClipperLib::Paths paths = ClipperPaths(*g, kChordDeviation);
         input.paths.insert(input.paths.end(), paths.begin(), paths.end());
     }
-    input.united = CopyPolyGroupList(input.groups.get());
-    UnionPolygonList(input.united, true);
+    if (!chords) {
+        input.united = CopyPolyGroupList(input.groups.get());
+        UnionPolygonList(input.united, true);
+    }
     return input;
 }
 
@@ -152,13 +195,17 @@ std::size_t CountGroups(const lPOLYGROUP* head) {
     return n;
 }
 
-// Arguments: sample, tiles.
+// Arguments: sample, tiles, 1 for the chord copies.
+const LAYER_INPUT& UnionInput(const benchmark::State& state) {
+    return Input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 state.range(2) != 0);
+}
+
 void BM_LayerUnion(benchmark::State& state) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    const LAYER_INPUT& input =
-        Input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const LAYER_INPUT& input = UnionInput(state);
     GroupListPtr list;
     for (auto _ : state) {
         state.PauseTiming();
@@ -173,8 +220,7 @@ void BM_LayerUnionClipper(benchmark::State& state) {
     if (SkipWithoutSamples(state)) {
         return;
     }
-    const LAYER_INPUT& input =
-        Input(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    const LAYER_INPUT& input = UnionInput(state);
     ClipperLib::PolyTree tree;
     for (auto _ : state) {
         ClipperLib::Clipper clipper;
@@ -252,13 +298,21 @@ void RegisterAll() {
             const std::string args =
                 std::string("/") + kLayers[sample].name + "/tiles:" + std::to_string(tiles);
             benchmark::RegisterBenchmark(("BM_LayerUnion" + args).c_str(), BM_LayerUnion)
-                ->Args({sample, tiles})
+                ->Args({sample, tiles, 0})
                 ->Unit(benchmark::kMillisecond);
             benchmark::RegisterBenchmark(("BM_LayerUnionClipper" + args).c_str(),
                                          BM_LayerUnionClipper)
-                ->Args({sample, tiles})
+                ->Args({sample, tiles, 0})
                 ->Unit(benchmark::kMillisecond);
         }
+        const std::string chords = std::string("/") + kLayers[sample].name + "/chords";
+        benchmark::RegisterBenchmark(("BM_LayerUnion" + chords).c_str(), BM_LayerUnion)
+            ->Args({sample, 1, 1})
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BM_LayerUnionClipper" + chords).c_str(),
+                                     BM_LayerUnionClipper)
+            ->Args({sample, 1, 1})
+            ->Unit(benchmark::kMillisecond);
         for (const int micrometres : {100, -50}) {
             const std::string args =
                 std::string("/") + kLayers[sample].name + "/um:" + std::to_string(micrometres);

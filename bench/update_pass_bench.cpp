@@ -40,13 +40,8 @@ void BM_LayerBarsRefresh(benchmark::State& state) {
         state.SkipWithError("the program did not start with the folder loaded");
         return;
     }
-    const auto& refresh = JobChangeHooks().refreshLayerBars;
-    if (!refresh) {
-        state.SkipWithError("no layers list installed");
-        return;
-    }
     for (auto _ : state) {
-        refresh();
+        RefreshLayerBars();
     }
 }
 BENCHMARK(BM_LayerBarsRefresh)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,12 @@
 # Each source of a unity-built target and each header, compiled on its own,
 # syntax only: a unity batch hides a file that leans on what a neighbour
-# included. No precompiled header either, since that would hide a missing
-# standard or Qt include the same way. Neither target is part of `all`:
+# included. No precompiled header for the sources either, since that would
+# hide a missing standard or Qt include the same way. The headers of a check
+# do share one, under clang only: the outside headers they name (<...>) are
+# parsed once rather than in each of a thousand units, at the price of a
+# missing outside include that a neighbour header names; clang loads it
+# lazily, where g++ reads the whole file in every unit and gains nothing.
+# Neither target is part of `all`:
 # kv_headers_alone (a translation unit per header) is built by every CI run;
 # kv_sources_alone costs more than the unity build itself, and is built by
 # hand after a change that moves includes around.
@@ -23,11 +28,13 @@ function(kv_compile_alone check)
 endfunction()
 
 # A translation unit of its own for each header, written only when its text
-# changes, so that a new configure rebuilds nothing.
-function(kv_header_units out_var dir unit_dir)
+# changes, so that a new configure rebuilds nothing; and the outside headers
+# those headers include.
+function(kv_header_units out_var includes_var dir unit_dir)
   file(GLOB_RECURSE headers CONFIGURE_DEPENDS ${dir}/*.hpp)
   file(GLOB_RECURSE sub_lists ${dir}/*/CMakeLists.txt)
   set(units)
+  set(includes)
   foreach(header IN LISTS headers)
     set(own TRUE)
     foreach(sub_list IN LISTS sub_lists)
@@ -42,9 +49,15 @@ function(kv_header_units out_var dir unit_dir)
       set(unit ${unit_dir}/${name}.cpp)
       file(CONFIGURE OUTPUT ${unit} CONTENT "#include \"${header}\"\n")
       list(APPEND units ${unit})
+      file(STRINGS ${header} lines REGEX "^#include <[^>]+>")
+      list(TRANSFORM lines REPLACE "^#include (<[^>]+>).*" "\\1")
+      list(APPEND includes ${lines})
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES includes)
+  list(SORT includes)
   set(${out_var} ${units} PARENT_SCOPE)
+  set(${includes_var} ${includes} PARENT_SCOPE)
 endfunction()
 
 # An object library of syntax checks, built only through <aggregate>.
@@ -80,7 +93,7 @@ function(kv_syntax_checks name aggregate target libs defines)
   endif()
   set_target_properties(${name} PROPERTIES
     UNITY_BUILD OFF AUTOMOC OFF DISABLE_PRECOMPILE_HEADERS ON
-    EXPORT_COMPILE_COMMANDS OFF
+    EXPORT_COMPILE_COMMANDS OFF OPTIMIZE_DEPENDENCIES ON
     CXX_COMPILER_LAUNCHER ${kv_syntax_only_launcher})
   add_dependencies(${aggregate} ${name})
 endfunction()
@@ -94,10 +107,14 @@ function(kv_compile_alone_now check target header_dir libs defines)
   endif()
   if(header_dir)
     set(name kv_${check}_headers_alone)
-    kv_header_units(units ${header_dir} ${CMAKE_CURRENT_BINARY_DIR}/${name})
+    kv_header_units(units includes ${header_dir} ${CMAKE_CURRENT_BINARY_DIR}/${name})
     if(units)
       kv_syntax_checks(${name} kv_headers_alone "${target}" "${libs}" "${defines}"
         ${units})
+      if(includes AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        set_target_properties(${name} PROPERTIES DISABLE_PRECOMPILE_HEADERS OFF)
+        target_precompile_headers(${name} PRIVATE ${includes})
+      endif()
     endif()
   endif()
 endfunction()

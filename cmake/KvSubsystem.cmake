@@ -11,7 +11,9 @@ function(kv_add_subsystem name)
   target_link_libraries(${target} PUBLIC ${arg_DEPS} PRIVATE kv_warnings)
   if(arg_QT)
     target_link_libraries(${target} PUBLIC Qt6::Widgets)
-    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    # moc reads only headers, so it need not wait for the libraries linked;
+    # this also keeps the header checks from building them.
+    set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF)
   else()
     get_target_property(kv_deps ${target} LINK_LIBRARIES)
     foreach(dep IN LISTS kv_deps)
@@ -60,9 +62,10 @@ function(kv_add_tests name)
     target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
     set_property(GLOBAL PROPERTY ${pch_kind} ${target})
   endif()
-  # An optimised build compiles the tests themselves at -O1: they run against
-  # the -O3 libraries, and -O3 on assertion code costs a third more build time.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  # An optimised build compiles the tests themselves without optimisation:
+  # they run against the -O3 libraries, where the time goes, and optimising
+  # their assertion code costs more build time than it saves in running.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
   set(shards 4)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})

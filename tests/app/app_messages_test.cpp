@@ -81,6 +81,9 @@ public:
 class AppMessages : public ::testing::Test {
 protected:
     AppMessages() {
+        // The first error of a command is the one kept: one left by an
+        // earlier test would hide this test's own.
+        SetLastErrorNumber(kErrNone);
         SetRunState(kRunRunning);
         SetMessageLevel(1);
         SetAppMessageDispatcher(&dispatcher);

@@ -36,6 +36,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <system_error>
@@ -206,7 +207,7 @@ TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {
     // Background suspends drawing once; leaving it resumes and refreshes the
     // layer bars.
     int refreshed = 0;
-    JobChangeHooks().refreshLayerBars = [&refreshed] { ++refreshed; };
+    std::optional<LayerBarsListener> bars(std::in_place, [&refreshed] { ++refreshed; });
     const struct {
         const char* mode;
         bool suspended;
@@ -218,7 +219,7 @@ TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {
         EXPECT_EQ(ViewDrawingSuspended(), step.suspended) << step.mode;
         EXPECT_EQ(refreshed, step.refreshed) << step.mode;
     }
-    JobChangeHooks().refreshLayerBars = nullptr;
+    bars.reset();
     const double saved = GetMaxUndo();
     EXPECT_EQ(Run("CAM.MaxUndo = 512\nDebug.Print CAM.MaxUndo\n"
                   "CAM.MaxUndo = -1\nDebug.Print CAM.MaxUndo\n"),

@@ -1,6 +1,9 @@
 #include "app/shell/command_line.hpp"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <string_view>
+#include <utility>
 
 namespace kv {
 
@@ -63,13 +66,37 @@ TEST(CommandLine, KnowsTheRemainingKeywords) {
 
 TEST(CommandLine, HelpTextNamesTheLinuxFlags) {
     EXPECT_EQ(CommandLineHelpText(),
-              "\nCommand line arguments:\n--help\nfilename\nfoldername\n--Register\n--Unregister\n"
-              "--run scriptfilename\n--cfg foldername\n\nfilename can be:\n"
+              "\nCommand line arguments:\n--help\nfilename\nfoldername\n--register\n--unregister\n"
+              "--automation\n--run scriptfilename\n--cfg foldername\n\nfilename can be:\n"
               "\tTessaralon .bin file: opened\n\tGerber file: imported\n"
               "\tTessaralon .env file: imported together with any referenced files\n"
               "\t.zip file: contained files imported\n"
               "\t.bas file: loaded. With --run command also executed\n"
-              "If foldername is used, all files in the folder will be imported\n");
+              "If foldername is used, all files in the folder will be imported\n"
+              "With --automation no window is shown: the program serves automation clients,\n"
+              "or with --run it runs the script and ends\n");
+}
+
+// What the help lists, typed as it is written, is what the parser takes.
+TEST(CommandLine, EveryFlagTheHelpListsParses) {
+    std::vector<std::string> listed;
+    const std::string_view help = CommandLineHelpText();
+    for (std::size_t start = 0; start < help.size();) {
+        const std::size_t end = help.find('\n', start);
+        const std::string_view line = help.substr(start, end - start);
+        if (line.starts_with("--")) {
+            listed.emplace_back(line.substr(0, line.find(' ')));
+        }
+        start = end + 1;
+    }
+    const CommandLine line = ParseCommandLine(listed);
+    EXPECT_EQ(line.complaints, std::vector<std::string>{});
+    for (const auto& [flag, parsed] :
+         {std::pair{"--automation", line.automation}, std::pair{"--run", line.run},
+          std::pair{"--register", line.registerAssociation}}) {
+        EXPECT_TRUE(parsed) << flag;
+        EXPECT_EQ(std::ranges::count(listed, flag), 1) << flag;
+    }
 }
 
 } // namespace

@@ -29,7 +29,6 @@ protected:
     JobChangeTest() {
         SetViewServices(&view);
         JobChangeSeams& seams = JobChangeHooks();
-        seams.refreshLayerBars = [this] { calls.push_back("bars"); };
         seams.resetJobExtents = [this] { calls.push_back("extents"); };
         seams.connectivityNetShown = [this] { return netShown; };
         seams.clearConnectivityHighlight = [this] { calls.push_back("highlight off"); };
@@ -49,6 +48,7 @@ protected:
     InvalidationCountingView view;
     std::vector<std::string> calls;
     bool netShown = false;
+    LayerBarsListener bars{[this] { calls.push_back("bars"); }};
 };
 
 TEST_F(JobChangeTest, NotificationsMarkTheJobAndRedrawAtMostOnce) {

@@ -30,7 +30,6 @@ class LayersListTest : public DocumentTest {
 protected:
     LayersListTest() {
         InstallLayerReorderUndo();
-        JobChangeHooks().refreshLayerBars = [this] { ++refreshes; };
         for (int layer = 1; layer <= 10; ++layer) {
             WritableLayerDesc(layer).name = FormatString("/boards/L%d.gbr", layer);
             SetLayerFlagBits(layer, true, kLayerVisible);
@@ -59,6 +58,7 @@ protected:
     }
 
     int refreshes = 0;
+    LayerBarsListener bars{[this] { ++refreshes; }};
 };
 
 // The four swatches by data and shown flag; the state word and texts.

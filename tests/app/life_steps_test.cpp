@@ -101,27 +101,37 @@ TEST_F(LifeSteps, CfgWithoutFolderSaysSoAndStartsNormally) {
     EXPECT_EQ(opened, std::vector<std::string>{""});
 }
 
-// Every start writes the service file that starts this program for a bus
-// client and the object's description; --register writes them and ends,
-// --unregister removes them and ends.
-TEST_F(LifeSteps, RegistrationWritesAndRemovesTheAutomationFiles) {
+// A start tells the desktop nothing: only --register writes the service
+// file that starts this program for a bus client, the object's description
+// and the job-file association, and --unregister removes them. Once
+// registered, a start keeps the service file pointing at this program.
+TEST_F(LifeSteps, OnlyRegisterWritesTheDesktopFiles) {
     const std::string service = root + "/data/dbus-1/services/Kelvarine.Tool.service";
     const std::string description = root + "/data/dbus-1/interfaces/Kelvarine.IScriptServer.xml";
+    const std::string self = root + "/bin/kelvarine";
     ASSERT_TRUE(Start({}));
-    EXPECT_EQ(Read(service), "[D-BUS Service]\nName=Kelvarine.Tool\nExec='" + root +
-                                 "/bin/kelvarine' --automation\n");
+    for (const char* folder : {"applications", "mime", "icons", "dbus-1"}) {
+        EXPECT_FALSE(std::filesystem::exists(root + "/data/" + folder)) << folder;
+    }
+
+    EXPECT_FALSE(Start({"--register"}));
+    EXPECT_EQ(context.exitCode, 0);
+    EXPECT_EQ(Read(service),
+              "[D-BUS Service]\nName=Kelvarine.Tool\nExec='" + self + "' --automation\n");
     EXPECT_EQ(Read(description), AutomationObjectDescription(ScriptServerMembers()));
+    EXPECT_TRUE(std::filesystem::exists(root + "/data/applications/kelvarine.desktop"));
+
+    Write("data/dbus-1/services/Kelvarine.Tool.service", AutomationServiceFileText("/old/kv"));
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(Read(service), AutomationServiceFileText(self));
 
     EXPECT_FALSE(Start({"--unregister"}));
     EXPECT_EQ(context.exitCode, 0);
     EXPECT_FALSE(std::filesystem::exists(service));
     EXPECT_FALSE(std::filesystem::exists(description));
-    EXPECT_FALSE(Start({"--register"}));
-    EXPECT_EQ(context.exitCode, 0);
-    EXPECT_TRUE(std::filesystem::exists(service));
-    EXPECT_TRUE(std::filesystem::exists(description));
+    EXPECT_FALSE(std::filesystem::exists(root + "/data/applications/kelvarine.desktop"));
     EXPECT_EQ(err.str(), "");
-    EXPECT_EQ(opened, std::vector<std::string>{""});
+    EXPECT_EQ(opened, (std::vector<std::string>{"", ""}));
 
     // A data folder that takes no files.
     std::filesystem::remove_all(root + "/data");

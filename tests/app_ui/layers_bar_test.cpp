@@ -1,6 +1,7 @@
 #include "app/document/job_change.hpp"
 #include "app/document/open_files.hpp"
 #include "app/frame/layers_list_options.hpp"
+#include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/layers_context_menu.hpp"
 #include "app/ui/bars/layers_list_box.hpp"
@@ -16,14 +17,22 @@
 #include "foundation/reporting/reporting_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "layers_with_data.hpp"
+#include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/colours/layer_colors.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/selection/current_state.hpp"
+#include "view/ui/view_window.hpp"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QDockWidget>
 #include <QDropEvent>
 #include <QFontDialog>
@@ -35,6 +44,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 #include <cmath>
@@ -262,6 +272,88 @@ TEST_F(LayersBarTest, TheLinesShowTheFourSwatchStatesAndTheirTexts) {
     SetLayerFlagBits(3, false, kLayerVisible);
     RefreshLayerBars();
     ASSERT_TRUE(RunEventsUntil([&] { return list->Repaints() > repaints; }));
+}
+
+// The Current bar's layer combo, opened with a click, names each layer as
+// the list does.
+TEST_F(LayersBarTest, TheLayerComboNamesTheLayersAsTheListDoes) {
+    LoadKicadOlder();
+    auto* combo =
+        Frame().Bars().ToolBar(BarId::kCurrent)->findChild<QComboBox*>(QStringLiteral("1248"));
+    ASSERT_NE(combo, nullptr);
+    std::vector<std::string> shown;
+    UserSteps steps;
+    steps
+        .Then(
+            "a click on the combo", [] { return TopWindow() == nullptr; },
+            [combo] { ClickOn(*combo); })
+        .Then(
+            "its drop-down list",
+            [combo] { return TopWindow() != nullptr && combo->view()->isVisible(); },
+            [&] {
+                const QAbstractItemModel& items = *combo->view()->model();
+                for (int row = 0; row < items.rowCount(); ++row) {
+                    shown.push_back(items.index(row, 0).data().toString().toStdString());
+                }
+                PressKey(Qt::Key_Escape);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    ASSERT_GE(shown.size(), 10U);
+    for (int layer = 1; layer <= 10; ++layer) {
+        const QString name = list->model()->index(layer - 1, 0).data().toString();
+        ASSERT_FALSE(name.isEmpty()) << layer;
+        EXPECT_EQ(shown[static_cast<std::size_t>(combo->findData(layer))],
+                  QStringLiteral("%1) %2").arg(layer, 3).arg(name).toStdString());
+    }
+}
+
+// A macro that makes layer 3 current moves the list's mark with it.
+TEST_F(LayersBarTest, AMacroThatSetsTheCurrentLayerMovesTheMark) {
+    LoadKicadOlder();
+    ClickLine(1);
+    ASSERT_EQ(list->SelectedLayer(), 1);
+    const std::string path = root + "/layer3.bas";
+    std::ofstream(path) << "Sub Main\r\n\tDim CAM As New Kelvarine.Tool\r\n"
+                           "\tCAM.CurrentLayer = 3\r\nEnd Sub\r\n";
+    TheMacroRecorder().SetMacroFile(path);
+    Choose(kCmdMacroRun);
+    EXPECT_TRUE(RunEventsUntil([] { return CurrentLayer() == 3; }));
+    EXPECT_TRUE(RunEventsUntil([&] { return list->SelectedLayer() == 3; }));
+    TheMacroRecorder().Reset();
+}
+
+// With the focus in the list, a dialog opened from the menu with keys and
+// closed with a key; once the main window has the keyboard back, as a window
+// manager gives it, the first click into the view acts.
+TEST_F(LayersBarTest, TheFirstClickIntoTheViewAfterADialogActs) {
+    LoadKicadOlder();
+    view::VIEW_STATE& view = view::TheView();
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+        ClickLine(2);
+        ASSERT_TRUE(list->hasFocus());
+        UserSteps steps;
+        steps
+            .Then(
+                "Alt+H", [] { return TopWindow() == nullptr; },
+                [] { PressKey(Qt::Key_H, Qt::AltModifier); })
+            .Then(
+                "A in the Help menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+                [] { PressKey(Qt::Key_A); })
+            .Then(
+                "the key that closes the dialog",
+                [] { return qobject_cast<QDialog*>(TopWindow()) != nullptr; },
+                [close] { PressKey(close); })
+            .Then(
+                "the main window again", [] { return TopWindow() == nullptr; },
+                [this] { Frame().activateWindow(); });
+        ASSERT_EQ(steps.Run(), "") << close;
+        ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        const double zoom = view.zoom;
+        const QWidget& viewport = *Frame().View().viewport();
+        QTest::mouseClick(Window(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier,
+                          viewport.mapTo(&Frame(), viewport.rect().center()));
+        EXPECT_DOUBLE_EQ(view.zoom, zoom * view::kZoomStepFactor) << close;
+    }
 }
 
 // 5 onto 6 changes nothing; onto 7 it becomes 6; onto 2 it becomes 2; undo

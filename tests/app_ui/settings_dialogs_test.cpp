@@ -65,6 +65,16 @@ TEST_F(UndoMemoryDialogTest, AnswersTheUndoCodesQuestionInExceededMode) {
     WhenShown<CUndoMemoryDlg>([](CUndoMemoryDlg& dialog) { dialog.reject(); });
     EXPECT_EQ(BoardSettingsService().AskUndoMemoryLimit(1, 5), std::nullopt);
     EXPECT_EQ(GetUndoMemoryLimit(), 2048U);
+
+    // Below message level 1 nobody is asked: the limit stays.
+    bool shown = false;
+    WhenShown<CUndoMemoryDlg>([&shown](CUndoMemoryDlg& dialog) {
+        shown = true;
+        dialog.reject();
+    });
+    SetMessageLevel(0);
+    EXPECT_EQ(BoardSettingsService().AskUndoMemoryLimit(2, 5), 2U);
+    EXPECT_FALSE(shown);
 }
 
 TEST_F(UndoMemoryDialogTest, UnitsDialogKeepsTheChosenUnitsAndResolution) {

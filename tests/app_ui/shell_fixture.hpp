@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/frame/frame_options.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/dialogs/undo_memory_dialog.hpp"
 #include "app/ui/frame/main_frame.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "board/job.hpp"
@@ -13,10 +15,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -120,9 +124,28 @@ protected:
 
     void Choose(int id) { ASSERT_EQ(ChooseCommand(id), "") << id; }
 
+    // Ctrl+Z in the main window, once the frame's update pass has offered
+    // Undo; the offscreen platform gives the window back its activation
+    // after a dialog only when asked.
+    void PressUndo() {
+        Frame().activateWindow();
+        ASSERT_TRUE(RunEventsUntil([this] {
+            return Frame().isActiveWindow() && Frame().Commands().Find(kCmdUndo)->isEnabled();
+        }));
+        QTest::keyClick(Frame().windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+        RunQueuedEvents();
+    }
+
     // Each box that opens is recorded and closed with its default button.
+    // The undo memory limit's question, which a large edit of a sample board
+    // asks, is answered OK with the limit kept, unless the test answers it.
     void AnswerBox() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* undo = dynamic_cast<CUndoMemoryDlg*>(modal); undo != nullptr && keepUndoLimit) {
+            undo->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        auto* box = qobject_cast<QMessageBox*>(modal);
         if (box == nullptr) {
             return;
         }
@@ -141,6 +164,7 @@ protected:
     std::unique_ptr<ShellApplication> shell;
     QTimer boxWatch;
     std::vector<std::string> boxes;
+    bool keepUndoLimit = true;
 
 private:
     signed char savedLevel_ = MessageLevel();

@@ -27,14 +27,14 @@ protected:
 
     bool HasProgram() const { return !program_.empty(); }
     // The exit status; standard error into `errors`.
-    int Run(const QString& flag) {
+    int Run(const QStringList& arguments) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", QString::fromStdString(root + "/home"));
         environment.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
         environment.insert("XDG_CONFIG_HOME", QString::fromStdString(root + "/config"));
         QProcess process;
         process.setProcessEnvironment(environment);
-        process.start(QString::fromStdString(program_), {flag});
+        process.start(QString::fromStdString(program_), arguments);
         if (!process.waitForFinished(60000)) {
             return -1;
         }
@@ -63,7 +63,7 @@ TEST_F(RegistrationRunTest, RegisterWritesTheFourFilesAndUnregisterTakesThemAway
     }
     const std::string others = "[Added Associations]\ntext/plain=gedit.desktop;\n";
     Write("config/mimeapps.list", others);
-    ASSERT_EQ(Run("--register"), 0) << errors;
+    ASSERT_EQ(Run({"--register"}), 0) << errors;
     EXPECT_EQ(errors, "");
     const platform::DesktopAssociationFiles files = Files();
     EXPECT_EQ(Read(files.mimePackage),
@@ -97,17 +97,30 @@ TEST_F(RegistrationRunTest, RegisterWritesTheFourFilesAndUnregisterTakesThemAway
     for (const std::string& path : paths) {
         fs::last_write_time(path, old);
     }
-    ASSERT_EQ(Run("--register"), 0) << errors;
+    ASSERT_EQ(Run({"--register"}), 0) << errors;
     for (const std::string& path : paths) {
         EXPECT_EQ(fs::last_write_time(path), old) << path;
     }
 
-    ASSERT_EQ(Run("--unregister"), 0) << errors;
+    ASSERT_EQ(Run({"--unregister"}), 0) << errors;
     EXPECT_EQ(errors, "");
     EXPECT_EQ(Read(files.mimeApps), others);
     for (const std::string& path : {files.mimePackage, files.desktopEntry, files.icon}) {
         EXPECT_FALSE(fs::exists(path)) << path;
     }
+}
+
+// The headless start of a batch run leaves the desktop alone.
+TEST_F(RegistrationRunTest, AStartWritesNothingForTheDesktop) {
+    if (!HasProgram()) {
+        GTEST_SKIP() << "KV_PROGRAM does not name the kelvarine program";
+    }
+    const std::string script = Write("empty.bas", "Sub Main\nEnd Sub\n");
+    ASSERT_EQ(Run({"--automation", "--run", QString::fromStdString(script)}), 0) << errors;
+    for (const char* folder : {"applications", "mime", "icons", "dbus-1"}) {
+        EXPECT_FALSE(fs::exists(root + "/data/" + folder)) << folder;
+    }
+    EXPECT_FALSE(fs::exists(root + "/config/mimeapps.list"));
 }
 
 TEST_F(RegistrationRunTest, AFolderThatTakesNoFilesFailsTheRegistration) {
@@ -116,7 +129,7 @@ TEST_F(RegistrationRunTest, AFolderThatTakesNoFilesFailsTheRegistration) {
     }
     fs::remove_all(root + "/data");
     Write("data", "a file");
-    EXPECT_EQ(Run("--register"), 1);
+    EXPECT_EQ(Run({"--register"}), 1);
     EXPECT_EQ(errors, "Registration failed\n");
 }
 
@@ -130,7 +143,7 @@ TEST_F(RegistrationRunTest, TheDesktopTypesJobFilesByTheirFirstBytes) {
     if (QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         GTEST_SKIP() << "update-mime-database is not installed";
     }
-    ASSERT_EQ(Run("--register"), 0) << errors;
+    ASSERT_EQ(Run({"--register"}), 0) << errors;
     ASSERT_TRUE(fs::exists(root + "/data/mime/mime.cache"));
     JobScope board;
     const std::string job = root + "/job.bin";
@@ -168,29 +181,29 @@ private:
     std::uint8_t savedFlag_ = CamSettings().Get(settings::kAssociateJobFiles);
 };
 
-TEST_F(ShellCommandsTest, TheAssociationItemTurnsItOffAndOnAgain) {
-    // On by default: the start registered the association.
-    ASSERT_TRUE(Checked(kCmdAssociateJobFiles));
-    EXPECT_TRUE(IsJobFileAssociationOurs());
+// The start left the desktop alone; the item tells it and takes it back.
+TEST_F(ShellCommandsTest, TheAssociationItemTurnsItOnAndOffAgain) {
+    ASSERT_FALSE(Checked(kCmdAssociateJobFiles));
+    for (const char* folder : {"applications", "mime", "icons", "dbus-1"}) {
+        EXPECT_FALSE(fs::exists(root + "/data/" + folder)) << folder;
+    }
 
+    Choose(kCmdAssociateJobFiles);
+    EXPECT_TRUE(Checked(kCmdAssociateJobFiles));
+    EXPECT_TRUE(IsJobFileAssociationOurs());
     Choose(kCmdAssociateJobFiles);
     EXPECT_FALSE(Checked(kCmdAssociateJobFiles));
     EXPECT_FALSE(fs::exists(root + "/data/applications/kelvarine.desktop"));
-    EXPECT_EQ(boxes, std::vector<std::string>{"Desktop changes may need a new login to show"});
+    EXPECT_EQ(boxes, std::vector<std::string>(2, "Desktop changes may need a new login to show"));
 
     fs::remove_all(root + "/data");
     Write("data", "a file");
     Choose(kCmdAssociateJobFiles);
     EXPECT_FALSE(Checked(kCmdAssociateJobFiles));
-    ASSERT_EQ(boxes.size(), 2U);
-    EXPECT_EQ(boxes[1], "Cannot register: could not write '" + root +
+    ASSERT_EQ(boxes.size(), 3U);
+    EXPECT_EQ(boxes[2], "Cannot register: could not write '" + root +
                             "/data/icons/hicolor/scalable/mimetypes/"
                             "application-x-tessaralon-jobfile.svg'");
-
-    fs::remove(root + "/data");
-    Choose(kCmdAssociateJobFiles);
-    EXPECT_TRUE(Checked(kCmdAssociateJobFiles));
-    EXPECT_TRUE(IsJobFileAssociationOurs());
 }
 
 TEST_F(ShellCommandsTest, TheLogIsClosedThenOpenedInTheDesktopsProgram) {

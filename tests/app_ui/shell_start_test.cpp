@@ -66,15 +66,17 @@ TEST_F(ShellTest, StartsWithTheMenusInOrderAndTellsWhereTheSettingsCameFrom) {
 
 TEST_F(ShellTest, ClosingWritesThePlacementAndTheNextStartRestoresIt) {
     ASSERT_TRUE(Start());
-    Frame().setGeometry(100, 120, 500, 400);
+    // Wider than the bars need: without an icon theme some buttons show their
+    // commands' names.
+    Frame().setGeometry(100, 120, 700, 450);
     Exit();
     WindowPlacementValues stored;
     LoadWindowPlacement(stored, kPersistance);
     EXPECT_EQ(stored.showCmd, 1);
-    EXPECT_EQ(stored.normal, (WindowRect{100, 120, 600, 520}));
+    EXPECT_EQ(stored.normal, (WindowRect{100, 120, 800, 570}));
 
     ASSERT_TRUE(Start());
-    EXPECT_EQ(Frame().geometry(), QRect(100, 120, 500, 400));
+    EXPECT_EQ(Frame().geometry(), QRect(100, 120, 700, 450));
 }
 
 TEST_F(ShellTest, TheApplicationValuesComeBackFromTheStore) {

@@ -28,6 +28,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QToolButton>
@@ -72,6 +73,30 @@ private:
     int savedUnits_ = DisplayUnits();
     std::uint8_t savedImportOptions_ = CamSettings().Get(settings::kImportOptions);
 };
+
+// Undo takes back the last step and nothing puts it back: the Edit menu, as
+// Alt+E opens it, offers Undo and no Redo.
+TEST_F(ViewDisplayCommandsTest, TheEditMenuOffersUndoButNoRedo) {
+    QStringList items;
+    UserSteps steps;
+    steps
+        .Then(
+            "Alt+E", [] { return TopWindow() == nullptr; },
+            [] { PressKey(Qt::Key_E, Qt::AltModifier); })
+        .Then(
+            "the Edit menu", [] { return qobject_cast<QMenu*>(TopWindow()) != nullptr; },
+            [&items] {
+                for (const QAction* action : qobject_cast<QMenu*>(TopWindow())->actions()) {
+                    if (action->isVisible() && !action->isSeparator()) {
+                        items << action->text().remove(QLatin1Char('&')).section(u'\t', 0, 0);
+                    }
+                }
+                PressKey(Qt::Key_Escape);
+            });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(items.contains(QStringLiteral("Undo"))) << items.join(u',').toStdString();
+    EXPECT_FALSE(items.contains(QStringLiteral("Redo"))) << items.join(u',').toStdString();
+}
 
 TEST_F(ViewDisplayCommandsTest, TogglesAndColourModesRecordTheirStatementsAndXorNone) {
     view::RenderSettings().elementKinds = 0x1F;

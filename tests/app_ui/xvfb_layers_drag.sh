@@ -19,29 +19,15 @@ filedragsource=$3
 demo=$4
 boarddump=$5
 
-for tool in Xvfb xdotool xwd; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (scripts/setup-deps installs it)"
-    exit 77
-  fi
-done
-
 # shellcheck source=xvfb_session.sh
 source "$(dirname "$0")/xvfb_session.sh"
+need_tools Xvfb xdotool xwd
 start_xvfb
-
-run_fresh "$kelvarine" "$demo" >"$scratch/kelvarine.log" 2>&1 &
-started_pids+=($!)
+start_kelvarine "$kelvarine" "$demo"
 # The source sits right of the main window, which opens at 1200 x 750 centred.
 run_fresh "$filedragsource" 1440 200 "$demo/demo-F_Cu.gbr" "$demo/demo-B_Cu.gbr" \
   >"$scratch/source.log" 2>&1 &
 started_pids+=($!)
-
-wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
-frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
-# The splash would take the first key or click while it is up.
-splash_gone() { ! xdotool search --onlyvisible --name '^Kelvarine$'; }
-wait_for 100 splash_gone
 wait_for 300 xdotool search --onlyvisible --name '^file drag source$'
 source=$(xdotool search --onlyvisible --name '^file drag source$' | head -n 1)
 

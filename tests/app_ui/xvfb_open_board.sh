@@ -4,7 +4,8 @@
 # the dialog and Enter; the window then shows the board in its layer colours,
 # at least the given share of it in each. After "--", the wheel turned three
 # notches up with Ctrl held over the middle of the window zooms in, and the
-# board then covers at least the shares given there.
+# board then covers at least the shares given there. The plain start writes
+# nothing for the desktop under the data folder's applications/ and mime/.
 #
 #   xvfb_open_board.sh KELVARINE XWDCOLOURS SAMPLES BOARD_FILE RRGGBB:PERMILLE...
 #     [-- RRGGBB:PERMILLE...]
@@ -60,6 +61,16 @@ xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Open$' | hea
 xdotool type --delay 120 "$board"
 xdotool key Return
 wait_for 300 xdotool search --onlyvisible --name "^$(basename "${board%.*}")\\.bin - Kelvarine$"
+
+# Only --register tells the desktop of the program; the start is over once
+# the board shows.
+written=$(find "$scratch/data/applications" "$scratch/data/mime" -type f 2>/dev/null || true)
+if [ -n "$written" ]; then
+  echo "FAILED: a plain start wrote for the desktop:"
+  echo "$written"
+  exit 1
+fi
+echo "The start wrote nothing for the desktop"
 
 shot="$scratch/window.xwd"
 take_and_check() {

@@ -7,6 +7,8 @@
 #   start_xvfb       exports DISPLAY
 #   run_fresh COMMAND...   a fresh user: settings, store and temporary files
 #                          in the scratch folder
+#   need_tools TOOL...     ends with 77 (skipped) when one is not installed
+#   start_kelvarine PROGRAM ARGUMENT...   sets frame, its main window
 
 scratch=$(mktemp -d)
 started_pids=()
@@ -75,4 +77,27 @@ mkdir -p "$scratch/home" "$scratch/config" "$scratch/data" "$scratch/tmp"
 run_fresh() {
   HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data \
     TMPDIR=$scratch/tmp QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 "$@"
+}
+
+need_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    echo "SKIPPED: $tool is not installed (scripts/setup-deps installs it)"
+    exit 77
+  done
+}
+
+# The splash would take the first key or click while it is up.
+splash_gone() { ! xdotool search --onlyvisible --name '^Kelvarine$'; }
+
+# The program as a fresh user, once its main window shows and the splash has
+# gone; the window gets the keyboard, which no window manager hands it.
+start_kelvarine() {
+  run_fresh "$@" >"$scratch/kelvarine.log" 2>&1 &
+  started_pids+=($!)
+  wait_for 600 xdotool search --onlyvisible --name ' - Kelvarine$'
+  frame=$(xdotool search --onlyvisible --name ' - Kelvarine$' | head -n 1)
+  wait_for 100 splash_gone
+  xdotool windowfocus --sync "$frame"
 }

@@ -1,9 +1,11 @@
 #include "action_board.hpp"
 #include "board/edit/element_transforms.hpp"
 #include "board/edit/undo.hpp"
+#include "board/store/board_services.hpp"
 #include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 #include "foundation/files/log_file.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 #include "geometry/primitives/rotation.hpp"
 #include "geometry/primitives/rotations.hpp"
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <stdlib.h>
 #include <string>
@@ -264,6 +267,92 @@ TEST_F(UndoLimitTest, AStepPastTheLimitSaysOnceThatItCannotBeUndone) {
     ASSERT_NE(at, std::string::npos) << log;
     EXPECT_EQ(log.find(said, at + 1), std::string::npos) << "once";
     EXPECT_TRUE(platform.BoxTexts().empty());
+}
+
+constexpr int kDecline = -1;
+constexpr int kSwitchPromptOff = -2;
+
+// Answers the undo-limit question from a list, one answer per question: a
+// limit in kilobytes, kDecline, or kSwitchPromptOff (the limit kept).
+class AnsweringSettings : public BoardSettingsServices {
+public:
+    std::optional<std::uint32_t> AskUndoMemoryLimit(std::uint32_t limitK,
+                                                    std::uint32_t /*usedK*/) override {
+        ++asked;
+        const int answer = answers.empty() ? kDecline : answers.front();
+        if (!answers.empty()) {
+            answers.erase(answers.begin());
+        }
+        if (answer == kDecline) {
+            return std::nullopt;
+        }
+        if (answer == kSwitchPromptOff) {
+            SetUndoPromptOnLimit(false);
+            return limitK;
+        }
+        return static_cast<std::uint32_t>(answer);
+    }
+    std::vector<int> answers;
+    int asked = 0;
+};
+
+// A move whose step outgrows a 4 KB limit, after a step within it: the
+// prompt's answers decide whether it is kept, goes on without undo or is
+// taken back whole when it closes; after the command's own text the status
+// tells which.
+TEST_F(UndoTest, APromptPastTheLimitKeepsDropsOrTakesBackTheStep) {
+    struct Case {
+        const char* what;
+        bool prompt;
+        std::vector<int> answers;
+        int asked;
+        bool moved;
+        bool undoable;
+        const char* status;
+    };
+    constexpr const char* kCannot = "Moved. Cannot be undone: over the undo memory limit";
+    constexpr const char* kTakenBack = "Aborted: over the undo memory limit, nothing was changed";
+    const Case cases[] = {
+        {"prompt off", false, {}, 0, true, false, kCannot},
+        {"limit kept", true, {4}, 1, true, false, kCannot},
+        {"prompt switched off", true, {kSwitchPromptOff}, 1, true, false, kCannot},
+        {"limit raised enough", true, {100000}, 1, true, true, "Moved"},
+        {"declined", true, {kDecline}, 1, false, false, kTakenBack},
+        {"raised too little, then declined", true, {5, kDecline}, 2, false, false, kTakenBack},
+    };
+    AnsweringSettings settings;
+    SetBoardSettingsServices(&settings);
+    const std::vector<std::string> before = DumpBoard();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUndoMemoryLimit(4096);
+        SetUndoPromptOnLimit(c.prompt);
+        settings.answers = c.answers;
+        settings.asked = 0;
+        SetUndoStepOpen(true);
+        RecordUndoData(4, UndoOriginShift{{1, 0}});
+        SetUndoStepOpen(false);
+        ASSERT_TRUE(HasUndo());
+
+        RunCommand([] { return MoveCurrent({5, -3}); });
+        SetStatusText("Moved");
+        ReportUndoLimitOutcome();
+        EXPECT_EQ(settings.asked, c.asked);
+        EXPECT_EQ(platform.StatusText(), c.status);
+        EXPECT_EQ(DumpBoard() != before, c.moved);
+        EXPECT_EQ(HasUndo(), c.undoable);
+        if (c.undoable) {
+            EXPECT_TRUE(UndoLastStep());
+        } else if (c.moved) {
+            SetUndoMemoryLimit(0);
+            RunCommand([] { return MoveCurrent({-5, 3}); });
+        }
+        EXPECT_EQ(DumpBoard(), before);
+        ExpectCountersMatchRecount();
+        ClearUndo();
+    }
+    SetBoardSettingsServices(nullptr);
+    SetUndoPromptOnLimit(false);
 }
 
 TEST_F(UndoTest, DeletedDCodeComesBackUnderAFreeNumber) {

@@ -80,6 +80,14 @@ TEST(KeyedText, AKeyMatchesOnlyAsAWholeQuotedKey) {
     const KEYED_TEXT block("B", R"(B = { "Note" : "Nose", "NoseX" : "1", "Nose" : "2" })");
     EXPECT_EQ(block.GetValue("Nose"), "2");
     EXPECT_EQ(ThrownText([&] { block.GetValue("Nos"); }), "Can't find Nos");
+
+    // The quoted key " : " also spans the first entry's key, separator and
+    // value: "a" : ":b".
+    KEYED_TEXT separators;
+    separators.AddEntry("a", ":b");
+    separators.AddEntry(" : ", "c");
+    EXPECT_EQ(separators.GetValue(" : "), "c");
+    EXPECT_EQ(separators.GetValue("a"), ":b");
 }
 
 TEST(KeyedText, Failures) {
@@ -121,6 +129,15 @@ TEST(KeyedText, ArraysAreFoundAfterTheirWholeKeyOnly) {
     EXPECT_EQ(items, (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ThrownText([&] { block.GetArray("Plain", items); }), "Can't find [ for array");
     EXPECT_EQ(items.size(), 2U);
+}
+
+TEST(KeyedText, ArrayItemsShapedAsNameValueReadBackOneEach) {
+    const std::vector<std::string> written = {"a=(b", "c", "d)", "=(", ")", "e = (f)"};
+    KEYED_TEXT block;
+    block.AddEntryArray("List", written);
+    std::vector<std::string> items;
+    KEYED_TEXT("M", block.AsNamedBlock("M")).GetArray("List", items);
+    EXPECT_EQ(items, written);
 }
 
 TEST(DateStamps, ReplacesDatesByToday) {

@@ -48,6 +48,13 @@ TEST(FitArc, InconsistentArcRaisesTheTypedErrorNotASystemError) {
     EXPECT_THROW(again.FitArc(), std::runtime_error) << "guards for system errors still take it";
 }
 
+TEST(FitArc, EndsBeyondTheIntegerRadiusTryNoCentreOfThatRadius) {
+    // Both ends about 2.26e9 from the centre, a thousand units apart.
+    lARC arc{{-1600000500, -1599999500}, {-1599999500, -1600000500}, ORIGIN, 0, 0};
+    EXPECT_FALSE(arc.FitArc());
+    EXPECT_EQ(arc.centre, ORIGIN);
+}
+
 TEST(ArcCentreFromRadius, TooShortRadiusAndTurnChoice) {
     const DPOINT mid = ArcCentreFromRadius(0, 0, 100, 0, 50, nullptr, false);
     EXPECT_EQ(mid.x, 50.0);

@@ -158,6 +158,41 @@ TEST(Normalize, RepeatsEndsAndArcs) {
     EXPECT_EQ(pieces.words[5], 0);
 }
 
+// A closing edge that collapses to nothing goes with the repeated last
+// vertex: the first vertex keeps its own edge, straight or arc. Mode 0
+// removes nothing collinear, which would take the repeated vertex first.
+TEST(Normalize, CollapsedClosingEdgeLeavesTheFirstEdge) {
+    struct CASE {
+        const char* name;
+        std::vector<std::int32_t> words;
+        std::vector<std::int32_t> expected;
+    };
+    constexpr std::int32_t ccw = AF_ARC | AF_CCW;
+    const CASE cases[] = {
+        {"straight closing edge", {10, 0, 0, 10, 0, 0, 10, 0}, {10, 0, 0, 10, 0, 0}},
+        {"arc closing edge", {10, 0, 0, 10, 0, 0, M, 4, 0, 6, ccw, 10, 0}, {10, 0, 0, 10, 0, 0}},
+        {"first edge an arc",
+         {M, 0, 0, 10, ccw, 10, 0, 0, 10, 0, 0, 10, 0},
+         {M, 0, 0, 10, ccw, 10, 0, 0, 10, 0, 0}},
+        {"first and closing edges arcs",
+         {M, 0, 0, 10, ccw, 10, 0, 0, 10, 0, 0, M, 4, 0, 6, ccw, 10, 0},
+         {M, 0, 0, 10, ccw, 10, 0, 0, 10, 0, 0}},
+    };
+    for (const CASE& c : cases) {
+        lPOLY poly = WordPoly(c.words);
+        EXPECT_TRUE(poly.Normalize(0, 0)) << c.name;
+        EXPECT_EQ(WordsOf(poly), c.expected) << c.name;
+    }
+}
+
+TEST(PolyTransforms, ScalingAnArcClosingEdgeToNothingLeavesTheTriangle) {
+    // The arc from (100, 0) back to the first vertex rounds to a point.
+    lPOLY poly = WordPoly({100, 4, 0, 100, 0, 0, M, 43, 2, 57, AF_ARC | AF_CCW, 100, 0});
+    poly.ScaleBy(0.1);
+    EXPECT_EQ(WordsOf(poly), (std::vector<std::int32_t>{10, 0, 0, 10, 0, 0}));
+    EXPECT_DOUBLE_EQ(poly.SignedArea(), 50.0);
+}
+
 TEST(Clean, SmallBoxesEmpty) {
     lPOLY small = WordPoly({0, 0, 12, 0, 12, 12, 0, 12});
     EXPECT_TRUE(small.Clean(false));

@@ -118,6 +118,15 @@ TEST(PointOps, RoundingAndScaling) {
     EXPECT_EQ(RoundPointOrNone({nan, 5}), kNoPoint);
     EXPECT_EQ(RoundPointOrNone({2.5, -2.5}), (lPOINT{3, -3}));
     EXPECT_EQ(RoundPoint({1, 3e9}), kNoPoint);
+    // About a base: halves away from zero along the offset, an offset wider
+    // than RoundPoint takes when the point lies across the range from base.
+    constexpr lPOINT far{-2000000000, 2000000000};
+    EXPECT_EQ(RoundPointAbout({2.5, -2.5}, far), (lPOINT{-1999999997, 1999999997}));
+    EXPECT_EQ(RoundPointAbout({3.9e9, -3.9e9}, far), (lPOINT{1900000000, -1900000000}));
+    EXPECT_EQ(RoundPointAbout({4.2e9, 0}, far), kNoPoint);
+    EXPECT_EQ(RoundPointAbout({0, 2e8}, far), kNoPoint);
+    EXPECT_EQ(RoundPointAbout({inf, 0}, far), kNoPoint);
+    EXPECT_EQ(RoundPointAbout({0, nan}, far), kNoPoint);
     lPOINT v{3, 4};
     v.ScaleToLength(10, false);
     EXPECT_EQ(v, (lPOINT{6, 8}));

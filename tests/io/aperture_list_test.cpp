@@ -4,6 +4,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "foundation/text/format.hpp"
 #include "gerber_fixture.hpp"
 #include "io/open/aperture_files.hpp"
 #include "io/recognise/aperture_list_convert.hpp"
@@ -17,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -195,6 +198,65 @@ TEST_F(ApertureListTest, GenericLayoutDefinesItsShapes) {
     const std::map<int, APERTURE_SIZE> got = AptSizes();
     EXPECT_NEAR(got.at(10).width, 0.254, 1e-6);
     EXPECT_NEAR(got.at(11).height, 0.762, 1e-6);
+}
+
+struct BAD_LINE_CASE {
+    const char* line;
+    // The warning after "Line <n>: ".
+    const char* why;
+};
+
+// Each bad line sits between good ones; the list's lengths are inches, and
+// the job's range ends at 1 m (39.37").
+TEST_F(ApertureListTest, BadLinesAreSkippedWithOneWarningEach) {
+    const BAD_LINE_CASE cases[] = {
+        {"D1 round 0.01", "D-code 1 is out of range"},
+        {"D03 round 0.01", "D-code 3 is out of range"},
+        {"D100000 round 0.01", "D-code 100000 is out of range"},
+        {"D123456789012 round 0.01", "D-code 123456789012 is out of range"},
+        {"D20 round -0.01", "size -0.01 is out of range"},
+        {"D21 rect 0.02 -0.03", "size -0.03 is out of range"},
+        {"D22 ROUND -0.1500mm x -0.1500mm", "size -0.1500mm is out of range"},
+        {"D23 roundrect 0.02 0.02 R=-0.01mm", "size -0.01mm is out of range"},
+        {"D24 round 40", "size 40 is out of range"},
+        {"D25 round nan", "size nan is out of range"},
+        {"D26 round 0.01O", "size 0.01O is not a number"},
+        {"D27 square", "D27 has no size"},
+    };
+    std::string list = "D10 round 0.01\n";
+    std::vector<std::string> expected;
+    std::map<int, APERTURE_SIZE> good = {{10, {0.254, 0.254}}};
+    int line = 1;
+    for (const BAD_LINE_CASE& c : cases) {
+        list += std::string(c.line) + "\n";
+        expected.push_back(FormatString("---WARNING---\nLine %d: %s.", ++line, c.why));
+        const int number = 40 + line;
+        list += FormatString("D%d square 0.02\n", number);
+        good[number] = {0.508, 0.508};
+        ++line;
+    }
+    list += "D30 round 39\n";
+    good[30] = {990.6, 990.6};
+    ASSERT_TRUE(ImportApertureFile(Write("bad lines.apr", list), nullptr, false))
+        << LastErrorText();
+    EXPECT_EQ(TakeBoxes(), expected);
+    const std::map<int, APERTURE_SIZE> got = AptSizes();
+    ASSERT_EQ(got.size(), good.size());
+    for (const auto& [number, size] : good) {
+        ASSERT_TRUE(got.contains(number)) << "D" << number;
+        EXPECT_NEAR(got.at(number).width, size.width, 1e-6) << "D" << number;
+    }
+}
+
+TEST_F(ApertureListTest, ListOfBadLinesOnlyIsRefusedWithItsWarnings) {
+    const std::string path = Write("none good.apr", "title\nD2 round 0.01\nD11 round -1\n");
+    EXPECT_FALSE(ImportApertureFile(path, nullptr, false));
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{
+                               "---WARNING---\nLine 2: D-code 2 is out of range.",
+                               "---WARNING---\nLine 3: size -1 is out of range.",
+                               "Error 122:\nImport of shape info in '" + path + "' failed",
+                           }));
+    EXPECT_EQ(FilesIn(root + "/tmp"), 0U);
 }
 
 } // namespace

@@ -338,6 +338,11 @@ const CONTENT_ROW kContentRows[] = {
      kGuessExcellon,
      {kLeadingZerosOmitted, 2, 4, kInch},
      false},
+    {"NC lines after a zero set at the origin with all digits",
+     "T1\nG93X000000Y000000\nX1000Y20000\nX3000Y4000\nM30\n",
+     kGuessExcellon,
+     {kLeadingZerosOmitted, 2, 4, kInch},
+     false},
 };
 
 TEST_F(FileGuessTest, FormatsThatFilesDoNotStateAreInferred) {

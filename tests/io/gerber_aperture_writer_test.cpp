@@ -306,8 +306,9 @@ TEST_F(GerberApertureWriterTest, EveryShapeReadsBackWithTheSameFootprint) {
 }
 
 // A macro read in is written back as the primitives it holds, with their
-// exposures (a moire as its rings and cross hair, a thermal as its four
-// quarters), and reads back painting the same.
+// exposures (a moire as its rings, each a moire of one ring, and its cross
+// hair, a thermal as its four quarters; a clear line along an axis as a
+// centre line), and reads back painting the same.
 TEST_F(GerberApertureWriterTest, MacrosAreWrittenBackAsTheirPrimitives) {
     struct Case {
         const char* name;
@@ -323,9 +324,11 @@ TEST_F(GerberApertureWriterTest, MacrosAreWrittenBackAsTheirPrimitives) {
          "20,1,0.01,-0.02,-0.01,0.02,-0.01,0*20,1,0.01,0.02,-0.01,0.02,0.01,0*"
          "20,1,0.01,0.02,0.01,-0.02,0.01,0*20,1,0.01,-0.02,0.01,-0.02,-0.01,0*",
          {"4,1", "1,1", "1,1", "1,1", "1,1", "20,1", "20,1", "20,1", "20,1"}},
-        {"moire",
-         "6,0,0,0.08,0.01,0.01,2,0.004,0.1,0*",
-         {"1,1", "1,0", "1,1", "1,0", "20,1", "20,1"}},
+        {"moire", "6,0,0,0.08,0.01,0.01,2,0.004,0.1,0*", {"6", "6", "20,1", "20,1"}},
+        {"clear lines along the axes",
+         "21,1,0.06,0.04,0,0,0*20,0,0.01,-0.02,0.001,0.02,0.001,0*"
+         "20,0,0.005,0.011,-0.015,0.011,0.015,0*20,0,0.005,-0.02,-0.02,0.02,0.02,0*",
+         {"20,1", "21,0", "21,0", "20,0"}},
         {"thermal", "7,0,0,0.08,0.05,0.01,0*", fourQuarters},
     };
     for (const GerberDialect dialect : {kGerberExtended, kGerberExtendedV2}) {

@@ -10,7 +10,6 @@
 #include "gerber_fixture.hpp"
 #include "gerber_text_checks.hpp"
 #include "io/drive/export_driver.hpp"
-#include "io/recognise/file_guess.hpp"
 #include "job_dump.hpp"
 #include "job_dump_text.hpp"
 #include "sample_gerber_kind.hpp"
@@ -26,21 +25,6 @@
 
 namespace kv {
 namespace {
-
-std::vector<std::string> SampleGerberFiles() {
-    std::vector<std::string> files;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(SampleBoardPath(""))) {
-        if (!entry.is_regular_file()) {
-            continue;
-        }
-        const std::optional<FILE_GUESS> guess = GuessFileType(entry.path().string());
-        if (guess && IsGerberKind(guess->kind)) {
-            files.push_back(entry.path().string());
-        }
-    }
-    std::sort(files.begin(), files.end());
-    return files;
-}
 
 // Each file into the next free layer of the current job.
 bool ImportEach(const std::vector<std::string>& files) {

@@ -65,7 +65,8 @@ inline int LongestMacroOutline(std::string_view text) {
 }
 
 // Code and exposure ("1,1", "20,1", "4,0", ...) of each primitive of the
-// named macro, comments and variables left out.
+// named macro, the code alone for a moire or thermal ("6", "7"), which have
+// no exposure; comments and variables left out.
 inline std::vector<std::string> MacroPrimitiveKinds(std::string_view text, std::string_view name) {
     std::vector<std::string> kinds;
     bool inMacro = false;
@@ -75,7 +76,8 @@ inline std::vector<std::string> MacroPrimitiveKinds(std::string_view text, std::
         } else if (!IsMacroBodyStatement(s)) {
             inMacro = false;
         } else if (inMacro && s[0] != '$' && !s.starts_with("0")) {
-            kinds.push_back(s.substr(0, s.find(',', s.find(',') + 1)));
+            const bool exposed = !s.starts_with("6,") && !s.starts_with("7,");
+            kinds.push_back(s.substr(0, exposed ? s.find(',', s.find(',') + 1) : s.find(',')));
         }
     }
     return kinds;

@@ -4,14 +4,17 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "gerber_fixture.hpp"
+#include "io/drive/export_driver.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gbrjob_writer.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/gerber/write/gerber_x2_writer.hpp"
+#include "io/gerber/write/x2_copper_stack.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/recognise/file_guess.hpp"
 #include "netlist/net_names.hpp"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <regex>
 #include <string>
@@ -36,6 +39,42 @@ protected:
     std::string ExportV2(const std::vector<int>& layers = {1}) {
         GERBER_FORMAT format = V2();
         return ExportLayers(format, layers);
+    }
+    // A flash in the slot, named "slot<n>" for the file it is written to; the
+    // board-layer number when not 0.
+    void AddLayer(int slot, std::uint8_t type, std::uint8_t boardLayer = 0) {
+        ImportContext().format.flags &= ~kImportFormatFromGuess;
+        ASSERT_TRUE(
+            ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                             {.path = Write("in.gbr", std::string(kX2InchHead) +
+                                                          "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"),
+                              .targetLayer = slot},
+                             true));
+        SetLayerType(slot, type);
+        SetLayerName(WritableLayerDesc(slot), FormatString("slot%d", slot).c_str());
+        if (boardLayer != 0) {
+            WritableLayerDesc(slot).cfg.bnum = boardLayer;
+        }
+    }
+    // Every layer as its own X2 file, and the job file, in an emptied folder.
+    std::string ExportBoard(const std::string& name) {
+        const std::string folder = root + "/" + name;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        std::vector<std::string> written;
+        EXPECT_TRUE(ExportGerberLayers(CurrentJob(), folder, true, written));
+        return folder;
+    }
+    // The value of the file's FileFunction attribute; empty when it has none.
+    std::string WrittenFunction(const std::string& path) {
+        const std::string text = Read(path);
+        const std::string head = "%TF.FileFunction,";
+        const std::size_t at = text.find(head);
+        if (at == std::string::npos) {
+            return {};
+        }
+        const std::size_t from = at + head.size();
+        return text.substr(from, text.find("*%", from) - from);
     }
     // The first record of the layer's first REGION of the kind.
     static ELEMENT_RECORD* FirstRecord(int layer, std::uint8_t kind) {
@@ -108,52 +147,159 @@ TEST_F(GerberX2WriterTest, NegativeLayersAreInvertedByIPAndLabelledNegative) {
 }
 
 TEST_F(GerberX2WriterTest, FileFunctionsFollowTheLayerType) {
+    // A two-layer board: what drills and routs pass through.
+    AddLayer(1, 5);
+    AddLayer(2, 6);
+    const X2_COPPER_STACK stack(Board());
     struct Case {
-        int n;
         std::uint8_t type;
         const char* name;
         const char* value;
     };
     const Case cases[] = {
-        {1, 0, "", ""},
-        {1, 5, "", "Copper,L1,Top"},
-        {4, 6, "", "Copper,L4,Bot"},
-        {3, 3, "L1-L4", "Plated,1,4,PTH"},
-        {3, 4, "L1-L4", "Plated,1,4,PTH"},
-        {3, 3, "L4-L1", ""},
-        {3, 3, "vias", ""},
-        {3, 137, "L1-L2", "Plated,1,2,Blind"},
-        {3, 138, "L2-L3", "Plated,2,3,Buried"},
-        {1, 7, "", "Legend,Top"},
-        {1, 8, "", "Legend,Bot"},
-        {1, 9, "", "Soldermask,Top"},
-        {1, 10, "", "Soldermask,Bot"},
-        {1, 11, "", "Paste,Top"},
-        {1, 12, "", "Paste,Bot"},
-        {1, 33, "", "Other,Uknown"},
-        {1, 35, "", "Other,Uknown"},
-        {1, 34, "", "Profile,NP"},
-        {1, 145, "", "Scoring,Top"},
-        {5, 40, "", "Copper,L5,Inr,Plane"},
-        {5, 13, "", "Copper,L5,Inr,Plane"},
-        {1, 139, "", ""},
+        {0, "", ""},
+        {3, "L1-L4", "Plated,1,4,PTH"},
+        {4, "L1-L4", "Plated,1,4,PTH"},
+        {3, "L4-L1", ""},
+        {3, "vias", ""},
+        {137, "L1-L2", "Plated,1,2,Blind"},
+        {138, "L2-L3", "Plated,2,3,Buried"},
+        {2, "", "Plated,1,2,PTH"},
+        {135, "", "Plated,1,2,PTH"},
+        {136, "", "NonPlated,1,2,NPTH"},
+        {139, "", "NonPlated,1,2,NPTH,Rout"},
+        {140, "", "Plated,1,2,PTH,Rout"},
+        {141, "", "NonPlated,1,2,NPTH,Rout"},
+        {142, "", "Plated,1,2,PTH,Rout"},
+        {143, "", "NonPlated,1,2,NPTH,Rout"},
+        {1, "", ""},
+        {7, "", "Legend,Top"},
+        {8, "", "Legend,Bot"},
+        {9, "", "Soldermask,Top"},
+        {10, "", "Soldermask,Bot"},
+        {11, "", "Paste,Top"},
+        {12, "", "Paste,Bot"},
+        {33, "", "Other,Uknown"},
+        {35, "", "Other,Uknown"},
+        {34, "", "Profile,NP"},
+        {145, "", "Scoring,Top"},
     };
     for (const Case& c : cases) {
         LYDESC desc;
         desc.name = c.name;
         desc.cfg.type = c.type;
-        EXPECT_EQ(FileFunctionOfLayer(c.n, desc), c.value) << int{c.type} << " " << c.name;
+        EXPECT_EQ(FileFunctionOfLayer(9, desc, stack), c.value) << int{c.type} << " " << c.name;
+    }
+    // Copper that holds nothing is outside the stack; a board of no copper
+    // has no stack for a drill to pass through.
+    const JobScope empty;
+    const X2_COPPER_STACK none(Board());
+    EXPECT_EQ(FileFunctionOfLayer(1, LayerDesc(1), none), "");
+    LYDESC drill;
+    drill.cfg.type = 2;
+    EXPECT_EQ(FileFunctionOfLayer(9, drill, none), "");
+}
+
+// Each case: a small board (slot, type, the file function its file states).
+// Copper is numbered from the top down whatever its slots; drills and routs
+// pass through all of it. The files read back give the same layers, which
+// write the same functions again, and the job file lists them too.
+TEST_F(GerberX2WriterTest, CopperIsNumberedByItsPlaceInTheStack) {
+    struct Layer {
+        int slot;
+        std::uint8_t type;
+        const char* function;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Layer> layers;
+    };
+    const Case cases[] = {
+        {"two layers", {{1, 5, "Copper,L1,Top"}, {2, 6, "Copper,L2,Bot"}}},
+        {"the top copper after the bottom",
+         {{1, 6, "Copper,L2,Bot"},
+          {2, 34, "Profile,NP"},
+          {3, 5, "Copper,L1,Top"},
+          {4, 9, "Soldermask,Top"},
+          {5, 2, "Plated,1,2,PTH"}}},
+        {"four layers in slots out of stack order, and a signal layer",
+         {{1, 36, "Copper,L2,Inr,Plane"},
+          {2, 6, "Copper,L4,Bot"},
+          {3, 0, ""},
+          {4, 36, "Copper,L3,Inr,Plane"},
+          {5, 5, "Copper,L1,Top"}}},
+        {"plated and non-plated drills and a rout",
+         {{1, 5, "Copper,L1,Top"},
+          {2, 36, "Copper,L2,Inr,Plane"},
+          {3, 6, "Copper,L3,Bot"},
+          {4, 2, "Plated,1,3,PTH"},
+          {5, 136, "NonPlated,1,3,NPTH"},
+          {6, 139, "NonPlated,1,3,NPTH,Rout"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobScope job;
+        for (const Layer& layer : c.layers) {
+            AddLayer(layer.slot, layer.type);
+        }
+        const std::string written = ExportBoard("first");
+        const std::string jobFile = Read(written + "/" + ExportJobFileStem() + ".gbrjob");
+        for (const Layer& layer : c.layers) {
+            const std::string file = FormatString("slot%d.gbr", layer.slot);
+            EXPECT_EQ(WrittenFunction(written + "/" + file), layer.function) << file;
+            const std::string listed = FormatString(
+                "\"Path\": \"%s\",\n      \"FileFunction\": \"%s\"", file, layer.function);
+            EXPECT_EQ(jobFile.find(listed) != std::string::npos, layer.function[0] != '\0')
+                << file << "\n"
+                << jobFile;
+        }
+
+        const JobScope again;
+        for (const Layer& layer : c.layers) {
+            const std::string file = FormatString("%s/slot%d.gbr", written, layer.slot);
+            ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber,
+                                         {.path = file, .targetLayer = layer.slot}, true))
+                << file;
+            SetLayerName(WritableLayerDesc(layer.slot), FormatString("slot%d", layer.slot).c_str());
+            EXPECT_EQ(int{LayerDesc(layer.slot).cfg.type}, int{layer.type}) << file;
+        }
+        const std::string rewritten = ExportBoard("again");
+        for (const Layer& layer : c.layers) {
+            const std::string file = FormatString("/slot%d.gbr", layer.slot);
+            EXPECT_EQ(WrittenFunction(rewritten + file), layer.function) << file;
+        }
     }
 }
 
+// Inner layers follow their board-layer numbers, not their slots; the
+// layers of one board layer are one copper layer.
+TEST_F(GerberX2WriterTest, InnerCopperFollowsTheBoardLayerNumbers) {
+    AddLayer(1, 5);
+    AddLayer(2, 36, 7);
+    AddLayer(3, 40, 4);
+    AddLayer(4, 36, 4);
+    AddLayer(5, 6);
+    const X2_COPPER_STACK stack(Board());
+    const char* const expected[] = {"Copper,L1,Top", "Copper,L3,Inr,Plane", "Copper,L2,Inr,Plane",
+                                    "Copper,L2,Inr,Plane", "Copper,L4,Bot"};
+    for (int layer = 1; layer <= 5; ++layer) {
+        EXPECT_EQ(FileFunctionOfLayer(layer, LayerDesc(layer), stack), expected[layer - 1])
+            << layer;
+    }
+    EXPECT_EQ(stack.Count(), 4);
+}
+
+// Component layers name the copper layer they sit on by its place in the stack.
 TEST_F(GerberX2WriterTest, ComponentLayersNameTheFirstShownOuterCopperLayer) {
-    ASSERT_TRUE(Import(std::string(kX2InchHead) + "%ADD10C,0.01*%\nD10*\nX0Y0D03*\nM02*\n"));
-    SetLayerType(1, 6);
     LYDESC desc;
-    desc.cfg.type = 149;
-    EXPECT_EQ(FileFunctionOfLayer(7, desc), "Component,L1,Bot");
     desc.cfg.type = 148;
-    EXPECT_EQ(FileFunctionOfLayer(7, desc), "Component,L0,Top");
+    EXPECT_EQ(FileFunctionOfLayer(7, desc, X2_COPPER_STACK(Board())), "Component,L0,Top");
+    AddLayer(1, 6);
+    AddLayer(3, 5);
+    const X2_COPPER_STACK stack(Board());
+    EXPECT_EQ(FileFunctionOfLayer(7, desc, stack), "Component,L1,Top");
+    desc.cfg.type = 149;
+    EXPECT_EQ(FileFunctionOfLayer(7, desc, stack), "Component,L2,Bot");
 }
 
 TEST_F(GerberX2WriterTest, PadsCarryPinOrComponentAttributesAroundTheFlash) {

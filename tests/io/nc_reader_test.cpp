@@ -80,6 +80,16 @@ protected:
         return OpenAnyFile(CurrentJob(), {.path = Write(name, text)});
     }
 
+    // The boxes since the last call but the warning about tools used without
+    // a definition, which every file without a tool table gives.
+    std::vector<std::string> TakeBoxesButUndefinedTools() {
+        std::vector<std::string> boxes = TakeBoxes();
+        std::erase_if(boxes, [](const std::string& box) {
+            return box.find("is used but not defined; its holes have no size") != std::string::npos;
+        });
+        return boxes;
+    }
+
     static READ Elements() {
         READ read;
         SET_OF_SMALL_INTS all;
@@ -214,7 +224,7 @@ TEST_F(NCReaderTest, NumbersScaleByTheFormat) {
         SetNCFormat(row.mode, 2, 4);
         ASSERT_TRUE(ReadAsNC(row.text));
         EXPECT_EQ(HitPoints(), row.hits);
-        EXPECT_TRUE(TakeBoxes().empty());
+        EXPECT_TRUE(TakeBoxesButUndefinedTools().empty());
     }
 }
 
@@ -241,6 +251,9 @@ TEST_F(NCReaderTest, ToolSizesAndSelections) {
         {"a point that starts no number is passed over",
          "M48\nINCH\nT01.C0.01\n%\nT01\nX01Y01\n",
          {{1, 10000}}},
+        {"a size just within the database's range",
+         "M48\nINCH\nT01C999.0\n%\nT01\nX01Y01\n",
+         {{1, 999 * kInch}}},
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);
@@ -447,7 +460,7 @@ TEST_F(NCReaderTest, NestedPatternsRepeatTheLevelsInside) {
                                                     {20000, 15000},
                                                     {30000, 10000},
                                                     {30000, 15000}}));
-        EXPECT_TRUE(TakeBoxes().empty());
+        EXPECT_TRUE(TakeBoxesButUndefinedTools().empty());
     }
 }
 
@@ -536,7 +549,7 @@ TEST_F(NCReaderTest, BlockErrorsAskOnceAndNoEndsSilently) {
     SetNCFormat(kLeading, 2, 4);
     Answer({BoxAnswer::Yes});
     ASSERT_TRUE(ReadAsNC("T1\nX100Y0\nQ1\nQ2\nX200Y0\n"));
-    std::vector<std::string> boxes = TakeBoxes();
+    std::vector<std::string> boxes = TakeBoxesButUndefinedTools();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_NE(boxes[0].find("Line 3: Q1\nUnknown field delimiter: 'Q'\nBlock will be ignored"),
               std::string::npos)
@@ -581,6 +594,85 @@ TEST_F(NCReaderTest, TheGuessFixesTheFormatAndTheFileFunctionTypesTools) {
     EXPECT_EQ(read.hits[0].point, (lPOINT{kInch, -kInch}));
     EXPECT_EQ(BoardTools().type[1], kToolNonPlated);
     EXPECT_EQ(LayerDesc(1).cfg.type, 2);
+}
+
+// Zero reads the same in every suppression, so a zero set at the origin
+// written with all its digits leaves the guessed holes where they are.
+TEST_F(NCReaderTest, AnAllZeroZeroSetLeavesTheGuessedHolesWhereTheyAre) {
+    struct CASE {
+        const char* name;
+        const char* body;
+        std::vector<lPOINT> hits;
+    };
+    const std::vector<CASE> cases = {
+        {"leading zeros omitted",
+         "T1\nX1000Y20000\nX30000Y4000\nM30\n",
+         {{100000, 2000000}, {3000000, 400000}}},
+        {"trailing zeros omitted",
+         "T1\nX01Y0125\nX03Y04\nM30\n",
+         {{kInch, 1250000}, {3 * kInch, 4 * kInch}}},
+        {"every digit written",
+         "T1\nX001000Y020000\nX030000Y004000\nM30\n",
+         {{100000, 2000000}, {3000000, 400000}}},
+    };
+    for (const CASE& row : cases) {
+        for (const std::string zeroSet : {"", "G93X000000Y000000\n"}) {
+            SCOPED_TRACE(row.name + zeroSet);
+            const JobScope fresh;
+            ASSERT_TRUE(Open("M48\nINCH\nT1C0.0400\n%\n" + zeroSet + row.body));
+            EXPECT_EQ(HitPoints(), row.hits);
+        }
+    }
+}
+
+// However the file gives a tool's size, one past the database's range ends
+// the import with the range error naming the tool, and nothing is filed.
+TEST_F(NCReaderTest, AToolSizePastTheRangeEndsTheImport) {
+    struct CASE {
+        const char* name;
+        const char* text;
+    };
+    const std::vector<CASE> cases = {
+        {"Excellon header", "M48\nINCH\nT1C0.04\nT2C2100.0\n%\nT1\nX1000Y0\nT2\nX2000Y0\nM30\n"},
+        {"Holesize comment",
+         "M48\nINCH\nT1C0.04\n;T2 Holesize 2. = 2100000 MILS\n%\nT1\nX1000Y0\nT2\nX2000Y0\nM30\n"},
+        {"Sieb & Meyer tool line", "%%3000\nT1\nX1000Y0\nT2\nX2000Y0\nM30\n$T1D80\n$T2D5400000\n"},
+    };
+    SetNCFormat(kLeading, 2, 4);
+    for (const CASE& row : cases) {
+        SCOPED_TRACE(row.name);
+        const JobScope fresh;
+        EXPECT_FALSE(ReadAsNC(row.text));
+        const std::vector<std::string> boxes = TakeBoxes();
+        EXPECT_EQ(boxes.size(), 1U);
+        const std::string box = boxes.empty() ? std::string() : boxes[0];
+        EXPECT_NE(box.find("Coordinate exceeds largest allowed value (1000 inches)"),
+                  std::string::npos)
+            << box;
+        EXPECT_NE(box.find("Coordinate maps to T2 diameter "), std::string::npos) << box;
+        EXPECT_TRUE(Elements().hits.empty());
+        EXPECT_EQ(BoardTools().type[2], kToolUndefined);
+    }
+}
+
+// Holes of a tool that neither the file nor the job defines stay on their
+// tool without a size; the file warns once, naming the first such tool.
+TEST_F(NCReaderTest, HolesOfAToolNeverDefinedAreKeptWithOneWarning) {
+    SetNCFormat(kLeading, 2, 4);
+    ASSERT_TRUE(ReadAsNC("M48\nINCH\nT1C0.04\n%\nT1\nX1000Y0\nT98\nX2000Y0\nM30\n"
+                         "T99\nX3000Y0\nM30\n"));
+    EXPECT_EQ(Elements().hits,
+              (std::vector<HIT>{{1, {100000, 0}}, {98, {200000, 0}}, {99, {300000, 0}}}));
+    EXPECT_EQ(TakeBoxes(), (std::vector<std::string>{"---WARNING---\nTool T98 is used but not "
+                                                     "defined; its holes have no size."}));
+
+    // A tool the job has defined gives the holes its size: nothing to say.
+    const JobScope fresh;
+    ASSERT_TRUE(ReadAsNC("M48\nINCH\nT99C0.05\n%\nT99\nX1000Y0\nM30\n"));
+    ASSERT_TRUE(SetImportTargetLayer(2));
+    ASSERT_TRUE(ReadAsNC("T99\nX3000Y0\nM30\n"));
+    EXPECT_EQ(TakeBoxes(), std::vector<std::string>{});
+    EXPECT_EQ(Elements().hits, (std::vector<HIT>{{99, {100000, 0}}, {99, {300000, 0}}}));
 }
 
 TEST_F(NCReaderTest, AToolThatCannotBeRenumberedFilesNothingOfItsStep) {
@@ -877,7 +969,7 @@ TEST_F(NCReaderTest, WesselLinesOutsideItsCodesAreSyntaxErrors) {
     Answer({BoxAnswer::Yes});
     EXPECT_TRUE(ReadAsNC("M20T1X\nM01X100Y0\nX200Y0\nM01X300Y0\n", "bad.wes"));
     EXPECT_EQ(HitPoints().size(), 2U);
-    const std::vector<std::string> boxes = TakeBoxes();
+    const std::vector<std::string> boxes = TakeBoxesButUndefinedTools();
     ASSERT_EQ(boxes.size(), 1U);
     EXPECT_NE(boxes[0].find("Line 3: X200Y0\nSyntax error\nBlock will be ignored"),
               std::string::npos)

@@ -391,6 +391,32 @@ TEST_F(NCWriterTest, AnUnmappedToolAsksAtItsChange) {
     EXPECT_EQ(TakeBoxes().size(), 1u);
 }
 
+// A tool read without a size keeps its holes and its number but has no line
+// in any tool table: a size of 0 would define it as a point.
+TEST_F(NCWriterTest, AToolWithoutASizeHasNoToolTableLine) {
+    const char* const kSecondUndefined =
+        "M48\nINCH,LZ\nT01C0.0400\n%\nT01\nX010000Y010000\nT02\nX020000Y010000\nM30\n";
+    const std::vector<GOLDEN> cases = {
+        {"Excellon", kSecondUndefined, ExcellonFormat(),
+         "\nM48\nINCH,LZ,00.0000\nT01C0.04\n%\nT01\nX01Y01\nT02\nX02Y01\nM30\n"},
+        {"Sieb & Meyer tool lines", kSecondUndefined,
+         SiebMeyer(NC_FORMAT::kToolTable, kLeadAbs | kWriteMm, 3, 3),
+         "%%3000\nX25400Y25400T1\nX50800Y25400T2\n$\nT01D102\n$\n"},
+        {"Sieb & Meyer dollar table", kSecondUndefined,
+         SiebMeyer(NC_FORMAT::kToolTable, kLeadAbs | kWriteMm, 3, 2),
+         "%%1000\nX2540Y2540T1\nX5080Y2540T2\n$\n102$$$$$$" + std::string(14 * 6, '$')},
+    };
+    for (const GOLDEN& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobScope fresh;
+        SetMetricDatabase(false);
+        SetResolutionFactor(100);
+        ReadLayer(1, c.input);
+        Answer({BoxAnswer::Yes});
+        EXPECT_EQ(Export(c.format), c.expected);
+    }
+}
+
 TEST_F(NCWriterTest, ElementsOfOtherShapesAskWarning21) {
     ReadLayer(1, kTwoHits);
     OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetOrAddDCodeIndex(10));

@@ -78,6 +78,15 @@ TEST_F(EnvironmentFileTest, BadTextsNameTheirFault) {
     }
 }
 
+// A converted aperture list is not the user's environment file: a failed
+// read names the list the user chose.
+TEST_F(EnvironmentFileTest, FailedApertureListIsNamedAsTheList) {
+    ENV_STREAM stream("[<4\naperture list\n2 4 0\n10 0 0.01 0\n1 0 0.01 0\n0\n");
+    EXPECT_FALSE(ReadEnvironmentStream(stream, {.loadLayers = false, .displayName = "x.apr"}));
+    EXPECT_EQ(LastErrorText(), "Error 122:\nImport of shape info in 'x.apr' failed");
+    ASSERT_NE(Shape(10), nullptr);
+}
+
 TEST_F(EnvironmentFileTest, RangeDefinesEqualDCodesAndKeepsWhatWasRead) {
     ASSERT_TRUE(
         ReadText("[<3\nname\n2 4 0\n10-12 0 0.01 0\n0\n0\n18688 20736 20224\n0 0 0 \n0 0 \n]\n"))

@@ -8,6 +8,7 @@
 #include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/error_codes.hpp"
+#include "geometry/arcs/poly_edge.hpp"
 #include "job/file/job_dcode_records.hpp"
 #include "job/file/job_file.hpp"
 #include "job/file/job_header_records.hpp"
@@ -516,6 +517,41 @@ TEST_F(JobRecords, ALowResFileIsScaledByItsResolutionFactor) {
     EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->x, 10000);
     // Routing paths never were in low-res files.
     EXPECT_EQ(Load(lowRes + Group(1, 3, 6)), kErrJobCorrupt);
+}
+
+struct POLYGON_POINT_CASE {
+    const char* what;
+    bool lowRes;
+    // The second vertex of the triangle (10,20) x (30,40).
+    std::uint32_t x;
+};
+
+// A polygon takes a vertex word equal to the arc mark for an arc entry of
+// seven words, so a vertex on the mark, as stored or scaled up to it, drops
+// its polygon with the warning of coordinates past the range; the next
+// polygon is read.
+TEST_F(JobRecords, PolygonVertexOnTheArcMarkDropsItsPolygon) {
+    STRING_WRITER header;
+    WriteJobHeaderPayload(header);
+    const std::string headerRecord = Byte(kTagJobHeader) +
+                                     Words({static_cast<std::uint32_t>(header.bytes.size())}) +
+                                     header.bytes;
+    const POLYGON_POINT_CASE cases[] = {
+        {"stored", false, static_cast<std::uint32_t>(ARC_MARK)},
+        {"scaled by 100", true, 30000000},
+    };
+    for (const POLYGON_POINT_CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        const JobScope fresh;
+        SetLastWarningNumber(0);
+        // Two regions (the file's kind code 4) of one polygon of three
+        // vertices each, net 0.
+        const std::string bad = Words({1, 6, 0, 0, 10, 20, c.x, 20, 30, 40, 0});
+        const std::string good = Words({1, 6, 0, 0, 10, 20, 30, 20, 30, 40, 0});
+        ASSERT_EQ(Load(Preamble(headerRecord, !c.lowRes) + Group(2, 10, 4) + bad + good), 0);
+        EXPECT_EQ(DumpBoard().size(), 1U);
+        EXPECT_EQ(LastWarningNumber(), 10000 + kWarnCoordinatesExceed);
+    }
 }
 
 TEST_F(JobRecords, InvalidDCodeNumbersAskError18) {

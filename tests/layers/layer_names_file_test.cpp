@@ -86,9 +86,11 @@ TEST_F(LayerNamesFileTest, AFileThatCannotBeWrittenIsReported) {
 }
 
 TEST_F(LayerNamesFileTest, LinesNameTheLayerTheirNumberGives) {
+    using namespace std::string_literals;
     WriteNamesFile("  7) /boards/top.gtl  \r\n12   ) twelve\n30abc) text before the paren\n"
-                   "255)last one");
+                   "40) cut at zero \0 rest\n255)last one"s);
     ASSERT_TRUE(LoadLayerNames(path));
+    EXPECT_EQ(LayerDesc(40).name, "cut at zero");
     EXPECT_EQ(LayerDesc(7).name, "/boards/top.gtl");
     EXPECT_EQ(LayerDesc(12).name, "twelve");
     EXPECT_EQ(LayerDesc(30).name, "text before the paren");

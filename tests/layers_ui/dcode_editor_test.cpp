@@ -9,6 +9,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
 #include "board/walks/traversal.hpp"
+#include "checks/ui/dialog_xy.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
@@ -20,6 +21,7 @@
 #include "io/open/open_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "layers/dcodes/dcode_grid_cells.hpp"
 #include "layers/dcodes/shape_parameters.hpp"
 #include "layers/dcodes/transcode_target.hpp"
 #include "layers/ui/blank_dcodes_dialog.hpp"
@@ -670,6 +672,59 @@ TEST_F(DCodeEditorTest, SwellAsksTheAmountAndSwellsTheSelectedDCodes) {
     EXPECT_EQ(BoardDCodes().GetDCodeShape(9001)->y, 6 * mil);
     ASSERT_FALSE(boxes.empty());
     EXPECT_TRUE(boxes.back().ends_with("D Codes swelled")) << boxes.back();
+}
+
+// F2 edits the caret row's size in the dimension dialog; the row shows the
+// new size as soon as the dialog closes.
+TEST_F(DCodeEditorTest, AnEditedSizeShowsInItsRowAtOnce) {
+    const std::int32_t mil =
+        MetricDatabase() ? RoundToInt(25.4 * ResolutionFactor()) : 10 * ResolutionFactor();
+    ASSERT_TRUE(BoardDCodes().SetDCodeShape(9000, MakeShape(kShapeRound, 20 * mil, 0)));
+    const int units = DisplayUnits();
+    SetDisplayUnits(kUnitsMil);
+    const auto sizeCell = [] {
+        DC_GRID& grid = Editor()->Grid();
+        return grid.GetControl()
+            .model()
+            ->index(grid.IndexOf(9000), kGridX)
+            .data()
+            .toString()
+            .toStdString();
+    };
+    std::string before;
+    std::string shown;
+    std::string expected;
+    UserSteps steps;
+    AddF5Steps(steps);
+    steps.Then(
+        "the editor", [] { return EditorReady(); },
+        [&] {
+            DC_GRID_CTRL& control = Editor()->Grid().GetControl();
+            const QModelIndex row =
+                control.model()->index(Editor()->Grid().IndexOf(9000), kGridDCode);
+            Click(*control.viewport(), control.visualRect(row).center());
+            before = sizeCell();
+            PressKey(Qt::Key_F2);
+        });
+    steps.Then(
+        "the size", [] { return Top<CDialogXY>() != nullptr; },
+        [] {
+            PressKey(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("30"));
+            PressKey(Qt::Key_Return);
+        });
+    AddEditorAgainStep(steps, [&] {
+        shown = sizeCell();
+        expected = DCodeGridCellTexts(*BoardDCodes().FindDCode(9000))[kGridX];
+        PressKey(Qt::Key_Escape);
+    });
+    steps.Then("the editor closed", [] { return TopWindow() == nullptr; }, {});
+    const std::string failed = steps.Run();
+    SetDisplayUnits(units);
+    ASSERT_EQ(failed, "");
+    EXPECT_EQ(BoardDCodes().GetDCodeShape(9000)->x, 30 * mil);
+    EXPECT_NE(shown, before);
+    EXPECT_EQ(shown, expected);
 }
 
 // Operations ▸ Remove Holes through the menu bar's mnemonics: holed shapes

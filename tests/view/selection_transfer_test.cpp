@@ -1,12 +1,20 @@
+#include "../board/board_dump.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "selection_board_fixture.hpp"
 #include "view/input/pivot_point.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/overlays/view_mark.hpp"
 #include "view/selection/selection_transfer.hpp"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace kv::view {
 
@@ -19,6 +27,15 @@ protected:
         for (const int layer : layers) {
             Pad(layer, {layer, 0}, 1, kSelectedBank);
         }
+    }
+    // Each pad of banks 0 and 1 as its layer, its place and whether it is
+    // selected, sorted.
+    static std::vector<std::string> Pads() {
+        return SortedElementLines([](const DBP& dbp, POSITION position, std::uint32_t) {
+            const lPOINT p = static_cast<const FLASH_RECORD&>(*dbp.element).point;
+            return FormatString("%d %d,%d%s", position.layer, p.x, p.y,
+                                position.bank == kSelectedBank ? " selected" : "");
+        });
     }
     // Layer -> x of each selected pad, and the unselected count.
     static std::map<int, int> SelectedPads() {
@@ -36,10 +53,12 @@ protected:
     }
 };
 
-// The first click marks the start; each later one copies from that mark to
-// the crosshair and the tool stays at step 1.
-TEST_F(SelectionTransferTest, TheCopyToolCopiesAgainFromTheSameMark) {
+// The first click marks the start; each later one copies the selection to
+// the crosshair, the copies become the selection and the mark follows them,
+// and the tool stays at step 1. Each copy is one undo step.
+TEST_F(SelectionTransferTest, TheCopyToolPutsEachCopyAtTheClickedPoint) {
     SelectOnLayers({3});
+    const std::vector<std::string> loaded = DumpBoard();
     VIEW_STATE& view = TheView();
     const VIEW_STATE saved = view;
     TOOL_STATE copy{32862, 0, 1};
@@ -47,13 +66,87 @@ TEST_F(SelectionTransferTest, TheCopyToolCopiesAgainFromTheSameMark) {
     RunToolClick(scope.job(), view, copy, {});
     EXPECT_EQ(copy.step, 1);
     for (const int x : {10, 20}) {
-        view.crosshair = {x, 0};
+        view.crosshair = {x, 7};
         RunToolClick(scope.job(), view, copy, {});
         EXPECT_EQ(copy.step, 1);
-        EXPECT_EQ(Board().moveOffset, (lPOINT{x - 3, 0}));
+        EXPECT_EQ(TheMark().position, (lPOINT{x, 7}));
     }
-    EXPECT_EQ(CountIn(kSelectedBank) + CountIn(kUnselectedBank), 3u);
+    EXPECT_EQ(Pads(), (std::vector<std::string>{"3 10,7", "3 20,7 selected", "3 3,0"}));
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_EQ(platform.StatusText(), "One element undone");
+    EXPECT_EQ(Pads(), (std::vector<std::string>{"3 10,7", "3 3,0"}));
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), loaded);
     view = saved;
+}
+
+// Copy, replicate and transfer from one layer and from two: one undo takes
+// back exactly what the step added and puts back what it took, whatever
+// stood on the layers before.
+TEST_F(SelectionTransferTest, OneUndoTakesBackExactlyWhatTheTransferChanged) {
+    struct Case {
+        const char* what;
+        std::initializer_list<int> sources;
+        std::function<int()> run;
+        std::vector<std::string> after;
+    };
+    const Case cases[] = {
+        {"copy one layer",
+         {3},
+         [] {
+             Board().moveOffset = {100, 7};
+             return TransferSelection(kTransferCopy, 0);
+         },
+         {"3 103,7 selected", "3 3,0", "3 500,0", "4 500,4"}},
+        {"copy two layers",
+         {3, 5},
+         [] {
+             Board().moveOffset = {-50, 0};
+             return TransferSelection(kTransferCopy, 0);
+         },
+         {"3 -47,0 selected", "3 3,0", "3 500,0", "4 500,4", "5 -45,0 selected", "5 5,0"}},
+        {"replicate one layer",
+         {3},
+         [] { return TransferSelection(kTransferReplicate, 4); },
+         {"3 3,0", "3 500,0", "4 3,0 selected", "4 500,4"}},
+        {"replicate two layers",
+         {3, 5},
+         [] { return TransferSelection(kTransferReplicate, 4); },
+         {"3 3,0", "3 500,0", "4 3,0 selected", "4 500,4", "5 5,0", "5 5,0 selected"}},
+        {"replicate to each of two layers",
+         {3},
+         [] {
+             SET_OF_SMALL_INTS layers;
+             layers.Set(4, true);
+             layers.Set(6, true);
+             return ReplicateSelectionToEach(layers);
+         },
+         {"3 3,0", "3 500,0", "4 3,0", "4 500,4", "6 3,0 selected"}},
+        {"transfer one layer",
+         {3},
+         [] { return TransferSelection(kTransferToLayers, 4); },
+         {"3 500,0", "4 3,0 selected", "4 500,4"}},
+        {"transfer two layers",
+         {3, 5},
+         [] { return TransferSelection(kTransferToLayers, 10); },
+         {"10 3,0 selected", "11 5,0 selected", "3 500,0", "4 500,4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearBankNoUndo(kSelectedBank);
+        ClearBankNoUndo(kUnselectedBank);
+        ClearUndo();
+        // Unselected pads on the source layer and on a destination stay.
+        Pad(3, {500, 0});
+        Pad(4, {500, 4});
+        SelectOnLayers(c.sources);
+        const std::vector<std::string> before = DumpBoard();
+        EXPECT_GT(c.run(), 0);
+        EXPECT_EQ(Pads(), c.after);
+        ASSERT_TRUE(UndoLastStep());
+        EXPECT_EQ(DumpBoard(), before);
+        EXPECT_FALSE(HasUndo());
+    }
 }
 
 TEST_F(SelectionTransferTest, TransferredLayersLandFromTheArgumentOn) {

@@ -10,9 +10,18 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/services.hpp"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace kv {
 
 namespace {
+
+std::vector<const LayerBarsListener*>& LayerBarsListeners() {
+    static std::vector<const LayerBarsListener*> listeners;
+    return listeners;
+}
 
 void Run(const std::function<void()>& seam) {
     if (seam) {
@@ -40,8 +49,22 @@ JobChangeSeams& JobChangeHooks() {
     return seams;
 }
 
+LayerBarsListener::LayerBarsListener(std::function<void()> refresh) : refresh_(std::move(refresh)) {
+    LayerBarsListeners().push_back(this);
+}
+
+LayerBarsListener::~LayerBarsListener() {
+    std::erase(LayerBarsListeners(), this);
+}
+
 void RefreshLayerBars() {
-    Run(JobChangeHooks().refreshLayerBars);
+    // A refresh may close a window, and so end its listening.
+    const std::vector<const LayerBarsListener*> listening = LayerBarsListeners();
+    for (const LayerBarsListener* listener : listening) {
+        if (std::ranges::find(LayerBarsListeners(), listener) != LayerBarsListeners().end()) {
+            Run(listener->refresh_);
+        }
+    }
 }
 
 void ResetJobExtents() {

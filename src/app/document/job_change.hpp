@@ -11,8 +11,6 @@ namespace kv {
 
 // What the subsystems not built yet answer; empty ones do nothing.
 struct JobChangeSeams {
-    // The layer and board-layer bars show the layers again.
-    std::function<void()> refreshLayerBars;
     // The job's extents are computed again when next asked.
     std::function<void()> resetJobExtents;
     // The connectivity tool is current and highlights a net.
@@ -24,6 +22,21 @@ struct JobChangeSeams {
     std::function<void()> dropCachedPolygons;
 };
 JobChangeSeams& JobChangeHooks();
+
+// A window that shows the layers (their lines, names and which is current)
+// listens while it lives: RefreshLayerBars tells each listener, in the order
+// they began to listen.
+class LayerBarsListener {
+public:
+    explicit LayerBarsListener(std::function<void()> refresh);
+    ~LayerBarsListener();
+    LayerBarsListener(const LayerBarsListener&) = delete;
+    LayerBarsListener& operator=(const LayerBarsListener&) = delete;
+
+private:
+    friend void RefreshLayerBars();
+    std::function<void()> refresh_;
+};
 
 void RefreshLayerBars();
 void ResetJobExtents();

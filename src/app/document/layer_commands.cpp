@@ -112,7 +112,7 @@ void BindLayerCommandMembers(DispatchTable& table) {
     for (const auto& [name, operation] : {std::pair{"LayerMove", LayerMoveOperation::Transfer},
                                           std::pair{"LayerCopy", LayerMoveOperation::Replicate},
                                           std::pair{"LayerSwap", LayerMoveOperation::Swap}}) {
-        table.BindMember(name, [operation](ScriptObjectFields&, Arguments arguments) {
+        table.BindMember(name, [operation = operation](ScriptObjectFields&, Arguments arguments) {
             TransferMember(operation, arguments);
             return ScriptVariant();
         });
@@ -128,7 +128,7 @@ void BindLayerCommandMembers(DispatchTable& table) {
     for (const auto& [name, id] :
          {std::pair{"CombineLayersByBoardNumber", kCmdCombineByBoardLayer},
           std::pair{"SetLayerColorsFromLayerType", kCmdSetLayerColorsFromTypes}}) {
-        table.BindMember(name, [id](ScriptObjectFields&, Arguments) {
+        table.BindMember(name, [id = id](ScriptObjectFields&, Arguments) {
             SendCommandToMainFrame(id);
             return ScriptVariant();
         });

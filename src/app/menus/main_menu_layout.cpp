@@ -243,7 +243,6 @@ void AddSelectionEditItems(MenuModel& menu) {
 
 MenuModel EditMenu() {
     MenuModel menu = MenuOf({{"&Undo\tCtrl+Z", 57643},
-                             {"&Redo\tCtrl+Y", 57644},
                              {"", 0},
                              {"Cu&t\tCtrl+X", 57635},
                              {"&Copy\tCtrl+C", 57634},

@@ -64,6 +64,14 @@ bool WriteAutomationRegistration(std::string_view programPath) {
     return service && description;
 }
 
+void KeepAutomationRegistration(std::string_view programPath) {
+    const std::string service = AutomationRegistrationPaths().serviceFile;
+    std::error_code error;
+    if (!service.empty() && std::filesystem::exists(service, error)) {
+        WriteAutomationRegistration(programPath);
+    }
+}
+
 bool RemoveAutomationRegistration() {
     const AutomationRegistrationFiles files = AutomationRegistrationPaths();
     if (files.serviceFile.empty()) {

@@ -23,6 +23,9 @@ std::string AutomationServiceFileText(std::string_view programPath);
 // Writes both files for the program at programPath; false when one could not
 // be written.
 bool WriteAutomationRegistration(std::string_view programPath);
+// Writes both again when the service file is there, so that a registration
+// follows the program; nothing when it was never registered.
+void KeepAutomationRegistration(std::string_view programPath);
 // Removes both; false when one is still there.
 bool RemoveAutomationRegistration();
 

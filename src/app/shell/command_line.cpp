@@ -96,13 +96,15 @@ CommandLine ParseCommandLine(std::span<const std::string> arguments) {
 }
 
 std::string_view CommandLineHelpText() {
-    return "\nCommand line arguments:\n--help\nfilename\nfoldername\n--Register\n--Unregister\n"
-           "--run scriptfilename\n--cfg foldername\n\nfilename can be:\n"
+    return "\nCommand line arguments:\n--help\nfilename\nfoldername\n--register\n--unregister\n"
+           "--automation\n--run scriptfilename\n--cfg foldername\n\nfilename can be:\n"
            "\tTessaralon .bin file: opened\n\tGerber file: imported\n"
            "\tTessaralon .env file: imported together with any referenced files\n"
            "\t.zip file: contained files imported\n"
            "\t.bas file: loaded. With --run command also executed\n"
-           "If foldername is used, all files in the folder will be imported\n";
+           "If foldername is used, all files in the folder will be imported\n"
+           "With --automation no window is shown: the program serves automation clients,\n"
+           "or with --run it runs the script and ends\n";
 }
 
 } // namespace kv

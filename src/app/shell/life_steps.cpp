@@ -94,12 +94,14 @@ bool CheckAssociation(LifeContext&) {
     return true;
 }
 
-// Every start keeps the service file pointing at this program.
+// Only --register tells the desktop of the program; a start keeps a
+// registration made before pointing at this program, which may have moved.
 bool Register(LifeContext& context) {
-    const bool written = WriteAutomationRegistration(GetModuleFilePath());
     if (!context.commandLine.registerAssociation) {
+        KeepAutomationRegistration(GetModuleFilePath());
         return true;
     }
+    const bool written = WriteAutomationRegistration(GetModuleFilePath());
     const bool association = RegisterJobFileAssociation(true);
     return EndRegistration(context, written && association, kRegistrationFailedText);
 }

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <new>
 #include <unordered_set>
+#include <utility>
 
 namespace kv {
 
@@ -29,6 +30,9 @@ namespace {
 constexpr std::uint32_t kUndoSublayerSize = 16;
 constexpr std::uint32_t kUndoRegionSize = 36;
 constexpr std::uint32_t kUndoBlockSize = 68;
+
+constexpr const char* kCannotUndoText = "Cannot be undone: over the undo memory limit";
+constexpr const char* kTakenBackText = "Aborted: over the undo memory limit, nothing was changed";
 
 std::map<int, UndoAction>& Actions() {
     static std::map<int, UndoAction> actions;
@@ -71,32 +75,58 @@ void ReportStepPastLimit(std::uint32_t limit) {
     SetStatusText(text);
 }
 
+// Asks while the step outgrows the limit: until a new limit suffices, the
+// limit is kept or the prompt switched off, or the user declines.
+void AskPastLimit(UNDO_ARRAY& undo) {
+    while (undo.used > undo.limit && undo.promptOnLimit) {
+        const std::uint32_t before = undo.limit;
+        const std::optional<std::uint32_t> limitK = BoardSettingsService().AskUndoMemoryLimit(
+            undo.limit / 1024, static_cast<std::uint32_t>(undo.used / 1024));
+        if (!limitK) {
+            undo.declined = true;
+            return;
+        }
+        SetUndoMemoryLimit(static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(std::uint64_t{*limitK} * 1024, kMaxUndoMemory)));
+        if (undo.limit <= before) {
+            return;
+        }
+    }
+}
+
 // Charges the bytes to the open step; the node to record into, or null when
-// the limit ended all undo.
+// the limit ended all undo. A declined step records on whatever it costs, so
+// that it can be taken back whole.
 UNDO_NODE* Account(std::uint32_t bytes) {
     UNDO_ARRAY& undo = Undo();
     CurrentNode();
     undo.used += bytes;
-    while (undo.used > undo.limit && undo.nodes.size() >= 2) {
-        DropOldestNode();
-    }
-    while (undo.used > undo.limit && undo.promptOnLimit) {
-        const std::optional<std::uint32_t> limitK = BoardSettingsService().AskUndoMemoryLimit(
-            undo.limit / 1024, static_cast<std::uint32_t>(undo.used / 1024));
-        if (!limitK) {
-            break;
+    if (!undo.declined) {
+        while (undo.used > undo.limit && undo.nodes.size() >= 2) {
+            DropOldestNode();
         }
-        SetUndoMemoryLimit(static_cast<std::uint32_t>(
-            std::min<std::uint64_t>(std::uint64_t{*limitK} * 1024, kMaxUndoMemory)));
+        AskPastLimit(undo);
     }
-    if (undo.used > undo.limit) {
+    if (!undo.declined && undo.used > undo.limit) {
         ReportStepPastLimit(undo.limit);
         ClearUndo();
+        undo.limitOutcome = UndoLimitOutcome::kCannotUndo;
         return nullptr;
     }
     UNDO_NODE& node = CurrentNode();
     node.size += bytes;
     return &node;
+}
+
+// The closed step of a declined prompt taken back, as Undo would, with the
+// view following.
+void TakeBackDeclinedStep() {
+    ClearBankNoUndo(kNewUnselectedBank);
+    ClearBankNoUndo(kNewSelectedBank);
+    UndoLastStep();
+    Undo().limitOutcome = UndoLimitOutcome::kTakenBack;
+    BoardViewService().JobDataChanged();
+    ViewService().RedrawViewIfChanged();
 }
 
 LAYER_DATA& LayerDataOf(LAYER_DATA_LIST& list, std::int32_t layer) {
@@ -526,6 +556,7 @@ void SetUndoStepOpen(bool open) {
             undo.open = true;
             undo.current = -1;
             undo.recording = true;
+            undo.declined = false;
         } else {
             undo.recording = false;
         }
@@ -535,9 +566,14 @@ void SetUndoStepOpen(bool open) {
         undo.used -= undo.nodes[static_cast<std::size_t>(undo.current)]->size;
         undo.nodes.erase(undo.nodes.begin() + undo.current);
     }
+    const bool takeBack = undo.open && undo.recording && undo.declined;
     undo.open = false;
     undo.current = -1;
     undo.recording = false;
+    undo.declined = false;
+    if (takeBack) {
+        TakeBackDeclinedStep();
+    }
 }
 
 void RecordUndoCurrentElement(int operation) {
@@ -690,6 +726,7 @@ void ClearUndo() {
     undo.current = -1;
     undo.open = false;
     undo.recording = false;
+    undo.declined = false;
     undo.used = 0;
 }
 
@@ -715,6 +752,21 @@ void SetUndoPromptOnLimit(bool prompt) {
 
 bool UndoPromptOnLimit() {
     return Undo().promptOnLimit;
+}
+
+void ReportUndoLimitOutcome() {
+    switch (std::exchange(Undo().limitOutcome, UndoLimitOutcome::kNone)) {
+    case UndoLimitOutcome::kCannotUndo: {
+        const std::string shown = StatusText();
+        SetStatusText(shown.empty() ? kCannotUndoText : shown + ". " + kCannotUndoText);
+        break;
+    }
+    case UndoLimitOutcome::kTakenBack:
+        SetStatusText(kTakenBackText);
+        break;
+    case UndoLimitOutcome::kNone:
+        break;
+    }
 }
 
 bool SuspendUndoRecording() {

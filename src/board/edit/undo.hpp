@@ -76,6 +76,11 @@ struct UNDO_NODE {
 
 inline constexpr std::uint32_t kMaxUndoMemory = 838860800;
 
+// What the memory limit did to a step: nothing, dropped its record (the
+// prompt off, or answered with the limit kept), or took the step back (the
+// user declined the prompt).
+enum class UndoLimitOutcome : std::uint8_t { kNone, kCannotUndo, kTakenBack };
+
 struct UNDO_ARRAY {
     std::vector<std::unique_ptr<UNDO_NODE>> nodes;
     std::int32_t current = -1;
@@ -85,6 +90,11 @@ struct UNDO_ARRAY {
     std::uint32_t limit = kMaxUndoMemory;
     // "&Prompt when operation exceeds limit".
     bool promptOnLimit = false;
+    // The user declined the prompt: the open step records on past the limit
+    // and is taken back when it closes.
+    bool declined = false;
+    // The last outcome not yet told (ReportUndoLimitOutcome).
+    UndoLimitOutcome limitOutcome = UndoLimitOutcome::kNone;
 };
 
 // What an owner's undo action reports: success, a count for count phrases, a
@@ -126,9 +136,17 @@ bool HasUndo();
 void SetUndoMemoryLimit(std::uint32_t bytes);
 std::uint32_t GetUndoMemoryLimit();
 std::uint64_t GetUndoMemoryUsed();
-// "&Prompt when operation exceeds limit".
+// "&Prompt when operation exceeds limit". A step that outgrows the limit
+// asks; a new limit that suffices keeps the step, the limit kept (or the
+// prompt switched off) drops its record and the command goes on without undo,
+// and Cancel lets the command finish and then takes the step back. Without
+// the prompt the record is dropped at once.
 void SetUndoPromptOnLimit(bool prompt);
 bool UndoPromptOnLimit();
+// After a command: when the limit dropped a step's record or took a step back
+// since the last call, the status bar says so ("... Cannot be undone", or
+// that nothing was changed).
+void ReportUndoLimitOutcome();
 bool SuspendUndoRecording();
 void ResumeUndoRecording(bool saved);
 std::uint32_t SuspendUndoLimit();

@@ -82,7 +82,7 @@ enum class NumberFormatUse { GerberImport, GerberExport, DrillImport, DrillExpor
 // including the question that raises the undo memory limit the settings keep.
 // The settings subsystem installs the real one; until it exists this default
 // keeps layer paths, gives colour 1 where the settings have no colour and
-// declines to raise the limit.
+// keeps the undo memory limit without asking.
 class BoardSettingsServices {
 public:
     virtual ~BoardSettingsServices() = default;
@@ -97,10 +97,10 @@ public:
     // program's font table.
     virtual bool IsTextFontName(const std::string& font);
     // "UNDO Memory (K bytes)": a new limit in kilobytes, or nothing when the
-    // user declines.
-    virtual std::optional<std::uint32_t> AskUndoMemoryLimit(std::uint32_t /*limitK*/,
+    // user declines. With nobody to ask the limit is kept.
+    virtual std::optional<std::uint32_t> AskUndoMemoryLimit(std::uint32_t limitK,
                                                             std::uint32_t /*usedK*/) {
-        return std::nullopt;
+        return limitK;
     }
     // Where the transcode report goes: 1 the job's folder, 2 the path the
     // user chose (TranscodeReportPath), anything else nowhere.

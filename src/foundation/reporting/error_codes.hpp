@@ -93,6 +93,8 @@ enum ErrorCode : int {
     kErrBadCrossShape = 116,
     kErrNoCpxLayer = 117,
     kErrFrameWithoutArea = 120,
+    // "Import of shape info in '%s' failed": an aperture list.
+    kErrShapeInfoImport = 122,
     kErrSelectionNotVisible = 124,
     kErrNoSelectedElements = 125,
     // "Cannot convert database (extents too large)".

@@ -7,6 +7,9 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/text/strings.hpp"
 
+#include <algorithm>
+#include <string_view>
+
 namespace kv {
 
 namespace {
@@ -96,6 +99,12 @@ std::size_t KEYED_TEXT::FindKey(std::string_view key) const {
     const std::string quoted = Quoted(key);
     for (std::size_t at = text.find(quoted); at != std::string::npos;
          at = text.find(quoted, at + 1)) {
+        // No text holds a '"', so an opening quote has an even number before
+        // it; a match starting at a closing quote spans two texts and the
+        // separator between them (a key " : " after "a" : ":b").
+        if (std::ranges::count(std::string_view(text).substr(0, at), '"') % 2 != 0) {
+            continue;
+        }
         std::size_t next = at + quoted.size();
         while (next < text.size() && IsSpaceByte(text[next])) {
             ++next;
@@ -157,6 +166,9 @@ void KEYED_TEXT::GetArray(std::string_view key, std::vector<std::string>& string
     }
     KEYED_TEXT items;
     items.block_ = MACRO_ARGS(",");
+    // Items are quoted texts, not Name=(value) fields: an item holding "=("
+    // must not take the items up to a later ")" with it.
+    items.block_.keySign.clear();
     items.block_.text = TrimSpace(std::string_view(text).substr(open + 1, close - open - 1));
     std::vector<std::string> read;
     while (!items.block_.IsEmpty()) {

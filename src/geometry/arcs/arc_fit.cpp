@@ -139,7 +139,8 @@ bool FitByRule(lARC& arc) {
 }
 
 // How far the ends lie from the radius an integer centre gives them: the
-// larger of the two exact gaps, with that radius (the rounded mean).
+// larger of the two exact gaps, with that radius (the rounded mean), or 0
+// when it does not fit.
 struct END_SPREAD {
     long double deviation;
     std::int32_t radius;
@@ -151,7 +152,9 @@ END_SPREAD SpreadAbout(lPOINT c, lPOINT s, lPOINT e) {
     const long double de = std::hypot(static_cast<long double>(std::int64_t{e.x} - c.x),
                                       static_cast<long double>(std::int64_t{e.y} - c.y));
     const long double r = std::round((ds + de) / 2);
-    return {std::max(std::fabs(ds - r), std::fabs(de - r)), static_cast<std::int32_t>(r)};
+    // No arc holds a radius past the integer range: radius 0 rules it out.
+    const std::int32_t radius = r < kNoCoordinate ? static_cast<std::int32_t>(r) : 0;
+    return {std::max(std::fabs(ds - r), std::fabs(de - r)), radius};
 }
 
 // Among the lattice points within four units of the centre, on its side of

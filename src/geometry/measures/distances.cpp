@@ -1,6 +1,7 @@
 #include "geometry/measures/distances.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/rotation.hpp"
@@ -205,6 +206,21 @@ lPOINT SegmentFoot(lPOINT p, const END_PTS& segment) {
     return {
         static_cast<std::int32_t>(segment.start.x + RoundedQuotient(q.along * q.ux, q.length2)),
         static_cast<std::int32_t>(segment.start.y + RoundedQuotient(q.along * q.uy, q.length2))};
+}
+
+lPOINT LineFoot(lPOINT p, const END_PTS& segment) {
+    const SEGMENT_PROJECTION q(p, segment);
+    if (q.length2 == 0) {
+        return kNoPoint;
+    }
+    const Wide x = segment.start.x + RoundedQuotient(q.along * q.ux, q.length2);
+    const Wide y = segment.start.y + RoundedQuotient(q.along * q.uy, q.length2);
+    // A foot lies no farther from the start than p does, well within 64 bits.
+    if (!IsStorableCoordinate(static_cast<std::int64_t>(x)) ||
+        !IsStorableCoordinate(static_cast<std::int64_t>(y))) {
+        return kNoPoint;
+    }
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
 SEGMENT_FOOT NearestOnSegment(lPOINT p, const END_PTS& segment) {

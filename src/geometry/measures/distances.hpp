@@ -40,6 +40,9 @@ END_PTS RadialProjectionLink(lPOINT p, lPOLY_EDGE edge);
 // the segment's nearest point, rounded once.
 long double PointSegmentDistance(lPOINT p, const END_PTS& segment);
 lPOINT SegmentFoot(lPOINT p, const END_PTS& segment);
+// The foot on the segment's line, before or beyond its ends too, rounded once;
+// the no-point marker for a segment of no length or a foot outside the range.
+lPOINT LineFoot(lPOINT p, const END_PTS& segment);
 struct SEGMENT_FOOT {
     long double distance;
     lPOINT point;

@@ -1,6 +1,7 @@
 #include "geometry/measures/edge_crossings.hpp"
 
 #include "geometry/measures/distances.hpp"
+#include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
@@ -40,12 +41,12 @@ void EDGE_CROSSINGS::Offer(lPOINT p, double dev) {
     }
 }
 
-void EDGE_CROSSINGS::AddPointsNearLine(const END_PTS& points, const END_PTS& segment, dLINE line) {
+void EDGE_CROSSINGS::AddPointsNearLine(const END_PTS& points, const END_PTS& segment) {
     for (const lPOINT p : {points.start, points.end}) {
         if (NearCollected(p)) {
             continue;
         }
-        const double dev = line.DistanceToPoint(p.x, p.y);
+        const double dev = SegmentLineDistanceToPoint(p.x, p.y, segment);
         if (dev <= tolerance && SegmentSlabContains(p, segment)) {
             Offer(p, dev);
         }
@@ -53,7 +54,7 @@ void EDGE_CROSSINGS::AddPointsNearLine(const END_PTS& points, const END_PTS& seg
 }
 
 void EDGE_CROSSINGS::AddSegmentEnds(const END_PTS& s1, const END_PTS& s2) {
-    AddPointsNearLine({s1.end, s1.start}, s2, LineEquationFromSegment(s2));
+    AddPointsNearLine({s1.end, s1.start}, s2);
 }
 
 void EDGE_CROSSINGS::AddSegmentPair(const END_PTS& s1, const END_PTS& s2) {

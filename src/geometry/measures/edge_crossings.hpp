@@ -1,7 +1,6 @@
 #pragma once
 
 #include "geometry/arcs/poly_edge.hpp"
-#include "geometry/primitives/line_equation.hpp"
 
 #include <array>
 #include <cstdint>
@@ -31,8 +30,8 @@ struct EDGE_CROSSINGS {
 
     // The end, then the start, of s1 against s2.
     void AddSegmentEnds(const END_PTS& s1, const END_PTS& s2);
-    // The two points in order against the line, within the segment's slab.
-    void AddPointsNearLine(const END_PTS& points, const END_PTS& segment, dLINE line);
+    // The two points in order against the segment's line, within its slab.
+    void AddPointsNearLine(const END_PTS& points, const END_PTS& segment);
     void AddSegmentPair(const END_PTS& s1, const END_PTS& s2);
     bool SortByDeviation();
     void SwapEntries();

@@ -124,7 +124,7 @@ DPOINT IntersectSegmentsD(const END_PTS& s1, const END_PTS& s2) {
 }
 
 lPOINT IntersectSegmentLines(const END_PTS& s1, const END_PTS& s2) {
-    const lPOINT p = IntersectLines(LineEquationFromSegment(s1), LineEquationFromSegment(s2));
+    const lPOINT p = ExactLineCrossing(s1, s2);
     if (Exists(p)) {
         return p;
     }
@@ -145,7 +145,7 @@ lPOINT IntersectSegmentLine(const END_PTS& segment, const dLINE& line) {
 }
 
 END_PTS IntersectSegmentCircle(const END_PTS& segment, const lCIRCLE& circle) {
-    const END_PTS points = RoundPair(IntersectLineCircle(LineEquationFromSegment(segment), circle));
+    const END_PTS points = IntersectSegmentLineCircle(segment, circle);
     for (const lPOINT p : {points.start, points.end}) {
         if (Exists(p) && IsPointNearSegment(segment, p, 1)) {
             return {p, kNoPoint};
@@ -174,9 +174,8 @@ bool EdgeMeetsRect(const lPOLY_EDGE& edge, const lRECT& box) {
 }
 
 END_PTS IntersectArcSegment(const lPOLY_EDGE& arc, const END_PTS& segment) {
-    const dLINE line = LineEquationFromSegment(segment);
     END_PTS result = KeepPoints(
-        RoundPair(IntersectLineCircle(line, {arc.centre, static_cast<double>(arc.radius)})),
+        IntersectSegmentLineCircle(segment, {arc.centre, static_cast<double>(arc.radius)}),
         [&](lPOINT p) {
             return arc.SpansPointAngle(p.x, p.y) && SegmentBoxContainsPoint(segment, p);
         });
@@ -185,7 +184,7 @@ END_PTS IntersectArcSegment(const lPOLY_EDGE& arc, const END_PTS& segment) {
     radii.Measure(arc);
     const END_PTS ends = arc.EndPoints();
     crossings.AddArcCandidates(arc, radii, ends, segment);
-    crossings.AddPointsNearLine(ends, segment, line);
+    crossings.AddPointsNearLine(ends, segment);
     if (crossings.count == 2 || !Exists(result.start)) {
         return crossings.Points();
     }

@@ -1,6 +1,8 @@
+#include "geometry/measures/distances.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/primitives/circles.hpp"
+#include "geometry/primitives/line_equation.hpp"
 #include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
@@ -144,17 +146,17 @@ TOL_POINTS IntersectSegmentArcTol(const END_PTS& segment, const lPOLY_EDGE& arcE
         return !(p == kNoPoint) && segmentBox.ContainsPoint(p) && arc.SpansPointAngle(p.x, p.y);
     };
     ROUND_CANDIDATES c;
-    dLINE line = LineEquationFromSegment(segment);
     const END_PTS exact =
-        RoundPair(IntersectLineCircle(line, {arc.centre, static_cast<double>(arc.radius)}));
+        IntersectSegmentLineCircle(segment, {arc.centre, static_cast<double>(arc.radius)});
     for (const lPOINT p : {exact.start, exact.end}) {
         if (acceptable(p)) {
             c.Add(p);
         }
     }
     if (c.count == 0) {
-        const double gap = std::fabs(line.DistanceToPoint(arc.centre.x, arc.centre.y) - arc.radius);
-        const lPOINT foot = line.Foot(arc.centre.x, arc.centre.y);
+        const double gap =
+            std::fabs(SegmentLineDistanceToPoint(arc.centre.x, arc.centre.y, segment) - arc.radius);
+        const lPOINT foot = LineFoot(arc.centre, segment);
         if (gap <= kTangentGap && acceptable(foot)) {
             c.Add(foot);
         }
@@ -203,7 +205,7 @@ TOL_POINTS IntersectArcsTol(const lPOLY_EDGE& aEdge, const lPOLY_EDGE& bEdge) {
     const int endGap = std::abs(PointLength(a.start) - PointLength(a.end)) +
                        std::abs(PointLength(b.start) - PointLength(b.end));
     double radialTol = endGap > 2 ? kRadialTolUneven : kRadialTol;
-    END_PTS exact = RoundPair(IntersectCircles(ca, cb));
+    END_PTS exact = RoundPairAbout(IntersectCirclesAbout(ca, cb), a.centre);
     if (exact.start == kNoPoint) {
         // Nearly tangent: the middle of the gap on the line of centres.
         const double dx = static_cast<double>(std::int64_t{b.centre.x} - a.centre.x);
@@ -218,8 +220,7 @@ TOL_POINTS IntersectArcsTol(const lPOLY_EDGE& aEdge, const lPOLY_EDGE& bEdge) {
             if (!outside) {
                 along = ca.radius >= cb.radius ? ca.radius - inner / 2 : -(ca.radius + inner / 2);
             }
-            exact.start =
-                RoundPoint(DPOINT{a.centre.x + dx / d * along, a.centre.y + dy / d * along});
+            exact.start = RoundPointAbout({dx / d * along, dy / d * along}, a.centre);
             radialTol = kRadialTolTangent;
         }
     }

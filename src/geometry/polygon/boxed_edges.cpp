@@ -1,5 +1,6 @@
 #include "geometry/polygon/boxed_edges.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -34,6 +35,13 @@ lRECT EdgeExtent(const lPOLY_EDGE& edge, const lRECT& chord) {
 
 std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) {
     std::vector<BOXED_EDGE> edges;
+    // Room for every edge at once: a layer's edges take megabytes, and each
+    // regrowth would copy them to fresh pages.
+    std::size_t most = 0;
+    for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
+        most += static_cast<std::size_t>(std::max(p->count, 0));
+    }
+    edges.reserve(most);
     for (const lPOLY* p = group != nullptr ? group->polys : nullptr; p != nullptr; p = p->next) {
         if (lPOLY::IsDegenerate(p)) {
             continue;
@@ -48,7 +56,7 @@ std::vector<BOXED_EDGE> BoxedEdges(const lPOLYGROUP* group, const lRECT* reach) 
                      ? lRECT::FromCorners({e.centre, e.centre}).IsDisjointMargin(*reach, e.radius)
                      : chord.IsDisjoint(*reach));
             if (!apart) {
-                edges.push_back({{p, index}, chord, EdgeExtent(e, chord), e.IsArc()});
+                edges.push_back({{p, index}, EdgeExtent(e, chord)});
             }
             index = p->NextVertex(index);
         } while (index != 0);
@@ -85,12 +93,12 @@ BOXED_EDGE_TREES::BOXED_EDGE_TREES(const std::vector<BOXED_EDGE>& edges) {
     std::int64_t arcCount = 0;
     for (const BOXED_EDGE& e : edges) {
         box.Include(e.extent);
-        arcCount += e.arc ? 1 : 0;
+        arcCount += e.IsArc() ? 1 : 0;
     }
     arcs.Reset(box, arcCount);
     lines.Reset(box, static_cast<std::int64_t>(edges.size()) - arcCount);
     for (const BOXED_EDGE& e : edges) {
-        (e.arc ? arcs : lines).InsertBoxed(&e, e.extent);
+        (e.IsArc() ? arcs : lines).InsertBoxed(&e, e.extent);
     }
 }
 

@@ -10,12 +10,18 @@
 namespace kv {
 
 // An edge with the box it really covers: an arc's bulge lies outside the
-// chord box that the edge trees hold.
+// chord box that the edge trees hold. A layer's edges are boxed by the
+// million, so what the polygon tells at once is not held twice.
 struct BOXED_EDGE {
     lpEDGE_PTR edge;
-    lRECT chord;
     lRECT extent;
-    bool arc = false;
+
+    bool IsArc() const { return edge.poly->IsArcEntry(edge.index); }
+    // The box of the edge's end points.
+    lRECT Chord() const {
+        const lPOLY& p = *edge.poly;
+        return lRECT::FromCorners({p.PointOf(edge.index), p.PointOf(p.NextVertex(edge.index))});
+    }
 };
 
 // The box the edge covers, arcs' bulges included; `chord` is its chord box.

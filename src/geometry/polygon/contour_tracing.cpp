@@ -13,7 +13,11 @@
 #include <atomic>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <exception>
+#include <optional>
+#include <span>
+#include <unordered_map>
 
 namespace kv {
 
@@ -102,8 +106,9 @@ struct EDGE_CUTS {
     std::vector<lPOINT> inner;
 };
 
-// Filled in place: the room of its cut points is kept from edge to edge.
-void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t index,
+// Filled in place from the edge's crossing records: the room of its cut
+// points is kept from edge to edge.
+void CutsOfEdge(std::span<const CROSSING_REC> records, const lPOLY& poly, std::int32_t index,
                 EDGE_CUTS& cuts) {
     cuts.index = index;
     cuts.edge = poly.GetEdgeUnnormalized(index);
@@ -113,8 +118,7 @@ void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t ind
     cuts.endMove = kNoPoint;
     cuts.inner.clear();
     const lPOLY_EDGE& edge = cuts.edge;
-    const auto [lo, hi] = CrossingsOnEdge(table, {&poly, index});
-    if (lo == hi) {
+    if (records.empty()) {
         return;
     }
     const lPOINT s = edge.StartPoint();
@@ -132,23 +136,23 @@ void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t ind
             cuts.endMove = p;
         }
     };
-    for (const CROSSING_REC* r = lo; r != hi; ++r) {
-        const lPOINT p = r->point;
+    for (const CROSSING_REC& r : records) {
+        const lPOINT p = r.point;
         // Measured from the crossing as computed: its rounding may bring it
         // beside an end it does not lie at, and moving that end onto it could
         // make the edge cross the other boundary where no crossing was found.
-        const auto near = [r](lPOINT vertex) {
-            return PointsNearD(MergeDistance(*r), r->x, r->y, vertex.x, vertex.y);
+        const auto near = [&r](lPOINT vertex) {
+            return PointsNearD(MergeDistance(r), r.x, r.y, vertex.x, vertex.y);
         };
         if (p == s || (near(s) && !near(e))) {
             atStart(p);
         } else if (p == e || near(e)) {
             atEnd(p);
-        } else if (r->along <= 0.0) {
+        } else if (r.along <= 0.0) {
             atStart(p);
-        } else if (r->along >= end) {
+        } else if (r.along >= end) {
             // Past the end of an arc: the nearer end.
-            if (!edge.IsArc() || r->along - end < kTwoPi - r->along) {
+            if (!edge.IsArc() || r.along - end < kTwoPi - r.along) {
                 atEnd(p);
             } else {
                 atStart(p);
@@ -162,8 +166,9 @@ void CutsOfEdge(const CROSSING_TABLE& table, const lPOLY& poly, std::int32_t ind
 // Room for cutting polygons into runs, kept from polygon to polygon.
 struct RUN_ROOM {
     std::vector<EDGE_CUTS> edges;
+    std::vector<lPOINT> starts;
     std::vector<PIECE_EDGE> pieces;
-    std::vector<bool> cutBefore;
+    std::vector<std::uint8_t> cutBefore;
 };
 
 // The pieces of a polygon and whether a cut comes before each. A vertex that
@@ -172,7 +177,8 @@ struct RUN_ROOM {
 // edge's cut, and the other operand's run ending there would lead nowhere.
 void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillLeft,
                    RUN_ROOM& room) {
-    const CROSSING_TABLE& table = engine.tables.side[side];
+    // The polygon's records, taken edge by edge as its indices rise.
+    std::span<const CROSSING_REC> records = CrossingsOfPolygon(engine.tables.side[side], poly);
     std::vector<EDGE_CUTS>& edges = room.edges;
     std::size_t count = 0;
     std::int32_t index = 0;
@@ -180,22 +186,36 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         if (count == edges.size()) {
             edges.emplace_back();
         }
-        CutsOfEdge(table, poly, index, edges[count++]);
+        std::size_t from = 0;
+        while (from < records.size() && records[from].first.index < index) {
+            ++from;
+        }
+        std::size_t to = from;
+        while (to < records.size() && records[to].first.index == index) {
+            ++to;
+        }
+        CutsOfEdge(records.subspan(from, to - from), poly, index, edges[count++]);
+        records = records.subspan(to);
         index = poly.NextVertex(index);
     } while (index != 0);
-    const auto startOf = [&](std::size_t i) {
+    // Where each edge starts, once: its own moved start, else its
+    // predecessor's moved end, else its vertex.
+    std::vector<lPOINT>& starts = room.starts;
+    starts.clear();
+    for (std::size_t i = 0; i < count; ++i) {
         const EDGE_CUTS& c = edges[i];
-        const EDGE_CUTS& before = edges[(i + count - 1) % count];
-        return !(c.startMove == kNoPoint)      ? c.startMove
-               : !(before.endMove == kNoPoint) ? before.endMove
-                                               : c.edge.StartPoint();
-    };
+        const EDGE_CUTS& before = edges[i == 0 ? count - 1 : i - 1];
+        starts.push_back(!(c.startMove == kNoPoint)      ? c.startMove
+                         : !(before.endMove == kNoPoint) ? before.endMove
+                                                         : c.edge.StartPoint());
+    }
+    const auto startOf = [&starts, count](std::size_t i) { return starts[i == count ? 0 : i]; };
     const auto endOf = [&](std::size_t i) {
         const EDGE_CUTS& c = edges[i];
-        return !(c.endMove == kNoPoint) ? c.endMove : startOf((i + 1) % count);
+        return !(c.endMove == kNoPoint) ? c.endMove : startOf(i + 1);
     };
     std::vector<PIECE_EDGE>& pieces = room.pieces;
-    std::vector<bool>& cutBefore = room.cutBefore;
+    std::vector<std::uint8_t>& cutBefore = room.cutBefore;
     pieces.clear();
     cutBefore.clear();
     bool pending = false;
@@ -204,7 +224,7 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
             return;
         }
         pieces.push_back(piece);
-        cutBefore.push_back(pending);
+        cutBefore.push_back(pending ? 1 : 0);
         pending = false;
     };
     for (std::size_t i = 0; i < count; ++i) {
@@ -219,7 +239,7 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         const lPOINT end = endOf(i);
         add(PieceOf(poly, cuts.index, at, end));
         pending = pending || cuts.atEnd;
-        const lPOINT next = startOf((i + 1) % count);
+        const lPOINT next = startOf(i + 1);
         if (!(end == next)) {
             PIECE_EDGE join;
             join.s = end;
@@ -232,14 +252,18 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         return;
     }
     if (pending) {
-        cutBefore.front() = true;
+        cutBefore.front() = 1;
     }
-    const auto first = std::find(cutBefore.begin(), cutBefore.end(), true);
+    const auto first = std::find(cutBefore.begin(), cutBefore.end(), 1);
     const std::size_t n = pieces.size();
     const std::size_t start = first == cutBefore.end() ? 0 : std::size_t(first - cutBefore.begin());
+    // The place of the k-th piece from the first cut.
+    const auto placeOf = [n, start](std::size_t k) {
+        return start + k < n ? start + k : start + k - n;
+    };
     for (std::size_t k = 0; k < n;) {
         std::size_t end = k + 1;
-        while (end < n && !cutBefore[(start + end) % n]) {
+        while (end < n && cutBefore[placeOf(end)] == 0) {
             ++end;
         }
         RUN run;
@@ -249,7 +273,7 @@ void RunsOfPolygon(POLY_BOOLEAN& engine, const lPOLY& poly, int side, bool fillL
         run.closed = first == cutBefore.end();
         run.edges.reserve(end - k);
         for (; k < end; ++k) {
-            run.edges.push_back(pieces[(start + k) % n]);
+            run.edges.push_back(pieces[placeOf(k)]);
         }
         engine.runs.push_back(std::move(run));
     }
@@ -323,9 +347,10 @@ struct MEASURED_PIECE {
     double sweep = 0.0;
     double radius = 0.0;
 
-    explicit MEASURED_PIECE(const PIECE_EDGE& e) : piece(&e) {
+    // A straight piece is measured only when `ranked` among others.
+    MEASURED_PIECE(const PIECE_EDGE& e, bool ranked) : piece(&e) {
         if (e.arc == kPieceStraight) {
-            length = e.Length();
+            length = ranked ? e.Length() : 0.0;
             return;
         }
         startAngle = AngleOf(e.s, e.centre);
@@ -348,7 +373,7 @@ int LocateClearTestPoint(LOCATE locate, const RUN& run, std::vector<MEASURED_PIE
     // of pieces.
     pieces.clear();
     for (const PIECE_EDGE& e : run.edges) {
-        pieces.emplace_back(e);
+        pieces.emplace_back(e, run.edges.size() > 1);
     }
     const std::size_t n = std::min(kPieces, pieces.size());
     std::partial_sort(
@@ -479,9 +504,37 @@ double TurnMeasure(DPOINT back, const PIECE_EDGE& out) {
     return m - 1e-9 * std::clamp(out.Curvature(), -1.0, 1.0);
 }
 
+// The points a walk has passed, distinct, each with its place in the walk:
+// a long contour would otherwise be searched again at every step.
+struct PASSED {
+    std::vector<lPOINT> points;
+    std::unordered_map<std::uint64_t, std::size_t> place;
+
+    static std::uint64_t Key(lPOINT p) {
+        return (std::uint64_t{static_cast<std::uint32_t>(p.x)} << 32U) |
+               static_cast<std::uint32_t>(p.y);
+    }
+    void Push(lPOINT p) {
+        place.emplace(Key(p), points.size());
+        points.push_back(p);
+    }
+    // Where the point was passed, if it was.
+    std::optional<std::size_t> Find(lPOINT p) const {
+        const auto found = place.find(Key(p));
+        return found == place.end() ? std::nullopt : std::optional(found->second);
+    }
+    void Truncate(std::size_t n) {
+        while (points.size() > n) {
+            place.erase(Key(points.back()));
+            points.pop_back();
+        }
+    }
+};
+
 struct TRACER {
     POLY_BOOLEAN& engine;
     std::vector<RUN*> byStart;
+    PASSED passed;
 
     explicit TRACER(POLY_BOOLEAN& e) : engine(e) {
         for (RUN& run : engine.runs) {
@@ -520,29 +573,28 @@ struct TRACER {
     // thin sliver only) is dropped and the walk steps back to try another.
     void Walk(RUN* first) {
         std::vector<RUN*> path;
-        std::vector<lPOINT> points;
+        passed.Truncate(0);
         RUN* run = first;
-        points.push_back(run->Start());
+        passed.Push(run->Start());
         while (run != nullptr) {
             run->used = true;
             path.push_back(run);
             const lPOINT p = run->End();
-            const auto seen = std::find(points.begin(), points.end(), p);
-            if (seen != points.end()) {
-                const auto k = seen - points.begin();
-                engine.contours.emplace_back(path.begin() + k, path.end());
-                path.resize(static_cast<std::size_t>(k));
-                points.resize(static_cast<std::size_t>(k) + 1);
+            if (const std::optional<std::size_t> k = passed.Find(p)) {
+                engine.contours.emplace_back(path.begin() + static_cast<std::ptrdiff_t>(*k),
+                                             path.end());
+                path.resize(*k);
+                passed.Truncate(*k + 1);
                 if (path.empty()) {
                     return;
                 }
             } else {
-                points.push_back(p);
+                passed.Push(p);
             }
             run = Continuation(*path.back());
             while (run == nullptr && !path.empty()) {
                 path.pop_back();
-                points.pop_back();
+                passed.Truncate(passed.points.size() - 1);
                 if (!path.empty()) {
                     run = Continuation(*path.back());
                 }

@@ -17,10 +17,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <numbers>
 #include <numeric>
 #include <optional>
+#include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -66,13 +69,92 @@ bool IsFinitePoint(lPOINT p) {
     return p.x != 0x7FFFFFFF && p.y != 0x7FFFFFFF;
 }
 
+// Beyond this span an edge's coordinate products may round in doubles.
+constexpr std::int64_t kExactSpan = std::int64_t{1} << 24;
+
+// The point lies more than a unit from the box of the segment in x or y.
+bool ClearOfSegmentBox(lPOINT p, lPOINT s, lPOINT e) {
+    return std::int64_t{p.x} < std::int64_t{std::min(s.x, e.x)} - 1 ||
+           std::int64_t{p.x} > std::int64_t{std::max(s.x, e.x)} + 1 ||
+           std::int64_t{p.y} < std::int64_t{std::min(s.y, e.y)} - 1 ||
+           std::int64_t{p.y} > std::int64_t{std::max(s.y, e.y)} + 1;
+}
+
+bool WithinExactSpan(lPOINT s, lPOINT e) {
+    return std::llabs(std::int64_t{e.x} - s.x) <= kExactSpan &&
+           std::llabs(std::int64_t{e.y} - s.y) <= kExactSpan;
+}
+
+// Two straight edges of one polygon, one following the other, whose far
+// ends each lie more than a unit from the other edge: no end comes near the
+// other edge, and the crossing of their lines, worked out exactly in
+// doubles, is the vertex they share. The tolerant intersection would find
+// that vertex alone, which a single operand's table leaves out; a polygon
+// of many short edges meets its neighbours as often as it has edges.
+bool MeetOnlyAtSharedVertex(const lpEDGE_PTR& pa, const lpEDGE_PTR& pb) {
+    if (pa.poly != pb.poly) {
+        return false;
+    }
+    const lPOLY& poly = *pa.poly;
+    if (poly.IsArcEntry(pa.index) || poly.IsArcEntry(pb.index)) {
+        return false;
+    }
+    std::int32_t first = pa.index;
+    std::int32_t second = pb.index;
+    if (poly.NextVertex(second) == first) {
+        std::swap(first, second);
+    } else if (poly.NextVertex(first) != second) {
+        return false;
+    }
+    const lPOINT p = poly.PointOf(first);
+    const lPOINT q = poly.PointOf(second);
+    const lPOINT r = poly.PointOf(poly.NextVertex(second));
+    return WithinExactSpan(p, q) && WithinExactSpan(q, r) && ClearOfSegmentBox(p, q, r) &&
+           ClearOfSegmentBox(r, p, q);
+}
+
+// Far past the rounding of the squares compared below.
+constexpr double kBeyondLineMargin = 1e-9;
+
+// Both ends of the segment lie on one side of the line through the other,
+// each more than a unit from it: no end comes near the other segment, and
+// the two neither cross nor touch, so the tolerant intersection finds
+// nothing. Most pairs whose boxes meet are such.
+bool LiesBeyondLineOf(const lPOLY_EDGE& segment, const lPOLY_EDGE& line) {
+    if (!WithinExactSpan(line.start, line.end) || !WithinExactSpan(line.start, segment.start) ||
+        !WithinExactSpan(line.start, segment.end)) {
+        return false;
+    }
+    const std::int64_t dx = std::int64_t{line.end.x} - line.start.x;
+    const std::int64_t dy = std::int64_t{line.end.y} - line.start.y;
+    const auto cross = [&](lPOINT p) {
+        return dx * (std::int64_t{p.y} - line.start.y) - dy * (std::int64_t{p.x} - line.start.x);
+    };
+    const std::int64_t s = cross(segment.start);
+    const std::int64_t e = cross(segment.end);
+    if ((s > 0) != (e > 0) || s == 0 || e == 0) {
+        return false;
+    }
+    // The nearer end's distance squared times the length squared, against
+    // the length squared.
+    const auto nearer = static_cast<double>(std::min(std::llabs(s), std::llabs(e)));
+    const auto lengthSquared = static_cast<double>(dx * dx + dy * dy);
+    return nearer * nearer > lengthSquared * (1.0 + kBeyondLineMargin);
+}
+
 struct CROSSING_COLLECTOR {
     CROSSING_TABLE& table;
     bool single;
 
     void Add(const lpEDGE_PTR& pa, const lpEDGE_PTR& pb) {
+        if (single && MeetOnlyAtSharedVertex(pa, pb)) {
+            return;
+        }
         const lPOLY_EDGE a = pa.GetEdgeUnnormalized();
         const lPOLY_EDGE b = pb.GetEdgeUnnormalized();
+        if (!a.IsArc() && !b.IsArc() && (LiesBeyondLineOf(a, b) || LiesBeyondLineOf(b, a))) {
+            return;
+        }
         const TOL_POINTS found = IntersectEdgesTol(a, b);
         const int n = found.Count();
         for (int k = 0; k < n; ++k) {
@@ -128,15 +210,16 @@ void ArcBulgePairs(const std::vector<BOXED_EDGE>& a, const std::vector<BOXED_EDG
     const BOXED_EDGE_TREES ofB(b);
     for (const BOXED_EDGE& ea : a) {
         CheckProgressAbort();
-        const auto missed = [&ea, &fn](const auto& item) {
+        const lRECT chord = ea.Chord();
+        const auto missed = [&ea, &chord, &fn](const auto& item) {
             const BOXED_EDGE& eb = *item.item;
-            if (ea.chord.IsDisjoint(eb.chord)) {
+            if (chord.IsDisjoint(eb.Chord())) {
                 fn(ea.edge, eb.edge);
             }
             return false;
         };
         VisitItemsInBox(ofB.arcs.root.get(), ea.extent, missed);
-        if (ea.arc) {
+        if (ea.IsArc()) {
             VisitItemsInBox(ofB.lines.root.get(), ea.extent, missed);
         }
     }
@@ -243,42 +326,58 @@ bool MergeNearDuplicates(CROSSING_TABLE& table) {
     return false;
 }
 
-using POLYGON_RANKS = std::unordered_map<const lPOLY*, std::uint32_t>;
+// Records come edge by edge, so most share their polygons with records just
+// before them: the polygons last met, filed by address, are kept at hand.
+constexpr std::size_t kRecent = 64;
+constexpr unsigned kAlignmentBits = 4;
 
-// The table's polygons numbered in the order CompareIds gives them.
-POLYGON_RANKS RankPolygons(const CROSSING_TABLE& table) {
-    std::vector<const lPOLY*> polys;
-    polys.reserve(2 * table.size());
-    // Records come edge by edge, so most share their polygons with records
-    // just before them: the polygons last seen, filed by address, keep most
-    // repeats out of the sort.
-    constexpr std::size_t kRecent = 64;
-    constexpr unsigned kAlignmentBits = 4;
-    std::array<const lPOLY*, kRecent> recent{};
-    const auto add = [&polys, &recent](const lPOLY* poly) {
-        const lPOLY*& seen =
-            recent[(reinterpret_cast<std::uintptr_t>(poly) >> kAlignmentBits) % kRecent];
-        if (seen != poly) {
-            seen = poly;
-            polys.push_back(poly);
-        }
-    };
-    for (const CROSSING_REC& r : table) {
-        add(r.first.poly);
-        add(r.second.poly);
-    }
-    std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
-    polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
-    std::sort(polys.begin(), polys.end(), [](const lPOLY* x, const lPOLY* y) {
-        return CompareIds({x, 0}, {y, 0}) < 0;
-    });
-    POLYGON_RANKS rank;
-    rank.reserve(polys.size());
-    for (std::size_t i = 0; i < polys.size(); ++i) {
-        rank.emplace(polys[i], static_cast<std::uint32_t>(i));
-    }
-    return rank;
+std::size_t RecentSlot(const lPOLY* poly) {
+    return (reinterpret_cast<std::uintptr_t>(poly) >> kAlignmentBits) % kRecent;
 }
+
+// The polygons of a table numbered in the order CompareIds gives them.
+class POLYGON_RANKS {
+public:
+    explicit POLYGON_RANKS(const CROSSING_TABLE& table) {
+        std::vector<const lPOLY*> polys;
+        polys.reserve(2 * table.size());
+        std::array<const lPOLY*, kRecent> seen{};
+        const auto add = [&polys, &seen](const lPOLY* poly) {
+            const lPOLY*& slot = seen[RecentSlot(poly)];
+            if (slot != poly) {
+                slot = poly;
+                polys.push_back(poly);
+            }
+        };
+        for (const CROSSING_REC& r : table) {
+            add(r.first.poly);
+            add(r.second.poly);
+        }
+        std::sort(polys.begin(), polys.end(), std::less<const lPOLY*>());
+        polys.erase(std::unique(polys.begin(), polys.end()), polys.end());
+        std::sort(polys.begin(), polys.end(), [](const lPOLY* x, const lPOLY* y) {
+            return CompareIds({x, 0}, {y, 0}) < 0;
+        });
+        rank_.reserve(polys.size());
+        for (std::size_t i = 0; i < polys.size(); ++i) {
+            rank_.emplace(polys[i], static_cast<std::uint32_t>(i));
+        }
+    }
+
+    std::size_t Count() const { return rank_.size(); }
+
+    std::uint32_t Of(const lPOLY* poly) const {
+        std::pair<const lPOLY*, std::uint32_t>& slot = recent_[RecentSlot(poly)];
+        if (slot.first != poly) {
+            slot = {poly, rank_.at(poly)};
+        }
+        return slot.second;
+    }
+
+private:
+    std::unordered_map<const lPOLY*, std::uint32_t> rank_;
+    mutable std::array<std::pair<const lPOLY*, std::uint32_t>, kRecent> recent_{};
+};
 
 // From this size on, a table is sorted with its polygons ranked once first:
 // a table of a whole layer's crossings would otherwise compare polygon words
@@ -297,7 +396,7 @@ struct RANKED_KEY {
 };
 
 std::uint64_t RankedEdge(const POLYGON_RANKS& rank, const EDGE_REF& edge) {
-    return (std::uint64_t{rank.at(edge.poly)} << 32U) | static_cast<std::uint32_t>(edge.index);
+    return (std::uint64_t{rank.Of(edge.poly)} << 32U) | static_cast<std::uint32_t>(edge.index);
 }
 
 // A key whose unsigned order is the order of the finite doubles; both zeros
@@ -313,9 +412,74 @@ RANKED_KEY KeyOf(const POLYGON_RANKS& rank, const EDGE_REF& first, double along,
     return {RankedEdge(rank, first), DoubleOrderKey(along), RankedEdge(rank, second)};
 }
 
+// The same crossing filed under the record's second edge.
+CROSSING_REC TwinOf(const CROSSING_REC& r, double along) {
+    CROSSING_REC t = r;
+    std::swap(t.first, t.second);
+    t.along = along;
+    return t;
+}
+
+double TwinAlong(const CROSSING_REC& r) {
+    return PositionAlong(r.second.GetEdge(), r.point);
+}
+
+using KEYED_PLACES = std::vector<std::pair<RANKED_KEY, std::size_t>>;
+
+// The items moved so that place k holds the item that was at `sourceOf(k)`,
+// which names a writable source index: each cycle of the permutation in
+// turn, a place filled taking its own index as its source. Large tables are
+// ordered so without a sorted copy on fresh pages.
+template <typename T, typename SOURCE_OF>
+void MoveIntoOrder(std::vector<T>& items, SOURCE_OF sourceOf) {
+    using INDEX = std::remove_reference_t<decltype(sourceOf(0))>;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        if (sourceOf(k) == k) {
+            continue;
+        }
+        T first = std::move(items[k]);
+        std::size_t at = k;
+        while (sourceOf(at) != k) {
+            const std::size_t from = sourceOf(at);
+            items[at] = std::move(items[from]);
+            sourceOf(at) = static_cast<INDEX>(at);
+            at = from;
+        }
+        items[at] = std::move(first);
+        sourceOf(at) = static_cast<INDEX>(at);
+    }
+}
+
+// The places of `count` records in the order of (key, place), the record at
+// a place given by `at` as {first, along, second}. The records go first to
+// the buckets of their first polygons' ranks, each in order of place, and
+// each bucket is then sorted: the order one sort over all of them gives,
+// from sorts small enough to stay in cache.
+template <typename RECORD_AT>
+KEYED_PLACES KeyedOrder(std::size_t count, const POLYGON_RANKS& ranks, RECORD_AT at) {
+    std::vector<std::size_t> bucketStart(ranks.Count() + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        ++bucketStart[ranks.Of(std::get<0>(at(i)).poly) + 1];
+    }
+    std::partial_sum(bucketStart.begin(), bucketStart.end(), bucketStart.begin());
+    KEYED_PLACES keyed(count);
+    std::vector<std::size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto [first, along, second] = at(i);
+        const RANKED_KEY key = KeyOf(ranks, first, along, second);
+        keyed[next[key.first >> 32U]++] = {key, i};
+    }
+    for (std::size_t b = 0; b + 1 < bucketStart.size(); ++b) {
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b]),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(bucketStart[b + 1]));
+    }
+    return keyed;
+}
+
 // The table in CompareCrossings order; a large one is sorted by rank (the
-// ranks taken on first need) and its keys returned, a small one returns none.
-std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+// ranks taken on first need) where it lies, and its keys returned by place,
+// a small one returns none.
+KEYED_PLACES SortCrossings(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
     if (table.size() < kRankedSortFrom) {
         std::sort(table.begin(), table.end(), [](const CROSSING_REC& a, const CROSSING_REC& b) {
             return CompareCrossings(a, b) < 0;
@@ -323,34 +487,26 @@ std::vector<RANKED_KEY> SortCrossings(CROSSING_TABLE& table, std::optional<POLYG
         return {};
     }
     if (!ranks) {
-        ranks = RankPolygons(table);
+        ranks.emplace(table);
     }
-    std::vector<std::pair<RANKED_KEY, std::size_t>> keyed;
-    keyed.reserve(table.size());
-    for (std::size_t i = 0; i < table.size(); ++i) {
+    KEYED_PLACES keyed = KeyedOrder(table.size(), *ranks, [&table](std::size_t i) {
         const CROSSING_REC& r = table[i];
-        keyed.emplace_back(KeyOf(*ranks, r.first, r.along, r.second), i);
-    }
-    std::sort(keyed.begin(), keyed.end());
-    CROSSING_TABLE sorted;
-    sorted.reserve(table.size());
-    std::vector<RANKED_KEY> keys;
-    keys.reserve(table.size());
-    for (const auto& [key, i] : keyed) {
-        sorted.push_back(table[i]);
-        keys.push_back(key);
-    }
-    table = std::move(sorted);
-    return keys;
+        return std::tuple(r.first, r.along, r.second);
+    });
+    // A sorted copy would write the whole table to fresh pages again.
+    MoveIntoOrder(table, [&keyed](std::size_t k) -> std::size_t& { return keyed[k].second; });
+    return keyed;
 }
 
 // FindTwin by the partner's keys, for every record.
 void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partner,
-                     const std::vector<RANKED_KEY>& partnerKeys, const POLYGON_RANKS& rank) {
+                     const KEYED_PLACES& partnerKeys, const POLYGON_RANKS& rank) {
     for (const CROSSING_REC& r : records) {
         const RANKED_KEY key =
             KeyOf(rank, r.second, PositionAlong(r.second.GetEdge(), r.point), r.first);
-        const auto range = std::equal_range(partnerKeys.begin(), partnerKeys.end(), key);
+        const auto range =
+            std::equal_range(partnerKeys.begin(), partnerKeys.end(), std::pair(key, std::size_t{0}),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto first = static_cast<std::size_t>(range.first - partnerKeys.begin());
         const auto last = static_cast<std::size_t>(range.second - partnerKeys.begin());
         if (std::none_of(partner.begin() + static_cast<std::ptrdiff_t>(first),
@@ -361,15 +517,21 @@ void CheckTwinsByKey(const CROSSING_TABLE& records, const CROSSING_TABLE& partne
     }
 }
 
-// The table in CompareCrossings order, each record once.
-void SortWithoutRepeats(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
-    SortCrossings(table, ranks);
+// Of the records of one crossing of the same edges, next to each other in
+// a sorted table, the first.
+void EraseRepeats(CROSSING_TABLE& table) {
     table.erase(std::unique(table.begin(), table.end(),
                             [](const CROSSING_REC& a, const CROSSING_REC& b) {
                                 return a.first == b.first && a.second == b.second &&
                                        a.point == b.point;
                             }),
                 table.end());
+}
+
+// The table in CompareCrossings order, each record once.
+void SortWithoutRepeats(CROSSING_TABLE& table, std::optional<POLYGON_RANKS>& ranks) {
+    SortCrossings(table, ranks);
+    EraseRepeats(table);
 }
 
 void PrepareTables(CROSSING_TABLES& tables) {
@@ -381,12 +543,9 @@ void PrepareTables(CROSSING_TABLES& tables) {
     one.clear();
     one.reserve(zero.size());
     for (const CROSSING_REC& r : zero) {
-        CROSSING_REC t = r;
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        one.push_back(t);
+        one.push_back(TwinOf(r, TwinAlong(r)));
     }
-    const std::vector<RANKED_KEY> oneKeys = SortCrossings(one, ranks);
+    const KEYED_PLACES oneKeys = SortCrossings(one, ranks);
     if (CrossingTablesSeam()) {
         CrossingTablesSeam()(tables);
     } else if (!oneKeys.empty()) {
@@ -425,13 +584,13 @@ const CROSSING_REC& FindTwin(const CROSSING_TABLE& partner, const CROSSING_REC& 
     ThrowEngineError("crossing without twin");
 }
 
-std::pair<const CROSSING_REC*, const CROSSING_REC*> CrossingsOnEdge(const CROSSING_TABLE& table,
-                                                                    const EDGE_REF& edge) {
+std::span<const CROSSING_REC> CrossingsOfPolygon(const CROSSING_TABLE& table, const lPOLY& poly) {
+    const EDGE_REF first{&poly, 0};
     const auto lo = std::lower_bound(
-        table.begin(), table.end(), edge,
+        table.begin(), table.end(), first,
         [](const CROSSING_REC& r, const EDGE_REF& e) { return CompareIds(r.first, e) < 0; });
     auto hi = lo;
-    while (hi != table.end() && hi->first == edge) {
+    while (hi != table.end() && hi->first.poly == &poly) {
         ++hi;
     }
     return {table.data() + (lo - table.begin()), table.data() + (hi - table.begin())};
@@ -520,14 +679,12 @@ bool FinishSelfTables(CROSSING_TABLES& tables) {
     if (MergeNearDuplicates(table)) {
         MergeNearDuplicates(table);
     }
-    // Each crossing once per edge: the swapped copies join the same side.
+    // Each crossing once per edge: the twins join the same side, each after
+    // all the records, mostly in the room the sweep reserved.
     const std::size_t n = table.size();
     table.reserve(2 * n);
     for (std::size_t i = 0; i < n; ++i) {
-        CROSSING_REC t = table[i];
-        std::swap(t.first, t.second);
-        t.along = PositionAlong(t.first.GetEdge(), t.point);
-        table.push_back(t);
+        table.push_back(TwinOf(table[i], TwinAlong(table[i])));
     }
     std::optional<POLYGON_RANKS> ranks;
     SortWithoutRepeats(table, ranks);
@@ -582,16 +739,15 @@ public:
         met.clear();
         const lRECT& e = edges_[i].extent;
         for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
-            std::vector<std::uint32_t>& band = bands_[b];
+            std::vector<FILED>& band = bands_[b];
             std::size_t kept = 0;
-            for (const std::uint32_t j : band) {
-                const lRECT& a = edges_[j].extent;
-                if (a.maxx < e.minx) {
+            for (const FILED& f : band) {
+                if (f.extent.maxx < e.minx) {
                     continue;
                 }
-                band[kept++] = j;
-                if (a.miny <= e.maxy && a.maxy >= e.miny) {
-                    met.push_back(j);
+                band[kept++] = f;
+                if (f.extent.miny <= e.maxy && f.extent.maxy >= e.miny) {
+                    met.push_back(f.index);
                 }
             }
             band.resize(kept);
@@ -603,11 +759,17 @@ public:
     void File(std::size_t i) {
         const lRECT& e = edges_[i].extent;
         for (std::size_t b = Band(e.miny); b <= Band(e.maxy); ++b) {
-            bands_[b].push_back(static_cast<std::uint32_t>(i));
+            bands_[b].push_back({e, static_cast<std::uint32_t>(i)});
         }
     }
 
 private:
+    // An edge in a band, with its extent at hand.
+    struct FILED {
+        lRECT extent;
+        std::uint32_t index;
+    };
+
     // Edges per band, on average, and the most bands.
     static constexpr std::size_t kEdgesPerBand = 64;
     static constexpr std::int64_t kMostBands = 4096;
@@ -621,8 +783,40 @@ private:
     const std::vector<BOXED_EDGE>& edges_;
     std::int32_t low_ = 0;
     double height_ = 1.0;
-    std::vector<std::vector<std::uint32_t>> bands_;
+    std::vector<std::vector<FILED>> bands_;
 };
+
+// The edges by the left side of their extents, ties in the order they came.
+// A radix sort by bytes moves each edge once a pass, in streams; sorting keys
+// and then gathering the edges would fetch each edge from afar.
+std::vector<BOXED_EDGE> ByLeftSide(std::vector<BOXED_EDGE> edges) {
+    constexpr unsigned kDigitBits = 8;
+    constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+    const auto key = [](const BOXED_EDGE& e) {
+        // Unsigned order of the key is the order of the signed coordinate.
+        return static_cast<std::uint32_t>(e.extent.minx) ^ 0x80000000U;
+    };
+    std::vector<BOXED_EDGE> moved(edges.size());
+    for (unsigned shift = 0; shift < 32; shift += kDigitBits) {
+        const auto digit = [&key, shift](const BOXED_EDGE& e) {
+            return (key(e) >> shift) & (kDigits - 1);
+        };
+        std::array<std::size_t, kDigits + 1> start{};
+        for (const BOXED_EDGE& e : edges) {
+            ++start[digit(e) + 1];
+        }
+        // Edges alike in this byte keep their order without a pass.
+        if (std::find(start.begin(), start.end(), edges.size()) != start.end()) {
+            continue;
+        }
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (const BOXED_EDGE& e : edges) {
+            moved[start[digit(e)]++] = e;
+        }
+        edges.swap(moved);
+    }
+    return edges;
+}
 
 } // namespace
 
@@ -630,28 +824,33 @@ bool FindCrossingsAmongPolygons(CROSSING_TABLES& tables, GROUP_EDGE_TREES& g) {
     if (g.group == nullptr) {
         return false;
     }
-    std::vector<BOXED_EDGE> edges = BoxedEdges(g.group, nullptr);
-    std::sort(edges.begin(), edges.end(), [](const BOXED_EDGE& a, const BOXED_EDGE& b) {
-        return a.extent.minx < b.extent.minx;
-    });
-    CROSSING_COLLECTOR collector{tables.side[0], true};
-    SWEEP_BANDS passed(edges);
-    std::vector<std::uint32_t> met;
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        CheckProgressAbort();
-        const BOXED_EDGE& e = edges[i];
-        passed.Meeting(i, met);
-        for (const std::uint32_t j : met) {
-            const BOXED_EDGE& a = edges[j];
-            const EDGE_REF ra{a.edge.poly, a.edge.index};
-            const EDGE_REF re{e.edge.poly, e.edge.index};
-            if (CompareIds(ra, re) > 0) {
-                collector.Add(a.edge, e.edge);
-            } else {
-                collector.Add(e.edge, a.edge);
+    // The edges and the sweep's bands are let go before the tables are
+    // sorted: a layer's tables are large, and the pages they take are
+    // better ones already in use.
+    {
+        const std::vector<BOXED_EDGE> edges = ByLeftSide(BoxedEdges(g.group, nullptr));
+        // Most edges cross fewer others than they have neighbours; room
+        // reserved and never written costs no pages.
+        tables.side[0].reserve(edges.size());
+        CROSSING_COLLECTOR collector{tables.side[0], true};
+        SWEEP_BANDS passed(edges);
+        std::vector<std::uint32_t> met;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            CheckProgressAbort();
+            const BOXED_EDGE& e = edges[i];
+            passed.Meeting(i, met);
+            for (const std::uint32_t j : met) {
+                const BOXED_EDGE& a = edges[j];
+                const EDGE_REF ra{a.edge.poly, a.edge.index};
+                const EDGE_REF re{e.edge.poly, e.edge.index};
+                if (CompareIds(ra, re) > 0) {
+                    collector.Add(a.edge, e.edge);
+                } else {
+                    collector.Add(e.edge, a.edge);
+                }
             }
+            passed.File(i);
         }
-        passed.File(i);
     }
     return FinishSelfTables(tables);
 }

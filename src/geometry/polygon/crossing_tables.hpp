@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace kv {
@@ -50,9 +51,9 @@ int CompareCrossings(const CROSSING_REC& a, const CROSSING_REC& b);
 // The partner's record of the same crossing; throws the engine's internal
 // error when it is missing.
 const CROSSING_REC& FindTwin(const CROSSING_TABLE& partner, const CROSSING_REC& record);
-// The records of the table whose first edge is the reference, in order along it.
-std::pair<const CROSSING_REC*, const CROSSING_REC*> CrossingsOnEdge(const CROSSING_TABLE& table,
-                                                                    const EDGE_REF& edge);
+// The records of the table whose first edge is one of the polygon's, by its
+// edges' vertex indices and in order along each edge.
+std::span<const CROSSING_REC> CrossingsOfPolygon(const CROSSING_TABLE& table, const lPOLY& poly);
 
 // The position of a point along an edge: the fraction of a straight edge,
 // the swept angle of an arc in its direction of travel.

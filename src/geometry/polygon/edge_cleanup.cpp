@@ -55,7 +55,7 @@ bool FoldShortTail(lPOLY_EDGE_LIST& list, lPOLY_EDGE_NODE* e, lPOLY_EDGE_NODE* n
     if (u <= 0.0 || u > 1.0) {
         return false;
     }
-    const lPOINT foot = RoundPoint({s.x + along.x * u, s.y + along.y * u});
+    const lPOINT foot = RoundPointAbout({along.x * u, along.y * u}, s);
     e->edge.SetEndPoint(1, foot);
     n->edge = lPOLY_EDGE::Straight(foot, g);
     list.RemoveNode(tail);

@@ -86,12 +86,11 @@ bool SegmentsOverlapTol(const END_PTS& a, const END_PTS& b, bool tight) {
     lPOINT found = kNoPoint;
     bool haveFirst = false;
     for (const auto& [base, other] : {std::pair{a, b}, std::pair{b, a}}) {
-        dLINE line = LineEquationFromSegment(base);
         for (const lPOINT p : {other.start, other.end}) {
             if (!SegmentSlabContains(p, base) || (haveFirst && p == found)) {
                 continue;
             }
-            if (!(line.DistanceToPoint(p.x, p.y) <= t)) {
+            if (!(SegmentLineDistanceToPoint(p.x, p.y, base) <= t)) {
                 return false;
             }
             if (!haveFirst) {

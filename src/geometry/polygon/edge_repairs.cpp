@@ -60,8 +60,7 @@ lPOINT TangentPoint(const lPOLY_EDGE& arc, lPOINT f, bool arcFirst) {
     // Travelling counter-clockwise, the tangent point toward a later f lies
     // clockwise of f's direction; the reverse for a segment before the arc.
     const double t = (ccw == arcFirst) ? a - off : a + off;
-    return RoundPoint(
-        {arc.centre.x + arc.radius * std::cos(t), arc.centre.y + arc.radius * std::sin(t)});
+    return RoundPointAbout({arc.radius * std::cos(t), arc.radius * std::sin(t)}, arc.centre);
 }
 
 // The straight edge's far end continues the arc: on its circle within 3, with
@@ -119,8 +118,7 @@ END_PTS Ends(const lPOLY_EDGE_NODE* node) {
 // The foot of the point on the edge's line or circle.
 lPOINT FootOn(const lPOLY_EDGE& edge, lPOINT q) {
     if (!edge.IsArc()) {
-        dLINE line = LineEquationFromSegment(edge.EndPoints());
-        return line.Foot(q.x, q.y);
+        return LineFoot(q, edge.EndPoints());
     }
     const double dx = static_cast<double>(std::int64_t{q.x} - edge.centre.x);
     const double dy = static_cast<double>(std::int64_t{q.y} - edge.centre.y);
@@ -128,7 +126,7 @@ lPOINT FootOn(const lPOLY_EDGE& edge, lPOINT q) {
     if (d == 0) {
         return kNoPoint;
     }
-    return RoundPoint({edge.centre.x + dx * edge.radius / d, edge.centre.y + dy * edge.radius / d});
+    return RoundPointAbout({dx * edge.radius / d, dy * edge.radius / d}, edge.centre);
 }
 
 // p and n parallel, e the bottom of a slot between them at most s wide: the

@@ -61,7 +61,10 @@ bool NEAR_APPROACH::ApartBy(double separation) const {
     return count == 2 && !PointsNearD(separation, point[0].x, point[0].y, point[1].x, point[1].y);
 }
 
-double PointToSegmentDistanceExact(lPOINT p, const END_PTS& segment) {
+namespace {
+
+// From the nearest point of the segment to the point.
+DPOINT SegmentToPoint(lPOINT p, const END_PTS& segment) {
     const double dx = static_cast<double>(std::int64_t{segment.end.x} - segment.start.x);
     const double dy = static_cast<double>(std::int64_t{segment.end.y} - segment.start.y);
     const double px = static_cast<double>(std::int64_t{p.x} - segment.start.x);
@@ -69,7 +72,28 @@ double PointToSegmentDistanceExact(lPOINT p, const END_PTS& segment) {
     const double lengthSquared = dx * dx + dy * dy;
     const double t =
         lengthSquared > 0 ? std::clamp((px * dx + py * dy) / lengthSquared, 0.0, 1.0) : 0.0;
-    return std::hypot(px - t * dx, py - t * dy);
+    return {px - t * dx, py - t * dy};
+}
+
+// Far past the rounding of a sum of two squares.
+constexpr double kRootMargin = 1e-9;
+
+// The end's distance from the other edge offered to the record; the exact
+// root only where it may be within the record's limit, since most ends of a
+// pair lie far from the other edge.
+void OfferEnd(NEAR_APPROACH& n, lPOINT p, const END_PTS& segment) {
+    const DPOINT v = SegmentToPoint(p, segment);
+    if (v.x * v.x + v.y * v.y > n.limit * n.limit * (1.0 + kRootMargin)) {
+        return;
+    }
+    n.Offer(p, std::hypot(v.x, v.y));
+}
+
+} // namespace
+
+double PointToSegmentDistanceExact(lPOINT p, const END_PTS& segment) {
+    const DPOINT v = SegmentToPoint(p, segment);
+    return std::hypot(v.x, v.y);
 }
 
 INTERSECTION_STATE& IntersectionState() {
@@ -215,10 +239,10 @@ TOL_POINTS IntersectSegmentsTol(const END_PTS& a, const END_PTS& b) {
     NEAR_APPROACH& n = state.nearRecord;
     n.Reset(1.0);
     for (const lPOINT p : {a.start, a.end}) {
-        n.Offer(p, PointToSegmentDistanceExact(p, b));
+        OfferEnd(n, p, b);
     }
     for (const lPOINT p : {b.start, b.end}) {
-        n.Offer(p, PointToSegmentDistanceExact(p, a));
+        OfferEnd(n, p, a);
     }
     if (n.ApartBy(1.0) && n.distance[1] <= (n.ApartBy(9.0) ? 0.5 : 0.3)) {
         return Finish(NearPoints(n, 2));

@@ -5,6 +5,7 @@
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/sliver_tests.hpp"
+#include "geometry/primitives/point_ops.hpp"
 #include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_builder.hpp"
 #include "geometry/search/point_location.hpp"

@@ -70,22 +70,25 @@ bool IsSliverPolygon(const lPOLY& poly, std::uint32_t w, std::int32_t n) {
         }
         index = poly.NextVertex(index);
     } while (index != 0);
-    dLINE line = LineEquationFromSegment(poly.EdgeEndPoints(longest));
+    // The band about the longest edge's start, so that it is as narrow far
+    // from the origin as near it.
+    const END_PTS base = poly.EdgeEndPoints(longest);
+    dLINE line = LineEquationAbout(base, base.start);
     line.Normalize();
     dLINE above = line;
     dLINE below = line;
     above.c -= static_cast<double>(w);
     below.c += static_cast<double>(w);
+    const auto outside = [&](lPOINT p) {
+        return IsOutsideBand(static_cast<double>(std::int64_t{p.x} - base.start.x),
+                             static_cast<double>(std::int64_t{p.y} - base.start.y), above, below);
+    };
     do {
-        const lPOINT p = poly.PointOf(index);
-        if (IsOutsideBand(p.x, p.y, above, below)) {
+        if (outside(poly.PointOf(index))) {
             return false;
         }
-        if (poly.IsArcEntry(index)) {
-            const lPOINT m = poly.GetEdge(index).MidPoint();
-            if (IsOutsideBand(m.x, m.y, above, below)) {
-                return false;
-            }
+        if (poly.IsArcEntry(index) && outside(poly.GetEdge(index).MidPoint())) {
+            return false;
         }
         index = poly.NextVertex(index);
     } while (index != 0);

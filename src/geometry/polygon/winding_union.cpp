@@ -10,6 +10,7 @@
 #include "geometry/search/point_location.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -103,7 +104,8 @@ PolyChainPtr AllPolygonsOriented(const std::vector<const lPOLYGROUP*>& groups,
 // grid of cells over the chain, each listing the polygons its area meets:
 // a closed polygon around nothing of the point adds nothing to its winding,
 // and a ray across the whole chain would pass most of them. Each polygon has
-// its own edge tree; none of them is filed in a tree of polygons.
+// its edges filed by bands, which answer as its edge tree would; none of
+// them is filed in a tree of polygons.
 class WINDING_INDEX {
 public:
     WINDING_INDEX(lPOLY* chain, const std::vector<std::int32_t>& groupOf) {
@@ -111,16 +113,16 @@ public:
         for (const lPOLY* p = chain; p != nullptr; p = p->next) {
             ++count;
         }
-        // Reserved first: the entries point at the records.
-        records_.reserve(count);
+        // Reserved first: the entries point at the bands.
+        bands_.reserve(count);
         entries_.reserve(count);
         frame_ = kEmptyRect;
         std::size_t i = 0;
         for (lPOLY* p = chain; p != nullptr; p = p->next, ++i) {
-            records_.emplace_back(p);
+            bands_.emplace_back(*p);
             lRECT extent = PolygonExtent(*p);
             extent.Inflate(kReach);
-            entries_.push_back({&records_.back(), extent, groupOf[i]});
+            entries_.push_back({&bands_.back(), extent, groupOf[i]});
             runGroup_.emplace(p, groupOf[i]);
             frame_.Include(extent);
         }
@@ -142,7 +144,7 @@ public:
             if (entry.group == own || !Holds(entry.extent, p)) {
                 continue;
             }
-            const int located = LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark);
+            const int located = LocateInBands(*entry.bands, p.x, p.y, kBoundaryMark, &lastEdge_);
             if (located == kBoundaryMark) {
                 lastBoundary_ = e;
                 return std::nullopt;
@@ -153,23 +155,69 @@ public:
         return sum;
     }
 
+    // The summed winding beside runs that lie on other boundaries all along.
+    // A boundary that another group repeats within the tolerances (a trace's
+    // end cap beside its neighbour's, as chords) is cut into runs probed at
+    // the same points, so each point's sum is worked out once; the sums are
+    // asked under the probes' one location tolerance only.
     std::int32_t At(DPOINT p) {
-        std::int32_t sum = 0;
-        for (const std::int32_t e : Cell(p)) {
-            const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
-            if (Holds(entry.extent, p)) {
-                sum += entry.record->tree.WindingNumberD(p.x, p.y);
+        const std::uint64_t x = std::bit_cast<std::uint64_t>(p.x);
+        const std::uint64_t y = std::bit_cast<std::uint64_t>(p.y);
+        if (2 * (sumsKept_ + 1) > sums_.size()) {
+            GrowSums();
+        }
+        KEPT_SUM& slot = SlotOf(x, y);
+        if (!slot.used) {
+            slot = {x, y, 0, true};
+            ++sumsKept_;
+            for (const std::int32_t e : Cell(p)) {
+                const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
+                if (Holds(entry.extent, p)) {
+                    slot.sum += WindingNumberInBands(*entry.bands, p.x, p.y);
+                }
             }
         }
-        return sum;
+        return slot.sum;
     }
 
 private:
     struct ENTRY {
-        const pkPOLY_PG* record;
+        const EDGE_BANDS* bands;
         lRECT extent;
         std::int32_t group;
     };
+
+    // A point's sum, filed by the point's bits in a table at most half full.
+    struct KEPT_SUM {
+        std::uint64_t x = 0;
+        std::uint64_t y = 0;
+        std::int32_t sum = 0;
+        bool used = false;
+    };
+
+    static constexpr std::size_t kFewestSumSlots = 1024;
+
+    KEPT_SUM& SlotOf(std::uint64_t x, std::uint64_t y) {
+        std::uint64_t h = (x ^ (y * 0x9E3779B97F4A7C15ULL)) * 0xBF58476D1CE4E5B9ULL;
+        h ^= h >> 31U;
+        const std::size_t mask = sums_.size() - 1;
+        for (auto i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+            KEPT_SUM& slot = sums_[i];
+            if (!slot.used || (slot.x == x && slot.y == y)) {
+                return slot;
+            }
+        }
+    }
+
+    void GrowSums() {
+        std::vector<KEPT_SUM> old = std::exchange(
+            sums_, std::vector<KEPT_SUM>(std::max(kFewestSumSlots, 2 * sums_.size())));
+        for (const KEPT_SUM& kept : old) {
+            if (kept.used) {
+                SlotOf(kept.x, kept.y) = kept;
+            }
+        }
+    }
 
     // Past the extents by more than the location tolerances.
     static constexpr std::int32_t kReach = 2;
@@ -189,10 +237,12 @@ private:
         return lastGroup_;
     }
 
-    bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) const {
+    // The edge found last is tried first.
+    bool LocatedOnBoundary(std::int32_t e, std::int32_t own, DPOINT p) {
         const ENTRY& entry = entries_[static_cast<std::size_t>(e)];
         return entry.group != own && Holds(entry.extent, p) &&
-               LocateInTreeD(entry.record->tree, p.x, p.y, kBoundaryMark) == kBoundaryMark;
+               (LiesNearBandEdge(*entry.bands, lastEdge_, p.x, p.y) ||
+                LocateInBands(*entry.bands, p.x, p.y, kBoundaryMark, &lastEdge_) == kBoundaryMark);
     }
 
     static bool Holds(const lRECT& box, DPOINT p) {
@@ -247,7 +297,7 @@ private:
         }
     }
 
-    std::vector<pkPOLY_PG> records_;
+    std::vector<EDGE_BANDS> bands_;
     std::vector<ENTRY> entries_;
     std::unordered_map<const lPOLY*, std::int32_t> runGroup_;
     lRECT frame_ = kEmptyRect;
@@ -257,10 +307,14 @@ private:
     double cellHeight_ = 1.0;
     std::vector<std::size_t> starts_;
     std::vector<std::int32_t> filed_;
+    std::vector<KEPT_SUM> sums_;
+    std::size_t sumsKept_ = 0;
     const lPOLY* lastPoly_ = nullptr;
     std::int32_t lastGroup_ = 0;
-    // The entry the last probe lay on the boundary of; -1 after a clear one.
+    // The entry the last probe lay on the boundary of, -1 after a clear one,
+    // and the edge of it the probe lay near.
     std::int32_t lastBoundary_ = -1;
+    std::uint32_t lastEdge_ = 0;
 };
 
 // The groups ordered by their outlines' content, so that the same area comes
@@ -302,10 +356,7 @@ GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
     GROUP_EDGE_TREES all;
     all.group = new lPOLYGROUP();
     all.group->polys = chain.release();
-    WINDING_INDEX index(all.group->polys, groupOf);
     POLY_BOOLEAN engine(&all, &all, BOOLEAN_OP::RepairByPositiveWinding);
-    engine.windingAt = [&index](DPOINT p) { return index.At(p); };
-    engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
     // Shares of the whole pass, by what each phase took on real layers.
     UNION_PROGRESS progress;
     {
@@ -319,6 +370,12 @@ GroupListPtr UnionByWinding(std::vector<const lPOLYGROUP*> groups) {
         BuildRuns(engine);
         progress.Step();
     }
+    // The runs are cut: the tables' room goes to the index, which the runs
+    // are judged through alone.
+    engine.tables = CROSSING_TABLES{};
+    WINDING_INDEX index(all.group->polys, groupOf);
+    engine.windingAt = [&index](DPOINT p) { return index.At(p); };
+    engine.othersAt = [&index](const RUN& run, DPOINT p) { return index.Others(run, p); };
     {
         const UNION_PROGRESS::FRAME frame(progress, 45, 40, 100,
                                           static_cast<std::int32_t>(engine.runs.size()));

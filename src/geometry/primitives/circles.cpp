@@ -3,6 +3,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/quadratic.hpp"
 #include "geometry/measures/distances.hpp"
+#include "geometry/primitives/exact.hpp"
 #include "geometry/primitives/point_ops.hpp"
 
 #include <array>
@@ -27,9 +28,8 @@ lCIRCLE CircleOf(const lCURVE& curve) {
 }
 
 // The point of the curve's own circle at its end and the one opposite.
-DPOINT_PAIR EndAndOpposite(const lCURVE& curve) {
-    return IntersectLineCircle(LineEquationFromSegment({curve.centre, curve.endPoint}),
-                               CircleOf(curve));
+END_PTS EndAndOpposite(const lCURVE& curve) {
+    return IntersectSegmentLineCircle({curve.centre, curve.ends.end}, CircleOf(curve));
 }
 
 } // namespace
@@ -42,6 +42,10 @@ lRECT lCIRCLE::BBox() const {
 
 END_PTS RoundPair(const DPOINT_PAIR& pair) {
     return {RoundPointOrNone(pair.first), RoundPointOrNone(pair.second)};
+}
+
+END_PTS RoundPairAbout(const DPOINT_PAIR& offsets, lPOINT base) {
+    return {RoundPointAbout(offsets.first, base), RoundPointAbout(offsets.second, base)};
 }
 
 DPOINT_PAIR IntersectLineCircle(const dLINE& line, const lCIRCLE& circle) {
@@ -76,6 +80,16 @@ DPOINT_PAIR IntersectLineCircle(const dLINE& line, const lCIRCLE& circle) {
 }
 
 DPOINT_PAIR IntersectCircles(const lCIRCLE& c1, const lCIRCLE& c2) {
+    DPOINT_PAIR points = IntersectCirclesAbout(c1, c2);
+    for (DPOINT* p : {&points.first, &points.second}) {
+        if (!std::isinf(p->x)) {
+            *p = Offset(c1.centre, p->x, p->y);
+        }
+    }
+    return points;
+}
+
+DPOINT_PAIR IntersectCirclesAbout(const lCIRCLE& c1, const lCIRCLE& c2) {
     if (c1.centre == c2.centre) {
         return NoPoints();
     }
@@ -90,7 +104,7 @@ DPOINT_PAIR IntersectCircles(const lCIRCLE& c1, const lCIRCLE& c2) {
     }
     if (d - sum >= -kTouchTolerance) {
         const double k = c1.radius / sum;
-        return {Offset(c1.centre, k * dx, k * dy), kNoDPoint};
+        return {DPOINT{k * dx, k * dy}, kNoDPoint};
     }
     if (d - std::fabs(delta) > kTouchTolerance) {
         const double k = (sum * delta / d2 + 1) / 2;
@@ -105,53 +119,58 @@ DPOINT_PAIR IntersectCircles(const lCIRCLE& c1, const lCIRCLE& c2) {
         const double ox = dy * h;
         const double oy = -dx * h;
         if (ox == 0 && oy == 0) {
-            return {Offset(c1.centre, k * dx, k * dy), kNoDPoint};
+            return {DPOINT{k * dx, k * dy}, kNoDPoint};
         }
-        return {Offset(c1.centre, k * dx - ox, k * dy - oy),
-                Offset(c1.centre, k * dx + ox, k * dy + oy)};
+        return {DPOINT{k * dx - ox, k * dy - oy}, DPOINT{k * dx + ox, k * dy + oy}};
     }
     const double k = c1.radius / delta;
-    return {Offset(c1.centre, k * dx, k * dy), kNoDPoint};
+    return {DPOINT{k * dx, k * dy}, kNoDPoint};
 }
 
 bool CirclesOverlap(const lCIRCLE& c1, const lCIRCLE& c2) {
     return c1.centre.DistanceTo(c2.centre.x, c2.centre.y) <= RoundDistance(c1.radius + c2.radius);
 }
 
+END_PTS IntersectSegmentLineCircle(const END_PTS& segment, const lCIRCLE& circle) {
+    return RoundPairAbout(
+        IntersectLineCircle(LineEquationAbout(segment, circle.centre), {ORIGIN, circle.radius}),
+        circle.centre);
+}
+
 lCURVE lCURVE::FromEdge(const lPOLY_EDGE& edge) {
     if (!edge.IsArc()) {
-        return {LineEquationFromSegment({edge.start, edge.end}), ORIGIN, 0, edge.EndPoint(), 0};
+        return {edge.EndPoints(), ORIGIN, 0, 0};
     }
-    return {{0, 0, 0, 0}, edge.centre, static_cast<double>(edge.radius), edge.EndPoint(), 1};
+    return {edge.EndPoints(), edge.centre, static_cast<double>(edge.radius), 1};
 }
 
 END_PTS IntersectCurves(const lCURVE& k1, const lCURVE& k2) {
     switch (k1.isArc + 2 * k2.isArc) {
     case 0:
-        return {IntersectLines(k1.line, k2.line), kNoPoint};
+        return {ExactLineCrossing(k1.ends, k2.ends), kNoPoint};
     case 1:
-        return RoundPair(IntersectLineCircle(k2.line, CircleOf(k1)));
+        return IntersectSegmentLineCircle(k2.ends, CircleOf(k1));
     case 2:
-        return RoundPair(IntersectLineCircle(k1.line, CircleOf(k2)));
+        return IntersectSegmentLineCircle(k1.ends, CircleOf(k2));
     default:
         if (!(k1.centre == k2.centre)) {
-            return RoundPair(IntersectCircles(CircleOf(k1), CircleOf(k2)));
+            return RoundPairAbout(IntersectCirclesAbout(CircleOf(k1), CircleOf(k2)), k1.centre);
         }
         if (std::fabs(k1.radius - k2.radius) >= 1.0) {
             return {kNoPoint, kNoPoint};
         }
-        return RoundPair(EndAndOpposite(k1));
+        return EndAndOpposite(k1);
     }
 }
 
 END_PTS IntersectCurveCircle(const lCURVE& curve, const lCIRCLE& circle) {
     if (curve.isArc == 0) {
-        return RoundPair(IntersectLineCircle(curve.line, circle));
+        return IntersectSegmentLineCircle(curve.ends, circle);
     }
     if (curve.centre == circle.centre) {
-        return RoundPair(EndAndOpposite(curve));
+        return EndAndOpposite(curve);
     }
-    return RoundPair(IntersectCircles(CircleOf(curve), circle));
+    return RoundPairAbout(IntersectCirclesAbout(CircleOf(curve), circle), curve.centre);
 }
 
 END_PTS IntersectEdgeCircle(const lPOLY_EDGE& edge, const lCIRCLE& circle) {

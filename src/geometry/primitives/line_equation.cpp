@@ -115,6 +115,15 @@ dLINE LineEquationFromSegment(const END_PTS& segment) {
     return {y2 - y1, x1 - x2, x2 * y1 - y2 * x1, 0};
 }
 
+dLINE LineEquationAbout(const END_PTS& segment, lPOINT origin) {
+    const std::int64_t x1 = std::int64_t{segment.start.x} - origin.x;
+    const std::int64_t y1 = std::int64_t{segment.start.y} - origin.y;
+    const std::int64_t x2 = std::int64_t{segment.end.x} - origin.x;
+    const std::int64_t y2 = std::int64_t{segment.end.y} - origin.y;
+    return {static_cast<double>(y2 - y1), static_cast<double>(x1 - x2),
+            static_cast<double>(Cross(x2, y2, x1, y1)), 0};
+}
+
 dLINE LineThroughPoints(lPOINT p1, lPOINT p2) {
     return LineEquationFromSegment({p1, p2});
 }
@@ -145,7 +154,15 @@ dLINE PerpendicularLineFromSinCos(const SIN_COS& sinCos, double x, double y) {
 }
 
 double SegmentLineDistanceToPoint(std::int32_t x, std::int32_t y, const END_PTS& segment) {
-    return LineEquationFromSegment(segment).DistanceToPoint(x, y);
+    const std::int64_t ux = std::int64_t{segment.end.x} - segment.start.x;
+    const std::int64_t uy = std::int64_t{segment.end.y} - segment.start.y;
+    const std::int64_t wx = std::int64_t{x} - segment.start.x;
+    const std::int64_t wy = std::int64_t{y} - segment.start.y;
+    const long double length = LengthL(ux, uy);
+    if (length == 0) {
+        return static_cast<double>(LengthL(wx, wy));
+    }
+    return static_cast<double>(std::fabs(static_cast<long double>(Cross(ux, uy, wx, wy))) / length);
 }
 
 double DistanceFromLine(lPOINT x, lPOINT a, lPOINT b) {

@@ -37,12 +37,19 @@ struct dLINE {
 inline constexpr double kNoLineValue = 2147483647.0;
 
 dLINE LineEquationFromSegment(const END_PTS& segment);
+// The segment's line in coordinates about origin (x - origin.x, y - origin.y).
+// Far from the origin the absolute form's constant outgrows a double's 53 bits
+// and whatever is computed from it depends on where the segment lies; built
+// from differences and the exact cross product, this one does not.
+dLINE LineEquationAbout(const END_PTS& segment, lPOINT origin);
 dLINE LineThroughPoints(lPOINT p1, lPOINT p2);
 // Through q, perpendicular to p1 -> p2.
 dLINE PerpendicularLineAt(lPOINT p1, lPOINT p2, lPOINT q);
 dLINE PerpendicularBisector(double x1, double y1, double x2, double y2);
 dLINE LineAtAngle(double x, double y, double degrees);
 dLINE PerpendicularLineFromSinCos(const SIN_COS& sinCos, double x, double y);
+// From the exact cross product, so the same anywhere in the range; the
+// distance from the start for a segment of no length.
 double SegmentLineDistanceToPoint(std::int32_t x, std::int32_t y, const END_PTS& segment);
 // Distance of x from the line through a and b, from the exact cross product;
 // the distance from a when a and b coincide.

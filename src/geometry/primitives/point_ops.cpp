@@ -1,6 +1,7 @@
 #include "geometry/primitives/point_ops.hpp"
 
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/primitives/coordinate_range.hpp"
 #include "geometry/primitives/exact.hpp"
 
 #include <algorithm>
@@ -33,6 +34,21 @@ lPOINT RoundPointOrNone(const DPOINT& p) {
         return kNoPoint;
     }
     return RoundPoint(p);
+}
+
+lPOINT RoundPointAbout(const DPOINT& offset, lPOINT base) {
+    // A storable point may lie up to 2^32 from base, beyond what RoundPoint
+    // takes; the negated test also takes out infinity and NaN.
+    constexpr double kReach = 4294967296.0;
+    if (!(std::fabs(offset.x) < kReach && std::fabs(offset.y) < kReach)) {
+        return kNoPoint;
+    }
+    const std::int64_t x = base.x + std::llround(offset.x);
+    const std::int64_t y = base.y + std::llround(offset.y);
+    if (!IsStorableCoordinate(x) || !IsStorableCoordinate(y)) {
+        return kNoPoint;
+    }
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
 lPOINT VectorScaledToLength(std::int64_t x, std::int64_t y, std::uint32_t length, bool grow) {

@@ -11,6 +11,10 @@ namespace kv {
 lPOINT RoundPoint(const DPOINT& p);
 // The no-point marker also when x is +infinity.
 lPOINT RoundPointOrNone(const DPOINT& p);
+// base + the offset rounded, so that a point found as an offset from a point
+// of its own rounds the same wherever that point lies; the no-point marker
+// for a missing offset or a sum outside the coordinate range.
+lPOINT RoundPointAbout(const DPOINT& offset, lPOINT base);
 
 // lPOINT::ScaleToLength of a vector that may be longer than the coordinate
 // range; the vector must not be null.

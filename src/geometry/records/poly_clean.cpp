@@ -176,8 +176,8 @@ std::optional<lPOINT> JunctionOnCircle(const JUNCTION& j) {
         return std::nullopt;
     }
     const END_PTS travel = j.arcFirst ? END_PTS{j.q, j.far} : END_PTS{j.far, j.q};
-    const END_PTS meets = RoundPair(IntersectLineCircle(
-        LineEquationFromSegment(travel), {j.arc.centre, static_cast<double>(j.arc.radius)}));
+    const END_PTS meets =
+        IntersectSegmentLineCircle(travel, {j.arc.centre, static_cast<double>(j.arc.radius)});
     std::optional<lPOINT> best;
     for (const lPOINT x : {meets.start, meets.end}) {
         if (x == kNoPoint || x == j.q || AxisExactLength(x - j.q) > kEdgeEndsOnArc) {
@@ -191,8 +191,10 @@ std::optional<lPOINT> JunctionOnCircle(const JUNCTION& j) {
         return std::nullopt;
     }
     // Positive on the right of the edge's direction of travel.
-    const dLINE line = LineEquationFromSegment(travel);
-    const double side = line.ValueAt(best->x, best->y) / AxisExactLengthD(line.a, line.b);
+    const dLINE line = LineEquationAbout(travel, travel.start);
+    const double side = line.ValueAt(static_cast<double>(std::int64_t{best->x} - travel.start.x),
+                                     static_cast<double>(std::int64_t{best->y} - travel.start.y)) /
+                        AxisExactLengthD(line.a, line.b);
     const lPOINT toOld = j.q - j.arc.centre;
     const lPOINT toNew = *best - j.arc.centre;
     const double cosine = static_cast<double>(Dot(toOld.x, toOld.y, toNew.x, toNew.y)) /

@@ -128,9 +128,15 @@ std::int32_t CompactionPass(lPOLY& poly, std::uint32_t mode) {
         }
     }
     while (!open && kept.size() > 2) {
+        // A closing edge of no length goes with the last vertex, which repeats
+        // the first: the first keeps its own edge, not the collapsed one's shape.
+        if (kept.back().point == kept[0].point) {
+            kept.pop_back();
+            changed = true;
+            continue;
+        }
         POLY_ENTRY candidate = kept.back();
-        if (candidate.point == kept[0].point ||
-            RemovesVertex(candidate, kept[0], kept[1 % kept.size()].point, mode, changed)) {
+        if (RemovesVertex(candidate, kept[0], kept[1 % kept.size()].point, mode, changed)) {
             kept.back() = candidate;
             kept[0] = kept.back();
             kept.pop_back();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <span>
 
 namespace kv {
 
@@ -198,12 +199,12 @@ bool ArcCrossesRight(const LEAF_EDGE& l, double sd) {
     return std::sqrt(ex * ex + ey * ey) >= tolerance;
 }
 
-bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& w) {
+bool IsNearLeafEdge(const LEAF_EDGE& l, const lRECT& box, const WALK& w) {
     if (l.arc) {
         return std::fabs(ArcRadialDistance(RelativeToCentre(l, w), l.edge)) < w.tol;
     }
     if (l.dx == 0.0) {
-        return std::fabs(w.qx - node.box.minx) < w.tol;
+        return std::fabs(w.qx - box.minx) < w.tol;
     }
     const double px = w.qx - l.s.x;
     const double py = w.qy - l.s.y;
@@ -211,9 +212,10 @@ bool IsNearLeafEdge(const LEAF_EDGE& l, const EDGE_TREE_NODE& node, const WALK& 
            !BeyondSegmentEnds(l.dx, l.dy, px, py, w.tol);
 }
 
-// Boundary and counting modes; true stops the walk (a boundary hit).
-bool NearLeaf(const EDGE_TREE_NODE& node, WALK& w) {
-    const LEAF_EDGE l = ReadLeaf(node.edge);
+// Boundary and counting modes; true stops the walk (a boundary hit). `box`
+// is the leaf's box.
+bool NearLeaf(const lRECT& box, const lpEDGE_PTR& edge, WALK& w) {
+    const LEAF_EDGE l = ReadLeaf(edge);
     const auto near = [&] {
         if (w.mode == LeafMode::Boundary) {
             return true;
@@ -224,8 +226,8 @@ bool NearLeaf(const EDGE_TREE_NODE& node, WALK& w) {
     const bool straddles = YStraddles(l.s, l.e, w.qy);
     // Just left of the box the point can still lie within the tolerance of
     // the edge: the leftmost end of a slanted edge or of an arc.
-    const bool leftOfBox = w.qx < node.box.minx;
-    if ((!leftOfBox || node.box.minx - w.qx < w.tol) && IsNearLeafEdge(l, node, w) && near()) {
+    const bool leftOfBox = w.qx < box.minx;
+    if ((!leftOfBox || box.minx - w.qx < w.tol) && IsNearLeafEdge(l, box, w) && near()) {
         return true;
     }
     if (leftOfBox) {
@@ -280,9 +282,9 @@ bool VertexCrossingRule(const LEAF_EDGE& in, const lpEDGE_PTR& ptr) {
     return s > 0;
 }
 
-void WindingLeaf(const EDGE_TREE_NODE& node, WALK& w) {
-    const LEAF_EDGE l = ReadLeaf(node.edge);
-    if (w.qx < node.box.minx) {
+void WindingLeaf(const lRECT& box, const lpEDGE_PTR& edge, WALK& w) {
+    const LEAF_EDGE l = ReadLeaf(edge);
+    if (w.qx < box.minx) {
         if (YStraddles(l.s, l.e, w.qy)) {
             w.AddWinding(l.dy);
         }
@@ -294,7 +296,7 @@ void WindingLeaf(const EDGE_TREE_NODE& node, WALK& w) {
             return true;
         }
         if (w.qx == l.e.x && w.qy == l.e.y) {
-            add = VertexCrossingRule(l, node.edge) ? 1 : 0;
+            add = VertexCrossingRule(l, edge) ? 1 : 0;
             return true;
         }
         return false;
@@ -312,7 +314,7 @@ void WindingLeaf(const EDGE_TREE_NODE& node, WALK& w) {
         return;
     }
     const bool far =
-        l.dx == 0.0 ? std::fabs(w.qx - node.box.minx) >= w.tol
+        l.dx == 0.0 ? std::fabs(w.qx - box.minx) >= w.tol
                     : PointToDirectionLineDistance(l.dx, l.dy, w.qx - l.s.x, w.qy - l.s.y) >= w.tol;
     if (far) {
         if (l.dx != 0.0 && YStraddles(l.s, l.e, w.qy) && SegmentCrossesRight(l, w)) {
@@ -378,9 +380,9 @@ bool TreeWalk(const EDGE_TREE_NODE* node, WALK& w) {
             switch (w.mode) {
             case LeafMode::Boundary:
             case LeafMode::Counting:
-                return NearLeaf(*node, w);
+                return NearLeaf(node->box, node->edge, w);
             case LeafMode::Winding:
-                WindingLeaf(*node, w);
+                WindingLeaf(node->box, node->edge, w);
                 return false;
             case LeafMode::NextDir:
                 NextDirLeaf(*node, w);
@@ -444,6 +446,50 @@ int RunTreeWalk(const EDGE_TREE& tree, double x, double y, LeafMode mode, int bo
     return g_locate.windingCount;
 }
 
+// The edges the tree walk would reach at the query's height are all in its
+// band, unless the tolerance reaches past the bands.
+int RunBandWalk(const EDGE_BANDS& bands, double x, double y, LeafMode mode, int boundary,
+                std::uint32_t* nearEdge) {
+    const QueryGuard guard(x, y);
+    WALK w = StartWalk(x, y, mode);
+    const std::span<const EDGE_BANDS::EDGE> edges = bands.Edges();
+    // True at a boundary hit.
+    const auto leaf = [&w, edges](std::uint32_t i) {
+        const EDGE_BANDS::EDGE& e = edges[i];
+        ++w.visited;
+        if (Prune(e.box, w)) {
+            return false;
+        }
+        if (w.mode == LeafMode::Boundary) {
+            return NearLeaf(e.box, e.edge, w);
+        }
+        WindingLeaf(e.box, e.edge, w);
+        return false;
+    };
+    bool hit = false;
+    std::uint32_t hitEdge = 0;
+    if (w.tol <= EDGE_BANDS::kReach) {
+        for (const std::uint32_t i : bands.Near(y)) {
+            if (leaf(i)) {
+                hit = true;
+                hitEdge = i;
+                break;
+            }
+        }
+    } else {
+        for (std::uint32_t i = 0; i < edges.size() && !hit; ++i) {
+            hit = leaf(i);
+            hitEdge = i;
+        }
+    }
+    if (hit && nearEdge != nullptr) {
+        *nearEdge = hitEdge;
+    }
+    g_locate.windingCount = hit ? boundary : w.winding;
+    g_locate.nodesVisited = w.visited;
+    return g_locate.windingCount;
+}
+
 } // namespace
 
 int LocateInTree(const EDGE_TREE& tree, std::int32_t x, std::int32_t y, int boundary) {
@@ -452,6 +498,21 @@ int LocateInTree(const EDGE_TREE& tree, std::int32_t x, std::int32_t y, int boun
 
 int LocateInTreeD(const EDGE_TREE& tree, double x, double y, int boundary) {
     return RunTreeWalk(tree, x, y, LeafMode::Boundary, boundary);
+}
+
+int LocateInBands(const EDGE_BANDS& bands, double x, double y, int boundary,
+                  std::uint32_t* nearEdge) {
+    return RunBandWalk(bands, x, y, LeafMode::Boundary, boundary, nearEdge);
+}
+
+std::int32_t WindingNumberInBands(const EDGE_BANDS& bands, double x, double y) {
+    return RunBandWalk(bands, x, y, LeafMode::Winding, 0, nullptr);
+}
+
+bool LiesNearBandEdge(const EDGE_BANDS& bands, std::uint32_t edge, double x, double y) {
+    const EDGE_BANDS::EDGE& e = bands.Edges()[edge];
+    WALK w = StartWalk(x, y, LeafMode::Boundary);
+    return !Prune(e.box, w) && NearLeaf(e.box, e.edge, w);
 }
 
 int LocateInOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x, double y,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "geometry/search/edge_bands.hpp"
 #include "geometry/search/edge_tree.hpp"
 
 #include <cstdint>
@@ -66,6 +67,16 @@ DPOINT SegmentXAtYD(const END_PTS& segment, double y);
 // of an edge.
 int LocateInTree(const EDGE_TREE& tree, std::int32_t x, std::int32_t y, int boundary);
 int LocateInTreeD(const EDGE_TREE& tree, double x, double y, int boundary);
+// The same answers as LocateInTreeD and EDGE_TREE::WindingNumberD on the
+// polygon's edge tree, from the edges of one band. On `boundary` the edge
+// found within the tolerance goes to `nearEdge` (an index in Edges()).
+int LocateInBands(const EDGE_BANDS& bands, double x, double y, int boundary,
+                  std::uint32_t* nearEdge = nullptr);
+std::int32_t WindingNumberInBands(const EDGE_BANDS& bands, double x, double y);
+// The edge lies within the tolerance of the point as LocateInBands finds
+// edges: then LocateInBands answers `boundary` there. A point probed along
+// another boundary finds the same edge time after time.
+bool LiesNearBandEdge(const EDGE_BANDS& bands, std::uint32_t edge, double x, double y);
 // The same over an outline tree and a quadtree of hole trees; sets inOutline.
 int LocateInOutlineAndHoles(const EDGE_TREE& outline, const PKPOLY_QT* holes, double x, double y,
                             int boundary);

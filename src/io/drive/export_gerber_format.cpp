@@ -32,7 +32,6 @@ bool Bit(std::uint8_t byte, std::uint8_t bit) {
 }
 
 void ClearExtendedOptions(GERBER_FORMAT& format) {
-    format.negativePolarity = 0;
     format.thermalPrimitive = false;
     format.stepRepeatCodes = false;
     format.timeStamp = false;
@@ -83,7 +82,6 @@ void SetSettingsFormat(GERBER_FORMAT& format, ExportKind kind, const CAM_SETTING
     const std::uint8_t options2 = settings.Get(settings::kGerberExportOptions2);
     format.outputFlags &= static_cast<std::uint8_t>(~kOutNoArcMode);
     format.fillDCode = settings.GetPolygonsExportValue();
-    format.negativePolarity = Bit(options, settings::kNegativePolarityBit) ? 1 : 0;
     format.thermalPrimitive = Bit(options, settings::kThermalPrimitiveBit);
     format.stepRepeatCodes = Bit(options, settings::kStepRepeatCodesBit);
     format.timeStamp = Bit(options, settings::kTimeStampHeaderBit);

@@ -354,8 +354,8 @@ void NCImport::ReadToolDefinition(std::int32_t tool) {
         !AskWarning(kNcWarnUnknownToolField, kAskYesDefault, lineNumber_, LineText())) {
         ThrowUserCancel();
     }
-    if (!def.params.p[0] && !def.params.p[1] && !def.params.p[2] && !def.params.p[4] &&
-        def.params.q == 1) {
+    if (def.params.p[0] == 0.0 && def.params.p[1] == 0.0 && def.params.p[2] == 0.0 &&
+        def.params.p[4] == 0.0 && def.params.q == 1) {
         def.params.units = kToolUnitsUnknown;
     } else {
         def.params.units = (nc_[kNcMode] & kNcMetric) != 0 ? kToolUnitsMetric : kToolUnitsEnglish;
@@ -378,7 +378,7 @@ void NCImport::ReadToolDefinition(std::int32_t tool) {
             }
         }
     }
-    const std::int32_t rounded = RoundToInt(diameter);
+    const std::int32_t rounded = ToolDiameter(tool, diameter);
     if (rounded <= 0) {
         return;
     }
@@ -494,7 +494,7 @@ void NCImport::ReadHolesizeComment(std::string_view text) {
     }
     const double value = size->negative ? -size->decimal : size->decimal;
     const double diameter = value * (unit == kUnitNone ? 10.0 : NCUnitFactor(unit));
-    const std::int32_t rounded = RoundToInt(diameter);
+    const std::int32_t rounded = ToolDiameter(tool, diameter);
     if (tool == 0 || rounded <= 0) {
         return;
     }

@@ -164,7 +164,7 @@ void NC_WRITER::WriteExcellonHeader() {
             out_.OutputLine(unit);
         }
         for (std::int32_t tool = 1; tool < 256; ++tool) {
-            if (used_[static_cast<std::size_t>(tool)]) {
+            if (used_[static_cast<std::size_t>(tool)] && SizeKnown(tool)) {
                 out_.OutputFormatLine("T%02dC%s%s", tool, FormatDiameter(tool),
                                       ToolParameterText(tool, true));
             }
@@ -275,7 +275,7 @@ void NC_WRITER::WriteSiebMeyerToolLines() {
     out_.OutputLine("$");
     const bool params = (format_.paramFlags & NC_FORMAT::kToolTableParams) != 0;
     for (std::int32_t tool = 1; tool < 256; ++tool) {
-        if (used_[static_cast<std::size_t>(tool)]) {
+        if (used_[static_cast<std::size_t>(tool)] && SizeKnown(tool)) {
             out_.OutputFormatLine("T%02dD%s%s", tool, FormatSiebMeyerDiameter(tool),
                                   params ? ToolParameterText(tool, false) : std::string());
         }
@@ -288,7 +288,7 @@ void NC_WRITER::WriteSiebMeyerDollarTable() {
     const bool params = (format_.paramFlags & NC_FORMAT::kToolTableParams) != 0;
     std::string table;
     for (std::int32_t tool = 1; tool <= kDollarTableTools; ++tool) {
-        if (!used_[static_cast<std::size_t>(tool)]) {
+        if (!used_[static_cast<std::size_t>(tool)] || !SizeKnown(tool)) {
             table += "$$$$$$";
             continue;
         }

@@ -8,6 +8,7 @@
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -163,9 +164,20 @@ void NCImport::FatalDigitExpected(std::size_t column) {
 }
 
 void NCImport::ReportOutOfRange(double x, double y) {
+    ReportOutOfRange(FormatXYText(NcClamped(x), NcClamped(y)));
+}
+
+void NCImport::ReportOutOfRange(const std::string& mapsTo) {
     throw QXT_EXCEPTION(kNcErrCoordinateRange, request_.path, std::string(CoordinateExtentText()),
-                        line_.substr(0, 50), FormatXYText(NcClamped(x), NcClamped(y)),
-                        CoordinateFormatText(coord_));
+                        line_.substr(0, 50), mapsTo, CoordinateFormatText(coord_));
+}
+
+std::int32_t NCImport::ToolDiameter(std::int32_t tool, double diameter) {
+    if (std::abs(diameter) > kLargestCoordinate) {
+        ReportOutOfRange(FormatString("T%d diameter %s %s", tool, FormatLengthDouble(diameter),
+                                      std::string(CurrentUnitsName())));
+    }
+    return RoundToInt(diameter);
 }
 
 void NCImport::SkipBlanks() {
@@ -590,6 +602,10 @@ void NCImport::Read() {
     }
     EndRoutPath();
     StoreData();
+    if (UndefinedTool() != 0 && !request_.quiet) {
+        AskContinue(kInformOnly, true, "Tool T%d is used but not defined; its holes have no size",
+                    UndefinedTool());
+    }
 }
 
 bool ReadNCFile(const ImportRequest& request) {

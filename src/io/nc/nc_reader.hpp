@@ -88,6 +88,11 @@ private:
     void SyntaxError(const char* reason);
     [[noreturn]] void FatalDigitExpected(std::size_t column);
     [[noreturn]] void ReportOutOfRange(double x, double y);
+    // mapsTo: what the value out of range maps to, as text.
+    [[noreturn]] void ReportOutOfRange(const std::string& mapsTo);
+    // A tool size in database units; one past the database's range ends the
+    // import with the range error, naming the tool.
+    std::int32_t ToolDiameter(std::int32_t tool, double diameter);
 
     // Fields.
     int Peek() const { return at_ < line_.size() ? line_[at_] : 0; }

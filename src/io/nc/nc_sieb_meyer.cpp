@@ -174,8 +174,8 @@ void NCImport::DefineSiebMeyerTool(std::int32_t tool, double diameter, NC_TOOL_P
     if (diameter < 0) {
         def.type = kToolRout;
     }
-    def.diameter = RoundToInt(std::abs(diameter) *
-                              (metric ? NCUnitFactor(kUnitMm) / 100.0 : NCUnitFactor(kUnitInches)));
+    def.diameter = ToolDiameter(tool, std::abs(diameter) * (metric ? NCUnitFactor(kUnitMm) / 100.0
+                                                                   : NCUnitFactor(kUnitInches)));
     def.params = params;
     if (def.diameter > 0) {
         MergeToolDefinition(GetNCToolData(tool), def);

@@ -34,6 +34,8 @@ constexpr double kTextHeightPerDiameter = 1.2 * 7.0;
 
 struct STORE_PLAN {
     NCToolData* data = nullptr;
+    // The tool's number in the file, and the one it is filed under.
+    std::int32_t fileTool = 0;
     std::uint32_t number = 0;
 };
 
@@ -68,7 +70,7 @@ PlanToolNumbers(const std::map<std::int32_t, std::unique_ptr<NCToolData>>& tools
             }
         }
         taken.insert(filed);
-        plans.push_back({data.get(), filed});
+        plans.push_back({data.get(), number, filed});
     }
     return plans;
 }
@@ -193,6 +195,12 @@ void NCDataMap::Store(bool renumberAll) {
         data.def.tool = plan.number;
         if (data.HasPathsOnly()) {
             data.def.type = kToolRout;
+        }
+        // Sized neither by the file nor by the job: whatever diameter the
+        // table holds for the tool is no definition.
+        if (data.def.diameter < 0 && BoardTools().type[plan.number] == kToolUndefined &&
+            data.HasHoles() && undefinedTool_ == 0) {
+            undefinedTool_ = plan.fileTool;
         }
         if (data.def.type != kToolUndefined) {
             NC_TOOL_DEF def = data.def;

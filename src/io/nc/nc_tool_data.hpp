@@ -70,13 +70,12 @@ struct NCToolData {
     std::vector<NC_TEXT> texts;
     std::vector<NC_PATH> paths;
 
-    bool HasGeometry() const {
-        return !hits.empty() || !slots.empty() || !circles.empty() || !texts.empty() ||
-               !paths.empty();
+    bool HasGeometry() const { return HasHoles() || !paths.empty(); }
+    // Hits, slots, circles or texts: what is filed under the tool's D-code.
+    bool HasHoles() const {
+        return !hits.empty() || !slots.empty() || !circles.empty() || !texts.empty();
     }
-    bool HasPathsOnly() const {
-        return !paths.empty() && hits.empty() && slots.empty() && circles.empty() && texts.empty();
-    }
+    bool HasPathsOnly() const { return !paths.empty() && !HasHoles(); }
     void ClearGeometry();
 };
 
@@ -107,9 +106,13 @@ public:
     virtual void Store(bool renumberAll);
     // The dot-matrix font canned texts are set in.
     void SetTextFont(std::string_view font) { textFont_ = font; }
+    // The file's number of the first tool with holes that neither the file
+    // nor the job defined; 0 when there was none.
+    std::int32_t UndefinedTool() const { return undefinedTool_; }
 
 private:
     std::string_view textFont_ = "4X7";
+    std::int32_t undefinedTool_ = 0;
     std::map<std::int32_t, std::unique_ptr<NCToolData>> tools_;
 };
 

@@ -92,6 +92,12 @@ private:
     bool SiebMeyer() const { return format_.dialect == NC_FORMAT::kDialectSiebMeyer; }
     bool Format1() const { return format_.excellonFormat1 != 0; }
     bool ZeroFlag(std::uint8_t bit) const { return (format_.zeroFlags & bit) != 0; }
+    // A tool used but never defined has no size, whatever diameter its
+    // table entry holds: a tool table leaves it out rather than make one up.
+    bool SizeKnown(std::int32_t tool) const {
+        const NC_TOOL_DEF& def = tools_[static_cast<std::size_t>(tool)];
+        return def.diameter > 0 && def.type != kToolUndefined;
+    }
 
     void CollectHits(const SET_OF_SMALL_INTS& layers);
     void CollectChain(const REGION* chain, const REGION* top);

@@ -16,8 +16,6 @@ namespace kv {
 
 namespace {
 
-constexpr int kErrShapeInfoImport = 122;
-
 // The converter's environment, removed whatever way the conversion ends.
 class CONVERTED_ENVIRONMENT {
 public:
@@ -55,19 +53,19 @@ bool ConvertApertureList(const std::string& text, const std::string& gerberPath,
                          APERTURE_STATE* state, bool transcode) {
     APT_CONVERT_PARAMS params = ConversionParams(text, state);
     const CONVERTED_ENVIRONMENT removal(params.environmentPath);
-    if (gerberPath.empty()) {
-        if (!Quenbrisk(params)) {
-            const std::string name = GetFileNameValue(text);
-            if (!name.empty()) {
-                ReportError(kErrShapeInfoImport, name);
-            }
-            return false;
-        }
-    } else {
+    if (!gerberPath.empty()) {
         params.gerberPath = BuildPath(gerberPath);
-        if (!AutoQuenbrisk(params)) {
-            return false;
+    }
+    const bool converted = gerberPath.empty() ? Quenbrisk(params) : AutoQuenbrisk(params);
+    for (const std::string& skipped : params.skippedLines) {
+        WarningMessageWorker(kInformOnly, skipped);
+    }
+    if (!converted) {
+        const std::string name = GetFileNameValue(text);
+        if (gerberPath.empty() && !name.empty()) {
+            ReportError(kErrShapeInfoImport, name);
         }
+        return false;
     }
     if (state != nullptr) {
         (*state)[3] = params.lastResult;
@@ -75,10 +73,10 @@ bool ConvertApertureList(const std::string& text, const std::string& gerberPath,
     if (params.environmentPath.empty()) {
         return true;
     }
-    const std::string converted = GetFileNameValue(params.description);
+    const std::string listName = GetFileNameValue(params.description);
     const bool ok = ReadEnvironmentFile(
         params.environmentPath,
-        {.loadLayers = gerberPath.empty(), .transcode = transcode, .displayName = converted});
+        {.loadLayers = gerberPath.empty(), .transcode = transcode, .displayName = listName});
     if (ok && gerberPath.empty()) {
         FileService().RecordMacroStatementCode(kMacroImportApertures, {params.description});
     }

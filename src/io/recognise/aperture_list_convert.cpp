@@ -4,6 +4,10 @@
 #include "foundation/files/paths.hpp"
 #include "foundation/files/regular_files.hpp"
 #include "foundation/files/temp_area.hpp"
+#include "foundation/numbers/field_checks.hpp"
+#include "foundation/numbers/resolution.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/text/format.hpp"
 #include "foundation/text/strings.hpp"
 #include "foundation/text/tokens.hpp"
 #include "platform/system.hpp"
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -97,24 +102,73 @@ double KeyValueNumber(const std::string& token, std::size_t keyLength) {
     return std::strtod(token.c_str() + keyLength, nullptr);
 }
 
-std::optional<APERTURE_LINE> ParseApertureLine(const std::string& line) {
+// The D-code token's digits without leading zeros ("D010" gives "10"), or
+// nothing when it is no D-code.
+std::optional<std::string> DCodeDigits(const std::string& token) {
+    if (token.size() < 2 || (token[0] != 'D' && token[0] != 'd') ||
+        token.find_first_not_of("0123456789", 1) != std::string::npos) {
+        return std::nullopt;
+    }
+    const std::size_t first = std::min(token.find_first_not_of('0', 1), token.size() - 1);
+    return token.substr(first);
+}
+
+std::optional<int> DCodeInRange(const std::string& digits) {
+    if (digits.size() > std::to_string(kHighestDCode).size()) {
+        return std::nullopt;
+    }
+    const int number = std::stoi(digits);
+    if (number < kLowestDCode || number > kHighestDCode) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+// A size the database can hold, inches.
+bool SizeInRange(double inches) {
+    return std::isfinite(inches) && inches >= 0 &&
+           inches * UnitsToDatabaseFactor(kUnitsInch) <= kMaxCoordinate;
+}
+
+// A number of the line with its text as written.
+struct LIST_NUMBER {
+    double value = 0;
+    std::string text;
+};
+
+// One line of a list: an aperture, a line of no known layout (neither set),
+// or an aperture line skipped for the reason given.
+struct LIST_LINE {
+    std::optional<APERTURE_LINE> aperture;
+    std::string problem;
+};
+
+LIST_LINE Skipped(const char* format, const std::string& text) {
+    return {std::nullopt, FormatString(format, text)};
+}
+
+LIST_LINE ParseApertureLine(const std::string& line) {
     std::istringstream words(line);
     std::string first;
     std::string shape;
-    if (!(words >> first >> shape) || first.size() < 2 || (first[0] != 'D' && first[0] != 'd') ||
-        first.find_first_not_of("0123456789", 1) != std::string::npos || first.size() > 7) {
-        return std::nullopt;
+    if (!(words >> first >> shape)) {
+        return {};
     }
+    const std::optional<std::string> digits = DCodeDigits(first);
     const std::optional<int> kind = KindOfWord(ToLowerBytes(shape));
-    if (!kind) {
-        return std::nullopt;
+    if (!digits || !kind) {
+        return {};
+    }
+    const std::optional<int> number = DCodeInRange(*digits);
+    if (!number) {
+        return Skipped("D-code %s is out of range", *digits);
     }
     APERTURE_LINE result;
-    result.number = std::atoi(first.c_str() + 1);
+    result.number = *number;
     result.kind = *kind;
-    std::vector<double> sizes;
+    std::vector<LIST_NUMBER> sizes;
     std::optional<double> angle;
-    std::optional<double> radius;
+    std::optional<LIST_NUMBER> radius;
     bool millimetres = false;
     bool altium = false;
     for (std::string token; words >> token;) {
@@ -125,24 +179,24 @@ std::optional<APERTURE_LINE> ParseApertureLine(const std::string& line) {
         if (lower.starts_with("phi=")) {
             angle = KeyValueNumber(token, 4);
         } else if (lower.starts_with("r=")) {
-            radius = KeyValueNumber(token, 2);
+            radius = LIST_NUMBER{KeyValueNumber(token, 2), token.substr(2)};
         } else if (lower == "flash" || lower == "line") {
             altium = true;
         } else {
             double value = 0;
             if (!ParseListNumber(lower, value, millimetres)) {
-                return std::nullopt;
+                return Skipped("size %s is not a number", token);
             }
             if (altium) {
                 angle = value;
             } else {
-                sizes.push_back(value);
+                sizes.push_back({value, token});
             }
         }
     }
     const std::size_t wanted = SizesOfKind(result.kind);
     if (sizes.empty()) {
-        return std::nullopt;
+        return Skipped("D%s has no size", *digits);
     }
     double scale = 1.0;
     if (millimetres) {
@@ -153,27 +207,43 @@ std::optional<APERTURE_LINE> ParseApertureLine(const std::string& line) {
         result.layout = ApertureListLayout::kAltium;
         scale = 1.0 / kMilPerInch;
         sizes.resize(std::min(sizes.size(), std::size_t{2}));
-        if (result.kind == kAptRound && sizes.size() == 2 && sizes[0] != sizes[1]) {
+        if (result.kind == kAptRound && sizes.size() == 2 && sizes[0].value != sizes[1].value) {
             result.kind = kAptObround;
         }
     } else {
-        result.layout = first.size() > 1 && first[1] == '0' ? ApertureListLayout::kTargetWhl
-                                                            : ApertureListLayout::kGeneric;
+        result.layout =
+            first[1] == '0' ? ApertureListLayout::kTargetWhl : ApertureListLayout::kGeneric;
         if (sizes.size() > wanted) {
-            angle = sizes[wanted];
+            angle = sizes[wanted].value;
             sizes.resize(wanted);
         }
     }
-    result.x = sizes[0] * scale;
-    result.y = (sizes.size() > 1 && SizesOfKind(result.kind) > 1 ? sizes[1] : 0) * scale;
+    if (result.kind == kAptRoundRect && !radius && sizes.size() > 2) {
+        radius = sizes[2];
+    }
+    const bool twoSides = SizesOfKind(result.kind) > 1 && sizes.size() > 1;
+    std::vector<const LIST_NUMBER*> used{&sizes[0]};
+    if (twoSides) {
+        used.push_back(&sizes[1]);
+    }
+    if (result.kind == kAptRoundRect && radius) {
+        used.push_back(&*radius);
+    }
+    for (const LIST_NUMBER* size : used) {
+        if (!SizeInRange(size->value * scale)) {
+            return Skipped("size %s is out of range", size->text);
+        }
+    }
+    result.x = sizes[0].value * scale;
+    result.y = (twoSides ? sizes[1].value : 0) * scale;
     if (result.kind == kAptRoundRect) {
-        result.radius = (radius ? *radius : sizes.size() > 2 ? sizes[2] : 0) * scale;
+        result.radius = (radius ? radius->value : 0) * scale;
     }
     const double quarter = angle ? std::fmod(std::fabs(*angle), 180.0) : 0;
     if (SizesOfKind(result.kind) > 1 && quarter == 90.0) {
         std::swap(result.x, result.y);
     }
-    return result;
+    return {result, {}};
 }
 
 bool ConvertListFile(const std::string& path, APT_CONVERT_PARAMS& params) {
@@ -181,23 +251,23 @@ bool ConvertListFile(const std::string& path, APT_CONVERT_PARAMS& params) {
     if (!bytes) {
         return false;
     }
-    ApertureListLayout layout = ApertureListLayout::kNone;
-    bool lowDCodes = false;
-    const std::string text = ApertureListEnvironment(bytes->View(), params, layout, lowDCodes);
-    if (text.empty()) {
+    CONVERTED_APERTURE_LIST converted = ApertureListEnvironment(bytes->View(), params);
+    params.skippedLines = std::move(converted.skipped);
+    if (converted.environment.empty()) {
         return false;
     }
     std::string environment = MakeTempFileName("env");
     if (environment.empty()) {
         return false;
     }
-    if (!platform::FileWriter().ReplaceFile(environment, text)) {
+    if (!platform::FileWriter().ReplaceFile(environment, converted.environment)) {
         DeleteFileAndClear(environment);
         return false;
     }
     params.environmentPath = environment;
-    params.lastResult = static_cast<std::uint8_t>(layout);
-    params.lowDCodesAllowed = static_cast<std::uint8_t>(params.lowDCodesAllowed | lowDCodes);
+    params.lastResult = static_cast<std::uint8_t>(converted.layout);
+    params.lowDCodesAllowed =
+        static_cast<std::uint8_t>(params.lowDCodesAllowed | converted.lowDCodes);
     std::string kept = path;
     std::replace(kept.begin(), kept.end(), ',', '\t');
     params.description = std::string(kFileNameKey) + "=" + kept;
@@ -206,36 +276,44 @@ bool ConvertListFile(const std::string& path, APT_CONVERT_PARAMS& params) {
 
 } // namespace
 
-std::string ApertureListEnvironment(std::string_view list, const APT_CONVERT_PARAMS& format,
-                                    ApertureListLayout& layout, bool& lowDCodes) {
+CONVERTED_APERTURE_LIST ApertureListEnvironment(std::string_view list,
+                                                const APT_CONVERT_PARAMS& format) {
     const double unit = (format.gerberFlags & kMetricModeBit) != 0 ? kCmPerInch : 1.0;
+    CONVERTED_APERTURE_LIST converted;
     std::string records;
     char record[160];
     std::istringstream lines{std::string(list)};
+    int lineNumber = 0;
     for (std::string line; std::getline(lines, line);) {
-        const std::optional<APERTURE_LINE> aperture = ParseApertureLine(line);
-        if (!aperture) {
+        ++lineNumber;
+        const LIST_LINE parsed = ParseApertureLine(line);
+        if (!parsed.problem.empty()) {
+            converted.skipped.push_back(FormatString("Line %d: %s", lineNumber, parsed.problem));
+        }
+        if (!parsed.aperture) {
             continue;
         }
-        if (layout == ApertureListLayout::kNone) {
-            layout = aperture->layout;
+        const APERTURE_LINE& aperture = *parsed.aperture;
+        if (converted.layout == ApertureListLayout::kNone) {
+            converted.layout = aperture.layout;
         }
-        lowDCodes = lowDCodes || (aperture->number >= 4 && aperture->number <= 9);
-        if (aperture->kind == kAptRoundRect) {
-            std::snprintf(record, sizeof record, "%d 17 %.10g %.10g %.10g\n", aperture->number,
-                          aperture->x * unit, aperture->y * unit, aperture->radius * unit);
+        converted.lowDCodes = converted.lowDCodes || (aperture.number >= 4 && aperture.number <= 9);
+        if (aperture.kind == kAptRoundRect) {
+            std::snprintf(record, sizeof record, "%d 17 %.10g %.10g %.10g\n", aperture.number,
+                          aperture.x * unit, aperture.y * unit, aperture.radius * unit);
         } else {
-            std::snprintf(record, sizeof record, "%d %d %.10g %.10g\n", aperture->number,
-                          aperture->kind, aperture->x * unit, aperture->y * unit);
+            std::snprintf(record, sizeof record, "%d %d %.10g %.10g\n", aperture.number,
+                          aperture.kind, aperture.x * unit, aperture.y * unit);
         }
         records += record;
     }
     if (records.empty()) {
-        return {};
+        return converted;
     }
     std::snprintf(record, sizeof record, "[<4\naperture list\n%d %d %d\n", format.integerDigits,
                   format.decimalDigits, format.gerberFlags);
-    return record + records + "0\n0\n18688 20736 20224\n0 0 0 \n0 0 \n]\n";
+    converted.environment = record + records + "0\n0\n18688 20736 20224\n0 0 0 \n0 0 \n]\n";
+    return converted;
 }
 
 bool Quenbrisk(APT_CONVERT_PARAMS& params) {

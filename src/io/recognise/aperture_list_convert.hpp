@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -33,6 +34,8 @@ struct APT_CONVERT_PARAMS {
     std::string description;
     // The environment written; empty when none was.
     std::string environmentPath;
+    // One text per aperture line the conversion skipped: its line and why.
+    std::vector<std::string> skippedLines;
 };
 
 // The layouts read: "Dnn shape size [size]" in inches, Target3001 ".Apr"
@@ -53,12 +56,25 @@ bool Quenbrisk(APT_CONVERT_PARAMS& params);
 // no environment when there is none.
 bool AutoQuenbrisk(APT_CONVERT_PARAMS& params);
 
-// The version 4 environment text of a list; empty when no line is of a
-// known layout.
-// The format line is the params' Gerber format; lengths are inches, or
-// centimetres when its metric bit is set.
-std::string ApertureListEnvironment(std::string_view list, const APT_CONVERT_PARAMS& format,
-                                    ApertureListLayout& layout, bool& lowDCodes);
+// What a list converts into.
+struct CONVERTED_APERTURE_LIST {
+    // The version 4 environment text of the good lines; empty when none is.
+    // The format line is the params' Gerber format; lengths are inches, or
+    // centimetres when its metric bit is set.
+    std::string environment;
+    // The layout of the first good line.
+    ApertureListLayout layout = ApertureListLayout::kNone;
+    // A D-code of D04-D09 defined.
+    bool lowDCodes = false;
+    // "Line %d: " and why, for each line of a D-code and a known shape that
+    // is left out: a D-code out of range, a size that is no number, negative
+    // or past the database's range, or none.
+    std::vector<std::string> skipped;
+};
+
+// Lines of no known layout are passed over without a word.
+CONVERTED_APERTURE_LIST ApertureListEnvironment(std::string_view list,
+                                                const APT_CONVERT_PARAMS& format);
 
 // "FileName=<path>, AutoLoad=False", commas of the path kept as tabs.
 std::string ApertureConversionText(const std::string& path);

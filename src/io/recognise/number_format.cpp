@@ -44,8 +44,12 @@ void DIGIT_STATS::Add(std::string_view number, std::size_t point) {
         lengthsDiffer = true;
     }
     longest = std::max(longest, digits);
-    const char first = number[number.size() - static_cast<std::size_t>(digits)];
-    leadingZero = leadingZero || (first == '0' && digits > 1);
+    // Zero reads the same in every suppression: its zeros show none kept,
+    // however many it has.
+    const std::string_view written =
+        number.substr(number.size() - static_cast<std::size_t>(digits));
+    const bool allZeros = written.find_first_not_of('0') == std::string_view::npos;
+    leadingZero = leadingZero || (written[0] == '0' && digits > 1 && !allZeros);
     ++numbers;
 }
 

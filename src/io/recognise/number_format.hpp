@@ -25,6 +25,7 @@ struct DIGIT_STATS {
     int numbers = 0;
     int longest = 0;
     bool lengthsDiffer = false;
+    // Some number other than zero is written with a leading zero.
     bool leadingZero = false;
     bool decimalPoint = false;
     // The most digits before the (last) point of a number that has one.

@@ -127,7 +127,7 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
         {kCmdExportCutterHpgl, kExportCutter},
     };
     for (const auto& [id, kind] : exports) {
-        commands.SetHooks(id, {[kind, parent] { RunExportCommand(kind, parent); }, {}, {}});
+        commands.SetHooks(id, {[kind = kind, parent] { RunExportCommand(kind, parent); }, {}, {}});
     }
     commands.SetHooks(kCmdExportXnc, {[parent] { ExportXncCommand(parent); }, JobHoldsLayers, {}});
     commands.SetHooks(kCmdSetupGerberExport,

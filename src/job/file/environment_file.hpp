@@ -44,7 +44,8 @@ CustomShapeLoader SetCustomShapeLoader(CustomShapeLoader loader);
 
 // Reads the environment file into the current job ("env" added to a path
 // without extension). What was read before an error stays applied; error
-// 172 names the fault. True when the whole file was read.
+// 172 names the fault, or for an aperture list error 122 names the list.
+// True when the whole file was read.
 bool ReadEnvironmentFile(const std::string& path, const ENV_READ_OPTIONS& options);
 // The same over a stream already holding the text; relative names of custom
 // aperture files are taken in folder (ReadEnvironmentFile: the file's own).

@@ -454,6 +454,11 @@ bool ReadEnvironmentStream(ENV_STREAM& stream, const ENV_READ_OPTIONS& options,
     try {
         ENV_READER(stream, options, folder).Read();
     } catch (const QXT_EXCEPTION& error) {
+        if (apertureList) {
+            // The text read is the converter's, not the list's own.
+            ReportError(kErrShapeInfoImport, options.displayName);
+            return false;
+        }
         const std::string detail = error.Text().empty() ? std::string() : ":\n" + error.Text();
         ReportError(kEnvSyntaxError, options.displayName, detail);
         return false;

@@ -30,7 +30,6 @@ namespace {
 
 constexpr std::uint32_t kLastKindCode = 7;
 constexpr std::uint32_t kStepRepeatCode = 3;
-constexpr std::uint32_t kPolygonCode = 4;
 constexpr std::uint32_t kTextBlockCode = 5;
 constexpr std::uint32_t kRoutingPathCode = 6;
 constexpr std::int32_t kReplacementDCode = 9999;
@@ -125,7 +124,7 @@ public:
                 JobFatalError(job_, kErrJobCorrupt);
             }
             break;
-        default:
+        default: // the plain groups, polygons (4) among them
             break;
         }
         if (header.count != 0) {
@@ -450,6 +449,11 @@ private:
                 return nullptr;
             }
             const lPOINT moved = Moved(Scaled({point[0], point[1]}));
+            // The polygon would take a point on the arc mark (as read, or
+            // scaled up to it) for the start of an arc entry.
+            if (!CoordinatesValid(IsValidPoint(moved))) {
+                return nullptr;
+            }
             point[0] = moved.x;
             point[1] = moved.y;
             i += arc ? kJobArcEntryWords : 2;

@@ -47,6 +47,8 @@ void ValidateSettings(CAM_SETTINGS& record) {
 
 void ApplySettings(CAM_SETTINGS& record) {
     SetUndoMemoryLimit(record.Get(settings::kUndoMemoryLimit));
+    SetUndoPromptOnLimit((record.Get(settings::kUndoOptions) & settings::kUndoPromptOnLimitBit) !=
+                         0);
     SetMessageLevel(record.Get(settings::kMessageLevel));
     SetResolutionFactor(record.Get(settings::kResolutionFactor));
     BindDisplayUnits(record.DisplayUnitsField());
@@ -56,6 +58,11 @@ void ApplySettings(CAM_SETTINGS& record) {
 
 void CaptureLiveSettings(CAM_SETTINGS& record) {
     record.Set(settings::kUndoMemoryLimit, GetUndoMemoryLimit());
+    const std::uint8_t undoOptions = record.Get(settings::kUndoOptions);
+    record.Set(settings::kUndoOptions,
+               static_cast<std::uint8_t>(UndoPromptOnLimit()
+                                             ? undoOptions | settings::kUndoPromptOnLimitBit
+                                             : undoOptions & ~settings::kUndoPromptOnLimitBit));
     record.Set(settings::kMessageLevel, static_cast<std::int8_t>(MessageLevel()));
     record.Set(settings::kResolutionFactor, static_cast<std::int32_t>(ResolutionFactor()));
     record.SaveNcExportFormat();

@@ -9,9 +9,10 @@ class CAM_SETTINGS;
 // enumerations the import reads. Those are applied or read as they stand.
 void ValidateSettings(CAM_SETTINGS& record);
 
-// Makes the record's saved copies the live values: undo memory limit,
-// message level, resolution factor, display units (bound to the record's
-// byte, so the live code and the saved copy are one) and the NC export block.
+// Makes the record's saved copies the live values: undo memory limit and
+// prompt, message level, resolution factor, display units (bound to the
+// record's byte, so the live code and the saved copy are one) and the NC
+// export block.
 void ApplySettings(CAM_SETTINGS& record);
 
 // Copies the live values back into their saved copies before a save.

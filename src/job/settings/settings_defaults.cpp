@@ -70,6 +70,8 @@ constexpr DEFAULT_BYTE kDefaultBytes[] = {
     {0x18A, 0x0B},
     {0x18B, 2},
     {0x18C, 3},
+    // Asked before an operation that could not be undone.
+    {0x1A0, 1},
     {0x1A3, 1},
     {0x1AD, 0x14},
     {0x1B1, 0x61},
@@ -103,7 +105,8 @@ constexpr DEFAULT_BYTE kDefaultBytes[] = {
     {0x514, 1},
     {0x528, 1},
     {0x5C0, 1},
-    {0x5D5, 1},
+    // The job-file association flag at 0x5D5 starts off: only --register or
+    // the preference tells the desktop of the program.
     {0x5E1, 1},
     {0x880, 1},
     {0x8B0, 1},

@@ -68,7 +68,8 @@ inline constexpr std::uint8_t kEnvironmentCommentsBit = 0x10;
 inline constexpr std::uint8_t kStepRepeatCodesBit = 0x20;
 inline constexpr std::uint8_t kTimeStampHeaderBit = 0x40;
 // More bits of the export options byte: negative layers followed by clear
-// polarity, the aperture size warnings.
+// polarity (kept as stored; the writer writes a negative layer's levels as
+// they draw, which every reader of %IPNEG takes), the aperture size warnings.
 inline constexpr std::uint8_t kNegativePolarityBit = 0x01;
 inline constexpr std::uint8_t kWarnSmallApertureBit = 0x02;
 inline constexpr std::uint8_t kWarnLargeApertureBit = 0x80;
@@ -124,6 +125,10 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberImportDecimals{0x18C};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kImportCoding{0x18D};
 // Bit 0: load the aperture file that belongs to a Gerber file.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
+// Bit 0: ask before an operation whose undo step outgrows the undo memory
+// limit ("&Prompt when operation exceeds limit").
+inline constexpr SETTINGS_FIELD<std::uint8_t> kUndoOptions{0x1A0};
+inline constexpr std::uint8_t kUndoPromptOnLimitBit = 0x01;
 // The screen's calibrated pixels per millimetre; 0 takes the system's value.
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationX{0x190};
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationY{0x198};

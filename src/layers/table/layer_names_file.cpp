@@ -25,6 +25,9 @@ constexpr std::uint64_t kLayerNamesFileLimit = 16U << 20U;
 } // namespace
 
 std::optional<LAYER_NAME_LINE> ParseLayerNameLine(std::string_view line) {
+    // Layer names end at a zero byte; the name is trimmed after that cut, so
+    // that it reads back as stored.
+    line = line.substr(0, line.find('\0'));
     const int layer = LeadingInt(line);
     const std::size_t paren = line.find(')');
     if (layer < 1 || layer > 255 || paren == std::string_view::npos || paren == 0) {

@@ -16,9 +16,9 @@ struct LAYER_NAME_LINE {
     std::string name;
 };
 
-// A trimmed line: the layer number 1..255 at its start, a ")" after the first
-// character and a name after it; text between the number and the ")" is
-// ignored. Nothing when the line is not valid.
+// A trimmed line, up to a zero byte: the layer number 1..255 at its start, a
+// ")" after the first character and a name after it; text between the number
+// and the ")" is ignored. Nothing when the line is not valid.
 std::optional<LAYER_NAME_LINE> ParseLayerNameLine(std::string_view line);
 std::string LayerNamesText();
 

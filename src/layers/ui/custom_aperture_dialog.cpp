@@ -28,6 +28,7 @@
 #include "view/selection/current_state.hpp"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLineEdit>

@@ -267,7 +267,9 @@ void DC_GRID::GoToDCode(std::int32_t number) {
     SelectOnly(found >= 0 ? found : defaultRow);
 }
 
+// The rows keep their texts: a repaint alone would show the old values.
 void DC_GRID::Invalidate() {
+    rows_.RereadAllRows();
     control_.viewport()->update();
 }
 

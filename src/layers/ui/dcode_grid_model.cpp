@@ -187,6 +187,15 @@ void DCodeGridModel::RereadRow(int row) {
     }
 }
 
+void DCodeGridModel::RereadAllRows() {
+    for (Row& row : rows_) {
+        row = ReadRow(row.number);
+    }
+    if (!rebuilding_ && rowCount() > 0) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kDCodeGridColumns - 1));
+    }
+}
+
 void DCodeGridModel::BeginRebuild() {
     if (!rebuilding_) {
         beginResetModel();

@@ -41,6 +41,8 @@ public:
     void RemoveRow(int row);
     // Reads the row's texts again; the D-code may have gone from the table.
     void RereadRow(int row);
+    // Every row's texts again, the rows and their order kept.
+    void RereadAllRows();
     // Between the two, rows change without telling the views: a rebuild.
     void BeginRebuild();
     void EndRebuild();

@@ -11,7 +11,6 @@
 
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace kv {
 
@@ -26,16 +25,8 @@ void ShowLayersDialog(CommandTable& commands, QWidget* parent) {
     PersistLayersDialogState(GeometryKey(), false);
     {
         CSetupLayers dialog(parent, &commands);
-        // The bars' refresh reaches the dialog's rows while it is open.
-        std::function<void()> bars = JobChangeHooks().refreshLayerBars;
-        JobChangeHooks().refreshLayerBars = [&dialog, bars] {
-            dialog.RefreshAllRows();
-            if (bars) {
-                bars();
-            }
-        };
+        const LayerBarsListener rows([&dialog] { dialog.RefreshAllRows(); });
         dialog.exec();
-        JobChangeHooks().refreshLayerBars = std::move(bars);
     }
     // The dialog leaves its geometry as it goes.
     PersistLayersDialogState(GeometryKey(), true);

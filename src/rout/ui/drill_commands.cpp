@@ -78,7 +78,8 @@ void AddDrillCommands(CommandTable& commands, QWidget* /*parent*/) {
         {kCmdSerpentineSortY, kOrderColumns},
     };
     for (const auto& [id, method] : sorts) {
-        commands.SetHooks(id, {[method] { SortDrillHolesCommand(method); }, JobHoldsElements, {}});
+        commands.SetHooks(
+            id, {[method = method] { SortDrillHolesCommand(method); }, JobHoldsElements, {}});
     }
 }
 

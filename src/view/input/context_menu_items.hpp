@@ -5,7 +5,7 @@
 #include <vector>
 
 namespace kv {
-struct Job;
+class Job;
 } // namespace kv
 
 namespace kv::view {

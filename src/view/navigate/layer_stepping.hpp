@@ -1,7 +1,7 @@
 #pragma once
 
 namespace kv {
-struct Job;
+class Job;
 }
 
 namespace kv::view {

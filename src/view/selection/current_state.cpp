@@ -7,6 +7,7 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
+#include "layers/table/layer_table_services.hpp"
 #include "netlist/net_names.hpp"
 #include "view/selection/selection_job_state.hpp"
 #include "view/texts/element_texts.hpp"
@@ -133,6 +134,8 @@ bool SetCurrentLayer(Job& job, int layer, bool record) {
         return false;
     }
     job.board.currentLayer = layer;
+    // The layers list marks the current layer, whoever changed it.
+    LayerTableService().RefreshLayersBar();
     if (record) {
         CurrentJobScope scope(job);
         ShowLayerDescription(layer);

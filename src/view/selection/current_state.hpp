@@ -74,8 +74,9 @@ CURRENT_STATE& CurrentState();
 void ResetCurrentState(Job& job);
 
 // Makes 1..255 the board's current layer; 0, any other number and the
-// current layer change nothing and give false. With record, the layer's
-// description goes to the status bar and the statement is recorded.
+// current layer change nothing and give false. The layer bars are told;
+// with record, the layer's description goes to the status bar and the
+// statement is recorded.
 bool SetCurrentLayer(Job& job, int layer, bool record);
 // Only-current-layer off (all layers) or on; recorded when asked.
 void SetAllLayers(Job& job, bool allLayers, bool record);

@@ -59,21 +59,30 @@ int MoveLayerSelection(int layer) {
 }
 
 // Copies of the source layer's selected elements in the destination's
-// pending-select bank.
+// pending-select bank, which is empty until then.
 int CopyLayerSelection(int source, int destination) {
     const LAYER_ENTRY& from = BankLayerEntry(kSelectedBank, source);
     CopyLayerEntry(BankLayerEntry(kNewUnselectedBank, destination), from);
     return CountEntry(from);
 }
 
+// The copies of the layer's selected elements moved by the move vector.
+int CopyLayerSelectionByVector(int layer) {
+    const int count = CopyLayerSelection(layer, layer);
+    MoveLayerEntryElements(BankLayerEntry(kNewUnselectedBank, layer));
+    return count;
+}
+
 // The source layer's selected elements themselves into the destination's
-// pending-select bank.
+// pending-select bank: recorded as removed where they were, and as added
+// where the commit puts them.
 int TransferLayerSelection(int source, int destination) {
     if (!IsLayerShown(destination)) {
         TheView().viewChanged = true;
     }
-    return MergeLayerEntry(BankLayerEntry(kNewUnselectedBank, destination),
-                           BankLayerEntry(kSelectedBank, source), true, false);
+    LAYER_ENTRY& from = BankLayerEntry(kSelectedBank, source);
+    RecordUndoLayerEntry(from, kUndoRemoved);
+    return MergeLayerEntry(BankLayerEntry(kNewUnselectedBank, destination), from, false, false);
 }
 
 std::string TransferVerb(int mode) {
@@ -92,14 +101,72 @@ std::string TransferVerb(int mode) {
 }
 
 // The new elements become the selection: copies replace their sources in
-// it; transferred elements have left their layers already.
+// it; transferred elements have left their layers already. Only the new
+// elements are recorded as added: the sources stay, so undo must leave them.
 void CommitTransfer(int mode) {
     RecountBankTopLayers(kAllBanks);
     if (mode != kTransferToLayers) {
-        MergeBanks(kUnselectedBank, kSelectedBank, true, false);
+        MergeBanks(kUnselectedBank, kSelectedBank, false, false);
     }
     CommitWorkBanks(kSelectedBank, kSelectedBank, true, true);
     RecountBankTopLayers(kAllBanks);
+}
+
+// TransferSelection inside its own undo step, or inside the caller's.
+int RunTransfer(int mode, int argument, bool ownStep) {
+    RecordTransferStatement(mode, argument);
+    if (mode == kTransferCentre) {
+        const lRECT box = SelectedElementsBox();
+        if (box.IsInverted()) {
+            return 0;
+        }
+        CentreSelectionInFrame(BoardViewService().FrameRect(), box);
+        mode = kTransferMove;
+    }
+    const SET_OF_SMALL_INTS sources = LayersWithSelectedElements();
+    DESTINATION_PLAN plan;
+    if (mode == kTransferReplicate || mode == kTransferToLayers) {
+        plan = PlanDestinations(sources, argument, mode == kTransferToLayers);
+        if (plan.invalid) {
+            ReportError(kErrBadLayerNumber, *plan.invalid);
+            ViewService().RedrawViewIfChanged();
+            return 0;
+        }
+    }
+    if (ownStep) {
+        DocumentService().SetEditStepOpen(true);
+    }
+    int count = 0;
+    if (mode == kTransferCopy) {
+        sources.ForEach([&](int layer) { count += CopyLayerSelectionByVector(layer); });
+    } else if (mode == kTransferMove) {
+        sources.ForEach([&](int layer) { count += MoveLayerSelection(layer); });
+    } else {
+        for (const LAYER_DESTINATION& step : plan.layers) {
+            count += mode == kTransferReplicate
+                         ? CopyLayerSelection(step.source, step.destination)
+                         : TransferLayerSelection(step.source, step.destination);
+        }
+    }
+    if (count != 0) {
+        if (mode != kTransferMove) {
+            CommitTransfer(mode);
+        }
+        // The mark follows the selection, so that the next vector from it
+        // takes the selection, moved or the copies just made, to the crosshair.
+        if ((mode == kTransferMove || mode == kTransferCopy) && argument != 0) {
+            SetMark(TheView().crosshair.x, TheView().crosshair.y, false);
+        }
+        Board().dataChanged = 1;
+        DocumentService().NotifyJobChanged(mode != kTransferMove, false);
+    }
+    SetStatusText(CountText(count, "element", TransferVerb(mode).c_str(), false));
+    TheView().viewChanged = true;
+    ViewService().RedrawViewIfChanged();
+    if (ownStep) {
+        DocumentService().SetEditStepOpen(false);
+    }
+    return count;
 }
 
 } // namespace
@@ -145,50 +212,13 @@ DESTINATION_PLAN PlanDestinations(const SET_OF_SMALL_INTS& sources, int first, b
 }
 
 int TransferSelection(int mode, int argument) {
-    RecordTransferStatement(mode, argument);
-    if (mode == kTransferCentre) {
-        const lRECT box = SelectedElementsBox();
-        if (box.IsInverted()) {
-            return 0;
-        }
-        CentreSelectionInFrame(BoardViewService().FrameRect(), box);
-        mode = kTransferMove;
-    }
-    const SET_OF_SMALL_INTS sources = LayersWithSelectedElements();
-    DESTINATION_PLAN plan;
-    if (mode == kTransferReplicate || mode == kTransferToLayers) {
-        plan = PlanDestinations(sources, argument, mode == kTransferToLayers);
-        if (plan.invalid) {
-            ReportError(kErrBadLayerNumber, *plan.invalid);
-            ViewService().RedrawViewIfChanged();
-            return 0;
-        }
-    }
+    return RunTransfer(mode, argument, true);
+}
+
+int ReplicateSelectionToEach(const SET_OF_SMALL_INTS& layers) {
     DocumentService().SetEditStepOpen(true);
     int count = 0;
-    if (mode == kTransferCopy) {
-        sources.ForEach([&](int layer) { count += CopyLayerSelection(layer, layer); });
-    } else if (mode == kTransferMove) {
-        sources.ForEach([&](int layer) { count += MoveLayerSelection(layer); });
-    } else {
-        for (const LAYER_DESTINATION& step : plan.layers) {
-            count += mode == kTransferReplicate
-                         ? CopyLayerSelection(step.source, step.destination)
-                         : TransferLayerSelection(step.source, step.destination);
-        }
-    }
-    if (count != 0) {
-        if (mode != kTransferMove) {
-            CommitTransfer(mode);
-        } else if (argument != 0) {
-            SetMark(TheView().crosshair.x, TheView().crosshair.y, false);
-        }
-        Board().dataChanged = 1;
-        DocumentService().NotifyJobChanged(mode != kTransferMove, false);
-    }
-    SetStatusText(CountText(count, "element", TransferVerb(mode).c_str(), false));
-    TheView().viewChanged = true;
-    ViewService().RedrawViewIfChanged();
+    layers.ForEach([&](int layer) { count += RunTransfer(kTransferReplicate, layer, false); });
     DocumentService().SetEditStepOpen(false);
     return count;
 }

@@ -35,10 +35,16 @@ struct DESTINATION_PLAN {
 };
 DESTINATION_PLAN PlanDestinations(const SET_OF_SMALL_INTS& sources, int first, bool transfer);
 
-// Copies, moves (by the move vector), replicates or transfers the selection
-// to layers from the argument on, or centres it in the frame; the number of
-// elements affected. Every destination is checked before anything changes:
-// one outside 1..255 reports error 98 and changes nothing.
+// Copies or moves the selection by the move vector (with a nonzero argument
+// the mark then moves to the crosshair), replicates or transfers it to layers
+// from the argument on, or centres it in the frame; the number of elements
+// affected, in one undo step that takes back exactly what changed. Every
+// destination is checked before anything changes: one outside 1..255 reports
+// error 98 and changes nothing.
 int TransferSelection(int mode, int argument);
+// Replicates the selection to each layer in turn (the copies of one turn are
+// the selection the next copies), all in one undo step; the number of
+// elements replicated.
+int ReplicateSelectionToEach(const SET_OF_SMALL_INTS& layers);
 
 } // namespace kv::view

@@ -326,18 +326,16 @@ lPOINT CZorb7View::DevicePixel(QPointF at) const {
 
 void CZorb7View::mousePressEvent(QMouseEvent* event) {
     event->accept();
-    const bool eat = std::exchange(eatPress_, false);
     if (!window()->isActiveWindow()) {
         activateWindow();
         setFocus(Qt::OtherFocusReason);
         // The click that takes the activation from another window only
-        // activates this one.
+        // activates this one. With no window active, as after a dialog has
+        // gone, it acts; so does a click that only moves the focus here from
+        // a bar of the same window.
         if (QApplication::activeWindow() != nullptr) {
             return;
         }
-    }
-    if (eat) {
-        return;
     }
     const lPOINT pixel = DevicePixel(event->position());
     const Qt::KeyboardModifiers keys = event->modifiers();
@@ -629,8 +627,6 @@ void CZorb7View::WarpPointer(lPOINT pixel) {
 
 void CZorb7View::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    // Qt gives the focus before it delivers the press that took it.
-    eatPress_ = event->reason() == Qt::MouseFocusReason;
     ShellService().PostAppMessage(kMsgCursorPen, 0);
 }
 

@@ -68,7 +68,9 @@ public:
     void ScrollViewBar(ScrollBarId bar, ScrollCode code, std::int64_t track);
     // Centres the view on the bar's position as it is now.
     void ApplyScrollPosition(ScrollBarId bar);
-    const SCROLL_BAR& ScrollBar(ScrollBarId bar) const { return bars_.at(bar); }
+    const SCROLL_BAR& ScrollBar(ScrollBarId bar) const {
+        return bars_.at(static_cast<std::size_t>(bar));
+    }
     // The tool's pointer over the view (0 the arrow).
     void SetToolCursor(std::uint16_t id);
     std::uint16_t ToolCursorId() const { return toolCursor_; }
@@ -154,7 +156,6 @@ private:
     // leaves the crosshair alone.
     std::optional<lPOINT> warpedTo_;
     // The click that gives the view the focus only gives it.
-    bool eatPress_ = false;
     bool eatContextMenu_ = false;
     std::uint16_t toolCursor_ = 0;
     std::map<std::uint16_t, QCursor> cursors_;

@@ -7,11 +7,12 @@
 
 namespace kv {
 
-// One button of a bar: its command, the letters of its glyph and the tip
-// the command gets when no menu item named it first.
+// One button of a bar: its command, its icon (a standard name of the desktop's
+// icon theme, or one of the bars' own drawings, see BarIcon) and the name the
+// command gets when no menu item named it first.
 struct BarButton {
     int id;
-    std::string_view glyph;
+    std::string_view icon;
     std::string_view tip;
 };
 

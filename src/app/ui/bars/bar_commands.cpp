@@ -75,9 +75,9 @@ void AddBarCommands(CommandTable& commands, const MainFrameBars& bars, QWidget& 
     for (const auto& [id, size] : kIconSizes) {
         sizes->addAction(commands.Action(id, QStringLiteral("&%1x%1").arg(size)));
         commands.SetHooks(
-            id, {[size] { SetIconSize(size); },
+            id, {[size = size] { SetIconSize(size); },
                  {},
-                 [size] { return CamSettings().Get(settings::kToolbarIconSize) == size; }});
+                 [size = size] { return CamSettings().Get(settings::kToolbarIconSize) == size; }});
     }
     for (const BarDescription& description : MainFrameBarTable()) {
         QWidget* bar = bars.Bar(description.id);

@@ -2,6 +2,7 @@
 
 #include "app/ui/bars/bar_buttons.hpp"
 #include "app/ui/bars/bar_glyphs.hpp"
+#include "app/ui/bars/bar_icons.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -22,34 +23,17 @@ constexpr int kDefaultIconSize = 24;
 constexpr int kDialogBarIconSize = 20;
 constexpr QSize kAddOnPlateSize{120, 24};
 
-QColor BarTint(BarId bar) {
-    switch (bar) {
-    case BarId::kMain:
-        return {52, 101, 164};
-    case BarId::kEditing:
-        return {78, 154, 6};
-    case BarId::kInsert:
-        return {206, 92, 0};
-    case BarId::kRouting:
-        return {117, 80, 123};
-    case BarId::kMacro:
-        return {164, 0, 0};
-    case BarId::kScreen:
-        return {6, 120, 130};
-    default:
-        return {85, 87, 83};
-    }
-}
-
 QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The command's action with the button's glyph; the glyph stays off menus.
-QAction* ButtonAction(CommandTable& commands, const BarButton& button, const QIcon& glyph) {
-    QAction* action = commands.Action(button.id, ToQString(button.tip));
+// The command's action with the button's icon; the icon stays off menus.
+// A name of the table is plain text: an ampersand in it is no mnemonic.
+QAction* ButtonAction(CommandTable& commands, const BarButton& button, const QIcon& icon) {
+    QAction* action = commands.Action(
+        button.id, ToQString(button.tip).replace(QLatin1Char('&'), QStringLiteral("&&")));
     if (action->icon().isNull()) {
-        action->setIcon(glyph);
+        action->setIcon(icon);
         action->setIconVisibleInMenu(false);
     }
     return action;
@@ -58,15 +42,14 @@ QAction* ButtonAction(CommandTable& commands, const BarButton& button, const QIc
 void FillIconBar(QToolBar& bar, BarId id, CommandTable& commands, int iconSize) {
     bar.setIconSize(QSize(iconSize, iconSize));
     for (const BarButton& button : BarButtons(id)) {
-        bar.addAction(ButtonAction(commands, button,
-                                   LetteredGlyph(ToQString(button.glyph), BarTint(id), iconSize)));
+        bar.addAction(ButtonAction(commands, button, BarIcon(button.icon)));
     }
 }
 
 void FillAddOnBar(QToolBar& bar, CommandTable& commands) {
     bar.setIconSize(kAddOnPlateSize);
     for (const BarButton& button : BarButtons(BarId::kAddOns)) {
-        bar.addAction(ButtonAction(commands, button, NamePlateGlyph(ToQString(button.glyph))));
+        bar.addAction(ButtonAction(commands, button, NamePlateGlyph(ToQString(button.tip))));
     }
 }
 
@@ -80,7 +63,7 @@ void AddGridSpacingButton(QToolBar& bar, CommandTable& commands, const BarButton
     tool->setToolButtonStyle(Qt::ToolButtonTextOnly);
     // Like the toolbar's own buttons it never takes the keyboard from the view.
     tool->setFocusPolicy(Qt::NoFocus);
-    tool->setToolTip(action->text().remove(QLatin1Char('&')));
+    tool->setToolTip(action->toolTip());
     tool->setEnabled(action->isEnabled());
     QObject::connect(tool, &QToolButton::clicked, action, &QAction::trigger);
     QObject::connect(action, &QAction::changed, tool,
@@ -101,9 +84,7 @@ void FillDialogButtonBar(QToolBar& bar, BarId id, CommandTable& commands,
         if (button.id == kGridSpacingButton) {
             AddGridSpacingButton(bar, commands, button, gridSpacingText);
         } else {
-            bar.addAction(ButtonAction(
-                commands, button,
-                LetteredGlyph(ToQString(button.glyph), BarTint(id), kDialogBarIconSize)));
+            bar.addAction(ButtonAction(commands, button, BarIcon(button.icon)));
         }
     }
 }

@@ -2,9 +2,7 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
-#include <QPolygonF>
 #include <QString>
 
 namespace kv {
@@ -14,26 +12,6 @@ namespace {
 // The AddOns plates' size.
 constexpr int kPlateWidth = 120;
 constexpr int kPlateHeight = 24;
-
-// The arrow pointing the glyph's way, or an empty polygon.
-QPolygonF Arrow(const QString& glyph, double size) {
-    const double a = size * 0.25;
-    const double b = size * 0.75;
-    const double m = size * 0.5;
-    if (glyph == QLatin1String("<")) {
-        return QPolygonF({{b, a}, {b, b}, {a, m}});
-    }
-    if (glyph == QLatin1String(">")) {
-        return QPolygonF({{a, a}, {a, b}, {b, m}});
-    }
-    if (glyph == QLatin1String("^")) {
-        return QPolygonF({{a, b}, {b, b}, {m, a}});
-    }
-    if (glyph == QLatin1String("v")) {
-        return QPolygonF({{a, a}, {b, a}, {m, b}});
-    }
-    return {};
-}
 
 } // namespace
 
@@ -46,13 +24,6 @@ QIcon LetteredGlyph(const QString& letters, QColor tint, int size) {
     painter.setPen(tint.darker(150));
     painter.setBrush(tint);
     painter.drawRoundedRect(plate, size / 6.0, size / 6.0);
-    const QPolygonF arrow = Arrow(letters, size);
-    if (!arrow.isEmpty()) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Qt::white);
-        painter.drawPolygon(arrow);
-        return QIcon(pixmap);
-    }
     QFont font = painter.font();
     font.setBold(true);
     font.setPixelSize(letters.size() > 1 ? size * 9 / 20 : size * 3 / 5);

@@ -92,6 +92,7 @@ void BuildCurrentBar(MainFrameBars& bars, CommandTable& commands, view::CZorb7Vi
     auto* layers = NamedControl(new CLayersCombo(&bar), kLayerCombo);
     layers->makeCurrent = true;
     layers->AddLayers(SET_OF_SMALL_INTS([](int) { return true; }, 0));
+    layers->FollowLayerBars();
     bar.addWidget(layers);
     QObject::connect(layers, &QComboBox::activated, &view, [&view] { view.setFocus(); });
     bar.addAction(commands.Action(kLayersSetup, QStringLiteral("<")));

@@ -1,6 +1,5 @@
 #include "app/ui/bars/layers_bar.hpp"
 
-#include "app/document/job_change.hpp"
 #include "app/frame/layers_list_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/menus/string_table.hpp"
@@ -61,7 +60,7 @@ void ChangeListFont(CLayersListBox& list) {
 } // namespace
 
 CLayerVisDlg::CLayerVisDlg(CommandTable& commands, QWidget& view, QWidget* parent)
-    : QWidget(parent), list_(new CLayersListBox(this)) {
+    : QWidget(parent), list_(new CLayersListBox(this)), listening_([this] { list_->Refresh(); }) {
     list_->setObjectName(QString::number(kLayersListControlId));
     list_->SetFocusTarget(&view);
     auto* buttons = new QHBoxLayout;
@@ -88,11 +87,6 @@ CLayerVisDlg::CLayerVisDlg(CommandTable& commands, QWidget& view, QWidget* paren
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_, 1);
     layout->addLayout(buttons);
-    JobChangeHooks().refreshLayerBars = [this] { list_->Refresh(); };
-}
-
-CLayerVisDlg::~CLayerVisDlg() {
-    JobChangeHooks().refreshLayerBars = nullptr;
 }
 
 CLayerVisDlg& BuildLayersBar(MainFrameBars& bars, CommandTable& commands, QWidget& view) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/document/job_change.hpp"
+
 #include <QWidget>
 
 namespace kv {
@@ -14,7 +16,6 @@ class MainFrameBars;
 class CLayerVisDlg : public QWidget {
 public:
     CLayerVisDlg(CommandTable& commands, QWidget& view, QWidget* parent = nullptr);
-    ~CLayerVisDlg() override;
     CLayerVisDlg(const CLayerVisDlg&) = delete;
     CLayerVisDlg& operator=(const CLayerVisDlg&) = delete;
 
@@ -22,10 +23,11 @@ public:
 
 private:
     CLayersListBox* list_;
+    LayerBarsListener listening_;
 };
 
 // Puts the layers list into the Layers dock, adds "Change Font" (33930) and
-// makes the job-change protocol's layer-bar refresh reach the list.
+// the list listens to the job-change protocol's layer-bar refresh.
 CLayerVisDlg& BuildLayersBar(MainFrameBars& bars, CommandTable& commands, QWidget& view);
 
 } // namespace kv

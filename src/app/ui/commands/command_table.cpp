@@ -1,6 +1,7 @@
 #include "app/ui/commands/command_table.hpp"
 
 #include "app/menus/string_table.hpp"
+#include "board/edit/undo.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "view/input/recent_commands.hpp"
 
@@ -68,6 +69,7 @@ bool CommandTable::Run(int id) {
         // leave the event handler that runs it.
         RunGuarded(it->second.hooks.handler);
     }
+    ReportUndoLimitOutcome();
     UpdateEnablers();
     return true;
 }

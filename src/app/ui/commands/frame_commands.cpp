@@ -55,9 +55,9 @@ void SurroundAllData(QWidget* owner) {
 void AddFrameCommands(CommandTable& commands, QWidget* owner, view::CZorb7View& view) {
     for (const auto& [id, corner] :
          {std::pair{kCmdGrabFrameLowerLeft, -1}, std::pair{kCmdGrabFrameUpperRight, 1}}) {
-        commands.SetHooks(id, {[corner] { GrabCornerCommand(corner); },
+        commands.SetHooks(id, {[corner = corner] { GrabCornerCommand(corner); },
                                {},
-                               [corner] { return GrabbedFrameCorner() == corner; }});
+                               [corner = corner] { return GrabbedFrameCorner() == corner; }});
     }
     commands.SetHooks(kCmdFrameCorners, {[owner] {
                                              CSetupFrameCorners dialog(owner);

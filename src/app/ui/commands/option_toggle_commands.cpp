@@ -241,8 +241,8 @@ void AddOptionToggleCommands(CommandTable& commands, QWidget& view,
          {std::pair{kCmdMessagesBackground, -1}, std::pair{kCmdMessagesBatch, 0},
           std::pair{kCmdMessagesInteractive, 1}, std::pair{kCmdMessagesDetailed, 2}}) {
         AddChoice(
-            commands, id, [mode] { SetMessagesMode(mode); },
-            [mode] { return MessageLevel() == mode; });
+            commands, id, [mode = mode] { SetMessagesMode(mode); },
+            [mode = mode] { return MessageLevel() == mode; });
     }
     for (int id = kCmdTranscodeReportNone; id <= kCmdTranscodeReportFile; ++id) {
         const auto choice = static_cast<std::uint8_t>(id - kCmdTranscodeReportNone);

@@ -94,7 +94,7 @@ QPrinter& PrinterDefaults() {
 void AddPrintCommands(CommandTable& commands, QWidget* parent, const std::string& registryRoot) {
     for (const auto& [id, preview] :
          {std::pair{kCmdPrintView, false}, std::pair{kCmdPrintPreviewView, true}}) {
-        commands.SetHooks(id, {[parent, preview, registryRoot] {
+        commands.SetHooks(id, {[parent, preview = preview, registryRoot] {
                                    AskPrintOptions(parent, preview, registryRoot);
                                },
                                {},

@@ -98,10 +98,11 @@ void AddReportCommands(CommandTable& commands, QWidget* parent) {
     for (const auto& [id, engine] :
          {std::pair{kCmdFindMinPitch, &REPORT_ENGINES::findMinPitch},
           std::pair{kCmdAdjustSoldermask, &REPORT_ENGINES::adjustSoldermask}}) {
-        commands.SetHooks(
-            id, {[engine] { (ReportEngines().*engine)(); },
-                 [engine] { return bool(ReportEngines().*engine) && AnyLayerHoldsElements(); },
-                 {}});
+        commands.SetHooks(id, {[engine = engine] { (ReportEngines().*engine)(); },
+                               [engine = engine] {
+                                   return bool(ReportEngines().*engine) && AnyLayerHoldsElements();
+                               },
+                               {}});
     }
     commands.SetHooks(kCmdStencilCheck,
                       {[parent] { CheckStencilWithAskedOffset(parent); },

@@ -57,7 +57,7 @@ void ReplicateToChosenLayers(int source, QWidget* parent) {
     KindCounts counts{};
     CountSelectedByKind(counts);
     const int selected = static_cast<int>(SumSixCounts(counts));
-    chosen.ForEach([](int layer) { view::TransferSelection(view::kTransferReplicate, layer); });
+    view::ReplicateSelectionToEach(chosen);
     ShowCountMessage(selected, "element",
                      ("replicated to " + FormatLayerSetText(chosen, false)).c_str(), false);
 }

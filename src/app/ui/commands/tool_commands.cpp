@@ -6,6 +6,7 @@
 #include "app/shell/element_clipboard.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/controls/layer_checklists.hpp"
+#include "board/edit/undo.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/nc_tool_table.hpp"
@@ -191,6 +192,7 @@ void InstallToolControlHooks(view::CZorb7View& view,
         view::RunToolClick(CurrentJob(), view::TheView(), view::Tools().current,
                            {keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::ControlModifier),
                             keys.testFlag(Qt::AltModifier)});
+        ReportUndoLimitOutcome();
         view::ToolControlHooks().refreshLook(view::kLookBoth);
     };
 }

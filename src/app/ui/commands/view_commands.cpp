@@ -51,7 +51,7 @@ bool SelectionShown() {
 void AddViewCommands(CommandTable& commands, view::CZorb7View& view) {
     commands.SetHooks(kCmdShowAllData, {Moving(ShowAll), {}, {}});
     for (const auto& [id, up] : {std::pair{kCmdZoomUp, true}, std::pair{kCmdZoomDown, false}}) {
-        commands.SetHooks(id, {Moving([up](view::VIEW_STATE& state) {
+        commands.SetHooks(id, {Moving([up = up](view::VIEW_STATE& state) {
                                    view::ZoomStep(state, up, std::nullopt,
                                                   view::ZoomStepMode::Centre);
                                }),
@@ -72,7 +72,7 @@ void AddViewCommands(CommandTable& commands, view::CZorb7View& view) {
     for (const auto& [id, direction] :
          {std::pair{kCmdPanLeft, view::kPanLeft}, std::pair{kCmdPanRight, view::kPanRight},
           std::pair{kCmdPanUp, view::kPanUp}, std::pair{kCmdPanDown, view::kPanDown}}) {
-        commands.SetHooks(id, {Moving([&view, direction](view::VIEW_STATE& state) {
+        commands.SetHooks(id, {Moving([&view, direction = direction](view::VIEW_STATE& state) {
                                    view::PanByScreenFraction(state, direction);
                                    view.setFocus();
                                }),
@@ -83,7 +83,8 @@ void AddViewCommands(CommandTable& commands, view::CZorb7View& view) {
                                    std::pair{kCmdNextScreen, view::ScreenWalkMode::Next},
                                    std::pair{kCmdNextScreenUp, view::ScreenWalkMode::NextUp}}) {
         commands.SetHooks(
-            id, {Moving([&view, mode](view::VIEW_STATE&) { view.WalkScreens(mode); }), {}, {}});
+            id,
+            {Moving([&view, mode = mode](view::VIEW_STATE&) { view.WalkScreens(mode); }), {}, {}});
     }
     AddNavigationCommand(commands, view);
 }

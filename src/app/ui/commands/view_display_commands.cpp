@@ -95,7 +95,7 @@ void AddVisibilityCommands(CommandTable& commands, QWidget& view) {
 
 void AddLayerStepCommands(CommandTable& commands) {
     for (const auto& [id, step] : {std::pair{kCmdNextLayer, 1}, std::pair{kCmdPreviousLayer, -1}}) {
-        commands.SetHooks(id, {[step] {
+        commands.SetHooks(id, {[step = step] {
                                    Job& job = CurrentJob();
                                    view::StepVisibleLayer(job, job.board.currentLayer, step);
                                },

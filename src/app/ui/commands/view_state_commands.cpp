@@ -65,7 +65,7 @@ void AddViewStateCommands(CommandTable& commands, QWidget* parent, QWidget& view
     commands.SetHooks(kCmdUnitsAndResolution, {focusing(AskUnitsAndResolution, parent), {}, {}});
     for (const auto& [id, select] :
          {std::pair{kCmdSelectAll, true}, std::pair{kCmdClearSelection, false}}) {
-        commands.SetHooks(id, {[&view, select] {
+        commands.SetHooks(id, {[&view, select = select] {
                                    SetStatusText(SelectAllOrNone(CurrentJob(), select));
                                    ViewService().RedrawView();
                                    view.setFocus();

@@ -70,6 +70,18 @@ void CLayersCombo::AddLayers(const SET_OF_SMALL_INTS& candidates) {
     selected_ = currentData().toInt();
 }
 
+void CLayersCombo::FollowLayerBars() {
+    listening_ = std::make_unique<LayerBarsListener>([this] {
+        for (int row = 0; row < count(); ++row) {
+            const QString text = QString::fromStdString(
+                FormatLayerListLine(itemData(row).toInt(), descriptionStyle));
+            if (itemText(row) != text) {
+                setItemText(row, text);
+            }
+        }
+    });
+}
+
 int CLayersCombo::SelectedLayer() const {
     return currentIndex() >= 0 ? currentData().toInt() : selected_;
 }

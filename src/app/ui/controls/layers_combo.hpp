@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/document/job_change.hpp"
+
 #include <QComboBox>
+#include <memory>
 
 namespace kv {
 
@@ -24,6 +27,9 @@ public:
     // The item data of the current entry; the last selected layer without one.
     int SelectedLayer() const;
     void SetSelectedLayer(int layer) { selected_ = layer; }
+    // From now on each layer-bar refresh writes the entries again, as names
+    // and types change.
+    void FollowLayerBars();
 
     // The user's choice is made current through LayerPickerService().
     bool makeCurrent = false;
@@ -39,6 +45,7 @@ private:
     void OnActivated(int index);
 
     int selected_ = 0;
+    std::unique_ptr<LayerBarsListener> listening_;
 };
 
 } // namespace kv

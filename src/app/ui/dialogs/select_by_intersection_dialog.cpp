@@ -15,6 +15,7 @@
 #include "view/selection/job_selection_limits.hpp"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "board/edit/undo.hpp"
 #include "foundation/files/report_file.hpp"
 #include "foundation/numbers/field_checks.hpp"
+#include "foundation/reporting/reporting_state.hpp"
 #include "foundation/ui/field_refusal.hpp"
 #include "foundation/ui/ok_cancel_buttons.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -86,8 +87,13 @@ bool ShowUndoMemoryDialog(bool exceeded, QWidget* parent) {
 
 QtBoardSettings::QtBoardSettings() : RecordBoardSettings(CamSettings()) {}
 
-std::optional<std::uint32_t> QtBoardSettings::AskUndoMemoryLimit(std::uint32_t /*limitK*/,
+std::optional<std::uint32_t> QtBoardSettings::AskUndoMemoryLimit(std::uint32_t limitK,
                                                                  std::uint32_t /*usedK*/) {
+    // Below message level 1 questions take their default answer: the limit
+    // kept, so that scripts go on without undo and are told so afterwards.
+    if (MessageLevel() < 1) {
+        return limitK;
+    }
     if (!ShowUndoMemoryDialog(true, QApplication::activeWindow())) {
         return std::nullopt;
     }

@@ -32,7 +32,8 @@ private:
 // on OK.
 bool ShowUndoMemoryDialog(bool exceeded, QWidget* parent);
 
-// The settings record's answers with the undo question asked in the dialog.
+// The settings record's answers with the undo question asked in the dialog
+// (from message level 1 on; below it the limit is kept).
 class QtBoardSettings : public RecordBoardSettings {
 public:
     QtBoardSettings();

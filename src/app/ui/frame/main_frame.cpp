@@ -241,7 +241,8 @@ void CMainFrame::AddCommands() {
     for (const auto& [id, module] : {std::pair{kCmdAddOnCorvalent, "Corvalent"},
                                      std::pair{kCmdAddOnMistrabel, "Mistrabel_Single"},
                                      std::pair{kCmdAddOnQuintaroof, "Quintaroof"}}) {
-        commands_.SetHooks(id, {[module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
+        commands_.SetHooks(
+            id, {[module = module] { LaunchAddOnModule(kAddOnProgram, module); }, {}, {}});
     }
     AddOverlayCommands(commands_, this, *view_);
     AddNavigatorCommands(commands_, *view_);

@@ -57,7 +57,7 @@ void MapCopper(const std::vector<std::string_view>& fields, FILE_FUNCTION_INFO& 
 }
 
 void MapDrill(const std::vector<std::string_view>& fields, bool plated, FILE_FUNCTION_INFO& info) {
-    info.type = kFunctionDrill;
+    info.type = plated ? kFunctionDrill : kFunctionNonPlatedDrill;
     info.plated = plated ? 1 : 0;
     if (fields.size() >= 4) {
         const std::int32_t a = FieldNumber(fields[1]);
@@ -67,7 +67,8 @@ void MapDrill(const std::vector<std::string_view>& fields, bool plated, FILE_FUN
             info.drillSpanHigh = std::max(a, b);
         }
     }
-    if (fields.size() >= 6 && EqualNoCase(fields[4], "Rout")) {
+    // "Plated,1,4,PTH,Rout": the label is the fifth field.
+    if (fields.size() >= 5 && EqualNoCase(fields[4], "Rout")) {
         info.type = kFunctionRout;
     }
 }

@@ -25,6 +25,7 @@ enum FileFunctionType : std::uint8_t {
     kFunctionOther = 33,
     kFunctionProfile = 34,
     kFunctionPlane = 36,
+    kFunctionNonPlatedDrill = 136,
     kFunctionRout = 139,
     kFunctionScoring = 145,
     kFunctionComponentTop = 148,

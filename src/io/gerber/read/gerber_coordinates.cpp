@@ -11,6 +11,7 @@
 #include "geometry/records/poly_group.hpp"
 #include "io/gerber/read/gerber_codes.hpp"
 #include "io/gerber/read/gerber_reader.hpp"
+#include "io/gerber/read/inexact_arcs.hpp"
 #include "io/import/import_file_record.hpp"
 #include "io/import/import_format.hpp"
 #include "io/import/import_request.hpp"
@@ -27,11 +28,8 @@ namespace {
 // Zero-length draws: 0 dropped, 1 asked, 2 flashed.
 constexpr std::int32_t kZeroLengthAsk = 1;
 constexpr std::int32_t kZeroLengthFlash = 2;
-// A joining draw shorter than this is left out.
-constexpr double kShortestJoin = 11;
-// Arc corrections beyond these are reported.
+// Centre corrections beyond this are reported.
 constexpr double kSignificantCentreMils = 10;
-constexpr double kSignificantJoinMils = 5;
 
 std::int32_t Clamped(double v) {
     if (std::isnan(v)) {
@@ -344,7 +342,7 @@ void GERBER_READER::ReconcileArc(lPOINT centre, RAW_POINT raw) {
             const lPOINT joinFrom = shortenEnd ? cut : previous_;
             const lPOINT joinTo = shortenEnd ? current_ : cut;
             const double join = Distance(ToD(joinFrom), ToD(joinTo));
-            significant = join > kSignificantJoinMils * mil;
+            significant = join > kSignificantArcJoinMils * mil;
             if (shortenEnd) {
                 AddArc(centre, previous_, cut);
                 AddJoin(joinFrom, joinTo, join);
@@ -370,7 +368,7 @@ void GERBER_READER::AddJoin(lPOINT from, lPOINT to, double length) {
     const double stepY = std::abs(placement.factorY);
     const bool differsInSteps = std::abs(static_cast<double>(to.x) - from.x) >= stepX ||
                                 std::abs(static_cast<double>(to.y) - from.y) >= stepY;
-    if (length >= kShortestJoin && differsInSteps) {
+    if (length >= kShortestArcJoin && differsInSteps) {
         AddImportStraight(from, to);
     }
 }

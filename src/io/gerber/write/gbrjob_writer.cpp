@@ -8,6 +8,7 @@
 #include "foundation/text/format.hpp"
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/gerber_x2_writer.hpp"
+#include "io/gerber/write/x2_copper_stack.hpp"
 
 #include <charconv>
 #include <nlohmann/json.hpp>
@@ -56,9 +57,10 @@ std::string GerberJobText(const std::map<int, std::string>& files) {
     std::string text = GetModuleProductName() + "\n" + GetModuleFileVersion() + "\n" +
                        FormatString("%g\t%g", DatabaseToMm(box.maxx - box.minx),
                                     DatabaseToMm(box.maxy - box.miny));
+    const X2_COPPER_STACK stack(Board());
     for (const auto& [layer, name] : files) {
         const LYDESC& desc = LayerDesc(layer);
-        text += FormatString("\n%s\t%s\t%s", name, FileFunctionOfLayer(layer, desc),
+        text += FormatString("\n%s\t%s\t%s", name, FileFunctionOfLayer(layer, desc, stack),
                              IsNegativeX2File(layer) ? "Negative" : "Positive");
     }
     return text;

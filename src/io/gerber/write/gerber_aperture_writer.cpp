@@ -320,7 +320,7 @@ void GERBER_WRITER::WriteFixedMacros(const std::set<std::int32_t>& used) {
     }
 }
 
-std::string GERBER_WRITER::Length(std::int32_t databaseLength) const {
+std::string GERBER_WRITER::Length(double databaseLength) const {
     const bool metricFile = numbers_.Metric();
     const double perUnit = ResolutionFactor() * 10000.0;
     const double value = databaseLength * apertureFactor_ / perUnit;
@@ -358,7 +358,7 @@ void GERBER_WRITER::WriteApertureDefinition(std::int32_t number) {
                               Length(shape.x), Length(shape.y), shape.rotation);
         return;
     case ApertureForm::kListMacro:
-        WriteListMacro(number, ListMacroLines(shape, [this](std::int32_t v) { return Length(v); }));
+        WriteListMacro(number, ListMacroLines(shape, [this](double v) { return Length(v); }));
         return;
     case ApertureForm::kPrimitives:
         if (shape.kind != kShapeCustom || !WriteRegularPolygonAperture(prefix, shape)) {
@@ -453,7 +453,7 @@ void GERBER_WRITER::WriteMacroBodyLines(const std::vector<std::string>& lines) {
 }
 
 bool GERBER_WRITER::WriteShapeMacroBody(const DC_SHAPE& shape) {
-    MACRO_LINES macro([this](std::int32_t v) { return Length(v); });
+    MACRO_LINES macro([this](double v) { return Length(v); });
     const THERMAL_BLOCK* thermal = shape.thermal.get();
     if (format_.thermalPrimitive && shape.kind == kShapeThermal && thermal != nullptr &&
         thermal->cutCount == 4) {

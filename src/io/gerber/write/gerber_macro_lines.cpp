@@ -108,9 +108,33 @@ void MACRO_LINES::Line(int exposure, std::int32_t width, END_PTS s) {
                                  length_(s.end.y)));
 }
 
-void MACRO_LINES::CentreRect(int exposure, std::int32_t width, std::int32_t height, lPOINT centre) {
+void MACRO_LINES::CentreRect(int exposure, double width, double height, DPOINT centre) {
     lines.push_back(FormatString("21,%d,%s,%s,%s,%s,0.0", exposure, length_(width), length_(height),
                                  length_(centre.x), length_(centre.y)));
+}
+
+void MACRO_LINES::Ring(int exposure, std::int32_t outer, std::int32_t inner, lPOINT centre) {
+    if (exposure == 0) {
+        Circle(0, outer, centre);
+        Circle(1, inner, centre);
+        return;
+    }
+    lines.push_back(FormatString("6,%s,%s,%s,%s,0,1,0,0,0.0", length_(centre.x), length_(centre.y),
+                                 length_(outer), length_((outer - inner) / 2.0)));
+}
+
+// Some readers leave out a clear vector line that runs along an axis; as a
+// centre line it is the same area.
+void MACRO_LINES::FlatLine(int exposure, std::int32_t width, END_PTS s) {
+    const double dx = std::abs(static_cast<double>(s.end.x) - s.start.x);
+    const double dy = std::abs(static_cast<double>(s.end.y) - s.start.y);
+    if (exposure != 0 || (dx != 0 && dy != 0)) {
+        Line(exposure, width, s);
+        return;
+    }
+    const DPOINT middle{(static_cast<double>(s.start.x) + s.end.x) / 2,
+                        (static_cast<double>(s.start.y) + s.end.y) / 2};
+    CentreRect(exposure, dy == 0 ? dx : width, dy == 0 ? width : dy, middle);
 }
 
 void MACRO_LINES::Outline(int exposure, const lPOLY& poly) {
@@ -159,11 +183,14 @@ void MACRO_LINES::Primitive(std::span<const std::uint8_t> p, bool first) {
     case kPrimCircle:
         Circle(exposure, PrimitiveWord(p, 4), PrimitivePoint(p, 8));
         break;
-    case kPrimRect:
-        CentreRect(exposure, PrimitiveWord(p, 4), PrimitiveWord(p, 8), PrimitivePoint(p, 12));
+    case kPrimRect: {
+        const lPOINT centre = PrimitivePoint(p, 12);
+        CentreRect(exposure, PrimitiveWord(p, 4), PrimitiveWord(p, 8),
+                   {static_cast<double>(centre.x), static_cast<double>(centre.y)});
         break;
+    }
     case kPrimFlatLine:
-        Line(exposure, PrimitiveWord(p, 4), {PrimitivePoint(p, 8), PrimitivePoint(p, 16)});
+        FlatLine(exposure, PrimitiveWord(p, 4), {PrimitivePoint(p, 8), PrimitivePoint(p, 16)});
         break;
     case kPrimRoundLine: {
         const std::int32_t width = PrimitiveWord(p, 4);
@@ -177,8 +204,7 @@ void MACRO_LINES::Primitive(std::span<const std::uint8_t> p, bool first) {
         break;
     }
     case kPrimRing:
-        Circle(exposure, PrimitiveWord(p, 4), PrimitivePoint(p, 12));
-        Circle(1 - exposure, PrimitiveWord(p, 8), PrimitivePoint(p, 12));
+        Ring(exposure, PrimitiveWord(p, 4), PrimitiveWord(p, 8), PrimitivePoint(p, 12));
         break;
     case kPrimArcLine:
     case kPrimArcLineAlt:
@@ -213,8 +239,7 @@ void MACRO_LINES::Arc(std::span<const std::uint8_t> p, int exposure, bool first)
     const std::int32_t radius = std::abs(PrimitiveWord(p, 32));
     const bool full = (p[36] & kFullCircleMask) == kFullCircleMask || start == end;
     if (full && first) {
-        Circle(exposure, 2 * radius + width, centre);
-        Circle(1 - exposure, std::max(0, 2 * radius - width), centre);
+        Ring(exposure, 2 * radius + width, std::max(0, 2 * radius - width), centre);
         return;
     }
     std::vector<lPOINT> points{start};
@@ -232,7 +257,7 @@ void MACRO_LINES::Arc(std::span<const std::uint8_t> p, int exposure, bool first)
 }
 
 std::vector<std::string> ListMacroLines(const DC_SHAPE& shape,
-                                        std::function<std::string(std::int32_t)> length) {
+                                        std::function<std::string(double)> length) {
     MACRO_LINES macro(std::move(length));
     const std::int32_t x = shape.x;
     const std::int32_t y = shape.y;

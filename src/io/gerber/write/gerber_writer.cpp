@@ -278,9 +278,6 @@ void GERBER_WRITER::SelectSublayerPolarity(int layer, const SUBLAYER& sublayer, 
         return;
     }
     polarity_ = wanted;
-    if (format_.negativePolarity == 1 && (state & kLayerNegative) != 0) {
-        clear = !clear;
-    }
     out_.OutputNewLine();
     out_.OutputLine(clear ? "%LPC*%" : "%LPD*%");
     numbers_.ResetModal();
@@ -317,6 +314,12 @@ void GERBER_WRITER::WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool 
     } else {
         Terminate();
     }
+}
+
+void GERBER_WRITER::WriteInexactArc(const INEXACT_ARC& arc) {
+    MoveTo(arc.start);
+    const bool quadrantMode = (format_.coordinateFlags & kCoordFullCircle) == 0;
+    WriteArcBlock(arc.start, arc.end, arc.centre, arc.counterClockwise, quadrantMode);
 }
 
 void GERBER_WRITER::WriteQuadrantPieces(const lARC& arc, bool counterClockwise) {
@@ -453,6 +456,9 @@ void GERBER_WRITER::WriteStraightDraws(const REGION& region) {
     std::vector<END_PTS> draws;
     std::vector<std::int32_t> nets;
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
+        if (arcJoins_.joins.contains(e)) {
+            continue;
+        }
         draws.push_back(static_cast<const STRAIGHT_RECORD&>(*e).segment);
         nets.push_back(static_cast<const STRAIGHT_RECORD&>(*e).net);
     }
@@ -485,7 +491,11 @@ void GERBER_WRITER::WriteArcDraws(const REGION& region) {
     WriteArcMode();
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
         WriteNetAttribute(static_cast<const ARC_RECORD&>(*e).net);
-        WriteArc(static_cast<const ARC_RECORD&>(*e).arc, false, false);
+        if (const auto inexact = arcJoins_.arcs.find(e); inexact != arcJoins_.arcs.end()) {
+            WriteInexactArc(inexact->second);
+        } else {
+            WriteArc(static_cast<const ARC_RECORD&>(*e).arc, false, false);
+        }
     }
 }
 
@@ -503,6 +513,7 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
         }
     };
     collect(collect, chain);
+    arcJoins_ = FindArcJoins(chain, (format_.coordinateFlags & kCoordFullCircle) == 0);
     std::stable_sort(regions.begin(), regions.end(), [](const REGION* a, const REGION* b) {
         const std::int32_t na = DCodeNumber(*a);
         const std::int32_t nb = DCodeNumber(*b);
@@ -518,6 +529,7 @@ void GERBER_WRITER::WriteRegionChain(int layer, const REGION* chain) {
             WriteElementRegion(*r);
         }
     }
+    arcJoins_ = {};
 }
 
 void GERBER_WRITER::WriteElementRegion(const REGION& region) {

@@ -3,6 +3,7 @@
 #include "board/elements/element_properties.hpp"
 #include "board/job.hpp"
 #include "camcommon/output_format.hpp"
+#include "io/gerber/write/arc_joins.hpp"
 #include "io/gerber/write/gerber_x2_writer.hpp"
 #include "io/placement/reader_placement.hpp"
 #include "io/text/character_codes.hpp"
@@ -70,8 +71,6 @@ struct GERBER_FORMAT {
     std::uint8_t coordinateFlags = kCoordLeadingZerosOmitted | kCoordAbsolute | kCoordFullCircle;
     std::uint8_t integerDigits = 2;
     std::uint8_t decimalDigits = 5;
-    // 1: a negative layer's "%IPNEG*%" is followed by clear polarity.
-    std::uint8_t negativePolarity = 0;
     // Aperture size warnings 57 and 48 (Extended dialects), with their limits
     // in database units.
     bool warnSmaller = false;
@@ -140,6 +139,8 @@ private:
     void WriteQuadrantPieces(const lARC& arc, bool counterClockwise);
     void WriteArcBlock(lPOINT start, lPOINT end, lPOINT centre, bool counterClockwise,
                        bool unsignedIJ);
+    // An arc whose ends lie off one circle, as one block.
+    void WriteInexactArc(const INEXACT_ARC& arc);
     void WriteRegionChain(int layer, const REGION* chain);
     // Selects the REGION's aperture when it changes and writes its flashes,
     // draws or arcs; a blanked aperture is skipped after warning 24.
@@ -166,7 +167,7 @@ private:
     void WriteApertureDefinition(std::int32_t number);
     // A per-D-code macro of the shape's primitives.
     void WriteOutlineMacro(std::int32_t number, const DC_SHAPE& shape);
-    std::string Length(std::int32_t databaseLength) const;
+    std::string Length(double databaseLength) const;
     void AskWarningOrAbort(int code, std::int32_t dcode);
     // Warning 44 with the layer and the path's start point.
     void AskRoutingPathWarning(int layer, const ROUTING_PATH_RECORD& path);
@@ -201,6 +202,8 @@ private:
     double apertureFactor_ = 1.0;
     std::int32_t mdaExterior_ = 0;
     std::int32_t mdaInterior_ = 0;
+    // The chain's arcs read with joins, written as the file gave them.
+    ARC_JOINS arcJoins_;
 
     // The aperture section and the apertures that flash as strokes
     // (gerber_aperture_writer.cpp).

@@ -13,6 +13,7 @@
 #include "geometry/records/poly_record.hpp"
 #include "io/gerber/read/file_function.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
+#include "io/gerber/write/x2_copper_stack.hpp"
 #include "io/text/text_channel.hpp"
 #include "netlist/net_names.hpp"
 #include "platform/platform.hpp"
@@ -26,6 +27,7 @@ namespace {
 
 // Layer types of the file-function table.
 constexpr int kSignalType = 0;
+constexpr int kDrillType = 2;
 constexpr int kCopperUpperType = 5;
 constexpr int kCopperLowerType = 6;
 constexpr int kSilkscreenUpperType = 7;
@@ -36,8 +38,12 @@ constexpr int kSolderpasteUpperType = 11;
 constexpr int kSolderpasteLowerType = 12;
 constexpr int kOtherType = 33;
 constexpr int kNoFillType = 35;
+constexpr int kPlatedThroughType = 135;
+constexpr int kNonPlatedThroughType = 136;
 constexpr int kBlindViaType = 137;
 constexpr int kBuriedViaType = 138;
+constexpr int kRoutPlatedEdgeType = 140;
+constexpr int kRoutPlatedInnerType = 142;
 constexpr int kScoringType = 145;
 constexpr int kComponentUpperType = 148;
 constexpr int kComponentLowerType = 149;
@@ -60,6 +66,32 @@ std::string ViaFileFunction(const LYDESC& desc) {
     return FormatString("Plated,%d,%d,%s", span.from, span.to, kind);
 }
 
+// Drill and rout layers of no span go through every copper layer; a board of
+// no copper has no stack to span.
+std::string ThroughFileFunction(int type, int copperLayers) {
+    if (copperLayers == 0) {
+        return {};
+    }
+    if (type == kDrillType || type == kPlatedThroughType) {
+        return FormatString("Plated,1,%d,PTH", copperLayers);
+    }
+    if (type == kNonPlatedThroughType) {
+        return FormatString("NonPlated,1,%d,NPTH", copperLayers);
+    }
+    if (!IsRoutLayerType(type)) {
+        return {};
+    }
+    // A rout of no stated plating cuts outlines and openings, unplated.
+    const bool plated = type == kRoutPlatedEdgeType || type == kRoutPlatedInnerType;
+    return FormatString(plated ? "Plated,1,%d,PTH,Rout" : "NonPlated,1,%d,NPTH,Rout", copperLayers);
+}
+
+// X2 numbers copper layers by their place in the stack, which a fab reads;
+// a layer outside the stack (holding nothing) gets no function.
+std::string CopperFileFunction(int position, const char* where) {
+    return position == 0 ? std::string() : FormatString("Copper,L%d,%s", position, where);
+}
+
 } // namespace
 
 std::string X2CreationDate() {
@@ -72,12 +104,12 @@ std::string X2CreationDate() {
     return text;
 }
 
-std::string FileFunctionOfLayer(int n, const LYDESC& desc) {
+std::string FileFunctionOfLayer(int layer, const LYDESC& desc, const X2_COPPER_STACK& stack) {
     const int type = desc.cfg.type;
     switch (type) {
     case kCopperUpperType:
     case kCopperLowerType:
-        return FormatString("Copper,L%d,%s", n, Side(type, kCopperUpperType));
+        return CopperFileFunction(stack.PositionOf(layer), Side(type, kCopperUpperType));
     case kSilkscreenUpperType:
     case kSilkscreenLowerType:
         return FormatString("Legend,%s", Side(type, kSilkscreenUpperType));
@@ -97,11 +129,12 @@ std::string FileFunctionOfLayer(int n, const LYDESC& desc) {
     case kComponentUpperType:
     case kComponentLowerType: {
         const int copper = type == kComponentUpperType ? kCopperUpperType : kCopperLowerType;
-        return FormatString("Component,L%d,%s", FindLayerOfTypeRange(copper, copper),
+        return FormatString("Component,L%d,%s",
+                            stack.PositionOf(FindLayerOfTypeRange(copper, copper)),
                             Side(type, kComponentUpperType));
     }
-    // A signal layer is also what a layer of no known type is: which copper
-    // layer it is cannot be told, and an inner L1 would be no valid function.
+    // A signal layer is also what a layer of no known type is: it may be no
+    // copper at all.
     case kSignalType:
     default:
         break;
@@ -110,9 +143,9 @@ std::string FileFunctionOfLayer(int n, const LYDESC& desc) {
         return ViaFileFunction(desc);
     }
     if (IsPlaneLayerType(type)) {
-        return FormatString("Copper,L%d,Inr,Plane", n);
+        return CopperFileFunction(stack.PositionOf(layer), "Inr,Plane");
     }
-    return {};
+    return ThroughFileFunction(type, stack.Count());
 }
 
 const std::string& X2_NET_TEXT::NameOf(std::int32_t netWord) {
@@ -174,7 +207,8 @@ void GERBER_WRITER::WriteX2Header(const std::vector<int>& layers) {
                                   EscapeGerberText(GetModuleFileVersion())));
     WriteX2Attribute("TF.CreationDate," + X2CreationDate());
     if (format_.onePerFile) {
-        const std::string function = FileFunctionOfLayer(first, LayerDesc(first));
+        const std::string function =
+            FileFunctionOfLayer(first, LayerDesc(first), X2_COPPER_STACK(Board()));
         if (!function.empty()) {
             WriteX2Attribute("TF.FileFunction," + function);
         }

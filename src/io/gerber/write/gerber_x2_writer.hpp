@@ -11,6 +11,7 @@
 namespace kv {
 
 struct LYDESC;
+class X2_COPPER_STACK;
 namespace QXT {
 struct ComponentInfo;
 }
@@ -25,10 +26,11 @@ enum X2Deletes : std::uint8_t {
 // The platform clock's time in UTC as X2 dates it: "2026-01-31T12:00:00Z".
 std::string X2CreationDate();
 
-// The X2 file-function value of the layer, numbered n in the file: "Copper,L2,Top",
-// "Plated,1,4,PTH", "Soldermask,Bot", ...; empty when its type has none, a
-// layer of no known type (a signal layer) included.
-std::string FileFunctionOfLayer(int n, const LYDESC& desc);
+// The X2 file-function value of the layer of the descriptor: "Copper,L2,Top",
+// "Plated,1,4,PTH", "Soldermask,Bot", ...; copper numbered by its place in
+// the stack, drill and rout layers through all of it. Empty when its type has
+// none, a layer of no known type (a signal layer) included.
+std::string FileFunctionOfLayer(int layer, const LYDESC& desc, const X2_COPPER_STACK& stack);
 
 // A negative layer, whose image is written inverted by %IPNEG: the file
 // polarity says so. Any other layer is positive, a mask of pads too, since

@@ -1,0 +1,49 @@
+#pragma once
+
+// gerbv, an outside open-source Gerber reader, drawing Gerber files into
+// pictures that the picture tests compare. QImage reads gerbv's pictures.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kv {
+
+// gerbv's path on PATH, empty when it is not installed.
+std::string GerbvPath();
+
+// The window drawn, in inches.
+struct WINDOW {
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
+// The pixels gerbv drew in the foreground colour: 1 lit, 0 not.
+struct PICTURE {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> lit;
+
+    bool Empty() const { return lit.empty(); }
+};
+
+// Each file drawn alone over the window at dpi into a picture of its own in
+// the folder, the gerbv runs side by side; an empty picture where gerbv
+// failed.
+std::vector<PICTURE> DrawWithGerbv(const std::string& gerbv, const WINDOW& window, int dpi,
+                                   const std::vector<std::string>& files,
+                                   const std::string& folder);
+
+// The picture with lit and dark pixels swapped.
+PICTURE Inverted(PICTURE picture);
+int LitPixels(const PICTURE& picture);
+// The lit pixels of a that have no lit pixel of b within one pixel (all of
+// them when the sizes differ). gerbv does not smooth edges, so a feature
+// about a pixel wide lights a pixel or none by where it falls and by how it
+// is written: the pixels of a line one pixel wide, of a feature of a of at
+// most four pixels, and a pixel that no other unmatched pixel touches do not
+// count.
+int UnmatchedPixels(const PICTURE& a, const PICTURE& b);
+
+} // namespace kv
