@@ -27,6 +27,10 @@ public:
     // Wayland deliver as Ctrl+Pause) since the last call; other queued key
     // presses are processed.
     virtual bool TakeAbortKey() = 0;
+    // Forgets the abort keys not yet taken: the work they were pressed to
+    // stop has ended, and they must not stop the next. A pump that counts no
+    // keys has none to forget.
+    virtual void DiscardAbortKeys() {}
     // Waits for the next key press and returns its code.
     virtual int WaitForKey() = 0;
 };

@@ -48,6 +48,7 @@ CBusyScope::CBusyScope(int level) {
     ClearUserAbort();
     s.level = level;
     if (s.nesting == 1) {
+        kp::Pump().DiscardAbortKeys();
         ViewService().WaitForRendering();
         SuspendViewDrawing(true);
     }
@@ -66,6 +67,10 @@ CBusyScope::~CBusyScope() {
     }
     s.busy = false;
     ClearUserAbort();
+    // An abort key the operation never read, say one pressed just before it
+    // failed, would otherwise stop the next operation or cut a later render
+    // of the view short.
+    kp::Pump().DiscardAbortKeys();
     if (s.level == 3) {
         SaveOrRestoreMainPlacement(false, false);
     }

@@ -61,6 +61,7 @@ class RecordingPump final : public IEventPump {
 public:
     bool PumpPending(bool idle) override;
     bool TakeAbortKey() override;
+    void DiscardAbortKeys() override { abortKeys = 0; }
     int WaitForKey() override;
 
     int pumps = 0;

@@ -57,6 +57,7 @@ public:
 
     // True once for each abort key counted since the last call.
     bool TakeAbortKey();
+    void DiscardAbortKeys() { abortKeys_ = 0; }
 
     // While set, the next key press anywhere ends the wait with its code.
     void BeginKeyWait();

@@ -16,6 +16,7 @@ public:
 
     bool PumpPending(bool idle) override;
     bool TakeAbortKey() override;
+    void DiscardAbortKeys() override { gate_.DiscardAbortKeys(); }
     int WaitForKey() override;
 
     // The application's idle step, called with 0, 1, 2, ... until it returns
