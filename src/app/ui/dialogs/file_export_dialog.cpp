@@ -182,6 +182,9 @@ void CFileExport::accept() {
     if (!TypedFolder().isEmpty()) {
         CCustomFileWOptionsDialog::accept();
         RestoreChoice();
+        // The name was emptied without an edit, so nothing else offers the
+        // nameless export for the folder now shown.
+        OfferNamelessExport();
         return;
     }
     // Without a name the files go into the folder shown; the file dialog
