@@ -104,8 +104,10 @@ wait_for 100 on_line 00FF00 2
 echo "Shift and a digit from the keyboard switch that layer's visibility"
 
 # Three files dropped on layer 10's row of the Layers dialog, which opens
-# scrolled to the current layer, 11: the last row whose colour cell shows the
-# green of the top copper.
+# scrolled to the current layer, 11. Layer 10 is a copy of the top copper and
+# shows its green; of the default colours, which repeat every eight layers,
+# only layer 9's (and 17's, 25's ...) is that green, so layer 10's is the one
+# green cell right below another.
 run_fresh "$filedragsource" 1440 400 "$scratch/first.gbr" "$scratch/second.gbr" \
   "$scratch/third.gbr" >"$scratch/names.log" 2>&1 &
 started_pids+=($!)
@@ -121,7 +123,9 @@ dialog_cells() {
   xwd -id "$dialog" -silent >"$shot" && "$xwdcolours" "$shot" --filled "$1" 2000
 }
 wait_for 100 dialog_cells 00FF00
-read -r column top bottom < <(dialog_cells 00FF00 | tail -n 1)
+read -r column top bottom < <(dialog_cells 00FF00 | awk '
+  NR > 1 && $2 - last <= 4 { print; exit }
+  { last = $3 }')
 drag "$names" 60 40 "$dialog" "$column" "$(((top + bottom) / 2))"
 wait_for 100 grep -q 'drag ended' "$scratch/names.log"
 xdotool windowfocus --sync "$dialog"

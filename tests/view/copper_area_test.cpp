@@ -297,7 +297,7 @@ TEST_F(CopperAreaTest, ACancelWhileRenderingPutsTheMaskAndDrillLayersBack) {
     }
     LAYER_SNAPSHOT before{};
     SaveLayerAttributes(before);
-    platform.pump.abortKeys = 1;
+    platform.pump.abortKeysDuringWork = 1;
     EXPECT_EQ(Run("Upper/Lower", 0.0625), -1.0);
     LAYER_SNAPSHOT after{};
     SaveLayerAttributes(after);

@@ -61,11 +61,17 @@ class RecordingPump final : public IEventPump {
 public:
     bool PumpPending(bool idle) override;
     bool TakeAbortKey() override;
-    void DiscardAbortKeys() override { abortKeys = 0; }
+    // Keys pending before an operation are dropped; those set as pressed
+    // during it become pending then.
+    void DiscardAbortKeys() override {
+        abortKeys = abortKeysDuringWork;
+        abortKeysDuringWork = 0;
+    }
     int WaitForKey() override;
 
     int pumps = 0;
     int abortKeys = 0;
+    int abortKeysDuringWork = 0;
     int nextKey = KeyEnter;
 };
 
