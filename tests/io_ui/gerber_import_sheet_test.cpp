@@ -6,7 +6,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -104,6 +109,25 @@ TEST_F(GerberImportSheetTest, EachControlChangesExactlyItsByteOrBits) {
         c.change(expected);
         EXPECT_TRUE(record == expected) << DifferingBytes(record, expected);
     }
+}
+
+// Nine switch groups on File Interpretation make the sheet taller than a
+// 1000-pixel screen: it opens within the screen, the page scrolling, so OK
+// stays where the user can press it; a page that fits scrolls not at all.
+TEST_F(GerberImportSheetTest, OpensWithinTheScreenAndScrollsOnlyTheTallPage) {
+    Open();
+    const QRect screen = sheet->screen()->availableGeometry();
+    EXPECT_LE(sheet->frameGeometry().height(), screen.height());
+    const QPushButton& ok = *sheet->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    EXPECT_TRUE(screen.contains(QRect(ok.mapToGlobal(QPoint(0, 0)), ok.size())));
+    const auto scrolls = [this](int tab) {
+        ShowTab(tab);
+        const auto* scroller =
+            qobject_cast<QScrollArea*>(sheet->findChild<QTabWidget*>()->currentWidget());
+        return scroller != nullptr && scroller->verticalScrollBar()->maximum() > 0;
+    };
+    EXPECT_TRUE(scrolls(1));
+    EXPECT_FALSE(scrolls(3));
 }
 
 TEST_F(GerberImportSheetTest, DigitsAndApertureUnitBoxesFollowTheirSwitches) {

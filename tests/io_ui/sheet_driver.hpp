@@ -12,9 +12,12 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -51,7 +54,36 @@ protected:
     // only, not on the rest of its row.
     void Toggle(const char* name) {
         const QWidget& button = Control<QWidget>(name);
+        ScrollDownTo(button);
         Click(button, QPoint(button.height() / 2, button.height() / 2));
+    }
+    // A page taller than the sheet scrolls: the wheel turned over its scroll
+    // bar, a notch at a time, until the control shows whole. QTest has no
+    // wheel, so the turn goes to the sheet's QWindow as the platform would
+    // hand it over; posted, it does not pass from a child to its parents, so
+    // it is turned over the bar that takes it.
+    void ScrollDownTo(const QWidget& control) {
+        const auto* tabs = sheet->findChild<QTabWidget*>();
+        const auto* scroller =
+            tabs != nullptr ? qobject_cast<const QScrollArea*>(tabs->currentWidget()) : nullptr;
+        if (scroller == nullptr) {
+            return;
+        }
+        const QWidget& viewport = *scroller->viewport();
+        const QScrollBar& bar = *scroller->verticalScrollBar();
+        const QPointF over = bar.mapTo(sheet.get(), bar.rect().center());
+        for (int notch = 0; notch < 100; ++notch) {
+            const QRect shown(control.mapTo(&viewport, QPoint(0, 0)), control.size());
+            if (viewport.rect().contains(shown)) {
+                return;
+            }
+            QCoreApplication::postEvent(sheet->windowHandle(),
+                                        new QWheelEvent(over, sheet->mapToGlobal(over), QPoint(),
+                                                        QPoint(0, -120), Qt::NoButton,
+                                                        Qt::NoModifier, Qt::NoScrollPhase, false));
+            QCoreApplication::processEvents();
+        }
+        ADD_FAILURE() << "the wheel never showed " << control.objectName().toStdString();
     }
     void ChooseNextEntry(const char* combo) {
         ClickOn(Control<QComboBox>(combo));

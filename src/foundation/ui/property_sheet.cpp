@@ -4,11 +4,35 @@
 #include "foundation/ui/tool_tips.hpp"
 
 #include <QDialogButtonBox>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kv {
+
+namespace {
+
+// A page's frame: it asks for the page's whole size, so a sheet that fits the
+// screen shows no scroll bars, and it may shrink below it when one does not.
+class PageScroller final : public QScrollArea {
+public:
+    explicit PageScroller(QWidget* page) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setWidget(page);
+    }
+
+    QSize sizeHint() const override {
+        const QSize scrollBars(verticalScrollBar()->sizeHint().width(), 0);
+        return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + scrollBars;
+    }
+};
+
+} // namespace
 
 CPropertyPage::CPropertyPage(const char* title, QWidget* parent) : QWidget(parent) {
     setWindowTitle(QString::fromUtf8(title));
@@ -42,7 +66,7 @@ CPropertySheet::CPropertySheet(const char* title, QWidget* parent) : QDialog(par
 
 void CPropertySheet::AddPage(CPropertyPage* page) {
     pages_.push_back(page);
-    tabs_->addTab(page, page->windowTitle());
+    tabs_->addTab(new PageScroller(page), page->windowTitle());
 }
 
 void CPropertySheet::ShowPage(int index) {
@@ -57,7 +81,24 @@ bool CPropertySheet::event(QEvent* event) {
 
 void CPropertySheet::showEvent(QShowEvent* event) {
     ShowPage(tabs_->currentIndex());
+    FitScreen();
     QDialog::showEvent(event);
+}
+
+void CPropertySheet::FitScreen() {
+    const QScreen* shown = screen();
+    if (shown == nullptr) {
+        return;
+    }
+    // The window manager's frame adds a title bar above the client area. The
+    // pages no longer hold the sheet's least height, so it is also grown back
+    // to their whole height where the screen has room.
+    const int titleBar = 2 * fontMetrics().height();
+    const int room = shown->availableGeometry().height() - titleBar;
+    const int fitted = std::min(std::max(height(), sizeHint().height()), room);
+    if (fitted != height()) {
+        resize(width(), fitted);
+    }
 }
 
 void CPropertySheet::accept() {

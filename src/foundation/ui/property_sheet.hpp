@@ -54,6 +54,9 @@ protected:
 
 private:
     void ShowPage(int index);
+    // A sheet taller than the screen's free area is cut to it, its pages
+    // scrolling, so that OK and Cancel stay on the screen.
+    void FitScreen();
 
     QTabWidget* tabs_ = nullptr;
     std::vector<CPropertyPage*> pages_;
