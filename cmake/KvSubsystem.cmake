@@ -46,12 +46,23 @@ function(kv_add_tests name)
   target_compile_definitions(${target} PRIVATE
     KV_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/../shared/samples"
     KV_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data")
-  # GoogleTest's headers are most of the parsing of every test source. They
-  # are precompiled once for the engine tests and once for the Qt ones (whose
-  # flags differ), by the first test program of each kind; with warnings as
-  # errors, -Winvalid-pch fails a program whose flags no longer match.
+  # GoogleTest's headers, and in the window tests the Qt widgets they drive,
+  # are most of the parsing of every test batch. They are precompiled once for
+  # the engine tests and once for the Qt ones (whose flags differ), by the
+  # first test program of each kind; with warnings as errors, -Winvalid-pch
+  # fails a program whose flags no longer match.
+  set(pch_headers <gmock/gmock.h> <gtest/gtest.h>)
   if(name MATCHES "_ui$")
+    # QTest sends keys through the window system. Its compile definitions
+    # would void the shared precompiled header, so only its headers and
+    # library are taken.
+    target_link_libraries(${target} PRIVATE $<LINK_ONLY:Qt6::Test>)
+    target_include_directories(${target} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
     set(pch_kind KV_TEST_PCH_QT)
+    list(APPEND pch_headers <QApplication> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox>
+      <QDir> <QImage> <QLabel> <QLineEdit> <QMainWindow> <QMenu> <QMenuBar> <QPushButton>
+      <QRadioButton> <QTimer>)
   else()
     set(pch_kind KV_TEST_PCH)
   endif()
@@ -59,13 +70,16 @@ function(kv_add_tests name)
   if(pch_owner)
     target_precompile_headers(${target} REUSE_FROM ${pch_owner})
   else()
-    target_precompile_headers(${target} PRIVATE <gmock/gmock.h> <gtest/gtest.h>)
+    target_precompile_headers(${target} PRIVATE ${pch_headers})
     set_property(GLOBAL PROPERTY ${pch_kind} ${target})
   endif()
   # An optimised build compiles the tests themselves without optimisation:
   # they run against the -O3 libraries, where the time goes, and optimising
   # their assertion code costs more build time than it saves in running.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
+  # A test batch spends most of its time on the project headers its sources
+  # share, so test programs take batches twice the libraries' size.
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
   set(shards 4)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})

@@ -24,7 +24,7 @@ namespace {
 constexpr std::int32_t kMil = 10000;
 
 // The REGIONs of one bank's layer, every sub-layer.
-std::vector<const REGION*> RegionsOfLayer(std::uint32_t bank, int layer) {
+std::vector<const REGION*> RegionPointersOfLayer(std::uint32_t bank, int layer) {
     std::vector<const REGION*> regions;
     for (const SUBLAYER* s = Board().banks[bank].entries[static_cast<std::size_t>(layer)].first;
          s != nullptr; s = s->next) {
@@ -60,7 +60,7 @@ protected:
     // The clear polygons the shave left selected on the layer, as their boxes.
     static std::vector<lRECT> ShavedBoxes(int layer) {
         std::vector<lRECT> boxes;
-        for (const REGION* region : RegionsOfLayer(kSelectedBank, layer)) {
+        for (const REGION* region : RegionPointersOfLayer(kSelectedBank, layer)) {
             for (const ELEMENT_RECORD* r = region->records;
                  region->kind == kRegionKind && r != nullptr; r = r->next) {
                 boxes.push_back(static_cast<const REGION_RECORD*>(r)->group.polys->box);
@@ -87,7 +87,7 @@ TEST_F(SelectionEditingTest, TwoPadsShavedToTheGapLoseOneMilEach) {
     EXPECT_NEAR(left.minx, 9 * kMil, 1);
     EXPECT_NEAR(right.maxx, 19 * kMil, 1);
     EXPECT_NEAR(right.maxx - left.minx, 10 * kMil, 2);
-    EXPECT_EQ(RegionsOfLayer(kUnselectedBank, 1).size(), 1u);
+    EXPECT_EQ(RegionPointersOfLayer(kUnselectedBank, 1).size(), 1u);
 }
 
 TEST_F(SelectionEditingTest, PadNearATraceLosesTwoMilAndTheTraceStays) {
@@ -190,14 +190,14 @@ TEST_F(SelectionEditingTest, OnlyTheLowestLayerBecomesOnePad) {
     const std::int32_t number = ConvertSelectionToOnePad();
     ASSERT_GT(number, 0);
     EXPECT_EQ(StatusText(), "One pad generated: D" + std::to_string(number));
-    const std::vector<const REGION*> layer2 = RegionsOfLayer(kSelectedBank, 2);
+    const std::vector<const REGION*> layer2 = RegionPointersOfLayer(kSelectedBank, 2);
     ASSERT_EQ(layer2.size(), 1u);
     EXPECT_EQ(layer2[0]->kind, kFlash);
     EXPECT_EQ(static_cast<const FLASH_RECORD*>(layer2[0]->records)->point, (lPOINT{20 * kMil, 0}));
     EXPECT_EQ(layer2[0]->records->next, nullptr);
     EXPECT_EQ(dcodes().Record(layer2[0]->dcode).shape.kind, kShapeCustom);
-    ASSERT_EQ(RegionsOfLayer(kSelectedBank, 5).size(), 1u);
-    EXPECT_EQ(RegionsOfLayer(kSelectedBank, 5)[0]->dcode, d13);
+    ASSERT_EQ(RegionPointersOfLayer(kSelectedBank, 5).size(), 1u);
+    EXPECT_EQ(RegionPointersOfLayer(kSelectedBank, 5)[0]->dcode, d13);
 }
 
 TEST_F(SelectionEditingTest, OnePadRefusals) {
@@ -214,7 +214,7 @@ TEST_F(SelectionEditingTest, ExtendingLeavesShorterTracesAlone) {
     EXPECT_EQ(ExtendSelectedTraces(10 * kMil), 1);
     EXPECT_EQ(StatusText(), "One trace extended");
     std::vector<END_PTS> segments;
-    for (const REGION* region : RegionsOfLayer(kSelectedBank, 1)) {
+    for (const REGION* region : RegionPointersOfLayer(kSelectedBank, 1)) {
         for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
             segments.push_back(static_cast<const STRAIGHT_RECORD*>(r)->segment);
         }

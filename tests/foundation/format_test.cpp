@@ -10,7 +10,7 @@ namespace kv {
 
 namespace {
 
-struct Case {
+struct FormatCase {
     const char* format;
     std::vector<FormatArg> args;
     const char* expected;
@@ -18,7 +18,7 @@ struct Case {
 
 TEST(FormatString, MatchesPrintf) {
     const std::string b = "b";
-    const std::vector<Case> cases = {
+    const std::vector<FormatCase> cases = {
         {"%d", {42}, "42"},
         {"%5d|%-5d|%05d", {7, 7, 7}, "    7|7    |00007"},
         {"%+d %i", {3, -3}, "+3 -3"},
@@ -40,19 +40,19 @@ TEST(FormatString, MatchesPrintf) {
         {"%s", {static_cast<const char*>(nullptr)}, "(null)"},
         {"%ld %lu %hd", {1L, 2UL, 3}, "1 2 3"},
     };
-    for (const Case& c : cases) {
+    for (const FormatCase& c : cases) {
         EXPECT_EQ(FormatStringV(c.format, c.args), c.expected) << c.format;
     }
 }
 
 TEST(FormatString, MismatchesShowAMarkerInsteadOfReadingTheWrongType) {
-    const std::vector<Case> cases = {
+    const std::vector<FormatCase> cases = {
         {"%s", {42}, "<?>"}, {"%d", {"text"}, "<?>"},
         {"%f", {3}, "<?>"},  {"a %d b %d", {1}, "a 1 b <?>"},
         {"%n", {1}, "<?>"},  {"%", {}, "<?>"},
         {"%q", {1}, "<?>"},  {"%*d", {"w", 1}, "<?>"},
     };
-    for (const Case& c : cases) {
+    for (const FormatCase& c : cases) {
         EXPECT_EQ(FormatStringV(c.format, c.args), c.expected) << c.format;
     }
     EXPECT_EQ(FormatStringV(nullptr, {}), "");

@@ -631,7 +631,7 @@ Long PointSegmentD(Long x, Long y, const END_PTS& s) {
 
 TEST(KernelOracle, PointsNearEdgesFarFromTheOriginLocate) {
     Random r(13);
-    constexpr int kBoundary = 7;
+    constexpr int kOnBoundary = 7;
     for (int n = 0; n < 20; ++n) {
         const lPOINT c{1600000000 + r.Coordinate(1000), 1600000000 + r.Coordinate(1000)};
         std::vector<lPOINT> ring;
@@ -651,7 +651,7 @@ TEST(KernelOracle, PointsNearEdgesFarFromTheOriginLocate) {
             for (std::size_t k = 0; k < ring.size(); ++k) {
                 nearest = std::min(nearest, PointSegmentD(x, y, {ring[k], ring[(k + 1) % 12]}));
             }
-            const bool onBoundary = LocateInTreeD(tree, x, y, kBoundary) == kBoundary;
+            const bool onBoundary = LocateInTreeD(tree, x, y, kOnBoundary) == kOnBoundary;
             SCOPED_TRACE(testing::Message() << std::setprecision(17) << x << "," << y << " at "
                                             << static_cast<double>(nearest));
             if (nearest < 0.59L) {

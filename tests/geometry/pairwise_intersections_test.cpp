@@ -34,7 +34,7 @@ std::vector<lRECT> ListBoxes(const lPOLYGROUP* head) {
     return boxes;
 }
 
-std::vector<std::int32_t> ListWords(const lPOLYGROUP* head) {
+std::vector<std::int32_t> FlatListWords(const lPOLYGROUP* head) {
     std::vector<std::int32_t> out;
     for (const lPOLYGROUP* g = head; g != nullptr; g = g->next) {
         for (const lPOLY* p = g->polys; p != nullptr; p = p->next) {
@@ -139,7 +139,7 @@ TEST(PairwiseOverlaps, AllocationFailureLeavesTheList) {
     bool failed = true;
     for (long n = 0; failed; ++n) {
         GroupListPtr list = PairSquares({{0, 0, 100}, {50, 0, 100}, {25, 50, 100}});
-        const std::vector<std::int32_t> before = ListWords(list.get());
+        const std::vector<std::int32_t> before = FlatListWords(list.get());
         bool threw = false;
         FailAllocationAfter(n);
         try {
@@ -149,7 +149,7 @@ TEST(PairwiseOverlaps, AllocationFailureLeavesTheList) {
         }
         failed = StopFailingAllocations();
         if (threw) {
-            ASSERT_EQ(ListWords(list.get()), before) << n;
+            ASSERT_EQ(FlatListWords(list.get()), before) << n;
         } else {
             EXPECT_EQ(CountPolyGroups(list.get()), 3) << n;
         }
