@@ -1,5 +1,6 @@
 #include "automation/script_arguments.hpp"
 
+#include "automation/coordinate_texts.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/text/format.hpp"
@@ -89,6 +90,15 @@ std::optional<ARC_CHORD_PARAMS> ParseArcToChordsMethod(std::string_view method, 
     default:
         return std::nullopt;
     }
+}
+
+std::optional<std::int32_t> ConvertScriptLength(double value) {
+    std::int32_t units = 0;
+    if (!ConvertLengthChecked(value, units, IsValidSizeValue)) {
+        ReportError(kErrScriptArguments, FormatString("%g", value));
+        return std::nullopt;
+    }
+    return units;
 }
 
 bool CheckRasterResolution(double value) {

@@ -3,6 +3,7 @@
 #include "foundation/text/keywords.hpp"
 #include "geometry/polygon/arc_chords.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +29,10 @@ bool ParseScriptOptions(std::string_view csvSeparator, std::string_view options,
 // low <= value <= high, else error 136 with the range.
 bool CheckScriptIntRange(int value, int low, int high);
 bool CheckScriptDoubleRange(double value, double low, double high);
+
+// A length in display units as database units of 0..1,000,000,000, rounded
+// half away from zero; a value outside, or not finite, is error 136 quoting it.
+std::optional<std::int32_t> ConvertScriptLength(double value);
 
 // "Length", "Angle", "Bounded angle" or "Sagitta" (any abbreviation) with a
 // length in display units and an angle in degrees; empty for an unknown

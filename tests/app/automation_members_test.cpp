@@ -1,6 +1,7 @@
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
 #include "app/document/job_change.hpp"
+#include "app/document/settings_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/undo_memory.hpp"
@@ -12,11 +13,14 @@
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "io/drive/export_options.hpp"
+#include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "layers/dcodes/custom_aperture_fields.hpp"
 #include "recorded_statements.hpp"
 #include "script/automation/script_server_members.hpp"
@@ -40,6 +44,7 @@
 #include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -54,6 +59,7 @@ protected:
         BindApplicationMembers(table_);
         BindExportMember(table_);
         BindExportOptionMembers(table_);
+        BindSettingsMembers(table_);
         BindLayersListMembers(table_);
         std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11R,0.0750X0.0500*%\nD11*\n"
                                   "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
@@ -181,7 +187,7 @@ TEST_F(AutomationMembersTest, ExportOptionPropertiesReadAndWriteTheirValues) {
                   "Debug.Print CAM.ExportGDS_TXT(\"a.txt\", \"1\")\n"),
               "IgnoreG92=False, BlockDelete=Follow, M00=End, Format2=True\n"
               "IgnoreG92=True, BlockDelete=Follow, M00=Tool, Format2=True\n"
-              "True\nFalse\n2 136\n136\nTrue\nFalse\n");
+              "True\nFalse\n2 0\n136\nTrue\nFalse\n");
     std::vector<MacroStatementCode> codes;
     for (const auto& statement : statements.statements) {
         codes.push_back(statement.code);
@@ -191,6 +197,89 @@ TEST_F(AutomationMembersTest, ExportOptionPropertiesReadAndWriteTheirValues) {
                                                kMacroImportDxfOverrideUnits, kMacroExportGdsText}));
     SetFileServices(previous);
     ExportOptions() = EXPORT_OPTIONS{};
+}
+
+// Each flag property flips one bit of the settings record and reads back
+// what was written; writing the value read changes nothing.
+TEST_F(AutomationMembersTest, SettingsFlagPropertiesOwnOneBitEach) {
+    const char* const flags[] = {
+        "ImportAutotranscode",       "ImportAllApSameUnits", "ImportGerberUnitsSameAsAp",
+        "ImportApsInGerber",         "ImportD03Modal",       "ImportAllowD4D9",
+        "ImportKeepAllFlashes",      "ImportMoveArcCenter",  "ImportDiscardPaths",
+        "ExportGBXThermal",          "ExportGBXKQZenv",      "ExportGBXSR",
+        "ExportGBXTimeStamp",        "GerberOutputG54",      "GerberOutput2Digits",
+        "GerberOutputDAlways",       "GerberOutputNewline",  "GerberOutputBothXY",
+        "GerberOutputSplitPolygons", "ExportMDAFilm",        "ExportMDAMergePaintScratch",
+        "ExportMDAUniqueLayerNames", "AutoSnapToElement",    "ZoomShowAll_Include0",
+        "ImportAutoloadApertures",   "ImportEOBCR"};
+    const auto image = [] {
+        const auto bytes = CamSettings().Image();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    std::set<std::pair<std::size_t, int>> owned;
+    for (const char* name : flags) {
+        const std::string p = std::string("CAM.") + name;
+        const std::vector<std::uint8_t> before = image();
+        EXPECT_EQ(Run(p + " = " + p + "\n"), "") << name;
+        EXPECT_EQ(image(), before) << name;
+        const std::string was = Run("Debug.Print " + p + "\n");
+        EXPECT_EQ(Run(p + " = Not " + p + "\nDebug.Print " + p + " <> " +
+                      (was == "True\n" ? "True" : "False") + "\n"),
+                  "True\n")
+            << name;
+        const std::vector<std::uint8_t> after = image();
+        int changedBytes = 0;
+        for (std::size_t i = 0; i < after.size(); ++i) {
+            if (after[i] != before[i]) {
+                ++changedBytes;
+                for (int bit = 0; bit < 8; ++bit) {
+                    if (((after[i] ^ before[i]) >> bit) & 1) {
+                        EXPECT_TRUE(owned.insert({i, bit}).second) << name << " shares a bit";
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(changedBytes, 1) << name;
+        Run(p + " = Not " + p + "\n");
+        EXPECT_EQ(image(), before) << name;
+    }
+}
+
+// Lengths are checked before they are stored; a refused value keeps the old one.
+TEST_F(AutomationMembersTest, SettingsValuesCheckAndStoreTheirLengths) {
+    RecordedMacroStatements statements;
+    FileServices* const previous = &FileService();
+    SetFileServices(&statements);
+    EXPECT_EQ(Run("CAM.ExportGBXKnockout = 0\nDebug.Print CAM.ExportGBXKnockout\n"
+                  "CAM.ExportGBXKnockout = 0.01\nDebug.Print CAM.ExportGBXKnockout\n"
+                  "CAM.DRCMaxAirGap = 0.008\n"
+                  "CAM.REFStartLayer = 5\nCAM.REFStartLayer = 1\nDebug.Print CAM.REFStartLayer\n"
+                  "CAM.LastErrorNumber = 0\nCAM.REFStartLayer = 256\n"
+                  "Debug.Print CAM.LastErrorNumber & \" \" & CAM.REFStartLayer\n"
+                  "CAM.RasterResolution = 2\nCAM.LastErrorNumber = 0\n"
+                  "CAM.RasterResolution = 0.004\n"
+                  "Debug.Print CAM.LastErrorNumber & \" \" & CAM.RasterResolution\n"
+                  "CAM.HighestPossibleLayerNumber = 3\nDebug.Print CAM.HighestPossibleLayerNumber\n"
+                  "CAM.LastErrorNumber = 0\nCAM.SnapTolerance = 1E+300\n"
+                  "Debug.Print CAM.LastErrorNumber\n"
+                  "CAM.ExportGBXG36 = True\nDebug.Print CAM.ExportGBXG36\n"),
+              "0\n0.01\n5\n158 5\n115 2\n255\n136\nFalse\n");
+    const double perInch = UnitsPerDisplayUnit();
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(CamSettings().Get(
+                      SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset + 4 * i}),
+                  static_cast<std::int32_t>(std::lround(0.008 * perInch)))
+            << i;
+    }
+    std::vector<MacroStatementCode> codes;
+    for (const auto& statement : statements.statements) {
+        codes.push_back(statement.code);
+    }
+    EXPECT_EQ(codes,
+              (std::vector<MacroStatementCode>{kMacroReferenceStartLayer, kMacroReferenceStartLayer,
+                                               kMacroRasterResolution}));
+    SetFileServices(previous);
+    JobSideState().referenceJobLayer = 0;
 }
 
 TEST_F(AutomationMembersTest, MessagesModeAndMaxUndo) {

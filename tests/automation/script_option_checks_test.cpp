@@ -6,6 +6,7 @@
 #include "units_fixture.hpp"
 
 #include <array>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <string>
 #include <string_view>
@@ -87,6 +88,8 @@ TEST_F(ScriptArgumentChecksTest, RangesAndResolutions) {
     EXPECT_TRUE(CheckScriptDoubleRange(0.5, 0.5, 0.5));
     EXPECT_TRUE(CheckRasterResolution(0.005));
     EXPECT_TRUE(CheckRasterResolution(20));
+    EXPECT_EQ(ConvertScriptLength(0.5 / UnitsPerDisplayUnit()), 1);
+    EXPECT_EQ(ConvertScriptLength(0), 0);
     EXPECT_EQ(LastErrorNumber(), kErrNone);
 
     const struct {
@@ -105,6 +108,11 @@ TEST_F(ScriptArgumentChecksTest, RangesAndResolutions) {
          "Error 115:\nInvalid resolution (0.004).\nMust be between 0.005 and 20"},
         {[] { return CheckRasterResolution(20.5); },
          "Error 115:\nInvalid resolution (20.5).\nMust be between 0.005 and 20"},
+        // Lengths are never negative, and a huge or undefined one never
+        // reaches the rounding.
+        {[] { return ConvertScriptLength(-0.001).has_value(); }, ArgumentError("-0.001")},
+        {[] { return ConvertScriptLength(1e300).has_value(); }, ArgumentError("1e+300")},
+        {[] { return ConvertScriptLength(std::nan("")).has_value(); }, ArgumentError("nan")},
     };
     for (const auto& f : failures) {
         SetLastErrorNumber(kErrNone);

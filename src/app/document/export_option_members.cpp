@@ -106,11 +106,9 @@ void BindExportChoices(DispatchTable& table) {
             return ScriptVariant(static_cast<std::int32_t>(ExportOptions().flashStyle));
         },
         [](ScriptObjectFields&, Arguments arguments) {
-            const ScriptVariant& value = arguments.back();
-            const std::int32_t style = value.ToLong();
-            if (style < kFlashD03 || style > kFlashD03Twice) {
-                ReportError(kErrScriptArguments, value.ToText());
-            } else {
+            // Scripts rely on a mode outside 0..3 being passed over silently.
+            const std::int32_t style = arguments.back().ToLong();
+            if (style >= kFlashD03 && style <= kFlashD03Twice) {
                 ExportOptions().flashStyle = static_cast<GerberFlashStyle>(style);
             }
             return ScriptVariant();

@@ -7,6 +7,7 @@
 #include "app/document/layer_commands.hpp"
 #include "app/document/report_members.hpp"
 #include "app/document/selection_commands.hpp"
+#include "app/document/settings_members.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
@@ -45,6 +46,7 @@ void BindAutomationMembers() {
     BindImportMembers(table);
     BindExportMember(table);
     BindExportOptionMembers(table);
+    BindSettingsMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
