@@ -8,6 +8,7 @@
 #include "geometry/records/poly_record.hpp"
 #include "geometry/search/point_ordering.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
