@@ -1,5 +1,5 @@
 #include "boost_polygons.hpp"
-#include "chord_points.hpp"
+#include "geometry/polygon/arc_chords.hpp"
 #include "geometry/polygon/nesting_order.hpp"
 #include "geometry/polygon/triangulation.hpp"
 #include "poly_test_shapes.hpp"
@@ -29,39 +29,7 @@ double TrianglesArea(const std::list<TRIANGLE2D>& triangles) {
     return sum;
 }
 
-// Arcs become the chords the oracle uses, as the editing tools would do.
-class ChordingArcs : public ArcChordConversion {
-public:
-    void ArcsToChords(lPOLYGROUP& group, const ARC_CHORD_PARAMS& params, int flag) override {
-        EXPECT_EQ(params.method, kChordBySagitta);
-        EXPECT_EQ(flag, -1);
-        for (lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
-            if (!poly->HasArcEntry()) {
-                continue;
-            }
-            std::vector<lPOINT> points;
-            for (const DPOINT p : ChordPoints(*poly, kChordDeviation, kChordRelativeDeviation)) {
-                points.push_back({static_cast<std::int32_t>(std::lround(p.x)),
-                                  static_cast<std::int32_t>(std::lround(p.y))});
-            }
-            lPOLY chords = PointPoly(points);
-            chords.next = poly->next;
-            poly->next = nullptr;
-            *poly = std::move(chords);
-        }
-    }
-};
-
-class Triangulation : public testing::Test {
-protected:
-    void SetUp() override { SetArcChordService(&chords_); }
-    void TearDown() override { SetArcChordService(nullptr); }
-
-private:
-    ChordingArcs chords_;
-};
-
-TEST_F(Triangulation, SquareAndSquareWithHole) {
+TEST(Triangulation, SquareAndSquareWithHole) {
     std::list<TRIANGLE2D> triangles;
     TriangulatePolygon(SquarePoly(0, 0, 100), triangles);
     EXPECT_EQ(triangles.size(), 2U);
@@ -75,18 +43,21 @@ TEST_F(Triangulation, SquareAndSquareWithHole) {
     EXPECT_DOUBLE_EQ(TrianglesArea(triangles), 10000 - 1600);
 }
 
-TEST_F(Triangulation, AreasMatchTheOracleOnRandomShapes) {
+TEST(Triangulation, AreasMatchTheOracleOnRandomShapes) {
     SHAPE_MAKER maker{std::mt19937(2718), 1000, -3000, 500};
     for (int i = 0; i < 300; ++i) {
         const lPOLYGROUP group = maker.Shape();
         std::list<TRIANGLE2D> triangles;
         TriangulatePolyGroup(group, triangles);
-        const double expected = bg::area(ToBoost(group));
+        // The triangles cover the chords the default sagitta gives.
+        lPOLYGROUP chords(group);
+        GroupsArcsToChords(&chords, ARC_CHORD_PARAMS{});
+        const double expected = bg::area(ToBoost(chords));
         EXPECT_NEAR(TrianglesArea(triangles), expected, 1e-3 * expected) << Dump(group);
     }
 }
 
-TEST_F(Triangulation, SeveralHolesAndAConcaveOutline) {
+TEST(Triangulation, SeveralHolesAndAConcaveOutline) {
     // A comb with three teeth and a hole in each tooth's root.
     lPOLYGROUP comb(PointPoly({{0, 0},
                                {700, 0},
@@ -110,7 +81,7 @@ TEST_F(Triangulation, SeveralHolesAndAConcaveOutline) {
     EXPECT_DOUBLE_EQ(TrianglesArea(triangles), 700 * 500 - 2 * 200 * 300 - 3 * 3600);
 }
 
-TEST_F(Triangulation, BadAnswersOfATriangulatorAddNothing) {
+TEST(Triangulation, BadAnswersOfATriangulatorAddNothing) {
     const auto answering = [](std::int32_t count, std::int32_t index, bool result) {
         return [=](std::span<const std::int32_t>, std::span<const double>, std::int32_t& n,
                    std::span<std::int32_t> indices) {

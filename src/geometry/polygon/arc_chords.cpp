@@ -3,6 +3,7 @@
 #include "geometry/arcs/arc_segments.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/primitives/rotations.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 
 #include <algorithm>
@@ -16,19 +17,6 @@ namespace {
 // The angle a chord of length c spans on a circle of radius r.
 double AngleOfChord(double c, double r) {
     return 2 * std::asin(std::min(1.0, c / (2 * r)));
-}
-
-// A step above a quarter turn counts as one; none at all as half a degree.
-void AppendChords(lPOLY_EDGE_LIST& out, const lPOLY_EDGE& arc, double stepDegrees) {
-    stepDegrees = stepDegrees > 0 ? std::min(stepDegrees, 90.0) : 0.5;
-    std::vector<lPOINT> points;
-    SegmentArc(arc.StartPoint(), arc.EndPoint(), arc.centre, (arc.flags & EF_CCW) != 0, stepDegrees,
-               points);
-    lPOINT from = arc.StartPoint();
-    for (const lPOINT to : points) {
-        out.AddEdge(lPOLY_EDGE::Straight(from, to));
-        from = to;
-    }
 }
 
 } // namespace
@@ -51,6 +39,25 @@ double ChordStepAngle(const ARC_CHORD_PARAMS& params, std::int32_t radius) {
     }
 }
 
+// A step above a quarter turn counts as one; none at all as half a degree.
+void ArcToChordsWithParams(const lPOLY_EDGE& arc, const ARC_CHORD_PARAMS& params,
+                           const std::function<void(const END_PTS&)>& callback) {
+    const double step = ChordStepAngle(params, arc.radius) / kRadiansPerDegree;
+    std::vector<lPOINT> points;
+    SegmentArc(arc.StartPoint(), arc.EndPoint(), arc.centre, (arc.flags & EF_CCW) != 0,
+               step > 0 ? std::min(step, 90.0) : 0.5, points);
+    lPOINT from = arc.StartPoint();
+    for (const lPOINT to : points) {
+        callback({from, to});
+        from = to;
+    }
+}
+
+void ArcToChordPolyline(std::vector<END_PTS>& out, const lPOLY_EDGE& arc,
+                        const ARC_CHORD_PARAMS& params) {
+    ArcToChordsWithParams(arc, params, [&out](const END_PTS& chord) { out.push_back(chord); });
+}
+
 bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params, std::int32_t belowRadius) {
     if ((poly.flags & PF_ARCS) == 0) {
         return false;
@@ -64,8 +71,9 @@ bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params, std::int32
             chords.AddEdge(node->edge);
             continue;
         }
-        const double step = ChordStepAngle(params, node->edge.radius);
-        AppendChords(chords, node->edge, step / kRadiansPerDegree);
+        ArcToChordsWithParams(node->edge, params, [&chords](const END_PTS& chord) {
+            chords.AddEdge(lPOLY_EDGE::Straight(chord.start, chord.end));
+        });
         changed = true;
     }
     if (changed) {
@@ -74,6 +82,18 @@ bool PolygonArcsToChords(lPOLY& poly, const ARC_CHORD_PARAMS& params, std::int32
         poly.flags = (poly.flags & ~PF_OPEN) | open;
     }
     return changed;
+}
+
+void PolygonListArcsToChords(lPOLY* polys, const ARC_CHORD_PARAMS& params) {
+    for (lPOLY* poly = polys; poly != nullptr; poly = poly->next) {
+        PolygonArcsToChords(*poly, params);
+    }
+}
+
+void GroupsArcsToChords(lPOLYGROUP* groups, const ARC_CHORD_PARAMS& params) {
+    for (lPOLYGROUP* group = groups; group != nullptr; group = group->next) {
+        PolygonListArcsToChords(group->polys, params);
+    }
 }
 
 } // namespace kv

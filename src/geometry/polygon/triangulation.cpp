@@ -1,30 +1,16 @@
 #include "geometry/polygon/triangulation.hpp"
 
+#include "geometry/polygon/arc_chords.hpp"
 #include "geometry/records/poly_group.hpp"
 
 #include <vector>
 
 namespace kv {
 
-namespace {
-
-ArcChordConversion defaultArcChords;
-ArcChordConversion* installedArcChords = &defaultArcChords;
-
-} // namespace
-
-ArcChordConversion& ArcChordService() {
-    return *installedArcChords;
-}
-
-void SetArcChordService(ArcChordConversion* service) {
-    installedArcChords = service != nullptr ? service : &defaultArcChords;
-}
-
 void TriangulatePolyGroup(const lPOLYGROUP& group, std::list<TRIANGLE2D>& triangles,
                           const LoopTriangulator& triangulator) {
     lPOLYGROUP chords(group);
-    ArcChordService().ArcsToChords(chords, ARC_CHORD_PARAMS{}, -1);
+    GroupsArcsToChords(&chords, ARC_CHORD_PARAMS{});
     std::vector<std::int32_t> counts;
     std::vector<double> coordinates;
     for (const lPOLY* poly = chords.polys; poly != nullptr; poly = poly->next) {

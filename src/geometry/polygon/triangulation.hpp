@@ -1,6 +1,5 @@
 #pragma once
 
-#include "geometry/polygon/arc_chords.hpp"
 #include "geometry/primitives/point.hpp"
 
 #include <array>
@@ -32,22 +31,9 @@ using LoopTriangulator =
 bool EarClipLoops(std::span<const std::int32_t> counts, std::span<const double> coordinates,
                   std::int32_t& triangleCount, std::span<std::int32_t> indices);
 
-// Replacing arcs by chords belongs to the editing tools, which install the
-// real conversion at start-up. Until then arcs are left as they are, so a
-// triangulation follows the chords between their ends.
-class ArcChordConversion {
-public:
-    virtual ~ArcChordConversion() = default;
-    virtual void ArcsToChords(lPOLYGROUP& /*group*/, const ARC_CHORD_PARAMS& /*params*/,
-                              int /*flag*/) {}
-};
-ArcChordConversion& ArcChordService();
-// Null puts the default back.
-void SetArcChordService(ArcChordConversion* service);
-
-// Appends the triangles of the group (its arcs made chords first) to the
-// list. A triangulator that fails, reports more triangles than there is room
-// for or an index outside the vertices adds nothing.
+// Appends the triangles of the group (its arcs first made chords by the
+// default sagitta) to the list. A triangulator that fails, reports more triangles than there is
+// room for or an index outside the vertices adds nothing.
 void TriangulatePolyGroup(const lPOLYGROUP& group, std::list<TRIANGLE2D>& triangles,
                           const LoopTriangulator& triangulator = EarClipLoops);
 void TriangulatePolygon(const lPOLY& poly, std::list<TRIANGLE2D>& triangles,
