@@ -136,7 +136,7 @@ void MakeTextBlock(int layer, const char* text) {
     node->text = text;
     node->fontName = "Simplex";
     node->origin = {300, 400};
-    node->form = {.height = 1500, .angle = 90, .mirror = true, .sizes = {700, 1500}};
+    node->form = {.height = 1500, .angle = 90, .mirror = true, .sizes = {700, 1500}, .width = 900};
     NODE* children = node.get();
     block->contents = std::move(node);
     LinkRegionAtHead(*GetTargetSublayer(kUnselectedBank, layer, 1), block);

@@ -81,6 +81,8 @@ struct TEXT_BLOCK_FORM {
     double angle = 0;
     bool mirror = false;
     std::array<std::int32_t, 2> sizes{};
+    // 0: the width follows from the height and the font's aspect ratio.
+    std::int32_t width = 0;
 
     friend bool operator==(const TEXT_BLOCK_FORM&, const TEXT_BLOCK_FORM&) = default;
 };

@@ -12,6 +12,8 @@ enum ErrorCode : int {
     // "File I/O error".
     kErrFileIo = 5,
     kErrTooManyDCodes = 7,
+    // "Improper font file".
+    kErrImproperFontFile = 12,
     kErrLayerAbove255 = 10,
     // "System error.\n%s".
     kErrSystemError = 15,

@@ -182,7 +182,7 @@ private:
         JOB_STREAM& in = job_.stream;
         auto text = std::make_unique<TEXT_BLOCK_NODE>();
         text->form.height = ScaledLength(in.ReadI32());
-        in.ReadU32();
+        text->form.width = ScaledLength(in.ReadI32());
         text->form.angle = in.ReadF64();
         text->form.mirror = (in.ReadU32() & 1U) != 0;
         const lPOINT sizes{in.ReadI32(), in.ReadI32()};
@@ -193,6 +193,10 @@ private:
         bool valid = !text->fontName.empty();
         if (text->form.height < 0 || text->form.height > kMaxTextHeight) {
             text->form.height = 0;
+            valid = false;
+        }
+        if (text->form.width < 0 || text->form.width > kMaxTextHeight) {
+            text->form.width = 0;
             valid = false;
         }
         if (!IsValidPoint(sizes)) {

@@ -80,7 +80,7 @@ public:
         const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*block.contents);
         WriteJobGroupHeader(job_, Header(block, childGroups, 0));
         out_.WriteI32(text.form.height);
-        out_.WriteU32(0);
+        out_.WriteI32(text.form.width);
         out_.WriteF64(text.form.angle);
         out_.WriteU32(text.form.mirror ? 1U : 0U);
         out_.WriteI32(text.form.sizes[0]);

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "board/tables/stroke_font_file.hpp"
+#include "geometry/primitives/point.hpp"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+struct TEXT_BLOCK_NODE;
+
+// The text form of a font and its aspect ratio, as a text block keeps it:
+// the font name, then " /" and the ratio when the ratio is not 1.
+struct FONT_SPEC {
+    std::string name;
+    double aspect = 1.0;
+};
+
+// A "/" after the first character splits off the ratio; a text with no "/"
+// or one that starts with it is a name alone, ratio 1.
+FONT_SPEC ParseFontSpec(std::string_view spec);
+std::string FormatFontSpec(const FONT_SPEC& spec);
+
+using STROKE_SINK = std::function<void(const END_PTS&)>;
+
+// The stroke-font engine: one font loaded at a time (a stroke file kept open
+// between texts, or a built-in dot-matrix font) and the placement of the
+// text being stroked, set again for every text.
+class TEXT_ENGINE {
+public:
+    // Font files are looked for in the folder when one is given, else beside
+    // the program and then along PATH.
+    explicit TEXT_ENGINE(std::string fontFolder = {});
+
+    // The font of a text font table index. False after the error is shown:
+    // 25 for a file that is not found, 12 for one that is not a font; also
+    // false for a barcode or unknown index, which have no strokes.
+    bool LoadFont(int index);
+    int LoadedFont() const { return loadedFont_; }
+    void CloseFontFile();
+
+    // The placement of the text with the loaded font. False, with nothing
+    // set, for a height, width or aspect that cannot scale glyphs.
+    bool Setup(const TEXT_BLOCK_NODE& text);
+
+    // The strokes of the characters in board coordinates: CR returns to the
+    // line start, LF moves one line down, backspace steps back over the last
+    // glyph, characters 128..255 draw "?". A glyph the file cannot give ends
+    // the text there.
+    void StrokeCharacters(std::string_view characters, const STROKE_SINK& sink);
+
+    // The cell of the loaded font and the step from one line to the next,
+    // in board units, with the current placement.
+    lPOINT CellSize() const;
+    lPOINT LineAdvance() const;
+
+private:
+    lPOINT Place(double x, double y) const;
+    bool StrokeGlyph(unsigned char c, const STROKE_SINK& sink);
+
+    std::string fontFolder_;
+    STROKE_FONT_FILE file_;
+    STROKE_GLYPH glyph_;
+    int loadedFont_ = -1;
+    std::int32_t cellWidth_ = 0;
+    std::int32_t cellHeight_ = 0;
+    std::int32_t designHeight_ = 1;
+
+    double xScale_ = 0;
+    double yScale_ = 0;
+    double sin_ = 0;
+    double cos_ = 1;
+    bool mirrored_ = false;
+    double originX_ = 0;
+    double originY_ = 0;
+    double penX_ = 0;
+    double penY_ = 0;
+    double charSpacing_ = 0;
+    double lineSpacing_ = 0;
+    std::int32_t lastAdvance_ = 0;
+};
+
+// Loads the text's font, places and strokes the whole text; false when the
+// font or the placement is refused.
+bool StrokeTextBlock(TEXT_ENGINE& engine, const TEXT_BLOCK_NODE& text, const STROKE_SINK& sink);
+
+} // namespace kv

@@ -1,0 +1,136 @@
+#include "board/tables/stroke_font_file.hpp"
+
+#include <cstring>
+
+namespace kv {
+
+namespace {
+
+constexpr unsigned char kMagic[4] = {'A', 'S', 'v', ')'};
+constexpr char kCompactFormat = '1';
+constexpr long kLargestOffset = 0xFFFF;
+constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t kStandardIndexStart = 10;
+constexpr std::size_t kCompactEntrySize = 3;
+constexpr std::size_t kStandardEntrySize = 4;
+constexpr std::size_t kCompactStrokeSize = 4;
+constexpr std::size_t kStandardStrokeSize = 8;
+
+std::uint32_t U16(const unsigned char* bytes) {
+    return bytes[0] | (static_cast<std::uint32_t>(bytes[1]) << 8);
+}
+
+std::int32_t I16(const unsigned char* bytes) {
+    return static_cast<std::int16_t>(U16(bytes));
+}
+
+bool ReadExactly(std::FILE* file, void* buffer, std::size_t size) {
+    return std::fread(buffer, 1, size, file) == size;
+}
+
+} // namespace
+
+FONT_FILE_STATUS STROKE_FONT_FILE::Open(const std::string& path) {
+    Close();
+    file_.reset(std::fopen(path.c_str(), "rb"));
+    if (file_ == nullptr) {
+        return FONT_FILE_STATUS::Missing;
+    }
+    long fileSize = -1;
+    if (std::fseek(file_.get(), 0, SEEK_END) == 0) {
+        fileSize = std::ftell(file_.get());
+    }
+    // Offsets are 16-bit: strokes past 64 KB were written with offsets that
+    // wrapped and would be read as other glyphs'.
+    const bool addressable = fileSize >= 0 && fileSize <= kLargestOffset;
+    const FONT_FILE_STATUS status = addressable && std::fseek(file_.get(), 0, SEEK_SET) == 0
+                                        ? ReadHeader(fileSize)
+                                        : FONT_FILE_STATUS::Improper;
+    if (status != FONT_FILE_STATUS::Ok) {
+        Close();
+    }
+    return status;
+}
+
+void STROKE_FONT_FILE::Close() {
+    file_.reset();
+}
+
+FONT_FILE_STATUS STROKE_FONT_FILE::ReadHeader(long fileSize) {
+    unsigned char header[kHeaderSize];
+    if (!ReadExactly(file_.get(), header, sizeof header) ||
+        std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+        return FONT_FILE_STATUS::Improper;
+    }
+    compact_ = header[5] == kCompactFormat;
+    std::size_t indexStart = kHeaderSize;
+    if (compact_) {
+        cellWidth_ = header[6];
+        cellHeight_ = header[7];
+    } else {
+        unsigned char height[2];
+        if (!ReadExactly(file_.get(), height, sizeof height)) {
+            return FONT_FILE_STATUS::Improper;
+        }
+        cellWidth_ = static_cast<std::int32_t>(U16(header + 6));
+        cellHeight_ = static_cast<std::int32_t>(U16(height));
+        indexStart = kStandardIndexStart;
+    }
+    const std::size_t entrySize = compact_ ? kCompactEntrySize : kStandardEntrySize;
+    unsigned char raw[kFontIndexEntries * kStandardEntrySize];
+    const std::size_t indexSize = kFontIndexEntries * entrySize;
+    if (!ReadExactly(file_.get(), raw, indexSize)) {
+        return FONT_FILE_STATUS::Improper;
+    }
+    // Strokes lie between the index and the end of the file, glyph after
+    // glyph: each offset at or after the one before it.
+    std::uint32_t lowest = static_cast<std::uint32_t>(indexStart + indexSize);
+    for (std::size_t i = 0; i < kFontIndexEntries; ++i) {
+        const unsigned char* entry = raw + (i * entrySize);
+        INDEX_ENTRY& slot = index_[i];
+        slot.offset = U16(entry);
+        slot.advance = static_cast<std::int32_t>(compact_ ? entry[2] : U16(entry + 2));
+        if (slot.advance == 0) {
+            slot.advance = cellWidth_;
+        }
+        if (slot.offset < lowest || slot.offset > static_cast<unsigned long>(fileSize)) {
+            return FONT_FILE_STATUS::Improper;
+        }
+        lowest = slot.offset;
+    }
+    return FONT_FILE_STATUS::Ok;
+}
+
+bool STROKE_FONT_FILE::ReadGlyph(unsigned char c, STROKE_GLYPH& glyph) const {
+    glyph.strokes.clear();
+    if (file_ == nullptr) {
+        return false;
+    }
+    if (c < kFirstFontGlyph || c > kLastFontGlyph) {
+        c = '?';
+    }
+    const std::size_t g = c - kFirstFontGlyph;
+    const std::size_t strokeSize = compact_ ? kCompactStrokeSize : kStandardStrokeSize;
+    const std::size_t count = (index_[g + 1].offset - index_[g].offset) / strokeSize;
+    glyph.advance = index_[g].advance;
+    if (std::fseek(file_.get(), static_cast<long>(index_[g].offset), SEEK_SET) != 0) {
+        return false;
+    }
+    glyph.strokes.reserve(count);
+    unsigned char raw[kStandardStrokeSize];
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!ReadExactly(file_.get(), raw, strokeSize)) {
+            return false;
+        }
+        if (compact_) {
+            glyph.strokes.push_back({raw[0], static_cast<std::int8_t>(raw[1]), raw[2],
+                                     static_cast<std::int8_t>(raw[3])});
+        } else {
+            glyph.strokes.push_back({static_cast<std::int32_t>(U16(raw)), I16(raw + 2),
+                                     static_cast<std::int32_t>(U16(raw + 4)), I16(raw + 6)});
+        }
+    }
+    return true;
+}
+
+} // namespace kv
