@@ -41,12 +41,19 @@ inline QWidget* TopWindow() {
                : nullptr;
 }
 
-// The window that has the keyboard.
+// The window that has the keyboard. A popup or dialog that has just opened
+// may not be on the screen yet, and then no window has it: the key waits for
+// it, as a user's key would.
 inline QWindow* KeyboardWindow() {
-    if (QWidget* top = TopWindow()) {
-        return top->windowHandle();
-    }
-    return QGuiApplication::focusWindow();
+    QWindow* window = nullptr;
+    QTest::qWaitFor(
+        [&window] {
+            QWidget* top = TopWindow();
+            window = top != nullptr ? top->windowHandle() : QGuiApplication::focusWindow();
+            return window != nullptr;
+        },
+        5000);
+    return window;
 }
 
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
