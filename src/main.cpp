@@ -1,4 +1,5 @@
 #include "app/ui/frame/shell_application.hpp"
+#include "checks/ui/dfm_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -13,6 +14,7 @@
 #include "rout/ui/element_order_commands.hpp"
 
 int main(int argc, char** argv) {
+    kv::InstallDfmCommands();
     kv::InstallDrillCommands();
     kv::InstallElementOrderCommands();
     kv::InstallExportCommands();

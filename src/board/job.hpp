@@ -11,6 +11,7 @@
 
 namespace kv {
 
+struct DFM_VIOLATIONS_BY_CATEGORY;
 struct IMPORT_CONTEXT;
 struct JOB_SIDE_STATE;
 class NET_NAME_TABLE;
@@ -62,6 +63,8 @@ public:
     JOB_PART<view::SELECTION_JOB_STATE> selection;
     // The import context (io/import_context.hpp).
     JOB_PART<IMPORT_CONTEXT> import;
+    // The last DFM run's findings by category (checks/run/dfm_categories.hpp).
+    JOB_PART<DFM_VIOLATIONS_BY_CATEGORY> dfmViolations;
 };
 
 // The job that code without a job parameter works on: the one a

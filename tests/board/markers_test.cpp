@@ -3,9 +3,11 @@
 #include "board/store/markers_text_source.hpp"
 #include "board_fixture.hpp"
 #include "foundation/numbers/length_texts.hpp"
+#include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -119,6 +121,59 @@ TEST(MarkersTest, TheReportGivesEachDescriptionInOrder) {
     EXPECT_EQ(lines, (std::vector<std::string>{MarkerDescription(list.items[0]),
                                                MarkerDescription(list.items[1])}));
     EXPECT_FALSE(MarkersTextSource(MARKER_LIST{}).Next(line));
+}
+
+TEST(MarkersTest, SortingKeepsLayersThenLengthsThenPlaceAndIsStable) {
+    MARKER_LIST list;
+    list.items = {
+        Marker(kMarkerArrow, 2, 0, {0, 0, 500, 0}, 1.0, "long"),
+        Marker(kMarkerError, 1, 7, {9, 9, 9, 9}, 1.0, "second layer"),
+        Marker(kMarkerArrow, 2, 0, {0, 0, 0, 300}, 1.0, "short"),
+        Marker(kMarkerError, 1, 0, {900, 0, 900, 0}, 1.0, "far"),
+        Marker(kMarkerError, 1, 0, {10, 0, 10, 0}, 1.0, "near"),
+        Marker(kMarkerError, 1, 0, {10, 0, 10, 0}, 1.0, "near too"),
+        // Points and notes sort by place only, whatever their box measures.
+        Marker(kMarkerError, 2, 0, {0, 400, 0, 400}, 1.0, "point"),
+    };
+    list.current = 3;
+    SortMarkers(list);
+    std::vector<std::string> order;
+    for (const GX_MARKER& marker : list.items) {
+        order.push_back(marker.text);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"near", "near too", "far", "second layer", "short",
+                                               "long", "point"}));
+    EXPECT_EQ(list.current, -1);
+}
+
+TEST(MarkersTest, DistanceMarkersAndTheirPoints) {
+    MARKER_LIST list;
+    GX_MARKER& arrow = AddDistanceMarker(list, 4, {10, 20}, {30, -40});
+    EXPECT_EQ(arrow.kind, kMarkerArrow);
+    EXPECT_EQ(arrow.layer, 4);
+    EXPECT_EQ(arrow.second, 0);
+    EXPECT_EQ(arrow.box, (std::array<double, 4>{10, 20, 30, -40}));
+    EXPECT_EQ(arrow.polygons, nullptr);
+    EXPECT_FALSE(arrow.correctByScratch);
+    list.items.push_back(Marker(kMarkerError, 1, 0, {25, -15, 99, 99}, 10.0));
+    list.items.push_back(Marker(kMarkerLine, 1, 0, {7, 8, 100, 100}));
+    EXPECT_EQ(MarkerPoints(list), (std::vector<lPOINT>{{20, -10}, {3, -2}, {7, 8}}));
+}
+
+TEST(MarkersTest, MarkerPolygonsAreAGrownCopyWithTheCorrectionFlag) {
+    const lPOINT square[] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
+    GroupListPtr area(NewPolyGroup(new lPOLY(square, 5)));
+    GX_MARKER marker = MakeErrorMarker(2, {500, 500});
+    SetMarkerPolygons(marker, area.get(), true, 200);
+    ASSERT_NE(marker.polygons, nullptr);
+    EXPECT_NE(marker.polygons.get(), area.get());
+    EXPECT_EQ(marker.polygons->polys->box, (lRECT{-100, -100, 1100, 1100}));
+    EXPECT_EQ(area->polys->box, (lRECT{0, 0, 1000, 1000}));
+    EXPECT_TRUE(GX_MARKER(marker).correctByScratch);
+
+    SetMarkerPolygons(marker, area.get(), false, 1);
+    EXPECT_FALSE(marker.correctByScratch);
+    EXPECT_EQ(marker.polygons->polys->box, (lRECT{0, 0, 1000, 1000}));
 }
 
 } // namespace

@@ -29,6 +29,22 @@ TEST(LengthTexts, IsNumberText) {
     }
 }
 
+TEST(LengthTexts, IsDimensionOrPercent) {
+    const DisplayUnitsScope units(kUnitsMil, 1000);
+    const struct {
+        const char* text;
+        bool valid;
+    } cases[] = {
+        {"12.5%", true},  {"  5 mil", true}, {"0,5", true},   {"05", false},
+        {"12abc", true},  {"%", false},      {"", false},     {" 12 % ", true},
+        {"-3", true},     {"1.2.3%", false}, {"40000", true}, {"40000000", false},
+        {"40000000%", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsDimensionOrPercent(c.text), c.valid) << '"' << c.text << '"';
+    }
+}
+
 namespace {
 
 struct LengthTable : UnitsTest {

@@ -232,6 +232,26 @@ TEST_F(NavigatorTest, CorrectionInsertsThePolygonsAsOneEditStep) {
     EXPECT_NE(markers.items[1].polygons, nullptr);
 }
 
+TEST_F(NavigatorTest, ScratchMarkersCorrectInTheOppositePolarity) {
+    RecordingDocument document;
+    SetDocumentServices(&document);
+    const lPOINT square[] = {{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {0, 0}};
+    for (const bool scratch : {false, true}) {
+        GX_MARKER marker = PointMarker({500, 500});
+        marker.layer = scratch ? 5 : 4;
+        marker.polygons.reset(NewPolyGroup(new lPOLY(square, 5)));
+        marker.correctByScratch = scratch;
+        Markers().items = {std::move(marker)};
+        Markers().current = 0;
+        EXPECT_EQ(CorrectMarkers(Markers(), false), 1);
+        const SUBLAYER* level = Board().banks[kUnselectedBank].entries[scratch ? 5 : 4].last;
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->number % 2, scratch ? 0 : 1) << scratch;
+        EXPECT_NE(level->chain, nullptr);
+    }
+    SetDocumentServices(nullptr);
+}
+
 } // namespace
 
 } // namespace kv::view

@@ -42,6 +42,12 @@ enum CommandId : int {
     kCmdStoreCheckMarkers = 33935,
     kCmdSaveDfmXmlReport = 34105,
     kCmdFindMinPitch = 34108,
+    // The DFM menu: every active rule at once, the results navigator and the
+    // custom DFM parameters file.
+    kCmdDfmAllViolations = 33740,
+    kCmdDfmDisplayResults = 33649,
+    kCmdDfmSaveParameters = 33869,
+    kCmdDfmRestoreParameters = 33868,
     // File ▸ Export and the option sheets of imports and exports.
     kCmdExportGerber = 33829,
     kCmdExportMda = 32874,

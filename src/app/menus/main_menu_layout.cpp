@@ -714,8 +714,12 @@ MenuModel SpecialModulesResource() {
 }
 
 MenuModel DfmResource() {
-    return MenuOf(
-        {{"Save &XML Report...", kCmdSaveDfmXmlReport}, {"Find Min Pitch", kCmdFindMinPitch}});
+    return MenuOf({{"&All Violations...", kCmdDfmAllViolations},
+                   {"Display &Results...", kCmdDfmDisplayResults},
+                   {"Save Parameters To File...", kCmdDfmSaveParameters},
+                   {"Restore Parameters From File...", kCmdDfmRestoreParameters},
+                   {"Save &XML Report...", kCmdSaveDfmXmlReport},
+                   {"Find Min Pitch", kCmdFindMinPitch}});
 }
 
 MenuModel AoiResource() {

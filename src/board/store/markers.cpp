@@ -5,7 +5,10 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
+#include "geometry/polygon/offset.hpp"
+#include "geometry/primitives/point_ops.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace kv {
@@ -30,6 +33,32 @@ lPOINT MiddleOf(const MARKER_CORNERS& box) {
     return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
+// Where a marker sits before its corners are scaled.
+lPOINT UnscaledCentre(const GX_MARKER& marker) {
+    const auto& [x1, y1, x2, y2] = marker.box;
+    if (marker.kind == kMarkerError || marker.kind == kMarkerLine) {
+        return {RoundToInt(x1), RoundToInt(y1)};
+    }
+    return {RoundToInt((x1 + x2) / 2), RoundToInt((y1 + y2) / 2)};
+}
+
+bool SortsBefore(const GX_MARKER& a, const GX_MARKER& b) {
+    if (a.layer != b.layer) {
+        return a.layer < b.layer;
+    }
+    if (a.second != b.second) {
+        return a.second < b.second;
+    }
+    if (IsMeasuringKind(a.kind) && IsMeasuringKind(b.kind)) {
+        const std::int32_t la = MarkerLength(a);
+        const std::int32_t lb = MarkerLength(b);
+        if (la != lb) {
+            return la < lb;
+        }
+    }
+    return CompareVectorsByLength(UnscaledCentre(a), UnscaledCentre(b)) < 0;
+}
+
 std::string PointText(lPOINT point) {
     return FormatPointInUnits(point.x, point.y, " ", false);
 }
@@ -38,7 +67,8 @@ std::string PointText(lPOINT point) {
 
 GX_MARKER::GX_MARKER(const GX_MARKER& other)
     : kind(other.kind), layer(other.layer), second(other.second), text(other.text), box(other.box),
-      scale(other.scale), polygons(CopyPolyGroupList(other.polygons.get())) {}
+      scale(other.scale), polygons(CopyPolyGroupList(other.polygons.get())),
+      correctByScratch(other.correctByScratch) {}
 
 GX_MARKER& GX_MARKER::operator=(const GX_MARKER& other) {
     if (this != &other) {
@@ -56,6 +86,42 @@ GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point) {
     const double y = point.y;
     marker.box = {x, y, x, y};
     return marker;
+}
+
+GX_MARKER& AddDistanceMarker(MARKER_LIST& list, std::int32_t layer, lPOINT first, lPOINT second) {
+    GX_MARKER& marker = list.items.emplace_back();
+    marker.kind = kMarkerArrow;
+    marker.layer = layer;
+    marker.box = {static_cast<double>(first.x), static_cast<double>(first.y),
+                  static_cast<double>(second.x), static_cast<double>(second.y)};
+    return marker;
+}
+
+void SetMarkerPolygons(GX_MARKER& marker, const lPOLYGROUP* polygons, bool correctByScratch,
+                       std::int32_t offset) {
+    marker.correctByScratch = correctByScratch;
+    marker.polygons = CopyPolyGroupList(polygons);
+    if (marker.polygons) {
+        OffsetPolygonList(marker.polygons, offset, false, nullptr);
+    }
+}
+
+void SortMarkers(MARKER_LIST& list) {
+    std::stable_sort(list.items.begin(), list.items.end(), SortsBefore);
+    list.current = -1;
+}
+
+std::vector<lPOINT> MarkerPoints(const MARKER_LIST& list) {
+    std::vector<lPOINT> points;
+    points.reserve(list.items.size());
+    for (const GX_MARKER& marker : list.items) {
+        const auto& [x1, y1, x2, y2] = marker.box;
+        const bool corner = marker.kind == kMarkerError || marker.kind == kMarkerLine;
+        const double x = corner ? x1 : (x1 + x2) / 2;
+        const double y = corner ? y1 : (y1 + y2) / 2;
+        points.push_back({ScaledCorner(x, marker.scale), ScaledCorner(y, marker.scale)});
+    }
+    return points;
 }
 
 MARKER_LIST& Markers() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry/primitives/point.hpp"
+#include "geometry/primitives/rect.hpp"
 #include "geometry/records/poly_group.hpp"
 
 #include <array>
@@ -39,6 +40,9 @@ struct GX_MARKER {
     std::array<double, 4> box{};
     double scale = 1.0;
     GroupListPtr polygons;
+    // Correct adds the polygons in the layer's opposite polarity: the marker
+    // shows where copper is to be taken away.
+    bool correctByScratch = false;
 };
 
 // The two corners in database units, in the marker's order.
@@ -56,6 +60,22 @@ struct MARKER_LIST {
 
 // A zero-size kind-1 marker at the point, scale 1, no text, no polygons.
 GX_MARKER MakeErrorMarker(std::int32_t layer, lPOINT point);
+
+// Appends a kind-2 arrow from the first to the second corner on the layer:
+// no second layer, no text, scale 1, no polygons. The reference lasts until
+// the list next grows.
+GX_MARKER& AddDistanceMarker(MARKER_LIST& list, std::int32_t layer, lPOINT first, lPOINT second);
+// The marker's polygons become a copy of the list grown by offset (a change
+// of width, as OffsetPolygonList takes it; below 2 nothing changes).
+void SetMarkerPolygons(GX_MARKER& marker, const lPOLYGROUP* polygons, bool correctByScratch,
+                       std::int32_t offset);
+// Stable: by layer, second layer, the length when both measure, then the
+// centres (unscaled) in the navigators' point order. No marker is current.
+void SortMarkers(MARKER_LIST& list);
+// One point per marker in list order, as the markers file stores them: the
+// first corner of points and lines, else the middle of the corners, each
+// divided by the scale.
+std::vector<lPOINT> MarkerPoints(const MARKER_LIST& list);
 
 // The current job's marker list; UI thread only.
 MARKER_LIST& Markers();

@@ -4,6 +4,7 @@
 #include "foundation/numbers/leading_numbers.hpp"
 #include "foundation/numbers/number_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/resolution.hpp"
 #include "foundation/numbers/unit_words.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
@@ -43,6 +44,16 @@ bool IsNumberText(std::string_view text) {
     static const std::regex pattern(R"(^\s?(-|\+)?(0|([1-9][0-9]*))?((\.|,)[0-9]*)?\s?$)",
                                     std::regex::ECMAScript);
     return std::regex_match(text.begin(), text.end(), pattern);
+}
+
+bool IsDimensionOrPercent(std::string_view text) {
+    text = TrimSpace(text);
+    const std::string_view number = text.substr(0, text.find_first_not_of("0123456789+-., "));
+    if (number.empty() || !IsNumberText(number)) {
+        return false;
+    }
+    const bool percent = number.size() < text.size() && text[number.size()] == '%';
+    return percent || IsValidCoordinateValue(ParseLength(number));
 }
 
 std::int32_t ParseLength(std::string_view text) {

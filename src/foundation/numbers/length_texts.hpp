@@ -17,6 +17,11 @@ double ParseNumberText(std::string_view text);
 // An optional sign, an integer part without leading zeros and an optional
 // fraction after '.' or ','; at most one blank around it; no exponent.
 bool IsNumberText(std::string_view text);
+// A value of a "Dimension or percent" field: a number text (as IsNumberText)
+// that a '%' makes a percentage, else a length in the display units within
+// the coordinate range. The number ends at the first character that is no
+// digit, sign, point, comma or blank, so "5 mil" is judged on "5 ".
+bool IsDimensionOrPercent(std::string_view text);
 
 // The number in the current display units.
 std::int32_t ParseLength(std::string_view text);

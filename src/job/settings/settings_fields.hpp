@@ -256,6 +256,48 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kPrintInsideFrame{0x6F5};
 inline constexpr SETTINGS_FIELD<std::int32_t> kPrintTopOffset{0xB20};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kPrintMirrorX{0xB26};
 
+// The DFM rules. Lengths in i32 fields are database units.
+// Bit 0 only inside the frame, 1 stop after kDfmErrorLimit errors, 2 show the
+// report text (and spacing against the BOL layer), 3 marker layers, 4 minimum
+// spacing also inside connected areas.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDfmOptions{0x4DC};
+// Bit 0 width, 1 spacing, 2 drill, 3 thermal, 4 soldermask, 5 tombstone.
+inline constexpr SETTINGS_FIELD<std::uint32_t> kDfmActiveRules{0x4E8};
+// Bit 0 between areas, 1 open acid traps, 3 closed acid traps, 4 any gap
+// inside an area, 5 inside a connected area.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kSpacingViolationsOptions{0x470};
+// Bits 1-2: 0 feature size, 1 slivers only, 2 both.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kWidthViolationsOptions{0x480};
+// Bit 0 annular ring, 1 plated clearance, 2 minimum drill, 3 non-plated
+// clearance, 4 double hits, 5 hole spacing.
+inline constexpr SETTINGS_FIELD<std::uint32_t> kDrillRules{0x4EC};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kSpacingViolation{0xB0C};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kSpacingSameAny{0x53C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kOpenAcidTrap{0x478};
+inline constexpr SETTINGS_FIELD<double> kAcidTrapAspectRatio{0x48C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kClosedAcidTrap{0x484};
+inline constexpr SETTINGS_FIELD<std::int32_t> kAcidTrapCorrectionSwell{0x488};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kWidthViolation{0x930};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kSliverViolation{0x940};
+inline constexpr SETTINGS_FIELD<std::int32_t> kAnnularRingOuter{0x0A4};
+inline constexpr SETTINGS_FIELD<std::int32_t> kAnnularRingPlane{0x098};
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrillClearanceOuter{0x4E0};
+inline constexpr SETTINGS_FIELD<std::int32_t> kDrillClearanceInner{0x4E4};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kDrillClearanceNonplated{0x588};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kMinDrillSize{0x518};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kMinThermalSpoke{0x52C};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kMinSoldermaskWidth{0x6E4};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kHoleSpacing{0xB64};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kHoleSpacingLarge{0xB74};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kHsDiamLarge{0xB84};
+// The count of the option Stop after, 1..20000.
+inline constexpr SETTINGS_FIELD<std::int32_t> kDfmErrorLimit{0x4D4};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kSoldermaskWeb{0xABC};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kInnerPadToMask{0xADC};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kOuterCopperToMask{0xACC};
+inline constexpr SETTINGS_FIELD<double> kTombstoneExcess{0xB58};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kTombstoneSilkscreen{0xB60};
+
 // Bytes of the NC export block (not of the record) that the NC option pages
 // edit, besides its number format in bytes 0-4 and the option bits of byte
 // kDrillExportOptionsByte.

@@ -15,6 +15,11 @@ namespace kv::view {
 
 namespace {
 
+// Sub-layer numbers of the new-elements bank: 0 the layer's own polarity, an
+// even one the opposite.
+constexpr std::int32_t kOwnPolarity = 0;
+constexpr std::int32_t kOppositePolarity = -2;
+
 // Inserts a copy of the marker's polygons into the new-elements bank.
 int InsertMarkerPolygons(const GX_MARKER& marker) {
     GroupListPtr copy = CopyPolyGroupList(marker.polygons.get());
@@ -22,7 +27,8 @@ int InsertMarkerPolygons(const GX_MARKER& marker) {
         return 0;
     }
     lPOLYGROUP* head = copy.release();
-    const int added = AddPolygonListAtPosition(head, marker.layer, 0);
+    const std::int32_t polarity = marker.correctByScratch ? kOppositePolarity : kOwnPolarity;
+    const int added = AddPolygonListAtPosition(head, marker.layer, polarity);
     FreePolyGroupList(head);
     return added;
 }

@@ -1,0 +1,88 @@
+#include "checks/ui/dfm_commands.hpp"
+
+#include "app/document/report_engines.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/commands/command_extensions.hpp"
+#include "app/ui/commands/command_table.hpp"
+#include "app/ui/dialogs/custom_file_dialog.hpp"
+#include "board/job.hpp"
+#include "board/store/document_services.hpp"
+#include "checks/params/dfm_parameters_file.hpp"
+#include "checks/report/dfm_report_xml.hpp"
+#include "checks/run/dfm_categories.hpp"
+#include "checks/run/dfm_windows.hpp"
+#include "foundation/ui/text_dialogs.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "view/navigate/navigator_state.hpp"
+
+#include <string>
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kParametersFileTitle = "DFM Parameters file";
+
+// The file chosen last since the program started.
+std::string& DfmParametersPath() {
+    static std::string path;
+    return path;
+}
+
+void ChooseParametersFile(bool open, QWidget* parent,
+                          bool (*action)(const std::string&, CAM_SETTINGS&)) {
+    std::string path = DfmParametersPath();
+    if (!BrowseTextFile(path, kParametersFileTitle, open, parent)) {
+        return;
+    }
+    DfmParametersPath() = path;
+    action(path, CamSettings());
+}
+
+bool Save(const std::string& path, CAM_SETTINGS& settings) {
+    return SaveDFMParameters(path, settings);
+}
+
+class DfmResultWindows final : public DfmWindows {
+public:
+    void CloseMarkersNavigator() override { view::CloseFloatingNavigator(view::TheNavigator()); }
+    void ShowReport(const std::string& title, const std::string& text) override {
+        ShowTextModal(title, text);
+    }
+    void OpenMarkersNavigator(const std::string& title) override {
+        view::ShowMarkersNavigator(view::TheNavigator(), true, view::kNavigatorDfmResults,
+                                   title.c_str(), nullptr);
+    }
+};
+
+} // namespace
+
+void AddDfmCommands(CommandTable& commands, QWidget* parent) {
+    commands.SetHooks(kCmdDfmDisplayResults,
+                      {[] {
+                           view::ShowMarkersNavigator(view::TheNavigator(), true,
+                                                      view::kNavigatorDfmResults, nullptr, nullptr);
+                       },
+                       [] { return !CurrentJob().markers.items.empty(); },
+                       {}});
+    commands.SetHooks(kCmdDfmSaveParameters,
+                      {[parent] { ChooseParametersFile(false, parent, Save); }, {}, {}});
+    commands.SetHooks(
+        kCmdDfmRestoreParameters,
+        {[parent] { ChooseParametersFile(true, parent, RestoreDFMParameters); }, {}, {}});
+}
+
+void InstallDfmCommands() {
+    static DfmResultWindows windows;
+    SetDfmWindows(&windows);
+    AddCommandExtension(AddDfmCommands);
+    ReportEngines().dfmResultPresent = [] {
+        return !DfmViolationsByCategory(CurrentJob()).categories.empty();
+    };
+    ReportEngines().writeDfmXmlReport = [](const std::string& path) {
+        return WriteDFMReportXml(DfmViolationsByCategory(CurrentJob()),
+                                 DocumentService().JobTitle(), path);
+    };
+}
+
+} // namespace kv
