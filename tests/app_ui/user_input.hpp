@@ -46,7 +46,8 @@ inline QWidget* TopWindow() {
 // it, as a user's key would.
 inline QWindow* KeyboardWindow() {
     QWindow* window = nullptr;
-    QTest::qWaitFor(
+    // Null when none comes: QTest then fails the test.
+    (void)QTest::qWaitFor(
         [&window] {
             QWidget* top = TopWindow();
             window = top != nullptr ? top->windowHandle() : QGuiApplication::focusWindow();
