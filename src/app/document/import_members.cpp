@@ -70,8 +70,7 @@ void BindFileImports(DispatchTable& table) {
 
 void BindFolderImports(DispatchTable& table) {
     table.BindMember("ImportDirectory", [](ScriptObjectFields& object, Arguments arguments) {
-        SeparatedList list;
-        list.separator = ", ";
+        SeparatedList list{.separator = ", ", .sign = "=", .text = {}};
         return ScriptVariant(ImportFolderText(object, false, arguments[0].ToText(), list));
     });
     table.BindMember("ImportZip", [](ScriptObjectFields& object, Arguments arguments) {
