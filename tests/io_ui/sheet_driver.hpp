@@ -17,7 +17,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -57,11 +56,8 @@ protected:
         ScrollDownTo(button);
         Click(button, QPoint(button.height() / 2, button.height() / 2));
     }
-    // A page taller than the sheet scrolls: the wheel turned over its scroll
-    // bar, a notch at a time, until the control shows whole. QTest has no
-    // wheel, so the turn goes to the sheet's QWindow as the platform would
-    // hand it over; posted, it does not pass from a child to its parents, so
-    // it is turned over the bar that takes it.
+    // A page taller than the sheet scrolls: the scroll bar's lower end
+    // clicked, a step at a time, until the control shows whole.
     void ScrollDownTo(const QWidget& control) {
         const auto* tabs = sheet->findChild<QTabWidget*>();
         const auto* scroller =
@@ -71,19 +67,15 @@ protected:
         }
         const QWidget& viewport = *scroller->viewport();
         const QScrollBar& bar = *scroller->verticalScrollBar();
-        const QPointF over = bar.mapTo(sheet.get(), bar.rect().center());
-        for (int notch = 0; notch < 100; ++notch) {
+        const QPoint lowerEnd(bar.width() / 2, bar.height() - bar.width() / 2);
+        for (int step = 0; step < 100; ++step) {
             const QRect shown(control.mapTo(&viewport, QPoint(0, 0)), control.size());
             if (viewport.rect().contains(shown)) {
                 return;
             }
-            QCoreApplication::postEvent(sheet->windowHandle(),
-                                        new QWheelEvent(over, sheet->mapToGlobal(over), QPoint(),
-                                                        QPoint(0, -120), Qt::NoButton,
-                                                        Qt::NoModifier, Qt::NoScrollPhase, false));
-            QCoreApplication::processEvents();
+            Click(bar, lowerEnd);
         }
-        ADD_FAILURE() << "the wheel never showed " << control.objectName().toStdString();
+        ADD_FAILURE() << "scrolling never showed " << control.objectName().toStdString();
     }
     void ChooseNextEntry(const char* combo) {
         ClickOn(Control<QComboBox>(combo));
