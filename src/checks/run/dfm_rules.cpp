@@ -62,4 +62,22 @@ DFM_RULES DfmRulesFromParameters(const DFM_PARAMETERS& p) {
     return r;
 }
 
+DFM_RULES DfmRulesForScript(const DFM_SCRIPT_OPTIONS& options, const DFM_PARAMETERS& p) {
+    DFM_RULES r;
+    r.errorBudget = options.errorBudget;
+    r.insideFrame = options.insideFrame;
+    r.bolCheck = options.bolCheck;
+    r.markerLayers = options.markerLayers;
+    r.connectedAreas = options.connectedAreas;
+    r.doubleHits = Bit(p.drillRules, 4);
+    r.holeSpacingOn = Bit(p.drillRules, 5);
+    r.nonplatedClearanceSize = p.drillClearanceNonplated.ToDatabaseSize();
+    r.minimumDrillSize = p.minDrillSize.ToDatabaseSize();
+    r.holeSpacing = p.holeSpacing.ToDatabaseSize();
+    r.holeSpacingLarge = p.holeSpacingLarge.ToDatabaseSize();
+    r.largeHoleDiameter = p.hsDiamLarge.ToDatabaseSize();
+    r.scriptMode = true;
+    return r;
+}
+
 } // namespace kv

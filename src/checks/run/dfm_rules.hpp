@@ -63,4 +63,19 @@ struct DFM_RULES {
 // The rules of the settings' parameters, as the DFM commands run them.
 DFM_RULES DfmRulesFromParameters(const DFM_PARAMETERS& parameters);
 
+// What a script method's arguments give its run.
+struct DFM_SCRIPT_OPTIONS {
+    std::int32_t errorBudget = std::numeric_limits<std::int32_t>::max();
+    bool insideFrame = false;
+    bool bolCheck = false;
+    bool markerLayers = false;
+    bool connectedAreas = false;
+};
+
+// The rules of a script method's run: the options, the double-hit and
+// hole-spacing switches with the non-plated clearance, the minimum drill size
+// and the hole-spacing values from the parameters, every rule switched off
+// and script mode set. The method switches on and sizes its own rule.
+DFM_RULES DfmRulesForScript(const DFM_SCRIPT_OPTIONS& options, const DFM_PARAMETERS& parameters);
+
 } // namespace kv

@@ -6,6 +6,7 @@
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_rules.hpp"
 #include "foundation/containers/small_int_set.hpp"
+#include "geometry/polygon/polygon_set.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/records/poly_group.hpp"
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -68,6 +70,12 @@ public:
     std::int32_t currentLayer = 0;
     // Stored in each new marker; the BOL layer of a BOL check.
     std::int32_t secondLayer = 0;
+    // The copper of the current layer while a rule needs it; tagged with
+    // that layer.
+    std::unique_ptr<GRP_QT> layerOutlines;
+    // One set of hole outlines per drill layer, in the order they were
+    // built; a non-plated hole's outline carries kNonPlatedHoleMark.
+    std::vector<std::unique_ptr<GRP_QT>> drillHoleSets;
 
 private:
     GX_MARKER* Record(std::int32_t category, GX_MARKER marker);

@@ -2,7 +2,9 @@
 
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
+#include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_results.hpp"
+#include "checks/run/dfm_rule_registry.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -17,17 +19,43 @@ namespace kv {
 
 namespace {
 
-// Steps 2 to 4 of a run: the drill question and the layers. Returns when
-// every layer was checked; failures leave as exceptions.
+// The holes of each drill layer for the copper checks, and the checks
+// within a drill layer.
+void CheckDrillLayers(DFM_RUN& run) {
+    const DFM_RULES& r = run.rules;
+    const bool againstCopper = r.annularRing || r.clearance || r.nonplatedClearance;
+    const bool withinLayer = r.minimumDrill || r.doubleHits || r.holeSpacingOn;
+    const auto& checkDrillLayer = DfmRuleHooks(DfmRule::kDrill).checkDrillLayer;
+    run.drillLayers.ForEach([&](int drillLayer) {
+        if (againstCopper) {
+            AddDrillHoleSet(run, drillLayer);
+        }
+        if (withinLayer && checkDrillLayer) {
+            checkDrillLayer(run, drillLayer);
+        }
+    });
+}
+
+// Steps 2 to 4 of a run: the drill pass and the layers. Returns when every
+// layer was checked; failures leave as exceptions.
 void CheckLayers(DFM_RUN& run, const DFM_CHECK& check) {
     CAMUserMessages messages("Finding Violations", true);
     WorkingStatus("Finding %s", check.title);
     const TIMED_SCOPE timing([](const std::string& text) { SetStatusText(text); }, "Computed");
-    if (run.rules.drillOn && !run.drillLayers.HasAny()) {
-        messages.Warning(0, "No Drill Layers",
-                         "Drill violation check is active, but there are no drill layers", {});
+    run.drillHoleSets.clear();
+    if (run.rules.drillOn) {
+        if (!run.drillLayers.HasAny()) {
+            messages.Warning(0, "No Drill Layers",
+                             "Drill violation check is active, but there are no drill layers", {});
+        }
+        CheckDrillLayers(run);
     }
+    const bool needOutlines = RulesNeedOutlines(run.rules);
     run.layers.ForEach([&](int layer) {
+        run.layerOutlines.reset();
+        if (needOutlines) {
+            BuildLayerOutlines(run, layer);
+        }
         run.currentLayer = layer;
         check.checkLayer(run);
     });
