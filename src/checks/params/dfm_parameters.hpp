@@ -8,6 +8,14 @@ namespace kv {
 
 class CAM_SETTINGS;
 
+// Bits of DFM_PARAMETERS::options that the DFM sheets' Options page sets.
+enum DfmOptionBit : std::uint8_t {
+    kDfmInsideFrame = 0x01,
+    kDfmStopAfter = 0x02,
+    kDfmShowReport = 0x04,
+    kDfmMarkerLayers = 0x08,
+};
+
 // The rules of every DFM check as the settings record keeps them. Pages, runs
 // and the parameters file copy the record through this value, so that a
 // change is applied whole or not at all. Lengths in i32 fields are database

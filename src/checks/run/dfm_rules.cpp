@@ -54,9 +54,9 @@ DFM_RULES DfmRulesFromParameters(const DFM_PARAMETERS& p) {
     r.soldermaskValues[2] = p.innerPadToMask.ToDatabase();
     r.soldermaskValues[3] = p.outerCopperToMask.ToDatabase();
     r.tombstoneOn = Bit(p.activeRules, 5);
-    r.insideFrame = Bit(p.options, 0);
-    r.markerLayers = Bit(p.options, 3);
-    if (Bit(p.options, 1)) {
+    r.insideFrame = (p.options & kDfmInsideFrame) != 0;
+    r.markerLayers = (p.options & kDfmMarkerLayers) != 0;
+    if ((p.options & kDfmStopAfter) != 0) {
         r.errorBudget = p.errorLimit;
     }
     return r;

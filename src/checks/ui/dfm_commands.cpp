@@ -11,6 +11,7 @@
 #include "checks/report/dfm_report_xml.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_windows.hpp"
+#include "checks/ui/all_violations_sheet.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "view/navigate/navigator_state.hpp"
@@ -58,6 +59,7 @@ public:
 } // namespace
 
 void AddDfmCommands(CommandTable& commands, QWidget* parent) {
+    commands.SetHooks(kCmdDfmAllViolations, {[parent] { OnDFMAllViolations(parent); }, {}, {}});
     commands.SetHooks(kCmdDfmDisplayResults,
                       {[] {
                            view::ShowMarkersNavigator(view::TheNavigator(), true,

@@ -6,7 +6,7 @@ namespace kv {
 
 class CommandTable;
 
-// The DFM menu's results and parameters commands: Display Results (33649,
+// The DFM menu's commands: All Violations (33740), Display Results (33649,
 // while markers exist), Save and Restore Parameters (33869, 33868) through
 // the text file dialog, which starts from the last file chosen.
 void AddDfmCommands(CommandTable& commands, QWidget* parent);
