@@ -9,6 +9,7 @@
 #include "geometry/primitives/point_ops.hpp"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace kv {
@@ -42,21 +43,33 @@ lPOINT UnscaledCentre(const GX_MARKER& marker) {
     return {RoundToInt((x1 + x2) / 2), RoundToInt((y1 + y2) / 2)};
 }
 
-bool SortsBefore(const GX_MARKER& a, const GX_MARKER& b) {
+// What the navigators' order compares, taken once per marker: the length
+// and centre cost a square root and rounding each.
+struct MARKER_SORT_KEY {
+    std::int32_t layer;
+    std::int32_t second;
+    bool measuring;
+    std::int32_t length;
+    lPOINT centre;
+};
+
+MARKER_SORT_KEY SortKeyOf(const GX_MARKER& marker) {
+    const bool measuring = IsMeasuringKind(marker.kind);
+    return {marker.layer, marker.second, measuring, measuring ? MarkerLength(marker) : 0,
+            UnscaledCentre(marker)};
+}
+
+bool SortsBefore(const MARKER_SORT_KEY& a, const MARKER_SORT_KEY& b) {
     if (a.layer != b.layer) {
         return a.layer < b.layer;
     }
     if (a.second != b.second) {
         return a.second < b.second;
     }
-    if (IsMeasuringKind(a.kind) && IsMeasuringKind(b.kind)) {
-        const std::int32_t la = MarkerLength(a);
-        const std::int32_t lb = MarkerLength(b);
-        if (la != lb) {
-            return la < lb;
-        }
+    if (a.measuring && b.measuring && a.length != b.length) {
+        return a.length < b.length;
     }
-    return CompareVectorsByLength(UnscaledCentre(a), UnscaledCentre(b)) < 0;
+    return CompareVectorsByLength(a.centre, b.centre) < 0;
 }
 
 std::string PointText(lPOINT point) {
@@ -107,7 +120,22 @@ void SetMarkerPolygons(GX_MARKER& marker, const lPOLYGROUP* polygons, bool corre
 }
 
 void SortMarkers(MARKER_LIST& list) {
-    std::stable_sort(list.items.begin(), list.items.end(), SortsBefore);
+    std::vector<MARKER_SORT_KEY> keys;
+    keys.reserve(list.items.size());
+    for (const GX_MARKER& marker : list.items) {
+        keys.push_back(SortKeyOf(marker));
+    }
+    std::vector<std::size_t> order(keys.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) {
+        return SortsBefore(keys[a], keys[b]);
+    });
+    std::vector<GX_MARKER> sorted;
+    sorted.reserve(order.size());
+    for (const std::size_t index : order) {
+        sorted.push_back(std::move(list.items[index]));
+    }
+    list.items = std::move(sorted);
     list.current = -1;
 }
 
