@@ -6,6 +6,7 @@
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
 #include "lcg.hpp"
+#include "units_fixture.hpp"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -91,6 +92,7 @@ BENCHMARK(BM_SortMarkers)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kMilliseco
 
 void BM_AppendViolationList(benchmark::State& state) {
     const JobScope scope;
+    const DisplayUnitsScope units{kUnitsMm, 1000};
     MARKER_LIST markers = GeneratedMarkers(state.range(0));
     SortMarkers(markers);
     for (auto _ : state) {
@@ -104,6 +106,7 @@ BENCHMARK(BM_AppendViolationList)->Arg(50'000)->Arg(200'000)->Unit(benchmark::kM
 
 void BM_WriteDFMReportXml(benchmark::State& state) {
     const JobScope scope;
+    const DisplayUnitsScope units{kUnitsMm, 1000};
     const MARKER_LIST markers = GeneratedMarkers(state.range(0));
     DFM_VIOLATIONS_BY_CATEGORY index;
     std::int32_t category = 0;

@@ -2,7 +2,13 @@
 #include "foundation/numbers/number_texts.hpp"
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace kv {
 
@@ -24,6 +30,37 @@ TEST(NumberTexts, TrimTrailingZerosAfterThePoint) {
     for (const auto& c : cases) {
         EXPECT_EQ(FormatNumberTrimmed(c.x, c.decimals), c.trimmed) << c.x;
         EXPECT_EQ(FormatNumberTrimZeros(c.x, c.decimals), c.zerosOnly) << c.x;
+    }
+}
+
+// The C library's printf is the reference for every value and precision.
+TEST(NumberTexts, FixedDigitsMatchPrintf) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> magnitude(-12, 12);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.5,
+                                  1.005,
+                                  2.675,
+                                  1e300,
+                                  -1e-300,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+    for (int i = 0; i < 2000; ++i) {
+        const double x = std::pow(10.0, magnitude(random));
+        values.push_back(i % 2 == 0 ? x : -x);
+    }
+    for (const double x : values) {
+        for (const int decimals : {0, 1, 3, 4, 6, 12, 40}) {
+            std::string expected(512, '\0');
+            expected.resize(static_cast<std::size_t>(
+                std::snprintf(expected.data(), expected.size(), "%.*f", decimals, x)));
+            EXPECT_EQ(FormatNumberTrimZeros(x, decimals),
+                      expected.find('.') == std::string::npos
+                          ? expected
+                          : expected.substr(0, expected.find_last_not_of('0') + 1))
+                << x << " " << decimals;
+        }
     }
 }
 
