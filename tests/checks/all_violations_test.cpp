@@ -197,6 +197,11 @@ TEST_F(AllViolationsTest, NoDrillLayerAsksAndNoCancels) {
     rules.minimumDrill = true;
     SET_OF_SMALL_INTS copper;
     copper.Set(top, true);
+    // A drill layer without data is no drill layer to check.
+    constexpr int kEmptyDrill = 200;
+    WritableLayerDesc(kEmptyDrill).cfg.type = 2;
+    ASSERT_TRUE(IsDrillLayer(kEmptyDrill));
+    copper.Set(kEmptyDrill, true);
     for (const BoxAnswer answer : {BoxAnswer::Yes, BoxAnswer::No}) {
         SCOPED_TRACE(answer == BoxAnswer::Yes ? "yes" : "no");
         calls.clear();

@@ -65,6 +65,8 @@ void CheckLayers(DFM_RUN& run, const DFM_CHECK& check) {
 
 bool RunDFMChecks(DFM_RUN& run, const DFM_CHECK& check) {
     run.layers.Filter(LayerHasData);
+    run.drillLayers.Filter(LayerHasData);
+    run.soldermaskLayers.Filter(LayerHasData);
     SwitchLayersOn(run.layers, true, true, true);
     DfmWindowsService().CloseMarkersNavigator();
     ClearMarkerList(run.job.markers);
