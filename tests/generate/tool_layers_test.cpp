@@ -3,6 +3,8 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board_fixture.hpp"
 #include "generate/tool_layers.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_services.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -71,6 +73,15 @@ TEST_F(ToolLayersTest, LayerPredicates) {
         WritableLayerDesc(5).cfg.state = bits;
         EXPECT_EQ(IsLayerNegativeOrScratch(5), expected) << int{bits};
     }
+}
+
+// The board commits results unselected while the tools have a destination.
+TEST_F(ToolLayersTest, TheBoardAsksTheToolsDestinationLayer) {
+    RecordBoardSettings settings(CamSettings());
+    ToolsDestinationLayer() = 12;
+    EXPECT_EQ(settings.SpecialModulesFirstLayer(), 12);
+    ToolsDestinationLayer() = 0;
+    EXPECT_EQ(settings.SpecialModulesFirstLayer(), 0);
 }
 
 TEST(ToolLayersModes, OnlyTheDestinationModesOfferSame) {
