@@ -1,3 +1,4 @@
+#include "app/document/polygon_conversions.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "checks/ui/dfm_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
     kv::InstallLayersTableCommands();
     kv::InstallLayerColourCommands();
     kv::InstallPolygonDCodeCommands();
+    kv::InstallSelectionConversion();
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
     return kv::RunApplication(argc, argv);

@@ -1,16 +1,11 @@
 #pragma once
 
+#include "convert/polygon_operations.hpp"
+
 #include <cstdint>
 #include <functional>
 
 namespace kv {
-
-// What a selection conversion made: the elements produced and merged into the
-// board, and the elements it acted on; -1 each after a failure.
-struct CONVERSION_COUNTS {
-    std::int32_t produced = 0;
-    std::int32_t acted = 0;
-};
 
 // The engines of the special modules, the polygon conversions, the netlist
 // and the text font that later subsystems provide. The subsystem that owns an
@@ -29,6 +24,8 @@ struct MODULE_ENGINES {
 
     // The selection conversion of an operation number with its argument.
     std::function<CONVERSION_COUNTS(int operation, std::int32_t argument)> convertSelection;
+    // Which operations that engine runs; empty: all of them.
+    std::function<bool(int operation)> convertsOperation;
     // The parameter dialogs of the conversions that own them; true on OK.
     std::function<bool()> askArcsToChords;
     std::function<bool()> askRoundChamfers;

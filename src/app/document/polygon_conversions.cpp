@@ -3,7 +3,10 @@
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
 #include "foundation/services.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <array>
 #include <utility>
@@ -44,6 +47,77 @@ bool IsFillDCode(DCODE_TABLE& table, std::int32_t number) {
     const DC_SHAPE* shape =
         table.FindDCode(number) != nullptr ? table.GetDCodeShape(number) : nullptr;
     return shape != nullptr && shape->kind == kShapeRound && shape->x > 0;
+}
+
+namespace {
+
+// The fields of an arcs-to-chords block.
+struct ARC_CHORD_FIELDS {
+    explicit ARC_CHORD_FIELDS(std::size_t block)
+        : method{block}, chordLength{block + 8}, chordAngle{block + 24}, minChordLength{block + 32},
+          desiredAngle{block + 48}, sagitta{block + 56} {}
+
+    SETTINGS_FIELD<std::uint8_t> method;
+    SETTINGS_FIELD<DIM_UNITS> chordLength;
+    SETTINGS_FIELD<double> chordAngle;
+    SETTINGS_FIELD<DIM_UNITS> minChordLength;
+    SETTINGS_FIELD<double> desiredAngle;
+    SETTINGS_FIELD<DIM_UNITS> sagitta;
+};
+
+} // namespace
+
+ARC_CHORD_PARAMS GetArcChordParams(std::size_t block) {
+    const ARC_CHORD_FIELDS fields(block);
+    const CAM_SETTINGS& settings = CamSettings();
+    ARC_CHORD_PARAMS params;
+    params.method = settings.Get(fields.method);
+    params.chordLength = settings.Get(fields.chordLength);
+    params.chordAngle = settings.Get(fields.chordAngle);
+    params.minChordLength = settings.Get(fields.minChordLength);
+    params.desiredAngle = settings.Get(fields.desiredAngle);
+    params.sagitta = settings.Get(fields.sagitta);
+    return params;
+}
+
+void SetArcChordParams(std::size_t block, const ARC_CHORD_PARAMS& params) {
+    const ARC_CHORD_FIELDS fields(block);
+    CAM_SETTINGS& settings = CamSettings();
+    settings.Set(fields.method, params.method);
+    settings.Set(fields.chordLength, params.chordLength);
+    settings.Set(fields.chordAngle, params.chordAngle);
+    settings.Set(fields.minChordLength, params.minChordLength);
+    settings.Set(fields.desiredAngle, params.desiredAngle);
+    settings.Set(fields.sagitta, params.sagitta);
+}
+
+SELECTION_CONVERSION_SETTINGS SelectionConversionSettings() {
+    const CAM_SETTINGS& record = CamSettings();
+    SELECTION_CONVERSION_SETTINGS values;
+    const POLYGON_CONVERSION_VALUES& kept = PolygonConversionValues();
+    values.toolsNewDCode = kept.fTraceDCode;
+    values.fillDCode = view::GetCurrentDCode(CurrentJob());
+    values.skeletonMethod = kept.skeletonMethod;
+    values.skeletonBrushWidth = kept.skeletonBrushWidth;
+    values.wellFormedRule = static_cast<FillRule>(record.Get(settings::kWellFormedMethod) != 0);
+    values.polygonChords = GetArcChordParams(kPolygonArcChordsBlock);
+    values.chamferMethod = static_cast<ChamferMethod>(record.Get(kRoundChamferMethod) != 0);
+    values.chamferRadius = record.Get(kRoundChamferRadius);
+    values.chamferOffset = record.Get(kRoundChamferOffset);
+    return values;
+}
+
+void InstallSelectionConversion() {
+    ModuleEngines().convertSelection = [](int operation, std::int32_t argument) {
+        return ConvertSelection(SelectionConversionSettings(), operation, argument);
+    };
+    ModuleEngines().convertsOperation = IsConvertibleOperation;
+}
+
+bool CanConvertSelectionBy(int operation) {
+    const MODULE_ENGINES& engines = ModuleEngines();
+    return engines.convertSelection &&
+           (!engines.convertsOperation || engines.convertsOperation(operation));
 }
 
 CONVERSION_COUNTS ConvertSelectionBy(int operation, std::int32_t argument) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/document/module_engines.hpp"
+#include "convert/selection_conversion.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -11,42 +12,43 @@ namespace kv {
 
 class DCODE_TABLE;
 
-// The operation numbers of the selection conversion; 11 is not used.
-enum PolygonOperation : int {
-    kOpFTracesToPolygons = 0,
-    kOpPolygonsToFTraces = 1,
-    kOpMakeWellFormed = 2,
-    kOpChordsToArcs = 3,
-    kOpArcsToChords = 4,
-    kOpPolygonsToStrips = 5,
-    kOpSeparateHoles = 6,
-    kOpAttachHoles = 7,
-    kOpFillWithTraces = 8,
-    kOpSkeletons = 9,
-    kOpInscribedPads = 10,
-    kOpRoundChamfers = 12,
-    kOpCombineShortStraights = 13,
-    kOpOffset = 14,
-};
-
 // The operation of a polygon conversion command; -1 for any other id.
 int PolygonOperationOf(int id);
 
 // The settings the conversions' dialogs edit.
 inline constexpr SETTINGS_FIELD<std::int32_t> kChordsToArcsTolerance{0x224};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kCombineStraightsTolerance{0x910};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kRoundChamferRadius{0x88C};
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kRoundChamferOffset{0x89C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kRoundChamferMethod{0x8AC};
+// The 72-byte blocks of arcs cut into chords: rout paths, polygons, elements.
+inline constexpr std::size_t kRoutArcChordsBlock = 0x9CC;
+inline constexpr std::size_t kPolygonArcChordsBlock = 0xA14;
+inline constexpr std::size_t kElementArcChordsBlock = 0xA6C;
+
+ARC_CHORD_PARAMS GetArcChordParams(std::size_t block);
+void SetArcChordParams(std::size_t block, const ARC_CHORD_PARAMS& params);
+// What the selection conversion reads of the settings.
+SELECTION_CONVERSION_SETTINGS SelectionConversionSettings();
+// Installs the selection conversion into ModuleEngines().
+void InstallSelectionConversion();
 
 // The values the conversions keep for the run only.
 struct POLYGON_CONVERSION_VALUES {
     // The D-code the polygons' contours are drawn with.
     std::int32_t fTraceDCode = 500;
     DIM_UNITS offset{10, kUnitsMil};
+    SkeletonMethod skeletonMethod = SkeletonMethod::Complete;
+    DIM_UNITS skeletonBrushWidth{0, kUnitsMil};
 };
 POLYGON_CONVERSION_VALUES& PolygonConversionValues();
 
 // A D-code that can fill polygons with traces: it exists, is round (C) and
 // has a width.
 bool IsFillDCode(DCODE_TABLE& table, std::int32_t number);
+
+// The installed selection conversion runs the operation.
+bool CanConvertSelectionBy(int operation);
 
 // Waits until the view has rendered, then converts the selection; zeros while
 // the engine is missing.

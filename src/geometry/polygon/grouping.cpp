@@ -142,9 +142,20 @@ public:
     }
     GROUPING_PROGRESS(const GROUPING_PROGRESS&) = delete;
     GROUPING_PROGRESS& operator=(const GROUPING_PROGRESS&) = delete;
-    ~GROUPING_PROGRESS() {
+    // Shows the title taken off. Showing polls the abort key, so it is done
+    // here and not in the destructor, from which a cancel would end the
+    // program.
+    void End() {
         if (titled_) {
+            titled_ = false;
             SetProgressPrefixText({});
+        }
+    }
+    // After a failure the title goes without being shown.
+    ~GROUPING_PROGRESS() {
+        if (PROGRESS_REPORTER* reporter = CurrentProgressReporter();
+            titled_ && reporter != nullptr) {
+            reporter->prefix.clear();
         }
     }
 
@@ -437,9 +448,10 @@ void GroupPolygons(GroupListPtr& list, GROUPING_MODE mode, bool quiet) {
     if (CountPolyGroups(list.get()) <= 1) {
         return;
     }
-    const GROUPING_PROGRESS progress(quiet);
+    GROUPING_PROGRESS progress(quiet);
     GroupListPtr work = CopyPolyGroupList(list.get());
     GroupContours(work, ContainsRoutineOf(mode), mode, quiet);
+    progress.End();
     list = std::move(work);
 }
 

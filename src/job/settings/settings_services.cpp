@@ -1,5 +1,6 @@
 #include "job/settings/settings_services.hpp"
 
+#include "generate/tool_layers.hpp"
 #include "job/file/job_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -25,6 +26,10 @@ bool RecordBoardSettings::DropLayerPathOnImport() {
 
 std::int32_t RecordBoardSettings::ToolDCodeStart() {
     return record_.Get(settings::kDrillImportFirstDCode);
+}
+
+int RecordBoardSettings::SpecialModulesFirstLayer() {
+    return static_cast<int>(ToolsDestinationLayer());
 }
 
 std::uint8_t RecordBoardSettings::DefaultLayerColor(int layer) {

@@ -25,6 +25,8 @@ public:
     SETTINGS_NUMBER_FORMAT NumberFormat(NumberFormatUse use) override;
     // The drill import's first new D-code.
     std::int32_t ToolDCodeStart() override;
+    // The special modules' ToolsDestinationLayer, kept for the run.
+    int SpecialModulesFirstLayer() override;
 
 private:
     const CAM_SETTINGS& record_;

@@ -33,7 +33,7 @@ void PolygonsToFTraces(QWidget* parent) {
 }
 
 bool ConversionOffered() {
-    return ModuleEngines().convertSelection && SelectionExists();
+    return CanConvertSelectionBy(kOpFillWithTraces) && SelectionExists();
 }
 
 } // namespace

@@ -108,8 +108,8 @@ void AddPolygonCommands(CommandTable& commands, QWidget* parent) {
                                    ConvertSelectionBy(operation, argument);
                                }
                            },
-                           [command] {
-                               return ModuleEngines().convertSelection &&
+                           [command, operation] {
+                               return CanConvertSelectionBy(operation) &&
                                       (!command.dialogInstalled || command.dialogInstalled()) &&
                                       SelectionExists();
                            },
