@@ -166,7 +166,7 @@ TEST_F(ExportMenuTest, TheExportItemsCarryTheirPromptsAndTheUnbuiltFormatsStayDi
         {kCmdExportNC, "Export NC data (drill and rout)", true},
         {kCmdExportCutterHpgl, "HPGL for cutter output", true},
         {kCmdExportXnc, "CAD to CAM Exchange NC format (visible layers)", false},
-        {kCmdExportDpf, "Export in Barco DPF format", false},
+        {kCmdExportDpf, "Export in Barco DPF format", true},
         {kCmdExportDxf, "Export in DXF format", false},
         {kCmdExportOdb, "Export ODB++", false},
         {kCmdExportGdsText, "GDS-TXT as BOUNDARYs", false},
@@ -253,6 +253,48 @@ TEST_F(ExportMenuTest, TheX2BoardExportedLayerByLayerFromTheMenuReadsBackTheSame
         EXPECT_LE(is, was + 4 * uses.arcs) << "D" << number;
     }
     SetResolutionFactor(1000);
+}
+
+// The Done-when path for DPF: kicad-older opened through File ▸ Open, then
+// File ▸ Export ▸ Barco DPF... layer by layer into a folder: one ".dpf" for
+// every layer, each starting with its unit and extent line.
+TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDpfFromTheMenuGivesAFilePerLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    const QString boardFolder =
+        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
+    QStringList names;
+    for (const QString& name :
+         QDir(boardFolder)
+             .entryList({QStringLiteral("*.gbr"), QStringLiteral("*.drl")}, QDir::Files)) {
+        names.push_back(QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+    ASSERT_EQ(names.size(), 10);
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), boardFolder, names.join(QLatin1Char(' ')));
+    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 10; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+
+    const QString folder = QString::fromStdString(root + "/dpf");
+    fs::create_directories(folder.toStdString());
+    UserSteps exportSteps;
+    AddExportChoiceSteps(exportSteps, kCmdExportDpf);
+    AddLayerByLayerAnswer(exportSteps, folder);
+    exportSteps.Then("the files written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(exportSteps.Run(), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.toStdString())) {
+        EXPECT_EQ(entry.path().extension(), ".dpf") << entry.path();
+        files.push_back(entry.path().string());
+    }
+    EXPECT_EQ(files.size(), 10U);
+    for (const std::string& file : files) {
+        EXPECT_EQ(Read(file).rfind("U=INCH X", 0), 0U) << file;
+    }
+    EXPECT_EQ(Pane(1).rfind("Last file written: ", 0), 0U) << Pane(1);
 }
 
 // A typed name switches the method: any name to "Combined", one ending in

@@ -52,6 +52,11 @@ void ShowExportOptions(ExportKind kind, QWidget* parent) {
         dialog.exec();
         break;
     }
+    case kExportDpf: {
+        CDlgDPFExportOptions dialog(CamSettings(), parent);
+        dialog.exec();
+        break;
+    }
     default:
         ShowGerberExportOptions(CamSettings(), ExportOptions(), CursorPosition(),
                                 kind == kExportMda, parent);
@@ -125,6 +130,7 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
         {kCmdExportMda, kExportMda},
         {kCmdExportNC, kExportNC},
         {kCmdExportCutterHpgl, kExportCutter},
+        {kCmdExportDpf, kExportDpf},
     };
     for (const auto& [id, kind] : exports) {
         commands.SetHooks(id, {[kind = kind, parent] { RunExportCommand(kind, parent); }, {}, {}});
