@@ -184,17 +184,22 @@ TEST_F(AutomationMembersTest, ExportOptionPropertiesReadAndWriteTheirValues) {
                   "Debug.Print CAM.LastErrorNumber\n"
                   "CAM.ImportDXFOverrideUnits = True\n"
                   "Debug.Print CAM.ImportDXFOverrideUnits\n"
-                  "Debug.Print CAM.ExportGDS_TXT(\"a.txt\", \"1\")\n"),
+                  "Debug.Print CAM.ExportGDS_TXT(\"" +
+                  root + "/a.txt\", \"1\")\n" + "Debug.Print CAM.ExportGDS_TXT(\"" + root +
+                  "/none/a.txt\", \"1\")\n"),
               "IgnoreG92=False, BlockDelete=Follow, M00=End, Format2=True\n"
               "IgnoreG92=True, BlockDelete=Follow, M00=Tool, Format2=True\n"
-              "True\nFalse\n2 0\n136\nTrue\nFalse\n");
+              "True\nFalse\n2 0\n136\nTrue\nTrue\nFalse\n");
+    // The file is written; a folder that does not exist gives error 25.
+    EXPECT_EQ(Read(root + "/a.txt").rfind("HEADER;", 0), 0U);
+    EXPECT_EQ(LastErrorNumber(), kErrFileAccess);
     std::vector<MacroStatementCode> codes;
     for (const auto& statement : statements.statements) {
         codes.push_back(statement.code);
     }
-    EXPECT_EQ(codes,
-              (std::vector<MacroStatementCode>{kMacroDrillImportOptions, kMacroOriginAtZero,
-                                               kMacroImportDxfOverrideUnits, kMacroExportGdsText}));
+    EXPECT_EQ(codes, (std::vector<MacroStatementCode>{kMacroDrillImportOptions, kMacroOriginAtZero,
+                                                      kMacroImportDxfOverrideUnits,
+                                                      kMacroExportGdsText, kMacroExportGdsText}));
     SetFileServices(previous);
     ExportOptions() = EXPORT_OPTIONS{};
 }

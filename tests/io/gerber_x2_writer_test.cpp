@@ -447,18 +447,35 @@ protected:
                                                   10000000, 0, -10000000, 0};
 };
 
+// The component apertures are sized in the file's unit; D13 is 0 in both.
 TEST_F(GerberX2ComponentTest, TheApertureListOfAComponentLayerIsFixed) {
+    struct UNIT_CASE {
+        bool metric;
+        const char* list;
+    };
+    const UNIT_CASE cases[] = {
+        {false, "%MOIN*%\r\n%LPD*%\r\nG04 Aperture begin list*\r\n"
+                "%TA.AperFunction,ComponentMain*%\r\n%ADD10C,0.012*%\r\n"
+                "%TA.AperFunction,ComponentOutline,Body*%\r\n%ADD11C,0.004*%\r\n"
+                "%TA.AperFunction,ComponentPin*%\r\n%ADD12P,0.017X4X0.0*%\r\n"
+                "%ADD13C,0*%\r\n%TD*%\r\nG04 Aperture end list*\r\nG74*\r\n"},
+        {true, "%MOMM*%\r\n%LPD*%\r\nG04 Aperture begin list*\r\n"
+               "%TA.AperFunction,ComponentMain*%\r\n%ADD10C,0.3*%\r\n"
+               "%TA.AperFunction,ComponentOutline,Body*%\r\n%ADD11C,0.1*%\r\n"
+               "%TA.AperFunction,ComponentPin*%\r\n%ADD12P,0.36X4X0.0*%\r\n"
+               "%ADD13C,0*%\r\n%TD*%\r\nG04 Aperture end list*\r\nG74*\r\n"},
+    };
     components.outline = halfCircle;
     AddComponent("U1", {0, 0}, 0);
-    const std::string text = ExportV2({3});
-    EXPECT_NE(Find(text, "%TF.FileFunction,Component,L0,Top*%\r\n"), std::string::npos) << text;
-    EXPECT_NE(Find(text, "%MOIN*%\r\n%LPD*%\r\nG04 Aperture begin list*\r\n"
-                         "%TA.AperFunction,ComponentMain*%\r\n%ADD10C,0.012*%\r\n"
-                         "%TA.AperFunction,ComponentOutline,Body*%\r\n%ADD11C,0.004*%\r\n"
-                         "%TA.AperFunction,ComponentPin*%\r\n%ADD12P,0.017X4X0.0*%\r\n"
-                         "%ADD13C,0*%\r\n%TD*%\r\nG04 Aperture end list*\r\nG74*\r\n"),
-              std::string::npos)
-        << text;
+    for (const UNIT_CASE& c : cases) {
+        GERBER_FORMAT format = V2();
+        if (c.metric) {
+            format.coordinateFlags |= kCoordMetric;
+        }
+        const std::string text = ExportLayers(format, {3});
+        EXPECT_NE(Find(text, "%TF.FileFunction,Component,L0,Top*%\r\n"), std::string::npos) << text;
+        EXPECT_NE(Find(text, c.list), std::string::npos) << text;
+    }
 }
 
 TEST_F(GerberX2ComponentTest, AHalfCircleOutlineIsTwoQuadrantPieces) {

@@ -4,6 +4,7 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/controls/layer_checklists.hpp"
 #include "app/ui/dialogs/file_export_dialog.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -166,7 +167,7 @@ TEST_F(ExportMenuTest, TheExportItemsCarryTheirPromptsAndTheUnbuiltFormatsStayDi
         {kCmdExportNC, "Export NC data (drill and rout)", true},
         {kCmdExportCutterHpgl, "HPGL for cutter output", true},
         {kCmdExportXnc, "CAD to CAM Exchange NC format (visible layers)", false},
-        {kCmdExportDpf, "Export in Barco DPF format", false},
+        {kCmdExportDpf, "Export in Barco DPF format", true},
         {kCmdExportDxf, "Export in DXF format", false},
         {kCmdExportOdb, "Export ODB++", false},
         {kCmdExportGdsText, "GDS-TXT as BOUNDARYs", false},
@@ -253,6 +254,91 @@ TEST_F(ExportMenuTest, TheX2BoardExportedLayerByLayerFromTheMenuReadsBackTheSame
         EXPECT_LE(is, was + 4 * uses.arcs) << "D" << number;
     }
     SetResolutionFactor(1000);
+}
+
+// The Done-when path for DPF: kicad-older's copper layers opened through
+// File ▸ Open, then File ▸ Export ▸ Barco DPF... layer by layer into a
+// folder: one ".dpf" for each layer, each starting with its unit and extent
+// line. (Every layer of the board goes through the driver in the io tests.)
+TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDpfFromTheMenuGivesAFilePerLayer) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    const QString boardFolder =
+        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), boardFolder,
+                     QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
+    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+
+    const QString folder = QString::fromStdString(root + "/dpf");
+    fs::create_directories(folder.toStdString());
+    UserSteps exportSteps;
+    AddExportChoiceSteps(exportSteps, kCmdExportDpf);
+    AddLayerByLayerAnswer(exportSteps, folder);
+    exportSteps.Then("the files written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(exportSteps.Run(), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.toStdString())) {
+        EXPECT_EQ(entry.path().extension(), ".dpf") << entry.path();
+        files.push_back(entry.path().string());
+    }
+    EXPECT_EQ(files.size(), 2U);
+    for (const std::string& file : files) {
+        EXPECT_EQ(Read(file).rfind("U=INCH X", 0), 0U) << file;
+    }
+    EXPECT_EQ(Pane(1).rfind("Last file written: ", 0), 0U) << Pane(1);
+}
+
+// File ▸ Export ▸ GDS-TXT As BOUNDARYs... on kicad-older: the layers typed
+// into the chooser, then a path typed into the save dialog and Enter.
+TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsGdsTextFromTheMenu) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString current = QDir::currentPath();
+    const QString boardFolder =
+        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), boardFolder,
+                     QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
+    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    Frame().Commands().UpdateEnablers();
+    ASSERT_TRUE(Frame().Commands().Find(kCmdExportGdsText)->isEnabled());
+
+    const std::string path = root + "/copper.txt";
+    UserSteps steps;
+    AddExportChoiceSteps(steps, kCmdExportGdsText);
+    steps
+        .Then(
+            "the layers", [] { return dynamic_cast<CLayersChooseDialog*>(TopWindow()) != nullptr; },
+            [] {
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("1-2"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then(
+            "the path",
+            [] {
+                return TopWindow() != nullptr &&
+                       TopWindow()->windowTitle() == QStringLiteral("Export GDS-TXT File");
+            },
+            [path] {
+                Type(QString::fromStdString(path));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the file written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    const std::string text = Read(path);
+    EXPECT_EQ(text.rfind("HEADER;", 0), 0U);
+    EXPECT_NE(text.find("LAYER 1;"), std::string::npos);
+    EXPECT_NE(text.find("LAYER 2;"), std::string::npos);
+    EXPECT_EQ(Pane(1), "Exported " + path);
 }
 
 // A typed name switches the method: any name to "Combined", one ending in

@@ -6,6 +6,8 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "io/drive/export_options.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gds/gds_text_writer.hpp"
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/options/drill_format_text.hpp"
 #include "io/options/option_setting_texts.hpp"
@@ -115,15 +117,17 @@ void BindExportChoices(DispatchTable& table) {
         });
 }
 
-// The GDS-TXT writer belongs to the exchange formats, which have not landed:
-// the call is recorded and refused.
+// The layers as one GDS-TXT file, arcs turned into chords of the settings'
+// sagitta; false when the file could not be written.
 void BindGdsTextExport(DispatchTable& table) {
     table.BindMember("ExportGDS_TXT", [](ScriptObjectFields&, Arguments arguments) {
         SET_OF_SMALL_INTS layers;
         ParseLayerList(layers, arguments[1].ToText().c_str());
-        Record(kMacroExportGdsText, {arguments[0].ToText(), MacroLayerSet{layers}});
-        ReportError(kErrMessageText, "Export in GDS-TXT format is not available yet");
-        return ScriptVariant(false);
+        const std::string path = arguments[0].ToText();
+        Record(kMacroExportGdsText, {path, MacroLayerSet{layers}});
+        EXPORT_RUN run;
+        return ScriptVariant(
+            WriteGDSText(run, path, layers, CamSettings().Get(settings::kGdsSagitta)));
     });
 }
 

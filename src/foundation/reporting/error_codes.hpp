@@ -102,6 +102,7 @@ enum ErrorCode : int {
     // "Cannot convert database (extents too large)".
     kErrDatabaseExtentTooLarge = 126,
     // "MDA NEXT link: layers %d and %d have same file name".
+    kErrDpfNegativeLayer = 127,
     kErrSameMdaFileName = 129,
     kErrReportFileWrite = 130,
     kErrReportNameBlank = 133,

@@ -19,6 +19,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/format.hpp"
 #include "foundation/text/strings.hpp"
+#include "io/dpf/dpf_writer.hpp"
 #include "io/drive/cutter_hpgl.hpp"
 #include "io/drive/export_gerber_format.hpp"
 #include "io/export/export_file.hpp"
@@ -158,6 +159,7 @@ private:
                             const MDA_NEXT& mergeNext) const;
     bool WriteXncFiles(const std::string& path, const std::vector<int>& layers);
     bool WriteJobFile();
+    bool WriteDpfFiles();
 
     Job& job_;
     CAM_SETTINGS& settings_;
@@ -379,8 +381,26 @@ bool EXPORT_DRIVER::WriteJobFile() {
     return done;
 }
 
+bool EXPORT_DRIVER::WriteDpfFiles() {
+    const DPF_REQUEST dpf{.layers = request_.layers,
+                          .folder = request_.folder,
+                          .path = request_.fileName,
+                          .unit = settings_.Get(settings::kDpfUnits),
+                          .options = settings_.Get(settings::kDpfOptions)};
+    if (!ExportDPF(run_, dpf, written_)) {
+        return false;
+    }
+    if (!request_.quiet && !written_.empty()) {
+        SetStatusText("Last file written: " + written_.back());
+    }
+    return true;
+}
+
 bool EXPORT_DRIVER::Run() {
-    if (request_.kind == kExportDpf || request_.kind == kExportDxf) {
+    if (request_.kind == kExportDpf) {
+        return WriteDpfFiles();
+    }
+    if (request_.kind == kExportDxf) {
         ReportError(kErrMessageText, "This export is not available yet");
         return false;
     }

@@ -5,23 +5,29 @@
 #include "app/shell/app_folders.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
+#include "app/ui/commands/document_layer_commands.hpp"
+#include "app/ui/dialogs/custom_file_dialog.hpp"
 #include "app/ui/dialogs/file_export_dialog.hpp"
 #include "app/ui/dialogs/folder_picker.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "foundation/files/file_dialog_filter.hpp"
 #include "foundation/files/paths.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "io/drive/export_driver.hpp"
 #include "io/drive/export_gerber_format.hpp"
 #include "io/drive/zip_export.hpp"
+#include "io/export/export_file.hpp"
+#include "io/gds/gds_text_writer.hpp"
 #include "io/nc/xnc_writer.hpp"
 #include "io/ui/env_export_command.hpp"
 #include "io/ui/export_option_dialogs.hpp"
 #include "io/ui/gerber_export_sheet.hpp"
 #include "io/ui/nc_export_setup_sheet.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <string>
@@ -49,6 +55,11 @@ void ShowExportOptions(ExportKind kind, QWidget* parent) {
         break;
     case kExportCutter: {
         CDlgHPGLExportOptions dialog(ExportOptions(), parent);
+        dialog.exec();
+        break;
+    }
+    case kExportDpf: {
+        CDlgDPFExportOptions dialog(CamSettings(), parent);
         dialog.exec();
         break;
     }
@@ -113,6 +124,32 @@ void ExportXncCommand(QWidget* parent) {
     ExportXNC(CurrentJob(), folder, GetJobTitle());
 }
 
+// The picked layers as one GDS-TXT file.
+void ExportGdsTextCommand(QWidget* parent) {
+    const SET_OF_SMALL_INTS layers = ChooseLayerSet("Pick layer(s) to export", parent);
+    if (!layers.HasAny()) {
+        return;
+    }
+    CustomFileDialogSetup setup;
+    setup.open = false;
+    setup.defaultExtension = "txt";
+    setup.filter = BuildFileDialogFilter(kAllFilesLast, {{"GDS-TXT files", "txt"}});
+    setup.okText = "E&xport";
+    setup.title = "Export GDS-TXT File";
+    CCustomFileWOptionsDialog dialog(
+        setup, QStringLiteral("O&ptions"),
+        [parent] {
+            CGDSExportOptions options(CamSettings(), parent);
+            options.exec();
+        },
+        parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.Paths().empty()) {
+        return;
+    }
+    EXPORT_RUN run;
+    WriteGDSText(run, dialog.Paths().front(), layers, CamSettings().Get(settings::kGdsSagitta));
+}
+
 bool JobHoldsLayers() {
     return HighestUsedLayer() > 0;
 }
@@ -125,11 +162,14 @@ void AddExportCommands(CommandTable& commands, QWidget* parent) {
         {kCmdExportMda, kExportMda},
         {kCmdExportNC, kExportNC},
         {kCmdExportCutterHpgl, kExportCutter},
+        {kCmdExportDpf, kExportDpf},
     };
     for (const auto& [id, kind] : exports) {
         commands.SetHooks(id, {[kind = kind, parent] { RunExportCommand(kind, parent); }, {}, {}});
     }
     commands.SetHooks(kCmdExportXnc, {[parent] { ExportXncCommand(parent); }, JobHoldsLayers, {}});
+    commands.SetHooks(kCmdExportGdsText,
+                      {[parent] { ExportGdsTextCommand(parent); }, JobHoldsLayers, {}});
     commands.SetHooks(kCmdSetupGerberExport,
                       {[parent] {
                            ShowGerberExportOptions(CamSettings(), ExportOptions(), CursorPosition(),

@@ -2,7 +2,9 @@
 
 #include "foundation/ui/button_exchange.hpp"
 #include "foundation/ui/ok_cancel_buttons.hpp"
+#include "io/dpf/dpf_writer.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -16,15 +18,20 @@ namespace {
 
 using enum PageControlKind;
 
-constexpr std::size_t kDpfUnits = 0x229;
-constexpr std::size_t kDpfFlags = 0x22A;
+constexpr std::size_t kDpfUnits = settings::kDpfUnits.offset;
+constexpr std::size_t kDpfFlags = settings::kDpfOptions.offset;
 // The DPF units codes of the three buttons: inch, mil, mm.
 constexpr std::array<std::uint8_t, 3> kDpfUnitCodes = {0, 1, 3};
 
 std::vector<PAGE_CONTROL> DpfControls() {
     return {
-        {kCheck, "netlistInfo", "", {"Include &netlist info"}, kDpfFlags, 0x01},
-        {kCheck, "forceDpf", "", {"&Force \".dpf\" extension for output files"}, kDpfFlags, 0x02},
+        {kCheck, "netlistInfo", "", {"Include &netlist info"}, kDpfFlags, kDpfNetlistInfo},
+        {kCheck,
+         "forceDpf",
+         "",
+         {"&Force \".dpf\" extension for output files"},
+         kDpfFlags,
+         kDpfForceExtension},
     };
 }
 
@@ -75,7 +82,7 @@ constexpr std::size_t kOdbPanelWidth = 0x850;
 constexpr std::size_t kOdbPanelHeight = 0x860;
 // 1 N pads as holes, 0 as round pads.
 constexpr std::size_t kOdbNPadsAsHoles = 0xB1C;
-constexpr std::size_t kGdsSagitta = 0x9BC;
+constexpr std::size_t kGdsSagitta = settings::kGdsSagitta.offset;
 
 std::vector<PAGE_CONTROL> OdbControls() {
     return {

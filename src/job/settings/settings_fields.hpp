@@ -157,6 +157,10 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberOutputFlags{0x228};
 // Polygons with holes (not filled with traces) are cut into strips, else their
 // holes go to a scratch layer.
 inline constexpr std::uint8_t kGerberCutHolesBit = 0x20;
+// The DPF writer's unit (0 inch, 1 mil, 3 mm) and option bits (0x01 net
+// names, 0x02 ".dpf" forced onto every file name).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfUnits{0x229};
+inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfOptions{0x22A};
 // Bit 0 transcode every swollen D-code, bit 1 square corners.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
@@ -228,6 +232,8 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kLegacyOdbImport{0x708};
 // The GDS-TXT import's "&Group polygons" and "Preserve &layer numbers".
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsGroupPolygons{0x988};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kGdsPreserveLayers{0x989};
+// The sagitta of the GDS-TXT writer's arcs turned into chords.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kGdsSagitta{0x9BC};
 // Palette index of each layer type 0-254.
 inline constexpr SETTINGS_BLOCK kLayerTypeColors{0x74C, 255};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDropLayerFolder{0x84C};
