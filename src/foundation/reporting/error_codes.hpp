@@ -52,6 +52,8 @@ enum ErrorCode : int {
     kErrInvalidShape = 69,
     // "D%d: invalid shape".
     kErrInvalidDCodeShape = 71,
+    // "Destination layer (%d) is same as source".
+    kErrDestinationIsSource = 73,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
     // "D%d is used in window".

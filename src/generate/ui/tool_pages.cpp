@@ -8,6 +8,7 @@
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/numbers/flags.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/error_tables.hpp"
 #include "foundation/ui/button_exchange.hpp"
 #include "view/selection/current_state.hpp"
@@ -22,8 +23,6 @@ namespace kv {
 
 namespace {
 
-// "Destination layer (%d) is same as source".
-constexpr int kErrDestinationIsSource = 73;
 // The destination list's lines: type and name.
 constexpr int kDestinationStyle = 2;
 
