@@ -1,6 +1,7 @@
 #include "automation/script_coordinates.hpp"
 
 #include "automation/coordinate_texts.hpp"
+#include "foundation/numbers/length_texts.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -40,6 +41,10 @@ std::optional<lRECT> UserBoxToRect(double x0, double y0, double x1, double y1) {
 
 std::optional<lPOINT> UserVectorToPoint(double dx, double dy) {
     return UserXYToPoint(dx, dy);
+}
+
+std::string MakePointResult(std::int32_t x, std::int32_t y) {
+    return FormatPointInUnits(x, y, ",", false);
 }
 
 } // namespace kv

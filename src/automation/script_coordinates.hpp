@@ -3,7 +3,9 @@
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 namespace kv {
 
@@ -15,5 +17,8 @@ std::optional<lPOINT> UserXYToPoint(double x, double y);
 std::optional<lRECT> UserBoxToRect(double x0, double y0, double x1, double y1);
 // A move vector; the same limits as a point.
 std::optional<lPOINT> UserVectorToPoint(double dx, double dy);
+
+// A database point as "x,y" in the display unit (the members' point result).
+std::string MakePointResult(std::int32_t x, std::int32_t y);
 
 } // namespace kv

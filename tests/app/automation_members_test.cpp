@@ -28,6 +28,7 @@
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "script_run_fixture.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -51,10 +52,9 @@ namespace kv {
 namespace {
 
 // The document's and the application's members over a fresh job.
-class AutomationMembersTest : public DocumentTest {
+class AutomationMembersTest : public ScriptRunTest {
 protected:
-    AutomationMembersTest() : table_(ScriptServerMembers(), {}) {
-        BindScriptServerOwnMembers(table_);
+    AutomationMembersTest() {
         BindDocumentMembers(table_);
         BindApplicationMembers(table_);
         BindExportMember(table_);
@@ -65,21 +65,6 @@ protected:
                                   "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
     }
 
-    // The lines the body printed, run inside Sub Main with CAM made.
-    std::string Run(const std::string& body) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [this](std::string_view) {
-            return std::make_shared<ScriptServer>(table_);
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
-        return printed;
-    }
-
-    DispatchTable table_;
     std::string gerber_ = root + "/two.gbr";
 };
 

@@ -5,9 +5,11 @@
 #include "app/document/export_member.hpp"
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
+#include "app/document/option_text_members.hpp"
 #include "app/document/report_members.hpp"
 #include "app/document/selection_commands.hpp"
 #include "app/document/settings_members.hpp"
+#include "app/frame/display_members.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
 #include "app/frame/view_state_members.hpp"
@@ -47,11 +49,13 @@ void BindAutomationMembers() {
     BindExportMember(table);
     BindExportOptionMembers(table);
     BindSettingsMembers(table);
+    BindOptionTextMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
     BindViewStateMembers(table);
+    BindDisplayMembers(table);
     BindFrameMembers(table);
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
