@@ -52,6 +52,10 @@ std::optional<int> ParseScriptKeyword(std::string_view text, KeywordList keyword
     return index;
 }
 
+void ReportMemberNotAvailable(std::string_view member) {
+    ReportError(kErrMessageText, std::string(member) + " is not available yet");
+}
+
 bool CheckScriptIntRange(int value, int low, int high) {
     if (value >= low && value <= high) {
         return true;

@@ -48,6 +48,10 @@ std::optional<std::int32_t> ConvertScriptLength(double value);
 std::optional<ARC_CHORD_PARAMS> ParseArcToChordsMethod(std::string_view method, double length,
                                                        double angle);
 
+// Error 142 "<member> is not available yet": the engine the member runs
+// over is not installed.
+void ReportMemberNotAvailable(std::string_view member);
+
 // The copper-area raster in display units: 0.005 to 20, else error 115.
 bool CheckRasterResolution(double value);
 

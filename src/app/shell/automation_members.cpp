@@ -6,12 +6,14 @@
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
 #include "app/document/option_text_members.hpp"
+#include "app/document/query_members.hpp"
 #include "app/document/report_members.hpp"
 #include "app/document/selection_commands.hpp"
 #include "app/document/settings_members.hpp"
 #include "app/frame/display_members.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
+#include "app/frame/layer_view_members.hpp"
 #include "app/frame/view_state_members.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/colour_setup_members.hpp"
@@ -50,12 +52,14 @@ void BindAutomationMembers() {
     BindExportOptionMembers(table);
     BindSettingsMembers(table);
     BindOptionTextMembers(table);
+    BindQueryMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
     BindViewStateMembers(table);
     BindDisplayMembers(table);
+    BindLayerViewMembers(table);
     BindFrameMembers(table);
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
