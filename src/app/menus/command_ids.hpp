@@ -478,6 +478,7 @@ enum CommandId : int {
     kCmdRoundChamfers = 33995,
     kCmdCombineShortStraights = 34014,
     kCmdOffsetPolygons = 34017,
+    kCmdSelectUnusedPads = 33438,
     kCmdExtractNetlistVector = 33002,
     kCmdEnforcePadSpacing = 34076,
     kCmdLoadTextFont = 34063,

@@ -6,6 +6,7 @@
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
 #include "app/document/option_text_members.hpp"
+#include "app/document/polygon_conversion_members.hpp"
 #include "app/document/query_members.hpp"
 #include "app/document/report_members.hpp"
 #include "app/document/selection_commands.hpp"
@@ -53,6 +54,7 @@ void BindAutomationMembers() {
     BindSettingsMembers(table);
     BindOptionTextMembers(table);
     BindQueryMembers(table);
+    BindPolygonConversionMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
