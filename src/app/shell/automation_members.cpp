@@ -29,6 +29,7 @@
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
 #include "view/navigate/copper_area_members.hpp"
+#include "view/selection/coordinate_members.hpp"
 #include "view/selection/current_layer_member.hpp"
 #include "view/selection/frame_shape_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
@@ -66,6 +67,7 @@ void BindAutomationMembers() {
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
+    view::BindCoordinateMembers(table);
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
     view::BindCopperAreaMembers(table);
