@@ -427,3 +427,60 @@ TEST_F(AutomationMembersTest, BuildCustomFromFrameMakesTheDCodeOfTheFramedPad) {
 
 } // namespace
 } // namespace kv
+
+namespace kv {
+namespace {
+
+// Import reads every listed file and empties the list, also after a refused
+// type; a second Import has nothing to read.
+TEST_F(AutomationMembersTest, ImportReadsTheFileListOnce) {
+    const auto elements = [] {
+        std::uint32_t n = 0;
+        for (int layer = 1; layer <= 255; ++layer) {
+            for (const std::uint32_t c : GetLayerKindCounts(layer, false)) {
+                n += c;
+            }
+        }
+        return n;
+    };
+    Run("CAM.AddToFileList \"" + gerber_ + "\"\nCAM.AddToFileList \"" + gerber_ +
+        "\"\nCAM.AddToFileList \"" + gerber_ + "\"\nCAM.Import \"Gerber\"\n");
+    const std::uint32_t afterFirst = elements();
+    EXPECT_EQ(afterFirst, 6u);
+    Run("CAM.Import \"Gerber\"\n");
+    EXPECT_EQ(elements(), afterFirst);
+    EXPECT_EQ(Run("CAM.AddToFileList \"" + gerber_ +
+                  "\"\nCAM.LastErrorNumber = 0\nCAM.Import \"Dz\"\n"
+                  "Debug.Print CAM.LastErrorNumber\nCAM.Import \"Gerber\"\n"),
+              "136\n");
+    EXPECT_EQ(elements(), afterFirst);
+}
+
+TEST_F(AutomationMembersTest, FolderGuessesLayerExtensionsAndDrcRules) {
+    AssignLayerNameText(WritableLayerDesc(2), "board.top.gtl");
+    EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nDebug.Print CAM.GuessFileTypes(\"" + gerber_ +
+                  "\")\nDebug.Print CAM.LastErrorNumber\n"
+                  "Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n"
+                  "CAM.LastErrorNumber = 0\nDebug.Print CAM.LayerExtension(0)\n"
+                  "Debug.Print CAM.LastErrorNumber\nDebug.Print CAM.LayerExtension(2)\n"
+                  "Debug.Print \"[\" & CAM.LayerExtension(3) & \"]\"\n"),
+              "?\n189\n" + Run("Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n") +
+                  "?\n158\ngtl\n[]\n");
+    EXPECT_NE(Run("Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n").find("two.gbr\t"),
+              std::string::npos);
+    // Converted PP, TP, TT, DOuter, ...: a bad TT keeps PP and TP.
+    const auto word = [](std::size_t i) {
+        return CamSettings().Get(
+            SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset + 4 * i});
+    };
+    const std::int32_t tt = word(0);
+    Run("CAM.DRCSetupRules 1, -1, 0.002, 0.003, 0, 0, 0, 0, 0, 0, 0, 0\n");
+    const double perUnit = UnitsPerDisplayUnit();
+    EXPECT_EQ(word(0), tt);
+    EXPECT_EQ(word(1), static_cast<std::int32_t>(std::lround(0.002 * perUnit)));
+    EXPECT_EQ(word(2), static_cast<std::int32_t>(std::lround(0.003 * perUnit)));
+    EXPECT_EQ(CamSettings().Get(settings::kDrcRules) & 0x23FFu, 1u);
+}
+
+} // namespace
+} // namespace kv
