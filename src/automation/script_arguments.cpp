@@ -26,20 +26,34 @@ bool IsChordAngle(double angle) {
 
 } // namespace
 
+std::string ScriptListSeparator(std::string_view csvSeparator) {
+    const std::string_view trimmed = TrimSpace(csvSeparator);
+    return trimmed.empty() ? std::string(" ") : std::string(trimmed);
+}
+
 bool ParseScriptOptions(std::string_view csvSeparator, std::string_view options,
                         KeywordList keywords, const ScriptOptionSetter& setItem,
                         bool acceptUnknown) {
-    std::string separator(TrimSpace(csvSeparator));
-    if (separator.empty()) {
-        separator = " ";
-    }
-    MACRO_ARGS items(separator);
+    MACRO_ARGS items(ScriptListSeparator(csvSeparator));
     items.text = std::string(TrimSpace(options));
     if (!items.IsEmpty() && items.ForEachKeyedField(keywords, setItem, acceptUnknown)) {
         return true;
     }
     ReportError(kErrScriptArguments, items.lastField);
     return false;
+}
+
+std::optional<int> ParseScriptKeyword(std::string_view text, KeywordList keywords) {
+    const int index = FindKeywordByPrefix(text, keywords);
+    if (index < 0) {
+        ReportError(kErrScriptArguments, std::string(text));
+        return std::nullopt;
+    }
+    return index;
+}
+
+void ReportMemberNotAvailable(std::string_view member) {
+    ReportError(kErrMessageText, std::string(member) + " is not available yet");
 }
 
 bool CheckScriptIntRange(int value, int low, int high) {

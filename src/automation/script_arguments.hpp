@@ -14,6 +14,10 @@ namespace kv {
 // Checks of script members' arguments. Each failure reports its numbered
 // error and leaves everything as it was.
 
+// What splits the items of an option text: the object's list separator
+// trimmed, a blank when that leaves nothing; only its first character counts.
+std::string ScriptListSeparator(std::string_view csvSeparator);
+
 // Receives an option item's whole text and the index of its keyword.
 using ScriptOptionSetter = std::function<bool(const std::string& item, int keyword)>;
 
@@ -25,6 +29,10 @@ using ScriptOptionSetter = std::function<bool(const std::string& item, int keywo
 bool ParseScriptOptions(std::string_view csvSeparator, std::string_view options,
                         KeywordList keywords, const ScriptOptionSetter& setItem,
                         bool acceptUnknown);
+
+// The index of the first keyword the text abbreviates (ignoring case), else
+// error 136 quoting the text.
+std::optional<int> ParseScriptKeyword(std::string_view text, KeywordList keywords);
 
 // low <= value <= high, else error 136 with the range.
 bool CheckScriptIntRange(int value, int low, int high);
@@ -39,6 +47,10 @@ std::optional<std::int32_t> ConvertScriptLength(double value);
 // method or an angle outside (0, 90] where the method needs one.
 std::optional<ARC_CHORD_PARAMS> ParseArcToChordsMethod(std::string_view method, double length,
                                                        double angle);
+
+// Error 142 "<member> is not available yet": the engine the member runs
+// over is not installed.
+void ReportMemberNotAvailable(std::string_view member);
 
 // The copper-area raster in display units: 0.005 to 20, else error 115.
 bool CheckRasterResolution(double value);

@@ -28,6 +28,7 @@
 #include "script/basic/basic_parser.hpp"
 #include "script/basic/script_server.hpp"
 #include "script/basic/script_server_own_members.hpp"
+#include "script_run_fixture.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
@@ -51,10 +52,9 @@ namespace kv {
 namespace {
 
 // The document's and the application's members over a fresh job.
-class AutomationMembersTest : public DocumentTest {
+class AutomationMembersTest : public ScriptRunTest {
 protected:
-    AutomationMembersTest() : table_(ScriptServerMembers(), {}) {
-        BindScriptServerOwnMembers(table_);
+    AutomationMembersTest() {
         BindDocumentMembers(table_);
         BindApplicationMembers(table_);
         BindExportMember(table_);
@@ -65,21 +65,6 @@ protected:
                                   "X10000Y10000D02*\nX40000Y30000D01*\nX70000Y-5000D03*\nM02*\n";
     }
 
-    // The lines the body printed, run inside Sub Main with CAM made.
-    std::string Run(const std::string& body) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [this](std::string_view) {
-            return std::make_shared<ScriptServer>(table_);
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
-        return printed;
-    }
-
-    DispatchTable table_;
     std::string gerber_ = root + "/two.gbr";
 };
 
@@ -443,6 +428,63 @@ TEST_F(AutomationMembersTest, BuildCustomFromFrameMakesTheDCodeOfTheFramedPad) {
     SetFileServices(previous);
     view::TheFrame().rect = savedFrame;
     view::TheView() = savedView;
+}
+
+} // namespace
+} // namespace kv
+
+namespace kv {
+namespace {
+
+// Import reads every listed file and empties the list, also after a refused
+// type; a second Import has nothing to read.
+TEST_F(AutomationMembersTest, ImportReadsTheFileListOnce) {
+    const auto elements = [] {
+        std::uint32_t n = 0;
+        for (int layer = 1; layer <= 255; ++layer) {
+            for (const std::uint32_t c : GetLayerKindCounts(layer, false)) {
+                n += c;
+            }
+        }
+        return n;
+    };
+    Run("CAM.AddToFileList \"" + gerber_ + "\"\nCAM.AddToFileList \"" + gerber_ +
+        "\"\nCAM.AddToFileList \"" + gerber_ + "\"\nCAM.Import \"Gerber\"\n");
+    const std::uint32_t afterFirst = elements();
+    EXPECT_EQ(afterFirst, 6u);
+    Run("CAM.Import \"Gerber\"\n");
+    EXPECT_EQ(elements(), afterFirst);
+    EXPECT_EQ(Run("CAM.AddToFileList \"" + gerber_ +
+                  "\"\nCAM.LastErrorNumber = 0\nCAM.Import \"Dz\"\n"
+                  "Debug.Print CAM.LastErrorNumber\nCAM.Import \"Gerber\"\n"),
+              "136\n");
+    EXPECT_EQ(elements(), afterFirst);
+}
+
+TEST_F(AutomationMembersTest, FolderGuessesLayerExtensionsAndDrcRules) {
+    AssignLayerNameText(WritableLayerDesc(2), "board.top.gtl");
+    EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nDebug.Print CAM.GuessFileTypes(\"" + gerber_ +
+                  "\")\nDebug.Print CAM.LastErrorNumber\n"
+                  "Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n"
+                  "CAM.LastErrorNumber = 0\nDebug.Print CAM.LayerExtension(0)\n"
+                  "Debug.Print CAM.LastErrorNumber\nDebug.Print CAM.LayerExtension(2)\n"
+                  "Debug.Print \"[\" & CAM.LayerExtension(3) & \"]\"\n"),
+              "?\n189\n" + Run("Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n") +
+                  "?\n158\ngtl\n[]\n");
+    EXPECT_NE(Run("Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n").find("two.gbr\t"),
+              std::string::npos);
+    // Converted PP, TP, TT, DOuter, ...: a bad TT keeps PP and TP.
+    const auto word = [](std::size_t i) {
+        return CamSettings().Get(
+            SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset + 4 * i});
+    };
+    const std::int32_t tt = word(0);
+    Run("CAM.DRCSetupRules 1, -1, 0.002, 0.003, 0, 0, 0, 0, 0, 0, 0, 0\n");
+    const double perUnit = UnitsPerDisplayUnit();
+    EXPECT_EQ(word(0), tt);
+    EXPECT_EQ(word(1), static_cast<std::int32_t>(std::lround(0.002 * perUnit)));
+    EXPECT_EQ(word(2), static_cast<std::int32_t>(std::lround(0.003 * perUnit)));
+    EXPECT_EQ(CamSettings().Get(settings::kDrcRules) & 0x23FFu, 1u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "app/shell/app_messages.hpp"
 #include "app/shell/colour_setup_members.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "commands_sent.hpp"
 #include "document_fixture.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "script/automation/script_server_members.hpp"
@@ -15,15 +16,6 @@
 
 namespace kv {
 namespace {
-
-class CommandsSent : public AppMessageHandlers, public IAppMessagePoster {
-public:
-    void RunCommand(int id) override { ids.push_back(id); }
-    void Queue(std::function<void()>) override {}
-    void QueueAfter(std::chrono::milliseconds, std::function<void()>) override {}
-
-    std::vector<int> ids;
-};
 
 class ColourSetupMembersTest : public DocumentTest {
 protected:

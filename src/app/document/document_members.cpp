@@ -4,22 +4,37 @@
 #include "app/document/job_save.hpp"
 #include "app/document/open_document.hpp"
 #include "app/document/save_options.hpp"
+#include "app/frame/dropped_files.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/shell/app_messages.hpp"
+#include "automation/script_arguments.hpp"
 #include "automation/script_coordinates.hpp"
 #include "board/job.hpp"
 #include "board/layers/separate_combine.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/files/paths.hpp"
+#include "foundation/reporting/error_codes.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
 #include "io/open/open_file.hpp"
+#include "io/recognise/file_guess.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "view/selection/current_state.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -91,9 +106,151 @@ bool ImportFileX(ScriptObjectFields& object, const std::string& path, std::strin
     return true;
 }
 
+// The files AddToFileList gathers for the next Import; program-wide, as the
+// scripts of every client share it.
+std::vector<std::string>& ImportFileList() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+// Every listed file read as the kind; a refused type is error 136. The list
+// is emptied whatever happened.
+void ImportListedFiles(ScriptObjectFields& object, std::string_view type) {
+    std::vector<std::string> files;
+    files.swap(ImportFileList());
+    const std::optional<ImportKind> kind = ParseImportType(type);
+    if (!kind) {
+        ReportError(kErrScriptArguments, std::string(type));
+        return;
+    }
+    Job& job = CurrentJob();
+    for (const std::string& path : files) {
+        ImportFileAsKind(job, *kind, ImportRequest{.path = path}, false);
+    }
+    if (object.polaritySeparateAfterImport) {
+        PolaritySeparateAll();
+    }
+}
+
+// One line per file of the folder, "name<TAB>kind", in name order; the kind
+// is the type name of what the content shows (its number where the type
+// names have none), "?" for a file of no known kind.
+std::string GuessFolderFileTypes(const std::string& folder) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.is_regular_file(error)) {
+            paths.push_back(entry.path());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    std::string text;
+    for (const std::filesystem::path& path : paths) {
+        const std::optional<FILE_GUESS> guess = RecogniseFile(path.string());
+        std::string kind = "?";
+        if (guess) {
+            const std::string_view name = DroppedTypeNameOfGuess(guess->kind);
+            kind = name.empty() ? std::to_string(guess->kind) : std::string(name);
+        }
+        text += path.filename().string() + "\t" + kind + "\n";
+    }
+    return text;
+}
+
+// Rules, then the clearances in the order the method takes them: TT, TP,
+// PP, PMask, TMask, DOuter, DOther, DPlane, DThermal, Outline, Silk.
+void SetupDrcRules(std::span<const ScriptVariant> arguments) {
+    constexpr std::uint32_t kRuleBits = 0x23FF;
+    // The record's word of each argument after Rules (the silkscreen gap
+    // lies apart), and the order in which they are converted.
+    enum Word : int {
+        kTT,
+        kTP,
+        kPP,
+        kOutline,
+        kDOther,
+        kDPlane,
+        kPMask,
+        kTMask,
+        kDOuter,
+        kDThermal
+    };
+    constexpr std::array<int, 10> kWordOfArgument = {
+        kTT, kTP, kPP, kPMask, kTMask, kDOuter, kDOther, kDPlane, kDThermal, kOutline};
+    constexpr std::array<int, 11> kConversionOrder = {3, 2, 1, 6, 7, 8, 9, 10, 5, 4, 11};
+    CAM_SETTINGS& s = CamSettings();
+    const std::uint32_t rules = s.Get(settings::kDrcRules);
+    s.Set(settings::kDrcRules,
+          (rules & ~kRuleBits) | (static_cast<std::uint32_t>(arguments[0].ToLong()) & kRuleBits));
+    for (const int argument : kConversionOrder) {
+        const std::optional<std::int32_t> units =
+            ConvertScriptLength(arguments[static_cast<std::size_t>(argument)].ToDouble());
+        if (!units) {
+            break;
+        }
+        if (argument == 11) {
+            s.Set(settings::kDrcSilkscreenGap, *units);
+        } else {
+            const auto word =
+                static_cast<std::size_t>(kWordOfArgument[static_cast<std::size_t>(argument - 1)]);
+            s.Set(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
+                                               word * sizeof(std::int32_t)},
+                  *units);
+        }
+    }
+    FileService().RecordMacroStatementCode(kMacroDrcRules, {});
+}
+
+void BindJobMembers(DispatchTable& table) {
+    table.BindMember("RevertToSaved", [](ScriptObjectFields&, Arguments) {
+        ReloadDocument(false);
+        return ScriptVariant();
+    });
+    table.BindMember("Milestone", [](ScriptObjectFields&, Arguments arguments) {
+        SendCommandToMainFrame(arguments[0].ToLong() != 0 ? kCmdSaveMilestone
+                                                          : kCmdRestoreMilestone);
+        return ScriptVariant();
+    });
+    table.BindMember("AddToFileList", [](ScriptObjectFields&, Arguments arguments) {
+        const std::string path = arguments[0].ToText();
+        if (path.empty()) {
+            ImportFileList().clear();
+        } else {
+            ImportFileList().push_back(path);
+        }
+        return ScriptVariant();
+    });
+    table.BindMember("Import", [](ScriptObjectFields& object, Arguments arguments) {
+        ImportListedFiles(object, arguments[0].ToText());
+        return ScriptVariant();
+    });
+    table.BindMember("GuessFileTypes", [](ScriptObjectFields&, Arguments arguments) {
+        const std::string folder = arguments[0].ToText();
+        if (!IsDirectory(folder)) {
+            ReportError(kErrNotADirectory, folder);
+            return ScriptVariant(std::string("?"));
+        }
+        return ScriptVariant(GuessFolderFileTypes(folder));
+    });
+    table.BindMember("LayerExtension", [](ScriptObjectFields&, Arguments arguments) {
+        const std::int32_t layer = arguments[0].ToLong();
+        if (!IsValidLayerNumber(layer)) {
+            return ScriptVariant(std::string("?"));
+        }
+        const std::string& name = LayerDesc(layer).name;
+        const std::size_t dot = name.rfind('.');
+        return ScriptVariant(dot == std::string::npos ? std::string() : name.substr(dot + 1));
+    });
+    table.BindMember("DRCSetupRules", [](ScriptObjectFields&, Arguments arguments) {
+        SetupDrcRules(arguments);
+        return ScriptVariant();
+    });
+}
+
 } // namespace
 
 void BindDocumentMembers(DispatchTable& table) {
+    BindJobMembers(table);
     table.BindMember("NewJob", [](ScriptObjectFields&, Arguments) {
         NewDocument();
         return ScriptVariant();

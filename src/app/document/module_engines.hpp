@@ -40,6 +40,11 @@ struct MODULE_ENGINES {
     std::function<void(int font)> updateTextFont;
 
     std::function<void()> deleteNetCompareResult;
+
+    // The dragged outline view tool: mode 1 starts it with a round brush of
+    // the width (database units), 2 with a square one; 0 ends it when it is
+    // the active tool.
+    std::function<void(int mode, std::int32_t width)> showDraggedOutline;
 };
 // Program-wide; UI thread only.
 MODULE_ENGINES& ModuleEngines();

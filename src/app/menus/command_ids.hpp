@@ -158,6 +158,8 @@ enum CommandId : int {
     kCmdDeleteAllBlankouts = 33157,
     // Edit ▸ Paint And Scratch and Edit ▸ Layer Booleans.
     kCmdCompactLayers = 33413,
+    // "Reorder layers so that board layers numbers are ascending".
+    kCmdReorderLayers = 33227,
     kCmdSeparateLayer = 33418,
     kCmdExposeScratch = 33419,
     kCmdCombineLayers = 33420,
@@ -211,6 +213,7 @@ enum CommandId : int {
     kCmdAlignToClosest = 32938,
     kCmdAlignShowProperties = 32939,
     kCmdAlignToCentre = 33309,
+    kCmdZoomOnFrame = 32810,
     kCmdFirstActive = 33016,
     kCmdNextActive = 33017,
     kCmdPreviousActive = 33018,
@@ -475,6 +478,7 @@ enum CommandId : int {
     kCmdRoundChamfers = 33995,
     kCmdCombineShortStraights = 34014,
     kCmdOffsetPolygons = 34017,
+    kCmdSelectUnusedPads = 33438,
     kCmdExtractNetlistVector = 33002,
     kCmdEnforcePadSpacing = 34076,
     kCmdLoadTextFont = 34063,

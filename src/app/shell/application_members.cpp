@@ -1,16 +1,21 @@
 #include "app/shell/application_members.hpp"
 
 #include "app/frame/messages_mode.hpp"
+#include "app/shell/app_identity.hpp"
 #include "app/shell/undo_memory.hpp"
 #include "automation/script_arguments.hpp"
 #include "convert/merged_polygons.hpp"
+#include "foundation/files/program_folders.hpp"
+#include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "script/automation/dispatch_table.hpp"
 
+#include <cstdint>
 #include <span>
 #include <string>
+#include <unistd.h>
 
 namespace kv {
 
@@ -27,9 +32,31 @@ void SetMessagesModeText(const std::string& text) {
     SetMessagesMode(mode);
 }
 
+// Who runs: the version, the executable, the product and the process.
+void BindIdentityMembers(DispatchTable& table) {
+    table.BindMember("Version", [](ScriptObjectFields&, Arguments) {
+        return ScriptVariant(GetModuleFileVersion());
+    });
+    table.BindMember("ExePathName", [](ScriptObjectFields&, Arguments) {
+        return ScriptVariant(GetModuleFilePath());
+    });
+    table.BindMember("GetProductInfo", [](ScriptObjectFields&, Arguments) {
+        return ScriptVariant(FormatProductVersion(RunningAppIdentity()));
+    });
+    table.BindMember("GetProcessID", [](ScriptObjectFields&, Arguments) {
+        return ScriptVariant(static_cast<std::int32_t>(getpid()));
+    });
+    // Minimised keeping the placement, which a later call restores.
+    table.BindMember("Minimize", [](ScriptObjectFields&, Arguments arguments) {
+        SaveOrRestoreMainPlacement(arguments[0].ToLong() != 0, false);
+        return ScriptVariant();
+    });
+}
+
 } // namespace
 
 void BindApplicationMembers(DispatchTable& table) {
+    BindIdentityMembers(table);
     table.BindMember(
         "MessagesMode",
         [](ScriptObjectFields&, Arguments) {

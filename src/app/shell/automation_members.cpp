@@ -5,11 +5,16 @@
 #include "app/document/export_member.hpp"
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
+#include "app/document/option_text_members.hpp"
+#include "app/document/polygon_conversion_members.hpp"
+#include "app/document/query_members.hpp"
 #include "app/document/report_members.hpp"
 #include "app/document/selection_commands.hpp"
 #include "app/document/settings_members.hpp"
+#include "app/frame/display_members.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/layer_selection.hpp"
+#include "app/frame/layer_view_members.hpp"
 #include "app/frame/view_state_members.hpp"
 #include "app/shell/application_members.hpp"
 #include "app/shell/colour_setup_members.hpp"
@@ -24,6 +29,7 @@
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
 #include "view/navigate/copper_area_members.hpp"
+#include "view/selection/coordinate_members.hpp"
 #include "view/selection/current_layer_member.hpp"
 #include "view/selection/frame_shape_member.hpp"
 #include "view/selection/select_by_intersection_member.hpp"
@@ -47,15 +53,21 @@ void BindAutomationMembers() {
     BindExportMember(table);
     BindExportOptionMembers(table);
     BindSettingsMembers(table);
+    BindOptionTextMembers(table);
+    BindQueryMembers(table);
+    BindPolygonConversionMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);
     view::BindAbsoluteOriginMember(table);
     BindViewStateMembers(table);
+    BindDisplayMembers(table);
+    BindLayerViewMembers(table);
     BindFrameMembers(table);
     BindPropertyAndTypeColorMembers(table);
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
+    view::BindCoordinateMembers(table);
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
     view::BindCopperAreaMembers(table);

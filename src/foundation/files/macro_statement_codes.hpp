@@ -171,6 +171,8 @@ enum MacroStatementCode : int {
     kMacroTransferLoadedLayersRange = 254,
     kMacroImportDxfOverrideUnits = 261,
     kMacroSelectionDisplayMode = 262,
+    kMacroPolySkeletonMethod = 267,
+    kMacroPolySkeletonBrushWidth = 268,
     kMacroAlignToActiveElement = 269,
     kMacroSortDrillHoles = 271,
     kMacroCreatePackageFromCamData = 274,

@@ -134,6 +134,7 @@ enum ErrorCode : int {
     // "Could not load layer colors from:\n%s\n%s:\nLine %d: %s".
     kErrLoadLayerColors = 187,
     // "Character coding is set to EIA.\n...".
+    kErrNotADirectory = 189,
     kErrEiaForExtended = 190,
     // "Layer %d has %d polarity switches.\nThere are not enough layers
     // available to separate".

@@ -65,6 +65,7 @@
 #include "app/ui/dialogs/select_by_intersection_dialog.hpp"
 #include "app/ui/dialogs/select_options_dialog.hpp"
 #include "app/ui/frame/frame_placement.hpp"
+#include "app/ui/frame/main_window_members.hpp"
 #include "app/ui/frame/menu_bar.hpp"
 #include "board/job.hpp"
 #include "board/routing/routing_outlines.hpp"
@@ -115,6 +116,7 @@ CMainFrame::CMainFrame(platform::QtPlatform& qt, JobDocument& document, std::str
     BindSelectionWindowMembers(ScriptServerTable());
     view_ = new view::CZorb7View(this);
     BindViewDisplayMembers(ScriptServerTable(), *view_);
+    BindMainWindowMembers(ScriptServerTable(), *this, *view_);
     view_->SetOpenFileHandler([](const std::string& path) { OpenDocumentFile(path); });
     setCentralWidget(view_);
     view::InitScreenMetrics(*this);

@@ -1,0 +1,148 @@
+#include "app/document/polygon_conversion_members.hpp"
+
+#include "app/document/module_engines.hpp"
+#include "app/document/polygon_conversions.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/shell/app_messages.hpp"
+#include "automation/script_arguments.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "convert/equivalent_polygons.hpp"
+#include "convert/f_to_polygons_options.hpp"
+#include "edit/pairwise_overlaps.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/settings_fields.hpp"
+#include "script/automation/dispatch_table.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kv {
+
+namespace {
+
+using Arguments = std::span<const ScriptVariant>;
+
+constexpr std::int32_t kRefused = -1;
+// The FToPolygons flags: -1 the defaults; else bits 0-1 the hole rule (0 no
+// nesting) and bit 3 continue at overlaps.
+constexpr std::int32_t kDefaultFlags = -1;
+constexpr std::int32_t kHoleRuleBits = 0x03;
+constexpr std::int32_t kContinueAtOverlapBit = 0x08;
+
+// What a conversion answers: its first count, or its second.
+enum class Answer { Produced, Acted, None };
+
+// Runs the conversion when the engine is there; -1 and error 142 when not.
+ScriptVariant Convert(std::string_view member, int operation, std::int32_t argument,
+                      Answer answer) {
+    if (!ModuleEngines().convertSelection) {
+        ReportMemberNotAvailable(member);
+        return answer == Answer::None ? ScriptVariant() : ScriptVariant(kRefused);
+    }
+    const CONVERSION_COUNTS counts = ConvertSelectionBy(operation, argument);
+    switch (answer) {
+    case Answer::Produced:
+        return ScriptVariant(counts.produced);
+    case Answer::Acted:
+        return ScriptVariant(counts.acted);
+    default:
+        return ScriptVariant();
+    }
+}
+
+void BindPlain(DispatchTable& table, std::string_view name, int operation) {
+    table.BindMember(name, [name, operation](ScriptObjectFields&, Arguments) {
+        return Convert(name, operation, 0, Answer::Produced);
+    });
+}
+
+// A member whose one argument is a tolerance in display units, passed to the
+// conversion in database units.
+void BindToleranceMember(DispatchTable& table, std::string_view name, int operation,
+                         Answer answer) {
+    table.BindMember(name, [name, operation, answer](ScriptObjectFields&, Arguments arguments) {
+        const std::optional<std::int32_t> tolerance = ConvertScriptLength(arguments[0].ToDouble());
+        if (!tolerance) {
+            return answer == Answer::None ? ScriptVariant() : ScriptVariant(kRefused);
+        }
+        return Convert(name, operation, *tolerance, answer);
+    });
+}
+
+// A member whose one argument is a D-code number, stored where the
+// conversion reads it.
+void BindDCodeMember(DispatchTable& table, std::string_view name, int operation,
+                     std::function<void(std::int32_t)> store) {
+    table.BindMember(name, [name, operation, store](ScriptObjectFields&, Arguments arguments) {
+        const std::int32_t number = arguments[0].ToLong();
+        if (!IsValidDCodeNumber(number)) {
+            return ScriptVariant(kRefused);
+        }
+        store(number);
+        return Convert(name, operation, 0, Answer::Produced);
+    });
+}
+
+void SetFToPolygonsFlags(std::int32_t flags) {
+    F_TO_POLYGONS& options = RememberedFToPolygons();
+    if (flags == kDefaultFlags) {
+        options.nest = true;
+        options.continueAtOverlap = false;
+        return;
+    }
+    const std::int32_t rule = flags & kHoleRuleBits;
+    options.nest = rule != 0;
+    if (rule != 0) {
+        options.holeMode = 2 * rule - 1;
+    }
+    options.continueAtOverlap = (flags & kContinueAtOverlapBit) != 0;
+}
+
+} // namespace
+
+void BindPolygonConversionMembers(DispatchTable& table) {
+    table.BindMember("FToPolygons", [](ScriptObjectFields&, Arguments arguments) {
+        const std::optional<std::int32_t> tolerance = ConvertScriptLength(arguments[0].ToDouble());
+        if (!tolerance) {
+            return ScriptVariant(kRefused);
+        }
+        SetFToPolygonsFlags(arguments[1].ToLong());
+        RememberedFToPolygons().tolerance.SetFromDatabase(*tolerance);
+        return Convert("FToPolygons", kOpFTracesToPolygons, 0, Answer::Produced);
+    });
+    BindDCodeMember(table, "PolygonsToF", kOpPolygonsToFTraces,
+                    [](std::int32_t number) { PolygonConversionValues().fTraceDCode = number; });
+    BindDCodeMember(table, "FillSolid", kOpFillWithTraces, [](std::int32_t number) {
+        CamSettings().Set(settings::kPolygonFillDCode, number);
+    });
+    BindPlain(table, "MakeSelectedPolygonsWellFormed", kOpMakeWellFormed);
+    BindPlain(table, "PolygonsToStrips", kOpPolygonsToStrips);
+    BindPlain(table, "PolygonsToSkeleton", kOpSkeletons);
+    table.BindMember("PolygonHoles", [](ScriptObjectFields&, Arguments arguments) {
+        return Convert("PolygonHoles",
+                       arguments[0].ToLong() != 0 ? kOpAttachHoles : kOpSeparateHoles, 0,
+                       Answer::Produced);
+    });
+    BindToleranceMember(table, "ChordsToArcs", kOpChordsToArcs, Answer::Produced);
+    // Its answer is the number of vertices removed.
+    BindToleranceMember(table, "CombineShortStraights", kOpCombineShortStraights, Answer::Acted);
+    BindToleranceMember(table, "OffsetSelectedPolygons", kOpOffset, Answer::None);
+    // The operations of the menu commands 33434 and 33435, run directly.
+    table.BindMember("ReplaceSelectedPolygonsWithOverlaps", [](ScriptObjectFields&, Arguments) {
+        ReplaceWithPairwiseOverlaps();
+        return ScriptVariant();
+    });
+    table.BindMember("ConvertSelectionToPolygons", [](ScriptObjectFields&, Arguments) {
+        ReplaceWithEquivalentPolygons();
+        return ScriptVariant();
+    });
+    table.BindMember("SelectUnusedPads", [](ScriptObjectFields&, Arguments) {
+        SendCommandToMainFrame(kCmdSelectUnusedPads);
+        return ScriptVariant();
+    });
+}
+
+} // namespace kv
