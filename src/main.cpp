@@ -1,3 +1,4 @@
+#include "app/ui/commands/component_engines.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "checks/ui/dfm_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -14,6 +15,7 @@
 #include "rout/ui/element_order_commands.hpp"
 
 int main(int argc, char** argv) {
+    kv::InstallComponentEngines();
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
     kv::InstallElementOrderCommands();

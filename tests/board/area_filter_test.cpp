@@ -172,7 +172,7 @@ TEST_F(AreaFilterTest, RoutPathsAnswerThroughTheirToolOutline) {
 class AREA_PACKAGE_GEOMETRY : public ElementGeometryServices {
 public:
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
-        outlines.emplace_back(NewSquareGroup(component.position, 100));
+        outlines.emplace_back(NewSquareGroup(component.center, 100));
         packages.emplace_back().placedOutline = outlines.back().get();
         return &packages.back();
     }
@@ -189,8 +189,7 @@ TEST_F(AreaFilterTest, ComponentsAnswerThroughTheirPackage) {
         Put(kComponent, [position] {
             auto* record = new COMPONENT_RECORD;
             record->component = std::make_shared<QXT::ComponentInfo>();
-            record->component->position = position;
-            record->component->box = {position.x, position.y, position.x + 100, position.y + 100};
+            record->component->center = position;
             AddRecordToCurrentRegion(record);
         });
         return index;
