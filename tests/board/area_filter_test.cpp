@@ -182,7 +182,8 @@ public:
 };
 
 // A component whose package reaches into the box passes the touching mode,
-// one beside it does not; without a package only its box corner counts.
+// one beside it does not. A component's box is its package's, so the
+// package is in place before the components are made.
 TEST_F(AreaFilterTest, ComponentsAnswerThroughTheirPackage) {
     const auto putComponent = [this](lPOINT position) {
         const std::size_t index = elements.size();
@@ -194,13 +195,12 @@ TEST_F(AreaFilterTest, ComponentsAnswerThroughTheirPackage) {
         });
         return index;
     };
+    AREA_PACKAGE_GEOMETRY geometry;
+    SetElementGeometryServices(&geometry);
     const std::size_t reaching = putComponent({-50, -50});
     const std::size_t beside = putComponent({150, 0});
     const lRECT box{0, 0, 100, 100};
     const AreaFilterScope area(&box, kAreaTouching);
-    EXPECT_FALSE(Passes(reaching)) << "no package: its corner lies outside";
-    AREA_PACKAGE_GEOMETRY geometry;
-    SetElementGeometryServices(&geometry);
     EXPECT_TRUE(Passes(reaching));
     EXPECT_FALSE(Passes(beside));
     SetElementGeometryServices(nullptr);
