@@ -1,4 +1,5 @@
 #include "app/document/polygon_conversions.hpp"
+#include "app/ui/commands/component_engines.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "checks/ui/dfm_commands.hpp"
 #include "io/ui/export_commands.hpp"
@@ -15,6 +16,7 @@
 #include "rout/ui/element_order_commands.hpp"
 
 int main(int argc, char** argv) {
+    kv::InstallComponentEngines();
     kv::InstallDfmCommands();
     kv::InstallDrillCommands();
     kv::InstallElementOrderCommands();

@@ -15,6 +15,9 @@ struct DFM_VIOLATIONS_BY_CATEGORY;
 struct IMPORT_CONTEXT;
 struct JOB_SIDE_STATE;
 class NET_NAME_TABLE;
+namespace QXT {
+class PackageList;
+}
 namespace view {
 struct SELECTION_JOB_STATE;
 }
@@ -65,6 +68,8 @@ public:
     JOB_PART<IMPORT_CONTEXT> import;
     // The last DFM run's findings by category (checks/run/dfm_categories.hpp).
     JOB_PART<DFM_VIOLATIONS_BY_CATEGORY> dfmViolations;
+    // The package list components refer to (camcommon/packages/package_list.hpp).
+    JOB_PART<QXT::PackageList> packages;
 };
 
 // The job that code without a job parameter works on: the one a

@@ -172,7 +172,7 @@ TEST_F(AreaFilterTest, RoutPathsAnswerThroughTheirToolOutline) {
 class AREA_PACKAGE_GEOMETRY : public ElementGeometryServices {
 public:
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
-        outlines.emplace_back(NewSquareGroup(component.position, 100));
+        outlines.emplace_back(NewSquareGroup(component.center, 100));
         packages.emplace_back().placedOutline = outlines.back().get();
         return &packages.back();
     }
@@ -182,26 +182,25 @@ public:
 };
 
 // A component whose package reaches into the box passes the touching mode,
-// one beside it does not; without a package only its box corner counts.
+// one beside it does not. A component's box is its package's, so the
+// package is in place before the components are made.
 TEST_F(AreaFilterTest, ComponentsAnswerThroughTheirPackage) {
     const auto putComponent = [this](lPOINT position) {
         const std::size_t index = elements.size();
         Put(kComponent, [position] {
             auto* record = new COMPONENT_RECORD;
             record->component = std::make_shared<QXT::ComponentInfo>();
-            record->component->position = position;
-            record->component->box = {position.x, position.y, position.x + 100, position.y + 100};
+            record->component->center = position;
             AddRecordToCurrentRegion(record);
         });
         return index;
     };
+    AREA_PACKAGE_GEOMETRY geometry;
+    SetElementGeometryServices(&geometry);
     const std::size_t reaching = putComponent({-50, -50});
     const std::size_t beside = putComponent({150, 0});
     const lRECT box{0, 0, 100, 100};
     const AreaFilterScope area(&box, kAreaTouching);
-    EXPECT_FALSE(Passes(reaching)) << "no package: its corner lies outside";
-    AREA_PACKAGE_GEOMETRY geometry;
-    SetElementGeometryServices(&geometry);
     EXPECT_TRUE(Passes(reaching));
     EXPECT_FALSE(Passes(beside));
     SetElementGeometryServices(nullptr);

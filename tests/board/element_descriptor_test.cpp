@@ -60,7 +60,7 @@ public:
         auto& entry = packages_[&component];
         if (!entry) {
             entry = std::make_unique<Entry>();
-            entry->outline.reset(NewSquareGroup(component.position, 100));
+            entry->outline.reset(NewSquareGroup(component.center, 100));
             entry->package.placedOutline = entry->outline.get();
         }
         return &entry->package;
@@ -99,9 +99,8 @@ protected:
         OpenRegion({kUnselectedBank, 3, 1}, kComponent, 10000);
         auto* record = new COMPONENT_RECORD;
         record->component = std::make_shared<QXT::ComponentInfo>();
-        record->component->name = "U1";
-        record->component->position = position;
-        record->component->box = lRECT{position.x, position.y, position.x + 100, position.y + 100};
+        record->component->refDesignator = "U1";
+        record->component->center = position;
         AddRecordToCurrentRegion(record);
         return Board().currentDbp;
     }

@@ -398,7 +398,7 @@ TEST_F(UndoTest, DataKindsRunTheirOwnersActions) {
 TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
     auto* component = new COMPONENT_RECORD;
     component->component = std::make_shared<QXT::ComponentInfo>();
-    component->component->position = {100, 0};
+    component->component->center = {100, 0};
     OpenRegion({kUnselectedBank, 7, 1}, kComponent, 10000);
     AddRecordToCurrentRegion(component);
     PushBlockLevel(SR_PTR{3, 2, 1000, 500, {}}, 5);
@@ -435,13 +435,13 @@ TEST_F(UndoTest, QuarterTurnsAndMirrorsKeepBlocksAndComponents) {
     }
     std::sort(turned.begin(), turned.end());
     EXPECT_EQ(copies(), turned);
-    EXPECT_EQ(component->component->position, (lPOINT{0, 100}));
-    EXPECT_DOUBLE_EQ(component->component->angle, 90.0);
+    EXPECT_EQ(component->component->center, (lPOINT{0, 100}));
+    EXPECT_DOUBLE_EQ(component->component->ccwDegrees, 90.0);
     {
         const ScopedTransformState mirror(MirrorPointX);
         TransformLayers(layer7);
     }
-    EXPECT_TRUE(component->component->mirrored);
+    EXPECT_TRUE(component->component->mirrorX);
     std::vector<std::pair<int, int>> mirrored;
     for (const auto& [x, y] : turned) {
         mirrored.emplace_back(-x, y);

@@ -396,10 +396,10 @@ class FakeComponents : public X2ComponentSource {
 public:
     X2_COMPONENT Describe(const QXT::ComponentInfo& component) override {
         X2_COMPONENT described;
-        described.reference = component.name;
-        described.rotation = component.angle;
+        described.reference = component.refDesignator;
+        described.rotation = component.ccwDegrees;
         described.footprint = "SOT-23";
-        described.centre = component.position;
+        described.centre = component.center;
         if (!outline.empty()) {
             auto* poly = new lPOLY;
             poly->SetVertexWords(outline, 0);
@@ -425,9 +425,9 @@ protected:
     void AddComponent(const char* name, lPOINT position, double angle) {
         auto* record = new COMPONENT_RECORD;
         record->component = std::make_shared<QXT::ComponentInfo>();
-        record->component->name = name;
-        record->component->position = position;
-        record->component->angle = angle;
+        record->component->refDesignator = name;
+        record->component->center = position;
+        record->component->ccwDegrees = angle;
         OpenRegion({kUnselectedBank, 3, 1}, kComponent, 10000);
         AddRecordToCurrentRegion(record);
         SetLayerType(3, 148);

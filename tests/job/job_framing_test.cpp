@@ -3,8 +3,8 @@
 #include "board/store/board_database.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
-#include "job/file/job_file.hpp"
 #include "foundation/reporting/error_codes.hpp"
+#include "job/file/job_file.hpp"
 #include "job/file/job_header_records.hpp"
 #include "job/file/job_net_records.hpp"
 #include "job/file/job_records.hpp"
@@ -145,14 +145,13 @@ TEST_F(JobFraming, NestingBeyondTheLimitIsCorrupt) {
     EXPECT_EQ(file.nesting, 0);
 }
 
-TEST_F(JobFraming, ComponentRecordsArePassedOverWithOneWarning) {
+// Without the component code the job library has no reader of them.
+TEST_F(JobFraming, ComponentRecordsArePassedOverWithoutTheirReaders) {
     const std::string bytes = Header(14) + Record(kTagPackages, "blob") +
                               Record(kTagComponents, "more") + Record(kTagDCodeAngles, "") +
                               Tag(kTagEnd);
     ASSERT_EQ(Load(bytes), 0);
-    ASSERT_EQ(platform.BoxTexts().size(), 1U);
-    EXPECT_NE(platform.BoxTexts()[0].find("packages, components or D Code angles"),
-              std::string::npos);
+    EXPECT_TRUE(platform.BoxTexts().empty());
 }
 
 TEST_F(JobFraming, HeaderSettingsAndNetRecordsReadBackAsWritten) {

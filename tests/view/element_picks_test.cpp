@@ -32,7 +32,7 @@ namespace {
 class PICKS_GEOMETRY : public ElementGeometryServices {
 public:
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
-        outlines.emplace_back(NewSquareGroup(component.position, 100));
+        outlines.emplace_back(NewSquareGroup(component.center, 100));
         packages.emplace_back().placedOutline = outlines.back().get();
         return &packages.back();
     }
@@ -68,8 +68,7 @@ protected:
         OpenRegion({kUnselectedBank, layer, 1}, kComponent, kNoDCode);
         auto* record = new COMPONENT_RECORD;
         record->component = std::make_shared<QXT::ComponentInfo>();
-        record->component->position = position;
-        record->component->box = {position.x, position.y, position.x + 100, position.y + 100};
+        record->component->center = position;
         AddRecordToCurrentRegion(record);
         return Board().currentDbp;
     }

@@ -58,14 +58,14 @@ TEST_F(TwoPointTransformTest, AComponentTurnsWithTheTransform) {
     OpenRegion({kSelectedBank, 3, 1}, kComponent, 10000);
     auto* record = new COMPONENT_RECORD;
     record->component = std::make_shared<QXT::ComponentInfo>();
-    record->component->position = {100, 0};
-    record->component->angle = 300;
+    record->component->center = {100, 0};
+    record->component->ccwDegrees = 300;
     const std::shared_ptr<QXT::ComponentInfo> component = record->component;
     AddRecordToCurrentRegion(record);
     Clicks({{0, 0}, {1000, 1000}, {100, 0}, {1000, 1100}});
-    EXPECT_EQ(component->position, (lPOINT{1000, 1100}));
-    EXPECT_DOUBLE_EQ(component->angle, 30.0);
-    EXPECT_FALSE(component->mirrored);
+    EXPECT_EQ(component->center, (lPOINT{1000, 1100}));
+    EXPECT_DOUBLE_EQ(component->ccwDegrees, 30.0);
+    EXPECT_FALSE(component->mirrorX);
 }
 
 // A quarter turn with a scale of 2: each source lands exactly on its

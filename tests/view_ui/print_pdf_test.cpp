@@ -380,7 +380,7 @@ public:
     PrintDetailPackages& operator=(const PrintDetailPackages&) = delete;
 
     const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& component) override {
-        const lPOINT at = component.position;
+        const lPOINT at = component.center;
         detail_.reset(NewSquareGroup({at.x - side_ / 2, at.y - side_ / 2}, side_));
         package_.detailOutlines[1] = detail_.get();
         return &package_;
@@ -402,7 +402,7 @@ TEST_F(PrintPdfTest, AComponentPrintsItsDetailOutlinesUnfilled) {
     OpenRegion({kUnselectedBank, 2, 1}, kComponent, kNoDCode);
     auto* record = new COMPONENT_RECORD;
     record->component = std::make_shared<QXT::ComponentInfo>();
-    record->component->position = {kPrintInch / 2, kPrintInch / 4};
+    record->component->center = {kPrintInch / 2, kPrintInch / 4};
     AddRecordToCurrentRegion(record);
     const QImage image = Rendered(PrintToPdf(Options(kBlackOnWhite, false), "component"));
     const PRINTED_PAGE page = MeasurePrintedPage(image);

@@ -7,6 +7,7 @@
 #include "app/shell/app_messages.hpp"
 #include "app/shell/import_chaining.hpp"
 #include "board/engine_services.hpp"
+#include "camcommon/components/component_services.hpp"
 #include "edit/layer_moves.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
@@ -57,6 +58,7 @@ void InstallAppServices() {
     view::InstallAbsoluteOriginUndo();
     InstallSettingsServices();
     InstallJobTableRecords();
+    InstallComponentServices();
     static AppShellServices services;
     SetShellServices(&services);
     static AppLayerTableServices layerTable;

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/shape_transforms.hpp"
+#include "board/edit/component_transforms.hpp"
 #include "board/edit/layer_placement.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
@@ -116,16 +117,9 @@ bool RescaleRecord(std::uint8_t kind, ELEMENT_RECORD* record) {
     }
     case kComponent: {
         QXT::ComponentInfo& component = *static_cast<COMPONENT_RECORD*>(record)->component;
-        component.position.Transform();
-        if (!component.box.IsInverted()) {
-            const lPOINT low = TransformedPoint({component.box.minx, component.box.miny});
-            const lPOINT high = TransformedPoint({component.box.maxx, component.box.maxy});
-            lRECT box = kEmptyRect;
-            box.IncludePoint(low.x, low.y);
-            box.IncludePoint(high.x, high.y);
-            component.box = box;
-        }
-        return IsValidPoint(component.position);
+        // The package keeps its own units: only the centre is rescaled.
+        TransformComponentPlace(component);
+        return IsValidPoint(component.center);
     }
     default:
         return true;

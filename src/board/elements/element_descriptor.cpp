@@ -413,7 +413,7 @@ lRECT ElementRecordBox(const ELEMENT_REC& rec) {
 
 lPOINT ElementRecordCenter(const ELEMENT_REC& rec) {
     if (rec.kind == kComponent && rec.component && rec.component->component) {
-        return Shifted(rec.component->component->position, rec.blockOffset);
+        return Shifted(rec.component->component->center, rec.blockOffset);
     }
     const lRECT box = ElementRecordBox(rec);
     return lPOINT{static_cast<std::int32_t>((static_cast<std::int64_t>(box.minx) + box.maxx) / 2),

@@ -227,7 +227,7 @@ lPOINT ElementCentre(const DBP& pair) {
         return BoxCentre(static_cast<const ROUTING_PATH_RECORD*>(record)->path.Extent());
     case kComponent: {
         const auto& component = static_cast<const COMPONENT_RECORD*>(record)->component;
-        return component != nullptr ? component->position : ORIGIN;
+        return component != nullptr ? component->center : ORIGIN;
     }
     default:
         return ORIGIN;

@@ -27,6 +27,8 @@ struct ComponentInfo;
 // two lists of detail outlines and its outline edges.
 struct COMPONENT_PACKAGE {
     const lPOLYGROUP* placedOutline = nullptr;
+    // The pin pads alone, placed, the last pin first.
+    const lPOLYGROUP* placedPins = nullptr;
     std::int32_t bodyIndex = -1;
     std::array<const lPOLYGROUP*, 2> detailOutlines{};
     std::vector<END_PTS> outlineEdges;

@@ -1,6 +1,8 @@
 #include "board/store/board_storage.hpp"
 
+#include "board/store/board_services.hpp"
 #include "foundation/containers/fixed_size_pool.hpp"
+#include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_lists.hpp"
 
 #include <atomic>
@@ -62,18 +64,22 @@ void FreeChain(REGION* region) {
 namespace QXT {
 
 lRECT ComponentInfo::Extent() const {
-    lRECT extent = box;
-    extent.IncludePoint(position.x, position.y);
+    lRECT extent = kEmptyRect;
+    if (const COMPONENT_PACKAGE* package = ElementGeometryService().GetComponentPackage(*this)) {
+        extent = PolyGroupListBBox(package->placedOutline);
+    }
+    extent.IncludePoint(center.x, center.y);
     return extent;
 }
 
 void ComponentInfo::Move(lPOINT offset) {
-    position = position + offset;
-    box = box.Translated(offset);
+    center = center + offset;
+    InvalidateCache();
 }
 
 std::uint32_t ComponentInfo::MemorySize() const {
-    return 48 + static_cast<std::uint32_t>(name.size());
+    return static_cast<std::uint32_t>(sizeof(ComponentInfo) + refDesignator.size() +
+                                      properties.size());
 }
 
 } // namespace QXT

@@ -213,18 +213,68 @@ struct ROUTING_PATH_RECORD : ELEMENT_RECORD {
 };
 
 namespace QXT {
-// The least of a component that the store needs; components and packages own
-// the rest.
-struct ComponentInfo {
-    std::string name;
-    lPOINT position{0, 0};
-    lRECT box = kEmptyRect;
-    double angle = 0;
-    bool mirrored = false;
+// What the component code computes of one placement (its drawn shape and
+// labels), whose type is that code's. Owned by one component, never copied,
+// emptied on every change of the placement.
+class COMPONENT_CACHE_SLOT {
+public:
+    COMPONENT_CACHE_SLOT() = default;
+    COMPONENT_CACHE_SLOT(const COMPONENT_CACHE_SLOT& /*other*/) {}
+    COMPONENT_CACHE_SLOT& operator=(const COMPONENT_CACHE_SLOT& other) {
+        if (this != &other) {
+            Clear();
+        }
+        return *this;
+    }
+    ~COMPONENT_CACHE_SLOT() { Clear(); }
 
-    friend bool operator==(const ComponentInfo&, const ComponentInfo&) = default;
+    bool Holds() const { return data_ != nullptr; }
+    void* Get() const { return data_; }
+    void Keep(void* data, void (*release)(void*)) const {
+        Clear();
+        data_ = data;
+        release_ = release;
+    }
+    void Clear() const {
+        if (data_ != nullptr) {
+            release_(data_);
+            data_ = nullptr;
+        }
+    }
+
+private:
+    mutable void* data_ = nullptr;
+    mutable void (*release_)(void*) = nullptr;
+};
+
+// One placed component: its package (an index into the job's package list),
+// where the package origin lies, its counter-clockwise turn in degrees and
+// x mirror, its reference designator and properties ("name=value" lines).
+struct ComponentInfo {
+    std::uint32_t packageId = 0;
+    std::string refDesignator;
+    lPOINT center{0, 0};
+    double ccwDegrees = 0;
+    bool mirrorX = false;
+    std::string properties;
+    COMPONENT_CACHE_SLOT cache;
+
+    ComponentInfo() = default;
+    ComponentInfo(std::uint32_t package, std::string refDes, lPOINT centre, double degrees)
+        : packageId(package), refDesignator(std::move(refDes)), center(centre),
+          ccwDegrees(degrees) {}
+
+    // The six placement fields; the cache is no part of a component's value.
+    friend bool operator==(const ComponentInfo& a, const ComponentInfo& b) {
+        return a.packageId == b.packageId && a.refDesignator == b.refDesignator &&
+               a.center == b.center && a.ccwDegrees == b.ccwDegrees && a.mirrorX == b.mirrorX &&
+               a.properties == b.properties;
+    }
+    // The box of its placed package (ElementGeometryServices) with its centre;
+    // the centre alone without a package.
     lRECT Extent() const;
     void Move(lPOINT offset);
+    void InvalidateCache() const { cache.Clear(); }
     std::uint32_t MemorySize() const;
 };
 } // namespace QXT

@@ -135,7 +135,7 @@ lPOINT GetElementAnchor(const DBP& dbp) {
     }
     case kComponent: {
         const auto& component = static_cast<const COMPONENT_RECORD&>(record).component;
-        return component ? component->position : ORIGIN;
+        return component ? component->center : ORIGIN;
     }
     default:
         return ORIGIN;

@@ -224,6 +224,12 @@ void ReadDCodeTable(JOB_FILE& job, std::uint32_t /*length*/) {
             SkipOrStop("Shape will be ignored", kErrCannotScaleDCode, number);
             continue;
         }
+        if (job.dCodeAngle) {
+            const double angle = job.dCodeAngle(number);
+            if (angle != 0) {
+                RotateShape(shape, shape.rotation + angle);
+            }
+        }
         if (!DefineReadDCode(job, number, shape)) {
             SkipOrStop("Shape will be ignored", kErrInvalidDCodeShape, number);
         }

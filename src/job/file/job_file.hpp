@@ -3,6 +3,8 @@
 #include "job/file/job_stream.hpp"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <unordered_map>
 
@@ -55,9 +57,12 @@ struct JOB_FILE {
     // The database resolution factor the file declares (100 without a
     // record saying otherwise).
     int resolutionFactor = 100;
-    // Records owned by subsystems that are not built yet were passed over
-    // (warned once per read).
-    bool warnedSkippedRecords = false;
+    // Set by a D-code angle record: the angle by which each D-code read after
+    // it is turned further (0 for most).
+    std::function<double(std::int32_t)> dCodeAngle;
+    // On import, from the packages record: the job's package id for each
+    // package id of the file.
+    std::map<int, int> importedPackageIds;
     // Groups open inside groups while the element section is read.
     int nesting = 0;
     // The units code of the file's header; -1 before it is read.

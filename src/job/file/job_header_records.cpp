@@ -240,20 +240,6 @@ void ReadColours(JOB_FILE& job, std::uint32_t /*length*/) {
     }
 }
 
-// Packages, components and D-code angles are the component code's messages,
-// which this build cannot parse yet; they are passed over, and said so once.
-void PassOverComponentRecord(JOB_FILE& job, std::uint32_t length) {
-    if (!job.warnedSkippedRecords) {
-        job.warnedSkippedRecords = true;
-        MessageOfKindText(2,
-                          FormatString("\"%s\" holds packages, components or D Code angles.\n"
-                                       "They are not read: this build cannot use them",
-                                       job.stream.Name()),
-                          platform::BoxIcon::Exclamation);
-    }
-    job.stream.Skip(length);
-}
-
 bool WriteRecordU32(JOB_FILE& job, int tag, std::uint32_t value) {
     return job.stream.WriteU8(static_cast<std::uint8_t>(tag)) && job.stream.WriteU32(4) &&
            job.stream.WriteU32(value);
@@ -364,10 +350,6 @@ void AddHeaderRecordReaders(JOB_RECORD_READERS& readers) {
     import[kTagJobHeader] = ReadJobHeaderOnImport;
     import[kTagResolutionMarker] = ReadResolutionMarker;
     import[kTagResolutionFactor] = ReadResolutionFactor;
-    for (const std::size_t tag : {kTagPackages, kTagComponents, kTagDCodeAngles}) {
-        load[tag] = PassOverComponentRecord;
-        import[tag] = PassOverComponentRecord;
-    }
 }
 
 } // namespace kv

@@ -14,6 +14,9 @@ JOB_RECORD_READERS JobRecordReaders() {
     if (JobTableRecords().addReaders != nullptr) {
         JobTableRecords().addReaders(readers);
     }
+    if (JobTableRecords().addComponentReaders != nullptr) {
+        JobTableRecords().addComponentReaders(readers);
+    }
     return readers;
 }
 
@@ -40,6 +43,7 @@ void WriteJobRecords(JOB_FILE& job, const SET_OF_SMALL_INTS& layers) {
     WriteTrailingHeaderRecords(job);
     write(table.writeProperties);
     WriteColourRecord(job);
+    write(table.writeComponents);
 }
 
 } // namespace kv

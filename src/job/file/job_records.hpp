@@ -88,6 +88,11 @@ struct JOB_TABLE_RECORDS {
     void (*readElements)(JOB_FILE& job) = nullptr;
     // Adds the readers of tags 0, 1, 2, 17, 23, 24, 25, 27, 29 and 30.
     void (*addReaders)(JOB_RECORD_READERS& readers) = nullptr;
+    // Tag 31 when the job has packages, then tag 32 per layer and bank that
+    // holds components; installed by the component code with the readers of
+    // tags 31, 32 and 33.
+    JobRecordWriter writeComponents = nullptr;
+    void (*addComponentReaders)(JOB_RECORD_READERS& readers) = nullptr;
 };
 
 // The table the layer, tool, D-code and element code installs; empty until

@@ -1,10 +1,10 @@
 #include "script/basic/basic_engine.hpp"
 
 #include "foundation/files/regular_files.hpp"
+#include "foundation/text/utf8_text.hpp"
 #include "script/basic/basic_debugger.hpp"
 #include "script/basic/basic_parse_error.hpp"
 #include "script/basic/basic_parser.hpp"
-#include "script/basic/basic_source_text.hpp"
 
 #include <stdexcept>
 #include <utility>
@@ -127,7 +127,7 @@ void BasicEngine::Execute(const Request& request) {
                   "Can't read file '" + request.macroName + "'", 0);
             return;
         }
-        source = BasicSourceText(*bytes);
+        source = TextAsUtf8(*bytes);
     }
     if (events_.begin) {
         events_.begin();

@@ -27,7 +27,7 @@ bool IsSingleSelectedComponent() {
 
 lPOINT PivotPoint(const VIEW_STATE& view, bool useCursor) {
     if (const COMPONENT_RECORD* record = SingleSelectedComponent()) {
-        return record->component->position;
+        return record->component->center;
     }
     const lRECT box = SelectedElementsBox();
     if (!useCursor && !box.IsInverted()) {

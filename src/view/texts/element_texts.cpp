@@ -74,7 +74,7 @@ std::string PathText(const ELEMENT_REC& rec) {
 }
 
 std::string ComponentText(const ELEMENT_REC& rec) {
-    return rec.component && rec.component->component ? rec.component->component->name
+    return rec.component && rec.component->component ? rec.component->component->refDesignator
                                                      : std::string();
 }
 

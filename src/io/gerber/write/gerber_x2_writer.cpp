@@ -174,9 +174,9 @@ const std::string& X2_NET_TEXT::NameOf(std::int32_t netWord) {
 
 X2_COMPONENT X2ComponentSource::Describe(const QXT::ComponentInfo& component) {
     X2_COMPONENT described;
-    described.reference = component.name;
-    described.rotation = component.angle;
-    described.centre = component.position;
+    described.reference = component.refDesignator;
+    described.rotation = component.ccwDegrees;
+    described.centre = component.center;
     if (const COMPONENT_PACKAGE* package =
             ElementGeometryService().GetComponentPackage(component)) {
         described.outline = CopyPolyGroupList(package->placedOutline);

@@ -1,4 +1,4 @@
-#include "script/basic/basic_source_text.hpp"
+#include "foundation/text/utf8_text.hpp"
 
 namespace kv {
 
@@ -58,7 +58,7 @@ bool IsUtf8(std::string_view text) {
 
 } // namespace
 
-std::string BasicSourceText(std::string_view bytes) {
+std::string TextAsUtf8(std::string_view bytes) {
     if (IsUtf8(bytes)) {
         return std::string(bytes);
     }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kv {
+
+// Bytes as UTF-8 text: valid UTF-8 stays as it is, anything else is read as
+// Latin-1. Scripts read so, and so does every text bound for a protocol-buffer
+// string, whose parser refuses what is not UTF-8.
+std::string TextAsUtf8(std::string_view bytes);
+
+} // namespace kv

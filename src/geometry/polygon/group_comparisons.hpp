@@ -1,0 +1,13 @@
+#pragma once
+
+#include "geometry/records/poly_group.hpp"
+
+namespace kv {
+
+// Two groups of the list share area (touching alone is no intersection).
+bool PolyGroupsIntersect(const lPOLYGROUP* head);
+// Equal numbers of groups, each equal to its partner in place: the same
+// words, or the same area covered (their intersection covers both).
+bool PolyGroupListsEqual(const lPOLYGROUP* a, const lPOLYGROUP* b);
+
+} // namespace kv
