@@ -1,10 +1,10 @@
 #include "automation/current_net_text.hpp"
 
 #include "board/store/board_storage.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "netlist/net_names.hpp"
 
 namespace kv {
 

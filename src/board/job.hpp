@@ -59,7 +59,7 @@ public:
     TRANSCODE_STATE transcoding;
     // What the job file keeps beside the board (job/job_side_state.hpp).
     JOB_PART<JOB_SIDE_STATE> sideState;
-    // netlist/net_names.hpp.
+    // store/net_names.hpp.
     JOB_PART<NET_NAME_TABLE> netNames;
     // The current state and the picked element
     // (view/selection/selection_job_state.hpp).

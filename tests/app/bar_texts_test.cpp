@@ -1,13 +1,13 @@
 #include "app/frame/board_layer_rows.hpp"
 #include "app/frame/clipboard_text.hpp"
 #include "app/frame/current_net_text.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "document_fixture.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/file_services.hpp"
 #include "macro/macro_file_services.hpp"
 #include "macro/macro_recorder.hpp"
-#include "netlist/net_names.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <algorithm>
@@ -23,13 +23,13 @@ constexpr std::int32_t Word(std::int32_t net, std::int32_t flags) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(net) << 6U) | flags;
 }
 
-// A job whose net table names GND (net 40) and a net named by a number too
+// A job whose net table names GND (net -40) and a net named by a number too
 // long to be one.
 class NetTextTest : public DocumentTest {
 protected:
     NetTextTest() {
         NetNames().Clear();
-        NetNames().Assign("GND", 40);
+        NetNames().Assign("GND", -40);
         SetFileServices(&recording_);
         TheMacroRecorder().Reset();
     }
@@ -54,7 +54,7 @@ TEST_F(NetTextTest, TheNetBoxTextGivesTheNetWordAndNamesTheUnknownWords) {
         {"12 N/C", Word(12, kNetNoConnectFlag), {}},
         {"S/C", Word(kNetNumberSeveral, kNetShortFlag), {}},
         {"N/C S/C", Word(kNetNumberSeveral, kNetNoConnectFlag | kNetShortFlag), {}},
-        {"GND", Word(40, 0), {}},
+        {"GND", Word(-40, 0), {}},
         {"VCC  12", Word(12, 0), {"VCC"}},
         {"12 VCC N/C", Word(12, kNetNoConnectFlag), {"VCC"}},
         {"33554431", Word(33554431, 0), {}},
@@ -72,8 +72,8 @@ TEST_F(NetTextTest, TheNetBoxTextGivesTheNetWordAndNamesTheUnknownWords) {
 }
 
 TEST_F(NetTextTest, ALongNumberIsLookedUpAsANetName) {
-    NetNames().Assign("33554432", 41);
-    EXPECT_EQ(NetWordOfText("33554432").word, Word(41, 0));
+    NetNames().Assign("33554432", -41);
+    EXPECT_EQ(NetWordOfText("33554432").word, Word(-41, 0));
 }
 
 TEST_F(NetTextTest, AnUnknownWordBeepsAndTheRestAppliesAndIsRecorded) {
@@ -92,16 +92,16 @@ TEST_F(NetTextTest, AnUnknownWordBeepsAndTheRestAppliesAndIsRecorded) {
 }
 
 TEST_F(NetTextTest, WithoutApplyTheTextShowsTheCurrentNetAndNothingChanges) {
-    view::CurrentState().net = Word(40, 0);
+    view::CurrentState().net = Word(-40, 0);
     std::string text = "12";
     SetCurrentNetFromText(CurrentJob(), false, text, {});
     EXPECT_EQ(text, "GND");
-    EXPECT_EQ(view::CurrentState().net, Word(40, 0));
+    EXPECT_EQ(view::CurrentState().net, Word(-40, 0));
     EXPECT_TRUE(platform.boxes.beeps.empty());
 }
 
 TEST_F(NetTextTest, AnEmptyBoxGivesTheEmptyNet) {
-    view::CurrentState().net = Word(40, 0);
+    view::CurrentState().net = Word(-40, 0);
     std::string text;
     SetCurrentNetFromText(CurrentJob(), true, text, {});
     EXPECT_EQ(view::CurrentState().net, kNoNet);

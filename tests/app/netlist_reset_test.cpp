@@ -1,7 +1,7 @@
 #include "app/document/job_clear.hpp"
 #include "app/document/module_engines.hpp"
+#include "board/store/net_names.hpp"
 #include "document_fixture.hpp"
-#include "netlist/net_names.hpp"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST_F(NetlistResetTest, ClearingTheJobForgetsItsNetNamesAndCompareResult) {
     NetNames().FindOrAdd("VCC");
     ClearJob(CurrentJob(), true);
     EXPECT_EQ(compareResultsDeleted, 1);
-    EXPECT_EQ(NetNames().Count(), 0U);
+    EXPECT_EQ(NetNames().Count(), kReservedNetNames);
     EXPECT_EQ(NetNumberText(kNetNumberNone), "?");
     EXPECT_EQ(NetNumberText(kNetNumberSeveral), "<Several>");
     EXPECT_EQ(NetNumberText(kNetNumberNoConnect), "N/C");

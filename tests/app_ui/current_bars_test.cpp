@@ -1,13 +1,15 @@
 #include "app/frame/frame_options.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
 #include "app/ui/controls/board_layer_select.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "io/import/import_services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
 #include "macro/macro_recorder.hpp"
-#include "netlist/net_names.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/selection/current_state.hpp"
@@ -126,10 +128,18 @@ TEST_F(CurrentBarsTest, TheNetBoxAppliesTypedTextWhenLeftAndListsNewNets) {
     EXPECT_EQ(nets.itemText(1), QStringLiteral("<Several>"));
     EXPECT_EQ(nets.itemText(2), QStringLiteral("N/C"));
 
-    NetNames().Assign("GND", 40);
+    // Only nets that elements carry, names before numbers.
+    const std::int32_t gnd = NetNames().FindOrAdd("GND");
+    NetNames().FindOrAdd("UNUSED");
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, Board().dcodes->GetOrAddDCodeIndex(10));
+    for (const std::int32_t net : {7, gnd}) {
+        ASSERT_TRUE(AddFlashElement({net * 1000, 0}));
+        SetCurrentElementNet(WithNetNumber(0, net));
+    }
     ImportShellService().RefreshNetsBar();
-    ASSERT_EQ(nets.count(), 4);
+    ASSERT_EQ(nets.count(), 5);
     EXPECT_EQ(nets.itemText(3), QStringLiteral("GND"));
+    EXPECT_EQ(nets.itemText(4), QStringLiteral("7"));
 
     TypeInto(nets, QStringLiteral("12 N/C"));
     ClickOn(Frame().View());

@@ -14,8 +14,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-// A folder given at start whose netlist has no reader yet: the Gerber
-// and drill files after it are imported, one box names the netlist, the
+// A folder given at start whose IPC-2581 file has no reader yet: the Gerber
+// and drill files after it are imported, one box names that file, the
 // prompt pane no longer shows the last file guessed, and Reload stays off
 // while the job's file does not exist.
 TEST_F(ShellTest, AFolderAtStartImportsWhatItCanAndOffersOnlyWhatWorks) {
@@ -27,7 +27,7 @@ TEST_F(ShellTest, AFolderAtStartImportsWhatItCanAndOffersOnlyWhatWorks) {
     // that answered it returns.
     ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
     EXPECT_EQ(HighestUsedLayer(), 3);
-    EXPECT_THAT(boxes, ElementsAre(HasSubstr(":\nboard.ipc (netlist)")));
+    EXPECT_THAT(boxes, ElementsAre(HasSubstr(":\nboard.xml (IPC-2581)")));
     // The status texts it posted arrive after it.
     for (int round = 0; round < 3; ++round) {
         RunQueuedEvents();

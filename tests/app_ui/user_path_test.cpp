@@ -191,8 +191,8 @@ TEST_F(UserPathTest, FileOpenOfADrillFileShowsItsHoles) {
     EXPECT_GT(counts.ofColour[0], counts.viewArea / 1000);
 }
 
-// File > Open with every file of a folder chosen, among them a netlist
-// that has no reader yet: it is passed over and named once in the log, the
+// File > Open with every file of a folder chosen, among them an IPC-2581
+// file that has no reader yet: it is passed over and named once in the log, the
 // Gerber and drill files around it land in layers 1 to 3, and one box at the
 // end names it.
 TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
@@ -203,7 +203,7 @@ TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
     ASSERT_NE(file, nullptr);
     std::vector<std::string> shown;
     UserSteps steps;
-    AddFileOpenSteps(steps, file, folder, R"("board.ipc" "bottom.gbr" "holes.drl" "top.gbr")");
+    AddFileOpenSteps(steps, file, folder, R"("board.xml" "bottom.gbr" "holes.drl" "top.gbr")");
     steps
         .Then(
             "Enter on the box", [] { return qobject_cast<QMessageBox*>(TopWindow()) != nullptr; },
@@ -218,14 +218,14 @@ TEST_F(UserPathTest, FileOpenOfSeveralFilesPassesOverThoseWithoutAReader) {
     const std::string path = folder.toStdString() + "/";
     EXPECT_THAT(shown, testing::ElementsAre("Reading these kinds of file is not available yet, "
                                             "so these files were not imported:\n" +
-                                            path + "board.ipc (netlist)"));
+                                            path + "board.xml (IPC-2581)"));
     EXPECT_EQ(HighestUsedLayer(), 3);
     EXPECT_THAT(LayerDesc(1).name, testing::EndsWith("bottom.gbr"));
     EXPECT_THAT(LayerDesc(2).name, testing::EndsWith("holes.drl"));
     EXPECT_THAT(LayerDesc(3).name, testing::EndsWith("top.gbr"));
     const std::string log = Read(LogFilePath());
     CloseLogFile();
-    for (const std::string name : {"board.ipc' was not imported: reading netlist"}) {
+    for (const std::string name : {"board.xml' was not imported: reading IPC-2581"}) {
         const std::size_t at = log.find(name);
         EXPECT_NE(at, std::string::npos) << name;
         EXPECT_EQ(log.find(name, at + 1), std::string::npos) << "once: " << name;

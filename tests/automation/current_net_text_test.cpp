@@ -1,8 +1,8 @@
 #include "../board/board_fixture.hpp"
 #include "automation/current_net_text.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
-#include "netlist/net_names.hpp"
 #include "recorded_statements.hpp"
 
 #include <gtest/gtest.h>

@@ -207,9 +207,10 @@ TEST_F(FolderImportTest, FolderImportsKnownFilesSkipsDrillWithoutReaderAndAsksAb
 
 // Files whose reader or importer is not there yet are passed over, each named
 // once in the log; the files after them are imported and one box at the end
-// names them all. The netlist comes first; such a file used to end the import.
+// names them all. The IPC-2581 file comes first; such a file used to end the
+// import.
 TEST_F(FolderImportTest, FilesWithoutTheirReaderArePassedOverAndNamedInOneBox) {
-    const FileImporterScope noNetlists(FileImporter::kNetlist, {});
+    const FileImporterScope noIpc2581(FileImporter::kIpc2581, {});
     const ImportReaderScope noDrills(ImportKind::kDrillRout, {});
     CloseLogFile();
     const std::string folder = KV_TEST_DATA_DIR "/folder_unread";
@@ -218,17 +219,17 @@ TEST_F(FolderImportTest, FilesWithoutTheirReaderArePassedOverAndNamedInOneBox) {
     ImportFolderFiles(
         CurrentJob(), false, true, folder + "/",
         [&statuses](const std::string& text) { statuses.push_back(text); }, list);
-    EXPECT_EQ(list.text, "board.ipc\tbottom.gbr\tholes.drl\ttop.gbr");
+    EXPECT_EQ(list.text, "board.xml\tbottom.gbr\tholes.drl\ttop.gbr");
     EXPECT_THAT(calls, ElementsAre("reader 0 " + folder + "/bottom.gbr",
                                    "reader 0 " + folder + "/top.gbr"));
     EXPECT_THAT(LayersWithData(), ElementsAre(1, 2));
     EXPECT_THAT(TakeBoxes(), ElementsAre("Reading these kinds of file is not available yet, so "
-                                         "these files were not imported:\nboard.ipc "
-                                         "(netlist)\nholes.drl (drill/rout)"));
+                                         "these files were not imported:\nboard.xml "
+                                         "(IPC-2581)\nholes.drl (drill/rout)"));
     const std::string log = Read(LogFilePath());
     CloseLogFile();
     for (const std::string line :
-         {"'board.ipc' was not imported: reading netlist files is not available yet",
+         {"'board.xml' was not imported: reading IPC-2581 files is not available yet",
           "'holes.drl' was not imported: reading drill/rout files is not available yet"}) {
         const std::size_t at = log.find(line);
         EXPECT_NE(at, std::string::npos) << line;

@@ -1,13 +1,17 @@
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "gerber_fixture.hpp"
 #include "io/gerber/read/file_function.hpp"
-#include "netlist/net_names.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace kv {
 
@@ -18,7 +22,7 @@ using kv::platform::BoxAnswer;
 const std::string kMmHead = "%FSLAX34Y34*%\n%MOMM*%\n%ADD10C,0.1*%\nD10*\n";
 
 std::int32_t NetNumber(std::int32_t tag) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(tag) >> 6);
+    return NetNumberOfWord(tag);
 }
 
 struct FORMAT_CASE {
@@ -205,6 +209,25 @@ TEST_F(GerberReaderTest, ScaleMirrorAndOffsetPlaceThePoints) {
     EXPECT_EQ(got.flashes[0].point, (lPOINT{Mm(1), Mm(2)}));
     EXPECT_EQ(got.flashes[1].point, (lPOINT{Mm(-1), Mm(2)}));
     EXPECT_EQ(got.flashes[2].point, (lPOINT{Mm(2), 0}));
+}
+
+// Named nets take ids of their own, none of them the id of a numbered net.
+TEST_F(GerberReaderTest, NamedNetsOfAnX2FileNeverMeetNumberedNets) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    std::ifstream in(SampleBoardPath("zero-length-lines/charliewatch-v2.panel-F_Cu.gbr"),
+                     std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const COLLECTED got = Collect(text);
+    ASSERT_TRUE(got.ok);
+    ASSERT_TRUE(NetNames().HasNamedNets());
+    for (const auto& [name, id] : NetNames().Entries()) {
+        EXPECT_TRUE(id >= kNetNumberNoConnect || IsNamedNetNumber(id)) << name;
+        EXPECT_NE(id, 0) << name;
+    }
+    const bool anyNamed = std::any_of(got.flashes.begin(), got.flashes.end(), [](const auto& f) {
+        return IsNamedNetNumber(NetNumberOfWord(f.net));
+    });
+    EXPECT_TRUE(anyNamed);
 }
 
 // Net names are whole values; TO.P takes reference and pin from the first

@@ -1,6 +1,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "gerber_fixture.hpp"
@@ -12,7 +13,6 @@
 #include "io/gerber/write/x2_copper_stack.hpp"
 #include "io/open/file_list_import.hpp"
 #include "io/recognise/file_guess.hpp"
-#include "netlist/net_names.hpp"
 
 #include <filesystem>
 #include <gtest/gtest.h>

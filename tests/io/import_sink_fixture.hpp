@@ -3,12 +3,12 @@
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/markers.hpp"
+#include "board/store/net_names.hpp"
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/import_context.hpp"
 #include "io/import/import_run.hpp"
 #include "io/import/import_sink.hpp"
-#include "netlist/net_names.hpp"
 #include "platform/recording/recording_platform.hpp"
 
 #include <algorithm>

@@ -296,7 +296,7 @@ TEST_F(ImportSinkTest, NetTextsByRecordRuleAndByName) {
         SetImportNetName(name);
         tags.push_back(TakeImportNetTag());
     }
-    EXPECT_EQ(NetNames().Count(), 3U);
+    EXPECT_EQ(NetNames().Count(), kReservedNetNames + 3);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         EXPECT_EQ(tags[i] >> 6, NetNames().Find(i == 0 ? "5" : i == 1 ? "GND 1" : "GND 2"));
     }

@@ -3,12 +3,12 @@
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_services.hpp"
 #include "board/store/markers.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "io/import/import_context.hpp"
 #include "io/open/folder_import.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job_dump.hpp"
-#include "netlist/net_names.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "scratch_fixture.hpp"
@@ -65,7 +65,9 @@ TEST_F(JobIsolationTest, TwoJobsEachHoldTheBoardImportedIntoThem) {
     // the second job cannot hide in both dumps.
     const std::string plainAlone = DumpAlone(kPlainBoard);
     const std::string netsAlone = DumpAlone(kNetsBoard);
-    ASSERT_NE(netsAlone.find("net "), std::string::npos) << "the board carries nets";
+    // Its nets are all "N/C", a name every table holds, so the dumps differ
+    // by their layers.
+    ASSERT_NE(netsAlone, plainAlone);
 
     Job nets;
     Job plain;
@@ -94,7 +96,7 @@ TEST_F(JobIsolationTest, WhatOneJobHoldsTheOtherDoesNot) {
     const CurrentJobScope jobScope(empty);
     EXPECT_TRUE(Blankouts().rects.empty());
     EXPECT_TRUE(Markers().items.empty());
-    EXPECT_EQ(NetNames().Count(), 0U);
+    EXPECT_FALSE(NetNames().HasNamedNets());
     EXPECT_EQ(JobSideState().gridStep, (lPOINT{1, 1}));
     EXPECT_TRUE(ImportContext().pendingLayerName.empty());
     EXPECT_TRUE(ImportTranscoding().name.empty());
@@ -102,7 +104,7 @@ TEST_F(JobIsolationTest, WhatOneJobHoldsTheOtherDoesNot) {
     ASSERT_NE(GetStepRepeatLevels(filled), nullptr);
     EXPECT_EQ(GetStepRepeatLevels(filled)->xCount, 3);
     EXPECT_EQ(filled.blankouts.rects.size(), 1U);
-    EXPECT_EQ(filled.netNames.Get().Find("GND"), 0);
+    EXPECT_EQ(filled.netNames.Get().Find("GND"), -4);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -15,7 +16,6 @@
 #include "job/settings/cam_settings.hpp"
 #include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
-#include "netlist/net_names.hpp"
 
 #include <cstring>
 #include <fstream>
@@ -178,8 +178,9 @@ void NameLayer(int layer, const char* name, std::uint8_t color) {
     desc.cfg = {.state = kLayerVisible, .bnum = static_cast<std::uint8_t>(layer), .type = 0};
 }
 
+// The net word of a named net, without flags.
 std::int32_t NetNumber(const char* name) {
-    return NetNames().Find(name);
+    return WithNetNumber(0, NetNames().Find(name));
 }
 
 std::uint32_t DefineFixtureDCode(std::int32_t number, const DC_SHAPE& shape) {

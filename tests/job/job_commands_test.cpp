@@ -4,6 +4,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_commands.hpp"
@@ -15,7 +16,6 @@
 #include "job/settings/cam_settings.hpp"
 #include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
-#include "netlist/net_names.hpp"
 #include "routing_path_maker.hpp"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 #include "board/job.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -11,7 +12,6 @@
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job_test_support.hpp"
-#include "netlist/net_names.hpp"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -211,7 +211,8 @@ TEST_F(JobFraming, HeaderSettingsAndNetRecordsReadBackAsWritten) {
     EXPECT_EQ(side.palette[0], 0x42);
     EXPECT_EQ(CurrentLayer(), 9);
     const std::map<std::string, std::int32_t, std::less<>> nets = {
-        {"CLK", 2}, {"DATA", 3}, {"GND", 0}, {"VCC", 1}};
+        {"?", -1},   {"<Several>", -2}, {"N/C", -3}, {"GND", -4},
+        {"VCC", -5}, {"CLK", -6},       {"DATA", -7}};
     EXPECT_EQ(NetNames().Entries(), nets);
     EXPECT_TRUE(job->Has(kJobElementsCarryNetIds));
     EXPECT_EQ(settings, written);
@@ -297,11 +298,8 @@ TEST_F(JobFraming, LayersOnlyWritesNoOtherRecord) {
     EXPECT_EQ(Read(path), Header(14) + Tag(kTagEnd));
 }
 
-TEST_F(JobFraming, FewerThanFourNetsWriteNoTable) {
-    NET_NAME_TABLE table;
-    table.FindOrAdd("A");
-    table.FindOrAdd("B");
-    table.FindOrAdd("C");
+TEST_F(JobFraming, ATableOfTheReservedNamesIsNotWritten) {
+    const NET_NAME_TABLE table;
     const std::string path = root + "/nets.bin";
     JOB_FILE out;
     ASSERT_TRUE(OpenJobFileForWriting(out, path, {.version = 14, .writeHeader = false}));
@@ -321,10 +319,12 @@ TEST_F(JobFraming, ImportedNetsTakeTheJobsIds) {
     STRING_WRITER table;
     WriteNetNameTable(table, file);
     ASSERT_EQ(Load(Header(14) + Record(kTagNetNames, table.bytes) + Tag(kTagEnd), kJobImport), 0);
-    EXPECT_EQ(job->importedNetIds.at(file.Find("A")), 0);
-    EXPECT_EQ(job->importedNetIds.at(file.Find("C")), 2);
-    EXPECT_EQ(job->importedNetIds.at(file.Find("X")), 4);
-    EXPECT_EQ(NetNames().Count(), 6U);
+    EXPECT_EQ(job->importedNetIds.at(file.Find("A")), NetNames().Find("A"));
+    EXPECT_EQ(job->importedNetIds.at(file.Find("C")), NetNames().Find("C"));
+    EXPECT_EQ(job->importedNetIds.at(file.Find("X")), -8);
+    EXPECT_EQ(job->importedNetIds.at(file.Find("Y")), -9);
+    EXPECT_FALSE(job->importedNetIds.contains(kNetNumberNone)) << "reserved ids stay";
+    EXPECT_EQ(NetNames().Count(), kReservedNetNames + 6);
 }
 
 TEST_F(JobFraming, IdentifyJobFileLooksAtTheExtensionFirst) {

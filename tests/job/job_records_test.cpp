@@ -6,6 +6,7 @@
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "geometry/arcs/poly_edge.hpp"
@@ -19,9 +20,9 @@
 #include "job/settings/cam_settings.hpp"
 #include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
-#include "netlist/net_names.hpp"
 #include "routing_path_maker.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -286,7 +287,7 @@ TEST_F(JobRecords, ASmallJobReadsBackEqual) {
     EXPECT_EQ(read.layers, written.layers);
     EXPECT_EQ(read.diameters, written.diameters);
     EXPECT_EQ(read.tool3, written.tool3);
-    EXPECT_EQ(read.nets, 4U);
+    EXPECT_EQ(read.nets, kReservedNetNames + 4);
     // The rotated rectangle is kept as a custom shape carrying the rotation.
     ASSERT_EQ(read.dcodes.size(), 3U);
     EXPECT_EQ(read.dcodes[0], written.dcodes[0]);
@@ -688,6 +689,83 @@ TEST_F(JobRecords, AnImportMovesLayersByTheOffsetAndTranscodesClashingDCodes) {
     EXPECT_EQ(lines[1].find(" D10 "), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].substr(lines[1].size() - 5), "L13/1");
     EXPECT_EQ(BoardDCodes().GetDCodeShape(10)->kind, kShapeSquare);
+}
+
+// Flashes of D10 on the layer, one per net word, a step apart.
+void AddNetFlashes(int layer, std::initializer_list<std::int32_t> words) {
+    OpenRegion({kUnselectedBank, layer, 1}, kFlash,
+               DefineJobDCode(10, MakeShape(kShapeRound, 100, 0)));
+    std::int32_t x = 0;
+    for (const std::int32_t word : words) {
+        ASSERT_TRUE(AddFlashElement({x += 1000, 0}));
+        SetCurrentElementNet(word);
+    }
+}
+
+// "layer: net label" of every element, as the dump lists them.
+std::vector<std::string> NetsOfElements() {
+    std::vector<std::string> nets;
+    for (const std::string& line : DumpBoard()) {
+        const std::size_t at = line.find(" n");
+        const std::size_t layer = line.rfind(" L");
+        nets.push_back(line.substr(layer + 2) + ": " +
+                       NetLabel(std::stoi(line.substr(at + 2)), false));
+    }
+    std::sort(nets.begin(), nets.end());
+    return nets;
+}
+
+std::int32_t Word(std::int32_t id, std::int32_t flags = 0) {
+    return WithNetNumber(flags, id);
+}
+
+TEST_F(JobRecords, ASingleNamedNetIsSavedWithItsText) {
+    const std::int32_t gnd = NetNames().FindOrAdd("GND");
+    AddNetFlashes(1, {Word(gnd, kNetNoConnectFlag), Word(7)});
+    const std::string path = root + "/one-net.bin";
+    ASSERT_TRUE(Save(path));
+    const JobScope fresh;
+    ASSERT_EQ(Load(Read(path)), 0);
+    EXPECT_EQ(NetNames().Find("GND"), gnd);
+    EXPECT_EQ(NetsOfElements(), (std::vector<std::string>{"1/1: 7", "1/1: GND N/C"}));
+}
+
+// Both jobs number their names from -4; the merged elements keep their texts
+// and flags, numbered nets stay as they are.
+TEST_F(JobRecords, AMergedJobKeepsTheTextsOfBothSetsOfNames) {
+    const std::int32_t gnd = NetNames().FindOrAdd("GND");
+    const std::int32_t vcc = NetNames().FindOrAdd("VCC");
+    AddNetFlashes(1, {Word(gnd), Word(vcc, kNetEndPointFlag), Word(5)});
+    const std::string path = root + "/named.bin";
+    ASSERT_TRUE(Save(path));
+
+    const JobScope job;
+    const std::int32_t clk = NetNames().FindOrAdd("CLK");
+    const std::int32_t vccHere = NetNames().FindOrAdd("VCC");
+    AddNetFlashes(1, {Word(clk), Word(vccHere)});
+    InitTranscodeState(ImportTranscoding(), nullptr);
+    JobImportParameters() = {.layerOffset = 10};
+    const int code = Load(Read(path), kJobImport);
+    JobImportParameters() = {};
+    ASSERT_EQ(code, 0);
+    ASSERT_TRUE(RenumberAllGroups(ImportTranscoding()));
+    EXPECT_EQ(NetsOfElements(), (std::vector<std::string>{"1/1: CLK", "1/1: VCC", "11/1: 5",
+                                                          "11/1: GND", "11/1: VCC"}));
+}
+
+// Before names took negative ids the table numbered them from 0, the ids of
+// numbered nets; such a file is renumbered as it loads.
+TEST_F(JobRecords, AJobThatNumberedNamesFromZeroLoadsWithNegativeIds) {
+    NetNames().Assign("GND", 0);
+    NetNames().Assign("VCC", 1);
+    AddNetFlashes(2, {Word(0, kNetNoConnectFlag), Word(1), Word(9)});
+    const std::string path = root + "/old-ids.bin";
+    ASSERT_TRUE(Save(path));
+    const JobScope fresh;
+    ASSERT_EQ(Load(Read(path)), 0);
+    EXPECT_TRUE(IsNamedNetNumber(NetNames().Find("GND")));
+    EXPECT_TRUE(IsNamedNetNumber(NetNames().Find("VCC")));
+    EXPECT_EQ(NetsOfElements(), (std::vector<std::string>{"2/1: 9", "2/1: GND N/C", "2/1: VCC"}));
 }
 
 } // namespace

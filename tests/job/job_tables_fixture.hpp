@@ -3,13 +3,13 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "job/file/job_records.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/file/job_table_install.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job_test_support.hpp"
-#include "netlist/net_names.hpp"
 
 #include <cstdint>
 

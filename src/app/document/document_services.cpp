@@ -60,8 +60,7 @@ void InstallDocumentServices() {
     SetDocumentServices(&document);
     SetBoardViewServices(&view);
     SetImportShellServices(&import);
-    static const bool netlistHooked =
-        (RegisterClearHook([] { ResetNetlistState(CurrentJob()); }), true);
+    static const bool netlistHooked = (RegisterClearHook([] { ClearNetData(CurrentJob()); }), true);
     static_cast<void>(netlistHooked);
 }
 

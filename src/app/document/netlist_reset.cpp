@@ -3,7 +3,8 @@
 #include "app/document/job_document.hpp"
 #include "app/document/module_engines.hpp"
 #include "board/job.hpp"
-#include "netlist/net_names.hpp"
+#include "board/store/net_names.hpp"
+#include "job/file/job_side_state.hpp"
 
 namespace kv {
 
@@ -11,16 +12,20 @@ void ResetNetlistState(Job& job) {
     if (const MODULE_ENGINES& engines = ModuleEngines(); engines.deleteNetCompareResult) {
         engines.deleteNetCompareResult();
     }
-    // "?", "<Several>" and "N/C" are reserved numbers, not entries: an empty
-    // table still names them.
     NET_NAME_TABLE& names = job.netNames.Get();
-    if (names.Count() == 0) {
+    if (!names.HasNamedNets()) {
         return;
     }
     names.Clear();
     if (const DocumentHooks& hooks = DocumentShellHooks(); hooks.netsAdded) {
         hooks.netsAdded();
     }
+}
+
+void ClearNetData(Job& job) {
+    const CurrentJobScope jobScope(job);
+    ClearREFStart();
+    ResetNetlistState(job);
 }
 
 } // namespace kv

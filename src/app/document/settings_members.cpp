@@ -243,10 +243,7 @@ void BindReferenceStartLayer(DispatchTable& table) {
             if (!IsValidLayerNumber(layer)) {
                 return ScriptVariant();
             }
-            if (layer > 1) {
-                JobSideState().referenceJobLayer = static_cast<std::uint32_t>(layer);
-                JobSideState().referenceJobName.clear();
-            }
+            SetREFStart(layer, std::nullopt);
             RecordSetting(kMacroReferenceStartLayer);
             return ScriptVariant();
         });

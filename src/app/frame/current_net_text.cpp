@@ -1,8 +1,8 @@
 #include "app/frame/current_net_text.hpp"
 
+#include "board/store/net_names.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
-#include "netlist/net_names.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <algorithm>

@@ -10,6 +10,7 @@
 #include "foundation/text/keywords.hpp"
 #include "io/open/folder_import.hpp"
 #include "io/open/guessed_import.hpp"
+#include "io/open/import_commands.hpp"
 #include "io/open/skipped_files.hpp"
 #include "io/recognise/file_guess.hpp"
 #include "view/selection/current_state.hpp"
@@ -70,8 +71,10 @@ DropOutcome ImportOneDroppedFile(Job& job, const std::string& path) {
     case DroppedFileKind::kZip:
         return ImportZipFile(job, true, path) ? DropOutcome::kImportedKeepLayer
                                               : DropOutcome::kStop;
-    case DroppedFileKind::kHpgl:
     case DroppedFileKind::kIpcD356:
+        return ImportNetlistFile(job, path, layer, true) ? DropOutcome::kImported
+                                                         : DropOutcome::kStop;
+    case DroppedFileKind::kHpgl:
     case DroppedFileKind::kF04:
     case DroppedFileKind::kAperture:
     case DroppedFileKind::kDpf:

@@ -15,6 +15,7 @@
 #include "job/file/job_table_install.hpp"
 #include "job/settings/settings_services.hpp"
 #include "layers/table/layer_transfers.hpp"
+#include "netlist/ipc356/netlist_import.hpp"
 #include "view/input/absolute_origin.hpp"
 
 namespace kv {
@@ -67,6 +68,7 @@ void InstallAppServices() {
     InstallImportReaders();
     InstallFileImporters();
     InstallJobFileImporters();
+    InstallNetlistImporter();
     InstallDocumentServices();
 }
 

@@ -35,6 +35,8 @@ std::string_view FileImporterName(FileImporter importer) {
         return "Gerber job";
     case FileImporter::kNetlist:
         return "netlist";
+    case FileImporter::kNetInfo:
+        return "net info";
     case FileImporter::kGdsText:
         return "GDS-TXT";
     case FileImporter::kApertureList:

@@ -41,6 +41,8 @@ enum class FileImporter : int {
     kApertureList,
     kOdbNeutral,
     kIpc2581,
+    // Net information of a netlist file onto the job's elements.
+    kNetInfo,
 };
 
 // The importer's files as messages name them ("aperture list", ...).

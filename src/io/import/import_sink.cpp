@@ -3,11 +3,11 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "io/import/import_sink_state.hpp"
-#include "netlist/net_names.hpp"
 
 #include <utility>
 

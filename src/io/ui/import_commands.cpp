@@ -44,6 +44,9 @@ void ImportChosen(Job& job, CommandId command, const CFileImportDialog& dialog) 
     case kCmdImportNetlist:
         ImportNetlistFile(job, path, startAt, true);
         break;
+    case kCmdImportNetInfo:
+        ImportWithFileImporter(FileImporter::kNetInfo, path, startAt);
+        break;
     case kCmdImportJob:
         ImportJobFile(job, ChangeFileExtension(path, "bin"), startAt, 0, 0, true, false, true);
         break;
@@ -144,6 +147,8 @@ std::function<bool()> DialogEnabler(CommandId command) {
         return ReaderEnabler(ImportKind::kDrillRout);
     case kCmdImportNetlist:
         return ImporterEnabler(FileImporter::kNetlist);
+    case kCmdImportNetInfo:
+        return ImporterEnabler(FileImporter::kNetInfo);
     case kCmdImportGerber:
     case kCmdImportGerberFlat:
         return ReaderEnabler(ImportKind::kGerber);
@@ -171,12 +176,11 @@ std::function<bool()> DialogEnabler(CommandId command) {
 } // namespace
 
 void AddImportCommands(CommandTable& commands, QWidget* parent) {
-    // The net info import waits for the netlist subsystem's reader.
     const CommandId dialogCommands[] = {
-        kCmdImportDrillRout, kCmdImportNetlist,    kCmdImportGerber, kCmdImportHpgl,
-        kCmdImportJob,       kCmdImportDpf,        kCmdImportOdb,    kCmdImportBitmap,
-        kCmdImportGuessed,   kCmdImportDxf,        kCmdImportPdf,    kCmdImportIpc2581,
-        kCmdImportGdsText,   kCmdImportGerberFlat,
+        kCmdImportDrillRout, kCmdImportNetlist, kCmdImportNetInfo,    kCmdImportGerber,
+        kCmdImportHpgl,      kCmdImportJob,     kCmdImportDpf,        kCmdImportOdb,
+        kCmdImportBitmap,    kCmdImportGuessed, kCmdImportDxf,        kCmdImportPdf,
+        kCmdImportIpc2581,   kCmdImportGdsText, kCmdImportGerberFlat,
     };
     for (const CommandId command : dialogCommands) {
         commands.SetHooks(

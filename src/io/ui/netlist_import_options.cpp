@@ -19,10 +19,9 @@ namespace kv {
 
 namespace {
 
-// Bit 0: add a feature pad besides the hole; bit 1: rename N/C nets N/C-x.
-constexpr std::size_t kNetlistImportFlags = 0x1A3;
-constexpr std::uint8_t kAddFeatureBit = 0x01;
-constexpr std::uint8_t kRenameNoConnectBit = 0x02;
+constexpr std::size_t kNetlistImportFlags = settings::kNetlistImportFlags.offset;
+constexpr std::uint8_t kAddFeatureBit = settings::kNetlistAddFeatureBit;
+constexpr std::uint8_t kRenameNoConnectBit = settings::kNetlistRenameNoConnectBit;
 constexpr int kLastLayer = 255;
 // The check boxes' ids, which name their prompts in the string table.
 constexpr int kAddFeatureId = 1793;

@@ -1,12 +1,12 @@
 #include "job/file/job_commands.hpp"
 
 #include "board/dcodes/import_dcodes.hpp"
+#include "board/dcodes/transcoding.hpp"
 #include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
-#include "board/dcodes/transcoding.hpp"
-#include "board/job.hpp"
 #include "board/store/document_services.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/paths.hpp"
@@ -173,10 +173,7 @@ bool ImportJobFile(Job& target, const std::string& path, int firstLayer, std::in
     }
     JobImportParameters() = {
         .layerOffset = firstLayer - 1, .offset = {dx, dy}, .layerTable = importLayerTable};
-    if (firstLayer > 1) {
-        JobSideState().referenceJobLayer = static_cast<std::uint32_t>(firstLayer);
-        JobSideState().referenceJobName = std::string(GetFileNamePart(path));
-    }
+    SetREFStart(firstLayer, path);
     TRANSCODE_STATE& transcoding = target.transcoding;
     InitTranscodeState(transcoding, std::string(GetFileNamePart(path)).c_str());
     BeginTranscodeReport(transcoding, GetFolderPart(path));

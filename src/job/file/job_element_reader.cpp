@@ -3,6 +3,7 @@
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "board/store/text_block_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
@@ -335,8 +336,8 @@ private:
             return kNoNet;
         }
         const std::int32_t net = job_.stream.ReadI32();
-        const auto it = job_.importedNetIds.find(net);
-        return import_ && it != job_.importedNetIds.end() ? it->second : net;
+        const auto it = job_.importedNetIds.find(NetNumberOfWord(net));
+        return it != job_.importedNetIds.end() ? WithNetNumber(net, it->second) : net;
     }
 
     bool CoordinatesValid(bool valid) {

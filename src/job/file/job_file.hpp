@@ -67,8 +67,8 @@ struct JOB_FILE {
     int nesting = 0;
     // The units code of the file's header; -1 before it is read.
     int unitsCode = -1;
-    // On import into a job with a net table of its own: the job's net id
-    // for each net id of the file.
+    // The job's net id for each net id of the file: on import into a job
+    // with names of its own, and for a file that numbered names from 0.
     std::unordered_map<std::int32_t, std::int32_t> importedNetIds;
 
     bool HasPayloadLengths() const { return version >= 2; }

@@ -192,9 +192,8 @@ void ReadWorkspaceBox(JOB_FILE& job, std::uint32_t /*length*/) {
 
 void ReadReferenceJobLayer(JOB_FILE& job, std::uint32_t /*length*/) {
     const std::uint32_t layer = job.stream.ReadU32();
-    if (layer >= 2) {
-        JobSideState().referenceJobLayer = layer;
-        JobSideState().referenceJobName.clear();
+    if (layer >= 2 && layer <= 255) {
+        SetREFStart(static_cast<int>(layer), std::nullopt);
     }
 }
 

@@ -1,11 +1,13 @@
 #include "job/file/job_net_records.hpp"
 
-#include "job/file/job_file.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/reporting/error_codes.hpp"
+#include "job/file/job_file.hpp"
 #include "job/file/job_records.hpp"
-#include "netlist/net_names.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -13,8 +15,13 @@ namespace {
 // A name length, at least one byte of name and the id.
 constexpr std::uint64_t kLeastNetEntrySize = 9;
 
-// Reads the stored table into the one given; the pairs of (file id, id in
-// the table) when merging.
+bool IsReservedNetName(const std::string& name) {
+    return name == "?" || name == "<Several>" || name == "N/C";
+}
+
+// Reads the stored table into the one given. Merging, or reading a file
+// that numbered its names from 0 (which met numbered nets), each file id of
+// a name is mapped to the table's id in job.importedNetIds.
 void ReadNetEntries(JOB_FILE& job, NET_NAME_TABLE& table, bool merge) {
     const int damaged = job.Has(kJobImport) ? kErrJobCorrupt : kErrNotJobFile;
     const std::uint32_t count = job.stream.ReadU32();
@@ -24,6 +31,7 @@ void ReadNetEntries(JOB_FILE& job, NET_NAME_TABLE& table, bool merge) {
     if (!merge) {
         table.Clear();
     }
+    std::vector<std::pair<std::string, std::int32_t>> renumbered;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t size = job.stream.ReadU32();
         if (size < 1 || size > job.stream.Remaining()) {
@@ -32,11 +40,18 @@ void ReadNetEntries(JOB_FILE& job, NET_NAME_TABLE& table, bool merge) {
         std::string name(size, '\0');
         job.stream.ReadBytes(name.data(), size);
         const auto id = static_cast<std::int32_t>(job.stream.ReadU32());
-        if (merge) {
-            job.importedNetIds[id] = table.FindOrAdd(name);
+        if (IsReservedNetName(name)) {
+            continue;
+        }
+        if (merge || !IsNamedNetNumber(id)) {
+            renumbered.emplace_back(std::move(name), id);
         } else {
             table.Assign(name, id);
         }
+    }
+    // After the stored ids, so that new ones never take one of them.
+    for (const auto& [name, id] : renumbered) {
+        job.importedNetIds[id] = table.FindOrAdd(name);
     }
 }
 
@@ -52,7 +67,7 @@ bool WriteNetNameTable(BYTE_WRITER& writer, const NET_NAME_TABLE& table) {
 }
 
 bool WriteNetNameRecord(JOB_FILE& job, const NET_NAME_TABLE& table) {
-    if (table.Count() < kLeastNetsWritten) {
+    if (!table.HasNamedNets()) {
         return true;
     }
     return WriteSizedJobRecord(job.stream, kTagNetNames, [&table](BYTE_WRITER& writer) {
@@ -62,7 +77,7 @@ bool WriteNetNameRecord(JOB_FILE& job, const NET_NAME_TABLE& table) {
 
 void ReadNetNameRecord(JOB_FILE& job, std::uint32_t /*length*/) {
     NET_NAME_TABLE& names = NetNames();
-    const bool merge = job.Has(kJobImport) && names.Count() >= kLeastNetsWritten;
+    const bool merge = job.Has(kJobImport) && names.HasNamedNets();
     ReadNetEntries(job, names, merge);
 }
 

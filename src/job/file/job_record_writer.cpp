@@ -1,8 +1,8 @@
+#include "board/store/net_names.hpp"
 #include "job/file/job_file.hpp"
 #include "job/file/job_header_records.hpp"
 #include "job/file/job_net_records.hpp"
 #include "job/file/job_records.hpp"
-#include "netlist/net_names.hpp"
 
 namespace kv {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -40,7 +41,8 @@ struct JOB_SIDE_STATE {
     std::array<std::uint8_t, kRasterNetlistBlockSize> rasterNetlist{};
     // 0 none, 1 to 8 one of the plotter's dots-per-inch choices.
     std::uint8_t plotterResolution = 0;
-    // The first layer of the imported reference job, and its file.
+    // The REF start record: the first layer of the reference netlist (an
+    // imported job or netlist), and the file name part of its file.
     std::uint32_t referenceJobLayer = 0;
     std::string referenceJobName;
     std::array<std::uint8_t, kJobPaletteSize> palette{};
@@ -51,5 +53,11 @@ struct JOB_SIDE_STATE {
 
 // The current job's.
 JOB_SIDE_STATE& JobSideState();
+
+// Makes the layer the REF start layer with the file name part of the path
+// (empty without one); layers below 2 leave the record as it was.
+void SetREFStart(int layer, std::optional<std::string_view> path);
+// Back to no REF start layer.
+void ClearREFStart();
 
 } // namespace kv

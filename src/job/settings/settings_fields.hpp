@@ -129,6 +129,11 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kGerberAutoloadApertures{0x18E};
 // limit ("&Prompt when operation exceeds limit").
 inline constexpr SETTINGS_FIELD<std::uint8_t> kUndoOptions{0x1A0};
 inline constexpr std::uint8_t kUndoPromptOnLimitBit = 0x01;
+// The netlist import's options: add the feature of 317 records, rename
+// N/C nets "N/C-x".
+inline constexpr SETTINGS_FIELD<std::uint8_t> kNetlistImportFlags{0x1A3};
+inline constexpr std::uint8_t kNetlistAddFeatureBit = 0x01;
+inline constexpr std::uint8_t kNetlistRenameNoConnectBit = 0x02;
 // The screen's calibrated pixels per millimetre; 0 takes the system's value.
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationX{0x190};
 inline constexpr SETTINGS_FIELD<double> kScreenCalibrationY{0x198};

@@ -3,12 +3,12 @@
 #include "board/elements/element_descriptor.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/text/strings.hpp"
 #include "layers/table/layer_table_services.hpp"
-#include "netlist/net_names.hpp"
 #include "view/selection/selection_job_state.hpp"
 #include "view/texts/element_texts.hpp"
 

@@ -5,12 +5,12 @@
 #include "board/job.hpp"
 #include "board/layers/sublayer_states.hpp"
 #include "board/routing/routing_path.hpp"
+#include "board/store/net_names.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/text/format.hpp"
 #include "geometry/arcs/poly_edge.hpp"
-#include "netlist/net_names.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/texts/point_texts.hpp"
 

@@ -5,11 +5,11 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/traversal.hpp"
 #include "board_dump.hpp"
 #include "foundation/text/format.hpp"
-#include "netlist/net_names.hpp"
 
 #include <array>
 #include <map>
@@ -204,8 +204,11 @@ std::string DumpJob(Job& job) {
     while (BoardDCodes().NextDCodeRecord(it)) {
         text += DCodeText(*it.record);
     }
+    // The reserved names are in every table.
     for (const auto& [name, number] : NetNames().Entries()) {
-        text += FormatString("net %d \"%s\"\n", number, name);
+        if (IsNamedNetNumber(number)) {
+            text += FormatString("net %d \"%s\"\n", number, name);
+        }
     }
     return text;
 }

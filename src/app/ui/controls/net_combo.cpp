@@ -1,24 +1,20 @@
 #include "app/ui/controls/net_combo.hpp"
 
-#include "netlist/net_names.hpp"
+#include "board/walks/used_nets.hpp"
 
 #include <QComboBox>
 #include <QString>
-#include <cstdint>
 
 namespace kv {
 
 void FillNetCombo(QComboBox& combo) {
     const QString text = combo.currentText();
     combo.clear();
-    for (const std::int32_t reserved : {kNetNumberNone, kNetNumberSeveral, kNetNumberNoConnect}) {
-        combo.addItem(QString::fromStdString(NetNumberText(reserved)));
+    for (const std::string& net : UsedNetTexts()) {
+        combo.addItem(QString::fromStdString(net));
     }
-    for (const auto& entry : NetNames().Entries()) {
-        combo.addItem(QString::fromStdString(entry.first));
-    }
-    combo.setCurrentIndex(-1);
-    combo.setEditText(text);
+    const int kept = combo.findText(text);
+    combo.setCurrentIndex(kept >= 0 ? kept : 0);
 }
 
 } // namespace kv

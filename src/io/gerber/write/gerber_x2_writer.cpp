@@ -3,6 +3,7 @@
 #include "board/store/board_database.hpp"
 #include "board/store/board_services.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/program_folders.hpp"
 #include "foundation/layer_types.hpp"
@@ -15,7 +16,6 @@
 #include "io/gerber/write/gerber_writer.hpp"
 #include "io/gerber/write/x2_copper_stack.hpp"
 #include "io/text/text_channel.hpp"
-#include "netlist/net_names.hpp"
 #include "platform/platform.hpp"
 
 #include <cstdlib>
@@ -156,7 +156,9 @@ const std::string& X2_NET_TEXT::NameOf(std::int32_t netWord) {
     }
     if (!loaded_) {
         for (const auto& [name, number] : NetNames().Entries()) {
-            names_.emplace(number, name);
+            if (IsNamedNetNumber(number)) {
+                names_.emplace(number, name);
+            }
         }
         loaded_ = true;
     }

@@ -1,4 +1,4 @@
-#include "netlist/net_names.hpp"
+#include "board/store/net_names.hpp"
 
 #include "board/job.hpp"
 
@@ -32,36 +32,54 @@ std::int32_t PlainNetNumber(std::string_view word) {
 
 } // namespace
 
+NET_NAME_TABLE::NET_NAME_TABLE() {
+    Clear();
+}
+
 std::int32_t NET_NAME_TABLE::Find(std::string_view name) const {
-    const auto it = numbers_.find(name);
-    return it == numbers_.end() ? -1 : it->second;
+    const auto it = ids_.find(name);
+    return it == ids_.end() ? kNetNumberNone : it->second;
 }
 
 std::int32_t NET_NAME_TABLE::FindOrAdd(std::string_view name) {
-    const auto it = numbers_.find(name);
-    if (it != numbers_.end()) {
+    const auto it = ids_.find(name);
+    if (it != ids_.end()) {
         return it->second;
     }
-    const std::int32_t number = next_++;
-    numbers_.emplace(std::string(name), number);
-    return number;
+    // The complement of the size; below it when a stored table skipped ids.
+    const std::int32_t id = std::min(~static_cast<std::int32_t>(ids_.size()), lowest_ - 1);
+    ids_.emplace(std::string(name), id);
+    lowest_ = id;
+    return id;
 }
 
-void NET_NAME_TABLE::Assign(std::string_view name, std::int32_t number) {
-    const auto it = numbers_.find(name);
-    if (it != numbers_.end()) {
-        it->second = number;
+void NET_NAME_TABLE::Assign(std::string_view name, std::int32_t id) {
+    const auto it = ids_.find(name);
+    if (it != ids_.end()) {
+        it->second = id;
     } else {
-        numbers_.emplace(std::string(name), number);
+        ids_.emplace(std::string(name), id);
     }
-    if (number >= next_ && number < std::numeric_limits<std::int32_t>::max()) {
-        next_ = number + 1;
+    if (id < lowest_ && id > std::numeric_limits<std::int32_t>::min()) {
+        lowest_ = id;
     }
+}
+
+bool NET_NAME_TABLE::Remove(std::string_view name) {
+    const auto it = ids_.find(name);
+    if (it == ids_.end() || !IsNamedNetNumber(it->second)) {
+        return false;
+    }
+    ids_.erase(it);
+    return true;
 }
 
 void NET_NAME_TABLE::Clear() {
-    numbers_.clear();
-    next_ = 0;
+    ids_.clear();
+    ids_.emplace("?", kNetNumberNone);
+    ids_.emplace("<Several>", kNetNumberSeveral);
+    ids_.emplace("N/C", kNetNumberNoConnect);
+    lowest_ = kNetNumberNoConnect;
 }
 
 NET_NAME_TABLE& NetNames() {
@@ -78,26 +96,28 @@ std::string_view FirstNetWord(std::string_view text) {
 std::int32_t ParseNetWord(std::string_view text) {
     const std::string_view word = FirstNetWord(text);
     if (word.empty()) {
-        return -1;
+        return kNetNumberSeveral;
     }
     const std::int32_t number = PlainNetNumber(word);
     return number >= 0 ? number : NetNames().FindOrAdd(word);
 }
 
-std::string NetNumberText(std::int32_t number) {
-    switch (number) {
-    case kNetNumberNone:
-        return "?";
-    case kNetNumberSeveral:
-        return "<Several>";
-    case kNetNumberNoConnect:
-        return "N/C";
-    default:
-        break;
+std::int32_t NetIdOfText(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return kNetNumberSeveral;
     }
-    for (const auto& [name, named] : NetNames().Entries()) {
-        if (named == number) {
-            return name;
+    const std::string_view trimmed = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    const std::int32_t number = PlainNetNumber(trimmed);
+    return number >= 0 ? number : NetNames().FindOrAdd(trimmed);
+}
+
+std::string NetNumberText(std::int32_t number) {
+    if (number < 0) {
+        for (const auto& [name, id] : NetNames().Entries()) {
+            if (id == number) {
+                return name;
+            }
         }
     }
     return std::to_string(number);
@@ -109,17 +129,11 @@ std::string FormatNetWord(std::int32_t word) {
 }
 
 std::int32_t FindNetByName(std::string_view name) {
-    for (const std::int32_t reserved : {kNetNumberNone, kNetNumberSeveral, kNetNumberNoConnect}) {
-        if (name == NetNumberText(reserved)) {
-            return reserved;
-        }
-    }
     const std::int32_t number = PlainNetNumber(name);
     if (!name.empty() && number >= 0) {
         return number;
     }
-    const std::int32_t named = NetNames().Find(name);
-    return named >= 0 ? named : kNetNumberNone;
+    return NetNames().Find(name);
 }
 
 std::string NetLabel(std::int32_t word, bool withMid) {
