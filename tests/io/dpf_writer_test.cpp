@@ -6,6 +6,7 @@
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/net_names.hpp"
 #include "board/store/text_block_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
@@ -23,7 +24,6 @@
 #include "io/export/export_file.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
-#include "netlist/net_names.hpp"
 #include "sample_skip.hpp"
 
 #include <algorithm>

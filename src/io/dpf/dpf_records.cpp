@@ -12,6 +12,7 @@
 #include "board/layers/sublayer_states.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/net_names.hpp"
 #include "board/store/text_block_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/text_font_table.hpp"
@@ -32,7 +33,6 @@
 #include "io/export/export_file.hpp"
 #include "io/gerber/write/layer_export_helpers.hpp"
 #include "io/text/text_channel.hpp"
-#include "netlist/net_names.hpp"
 
 #include <algorithm>
 #include <cmath>
