@@ -1,7 +1,7 @@
 #include "board/engine_services.hpp"
 
 #include "board/edit/work_banks.hpp"
-#include "board/elements/machine_text.hpp"
+#include "board/elements/text_block_geometry.hpp"
 #include "board/layers/blankouts.hpp"
 #include "board/layers/layer_reorder.hpp"
 #include "board/layers/layer_sets.hpp"
@@ -41,7 +41,7 @@ void InstallBoardServices() {
     InstallPaintScratchUndo();
     InstallSeparateCombineUndo();
     InstallLayerReorderUndo();
-    InstallMachineFontTextBlocks();
+    InstallTextBlockBuilder();
 }
 
 void InstallEngineServices() {

@@ -169,22 +169,18 @@ TEST_F(DatabaseRescaleTest, StepRepeatBlocksScaleTheirStepOrGoWhenEmptied) {
     EXPECT_EQ(FindKind(node.chain, kArc), nullptr);
 }
 
-// A font whose blocks the editing tools rebuild, and the rebuilds asked for.
-class RescaleTextFonts : public BoardSettingsServices {
-    bool IsTextFontName(const std::string& font) override { return font == "Stroke"; }
-};
+// Builds the font "Stroke" and counts the builds; any other font fails.
 class RescaleTextBuilds : public TextBlockServices {
 public:
-    void ClearTextBlockGeometry(REGION& /*block*/) override { ++clears; }
-    void BuildTextBlockGeometry(REGION& /*block*/) override { ++builds; }
-    int clears = 0;
+    bool BuildTextBlockGeometry(REGION& block) override {
+        ++builds;
+        return static_cast<const TEXT_BLOCK_NODE&>(*block.contents).fontName == "Stroke";
+    }
     int builds = 0;
 };
 
 TEST_F(DatabaseRescaleTest, TextBlocksScaleTheirFormAndAreRebuiltOrScaledAsBlocks) {
-    RescaleTextFonts fonts;
     RescaleTextBuilds builds;
-    SetBoardSettingsServices(&fonts);
     SetTextBlockServices(&builds);
     REGION* text = AddTextBlock({kUnselectedBank, 5, 1}, d10, "Stroke", {{{0, 0}, {0, 80}}});
     auto& textNode = static_cast<TEXT_BLOCK_NODE&>(*text->contents);
@@ -193,14 +189,12 @@ TEST_F(DatabaseRescaleTest, TextBlocksScaleTheirFormAndAreRebuiltOrScaledAsBlock
     REGION* block = AddTextBlock({kUnselectedBank, 5, 1}, d10, "Block", {{{0, 0}, {0, 80}}});
 
     ASSERT_TRUE(Rescale(0.1));
-    EXPECT_EQ(builds.clears, 1);
-    EXPECT_EQ(builds.builds, 1);
+    EXPECT_EQ(builds.builds, 2);
     EXPECT_EQ(textNode.origin, (lPOINT{100, -100}));
     EXPECT_EQ(textNode.form, (TEXT_BLOCK_FORM{100, 30, false, {40, 51}}));
     const auto* stroke = static_cast<const STRAIGHT_RECORD*>(block->contents->chain->records);
     EXPECT_EQ(stroke->segment, (END_PTS{{0, 0}, {0, 8}}));
     SetTextBlockServices(nullptr);
-    SetBoardSettingsServices(nullptr);
 }
 
 TEST_F(DatabaseRescaleTest, UnscalableDCodeLeavesEveryShapeAndElementAsItWas) {

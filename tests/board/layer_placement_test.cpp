@@ -105,26 +105,23 @@ TEST_F(LayerPlacementTest, MirroredArcStaysClockwise) {
     EXPECT_EQ(arc.end, (lPOINT{-100, 0}));
 }
 
-// Records what the editing tools are asked to do with text blocks.
+// Builds the font "Stroke" and records the builds; any other font fails.
 class RecordingTextBlocks : public TextBlockServices {
 public:
-    void ClearTextBlockGeometry(REGION& /*block*/) override { calls.push_back("clear"); }
-    void BuildTextBlockGeometry(REGION& block) override {
+    bool BuildTextBlockGeometry(REGION& block) override {
         const auto& node = static_cast<const TEXT_BLOCK_NODE&>(*block.contents);
+        if (node.fontName != "Stroke") {
+            return false;
+        }
         calls.push_back("build " + std::to_string(node.origin.x) + " " +
                         std::to_string(node.origin.y));
+        return true;
     }
     std::vector<std::string> calls;
 };
 
-class TextFonts : public BoardSettingsServices {
-    bool IsTextFontName(const std::string& font) override { return font == "Stroke"; }
-};
-
 TEST_F(LayerPlacementTest, TextBlocksFollowTheirFormOrAreBlocks) {
-    TextFonts fonts;
     RecordingTextBlocks textBlocks;
-    SetBoardSettingsServices(&fonts);
     SetTextBlockServices(&textBlocks);
     REGION* text = AddTextBlock({kUnselectedBank, 14, 1}, d11, "Stroke", {{{0, 0}, {0, 8}}});
     auto& form = static_cast<TEXT_BLOCK_NODE&>(*text->contents);
@@ -133,12 +130,11 @@ TEST_F(LayerPlacementTest, TextBlocksFollowTheirFormOrAreBlocks) {
     REGION* block = AddTextBlock({kUnselectedBank, 14, 1}, d11, "Block", {{{0, 0}, {0, 8}}});
 
     Place(TWO_D_TRANSFORMATION::Rotation(90).Then(TWO_D_TRANSFORMATION::Scaling(2, 2)), 14);
-    EXPECT_EQ(textBlocks.calls, (std::vector<std::string>{"clear", "build 0 20"}));
+    EXPECT_EQ(textBlocks.calls, (std::vector<std::string>{"build 0 20"}));
     EXPECT_EQ(form.form, (TEXT_BLOCK_FORM{200, 120, false, {80, 100}}));
     const auto* stroke = static_cast<const STRAIGHT_RECORD*>(block->contents->chain->records);
     EXPECT_EQ(stroke->segment, (END_PTS{{0, 0}, {-16, 0}}));
     SetTextBlockServices(nullptr);
-    SetBoardSettingsServices(nullptr);
 }
 
 } // namespace

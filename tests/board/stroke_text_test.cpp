@@ -2,65 +2,18 @@
 #include "board/store/board_storage.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "test_fonts.hpp"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
-#include <stdlib.h>
 #include <string>
 #include <vector>
 
 namespace kv {
 
 namespace {
-
-struct TEST_GLYPH {
-    std::uint16_t advance = 0;
-    std::vector<FONT_STROKE> strokes;
-};
-
-void PutU16(std::string& bytes, std::uint32_t value) {
-    bytes += static_cast<char>(value & 0xFF);
-    bytes += static_cast<char>((value >> 8) & 0xFF);
-}
-
-// A standard-format font: cell 400 x 1000, the glyphs given, every other
-// character empty.
-std::string StandardFont(const std::map<char, TEST_GLYPH>& glyphs) {
-    std::string head = "ASv)";
-    head += '\0';
-    head += '0';
-    PutU16(head, 400);
-    PutU16(head, 1000);
-    std::string index;
-    std::string strokes;
-    const std::size_t start = head.size() + (kFontIndexEntries * 4);
-    for (std::size_t g = 0; g < kFontIndexEntries; ++g) {
-        const auto c = static_cast<char>(kFirstFontGlyph + g);
-        const auto found = g + 1 < kFontIndexEntries ? glyphs.find(c) : glyphs.end();
-        PutU16(index, static_cast<std::uint32_t>(start + strokes.size()));
-        PutU16(index, found != glyphs.end() ? found->second.advance : 0);
-        if (found != glyphs.end()) {
-            for (const FONT_STROKE& s : found->second.strokes) {
-                for (const std::int32_t v : {s.x1, s.y1, s.x2, s.y2}) {
-                    PutU16(strokes, static_cast<std::uint32_t>(v));
-                }
-            }
-        }
-    }
-    return head + index + strokes;
-}
-
-// A: one stroke, advance 300; B: upright, advance 200; C: a dot, cell
-// advance; ?: what characters without a glyph draw.
-const std::map<char, TEST_GLYPH> kGlyphs = {
-    {'A', {300, {{0, 0, 100, 200}}}},
-    {'B', {200, {{0, 0, 0, 200}}}},
-    {'C', {0, {{50, 50, 50, 50}}}},
-    {'?', {0, {{10, 10, 20, 20}}}},
-};
 
 // Byte offsets into a standard font: the index begins at 10, 4 bytes an
 // entry.
@@ -70,12 +23,7 @@ std::size_t EntryOffset(char c) {
 
 class StrokeTextTest : public ::testing::Test {
 protected:
-    StrokeTextTest() { WriteFont("hroman", StandardFont(kGlyphs)); }
-    ~StrokeTextTest() override { std::filesystem::remove_all(folder); }
-
-    void WriteFont(const std::string& name, const std::string& bytes) const {
-        std::ofstream(folder + "/" + name + ".fnt", std::ios::binary) << bytes;
-    }
+    StrokeTextTest() { fonts.Write("hroman", StandardFont(kTestGlyphs)); }
 
     // Font units 1:1 at the design height 32767.
     static TEXT_BLOCK_NODE Text(const std::string& characters, std::string font = "Roman") {
@@ -97,13 +45,8 @@ protected:
         return strokes;
     }
 
-    static std::string MakeFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kv-font-XXXXXX").string();
-        return mkdtemp(pattern.data());
-    }
-
-    std::string folder = MakeFolder();
-    TEXT_ENGINE engine{folder};
+    TEST_FONT_FOLDER fonts;
+    TEXT_ENGINE engine{fonts.path};
 };
 
 TEST_F(StrokeTextTest, ControlCharactersMoveThePenAsTheLineRulesSay) {
@@ -203,7 +146,7 @@ TEST_F(StrokeTextTest, ScalesOfZeroAreRefusedAndNothingIsStroked) {
 }
 
 TEST_F(StrokeTextTest, DamagedFontFilesAreRefusedWithTheirError) {
-    const std::string good = StandardFont(kGlyphs);
+    const std::string good = StandardFont(kTestGlyphs);
     auto patched = [&](std::size_t at, std::uint32_t value) {
         std::string bytes = good;
         bytes[at] = static_cast<char>(value & 0xFF);
@@ -212,7 +155,7 @@ TEST_F(StrokeTextTest, DamagedFontFilesAreRefusedWithTheirError) {
     };
     // More than 64 KB of strokes: the 16-bit offsets after them wrap below
     // the ones before.
-    std::map<char, TEST_GLYPH> huge = kGlyphs;
+    std::map<char, TEST_GLYPH> huge = kTestGlyphs;
     huge['!'].strokes.assign(9000, {1, 1, 2, 2});
     struct CASE {
         const char* name;
@@ -231,9 +174,9 @@ TEST_F(StrokeTextTest, DamagedFontFilesAreRefusedWithTheirError) {
     };
     for (const CASE& row : cases) {
         SCOPED_TRACE(row.name);
-        std::filesystem::remove(folder + "/hroman.fnt");
+        std::filesystem::remove(fonts.path + "/hroman.fnt");
         if (!row.bytes.empty()) {
-            WriteFont("hroman", row.bytes);
+            fonts.Write("hroman", row.bytes);
         }
         SetLastErrorNumber(kErrNone);
         bool built = true;
@@ -258,7 +201,7 @@ TEST_F(StrokeTextTest, CompactFontsReadSignedBytesAtTheirDesignHeight) {
         bytes += static_cast<char>(isA ? 15 : 0);
     }
     bytes += std::string{0, 0, 10, static_cast<char>(-5)};
-    WriteFont("hroman", bytes);
+    fonts.Write("hroman", bytes);
     TEXT_BLOCK_NODE text = Text("AA");
     text.form.height = 127;
     EXPECT_EQ(Strokes(text),

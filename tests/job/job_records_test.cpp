@@ -7,6 +7,8 @@
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/net_names.hpp"
+#include "board/store/text_block_services.hpp"
+#include "foundation/containers/chains.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "geometry/arcs/poly_edge.hpp"
@@ -21,6 +23,7 @@
 #include "job_tables_fixture.hpp"
 #include "job_test_support.hpp"
 #include "routing_path_maker.hpp"
+#include "test_fonts.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -305,6 +308,68 @@ TEST_F(JobRecords, ASmallJobReadsBackEqual) {
     const std::string again = root + "/again.bin";
     ASSERT_TRUE(Save(again));
     EXPECT_EQ(Read(again), Read(path));
+}
+
+// A text block with no strokes in the font, for the reader to draw.
+void MakeStrokelessTextBlock(int layer, const char* font) {
+    REGION* block = InitRegion(kTextBlock, BoardDCodes().GetDCodeIndex(10));
+    auto node = std::make_unique<TEXT_BLOCK_NODE>();
+    node->type = kTextBlockNode;
+    node->ownerRegion = block;
+    node->text = "AB";
+    node->fontName = font;
+    node->form.height = 32767;
+    block->contents = std::move(node);
+    LinkRegionAtHead(*GetTargetSublayer(kUnselectedBank, layer, 1), block);
+}
+
+// A block stored without strokes is drawn as the job loads; one whose font
+// cannot draw it is left out, with one warning for the file, and the rest
+// loads. A stored block draws again with the D-code of its strokes.
+TEST_F(JobRecords, TextBlocksWithoutStrokesAreDrawnOrLeftOut) {
+    const TEST_FONT_FOLDER fonts;
+    fonts.Write("hroman", StandardFont(kTestGlyphs));
+    const std::uint32_t d10 = DefineJobDCode(10, MakeShape(kShapeRound, 100, 0));
+    MakeTextBlock(3, "K7");
+    for (const char* font : {"Simplex", "Roman", "Simplex"}) {
+        MakeStrokelessTextBlock(3, font);
+    }
+    const std::string path = root + "/texts.bin";
+    ASSERT_TRUE(Save(path));
+
+    const JobScope fresh;
+    ASSERT_EQ(Load(Read(path)), 0);
+    const std::vector<TEXT_BLOCK_NODE> blocks = TextBlocksOf(3);
+    ASSERT_EQ(blocks.size(), 2U);
+    const auto& texts = platform.BoxTexts();
+    EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                            [](const std::string& text) {
+                                return text.find("without their strokes") != std::string::npos;
+                            }),
+              1);
+    ExpectCountersMatchRecount();
+
+    const SUBLAYER* sublayer = Board().banks[kUnselectedBank].entries[3].first;
+    REGION* stored = nullptr;
+    std::size_t drawn = 0;
+    for (REGION* r = sublayer->chain; r != nullptr; r = r->next) {
+        const auto& node = static_cast<const TEXT_BLOCK_NODE&>(*r->contents);
+        if (node.text == "K7") {
+            stored = r;
+        } else if (node.fontName == "Roman" && node.chain != nullptr) {
+            drawn = CountListNodes(node.chain->records);
+        }
+    }
+    EXPECT_EQ(drawn, 2U);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->dcode, d10);
+    auto& text = static_cast<TEXT_BLOCK_NODE&>(*stored->contents);
+    text.text = "AB";
+    text.fontName = "Roman";
+    text.form = {.height = 1000};
+    ASSERT_TRUE(TextBlockService().BuildTextBlockGeometry(*stored));
+    ASSERT_NE(stored->contents->chain, nullptr);
+    EXPECT_EQ(stored->contents->chain->dcode, d10);
 }
 
 // Closed and open paths with compensation, straight and arc leads,

@@ -6,6 +6,7 @@
 #include "board/walks/board_walks.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "layers/dcodes/dcode_transcoding.hpp"
+#include "test_fonts.hpp"
 
 #include <string>
 #include <vector>
@@ -19,6 +20,18 @@ class NoReportSettings : public BoardSettingsServices {
 public:
     int TranscodeReportMode() override { return 0; }
 };
+
+// The text blocks of layer 3's selected bank drawn with the D-code index.
+int TextBlocksOf(std::uint32_t dcode) {
+    int blocks = 0;
+    for (SUBLAYER* s = Board().banks[kSelectedBank].entries[3].first; s != nullptr; s = s->next) {
+        VisitRegionsDeep(s->chain, [&](REGION* region) {
+            blocks += region->kind == kTextBlock && region->dcode == dcode ? 1 : 0;
+            return true;
+        });
+    }
+    return blocks;
+}
 
 // D10 (round, 11 flashes, 2 of them selected) and D11 (square, 3 draws).
 class DCodeTranscodingTest : public ActionBoardTest {
@@ -106,23 +119,34 @@ TEST_F(DCodeTranscodingTest, TheSelectionTakesTheTargetAndAnUndefinedOneItsShape
     EXPECT_EQ(dcodes().GetDCodeShape(31)->kind, kShapeEmpty);
 }
 
-// Only the block of a built-in font moves to the target.
+// Only the block of a font that draws moves to the target, rebuilt in it;
+// a block of a font the program does not have is counted and kept.
 TEST_F(DCodeTranscodingTest, TextBlocksOfBuiltInFontsMoveAndOthersAreCounted) {
+    const TEST_FONT_FOLDER fonts;
+    fonts.Write("hroman", StandardFont(kTestGlyphs));
     REGION* roman = AddTextBlock({kSelectedBank, 3, 1}, d11, "Roman (Hershey)", {{{0, 0}, {5, 0}}});
     REGION* other = AddTextBlock({kSelectedBank, 3, 1}, d11, "NoSuchFont", {{{0, 0}, {5, 0}}});
-    static_cast<TEXT_BLOCK_NODE&>(*roman->contents).text = "A";
+    auto& text = static_cast<TEXT_BLOCK_NODE&>(*roman->contents);
+    text.text = "A";
+    text.form.height = 1000;
     AutomationTranscodeSelected(dcodes(), 40);
     EXPECT_EQ(other->dcode, d11);
-    const std::uint32_t d40 = dcodes().GetDCodeIndex(40);
-    int blocksOf40 = 0;
-    for (SUBLAYER* s = Board().banks[kSelectedBank].entries[3].first; s != nullptr; s = s->next) {
-        VisitRegionsDeep(s->chain, [&](REGION* region) {
-            blocksOf40 += region->kind == kTextBlock && region->dcode == d40 ? 1 : 0;
-            return true;
-        });
-    }
-    EXPECT_EQ(blocksOf40, 1);
+    EXPECT_EQ(TextBlocksOf(dcodes().GetDCodeIndex(40)), 1);
     EXPECT_EQ(platform.BoxTexts().back(), "One text block skipped: its font is not built in");
+}
+
+// A font whose file is missing fails the command with its error: nothing is
+// transcoded.
+TEST_F(DCodeTranscodingTest, AFontFileThatIsMissingTakesTheTranscodingBack) {
+    const TEST_FONT_FOLDER fonts;
+    REGION* gothic = AddTextBlock({kSelectedBank, 3, 1}, d11, "Gothic", {{{0, 0}, {5, 0}}});
+    auto& text = static_cast<TEXT_BLOCK_NODE&>(*gothic->contents);
+    text.text = "A";
+    text.form.height = 1000;
+    AutomationTranscodeSelected(dcodes(), 40);
+    EXPECT_EQ(platform.BoxTexts().back(), "Error 25:\nCan't find file 'hgothic.fnt'");
+    EXPECT_EQ(TextBlocksOf(d11), 1);
+    EXPECT_EQ(Uses(40), 0U);
 }
 
 // The view's frame round the two selected flashes of D10 (after both

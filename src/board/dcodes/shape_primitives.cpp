@@ -204,16 +204,6 @@ lARC ArcOf(std::span<const std::uint8_t> p) {
     return arc;
 }
 
-bool CurrentTransformMirrors() {
-    DPOINT o{0, 0};
-    DPOINT ux{1, 0};
-    DPOINT uy{0, 1};
-    ApplyCurrentTransformD(o);
-    ApplyCurrentTransformD(ux);
-    ApplyCurrentTransformD(uy);
-    return (ux.x - o.x) * (uy.y - o.y) - (ux.y - o.y) * (uy.x - o.x) < 0;
-}
-
 lPOINT Transformed(lPOINT p) {
     p.Transform();
     return p;

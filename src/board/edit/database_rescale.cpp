@@ -184,9 +184,9 @@ void RescaleTextBlock(REGION& block) {
         size = RoundToInt(size * factor);
     }
     node.origin.Transform();
-    if (BoardSettingsService().IsTextFontName(node.fontName)) {
-        TextBlockService().ClearTextBlockGeometry(block);
-        TextBlockService().BuildTextBlockGeometry(block);
+    // A font that cannot draw the block leaves its elements, which scale
+    // with it.
+    if (TextBlockService().BuildTextBlockGeometry(block)) {
         return;
     }
     RescaleSublayerElements(node);

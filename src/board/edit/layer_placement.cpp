@@ -112,9 +112,9 @@ std::int32_t TransformTextBlockByPlacement(REGION& block) {
         size = RoundToInt(size * parts.scale);
     }
     node.origin.Transform();
-    if (BoardSettingsService().IsTextFontName(node.fontName)) {
-        TextBlockService().ClearTextBlockGeometry(block);
-        TextBlockService().BuildTextBlockGeometry(block);
+    // A font that cannot draw the block leaves its elements, which move
+    // with it.
+    if (TextBlockService().BuildTextBlockGeometry(block)) {
         return 0;
     }
     return TransformBlockByPlacement(node);

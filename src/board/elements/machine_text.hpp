@@ -24,7 +24,4 @@ std::vector<lPOINT> MachineTextDots(const TEXT_BLOCK_NODE& text);
 // sub-layer's chain.
 REGION* NewTextBlock(NODE& sublayer, std::uint32_t dcode);
 
-// Builds and clears machine-font blocks; other fonts keep what they hold.
-void InstallMachineFontTextBlocks();
-
 } // namespace kv

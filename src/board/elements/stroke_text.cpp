@@ -42,6 +42,11 @@ std::string FormatFontSpec(const FONT_SPEC& spec) {
 
 TEXT_ENGINE::TEXT_ENGINE(std::string fontFolder) : fontFolder_(std::move(fontFolder)) {}
 
+void TEXT_ENGINE::SetFontFolder(std::string fontFolder) {
+    CloseFontFile();
+    fontFolder_ = std::move(fontFolder);
+}
+
 bool TEXT_ENGINE::LoadFont(int index) {
     CloseFontFile();
     const auto fonts = TextFontTable();

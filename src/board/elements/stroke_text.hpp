@@ -33,6 +33,8 @@ public:
     // Font files are looked for in the folder when one is given, else beside
     // the program and then along PATH.
     explicit TEXT_ENGINE(std::string fontFolder = {});
+    // Closes the loaded font; empty for the program's own folders.
+    void SetFontFolder(std::string fontFolder);
 
     // The font of a text font table index. False after the error is shown:
     // 25 for a file that is not found, 12 for one that is not a font; also

@@ -1,6 +1,9 @@
 #include "board/tables/stroke_font_file.hpp"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace kv {
 
@@ -26,6 +29,36 @@ std::int32_t I16(const unsigned char* bytes) {
 
 bool ReadExactly(std::FILE* file, void* buffer, std::size_t size) {
     return std::fread(buffer, 1, size, file) == size;
+}
+
+void PutU16(std::string& bytes, std::int32_t value) {
+    bytes += static_cast<char>(value & 0xFF);
+    bytes += static_cast<char>((value >> 8) & 0xFF);
+}
+
+bool IsU16(std::int32_t value) {
+    return value >= 0 && value <= 0xFFFF;
+}
+
+bool IsI16(std::int32_t value) {
+    return value >= -0x8000 && value <= 0x7FFF;
+}
+
+bool FitsStandardForm(const STROKE_FONT& font) {
+    if (!IsU16(font.cellWidth) || !IsU16(font.cellHeight)) {
+        return false;
+    }
+    for (const STROKE_GLYPH& glyph : font.glyphs) {
+        if (!IsU16(glyph.advance)) {
+            return false;
+        }
+        for (const FONT_STROKE& s : glyph.strokes) {
+            if (!IsU16(s.x1) || !IsU16(s.x2) || !IsI16(s.y1) || !IsI16(s.y2)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -131,6 +164,57 @@ bool STROKE_FONT_FILE::ReadGlyph(unsigned char c, STROKE_GLYPH& glyph) const {
         }
     }
     return true;
+}
+
+FONT_WRITE_STATUS WriteStrokeFontFile(const std::string& path, const STROKE_FONT& font) {
+    if (!FitsStandardForm(font)) {
+        return FONT_WRITE_STATUS::OutOfRange;
+    }
+    std::string bytes(kMagic, kMagic + sizeof kMagic);
+    bytes += '\0';
+    bytes += '0';
+    PutU16(bytes, font.cellWidth);
+    PutU16(bytes, font.cellHeight);
+    std::string strokes;
+    const std::size_t start = kStandardIndexStart + (kFontIndexEntries * kStandardEntrySize);
+    for (std::size_t g = 0; g < kFontIndexEntries; ++g) {
+        const std::size_t offset = start + strokes.size();
+        if (offset > static_cast<std::size_t>(kLargestOffset)) {
+            return FONT_WRITE_STATUS::Full;
+        }
+        PutU16(bytes, static_cast<std::int32_t>(offset));
+        if (g + 1 == kFontIndexEntries) {
+            PutU16(bytes, 0);
+            break;
+        }
+        const STROKE_GLYPH& glyph = font.glyphs[g];
+        PutU16(bytes, glyph.advance);
+        for (const FONT_STROKE& s : glyph.strokes) {
+            for (const std::int32_t v : {s.x1, s.y1, s.x2, s.y2}) {
+                PutU16(strokes, v);
+            }
+        }
+    }
+    bytes += strokes;
+    if (bytes.size() > static_cast<std::size_t>(kLargestOffset)) {
+        return FONT_WRITE_STATUS::Full;
+    }
+    const std::string temporary = path + ".tmp";
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (file == nullptr) {
+        return FONT_WRITE_STATUS::Failed;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool closed = std::fclose(file) == 0;
+    std::error_code error;
+    if (written && closed) {
+        std::filesystem::rename(temporary, path, error);
+        if (!error) {
+            return FONT_WRITE_STATUS::Ok;
+        }
+    }
+    std::filesystem::remove(temporary, error);
+    return FONT_WRITE_STATUS::Failed;
 }
 
 } // namespace kv

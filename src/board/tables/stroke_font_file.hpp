@@ -34,6 +34,22 @@ inline constexpr unsigned char kFirstFontGlyph = 32;
 inline constexpr unsigned char kLastFontGlyph = 127;
 inline constexpr std::size_t kFontIndexEntries = kLastFontGlyph - kFirstFontGlyph + 2;
 
+// A whole font to write: the cell and the glyphs of 32..127.
+struct STROKE_FONT {
+    std::int32_t cellWidth = 0;
+    std::int32_t cellHeight = 0;
+    std::array<STROKE_GLYPH, kFontIndexEntries - 1> glyphs;
+};
+
+enum class FONT_WRITE_STATUS { Ok, OutOfRange, Full, Failed };
+
+// The font in the standard form. It goes to a temporary file beside the path
+// that replaces the path only once complete, so a failed write leaves the
+// old font. OutOfRange: a glyph's x or an advance beyond 0..65535, a y beyond
+// -32768..32767, or a cell beyond 16 bits; Full: more than the 16-bit
+// offsets reach; nothing is written then.
+FONT_WRITE_STATUS WriteStrokeFontFile(const std::string& path, const STROKE_FONT& font);
+
 // A stroke-font file (magic "ASv)", little-endian) in its compact or standard
 // form. The header and index are checked against the file's size when it is
 // opened, so a glyph read later never leaves the file; the strokes stay in

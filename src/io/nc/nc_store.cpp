@@ -151,7 +151,9 @@ void FileTexts(const NCToolData& data, const NC_TOOL_DEF& def, std::string_view 
             node.form.angle += 180;
         }
         node.form.mirror = text.mirrorX != text.mirrorY;
-        TextBlockService().BuildTextBlockGeometry(*block);
+        if (!TextBlockService().BuildTextBlockGeometry(*block)) {
+            DeleteRegion(block);
+        }
     }
     // Only now: the empty sub-layer would go with it.
     DiscardCurrentRegionIfEmpty();

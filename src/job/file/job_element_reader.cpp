@@ -1,10 +1,12 @@
 #include "board/dcodes/import_dcodes.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/stroke_text.hpp"
 #include "board/routing/routing_leads.hpp"
 #include "board/routing/routing_path.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/net_names.hpp"
 #include "board/store/text_block_services.hpp"
+#include "board/tables/text_font_table.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -192,6 +194,12 @@ private:
         text->fontName = in.ReadCountedString();
         text->text = in.ReadCountedString();
         bool valid = !text->fontName.empty();
+        // A height or aspect of 0 would scale a font's glyphs by 0.
+        const FONT_SPEC font = ParseFontSpec(text->fontName);
+        if (IsTextFontName(font.name) &&
+            (text->form.height == 0 || (text->form.width == 0 && !(font.aspect > 0)))) {
+            valid = false;
+        }
         if (text->form.height < 0 || text->form.height > kMaxTextHeight) {
             text->form.height = 0;
             valid = false;
@@ -226,23 +234,40 @@ private:
             const TEXT_BLOCK_SCOPE scope(children);
             for (std::uint32_t i = 0; i < header.count && ReadGroup(); ++i) {
             }
+            block->dcode = StrokeDCode(*children);
             return;
         }
         BuildStrokes(*block);
     }
 
-    // A text block stored without its strokes gets them from its text.
+    // The file keeps no D-code for a text block; its strokes have it, and a
+    // later rebuild draws with it.
+    static std::uint32_t StrokeDCode(const NODE& children) {
+        for (const REGION* child = children.chain; child != nullptr; child = child->next) {
+            if (child->kind == kFlash || child->kind == kStraight || child->kind == kArc) {
+                return child->dcode;
+            }
+        }
+        return kNoDCode;
+    }
+
+    // A text block stored without its strokes gets them from its text; one
+    // whose font cannot draw it is left out, so that the rest of the job
+    // still loads.
     void BuildStrokes(REGION& block) {
         if (static_cast<const TEXT_BLOCK_NODE&>(*block.contents).text.empty()) {
             DeleteRegion(&block);
             return;
         }
-        TextBlockService().BuildTextBlockGeometry(block);
-        if (block.contents->chain == nullptr && !warnedStrokes_) {
+        if (TextBlockService().BuildTextBlockGeometry(block)) {
+            return;
+        }
+        DeleteRegion(&block);
+        if (!warnedStrokes_) {
             warnedStrokes_ = true;
             MessageOfKindText(2,
                               FormatString("\"%s\" holds text blocks without their strokes.\n"
-                                           "This build cannot draw them: they stay empty",
+                                           "Their fonts cannot draw them: they are left out",
                                            job_.stream.Name()),
                               platform::BoxIcon::Exclamation);
         }

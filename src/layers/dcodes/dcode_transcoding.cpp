@@ -70,22 +70,20 @@ ACT_V RetargetElementDCode(TRANSCODE_SOURCE& source, std::uint32_t target, int& 
 
 // A text block of a font the program builds is built again with the target
 // D-code in the work bank, the old one deleted with its undo record; a block
-// of another font keeps its D-code and is counted.
+// whose font cannot draw it keeps its D-code and is counted.
 ACT_V RetargetTextBlock(REGION& block, TRANSCODE_SOURCE& source, std::uint32_t target,
                         int& skipped) {
-    const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*block.contents);
-    if (!BoardSettingsService().IsTextFontName(text.fontName)) {
-        ++skipped;
-        return ACT_STOP;
-    }
-    source.Note(block.dcode);
     POSITION at = GetSublayerPosition(FindRegionSublayer(&block));
     at.bank = kNewSelectedBank;
     REGION* copy = CopyRegionInto(*GetTargetSublayer(at.bank, at.layer, at.sublayer), &block);
-    RaiseBankTopLayer(at);
     copy->dcode = target;
-    TextBlockService().ClearTextBlockGeometry(*copy);
-    TextBlockService().BuildTextBlockGeometry(*copy);
+    if (!TextBlockService().BuildTextBlockGeometry(*copy)) {
+        DeleteRegion(copy);
+        ++skipped;
+        return ACT_STOP;
+    }
+    RaiseBankTopLayer(at);
+    source.Note(block.dcode);
     return ACT_UNDO_DELETE;
 }
 

@@ -295,10 +295,7 @@ private:
         RaiseBankTopLayer(at);
         auto& text = static_cast<TEXT_BLOCK_NODE&>(*copy->contents);
         TransformTextBlock(text, request_);
-        if (BoardSettingsService().IsTextFontName(text.fontName)) {
-            TextBlockService().ClearTextBlockGeometry(*copy);
-            TextBlockService().BuildTextBlockGeometry(*copy);
-        } else {
+        if (!TextBlockService().BuildTextBlockGeometry(*copy)) {
             TransformRegionChain(text);
         }
         ++transformed_;
