@@ -415,9 +415,9 @@ void WriteDrcRules(StatementWriter& w) {
           BasicStringLiteral(settings.Get(settings::kDrcSilkscreenAgainst) == 0 ? "CPx" : "Msx"));
     MACRO_ARGS list;
     list.AddInt(static_cast<std::int32_t>(settings.Get(settings::kDrcRules) & kRuleBits));
-    for (std::size_t i = 0; i < settings::kDrcClearances; ++i) {
+    for (const std::size_t word : settings::kDrcClearanceWordOfArgument) {
         list.AddCoord(settings.Get(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
-                                                                i * sizeof(std::int32_t)}));
+                                                                word * sizeof(std::int32_t)}));
     }
     list.AddCoord(settings.Get(settings::kDrcSilkscreenGap));
     w.Call("DRCSetupRules", list.text);

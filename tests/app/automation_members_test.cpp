@@ -465,7 +465,9 @@ TEST_F(AutomationMembersTest, FolderGuessesLayerExtensionsAndDrcRules) {
     AssignLayerNameText(WritableLayerDesc(2), "board.top.gtl");
     EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nDebug.Print CAM.GuessFileTypes(\"" + gerber_ +
                   "\")\nDebug.Print CAM.LastErrorNumber\n"
-                  "Debug.Print CAM.GuessFileTypes(\"" + root + "\")\n"
+                  "Debug.Print CAM.GuessFileTypes(\"" +
+                  root +
+                  "\")\n"
                   "CAM.LastErrorNumber = 0\nDebug.Print CAM.LayerExtension(0)\n"
                   "Debug.Print CAM.LastErrorNumber\nDebug.Print CAM.LayerExtension(2)\n"
                   "Debug.Print \"[\" & CAM.LayerExtension(3) & \"]\"\n"),
@@ -485,6 +487,11 @@ TEST_F(AutomationMembersTest, FolderGuessesLayerExtensionsAndDrcRules) {
     EXPECT_EQ(word(1), static_cast<std::int32_t>(std::lround(0.002 * perUnit)));
     EXPECT_EQ(word(2), static_cast<std::int32_t>(std::lround(0.003 * perUnit)));
     EXPECT_EQ(CamSettings().Get(settings::kDrcRules) & 0x23FFu, 1u);
+    // PMask is the fourth argument but the record's seventh word, Outline the
+    // tenth argument and the fourth word.
+    Run("CAM.DRCSetupRules 1, 0, 0, 0, 0.004, 0, 0, 0, 0, 0, 0.010, 0\n");
+    EXPECT_EQ(word(6), static_cast<std::int32_t>(std::lround(0.004 * perUnit)));
+    EXPECT_EQ(word(3), static_cast<std::int32_t>(std::lround(0.010 * perUnit)));
 }
 
 } // namespace

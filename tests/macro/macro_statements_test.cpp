@@ -596,7 +596,9 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {116,
          {},
          "\tCAM.DRCSilkscreenAgainst=\"Msx\"\r\n"
-         "\tCAM.DRCSetupRules( 9215, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 )\r\n"},
+         // The record keeps Outline fourth and PMask seventh: the statement
+         // passes them in the method's order.
+         "\tCAM.DRCSetupRules( 9215, 1, 2, 3, 7, 8, 9, 5, 6, 10, 4, 11 )\r\n"},
         {61, {false}, "\tCAM.CopySelected( 1, -0.5 )\r\n"},
         {9,
          {2, 3, MacroPoint{10'000'000, 0}, 1},

@@ -161,22 +161,7 @@ std::string GuessFolderFileTypes(const std::string& folder) {
 // PP, PMask, TMask, DOuter, DOther, DPlane, DThermal, Outline, Silk.
 void SetupDrcRules(std::span<const ScriptVariant> arguments) {
     constexpr std::uint32_t kRuleBits = 0x23FF;
-    // The record's word of each argument after Rules (the silkscreen gap
-    // lies apart), and the order in which they are converted.
-    enum Word : int {
-        kTT,
-        kTP,
-        kPP,
-        kOutline,
-        kDOther,
-        kDPlane,
-        kPMask,
-        kTMask,
-        kDOuter,
-        kDThermal
-    };
-    constexpr std::array<int, 10> kWordOfArgument = {
-        kTT, kTP, kPP, kPMask, kTMask, kDOuter, kDOther, kDPlane, kDThermal, kOutline};
+    // The order in which the arguments after Rules are converted.
     constexpr std::array<int, 11> kConversionOrder = {3, 2, 1, 6, 7, 8, 9, 10, 5, 4, 11};
     CAM_SETTINGS& s = CamSettings();
     const std::uint32_t rules = s.Get(settings::kDrcRules);
@@ -191,8 +176,8 @@ void SetupDrcRules(std::span<const ScriptVariant> arguments) {
         if (argument == 11) {
             s.Set(settings::kDrcSilkscreenGap, *units);
         } else {
-            const auto word =
-                static_cast<std::size_t>(kWordOfArgument[static_cast<std::size_t>(argument - 1)]);
+            const std::size_t word =
+                settings::kDrcClearanceWordOfArgument[static_cast<std::size_t>(argument - 1)];
             s.Set(SETTINGS_FIELD<std::int32_t>{settings::kDrcTraceToTrace.offset +
                                                word * sizeof(std::int32_t)},
                   *units);

@@ -3,6 +3,7 @@
 #include "foundation/numbers/unit_values.hpp"
 #include "geometry/primitives/rect.hpp"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -101,6 +102,11 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaxErrors{0x0B0};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kDrcRules{0x0B4};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcSilkscreenGap{0x0B8};
 inline constexpr std::size_t kDrcClearances = 10;
+// The word of each clearance in the order scripts pass them (TT, TP, PP,
+// PMask, TMask, DOuter, DOther, DPlane, DThermal, Outline); the record keeps
+// TT, TP, PP, Outline, DOther, DPlane, PMask, TMask, DOuter, DThermal.
+inline constexpr std::array<std::size_t, kDrcClearances> kDrcClearanceWordOfArgument = {
+    0, 1, 2, 6, 7, 8, 4, 5, 9, 3};
 // 0 checked against the component-side copper, 1 against the mask.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrcSilkscreenAgainst{0x0BC};
 inline constexpr SETTINGS_FIELD<lRECT> kWorkspaceBox{0x120};
