@@ -2,6 +2,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/machine_text.hpp"
+#include "board/elements/text_block_geometry.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
@@ -168,34 +169,35 @@ TEST_F(DpfWriterTest, ARotatedApertureIsWrittenAsItsPolygons) {
 }
 
 TEST_F(DpfWriterTest, NamedNetsAreNumberedAboveTheNumberedOnes) {
-    NetNames().Assign("VCC", -2);
-    NetNames().Assign("GND", -3);
+    // Below the three reserved ids.
+    ASSERT_EQ(NetNames().FindOrAdd("VCC"), -4);
+    ASSERT_EQ(NetNames().FindOrAdd("GND"), -5);
     ASSERT_TRUE(BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0)));
     REGION* pads = OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(10));
     for (const std::int32_t x : {0, kInch, 2 * kInch}) {
         ASSERT_TRUE(AddFlashElement({x, 0}));
     }
-    // By x: net -3, net 57, no net.
-    const std::int32_t nets[] = {-3 * 64, 57 * 64, kNoNet};
+    // By x: GND, net 57, no net.
+    const std::int32_t nets[] = {-5 * 64, 57 * 64, kNoNet};
     for (ELEMENT_RECORD* e = pads->records; e != nullptr; e = e->next) {
         auto& flash = static_cast<FLASH_RECORD&>(*e);
         flash.net = nets[flash.point.x / kInch];
     }
     REGION* draws = OpenRegion({kUnselectedBank, 1, 1}, kStraight, BoardDCodes().GetDCodeIndex(10));
     ASSERT_TRUE(AddStraightElement({{0, kInch}, {kInch, kInch}}));
-    static_cast<STRAIGHT_RECORD&>(*draws->records).net = -2 * 64;
+    static_cast<STRAIGHT_RECORD&>(*draws->records).net = -4 * 64;
     DPF_REQUEST request = Request();
     request.options |= kDpfNetlistInfo;
     const std::string text = Dpf(request);
     const std::vector<std::string> lines = Lines(text);
     ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(lines[3], "N102,name=\"VCC\"");
-    EXPECT_EQ(lines[4], "N103,name=\"GND\"");
-    for (const char* command : {" N103 F0,0", " N57 F1,0", " F2,0"}) {
+    EXPECT_EQ(lines[3], "N104,name=\"VCC\"");
+    EXPECT_EQ(lines[4], "N105,name=\"GND\"");
+    for (const char* command : {" N105 F0,0", " N57 F1,0", " F2,0"}) {
         EXPECT_NE(text.find(command), std::string::npos) << command << "\n" << text;
     }
     EXPECT_FALSE(std::regex_search(text, std::regex("N[0-9]+ F2,0"))) << text;
-    EXPECT_NE(text.find(" N102 M"), std::string::npos) << text;
+    EXPECT_NE(text.find(" N104 M"), std::string::npos) << text;
     // Without the option no net is written.
     for (const std::string& line : Body()) {
         EXPECT_EQ(line.find(" N"), std::string::npos) << line;
@@ -334,7 +336,7 @@ TEST_F(DpfWriterTest, RefusalsStopTheRunAndLeaveNoFile) {
 // copy leaves nothing behind in the work banks.
 TEST_F(DpfWriterTest, ATurnedMachineFontTextIsWrittenUprightWithItsAngle) {
     TextBlockServices* const saved = &TextBlockService();
-    InstallMachineFontTextBlocks();
+    InstallTextBlockBuilder();
     ASSERT_TRUE(BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0)));
     REGION* block =
         NewTextBlock(*GetTargetSublayer(kUnselectedBank, 1, 1), BoardDCodes().GetDCodeIndex(10));
