@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -46,25 +47,33 @@ inline QWidget* TopWindow() {
 // it, as a user's key would.
 inline QWindow* KeyboardWindow() {
     QWindow* window = nullptr;
-    // Null when none comes: QTest then fails the test.
+    // Null when none comes; a loaded machine can take seconds to show one.
     (void)QTest::qWaitFor(
         [&window] {
             QWidget* top = TopWindow();
             window = top != nullptr ? top->windowHandle() : QGuiApplication::focusWindow();
             return window != nullptr;
         },
-        5000);
+        30000);
     return window;
 }
 
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(KeyboardWindow(), key, modifiers);
+    if (QWindow* window = KeyboardWindow()) {
+        QTest::keyClick(window, key, modifiers);
+    } else {
+        ADD_FAILURE() << "no window took the key";
+    }
 }
 
 // Each character as the key that types it.
 inline void Type(const QString& text) {
     for (const QChar character : text) {
-        QTest::keyClick(KeyboardWindow(), character.toLatin1());
+        if (QWindow* window = KeyboardWindow()) {
+            QTest::keyClick(window, character.toLatin1());
+        } else {
+            ADD_FAILURE() << "no window took the key";
+        }
     }
 }
 

@@ -489,7 +489,8 @@ TEST_F(ImportMenuTest, TheAutomationImportsFoldersArchivesAndGuessedFiles) {
 TEST_F(ImportMenuTest, ImportNetlistRecordsItsIndexBeforeItFails) {
     TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
     const std::string path = root + "/nets.ipc";
-    std::ofstream(path) << "P  JOB\n";
+    // An unknown record code.
+    std::ofstream(path) << "123\n";
     EXPECT_FALSE(Call("ImportNetlist", {path, 0}).ToBool());
     EXPECT_FALSE(Call("ImportGDS_TXTEx", {path, 3, true, false}).ToBool());
     EXPECT_EQ(RecordedStatementTexts(),

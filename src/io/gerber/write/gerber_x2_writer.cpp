@@ -155,8 +155,9 @@ const std::string& X2_NET_TEXT::NameOf(std::int32_t netWord) {
         return kNone;
     }
     if (!loaded_) {
+        // "N/C" is a net name to readers; "?" and "<Several>" name none.
         for (const auto& [name, number] : NetNames().Entries()) {
-            if (IsNamedNetNumber(number)) {
+            if (number != kNetNumberNone && number != kNetNumberSeveral) {
                 names_.emplace(number, name);
             }
         }
