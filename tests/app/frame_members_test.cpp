@@ -3,13 +3,8 @@
 #include "app/frame/frame_members.hpp"
 #include "app/frame/well_formed_method.hpp"
 #include "board/walks/board_extents.hpp"
-#include "document_fixture.hpp"
 #include "foundation/numbers/units.hpp"
-#include "script/automation/script_server_members.hpp"
-#include "script/basic/basic_interpreter.hpp"
-#include "script/basic/basic_parser.hpp"
-#include "script/basic/script_server.hpp"
-#include "script/basic/script_server_own_members.hpp"
+#include "script_run_fixture.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
 
@@ -23,10 +18,9 @@ namespace kv {
 namespace {
 
 // The cursor and frame members run from BASIC over a fresh job.
-class FrameMembersTest : public DocumentTest {
+class FrameMembersTest : public ScriptRunTest {
 protected:
-    FrameMembersTest() : table_(ScriptServerMembers(), {}) {
-        BindScriptServerOwnMembers(table_);
+    FrameMembersTest() {
         BindDocumentMembers(table_);
         BindFrameMembers(table_);
         std::ofstream(gerber_) << "%FSLAX25Y25*%\n%MOIN*%\n%ADD11C,0.0100*%\nD11*\n"
@@ -37,20 +31,6 @@ protected:
         SetWellFormedMethod(savedMethod_);
     }
 
-    std::string Run(const std::string& body) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [this](std::string_view) {
-            return std::make_shared<ScriptServer>(table_);
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
-        return printed;
-    }
-
-    DispatchTable table_;
     std::string gerber_ = root + "/two.gbr";
     view::VIEW_FRAME savedFrame_ = view::TheFrame();
     WellFormedMethod savedMethod_ = GetWellFormedMethod();

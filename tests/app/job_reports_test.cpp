@@ -16,7 +16,6 @@
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
-#include "document_fixture.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/log_file.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
@@ -29,10 +28,7 @@
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "recorded_statements.hpp"
-#include "script/automation/script_server_members.hpp"
-#include "script/basic/basic_interpreter.hpp"
-#include "script/basic/basic_parser.hpp"
-#include "script/basic/script_server.hpp"
+#include "script_run_fixture.hpp"
 #include "view/navigate/navigator_state.hpp"
 
 #include <cmath>
@@ -49,9 +45,9 @@ namespace kv {
 namespace {
 
 // Gerber layers written by the test, inches at 2.5.
-class JobReportsTest : public DocumentTest {
+class JobReportsTest : public ScriptRunTest {
 protected:
-    JobReportsTest() : table_(ScriptServerMembers(), {}) { BindReportMembers(table_); }
+    JobReportsTest() { BindReportMembers(table_); }
     ~JobReportsTest() override {
         ClearMarkerList(Markers());
         view::TheNavigator().lastKind = view::kNavigatorNone;
@@ -64,26 +60,10 @@ protected:
         ASSERT_TRUE(ImportFileAsKind(CurrentJob(), ImportKind::kGerber, {.path = path}, false));
     }
 
-    // The lines the body printed, run inside Sub Main with CAM made.
-    std::string Run(const std::string& body) {
-        std::string printed;
-        BasicRunServices services;
-        services.createObject = [this](std::string_view) {
-            return std::make_shared<ScriptServer>(table_);
-        };
-        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
-        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
-        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
-        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
-        return printed;
-    }
-
     static int SelectedCount() {
         const SET_OF_SMALL_INTS every([](int) { return true; }, 0);
         return static_cast<int>(CountElementsInLayersUpTo(kSelectedBank, every, 0x7FFFFFFF));
     }
-
-    DispatchTable table_;
 };
 
 TEST(ByteCountTextTest, EachSizeClassHasItsUnit) {

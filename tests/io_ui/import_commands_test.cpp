@@ -155,7 +155,7 @@ TEST_F(ImportMenuTest, TheImportItemsCarryTheirPromptsAndThoseWithoutAReaderStay
         {kCmdImportIpc2581, "", false},
         {kCmdImportGdsText, "Import flat GDS-TXT file", false},
         {kCmdImportNetlist, "Import from netlist file and generate pads/traces with net info",
-         false},
+         true},
         {kCmdImportNetInfo, "Add net info to existing data (must match existing data)", false},
     };
     Frame().Commands().UpdateEnablers();

@@ -70,6 +70,21 @@ QPushButton* ButtonTexted(QWidget& window, const char* text) {
 
 class ExportMenuTest : public ShellTest {
 protected:
+    // kicad-older's two copper layers opened through File ▸ Open, the way a
+    // user opens files.
+    void OpenOlderKicadCopper() {
+        const QString current = QDir::currentPath();
+        const QString boardFolder =
+            QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
+        UserSteps open;
+        AddFileOpenSteps(open, FileMenu(), boardFolder,
+                         QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
+        open.Then("the board read",
+                  [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; }, {});
+        ASSERT_EQ(open.Run(), "");
+        QDir::setCurrent(current);
+    }
+
     ExportMenuTest() {
         static const bool installed =
             (InstallExportCommands(), InstallImportOptionCommands(), true);
@@ -256,22 +271,12 @@ TEST_F(ExportMenuTest, TheX2BoardExportedLayerByLayerFromTheMenuReadsBackTheSame
     SetResolutionFactor(1000);
 }
 
-// The Done-when path for DPF: kicad-older's copper layers opened through
-// File ▸ Open, then File ▸ Export ▸ Barco DPF... layer by layer into a
-// folder: one ".dpf" for each layer, each starting with its unit and extent
-// line. (Every layer of the board goes through the driver in the io tests.)
+// kicad-older's copper layers opened through File ▸ Open, then File ▸ Export ▸ Barco DPF... layer
+// by layer into a folder: one ".dpf" for each layer, each starting with its unit and extent line.
+// (Every layer of the board goes through the driver in the io tests.)
 TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDpfFromTheMenuGivesAFilePerLayer) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    const QString boardFolder =
-        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), boardFolder,
-                     QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
-    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_NO_FATAL_FAILURE(OpenOlderKicadCopper());
 
     const QString folder = QString::fromStdString(root + "/dpf");
     fs::create_directories(folder.toStdString());
@@ -297,16 +302,7 @@ TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsDpfFromTheMenuGivesAFilePerLa
 // into the chooser, then a path typed into the save dialog and Enter.
 TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsGdsTextFromTheMenu) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    const QString boardFolder =
-        QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older")));
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(), boardFolder,
-                     QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""));
-    open.Then("the board read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    ASSERT_NO_FATAL_FAILURE(OpenOlderKicadCopper());
     Frame().Commands().UpdateEnablers();
     ASSERT_TRUE(Frame().Commands().Find(kCmdExportGdsText)->isEnabled());
 

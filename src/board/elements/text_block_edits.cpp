@@ -9,6 +9,7 @@
 #include "board/layers/sublayer_states.hpp"
 #include "board/store/board_database.hpp"
 #include "board/store/board_storage.hpp"
+#include "board/store/text_block_services.hpp"
 #include "board/tables/text_font_table.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/error_codes.hpp"
