@@ -497,6 +497,14 @@ void WalkStrokes(std::vector<DPF_STROKE>& strokes, const MOVE& move, const DRAW&
 
 } // namespace
 
+void DPF_FILE_WRITER::MoveToChain(lPOINT start, std::int32_t netWord,
+                                  std::optional<lPOINT> origin) {
+    if (!origin) {
+        WriteNet(netWord);
+    }
+    line_.Command('M', Relative(start, origin));
+}
+
 void DPF_FILE_WRITER::WriteDraws(const REGION& region, std::optional<lPOINT> origin) {
     std::vector<DPF_STROKE> strokes;
     for (const ELEMENT_RECORD* e = region.records; e != nullptr; e = e->next) {
@@ -504,13 +512,7 @@ void DPF_FILE_WRITER::WriteDraws(const REGION& region, std::optional<lPOINT> ori
         strokes.push_back({draw.segment.start, draw.segment.end, {0, 0}, true, draw.net});
     }
     WalkStrokes(
-        strokes,
-        [&](const DPF_STROKE& s) {
-            if (!origin) {
-                WriteNet(s.net);
-            }
-            line_.Command('M', Relative(s.start, origin));
-        },
+        strokes, [&](const DPF_STROKE& s) { MoveToChain(s.start, s.net, origin); },
         [&](const DPF_STROKE& s) {
             line_.Command('D', Relative(s.end, origin));
             line_.EndIfLong();
@@ -526,13 +528,7 @@ void DPF_FILE_WRITER::WriteArcs(const REGION& region, std::optional<lPOINT> orig
         strokes.push_back({arc.start, arc.end, arc.centre, true, record.net});
     }
     WalkStrokes(
-        strokes,
-        [&](const DPF_STROKE& s) {
-            if (!origin) {
-                WriteNet(s.net);
-            }
-            line_.Command('M', Relative(s.start, origin));
-        },
+        strokes, [&](const DPF_STROKE& s) { MoveToChain(s.start, s.net, origin); },
         [&](const DPF_STROKE& s) {
             WriteArc(Relative(s.end, origin), Relative(s.centre, origin), s.clockwise);
             line_.EndIfLong();

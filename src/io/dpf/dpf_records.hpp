@@ -48,6 +48,9 @@ private:
     void WriteArc(lPOINT end, lPOINT centre, bool clockwise);
     void WriteComment(const std::string& text);
     void WriteNet(std::int32_t netWord);
+    // The move to a chain's first point; a chain outside a block names its
+    // net first.
+    void MoveToChain(lPOINT start, std::int32_t netWord, std::optional<lPOINT> origin);
     void WriteText(const REGION& block);
 
     DPF_LINE line_;
