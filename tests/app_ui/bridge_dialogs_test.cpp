@@ -45,9 +45,7 @@ protected:
             },
             [name] {
                 Type(name);
-                if (QApplication::activePopupWidget() != nullptr) {
-                    PressKey(Qt::Key_Escape);
-                }
+                CloseCompleterPopup();
                 PressKey(Qt::Key_Return);
             });
     }

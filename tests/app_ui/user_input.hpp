@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QRadioButton>
 #include <QString>
 #include <QStyle>
@@ -44,14 +45,24 @@ inline QWidget* TopWindow() {
 
 // The window that has the keyboard. A popup or dialog that has just opened
 // may not be on the screen yet, and then no window has it: the key waits for
-// it, as a user's key would.
+// it, as a user's key would, rather than going to the window below, where an
+// Escape meant for a completer's popup would close the dialog.
 inline QWindow* KeyboardWindow() {
     QWindow* window = nullptr;
     // Null when none comes; a loaded machine can take seconds to show one.
     (void)QTest::qWaitFor(
         [&window] {
-            QWidget* top = TopWindow();
-            window = top != nullptr ? top->windowHandle() : QGuiApplication::focusWindow();
+            QWidget* top = QApplication::activePopupWidget();
+            if (top == nullptr) {
+                top = QApplication::activeModalWidget();
+            }
+            if (top == nullptr) {
+                window = QGuiApplication::focusWindow();
+            } else {
+                window = top->windowHandle() != nullptr && top->windowHandle()->isExposed()
+                             ? top->windowHandle()
+                             : nullptr;
+            }
             return window != nullptr;
         },
         30000);
@@ -74,6 +85,25 @@ inline void Type(const QString& text) {
         } else {
             ADD_FAILURE() << "no window took the key";
         }
+    }
+}
+
+// Closes the shown popup, a name completer's say, with Escape sent to it
+// alone: should it close by itself first, the key must not reach the dialog
+// below.
+inline void CloseCompleterPopup() {
+    const QPointer<QWidget> popup = QApplication::activePopupWidget();
+    if (popup == nullptr) {
+        return;
+    }
+    (void)QTest::qWaitFor(
+        [&popup] {
+            return popup == nullptr || QApplication::activePopupWidget() != popup ||
+                   popup->windowHandle()->isExposed();
+        },
+        30000);
+    if (popup != nullptr && QApplication::activePopupWidget() == popup) {
+        QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
     }
 }
 
@@ -265,9 +295,7 @@ inline UserSteps& AddFileDialogSteps(UserSteps& steps, const QString& folder,
             },
             [files] {
                 // The name completer's popup would take the keys.
-                if (QApplication::activePopupWidget() != nullptr) {
-                    PressKey(Qt::Key_Escape);
-                }
+                CloseCompleterPopup();
                 Type(files);
                 PressKey(Qt::Key_Return);
             });

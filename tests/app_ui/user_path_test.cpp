@@ -270,9 +270,7 @@ TEST_F(UserPathTest, FileOpenOfAFolderIsChosenWithOpenFolder) {
                        ShownFileDialog()->directory().absolutePath() == folder;
             },
             [] {
-                if (QApplication::activePopupWidget() != nullptr) {
-                    PressKey(Qt::Key_Escape);
-                }
+                CloseCompleterPopup();
                 PressKey(Qt::Key_F, Qt::AltModifier);
             })
         .Then("the folder read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 2; },

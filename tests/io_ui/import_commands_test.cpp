@@ -360,9 +360,7 @@ TEST_F(ImportMenuTest, LayerNamesNeedANamedVisibleLayerAndAskForTheFolderOfPlain
                        dialog->findChild<QLineEdit*>("folderEdit")->text() == samples;
             },
             [] {
-                if (QApplication::activePopupWidget() != nullptr) {
-                    PressKey(Qt::Key_Escape);
-                }
+                CloseCompleterPopup();
                 PressKey(Qt::Key_Return);
             })
         .Then("both layers read", [] { return TopWindow() == nullptr && LayerHasData(2); }, {});
@@ -428,9 +426,7 @@ TEST_F(ImportMenuTest, FilesInDirectoryImportsTheFolderChosenAndAStoppedOneChang
                                c.folder;
                 },
                 [] {
-                    if (QApplication::activePopupWidget() != nullptr) {
-                        PressKey(Qt::Key_Escape);
-                    }
+                    CloseCompleterPopup();
                     PressKey(Qt::Key_Return);
                 });
         }

@@ -50,13 +50,6 @@ CFileExport* ShownExportDialog() {
     return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
 }
 
-// Closes the completer's popup, which keeps the dialog's own keys from it.
-void CloseCompleterPopup() {
-    if (QApplication::activePopupWidget() != nullptr) {
-        PressKey(Qt::Key_Escape);
-    }
-}
-
 // The window's button of that text; the test fails on null.
 QPushButton* ButtonTexted(QWidget& window, const char* text) {
     for (QPushButton* button : window.findChildren<QPushButton*>()) {

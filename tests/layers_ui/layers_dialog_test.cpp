@@ -569,9 +569,7 @@ TEST_F(LayersDialogTest, ImportLayerFilesReadsTheNamedVisibleLayersFromTheChosen
             ClickOn(*picker.findChild<QLineEdit*>("folderEdit"));
             PressKey(Qt::Key_A, Qt::ControlModifier);
             Type(samples);
-            if (QApplication::activePopupWidget() != nullptr) {
-                PressKey(Qt::Key_Escape);
-            }
+            CloseCompleterPopup();
             PressKey(Qt::Key_Return);
         });
         ClickButton(dialog, "33021");
