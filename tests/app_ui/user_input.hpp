@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -15,6 +16,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -69,11 +71,35 @@ inline QWindow* KeyboardWindow() {
     return window;
 }
 
+// What could have taken a key, for a failure's message.
+inline std::string KeyboardState() {
+    const auto describe = [](const QObject* object) {
+        return object == nullptr ? std::string("none")
+                                 : std::string(object->metaObject()->className()) + " \"" +
+                                       object->objectName().toStdString() + "\"";
+    };
+    const QWidget* popup = QApplication::activePopupWidget();
+    const QWidget* modal = QApplication::activeModalWidget();
+    return "popup " + describe(popup) +
+           (popup != nullptr && popup->windowHandle() != nullptr &&
+                    popup->windowHandle()->isExposed()
+                ? " (exposed)"
+                : "") +
+           ", modal " + describe(modal) +
+           (modal != nullptr && modal->windowHandle() != nullptr &&
+                    modal->windowHandle()->isExposed()
+                ? " (exposed)"
+                : "") +
+           ", focus window " + describe(QGuiApplication::focusWindow());
+}
+
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     if (QWindow* window = KeyboardWindow()) {
         QTest::keyClick(window, key, modifiers);
     } else {
-        ADD_FAILURE() << "no window took the key";
+        ADD_FAILURE() << "no window took the key "
+                      << QKeySequence(key | modifiers).toString().toStdString() << ": "
+                      << KeyboardState();
     }
 }
 
@@ -83,7 +109,8 @@ inline void Type(const QString& text) {
         if (QWindow* window = KeyboardWindow()) {
             QTest::keyClick(window, character.toLatin1());
         } else {
-            ADD_FAILURE() << "no window took the key";
+            ADD_FAILURE() << "no window took the key " << character.toLatin1() << ": "
+                          << KeyboardState();
         }
     }
 }
@@ -191,20 +218,22 @@ public:
             }
             if (!failed_.empty()) {
                 CloseTopWindows();
-            } else if (!steps_.empty() && steps_.front().ready()) {
+            } else if (LastActionWaits() && !steps_.empty() && steps_.front().ready()) {
                 Step step = std::move(steps_.front());
                 steps_.pop_front();
-                ++running_;
+                levels_.push_back(QThread::currentThread()->loopLevel());
                 QTimer::singleShot(0, [this, act = std::move(step.act)] {
                     if (act) {
                         act();
                     }
-                    --running_;
+                    // Actions end in the reverse order of their start: a
+                    // later one runs inside an earlier one's loop.
+                    levels_.pop_back();
                 });
             }
         });
         poll.start(5);
-        while (!steps_.empty() || running_ > 0) {
+        while (!steps_.empty() || !levels_.empty()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         }
         return failed_;
@@ -225,8 +254,18 @@ private:
         }
     }
 
+    // True when no action runs, or the last one waits in an event loop of
+    // its own, a modal dialog's say. An action that only lets events through
+    // while it waits for a window keeps the next ones back, lest their keys
+    // overtake its own.
+    bool LastActionWaits() const {
+        return levels_.empty() || QThread::currentThread()->loopLevel() > levels_.back();
+    }
+
     std::deque<Step> steps_;
-    int running_ = 0;
+    // The event loop level each running action started from, the last
+    // started last.
+    std::vector<int> levels_;
     std::string failed_;
 };
 

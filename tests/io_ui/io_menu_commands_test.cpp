@@ -321,7 +321,8 @@ TEST_F(ExportMenuTest, TheOlderKicadBoardExportedAsGdsTextFromTheMenu) {
                 PressKey(Qt::Key_Return);
             })
         .Then("the file written", [] { return TopWindow() == nullptr; }, {});
-    ASSERT_EQ(steps.Run(), "");
+    // Outlining and uniting both copper layers takes seconds in a sanitized build.
+    ASSERT_EQ(steps.Run(120000), "");
     EXPECT_EQ(boxes, std::vector<std::string>{});
     const std::string text = Read(path);
     EXPECT_EQ(text.rfind("HEADER;", 0), 0U);
