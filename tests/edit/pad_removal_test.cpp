@@ -1,0 +1,366 @@
+#include "../board/command_board.hpp"
+#include "edit/pads/pad_removal.hpp"
+#include "edit/pads/trace_crossings.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
+
+#include <cmath>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+std::vector<lPOINT> FlashesOf(std::uint32_t bank, int layer) {
+    std::vector<lPOINT> points;
+    const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
+                 r != nullptr; r = r->next) {
+                points.push_back(static_cast<const FLASH_RECORD*>(r)->point);
+            }
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return points;
+}
+
+class PadRemovalTest : public CommandBoardTest {
+protected:
+    std::uint32_t RectDCode(std::int32_t number, std::int32_t w, std::int32_t h) {
+        dcodes().SetDCodeShape(number, MakeShape(kShapeRect, w, h));
+        return dcodes().GetDCodeIndex(number);
+    }
+    static void Trace(const POSITION& position, END_PTS segment, std::uint32_t dcode) {
+        OpenRegion(position, kStraight, dcode);
+        AddStraightElement(segment);
+    }
+
+    // Layer 1, round pads of 100 (D10) and a 20-wide trace (D11): the pad at
+    // 0 is reached by the trace's end, the one at 2000 is missed by 10 (a
+    // pad gap of 10 reaches it), the one at 1000 is alone. Two identical
+    // pads at 5000; a small pad (D12, 40) within the pad at 6000 and one
+    // sticking out of the pad at 7000.
+    void Place() {
+        const std::uint32_t d11 = RoundDCode(11, 20);
+        const std::uint32_t d12 = RoundDCode(12, 40);
+        const POSITION at{kUnselectedBank, 1, 1};
+        for (const lPOINT p :
+             {lPOINT{0, 0}, {1000, 0}, {2000, 0}, {5000, 0}, {5000, 0}, {6000, 0}, {7000, 0}}) {
+            Pad(at, p, d10);
+        }
+        Pad(at, {6000, 20}, d12);
+        Pad(at, {7000, 40}, d12);
+        Trace(at, {{-500, 0}, {-40, 0}}, d11);
+        Trace(at, {{2000, 70}, {2600, 70}}, d11);
+        Trace(at, {{6000, 300}, {7000, 300}}, d11);
+        ComputeActiveLayerRange();
+    }
+
+    static int Run(std::uint8_t flags, std::int32_t gap = 0, int destination = 0) {
+        PAD_REMOVAL_SETTINGS settings{flags, gap, 0};
+        PAD_REMOVAL_TARGET target;
+        target.layers.Set(1, true);
+        target.destination = destination;
+        return RemovePads(settings, target);
+    }
+};
+
+TEST_F(PadRemovalTest, UnusedAndStackedPadsAreDeleted) {
+    struct Case {
+        std::uint8_t flags;
+        std::int32_t gap;
+        int found;
+        std::vector<lPOINT> left;
+    };
+    const std::vector<Case> cases = {
+        // Unused: everything but the pad the trace reaches; the 6000 and
+        // 7000 pads of D10 lie 300 away from their trace, so they go too.
+        {kPadRemovalUnused, 0, 8, {{0, 0}}},
+        {kPadRemovalUnused, 10, 7, {{0, 0}, {2000, 0}}},
+        // Stacked: one of the two identical pads and the small pad within.
+        {kPadRemovalStacked,
+         0,
+         2,
+         {{0, 0}, {1000, 0}, {2000, 0}, {5000, 0}, {6000, 0}, {7000, 0}, {7000, 40}}},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        ClearUndo();
+        Place();
+        const std::vector<std::string> before = Snapshot();
+        EXPECT_EQ(Run(c.flags, c.gap), c.found) << int{c.flags} << " gap " << c.gap;
+        EXPECT_EQ(FlashesOf(kUnselectedBank, 1), c.left) << int{c.flags} << " gap " << c.gap;
+        EXPECT_EQ(platform.BoxTexts().back(), FormatString("%d found", c.found));
+        EXPECT_TRUE(UndoLastStep());
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(PadRemovalTest, CentreOffsetKeepsOneOfTheLargest) {
+    const std::uint32_t d12 = RoundDCode(12, 40);
+    const POSITION at{kUnselectedBank, 1, 1};
+    Pad(at, {0, 0}, d12);
+    Pad(at, {30, 0}, d10);
+    Pad(at, {60, 0}, d12);
+    Pad(at, {500, 0}, d12);
+    ComputeActiveLayerRange();
+    PAD_REMOVAL_SETTINGS settings{kPadRemovalCentreOffset, 0, 30};
+    PAD_REMOVAL_TARGET target;
+    target.layers.Set(1, true);
+    EXPECT_EQ(RemovePads(settings, target), 2);
+    EXPECT_EQ(FlashesOf(kUnselectedBank, 1), (std::vector<lPOINT>{{30, 0}, {500, 0}}));
+}
+
+TEST_F(PadRemovalTest, TransferringSelectsOrMovesTheRemovedPads) {
+    Place();
+    EXPECT_EQ(Run(kPadRemovalUnused | kPadRemovalTransfer, 10), 7);
+    EXPECT_EQ(FlashesOf(kUnselectedBank, 1), (std::vector<lPOINT>{{0, 0}, {2000, 0}}));
+    EXPECT_EQ(FlashesOf(kSelectedBank, 1).size(), 7U);
+
+    ClearAllBanks();
+    ClearUndo();
+    Place();
+    Pad({kUnselectedBank, 3, 1}, {9, 9}, d10);
+    const std::vector<std::string> before = Snapshot();
+    EXPECT_EQ(Run(kPadRemovalUnused | kPadRemovalTransfer | kPadRemovalClearDestination, 10, 3), 7);
+    EXPECT_EQ(FlashesOf(kUnselectedBank, 1), (std::vector<lPOINT>{{0, 0}, {2000, 0}}));
+    const std::vector<lPOINT> moved = FlashesOf(kUnselectedBank, 3);
+    EXPECT_EQ(moved.size(), 7U) << "the destination was cleared first";
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), lPOINT{9, 9}), 0);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(PadRemovalTest, ErrorsAndStopsLeaveTheBoardAsItWas) {
+    struct Case {
+        int shapeKind;
+        const char* box;
+    };
+    const Case cases[] = {
+        {kShapeRect, "Traces drawn with rectangular aperture"},
+        {kShapeEmpty, "The shape of D13 is undefined"},
+    };
+    for (const Case& c : cases) {
+        ClearAllBanks();
+        ClearUndo();
+        Place();
+        dcodes().SetDCodeShape(13, MakeShape(c.shapeKind, c.shapeKind == kShapeRect ? 20 : 0,
+                                             c.shapeKind == kShapeRect ? 20 : 0));
+        const std::uint32_t d13 = dcodes().GetDCodeIndex(13);
+        if (c.shapeKind == kShapeRect) {
+            Trace({kUnselectedBank, 1, 1}, {{0, 500}, {100, 500}}, d13);
+        } else {
+            Pad({kUnselectedBank, 1, 1}, {0, 900}, d13);
+        }
+        const std::vector<std::string> before = Snapshot();
+        EXPECT_EQ(Run(kPadRemovalUnused | kPadRemovalStacked), -1);
+        EXPECT_EQ(Snapshot(), before) << c.box;
+        ASSERT_FALSE(platform.BoxTexts().empty());
+        EXPECT_NE(platform.BoxTexts().back().find(c.box), std::string::npos)
+            << platform.BoxTexts().back();
+    }
+    ExpectFailuresLeaveBoard(
+        [this] {
+            RoundDCode(10, 100);
+            Place();
+        },
+        [] { Run(kPadRemovalUnused | kPadRemovalStacked | kPadRemovalCentreOffset); });
+}
+
+// A search over hand-placed pads, without a board walk.
+class TraceCrossingsTest : public ::testing::Test {
+protected:
+    void AddPad(lPOINT at, ELEMENT_RECORD* element) {
+        search.pads.Add({.start = at, .end = at, .element = element});
+    }
+    void Prepare(std::int32_t halfPad, std::int32_t halfTrace) {
+        search.pads.Sort();
+        search.pad = {kReachRound, halfPad, halfPad};
+        ASSERT_TRUE(MakePadReach(search.pad, halfTrace, search.reach));
+        search.markReach = search.reach;
+    }
+    std::vector<std::int32_t> Kinds() const {
+        std::vector<std::int32_t> kinds;
+        for (const INT_P& p : search.crossings) {
+            kinds.push_back(p.kind);
+        }
+        return kinds;
+    }
+
+    CROSSING_SEARCH search;
+    ELEMENT_RECORD first;
+    ELEMENT_RECORD second;
+    ELEMENT_RECORD trace;
+};
+
+TEST_F(TraceCrossingsTest, OverlappingPadsKeepOnlyTheOuterEntryAndExit) {
+    AddPad({0, 0}, &first);
+    AddPad({80, 0}, &second);
+    Prepare(50, 10);
+    // Written from its far end: the run still goes in the direction order.
+    AddSegmentCrossings(search, {{300, 0}, {-300, 0}}, &trace);
+    EXPECT_EQ(Kinds(), (std::vector<std::int32_t>{kCrossingEnters, kCrossingInner, kCrossingInner,
+                                                  kCrossingLeaves}));
+    EXPECT_EQ(search.crossings.front().point, (lPOINT{-60, 0}));
+    EXPECT_EQ(search.crossings.back().point, (lPOINT{140, 0}));
+    EXPECT_EQ(FindCrossingRun(search, &trace), nullptr) << "the index is built by the pass";
+    for (const EDGE_RECORD& pad : search.pads.Records()) {
+        EXPECT_EQ(pad.state, kEdgeRecordReached);
+    }
+}
+
+TEST_F(TraceCrossingsTest, ASegmentWithinAPadGivesOneInnerRecord) {
+    AddPad({0, 0}, &first);
+    AddPad({1000, 0}, &second);
+    Prepare(50, 10);
+    AddSegmentCrossings(search, {{-20, 5}, {20, -5}}, &trace);
+    ASSERT_EQ(Kinds(), (std::vector<std::int32_t>{kCrossingInner}));
+    EXPECT_EQ(search.crossings[0].pad, nullptr);
+    EXPECT_EQ(search.pads.Records()[0].state, kEdgeRecordReached);
+    EXPECT_EQ(search.pads.Records()[1].state, kEdgeRecordFree);
+}
+
+TEST(PadReach, ShapesOfTheReach) {
+    struct Case {
+        CROSSING_PAD pad;
+        lPOINT point;
+        bool inside;
+    };
+    // Half trace 10: a round pad of radius 50 reaches 60; a 100 x 40
+    // rectangle reaches a 120 x 60 box with square corners; an obround 100 x
+    // 40 a stadium of radius 30 whose straight part runs 30 either side.
+    const Case cases[] = {
+        {{kReachRound, 50, 50}, {60, 0}, true},     {{kReachRound, 50, 50}, {43, 43}, false},
+        {{kReachRound, 50, 50}, {42, 42}, true},    {{kReachRect, 50, 20}, {60, 30}, true},
+        {{kReachRect, 50, 20}, {61, 0}, false},     {{kReachOblongX, 50, 20}, {30, 30}, true},
+        {{kReachOblongX, 50, 20}, {52, 22}, false}, {{kReachOblongX, 50, 20}, {60, 0}, true},
+        {{kReachOblongY, 20, 50}, {0, 60}, true},   {{kReachOblongY, 20, 50}, {22, 52}, false},
+    };
+    for (const Case& c : cases) {
+        PAD_REACH reach;
+        ASSERT_TRUE(MakePadReach(c.pad, 10, reach));
+        EXPECT_EQ(PointInPadReach(reach, {1000, 1000}, {1000 + c.point.x, 1000 + c.point.y}),
+                  c.inside)
+            << int{c.pad.type} << " " << c.point.x << "," << c.point.y;
+    }
+}
+
+// The real board's unused pads, against a check that measures every pad's
+// aperture against every draw.
+class SamplePadRemovalTest : public CommandBoardTest {
+protected:
+    void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
+};
+
+double SegmentPointDistance(lPOINT a, lPOINT b, double px, double py) {
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    const double length2 = dx * dx + dy * dy;
+    double t = length2 == 0 ? 0 : ((px - a.x) * dx + (py - a.y) * dy) / length2;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(a.x + t * dx - px, a.y + t * dy - py);
+}
+
+// Whether the segment meets the box [x0, x1] x [y0, y1]: the boxes overlap
+// and the box's corners do not all lie strictly on one side of the line.
+bool SegmentMeetsBox(lPOINT a, lPOINT b, double x0, double y0, double x1, double y1) {
+    if (std::max(a.x, b.x) < x0 || std::min(a.x, b.x) > x1 || std::max(a.y, b.y) < y0 ||
+        std::min(a.y, b.y) > y1) {
+        return false;
+    }
+    const double dx = double(b.x) - a.x;
+    const double dy = double(b.y) - a.y;
+    int above = 0;
+    int below = 0;
+    for (const double x : {x0, x1}) {
+        for (const double y : {y0, y1}) {
+            const double side = dx * (y - a.y) - dy * (x - a.x);
+            above += side > 0 ? 1 : 0;
+            below += side < 0 ? 1 : 0;
+        }
+    }
+    return above != 4 && below != 4;
+}
+
+TEST_F(SamplePadRemovalTest, UnusedPadsAreThoseNoTraceReaches) {
+    const int layer = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
+    ASSERT_GT(layer, 0);
+    ComputeActiveLayerRange();
+    struct DRAW {
+        END_PTS segment;
+        double half;
+    };
+    std::vector<DRAW> draws;
+    struct FLASH {
+        lPOINT at;
+        DC_SHAPE shape;
+    };
+    std::vector<FLASH> flashes;
+    const LAYER_ENTRY& entry =
+        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            const DC_SHAPE& shape = dcodes().Record(region->dcode).shape;
+            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                if (region->kind == kFlash) {
+                    flashes.push_back({static_cast<const FLASH_RECORD*>(r)->point, shape});
+                } else if (region->kind == kStraight) {
+                    draws.push_back({static_cast<const STRAIGHT_RECORD*>(r)->segment,
+                                     double(static_cast<std::uint32_t>(shape.x) >> 1)});
+                }
+            }
+        }
+    }
+    ASSERT_GT(flashes.size(), 500U);
+    std::vector<lPOINT> kept;
+    for (const FLASH& flash : flashes) {
+        const double hw = (flash.shape.x + 1) / 2;
+        const bool equalSides = flash.shape.kind == kShapeRound || flash.shape.kind == kShapeSquare;
+        const double hh = ((equalSides ? flash.shape.x : flash.shape.y) + 1) / 2;
+        bool reached = false;
+        for (const DRAW& draw : draws) {
+            const lPOINT a = draw.segment.start;
+            const lPOINT b = draw.segment.end;
+            if (flash.shape.kind == kShapeRound) {
+                reached = SegmentPointDistance(a, b, flash.at.x, flash.at.y) <= hw + draw.half;
+            } else if (flash.shape.kind == kShapeObround) {
+                const double r = std::min(hw, hh) + draw.half;
+                const double sx = std::max(hw - hh, 0.0);
+                const double sy = std::max(hh - hw, 0.0);
+                reached = SegmentPointDistance(a, b, flash.at.x - sx, flash.at.y - sy) <= r ||
+                          SegmentPointDistance(a, b, flash.at.x + sx, flash.at.y + sy) <= r ||
+                          SegmentMeetsBox(a, b, flash.at.x - sx - (sx > 0 ? 0 : r),
+                                          flash.at.y - sy - (sy > 0 ? 0 : r),
+                                          flash.at.x + sx + (sx > 0 ? 0 : r),
+                                          flash.at.y + sy + (sy > 0 ? 0 : r));
+            } else {
+                reached =
+                    SegmentMeetsBox(a, b, flash.at.x - hw - draw.half, flash.at.y - hh - draw.half,
+                                    flash.at.x + hw + draw.half, flash.at.y + hh + draw.half);
+            }
+            if (reached) {
+                break;
+            }
+        }
+        if (reached) {
+            kept.push_back(flash.at);
+        }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    const std::vector<std::string> before = Snapshot();
+    PAD_REMOVAL_SETTINGS settings{kPadRemovalUnused, 0, 0};
+    PAD_REMOVAL_TARGET target;
+    target.layers.Set(layer, true);
+    EXPECT_EQ(RemovePads(settings, target), static_cast<int>(flashes.size() - kept.size()));
+    EXPECT_EQ(FlashesOf(kUnselectedBank, layer), kept);
+    EXPECT_TRUE(UndoLastStep());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+} // namespace
+
+} // namespace kv
