@@ -3,6 +3,7 @@
 #include "edit/pads/trace_crossings.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
+#include "unused_pad_oracle.hpp"
 
 #include <cmath>
 #include <vector>
@@ -255,108 +256,20 @@ protected:
     void SetUp() override { KV_SKIP_WITHOUT_SAMPLES(); }
 };
 
-double SegmentPointDistance(lPOINT a, lPOINT b, double px, double py) {
-    const double dx = double(b.x) - a.x;
-    const double dy = double(b.y) - a.y;
-    const double length2 = dx * dx + dy * dy;
-    double t = length2 == 0 ? 0 : ((px - a.x) * dx + (py - a.y) * dy) / length2;
-    t = std::clamp(t, 0.0, 1.0);
-    return std::hypot(a.x + t * dx - px, a.y + t * dy - py);
-}
-
-// Whether the segment meets the box [x0, x1] x [y0, y1]: the boxes overlap
-// and the box's corners do not all lie strictly on one side of the line.
-bool SegmentMeetsBox(lPOINT a, lPOINT b, double x0, double y0, double x1, double y1) {
-    if (std::max(a.x, b.x) < x0 || std::min(a.x, b.x) > x1 || std::max(a.y, b.y) < y0 ||
-        std::min(a.y, b.y) > y1) {
-        return false;
-    }
-    const double dx = double(b.x) - a.x;
-    const double dy = double(b.y) - a.y;
-    int above = 0;
-    int below = 0;
-    for (const double x : {x0, x1}) {
-        for (const double y : {y0, y1}) {
-            const double side = dx * (y - a.y) - dy * (x - a.x);
-            above += side > 0 ? 1 : 0;
-            below += side < 0 ? 1 : 0;
-        }
-    }
-    return above != 4 && below != 4;
-}
-
 TEST_F(SamplePadRemovalTest, UnusedPadsAreThoseNoTraceReaches) {
     const int layer = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
     ASSERT_GT(layer, 0);
     ComputeActiveLayerRange();
-    struct DRAW {
-        END_PTS segment;
-        double half;
-    };
-    std::vector<DRAW> draws;
-    struct FLASH {
-        lPOINT at;
-        DC_SHAPE shape;
-    };
-    std::vector<FLASH> flashes;
-    const LAYER_ENTRY& entry =
-        Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            const DC_SHAPE& shape = dcodes().Record(region->dcode).shape;
-            for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
-                if (region->kind == kFlash) {
-                    flashes.push_back({static_cast<const FLASH_RECORD*>(r)->point, shape});
-                } else if (region->kind == kStraight) {
-                    draws.push_back({static_cast<const STRAIGHT_RECORD*>(r)->segment,
-                                     double(static_cast<std::uint32_t>(shape.x) >> 1)});
-                }
-            }
-        }
-    }
-    ASSERT_GT(flashes.size(), 500U);
-    std::vector<lPOINT> kept;
-    for (const FLASH& flash : flashes) {
-        const double hw = (flash.shape.x + 1) / 2;
-        const bool equalSides = flash.shape.kind == kShapeRound || flash.shape.kind == kShapeSquare;
-        const double hh = ((equalSides ? flash.shape.x : flash.shape.y) + 1) / 2;
-        bool reached = false;
-        for (const DRAW& draw : draws) {
-            const lPOINT a = draw.segment.start;
-            const lPOINT b = draw.segment.end;
-            if (flash.shape.kind == kShapeRound) {
-                reached = SegmentPointDistance(a, b, flash.at.x, flash.at.y) <= hw + draw.half;
-            } else if (flash.shape.kind == kShapeObround) {
-                const double r = std::min(hw, hh) + draw.half;
-                const double sx = std::max(hw - hh, 0.0);
-                const double sy = std::max(hh - hw, 0.0);
-                reached = SegmentPointDistance(a, b, flash.at.x - sx, flash.at.y - sy) <= r ||
-                          SegmentPointDistance(a, b, flash.at.x + sx, flash.at.y + sy) <= r ||
-                          SegmentMeetsBox(a, b, flash.at.x - sx - (sx > 0 ? 0 : r),
-                                          flash.at.y - sy - (sy > 0 ? 0 : r),
-                                          flash.at.x + sx + (sx > 0 ? 0 : r),
-                                          flash.at.y + sy + (sy > 0 ? 0 : r));
-            } else {
-                reached =
-                    SegmentMeetsBox(a, b, flash.at.x - hw - draw.half, flash.at.y - hh - draw.half,
-                                    flash.at.x + hw + draw.half, flash.at.y + hh + draw.half);
-            }
-            if (reached) {
-                break;
-            }
-        }
-        if (reached) {
-            kept.push_back(flash.at);
-        }
-    }
-    std::sort(kept.begin(), kept.end(),
-              [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    const ORACLE_LAYER oracle = ReachedFlashes(layer);
+    ASSERT_GT(oracle.flashes.size(), 500U);
+    ASSERT_LT(oracle.reached.size(), oracle.flashes.size());
     const std::vector<std::string> before = Snapshot();
     PAD_REMOVAL_SETTINGS settings{kPadRemovalUnused, 0, 0};
     PAD_REMOVAL_TARGET target;
     target.layers.Set(layer, true);
-    EXPECT_EQ(RemovePads(settings, target), static_cast<int>(flashes.size() - kept.size()));
-    EXPECT_EQ(FlashesOf(kUnselectedBank, layer), kept);
+    EXPECT_EQ(RemovePads(settings, target),
+              static_cast<int>(oracle.flashes.size() - oracle.reached.size()));
+    EXPECT_EQ(FlashesOf(kUnselectedBank, layer), oracle.reached);
     EXPECT_TRUE(UndoLastStep());
     EXPECT_EQ(Snapshot(), before);
 }
