@@ -100,6 +100,33 @@ TEST_F(PadRemovalTest, UnusedAndStackedPadsAreDeleted) {
     }
 }
 
+TEST_F(PadRemovalTest, CrossingPointsLieAHalfWidthInsideThePad) {
+    const std::uint32_t d11 = RoundDCode(11, 20);
+    FLASH_RECORD pad;
+    pad.point = {0, 0};
+    ELEMENT_RECORD trace;
+    CROSSING_SEARCH search;
+    search.pads.Add({.start = pad.point, .end = pad.point, .element = &pad});
+    search.pad = {kReachRound, 50, 50};
+    ASSERT_TRUE(MakePadReach(search.pad, 10, search.reach));
+    search.markReach = search.reach;
+    search.traceDcode = d11;
+    AddSegmentCrossings(search, {{-300, 0}, {300, 0}}, &trace);
+    const auto points = [&search](const CROSSING_WALK& walk) {
+        std::vector<END_PTS> made;
+        WalkCrossingRun(search, 0, walk, [&made](const END_PTS& p) { made.push_back(p); });
+        return made;
+    };
+    // Entering at -60 and leaving at 60; 10 in towards the centre.
+    EXPECT_EQ(points({.mode = kWalkOnePoint}),
+              (std::vector<END_PTS>{{{-50, 0}, {-50, 0}}, {{50, 0}, {50, 0}}}));
+    // Offsets along the trace: subtracted entering, added leaving.
+    CROSSING_WALK two{.mode = kWalkTwoPoints, .hasOffsets = true};
+    two.offsets[0] = {0, 20};
+    two.offsets[1] = {0, -20};
+    EXPECT_EQ(points(two), (std::vector<END_PTS>{{{-50, -20}, {-50, 20}}, {{50, 20}, {50, -20}}}));
+}
+
 TEST_F(PadRemovalTest, CentreOffsetKeepsOneOfTheLargest) {
     const std::uint32_t d12 = RoundDCode(12, 40);
     const POSITION at{kUnselectedBank, 1, 1};
@@ -192,8 +219,8 @@ protected:
     }
 
     CROSSING_SEARCH search;
-    ELEMENT_RECORD first;
-    ELEMENT_RECORD second;
+    FLASH_RECORD first;
+    FLASH_RECORD second;
     ELEMENT_RECORD trace;
 };
 
@@ -222,6 +249,32 @@ TEST_F(TraceCrossingsTest, ASegmentWithinAPadGivesOneInnerRecord) {
     EXPECT_EQ(search.crossings[0].pad, nullptr);
     EXPECT_EQ(search.pads.Records()[0].state, kEdgeRecordReached);
     EXPECT_EQ(search.pads.Records()[1].state, kEdgeRecordFree);
+}
+
+TEST_F(TraceCrossingsTest, TheTraceOutsidePadsComesInPieces) {
+    // Sizes well above the 0.4 mil within which a piece counts as uncut.
+    AddPad({0, 0}, &first);
+    AddPad({80000, 0}, &second);
+    AddPad({5000000, 0}, &second);
+    Prepare(50000, 10000);
+    const auto pieces = [this](END_PTS segment) {
+        search.crossings.clear();
+        AddSegmentCrossings(search, segment, &trace);
+        std::vector<END_PTS> made;
+        const CROSSING_RUN_RESULT result = WalkCrossingRun(
+            search, 0, {}, [&made](const END_PTS& piece) { made.push_back(piece); });
+        EXPECT_EQ(result.next, search.crossings.size());
+        return made;
+    };
+    // Through the two overlapping pads: before and after them.
+    EXPECT_EQ(pieces({{-300000, 0}, {300000, 0}}),
+              (std::vector<END_PTS>{{{-300000, 0}, {-60000, 0}}, {{140000, 0}, {300000, 0}}}));
+    // Out of both pads from inside the first, written from the far end: the
+    // one piece after them.
+    EXPECT_EQ(pieces({{1000000, 0}, {0, 0}}), (std::vector<END_PTS>{{{140000, 0}, {1000000, 0}}}));
+    // Inside a pad, and a trace no pad cuts: nothing.
+    EXPECT_TRUE(pieces({{-10000, 0}, {10000, 0}}).empty());
+    EXPECT_TRUE(pieces({{-300000, 500000}, {300000, 500000}}).empty());
 }
 
 TEST(PadReach, ShapesOfTheReach) {

@@ -4,6 +4,7 @@
 #include "board/store/board_database.hpp"
 #include "board/walks/action_loop.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -67,6 +68,32 @@ bool SegmentMeetsReach(const PAD_REACH& reach, lPOINT centre, lPOINT a, lPOINT b
     return a != b && LineReachInterval(reach, centre, a, b, t0, t1) && t1 >= 0 && t0 <= 1;
 }
 
+// The offset turned from the trace's frame into board axes.
+lPOINT OffsetAlong(lPOINT offset, lPOINT direction) {
+    const double length = std::hypot(static_cast<double>(direction.x), direction.y);
+    const double c = length == 0 ? 1 : direction.x / length;
+    const double s = length == 0 ? 0 : direction.y / length;
+    return {RoundToInt(c * offset.x - s * offset.y), RoundToInt(s * offset.x + c * offset.y)};
+}
+
+bool NearPerAxis(lPOINT a, lPOINT b, double tolerance) {
+    return std::abs(static_cast<double>(a.x) - b.x) <= tolerance &&
+           std::abs(static_cast<double>(a.y) - b.y) <= tolerance;
+}
+
+// The point `distance` from the crossing towards the centre of its pad.
+lPOINT BaseTowardsPad(const INT_P& crossing, double distance) {
+    const lPOINT centre = static_cast<const FLASH_RECORD*>(crossing.pad)->point;
+    const double dx = static_cast<double>(centre.x) - crossing.point.x;
+    const double dy = static_cast<double>(centre.y) - crossing.point.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) {
+        return crossing.point;
+    }
+    return {RoundToInt(crossing.point.x + dx * distance / length),
+            RoundToInt(crossing.point.y + dy * distance / length)};
+}
+
 } // namespace
 
 bool PrepareTraceReach(CROSSING_SEARCH& search, const REGION& traces) {
@@ -102,6 +129,8 @@ void AddSegmentCrossings(CROSSING_SEARCH& search, END_PTS segment, ELEMENT_RECOR
         std::max({search.markReach.reachX, search.markReach.reachY, reach.reachX, reach.reachY});
     const std::size_t first = search.crossings.size();
     bool inPad = false;
+    // Pads whose reach holds the start: the segment begins that deep.
+    int startsInside = 0;
     const auto add = [&](lPOINT point, const EDGE_RECORD& pad, CrossingKind kind) {
         search.crossings.push_back({point, a, b, trace, pad.element, search.traceDcode, kind});
     };
@@ -121,6 +150,7 @@ void AddSegmentCrossings(CROSSING_SEARCH& search, END_PTS segment, ELEMENT_RECOR
         if (aIn && bIn) {
             inPad = true;
         } else if (aIn) {
+            ++startsInside;
             add(line ? PointAlong(a, b, t1) : a, pad, kCrossingLeaves);
         } else if (bIn) {
             add(line ? PointAlong(a, b, t0) : b, pad, kCrossingEnters);
@@ -150,7 +180,7 @@ void AddSegmentCrossings(CROSSING_SEARCH& search, END_PTS segment, ELEMENT_RECOR
         }
     } else {
         // Only the outermost entry and exit of overlapping reaches keep their kind.
-        int depth = 0;
+        int depth = startsInside;
         for (auto it = added; it != search.crossings.end(); ++it) {
             if (it->kind == kCrossingEnters) {
                 it->kind = depth++ > 0 ? kCrossingInner : kCrossingEnters;
@@ -211,6 +241,85 @@ bool BuildTraceCrossings(CROSSING_SEARCH& search, const CROSSING_PASS& pass) {
 const INT_P* FindCrossingRun(const CROSSING_SEARCH& search, const ELEMENT_RECORD* trace) {
     const auto at = search.runs.find(trace);
     return at == search.runs.end() ? nullptr : &search.crossings[at->second];
+}
+
+} // namespace kv
+
+namespace kv {
+
+CROSSING_RUN_RESULT WalkCrossingRun(const CROSSING_SEARCH& search, std::size_t first,
+                                    const CROSSING_WALK& walk,
+                                    const std::function<void(const END_PTS&)>& callback) {
+    const std::vector<INT_P>& all = search.crossings;
+    std::size_t end = first;
+    while (end < all.size() && all[end].trace == all[first].trace) {
+        ++end;
+    }
+    CROSSING_RUN_RESULT result{end, 0};
+    const lPOINT start = all[first].traceStart;
+    const lPOINT finish = all[first].traceEnd;
+    const lPOINT direction = finish - start;
+    const auto hand = [&](lPOINT a, lPOINT b) {
+        ++result.produced;
+        if (a != b || walk.mode != kWalkOutsidePads) {
+            callback({a, b});
+        }
+    };
+    if (walk.mode == kWalkOutsidePads) {
+        // 0.4 mil: a piece this close to both trace ends leaves it uncut.
+        const double tolerance = 0.4 * UnitsPerMil();
+        std::vector<END_PTS> pieces;
+        bool outside = true;
+        lPOINT from = start;
+        for (std::size_t i = first; i < end; ++i) {
+            const INT_P& crossing = all[i];
+            if (crossing.kind == kCrossingEnters && outside) {
+                pieces.push_back({from, crossing.point});
+                outside = false;
+            } else if (crossing.kind == kCrossingLeaves) {
+                from = crossing.point;
+                outside = true;
+            }
+        }
+        if (outside) {
+            pieces.push_back({from, finish});
+        }
+        const bool uncut = pieces.size() == 1 && NearPerAxis(pieces[0].start, start, tolerance) &&
+                           NearPerAxis(pieces[0].end, finish, tolerance);
+        if (!uncut) {
+            for (const END_PTS& piece : pieces) {
+                hand(piece.start, piece.end);
+            }
+        }
+        return result;
+    }
+    const double distance =
+        static_cast<double>(
+            static_cast<std::uint32_t>(BoardDCodes().Record(all[first].traceDcode).shape.x) >> 1) +
+        walk.extraDistance;
+    const lPOINT firstOffset = walk.hasOffsets ? OffsetAlong(walk.offsets[0], direction) : ORIGIN;
+    const lPOINT secondOffset = walk.hasOffsets ? OffsetAlong(walk.offsets[1], direction) : ORIGIN;
+    for (std::size_t i = first; i < end; ++i) {
+        const INT_P& crossing = all[i];
+        if (crossing.kind == kCrossingInner || crossing.pad == nullptr) {
+            continue;
+        }
+        const bool leaving = crossing.kind == kCrossingLeaves;
+        if (!walk.hasOffsets && leaving && i + 1 < end && all[i + 1].point == crossing.point) {
+            continue;
+        }
+        const lPOINT base = BaseTowardsPad(crossing, distance);
+        const lPOINT a = leaving ? base + firstOffset : base - firstOffset;
+        if (walk.mode == kWalkOnePoint) {
+            hand(a, a);
+            continue;
+        }
+        const lPOINT b = leaving ? base + secondOffset : base - secondOffset;
+        if (a != b) {
+            hand(a, b);
+        }
+    }
+    return result;
 }
 
 } // namespace kv

@@ -76,4 +76,41 @@ bool BuildTraceCrossings(CROSSING_SEARCH& search, const CROSSING_PASS& pass);
 // The first crossing of the trace, or none.
 const INT_P* FindCrossingRun(const CROSSING_SEARCH& search, const ELEMENT_RECORD* trace);
 
+// What a walk of one trace's crossings makes.
+enum CrossingWalkMode : int {
+    // The trace without its parts inside pads: pieces from start to end.
+    kWalkOutsidePads = 0,
+    // One point per crossing, the trace's half width (plus the extra
+    // distance) in from the crossing towards the pad's centre.
+    kWalkOnePoint = 1,
+    // Two points per crossing about that base point.
+    kWalkTwoPoints = 2,
+};
+
+struct CROSSING_WALK {
+    CrossingWalkMode mode = kWalkOutsidePads;
+    // Offsets in the trace's direction frame (x along it): the first for
+    // modes 1 and 2, the second for mode 2; a leaving crossing adds them, an
+    // entering one subtracts them.
+    bool hasOffsets = false;
+    lPOINT offsets[2]{};
+    std::int32_t extraDistance = 0;
+};
+
+struct CROSSING_RUN_RESULT {
+    // Where the next trace's run starts.
+    std::size_t next = 0;
+    // Pieces or points made, zero-length pieces included.
+    int produced = 0;
+};
+
+// Walks the run of crossings of one trace element that starts at `first`,
+// handing each piece (mode 0: start, end) or point (mode 1: start = end; mode
+// 2: both points) to the callback; zero-length pieces are counted, not
+// handed. A trace that is not cut at all (the one piece starts and ends
+// within 0.4 mil of its ends) makes nothing.
+CROSSING_RUN_RESULT WalkCrossingRun(const CROSSING_SEARCH& search, std::size_t first,
+                                    const CROSSING_WALK& walk,
+                                    const std::function<void(const END_PTS&)>& callback);
+
 } // namespace kv
