@@ -1,6 +1,7 @@
 #include "../board/command_board.hpp"
 #include "edit/pads/pad_removal.hpp"
 #include "edit/pads/trace_crossings.hpp"
+#include "recorded_statements.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 #include "unused_pad_oracle.hpp"
@@ -125,6 +126,17 @@ TEST_F(PadRemovalTest, CrossingPointsLieAHalfWidthInsideThePad) {
     two.offsets[0] = {0, 20};
     two.offsets[1] = {0, -20};
     EXPECT_EQ(points(two), (std::vector<END_PTS>{{{-50, -20}, {-50, 20}}, {{50, 20}, {50, -20}}}));
+}
+
+TEST_F(PadRemovalTest, EveryRunRecordsItsStatement) {
+    RecordedMacroStatements statements;
+    SetFileServices(&statements);
+    Place();
+    Run(kPadRemovalUnused | kPadRemovalTransfer | kPadRemovalClearDestination, 20, 3);
+    SetFileServices(nullptr);
+    ASSERT_EQ(statements.statements.size(), 1U);
+    EXPECT_EQ(statements.statements[0].arguments,
+              (MacroArguments{3, true, false, false, false, true, false, false, 20, 0}));
 }
 
 TEST_F(PadRemovalTest, CentreOffsetKeepsOneOfTheLargest) {

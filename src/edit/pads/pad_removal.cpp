@@ -10,6 +10,7 @@
 #include "board/walks/action_loop.hpp"
 #include "board/walks/board_walks.hpp"
 #include "edit/pads/trace_crossings.hpp"
+#include "foundation/files/file_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -25,6 +26,9 @@
 namespace kv {
 
 namespace {
+
+// The statement "RemovePads" of the macro recorder's table.
+constexpr auto kMacroRemovePads = static_cast<MacroStatementCode>(130);
 
 struct REMOVAL_RUN {
     REMOVAL_RUN(const PAD_REMOVAL_SETTINGS& s, std::int32_t dcode)
@@ -316,6 +320,12 @@ PAD_REMOVAL_SETTINGS& PadRemovalSettings() {
 
 int RemovePads(const PAD_REMOVAL_SETTINGS& settings, const PAD_REMOVAL_TARGET& target) {
     SetLayerLoopOption(settings.flags & kPadRemovalInsideFrame);
+    const auto flag = [&settings](std::uint8_t bit) { return (settings.flags & bit) != 0; };
+    FileService().RecordMacroStatementCode(
+        kMacroRemovePads, {target.destination, flag(kPadRemovalClearDestination), LayerLoopOption(),
+                           flag(kPadRemovalCurrentDCode), !flag(kPadRemovalTransfer),
+                           flag(kPadRemovalUnused), flag(kPadRemovalStacked),
+                           flag(kPadRemovalCentreOffset), settings.padGap, settings.centreOffset});
     REMOVAL_RUN run(settings, target.currentDcode);
     int destination = target.destination;
     run.transfer = (settings.flags & kPadRemovalTransfer) != 0;
