@@ -1,6 +1,8 @@
 #include "../board/command_board.hpp"
 #include "edit/pads/pad_removal.hpp"
 #include "edit/pads/trace_crossings.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "progress_texts.hpp"
 #include "recorded_statements.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
@@ -126,6 +128,19 @@ TEST_F(PadRemovalTest, CrossingPointsLieAHalfWidthInsideThePad) {
     two.offsets[0] = {0, 20};
     two.offsets[1] = {0, -20};
     EXPECT_EQ(points(two), (std::vector<END_PTS>{{{-50, -20}, {-50, 20}}, {{50, 20}, {50, -20}}}));
+}
+
+TEST_F(PadRemovalTest, TheDCodeLoopShowsWhatItWorksOn) {
+    Place();
+    RecordedProgressTexts().clear();
+    {
+        const PROGRESS_REPORTER reporter(RecordProgressText);
+        Run(kPadRemovalUnused);
+    }
+    const std::vector<std::string>& texts = RecordedProgressTexts();
+    for (const char* text : {"Working on D Code 10, layer 1", "Working on D Code 12, layer 1"}) {
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text;
+    }
 }
 
 TEST_F(PadRemovalTest, EveryRunRecordsItsStatement) {

@@ -10,6 +10,7 @@
 #include "board/walks/action_loop.hpp"
 #include "board/walks/board_walks.hpp"
 #include "edit/pads/trace_crossings.hpp"
+#include "edit/pads/working_status.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/busy_scope.hpp"
@@ -301,6 +302,8 @@ bool TreatLayer(REMOVAL_RUN& run) {
             }
             for (REGION* region : FlashDCodesOfLayer(run, bank)) {
                 AbortIfCancelled();
+                OverlapWorkingStatus(static_cast<int>(BoardDCodes().Record(region->dcode).number),
+                                     Board().action.firstActiveLayer);
                 SearchDCode(run, region, bank);
             }
         }
