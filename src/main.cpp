@@ -2,6 +2,7 @@
 #include "app/ui/commands/component_engines.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "checks/ui/dfm_commands.hpp"
+#include "edit/ui/delete_pads_sheet.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -31,5 +32,6 @@ int main(int argc, char** argv) {
     kv::InstallSelectionConversion();
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
+    kv::InstallPadEditCommands();
     return kv::RunApplication(argc, argv);
 }

@@ -6,6 +6,7 @@
 #include "app/document/import_members.hpp"
 #include "app/document/layer_commands.hpp"
 #include "app/document/option_text_members.hpp"
+#include "app/document/pad_edit_members.hpp"
 #include "app/document/polygon_conversion_members.hpp"
 #include "app/document/query_members.hpp"
 #include "app/document/report_members.hpp"
@@ -56,6 +57,7 @@ void BindAutomationMembers() {
     BindOptionTextMembers(table);
     BindQueryMembers(table);
     BindPolygonConversionMembers(table);
+    BindPadEditMembers(table);
     BindApplicationMembers(table);
     BindLayersListMembers(table);
     view::BindCurrentLayerMember(table);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "geometry/primitives/clist.hpp"
+#include "geometry/primitives/simple_pad.hpp"
+#include "geometry/search/quadtree.hpp"
+
+namespace kv {
+
+// A box quadtree over pads that it only references: the pads stay with
+// their list, which must not change while the index is used.
+class SIMPLE_PAD_INDEX {
+public:
+    // The tree over the union of the pad boxes, its depth from the count,
+    // every pad filed in list order.
+    void Build(const CListE<SIMPLE_PAD>& pads);
+    // Files one more pad under its box; the box must lie in the tree's box.
+    void Insert(const SIMPLE_PAD& pad, const lRECT& box);
+    // The first other pad lying within the pad, or none.
+    const SIMPLE_PAD* FindCovered(const SIMPLE_PAD& pad) const;
+    bool IsEmpty() const { return tree_.IsEmpty(); }
+
+private:
+    mutable QT1P<const SIMPLE_PAD*> tree_;
+};
+
+} // namespace kv
