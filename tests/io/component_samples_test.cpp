@@ -12,6 +12,8 @@
 #include "foundation/numbers/units.hpp"
 #include "geometry/polygon/group_comparisons.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "io/import/import_readers.hpp"
+#include "io/odb/odb_component_readers.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
 
@@ -92,10 +94,17 @@ std::vector<lPOINT> Sorted(std::vector<lPOINT> points) {
     return points;
 }
 
+// The imports install the real readers, which later tests must not find.
 class ComponentSamplesTest : public JobTablesTest {
 protected:
     ComponentSamplesTest() { InstallComponentGeometry(); }
-    ~ComponentSamplesTest() override { SetElementGeometryServices(nullptr); }
+    ~ComponentSamplesTest() override {
+        SetElementGeometryServices(nullptr);
+        OdbComponentReaders() = {};
+    }
+
+    ImportReaderScope gerber{ImportKind::kGerber, {}};
+    ImportReaderScope drills{ImportKind::kDrillRout, {}};
 };
 
 TEST_F(ComponentSamplesTest, PackagesFromTheFlashedPadsOfEachComponent) {

@@ -2,6 +2,7 @@
 #include "board/job.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "io/import/import_readers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/odb/odb_component_readers.hpp"
 
@@ -17,6 +18,9 @@ class OdbComponentReadersTest : public JobTablesTest {
 protected:
     OdbComponentReadersTest() { InstallImportReaders(); }
     ~OdbComponentReadersTest() override { OdbComponentReaders() = {}; }
+
+    ImportReaderScope gerber{ImportKind::kGerber, {}};
+    ImportReaderScope drills{ImportKind::kDrillRout, {}};
 };
 
 // The installed package reader merges by name into the given job, and a
