@@ -1,11 +1,16 @@
 // A generated job of 100,000 components on 500 packages, a tenth of them in
 // step-and-repeat blocks: its component records through the real job-file
-// save and load, its pick-and-place file, and the caches of all components.
+// save and load, its pick-and-place file, the caches of all components, and
+// the view's first paint of them against one of as many flashes.
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_walks.hpp"
 #include "camcommon/components/component_geometry.hpp"
 #include "camcommon/components/component_services.hpp"
 #include "camcommon/components/pick_and_place.hpp"
@@ -14,9 +19,14 @@
 #include "job/file/job_commands.hpp"
 #include "job/file/job_table_install.hpp"
 #include "platform/recording/recording_platform.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
+#include "view/render/pixel_surface.hpp"
+#include "view/render/renderer.hpp"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace kv {
@@ -25,18 +35,25 @@ namespace {
 
 constexpr int kComponents = 100000;
 constexpr int kPackages = 500;
+// The flashes the components' paint is measured against.
+constexpr int kFlashLayer = 3;
+constexpr std::int32_t kViewSide = 2000;
 
 const std::string kJobPath =
     (std::filesystem::temp_directory_path() / "kv-components-bench.bin").string();
 const std::string kPlacePath =
     (std::filesystem::temp_directory_path() / "kv-components-bench.qxtpnp").string();
 
+lPOINT PlaceOf(int i) {
+    return {(i % 400) * 50000, (i / 400) * 50000};
+}
+
 void AddComponent(int i) {
     OpenRegion({kUnselectedBank, 1 + i % 2, 0}, kComponent, 10000);
     auto* record = new COMPONENT_RECORD;
-    record->component = std::make_shared<QXT::ComponentInfo>(
-        static_cast<std::uint32_t>(i % kPackages), "U" + std::to_string(i),
-        lPOINT{(i % 400) * 50000, (i / 400) * 50000}, (i % 4) * 90.0);
+    record->component =
+        std::make_shared<QXT::ComponentInfo>(static_cast<std::uint32_t>(i % kPackages),
+                                             "U" + std::to_string(i), PlaceOf(i), (i % 4) * 90.0);
     AddRecordToCurrentRegion(record);
 }
 
@@ -62,6 +79,11 @@ void MakeJob() {
         }
         SetLayerType(1, 148);
         SetLayerType(2, 149);
+        BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 20000, 0));
+        OpenRegion({kUnselectedBank, kFlashLayer, 0}, kFlash, BoardDCodes().GetDCodeIndex(10));
+        for (int i = 0; i < kComponents; ++i) {
+            AddFlashElement(PlaceOf(i));
+        }
         SaveJobFileAll(CurrentJob(), kJobPath);
         WritePickAndPlaceFile(CurrentJob(), kPlacePath);
         return true;
@@ -103,31 +125,74 @@ void BM_ReadPickAndPlace(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPickAndPlace)->Unit(benchmark::kMillisecond);
 
-// Every component's drawn shape made afresh.
-void BM_FillComponentCaches(benchmark::State& state) {
-    MakeJob();
-    for (auto _ : state) {
-        const QXT::PackageList& packages = QXT::JobPackages();
-        for (int layer = 1; layer <= 2; ++layer) {
-            const LAYER_ENTRY& entry =
-                Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
-            for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-                for (const REGION* r = s->chain; r != nullptr; r = r->next) {
-                    const REGION* inner = r->kind == kStepRepeat ? r->contents->chain : r;
-                    for (; inner != nullptr; inner = inner == r ? nullptr : inner->next) {
-                        for (const ELEMENT_RECORD* e = inner->records;
-                             inner->kind == kComponent && e != nullptr; e = e->next) {
-                            const auto& info = static_cast<const COMPONENT_RECORD*>(e)->component;
-                            info->InvalidateCache();
-                            benchmark::DoNotOptimize(QXT::GetComponentExtent(*info, packages));
-                        }
-                    }
+// Every component's cache emptied; the callback then sees each one.
+void ForEachComponentAfresh(const std::function<void(const QXT::ComponentInfo&)>& fn) {
+    for (int layer = 1; layer <= 2; ++layer) {
+        const LAYER_ENTRY& entry =
+            Board().banks[kUnselectedBank].entries[static_cast<std::size_t>(layer)];
+        for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+            VisitRegionsDeep(s->chain, [&fn](REGION* region) {
+                for (const ELEMENT_RECORD* e = region->records;
+                     region->kind == kComponent && e != nullptr; e = e->next) {
+                    const auto& info = static_cast<const COMPONENT_RECORD*>(e)->component;
+                    info->InvalidateCache();
+                    fn(*info);
                 }
-            }
+                return true;
+            });
         }
     }
 }
+
+void BM_FillComponentCaches(benchmark::State& state) {
+    MakeJob();
+    const QXT::PackageList& packages = QXT::JobPackages();
+    for (auto _ : state) {
+        ForEachComponentAfresh([&packages](const QXT::ComponentInfo& component) {
+            benchmark::DoNotOptimize(QXT::GetComponentExtent(component, packages));
+        });
+    }
+}
 BENCHMARK(BM_FillComponentCaches)->Unit(benchmark::kMillisecond);
+
+// The view fitted to the layers, which alone are shown, drawn into memory:
+// components with their caches emptied first, so each paint is a first one.
+void PaintLayers(benchmark::State& state, bool components) {
+    MakeJob();
+    SET_OF_SMALL_INTS layers;
+    for (int layer = 1; layer <= kFlashLayer; ++layer) {
+        const bool shown = components == (layer != kFlashLayer);
+        layers.Set(layer, shown);
+        SetLayerFlagBits(layer, shown, kLayerVisible);
+    }
+    view::VIEW_STATE& view = view::TheView();
+    view = view::VIEW_STATE{};
+    view::ResizeView(view, kViewSide, kViewSide);
+    view::UpdateViewScale(view);
+    view::ZoomToBox(view, GetLayerSetExtent(layers, true, true));
+    view::PIXEL_SURFACE surface(kViewSide, kViewSide);
+    view::RENDERER& renderer = view::TheRenderer();
+    renderer.AttachTarget(&surface);
+    for (auto _ : state) {
+        if (components) {
+            state.PauseTiming();
+            ForEachComponentAfresh([](const QXT::ComponentInfo&) {});
+            state.ResumeTiming();
+        }
+        benchmark::DoNotOptimize(renderer.RenderLayers(CurrentJob(), true, false));
+    }
+    renderer.AttachTarget(nullptr);
+}
+
+void BM_FirstPaintOfComponents(benchmark::State& state) {
+    PaintLayers(state, true);
+}
+BENCHMARK(BM_FirstPaintOfComponents)->Unit(benchmark::kMillisecond);
+
+void BM_PaintOfAsManyFlashes(benchmark::State& state) {
+    PaintLayers(state, false);
+}
+BENCHMARK(BM_PaintOfAsManyFlashes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "board/store/board_services.hpp"
 #include "camcommon/components/component_geometry.hpp"
 #include "camcommon/components/component_job_records.hpp"
+#include "camcommon/components/package_usage.hpp"
 #include "camcommon/packages/package_geometry.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "foundation/numbers/units.hpp"
@@ -220,6 +221,61 @@ TEST_F(ComponentModelTest, ComponentsAtAnyDepthRoundTripThroughTheJobFile) {
     EXPECT_TRUE(std::any_of(boxes.begin(), boxes.end(), [](const std::string& box) {
         return box.find("(5)") != std::string::npos;
     }));
+}
+
+TEST_F(ComponentModelTest, ThePackageFormSeesTheUsedIdsAndItsDeleteUnusedRenumbers) {
+    PackageList& packages = JobPackages();
+    for (const char* name : {"R0603", "C0805", "SOT23", "SOIC8"}) {
+        AddDefaultPackage(packages, name);
+    }
+    // Package 3 is used only inside a block, package 2 only by the selected
+    // component; 0 and 1 by nothing.
+    PushBlockLevel(SR_PTR{3, 2, 10000, 20000, {}}, 7);
+    COMPONENT_RECORD* inBlock =
+        AddComponent({kUnselectedBank, 1, 0}, ComponentInfo(3, "U1", {0, 0}, 0));
+    PopBlockLevel();
+    COMPONENT_RECORD* selected =
+        AddComponent({kSelectedBank, 1, 0}, ComponentInfo(2, "Q1", {0, 0}, 0));
+    const std::string bytes = packages.WritePackages();
+
+    struct SEEN {
+        std::string packages;
+        int index = 0;
+        std::string used;
+    } seen;
+    const auto form = [&seen](std::string answer) {
+        return [&seen, answer](const std::string& bytesIn, int index, const std::string& used) {
+            seen = {bytesIn, index, used};
+            return answer;
+        };
+    };
+
+    PACKAGE_CHOICE choice = ShowPackages(CurrentJob(), 1, form(" 1 \n"));
+    EXPECT_EQ(choice.index, 1);
+    EXPECT_FALSE(choice.removed);
+    EXPECT_EQ(seen.packages, bytes);
+    EXPECT_EQ(seen.index, 1);
+    EXPECT_EQ(seen.used, "2 3");
+
+    // Without an index the one selected component's package is offered.
+    choice = ShowPackages(CurrentJob(), -1, form("-1\tSomethingElse"));
+    EXPECT_EQ(seen.index, 2);
+    EXPECT_EQ(choice.index, -1);
+    EXPECT_FALSE(choice.removed);
+    EXPECT_EQ(packages.Count(), 4);
+
+    choice = ShowPackages(CurrentJob(), 0, form("3\tDeleteUnused"));
+    EXPECT_EQ(choice.index, 3);
+    EXPECT_EQ(choice.removed, 2);
+    ASSERT_EQ(packages.Count(), 2);
+    EXPECT_EQ(packages[0].name, "SOT23");
+    EXPECT_EQ(packages[1].name, "SOIC8");
+    EXPECT_EQ(inBlock->component->packageId, 1U);
+    EXPECT_EQ(selected->component->packageId, 0U);
+    EXPECT_EQ(CollectUsedPackageIds(CurrentJob()), (std::set<int>{0, 1}));
+    // All in use: nothing more goes.
+    EXPECT_EQ(RemoveUnusedPackages(CurrentJob()), 0);
+    EXPECT_EQ(packages.Count(), 2);
 }
 
 } // namespace

@@ -28,9 +28,10 @@ PLACED_PACKAGE& PlacedPackage(const ComponentInfo& component, const PackageList&
     }
     const PackageInfo& record = GetComponentPackageRecord(component, packages);
     auto placed = std::make_unique<PLACED_PACKAGE>();
-    placed->shape = OutlineAndPinGroups(record);
+    const CONVERTED_GROUPS& converted = ConvertedGroups(record);
+    placed->shape = CopyPolyGroupList(converted.outlinesAndPins.get());
     PlaceGroups(component, placed->shape.get());
-    placed->pins = PinGroups(record);
+    placed->pins = CopyPolyGroupList(converted.pins.get());
     PlaceGroups(component, placed->pins.get());
     placed->package.placedOutline = placed->shape.get();
     placed->package.placedPins = placed->pins.get();
@@ -104,7 +105,9 @@ GroupListPtr GetPlacedBodyOutline(const ComponentInfo& component, const PackageL
 }
 
 GroupListPtr GetPlacedPins(const ComponentInfo& component, const PackageList& packages) {
-    return Placed(component, PinGroups(GetComponentPackageRecord(component, packages)));
+    return Placed(component,
+                  CopyPolyGroupList(
+                      ConvertedGroups(GetComponentPackageRecord(component, packages)).pins.get()));
 }
 
 GroupListPtr GetPlacedStencilOutlines(const ComponentInfo& component, const PackageList& packages) {
@@ -112,7 +115,10 @@ GroupListPtr GetPlacedStencilOutlines(const ComponentInfo& component, const Pack
 }
 
 GroupListPtr GetPlacedFootprint(const ComponentInfo& component, const PackageList& packages) {
-    return Placed(component, OutlineAndPinGroups(GetComponentPackageRecord(component, packages)));
+    return Placed(
+        component,
+        CopyPolyGroupList(
+            ConvertedGroups(GetComponentPackageRecord(component, packages)).outlinesAndPins.get()));
 }
 
 std::vector<lPOINT> GetComponentPinCenters(const ComponentInfo& component,

@@ -65,6 +65,20 @@ std::vector<PackagePolygonPtr> PinOutlines(const PackageInfo& package) {
     return outlines;
 }
 
+GroupListPtr ConvertOutlinesAndPins(const PackageInfo& package) {
+    GroupListPtr outlines = GroupsOf(package, package.outlines, false);
+    GroupListPtr pins = GroupsOf(package, PinOutlines(package), false);
+    lPOLYGROUP* head = outlines.release();
+    lPOLYGROUP** end = &head;
+    while (*end != nullptr) {
+        end = &(*end)->next;
+    }
+    *end = pins.release();
+    GroupListPtr all(head);
+    RemovePolyGroupsIf(all, [](const lPOLYGROUP* group) { return group->polys == nullptr; });
+    return all;
+}
+
 } // namespace
 
 PackagePolygonPtr PolygonFromLPoly(const lPOLY& poly, double factor) {
@@ -175,18 +189,18 @@ lPOLYGROUP PackagePolygonGroup(const PackageInfo& package, const PackagePolygon&
     return lPOLYGROUP(std::move(*poly));
 }
 
-GroupListPtr OutlineAndPinGroups(const PackageInfo& package) {
-    GroupListPtr outlines = GroupsOf(package, package.outlines, false);
-    GroupListPtr pins = GroupsOf(package, PinOutlines(package), false);
-    lPOLYGROUP* head = outlines.release();
-    lPOLYGROUP** end = &head;
-    while (*end != nullptr) {
-        end = &(*end)->next;
+const CONVERTED_GROUPS& ConvertedGroups(const PackageInfo& package) {
+    if (!package.converted) {
+        auto converted = std::make_shared<CONVERTED_GROUPS>();
+        converted->outlinesAndPins = ConvertOutlinesAndPins(package);
+        converted->pins = GroupsOf(package, PinOutlines(package), true);
+        package.converted = std::move(converted);
     }
-    *end = pins.release();
-    GroupListPtr all(head);
-    RemovePolyGroupsIf(all, [](const lPOLYGROUP* group) { return group->polys == nullptr; });
-    return all;
+    return *package.converted;
+}
+
+GroupListPtr OutlineAndPinGroups(const PackageInfo& package) {
+    return ConvertOutlinesAndPins(package);
 }
 
 GroupListPtr PinGroups(const PackageInfo& package) {

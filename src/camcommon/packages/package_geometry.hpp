@@ -30,6 +30,14 @@ double DatabaseFactor(const PackageInfo& package);
 // The group of one polygon of the package; without a polygon when it does
 // not convert.
 lPOLYGROUP PackagePolygonGroup(const PackageInfo& package, const PackagePolygon& polygon);
+// OutlineAndPinGroups and PinGroups of a package, made once and kept with
+// it (PackageInfo::converted): every component placed on it copies them.
+struct CONVERTED_GROUPS {
+    GroupListPtr outlinesAndPins;
+    GroupListPtr pins;
+};
+const CONVERTED_GROUPS& ConvertedGroups(const PackageInfo& package);
+
 // One group per body outline, then one per pin; polygons that do not
 // convert are left out.
 GroupListPtr OutlineAndPinGroups(const PackageInfo& package);

@@ -62,7 +62,8 @@ PackageInfo::PackageInfo(const PackageInfo& other)
     : name(other.name), manufacturerPartNumber(other.manufacturerPartNumber), units(other.units),
       pitch(other.pitch), minX(other.minX), maxX(other.maxX), minY(other.minY), maxY(other.maxY),
       padWidthLowFactor(other.padWidthLowFactor), padWidthHighFactor(other.padWidthHighFactor),
-      outlines(CopyPolygons(other.outlines)), stencilOutlines(CopyPolygons(other.stencilOutlines)) {
+      outlines(CopyPolygons(other.outlines)), stencilOutlines(CopyPolygons(other.stencilOutlines)),
+      converted(other.converted) {
     pins.reserve(other.pins.size());
     for (const PackagePin& pin : other.pins) {
         pins.push_back({pin.name, std::make_unique<PackagePolygon>(*pin.outline)});
@@ -77,6 +78,7 @@ PackageInfo& PackageInfo::operator=(const PackageInfo& other) {
 }
 
 void PackageInfo::NormalisePinOrder() {
+    DropConvertedGroups();
     std::map<std::uint64_t, PackagePolygonPtr> byNumber;
     for (const PackagePin& pin : pins) {
         if (PinNumber(pin.name) == 0) {

@@ -42,6 +42,10 @@ inline constexpr double kDefaultPadWidthLowFactor = 0.3;
 inline constexpr double kDefaultPadWidthHighFactor = 1.4;
 inline constexpr const char* kUnknownPartNumber = "Unknown";
 
+// A package's polygons converted to the board's, kept with it (package
+// geometry makes and reads them).
+struct CONVERTED_GROUPS;
+
 // One package: body outlines, pins and stencil apertures in doubles of its
 // own units (a display-units code, -1 not known), relative to the point a
 // component places.
@@ -60,6 +64,11 @@ struct PackageInfo {
     std::vector<PackagePolygonPtr> outlines;
     std::vector<PackagePin> pins;
     std::vector<PackagePolygonPtr> stencilOutlines;
+    // The converted groups the components placed on it copy: made on first
+    // use, shared by a copy. Like the components' own caches, they keep the
+    // old geometry when the outlines, pins or units of a package already
+    // placed change in place, until DropConvertedGroups.
+    mutable std::shared_ptr<const CONVERTED_GROUPS> converted;
 
     PackageInfo() = default;
     PackageInfo(const PackageInfo& other);
@@ -73,6 +82,7 @@ struct PackageInfo {
     void NormalisePinOrder();
     // The box of every vertex of the outlines and pins; arc centres do not count.
     void ComputePackageCorners();
+    void DropConvertedGroups() { converted.reset(); }
 
     void ToMessage(QXTProto::Package& message) const;
     // A record from the message, pins in canonical order; texts are taken as

@@ -5,6 +5,7 @@
 #include "io/import/import_request.hpp"
 #include "io/import/import_run.hpp"
 #include "io/nc/nc_reader.hpp"
+#include "io/odb/odb_component_readers.hpp"
 
 namespace kv {
 
@@ -13,6 +14,7 @@ void InstallImportReaders() {
         return LoadGerberFile(request, GerberM02Callback);
     });
     RegisterImportReader(ImportKind::kDrillRout, ReadNCFile);
+    InstallOdbPackageReader();
 }
 
 } // namespace kv

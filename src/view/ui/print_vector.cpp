@@ -6,6 +6,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/board_walks.hpp"
 #include "geometry/records/poly_record.hpp"
+#include "geometry/ui/group_paths.hpp"
 #include "view/colours/render_colours.hpp"
 #include "view/overlays/view_frame.hpp"
 #include "view/print/print_context.hpp"
@@ -14,8 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QTransform>
-#include <cmath>
-#include <numbers>
 #include <optional>
 
 namespace kv::view {
@@ -29,67 +28,6 @@ constexpr int kClipGrowth = 9;
 QColor PrintColour(std::uint32_t bgr) {
     return {static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
             static_cast<int>((bgr >> 16) & 0xFF)};
-}
-
-double DegreesOf(double dx, double dy) {
-    return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
-}
-
-// The edge from the path's current point, board units, y upward. Qt counts
-// angles counter-clockwise with y downward, so board angles go in negated.
-void AddPrintEdge(QPainterPath& path, const lPOLY_EDGE& edge) {
-    const lPOINT end = edge.EndPoint();
-    if (!edge.IsArc()) {
-        path.lineTo(end.x, end.y);
-        return;
-    }
-    const lPOINT start = edge.StartPoint();
-    const double cx = edge.centre.x;
-    const double cy = edge.centre.y;
-    const double r = std::hypot(start.x - cx, start.y - cy);
-    const bool ccw = (edge.flags & EF_CCW) != 0;
-    double sweep = edge.IsFullCircle()
-                       ? 360.0
-                       : DegreesOf(end.x - cx, end.y - cy) - DegreesOf(start.x - cx, start.y - cy);
-    if (!edge.IsFullCircle()) {
-        if (ccw && sweep <= 0) {
-            sweep += 360.0;
-        } else if (!ccw && sweep >= 0) {
-            sweep -= 360.0;
-        }
-    } else if (!ccw) {
-        sweep = -360.0;
-    }
-    path.arcTo(QRectF(cx - r, cy - r, 2 * r, 2 * r), -DegreesOf(start.x - cx, start.y - cy),
-               -sweep);
-}
-
-void AddPrintPolygon(QPainterPath& path, const lPOLY& poly, lPOINT offset) {
-    QPainterPath outline;
-    bool first = true;
-    poly.ForEachEdge([&outline, &first](const lPOLY_EDGE& edge, std::int32_t) {
-        if (first) {
-            const lPOINT start = edge.StartPoint();
-            outline.moveTo(start.x, start.y);
-            first = false;
-        }
-        AddPrintEdge(outline, edge);
-    });
-    if (!first) {
-        outline.closeSubpath();
-        path.addPath(outline.translated(offset.x, offset.y));
-    }
-}
-
-QPainterPath GroupsPath(const lPOLYGROUP* groups, lPOINT offset) {
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    for (const lPOLYGROUP* group = groups; group != nullptr; group = group->next) {
-        for (const lPOLY* poly = group->polys; poly != nullptr; poly = poly->next) {
-            AddPrintPolygon(path, *poly, offset);
-        }
-    }
-    return path;
 }
 
 bool HasArea(const QPainterPath& path) {
@@ -162,8 +100,8 @@ private:
         FetchCurrentGeometry(kind);
         const QPainterPath path =
             kind == kRegionKind
-                ? GroupsPath(g.polygons, g.offset)
-                : GroupsPath(ElementToPolyGroups(DBP{g.region, g.record}).get(), g.offset);
+                ? GroupsPainterPath(g.polygons, g.offset)
+                : GroupsPainterPath(ElementToPolyGroups(DBP{g.region, g.record}).get(), g.offset);
         if (HasArea(path)) {
             Draw(path, kind);
         } else if (const std::optional<lPOINT> dot = DotOfOutlineless(kind, g)) {
@@ -174,7 +112,7 @@ private:
     // The outline polygons and both lists of detail outlines, none filled.
     void Component(const COMPONENT_RECORD& record, lPOINT offset) {
         const GroupListPtr outline = ComponentPackageOutline(record);
-        Outline(GroupsPath(outline.get(), offset));
+        Outline(GroupsPainterPath(outline.get(), offset));
         const COMPONENT_PACKAGE* package =
             record.component != nullptr
                 ? ElementGeometryService().GetComponentPackage(*record.component)
@@ -183,7 +121,7 @@ private:
             return;
         }
         for (const lPOLYGROUP* details : package->detailOutlines) {
-            Outline(GroupsPath(details, offset));
+            Outline(GroupsPainterPath(details, offset));
         }
     }
 

@@ -1,17 +1,44 @@
 #include "app/ui/commands/component_engines.hpp"
 
+#include "app/bridge/bridge_forms.hpp"
 #include "app/document/component_commands.hpp"
+#include "app/document/job_change.hpp"
 #include "board/job.hpp"
+#include "camcommon/components/package_usage.hpp"
 #include "camcommon/components/pick_and_place.hpp"
 #include "camcommon/packages/package_library_text.hpp"
 #include "camcommon/packages/package_list.hpp"
+#include "camcommon/ui/package_browser.hpp"
+#include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/ui/text_dialogs.hpp"
 
+#include <QApplication>
 #include <map>
 
 namespace kv {
 
+namespace {
+
+int ChooseInPackageBrowser(int preselected) {
+    const QXT::PACKAGE_CHOICE choice =
+        QXT::ShowPackages(CurrentJob(), preselected, bridge::ShowPackages);
+    if (choice.removed) {
+        if (*choice.removed != 0) {
+            MarkJobModified();
+        }
+        InfoBoxText(CountText(*choice.removed, "unused package", "removed", false));
+    }
+    return choice.index;
+}
+
+} // namespace
+
 void InstallComponentEngines() {
+    bridge::BridgeForms().showPackages = [](const std::string& packages, int index,
+                                            const std::string& usedIds) {
+        return ShowPackageBrowser(packages, index, usedIds, QApplication::activeWindow());
+    };
     COMPONENT_ENGINES& engines = ComponentEngines();
     engines.libraryExists = true;
     engines.packageCount = [] { return QXT::JobPackages().Count(); };
@@ -49,6 +76,7 @@ void InstallComponentEngines() {
                                   QXT::IUserMessages& messages) {
         WriteCentroidCsv(CurrentJob(), path, separator, messages);
     };
+    engines.choosePackage = ChooseInPackageBrowser;
 }
 
 } // namespace kv

@@ -1,0 +1,175 @@
+// The component files and the package browser driven through the main
+// window with the real engines.
+#include "app/bridge/bridge_forms.hpp"
+#include "app/document/component_commands.hpp"
+#include "app/menus/command_ids.hpp"
+#include "app/ui/commands/component_engines.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "camcommon/packages/package_library_text.hpp"
+#include "camcommon/packages/package_list.hpp"
+#include "shell_fixture.hpp"
+#include "user_input.hpp"
+
+#include <QTreeWidget>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+constexpr std::uint8_t kUpperComponents = 148;
+constexpr std::uint8_t kLowerComponents = 149;
+
+// Component records per layer name, both banks.
+std::map<std::string, int> ComponentsPerLayer() {
+    std::map<std::string, int> counts;
+    for (int layer = 1; layer <= HighestUsedLayer(); ++layer) {
+        int count = 0;
+        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+            const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
+            for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+                for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                    if (region->kind != kComponent) {
+                        continue;
+                    }
+                    for (const ELEMENT_RECORD* r = region->records; r != nullptr; r = r->next) {
+                        ++count;
+                    }
+                }
+            }
+        }
+        if (count != 0) {
+            counts[LayerDesc(layer).name] = count;
+        }
+    }
+    return counts;
+}
+
+class ComponentFilesWindowTest : public ShellTest {
+protected:
+    ComponentFilesWindowTest() {
+        EXPECT_TRUE(Start());
+        InstallComponentEngines();
+        QXT::PackageList& packages = QXT::JobPackages();
+        QXT::AddDefaultPackage(packages, "R0603");
+        QXT::AddDefaultPackage(packages, "SOIC8");
+        QXT::AddDefaultPackage(packages, "UNUSED");
+        AddSide(1, kUpperComponents, "Top", {{"R1", 0}, {"R2", 0}, {"U1", 1}});
+        AddSide(2, kLowerComponents, "Bottom", {{"R3", 0}});
+        CommitNewElementsAsUndoStep(false);
+    }
+    ~ComponentFilesWindowTest() override {
+        ComponentEngines() = {};
+        bridge::BridgeForms() = {};
+    }
+
+    static void AddSide(int layer, std::uint8_t type, const char* name,
+                        std::vector<std::pair<std::string, std::uint32_t>> parts) {
+        OpenRegion({kNewUnselectedBank, layer, 0}, kComponent, 10000);
+        std::int32_t x = 0;
+        for (auto& [designator, package] : parts) {
+            auto* record = new COMPONENT_RECORD;
+            record->component = std::make_shared<QXT::ComponentInfo>(
+                package, designator, lPOINT{x += 20000, 10000 * layer}, 90);
+            AddRecordToCurrentRegion(record);
+        }
+        SetLayerName(WritableLayerDesc(layer), name);
+        SetLayerType(layer, type);
+        SetLayerFlagBits(layer, true, kLayerVisible);
+    }
+
+    // The save or open dialog the command shows, answered with the path.
+    std::string ChooseWithPath(int id, const std::string& path) {
+        return ChooseCommand(id, [&path](UserSteps& steps) {
+            steps.Then(
+                "the path and Enter", [] { return ShownFileDialog() != nullptr; },
+                [path] {
+                    CloseCompleterPopup();
+                    PressKey(Qt::Key_A, Qt::ControlModifier);
+                    Type(QString::fromStdString(path));
+                    PressKey(Qt::Key_Return);
+                });
+        });
+    }
+};
+
+TEST_F(ComponentFilesWindowTest, ExportedComponentsComeBackOnTwoLayersOfANewJob) {
+    const std::map<std::string, int> exported = ComponentsPerLayer();
+    ASSERT_EQ(exported, (std::map<std::string, int>{{"Top", 3}, {"Bottom", 1}}));
+    const std::string path = root + "/parts.qxtpnp";
+    ASSERT_EQ(ChooseWithPath(kCmdExportComponents, path), "");
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(root + "/parts.qxtpkg"));
+
+    Choose(kCmdFileNew);
+    EXPECT_TRUE(ComponentsPerLayer().empty());
+    EXPECT_EQ(QXT::JobPackages().Count(), 0);
+
+    ASSERT_EQ(ChooseWithPath(kCmdImportComponents, path), "");
+    EXPECT_EQ(ComponentsPerLayer(),
+              (std::map<std::string, int>{{"Top Components", 3}, {"Bottom Components", 1}}));
+    EXPECT_EQ(LayerDesc(1).cfg.type, kUpperComponents);
+    EXPECT_EQ(LayerDesc(2).cfg.type, kLowerComponents);
+    EXPECT_EQ(QXT::JobPackages().Count(), 3) << "the library beside the file";
+}
+
+TEST_F(ComponentFilesWindowTest, ViewPackagesListsThePackagesAndClosesWithEscape) {
+    std::vector<std::string> listed;
+    std::vector<std::string> used;
+    const std::string failed = ChooseCommand(kCmdViewPackages, [&](UserSteps& steps) {
+        steps.Then(
+            "the browser and Escape",
+            [] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr &&
+                       dialog->findChild<QTreeWidget*>("packages") != nullptr &&
+                       dialog->windowHandle()->isExposed();
+            },
+            [&] {
+                const auto* list =
+                    QApplication::activeModalWidget()->findChild<QTreeWidget*>("packages");
+                for (int i = 0; i < list->topLevelItemCount(); ++i) {
+                    listed.push_back(list->topLevelItem(i)->text(0).toStdString());
+                    used.push_back(list->topLevelItem(i)->text(3).toStdString());
+                }
+                PressKey(Qt::Key_Escape);
+            });
+    });
+    EXPECT_EQ(failed, "");
+    EXPECT_EQ(listed, (std::vector<std::string>{"R0603", "SOIC8", "UNUSED"}));
+    EXPECT_EQ(used, (std::vector<std::string>{"Yes", "Yes", ""}));
+    EXPECT_EQ(QXT::JobPackages().Count(), 3);
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ComponentFilesWindowTest, TheBrowsersDeleteUnusedRemovesThePackagesNoComponentUses) {
+    const std::string failed = ChooseCommand(kCmdViewPackages, [&](UserSteps& steps) {
+        steps.Then(
+            "Delete Unused",
+            [] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                return dialog != nullptr &&
+                       dialog->findChild<QPushButton*>("deleteUnused") != nullptr &&
+                       dialog->windowHandle()->isExposed();
+            },
+            [] {
+                ClickOn(
+                    *QApplication::activeModalWidget()->findChild<QPushButton*>("deleteUnused"));
+            });
+    });
+    EXPECT_EQ(failed, "");
+    ASSERT_EQ(QXT::JobPackages().Count(), 2);
+    EXPECT_EQ(QXT::JobPackages()[1].name, "SOIC8");
+    EXPECT_EQ(boxes, std::vector<std::string>{"One unused package removed"});
+}
+
+} // namespace
+
+} // namespace kv
