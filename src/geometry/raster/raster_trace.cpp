@@ -3,6 +3,7 @@
 #include "foundation/numbers/numeric.hpp"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -35,10 +36,12 @@ struct CORNER {
     bool operator==(const CORNER& other) const { return x == other.x && y == other.y; }
 };
 
+// A closed loop of corners, held in the tracer's one corner store.
 struct LOOP {
     std::int32_t component;
     std::int64_t doubleArea;
-    std::vector<CORNER> corners;
+    std::size_t first;
+    std::size_t count;
 };
 
 std::int32_t FindRoot(std::vector<RUN>& runs, std::int32_t i) {
@@ -52,7 +55,7 @@ std::int32_t FindRoot(std::vector<RUN>& runs, std::int32_t i) {
     return root;
 }
 
-std::int64_t DoubleArea(const std::vector<CORNER>& corners) {
+std::int64_t DoubleArea(std::span<const CORNER> corners) {
     std::int64_t sum = 0;
     for (std::size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
         sum += (static_cast<std::int64_t>(corners[j].x) * corners[i].y) -
@@ -67,6 +70,9 @@ public:
         : raster_(raster), height_(raster.height),
           visitedWords_((static_cast<std::size_t>(raster.width) + 63) / 64),
           visited_(visitedWords_ * static_cast<std::size_t>(raster.height)) {}
+
+    // Every loop's corners, one after another.
+    const std::vector<CORNER>& Corners() const { return all_; }
 
     std::vector<LOOP> Trace() {
         FindRuns();
@@ -159,7 +165,7 @@ private:
         std::int32_t vx = startX;
         std::int32_t vy = startY;
         HEADING heading = kWest;
-        corners_.clear();
+        const std::size_t first = all_.size();
         bool passesCornerTwice = false;
         diagonalCorners_.clear();
         do {
@@ -206,7 +212,7 @@ private:
             }
             if (next != heading) {
                 const bool diagonal = !aheadLeft && aheadRight;
-                corners_.push_back({vx, vy, diagonal});
+                all_.push_back({vx, vy, diagonal});
                 if (diagonal) {
                     diagonalCorners_.push_back((static_cast<std::uint64_t>(vx) << 32) |
                                                static_cast<std::uint32_t>(vy));
@@ -221,11 +227,22 @@ private:
                 std::adjacent_find(diagonalCorners_.begin(), diagonalCorners_.end()) !=
                 diagonalCorners_.end();
         }
+        const std::size_t count = all_.size() - first;
         if (!passesCornerTwice) {
-            loops.push_back({component, DoubleArea(corners_), corners_});
+            loops.push_back(
+                {component, DoubleArea(std::span(all_).subspan(first, count)), first, count});
             return;
         }
+        ring_.assign(all_.begin() + static_cast<std::ptrdiff_t>(first), all_.end());
+        all_.resize(first);
         SplitAtDiagonalCorners(component, loops);
+    }
+
+    void AddLoop(std::int32_t component, std::span<const CORNER> corners,
+                 std::vector<LOOP>& loops) {
+        const std::size_t first = all_.size();
+        all_.insert(all_.end(), corners.begin(), corners.end());
+        loops.push_back({component, DoubleArea(corners), first, corners.size()});
     }
 
     // Each return to a diagonal corner passed before closes the loop walked
@@ -233,7 +250,7 @@ private:
     void SplitAtDiagonalCorners(std::int32_t component, std::vector<LOOP>& loops) {
         std::vector<CORNER> stack;
         std::unordered_map<std::uint64_t, std::size_t> placed;
-        for (const CORNER& corner : corners_) {
+        for (const CORNER& corner : ring_) {
             if (!corner.diagonal) {
                 stack.push_back(corner);
                 continue;
@@ -243,19 +260,15 @@ private:
             const auto found = placed.find(key);
             if (found != placed.end() && found->second < stack.size() &&
                 stack[found->second] == corner) {
-                std::vector<CORNER> loop(stack.begin() + static_cast<std::ptrdiff_t>(found->second),
-                                         stack.end());
+                AddLoop(component, std::span(stack).subspan(found->second), loops);
                 stack.resize(found->second + 1);
                 placed.erase(found);
-                const std::int64_t area = DoubleArea(loop);
-                loops.push_back({component, area, std::move(loop)});
                 continue;
             }
             placed[key] = stack.size();
             stack.push_back(corner);
         }
-        const std::int64_t area = DoubleArea(stack);
-        loops.push_back({component, area, std::move(stack)});
+        AddLoop(component, stack, loops);
     }
 
     const PACKED_RASTER& raster_;
@@ -264,20 +277,19 @@ private:
     std::vector<std::uint64_t> visited_; // the top sides walked
     std::vector<RUN> runs_;
     std::vector<std::int32_t> rowStart_;
-    std::vector<CORNER> corners_;
+    std::vector<CORNER> all_;
+    std::vector<CORNER> ring_; // a ring being cut into loops
     std::vector<std::uint64_t> diagonalCorners_;
 };
 
-lPOLY ScaledRing(const std::vector<CORNER>& corners, double pixelSize) {
-    std::vector<std::int32_t> words;
-    words.reserve(corners.size() * 2);
+lPOLY* ScaledRing(std::span<const CORNER> corners, double pixelSize) {
+    auto* poly = new lPOLY(static_cast<std::int32_t>(corners.size()));
+    std::int32_t* word = poly->words;
     for (const CORNER& corner : corners) {
-        words.push_back(RoundToInt(corner.x * pixelSize));
-        words.push_back(RoundToInt(corner.y * pixelSize));
+        *word++ = RoundToInt(corner.x * pixelSize);
+        *word++ = RoundToInt(corner.y * pixelSize);
     }
-    lPOLY poly;
-    poly.SetVertexWords(words, static_cast<std::int32_t>(corners.size()));
-    poly.RecomputeBBox();
+    poly->RecomputeBBox();
     return poly;
 }
 
@@ -298,7 +310,11 @@ GroupListPtr TraceRasterAreas(const PACKED_RASTER& raster, double pixelSize) {
             PACKED_RASTER::RowBytes(raster.width) * static_cast<std::size_t>(raster.height)) {
         return nullptr;
     }
-    std::vector<LOOP> loops = RASTER_TRACER(raster).Trace();
+    RASTER_TRACER tracer(raster);
+    const std::vector<LOOP> loops = tracer.Trace();
+    const auto cornersOf = [&tracer](const LOOP& loop) {
+        return std::span(tracer.Corners()).subspan(loop.first, loop.count);
+    };
 
     // Outlines first, in the order their areas were met, then every hole
     // into the group of its area.
@@ -313,7 +329,7 @@ GroupListPtr TraceRasterAreas(const PACKED_RASTER& raster, double pixelSize) {
         if (loop.doubleArea <= 0) {
             continue;
         }
-        auto* group = new lPOLYGROUP(ScaledRing(loop.corners, pixelSize));
+        auto* group = NewPolyGroup(ScaledRing(cornersOf(loop), pixelSize));
         if (tail == nullptr) {
             list.reset(group);
         } else {
@@ -325,7 +341,7 @@ GroupListPtr TraceRasterAreas(const PACKED_RASTER& raster, double pixelSize) {
     for (const LOOP& loop : loops) {
         if (loop.doubleArea < 0) {
             groupOf[static_cast<std::size_t>(loop.component)]->AddHole(
-                new lPOLY(ScaledRing(loop.corners, pixelSize)));
+                ScaledRing(cornersOf(loop), pixelSize));
         }
     }
     return list;
