@@ -3,6 +3,7 @@
 #include "foundation/numbers/numeric.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -71,12 +72,12 @@ public:
           visitedWords_((static_cast<std::size_t>(raster.width) + 63) / 64),
           visited_(visitedWords_ * static_cast<std::size_t>(raster.height)) {}
 
-    // Every loop's corners, one after another.
-    const std::vector<CORNER>& Corners() const { return all_; }
-
-    std::vector<LOOP> Trace() {
+    // Hands every loop to the sink as soon as its ring is walked: an area's
+    // outline before its holes, since the first ring met of an area (at its
+    // top row) is the one round its outside.
+    void Trace(const std::function<void(const LOOP&, std::span<const CORNER>)>& sink) {
         FindRuns();
-        std::vector<LOOP> loops;
+        std::vector<LOOP>& loops = ringLoops_;
         for (std::int32_t row = 0; row < height_; ++row) {
             for (std::int32_t k = rowStart_[static_cast<std::size_t>(row)];
                  k < rowStart_[static_cast<std::size_t>(row) + 1]; ++k) {
@@ -84,15 +85,26 @@ public:
                 for (std::int32_t x = run.x1; x < run.x2; ++x) {
                     // Every ring has a top side of some dark pixel.
                     if (!raster_.Dark(x, row - 1) && !Visited(x, row)) {
+                        loops.clear();
                         TraceRing(x, row, FindRoot(runs_, k), loops);
+                        EmitRingLoops(sink);
                     }
                 }
             }
         }
-        return loops;
     }
 
 private:
+    void EmitRingLoops(const std::function<void(const LOOP&, std::span<const CORNER>)>& sink) {
+        for (const bool outline : {true, false}) {
+            for (const LOOP& loop : ringLoops_) {
+                if ((loop.doubleArea > 0) == outline) {
+                    sink(loop, std::span(all_).subspan(loop.first, loop.count));
+                }
+            }
+        }
+    }
+
     // The dark runs of each row, joined into areas where they share a column
     // with a run of the row above.
     void FindRuns() {
@@ -165,7 +177,8 @@ private:
         std::int32_t vx = startX;
         std::int32_t vy = startY;
         HEADING heading = kWest;
-        const std::size_t first = all_.size();
+        all_.clear();
+        const std::size_t first = 0;
         bool passesCornerTwice = false;
         diagonalCorners_.clear();
         do {
@@ -277,8 +290,9 @@ private:
     std::vector<std::uint64_t> visited_; // the top sides walked
     std::vector<RUN> runs_;
     std::vector<std::int32_t> rowStart_;
-    std::vector<CORNER> all_;
+    std::vector<CORNER> all_;  // the loops of the ring being walked
     std::vector<CORNER> ring_; // a ring being cut into loops
+    std::vector<LOOP> ringLoops_;
     std::vector<std::uint64_t> diagonalCorners_;
 };
 
@@ -310,40 +324,28 @@ GroupListPtr TraceRasterAreas(const PACKED_RASTER& raster, double pixelSize) {
             PACKED_RASTER::RowBytes(raster.width) * static_cast<std::size_t>(raster.height)) {
         return nullptr;
     }
-    RASTER_TRACER tracer(raster);
-    const std::vector<LOOP> loops = tracer.Trace();
-    const auto cornersOf = [&tracer](const LOOP& loop) {
-        return std::span(tracer.Corners()).subspan(loop.first, loop.count);
-    };
-
-    // Outlines first, in the order their areas were met, then every hole
-    // into the group of its area.
-    std::int32_t components = 0;
-    for (const LOOP& loop : loops) {
-        components = std::max(components, loop.component + 1);
-    }
-    std::vector<lPOLYGROUP*> groupOf(static_cast<std::size_t>(components), nullptr);
+    // Holes find their group by the area they belong to.
+    std::vector<lPOLYGROUP*> groupOf;
     GroupListPtr list;
     lPOLYGROUP* tail = nullptr;
-    for (const LOOP& loop : loops) {
-        if (loop.doubleArea <= 0) {
-            continue;
+    RASTER_TRACER(raster).Trace([&](const LOOP& loop, std::span<const CORNER> corners) {
+        const auto area = static_cast<std::size_t>(loop.component);
+        if (area >= groupOf.size()) {
+            groupOf.resize(std::max(area + 1, groupOf.size() * 2), nullptr);
         }
-        auto* group = NewPolyGroup(ScaledRing(cornersOf(loop), pixelSize));
+        if (loop.doubleArea < 0) {
+            groupOf[area]->AddHole(ScaledRing(corners, pixelSize));
+            return;
+        }
+        lPOLYGROUP* group = NewPolyGroup(ScaledRing(corners, pixelSize));
         if (tail == nullptr) {
             list.reset(group);
         } else {
             tail->next = group;
         }
         tail = group;
-        groupOf[static_cast<std::size_t>(loop.component)] = group;
-    }
-    for (const LOOP& loop : loops) {
-        if (loop.doubleArea < 0) {
-            groupOf[static_cast<std::size_t>(loop.component)]->AddHole(
-                ScaledRing(cornersOf(loop), pixelSize));
-        }
-    }
+        groupOf[area] = group;
+    });
     return list;
 }
 
