@@ -199,6 +199,21 @@ TEST_F(DCodeGenerationTest, RoundDCodesComeFromTheirDescription) {
     }
 }
 
+TEST_F(DCodeGenerationTest, APenKeepsItsDCodeWhileTheShapeFits) {
+    ASSERT_TRUE(dcodes().SetDCodeShape(20, MakeShape(kShapeRound, 300, 0)));
+    const std::uint32_t d20 = dcodes().GetDCodeIndex(20);
+    ASSERT_TRUE(dcodes().SetDCodeShape(21, MakeShape(kShapeSquare, 300, 0)));
+    const std::uint32_t d21 = dcodes().GetDCodeIndex(21);
+    EXPECT_EQ(PenWidthDCode(dcodes(), d20, 290, 100), d20) << "290 rounds to 300";
+    const std::uint32_t square = PenWidthDCode(dcodes(), d21, 300, 100);
+    EXPECT_NE(square, d21);
+    EXPECT_EQ(dcodes().Record(square).shape.kind, kShapeRound);
+    const std::uint32_t wider = PenWidthDCode(dcodes(), d20, 420, 100);
+    EXPECT_EQ(dcodes().Record(wider).shape.x, 400);
+    EXPECT_EQ(dcodes().Record(PenWidthDCode(dcodes(), kNoDCode, 0, 100)).shape.x, 1)
+        << "a pen is never narrower than 1";
+}
+
 } // namespace
 
 } // namespace kv

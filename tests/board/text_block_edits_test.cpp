@@ -7,6 +7,7 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "test_fonts.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -137,6 +138,34 @@ TEST_F(TextBlockEditsTest, UngroupingLeavesTheStrokesInTheBlocksPlace) {
     EXPECT_EQ(block->kind, kFlash);
     EXPECT_EQ(dcodes().Record(d10).flashCount, 2U);
     EXPECT_EQ(dcodes().Record(d10).straightCount, 1U);
+}
+
+TEST_F(TextBlockEditsTest, ExplodingCopiesTheStrokesAsSelectedPlainElements) {
+    OpenRegion({kUnselectedBank, 2, 1}, kFlash, d10);
+    REGION* block = NewTextBlock(*Board().currentDbp.region->owner, d10);
+    DiscardCurrentRegionIfEmpty();
+    CopyTextParams(static_cast<TEXT_BLOCK_NODE&>(*block->contents), text);
+    ASSERT_TRUE(TextBlockService().BuildTextBlockGeometry(*block));
+    REGION* current = Board().currentDbp.region;
+
+    ASSERT_TRUE(ExplodeTextBlock(*block));
+    std::vector<int> kinds;
+    const LAYER_ENTRY& entry = Board().banks[kNewSelectedBank].entries[2];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            kinds.push_back(r->kind);
+            EXPECT_EQ(r->dcode, d10);
+        }
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<int>{kFlash, kStraight}));
+    EXPECT_EQ(dcodes().Record(d10).flashCount, 2U) << "the block's and the copy's";
+    EXPECT_EQ(dcodes().Record(d10).straightCount, 2U);
+    EXPECT_EQ(Board().banks[kNewSelectedBank].highestUsedLayer, 2);
+    EXPECT_EQ(Board().currentDbp.region, current);
+    EXPECT_NE(block->contents->chain, nullptr) << "the block itself is the caller's to delete";
+
+    EXPECT_FALSE(ExplodeTextBlock(*block->contents->chain));
 }
 
 } // namespace

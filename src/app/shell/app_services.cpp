@@ -9,6 +9,7 @@
 #include "board/engine_services.hpp"
 #include "camcommon/components/component_services.hpp"
 #include "edit/layer_moves.hpp"
+#include "edit/text/barcode_symbols.hpp"
 #include "io/import/install_file_importers.hpp"
 #include "io/import/install_readers.hpp"
 #include "io/open/job_file_importers.hpp"
@@ -55,6 +56,7 @@ void AppLayerTableServices::JobDataChanged() {
 void InstallAppServices() {
     InstallEngineServices();
     InstallLayerMoveUndo();
+    InstallBarcodeBuilder();
     InstallLayerSwapUndo();
     view::InstallAbsoluteOriginUndo();
     InstallSettingsServices();

@@ -9,6 +9,7 @@
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/reporting/user_messages.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -228,6 +229,23 @@ bool SetCurrentDCodeFromShape(DCODE_TABLE& table, int mode, const DC_SHAPE& shap
 std::uint32_t GetRoundDCode(std::int32_t diameter, std::int32_t step) {
     return DCodeFromDescription(FormatString("C, Diam=%s, Hole=0", FormatLengthCompact(diameter)),
                                 step);
+}
+
+std::uint32_t PenWidthDCode(DCODE_TABLE& table, std::uint32_t dcode, std::int32_t width,
+                            std::int32_t step) {
+    // A pen's D-code counts as the same aperture within a thousandth of its
+    // size, as aliases of imported D-codes do.
+    constexpr double kPenTolerancePercent = 0.1;
+    const std::int32_t diameter = std::max(RoundToStep(width, step), 1);
+    if (dcode < kMaxDCodes &&
+        ShapesEqual(table.Record(dcode).shape, MakeShape(kShapeRound, diameter, 0),
+                    kPenTolerancePercent)) {
+        return dcode;
+    }
+    // From number 10 up, as the D-codes of aperture descriptions are.
+    constexpr std::int32_t kPenDCodeStart = 10;
+    return DCodeForShape(table, MakeShape(kShapeRound, diameter, 0), kGenEqualAnyFree,
+                         kPenDCodeStart, 0, 0, false);
 }
 
 std::uint32_t ProcessShapeDCode(DCODE_TABLE& table, const DC_SHAPE& shape, std::int32_t start,

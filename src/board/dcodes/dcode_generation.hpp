@@ -52,6 +52,11 @@ bool SetCurrentDCodeFromShape(DCODE_TABLE& table, int mode, const DC_SHAPE& shap
 // The round D-code of the diameter without hole, through its description
 // text; the step rounds the sizes.
 std::uint32_t GetRoundDCode(std::int32_t diameter, std::int32_t step);
+// The D-code a pen of the width draws with: the given one while its shape is
+// already the round aperture of that width rounded to the step (at least 1),
+// else that round D-code, found or made.
+std::uint32_t PenWidthDCode(DCODE_TABLE& table, std::uint32_t dcode, std::int32_t width,
+                            std::int32_t step);
 // Mode 3 from start; a failure goes to the messages' error call, or is thrown
 // without them.
 std::uint32_t ProcessShapeDCode(DCODE_TABLE& table, const DC_SHAPE& shape, std::int32_t start,

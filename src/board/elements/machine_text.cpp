@@ -34,12 +34,16 @@ std::vector<lPOINT> MachineTextDots(const TEXT_BLOCK_NODE& text) {
 
 REGION* NewTextBlock(NODE& sublayer, std::uint32_t dcode) {
     REGION* block = InitRegion(kTextBlock, dcode);
-    auto node = std::make_unique<TEXT_BLOCK_NODE>();
-    node->type = kTextBlockNode;
-    node->ownerRegion = block;
-    block->contents = std::move(node);
+    GiveTextBlockNode(*block);
     LinkRegionAtHead(sublayer, block);
     return block;
+}
+
+void GiveTextBlockNode(REGION& block) {
+    auto node = std::make_unique<TEXT_BLOCK_NODE>();
+    node->type = kTextBlockNode;
+    node->ownerRegion = &block;
+    block.contents = std::move(node);
 }
 
 } // namespace kv

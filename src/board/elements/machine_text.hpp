@@ -23,5 +23,7 @@ std::vector<lPOINT> MachineTextDots(const TEXT_BLOCK_NODE& text);
 // An empty text block drawn with the D-code index, at the head of the
 // sub-layer's chain.
 REGION* NewTextBlock(NODE& sublayer, std::uint32_t dcode);
+// A fresh text record for a kind-7 REGION opened without one.
+void GiveTextBlockNode(REGION& block);
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "board/elements/stroke_text.hpp"
 
+#include "board/elements/label_text.hpp"
 #include "board/store/board_storage.hpp"
 #include "board/tables/dot_matrix_glyphs.hpp"
 #include "board/tables/text_font_table.hpp"
@@ -106,7 +107,36 @@ bool TEXT_ENGINE::Setup(const TEXT_BLOCK_NODE& text) {
     penY_ = 0;
     charSpacing_ = form.sizes[0] / xScale_;
     lineSpacing_ = form.sizes[1] / yScale_;
+    proportional_ = false;
     return true;
+}
+
+bool TEXT_ENGINE::SetupLabel(const LABEL_TEXT& label) {
+    if (loadedFont_ < 0 || label.height <= 0 || label.width < 0) {
+        return false;
+    }
+    yScale_ = static_cast<double>(label.height) / designHeight_;
+    xScale_ = label.width != 0 ? static_cast<double>(label.width) / designHeight_ : yScale_;
+    const double radians = label.angle * std::numbers::pi / 180.0;
+    sin_ = std::sin(radians);
+    cos_ = std::cos(radians);
+    mirrored_ = false;
+    penX_ = 0;
+    penY_ = 0;
+    proportional_ = true;
+    charFactor_ = label.charSpacing + 1.0;
+    lineFactor_ = label.lineSpacing + 1.0;
+    return true;
+}
+
+void TEXT_ENGINE::SetOrigin(double x, double y) {
+    originX_ = x;
+    originY_ = y;
+}
+
+void TEXT_ENGINE::SetPen(double x, double y) {
+    penX_ = x;
+    penY_ = y;
 }
 
 lPOINT TEXT_ENGINE::Place(double x, double y) const {
@@ -129,7 +159,7 @@ void TEXT_ENGINE::StrokeCharacters(std::string_view characters, const STROKE_SIN
             if (c == kBackspace) {
                 penX_ -= lastAdvance_;
             } else if (c == kLineFeed) {
-                penY_ -= cellHeight_ + lineSpacing_;
+                penY_ -= proportional_ ? cellHeight_ * lineFactor_ : cellHeight_ + lineSpacing_;
             } else if (c == kCarriageReturn) {
                 penX_ = 0;
             }
@@ -139,7 +169,8 @@ void TEXT_ENGINE::StrokeCharacters(std::string_view characters, const STROKE_SIN
         if (!StrokeGlyph(c, sink)) {
             return;
         }
-        penX_ += (lastAdvance_ != 0 ? lastAdvance_ : cellWidth_) + charSpacing_;
+        const double advance = lastAdvance_ != 0 ? lastAdvance_ : cellWidth_;
+        penX_ += proportional_ ? advance * charFactor_ : advance + charSpacing_;
     }
 }
 

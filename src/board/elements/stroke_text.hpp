@@ -9,6 +9,7 @@
 
 namespace kv {
 
+struct LABEL_TEXT;
 struct TEXT_BLOCK_NODE;
 
 // The text form of a font and its aspect ratio, as a text block keeps it:
@@ -46,6 +47,24 @@ public:
     // The placement of the text with the loaded font. False, with nothing
     // set, for a height, width or aspect that cannot scale glyphs.
     bool Setup(const TEXT_BLOCK_NODE& text);
+    // The placement of a label: aspect 1, not mirrored, and spacing that
+    // scales the advance and the line step by 1 + the label's factors rather
+    // than adding to them. The origin and pen are the caller's to set.
+    bool SetupLabel(const LABEL_TEXT& label);
+    void SetOrigin(double x, double y);
+    void SetPen(double x, double y);
+    double PenX() const { return penX_; }
+    double PenY() const { return penY_; }
+    // The pen's place in board coordinates.
+    lPOINT PenOnBoard() const { return Place(0, 0); }
+    // The cell and scales of the loaded font, in font units and board units
+    // per font unit, and the factors of label spacing.
+    std::int32_t CellWidth() const { return cellWidth_; }
+    std::int32_t CellHeight() const { return cellHeight_; }
+    double XScale() const { return xScale_; }
+    double YScale() const { return yScale_; }
+    double CharFactor() const { return charFactor_; }
+    double LineFactor() const { return lineFactor_; }
 
     // The strokes of the characters in board coordinates: CR returns to the
     // line start, LF moves one line down, backspace steps back over the last
@@ -81,6 +100,9 @@ private:
     double penY_ = 0;
     double charSpacing_ = 0;
     double lineSpacing_ = 0;
+    bool proportional_ = false;
+    double charFactor_ = 1;
+    double lineFactor_ = 1;
     std::int32_t lastAdvance_ = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/region_copies.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/machine_text.hpp"
 #include "board/elements/stroke_text.hpp"
@@ -24,6 +25,26 @@ namespace {
 
 bool IsBarcodeText(const TEXT_BLOCK_NODE& text) {
     return IsBarcodeFont(FindTextFont(ParseFontSpec(text.fontName).name));
+}
+
+void CopyChainAsPlainElements(const REGION* chain, const POSITION& to) {
+    for (const REGION* child = chain; child != nullptr; child = child->next) {
+        if (child->kind == kTextBlock) {
+            if (child->contents) {
+                CopyChainAsPlainElements(child->contents->chain, to);
+            }
+            continue;
+        }
+        if (child->kind > kRegionKind || child->records == nullptr) {
+            continue;
+        }
+        REGION* target = OpenRegion(to, child->kind, child->dcode);
+        for (const ELEMENT_RECORD* r = child->records; r != nullptr; r = r->next) {
+            if (ELEMENT_RECORD* copy = CopyElementRecord(child->kind, *r)) {
+                AddRecordToRegion(target, copy);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -107,6 +128,20 @@ bool AddTextBlockToLayers(const TEXT_BLOCK_NODE& text, bool grouped, std::int32_
     });
     RecountBankTopLayer(Board().banks[kNewUnselectedBank]);
     return built;
+}
+
+bool ExplodeTextBlock(const REGION& block) {
+    if (block.kind != kTextBlock || !block.contents) {
+        return false;
+    }
+    BOARD_DATABASE& board = Board();
+    REGION* const saved = board.currentDbp.region;
+    const POSITION at = GetRegionPosition(&block);
+    CopyChainAsPlainElements(block.contents->chain, {kNewSelectedBank, at.layer, at.sublayer});
+    board.currentDbp.region = saved;
+    SetTallyTarget(saved);
+    RecountBankTopLayer(board.banks[kNewSelectedBank]);
+    return true;
 }
 
 void UngroupTextBlock(REGION& block) {

@@ -34,6 +34,12 @@ GroupListPtr TextStrokesToOutlines(const TEXT_BLOCK_NODE& text, std::uint32_t pe
 bool AddTextBlockToLayers(const TEXT_BLOCK_NODE& text, bool grouped, std::int32_t dcodeNumber,
                           const SET_OF_SMALL_INTS& layers);
 
+// Copies of the elements of a text block (blocks within it entered) as plain
+// elements at its layer and sub-layer in the work bank of selected elements,
+// each joining the group of its kind and D-code there; the caller deletes
+// the block. False for a REGION that is no text block.
+bool ExplodeTextBlock(const REGION& block);
+
 // The block's elements become plain elements in its place, in their order;
 // the block's REGION takes over its first group, the text and its
 // properties go.

@@ -45,6 +45,8 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return length;
 }
 
+} // namespace
+
 bool IsUtf8(std::string_view text) {
     while (!text.empty()) {
         const std::size_t length = Utf8SequenceLength(text);
@@ -55,8 +57,6 @@ bool IsUtf8(std::string_view text) {
     }
     return true;
 }
-
-} // namespace
 
 std::string TextAsUtf8(std::string_view bytes) {
     if (IsUtf8(bytes)) {

@@ -5,6 +5,9 @@
 
 namespace kv {
 
+// Well-formed UTF-8: shortest forms, no surrogates, nothing past U+10FFFF.
+bool IsUtf8(std::string_view text);
+
 // Bytes as UTF-8 text: valid UTF-8 stays as it is, anything else is read as
 // Latin-1. Scripts read so, and so does every text bound for a protocol-buffer
 // string, whose parser refuses what is not UTF-8.

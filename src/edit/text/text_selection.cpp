@@ -1,0 +1,64 @@
+#include "edit/text/text_selection.hpp"
+
+#include "board/edit/region_copies.hpp"
+#include "board/edit/region_deletes.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/store/board_database.hpp"
+#include "board/store/board_storage.hpp"
+#include "board/store/chain_links.hpp"
+#include "board/walks/board_walks.hpp"
+#include "foundation/reporting/messages.hpp"
+
+#include <regex>
+#include <vector>
+
+namespace kv {
+
+namespace {
+
+std::vector<REGION*> MatchingTextBlocks(const std::regex& expression) {
+    std::vector<REGION*> matched;
+    ELEMENT_BANK& bank = Board().banks[kUnselectedBank];
+    for (int layer = 1; layer <= bank.highestUsedLayer; ++layer) {
+        for (SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
+             s = s->next) {
+            for (REGION* r = s->chain; r != nullptr; r = r->next) {
+                if (r->kind == kTextBlock && r->contents && IsRegionShown(r) &&
+                    std::regex_match(static_cast<const TEXT_BLOCK_NODE&>(*r->contents).text,
+                                     expression)) {
+                    matched.push_back(r);
+                }
+            }
+        }
+    }
+    return matched;
+}
+
+} // namespace
+
+int SelectTextByRegex(const std::string& expression) {
+    std::vector<REGION*> matched;
+    try {
+        matched = MatchingTextBlocks(std::regex(expression, std::regex::ECMAScript));
+    } catch (const std::regex_error& e) {
+        ErrorBoxText(e.what());
+        return -1;
+    }
+    // Into the pending selection at the same sub-layer; the commit selects them.
+    for (REGION* block : matched) {
+        const POSITION at = GetRegionPosition(block);
+        NODE* owner = block->owner;
+        *LinkTo(owner->chain, block) = block->next;
+        block->next = nullptr;
+        RelinkRegionInto(*GetTargetSublayer(kNewSelectedBank, at.layer, at.sublayer), block);
+        FreeSublayerIfEmpty(owner);
+    }
+    if (!matched.empty()) {
+        RecountBankTopLayers(BankBit(kUnselectedBank) | BankBit(kNewSelectedBank));
+        CommitWorkBanksNoUndo();
+    }
+    return static_cast<int>(matched.size());
+}
+
+} // namespace kv
