@@ -91,6 +91,54 @@ TEST(SpacingEngine, BetweenAreas) {
     }
 }
 
+// The spacing of the first area with itself, the others being the rest of
+// the layer.
+std::vector<std::string> WithinFirst(const std::vector<std::vector<std::int32_t>>& areas,
+                                     std::uint32_t limit) {
+    lPOLYGROUP* head = nullptr;
+    for (auto it = areas.rbegin(); it != areas.rend(); ++it) {
+        lPOLYGROUP* group = GroupOf(*it);
+        group->next = head;
+        head = group;
+    }
+    lPOLYGROUP* first = head;
+    GRP_QT set(head, true);
+    FINDINGS findings;
+    CheckSpacingWithinOutline(*first, set, limit, findings);
+    std::sort(findings.texts.begin(), findings.texts.end());
+    return findings.texts;
+}
+
+// A 3000 by 2000 area with a slot 300 wide cut from its top edge down to 500.
+const std::vector<std::int32_t> kSlotted = {0,    0,   3000, 0,   3000, 2000, 1650, 2000,
+                                            1650, 500, 1350, 500, 1350, 2000, 0,    2000};
+
+TEST(SpacingEngine, WithinOneOutline) {
+    const DisplayUnitsScope units{kUnitsMil, 1000};
+    struct CASE {
+        const char* name;
+        std::vector<std::vector<std::int32_t>> areas;
+        std::uint32_t limit;
+        std::size_t findings;
+    };
+    const CASE cases[] = {
+        {"a slot narrower than the limit", {kSlotted}, 400, 1},
+        {"a slot as wide as the limit", {kSlotted}, 300, 0},
+        {"the slot bridged by a trace of another area",
+         {kSlotted, {1450, 600, 1550, 600, 1550, 2500, 1450, 2500}},
+         400,
+         0},
+        {"another area beside the slot, not in it",
+         {kSlotted, {5000, 0, 5100, 0, 5100, 2500, 5000, 2500}},
+         400,
+         1},
+        {"a thin trace: its sides enclose copper", {{0, 0, 5000, 0, 5000, 200, 0, 200}}, 400, 0},
+    };
+    for (const CASE& c : cases) {
+        EXPECT_EQ(WithinFirst(c.areas, c.limit).size(), c.findings) << c.name;
+    }
+}
+
 std::vector<std::int32_t> Box(const lRECT& b) {
     return {b.minx, b.miny, b.maxx, b.miny, b.maxx, b.maxy, b.minx, b.maxy};
 }

@@ -24,10 +24,17 @@ lRECT SegmentBox(lPOINT p, lPOINT q) {
     return box;
 }
 
+// Each coordinate halved toward zero.
+lPOINT Midpoint(lPOINT p, lPOINT q) {
+    return {static_cast<std::int32_t>((std::int64_t{p.x} + q.x) / 2),
+            static_cast<std::int32_t>((std::int64_t{p.y} + q.y) / 2)};
+}
+
 // The area holds the midpoint of the gap, or its boundary crosses the gap
 // away from both ends.
 bool AreaLiesInGap(const pkPOLY_PG& area, lPOINT p, lPOINT q) {
-    if (area.tree.ContainsPoint((p.x + q.x) / 2, (p.y + q.y) / 2)) {
+    const lPOINT middle = Midpoint(p, q);
+    if (area.tree.ContainsPoint(middle.x, middle.y)) {
         return true;
     }
     const lPOINT crossing = FirstCrossingWithSegment(area.tree, {p, q}, false);
@@ -46,6 +53,21 @@ std::uint32_t BetweenAreasMergeDistance(const lRECT& box) {
     const auto width = static_cast<std::uint32_t>(std::int64_t{box.maxx} - box.minx);
     const auto height = static_cast<std::uint32_t>(std::int64_t{box.maxy} - box.miny);
     return std::min(std::min(width, height) / 3, static_cast<std::uint32_t>(MilsToDbUnits(20.0)));
+}
+
+// Another area of the set than the group meets the segment from p to q.
+bool OtherAreaMeetsSegment(GRP_QT& set, const lPOLYGROUP& group, lPOINT p, lPOINT q) {
+    const lRECT box = SegmentBox(p, q);
+    return AnyInGroupTree(
+        set.Root(),
+        [&](GRP_QT_ENTRY& entry) {
+            if (entry.Group() == &group) {
+                return false;
+            }
+            entry.trees.Ensure(1);
+            return HasPoint(entry.trees.FirstCrossingWithSegment(p, q));
+        },
+        &box);
 }
 
 } // namespace
@@ -94,6 +116,34 @@ void CheckSpacingBetweenPolygons(GRP_QT& set, std::uint32_t limit,
     };
     ForEachPairWithin(areas, limit, [&](BBNODE<pkPOLY_PG>& a, BBNODE<pkPOLY_PG>& b) {
         SPACING_BETWEEN_POLYGONS::Measure(a.item, b.item, limit, measure);
+    });
+    collector.Finish();
+}
+
+void CheckSpacingWithinOutline(lPOLYGROUP& group, GRP_QT& set, std::uint32_t limit,
+                               DIM_VIOLATION_COLLECTOR& receiver) {
+    if (group.polys == nullptr) {
+        return;
+    }
+    set.BuildTree();
+    const pkPOLY_PG outline(group.polys);
+    FILTERED_DIM_VIOLATION_COLLECTOR collector(group.polys->box, receiver,
+                                               static_cast<std::uint32_t>(MilsToDbUnits(20.0)));
+    SelfSpacingWalk(outline, limit, [&](const lpEDGE_PTR& a, const lpEDGE_PTR& b) {
+        if (EdgeHandleRelation(a, b) != 0) {
+            return;
+        }
+        const std::optional<EDGE_PAIR_GAP> gap = MeasureEdgePair(a, b, limit);
+        if (!gap) {
+            return;
+        }
+        const lPOINT middle = Midpoint(gap->p, gap->q);
+        if (outline.tree.ContainsPoint(middle.x, middle.y) ||
+            HasPoint(FirstCrossingWithSegment(outline.tree, {gap->p, gap->q}, false)) ||
+            OtherAreaMeetsSegment(set, group, gap->p, gap->q)) {
+            return;
+        }
+        collector.Add(gap->p, gap->q, gap->distance, a.poly, b.poly);
     });
     collector.Finish();
 }

@@ -31,4 +31,12 @@ std::optional<EDGE_PAIR_GAP> MeasureEdgePair(const lpEDGE_PTR& a, const lpEDGE_P
 void CheckSpacingBetweenPolygons(GRP_QT& set, std::uint32_t limit,
                                  DIM_VIOLATION_COLLECTOR& receiver);
 
+// Every place where the group's outline comes closer to itself than the
+// limit across empty space (a notch or slot): the gap's midpoint outside the
+// outline, the gap crossing the outline nowhere but at its ends, and no
+// other area of the set in it. The set (the whole layer) gets its quadtree
+// if it had none. Gaps across the group's holes are the gap finder's.
+void CheckSpacingWithinOutline(lPOLYGROUP& group, GRP_QT& set, std::uint32_t limit,
+                               DIM_VIOLATION_COLLECTOR& receiver);
+
 } // namespace kv
