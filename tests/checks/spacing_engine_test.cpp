@@ -1,8 +1,14 @@
+#include "board/job.hpp"
+#include "board/outlines/layer_outline_lists.hpp"
+#include "board/outlines/layer_outline_sets.hpp"
 #include "checks/engine/spacing_engine.hpp"
 #include "geometry/polygon/polygon_set.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "geometry/search/edge_distance.hpp"
+#include "geometry/search/group_trees.hpp"
+#include "reporting_fixture.hpp"
+#include "sample_boards.hpp"
 #include "units_fixture.hpp"
 
 #include <algorithm>
@@ -183,6 +189,61 @@ TEST(SpacingEngine, TheGloballyNearestPairIsFoundExactlyAtItsLength) {
         ASSERT_FALSE(lengths.empty()) << "round " << round << " nearest " << nearest;
         EXPECT_EQ(*std::min_element(lengths.begin(), lengths.end()), nearest);
         EXPECT_EQ(*std::max_element(lengths.begin(), lengths.end()), nearest);
+    }
+}
+
+// The smallest distance between two areas of the set, each pair measured
+// whole by the kernel's group distance.
+std::uint32_t NearestAreaPair(GRP_QT& set) {
+    std::vector<std::unique_ptr<GROUP_EDGE_TREES>> areas;
+    set.ForEachGroup(
+        [&](lPOLYGROUP* group) { areas.push_back(std::make_unique<GROUP_EDGE_TREES>(*group)); });
+    std::uint32_t nearest = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        for (std::size_t j = i + 1; j < areas.size(); ++j) {
+            if (GapDistance(areas[i]->OutlinePoly()->box, areas[j]->OutlinePoly()->box) < nearest) {
+                nearest = std::min(nearest, GroupToGroupDistance(*areas[i], *areas[j]));
+            }
+        }
+    }
+    return nearest;
+}
+
+class SpacingEngineOnCopper : public ReportingTest {
+protected:
+    void SetUp() override {
+        if (!HaveSamples()) {
+            GTEST_SKIP() << MissingSamplesText();
+        }
+    }
+
+    Job job;
+    CurrentJobScope scope{job};
+};
+
+// The nearest pair of areas of a real layer has nothing between it, so the
+// engine finds it at one unit above its length, and nothing at its length.
+TEST_F(SpacingEngineOnCopper, FindsTheNearestPairOfAreasExactlyAtItsLength) {
+    for (const char* file : {"kicad-older/chibi_2024-F.Cu.gbr", "kicad-older/chibi_2024-B.Cu.gbr",
+                             "allegro/l1_primary.art", "allegro/l2_gnd.art"}) {
+        const int layer = ImportSampleGerber(file);
+        ASSERT_NE(layer, 0) << file;
+        GRP_QT set(static_cast<std::uint32_t>(layer), true);
+        OUTLINE_SET_OPTIONS options;
+        options.onlyVisible = true;
+        AddLayerOutlinesToSet(set, options);
+        const std::uint32_t nearest = NearestAreaPair(set);
+        ASSERT_GT(nearest, 0U) << file;
+        ASSERT_LT(nearest, 0xFFFFFFFFU) << file;
+        FINDINGS atLength;
+        CheckSpacingBetweenPolygons(set, nearest, atLength);
+        EXPECT_TRUE(atLength.lengths.empty()) << file;
+        FINDINGS above;
+        CheckSpacingBetweenPolygons(set, nearest + 1, above);
+        ASSERT_FALSE(above.lengths.empty()) << file << " nearest " << nearest;
+        for (const std::uint32_t length : above.lengths) {
+            EXPECT_EQ(length, nearest) << file;
+        }
     }
 }
 
