@@ -25,7 +25,7 @@ struct FINDINGS : DIM_VIOLATION_COLLECTOR {
     std::vector<std::string> texts;
     std::vector<std::uint32_t> lengths;
 
-    void OnViolation(const GAP_VIOLATION& v, std::uint8_t, const void*) override {
+    void OnViolation(const GAP_VIOLATION& v, std::uint8_t, const lPOLYGROUP*) override {
         texts.push_back(std::to_string(v.p.x) + "," + std::to_string(v.p.y) + " " +
                         std::to_string(v.q.x) + "," + std::to_string(v.q.y));
         lengths.push_back(SegmentLengthRounded({v.p, v.q}));

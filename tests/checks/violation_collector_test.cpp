@@ -21,7 +21,8 @@ struct RECEIVED : DIM_VIOLATION_COLLECTOR {
     std::vector<GAP_VIOLATION> violations;
     std::size_t throwAt = SIZE_MAX;
 
-    void OnViolation(const GAP_VIOLATION& v, std::uint8_t marker, const void* detail) override {
+    void OnViolation(const GAP_VIOLATION& v, std::uint8_t marker,
+                     const lPOLYGROUP* detail) override {
         EXPECT_EQ(marker, 1);
         EXPECT_EQ(detail, nullptr);
         if (violations.size() == throwAt) {

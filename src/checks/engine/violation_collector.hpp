@@ -11,6 +11,7 @@
 namespace kv {
 
 struct lPOLY;
+struct lPOLYGROUP;
 
 // One place where copper comes too close: the nearest points of two edges and
 // the polygons they belong to (null when a finding spans a whole polygon).
@@ -26,9 +27,10 @@ struct GAP_VIOLATION {
 class DIM_VIOLATION_COLLECTOR {
 public:
     virtual ~DIM_VIOLATION_COLLECTOR() = default;
-    // detail is null for every finding of the spacing checks.
+    // detail, an area to show with the finding, is null for every finding of
+    // the spacing checks.
     virtual void OnViolation(const GAP_VIOLATION& violation, std::uint8_t marker,
-                             const void* detail) = 0;
+                             const lPOLYGROUP* detail) = 0;
 };
 
 // Stands between measurements that meet one narrow place many times and the
