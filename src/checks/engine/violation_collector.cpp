@@ -7,19 +7,10 @@
 
 #include <cmath>
 #include <unordered_set>
-#include <utility>
 
 namespace kv {
 
 namespace {
-
-// The pair with the smaller x first, on equal x the smaller y first.
-std::pair<lPOINT, lPOINT> InPointOrder(lPOINT p, lPOINT q) {
-    if (q.x < p.x || (q.x == p.x && q.y < p.y)) {
-        std::swap(p, q);
-    }
-    return {p, q};
-}
 
 END_PTS GapSegment(const GAP_VIOLATION& v) {
     return {v.p, v.q};
@@ -59,11 +50,11 @@ FILTERED_DIM_VIOLATION_COLLECTOR::FILTERED_DIM_VIOLATION_COLLECTOR(
 void FILTERED_DIM_VIOLATION_COLLECTOR::Add(lPOINT p, lPOINT q, std::uint32_t /*distance*/,
                                            const lPOLY* polygonA, const lPOLY* polygonB) {
     const GAP_VIOLATION violation{p, q, 1, polygonA, polygonB};
-    const auto [first, second] = InPointOrder(p, q);
-    const KEY key{first.x,
-                  first.y,
-                  second.x,
-                  second.y,
+    const END_PTS ordered = InPointOrder(p, q);
+    const KEY key{ordered.start.x,
+                  ordered.start.y,
+                  ordered.end.x,
+                  ordered.end.y,
                   reinterpret_cast<std::uintptr_t>(polygonA),
                   reinterpret_cast<std::uintptr_t>(polygonB),
                   violation.marker};
@@ -110,7 +101,9 @@ void FILTERED_DIM_VIOLATION_COLLECTOR::Finish() {
     tree_.ForEachItem(
         [this](BBNODE<GAP_VIOLATION>& node, QT1P<GAP_VIOLATION>&, std::intptr_t) {
             GAP_VIOLATION& v = node.item;
-            std::tie(v.p, v.q) = InPointOrder(v.p, v.q);
+            const END_PTS ordered = InPointOrder(v.p, v.q);
+            v.p = ordered.start;
+            v.q = ordered.end;
             receiver_.OnViolation(v, v.marker, nullptr);
         },
         0);

@@ -23,6 +23,12 @@ struct GAP_VIOLATION {
     const lPOLY* polygonB = nullptr;
 };
 
+// A finding's two points as reports give them: the smaller x first, on equal
+// x the smaller y first.
+inline END_PTS InPointOrder(lPOINT p, lPOINT q) {
+    return q.x < p.x || (q.x == p.x && q.y < p.y) ? END_PTS{q, p} : END_PTS{p, q};
+}
+
 // The receiver of the findings that survive a collector.
 class DIM_VIOLATION_COLLECTOR {
 public:
