@@ -1,6 +1,18 @@
+#include "board/job.hpp"
+#include "board/store/markers.hpp"
 #include "checks/engine/hole_spacing.hpp"
+#include "checks/rules/hole_spacing_check.hpp"
+#include "checks/run/dfm_categories.hpp"
+#include "checks/run/dfm_rules.hpp"
+#include "checks/run/dfm_run.hpp"
+#include "geometry/search/edge_distance.hpp"
+#include "reporting_fixture.hpp"
+#include "sample_boards.hpp"
+#include "sample_folder.hpp"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -64,6 +76,76 @@ TEST(HoleSpacing, PairsCloserThanTheirLimit) {
         std::vector<std::string> found = Violations(c.holes, c.limits);
         std::sort(found.begin(), found.end());
         EXPECT_EQ(found, c.segments) << c.name;
+    }
+}
+
+class HoleSpacingOnDrillFile : public ReportingTest {
+protected:
+    void SetUp() override {
+        if (!HaveSamples()) {
+            GTEST_SKIP() << MissingSamplesText();
+        }
+    }
+
+    Job job;
+    CurrentJobScope scope{job};
+};
+
+// The smallest rim-to-rim gap of the holes, measured pair by pair.
+std::int64_t SmallestGap(const std::vector<DRILL_HOLE>& holes) {
+    std::int64_t smallest = INT64_MAX;
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        for (std::size_t j = i + 1; j < holes.size(); ++j) {
+            const std::int64_t gap =
+                std::int64_t{SegmentLengthRounded({holes[i].centre, holes[j].centre})} -
+                holes[i].diameter / 2 - holes[j].diameter / 2;
+            smallest = std::min(smallest, gap);
+        }
+    }
+    return smallest;
+}
+
+// Every hit of the file is a hole, and the closest pair of rims is found
+// one unit above its gap, as drill findings, and not at it.
+TEST_F(HoleSpacingOnDrillFile, EveryHitIsAHoleAndTheClosestPairIsFound) {
+    const char* const file = "kicad-older/chibi_2024.drl";
+    std::ifstream in(SampleBoardPath(file));
+    std::size_t hits = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('X') && line.find('Y') != std::string::npos) {
+            ++hits;
+        }
+    }
+    const int layer = ImportSampleFile(file);
+    ASSERT_NE(layer, 0);
+    const std::vector<DRILL_HOLE> holes = CollectDrillHoles(layer);
+    EXPECT_EQ(holes.size(), hits);
+    const std::int64_t smallest = SmallestGap(holes);
+    ASSERT_GT(smallest, 0);
+
+    SET_OF_SMALL_INTS layers;
+    layers.Set(layer, true);
+    for (const std::int64_t spacing : {smallest, smallest + 1}) {
+        ClearMarkerList(job.markers);
+        DfmViolationsByCategory(job).categories.clear();
+        DFM_RULES rules;
+        rules.holeSpacing = static_cast<std::int32_t>(spacing);
+        rules.holeSpacingLarge = rules.holeSpacing;
+        rules.largeHoleDiameter = INT32_MAX;
+        DFM_RUN run(job, rules, layers);
+        run.currentLayer = layer;
+        CheckHoleSpacing(run);
+        if (spacing == smallest) {
+            EXPECT_TRUE(job.markers.items.empty());
+            continue;
+        }
+        ASSERT_FALSE(job.markers.items.empty());
+        EXPECT_EQ(DfmViolationsByCategory(job).categories[kDfmDrill].size(),
+                  job.markers.items.size());
+        for (const GX_MARKER& marker : job.markers.items) {
+            EXPECT_EQ(marker.text, "Hole spacing");
+            EXPECT_LE(std::abs(MarkerLength(marker) - smallest), 1);
+        }
     }
 }
 
