@@ -72,6 +72,7 @@ TEST_F(DfmReportXmlTest, DocumentReadsBackWithCategoriesLayersAndFindings) {
     RecordInCategory(index, kDfmThermal, Point(10, 0, "thermal b"));
     RecordInCategory(index, kDfmThermal, Point(2, 0, "thermal c"));
     RecordInCategory(index, kDfmDrill, Point(3, 12, "R&D <\xC3\xA9>"));
+    RecordInCategory(index, kDfmDrill, Point(4, 0, "say \"hi\" \xE2\x82\xAC"));
     RecordInCategory(index, 9, Point(1, 0, "beyond the names"));
     ASSERT_TRUE(WriteDFMReportXml(index, "job\xE2\x82\xAC", path_));
 
@@ -113,6 +114,8 @@ TEST_F(DfmReportXmlTest, DocumentReadsBackWithCategoriesLayersAndFindings) {
     EXPECT_STREQ(drill.child("Violation").attribute("where").value(), "1 2");
     EXPECT_STREQ(drill.child("Violation").attribute("info").value(), "R&D <\xC3\xA9>");
     EXPECT_TRUE(drill.child("Violation").attribute("dist").empty());
+    EXPECT_STREQ(drill.next_sibling("Layer").child("Violation").attribute("info").value(),
+                 "say \"hi\" ?");
 
     const pugi::xml_node value = root.child("MinimumSpacing").child("Layer").child("Value");
     EXPECT_STREQ(value.attribute("where").value(), "0,0 3,4");

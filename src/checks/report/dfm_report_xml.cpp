@@ -1,13 +1,12 @@
 #include "checks/report/dfm_report_xml.hpp"
 
+#include "checks/report/latin1_xml_stream.hpp"
 #include "checks/run/marker_places.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/text/format.hpp"
 #include "platform/system.hpp"
 
 #include <array>
-#include <pugixml.hpp>
-#include <sstream>
 
 namespace kv {
 
@@ -23,60 +22,92 @@ std::string LayerKey(const GX_MARKER& marker) {
                              : FormatString("%d", marker.layer);
 }
 
-void AddFinding(pugi::xml_node layer, const GX_MARKER& marker, bool value) {
-    pugi::xml_node element = layer.append_child(value ? "Value" : "Violation");
-    const bool measures = marker.kind == kMarkerArrow || marker.kind == kMarkerLine;
-    if (measures) {
-        element.append_attribute("where") = MarkerCornersText(marker).c_str();
-        const std::string distance = MarkerDistanceText(marker);
-        if (!distance.empty()) {
-            element.append_attribute("dist") = distance.c_str();
-        }
-    } else {
-        element.append_attribute("where") = MarkerCentreText(marker).c_str();
-    }
-    if (!marker.text.empty()) {
-        element.append_attribute("info") = marker.text.c_str();
-    }
+void WriteAttribute(LATIN1_XML_STREAM& out, std::string_view name, std::string_view value) {
+    out.Markup(" ");
+    out.Markup(name);
+    out.Markup("=\"");
+    out.AttributeValue(value);
+    out.Markup("\"");
 }
 
-void AddCategory(pugi::xml_node root, std::int32_t category,
-                 const std::vector<GX_MARKER>& markers) {
+void WriteFinding(LATIN1_XML_STREAM& out, const GX_MARKER& marker, bool value) {
+    out.Markup(value ? "      <Value" : "      <Violation");
+    const bool measures = marker.kind == kMarkerArrow || marker.kind == kMarkerLine;
+    if (measures) {
+        WriteAttribute(out, "where", MarkerCornersText(marker));
+        const std::string distance = MarkerDistanceText(marker);
+        if (!distance.empty()) {
+            WriteAttribute(out, "dist", distance);
+        }
+    } else {
+        WriteAttribute(out, "where", MarkerCentreText(marker));
+    }
+    if (!marker.text.empty()) {
+        WriteAttribute(out, "info", marker.text);
+    }
+    out.Markup(" />\n");
+}
+
+// One element per category, its findings grouped by layer key in the key's
+// text order and in recording order within a key.
+void WriteCategory(LATIN1_XML_STREAM& out, std::int32_t category,
+                   const std::vector<GX_MARKER>& markers) {
+    const std::string_view name = kCategoryNames[static_cast<std::size_t>(category)];
+    out.Markup("  <");
+    out.Markup(name);
+    if (markers.empty()) {
+        out.Markup(" />\n");
+        return;
+    }
+    out.Markup(">\n");
     std::map<std::string, std::vector<const GX_MARKER*>> byLayer;
     for (const GX_MARKER& marker : markers) {
         byLayer[LayerKey(marker)].push_back(&marker);
     }
-    pugi::xml_node element = root.append_child(kCategoryNames[static_cast<std::size_t>(category)]);
     const bool values = category == kDfmMinimumFeatureSize || category == kDfmMinimumSpacing;
     for (const auto& [key, layerMarkers] : byLayer) {
-        pugi::xml_node layer = element.append_child("Layer");
-        layer.append_attribute("number(s)") = key.c_str();
+        out.Markup("    <Layer");
+        WriteAttribute(out, "number(s)", key);
+        out.Markup(">\n");
         for (const GX_MARKER* marker : layerMarkers) {
-            AddFinding(layer, *marker, values);
+            WriteFinding(out, *marker, values);
         }
+        out.Markup("    </Layer>\n");
     }
+    out.Markup("  </");
+    out.Markup(name);
+    out.Markup(">\n");
+}
+
+bool IsNamedCategory(std::int32_t category) {
+    return category >= 0 && category < static_cast<std::int32_t>(kCategoryNames.size());
 }
 
 } // namespace
 
 bool WriteDFMReportXml(const DFM_VIOLATIONS_BY_CATEGORY& index, const std::string& jobTitle,
                        const std::string& path) {
-    pugi::xml_document document;
-    pugi::xml_node declaration = document.append_child(pugi::node_declaration);
-    declaration.append_attribute("version") = "1.0";
-    declaration.append_attribute("encoding") = "ISO-8859-1";
-    declaration.append_attribute("standalone") = "yes";
-    pugi::xml_node root = document.append_child("DFMReport");
-    root.append_attribute("units") = std::string(CurrentUnitsName()).c_str();
-    root.append_attribute("job") = jobTitle.c_str();
+    const std::unique_ptr<platform::IReplacementFile> file =
+        platform::FileWriter().BeginReplace(path, platform::ReplaceOptions{});
+    if (!file) {
+        return false;
+    }
+    LATIN1_XML_STREAM out(*file);
+    out.Markup("<?xml version=\"1.0\" encoding=\"ISO-8859-1\" standalone=\"yes\"?>\n<DFMReport");
+    WriteAttribute(out, "units", CurrentUnitsName());
+    WriteAttribute(out, "job", jobTitle);
+    bool any = false;
     for (const auto& [category, markers] : index.categories) {
-        if (category >= 0 && category < static_cast<std::int32_t>(kCategoryNames.size())) {
-            AddCategory(root, category, markers);
+        if (IsNamedCategory(category)) {
+            if (!any) {
+                out.Markup(">\n");
+                any = true;
+            }
+            WriteCategory(out, category, markers);
         }
     }
-    std::ostringstream bytes;
-    document.save(bytes, "  ", pugi::format_indent, pugi::encoding_latin1);
-    return kv::platform::FileWriter().ReplaceFile(path, bytes.str());
+    out.Markup(any ? "</DFMReport>\n" : " />\n");
+    return out.Flush() && file->Commit();
 }
 
 } // namespace kv

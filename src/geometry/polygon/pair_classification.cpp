@@ -2,6 +2,7 @@
 
 #include "foundation/containers/chains.hpp"
 #include "foundation/numbers/numeric.hpp"
+#include "geometry/measures/distances.hpp"
 #include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/edge_tolerance.hpp"
 #include "geometry/primitives/orientation.hpp"
@@ -61,6 +62,12 @@ int EdgeAdjacency(const lpEDGE_PTR& a, const lpEDGE_PTR& b) {
         return 2;
     }
     return a.poly->NextVertex(a.index) == b.index ? 3 : 0;
+}
+
+bool NearNeighbourEdge(lPOINT point, const lpEDGE_PTR& edge, std::uint32_t distance) {
+    const lPOLY& poly = *edge.poly;
+    return PointToEdgeDistance(point, poly.GetEdge(poly.PrevVertex(edge.index))) < distance ||
+           PointToEdgeDistance(point, poly.GetEdge(poly.NextVertex(edge.index))) < distance;
 }
 
 namespace {

@@ -84,6 +84,9 @@ int EdgeAdjacency(const lpEDGE_PTR& a, const lpEDGE_PTR& b);
 inline int EdgeHandleRelation(const lpEDGE_PTR& a, const lpEDGE_PTR& b) {
     return EdgeAdjacency(a, b);
 }
+// The point lies nearer than the distance to the edge before the given one
+// or to the edge after it in its polygon (the one before tried first).
+bool NearNeighbourEdge(lPOINT point, const lpEDGE_PTR& edge, std::uint32_t distance);
 
 // Descends two edge trees where their boxes meet, splitting the first
 // tree's inner nodes first; the leaf function returns true to stop.
