@@ -1,4 +1,5 @@
 #include "../board/board_fixture.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/dbp_visitors.hpp"
@@ -16,6 +17,7 @@
 #include "sample_skip.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -29,8 +31,8 @@ constexpr int kRefStart = 10;
 // One pad of a fixture netlist: its net and where it is (mm).
 struct PAD {
     const char* net;
-    int x;
-    int y;
+    double x;
+    double y;
 };
 
 // An IPC-D-356 file of upper-side pads, 1 mm square.
@@ -41,7 +43,9 @@ std::string NetlistText(std::initializer_list<PAD> pads) {
         const std::string net = FormatString("327%s", pad.net);
         record.replace(0, net.size(), net);
         record.replace(38, 3, "A01");
-        const std::string at = FormatString("X+%06dY+%06dX1000Y1000", pad.x * 1000, pad.y * 1000);
+        const std::string at =
+            FormatString("X+%06dY+%06dX1000Y1000", static_cast<int>(std::lround(pad.x * 1000)),
+                         static_cast<int>(std::lround(pad.y * 1000)));
         record.replace(41, at.size(), at);
         text += record + "\n";
     }
@@ -251,6 +255,86 @@ TEST_F(NetCompareTest, NoErrorsRecordOutlivesTheNextRun) {
     EXPECT_EQ(Compare(), 1);
     EXPECT_NE(ReportBody().find("\nCould not match the nets."), std::string::npos);
     EXPECT_EQ(CurrentNetCompareErrors(CurrentJob()), nullptr);
+}
+
+// A NUT draw joining the pads of two REF nets is the short's possible cause.
+TEST_F(NetCompareTest, ADrawAcrossTwoRefNetsIsThePossibleCause) {
+    Load({{"A", 10, 10}, {"A", 20, 10}, {"A", 30, 10}, {"A", 40, 10}}, kRef);
+    REGION* flashes = nullptr;
+    int layer = 1;
+    for (; layer < kRefStart && flashes == nullptr; ++layer) {
+        VisitLayerEntryRegions(CurrentJob().board.banks[0].entries[static_cast<std::size_t>(layer)],
+                               false, true, false, [&](REGION* region) {
+                                   flashes = region->kind == kFlash ? region : flashes;
+                                   return true;
+                               });
+    }
+    ASSERT_NE(flashes, nullptr);
+    std::vector<lPOINT> points;
+    for (ELEMENT_RECORD* r = flashes->records; r != nullptr; r = r->next) {
+        points.push_back(static_cast<FLASH_RECORD*>(r)->point);
+    }
+    std::sort(points.begin(), points.end(), [](lPOINT a, lPOINT b) { return a.x < b.x; });
+    const std::int32_t net = static_cast<FLASH_RECORD*>(flashes->records)->net;
+    REGION* draws = OpenRegion({kUnselectedBank, layer - 1, 0}, kStraight, flashes->dcode);
+    ASSERT_TRUE(AddStraightElement({points[1], points[2]}));
+    static_cast<STRAIGHT_RECORD*>(draws->records)->net = net;
+
+    EXPECT_EQ(Compare(), 1);
+    const NETCMP_ERRORS* errors = CurrentNetCompareErrors(CurrentJob());
+    ASSERT_NE(errors, nullptr);
+    ASSERT_EQ(errors->errors[0].causes.size(), 1U);
+    const ERROR_CAUSE& cause = errors->errors[0].causes[0];
+    EXPECT_EQ(cause.element.kind, kStraight);
+    EXPECT_EQ(CauseText(cause), "B...A");
+    EXPECT_NE(ReportBody().find("\n     Possible cause: " + CauseElementText(cause) + "\n"),
+              std::string::npos)
+        << ReportBody();
+}
+
+// Centres within the tolerance match; with tolerance 0 only concentric pads.
+TEST_F(NetCompareTest, PadCentresMatchWithinTheTolerance) {
+    const std::initializer_list<PAD> nut = {{"A", 10.01, 10}, {"A", 20.01, 10}};
+    for (const double mils : {1.0, 0.0}) {
+        SCOPED_TRACE(mils);
+        const JobScope job;
+        NetCompareOptions().tolerance = DIM_UNITS(mils, kUnitsMil);
+        Load(nut, kRef);
+        Compare();
+        EXPECT_NE(ReportBody().find(mils > 0 ? " A: A\n" : "Could not match"), std::string::npos)
+            << ReportBody();
+    }
+}
+
+// With MismatchedNCs: a connected NUT net on N/C REF pads is an N/C short;
+// N/C NUT pads on a connected REF net are an N/C open, "..." from two pads.
+TEST_F(NetCompareTest, NoConnectMismatchesAreReportedWhenAsked) {
+    NetCompareOptions().bits |= kMismatchedNCs;
+    Load({{"A", 10, 10},
+          {"A", 20, 10},
+          {"P", 30, 10},
+          {"Q", 40, 10},
+          {"S", 50, 10},
+          {"D", 70, 10},
+          {"D", 80, 10}},
+         {{"A", 10, 10},
+          {"A", 20, 10},
+          {"B", 30, 10},
+          {"B", 40, 10},
+          {"B", 45, 10},
+          {"C", 50, 10},
+          {"C", 60, 10},
+          {"N/C", 70, 10},
+          {"N/C", 80, 10}});
+    Compare();
+    const std::string body = ReportBody();
+    EXPECT_NE(body.find(" D: **ERROR** N/C short: N/C\n"), std::string::npos) << body;
+    const std::size_t opens = body.find("\n\nOpen N/Cs in NUT:\n S: C  ");
+    ASSERT_NE(opens, std::string::npos) << body;
+    const std::size_t second = body.find('\n', opens + 22);
+    EXPECT_EQ(body.substr(opens, second - opens).find("..."), std::string::npos) << body;
+    EXPECT_EQ(body.substr(second + 1, 9), " Q P: B  ") << body;
+    EXPECT_EQ(body.substr(body.find('\n', second + 1) - 3, 3), "...") << body;
 }
 
 TEST_F(NetCompareTest, ABadScriptOptionsTextChangesNothing) {
