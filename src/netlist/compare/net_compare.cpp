@@ -234,12 +234,9 @@ private:
     }
 
     void BuildRefTree() {
-        struct REF_FLASH {
-            REGION* region;
-            FLASH_RECORD* flash;
-            int layer;
-        };
-        std::vector<REF_FLASH> flashes;
+        // Outlines are made during the walk, while the aperture's polygons
+        // are cached; the tree needs the box of all pads first.
+        std::vector<NCMP_EL> pads;
         bool anyFlash = false;
         lRECT box = kEmptyRect;
         DCODE_TABLE& dcodes = *job_.board.dcodes;
@@ -253,19 +250,18 @@ private:
             const std::int32_t halfHeight = (shape.maxy - shape.miny + 1) / 2;
             box.Include(lRECT{flash.point.x - halfWidth, flash.point.y - halfHeight,
                               flash.point.x + halfWidth, flash.point.y + halfHeight});
-            flashes.push_back({region, &flash, layer});
+            pads.push_back(
+                MakeComparePad(region, flash, boardOf_[static_cast<std::size_t>(layer)], layer));
         });
         if (!anyFlash) {
             Fail(kErrNoRefData, refStart_);
         }
-        if (flashes.empty()) {
+        if (pads.empty()) {
             Fail(kErrNoNetlistInfo, "REF");
         }
         tree_.emplace(box);
         const bool checkOverlaps = (options_.bits & kREFInconsistencies) != 0;
-        for (const REF_FLASH& f : flashes) {
-            NCMP_EL pad = MakeComparePad(f.region, *f.flash,
-                                         boardOf_[static_cast<std::size_t>(f.layer)], f.layer);
+        for (NCMP_EL& pad : pads) {
             if (checkOverlaps) {
                 CheckAgainstStored(pad);
             }
