@@ -33,6 +33,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 namespace kv {
 
@@ -208,7 +209,8 @@ void FlagSingleLocationNets(const SET_OF_SMALL_INTS& layers) {
         lPOINT at;
         bool single = true;
     };
-    std::map<std::int32_t, NET_PLACE> places;
+    std::unordered_map<std::int32_t, NET_PLACE> places;
+    places.reserve(NetNames().Count());
     const auto visit = [&places, &layers](bool flag) {
         for (int layer = 0; layers.Next(layer);) {
             const LAYER_ENTRY& entry =
