@@ -19,14 +19,26 @@ namespace {
 
 const char* const kMinnowMax = "allegro-2/MinnowMax_RevA1_IPC356A.ipc";
 
+// The benchmark's temporary folder, removed when the program ends.
+const std::filesystem::path& BenchFolder() {
+    static const struct FOLDER {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            FormatString("kv-netlist-bench-%d", static_cast<int>(::getpid()));
+        FOLDER() { std::filesystem::create_directories(path); }
+        ~FOLDER() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
 // An IPC-D-356 file of n upper-side pads on a 50 mil grid, two pads a net,
-// written once per size into a temporary folder.
+// written once per size.
 std::string GeneratedNetlist(std::int64_t n) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        FormatString("kv-netlist-bench-%d", static_cast<int>(::getpid()));
-    std::filesystem::create_directories(folder);
     const std::string path =
-        (folder / FormatString("pads-%lld.ipc", static_cast<long long>(n))).string();
+        (BenchFolder() / FormatString("pads-%lld.ipc", static_cast<long long>(n))).string();
     if (std::filesystem::exists(path)) {
         return path;
     }
