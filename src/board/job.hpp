@@ -14,6 +14,7 @@ namespace kv {
 struct DFM_VIOLATIONS_BY_CATEGORY;
 struct IMPORT_CONTEXT;
 struct JOB_SIDE_STATE;
+struct NET_COMPARE_STATE;
 class NET_NAME_TABLE;
 namespace QXT {
 class PackageList;
@@ -61,6 +62,8 @@ public:
     JOB_PART<JOB_SIDE_STATE> sideState;
     // store/net_names.hpp.
     JOB_PART<NET_NAME_TABLE> netNames;
+    // The errors of the last net compare (netlist/compare/compare_errors.hpp).
+    JOB_PART<NET_COMPARE_STATE> netCompare;
     // The current state and the picked element
     // (view/selection/selection_job_state.hpp).
     JOB_PART<view::SELECTION_JOB_STATE> selection;

@@ -11,7 +11,7 @@ namespace {
 class NetlistResetTest : public DocumentTest {
 protected:
     NetlistResetTest() {
-        ModuleEngines().deleteNetCompareResult = [this] { ++compareResultsDeleted; };
+        ModuleEngines().deleteNetCompareResult = [this](Job&) { ++compareResultsDeleted; };
     }
     ~NetlistResetTest() override { ModuleEngines() = saved_; }
 

@@ -254,6 +254,24 @@ std::vector<std::string> NetsOfElements() {
 
 // The pads of the copper layer take the nets of the test points on them;
 // a file that matches nothing changes no net word.
+// A No to "Layer %d already contains data" comes after the apertures were
+// numbered: their D-codes and tools go as well.
+TEST_F(NetlistImportTest, AnImportEndedByANoTakesBackItsDCodesAndTools) {
+    const std::string first = Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+                              Record({{1, "327VCC"}, {39, "A01"}, {42, "X+010000Y+020000X1000"}}) +
+                              "\n";
+    ASSERT_TRUE(Import(Fixture("first.ipc", first), 5));
+    const int dcodeCount = dcodes().Count();
+    const auto diameters = tools().diameter;
+    const std::string second =
+        Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+        Record({{1, "317GND"}, {33, "D 1500P"}, {39, "A00"}, {42, "X+030000Y+020000X2500"}}) + "\n";
+    platform.boxes.answers.push_back(kv::platform::BoxAnswer::No);
+    EXPECT_FALSE(Import(Fixture("second.ipc", second), 5));
+    EXPECT_EQ(dcodes().Count(), dcodeCount);
+    EXPECT_EQ(tools().diameter, diameters);
+}
+
 TEST_F(NetlistImportTest, NetInfoGoesOntoTheElementsThatHoldItsPoints) {
     KV_SKIP_WITHOUT_SAMPLES();
     InstallImportReaders();

@@ -7,6 +7,8 @@
 
 namespace kv {
 
+class Job;
+
 // The engines of the special modules, the polygon conversions, the netlist
 // and the text font that later subsystems provide. The subsystem that owns an
 // engine installs it; while one is empty its commands stay disabled. Tests
@@ -39,7 +41,8 @@ struct MODULE_ENGINES {
     std::function<void(int font)> downloadTextFont;
     std::function<void(int font)> updateTextFont;
 
-    std::function<void()> deleteNetCompareResult;
+    // Ends the job's net compare errors record and closes its browser.
+    std::function<void(Job& job)> deleteNetCompareResult;
 
     // The dragged outline view tool: mode 1 starts it with a round brush of
     // the width (database units), 2 with a square one; 0 ends it when it is

@@ -10,7 +10,7 @@ namespace kv {
 
 void ResetNetlistState(Job& job) {
     if (const MODULE_ENGINES& engines = ModuleEngines(); engines.deleteNetCompareResult) {
-        engines.deleteNetCompareResult();
+        engines.deleteNetCompareResult(job);
     }
     NET_NAME_TABLE& names = job.netNames.Get();
     if (!names.HasNamedNets()) {

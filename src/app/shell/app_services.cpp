@@ -3,6 +3,7 @@
 #include "app/document/document_services.hpp"
 #include "app/document/job_change.hpp"
 #include "app/document/job_document.hpp"
+#include "app/document/module_engines.hpp"
 #include "app/menus/string_table.hpp"
 #include "app/shell/app_messages.hpp"
 #include "app/shell/import_chaining.hpp"
@@ -16,6 +17,8 @@
 #include "job/file/job_table_install.hpp"
 #include "job/settings/settings_services.hpp"
 #include "layers/table/layer_transfers.hpp"
+#include "netlist/compare/compare_errors.hpp"
+#include "netlist/compare/net_compare_command.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
 #include "view/input/absolute_origin.hpp"
 
@@ -71,6 +74,12 @@ void InstallAppServices() {
     InstallFileImporters();
     InstallJobFileImporters();
     InstallNetlistImporter();
+    ModuleEngines().deleteNetCompareResult = [](Job& job) {
+        if (NetCompareBrowser().close) {
+            NetCompareBrowser().close();
+        }
+        DeleteNetCompareErrors(job);
+    };
     InstallDocumentServices();
 }
 

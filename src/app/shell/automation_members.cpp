@@ -26,6 +26,7 @@
 #include "layers/dcodes/dcode_automation_members.hpp"
 #include "layers/properties/property_script_members.hpp"
 #include "layers/table/layer_table_members.hpp"
+#include "netlist/compare/net_compare_members.hpp"
 #include "script/automation/script_server_table.hpp"
 #include "script/basic/script_server_own_members.hpp"
 #include "view/input/absolute_origin_member.hpp"
@@ -43,6 +44,7 @@ void BindAutomationMembers() {
     DispatchTable& table = ScriptServerTable();
     BindScriptServerOwnMembers(table);
     BindLayerAutomationMembers(table);
+    BindNetCompareMembers(table);
     BindLayerTableMembers(table);
     BindUnitsMember(table);
     BindJobDataMember(table);

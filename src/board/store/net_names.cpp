@@ -6,6 +6,7 @@
 #include <cctype>
 #include <limits>
 #include <string>
+#include <utility>
 
 namespace kv {
 
@@ -41,6 +42,32 @@ std::int32_t NET_NAME_TABLE::Find(std::string_view name) const {
     return it == ids_.end() ? kNetNumberNone : it->second;
 }
 
+const std::string* NET_NAME_TABLE::NameOf(std::int32_t id) const {
+    const auto it = names_.find(id);
+    return it == names_.end() ? nullptr : &it->second;
+}
+
+void NET_NAME_TABLE::IndexName(const std::string& name, std::int32_t id) {
+    const auto [it, added] = names_.try_emplace(id, name);
+    if (!added && name < it->second) {
+        it->second = name;
+    }
+}
+
+void NET_NAME_TABLE::UnindexName(const std::string& name, std::int32_t id) {
+    const auto it = names_.find(id);
+    if (it == names_.end() || it->second != name) {
+        return;
+    }
+    names_.erase(it);
+    for (const auto& [other, otherId] : ids_) {
+        if (otherId == id && other != name) {
+            names_.emplace(id, other);
+            return;
+        }
+    }
+}
+
 std::int32_t NET_NAME_TABLE::FindOrAdd(std::string_view name) {
     const auto it = ids_.find(name);
     if (it != ids_.end()) {
@@ -48,7 +75,7 @@ std::int32_t NET_NAME_TABLE::FindOrAdd(std::string_view name) {
     }
     // The complement of the size; below it when a stored table skipped ids.
     const std::int32_t id = std::min(~static_cast<std::int32_t>(ids_.size()), lowest_ - 1);
-    ids_.emplace(std::string(name), id);
+    IndexName(ids_.emplace(std::string(name), id).first->first, id);
     lowest_ = id;
     return id;
 }
@@ -56,9 +83,11 @@ std::int32_t NET_NAME_TABLE::FindOrAdd(std::string_view name) {
 void NET_NAME_TABLE::Assign(std::string_view name, std::int32_t id) {
     const auto it = ids_.find(name);
     if (it != ids_.end()) {
+        UnindexName(it->first, it->second);
         it->second = id;
+        IndexName(it->first, id);
     } else {
-        ids_.emplace(std::string(name), id);
+        IndexName(ids_.emplace(std::string(name), id).first->first, id);
     }
     if (id < lowest_ && id > std::numeric_limits<std::int32_t>::min()) {
         lowest_ = id;
@@ -70,15 +99,22 @@ bool NET_NAME_TABLE::Remove(std::string_view name) {
     if (it == ids_.end() || !IsNamedNetNumber(it->second)) {
         return false;
     }
+    const std::string gone = it->first;
+    const std::int32_t id = it->second;
     ids_.erase(it);
+    UnindexName(gone, id);
     return true;
 }
 
 void NET_NAME_TABLE::Clear() {
     ids_.clear();
-    ids_.emplace("?", kNetNumberNone);
-    ids_.emplace("<Several>", kNetNumberSeveral);
-    ids_.emplace("N/C", kNetNumberNoConnect);
+    names_.clear();
+    for (const auto& [name, id] : {std::pair<const char*, std::int32_t>{"?", kNetNumberNone},
+                                   {"<Several>", kNetNumberSeveral},
+                                   {"N/C", kNetNumberNoConnect}}) {
+        ids_.emplace(name, id);
+        names_.emplace(id, name);
+    }
     lowest_ = kNetNumberNoConnect;
 }
 
@@ -113,12 +149,8 @@ std::int32_t NetIdOfText(std::string_view text) {
 }
 
 std::string NetNumberText(std::int32_t number) {
-    if (number < 0) {
-        for (const auto& [name, id] : NetNames().Entries()) {
-            if (id == number) {
-                return name;
-            }
-        }
+    if (const std::string* name = number < 0 ? NetNames().NameOf(number) : nullptr) {
+        return *name;
     }
     return std::to_string(number);
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace kv {
 
@@ -44,6 +45,9 @@ public:
     NET_NAME_TABLE();
     // kNetNumberNone when the name is not in the table.
     std::int32_t Find(std::string_view name) const;
+    // The name of the id (the first by name order when several share it);
+    // null when no name has it.
+    const std::string* NameOf(std::int32_t id) const;
     std::int32_t FindOrAdd(std::string_view name);
     // Enters the name with the id a stored table gives it, replacing the id
     // of a name met before; later new names take ids below it.
@@ -58,7 +62,14 @@ public:
     void Clear();
 
 private:
+    // Enters the name as its id's name unless a name before it holds the id.
+    void IndexName(const std::string& name, std::int32_t id);
+    // Gives the id to the first other name that has it, or to none.
+    void UnindexName(const std::string& name, std::int32_t id);
+
     std::map<std::string, std::int32_t, std::less<>> ids_;
+    // The reverse of ids_, so that texts of ids are found at once.
+    std::unordered_map<std::int32_t, std::string> names_;
     // The lowest id given: a stored table may skip ids.
     std::int32_t lowest_ = kNetNumberNoConnect;
 };

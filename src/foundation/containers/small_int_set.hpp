@@ -65,8 +65,10 @@ struct SET_OF_SMALL_INTS {
     std::string ToText() const;
     std::string RangesText() const;
 
-private:
+    // Member 0 only with a nonzero base.
     bool IsMember(int m) const;
+
+private:
     std::uint32_t Word(int k) const;
     void ClearZeroUnlessAllowed();
 };

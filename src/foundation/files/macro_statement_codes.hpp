@@ -123,6 +123,8 @@ enum MacroStatementCode : int {
     kMacroShowBoardLayer = 162,
     kMacroPolarDisplay = 163,
     kMacroGoToActive = 164,
+    // The board layers, the options text and the tolerance.
+    kMacroNetCompare = 165,
     kMacroReferenceStartLayer = 166,
     kMacroSelectByIntersection = 168,
     kMacroSnapOptions = 171,

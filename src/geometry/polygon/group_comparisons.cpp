@@ -49,6 +49,17 @@ bool PolyGroupsIntersect(const lPOLYGROUP* head) {
     return false;
 }
 
+bool PolyGroupListsIntersect(const lPOLYGROUP* a, const lPOLYGROUP* b) {
+    for (; a != nullptr; a = a->next) {
+        for (const lPOLYGROUP* other = b; other != nullptr; other = other->next) {
+            if (a->polys != nullptr && other->polys != nullptr && GroupsShareArea(*a, *other)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 bool PolyGroupListsEqual(const lPOLYGROUP* a, const lPOLYGROUP* b) {
     for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
         if (!GroupsCoverSameArea(*a, *b)) {

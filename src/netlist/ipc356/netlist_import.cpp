@@ -32,6 +32,8 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
 
 namespace kv {
 
@@ -207,7 +209,8 @@ void FlagSingleLocationNets(const SET_OF_SMALL_INTS& layers) {
         lPOINT at;
         bool single = true;
     };
-    std::map<std::int32_t, NET_PLACE> places;
+    std::unordered_map<std::int32_t, NET_PLACE> places;
+    places.reserve(NetNames().Count());
     const auto visit = [&places, &layers](bool flag) {
         for (int layer = 0; layers.Next(layer);) {
             const LAYER_ENTRY& entry =
@@ -391,6 +394,11 @@ bool ImportNetFile(Job& job, const std::string& path, const std::string& name, i
     const CBusyScope busy(2);
     const BankBytesScope banks;
     const NET_NAME_TABLE names = NetNames();
+    std::set<std::int32_t> dcodesBefore;
+    for (const DCODE_INDEX_ENTRY& entry : BoardDCodes().Index()) {
+        dcodesBefore.insert(entry.number);
+    }
+    const NC_TOOL_TABLE toolsBefore = BoardTools();
     bool done = false;
     try {
         done = ReadAndGenerate(file->View(), name, std::clamp(startLayer, 1, kLastLayer));
@@ -399,9 +407,12 @@ bool ImportNetFile(Job& job, const std::string& path, const std::string& name, i
     }
     WorkingStatus();
     if (!done) {
-        // Nothing of a failed import stays: its elements and its net names.
+        // Nothing of a failed import stays: its elements, net names,
+        // D-codes and tools.
         ClearBankNoUndo(kNewUnselectedBank);
         NetNames() = names;
+        BoardDCodes().DeleteDCodesNotInSet(dcodesBefore);
+        BoardTools() = toolsBefore;
         return false;
     }
     SetREFStart(startLayer, name);

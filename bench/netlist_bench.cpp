@@ -1,0 +1,132 @@
+#include "bench_samples.hpp"
+#include "board/job.hpp"
+#include "foundation/files/report_file.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "foundation/text/format.hpp"
+#include "netlist/compare/net_compare.hpp"
+#include "netlist/compare/net_compare_command.hpp"
+#include "netlist/ipc356/netlist_import.hpp"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <unistd.h>
+
+namespace kv {
+
+namespace {
+
+const char* const kMinnowMax = "allegro-2/MinnowMax_RevA1_IPC356A.ipc";
+
+// The benchmark's temporary folder, removed when the program ends.
+const std::filesystem::path& BenchFolder() {
+    static const struct FOLDER {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() /
+            FormatString("kv-netlist-bench-%d", static_cast<int>(::getpid()));
+        FOLDER() { std::filesystem::create_directories(path); }
+        ~FOLDER() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+// An IPC-D-356 file of n upper-side pads on a 50 mil grid, two pads a net,
+// written once per size.
+std::string GeneratedNetlist(std::int64_t n) {
+    const std::string path =
+        (BenchFolder() / FormatString("pads-%lld.ipc", static_cast<long long>(n))).string();
+    if (std::filesystem::exists(path)) {
+        return path;
+    }
+    std::ofstream out(path, std::ios::binary);
+    out << "P  UNITS CUST 0\n";
+    for (std::int64_t i = 0; i < n; ++i) {
+        std::string record(80, ' ');
+        const std::string net = FormatString("327N%lld", static_cast<long long>(i / 2));
+        record.replace(0, net.size(), net);
+        record.replace(38, 3, "A01");
+        const std::string at =
+            FormatString("X+%06dY+%06dX0250Y0250", static_cast<int>(i % 1000) * 500,
+                         static_cast<int>(i / 1000) * 500);
+        record.replace(41, at.size(), at);
+        out << record << '\n';
+    }
+    return path;
+}
+
+void Import(benchmark::State& state, const std::string& path) {
+    SetMessageLevel(0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto job = std::make_unique<JobScope>();
+        state.ResumeTiming();
+        if (!ImportNetFile(job->job(), path, path, 1)) {
+            state.SkipWithError("the import failed");
+            return;
+        }
+        state.PauseTiming();
+        job.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
+// The same netlist at layers 1 and 40, compared with the report closed.
+void Compare(benchmark::State& state, const std::string& path) {
+    SetMessageLevel(0);
+    JobScope job;
+    if (!ImportNetFile(job.job(), path, path, 1) || !ImportNetFile(job.job(), path, path, 40)) {
+        state.SkipWithError("the import failed");
+        return;
+    }
+    const SET_OF_SMALL_INTS layers = DefaultCompareBoardLayers();
+    ReportFile report;
+    for (auto _ : state) {
+        const NETCMP_RESULT result =
+            CompareNetlists(job.job(), NetCompareMode::kCompare, layers, report);
+        if (result.nutNets <= 0 || result.errors != 0) {
+            state.SkipWithError("the netlist does not match itself");
+            return;
+        }
+    }
+}
+
+void ImportMinnowMax(benchmark::State& state) {
+    if (!SkipWithoutSamples(state)) {
+        Import(state, SampleBoardPath(kMinnowMax));
+    }
+}
+BENCHMARK(ImportMinnowMax)->Unit(benchmark::kMillisecond);
+
+void ImportGeneratedMillion(benchmark::State& state) {
+    Import(state, GeneratedNetlist(1000000));
+}
+BENCHMARK(ImportGeneratedMillion)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void CompareMinnowMax(benchmark::State& state) {
+    if (!SkipWithoutSamples(state)) {
+        Compare(state, SampleBoardPath(kMinnowMax));
+    }
+}
+BENCHMARK(CompareMinnowMax)->Unit(benchmark::kMillisecond);
+
+void CompareGenerated(benchmark::State& state) {
+    Compare(state, GeneratedNetlist(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(CompareGenerated)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Iterations(1)
+    ->Complexity(benchmark::oNLogN);
+
+} // namespace
+
+} // namespace kv
