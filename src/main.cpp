@@ -2,6 +2,7 @@
 #include "app/ui/commands/component_engines.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "checks/ui/dfm_commands.hpp"
+#include "convert/ui/convert_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
     kv::InstallLayerColourCommands();
     kv::InstallPolygonDCodeCommands();
     kv::InstallSelectionConversion();
+    kv::InstallConvertCommands();
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
     return kv::RunApplication(argc, argv);
