@@ -2,6 +2,7 @@
 #include "app/ui/commands/component_engines.hpp"
 #include "app/ui/frame/shell_application.hpp"
 #include "checks/ui/dfm_commands.hpp"
+#include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     kv::InstallLayerColourCommands();
     kv::InstallPolygonDCodeCommands();
     kv::InstallSelectionConversion();
+    kv::InstallConvertCommands();
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
     kv::InstallPadEditCommands();

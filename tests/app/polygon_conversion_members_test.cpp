@@ -1,11 +1,15 @@
 #include "app/document/module_engines.hpp"
 #include "app/document/polygon_conversion_members.hpp"
 #include "app/document/polygon_conversions.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/traversal.hpp"
 #include "convert/f_to_polygons_options.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "script_run_fixture.hpp"
+#include "view/overlays/view_frame.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -23,6 +27,7 @@ protected:
         ModuleEngines().convertSelection = {};
         RememberedFToPolygons() = F_TO_POLYGONS{};
         PolygonConversionValues() = POLYGON_CONVERSION_VALUES{};
+        CamSettings().Set(settings::kToolsNewDCode, savedToolsDCode_);
     }
 
     // A fake engine that answers 7 produced and 3 acted.
@@ -34,6 +39,7 @@ protected:
     }
 
     std::vector<std::pair<int, std::int32_t>> calls;
+    std::int32_t savedToolsDCode_ = CamSettings().Get(settings::kToolsNewDCode);
 };
 
 TEST_F(PolygonConversionMembersTest, WithoutTheEngineTheyAreNotAvailable) {
@@ -73,7 +79,7 @@ TEST_F(PolygonConversionMembersTest, ArgumentsAreCheckedThenTheConversionRuns) {
                                                          {kOpMakeWellFormed, 0},
                                                          {kOpSkeletons, 0},
                                                          {kOpFTracesToPolygons, 0}}));
-    EXPECT_EQ(PolygonConversionValues().fTraceDCode, 20);
+    EXPECT_EQ(CamSettings().Get(settings::kToolsNewDCode), 20);
     EXPECT_EQ(CamSettings().Get(settings::kPolygonFillDCode), 30);
     // Flags 10: hole rule 2 (mode 3) and continue at overlaps.
     const F_TO_POLYGONS& options = RememberedFToPolygons();
@@ -85,6 +91,35 @@ TEST_F(PolygonConversionMembersTest, ArgumentsAreCheckedThenTheConversionRuns) {
     EXPECT_TRUE(options.nest);
     EXPECT_FALSE(options.continueAtOverlap);
     EXPECT_EQ(options.holeMode, 3);
+}
+
+// The selected half circle becomes two quarters, which the chords over the
+// frame cut in two each; a bad method or angle converts nothing, and the
+// draws' record keeps the parsed method.
+TEST_F(PolygonConversionMembersTest, ArcDrawsConvertOverTheFrame) {
+    const ARC_CHORD_PARAMS saved = GetArcChordParams(kElementArcChordsBlock);
+    const view::VIEW_FRAME savedFrame = view::TheFrame();
+    view::TheFrame().rect = {-200000, -200000, 200000, 200000};
+    SetLayerFlagBits(1, true, kLayerVisible);
+    const std::uint32_t d10 = BoardDCodes().GetOrAddDCodeIndex(10);
+    OpenRegion({kSelectedBank, 1, 1}, kArc, d10);
+    lARC half{{-100000, 0}, {100000, 0}, {0, 0}, 100000, 0};
+    half.ComputeQuadrantMask();
+    AddArcElement(half);
+    EXPECT_EQ(
+        Run("Debug.Print CAM.SelectedArcsToQuadrants\n"
+            "CAM.LastErrorNumber = 0\nDebug.Print CAM.ConvertArcsToChords(\"Curved\", 1, 30)\n"
+            "Debug.Print CAM.LastErrorNumber\n"
+            "Debug.Print CAM.ConvertArcsToChords(\"Angle\", 0, 91)\n"
+            "Debug.Print CAM.ConvertArcsToChords(\"Angle\", 0, 45)\n"),
+        "1\nFalse\n136\nFalse\nTrue\n");
+    EXPECT_EQ(CountElementsInEntryUpTo(Board().banks[kUnselectedBank].entries[1], 0xFFFFFFFFU) +
+                  CountElementsInEntryUpTo(Board().banks[kSelectedBank].entries[1], 0xFFFFFFFFU),
+              4U);
+    EXPECT_EQ(GetArcChordParams(kElementArcChordsBlock).method, kChordByAngle);
+    EXPECT_DOUBLE_EQ(GetArcChordParams(kElementArcChordsBlock).chordAngle, 45);
+    SetArcChordParams(kElementArcChordsBlock, saved);
+    view::TheFrame() = savedFrame;
 }
 
 } // namespace

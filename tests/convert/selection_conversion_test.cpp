@@ -139,6 +139,22 @@ TEST_F(SelectionConversionTest, FillTooWideAsksAndKeepsThePolygon) {
     EXPECT_EQ(Snapshot(), before);
 }
 
+// A polygon whose edges cross is refused by the Voronoi kit: it stays as it
+// was, the other polygon still converts, and one box says so at the end.
+TEST_F(SelectionConversionTest, ASkeletonTheVoronoiKitRefusesLeavesOnlyThatPolygon) {
+    Selected(NewPolygonGroup({0, 0, 1000, 1000, 1000, 0, 0, 1000}));
+    Selected(NewPolygonGroup({5000, 0, 6000, 0, 6000, 600, 5000, 600}));
+    ComputeActiveLayerRange();
+    EXPECT_EQ(Convert(kOpSkeletons), (CONVERSION_COUNTS{5, 1}));
+    EXPECT_EQ(platform.StatusText(), "One polygon replaced with skeleton");
+    EXPECT_EQ(platform.BoxTexts(),
+              std::vector<std::string>{
+                  "The skeleton of some polygons could not be computed.\nThey were left "
+                  "unchanged"});
+    EXPECT_EQ(CountLines("[0,0,1000,1000,1000,0,0,1000]"), 1);
+    EXPECT_EQ(CountLines("k3 "), 1) << "only the crossed polygon is left a polygon";
+}
+
 TEST_F(SelectionConversionTest, SkeletonCoordinatesAreEven) {
     Selected(NewPolygonGroup({0, 0, 1000, 0, 1000, 600, 0, 600}));
     ComputeActiveLayerRange();

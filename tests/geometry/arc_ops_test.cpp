@@ -2,6 +2,7 @@
 #include "geometry/arcs/poly_edge.hpp"
 #include "geometry/primitives/point_transforms.hpp"
 
+#include <bit>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <vector>
@@ -89,6 +90,44 @@ TEST(ArcSplit, FullCircleAndOneQuadrant) {
     EXPECT_EQ(terminator - first, 3);
     EXPECT_EQ(first[1], (lPOINT{10, 0}));
     EXPECT_EQ(*terminator, kNoPoint);
+}
+
+TEST(ArcSplit, QuadrantPiecesRunBetweenAxisPoints) {
+    struct CASE {
+        const char* name;
+        lARC arc;
+        std::vector<lPOINT> ends;
+    };
+    // Stored arcs run clockwise: (r, 0), (0, -r), (-r, 0), (0, r).
+    const CASE cases[] = {
+        {"quarter between axis points", ArcOf({100, 0}, {0, -100}, ORIGIN, 100), {{0, -100}}},
+        {"three quarters from an axis point",
+         ArcOf({100, 0}, {0, 100}, ORIGIN, 100),
+         {{0, -100}, {-100, 0}, {0, 100}}},
+        {"inside one quadrant", ArcOf({80, -60}, {60, -80}, ORIGIN, 100), {{60, -80}}},
+        {"half across two axes",
+         ArcOf({60, 80}, {-60, -80}, ORIGIN, 100),
+         {{100, 0}, {0, -100}, {-60, -80}}},
+        {"full circle started off the axes",
+         lARC{{60, 80}, {60, 80}, {5, 5}, 100, kFullCircleMask},
+         {{0, -100}, {-100, 0}, {0, 100}, {100, 0}}},
+    };
+    for (const CASE& test : cases) {
+        const std::vector<lARC> pieces = QuadrantArcPieces(test.arc);
+        ASSERT_EQ(pieces.size(), test.ends.size()) << test.name;
+        lPOINT from = pieces.size() == 1 ? test.arc.start : pieces.front().start;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            EXPECT_EQ(pieces[i].start, from) << test.name << " piece " << i;
+            EXPECT_EQ(pieces[i].end, test.ends[i]) << test.name << " piece " << i;
+            EXPECT_EQ(pieces[i].centre, test.arc.centre) << test.name;
+            // Each piece stays within one quadrant: at most one mask bit.
+            EXPECT_LE(std::popcount(unsigned{pieces[i].mask}), 1) << test.name << " piece " << i;
+            from = pieces[i].end;
+        }
+    }
+    EXPECT_EQ(QuadrantArcPieces({{60, 80}, {60, 80}, ORIGIN, 100, kFullCircleMask}).front().start,
+              (lPOINT{100, 0}))
+        << "a circle's quarters start on an axis";
 }
 
 TEST(ArcStretch, ZeroOffsetChangesNothingAndAMoveKeepsTheOtherEnd) {

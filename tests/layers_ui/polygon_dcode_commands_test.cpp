@@ -63,6 +63,7 @@ protected:
     ~PolygonDCodeCommandsTest() override {
         ModuleEngines() = savedEngines_;
         CamSettings().Set(settings::kPolygonFillDCode, savedFillDCode_);
+        CamSettings().Set(settings::kToolsNewDCode, savedToolsDCode_);
         PolygonConversionValues() = savedValues_;
         SetShapeDialogs(nullptr);
         SetDCodeEditorServices(nullptr);
@@ -73,6 +74,7 @@ protected:
 private:
     MODULE_ENGINES savedEngines_ = ModuleEngines();
     std::int32_t savedFillDCode_ = CamSettings().Get(settings::kPolygonFillDCode);
+    std::int32_t savedToolsDCode_ = CamSettings().Get(settings::kToolsNewDCode);
     POLYGON_CONVERSION_VALUES savedValues_ = PolygonConversionValues();
 };
 
@@ -129,7 +131,7 @@ TEST_F(PolygonDCodeCommandsTest, PolygonsToFTracesRemembersTheChosenDCode) {
     ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdPolygonsToFTraces));
     ASSERT_EQ(steps.Run(), "");
     EXPECT_EQ(conversions, std::vector<std::string>{"1 0"});
-    EXPECT_EQ(PolygonConversionValues().fTraceDCode, 77);
+    EXPECT_EQ(CamSettings().Get(settings::kToolsNewDCode), 77);
 }
 
 } // namespace

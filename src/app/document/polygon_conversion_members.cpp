@@ -6,17 +6,21 @@
 #include "app/shell/app_messages.hpp"
 #include "automation/script_arguments.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "convert/arc_draw_conversion.hpp"
 #include "convert/equivalent_polygons.hpp"
 #include "convert/f_to_polygons_options.hpp"
 #include "edit/pairwise_overlaps.hpp"
+#include "foundation/reporting/errors.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
+#include "view/overlays/view_frame.hpp"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace kv {
@@ -114,7 +118,7 @@ void BindPolygonConversionMembers(DispatchTable& table) {
         return Convert("FToPolygons", kOpFTracesToPolygons, 0, Answer::Produced);
     });
     BindDCodeMember(table, "PolygonsToF", kOpPolygonsToFTraces,
-                    [](std::int32_t number) { PolygonConversionValues().fTraceDCode = number; });
+                    [](std::int32_t number) { CamSettings().Set(settings::kToolsNewDCode, number); });
     BindDCodeMember(table, "FillSolid", kOpFillWithTraces, [](std::int32_t number) {
         CamSettings().Set(settings::kPolygonFillDCode, number);
     });
@@ -138,6 +142,23 @@ void BindPolygonConversionMembers(DispatchTable& table) {
     table.BindMember("ConvertSelectionToPolygons", [](ScriptObjectFields&, Arguments) {
         ReplaceWithEquivalentPolygons();
         return ScriptVariant();
+    });
+    // The arc draws: the active layers' arcs inside the frame by the parsed
+    // method, which the draws' record keeps; the selection's to quadrants.
+    table.BindMember("ConvertArcsToChords", [](ScriptObjectFields&, Arguments arguments) {
+        const std::string method = arguments[0].ToText();
+        const std::optional<ARC_CHORD_PARAMS> params =
+            ParseArcToChordsMethod(method, arguments[1].ToDouble(), arguments[2].ToDouble());
+        if (!params) {
+            ReportError(kErrScriptArguments, method);
+            return ScriptVariant(false);
+        }
+        SetArcChordParams(kElementArcChordsBlock, *params);
+        return ScriptVariant(
+            ConvertActiveArcs(ArcDrawSplit::Chords, *params, view::TheFrame().rect) >= 0);
+    });
+    table.BindMember("SelectedArcsToQuadrants", [](ScriptObjectFields&, Arguments) {
+        return ScriptVariant(ConvertSelectedArcs(ArcDrawSplit::Quadrants, {}));
     });
     table.BindMember("SelectUnusedPads", [](ScriptObjectFields&, Arguments) {
         SendCommandToMainFrame(kCmdSelectUnusedPads);

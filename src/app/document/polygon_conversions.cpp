@@ -6,6 +6,7 @@
 #include "board/job.hpp"
 #include "foundation/services.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/run_options.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <array>
@@ -94,11 +95,11 @@ void SetArcChordParams(std::size_t block, const ARC_CHORD_PARAMS& params) {
 SELECTION_CONVERSION_SETTINGS SelectionConversionSettings() {
     const CAM_SETTINGS& record = CamSettings();
     SELECTION_CONVERSION_SETTINGS values;
-    const POLYGON_CONVERSION_VALUES& kept = PolygonConversionValues();
-    values.toolsNewDCode = kept.fTraceDCode;
+    values.toolsNewDCode = record.Get(settings::kToolsNewDCode);
     values.fillDCode = view::GetCurrentDCode(CurrentJob());
-    values.skeletonMethod = kept.skeletonMethod;
-    values.skeletonBrushWidth = kept.skeletonBrushWidth;
+    const SKELETON_OPTIONS& skeleton = SkeletonOptions();
+    values.skeletonMethod = static_cast<SkeletonMethod>(skeleton.method);
+    values.skeletonBrushWidth = skeleton.brushWidth;
     values.wellFormedRule = static_cast<FillRule>(record.Get(settings::kWellFormedMethod) != 0);
     values.polygonChords = GetArcChordParams(kPolygonArcChordsBlock);
     values.chamferMethod = static_cast<ChamferMethod>(record.Get(kRoundChamferMethod) != 0);

@@ -35,11 +35,7 @@ void InstallSelectionConversion();
 
 // The values the conversions keep for the run only.
 struct POLYGON_CONVERSION_VALUES {
-    // The D-code the polygons' contours are drawn with.
-    std::int32_t fTraceDCode = 500;
     DIM_UNITS offset{10, kUnitsMil};
-    SkeletonMethod skeletonMethod = SkeletonMethod::Complete;
-    DIM_UNITS skeletonBrushWidth{0, kUnitsMil};
 };
 POLYGON_CONVERSION_VALUES& PolygonConversionValues();
 

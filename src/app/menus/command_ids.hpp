@@ -389,6 +389,9 @@ enum CommandId : int {
     kCmdSelectLayers = 33540,
     kCmdSortByDistance = 112,
     kCmdSortByLargestXY = 114,
+    // Arc draws of the active layers inside the frame.
+    kCmdActiveArcsToQuadrants = 115,
+    kCmdActiveArcsToChords = 116,
     kCmdSwapLayers = 32843,
     kCmdTransferLayer = 33159,
     kCmdReplicateLayer = 33160,
@@ -425,6 +428,8 @@ enum CommandId : int {
     kCmdExtendTraces = 34115,
     kCmdMergeColinearTraces = 33473,
     kCmdUngroupToTraces = 33375,
+    kCmdSelectedArcsToChords = 33370,
+    kCmdSelectedArcsToQuadrants = 33410,
     kCmdMoveMacroCenter = 34026,
     kCmdReplaceMPadsWithPrimitives = 33433,
     kCmdReplaceMPadsWithRoundPads = 33587,

@@ -186,7 +186,10 @@ MenuModel LayerTransferMenu() {
                    {"&Replicate Current To Destination...", kCmdReplicateLayer},
                    {"", 0},
                    {"Sort By Point To Point &Distance", kCmdSortByDistance},
-                   {"Sort By &Largest Of X And Y", kCmdSortByLargestXY}});
+                   {"Sort By &Largest Of X And Y", kCmdSortByLargestXY},
+                   {"", 0},
+                   {"Arcs In Frame To &Quadrant Arcs", kCmdActiveArcsToQuadrants},
+                   {"Arcs In Frame To &Chords...", kCmdActiveArcsToChords}});
 }
 
 // The conversions of the selected polygons.
@@ -227,6 +230,9 @@ MenuModel EditSelectionMenu() {
                 {"&Merge Colinear Traces", kCmdMergeColinearTraces},
                 {"&Expand/Contract Loops...", kCmdExpandContractLoops},
                 {"&Ungroup To Traces", kCmdUngroupToTraces},
+                {"", 0},
+                {"Arcs To C&hords...", kCmdSelectedArcsToChords},
+                {"Arcs To &Quadrant Arcs", kCmdSelectedArcsToQuadrants},
                 {"", 0}});
     menu.items.push_back(PopupItem("P&olygons", PolygonConversionsMenu()));
     return menu;

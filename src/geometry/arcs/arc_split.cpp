@@ -58,4 +58,24 @@ void SplitArcAtQuadrants(const lARC& arc, ArcPieceList& list) {
     }
 }
 
+std::vector<lARC> QuadrantArcPieces(const lARC& arc) {
+    // Without ends for a circle: its own start is no split point.
+    std::array<lPOINT, 7> points{};
+    const lPOINT* last = arc.SplitPoints(points.data(), false);
+    auto count = static_cast<std::size_t>(last - points.data()) + 1;
+    if ((arc.mask & kFullCircleMask) == kFullCircleMask) {
+        points[count++] = points[0];
+    }
+    if (count <= 2) {
+        return {arc};
+    }
+    std::vector<lARC> pieces;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        lARC piece{points[i], points[i + 1], arc.centre, arc.radius, 0};
+        piece.ComputeQuadrantMask();
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
 } // namespace kv

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <list>
+#include <vector>
 
 namespace kv {
 
@@ -23,5 +24,9 @@ extern constinit thread_local std::array<lPOINT, 7> ARC_SPLIT_BUFFER;
 // Appends the pieces of the arc cut at the axis points it passes, each within
 // one quadrant; an arc inside one quadrant is appended whole.
 void SplitArcAtQuadrants(const lARC& arc, ArcPieceList& list);
+// The pieces of the arc between the axis points it passes, each with its
+// quadrant mask; a full circle gives the four quarters between the axis
+// points wherever it started. One piece, the arc itself, when it passes none.
+std::vector<lARC> QuadrantArcPieces(const lARC& arc);
 
 } // namespace kv

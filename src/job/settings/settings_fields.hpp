@@ -48,6 +48,9 @@ inline constexpr SETTINGS_FIELD<std::int32_t> kTextToolSetting{0x01C};
 // The draw-to-flash size (database units) and option bits.
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrawToFlashSize{0x040};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOptions{0x044};
+// The D-code number the tools give new elements: the F traces' and the
+// skeletons' D-codes and the inscribed pads' search start from it.
+inline constexpr SETTINGS_FIELD<std::int32_t> kToolsNewDCode{0x054};
 // How far the auto-snap moves the crosshair onto an element (database units).
 inline constexpr SETTINGS_FIELD<std::int32_t> kSnapTolerance{0x060};
 // 0 inch, 1 mil, 2 cm, 3 mm, 4 micron: the live display-units code.

@@ -22,12 +22,11 @@ namespace kv {
 namespace {
 
 void PolygonsToFTraces(QWidget* parent) {
-    std::int32_t& number = PolygonConversionValues().fTraceDCode;
-    std::int32_t chosen = number;
+    std::int32_t chosen = CamSettings().Get(settings::kToolsNewDCode);
     CChooseDCode dialog(*CurrentJob().board.dcodes, chosen, "D Code for F traces", true, {},
                         parent);
     if (dialog.exec() == QDialog::Accepted) {
-        number = chosen;
+        CamSettings().Set(settings::kToolsNewDCode, chosen);
         ConvertSelectionBy(kOpPolygonsToFTraces, 0);
     }
 }
