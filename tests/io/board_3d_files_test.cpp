@@ -11,6 +11,9 @@
 #include "geometry/records/poly_builder.hpp"
 #include "gerber_fixture.hpp"
 #include "io/board3d/board_3d_files.hpp"
+#include "io/open/folder_import.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
 
 #include <cmath>
 #include <filesystem>
@@ -292,6 +295,42 @@ TEST_F(Board3DFilesTest, ABlindViaFromTheTopIsDrilledInTheUpperBodyAndCopperOnly
     EXPECT_EQ(File("BOL").loops.size(), 1u);
     EXPECT_EQ(File("CPU").loops.size(), 2u);
     EXPECT_EQ(File("CPL").loops.size(), 1u);
+}
+
+// The KiCad X2 board opened as a folder: every file of the folder is there,
+// each file's triangles cover its contours, and the plated holes stand
+// between VB and VE in both drilled bodies.
+TEST_F(Board3DFilesTest, TheX2BoardGivesEveryFileWithItsTrianglesCoveringItsContours) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    SeparatedList list;
+    ASSERT_TRUE(ImportFolder(CurrentJob(), true, SampleBoardPath("kicad-x2-tests/x2ap"), list));
+    Generate();
+    // The bottom silkscreen draws nothing, so there is no SKL.
+    EXPECT_FALSE(std::filesystem::exists(made.folder + "/SKL.txt"));
+    for (const char* name :
+         {"BOL", "BOLU", "BOLL", "CPU", "CPL", "SKU", "MSU", "MSL", "SPU", "SPL"}) {
+        if (!std::filesystem::exists(made.folder + "/" + name + ".txt")) {
+            ADD_FAILURE() << name << " missing";
+            continue;
+        }
+        const LAYER_FILE file = File(name);
+        // Loops inside another loop are holes; loops are outlines first.
+        double area = 0;
+        for (const auto& loop : file.loops) {
+            double signedSum = 0;
+            for (const auto& e : loop.edges) {
+                signedSum += e[0].x * e[1].y - e[1].x * e[0].y;
+            }
+            area += signedSum / 2;
+        }
+        EXPECT_NEAR(file.TriangleArea(), std::abs(area), std::abs(area) * 1e-3 + 1) << name;
+        if (std::string_view(name).starts_with("BOL") && std::string_view(name).size() == 4) {
+            EXPECT_TRUE(std::any_of(file.loops.begin(), file.loops.end(), [](const auto& loop) {
+                return loop.drilled;
+            })) << name;
+        }
+    }
+    EXPECT_TRUE(std::filesystem::exists(made.folder + "/Parameters.txt"));
 }
 
 } // namespace
