@@ -4,6 +4,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/store/board_database.hpp"
+#include "board/store/board_services.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/temp_area.hpp"
 #include "foundation/layer_types.hpp"
@@ -130,15 +131,24 @@ LAYER_FILE ReadLayerFile(const std::string& text) {
     return file;
 }
 
+// The folder import transcodes; its report must not land in the shared
+// samples folder.
+class NoTranscodeReportSettings final : public BoardSettingsServices {
+public:
+    int TranscodeReportMode() override { return 0; }
+};
+
 // Inch job, display units mil; layer 1 board outline, 2 upper copper.
 class Board3DFilesTest : public GerberReaderTest {
 protected:
     Board3DFilesTest() {
+        SetBoardSettingsServices(&noReport_);
         SetDisplayUnits(kUnitsMil);
         SetType(1, kBoardOutlineLayerType);
         SetType(2, 5);
     }
     ~Board3DFilesTest() override {
+        SetBoardSettingsServices(nullptr);
         if (!made.folder.empty()) {
             RemoveDirectoryTree(made.folder);
         }
@@ -179,6 +189,7 @@ protected:
         }
     }
 
+    NoTranscodeReportSettings noReport_;
     BOARD_3D_FOLDER made;
 };
 
