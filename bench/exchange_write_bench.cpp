@@ -5,6 +5,7 @@
 // triangulated, and the 3D folder of a small KiCad board.
 #include "bench_samples.hpp"
 #include "board/job.hpp"
+#include "board/store/board_services.hpp"
 #include "export_write_loop.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/temp_area.hpp"
@@ -175,10 +176,19 @@ void BM_TriangulateHoledPolygon(benchmark::State& state) {
 }
 BENCHMARK(BM_TriangulateHoledPolygon)->Arg(100'000)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
+// The folder import transcodes; its report must not land in the shared
+// samples folder.
+class NoTranscodeReportSettings final : public BoardSettingsServices {
+public:
+    int TranscodeReportMode() override { return 0; }
+};
+
 // The X2 board in a job of its own, read once.
 Job& X2Board() {
     static Job job;
     static const bool read = [] {
+        static NoTranscodeReportSettings noReport;
+        SetBoardSettingsServices(&noReport);
         const CurrentJobScope scope(job);
         UseFactorySettingsForImports();
         SeparatedList list;
