@@ -109,11 +109,13 @@ TEST_F(PositionBarTest, ScriptsMoveTheCursorAndZoom) {
     EXPECT_EQ(RunCamScript("Debug.Print CAM.GetCursorPosition\n"),
               Text(1272) + ", " + Text(1273) + "\n");
 
+    // With no layer to draw, SaveToSVG says so and succeeds without a file.
     EXPECT_EQ(RunCamScript("CAM.InsertAsPaint = False\nDebug.Print CAM.InsertAsPaint\n"
                            "Debug.Print CAM.SaveToSVG(\"a.svg\", True, False)\n"),
-              "False\nFalse\n");
+              "False\nTrue\n");
     EXPECT_TRUE(view::ThePickState().insertAsScratch);
-    EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=2\r\n\tCAM.InsertAsPaint=False\r\n");
+    EXPECT_EQ(Recorded(), "\tCAM.ZoomLevel=2\r\n\tCAM.InsertAsPaint=False\r\n"
+                          "\tCAM.SaveToSVG( \"a.svg\", True, False )\r\n");
 }
 
 // The arrow keys move the crosshair and the fields show it; the

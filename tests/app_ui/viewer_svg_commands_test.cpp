@@ -2,8 +2,11 @@
 // window's menus, over recording writers and the recording launcher.
 #include "app/document/exchange_engines.hpp"
 #include "app/document/job_names.hpp"
+#include "app/frame/frame_options.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/shell/app_identity.hpp"
+#include "app/shell/app_services.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "cam_script_run.hpp"
 #include "foundation/files/paths.hpp"
@@ -12,11 +15,16 @@
 #include "foundation/ui/text_dialogs.hpp"
 #include "io/open/open_file.hpp"
 #include "macro/macro_recorder.hpp"
+#include "sample_folder.hpp"
+#include "sample_skip.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/navigation/view_state.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -284,6 +292,80 @@ TEST_F(ViewerSvgCommandsTest, TheCommandsWaitForTheirWritersAndData) {
     for (const int id : {kCmd3DViewerWithJob, kCmdSave3DImage, kCmdSvgCombinedOnBlack,
                          kCmdSvgCombinedOnWhite, kCmdSvgPerLayerOnBlack, kCmdSvgPerLayerOnWhite}) {
         EXPECT_EQ(ChooseCommand(id), "greyed") << id;
+    }
+}
+
+// The program's own writers, over sample boards opened through File ▸ Open.
+class ExchangeWritersWindowTest : public ViewerSvgCommandsTest {
+protected:
+    ExchangeWritersWindowTest() {
+        InstallExchangeEngines();
+        SetMessageLevel(1);
+        // The drill files transcode; their report must not land in the
+        // shared samples folder.
+        FrameOptions().transcodeReport = 0;
+    }
+    ~ExchangeWritersWindowTest() override { FrameOptions().transcodeReport = savedReport_; }
+
+    void OpenSampleFiles(const std::string& folder, const QString& files, int layers) {
+        const QString current = QDir::currentPath();
+        UserSteps steps;
+        AddFileOpenSteps(steps, Frame().menuBar()->actions().front()->menu(),
+                         QDir::cleanPath(QString::fromStdString(SampleBoardPath(folder))), files);
+        steps.Then("the files opened",
+                   [layers] { return TopWindow() == nullptr && HighestUsedLayer() == layers; }, {});
+        ASSERT_EQ(steps.Run(), "");
+        QDir::setCurrent(current);
+    }
+
+    std::uint8_t savedReport_ = FrameOptions().transcodeReport;
+};
+
+TEST_F(ExchangeWritersWindowTest, CombinedOnWhiteWritesOneWellFormedImage) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_NO_FATAL_FAILURE(OpenSampleFiles(
+        "kicad-older", QStringLiteral("\"chibi_2024-F.Cu.gbr\" \"chibi_2024-B.Cu.gbr\""), 2));
+    const std::string path = root + "/board.svg";
+    EXPECT_EQ(ChooseCommand(kCmdSvgCombinedOnWhite,
+                            [&path](UserSteps& steps) { AddTypedPathStep(steps, path); }),
+              "");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int groups = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QStringLiteral("g")) {
+            ++groups;
+            EXPECT_EQ(xml.attributes().value(QStringLiteral("fill-opacity")),
+                      QStringLiteral("0.600000"));
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(groups, 2);
+    EXPECT_EQ(Pane(1), "File saved to " + path);
+    EXPECT_EQ(Processes().shellOpened, std::vector<std::string>{path});
+}
+
+TEST_F(ExchangeWritersWindowTest, TheX2BoardIsSavedAsA3DImage) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    QStringList names;
+    for (const QString& name : QDir(QString::fromStdString(SampleBoardPath("kicad-x2-tests/x2ap")))
+                                   .entryList(QDir::Files)) {
+        names.push_back(QLatin1Char('"') + name + QLatin1Char('"'));
+    }
+    // Of the eleven files the bottom silkscreen draws nothing.
+    ASSERT_NO_FATAL_FAILURE(
+        OpenSampleFiles("kicad-x2-tests/x2ap", names.join(QLatin1Char(' ')), 10));
+    const std::string path = root + "/board.3D.zip";
+    EXPECT_EQ(ChooseCommand(kCmdSave3DImage,
+                            [&path](UserSteps& steps) { AddTypedPathStep(steps, path); }),
+              "");
+    ASSERT_TRUE(RunEventsUntil([this] { return !boxes.empty(); }));
+    EXPECT_EQ(boxes[0].rfind("Image saved to:\n" + path, 0), 0U) << boxes[0];
+    const std::string zip = Read(path);
+    for (const char* entry : {"Parameters.txt", "BOL.txt", "CPU.txt"}) {
+        EXPECT_NE(zip.find(entry), std::string::npos) << entry;
     }
 }
 

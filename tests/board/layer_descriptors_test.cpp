@@ -207,8 +207,12 @@ TEST_F(LayerDescriptorsTest, ViaLayersFollowDrillSpans) {
     AddLayer(15, 3, 5);
     SetLayerType(16, 3);
     WritableLayerDesc(16).cfg.bnum = 2;
-    EXPECT_EQ(ViaLayersFromOuterCopper(true), (std::vector<int>{10, 11}));
-    EXPECT_EQ(ViaLayersFromOuterCopper(false), (std::vector<int>{10, 12}));
+    // Drill files: through the board without a span, else by theirs.
+    AddLayer(17, 2, 0, "through.drl");
+    AddLayer(18, 135, 0, "L2-L4 buried.drl");
+    AddLayer(19, 2, 0, "L1-L2 blind.drl");
+    EXPECT_EQ(ViaLayersFromOuterCopper(true), (std::vector<int>{10, 11, 17, 19}));
+    EXPECT_EQ(ViaLayersFromOuterCopper(false), (std::vector<int>{10, 12, 17, 18}));
     EXPECT_EQ(ViaLayersAtBoardLayer(3, 7).ToVector(), (std::vector<int>{7, 10, 12, 14}));
     EXPECT_EQ(ViaLayersAtBoardLayer(4, 0).ToVector(), (std::vector<int>{10, 12, 15}));
     SetLayerType(1, 0);

@@ -10,6 +10,8 @@
 #include "io/gds/gds_text_writer.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -143,6 +145,21 @@ TEST_F(GdsTextWriterTest, AnUnwritableTargetGivesError25AndNoMessage) {
     EXPECT_FALSE(WriteGDSText(run, root + "/missing/out.txt", set, DIM_UNITS(1, kUnitsMicron)));
     EXPECT_EQ(LastErrorNumber(), kErrFileAccess);
     EXPECT_FALSE(std::filesystem::exists(root + "/missing/out.txt"));
+}
+
+// kicad-older's two copper layers give the file checked in from an earlier
+// export of them, byte for byte.
+TEST_F(GdsTextWriterTest, TheOlderKicadCopperLayersGiveTheExpectedFile) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    ASSERT_EQ(ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr"), 1);
+    ASSERT_EQ(ImportSampleGerber("kicad-older/chibi_2024-B.Cu.gbr"), 2);
+    const std::vector<std::string> lines = Gds({1, 2});
+    const std::vector<std::string> expected = Lines(Read(KV_TEST_DATA_DIR "/gds/chibi_copper.txt"));
+    EXPECT_EQ(lines.size(), expected.size());
+    const auto differ = std::mismatch(lines.begin(), lines.end(), expected.begin(), expected.end());
+    if (differ.first != lines.end()) {
+        ADD_FAILURE() << "line " << (differ.first - lines.begin() + 1) << ": " << *differ.first;
+    }
 }
 
 } // namespace

@@ -18,27 +18,9 @@ namespace kv {
 
 namespace {
 
-// A started gerbv run, 0 when it could not start.
-pid_t StartGerbv(const std::string& gerbv, const WINDOW& w, int dpi, const std::string& file,
-                 const std::string& picture) {
-    std::vector<std::string> words = {gerbv,
-                                      "-x",
-                                      "png",
-                                      "-D",
-                                      std::to_string(dpi),
-                                      "-B",
-                                      "0",
-                                      "-b",
-                                      "#000000",
-                                      "-f",
-                                      "#FFFFFFFF",
-                                      "-O",
-                                      FormatString("%.4fx%.4f", w.x, w.y),
-                                      "-W",
-                                      FormatString("%.4fx%.4f", w.width, w.height),
-                                      "-o",
-                                      picture,
-                                      file};
+// A started run of the program (words[0]) with its output thrown away, 0
+// when it could not start.
+pid_t Spawn(std::vector<std::string> words) {
     std::vector<char*> argv;
     for (std::string& word : words) {
         argv.push_back(word.data());
@@ -54,6 +36,14 @@ pid_t StartGerbv(const std::string& gerbv, const WINDOW& w, int dpi, const std::
     return spawned == 0 ? child : 0;
 }
 
+// A started gerbv run, 0 when it could not start.
+pid_t StartGerbv(const std::string& gerbv, const WINDOW& w, int dpi, const std::string& file,
+                 const std::string& picture) {
+    return Spawn({gerbv, "-x", "png", "-D", std::to_string(dpi), "-B", "0", "-b", "#000000", "-f",
+                  "#FFFFFFFF", "-O", FormatString("%.4fx%.4f", w.x, w.y), "-W",
+                  FormatString("%.4fx%.4f", w.width, w.height), "-o", picture, file});
+}
+
 bool Finished(pid_t child) {
     int status = 0;
     return child != 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) &&
@@ -63,26 +53,6 @@ bool Finished(pid_t child) {
 // Lit features of at most this many pixels may be missing from the other
 // picture.
 constexpr std::size_t kLargestSpeck = 4;
-
-PICTURE LoadPicture(const std::string& path) {
-    const QImage image =
-        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
-    PICTURE picture;
-    if (image.isNull()) {
-        return picture;
-    }
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.lit.resize(static_cast<std::size_t>(picture.width) *
-                       static_cast<std::size_t>(picture.height));
-    auto lit = picture.lit.begin();
-    for (int y = 0; y < picture.height; ++y) {
-        const uchar* row = image.constScanLine(y);
-        lit = std::transform(row, row + picture.width, lit,
-                             [](uchar grey) { return grey > 127 ? 1 : 0; });
-    }
-    return picture;
-}
 
 // Each pixel lit, or with a lit pixel within one pixel.
 std::vector<std::uint8_t> Near(const PICTURE& picture) {
@@ -130,19 +100,47 @@ bool InSpeck(const PICTURE& picture, std::size_t index, std::size_t largest = kL
 
 } // namespace
 
-std::string GerbvPath() {
+PICTURE LoadPicture(const std::string& path) {
+    const QImage image =
+        QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_Grayscale8);
+    PICTURE picture;
+    if (image.isNull()) {
+        return picture;
+    }
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.lit.resize(static_cast<std::size_t>(picture.width) *
+                       static_cast<std::size_t>(picture.height));
+    auto lit = picture.lit.begin();
+    for (int y = 0; y < picture.height; ++y) {
+        const uchar* row = image.constScanLine(y);
+        lit = std::transform(row, row + picture.width, lit,
+                             [](uchar grey) { return grey > 127 ? 1 : 0; });
+    }
+    return picture;
+}
+
+std::string ProgramOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::string folders = path != nullptr ? path : "/usr/bin";
     for (std::size_t at = 0; at <= folders.size();) {
         const std::size_t end = std::min(folders.find(':', at), folders.size());
         const std::filesystem::path candidate =
-            std::filesystem::path(folders.substr(at, end - at)) / "gerbv";
+            std::filesystem::path(folders.substr(at, end - at)) / name;
         if (!candidate.parent_path().empty() && access(candidate.c_str(), X_OK) == 0) {
             return candidate.string();
         }
         at = end + 1;
     }
     return {};
+}
+
+std::string GerbvPath() {
+    return ProgramOnPath("gerbv");
+}
+
+bool RunProgram(const std::vector<std::string>& words) {
+    return Finished(Spawn(words));
 }
 
 std::vector<PICTURE> DrawWithGerbv(const std::string& gerbv, const WINDOW& window, int dpi,

@@ -8,8 +8,13 @@
 
 namespace kv {
 
+// The program's path on PATH, empty when it is not installed.
+std::string ProgramOnPath(const std::string& name);
 // gerbv's path on PATH, empty when it is not installed.
 std::string GerbvPath();
+// Runs the program (words[0]) with the arguments, its output thrown away;
+// true when it ran and exited with 0.
+bool RunProgram(const std::vector<std::string>& words);
 
 // The window drawn, in inches.
 struct WINDOW {
@@ -35,6 +40,9 @@ std::vector<PICTURE> DrawWithGerbv(const std::string& gerbv, const WINDOW& windo
                                    const std::vector<std::string>& files,
                                    const std::string& folder);
 
+// A picture file's pixels brighter than mid-grey lit; empty when it cannot be
+// read.
+PICTURE LoadPicture(const std::string& path);
 // The picture with lit and dark pixels swapped.
 PICTURE Inverted(PICTURE picture);
 int LitPixels(const PICTURE& picture);

@@ -11,6 +11,8 @@ class Job;
 inline constexpr int kNo3DFailure = 0;
 inline constexpr int kNoBoardOutline = 1;
 inline constexpr int kNoUpperCopper = 2;
+// A file could not be written or the run stopped; the failure was reported.
+inline constexpr int k3DFilesNotWritten = 3;
 
 // The folder of 3D files made from a job; its failure code when none was
 // made.

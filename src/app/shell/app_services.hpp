@@ -27,8 +27,11 @@ public:
 
 // The shell's layer of the composition root: the engine's services, the
 // settings record's, AppShellServices, AppLayerTableServices, the import's
-// outline chaining and the document's services. The program's start-up and
-// the app test main call it. Idempotent.
+// outline chaining, the document's services and the exchange writers. The
+// program's start-up and the app test main call it. Idempotent.
 void InstallAppServices();
+// The SVG and 3D writers behind the viewer and SVG commands, in the view's
+// layer colours; tests that replaced them put them back with this.
+void InstallExchangeEngines();
 
 } // namespace kv

@@ -111,7 +111,9 @@ int FindMaskLayer(int side);
 int FindPasteLayer(int side);
 int FindPasteOrMaskLayer(int side);
 // The via layers whose drill span starts (upper) or ends (lower) at the board
-// layer of the lowest outer copper layer of that side, ascending.
+// layer of the lowest outer copper layer of that side, ascending; drill and
+// plated-hole layers too, by the span on their name, else (through the board)
+// on both sides.
 std::vector<int> ViaLayersFromOuterCopper(bool upper);
 // Shown via layers passing the board layer, and extra when above 0.
 SET_OF_SMALL_INTS ViaLayersAtBoardLayer(int boardLayer, int extra);

@@ -132,9 +132,18 @@ std::vector<int> ViaLayersFromOuterCopper(bool upper) {
         return layers;
     }
     const int boardLayer = LayerDesc(copper).cfg.bnum;
+    constexpr int kDrillType = 2;
+    constexpr int kPlatedHolesType = 135;
+    constexpr int kBlindViaType = 3;
     for (int layer = 1; layer <= 255; ++layer) {
-        const DrillSpan span = ParseDrillSpanName(LayerDesc(layer).name, TypeOf(layer));
-        if (HasDrillSpan(span) && (upper ? span.from : span.to) == boardLayer) {
+        // A drill file's reader puts a span on the layer's name only when it
+        // stops short of the outer copper; without one the holes go through
+        // the board and so reach both sides.
+        const int type = TypeOf(layer);
+        const bool drill = type == kDrillType || type == kPlatedHolesType;
+        const DrillSpan span =
+            ParseDrillSpanName(LayerDesc(layer).name, drill ? kBlindViaType : type);
+        if (HasDrillSpan(span) ? (upper ? span.from : span.to) == boardLayer : drill) {
             layers.push_back(layer);
         }
     }

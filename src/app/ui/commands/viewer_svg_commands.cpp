@@ -57,6 +57,9 @@ std::optional<std::string> Generate3DFolder() {
     if (files.failure == kNo3DFailure) {
         return files.folder;
     }
+    if (files.failure == k3DFilesNotWritten) {
+        return std::nullopt;
+    }
     if (AskYesNoFormatted("%s\n%s", std::string(GenerationFailureText(files.failure)),
                           std::string(kStartStratavaneQuestion))) {
         PostCommandToMainFrame(kCmdStratavane);
