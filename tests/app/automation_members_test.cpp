@@ -10,6 +10,7 @@
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_extents.hpp"
 #include "board/walks/traversal.hpp"
 #include "document_fixture.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -91,6 +92,24 @@ TEST_F(AutomationMembersTest, ImportXReadsTheNamedKindIntoTheLayer) {
                   "Debug.Print CAM.LastErrorNumber\n"),
               "False\n25\n");
     EXPECT_EQ(LayersWithData(), (std::vector<int>{3, 5}));
+}
+
+// The saved job comes back from layer LayerOffset + 1 on, moved by the
+// origin; a bad origin imports nothing.
+TEST_F(AutomationMembersTest, ImportJobMergesFromTheLayerAfterTheOffset) {
+    const std::string job = root + "/one.job";
+    ASSERT_EQ(Run("Debug.Print CAM.ImportX(\"" + gerber_ + "\", \"Gerber\", 1, 0, 0)\n" +
+                  "Debug.Print CAM.SaveJob(\"" + job + "\")\n"),
+              "True\nTrue\n");
+    const lRECT saved = GetBoardExtent(false, false, true, 1);
+    Run("CAM.NewJob\nCAM.ImportJob \"" + job + "\", 2, 1, 0\nCAM.ImportJob \"" + job +
+        "\", 4, 1E+300, 0\n");
+    EXPECT_FALSE(LayerHasData(1));
+    EXPECT_FALSE(LayerHasData(5));
+    const auto unit = static_cast<std::int32_t>(std::lround(UnitsPerDisplayUnit()));
+    const lRECT moved = GetBoardExtent(false, false, true, 3);
+    EXPECT_EQ(moved.minx, saved.minx + unit);
+    EXPECT_EQ(moved.maxy, saved.maxy);
 }
 
 // The layer written in each Gerber dialect reads back with the same elements.

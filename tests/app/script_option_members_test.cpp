@@ -7,6 +7,7 @@
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
+#include "generate/tool_layers.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/run_options.hpp"
@@ -44,6 +45,7 @@ protected:
         SkeletonOptions() = SKELETON_OPTIONS{};
         view::ClearMark();
         view::TheFrame() = view::VIEW_FRAME{};
+        ToolsDestinationLayer() = 0;
     }
 
     std::vector<MacroStatementCode> RecordedCodes() const {
@@ -129,6 +131,7 @@ TEST_F(ScriptOptionMembersTest, OptionTextsReadBackWriteBackUnchanged) {
         {"Frame", "0, 0, 2, 1.5"},
         {"Workspace", "-1, -1, 3, 4"},
         {"ChosenLayers", "1-3, 7"},
+        {"ToolsDestinationLayer", "12"},
     };
     for (const auto& c : cases) {
         const std::string p = std::string("CAM.") + c.property;
@@ -241,6 +244,19 @@ TEST_F(ScriptOptionMembersTest, GridMarkerAndSilkscreenChoice) {
     EXPECT_EQ(JobSideState().gridStep, (lPOINT{step, step}));
     const std::vector<MacroStatementCode> codes = RecordedCodes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), kMacroGrid), 2);
+}
+
+// The leading number is kept, but only one the layer table holds is stored.
+TEST_F(ScriptOptionMembersTest, ToolsDestinationLayerStoresOnlyATableLayer) {
+    EXPECT_EQ(Run("CAM.ToolsDestinationLayer = \"s\"\nDebug.Print CAM.ToolsDestinationLayer\n"
+                  "CAM.ToolsDestinationLayer = \"12abc\"\nDebug.Print CAM.ToolsDestinationLayer\n"
+                  "CAM.LastErrorNumber = 0\nCAM.ToolsDestinationLayer = \"300\"\n"
+                  "Debug.Print CAM.LastErrorNumber & \" \" & CAM.ToolsDestinationLayer\n"
+                  "CAM.LastErrorNumber = 0\nCAM.ToolsDestinationLayer = \"-5\"\n"
+                  "Debug.Print CAM.LastErrorNumber & \" \" & CAM.ToolsDestinationLayer\n"
+                  "CAM.ToolsDestinationLayer = \"\"\nDebug.Print CAM.ToolsDestinationLayer\n"),
+              "Same\n12\n158 12\n158 12\nSame\n");
+    EXPECT_EQ(ToolsDestinationLayer(), 0u);
 }
 
 } // namespace

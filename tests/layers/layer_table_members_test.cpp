@@ -66,6 +66,27 @@ TEST_F(LayerTableMembersTest, BoardNumberAndFlagsRefuseLayersOutsideTheTable) {
     EXPECT_EQ(LayerDesc(7).color, 3);
 }
 
+// A get reads back what the put stored; a layer outside the table reads 0
+// with error 158.
+TEST_F(LayerTableMembersTest, FlagAndColourGetsReadTheDescriptor) {
+    const auto get = [this](const char* member, int layer) {
+        return Call(member, kDispatchGet, {ScriptVariant(std::int32_t{layer})}).ToLong();
+    };
+    for (const char* member : {"LayerVisible", "LayerNegative", "LayerScratch", "LayerFill"}) {
+        Call(member, kDispatchPut,
+             {ScriptVariant(std::int32_t{9}), ScriptVariant(std::int32_t{1})});
+        EXPECT_EQ(get(member, 9), 1) << member;
+        Call(member, kDispatchPut,
+             {ScriptVariant(std::int32_t{9}), ScriptVariant(std::int32_t{0})});
+        EXPECT_EQ(get(member, 9), 0) << member;
+        EXPECT_EQ(ErrorOf(member, kDispatchGet, {ScriptVariant(std::int32_t{256})}), 158) << member;
+    }
+    Call("LayerColor", kDispatchPut,
+         {ScriptVariant(std::int32_t{9}), ScriptVariant(std::int32_t{12})});
+    EXPECT_EQ(get("LayerColor", 9), 12);
+    EXPECT_EQ(get("LayerColor", 0), 0);
+}
+
 TEST_F(LayerTableMembersTest, LayerDeleteReadsItsWordByTheFirstLetters) {
     struct Case {
         const char* what;

@@ -88,5 +88,48 @@ TEST_F(CoordinateMembersTest, InsertionsFromTheCursorAndMoves) {
     EXPECT_EQ(CountIn(kSelectedBank) + CountIn(kUnselectedBank), 4u);
 }
 
+// Selected areas only, their boundary included; an empty selection holds
+// nothing.
+TEST_F(CoordinateMembersTest, PointIsInsideSelectionTestsTheSelectedAreas) {
+    Square(1, {0, 0}, Units(1));
+    Pad(1, {Units(3), 0});
+    const auto inside = [this](double x, double y) {
+        return Call("PointIsInsideSelection", {x, y}).ToLong();
+    };
+    EXPECT_EQ(inside(0.5, 0.5), 0);
+    SetAllSelected(true);
+    const struct {
+        double x, y;
+        std::int32_t expected;
+    } cases[] = {{0.5, 0.5, 1}, {1.0, 0.5, 1}, {0.0, 0.0, 1},  {1.5, 0.5, 0},
+                 {3.0, 0.0, 1}, {2.0, 0.0, 0}, {1e300, 0.0, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(inside(c.x, c.y), c.expected) << c.x << ", " << c.y;
+    }
+}
+
+// Either order of the three points gives the arc InsertArc makes from the
+// counter-clockwise order; collinear points insert nothing.
+TEST_F(CoordinateMembersTest, InsertThreePointArcStoresTheArcThroughThePoints) {
+    const double r = 0.5;
+    Call("InsertThreePointArc", {r, 0.0, 0.0, r, -r, 0.0});
+    Call("InsertThreePointArc", {-r, 0.0, 0.0, r, r, 0.0});
+    Call("InsertThreePointArc", {0.0, 0.0, r, 0.0, 2 * r, 0.0});
+    EXPECT_EQ(CountIn(kUnselectedBank), 2u);
+    EXPECT_TRUE(Call("SelectArc", {"Add", r, 0.0, -r, 0.0, 0.0, 0.0}).ToBool());
+    EXPECT_TRUE(Call("SelectArc", {"Add", r, 0.0, -r, 0.0, 0.0, 0.0}).ToBool());
+    EXPECT_EQ(CountIn(kSelectedBank), 2u);
+}
+
+TEST_F(CoordinateMembersTest, MoveActiveLayersMovesTheCurrentLayer) {
+    kv::SetCurrentLayer(1);
+    Pad(1, {0, 0});
+    Call("MoveActiveLayers", {0.5, -0.25});
+    Call("MoveActiveLayers", {1e300, 0.0});
+    const REGION* r = Entry(kUnselectedBank, 1).first->chain;
+    EXPECT_EQ(static_cast<const FLASH_RECORD*>(r->records)->point,
+              (lPOINT{Units(0.5), Units(-0.25)}));
+}
+
 } // namespace
 } // namespace kv::view

@@ -1,7 +1,9 @@
 #include "app/document/document_members.hpp"
 
+#include "app/document/import_members.hpp"
 #include "app/document/job_names.hpp"
 #include "app/document/job_save.hpp"
+#include "app/document/module_engines.hpp"
 #include "app/document/open_document.hpp"
 #include "app/document/save_options.hpp"
 #include "app/frame/dropped_files.hpp"
@@ -11,6 +13,7 @@
 #include "automation/script_coordinates.hpp"
 #include "board/job.hpp"
 #include "board/layers/separate_combine.hpp"
+#include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"
@@ -21,6 +24,7 @@
 #include "io/import/import_run.hpp"
 #include "io/open/open_file.hpp"
 #include "io/recognise/file_guess.hpp"
+#include "job/file/job_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
@@ -100,9 +104,7 @@ bool ImportFileX(ScriptObjectFields& object, const std::string& path, std::strin
     }
     FileService().RecordMacroStatementCode(kMacroImportX,
                                            {path, layer, MacroPoint{origin->x, origin->y}});
-    if (object.polaritySeparateAfterImport) {
-        PolaritySeparateAll();
-    }
+    SeparatePolarityAfterImport(object);
     return true;
 }
 
@@ -118,6 +120,18 @@ std::vector<std::string>& ImportFileList() {
 void ImportListedFiles(ScriptObjectFields& object, std::string_view type) {
     std::vector<std::string> files;
     files.swap(ImportFileList());
+    if (UpperAt(type, 0) == 'P') {
+        const auto& read = ModuleEngines().readGeometryFile;
+        if (!read) {
+            ReportMemberNotAvailable("Import");
+            return;
+        }
+        for (const std::string& path : files) {
+            read(path);
+        }
+        SeparatePolarityAfterImport(object);
+        return;
+    }
     const std::optional<ImportKind> kind = ParseImportType(type);
     if (!kind) {
         ReportError(kErrScriptArguments, std::string(type));
@@ -127,9 +141,7 @@ void ImportListedFiles(ScriptObjectFields& object, std::string_view type) {
     for (const std::string& path : files) {
         ImportFileAsKind(job, *kind, ImportRequest{.path = path}, false);
     }
-    if (object.polaritySeparateAfterImport) {
-        PolaritySeparateAll();
-    }
+    SeparatePolarityAfterImport(object);
 }
 
 // One line per file of the folder, "name<TAB>kind", in name order; the kind
@@ -195,6 +207,23 @@ void BindJobMembers(DispatchTable& table) {
         SendCommandToMainFrame(arguments[0].ToLong() != 0 ? kCmdSaveMilestone
                                                           : kCmdRestoreMilestone);
         return ScriptVariant();
+    });
+    // Merged from layer LayerOffset + 1 on, moved by the origin, with the
+    // file's layer table; recorded.
+    table.BindMember("ImportJob", [](ScriptObjectFields& object, Arguments arguments) {
+        if (const std::optional<lPOINT> origin =
+                UserXYToPoint(arguments[2].ToDouble(), arguments[3].ToDouble())) {
+            ImportJobFile(CurrentJob(), arguments[0].ToText(), arguments[1].ToLong() + 1, origin->x,
+                          origin->y, true, false, true);
+            SeparatePolarityAfterImport(object);
+        }
+        return ScriptVariant();
+    });
+    // The command asks for the folder the layer names are relative to.
+    table.BindMember("ImportFromLayers", [](ScriptObjectFields& object, Arguments) {
+        SendCommandToMainFrame(kCmdImportFromLayerNames);
+        SeparatePolarityAfterImport(object);
+        return ScriptVariant(Board().dataChanged != 0);
     });
     table.BindMember("AddToFileList", [](ScriptObjectFields&, Arguments arguments) {
         const std::string path = arguments[0].ToText();

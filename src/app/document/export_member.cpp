@@ -1,5 +1,8 @@
 #include "app/document/export_member.hpp"
 
+#include "app/document/check_members.hpp"
+#include "app/document/module_engines.hpp"
+#include "automation/script_arguments.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "foundation/containers/small_int_set.hpp"
@@ -54,6 +57,19 @@ std::optional<ExportKind> ParseExportType(std::string_view type) {
 }
 
 bool ExportFiles(const std::string& fileName, std::string_view type, const std::string& layerList) {
+    // The netlist takes the third argument as its options, the geometry
+    // file as its layer list.
+    if (UpperLetter(type, 0) == 'N') {
+        return ExportRasterNetlist("Export", false, layerList);
+    }
+    if (UpperLetter(type, 0) == 'P') {
+        const auto& write = ModuleEngines().writeGeometryFile;
+        if (!write) {
+            ReportMemberNotAvailable("Export");
+            return false;
+        }
+        return write(fileName, layerList);
+    }
     const std::optional<ExportKind> kind = ParseExportType(type);
     if (!kind) {
         return false;

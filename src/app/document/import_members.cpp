@@ -20,13 +20,6 @@ namespace {
 
 using Arguments = std::span<const ScriptVariant>;
 
-// Layers holding both polarities are separated when the script asked for it.
-void SeparatePolarityAfterImport(const ScriptObjectFields& object) {
-    if (object.polaritySeparateAfterImport) {
-        PolaritySeparateAll();
-    }
-}
-
 // The folder or archive the text gives imported into the next empty layers;
 // the files found, joined by the list's separator, or nothing after a failure.
 std::string ImportFolderText(ScriptObjectFields& object, bool archive, const std::string& text,
@@ -80,6 +73,12 @@ void BindFolderImports(DispatchTable& table) {
 }
 
 } // namespace
+
+void SeparatePolarityAfterImport(const ScriptObjectFields& object) {
+    if (object.polaritySeparateAfterImport) {
+        PolaritySeparateAll();
+    }
+}
 
 void BindImportMembers(DispatchTable& table) {
     BindFileImports(table);

@@ -22,6 +22,7 @@
 #include "foundation/text/keywords.hpp"
 #include "foundation/text/macro_args.hpp"
 #include "foundation/text/strings.hpp"
+#include "generate/tool_layers.hpp"
 #include "job/file/job_side_state.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/run_options.hpp"
@@ -313,6 +314,14 @@ void BindPlaces(DispatchTable& table) {
 }
 
 void BindLayerChoices(DispatchTable& table) {
+    BindText(
+        table, "ToolsDestinationLayer",
+        [] { return ToolsDestinationLayerText(static_cast<int>(ToolsDestinationLayer())); },
+        [](std::string_view, std::string_view text) {
+            if (const std::optional<int> layer = ParseToolsDestinationLayerText(text)) {
+                ToolsDestinationLayer() = static_cast<std::uint32_t>(*layer);
+            }
+        });
     BindText(table, "ChosenLayers", ChosenLayersText, [](std::string_view, std::string_view text) {
         SET_OF_SMALL_INTS layers;
         if (ParseLayerList(layers, std::string(text).c_str())) {

@@ -10,6 +10,9 @@
 #include "convert/equivalent_polygons.hpp"
 #include "convert/f_to_polygons_options.hpp"
 #include "edit/pairwise_overlaps.hpp"
+#include "foundation/numbers/database_units.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -17,6 +20,7 @@
 #include "view/overlays/view_frame.hpp"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <span>
@@ -105,9 +109,49 @@ void SetFToPolygonsFlags(std::int32_t flags) {
     options.continueAtOverlap = (flags & kContinueAtOverlapBit) != 0;
 }
 
+// The clip's count; -1 for a bad margin or layer (an input layer that is the
+// polygon layer is error 136) and when the clip fails.
+std::int32_t ClipToPolygons(bool selectOutside, double margin, int polygonLayer, int inputLayer,
+                            int outputLayer) {
+    const std::optional<std::int32_t> units = ConvertScriptLength(margin);
+    if (!units) {
+        return kRefused;
+    }
+    for (const int layer : {polygonLayer, inputLayer, outputLayer}) {
+        if (layer < 1 || layer > 255) {
+            return kRefused;
+        }
+    }
+    if (polygonLayer == inputLayer) {
+        ReportError(kErrScriptArguments,
+                    std::string("PolygonLayerNumber must be different from InputLayerNumber"));
+        return kRefused;
+    }
+    const auto& clip = ModuleEngines().clipToPolygons;
+    if (!clip) {
+        ReportMemberNotAvailable("ClipToPoly");
+        return kRefused;
+    }
+    const CBusyScope busy(1);
+    try {
+        return clip({.selectOutside = selectOutside,
+                     .margin = *units,
+                     .polygonLayer = polygonLayer,
+                     .inputLayer = inputLayer,
+                     .outputLayer = outputLayer,
+                     .tolerance = 10 * ResolutionFactor() / 100});
+    } catch (const std::exception&) {
+        return kRefused;
+    }
+}
+
 } // namespace
 
 void BindPolygonConversionMembers(DispatchTable& table) {
+    table.BindMember("ClipToPoly", [](ScriptObjectFields&, Arguments a) {
+        return ScriptVariant(ClipToPolygons(a[0].ToLong() != 0, a[1].ToDouble(), a[2].ToLong(),
+                                            a[3].ToLong(), a[4].ToLong()));
+    });
     table.BindMember("FToPolygons", [](ScriptObjectFields&, Arguments arguments) {
         const std::optional<std::int32_t> tolerance = ConvertScriptLength(arguments[0].ToDouble());
         if (!tolerance) {

@@ -14,9 +14,12 @@
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/services.hpp"
+#include "foundation/text/macro_args.hpp"
 #include "layers/ui/dcode_editor_ids.hpp"
 #include "script/automation/dispatch_table.hpp"
+#include "script/automation/later_answer.hpp"
 #include "view/colours/layer_colors.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/selection/active_elements.hpp"
 
 #include <cstdint>
@@ -146,12 +149,38 @@ void BindLayerQueries(DispatchTable& table) {
     });
 }
 
+// The click's point as "x, y" in user units, the empty text after Esc. The
+// caller waits while the UI thread goes on; a second wait meanwhile, or a
+// caller that cannot wait, gets the empty text at once.
+ScriptVariant WaitForClick(const std::string& prompt) {
+    if (view::IsWaitingForPoint()) {
+        return ScriptVariant(std::string());
+    }
+    const LaterAnswer answer = TakeAnswerForLater();
+    if (!answer) {
+        return ScriptVariant(std::string());
+    }
+    view::StartPointWait(CurrentJob(), prompt, [answer](std::optional<lPOINT> point) {
+        MACRO_ARGS text(", ");
+        if (point) {
+            text.AddPoint(point->x, point->y);
+        }
+        PostAppMessageText(kMsgStatusText, {});
+        answer(ScriptVariant(text.text));
+    });
+    PostAppMessageText(kMsgStatusText, {});
+    return ScriptVariant();
+}
+
 } // namespace
 
 void BindLayerViewMembers(DispatchTable& table) {
     BindCommands(table);
     BindViewMembers(table);
     BindLayerQueries(table);
+    table.BindMember("WaitForClick", [](ScriptObjectFields&, Arguments arguments) {
+        return WaitForClick(arguments[0].ToText());
+    });
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "app/shell/automation_members.hpp"
 
+#include "app/document/check_members.hpp"
+#include "app/document/closest_pick_members.hpp"
 #include "app/document/component_commands.hpp"
 #include "app/document/document_members.hpp"
 #include "app/document/export_member.hpp"
@@ -54,6 +56,7 @@ void BindAutomationMembers() {
     BindComponentMembers(table);
     BindImportMembers(table);
     BindExportMember(table);
+    BindCheckMembers(table);
     BindExportOptionMembers(table);
     BindSettingsMembers(table);
     BindOptionTextMembers(table);
@@ -72,6 +75,7 @@ void BindAutomationMembers() {
     BindDCodeAutomationMembers(table);
     view::BindSelectByIntersectionMember(table);
     view::BindCoordinateMembers(table);
+    BindClosestPickMembers(table);
     view::BindSelectionCodeMembers(table);
     view::BindTranscodingMembers(table);
     view::BindCopperAreaMembers(table);

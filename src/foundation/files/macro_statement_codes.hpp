@@ -39,6 +39,10 @@ enum MacroStatementCode : int {
     kMacroSelectRemove = 26,
     kMacroSelect = 27,
     kMacroSelectAdd = 28,
+    // SelectClosest: 30 removes, 31 selects anew, 32 adds.
+    kMacroSelectClosestRemove = 30,
+    kMacroSelectClosest = 31,
+    kMacroSelectClosestAdd = 32,
     // SelectLayer: 34 removes, 35 selects anew, 36 adds.
     kMacroSelectLayerRemove = 34,
     kMacroSelectLayerNew = 35,

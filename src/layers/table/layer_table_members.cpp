@@ -34,6 +34,22 @@ DispatchHandler FlagPut(std::uint8_t bit) {
     };
 }
 
+// A get of one flag bit: 1 or 0, and 0 for a bad layer (error 158).
+DispatchHandler FlagGet(std::uint8_t bit) {
+    return [bit](ScriptObjectFields&, Arguments arguments) {
+        const int layer = IntArgument(arguments, 0);
+        return ScriptVariant(
+            std::int32_t{IsValidLayerNumber(layer) && (LayerDesc(layer).cfg.state & bit) != 0});
+    };
+}
+
+// The colour index as the signed byte it is stored as; 0 for a bad layer.
+ScriptVariant ColorGet(ScriptObjectFields&, Arguments arguments) {
+    const int layer = IntArgument(arguments, 0);
+    return ScriptVariant(std::int32_t{
+        IsValidLayerNumber(layer) ? static_cast<std::int8_t>(LayerDesc(layer).color) : 0});
+}
+
 ScriptVariant BoardNumberGet(ScriptObjectFields&, Arguments arguments) {
     const int layer = IntArgument(arguments, 0);
     return ScriptVariant(std::int32_t{IsValidLayerNumber(layer) ? LayerDesc(layer).cfg.bnum : -1});
@@ -62,11 +78,11 @@ ScriptVariant ColorPut(ScriptObjectFields&, Arguments arguments) {
 
 void BindLayerTableMembers(DispatchTable& table) {
     table.BindMember("LayerBoardNum", &BoardNumberGet, &BoardNumberPut);
-    table.BindMember("LayerVisible", {}, FlagPut(kLayerVisible));
-    table.BindMember("LayerNegative", {}, FlagPut(kLayerNegative));
-    table.BindMember("LayerScratch", {}, FlagPut(kLayerScratch));
-    table.BindMember("LayerFill", {}, FlagPut(kLayerFill));
-    table.BindMember("LayerColor", {}, &ColorPut);
+    table.BindMember("LayerVisible", FlagGet(kLayerVisible), FlagPut(kLayerVisible));
+    table.BindMember("LayerNegative", FlagGet(kLayerNegative), FlagPut(kLayerNegative));
+    table.BindMember("LayerScratch", FlagGet(kLayerScratch), FlagPut(kLayerScratch));
+    table.BindMember("LayerFill", FlagGet(kLayerFill), FlagPut(kLayerFill));
+    table.BindMember("LayerColor", &ColorGet, &ColorPut);
     table.BindMember("AllLayersVis", [](ScriptObjectFields&, Arguments arguments) {
         AutomationAllLayersVis(arguments[0].ToText());
         return ScriptVariant();

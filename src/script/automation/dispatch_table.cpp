@@ -73,6 +73,11 @@ const DispatchMember* DispatchTable::MemberOfId(int id) const {
     return entry == nullptr ? nullptr : entry->member;
 }
 
+bool DispatchTable::IsBound(int id) const {
+    const Entry* entry = EntryOfId(id);
+    return entry != nullptr && entry->handler != nullptr;
+}
+
 void DispatchTable::BindMember(std::string_view name, DispatchHandler handler,
                                DispatchHandler putHandler) {
     const auto found = byName_.find(ToLowerBytes(name));

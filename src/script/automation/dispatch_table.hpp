@@ -39,6 +39,8 @@ public:
     // Ignoring case; empty for an unknown name.
     std::optional<int> IdOfName(std::string_view name) const;
     const DispatchMember* MemberOfId(int id) const;
+    // A handler is bound to the member of that id.
+    bool IsBound(int id) const;
     // Every member in the table's order.
     std::span<const DispatchMember> Members() const { return members_; }
 

@@ -1,6 +1,7 @@
 #include "script/ui/ui_call_queue.hpp"
 
 #include "platform/ui/event_gate.hpp"
+#include "script/automation/later_answer.hpp"
 
 #include <condition_variable>
 #include <exception>
@@ -17,6 +18,18 @@ struct UiCallQueue::Record {
     bool done = false;
     ScriptVariant result;
     std::exception_ptr failure;
+
+    // The first answer wins: a cancelled call ignores a later one.
+    void Finish(ScriptVariant answer, std::exception_ptr thrown) {
+        const std::lock_guard lock(mutex);
+        if (done) {
+            return;
+        }
+        result = std::move(answer);
+        failure = std::move(thrown);
+        done = true;
+        finished.notify_all();
+    }
 };
 
 UiCallQueue::UiCallQueue(platform::EventGate& gate)
@@ -42,6 +55,14 @@ ScriptVariant UiCallQueue::Call(std::function<ScriptVariant()> call) {
                 return;
             }
         }
+        // A member that takes its answer for later leaves the caller
+        // waiting after it returns; what it throws still ends the wait.
+        bool later = false;
+        const LaterAnswerScope scope([&record, &later] {
+            later = true;
+            return LaterAnswer(
+                [record](ScriptVariant answer) { record->Finish(std::move(answer), nullptr); });
+        });
         ScriptVariant result;
         std::exception_ptr failure;
         try {
@@ -49,11 +70,9 @@ ScriptVariant UiCallQueue::Call(std::function<ScriptVariant()> call) {
         } catch (...) {
             failure = std::current_exception();
         }
-        const std::lock_guard lock(record->mutex);
-        record->result = std::move(result);
-        record->failure = failure;
-        record->done = true;
-        record->finished.notify_all();
+        if (!later || failure) {
+            record->Finish(std::move(result), failure);
+        }
     });
     {
         std::unique_lock lock(record->mutex);

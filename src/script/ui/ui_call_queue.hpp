@@ -26,8 +26,10 @@ public:
     UiCallQueue& operator=(const UiCallQueue&) = delete;
 
     // On the UI thread the call runs at once; from another thread it runs on
-    // the UI thread while the caller waits. What the call throws reaches the
-    // caller. A cancelled or refused call answers Empty without running.
+    // the UI thread while the caller waits, until the call returns or, when
+    // it took its answer for later (TakeAnswerForLater), until that answer is
+    // given. What the call throws reaches the caller. A cancelled or refused
+    // call answers Empty without running.
     ScriptVariant Call(std::function<ScriptVariant()> call);
 
     // UI thread: every waiting call is answered Empty; with refuseLater, so

@@ -62,8 +62,6 @@ constexpr int kErrMoveByZero = 86;
 // A frame narrower or lower than this many millimetres of screen is a click.
 constexpr double kSmallestFrameMm = 1.5;
 
-// The statements of a selection click: remove, replace, add.
-constexpr MacroStatementCode kMacroSelectClosestRemove = static_cast<MacroStatementCode>(30);
 constexpr MacroStatementCode kMacroMoveActiveLayers = static_cast<MacroStatementCode>(128);
 
 bool IsFrameActionTool(std::uint32_t command) {
@@ -268,6 +266,8 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         SelectByPickedDCode(job, view, ModifierSelectMode(keys));
     } else if (IsRotateOrMirrorTool(state.command)) {
         RotateOrMirrorToolClick(job, state, ToolControlHooks().askRotationAngle);
+    } else if (state.command == kToolWaitForPoint) {
+        EndPointWait(job, view.crosshair);
     } else if (state.command == kToolAlignSelection) {
         if (AlignToolClick(job, view)) {
             StartTool(job, kNoTool, 0);

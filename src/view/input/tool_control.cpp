@@ -5,6 +5,7 @@
 #include "foundation/reporting/messages.hpp"
 
 #include <exception>
+#include <utility>
 
 namespace kv::view {
 
@@ -33,6 +34,17 @@ void RefreshLook() {
     if (const std::function<void(int)>& refresh = ToolControlHooks().refreshLook) {
         refresh(kLookBoth);
     }
+}
+
+struct POINT_WAIT {
+    bool waiting = false;
+    std::string prompt;
+    PointWaitAnswer answer;
+};
+
+POINT_WAIT& ThePointWait() {
+    static POINT_WAIT wait;
+    return wait;
 }
 
 // An Esc past the first step of these only goes back to it.
@@ -88,6 +100,10 @@ bool EndCurrentTool(Job& job, bool keepStatusText, std::uint32_t nextCommand) {
         (nextCommand == kToolDrawToFlash && IsViewingTool(current.command))) {
         return false;
     }
+    if (current.command == kToolWaitForPoint) {
+        EndPointWait(job, std::nullopt);
+        return true;
+    }
     if (current.command == kNoTool) {
         return AskControlSeam(seams.endLeftovers);
     }
@@ -129,6 +145,40 @@ bool EndToolWithoutSelection(Job& job) {
     }
     EndCurrentTool(job, false, kNoTool);
     return true;
+}
+
+bool StartPointWait(Job& job, std::string prompt, PointWaitAnswer answer) {
+    POINT_WAIT& wait = ThePointWait();
+    if (wait.waiting) {
+        return false;
+    }
+    wait = {true, std::move(prompt), std::move(answer)};
+    SetCurrentTool(job, kToolWaitForPoint);
+    RefreshLook();
+    return true;
+}
+
+const std::string& PointWaitPrompt() {
+    return ThePointWait().prompt;
+}
+
+bool IsWaitingForPoint() {
+    return ThePointWait().waiting;
+}
+
+void EndPointWait(Job& job, std::optional<lPOINT> point) {
+    POINT_WAIT& wait = ThePointWait();
+    if (!wait.waiting) {
+        return;
+    }
+    const PointWaitAnswer answer = std::move(wait.answer);
+    wait = {};
+    // The wait's own command is the only one that switches its tool off.
+    if (Tools().current.command == kToolWaitForPoint) {
+        SetCurrentTool(job, kToolWaitForPoint);
+    }
+    RefreshLook();
+    answer(point);
 }
 
 } // namespace kv::view

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "geometry/primitives/point.hpp"
 #include "view/input/tool_state.hpp"
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace kv {
 class Job;
@@ -62,5 +65,16 @@ void EndToolIfActive(Job& job, std::uint32_t command);
 // At idle: a move, copy, rotate or mirror tool ends once nothing is
 // selected; true when one ended.
 bool EndToolWithoutSelection(Job& job);
+
+// A script's wait for a click in the view: the wait-for-point tool is on
+// while one waits; the tool's click answers the crosshair, Esc answers none.
+using PointWaitAnswer = std::function<void(std::optional<lPOINT> point)>;
+// False, and nothing started, while one waits already.
+bool StartPointWait(Job& job, std::string prompt, PointWaitAnswer answer);
+// The waiting script's prompt; empty when none waits.
+const std::string& PointWaitPrompt();
+bool IsWaitingForPoint();
+// Switches the tool off, then answers the wait; nothing when none waits.
+void EndPointWait(Job& job, std::optional<lPOINT> point);
 
 } // namespace kv::view

@@ -4,12 +4,24 @@
 #include "automation/select_mode.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_descriptor.hpp"
+#include "board/elements/element_record_outlines.hpp"
 #include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "edit/layer_moves.hpp"
 #include "foundation/element_banks.hpp"
+#include "foundation/files/file_services.hpp"
+#include "foundation/files/macro_statement_codes.hpp"
+#include "foundation/reporting/busy_scope.hpp"
+#include "foundation/services.hpp"
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/search/group_trees.hpp"
+#include "job/settings/cam_settings.hpp"
+#include "job/settings/cursor_options.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "view/navigation/view_state.hpp"
+#include "view/selection/active_elements.hpp"
 #include "view/selection/element_insert.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/point_selection.hpp"
@@ -79,6 +91,28 @@ bool SelectExact(std::string_view modeText, std::uint8_t kind, lPOINT within,
     return true;
 }
 
+// A selected element's area holds the point, its boundary included. Only
+// groups whose box holds the point are built into edge trees.
+bool SelectionContainsPoint(lPOINT point) {
+    const CBusyScope busy(1);
+    bool inside = false;
+    ForEachActiveElement(
+        CurrentJob(),
+        [&](const DBP& pair) {
+            ELEMENT_REC rec;
+            LoadElementRecord(pair, rec, false);
+            const GroupListPtr outline = ElementRecordOutline(rec);
+            for (const lPOLYGROUP* g = outline.get(); g != nullptr && !inside; g = g->next) {
+                if (g->polys != nullptr && g->polys->box.ContainsPoint(point)) {
+                    inside = GROUP_EDGE_TREES(*g).ContainsPoint(point.x, point.y);
+                }
+            }
+            return !inside;
+        },
+        BankBit(kSelectedBank), false);
+    return inside;
+}
+
 // The point plus the crosshair when fromCursor.
 lPOINT FromCursor(lPOINT p, bool fromCursor) {
     if (fromCursor) {
@@ -93,6 +127,21 @@ void Insert(ELEMENT_REC& rec) {
 }
 
 void BindSelections(DispatchTable& table) {
+    // At end points only when the cursor option says so; recorded with the
+    // mode's own statement.
+    table.BindMember("SelectClosest", [](ScriptObjectFields&, Arguments a) {
+        ViewService().WaitForRendering();
+        const int mode = ParseSelectMode(a[0].ToText());
+        FileService().RecordMacroStatementCode(
+            static_cast<MacroStatementCode>(kMacroSelectClosestRemove + mode + 1), {});
+        SelectElementAtPoint(CurrentJob(), mode, TheView().crosshair,
+                             AlignAtEndpoints(CamSettings()));
+        return ScriptVariant();
+    });
+    table.BindMember("PointIsInsideSelection", [](ScriptObjectFields&, Arguments a) {
+        const std::optional<lPOINT> p = UserXYToPoint(a[0].ToDouble(), a[1].ToDouble());
+        return ScriptVariant(std::int32_t{p && SelectionContainsPoint(*p) ? 1 : 0});
+    });
     table.BindMember("SelectTrace", [](ScriptObjectFields&, Arguments a) {
         const std::optional<END_PTS> ends =
             ScriptPointsAB(a[1].ToDouble(), a[2].ToDouble(), a[3].ToDouble(), a[4].ToDouble());
@@ -152,9 +201,41 @@ void BindInsertions(DispatchTable& table) {
         }
         return ScriptVariant();
     });
+    // The arc through the three points, stored clockwise as InsertArc
+    // stores its arcs; collinear points insert nothing.
+    table.BindMember("InsertThreePointArc", [](ScriptObjectFields&, Arguments a) {
+        const std::optional<END_PTS> ends =
+            ScriptPointsAB(a[0].ToDouble(), a[1].ToDouble(), a[4].ToDouble(), a[5].ToDouble());
+        const std::optional<lPOINT> through =
+            ends ? UserXYToPoint(a[2].ToDouble(), a[3].ToDouble()) : std::nullopt;
+        if (!through) {
+            return ScriptVariant();
+        }
+        lPOLY_EDGE edge(ends->start, *through, ends->end);
+        if (!edge.IsArc()) {
+            return ScriptVariant();
+        }
+        edge.NormalizeDirection();
+        ELEMENT_REC rec;
+        rec.kind = kArc;
+        rec.arc = {edge.start, edge.end, edge.centre, edge.radius, 0};
+        rec.arc.ComputeQuadrantMask();
+        Insert(rec);
+        return ScriptVariant();
+    });
 }
 
 void BindTransfers(DispatchTable& table) {
+    table.BindMember("MoveActiveLayers", [](ScriptObjectFields&, Arguments a) {
+        if (const std::optional<lPOINT> delta =
+                UserVectorToPoint(a[0].ToDouble(), a[1].ToDouble())) {
+            Board().moveOffset = *delta;
+            ComputeActiveLayerRange();
+            const ACTION_CONTEXT& action = Board().action;
+            MoveLayersInRange(action.firstActiveLayer, action.lastActiveLayer);
+        }
+        return ScriptVariant();
+    });
     for (const bool move : {true, false}) {
         table.BindMember(move ? "MoveSelected" : "CopySelected",
                          [move](ScriptObjectFields&, Arguments a) {

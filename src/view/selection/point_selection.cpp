@@ -100,7 +100,7 @@ std::optional<PICK_CANDIDATE> PickForSelection(Job& job, int mode, lPOINT point,
     return chosen;
 }
 
-void SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds) {
+bool SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds) {
     const CurrentJobScope current(job);
     const ScopedTransformState saved;
     const std::optional<PICK_CANDIDATE> chosen =
@@ -110,6 +110,7 @@ void SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds) {
         SetStatusText(DescribeSelectionChange(job, mode, 1, {}));
     }
     ThePickState().search.candidates.clear();
+    return chosen.has_value();
 }
 
 void MoveBlockElements(std::uint32_t bank, std::int32_t blockId, std::uint32_t destination) {

@@ -20,8 +20,8 @@ namespace kv::view {
 std::optional<PICK_CANDIDATE> PickForSelection(Job& job, int mode, lPOINT point, unsigned walkMode,
                                                bool traceEnds, const PICK_HOOK& hook);
 // Picks at the point and moves the picked element, or the whole block it
-// lies in, into or out of the selection.
-void SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds);
+// lies in, into or out of the selection; false when nothing was picked.
+bool SelectElementAtPoint(Job& job, int mode, lPOINT point, bool traceEnds);
 // Moves the candidate's element (a text block's REGION, or every REGION of a
 // step-and-repeat block's id in every layer) and commits.
 void MovePickedElement(Job& job, const PICK_CANDIDATE& candidate, bool select);

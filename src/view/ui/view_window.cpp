@@ -62,10 +62,6 @@ constexpr std::uint16_t kPanCursor = 543;
 constexpr std::array<std::uint32_t, 2> kRubberLineTools = {34000, 34094};
 constexpr std::array<std::uint32_t, 7> kDoubleClickTools = {32819, 32820, 32821, 32877,
                                                             33738, 33996, 34109};
-// The macro statements of a double click: remove, replace, add.
-constexpr MacroStatementCode kMacroSelectClosestRemove = static_cast<MacroStatementCode>(30);
-constexpr MacroStatementCode kMacroSelectClosest = static_cast<MacroStatementCode>(31);
-constexpr MacroStatementCode kMacroSelectClosestAdd = static_cast<MacroStatementCode>(32);
 
 bool IsShiftCtrl(Qt::KeyboardModifiers keys) {
     return (keys & Qt::ShiftModifier) && (keys & Qt::ControlModifier) && !(keys & Qt::AltModifier);

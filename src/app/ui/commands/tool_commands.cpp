@@ -112,11 +112,13 @@ std::function<bool()> ToolEnabler(std::uint32_t id) {
 } // namespace
 
 void AddToolCommands(CommandTable& commands, QWidget& view) {
-    // Esc: while a macro runs it only asks the macro to stop; else the tool
-    // steps back or ends, or what is left of one goes.
+    // Esc: while a macro runs it only asks the macro to stop, unless the
+    // macro waits for a click, which it then ends; else the tool steps back
+    // or ends, or what is left of one goes.
     commands.SetHooks(kCmdCancelTool,
                       {[] {
-                           if (TheMacroRecorder().State() == MacroRecorderState::Running) {
+                           if (TheMacroRecorder().State() == MacroRecorderState::Running &&
+                               !view::IsWaitingForPoint()) {
                                RequestUserAbort();
                                return;
                            }

@@ -473,6 +473,7 @@ void CMainFrame::ShowIdlePrompt() {
     const CMacroRecorder& recorder = TheMacroRecorder();
     prompts_.macroWaitingToResume =
         recorder.State() != MacroRecorderState::Running && !recorder.nameOfResumeFile.empty();
+    prompts_.overrideText = view::PointWaitPrompt();
     SetStatusPane0Text(IdlePromptText(prompts_));
 }
 
