@@ -15,6 +15,7 @@
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/input/recent_commands.hpp"
+#include "view/input/tool_control.hpp"
 
 #include <QApplication>
 #include <QDir>
@@ -25,6 +26,7 @@
 #include <QStatusTipEvent>
 #include <algorithm>
 #include <gmock/gmock.h>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -50,10 +52,14 @@ TEST_F(FrameCommandsTest, PromptsReachPaneZeroByThePromptRules) {
     Frame().Prompts().pendingPromptId = kStrRunningMacro;
     Hover({});
     EXPECT_EQ(Pane(0), "Running macro...");
-    Frame().Prompts().overrideText = "Click a point";
+    // A script waiting for a click wins.
+    ASSERT_TRUE(view::StartPointWait(CurrentJob(), "Click a point", [](std::optional<lPOINT>) {}));
     Hover({});
     EXPECT_EQ(Pane(0), "Click a point");
     EXPECT_TRUE(Frame().statusBar()->currentMessage().isEmpty());
+    view::EndPointWait(CurrentJob(), std::nullopt);
+    Hover({});
+    EXPECT_EQ(Pane(0), "Running macro...");
 }
 
 TEST_F(FrameCommandsTest, CommandsOfLaterSubsystemsShowDisabledAndDoNothing) {

@@ -88,6 +88,16 @@ protected:
         return (pane == 0 ? panes.prompt : panes.message)->text().toStdString();
     }
 
+    // The menu bar's File menu, null without one.
+    QMenu* FileMenu() {
+        for (QAction* action : Frame().menuBar()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("File")) {
+                return action->menu();
+            }
+        }
+        return nullptr;
+    }
+
     // The steps that choose the command's item from the menu bar with the
     // mouse; false when no menu holds it.
     bool AddCommandChoiceSteps(UserSteps& steps, int id) {

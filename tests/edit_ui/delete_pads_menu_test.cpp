@@ -49,15 +49,6 @@ protected:
         SetMessageLevel(1);
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
     }
-
-    QMenu* FileMenu() {
-        for (QAction* action : Frame().menuBar()->actions()) {
-            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("File")) {
-                return action->menu();
-            }
-        }
-        return nullptr;
-    }
 };
 
 TEST_F(DeletePadsMenuTest, UnusedPadsOfTheChosenLayerAreDeletedInOneUndoStep) {

@@ -12,6 +12,7 @@
 #include "job/settings/settings_fields.hpp"
 #include "sample_boards.hpp"
 #include "sample_skip.hpp"
+#include "text_lines.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -21,19 +22,6 @@
 
 namespace kv::gds_text_writer_test {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 // The square of the side with its lower left corner at the point, counter-
 // clockwise.
@@ -58,7 +46,7 @@ protected:
         run.SetOverwriteConfirmed(true);
         const std::string path = root + "/out.txt";
         EXPECT_TRUE(WriteGDSText(run, path, set, DIM_UNITS(1, kUnitsMicron)));
-        return Lines(Read(path));
+        return TextLines(Read(path));
     }
     // The point lines of every BOUNDARY, each element's lines joined by "|".
     static std::vector<std::string> Boundaries(const std::vector<std::string>& lines) {
@@ -154,7 +142,8 @@ TEST_F(GdsTextWriterTest, TheOlderKicadCopperLayersGiveTheExpectedFile) {
     ASSERT_EQ(ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr"), 1);
     ASSERT_EQ(ImportSampleGerber("kicad-older/chibi_2024-B.Cu.gbr"), 2);
     const std::vector<std::string> lines = Gds({1, 2});
-    const std::vector<std::string> expected = Lines(Read(KV_TEST_DATA_DIR "/gds/chibi_copper.txt"));
+    const std::vector<std::string> expected =
+        TextLines(Read(KV_TEST_DATA_DIR "/gds/chibi_copper.txt"));
     EXPECT_EQ(lines.size(), expected.size());
     const auto differ = std::mismatch(lines.begin(), lines.end(), expected.begin(), expected.end());
     if (differ.first != lines.end()) {

@@ -16,6 +16,7 @@
 #include "io/svg/svg_export.hpp"
 #include "io/svg/svg_writer.hpp"
 #include "io/text/text_channel.hpp"
+#include "text_lines.hpp"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,19 +31,6 @@ namespace {
 constexpr std::int32_t kInch = 10000000;
 constexpr std::uint32_t kRed = 0x0000FF;
 constexpr std::uint32_t kGreen = 0x00FF00;
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    for (std::size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::size_t CountOf(const std::string& text, const std::string& piece) {
     std::size_t count = 0;
@@ -99,7 +87,7 @@ protected:
 
 TEST_F(SvgExportTest, AThreeByTwoInchBoardIsScaledToItsShorterSide) {
     AddPolygon(1, 1, Rectangle({0, 0}, 3 * kInch, 2 * kInch));
-    const std::vector<std::string> lines = Lines(Svg());
+    const std::vector<std::string> lines = TextLines(Svg());
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[0], "<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\" "
                         "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"3060\" "

@@ -88,15 +88,6 @@ protected:
         ExportOptions() = EXPORT_OPTIONS();
     }
 
-    QMenu* FileMenu() {
-        for (QAction* action : Frame().menuBar()->actions()) {
-            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("File")) {
-                return action->menu();
-            }
-        }
-        return nullptr;
-    }
-
     // The command chosen with the mouse from File ▸ Export.
     void AddExportChoiceSteps(UserSteps& steps, int id) {
         const std::vector<QAction*> path =

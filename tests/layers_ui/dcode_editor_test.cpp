@@ -141,15 +141,6 @@ protected:
                 [] { Editor()->activateWindow(); });
     }
 
-    QMenu* FileMenu() {
-        for (QAction* action : Frame().menuBar()->actions()) {
-            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("File")) {
-                return action->menu();
-            }
-        }
-        return nullptr;
-    }
-
     // File ▸ Open of two copper layers of the sample board.
     void OpenBoard() {
         const QString current = QDir::currentPath();

@@ -76,15 +76,6 @@ protected:
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
     }
 
-    QMenu* FileMenu() {
-        for (QAction* action : Frame().menuBar()->actions()) {
-            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("File")) {
-                return action->menu();
-            }
-        }
-        return nullptr;
-    }
-
     // The command from the menus with the mouse, then `key` (Enter by
     // default) in the drill layer chooser, whose only layer is picked first.
     void AddDrillCommandSteps(UserSteps& steps, int id, const QString& title,
