@@ -27,7 +27,7 @@ constexpr const char* kLayers[] = {
 
 struct COUNTED : DIM_VIOLATION_COLLECTOR {
     std::int64_t count = 0;
-    void OnViolation(const GAP_VIOLATION&, std::uint8_t, const void*) override { ++count; }
+    void OnViolation(const GAP_VIOLATION&, std::uint8_t, const lPOLYGROUP*) override { ++count; }
 };
 
 // The layer's copper areas as a DFM run builds them; made once.

@@ -135,8 +135,11 @@ TEST_F(AllViolationsSheetTest, StopAfterOneRunsTheRuleAndTheXmlReportFollows) {
                                     .Then(
                                         "the count refused, the focus on it",
                                         [&] {
+                                            // The sheet's own focus: the window
+                                            // may not be active again yet once
+                                            // the box is answered.
                                             return Sheet() != nullptr && !boxes.empty() &&
-                                                   QApplication::focusWidget() == countEdit();
+                                                   Sheet()->focusWidget() == countEdit();
                                         },
                                         [&] {
                                             ClickOn(*countEdit());

@@ -16,6 +16,7 @@
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/progress.hpp"
 #include "geometry/polygon/arc_chords.hpp"
 #include "geometry/polygon/cut_outs.hpp"
