@@ -33,16 +33,23 @@ namespace kv {
 // Input as the window system delivers it: keys and mouse buttons go to a
 // QWindow through QTest, never to a widget.
 
+// The active popup, else the active modal dialog, shown on the screen or
+// not yet; null when neither is up.
+inline QWidget* ActiveTopWidget() {
+    QWidget* top = QApplication::activePopupWidget();
+    return top != nullptr ? top : QApplication::activeModalWidget();
+}
+
+inline bool IsExposed(const QWidget* widget) {
+    return widget != nullptr && widget->windowHandle() != nullptr &&
+           widget->windowHandle()->isExposed();
+}
+
 // The shown popup or modal dialog on top, or null; a window manager gives it
 // the keyboard.
 inline QWidget* TopWindow() {
-    QWidget* top = QApplication::activePopupWidget();
-    if (top == nullptr) {
-        top = QApplication::activeModalWidget();
-    }
-    return top != nullptr && top->windowHandle() != nullptr && top->windowHandle()->isExposed()
-               ? top
-               : nullptr;
+    QWidget* top = ActiveTopWidget();
+    return IsExposed(top) ? top : nullptr;
 }
 
 // The window that has the keyboard. A popup or dialog that has just opened
@@ -54,16 +61,11 @@ inline QWindow* KeyboardWindow() {
     // Null when none comes; a loaded machine can take seconds to show one.
     (void)QTest::qWaitFor(
         [&window] {
-            QWidget* top = QApplication::activePopupWidget();
-            if (top == nullptr) {
-                top = QApplication::activeModalWidget();
-            }
+            QWidget* top = ActiveTopWidget();
             if (top == nullptr) {
                 window = QGuiApplication::focusWindow();
             } else {
-                window = top->windowHandle() != nullptr && top->windowHandle()->isExposed()
-                             ? top->windowHandle()
-                             : nullptr;
+                window = IsExposed(top) ? top->windowHandle() : nullptr;
             }
             return window != nullptr;
         },
@@ -78,19 +80,12 @@ inline std::string KeyboardState() {
                                  : std::string(object->metaObject()->className()) + " \"" +
                                        object->objectName().toStdString() + "\"";
     };
-    const QWidget* popup = QApplication::activePopupWidget();
-    const QWidget* modal = QApplication::activeModalWidget();
-    return "popup " + describe(popup) +
-           (popup != nullptr && popup->windowHandle() != nullptr &&
-                    popup->windowHandle()->isExposed()
-                ? " (exposed)"
-                : "") +
-           ", modal " + describe(modal) +
-           (modal != nullptr && modal->windowHandle() != nullptr &&
-                    modal->windowHandle()->isExposed()
-                ? " (exposed)"
-                : "") +
-           ", focus window " + describe(QGuiApplication::focusWindow());
+    const auto describeWidget = [&describe](const QWidget* widget) {
+        return describe(widget) + (IsExposed(widget) ? " (exposed)" : "");
+    };
+    return "popup " + describeWidget(QApplication::activePopupWidget()) + ", modal " +
+           describeWidget(QApplication::activeModalWidget()) + ", focus window " +
+           describe(QGuiApplication::focusWindow());
 }
 
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -126,7 +121,7 @@ inline void CloseCompleterPopup() {
     (void)QTest::qWaitFor(
         [&popup] {
             return popup == nullptr || QApplication::activePopupWidget() != popup ||
-                   popup->windowHandle()->isExposed();
+                   IsExposed(popup);
         },
         30000);
     if (popup != nullptr && QApplication::activePopupWidget() == popup) {
@@ -312,7 +307,7 @@ inline void AddMenuChoiceSteps(UserSteps& steps, QMenuBar& bar, const std::vecto
 // shows; null while it is not up.
 inline QFileDialog* ShownFileDialog() {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+    return IsExposed(dialog) ? dialog : nullptr;
 }
 
 // In the shown file dialog: the folder typed and Enter, then the files

@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 // null while it is not up.
 CFileExport* ShownExportDialog() {
     auto* dialog = dynamic_cast<CFileExport*>(QApplication::activeModalWidget());
-    return dialog != nullptr && dialog->windowHandle()->isExposed() ? dialog : nullptr;
+    return IsExposed(dialog) ? dialog : nullptr;
 }
 
 // The window's button of that text; the test fails on null.

@@ -10,6 +10,7 @@
 #include "foundation/files/report_file.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/count_texts.hpp"
+#include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "foundation/reporting/reporting_state.hpp"
@@ -24,8 +25,6 @@
 namespace kv {
 
 namespace {
-
-constexpr int kErrBadScriptArguments = 136;
 
 // The types whose board layers make the default set: padmaster, drill,
 // plated drill, outer pads.
@@ -130,14 +129,14 @@ std::int32_t NetCompareFromScript(Job& job, std::string_view layers, std::string
     const std::optional<std::uint8_t> bits =
         ParseNetCompareOptions(options, NetCompareOptions().bits);
     if (!bits) {
-        ReportError(kErrBadScriptArguments, FormatLengthDouble(tolerance));
+        ReportError(kErrScriptArguments, FormatLengthDouble(tolerance));
         return -1;
     }
     SET_OF_SMALL_INTS set;
     set.base = -1;
     const std::string layerText(layers);
     if (!ParseLayerList(set, layerText.c_str())) {
-        ReportError(kErrBadScriptArguments, layerText);
+        ReportError(kErrScriptArguments, layerText);
         return -1;
     }
     NET_COMPARE_OPTIONS& stored = NetCompareOptions();
