@@ -77,9 +77,6 @@ function(kv_add_tests name)
   # they run against the -O3 libraries, where the time goes, and optimising
   # their assertion code costs more build time than it saves in running.
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O0>)
-  # A test batch spends most of its time on the project headers its sources
-  # share, so test programs take batches twice the libraries' size.
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 32)
   set(shards 4)
   math(EXPR last "${shards} - 1")
   foreach(shard RANGE ${last})

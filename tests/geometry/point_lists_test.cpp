@@ -1,11 +1,8 @@
+#include "boost_polygons.hpp"
 #include "geometry/polygon/convex_hull.hpp"
 #include "geometry/primitives/box_to_window.hpp"
 #include "geometry/primitives/point_lists.hpp"
 
-#include <boost/geometry.hpp>
-#include <boost/geometry/geometries/multi_point.hpp>
-#include <boost/geometry/geometries/point_xy.hpp>
-#include <boost/geometry/geometries/polygon.hpp>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -61,20 +58,15 @@ TEST(ConvexHullTest, KeepsCornersAndRefusesFlatSets) {
 }
 
 TEST(ConvexHullTest, AgreesWithBoostOnRandomSets) {
-    namespace bg = boost::geometry;
-    using BPoint = bg::model::d2::point_xy<double>;
     std::mt19937 random(28);
     for (int round = 0; round < 300; ++round) {
         std::uniform_int_distribution<std::int32_t> coordinate(round % 2 == 0 ? -20 : -1000000,
                                                                round % 2 == 0 ? 20 : 1000000);
         std::vector<lPOINT> points(3 + static_cast<std::size_t>(round % 40));
-        bg::model::multi_point<BPoint> cloud;
         for (lPOINT& p : points) {
             p = {coordinate(random), coordinate(random)};
-            cloud.emplace_back(p.x, p.y);
         }
-        bg::model::polygon<BPoint, false> expected;
-        bg::convex_hull(cloud, expected);
+        const BPoly expected = BoostConvexHull(points);
         const std::vector<lPOINT> hull = HullOf(points);
         const double expectedArea = std::abs(bg::area(expected));
         double area = 0;

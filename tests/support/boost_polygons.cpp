@@ -107,4 +107,14 @@ BMulti BoostMitreBuffer(const BMulti& shape, double d) {
     return out;
 }
 
+BPoly BoostConvexHull(const std::vector<lPOINT>& points) {
+    bg::model::multi_point<BPoint> cloud;
+    for (const lPOINT& p : points) {
+        cloud.emplace_back(p.x, p.y);
+    }
+    BPoly hull;
+    bg::convex_hull(cloud, hull);
+    return hull;
+}
+
 } // namespace kv

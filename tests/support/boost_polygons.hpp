@@ -54,4 +54,6 @@ BMulti BoostLineBuffer(const BLine& line, double radius, std::size_t pointsPerCi
 // The shape moved out by d with mitred joins (limit 100).
 BMulti BoostMitreBuffer(const BMulti& shape, double d);
 
+BPoly BoostConvexHull(const std::vector<lPOINT>& points);
+
 } // namespace kv

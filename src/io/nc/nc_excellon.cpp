@@ -423,9 +423,9 @@ void NCImport::ReadAttributeComment(std::string_view text) {
         }
         return;
     }
-    constexpr std::string_view kFileFunction = "TF.FileFunction,";
-    if (const std::size_t at = text.find(kFileFunction); at != std::string_view::npos) {
-        fileFunction_ = MapFileFunction(TrimSpace(text.substr(at + kFileFunction.size())));
+    constexpr std::string_view kFileFunctionComment = "TF.FileFunction,";
+    if (const std::size_t at = text.find(kFileFunctionComment); at != std::string_view::npos) {
+        fileFunction_ = MapFileFunction(TrimSpace(text.substr(at + kFileFunctionComment.size())));
         fileFunctionSeen_ = true;
     }
 }
