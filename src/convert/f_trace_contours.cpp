@@ -9,7 +9,10 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/selection_walk.hpp"
 #include "board/walks/sorted_dbp_list.hpp"
+#include "convert/draw_splitting.hpp"
 #include "convert/f_trace_walk.hpp"
+#include "convert/result_edges.hpp"
+#include "convert/store_order.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/exceptions.hpp"
@@ -103,13 +106,49 @@ struct TRACED_POLYGONS {
     GroupListPtr groups;
 };
 
-// The listed selected draws deleted with undo; -1 on failure.
+// The listed selected draws deleted with undo; their number. A failed
+// deletion walk has reported itself and taken itself back; the command then
+// ends as cancelled, so that the take-back of the step is silent about it.
 int DeleteDraws(const std::vector<DBP>& draws) {
     SORTED_DBP_LIST list;
     for (const DBP& draw : draws) {
         list.Add(draw);
     }
-    return DeleteListedSelectedElements(list);
+    const int deleted = DeleteListedSelectedElements(list);
+    if (deleted < 0) {
+        ThrowUserCancel();
+    }
+    return deleted;
+}
+
+// The selected draws of every shown layer broken where they cross, so that
+// a walk can turn there: the pieces are committed with undo before the
+// crossed draws are deleted, so that a failure later in the step takes both
+// back in order.
+void SplitSelectedDrawsAtOverlaps() {
+    std::vector<DBP> crossed;
+    ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
+        CListE<DBP> draws;
+        for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+            for (const DBP& draw : DrawsOf(*sublayer, [](const REGION&) { return true; })) {
+                const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
+                if (!(edge.IsArc() && edge.IsFullCircle())) {
+                    draws.AddTail(draw);
+                }
+            }
+        }
+        EdgeList pieces;
+        SplitAtIntersections(pieces, draws);
+        AddResultEdges(pieces, kNewSelectedBank);
+        for (const DBP& draw : ElementsOf(draws)) {
+            crossed.push_back(draw);
+        }
+    });
+    if (crossed.empty()) {
+        return;
+    }
+    CommitWorkBanks(kUnselectedBank, kSelectedBank, true, false);
+    DeleteDraws(crossed);
 }
 
 // The draws of the first shown selected layer that the trace of a resize
@@ -225,6 +264,9 @@ std::int32_t ConvertFTracesToPolygons(F_TO_POLYGONS& options) {
     options.smallestGap = -1;
     options.openPoint = {kNoOpenCoordinate, kNoOpenCoordinate};
     options.progress = true;
+    if (options.continueAtOverlap) {
+        SplitSelectedDrawsAtOverlaps();
+    }
     std::vector<TRACED_POLYGONS> traced;
     ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
         for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
@@ -242,9 +284,6 @@ std::int32_t ConvertFTracesToPolygons(F_TO_POLYGONS& options) {
     SetStatusText("Removing F traces");
     const int removed = DeleteDraws(options.removals);
     options.removals.clear();
-    if (removed < 0) {
-        return removed;
-    }
     for (TRACED_POLYGONS& polygons : traced) {
         OpenRegion(polygons.position, kRegionKind, kNoDCode);
         AddPolygonListElements(LENT_HEAD(polygons.groups));
@@ -292,10 +331,8 @@ std::int32_t ResizeFTraceContour(F_TO_POLYGONS& options, const DIM_OR_PERCENT& a
     // The sub-layer may go with its draws.
     const POSITION position{kNewUnselectedBank,
                             static_cast<std::int32_t>(traced->ownerEntry->layer), traced->number};
-    // The deletion walk takes itself back when it fails; nothing is drawn yet.
-    if (DeleteDraws(options.removals) < 0) {
-        return 0;
-    }
+    // Nothing is drawn before the deletion, which may fail.
+    DeleteDraws(options.removals);
     options.removals.clear();
     DrawEdges(*loop->polys, position, *dcode);
     CommitNewElements(true, false);

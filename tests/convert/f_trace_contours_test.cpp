@@ -225,12 +225,30 @@ TEST_F(FTraceContoursTest, PolygonsToFAndBackGiveThePolygonsBack) {
     EXPECT_EQ(PolygonShapes(), before);
 }
 
+TEST_F(FTraceContoursTest, CrossingDrawsAreSplitSoAWalkTurnsThere) {
+    // A square whose bottom and right draws run on past their corner.
+    const auto draw = [this] {
+        Path({{-500, 0}, {1000, 0}}, f1);
+        Path({{1000, -500}, {1000, 1000}, {0, 1000}, {0, 0}}, f1);
+    };
+    draw();
+    EXPECT_EQ(Convert(), (CONVERSION_COUNTS{1, 4}));
+    EXPECT_EQ(PolygonShapes(), std::vector<std::string>{"0,0 0,1000 1000,0 1000,1000"});
+    EXPECT_EQ(CountLines("k1 D20 -500,0-0,0 "), 1) << "the overshoots stay as draws";
+    EXPECT_EQ(CountLines("k1 D20 1000,-500-1000,0 "), 1);
+    ClearAllBanks();
+    options.continueAtOverlap = false;
+    draw();
+    EXPECT_EQ(Convert(), (CONVERSION_COUNTS{0, 0}));
+}
+
 // A failure or a cancel anywhere leaves the board as it was.
 TEST_F(FTraceContoursTest, FailuresLeaveTheBoardAsItWas) {
     ExpectFailuresLeaveBoard(
         [this] {
             options = {};
-            Path(SquarePath({0, 0}, 1000), f1);
+            Path({{-500, 0}, {1000, 0}}, f1);
+            Path({{1000, -500}, {1000, 1000}, {0, 1000}, {0, 0}}, f1);
             Path({{0, 2000}, {1000, 2000}}, f1);
             Path(SquarePath({3000, 0}, 1000), f1, 2);
             ComputeActiveLayerRange();
