@@ -9,8 +9,11 @@
 #include "board/store/document_services.hpp"
 #include "board/walks/action_loop.hpp"
 #include "board/walks/selection_walk.hpp"
+#include "convert/f_trace_contours.hpp"
 #include "convert/polygon_steps.hpp"
 #include "foundation/files/file_services.hpp"
+#include "foundation/numbers/length_texts.hpp"
+#include "foundation/numbers/units.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/count_texts.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -34,6 +37,7 @@ constexpr std::uint32_t kProgressWindowFrom = 120000;
 // Progress and the abort key are looked at on every eighth element.
 constexpr std::int32_t kProgressStride = 8;
 
+constexpr auto kMacroFToPolygons = static_cast<MacroStatementCode>(155);
 constexpr auto kMacroPolygonsToF = static_cast<MacroStatementCode>(156);
 constexpr auto kMacroFillSolid = static_cast<MacroStatementCode>(179);
 constexpr auto kMacroPolygonsToSkeleton = static_cast<MacroStatementCode>(266);
@@ -45,6 +49,8 @@ constexpr auto kMacroCombineShortStraights = static_cast<MacroStatementCode>(286
 
 const char* Caption(int operation) {
     switch (operation) {
+    case kOpFTracesToPolygons:
+        return "F to Polygons";
     case kOpPolygonsToFTraces:
         return "Polygons to F";
     case kOpMakeWellFormed:
@@ -78,6 +84,14 @@ const char* Caption(int operation) {
 
 std::string Polygons(int count, bool capital) {
     return CountTextLower(count, "polygon", capital, false);
+}
+
+// The FToPolygons flags word: bits 0-1 the hole rule (0 no nesting), bit 3
+// continue at overlaps.
+std::int32_t FToPolygonsFlags(const F_TO_POLYGONS& options) {
+    constexpr std::int32_t kContinueAtOverlapBit = 0x08;
+    return (options.nest ? (options.holeMode + 1) / 2 : 0) |
+           (options.continueAtOverlap ? kContinueAtOverlapBit : 0);
 }
 
 // One run of the engine: its operation, argument and counters.
@@ -115,6 +129,11 @@ public:
 
     void RecordStatement() const {
         switch (operation_) {
+        case kOpFTracesToPolygons:
+            FileService().RecordMacroStatementCode(kMacroFToPolygons,
+                                                   {settings_.fTraces->tolerance.ToDatabaseSize(),
+                                                    FToPolygonsFlags(*settings_.fTraces)});
+            break;
         case kOpPolygonsToFTraces:
             FileService().RecordMacroStatementCode(kMacroPolygonsToF, {settings_.toolsNewDCode});
             break;
@@ -150,6 +169,10 @@ public:
     bool Visit() {
         if (operation_ == kOpOffset && argument_ == 0) {
             return true;
+        }
+        if (operation_ == kOpFTracesToPolygons) {
+            acted_ = ConvertFTracesToPolygons(*settings_.fTraces);
+            return acted_ >= 0;
         }
         Board().changeCount = 0;
         const bool walked = ForEachSelectedElement(
@@ -188,6 +211,10 @@ public:
         const int n = acted_;
         const int m = produced;
         switch (operation_) {
+        case kOpFTracesToPolygons:
+            return (n == 0 ? std::string("No closed loops found")
+                           : FormatString("%d traces converted into %s", n, Polygons(m, false))) +
+                   OpenChainText();
         case kOpPolygonsToFTraces:
             return m == 0 ? std::string()
                           : FormatString("%s converted into %d traces", Polygons(n, true), m);
@@ -234,6 +261,19 @@ public:
     }
 
 private:
+    // Where the trace of F traces left a chain open, and its gap.
+    std::string OpenChainText() const {
+        const F_TO_POLYGONS& options = *settings_.fTraces;
+        if (options.openPoint.x == kNoOpenCoordinate) {
+            return {};
+        }
+        BeepWarning();
+        return FormatString(
+            ". Open found at %s (gap=%s)",
+            FormatPointInUnits(options.openPoint.x, options.openPoint.y, ", ", false),
+            FormatLengthDouble(options.smallestGap) + " " + std::string(CurrentUnitsName()));
+    }
+
     ACT_V Step() {
         switch (operation_) {
         case kOpPolygonsToFTraces:
@@ -305,7 +345,10 @@ private:
     bool skeletonFailed_ = false;
 };
 
-std::int32_t CountSelectedPolygons() {
+std::int32_t CountCandidates(int operation) {
+    if (operation == kOpFTracesToPolygons) {
+        return CountSelectedFTraces();
+    }
     KindCounts counts{};
     CountSelectedByKind(counts);
     return static_cast<std::int32_t>(counts[kRegionKind]);
@@ -314,9 +357,11 @@ std::int32_t CountSelectedPolygons() {
 CONVERSION_COUNTS Convert(const SELECTION_CONVERSION_SETTINGS& settings, int operation,
                           std::int32_t argument) {
     const char* caption = Caption(operation);
-    const std::int32_t candidates = CountSelectedPolygons();
+    const std::int32_t candidates = CountCandidates(operation);
     if (candidates == 0) {
-        SetStatusText("There are no polygons in the selection");
+        SetStatusText(operation == kOpFTracesToPolygons
+                          ? "There are no F-type traces in the selection"
+                          : "There are no polygons in the selection");
         return {};
     }
     CLOCK_TIMER timer;
@@ -371,7 +416,8 @@ bool IsConvertibleOperation(int operation) {
 
 CONVERSION_COUNTS ConvertSelection(const SELECTION_CONVERSION_SETTINGS& settings, int operation,
                                    std::int32_t argument) {
-    if (!IsConvertibleOperation(operation)) {
+    if (!IsConvertibleOperation(operation) ||
+        (operation == kOpFTracesToPolygons && settings.fTraces == nullptr)) {
         return {};
     }
     CONVERSION_COUNTS counts{-1, -1};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "convert/f_to_polygons_options.hpp"
 #include "convert/polygon_operations.hpp"
 #include "convert/trace_steps.hpp"
 #include "foundation/numbers/unit_values.hpp"
@@ -20,6 +21,9 @@ enum class FillRule : std::uint8_t { EvenOdd = 0, NonZero = 1 };
 // The remembered settings the conversions read; the caller copies them from
 // the settings record.
 struct SELECTION_CONVERSION_SETTINGS {
+    // The options F traces are traced with; the run leaves its open chain
+    // there and may set the tolerance. Without them F traces are not traced.
+    F_TO_POLYGONS* fTraces = nullptr;
     // The number the D-codes of F traces, skeletons and inscribed pads are
     // looked for from.
     std::int32_t toolsNewDCode = 500;
@@ -44,7 +48,7 @@ struct SELECTION_CONVERSION_SETTINGS {
 CONVERSION_COUNTS ConvertSelection(const SELECTION_CONVERSION_SETTINGS& settings, int operation,
                                    std::int32_t argument);
 
-// The operations this engine runs.
+// The operations this engine runs (F traces with their options).
 bool IsConvertibleOperation(int operation);
 
 } // namespace kv

@@ -3,15 +3,20 @@
 #include "app/document/module_engines.hpp"
 #include "app/document/polygon_conversions.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "convert/f_to_polygons_options.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 
+#include <QApplication>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -64,6 +69,31 @@ TEST_F(SelectionConversionCommandsTest, SeparateHolesFromTheMenuReportsOnTheStat
     // selected.
     ASSERT_EQ(Run(kCmdSeparatePolygonHoles), "");
     EXPECT_TRUE(RunEventsUntil([&] { return Pane(1) == "No holes in selection"; })) << Pane(1);
+}
+
+// F To Polygons asks its dialog first; Enter accepts it as it opens.
+TEST_F(SelectionConversionCommandsTest, FTracesToPolygonsFromTheMenuAfterItsDialog) {
+    RememberedFToPolygons() = F_TO_POLYGONS{};
+    CurrentJob().board.dcodes->SetDCodeShape(20, MakeShape(kShapePolygon, 0, 1));
+    OpenRegion({kSelectedBank, 1, 1}, kStraight, CurrentJob().board.dcodes->GetDCodeIndex(20));
+    const lPOINT corners[] = {{2000000, 0}, {3000000, 0}, {3000000, 1000000}, {2000000, 1000000}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        AddStraightElement({corners[i], corners[(i + 1) % 4]});
+    }
+    UserSteps steps;
+    ASSERT_TRUE(AddCommandChoiceSteps(steps, kCmdFTracesToPolygons));
+    steps.Then(
+        "F To Polygons",
+        [] {
+            QWidget* modal = QApplication::activeModalWidget();
+            return modal != nullptr && modal->windowTitle() == "F To Polygons";
+        },
+        [] { PressKey(Qt::Key_Return); });
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return Pane(1).rfind("4 traces converted into one polygon", 0) == 0;
+    })) << Pane(1);
+    RememberedFToPolygons() = F_TO_POLYGONS{};
 }
 
 TEST_F(SelectionConversionCommandsTest, StripsFromTheMenuLeaveNoHole) {

@@ -1,12 +1,16 @@
 #include "app/document/polygon_conversions.hpp"
 
+#include "app/document/selection_edit_commands.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/job.hpp"
+#include "convert/f_trace_contours.hpp"
 #include "foundation/services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/run_options.hpp"
+#include "view/navigation/view_position.hpp"
+#include "view/navigation/view_state.hpp"
 #include "view/selection/current_state.hpp"
 
 #include <array>
@@ -95,6 +99,7 @@ void SetArcChordParams(std::size_t block, const ARC_CHORD_PARAMS& params) {
 SELECTION_CONVERSION_SETTINGS SelectionConversionSettings() {
     const CAM_SETTINGS& record = CamSettings();
     SELECTION_CONVERSION_SETTINGS values;
+    values.fTraces = &RememberedFToPolygons();
     values.toolsNewDCode = record.Get(settings::kToolsNewDCode);
     values.fillDCode = view::GetCurrentDCode(CurrentJob());
     const SKELETON_OPTIONS& skeleton = SkeletonOptions();
@@ -110,9 +115,18 @@ SELECTION_CONVERSION_SETTINGS SelectionConversionSettings() {
 
 void InstallSelectionConversion() {
     ModuleEngines().convertSelection = [](int operation, std::int32_t argument) {
-        return ConvertSelection(SelectionConversionSettings(), operation, argument);
+        const CONVERSION_COUNTS counts =
+            ConvertSelection(SelectionConversionSettings(), operation, argument);
+        const lPOINT open = RememberedFToPolygons().openPoint;
+        if (operation == kOpFTracesToPolygons && counts.acted >= 0 && open.x != kNoOpenCoordinate) {
+            view::ShowPointInView(view::TheView(), open.x, open.y, true);
+        }
+        return counts;
     };
     ModuleEngines().convertsOperation = IsConvertibleOperation;
+    SelectionEditEngines().expandContractLoops = [](const DIM_OR_PERCENT& amount) {
+        return ResizeFTraceContour(RememberedFToPolygons(), amount);
+    };
 }
 
 bool CanConvertSelectionBy(int operation) {

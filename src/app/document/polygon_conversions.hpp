@@ -30,7 +30,8 @@ ARC_CHORD_PARAMS GetArcChordParams(std::size_t block);
 void SetArcChordParams(std::size_t block, const ARC_CHORD_PARAMS& params);
 // What the selection conversion reads of the settings.
 SELECTION_CONVERSION_SETTINGS SelectionConversionSettings();
-// Installs the selection conversion into ModuleEngines().
+// Installs the selection conversion into ModuleEngines() and the resize of
+// an F-trace loop into SelectionEditEngines().
 void InstallSelectionConversion();
 
 // The values the conversions keep for the run only.

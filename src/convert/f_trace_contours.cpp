@@ -1,0 +1,342 @@
+#include "convert/f_trace_contours.hpp"
+
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/elements/element_edges.hpp"
+#include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/selection_walk.hpp"
+#include "board/walks/sorted_dbp_list.hpp"
+#include "convert/draw_splitting.hpp"
+#include "convert/f_trace_walk.hpp"
+#include "convert/result_edges.hpp"
+#include "convert/store_order.hpp"
+#include "foundation/numbers/numeric.hpp"
+#include "foundation/reporting/abort_guard.hpp"
+#include "foundation/reporting/exceptions.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/progress.hpp"
+#include "geometry/polygon/edge_list.hpp"
+#include "geometry/polygon/grouping.hpp"
+#include "geometry/polygon/medial_axis.hpp"
+#include "geometry/polygon/offset.hpp"
+#include "geometry/polygon/self_crossings.hpp"
+#include "geometry/records/poly_group.hpp"
+
+#include <cmath>
+#include <optional>
+#include <utility>
+
+namespace kv {
+
+namespace {
+
+// Progress and the abort key are looked at on every eighth contour.
+constexpr std::int32_t kContourProgressStride = 8;
+// The F classes, traced apart.
+constexpr int kFClasses = 3;
+// Offsets of a resized loop keep their corners sharp.
+constexpr bool kSharpCorners = true;
+
+const DC_SHAPE& ShapeOf(const REGION& region) {
+    return BoardDCodes().Record(region.dcode).shape;
+}
+
+bool IsDrawRegion(const REGION& region) {
+    return region.kind == kStraight || region.kind == kArc;
+}
+
+bool IsFTrace(const REGION& region) {
+    return IsDrawRegion(region) && ShapeOf(region).kind == kShapePolygon;
+}
+
+template <typename Fn>
+void ForEachShownSelectedEntry(Fn&& fn) {
+    ELEMENT_BANK& bank = Board().banks[kSelectedBank];
+    for (int layer = 1; layer <= bank.highestUsedLayer; ++layer) {
+        LAYER_ENTRY& entry = bank.entries[static_cast<std::size_t>(layer)];
+        if (entry.first != nullptr && IsLayerShown(layer)) {
+            fn(entry);
+        }
+    }
+}
+
+std::vector<DBP> DrawsOf(SUBLAYER& sublayer, const TracedRegionTest& test) {
+    std::vector<DBP> draws;
+    for (REGION* region = sublayer.chain; region != nullptr; region = region->next) {
+        if (IsDrawRegion(*region) && test(*region)) {
+            for (ELEMENT_RECORD* record = region->records; record != nullptr;
+                 record = record->next) {
+                draws.push_back({region, record});
+            }
+        }
+    }
+    return draws;
+}
+
+void AppendAsGroups(GroupListPtr& results, std::vector<lPOLY>& contours) {
+    for (lPOLY& contour : contours) {
+        auto* group = new lPOLYGROUP(std::move(contour));
+        group->next = results.release();
+        results.reset(group);
+    }
+}
+
+// The contours, each split where it crosses itself, grouped into outlines
+// with their holes.
+void NestContours(F_TO_POLYGONS& options, std::vector<lPOLY>& contours) {
+    for (lPOLY& contour : contours) {
+        const lPOLYGROUP whole(std::move(contour));
+        GroupListPtr pieces = SplitGroupAtSelfCrossings(whole);
+        while (lPOLYGROUP* piece = pieces.release()) {
+            pieces.reset(piece->next);
+            piece->next = options.results.release();
+            options.results.reset(piece);
+        }
+    }
+    GroupPolygons(options.results, static_cast<GROUPING_MODE>(options.holeMode), false);
+}
+
+// A sub-layer's polygons, filed once the draws are gone: a walk that fails
+// gives back what the work banks hold.
+struct TRACED_POLYGONS {
+    POSITION position;
+    GroupListPtr groups;
+};
+
+// The listed selected draws deleted with undo; their number. A failed
+// deletion walk has reported itself and taken itself back; the command then
+// ends as cancelled, so that the take-back of the step is silent about it.
+int DeleteDraws(const std::vector<DBP>& draws) {
+    SORTED_DBP_LIST list;
+    for (const DBP& draw : draws) {
+        list.Add(draw);
+    }
+    const int deleted = DeleteListedSelectedElements(list);
+    if (deleted < 0) {
+        ThrowUserCancel();
+    }
+    return deleted;
+}
+
+// The selected draws of every shown layer broken where they cross, so that
+// a walk can turn there: the pieces are committed with undo before the
+// crossed draws are deleted, so that a failure later in the step takes both
+// back in order.
+void SplitSelectedDrawsAtOverlaps() {
+    std::vector<DBP> crossed;
+    ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
+        CListE<DBP> draws;
+        for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+            for (const DBP& draw : DrawsOf(*sublayer, [](const REGION&) { return true; })) {
+                const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
+                if (!(edge.IsArc() && edge.IsFullCircle())) {
+                    draws.AddTail(draw);
+                }
+            }
+        }
+        EdgeList pieces;
+        SplitAtIntersections(pieces, draws);
+        AddResultEdges(pieces, kNewSelectedBank);
+        for (const DBP& draw : ElementsOf(draws)) {
+            crossed.push_back(draw);
+        }
+    });
+    if (crossed.empty()) {
+        return;
+    }
+    CommitWorkBanks(kUnselectedBank, kSelectedBank, true, false);
+    DeleteDraws(crossed);
+}
+
+// The draws of the first shown selected layer that the trace of a resize
+// takes: any REGION, but all of one D-code.
+TracedRegionTest OneDCode(std::optional<std::uint32_t>& dcode) {
+    return [&dcode](const REGION& region) {
+        if (dcode && *dcode != region.dcode) {
+            ThrowError("Selection contains more than one D Code");
+        }
+        dcode = region.dcode;
+        return true;
+    };
+}
+
+void DrawEdges(const lPOLY& poly, const POSITION& position, std::uint32_t dcode) {
+    poly.ForEachEdge([&](const lPOLY_EDGE& edge, std::int32_t) {
+        OpenRegion(position, edge.IsArc() ? kArc : kStraight, dcode);
+        if (edge.IsArc()) {
+            lPOLY_EDGE clockwise = edge;
+            clockwise.NormalizeDirection();
+            lARC arc;
+            arc = clockwise;
+            AddArcElement(arc);
+        } else {
+            AddStraightElement(edge.EndPoints());
+        }
+        DiscardCurrentRegionIfEmpty();
+    });
+}
+
+} // namespace
+
+std::int32_t CountSelectedFTraces() {
+    std::int32_t count = 0;
+    ELEMENT_BANK& bank = Board().banks[kSelectedBank];
+    for (int layer = 1; layer <= bank.highestUsedLayer; ++layer) {
+        for (SUBLAYER* sublayer = bank.entries[static_cast<std::size_t>(layer)].first;
+             sublayer != nullptr; sublayer = sublayer->next) {
+            count += static_cast<std::int32_t>(DrawsOf(*sublayer, IsFTrace).size());
+        }
+    }
+    return count;
+}
+
+std::vector<lPOLY> TraceContoursInLayer(F_TO_POLYGONS& options, SUBLAYER& sublayer,
+                                        const TracedRegionTest& test) {
+    std::vector<lPOLY> contours;
+    std::vector<DBP> draws;
+    for (const DBP& draw : DrawsOf(sublayer, test)) {
+        const lPOLY_EDGE edge = MakeElementEdge(draw).edge;
+        if (edge.IsArc() && edge.IsFullCircle()) {
+            contours.push_back(CirclePolygon(edge.centre, edge.radius));
+            options.removals.push_back(draw);
+        } else {
+            draws.push_back(draw);
+        }
+    }
+    if (draws.empty()) {
+        return contours;
+    }
+    CONNECTED_DBP_TREE tree(std::move(draws), options.tolerance.ToDatabaseSize(),
+                            [&options](std::span<const DBP> walked, const lPOLY& contour) {
+                                if (options.accept && !options.accept(contour)) {
+                                    return false;
+                                }
+                                options.removals.insert(options.removals.end(), walked.begin(),
+                                                        walked.end());
+                                return true;
+                            });
+    const auto layer = static_cast<std::int32_t>(sublayer.ownerEntry->layer);
+    for (std::int32_t calls = 1; tree.NextContour(options.smallestGap, options.openPoint, contours);
+         ++calls) {
+        if (calls % kContourProgressStride == 0 && ProgressIntervalElapsed()) {
+            CheckUserAbort();
+            if (options.progress) {
+                ProgressText("Contours in layer %d: %d", layer, calls);
+            }
+        }
+    }
+    return contours;
+}
+
+void ConvertSublayerFTraces(F_TO_POLYGONS& options, SUBLAYER& sublayer) {
+    std::vector<lPOLY> contours;
+    auto append = [&](const TracedRegionTest& test) {
+        for (lPOLY& contour : TraceContoursInLayer(options, sublayer, test)) {
+            contours.push_back(std::move(contour));
+        }
+    };
+    if (options.anyZeroWidth) {
+        append([](const REGION& region) {
+            const DC_SHAPE& shape = ShapeOf(region);
+            return shape.x == 0 && shape.y == 0;
+        });
+    } else {
+        // Draws of different classes never join.
+        for (int fClass = 0; fClass < kFClasses; ++fClass) {
+            append([fClass](const REGION& region) {
+                return IsFTrace(region) && ShapeOf(region).y == fClass;
+            });
+        }
+    }
+    if (options.nest) {
+        NestContours(options, contours);
+    } else {
+        AppendAsGroups(options.results, contours);
+    }
+}
+
+std::int32_t ConvertFTracesToPolygons(F_TO_POLYGONS& options) {
+    options.results.reset();
+    options.removals.clear();
+    options.smallestGap = -1;
+    options.openPoint = {kNoOpenCoordinate, kNoOpenCoordinate};
+    options.progress = true;
+    if (options.continueAtOverlap) {
+        SplitSelectedDrawsAtOverlaps();
+    }
+    std::vector<TRACED_POLYGONS> traced;
+    ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
+        for (SUBLAYER* sublayer = entry.first; sublayer != nullptr; sublayer = sublayer->next) {
+            ConvertSublayerFTraces(options, *sublayer);
+            if (options.results) {
+                const auto layer = static_cast<std::int32_t>(entry.layer);
+                traced.push_back(
+                    {{kNewSelectedBank, layer, sublayer->number}, std::move(options.results)});
+            }
+        }
+    });
+    if (options.smallestGap >= 0 && options.autoset) {
+        options.tolerance.SetFromDatabase(options.smallestGap);
+    }
+    SetStatusText("Removing F traces");
+    const int removed = DeleteDraws(options.removals);
+    options.removals.clear();
+    for (TRACED_POLYGONS& polygons : traced) {
+        OpenRegion(polygons.position, kRegionKind, kNoDCode);
+        AddPolygonListElements(LENT_HEAD(polygons.groups));
+    }
+    return removed;
+}
+
+std::int32_t ResizeFTraceContour(F_TO_POLYGONS& options, const DIM_OR_PERCENT& amount) {
+    options.removals.clear();
+    options.smallestGap = -1;
+    LAYER_ENTRY* first = nullptr;
+    ForEachShownSelectedEntry([&](LAYER_ENTRY& entry) {
+        if (first == nullptr) {
+            first = &entry;
+        }
+    });
+    std::vector<lPOLY> contours;
+    std::optional<std::uint32_t> dcode;
+    SUBLAYER* traced = nullptr;
+    for (SUBLAYER* sublayer = first != nullptr ? first->first : nullptr; sublayer != nullptr;
+         sublayer = sublayer->next) {
+        for (lPOLY& contour : TraceContoursInLayer(options, *sublayer, OneDCode(dcode))) {
+            contours.push_back(std::move(contour));
+            traced = sublayer;
+        }
+    }
+    if (contours.empty()) {
+        ThrowError("No closed contour found in selection");
+    }
+    if (contours.size() > 1) {
+        ThrowError("Selection contains more than one closed contour");
+    }
+    GroupListPtr loop(new lPOLYGROUP(std::move(contours.front())));
+    std::int32_t distance = 0;
+    if (amount.isPercent) {
+        const double radius = InscribedCircleOfPolyGroup(*loop).radius;
+        distance = RoundToInt(2 * radius * amount.percent / 100);
+    } else {
+        distance = amount.ToDatabase(0);
+    }
+    OffsetPolygonList(loop, distance, kSharpCorners, nullptr);
+    if (!loop || loop->next != nullptr || loop->polys == nullptr || loop->polys->next != nullptr) {
+        ThrowError("Could not process selection");
+    }
+    // The sub-layer may go with its draws.
+    const POSITION position{kNewUnselectedBank,
+                            static_cast<std::int32_t>(traced->ownerEntry->layer), traced->number};
+    // Nothing is drawn before the deletion, which may fail.
+    DeleteDraws(options.removals);
+    options.removals.clear();
+    DrawEdges(*loop->polys, position, *dcode);
+    CommitNewElements(true, false);
+    return 1;
+}
+
+} // namespace kv

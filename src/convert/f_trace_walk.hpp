@@ -1,0 +1,85 @@
+#pragma once
+
+#include "geometry/arcs/poly_edge.hpp"
+#include "geometry/primitives/element_ref.hpp"
+#include "geometry/records/poly_record.hpp"
+#include "geometry/search/quadtree.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace kv {
+
+// The draws of one trace run, each filed at both of its ends, walked end to
+// end into closed contours. A walk turns at a junction onto the sharpest
+// clockwise continuation, bridges gaps up to the tolerance and backs out of
+// dead ends; draws leave the tree as they are walked, so every call takes at
+// least one out and a run ends.
+class CONNECTED_DBP_TREE {
+public:
+    // Offered the draws of a closed walk and its polygon; false leaves the
+    // draws where they are.
+    using Acceptance = std::function<bool(std::span<const DBP> walked, const lPOLY& contour)>;
+
+    // The draws in the order walks start from (store order).
+    CONNECTED_DBP_TREE(std::vector<DBP> draws, std::int32_t tolerance, Acceptance accept);
+
+    // Takes at most one contour out of the tree and appends its outline, and
+    // each of its holes as a polygon of its own, to out. A walk that stays
+    // open sets aside its draws for good; its smallest gap, when smaller
+    // than smallestGap (-1: none yet), becomes smallestGap and openPoint the
+    // dead end it was measured from. False once no draw is left.
+    bool NextContour(std::int32_t& smallestGap, lPOINT& openPoint, std::vector<lPOLY>& out);
+
+    // Each contour is oriented and split where it meets itself.
+    bool normalise = true;
+
+private:
+    // A draw filed at one of its ends.
+    struct END_ITEM {
+        std::uint32_t draw;
+        std::uint8_t end;
+    };
+    // One step of a walk: a draw walked from entry to exit, or a bridged gap.
+    struct PATH_NODE {
+        std::optional<std::uint32_t> draw;
+        lPOINT entry;
+        lPOINT exit;
+    };
+    enum class STATE : std::uint8_t { kFree, kWalked, kSetAside, kGone };
+
+    lPOINT EndOf(std::uint32_t draw, int end) const;
+    lPOINT OtherEnd(std::uint32_t draw, lPOINT end) const;
+    void Insert(std::uint32_t draw);
+    void TakeOut(std::uint32_t draw, STATE state);
+    void Step(std::uint32_t draw, lPOINT entry);
+    std::optional<std::uint32_t> ExactContinuation(lPOINT at);
+    bool OverlapsLastDraw(std::uint32_t candidate, lPOINT at) const;
+    std::optional<END_ITEM> NearestFreeEnd(lPOINT at, std::uint32_t maximum);
+    bool AnyFreeEndAt(lPOINT at);
+    void ReverseWalk();
+    bool BackOut();
+    void Close(std::vector<lPOLY>& out);
+
+    std::vector<DBP> draws_;
+    std::vector<lPOLY_EDGE> edges_;
+    std::vector<STATE> states_;
+    std::int32_t tolerance_;
+    Acceptance accept_;
+    QT1P<END_ITEM> tree_;
+    std::size_t nextStart_ = 0;
+
+    // The walk under way.
+    std::vector<PATH_NODE> path_;
+    std::vector<std::uint32_t> setAside_;
+    lPOINT start_{0, 0};
+    bool reversed_ = false;
+    // The walk met a junction.
+    bool branched_ = false;
+};
+
+} // namespace kv
