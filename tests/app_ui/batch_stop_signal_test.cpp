@@ -1,4 +1,5 @@
 #include "scratch_fixture.hpp"
+#include "scratch_program_environment.hpp"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -17,11 +18,7 @@ class BatchRun {
 public:
     BatchRun(const QString& program, const std::string& root, const std::string& script,
              const std::string& output) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(root + "/home"));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(root + "/config"));
-        process_.setProcessEnvironment(environment);
+        process_.setProcessEnvironment(ScratchProgramEnvironment(root));
         process_.setStandardOutputFile(QString::fromStdString(output));
         process_.setReadChannel(QProcess::StandardError);
         process_.start(program, {"--automation", "--run", QString::fromStdString(script)});

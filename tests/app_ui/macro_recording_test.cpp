@@ -6,18 +6,21 @@
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "foundation/files/file_services.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "script/ui/basic_host.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
+#include "view/navigation/view_options.hpp"
 #include "view/selection/current_state.hpp"
 #include "view/selection/selection_automation.hpp"
 
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <string>
@@ -168,13 +171,17 @@ TEST_F(MacroRecordingTest, HostileLayerNamesStayOneLiteral) {
     EXPECT_NE(LayerDesc(1).name.find(hostile), std::string::npos) << LayerDesc(1).name;
 }
 
-// A layer renamed through its dialog while recording; the kept macro, run
-// from the Macro menu on the board opened again after File/New, names the
-// layer the same.
-TEST_F(MacroRecordingTest, ARecordedLayerRenameReplaysOnTheReopenedBoard) {
+// The grid switched on from the View menu and a layer renamed through its
+// dialog to a name holding a double quote, while recording; the kept macro,
+// run from the Macro menu on the board opened again after File/New with the
+// grid off, gives the same settings bytes and names the layer the same.
+TEST_F(MacroRecordingTest, ARecordedGridAndLayerRenameReplayOnTheReopenedBoard) {
     KV_SKIP_WITHOUT_SAMPLES();
     Load();
+    const bool gridShown = view::ViewOption(view::kGridShown);
     Choose(kCmdMacroRecord);
+    Choose(kCmdDisplayGrid);
+    ASSERT_NE(view::ViewOption(view::kGridShown), gridShown);
     // No menu item opens the dialog yet: it is opened as its command would,
     // then filled in with the keyboard.
     UserSteps steps;
@@ -189,24 +196,34 @@ TEST_F(MacroRecordingTest, ARecordedLayerRenameReplaysOnTheReopenedBoard) {
         [] { return dynamic_cast<CLayerNameDlg*>(TopWindow()) != nullptr; },
         [] {
             PressKey(Qt::Key_A, Qt::ControlModifier);
-            Type(QStringLiteral("renamed"));
+            Type(QStringLiteral("re\"named"));
             PressKey(Qt::Key_Return);
         });
     ASSERT_EQ(steps.Run(), "");
-    ASSERT_EQ(std::string(LayerDesc(2).name), "renamed");
+    const std::string renamed = "re\"named";
+    ASSERT_EQ(std::string(LayerDesc(2).name), renamed);
     Choose(kCmdMacroRecord);
-    EXPECT_NE(Recorded().find("\tCAM.LayerName(2)=\"renamed\"\r\n"), std::string::npos)
+    EXPECT_NE(Recorded().find("\tCAM.LayerName(2)=\"re\"\"named\"\r\n"), std::string::npos)
         << Recorded();
+    EXPECT_NE(Recorded().find("\tCAM.Grid="), std::string::npos) << Recorded();
+    const auto image = [] {
+        const auto bytes = CamSettings().Image();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    const std::vector<std::uint8_t> recorded = image();
 
+    Choose(kCmdDisplayGrid);
     Choose(kCmdFileNew);
-    ASSERT_NE(std::string(LayerDesc(2).name), "renamed");
+    ASSERT_NE(std::string(LayerDesc(2).name), renamed);
     ASSERT_TRUE(OpenDocumentFile(SampleBoardPath("kicad-older"), false));
-    ASSERT_NE(std::string(LayerDesc(2).name), "renamed");
+    ASSERT_NE(std::string(LayerDesc(2).name), renamed);
+    ASSERT_NE(image(), recorded);
     Choose(kCmdMacroRun);
-    ASSERT_TRUE(RunEventsUntil([] { return std::string(LayerDesc(2).name) == "renamed"; }));
+    ASSERT_TRUE(RunEventsUntil([&] { return std::string(LayerDesc(2).name) == renamed; }));
     ASSERT_TRUE(RunEventsUntil([] { return !TheBasicHost()->IsMacroActive(); }));
     RunQueuedEvents();
     EXPECT_EQ(TheMacroRecorder().State(), MacroRecorderState::Kept);
+    EXPECT_EQ(image(), recorded);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "job/file/job_commands.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "scratch_program_environment.hpp"
 #include "shell_fixture.hpp"
 
 #include <QProcess>
@@ -28,12 +29,8 @@ protected:
     bool HasProgram() const { return !program_.empty(); }
     // The exit status; standard error into `errors`.
     int Run(const QStringList& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", QString::fromStdString(root + "/home"));
-        environment.insert("XDG_DATA_HOME", QString::fromStdString(root + "/data"));
-        environment.insert("XDG_CONFIG_HOME", QString::fromStdString(root + "/config"));
         QProcess process;
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(ScratchProgramEnvironment(root));
         process.start(QString::fromStdString(program_), arguments);
         if (!process.waitForFinished(60000)) {
             return -1;

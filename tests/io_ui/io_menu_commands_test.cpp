@@ -1,6 +1,7 @@
 // File ▸ Export and File ▸ Import's option sheets in the real main window,
 // driven by keys and mouse clicks sent through the window system, the
 // dialogs answered the same way.
+#include "../app_ui/cam_script_run.hpp"
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
@@ -32,6 +33,7 @@
 #include <QTabBar>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -253,6 +255,70 @@ TEST_F(ExportMenuTest, TheX2BoardExportedLayerByLayerFromTheMenuReadsBackTheSame
         EXPECT_LE(is, was + 4 * uses.arcs) << "D" << number;
     }
     SetResolutionFactor(1000);
+}
+
+// The files of a folder by name, each without the lines that give the time
+// it was written.
+std::map<std::string, std::string> FilesWithoutDates(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream file(entry.path(), std::ios::binary);
+        std::string kept;
+        for (std::string line; std::getline(file, line);) {
+            if (line.find("CreationDate") == std::string::npos) {
+                kept += line + "\n";
+            }
+        }
+        files[entry.path().filename().string()] = kept;
+    }
+    return files;
+}
+
+// kicad-older's profile, bottom paste and drill files read by a script's
+// ImportX give the elements that File ▸ Open gives, and the script's Export
+// as GerberX2 writes the files that File ▸ Export ▸ Gerber writes layer by
+// layer with X2 chosen.
+TEST_F(ExportMenuTest, AScriptsImportXAndExportMatchFileOpenAndExport) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const std::string folder = SampleBoardPath("kicad-older");
+    const QString current = QDir::currentPath();
+    UserSteps open;
+    AddFileOpenSteps(open, FileMenu(), QDir::cleanPath(QString::fromStdString(folder)),
+                     QStringLiteral("\"chibi_2024-Edge.Cuts.gbr\" \"chibi_2024-B.Paste.gbr\" "
+                                    "\"chibi_2024.drl\""));
+    open.Then("the files read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 3; },
+              {});
+    ASSERT_EQ(open.Run(), "");
+    QDir::setCurrent(current);
+    const std::string opened = DumpJob(CurrentJob());
+
+    CamSettings().Set(settings::kGerberX2Choice, std::uint8_t{1});
+    const QString menuFolder = QString::fromStdString(root + "/menu");
+    fs::create_directories(menuFolder.toStdString());
+    UserSteps exportSteps;
+    AddExportChoiceSteps(exportSteps, kCmdExportGerber);
+    AddLayerByLayerAnswer(exportSteps, menuFolder);
+    exportSteps.Then("the files written", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(exportSteps.Run(), "");
+
+    fs::create_directories(root + "/script");
+    const std::string read = "Debug.Print CAM.ImportX(\"" + folder + "/chibi_2024";
+    EXPECT_EQ(RunCamScript("CAM.NewJob\nDebug.Print CAM.GetHighestLoadedLayer\n" + read +
+                           "-Edge.Cuts.gbr\", \"Gerber\", 1, 0, 0)\n" + read +
+                           "-B.Paste.gbr\", \"Gerber\", 2, 0, 0)\n" + read +
+                           ".drl\", \"Drill\", 3, 0, 0)\n"
+                           "CAM.CurrentDirectory = \"" +
+                           root +
+                           "/script/\"\n"
+                           "Debug.Print CAM.Export(\"\", \"GerberX2\", \"1-3\")\n"),
+              "0\nTrue\nTrue\nTrue\nTrue\n");
+    QDir::setCurrent(current);
+    EXPECT_EQ(DumpJob(CurrentJob()), opened);
+    const std::map<std::string, std::string> fromMenu = FilesWithoutDates(root + "/menu");
+    EXPECT_EQ(fromMenu.size(), 4U);
+    EXPECT_EQ(FilesWithoutDates(root + "/script"), fromMenu);
+    // The script's NewJob asks about the opened files, as File ▸ New does.
+    EXPECT_EQ(boxes, std::vector<std::string>{"Save changes to chibi_2024-Edge.Cuts.bin?"});
 }
 
 // kicad-older's copper layers opened through File ▸ Open, then File ▸ Export ▸ Barco DPF... layer

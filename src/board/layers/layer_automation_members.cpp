@@ -41,7 +41,9 @@ void BindLayerAutomationMembers(DispatchTable& table) {
     table.BindMember(
         "LayerName",
         [](ScriptObjectFields&, Arguments arguments) {
-            return ScriptVariant(GetLayerNameRaw(arguments[0].ToLong()));
+            const int layer = arguments[0].ToLong();
+            return ScriptVariant(IsValidLayerNumber(layer) ? GetLayerNameRaw(layer)
+                                                           : std::string());
         },
         [](ScriptObjectFields&, Arguments arguments) {
             const int layer = arguments[0].ToLong();
