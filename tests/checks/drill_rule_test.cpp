@@ -2,6 +2,7 @@
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "checks/rules/drill_rule.hpp"
+#include "checks/rules/minimum_values.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rule_registry.hpp"
@@ -132,6 +133,21 @@ TEST_F(DrillRuleTest, HolesAgainstCopper) {
             EXPECT_EQ(marker.second, drill) << c.name;
         }
         EXPECT_EQ(kinds, c.kinds) << c.name;
+    }
+}
+
+TEST_F(DrillRuleTest, TheSmallestToolsHitsAreMarkedAllOrFirst) {
+    for (const bool firstOnly : {false, true}) {
+        ClearMarkerList(job.markers);
+        DFM_RUN run(job, DFM_RULES{}, layers);
+        FindSmallestHolesInLayer(run, drill, firstOnly);
+        EXPECT_EQ(job.markers.items.size(), firstOnly ? 1u : 3u);
+        for (const GX_MARKER& marker : job.markers.items) {
+            EXPECT_EQ(marker.kind, kMarkerError);
+            EXPECT_EQ(marker.layer, drill);
+            EXPECT_FALSE(marker.text.empty());
+        }
+        EXPECT_TRUE(DfmViolationsByCategory(job).categories.empty());
     }
 }
 
