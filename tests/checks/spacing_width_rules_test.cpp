@@ -1,7 +1,10 @@
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "checks/rules/minimum_values.hpp"
 #include "checks/rules/spacing_width_rules.hpp"
 #include "checks/run/dfm_categories.hpp"
+#include "checks/run/dfm_outlines.hpp"
 #include "checks/run/dfm_rules.hpp"
 #include "checks/run/dfm_run.hpp"
 #include "geometry/polygon/polygon_set.hpp"
@@ -184,6 +187,51 @@ TEST_F(SpacingWidthRulesTest, AZeroWidthTraceIsMarkedPastTheErrorLimit) {
     EXPECT_EQ(zero.kind, kMarkerError);
     EXPECT_EQ(zero.layer, layer);
     EXPECT_EQ(job.markers.items[1].kind, kMarkerArrow);
+}
+
+// On real copper the smallest gap between areas, as Find Minimum Spacing
+// measures it, is what the spacing rule finds two units above it and not
+// at it: the nearest pair passes every filter of the engine.
+TEST_F(SpacingWidthRulesTest, TheMinimumSpacingOfRealCopperIsWhereTheRuleStartsFinding) {
+    if (!HaveSamples()) {
+        GTEST_SKIP() << MissingSamplesText();
+    }
+    const int layer = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
+    ASSERT_NE(layer, 0);
+    WritableLayerDesc(layer).cfg.type = 5; // top copper
+    SET_OF_SMALL_INTS only;
+    only.Set(layer, true);
+    std::int32_t minimum = 0;
+    std::unique_ptr<GRP_QT> copper;
+    {
+        DFM_RUN run(job, DFM_RULES{}, only);
+        run.currentLayer = layer;
+        BuildLayerOutlines(run, layer);
+        copper = std::make_unique<GRP_QT>(*run.layerOutlines);
+        FindMinimumSpacingInLayer(run);
+        ASSERT_EQ(job.markers.items.size(), 1u);
+        minimum = MarkerLength(job.markers.items[0]);
+    }
+    ASSERT_GT(minimum, 18);
+    for (const std::int32_t above : {2, 3}) {
+        ClearMarkerList(job.markers);
+        DFM_RULES rules;
+        rules.spacingOn = true;
+        rules.betweenAreas = true;
+        rules.spacing = minimum + above;
+        DFM_RUN run(job, rules, only);
+        run.currentLayer = layer;
+        run.layerOutlines = std::make_unique<GRP_QT>(*copper);
+        CheckSpacingInLayer(run);
+        if (above == 2) {
+            EXPECT_TRUE(job.markers.items.empty());
+            continue;
+        }
+        ASSERT_FALSE(job.markers.items.empty());
+        for (const GX_MARKER& marker : job.markers.items) {
+            EXPECT_EQ(MarkerLength(marker), minimum);
+        }
+    }
 }
 
 } // namespace
