@@ -110,7 +110,7 @@ std::vector<std::string> WithinFirst(const std::vector<std::vector<std::int32_t>
     lPOLYGROUP* first = head;
     GRP_QT set(head, true);
     FINDINGS findings;
-    CheckSpacingWithinOutline(*first, set, limit, findings);
+    CheckSpacingWithinPolygon(*first, set, limit, findings);
     std::sort(findings.texts.begin(), findings.texts.end());
     return findings.texts;
 }

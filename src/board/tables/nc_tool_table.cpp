@@ -2,6 +2,7 @@
 
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/resolution.hpp"
@@ -451,6 +452,18 @@ std::string_view ToolTypeName(std::uint8_t type) {
     static constexpr std::string_view kNames[] = {"Plated", "Non-plated", "Tooling",
                                                   "Via",    "?",          "Rout"};
     return type < std::size(kNames) ? kNames[type] : "?";
+}
+
+std::uint32_t RegionToolNumber(const REGION& region) {
+    if (region.kind == kRoutingPath) {
+        return region.dcode;
+    }
+    const bool drawn = region.kind <= kArc || region.kind == kTextBlock;
+    if (!drawn || region.dcode >= kMaxDCodes || !Board().dcodes) {
+        return 0;
+    }
+    const DC_SHAPE& shape = Board().dcodes->Record(region.dcode).shape;
+    return shape.kind == kShapeTool ? GetNCToolOfShape(shape).tool : 0;
 }
 
 } // namespace kv

@@ -9,6 +9,8 @@
 
 namespace kv {
 
+struct REGION;
+
 class DCODE_TABLE;
 
 // Tool types.
@@ -117,6 +119,9 @@ bool IsToolShapeType3(const DC_SHAPE& shape);
 bool BindShapeToToolByDiameter(DC_SHAPE& shape);
 bool ToolTypesCompatible(const DC_SHAPE& a, const DC_SHAPE& b);
 NC_TOOL_DEF GetNCToolOfShape(const DC_SHAPE& shape);
+// The NC tool of a routing path, or of an element drawn with an N-shape
+// D-code; 0 for none.
+std::uint32_t RegionToolNumber(const REGION& region);
 void MakeNShapeFromTool(const NC_TOOL_DEF& def, DC_SHAPE& shape);
 bool ShapeToolMatches(const DC_SHAPE& shape, const NC_TOOL_DEF& def);
 

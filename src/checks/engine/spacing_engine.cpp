@@ -1,5 +1,7 @@
 #include "checks/engine/spacing_engine.hpp"
 
+#include "checks/engine/gap_finder.hpp"
+#include "foundation/numbers/database_units.hpp"
 #include "foundation/numbers/units.hpp"
 #include "geometry/polygon/pair_classification.hpp"
 #include "geometry/polygon/polygon_set.hpp"
@@ -120,7 +122,7 @@ void CheckSpacingBetweenPolygons(GRP_QT& set, std::uint32_t limit,
     collector.Finish();
 }
 
-void CheckSpacingWithinOutline(lPOLYGROUP& group, GRP_QT& set, std::uint32_t limit,
+void CheckSpacingWithinPolygon(lPOLYGROUP& group, GRP_QT& set, std::uint32_t limit,
                                DIM_VIOLATION_COLLECTOR& receiver) {
     if (group.polys == nullptr) {
         return;
@@ -145,6 +147,11 @@ void CheckSpacingWithinOutline(lPOLYGROUP& group, GRP_QT& set, std::uint32_t lim
         }
         collector.Add(gap->p, gap->q, gap->distance, a.poly, b.poly);
     });
+    GAP_SEARCH_PARAMS holes{GapMethod::FeatureSize, limit,
+                            static_cast<std::uint32_t>(ResolutionFactor()), 0, &receiver};
+    for (const lPOLY* hole = group.polys->next; hole != nullptr; hole = hole->next) {
+        FindGapsInPolyGroup(holes, lPOLYGROUP(*hole));
+    }
     collector.Finish();
 }
 

@@ -31,12 +31,14 @@ std::optional<EDGE_PAIR_GAP> MeasureEdgePair(const lpEDGE_PTR& a, const lpEDGE_P
 void CheckSpacingBetweenPolygons(GRP_QT& set, std::uint32_t limit,
                                  DIM_VIOLATION_COLLECTOR& receiver);
 
-// Every place where the group's outline comes closer to itself than the
-// limit across empty space (a notch or slot): the gap's midpoint outside the
-// outline, the gap crossing the outline nowhere but at its ends, and no
-// other area of the set in it. The set (the whole layer) gets its quadtree
-// if it had none. Gaps across the group's holes are the gap finder's.
-void CheckSpacingWithinOutline(lPOLYGROUP& group, GRP_QT& set, std::uint32_t limit,
+// Every place where the group comes closer to itself than the limit across
+// empty space. Across a notch or slot of the outline: the gap's midpoint
+// outside the outline, the gap crossing the outline nowhere but at its ends,
+// and no other area of the set in it. Across a hole: the hole's narrow
+// places as the gap finder sees them (method 0, so a void narrower than the
+// limit everywhere is not one). The set (the whole layer) gets its quadtree
+// if it had none.
+void CheckSpacingWithinPolygon(lPOLYGROUP& group, GRP_QT& set, std::uint32_t limit,
                                DIM_VIOLATION_COLLECTOR& receiver);
 
 } // namespace kv

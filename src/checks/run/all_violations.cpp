@@ -12,10 +12,6 @@ namespace kv {
 
 namespace {
 
-bool SpacingPartsOn(const DFM_RULES& r) {
-    return r.betweenAreas || (r.withinArea && (r.withinAny || r.openTraps || r.closedTraps));
-}
-
 bool DrillAgainstCopperOn(const DFM_RULES& r) {
     return r.annularRing || r.clearance || r.nonplatedClearance;
 }

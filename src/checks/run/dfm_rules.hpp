@@ -60,6 +60,12 @@ struct DFM_RULES {
     std::int32_t errorBudget = std::numeric_limits<std::int32_t>::max();
 };
 
+// Some part of the spacing rule is on: between areas, or within an area
+// with any gap or a kind of acid trap.
+inline bool SpacingPartsOn(const DFM_RULES& r) {
+    return r.betweenAreas || (r.withinArea && (r.withinAny || r.openTraps || r.closedTraps));
+}
+
 // The rules of the settings' parameters, as the DFM commands run them.
 DFM_RULES DfmRulesFromParameters(const DFM_PARAMETERS& parameters);
 

@@ -9,6 +9,7 @@
 #include "board/store/document_services.hpp"
 #include "checks/params/dfm_parameters_file.hpp"
 #include "checks/report/dfm_report_xml.hpp"
+#include "checks/rules/install_dfm_rules.hpp"
 #include "checks/run/dfm_categories.hpp"
 #include "checks/run/dfm_windows.hpp"
 #include "checks/ui/all_violations_sheet.hpp"
@@ -75,6 +76,7 @@ void AddDfmCommands(CommandTable& commands, QWidget* parent) {
 }
 
 void InstallDfmCommands() {
+    InstallDfmRules();
     static DfmResultWindows windows;
     SetDfmWindows(&windows);
     AddCommandExtension(AddDfmCommands);

@@ -5,6 +5,9 @@
 #include "geometry/records/poly_record.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
 
 namespace kv {
 
@@ -133,6 +136,63 @@ INSCRIBED_CIRCLE InscribedCircleOfPolyGroup(const lPOLYGROUP& group) {
 
 INSCRIBED_CIRCLE InscribedCircleOfPolygon(const lPOLY& poly) {
     return InscribedCircleOfPolyGroup(lPOLYGROUP(poly));
+}
+
+namespace {
+
+// Searched around the inscribed circle: its touching points lie at one
+// radius; the margin absorbs the kit's sampling of curved boundaries.
+constexpr double kWidthSearchReach = 1.3;
+
+double SquaredDistance(DPOINT a, lPOINT b) {
+    const double dx = b.x - a.x;
+    const double dy = b.y - a.y;
+    return dx * dx + dy * dy;
+}
+
+} // namespace
+
+END_PTS WidthAcrossInscribedCircle(const lPOLY& poly) {
+    const INSCRIBED_CIRCLE circle = InscribedCircleOfPolygon(poly);
+    if (!(circle.radius > 0.0)) {
+        return {kNoPoint, kNoPoint};
+    }
+    const DPOINT centre{static_cast<double>(circle.centre.x), static_cast<double>(circle.centre.y)};
+    const double reach = kWidthSearchReach * circle.radius;
+    std::vector<lPOINT> feet;
+    poly.ForEachEdge([&](const lPOLY_EDGE& edge, std::int32_t) {
+        lPOLY_EDGE copy = edge;
+        const lPOINT foot = copy.NearestPoint(circle.centre.x, circle.centre.y);
+        if (SquaredDistance(centre, foot) <= reach * reach) {
+            feet.push_back(foot);
+        }
+    });
+    if (feet.empty()) {
+        return {kNoPoint, kNoPoint};
+    }
+    const auto nearer = [&](lPOINT a, lPOINT b) {
+        return SquaredDistance(centre, a) < SquaredDistance(centre, b);
+    };
+    const lPOINT first = *std::min_element(feet.begin(), feet.end(), nearer);
+    const double ux = first.x - centre.x;
+    const double uy = first.y - centre.y;
+    const lPOINT* second = nullptr;
+    for (const lPOINT& foot : feet) {
+        const bool farSide = (foot.x - centre.x) * ux + (foot.y - centre.y) * uy < 0.0;
+        if (farSide && (second == nullptr || nearer(foot, *second))) {
+            second = &foot;
+        }
+    }
+    return second == nullptr ? END_PTS{kNoPoint, kNoPoint} : END_PTS{first, *second};
+}
+
+double RegionCircleRatio(const lPOLY& poly) {
+    const double area = std::fabs(poly.SignedArea());
+    if (area == 0.0) {
+        return 0.0;
+    }
+    const double radius = InscribedCircleOfPolygon(poly).radius;
+    return std::numbers::pi * radius * radius / area;
 }
 
 } // namespace kv

@@ -95,4 +95,15 @@ struct INSCRIBED_CIRCLE {
 INSCRIBED_CIRCLE InscribedCircleOfPolyGroup(const lPOLYGROUP& group);
 INSCRIBED_CIRCLE InscribedCircleOfPolygon(const lPOLY& poly);
 
+// Two boundary points on opposite sides of the largest inscribed circle of a
+// polygon without holes: the nearest boundary point to the centre, and the
+// nearest one on the far side of the centre from it, both searched among
+// the edges within 1.3 radii. Their distance is the polygon's greatest
+// width. kNoPair for a polygon without an inner circle.
+END_PTS WidthAcrossInscribedCircle(const lPOLY& poly);
+
+// The area of the largest inscribed circle over the polygon's area; 0 for a
+// polygon without area.
+double RegionCircleRatio(const lPOLY& poly);
+
 } // namespace kv

@@ -168,17 +168,6 @@ std::uint32_t RegionDCodeNumber(const REGION& region) {
     return record != nullptr ? static_cast<std::uint32_t>(record->number) : 0;
 }
 
-std::uint32_t RegionToolNumber(const REGION& region) {
-    if (region.kind == kRoutingPath) {
-        return region.dcode;
-    }
-    const DIX_DESC* record = ReferenceDCodeRecord(region);
-    if (record == nullptr || record->shape.kind != kShapeTool) {
-        return 0;
-    }
-    return GetNCToolOfShape(record->shape).tool;
-}
-
 CODE_COUNTS CountSelectionCodes(Job& job, bool toolMode) {
     const CurrentJobScope current(job);
     const std::uint64_t copies = job.stepRepeat.CountCopies();

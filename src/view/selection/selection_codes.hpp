@@ -23,8 +23,6 @@ using CODE_COUNTS = std::map<std::uint32_t, std::uint64_t>;
 // The D-code number of a flash, draw, arc or composite block; 0 for routing
 // paths and the kinds without a D-code.
 std::uint32_t RegionDCodeNumber(const REGION& region);
-// The NC tool of a routing path or of an N-shape D-code; 0 for none.
-std::uint32_t RegionToolNumber(const REGION& region);
 
 // The selected REGIONs of the shown layers holding data, by D-code or (tool
 // mode) tool number: a composite block counts 1, any other REGION its
