@@ -13,7 +13,6 @@
 #include "io/ui/netlist_import_options.hpp"
 #include "job/file/job_side_state.hpp"
 #include "netlist/compare/compare_errors.hpp"
-#include "netlist/compare/compare_options.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
 #include "netlist/ui/net_compare_browser.hpp"
 #include "netlist/ui/net_compare_dialog.hpp"
@@ -52,17 +51,13 @@ protected:
     ~NetlistWindowTest() override { ReportFileName().clear(); }
 
     // In the compare dialog: the report file typed, then "&Compare" by its
-    // key; with checkRef false, "Check REF for &inconsistencies" switched off
-    // first.
-    void AddCompareAnswer(UserSteps& steps, bool checkRef = true) {
+    // key.
+    void AddCompareAnswer(UserSteps& steps) {
         steps.Then(
             "the compare dialog",
             [] { return dynamic_cast<CNetCompareDlg*>(TopWindow()) != nullptr; },
-            [this, checkRef] {
+            [this] {
                 auto* dialog = dynamic_cast<CNetCompareDlg*>(TopWindow());
-                if (!checkRef) {
-                    PressKey(Qt::Key_I, Qt::AltModifier);
-                }
                 ClickOn(*dialog->findChild<QLineEdit*>(QStringLiteral("1530")));
                 PressKey(Qt::Key_A, Qt::ControlModifier);
                 Type(QString::fromStdString(ReportPath()));
@@ -139,14 +134,10 @@ TEST_F(NetlistWindowTest, ANetlistOpenedAndImportedAgainAsReferenceMatches) {
     EXPECT_EQ(JobSideState().referenceJobLayer, 20U);
     EXPECT_EQ(HighestUsedLayer(), 19 + nutLayers);
 
-    // The file's vias of different nets 47 mil apart are taken as
-    // overlapping REF pads (left to mend): the check is switched off here.
-    ASSERT_EQ(ChooseCommand(kCmdCompareNetlists,
-                            [this](UserSteps& steps) { AddCompareAnswer(steps, false); }),
-              "");
+    ASSERT_EQ(
+        ChooseCommand(kCmdCompareNetlists, [this](UserSteps& steps) { AddCompareAnswer(steps); }),
+        "");
     EXPECT_NE(Report().find("Nets match. "), std::string::npos) << Report();
-    EXPECT_EQ(NetCompareOptions().bits & kREFInconsistencies, 0);
-    NetCompareOptions().bits |= kREFInconsistencies;
     EXPECT_EQ(CurrentNetCompareErrors(CurrentJob()), nullptr);
     Frame().Commands().UpdateEnablers();
     EXPECT_FALSE(Frame().Commands().Find(kCmdDisplayNetCompareErrors)->isEnabled());

@@ -265,6 +265,27 @@ std::int32_t DCodeOfLineWith(const std::vector<std::string>& lines, const std::s
     return 0;
 }
 
+// Each hole size gets a tool of its own, also while none of them holds a
+// hole yet.
+TEST_F(NetlistImportTest, EachHoleSizeHasItsOwnTool) {
+    const std::string file =
+        Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+        Record({{1, "317A"}, {33, "D1000"}, {39, "A00"}, {42, "X+010000Y+010000X1500"}}) + "\n" +
+        Record({{1, "317B"}, {33, "D2000"}, {39, "A00"}, {42, "X+020000Y+010000X2500"}}) + "\n";
+    ASSERT_TRUE(Import(Fixture("holes.ipc", file), 1));
+    std::set<std::int32_t> diameters;
+    for (const std::string& line : DumpBoard()) {
+        const DC_SHAPE* shape =
+            BoardDCodes().GetDCodeShape(std::stoi(line.substr(line.find(" D") + 2)));
+        if (shape->kind == kShapeTool) {
+            EXPECT_EQ(GetNCTool(BoardTools(), static_cast<std::uint32_t>(shape->y)).diameter,
+                      shape->x);
+            diameters.insert(shape->x);
+        }
+    }
+    EXPECT_EQ(diameters, (std::set<std::int32_t>{Millimetres(1), Millimetres(2)}));
+}
+
 // Column 81 on: an explicit D-code or a tool number, the shape letter, and a
 // fourth field that leaves the record out when it is 30 or 31. A D-code the
 // file gives two shapes keeps the first; the second goes to a new number.

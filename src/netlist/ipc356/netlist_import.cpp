@@ -43,6 +43,7 @@ constexpr double kShapeTolerance = 0.1;
 constexpr std::int32_t kLastDCode = 99999;
 constexpr std::int32_t kNewApertureBase = 500;
 constexpr int kLastLayer = 255;
+constexpr std::uint32_t kLastTool = 255;
 constexpr std::uint8_t kSignalType = 0;
 constexpr std::uint8_t kDrillType = 2;
 constexpr std::uint8_t kViaType = 3;
@@ -197,6 +198,17 @@ bool DCodeTakenByOtherShape(DCODE_TABLE& dcodes, std::int32_t number, const DC_S
            !ShapesEqual(*existing, shape, kShapeTolerance);
 }
 
+// The first tool neither defined nor used. Tools this import defined have
+// no elements yet, so a tool merely unused may be one of them.
+std::uint32_t FirstFreeTool(const NC_TOOL_TABLE& tools, const DCODE_TABLE& dcodes) {
+    for (std::uint32_t tool = 1; tool <= kLastTool; ++tool) {
+        if (IsNCToolUndefinedAndUnused(tools, dcodes, tool)) {
+            return tool;
+        }
+    }
+    return 0;
+}
+
 // The tool of a tool aperture: the number the file gives (defined when no
 // element uses it yet), else the tool of that diameter, else a new one.
 std::uint32_t ToolOfAperture(const DC_SHAPE& shape) {
@@ -208,7 +220,7 @@ std::uint32_t ToolOfAperture(const DC_SHAPE& shape) {
         if (tool != 0) {
             return tool;
         }
-        tool = FirstUnusedTool(tools, dcodes, 1);
+        tool = FirstFreeTool(tools, dcodes);
         if (tool == 0) {
             ReportError(kErrTooManyToolCodes);
             throw ErrorGuardAbort{kErrTooManyToolCodes};
