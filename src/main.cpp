@@ -14,6 +14,7 @@
 #include "layers/ui/layers_table_commands.hpp"
 #include "layers/ui/polygon_dcode_commands.hpp"
 #include "layers/ui/select_nc_tools_dialog.hpp"
+#include "netlist/ui/netlist_commands.hpp"
 #include "rout/ui/drill_commands.hpp"
 #include "rout/ui/element_order_commands.hpp"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     kv::InstallPolygonDCodeCommands();
     kv::InstallSelectionConversion();
     kv::InstallConvertCommands();
+    kv::InstallNetlistCommands();
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
     kv::InstallPadEditCommands();

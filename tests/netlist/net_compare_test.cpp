@@ -350,14 +350,19 @@ TEST_F(NetCompareTest, ABadScriptOptionsTextChangesNothing) {
     EXPECT_EQ(NetCompareOptions().bits, before.bits | kMismatchedNCs);
 }
 
-TEST_F(NetCompareTest, ASampleNetlistMatchesItself) {
+TEST_F(NetCompareTest, SampleNetlistsMatchThemselves) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const std::string path = SampleBoardPath("allegro-2/MinnowMax_RevA1_IPC356A.ipc");
-    ASSERT_TRUE(ImportNetFile(CurrentJob(), path, path, 1));
-    ASSERT_TRUE(ImportNetFile(CurrentJob(), path, path, 40));
-    EXPECT_EQ(Compare(), 0);
-    const std::string text = ReportText();
-    EXPECT_NE(text.find("Nets match. "), std::string::npos) << text.substr(text.size() - 300);
+    for (const char* sample :
+         {"allegro-2/MinnowMax_RevA1_IPC356A.ipc", "allegro/08_057494d-ipc356.ipc"}) {
+        SCOPED_TRACE(sample);
+        const JobScope job;
+        const std::string path = SampleBoardPath(sample);
+        ASSERT_TRUE(ImportNetFile(CurrentJob(), path, path, 1));
+        ASSERT_TRUE(ImportNetFile(CurrentJob(), path, path, 40));
+        EXPECT_EQ(Compare(), 0);
+        const std::string text = ReportText();
+        EXPECT_NE(text.rfind("Nets match. "), std::string::npos) << text.substr(text.size() - 300);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "board/dcodes/dcode_table.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/database_units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
@@ -229,6 +230,11 @@ TEST_F(NetlistImportTest, AFailedImportLeavesTheJobAsItWas) {
         {"via without layers", Record({{1, "307GND"}, {39, "A00"}, {42, "X+010000Y+020000X1000"}})},
         {"no X", Record({{1, "327GND"}, {39, "A01"}})},
         {"huge pad", Record({{1, "327GND"}, {39, "A01"}, {42, "X+010000Y+020000X99999999"}})},
+        {"unknown extension letter",
+         Record({{1, "327GND"}, {39, "A01"}, {42, "X+010000Y+020000X1000"}}) + ":D150:W:0:0"},
+        {"extension D-code below 4",
+         Record({{1, "327GND"}, {39, "A01"}, {42, "X+010000Y+020000X1000"}}) + ":D3:C:0:0"},
+        {"keyed tool beyond 255", "C$VGND:1:100300:N:X10000Y10000:500:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,6 +247,114 @@ TEST_F(NetlistImportTest, AFailedImportLeavesTheJobAsItWas) {
         EXPECT_EQ(JobSideState().referenceJobLayer, 7U);
         EXPECT_EQ(JobSideState().referenceJobName, "before.ipc");
     }
+}
+
+// Millimetres of a CUST 1 file in database units.
+std::int32_t Millimetres(double mm) {
+    return static_cast<std::int32_t>(
+        std::lround(mm * 1000.0 * ResolutionFactor() / (MetricDatabase() ? 1.0 : 2.54)));
+}
+
+// The D-code number of the dump line holding the text.
+std::int32_t DCodeOfLineWith(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) {
+            return std::stoi(line.substr(line.find(" D") + 2));
+        }
+    }
+    return 0;
+}
+
+// Each hole size gets a tool of its own, also while none of them holds a
+// hole yet.
+TEST_F(NetlistImportTest, EachHoleSizeHasItsOwnTool) {
+    const std::string file =
+        Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+        Record({{1, "317A"}, {33, "D1000"}, {39, "A00"}, {42, "X+010000Y+010000X1500"}}) + "\n" +
+        Record({{1, "317B"}, {33, "D2000"}, {39, "A00"}, {42, "X+020000Y+010000X2500"}}) + "\n";
+    ASSERT_TRUE(Import(Fixture("holes.ipc", file), 1));
+    std::set<std::int32_t> diameters;
+    for (const std::string& line : DumpBoard()) {
+        const DC_SHAPE* shape =
+            BoardDCodes().GetDCodeShape(std::stoi(line.substr(line.find(" D") + 2)));
+        if (shape->kind == kShapeTool) {
+            EXPECT_EQ(GetNCTool(BoardTools(), static_cast<std::uint32_t>(shape->y)).diameter,
+                      shape->x);
+            diameters.insert(shape->x);
+        }
+    }
+    EXPECT_EQ(diameters, (std::set<std::int32_t>{Millimetres(1), Millimetres(2)}));
+}
+
+// Column 81 on: an explicit D-code or a tool number, the shape letter, and a
+// fourth field that leaves the record out when it is 30 or 31. A D-code the
+// file gives two shapes keeps the first; the second goes to a new number.
+TEST_F(NetlistImportTest, ExtensionsGiveExplicitDCodesToolNumbersAndKinds) {
+    const std::string file =
+        Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+        Record({{1, "327N1"}, {39, "A01"}, {42, "X+010000Y+010000X1000"}}) + ":D150:S:0:0\n" +
+        Record({{1, "327N1"}, {39, "A01"}, {42, "X+020000Y+010000X2000"}}) + ":D150:C:0:0\n" +
+        Record({{1, "317N2"}, {33, "D800"}, {39, "A00"}, {42, "X+030000Y+010000X1500Y1000"}}) +
+        ":T7:O:0:0\n" + Record({{1, "327N2"}, {39, "A01"}, {42, "X+040000Y+010000X1000"}}) +
+        ":D151:C:0:30\n";
+    ASSERT_TRUE(Import(Fixture("extension.ipc", file), 1));
+    const std::vector<std::string> lines = DumpBoard();
+    EXPECT_EQ(lines.size(), 5U) << ::testing::PrintToString(lines);
+    const auto at = [](double x) { return FormatString(" %d,", Millimetres(x)); };
+    EXPECT_EQ(DCodeOfLineWith(lines, at(40)), 0) << "the record with code 30 is left out";
+
+    DCODE_TABLE& dcodes = BoardDCodes();
+    EXPECT_EQ(DCodeOfLineWith(lines, at(10)), 150);
+    ASSERT_NE(dcodes.GetDCodeShape(150), nullptr);
+    EXPECT_EQ(dcodes.GetDCodeShape(150)->kind, kShapeSquare);
+    EXPECT_EQ(dcodes.GetDCodeShape(150)->x, Millimetres(1));
+    const std::int32_t second = DCodeOfLineWith(lines, at(20));
+    EXPECT_GT(second, 150) << "new numbers follow the largest explicit one";
+    EXPECT_EQ(dcodes.GetDCodeShape(second)->kind, kShapeRound);
+    EXPECT_EQ(dcodes.GetDCodeShape(second)->x, Millimetres(2));
+
+    std::set<int> kinds;
+    for (const std::string& line : lines) {
+        if (line.find(at(30)) != std::string::npos) {
+            kinds.insert(dcodes.GetDCodeShape(std::stoi(line.substr(line.find(" D") + 2)))->kind);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<int>{kShapeObround, kShapeTool}));
+    const NC_TOOL_DEF tool = GetNCTool(BoardTools(), 7);
+    EXPECT_EQ(tool.diameter, Millimetres(0.8)) << "the hole takes the tool number given";
+}
+
+// "C$V" flashes a via pad and "C$T" draws a trace (a flash when its ends
+// meet), each with the D-code and letter given; a D-code above 99999 is a
+// tool; records that do not read are passed over.
+TEST_F(NetlistImportTest, KeyedRecordsAddViaPadsAndTraces) {
+    const std::string file = Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+                             "C$VGND:1:160:C:X10000Y10000:500:0\n" +
+                             "C$TGND:2:161:R:X10000Y10000:X20000Y10000:200:300\n" +
+                             "C$TVCC:2:161:R:X30000Y10000:X30000Y10000:200:300\n" +
+                             "C$VGND:1:100007:N:X40000Y10000:300:0\n" + "C$VGND:1:x\n" +
+                             "C$V:1:160:C:X50000Y10000:500:0\n";
+    ASSERT_TRUE(Import(Fixture("keyed.ipc", file), 1));
+    const std::vector<std::string> lines = DumpBoard();
+    EXPECT_EQ(lines.size(), 4U) << ::testing::PrintToString(lines);
+    const std::string ten = std::to_string(Millimetres(10));
+    EXPECT_EQ(DCodeOfLineWith(lines, "k0 D160 " + ten + "," + ten), 160);
+    EXPECT_EQ(DCodeOfLineWith(lines, "k1 D161 " + ten + "," + ten), 161);
+    EXPECT_EQ(DCodeOfLineWith(lines, "k0 D161 " + std::to_string(Millimetres(30))), 161);
+    DCODE_TABLE& dcodes = BoardDCodes();
+    EXPECT_EQ(dcodes.GetDCodeShape(160)->x, Millimetres(0.5));
+    EXPECT_EQ(dcodes.GetDCodeShape(161)->kind, kShapeRect);
+    EXPECT_EQ(GetNCTool(BoardTools(), 8).diameter, Millimetres(0.3));
+    const auto netAt = [&lines](const std::string& text) {
+        for (const std::string& line : lines) {
+            if (line.find(text) != std::string::npos) {
+                return NetNumberOfWord(std::stoi(line.substr(line.find(" n") + 2)));
+            }
+        }
+        return kNetNumberNone;
+    };
+    EXPECT_EQ(netAt(" " + std::to_string(Millimetres(30)) + ","), NetNames().Find("VCC"));
+    EXPECT_EQ(netAt("k1 "), NetNames().Find("GND"));
 }
 
 // "name: net label" of every element that carries a net.

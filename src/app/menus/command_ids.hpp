@@ -74,6 +74,8 @@ enum CommandId : int {
     kCmdConvertNetlistToIpc = 33146,
     kCmdImportJob = 33161,
     kCmdImportNetInfo = 33180,
+    kCmdCompareNetlists = 33181,
+    kCmdDisplayNetCompareErrors = 33183,
     kCmdImportFolder = 33225,
     kCmdImportZip = 33230,
     kCmdImportDpf = 33244,

@@ -663,6 +663,9 @@ MenuModel NetlistResource() {
     menu.items.push_back(PopupItem("Convert Netlist &File",
                                    MenuOf({{"To &IPC...", kCmdConvertNetlistToIpc},
                                            {"To &Consultek...", kCmdConvertIpcToConsultek}})));
+    menu.items.push_back(
+        PopupItem("&NetCompare", MenuOf({{"&Compare Two Netlists...", kCmdCompareNetlists},
+                                         {"&Display Errors...", kCmdDisplayNetCompareErrors}})));
     return menu;
 }
 

@@ -6,6 +6,7 @@
 #include "board/store/net_names.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/field_checks.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -15,7 +16,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
+#include <vector>
 
 namespace kv {
 
@@ -40,6 +43,11 @@ constexpr std::uint8_t kToolTypeTag = 0x80;
 constexpr std::uint8_t kToolPlatedType = 0;
 constexpr std::uint8_t kToolUnplatedType = 1;
 constexpr std::uint8_t kToolToolingType = 2;
+constexpr std::uint8_t kToolKeyedType = 6;
+
+constexpr std::int32_t kLastToolNumber = 255;
+// The fourth extension field of records the reader leaves out.
+constexpr std::int32_t kIgnoredExtensionCodes[] = {30, 31};
 
 bool IsBlank(char c) {
     return c == ' ';
@@ -98,8 +106,22 @@ FIELD_VALUES ScanLettered(std::string_view text, std::string_view letters) {
     return found;
 }
 
-DC_SHAPE ToolShape(std::int32_t diameter, std::uint8_t type) {
-    DC_SHAPE shape = MakeShape(kShapeTool, diameter, 0);
+// The ":"-separated fields of the text.
+std::vector<std::string_view> SplitFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t colon = text.find(':', at);
+        fields.push_back(text.substr(at, colon == std::string_view::npos ? colon : colon - at));
+        if (colon == std::string_view::npos) {
+            return fields;
+        }
+        at = colon + 1;
+    }
+}
+
+// The tool number rides in the second size; 0 until one is given.
+DC_SHAPE ToolShape(std::int32_t diameter, std::uint8_t type, std::int32_t tool) {
+    DC_SHAPE shape = MakeShape(kShapeTool, diameter, tool);
     shape.secondary = kShapeTool;
     shape.data = static_cast<std::uint32_t>(type | kToolTypeTag);
     return shape;
@@ -224,6 +246,14 @@ private:
             }
             return static_cast<std::int32_t>(scaled);
         };
+        // A rectangle of equal sizes (or one of them 0) is a square, an
+        // obround so is a circle.
+        const bool oneSize = shape.x == shape.y || shape.x == 0 || shape.y == 0;
+        if (shape.kind == kShapeRect && oneSize) {
+            shape.kind = kShapeSquare;
+        } else if (shape.kind == kShapeObround && (shape.x == shape.y || shape.y == 0)) {
+            shape.kind = kShapeRound;
+        }
         switch (shape.kind) {
         case kShapeRound:
         case kShapeSquare:
@@ -286,6 +316,92 @@ private:
     void Comment() {
         if (Column(2) == ' ' && mode_ != NetReadMode::kGenerate) {
             LayerComment();
+        } else if (Column(2) == '$' && (Column(3) == 'V' || Column(3) == 'T')) {
+            KeyedRecord(Column(3) == 'T');
+        }
+    }
+
+    // "C$V" (a via pad) and "C$T" (a trace): the net up to the first ":",
+    // then access, D-code, shape letter, the point or the two ends, and the
+    // two sizes, ":"-separated. Records that do not read so are passed over.
+    void KeyedRecord(bool trace) {
+        const std::string_view text = From(4);
+        const std::size_t colon = text.find(':');
+        if (colon == std::string_view::npos) {
+            return;
+        }
+        const std::vector<std::string_view> fields = SplitFields(text.substr(colon + 1));
+        const std::size_t points = trace ? 2 : 1;
+        if (fields.size() < 5 + points || TrimSpace(fields[2]).empty()) {
+            return;
+        }
+        std::int32_t values[4] = {};
+        for (std::size_t i = 0; i < 4; ++i) {
+            std::size_t at = 0;
+            const std::size_t field = i < 2 ? i : 3 + points + (i - 2);
+            const std::optional<std::int32_t> value = ScanInt(fields[field], at);
+            if (!value) {
+                return;
+            }
+            values[i] = *value;
+        }
+        const auto [access, dcode, size1, size2] = values;
+        lPOINT ends[2] = {};
+        for (std::size_t i = 0; i < points; ++i) {
+            const FIELD_VALUES xy = ScanLettered(fields[3 + i], "XY");
+            if (xy.count < 2) {
+                return;
+            }
+            ends[i] = {xy.values[0], xy.values[1]};
+        }
+        if (!trace) {
+            ends[1] = ends[0];
+        }
+        if (mode_ != NetReadMode::kCollect && !TakeNetName(text.substr(0, colon))) {
+            return;
+        }
+        if (mode_ != NetReadMode::kGenerate && (access < 1 || access > kMaxNetAccess)) {
+            if (!AskWarning(kWarnBadConductorLayer, kAskYesDefault, access, number_,
+                            std::string(text_))) {
+                throw ErrorGuardAbort{kWarnBadConductorLayer};
+            }
+            return;
+        }
+        RaiseAccess(access);
+        record_.access = access;
+        if (mode_ == NetReadMode::kNetInfo) {
+            record_.a = ScaledPoint(ends[0].x, ends[0].y);
+            record_.b = ScaledPoint(ends[1].x, ends[1].y);
+            sink_.NetInfo(record_);
+            return;
+        }
+        record_.dcode = 0;
+        DC_SHAPE shape;
+        if (dcode > kHighestDCode) {
+            if (dcode - kHighestDCode > kLastToolNumber) {
+                Fail("Cannot map shape");
+            }
+            shape = ToolShape(size1, kToolKeyedType, dcode - kHighestDCode);
+        } else {
+            const char letter = ToUpperByte(TrimSpace(fields[2])[0]);
+            const int kind = letter == 'M' ? kShapeBlank : ShapeKindFromLetter(letter);
+            if (letter == ' ' || kind == kShapeUndefined || dcode < kLowestDCode) {
+                Fail("Cannot map shape");
+            }
+            shape = MakeShape(kind, size1, size2);
+            record_.dcode = dcode;
+        }
+        shape = ScaledShape(shape, fields[2]);
+        if (mode_ == NetReadMode::kCollect) {
+            sink_.Collect(shape, record_.dcode);
+            return;
+        }
+        const lPOINT a = ScaledPoint(ends[0].x, ends[0].y);
+        const lPOINT b = ScaledPoint(ends[1].x, ends[1].y);
+        if (a == b) {
+            sink_.Flash(record_, access, shape, a);
+        } else {
+            sink_.Draw(record_, shape, a, b);
         }
     }
 
@@ -377,8 +493,9 @@ private:
     }
 
     // The net of columns 4-17; false when the record names none.
-    bool TakeNetName() {
-        const std::string_view name = TrimSpace(From(4, 14));
+    bool TakeNetName() { return TakeNetName(From(4, 14)); }
+    bool TakeNetName(std::string_view field) {
+        const std::string_view name = TrimSpace(field);
         if (name.empty()) {
             return false;
         }
@@ -394,7 +511,74 @@ private:
         return true;
     }
 
+    // The text after column 81's ":": a tool number ("T") or an explicit
+    // D-code, a shape letter and two numbers. Records without one give none;
+    // an extension that does not read as four fields is passed over.
+    struct RECORD_EXTENSION {
+        std::int32_t tool = 0;
+        std::int32_t dcode = 0;
+        // 0 when the record has no extension.
+        char letter = 0;
+        bool ignored = false;
+    };
+    RECORD_EXTENSION Extension() const {
+        RECORD_EXTENSION found;
+        if (line_.size() <= kRecordColumns || Column(kRecordColumns + 1) != ':') {
+            return found;
+        }
+        const std::vector<std::string_view> fields = SplitFields(From(kRecordColumns + 2));
+        if (fields.size() < 4 || fields[0].empty() || TrimSpace(fields[1]).empty()) {
+            return found;
+        }
+        std::size_t at = 1;
+        const std::optional<std::int32_t> number = ScanInt(fields[0], at);
+        at = 0;
+        const std::optional<std::int32_t> code = ScanInt(fields[3], at);
+        if (!number) {
+            return found;
+        }
+        (fields[0][0] == 'T' ? found.tool : found.dcode) = *number;
+        found.letter = TrimSpace(fields[1])[0];
+        found.ignored =
+            code && std::find(std::begin(kIgnoredExtensionCodes), std::end(kIgnoredExtensionCodes),
+                              *code) != std::end(kIgnoredExtensionCodes);
+        return found;
+    }
+
+    // The kind the extension's letter gives the pad: "R" keeps a square (or
+    // a tool) square, "M" draws nothing.
+    static DC_SHAPE WithExtensionKind(DC_SHAPE shape, const RECORD_EXTENSION& extension) {
+        const char letter = ToUpperByte(extension.letter);
+        if (letter == 'R' && (shape.kind == kShapeSquare || shape.kind == kShapeTool)) {
+            shape.kind = kShapeSquare;
+            shape.y = 0;
+        } else if (letter == 'M') {
+            shape.kind = kShapeBlank;
+        } else {
+            shape.kind = static_cast<std::uint8_t>(ShapeKindFromLetter(letter));
+        }
+        return shape;
+    }
+
+    // An unknown letter, a tool number beyond the table or an explicit
+    // D-code outside 4..99999 is no shape.
+    void CheckExtension(const RECORD_EXTENSION& extension) {
+        const char letter = ToUpperByte(extension.letter);
+        if (extension.letter != 0 &&
+            (letter == ' ' || ShapeKindFromLetter(letter) == kShapeUndefined ||
+             extension.tool < 0 || extension.tool > kLastToolNumber ||
+             (extension.dcode != 0 &&
+              (extension.dcode < kLowestDCode || extension.dcode > kHighestDCode)))) {
+            Fail("Shape problem");
+        }
+    }
+
     void TestRecord(std::string_view code, bool keepsNet) {
+        const RECORD_EXTENSION extension = Extension();
+        if (extension.ignored) {
+            return;
+        }
+        record_.dcode = 0;
         const bool surface = Column(2) == '2';
         const bool tooling = Column(2) == '6';
         int access = 0;
@@ -452,6 +636,7 @@ private:
             sink_.NetInfo(record_);
             return;
         }
+        CheckExtension(extension);
 
         // The hole.
         const bool unplated = Column(38) == 'U';
@@ -461,7 +646,7 @@ private:
             const std::uint8_t type = unplated  ? kToolUnplatedType
                                       : tooling ? kToolToolingType
                                                 : kToolPlatedType;
-            Emit(access, ScaledShape(ToolShape(hole.values[0], type), From(33, 5)));
+            Emit(access, ScaledShape(ToolShape(hole.values[0], type, extension.tool), From(33, 5)));
             holeAdded = true;
             if (unplated) {
                 return;
@@ -490,9 +675,16 @@ private:
             }
             return;
         }
-        const DC_SHAPE shape = pad ? ScaledShape(*pad, From(58, 15)) : MakeShape(kShapeEmpty, 0, 0);
+        DC_SHAPE shape = pad ? *pad : MakeShape(kShapeEmpty, 0, 0);
+        if (extension.letter != 0 && shape.kind != kShapeCustom) {
+            shape = WithExtensionKind(shape, extension);
+            record_.dcode = extension.dcode;
+        }
+        if (shape.kind != kShapeEmpty) {
+            shape = ScaledShape(shape, From(58, 15));
+        }
         if (mode_ == NetReadMode::kCollect) {
-            sink_.Collect(shape);
+            sink_.Collect(shape, record_.dcode);
         } else if (access == 0) {
             sink_.Flash(record_, 1, shape, record_.a);
             if (state_.highestAccess != 1) {
@@ -511,7 +703,7 @@ private:
 
     void Emit(int access, const DC_SHAPE& shape) {
         if (mode_ == NetReadMode::kCollect) {
-            sink_.Collect(shape);
+            sink_.Collect(shape, record_.dcode);
         } else {
             sink_.Flash(record_, access, shape, record_.a);
         }
@@ -591,13 +783,14 @@ private:
                                 width.values[0] == width.values[1] ? 0 : width.values[1]);
             conductorShape_ = ScaledShape(conductorShape_, From(23, 10));
             if (mode_ == NetReadMode::kCollect) {
-                sink_.Collect(conductorShape_);
+                sink_.Collect(conductorShape_, 0);
                 return;
             }
             if (!TakeNetName()) {
                 record_.net = -1;
             }
             record_.access = conductorAccess_;
+            record_.dcode = 0;
             chainStarted_ = false;
             Points(rest.substr(WidthFieldLength(rest, width.count)), false);
         } else if (mode_ != NetReadMode::kCollect) {
@@ -619,7 +812,7 @@ private:
                 return;
             }
             if (mode_ == NetReadMode::kCollect) {
-                sink_.Collect(MakeShape(kShapePolygon, 0, 0));
+                sink_.Collect(MakeShape(kShapePolygon, 0, 0), 0);
                 return;
             }
             if (kind == ' ') {

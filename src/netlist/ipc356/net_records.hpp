@@ -35,6 +35,8 @@ struct NET_RECORD {
     std::string pin;
     int access = 0;
     std::uint8_t flags = 0;
+    // The D-code number the record gives the aperture it adds, 0 for none.
+    std::int32_t dcode = 0;
 };
 
 // A layer comment ("C  Layer n TYPE An name") of the collecting pass.
@@ -48,8 +50,9 @@ struct NET_LAYER_COMMENT {
 class NET_RECORD_SINK {
 public:
     virtual ~NET_RECORD_SINK() = default;
-    // kCollect: every aperture, already scaled.
-    virtual void Collect(const DC_SHAPE& /*shape*/) {}
+    // kCollect: every aperture, already scaled, with the D-code number the
+    // record gives it (0 for none).
+    virtual void Collect(const DC_SHAPE& /*shape*/, std::int32_t /*dcode*/) {}
     virtual void LayerComment(const NET_LAYER_COMMENT& /*comment*/) {}
     // kGenerate: a flash, or a draw from a to b, on the access's layer.
     virtual void Flash(const NET_RECORD& /*record*/, int /*access*/, const DC_SHAPE& /*shape*/,

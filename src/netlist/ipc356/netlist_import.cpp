@@ -43,6 +43,7 @@ constexpr double kShapeTolerance = 0.1;
 constexpr std::int32_t kLastDCode = 99999;
 constexpr std::int32_t kNewApertureBase = 500;
 constexpr int kLastLayer = 255;
+constexpr std::uint32_t kLastTool = 255;
 constexpr std::uint8_t kSignalType = 0;
 constexpr std::uint8_t kDrillType = 2;
 constexpr std::uint8_t kViaType = 3;
@@ -51,18 +52,27 @@ constexpr std::uint8_t kLowerPadsType = 6;
 constexpr std::uint8_t kOtherType = 33;
 constexpr std::uint8_t kTestPointColour = 14;
 
-// One aperture of the file with the D-code it was given.
+// One aperture of the file: the D-code number its records name (0 for
+// none) and the D-code record it was given.
 struct NET_APERTURE {
     DC_SHAPE shape;
+    std::int32_t explicitDCode = 0;
     std::uint32_t dcode = kNoDCode;
 };
 
 // The first pass: every distinct aperture and the layer comments.
 class COLLECT_SINK : public NET_RECORD_SINK {
 public:
-    void Collect(const DC_SHAPE& shape) override {
-        if (Find(shape) == nullptr) {
-            apertures.push_back({shape, kNoDCode});
+    void Collect(const DC_SHAPE& shape, std::int32_t dcode) override {
+        const bool known =
+            dcode == 0
+                ? Find(shape) != nullptr
+                : std::any_of(apertures.begin(), apertures.end(), [&](const NET_APERTURE& a) {
+                      return a.explicitDCode == dcode &&
+                             ShapesEqual(a.shape, shape, kShapeTolerance);
+                  });
+        if (!known) {
+            apertures.push_back({shape, dcode, kNoDCode});
         }
     }
     void LayerComment(const NET_LAYER_COMMENT& comment) override { comments.push_back(comment); }
@@ -85,6 +95,9 @@ public:
 
     std::vector<NET_APERTURE> apertures;
     std::vector<NET_LAYER_COMMENT> comments;
+    // Explicit D-codes the job already had with another shape: records
+    // naming them find their aperture by shape.
+    std::set<std::int32_t> refusedDCodes;
 
 private:
     std::size_t last_ = 0;
@@ -97,14 +110,14 @@ public:
         : collected_(collected), startLayer_(startLayer) {}
 
     void Flash(const NET_RECORD& record, int access, const DC_SHAPE& shape, lPOINT at) override {
-        Open(access, kFlash, shape);
+        Open(access, kFlash, shape, record.dcode);
         if (!AddFlashElement(at)) {
             return;
         }
         Finish(record);
     }
     void Draw(const NET_RECORD& record, const DC_SHAPE& shape, lPOINT a, lPOINT b) override {
-        Open(record.access, kStraight, shape);
+        Open(record.access, kStraight, shape, record.dcode);
         if (!AddStraightElement({a, b})) {
             return;
         }
@@ -121,7 +134,7 @@ public:
     std::vector<lPOINT> secondaryPoints;
 
 private:
-    void Open(int access, std::uint8_t kind, const DC_SHAPE& shape) {
+    void Open(int access, std::uint8_t kind, const DC_SHAPE& shape, std::int32_t explicitDCode) {
         const int layer = LayerOf(access);
         if (!target_[static_cast<std::size_t>(layer)]) {
             target_[static_cast<std::size_t>(layer)] = true;
@@ -130,8 +143,14 @@ private:
                 throw ErrorGuardAbort{kWarnLayerHasData};
             }
         }
-        const NET_APERTURE* aperture = collected_.Find(shape);
-        const std::uint32_t dcode = aperture != nullptr ? aperture->dcode : kNoDCode;
+        std::uint32_t dcode = kNoDCode;
+        if (explicitDCode != 0 && !collected_.refusedDCodes.contains(explicitDCode)) {
+            dcode = BoardDCodes().GetDCodeIndex(explicitDCode);
+        }
+        if (dcode == kNoDCode) {
+            const NET_APERTURE* aperture = collected_.Find(shape);
+            dcode = aperture != nullptr ? aperture->dcode : kNoDCode;
+        }
         if (layer != layer_ || kind != kind_ || dcode != dcode_) {
             OpenRegion({kNewUnselectedBank, layer, 1}, kind, dcode);
             layer_ = layer;
@@ -170,28 +189,79 @@ int FirstNoConnectNumber() {
     return largest + 1;
 }
 
-// D-codes for the collected apertures: tools get a tool number first.
-void NumberApertures(COLLECT_SINK& collected) {
+// Whether the job's D-code of that number has a shape of its own that the
+// file's differs from.
+bool DCodeTakenByOtherShape(DCODE_TABLE& dcodes, std::int32_t number, const DC_SHAPE& shape) {
+    const DC_SHAPE* existing = dcodes.GetDCodeShape(number);
+    const auto sized = [](const DC_SHAPE& s) { return s.x != 0 || s.y != 0; };
+    return existing != nullptr && sized(*existing) && sized(shape) &&
+           !ShapesEqual(*existing, shape, kShapeTolerance);
+}
+
+// The first tool neither defined nor used. Tools this import defined have
+// no elements yet, so a tool merely unused may be one of them.
+std::uint32_t FirstFreeTool(const NC_TOOL_TABLE& tools, const DCODE_TABLE& dcodes) {
+    for (std::uint32_t tool = 1; tool <= kLastTool; ++tool) {
+        if (IsNCToolUndefinedAndUnused(tools, dcodes, tool)) {
+            return tool;
+        }
+    }
+    return 0;
+}
+
+// The tool of a tool aperture: the number the file gives (defined when no
+// element uses it yet), else the tool of that diameter, else a new one.
+std::uint32_t ToolOfAperture(const DC_SHAPE& shape) {
     DCODE_TABLE& dcodes = BoardDCodes();
     NC_TOOL_TABLE& tools = BoardTools();
-    const std::int32_t next = std::min(kNewApertureBase + 1, kLastDCode);
+    std::uint32_t tool = static_cast<std::uint32_t>(shape.y);
+    if (tool == 0) {
+        tool = FindToolWithDiameter(tools, shape.x);
+        if (tool != 0) {
+            return tool;
+        }
+        tool = FirstFreeTool(tools, dcodes);
+        if (tool == 0) {
+            ReportError(kErrTooManyToolCodes);
+            throw ErrorGuardAbort{kErrTooManyToolCodes};
+        }
+    } else if (!IsNCToolUnused(tools, dcodes, tool)) {
+        return tool;
+    }
+    DefineNCTool(tools, dcodes,
+                 {.tool = tool,
+                  .diameter = shape.x,
+                  .type = static_cast<std::uint8_t>(shape.data & 0x7F),
+                  .params = {}});
+    return tool;
+}
+
+// D-codes for the collected apertures: an explicit number defines that
+// D-code unless the job has it with another shape; new numbers follow the
+// largest explicit one; tools get a tool number first.
+void NumberApertures(COLLECT_SINK& collected) {
+    DCODE_TABLE& dcodes = BoardDCodes();
+    std::int32_t largestExplicit = 0;
+    for (const NET_APERTURE& aperture : collected.apertures) {
+        largestExplicit = std::max(largestExplicit, aperture.explicitDCode);
+    }
+    const std::int32_t next = std::min(std::max(kNewApertureBase, largestExplicit) + 1, kLastDCode);
     for (NET_APERTURE& aperture : collected.apertures) {
         DC_SHAPE shape = aperture.shape;
-        if (shape.kind == kShapeTool) {
-            std::uint32_t tool = FindToolWithDiameter(tools, shape.x);
-            if (tool == 0) {
-                tool = FirstUnusedTool(tools, dcodes, 1);
-                if (tool == 0) {
-                    ReportError(kErrTooManyToolCodes);
-                    throw ErrorGuardAbort{kErrTooManyToolCodes};
+        const std::int32_t number = aperture.explicitDCode;
+        if (number != 0 && !collected.refusedDCodes.contains(number)) {
+            if (!DCodeTakenByOtherShape(dcodes, number, shape)) {
+                if (!dcodes.SetDCodeShape(number, shape)) {
+                    ReportError(kErrTooManyDCodes);
+                    throw ErrorGuardAbort{kErrTooManyDCodes};
                 }
-                DefineNCTool(tools, dcodes,
-                             {.tool = tool,
-                              .diameter = shape.x,
-                              .type = static_cast<std::uint8_t>(shape.data & 0x7F),
-                              .params = {}});
+                aperture.dcode = dcodes.GetDCodeIndex(number);
+                continue;
             }
-            shape.y = static_cast<std::int32_t>(tool);
+            collected.refusedDCodes.insert(number);
+        }
+        if (shape.kind == kShapeTool) {
+            shape.y = static_cast<std::int32_t>(ToolOfAperture(shape));
         }
         aperture.dcode =
             FindOrCreateDCodeForShape(dcodes, shape, kGenEqualAnyFree, next, kShapeTolerance);

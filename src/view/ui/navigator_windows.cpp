@@ -119,9 +119,12 @@ void CFloatingDialog::closeEvent(QCloseEvent* event) {
     if (!discarded_) {
         discarded_ = true;
         OnUserClose();
-        CloseFloatingNavigator(TheNavigator());
     }
     QDialog::closeEvent(event);
+}
+
+void CFloatingDialog::OnUserClose() {
+    CloseFloatingNavigator(TheNavigator());
 }
 
 void CFloatingDialog::reject() {
@@ -222,6 +225,7 @@ void CNavigateMarkersDlg::OnUserClose() {
     }
     SetFlagBitsFromLayerSet(kLayerVisible, layers);
     DocumentService().NotifyJobChanged(true, true);
+    CFloatingDialog::OnUserClose();
 }
 
 void InstallNavigatorWindows(QWidget& view, std::function<void(int)> postCommand) {

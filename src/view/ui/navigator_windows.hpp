@@ -35,8 +35,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
-    // What closing by the user does beyond ending the navigator.
-    virtual void OnUserClose() {}
+    // What closing by the user does: ends the navigator, unless the window
+    // is not one.
+    virtual void OnUserClose();
 
     QPushButton* AddButton(const char* text, const std::function<void()>& clicked);
     void PostCommand(int id) const { postCommand_(id); }

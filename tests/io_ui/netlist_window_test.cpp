@@ -1,0 +1,237 @@
+// The netlist commands in the real main window: an IPC-D-356 file opened and
+// imported again as the reference, the compare dialog answered from the
+// keyboard, and the error browser stepped with the mouse.
+#include "../app_ui/shell_fixture.hpp"
+#include "../app_ui/user_input.hpp"
+#include "app/menus/command_ids.hpp"
+#include "board/job.hpp"
+#include "board/layers/layer_sets.hpp"
+#include "foundation/files/report_file.hpp"
+#include "foundation/text/format.hpp"
+#include "io/ui/import_commands.hpp"
+#include "io/ui/import_option_commands.hpp"
+#include "io/ui/netlist_import_options.hpp"
+#include "job/file/job_side_state.hpp"
+#include "netlist/compare/compare_errors.hpp"
+#include "netlist/ipc356/netlist_import.hpp"
+#include "netlist/ui/net_compare_browser.hpp"
+#include "netlist/ui/net_compare_dialog.hpp"
+#include "netlist/ui/netlist_commands.hpp"
+#include "sample_skip.hpp"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+class NetlistWindowTest : public ShellTest {
+protected:
+    NetlistWindowTest() {
+        static const bool installed = (InstallImportCommands(), InstallImportOptionCommands(),
+                                       InstallNetlistCommands(), true);
+        (void)installed;
+        EXPECT_TRUE(Start());
+        SetMessageLevel(1);
+        EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
+        ReportFileName().clear();
+    }
+    ~NetlistWindowTest() override { ReportFileName().clear(); }
+
+    // In the compare dialog: the report file typed, then "&Compare" by its
+    // key.
+    void AddCompareAnswer(UserSteps& steps) {
+        steps.Then(
+            "the compare dialog",
+            [] { return dynamic_cast<CNetCompareDlg*>(TopWindow()) != nullptr; },
+            [this] {
+                auto* dialog = dynamic_cast<CNetCompareDlg*>(TopWindow());
+                ClickOn(*dialog->findChild<QLineEdit*>(QStringLiteral("1530")));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QString::fromStdString(ReportPath()));
+                PressKey(Qt::Key_C, Qt::AltModifier);
+            });
+    }
+
+    std::string ReportPath() const { return root + "/compare.txt"; }
+    std::string Report() const {
+        std::ifstream in(ReportPath());
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+// File ▸ Open reads the netlist at layer 1; "N&etlist File..." with its
+// options reads it again from layer 20, the REF start; the compare of the
+// two finds every net matched.
+TEST_F(NetlistWindowTest, ANetlistOpenedAndImportedAgainAsReferenceMatches) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const QString folder = QDir::cleanPath(QString::fromStdString(SampleBoardPath("allegro")));
+    const QString file = QStringLiteral("\"08_057494d-ipc356.ipc\"");
+    ASSERT_EQ(ChooseCommand(kCmdFileOpen,
+                            [&](UserSteps& steps) {
+                                AddFileDialogSteps(steps, folder, file)
+                                    .Then("the file read", [] { return TopWindow() == nullptr; },
+                                          {});
+                            }),
+              "");
+    ASSERT_TRUE(LayerHasData(1));
+    const int nutLayers = HighestUsedLayer();
+    ASSERT_LT(nutLayers, 20);
+
+    ASSERT_EQ(
+        ChooseCommand(
+            kCmdImportNetlist,
+            [&](UserSteps& steps) {
+                steps
+                    .Then(
+                        "the options", [] { return ShownFileDialog() != nullptr; },
+                        [] { PressKey(Qt::Key_P, Qt::AltModifier); })
+                    .Then(
+                        "the start layer",
+                        [] { return dynamic_cast<CImportNetlistOptions*>(TopWindow()) != nullptr; },
+                        [] {
+                            // Down steps the list from the layer it offers.
+                            PressKey(Qt::Key_L, Qt::AltModifier);
+                            const auto* layers =
+                                TopWindow()->findChild<QComboBox*>(QStringLiteral("layersStartAt"));
+                            for (int layer = layers->currentIndex() + 1; layer < 20; ++layer) {
+                                PressKey(Qt::Key_Down);
+                            }
+                            // The editable list keeps Return; OK is clicked.
+                            ClickOn(*TopWindow()->findChild<QDialogButtonBox*>()->button(
+                                QDialogButtonBox::Ok));
+                        })
+                    // The offscreen platform gives the file dialog back its
+                    // activation only when asked.
+                    .Then(
+                        "back to the file dialog", [] { return ShownFileDialog() != nullptr; },
+                        [] { ShownFileDialog()->activateWindow(); })
+                    .Then(
+                        "the file name",
+                        [] {
+                            return ShownFileDialog() != nullptr &&
+                                   ShownFileDialog()->isActiveWindow();
+                        },
+                        [] { PressKey(Qt::Key_N, Qt::AltModifier); });
+                AddFileDialogSteps(steps, folder, file)
+                    .Then("the file read", [] { return TopWindow() == nullptr; }, {});
+            }),
+        "");
+    EXPECT_EQ(JobSideState().referenceJobLayer, 20U);
+    EXPECT_EQ(HighestUsedLayer(), 19 + nutLayers);
+
+    ASSERT_EQ(
+        ChooseCommand(kCmdCompareNetlists, [this](UserSteps& steps) { AddCompareAnswer(steps); }),
+        "");
+    EXPECT_NE(Report().find("Nets match. "), std::string::npos) << Report();
+    EXPECT_EQ(CurrentNetCompareErrors(CurrentJob()), nullptr);
+    Frame().Commands().UpdateEnablers();
+    EXPECT_FALSE(Frame().Commands().Find(kCmdDisplayNetCompareErrors)->isEnabled());
+    EXPECT_TRUE(Frame().Commands().Find(kCmdImportNetInfo)->isEnabled());
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+}
+
+// A pad of a fixture netlist (mm).
+struct PAD {
+    const char* net;
+    double x;
+};
+
+std::string NetlistText(std::initializer_list<PAD> pads) {
+    std::string text = "P  UNITS CUST 1\n";
+    for (const PAD& pad : pads) {
+        std::string record(80, ' ');
+        const std::string net = FormatString("327%s", pad.net);
+        record.replace(0, net.size(), net);
+        record.replace(38, 3, "A01");
+        const std::string at = FormatString("X+%06dY+%06dX1000Y1000",
+                                            static_cast<int>(std::lround(pad.x * 1000)), 10000);
+        record.replace(41, at.size(), at);
+        text += record + "\n";
+    }
+    return text;
+}
+
+// Two NUT nets each short two REF nets: the compare opens the browser on the
+// first error, "&Next" steps to the second and is then greyed; "&Display
+// Errors..." is offered while the errors are kept, and the next compare
+// closes the browser.
+TEST_F(NetlistWindowTest, TheBrowserOpensOnTheErrorsAndStepsToTheNext) {
+    const std::string nut = root + "/nut.ipc";
+    const std::string ref = root + "/ref.ipc";
+    std::ofstream(nut) << NetlistText(
+        {{"X", 10}, {"X", 20}, {"X", 30}, {"X", 40}, {"Y", 50}, {"Y", 60}, {"Y", 70}, {"Y", 80}});
+    std::ofstream(ref) << NetlistText(
+        {{"A", 10}, {"A", 20}, {"B", 30}, {"B", 40}, {"C", 50}, {"C", 60}, {"D", 70}, {"D", 80}});
+    ASSERT_TRUE(ImportNetFile(CurrentJob(), nut, "nut.ipc", 1));
+    ASSERT_TRUE(ImportNetFile(CurrentJob(), ref, "ref.ipc", 10));
+
+    ASSERT_EQ(
+        ChooseCommand(kCmdCompareNetlists, [this](UserSteps& steps) { AddCompareAnswer(steps); }),
+        "");
+    ASSERT_TRUE(RunEventsUntil([] {
+        CNetCompareErrors* browser = CurrentNetCompareBrowser();
+        return browser != nullptr && IsExposed(browser);
+    }));
+    CNetCompareErrors& browser = *CurrentNetCompareBrowser();
+    EXPECT_EQ(browser.windowTitle().toStdString(), "NetCompare: 2 errors. #1: Short");
+    const auto names = [](const QListWidget& list) {
+        std::vector<std::string> texts;
+        for (int row = 0; row < list.count(); ++row) {
+            texts.push_back(list.item(row)->text().toStdString());
+        }
+        return texts;
+    };
+    // Each error lists its NUT net and the two REF nets it joins.
+    const auto nets = [&] {
+        return names(*browser.findChild<QListWidget*>(QStringLiteral("1757"))).front() + ":" +
+               names(*browser.findChild<QListWidget*>(QStringLiteral("1756"))).front() + "," +
+               names(*browser.findChild<QListWidget*>(QStringLiteral("1756"))).back();
+    };
+    std::vector<std::string> shown{nets()};
+
+    QPushButton* next = nullptr;
+    QPushButton* previous = nullptr;
+    for (QPushButton* button : browser.findChildren<QPushButton*>()) {
+        next = button->text() == QStringLiteral("&Next") ? button : next;
+        previous = button->text() == QStringLiteral("&Previous") ? button : previous;
+    }
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(previous->isEnabled());
+    ClickOn(*next);
+    ASSERT_TRUE(RunEventsUntil(
+        [&] { return browser.windowTitle().endsWith(QStringLiteral("#2: Short")); }));
+    shown.push_back(nets());
+    std::sort(shown.begin(), shown.end());
+    // Ascending ids: the later name has the lower id.
+    EXPECT_EQ(shown, (std::vector<std::string>{"X:B,A", "Y:D,C"}));
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+    EXPECT_NE(Report().find("2 errors"), std::string::npos) << Report();
+
+    Frame().Commands().UpdateEnablers();
+    EXPECT_TRUE(Frame().Commands().Find(kCmdDisplayNetCompareErrors)->isEnabled());
+    const QPointer<CNetCompareErrors> open = &browser;
+    ASSERT_EQ(
+        ChooseCommand(kCmdCompareNetlists, [this](UserSteps& steps) { AddCompareAnswer(steps); }),
+        "");
+    EXPECT_TRUE(RunEventsUntil([&] { return open == nullptr; }));
+}
+
+} // namespace
+
+} // namespace kv
