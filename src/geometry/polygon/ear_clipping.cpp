@@ -22,9 +22,14 @@ struct EAR_NODE {
     double y;
     std::size_t prev;
     std::size_t next;
+};
+
+// A node's place in the z chain, kept apart so that the walks along the ring
+// while holes are bridged touch small nodes.
+struct Z_LINK {
     std::uint32_t z = 0;
-    std::size_t prevZ = kNoNode;
-    std::size_t nextZ = kNoNode;
+    std::size_t prev = kNoNode;
+    std::size_t next = kNoNode;
 };
 
 // Spreads the low 16 bits of v to the even bit positions.
@@ -88,14 +93,15 @@ public:
         minY_ = minY;
         const double size = std::max(maxX - minX, maxY - minY);
         zScale_ = size > 0 ? 65535 / size : 0;
+        zChain_.assign(nodes_.size(), Z_LINK{});
         for (const std::size_t n : order) {
-            nodes_[n].z = ZOrder(nodes_[n].x, nodes_[n].y);
+            zChain_[n].z = ZOrder(nodes_[n].x, nodes_[n].y);
         }
         std::sort(order.begin(), order.end(),
-                  [this](std::size_t a, std::size_t b) { return nodes_[a].z < nodes_[b].z; });
+                  [this](std::size_t a, std::size_t b) { return zChain_[a].z < zChain_[b].z; });
         for (std::size_t k = 0; k < order.size(); ++k) {
-            nodes_[order[k]].prevZ = k == 0 ? kNoNode : order[k - 1];
-            nodes_[order[k]].nextZ = k + 1 == order.size() ? kNoNode : order[k + 1];
+            zChain_[order[k]].prev = k == 0 ? kNoNode : order[k - 1];
+            zChain_[order[k]].next = k + 1 == order.size() ? kNoNode : order[k + 1];
         }
     }
 
@@ -207,14 +213,14 @@ private:
                                           std::min({nodes_[a].y, nodes_[ear].y, nodes_[c].y}));
         const std::uint32_t maxZ = ZOrder(std::max({nodes_[a].x, nodes_[ear].x, nodes_[c].x}),
                                           std::max({nodes_[a].y, nodes_[ear].y, nodes_[c].y}));
-        for (std::size_t p = nodes_[ear].nextZ; p != kNoNode && nodes_[p].z <= maxZ;
-             p = nodes_[p].nextZ) {
+        for (std::size_t p = zChain_[ear].next; p != kNoNode && zChain_[p].z <= maxZ;
+             p = zChain_[p].next) {
             if (Blocks(p, a, ear, c)) {
                 return false;
             }
         }
-        for (std::size_t p = nodes_[ear].prevZ; p != kNoNode && nodes_[p].z >= minZ;
-             p = nodes_[p].prevZ) {
+        for (std::size_t p = zChain_[ear].prev; p != kNoNode && zChain_[p].z >= minZ;
+             p = zChain_[p].prev) {
             if (Blocks(p, a, ear, c)) {
                 return false;
             }
@@ -298,14 +304,15 @@ private:
     }
 
     void Remove(std::size_t n) {
-        EAR_NODE& node = nodes_[n];
+        const EAR_NODE& node = nodes_[n];
         nodes_[node.prev].next = node.next;
         nodes_[node.next].prev = node.prev;
-        if (node.prevZ != kNoNode) {
-            nodes_[node.prevZ].nextZ = node.nextZ;
+        const Z_LINK& link = zChain_[n];
+        if (link.prev != kNoNode) {
+            zChain_[link.prev].next = link.next;
         }
-        if (node.nextZ != kNoNode) {
-            nodes_[node.nextZ].prevZ = node.prevZ;
+        if (link.next != kNoNode) {
+            zChain_[link.next].prev = link.prev;
         }
     }
 
@@ -321,6 +328,7 @@ private:
 
     std::span<const double> coordinates_;
     std::vector<EAR_NODE> nodes_;
+    std::vector<Z_LINK> zChain_;
     double minX_ = 0;
     double minY_ = 0;
     double zScale_ = 0;
