@@ -50,16 +50,31 @@ TEST(NumberTexts, FixedDigitsMatchPrintf) {
         const double x = std::pow(10.0, magnitude(random));
         values.push_back(i % 2 == 0 ? x : -x);
     }
+    // Coordinates as writers give them: database units over a unit's size,
+    // ties and near-ties among them.
+    std::uniform_int_distribution<std::int32_t> units(-2'000'000'000, 2'000'000'000);
+    for (const double perUnit : {254'000.0, 2'540.0, 1'000.0, 8.0, 3.0}) {
+        for (int i = 0; i < 300; ++i) {
+            values.push_back(units(random) / perUnit);
+        }
+    }
+    for (const double tie : {0.125, 2.5, 0.0625, 1.0000005, 0.4999999}) {
+        values.push_back(tie);
+        values.push_back(-tie);
+    }
     for (const double x : values) {
-        for (const int decimals : {0, 1, 3, 4, 6, 12, 40}) {
+        for (const int decimals : {0, 1, 2, 3, 4, 6, 8, 12, 40}) {
             std::string expected(512, '\0');
             expected.resize(static_cast<std::size_t>(
                 std::snprintf(expected.data(), expected.size(), "%.*f", decimals, x)));
-            EXPECT_EQ(FormatNumberTrimZeros(x, decimals),
-                      expected.find('.') == std::string::npos
-                          ? expected
-                          : expected.substr(0, expected.find_last_not_of('0') + 1))
-                << x << " " << decimals;
+            if (expected.find('.') != std::string::npos) {
+                expected.erase(expected.find_last_not_of('0') + 1);
+            }
+            EXPECT_EQ(FormatNumberTrimZeros(x, decimals), expected) << x << " " << decimals;
+            if (expected.ends_with('.')) {
+                expected.pop_back();
+            }
+            EXPECT_EQ(FormatNumberTrimmed(x, decimals), expected) << x << " " << decimals;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <list>
+#include <numbers>
 #include <vector>
 
 namespace kv {
@@ -79,6 +80,113 @@ TEST(Triangulation, SeveralHolesAndAConcaveOutline) {
     // At most N - 4 + 2 n; bridges that run along a hole's edge save some.
     EXPECT_LE(triangles.size(), 24U - 4 + 2 * 4);
     EXPECT_DOUBLE_EQ(TrianglesArea(triangles), 700 * 500 - 2 * 200 * 300 - 3 * 3600);
+}
+
+// A zigzag disc with a grid of square holes whose edges line up with their
+// neighbours', as the 3D files' copper has: the bridges run along hole edges.
+lPOLYGROUP ZigzagDiscWithHoleGrid(std::int32_t outlineVertices, std::int32_t side) {
+    constexpr std::int32_t kRadius = 100'000;
+    std::vector<lPOINT> outline;
+    for (std::int32_t i = 0; i < outlineVertices; ++i) {
+        const double angle = 2 * std::numbers::pi * i / outlineVertices;
+        const double radius = i % 2 == 0 ? kRadius : kRadius - 2'000;
+        outline.push_back({static_cast<std::int32_t>(std::lround(radius * std::cos(angle))),
+                           static_cast<std::int32_t>(std::lround(radius * std::sin(angle)))});
+    }
+    lPOLYGROUP group(PointPoly(outline));
+    const std::int32_t pitch = kRadius / (side + 2);
+    for (std::int32_t i = 0; i < side * side; ++i) {
+        const std::int32_t x = (i % side - side / 2) * pitch;
+        const std::int32_t y = (i / side - side / 2) * pitch;
+        group.AddHole(new lPOLY(SquarePoly(x, y, pitch / 2)));
+    }
+    return group;
+}
+
+// Checks on a grid of sample points, off every vertex line, that each point
+// inside the group lies in exactly one triangle and every other in none.
+void ExpectCoveredOnce(const lPOLYGROUP& group, const std::list<TRIANGLE2D>& triangles) {
+    constexpr int kSamples = 60;
+    std::vector<std::vector<DPOINT>> loops;
+    for (const lPOLY* poly = group.polys; poly != nullptr; poly = poly->next) {
+        loops.emplace_back();
+        poly->ForEachVertex([&loops](lPOINT p) { loops.back().push_back({p.x * 1.0, p.y * 1.0}); });
+    }
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    group.polys->ForEachVertex([&](lPOINT p) {
+        minX = std::min<double>(minX, p.x), maxX = std::max<double>(maxX, p.x);
+        minY = std::min<double>(minY, p.y), maxY = std::max<double>(maxY, p.y);
+    });
+    const double step = std::max(maxX - minX, maxY - minY) / kSamples;
+    const auto sample = [&](int i, int j) {
+        return DPOINT{minX + (i + 0.3719) * step, minY + (j + 0.5813) * step};
+    };
+    std::vector<int> covered(kSamples * kSamples);
+    for (const TRIANGLE2D& t : triangles) {
+        const auto& [a, b, c] = t.corners;
+        const auto first = [&](double lo, double min) {
+            return std::max(0, static_cast<int>(std::floor((lo - min) / step)) - 1);
+        };
+        const auto last = [&](double hi, double min) {
+            return std::min(kSamples - 1, static_cast<int>(std::ceil((hi - min) / step)));
+        };
+        for (int i = first(std::min({a.x, b.x, c.x}), minX);
+             i <= last(std::max({a.x, b.x, c.x}), minX); ++i) {
+            for (int j = first(std::min({a.y, b.y, c.y}), minY);
+                 j <= last(std::max({a.y, b.y, c.y}), minY); ++j) {
+                const DPOINT p = sample(i, j);
+                const auto left = [&p](DPOINT u, DPOINT v) {
+                    return (v.x - u.x) * (p.y - u.y) - (v.y - u.y) * (p.x - u.x) > 0;
+                };
+                covered[static_cast<std::size_t>(i * kSamples + j)] +=
+                    left(a, b) && left(b, c) && left(c, a);
+            }
+        }
+    }
+    int wrong = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        for (int j = 0; j < kSamples; ++j) {
+            const DPOINT p = sample(i, j);
+            // The group's inside by the parity of crossings of every loop.
+            bool inside = false;
+            for (const std::vector<DPOINT>& loop : loops) {
+                for (std::size_t k = 0, n = loop.size(); k < n; ++k) {
+                    const DPOINT& u = loop[k];
+                    const DPOINT& v = loop[(k + 1) % n];
+                    if ((u.y > p.y) != (v.y > p.y) &&
+                        p.x < u.x + (p.y - u.y) * (v.x - u.x) / (v.y - u.y)) {
+                        inside = !inside;
+                    }
+                }
+            }
+            wrong += covered[static_cast<std::size_t>(i * kSamples + j)] != (inside ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "sample points covered other than once inside, never outside";
+}
+
+TEST(Triangulation, HoleGridsAreCoveredWhole) {
+    // One hole, a few, and grids whose bridges run along the edges of the
+    // holes to their left; the largest took minutes while each ear test
+    // looked at the whole ring.
+    const struct {
+        std::int32_t outlineVertices;
+        std::int32_t side;
+    } cases[] = {{64, 1}, {64, 3}, {400, 8}, {2000, 16}};
+    for (const auto& c : cases) {
+        const lPOLYGROUP group = ZigzagDiscWithHoleGrid(c.outlineVertices, c.side);
+        std::list<TRIANGLE2D> triangles;
+        TriangulatePolyGroup(group, triangles);
+        const double expected = PolyGroupArea(&group);
+        EXPECT_NEAR(TrianglesArea(triangles), expected, 1e-9 * expected)
+            << c.outlineVertices << " vertices, " << c.side << " x " << c.side << " holes";
+        ExpectCoveredOnce(group, triangles);
+        // Every vertex but the dropped flat ones makes one triangle, every
+        // hole two more.
+        const std::size_t vertices =
+            static_cast<std::size_t>(c.outlineVertices + 4 * c.side * c.side);
+        EXPECT_LE(triangles.size(), vertices - 2 + 2 * static_cast<std::size_t>(c.side * c.side));
+    }
 }
 
 TEST(Triangulation, BadAnswersOfATriangulatorAddNothing) {

@@ -10,7 +10,10 @@ namespace kv {
 namespace {
 
 // The loops as one ring of nodes; holes are spliced in through bridges, which
-// duplicate the two nodes they join.
+// duplicate the two nodes they join. Before clipping, the ring's nodes are
+// also chained in Morton (z) order of their positions, so that the nodes
+// within a triangle's bounding box are those between the z values of its two
+// corners: an ear test then looks at the nodes near the ear, not at all.
 constexpr std::size_t kNoNode = std::numeric_limits<std::size_t>::max();
 
 struct EAR_NODE {
@@ -20,6 +23,24 @@ struct EAR_NODE {
     std::size_t prev;
     std::size_t next;
 };
+
+// A node's place in the z chain, kept apart so that the walks along the ring
+// while holes are bridged touch small nodes.
+struct Z_LINK {
+    std::uint32_t z = 0;
+    std::size_t prev = kNoNode;
+    std::size_t next = kNoNode;
+};
+
+// Spreads the low 16 bits of v to the even bit positions.
+std::uint32_t SpreadBits(std::uint32_t v) {
+    v &= 0x0000FFFF;
+    v = (v | (v << 8)) & 0x00FF00FF;
+    v = (v | (v << 4)) & 0x0F0F0F0F;
+    v = (v | (v << 2)) & 0x33333333;
+    v = (v | (v << 1)) & 0x55555555;
+    return v;
+}
 
 class EAR_RING {
 public:
@@ -50,6 +71,39 @@ public:
     }
 
     double LeftX(std::size_t n) const { return nodes_[n].x; }
+
+    // Chains the ring that holds the node in z order; call once every hole
+    // is bridged.
+    void IndexByZOrder(std::size_t start) {
+        double minX = nodes_[start].x;
+        double minY = nodes_[start].y;
+        double maxX = minX;
+        double maxY = minY;
+        std::vector<std::size_t> order;
+        std::size_t p = start;
+        do {
+            minX = std::min(minX, nodes_[p].x);
+            minY = std::min(minY, nodes_[p].y);
+            maxX = std::max(maxX, nodes_[p].x);
+            maxY = std::max(maxY, nodes_[p].y);
+            order.push_back(p);
+            p = nodes_[p].next;
+        } while (p != start);
+        minX_ = minX;
+        minY_ = minY;
+        const double size = std::max(maxX - minX, maxY - minY);
+        zScale_ = size > 0 ? 65535 / size : 0;
+        zChain_.assign(nodes_.size(), Z_LINK{});
+        for (const std::size_t n : order) {
+            zChain_[n].z = ZOrder(nodes_[n].x, nodes_[n].y);
+        }
+        std::sort(order.begin(), order.end(),
+                  [this](std::size_t a, std::size_t b) { return zChain_[a].z < zChain_[b].z; });
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            zChain_[order[k]].prev = k == 0 ? kNoNode : order[k - 1];
+            zChain_[order[k]].next = k + 1 == order.size() ? kNoNode : order[k + 1];
+        }
+    }
 
     // Joins the hole whose leftmost node is given to the outer ring; false
     // when no bridge is found.
@@ -127,21 +181,47 @@ private:
         return nodes_[p].x == nodes_[q].x && nodes_[p].y == nodes_[q].y;
     }
 
-    // Convex, and no reflex or flat node of the ring inside or on it (nodes
-    // that coincide with a corner, as bridges make, do not count).
+    std::uint32_t ZOrder(double x, double y) const {
+        const auto cell = [this](double v, double min) {
+            return static_cast<std::uint32_t>(std::clamp((v - min) * zScale_, 0.0, 65535.0));
+        };
+        return SpreadBits(cell(x, minX_)) | (SpreadBits(cell(y, minY_)) << 1);
+    }
+
+    // Whether the node p keeps the triangle a, ear, c from being an ear:
+    // a reflex or flat node inside or on it (nodes that coincide with a
+    // corner, as bridges make, do not count).
+    bool Blocks(std::size_t p, std::size_t a, std::size_t ear, std::size_t c) const {
+        if (p == a || p == ear || p == c || SamePoint(p, a) || SamePoint(p, ear) ||
+            SamePoint(p, c)) {
+            return false;
+        }
+        return PointInTriangle(nodes_[a].x, nodes_[a].y, nodes_[ear].x, nodes_[ear].y, nodes_[c].x,
+                               nodes_[c].y, nodes_[p].x, nodes_[p].y) &&
+               Area(nodes_[p].prev, p, nodes_[p].next) <= 0;
+    }
+
+    // Convex, and no node of the ring blocks it. Only the nodes whose z
+    // value lies between those of the triangle's box corners can be inside.
     bool IsEar(std::size_t ear) const {
         const std::size_t a = nodes_[ear].prev;
         const std::size_t c = nodes_[ear].next;
         if (Area(a, ear, c) <= 0) {
             return false;
         }
-        for (std::size_t p = nodes_[c].next; p != a; p = nodes_[p].next) {
-            if (SamePoint(p, a) || SamePoint(p, ear) || SamePoint(p, c)) {
-                continue;
+        const std::uint32_t minZ = ZOrder(std::min({nodes_[a].x, nodes_[ear].x, nodes_[c].x}),
+                                          std::min({nodes_[a].y, nodes_[ear].y, nodes_[c].y}));
+        const std::uint32_t maxZ = ZOrder(std::max({nodes_[a].x, nodes_[ear].x, nodes_[c].x}),
+                                          std::max({nodes_[a].y, nodes_[ear].y, nodes_[c].y}));
+        for (std::size_t p = zChain_[ear].next; p != kNoNode && zChain_[p].z <= maxZ;
+             p = zChain_[p].next) {
+            if (Blocks(p, a, ear, c)) {
+                return false;
             }
-            if (PointInTriangle(nodes_[a].x, nodes_[a].y, nodes_[ear].x, nodes_[ear].y, nodes_[c].x,
-                                nodes_[c].y, nodes_[p].x, nodes_[p].y) &&
-                Area(nodes_[p].prev, p, nodes_[p].next) <= 0) {
+        }
+        for (std::size_t p = zChain_[ear].prev; p != kNoNode && zChain_[p].z >= minZ;
+             p = zChain_[p].prev) {
+            if (Blocks(p, a, ear, c)) {
                 return false;
             }
         }
@@ -224,8 +304,16 @@ private:
     }
 
     void Remove(std::size_t n) {
-        nodes_[nodes_[n].prev].next = nodes_[n].next;
-        nodes_[nodes_[n].next].prev = nodes_[n].prev;
+        const EAR_NODE& node = nodes_[n];
+        nodes_[node.prev].next = node.next;
+        nodes_[node.next].prev = node.prev;
+        const Z_LINK& link = zChain_[n];
+        if (link.prev != kNoNode) {
+            zChain_[link.prev].next = link.next;
+        }
+        if (link.next != kNoNode) {
+            zChain_[link.next].prev = link.prev;
+        }
     }
 
     std::size_t CountRing(std::size_t start) const {
@@ -240,6 +328,10 @@ private:
 
     std::span<const double> coordinates_;
     std::vector<EAR_NODE> nodes_;
+    std::vector<Z_LINK> zChain_;
+    double minX_ = 0;
+    double minY_ = 0;
+    double zScale_ = 0;
 };
 
 } // namespace
@@ -272,6 +364,7 @@ bool EarClipLoops(std::span<const std::int32_t> counts, std::span<const double> 
             return false;
         }
     }
+    ring.IndexByZOrder(outer);
     std::int32_t written = 0;
     if (!ring.Clip(outer, indices.first(static_cast<std::size_t>(triangleCount) * 3), written)) {
         return false;

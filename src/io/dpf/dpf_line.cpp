@@ -10,21 +10,17 @@ namespace kv {
 DPF_LINE::DPF_LINE(TEXT_CHANNEL& out, int unit)
     : out_(out), factor_(UnitsToDatabaseFactor(unit)), decimals_(CoordinateDecimals(unit)) {}
 
-std::string DPF_LINE::Number(std::int32_t value) const {
-    return FormatNumberTrimmed(value / factor_, decimals_);
-}
-
 void DPF_LINE::Integer(std::int32_t value) {
     text_ += FormatString("%d", value);
 }
 
 void DPF_LINE::Coordinate(std::int32_t value) {
-    text_ += Number(value);
+    AppendNumberTrimmed(text_, value / factor_, decimals_);
 }
 
 void DPF_LINE::CommaCoordinate(std::int32_t value) {
     text_ += ',';
-    text_ += Number(value);
+    Coordinate(value);
 }
 
 void DPF_LINE::CoordinatePair(lPOINT p) {

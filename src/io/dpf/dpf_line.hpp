@@ -36,8 +36,6 @@ public:
     void Clear() { text_.clear(); }
     TEXT_CHANNEL& Channel() { return out_; }
 
-    std::string Number(std::int32_t value) const;
-
 private:
     TEXT_CHANNEL& out_;
     std::string text_;
