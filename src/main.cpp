@@ -4,6 +4,7 @@
 #include "checks/ui/dfm_commands.hpp"
 #include "convert/ui/convert_commands.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
+#include "edit/ui/text_commands.hpp"
 #include "io/ui/export_commands.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -37,5 +38,6 @@ int main(int argc, char** argv) {
     kv::InstallCustomPropertyBar();
     kv::InstallSelectNcToolsCommand();
     kv::InstallPadEditCommands();
+    kv::InstallTextCommands();
     return kv::RunApplication(argc, argv);
 }

@@ -4,12 +4,65 @@
 #include "edit/cam_parameters_file.hpp"
 #include "edit/intersect_layers.hpp"
 #include "edit/remembered_options.hpp"
+#include "edit/text/text_changes.hpp"
+#include "edit/text/text_parameters.hpp"
+#include "foundation/files/file_services.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_object_fields.hpp"
 
 #include <span>
 
 namespace kv {
+
+namespace {
+
+// "<Several>" when the selected text blocks differ in their texts; empty
+// without one.
+std::string SelectedTextValue() {
+    const TEXT_SUMMARY summary = SummariseSelectedText();
+    if (summary.mask == 0) {
+        return {};
+    }
+    return (summary.mask & kSameText) != 0 ? summary.text.text : "<Several>";
+}
+
+void SetSelectedText(const std::string& text) {
+    TEXT_SUMMARY summary = SummariseSelectedText();
+    summary.text.text = text;
+    summary.mask = kSameText;
+    // A name that finds no font: every block keeps its own.
+    summary.text.fontName.clear();
+    ChangeSelectedText(summary);
+}
+
+void BindTextMembers(DispatchTable& table) {
+    table.BindMember("SetTextParameters", [](ScriptObjectFields& fields,
+                                             std::span<const ScriptVariant> arguments) {
+        const std::string options = arguments[0].ToText();
+        if (SetTextParameters(fields.csvSeparator, options, CamSettings(),
+                              RememberedOptions().text)) {
+            FileService().RecordMacroStatementCode(kMacroSetTextParameters, {options});
+        }
+        return ScriptVariant();
+    });
+    table.BindMember("UngroupSelectedText",
+                     [](ScriptObjectFields&, std::span<const ScriptVariant>) {
+                         ReplaceSelectedTextWithStrokes();
+                         return ScriptVariant();
+                     });
+    table.BindMember(
+        "SelectedText",
+        [](ScriptObjectFields&, std::span<const ScriptVariant>) {
+            return ScriptVariant(SelectedTextValue());
+        },
+        [](ScriptObjectFields&, std::span<const ScriptVariant> arguments) {
+            SetSelectedText(arguments[0].ToText());
+            return ScriptVariant();
+        });
+}
+
+} // namespace
 
 void BindEditMembers(DispatchTable& table) {
     table.BindMember("IntersectLayers",
@@ -22,6 +75,7 @@ void BindEditMembers(DispatchTable& table) {
         return ScriptVariant(RestoreParametersFromFile(arguments[0].ToText(), BoardDCodes(),
                                                        CamSettings(), RememberedOptions()));
     });
+    BindTextMembers(table);
 }
 
 } // namespace kv

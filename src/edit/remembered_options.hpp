@@ -1,6 +1,7 @@
 #pragma once
 
 #include "edit/swell_amount.hpp"
+#include "edit/text/text_insertion.hpp"
 
 #include <cstdint>
 
@@ -15,6 +16,7 @@ struct REMEMBERED_OPTIONS {
     // after its start number rather than that number itself.
     bool useFirstUnused = true;
     SWELL_AMOUNT swellAmount;
+    TEXT_TOOL_STATE text;
 };
 
 // The program's one set. UI thread only.

@@ -168,6 +168,23 @@ TEST_F(TextBlockEditsTest, ExplodingCopiesTheStrokesAsSelectedPlainElements) {
     EXPECT_FALSE(ExplodeTextBlock(*block->contents->chain));
 }
 
+TEST_F(TextBlockEditsTest, ACopyInAnotherSublayerTakesTheParametersUnbuilt) {
+    OpenRegion({kUnselectedBank, 2, 3}, kFlash, d10);
+    NODE& sublayer = *Board().currentDbp.region->owner;
+    REGION* copy = CopyTextBlockToSublayer(text, sublayer, d10);
+    DiscardCurrentRegionIfEmpty();
+    EXPECT_EQ(copy->owner, &sublayer);
+    EXPECT_EQ(copy->dcode, d10);
+    EXPECT_EQ(copy->contents->chain, nullptr) << "the caller builds it";
+    const auto& copied = static_cast<const TEXT_BLOCK_NODE&>(*copy->contents);
+    EXPECT_EQ(copied.text, "AC");
+    EXPECT_EQ(copied.origin, text.origin);
+    EXPECT_EQ(copied.form, text.form);
+    // The text, the font name and the (empty) property list count towards the
+    // undo memory.
+    EXPECT_EQ(TextBlockSerialSize(copied), 2 + 5 + PropListMemorySize({}) + kTextBlockNodeSize);
+}
+
 } // namespace
 
 } // namespace kv

@@ -430,6 +430,11 @@ enum CommandId : int {
     kCmdExtendTraces = 34115,
     kCmdMergeColinearTraces = 33473,
     kCmdUngroupToTraces = 33375,
+    // The text blocks' commands.
+    kCmdChangeText = 33321,
+    kCmdReplaceTextWithStrokes = 33320,
+    kCmdChangeDatePart = 34067,
+    kCmdSelectTextByRegex = 34081,
     kCmdSelectedArcsToChords = 33370,
     kCmdSelectedArcsToQuadrants = 33410,
     kCmdMoveMacroCenter = 34026,

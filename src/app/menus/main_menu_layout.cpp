@@ -235,6 +235,10 @@ MenuModel EditSelectionMenu() {
                 {"Arcs To &Quadrant Arcs", kCmdSelectedArcsToQuadrants},
                 {"", 0}});
     menu.items.push_back(PopupItem("P&olygons", PolygonConversionsMenu()));
+    menu.items.push_back(
+        PopupItem("&Text", MenuOf({{"&Change Text...", kCmdChangeText},
+                                   {"&Replace Text With Strokes", kCmdReplaceTextWithStrokes},
+                                   {"Change &Date Part...", kCmdChangeDatePart}})));
     return menu;
 }
 
@@ -446,6 +450,7 @@ MenuModel SelectMenu() {
                              {"&By Intersection...", kCmdSelectByIntersection},
                              {"Navigate Selection&...", kCmdNavigateSelection},
                              {"By Tool &Number...", kCmdSelectByToolNumber},
+                             {"&Text Matching Regex...", kCmdSelectTextByRegex},
                              {"", 0},
                              {"&Options...", kCmdSelectionOptions},
                              {"Align At &Endpoints", kCmdAlignToEndpoints},

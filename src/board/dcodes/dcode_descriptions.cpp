@@ -30,6 +30,10 @@ bool ReadSize(DC_SHAPE& shape, std::string_view field) {
         return false;
     }
     const std::string key = KeyOfKeyValue(field);
+    if (key == "TargetType") {
+        shape.y = static_cast<std::int32_t>(ParseNumberText(value));
+        return true;
+    }
     const std::int32_t length = ParseLength(value);
     if (key == "Diam") {
         shape.x = length;

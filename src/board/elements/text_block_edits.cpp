@@ -3,6 +3,7 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/edit/region_copies.hpp"
+#include "board/edit/undo.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/machine_text.hpp"
 #include "board/elements/stroke_text.hpp"
@@ -22,6 +23,9 @@
 namespace kv {
 
 namespace {
+
+// RecordUndoRegion's operation for an element that the step added.
+constexpr int kUndoRecordAdded = 0;
 
 bool IsBarcodeText(const TEXT_BLOCK_NODE& text) {
     return IsBarcodeFont(FindTextFont(ParseFontSpec(text.fontName).name));
@@ -142,6 +146,13 @@ bool ExplodeTextBlock(const REGION& block) {
     SetTallyTarget(saved);
     RecountBankTopLayer(board.banks[kNewSelectedBank]);
     return true;
+}
+
+REGION* CopyTextBlockToSublayer(const TEXT_BLOCK_NODE& text, NODE& sublayer, std::uint32_t dcode) {
+    REGION* block = NewTextBlock(sublayer, dcode);
+    CopyTextParams(static_cast<TEXT_BLOCK_NODE&>(*block->contents), text);
+    RecordUndoRegion(block, kUndoRecordAdded);
+    return block;
 }
 
 void UngroupTextBlock(REGION& block) {

@@ -8,6 +8,7 @@
 
 namespace kv {
 
+struct NODE;
 struct REGION;
 struct TEXT_BLOCK_NODE;
 
@@ -39,6 +40,11 @@ bool AddTextBlockToLayers(const TEXT_BLOCK_NODE& text, bool grouped, std::int32_
 // each joining the group of its kind and D-code there; the caller deletes
 // the block. False for a REGION that is no text block.
 bool ExplodeTextBlock(const REGION& block);
+
+// A block with the text's parameters (properties included) at the head of
+// the sub-layer, drawn with the D-code index and recorded as added; the
+// caller builds its elements.
+REGION* CopyTextBlockToSublayer(const TEXT_BLOCK_NODE& text, NODE& sublayer, std::uint32_t dcode);
 
 // The block's elements become plain elements in its place, in their order;
 // the block's REGION takes over its first group, the text and its

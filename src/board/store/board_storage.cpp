@@ -329,10 +329,16 @@ std::uint32_t RegionMemorySize(const REGION& region) {
     return size;
 }
 
+std::uint32_t TextBlockSerialSize(const TEXT_BLOCK_NODE& text) {
+    return static_cast<std::uint32_t>(text.text.size() + text.fontName.size()) +
+           PropListMemorySize(text.props) + kTextBlockNodeSize;
+}
+
 std::uint32_t NodeMemorySize(const NODE& node) {
-    std::uint32_t size = node.type == kSublayerNode    ? kSublayerSize
-                         : node.type == kTextBlockNode ? kTextBlockNodeSize
-                                                       : kStepRepeatNodeSize;
+    std::uint32_t size = node.type == kSublayerNode ? kSublayerSize
+                         : node.type == kTextBlockNode
+                             ? TextBlockSerialSize(static_cast<const TEXT_BLOCK_NODE&>(node))
+                             : kStepRepeatNodeSize;
     for (const REGION* region = node.chain; region != nullptr; region = region->next) {
         size += RegionMemorySize(*region);
     }

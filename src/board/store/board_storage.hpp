@@ -343,7 +343,8 @@ inline constexpr std::uint32_t kStraightRecordSize = 32;
 inline constexpr std::uint32_t kArcRecordSize = 48;
 inline constexpr std::uint32_t kRegionSize = 36;
 inline constexpr std::uint32_t kSublayerSize = 16;
-inline constexpr std::uint32_t kTextBlockNodeSize = 80;
+// A text block record without its text, font name and properties.
+inline constexpr std::uint32_t kTextBlockNodeSize = 82;
 inline constexpr std::uint32_t kStepRepeatNodeSize = 32;
 inline constexpr std::uint32_t kLayerEntrySize = 20;
 inline constexpr std::uint32_t kBankSize = 5128;
@@ -364,6 +365,8 @@ EL_PROP_LIST* GetRecordPropertyList(std::uint8_t kind, ELEMENT_RECORD* record);
 std::uint32_t RecordMemorySize(std::uint8_t kind, const ELEMENT_RECORD& record);
 std::uint32_t RegionMemorySize(const REGION& region);
 std::uint32_t NodeMemorySize(const NODE& node);
+// What a text block's record takes, its text, font and properties counted.
+std::uint32_t TextBlockSerialSize(const TEXT_BLOCK_NODE& text);
 
 // Owner links.
 SUBLAYER* FindOwningSublayer(NODE* node);

@@ -37,6 +37,19 @@ std::vector<REGION*> MatchingTextBlocks(const std::regex& expression) {
 
 } // namespace
 
+bool UnselectedHoldsTextBlock() {
+    const ELEMENT_BANK& bank = Board().banks[kUnselectedBank];
+    for (int layer = 1; layer <= bank.highestUsedLayer; ++layer) {
+        for (const SUBLAYER* s = BankLayerEntry(kUnselectedBank, layer).first; s != nullptr;
+             s = s->next) {
+            if (AnyRegionInChain(s->chain, [](REGION* r) { return r->kind == kTextBlock; })) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 int SelectTextByRegex(const std::string& expression) {
     std::vector<REGION*> matched;
     try {

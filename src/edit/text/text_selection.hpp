@@ -9,5 +9,7 @@ namespace kv {
 // the engine refuses is shown with the engine's reason and selects nothing
 // (-1).
 int SelectTextByRegex(const std::string& expression);
+// The unselected elements hold a text block.
+bool UnselectedHoldsTextBlock();
 
 } // namespace kv

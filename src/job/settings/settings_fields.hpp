@@ -43,8 +43,29 @@ inline constexpr SETTINGS_FIELD<std::uint32_t> kReserved{0x008};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kVersion{0x00C};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kSize{0x010};
 
-// Text and dimensioning tool settings; four of its bits feed the tool's live flags.
+// Text and dimensioning tool settings; four of its bits feed the tool's live
+// flags. Its bits are the kTextFlag* masks.
 inline constexpr SETTINGS_FIELD<std::int32_t> kTextToolSetting{0x01C};
+// The text font, an index into the text font table.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kTextFontIndex{0x067};
+// The digits of location and dimension texts (0..6), a maximum unless
+// kTextFlagExactDigits is set.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kTextDigits{0x22E};
+// Extra space between characters and between lines (database units).
+inline constexpr SETTINGS_FIELD<std::int32_t> kTextCharSpacing{0x240};
+inline constexpr SETTINGS_FIELD<std::int32_t> kTextLineSpacing{0x244};
+// The height of texts and of location and dimension texts.
+inline constexpr SETTINGS_FIELD<DIM_UNITS> kTextHeight{0x920};
+// The aspect ratio of texts, 0.1..10.
+inline constexpr SETTINGS_FIELD<double> kTextAspectRatio{0xAB4};
+inline constexpr std::int32_t kTextFlagExactDigits = 0x01;
+// Set: location and dimension texts without the unit name.
+inline constexpr std::int32_t kTextFlagNoUnits = 0x02;
+inline constexpr std::int32_t kTextFlagOrientationFromSize = 0x04;
+inline constexpr std::int32_t kTextFlagExtendBars = 0x08;
+inline constexpr std::int32_t kTextFlagHorOrVert = 0x10;
+inline constexpr std::int32_t kTextFlagMirrored = 0x20;
+inline constexpr std::int32_t kTextFlagGrouped = 0x40;
 // The draw-to-flash size (database units) and option bits.
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrawToFlashSize{0x040};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kDrawToFlashOptions{0x044};

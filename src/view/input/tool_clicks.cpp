@@ -20,6 +20,7 @@
 #include "view/input/pick_point_tools.hpp"
 #include "view/input/rotate_mirror_tools.hpp"
 #include "view/input/screen_calibration.hpp"
+#include "view/input/text_tool_clicks.hpp"
 #include "view/input/tool_control.hpp"
 #include "view/input/two_point_transform.hpp"
 #include "view/navigate/crosshair_tools.hpp"
@@ -250,6 +251,10 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
         MeasuringToolClick(job, view);
     } else if (state.command == kToolDimension) {
         DimensioningToolClick(view, state);
+    } else if (state.command == kToolAddText) {
+        AddTextToolClick(job, view);
+    } else if (state.command == kToolLocation) {
+        LocationToolClick(job, GetOperationPoint(view));
     } else if (state.command == kToolRelativeOrigin) {
         TheEditOverlay().SetRelativeOrigin(view.crosshair);
     } else if (state.command == kToolMidpoint) {

@@ -77,6 +77,11 @@ void RunToolSetUp(Job& job, std::uint32_t command, std::int32_t argument,
     case kToolAlignSelection:
         SetAlignToolMode(argument);
         break;
+    case kToolAddText:
+        if (!dialogs.addText || !dialogs.addText()) {
+            StartTool(job, kNoTool, 0);
+        }
+        break;
     case kToolMeasure:
         // From edges the selection, when there is one, is the reference.
         if (TheEditOverlay().MeasureFromEdges()) {

@@ -19,6 +19,8 @@ struct TOOL_SETUP_DIALOGS {
     std::function<std::optional<SET_OF_SMALL_INTS>(const SET_OF_SMALL_INTS& offered)> chooseLayers;
     // The rotate and mirror tools' pivot and report.
     AroundSelectionDialog aroundSelection;
+    // The "Add Text" dialog over the text settings; false when cancelled.
+    std::function<bool()> addText;
 };
 
 // A tool's set-up once it became the current tool; a set-up the user

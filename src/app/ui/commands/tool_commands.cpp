@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace kv {
 
@@ -54,9 +55,17 @@ view::TOOL_LOOK_CONTEXT LookContext() {
     return context;
 }
 
+std::function<bool(QWidget&)>& AddTextDialog() {
+    static std::function<bool(QWidget&)> dialog;
+    return dialog;
+}
+
 // The set-ups' questions as the shell's dialogs over the view.
 view::TOOL_SETUP_DIALOGS SetUpDialogs(QWidget& view) {
     view::TOOL_SETUP_DIALOGS dialogs;
+    if (AddTextDialog()) {
+        dialogs.addText = [&view] { return AddTextDialog()(view); };
+    }
     dialogs.chooseLayers =
         [&view](const SET_OF_SMALL_INTS& offered) -> std::optional<SET_OF_SMALL_INTS> {
         SET_OF_SMALL_INTS chosen = offered;
@@ -203,6 +212,10 @@ void RemoveToolControlHooks() {
     view::ToolControlHooks() = {};
     view::ToolHooks().leaveTool = nullptr;
     view::ToolHooks().helpersEndPendingTools = nullptr;
+}
+
+void SetAddTextDialog(std::function<bool(QWidget& parent)> dialog) {
+    AddTextDialog() = std::move(dialog);
 }
 
 } // namespace kv

@@ -24,4 +24,9 @@ void InstallToolControlHooks(view::CZorb7View& view,
                              std::function<void(const std::string&)> showPrompt);
 void RemoveToolControlHooks();
 
+// The "Add Text" dialog that the Add Text tool opens over the view, false
+// when cancelled; the text commands' library installs it. Without one the
+// tool ends at once.
+void SetAddTextDialog(std::function<bool(QWidget& parent)> dialog);
+
 } // namespace kv
