@@ -30,6 +30,7 @@ std::vector<END_PTS> StrokeLabel(std::string_view text, std::int32_t height) {
     if (!engine.SetupLabel(label)) {
         return strokes;
     }
+    strokes.reserve(text.size() * 8);
     engine.SetOrigin(0, 0);
     engine.SetPen(0, 0);
     engine.StrokeCharacters(text, [&strokes](const END_PTS& s) { strokes.push_back(s); });

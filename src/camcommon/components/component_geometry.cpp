@@ -21,9 +21,8 @@ namespace kv::QXT {
 
 namespace {
 
-// What the cache keeps: the extent, which a quarter turn takes from the
-// package's box without drawing, and once drawn the shape, the pins and the
-// labels, which the view reads.
+// What the cache keeps: the drawn shape, its box, the pins and the labels,
+// which the view reads.
 struct PLACED_PACKAGE {
     lRECT extent = kEmptyRect;
     bool drawn = false;
@@ -239,25 +238,23 @@ const COMPONENT_PACKAGE& GetComponentPackage(const ComponentInfo& component,
 }
 
 // A quarter turn places the package's box exactly, so boxes of components
-// (every load and import asks them) need no drawn shape.
+// (every load, import and undo step asks them) need no drawn shape; that box
+// is cheaper made again than kept.
 lRECT GetComponentExtent(const ComponentInfo& component, const PackageList& packages) {
     const PackageInfo& record = GetComponentPackageRecord(component, packages);
-    PLACED_PACKAGE& placed = CacheOf(component);
-    if (!placed.extent.IsInverted()) {
-        return placed.extent;
-    }
-    if (!QuarterTurns(component.ccwDegrees)) {
+    if (component.cache.Holds() || !QuarterTurns(component.ccwDegrees)) {
         return DrawnPackage(component, packages).extent;
     }
+    lRECT extent = kEmptyRect;
     const lRECT& box = ConvertedGroups(record).box;
     if (!box.IsInverted()) {
         for (const lPOINT corner : {lPOINT{box.minx, box.miny}, lPOINT{box.maxx, box.maxy}}) {
             const lPOINT p = PlacePackagePoint(component, corner);
-            placed.extent.IncludePoint(p.x, p.y);
+            extent.IncludePoint(p.x, p.y);
         }
     }
-    placed.extent.IncludePoint(component.center.x, component.center.y);
-    return placed.extent;
+    extent.IncludePoint(component.center.x, component.center.y);
+    return extent;
 }
 
 std::string DescribeComponent(const ComponentInfo& component, const PackageList& packages,
