@@ -30,10 +30,14 @@ std::vector<END_PTS> StrokeLabel(std::string_view text, std::int32_t height) {
     if (!engine.SetupLabel(label)) {
         return strokes;
     }
-    strokes.reserve(text.size() * 8);
+    // Stroked into a buffer kept for the next label, so that each label's
+    // own list is allocated once at its size.
+    static std::vector<END_PTS> buffer;
+    buffer.clear();
     engine.SetOrigin(0, 0);
     engine.SetPen(0, 0);
-    engine.StrokeCharacters(text, [&strokes](const END_PTS& s) { strokes.push_back(s); });
+    engine.StrokeCharacters(text, [](const END_PTS& s) { buffer.push_back(s); });
+    strokes.assign(buffer.begin(), buffer.end());
     return strokes;
 }
 
