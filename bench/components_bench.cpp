@@ -1,15 +1,22 @@
 // A generated job of 100,000 components on 500 packages, a tenth of them in
 // step-and-repeat blocks: its component records through the real job-file
-// save and load, its pick-and-place file, the caches of all components, and
-// the view's first paint of them against one of as many flashes.
+// save and load, its pick-and-place file, the caches of all components (drawn
+// shapes and labels), and the view's first paint of them against one of as
+// many flashes. The labels are stroked in Debian's simplex Hershey font, as
+// the program's build makes its "ODB Standard" font; without it they are
+// empty.
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
+#include "board/elements/stroke_text.hpp"
+#include "board/elements/text_block_geometry.hpp"
 #include "board/engine_services.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/hershey_fonts.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/tables/stroke_font_file.hpp"
 #include "board/walks/board_walks.hpp"
 #include "camcommon/components/component_geometry.hpp"
 #include "camcommon/components/component_services.hpp"
@@ -26,7 +33,9 @@
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace kv {
@@ -43,6 +52,21 @@ const std::string kJobPath =
     (std::filesystem::temp_directory_path() / "kv-components-bench.bin").string();
 const std::string kPlacePath =
     (std::filesystem::temp_directory_path() / "kv-components-bench.qxtpnp").string();
+
+// The label font made as the program's build makes it, in a folder the
+// program's text engine then reads.
+void MakeLabelFont() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "kv-components-bench-fonts";
+    std::filesystem::create_directories(folder);
+    std::ifstream in("/usr/share/hershey-fonts/rowmans.jhf", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    if (const auto font = StrokeFontFromHershey(text.str())) {
+        WriteStrokeFontFile((folder / "odb.fnt").string(), *font);
+    }
+    ProgramTextEngine().SetFontFolder(folder.string());
+}
 
 lPOINT PlaceOf(int i) {
     return {(i % 400) * 50000, (i / 400) * 50000};
@@ -65,6 +89,7 @@ void MakeJob() {
         InstallJobTableRecords();
         InstallComponentServices();
         SetMessageLevel(0);
+        MakeLabelFont();
         for (int p = 0; p < kPackages; ++p) {
             QXT::AddDefaultPackage(QXT::JobPackages(), "P" + std::to_string(p));
         }
@@ -149,7 +174,7 @@ void BM_FillComponentCaches(benchmark::State& state) {
     const QXT::PackageList& packages = QXT::JobPackages();
     for (auto _ : state) {
         ForEachComponentAfresh([&packages](const QXT::ComponentInfo& component) {
-            benchmark::DoNotOptimize(QXT::GetComponentExtent(component, packages));
+            benchmark::DoNotOptimize(&QXT::GetComponentPackage(component, packages));
         });
     }
 }

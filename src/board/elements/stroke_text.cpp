@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 
 namespace kv {
@@ -22,6 +23,10 @@ namespace {
 constexpr unsigned char kBackspace = 8;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kCarriageReturn = 13;
+
+std::string FontFileName(int index) {
+    return std::string(TextFontTable()[static_cast<std::size_t>(index)].file) + ".fnt";
+}
 
 } // namespace
 
@@ -59,9 +64,8 @@ bool TEXT_ENGINE::LoadFont(int index) {
         cellHeight_ = kDotMatrixCellHeight;
         designHeight_ = kDotMatrixDesignHeight;
     } else {
-        const std::string name = std::string(fonts[static_cast<std::size_t>(index)].file) + ".fnt";
-        const std::string path =
-            fontFolder_.empty() ? FindProgramFile(name) : fontFolder_ + "/" + name;
+        const std::string name = FontFileName(index);
+        const std::string path = FontFilePath(name);
         switch (path.empty() ? FONT_FILE_STATUS::Missing : file_.Open(path)) {
         case FONT_FILE_STATUS::Missing:
             ReportFindError(name);
@@ -79,6 +83,22 @@ bool TEXT_ENGINE::LoadFont(int index) {
     loadedFont_ = index;
     lastAdvance_ = 0;
     return true;
+}
+
+bool TEXT_ENGINE::HasFontFile(int index) const {
+    const auto fonts = TextFontTable();
+    if (index < 0 || static_cast<std::size_t>(index) >= fonts.size() || IsBarcodeFont(index)) {
+        return false;
+    }
+    return IsDotMatrixFont(index) || !FontFilePath(FontFileName(index)).empty();
+}
+
+std::string TEXT_ENGINE::FontFilePath(const std::string& name) const {
+    if (fontFolder_.empty()) {
+        return FindProgramFile(name);
+    }
+    std::string path = fontFolder_ + "/" + name;
+    return std::filesystem::exists(path) ? path : std::string();
 }
 
 void TEXT_ENGINE::CloseFontFile() {

@@ -41,6 +41,9 @@ public:
     // 25 for a file that is not found, 12 for one that is not a font; also
     // false for a barcode or unknown index, which have no strokes.
     bool LoadFont(int index);
+    // Whether LoadFont would find the font's file, asked without a message;
+    // true for the built-in dot-matrix fonts.
+    bool HasFontFile(int index) const;
     int LoadedFont() const { return loadedFont_; }
     void CloseFontFile();
 
@@ -78,6 +81,8 @@ public:
     lPOINT LineAdvance() const;
 
 private:
+    // Empty when the file is found nowhere.
+    std::string FontFilePath(const std::string& name) const;
     lPOINT Place(double x, double y) const;
     bool StrokeGlyph(unsigned char c, const STROKE_SINK& sink);
 

@@ -1,7 +1,9 @@
 #include "board/store/board_services.hpp"
 
 #include "board/routing/routing_path.hpp"
+#include "board/store/board_storage.hpp"
 #include "board/tables/text_font_table.hpp"
+#include "geometry/records/poly_group.hpp"
 
 namespace kv {
 
@@ -27,6 +29,15 @@ const lPOLY* ElementGeometryServices::GetCompensatedPath(const ROUTING_PATH& pat
 
 std::int32_t ElementGeometryServices::GetToolDiameter(const ROUTING_PATH& path) {
     return kv::GetToolDiameter(path);
+}
+
+lRECT ElementGeometryServices::GetComponentExtent(const QXT::ComponentInfo& component) {
+    lRECT extent = kEmptyRect;
+    if (const COMPONENT_PACKAGE* package = GetComponentPackage(component)) {
+        extent = PolyGroupListBBox(package->placedOutline);
+    }
+    extent.IncludePoint(component.center.x, component.center.y);
+    return extent;
 }
 
 BoardViewServices& BoardViewService() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/elements/label_strokes.hpp"
 #include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
@@ -24,7 +25,7 @@ struct ComponentInfo;
 // What the element outlines and the view read of a component's package, all
 // placed as the component places them on the board and kept by the
 // installer: its outline polygons, which of them is the body (-1 none), its
-// two lists of detail outlines and its outline edges.
+// two lists of detail outlines, its outline edges and its labels.
 struct COMPONENT_PACKAGE {
     const lPOLYGROUP* placedOutline = nullptr;
     // The pin pads alone, placed, the last pin first.
@@ -32,6 +33,8 @@ struct COMPONENT_PACKAGE {
     std::int32_t bodyIndex = -1;
     std::array<const lPOLYGROUP*, 2> detailOutlines{};
     std::vector<END_PTS> outlineEdges;
+    // Reference designator, first pin, last pin; null when not made.
+    std::array<LABEL_STROKES, 3> labels{};
 };
 
 // What the board database asks of the view, which is built above it, and
@@ -114,6 +117,8 @@ public:
     // The first number for tool D-codes that need a new tool; 0 numbers them
     // as the other D-codes.
     virtual std::int32_t ToolDCodeStart() { return 0; }
+    // Whether component labels follow their component's mirror and rotation.
+    virtual bool ApplyComponentRotateMirror() { return false; }
     // The number formats the job report prints; the settings' factory values.
     virtual SETTINGS_NUMBER_FORMAT NumberFormat(NumberFormatUse use) {
         switch (use) {
@@ -144,6 +149,9 @@ public:
     virtual const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& /*component*/) {
         return nullptr;
     }
+    // The box of the placed package with the centre; the centre alone
+    // without a package. By default from GetComponentPackage.
+    virtual lRECT GetComponentExtent(const QXT::ComponentInfo& component);
 };
 
 BoardViewServices& BoardViewService();

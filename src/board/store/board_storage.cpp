@@ -64,12 +64,7 @@ void FreeChain(REGION* region) {
 namespace QXT {
 
 lRECT ComponentInfo::Extent() const {
-    lRECT extent = kEmptyRect;
-    if (const COMPONENT_PACKAGE* package = ElementGeometryService().GetComponentPackage(*this)) {
-        extent = PolyGroupListBBox(package->placedOutline);
-    }
-    extent.IncludePoint(center.x, center.y);
-    return extent;
+    return ElementGeometryService().GetComponentExtent(*this);
 }
 
 void ComponentInfo::Move(lPOINT offset) {

@@ -28,6 +28,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <stdexcept>
 
 namespace kv {
@@ -183,7 +184,7 @@ std::vector<std::string> ReadPickAndPlaceFile(Job& job, const std::string& path)
         byName[packages[i].name] = i;
     }
     std::vector<std::string> missing;
-    std::vector<QXT::ComponentInfo> sides[2];
+    std::vector<std::shared_ptr<QXT::ComponentInfo>> sides[2];
     for (std::size_t i = 1; i + 3 < lines.size(); ++i) {
         const std::string line(TrimSpace(lines[i]));
         MACRO_ARGS fields("\t");
@@ -204,8 +205,8 @@ std::vector<std::string> ReadPickAndPlaceFile(Job& job, const std::string& path)
         }
         const bool bottom = fields.PopField() == "Bottom";
         const double degrees = ReadLeadingDouble(fields.PopField()).value;
-        sides[bottom ? 1 : 0].emplace_back(static_cast<std::uint32_t>(known->second), refDes,
-                                           lPOINT{x, y}, degrees);
+        sides[bottom ? 1 : 0].push_back(std::make_shared<QXT::ComponentInfo>(
+            static_cast<std::uint32_t>(known->second), refDes, lPOINT{x, y}, degrees));
     }
     const int needed = static_cast<int>(!sides[0].empty()) + static_cast<int>(!sides[1].empty());
     int layer = needed == 0 ? 0 : FindFreeLayerRun(needed);
@@ -217,9 +218,9 @@ std::vector<std::string> ReadPickAndPlaceFile(Job& job, const std::string& path)
             continue;
         }
         OpenRegion({kNewUnselectedBank, layer, 0}, kComponent, 10000);
-        for (QXT::ComponentInfo& component : sides[side]) {
+        for (std::shared_ptr<QXT::ComponentInfo>& component : sides[side]) {
             auto* record = new COMPONENT_RECORD;
-            record->component = std::make_shared<QXT::ComponentInfo>(std::move(component));
+            record->component = std::move(component);
             AddRecordToCurrentRegion(record);
         }
         LYDESC& desc = WritableLayerDesc(layer);

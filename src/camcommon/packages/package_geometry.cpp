@@ -194,6 +194,7 @@ const CONVERTED_GROUPS& ConvertedGroups(const PackageInfo& package) {
         auto converted = std::make_shared<CONVERTED_GROUPS>();
         converted->outlinesAndPins = ConvertOutlinesAndPins(package);
         converted->pins = GroupsOf(package, PinOutlines(package), true);
+        converted->box = PolyGroupListBBox(converted->outlinesAndPins.get());
         package.converted = std::move(converted);
     }
     return *package.converted;

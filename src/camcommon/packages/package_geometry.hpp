@@ -35,6 +35,8 @@ lPOLYGROUP PackagePolygonGroup(const PackageInfo& package, const PackagePolygon&
 struct CONVERTED_GROUPS {
     GroupListPtr outlinesAndPins;
     GroupListPtr pins;
+    // The box of outlinesAndPins.
+    lRECT box = kEmptyRect;
 };
 const CONVERTED_GROUPS& ConvertedGroups(const PackageInfo& package);
 

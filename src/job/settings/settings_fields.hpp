@@ -338,6 +338,8 @@ inline constexpr SETTINGS_FIELD<DIM_UNITS> kInnerPadToMask{0xADC};
 inline constexpr SETTINGS_FIELD<DIM_UNITS> kOuterCopperToMask{0xACC};
 inline constexpr SETTINGS_FIELD<double> kTombstoneExcess{0xB58};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kTombstoneSilkscreen{0xB60};
+// 1: component labels turn and mirror with their component; 0: upright.
+inline constexpr SETTINGS_FIELD<std::uint8_t> kApplyComponentRotateMirror{0xC08};
 
 // Bytes of the NC export block (not of the record) that the NC option pages
 // edit, besides its number format in bytes 0-4 and the option bits of byte

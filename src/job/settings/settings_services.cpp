@@ -32,6 +32,10 @@ int RecordBoardSettings::SpecialModulesFirstLayer() {
     return static_cast<int>(ToolsDestinationLayer());
 }
 
+bool RecordBoardSettings::ApplyComponentRotateMirror() {
+    return record_.Get(settings::kApplyComponentRotateMirror) != 0;
+}
+
 std::uint8_t RecordBoardSettings::DefaultLayerColor(int layer) {
     const auto colors = record_.Block(settings::kLayerColorMap);
     if (layer < 0 || static_cast<std::size_t>(layer) >= colors.size()) {

@@ -27,6 +27,7 @@ public:
     std::int32_t ToolDCodeStart() override;
     // The special modules' ToolsDestinationLayer, kept for the run.
     int SpecialModulesFirstLayer() override;
+    bool ApplyComponentRotateMirror() override;
 
 private:
     const CAM_SETTINGS& record_;

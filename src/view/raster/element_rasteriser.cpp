@@ -288,7 +288,8 @@ void ELEMENT_RASTERISER::DrawPolygons(const REGION& region) {
 
 // The outline polygons as one-pixel lines, the body filled when asked; from
 // kComponentDetailPixels the detail outlines (unless the body is filled) and
-// the outline edges, these two pixels wide from kComponentThickPixels.
+// the outline edges and the labels, these two pixels wide from
+// kComponentThickPixels.
 void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
     const bool fillBody = options_.componentDisplay == 1 && !options_.tracesAsOutlines;
     for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
@@ -334,13 +335,23 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
             }
         }
         const std::int32_t pen = size >= kComponentThickPixels ? 2 : 1;
-        for (const END_PTS& edge : package->outlineEdges) {
-            const lPOINT a = map_.ToPixel(edge.start);
-            const lPOINT b = map_.ToPixel(edge.end);
-            for (std::int32_t dy = 0; dy < pen; ++dy) {
-                for (std::int32_t dx = 0; dx < pen; ++dx) {
-                    Line({a.x + dx, a.y + dy}, {b.x + dx, b.y + dy});
-                }
+        DrawComponentStrokes(package->outlineEdges, pen);
+        for (const LABEL_STROKES& label : package->labels) {
+            if (label != nullptr) {
+                DrawComponentStrokes(*label, pen);
+            }
+        }
+    }
+}
+
+void ELEMENT_RASTERISER::DrawComponentStrokes(const std::vector<END_PTS>& strokes,
+                                              std::int32_t pen) {
+    for (const END_PTS& edge : strokes) {
+        const lPOINT a = map_.ToPixel(edge.start);
+        const lPOINT b = map_.ToPixel(edge.end);
+        for (std::int32_t dy = 0; dy < pen; ++dy) {
+            for (std::int32_t dx = 0; dx < pen; ++dx) {
+                Line({a.x + dx, a.y + dy}, {b.x + dx, b.y + dy});
             }
         }
     }

@@ -63,6 +63,8 @@ private:
     void DrawArcs(const REGION& region, const DC_SHAPE& shape);
     void DrawPolygons(const REGION& region);
     void DrawComponents(const REGION& region);
+    // Lines pen pixels wide.
+    void DrawComponentStrokes(const std::vector<END_PTS>& strokes, std::int32_t pen);
     void DrawRoutingPaths(const REGION& region);
     // The edges of the polygon (its closing one unless it is open) with the
     // round pen, or as one-pixel lines and arcs when w is 0.
