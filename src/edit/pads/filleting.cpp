@@ -46,11 +46,6 @@ bool Has(const FILLET_SETTINGS& settings, std::uint8_t flag) {
     return (settings.flags & flag) != 0;
 }
 
-// The database's digits: 7 with 1 nm units, else 6.
-int DatabaseDigits() {
-    return ResolutionFactor() == 1000 ? 7 : 6;
-}
-
 // The step the snowman decimals round sizes of new D-codes to.
 std::int32_t FilletRoundingStep(const FILLET_SETTINGS& settings) {
     const int exponent = std::max(DatabaseDigits() - (settings.snowmanDecimals + 2), 0);
@@ -281,6 +276,10 @@ void RecordFilletStatement(const FILLET_SETTINGS& settings, const FILLET_TARGET&
 }
 
 } // namespace
+
+int DatabaseDigits() {
+    return ResolutionFactor() == 1000 ? 7 : 6;
+}
 
 bool PadKindAllowsFillet(const DC_SHAPE& shape) {
     DC_SHAPE mapped = shape;

@@ -51,6 +51,10 @@ struct FILLET_TARGET {
     std::int32_t currentDcode = 0;
 };
 
+// The decimals a database size has: 7 with 1 nm units, else 6. The snowman
+// decimals go up to it.
+int DatabaseDigits();
+
 // Whether pads of the shape take fillets: squares and octagons as round
 // pads, rectangles, rounded rectangles and bullets as obrounds, then the
 // strict test of the crossing pass.
