@@ -1,10 +1,13 @@
+#include "app/document/fillet_settings_record.hpp"
 #include "app/document/pad_edit_members.hpp"
 #include "board/dcodes/aperture_shape.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "edit/pads/filleting.hpp"
 #include "edit/pads/pad_removal.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "script_run_fixture.hpp"
 
 #include <gtest/gtest.h>
@@ -44,7 +47,28 @@ protected:
         picked.Set(1, true);
         SetPickedLayers(picked);
     }
-    ~PadEditMembersTest() override { PadRemovalSettings() = PAD_REMOVAL_SETTINGS{}; }
+    ~PadEditMembersTest() override {
+        PadRemovalSettings() = PAD_REMOVAL_SETTINGS{};
+        CamSettings() = saved_;
+    }
+
+    static int DrawCount() {
+        int count = 0;
+        for (const SUBLAYER* s = Board().banks[kSelectedBank].entries[1].first; s != nullptr;
+             s = s->next) {
+            for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+                for (const ELEMENT_RECORD* r = region->kind == kStraight ? region->records
+                                                                         : nullptr;
+                     r != nullptr; r = r->next) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
+private:
+    CAM_SETTINGS saved_ = CamSettings();
 };
 
 // A length out of range refuses with error 136 before any setting changes.
@@ -71,6 +95,40 @@ TEST_F(PadEditMembersTest, RemovePadsBySelectingLeavesThemSelected) {
     EXPECT_EQ(PadRemovalSettings().flags, kPadRemovalUnused | kPadRemovalTransfer);
     EXPECT_EQ(FlashCount(kUnselectedBank), 1);
     EXPECT_EQ(FlashCount(kSelectedBank), 2);
+}
+
+// A refused call answers -1 with error 136 and leaves the settings record
+// as it was, the mode bits included.
+TEST_F(PadEditMembersTest, FilletMembersCheckEveryArgumentFirst) {
+    const char* const calls[] = {
+        "AddTeardropFilleting(1, 1, 1, 0, 1)",
+        "AddTeardropFilleting(1, 1, 1, 3, 2)",
+        "AddSnowmanFilleting(1, 1, 1, 100000, 0.1, 3, 0, 0.5, 1)",
+        "AddSnowmanFilleting(1, 1, 1, 0, 1.5, 3, 0, 0.5, 1)",
+        "AddSnowmanFilleting(1, 1, 1, 0, 0.1, 9, 0, 0.5, 1)",
+        "AddSnowmanFilleting(1, 1, 1, 0, 0.1, 3, 0, -0.5, 1)",
+        "AddSnowmanFilleting(1, 1, 1, 0, 0.1, 3, 0, 0.5, -1)",
+    };
+    const CAM_SETTINGS before = CamSettings();
+    for (const char* call : calls) {
+        EXPECT_EQ(Run(std::string("CAM.LastErrorNumber = 0\nDebug.Print CAM.") + call +
+                      "\nDebug.Print CAM.LastErrorNumber\n"),
+                  "-1\n136\n")
+            << call;
+        EXPECT_TRUE(CamSettings() == before) << call;
+    }
+    EXPECT_EQ(DrawCount(), 0);
+}
+
+// The pad's trace gets one pair of fan traces; the factor and the mode are
+// kept in the record.
+TEST_F(PadEditMembersTest, AddTeardropFilletingFansWhereTheTraceEnters) {
+    EXPECT_EQ(Run("Debug.Print CAM.AddTeardropFilleting(0, 0, 0, 0, 1.5)\n"), "2\n");
+    EXPECT_EQ(DrawCount(), 2);
+    const FILLET_SETTINGS kept = FilletSettingsOf(CamSettings());
+    EXPECT_EQ(kept.teardropFactor, 1.5);
+    EXPECT_NE(kept.flags & kFilletTeardrop, 0);
+    EXPECT_EQ(kept.flags & kFilletNewTeardropDCode, 0);
 }
 
 } // namespace

@@ -228,6 +228,8 @@ TEST_F(ModuleDispatchTest, CommandsWaitForTheirEnginesAndConversionsForASelectio
     for (const int id : dispatched) {
         EXPECT_TRUE(Item(id).isEnabled()) << id;
     }
+    // Select Unused Pads needs a selection only.
+    EXPECT_TRUE(Item(kCmdSelectUnusedPads).isEnabled());
     ModuleEngines().askArcsToChords = nullptr;
     EXPECT_FALSE(Item(kCmdArcsToChords).isEnabled());
     EXPECT_TRUE(Item(kCmdChordsToArcs).isEnabled());
@@ -238,6 +240,7 @@ TEST_F(ModuleDispatchTest, CommandsWaitForTheirEnginesAndConversionsForASelectio
     InstallRecordingEngines();
     SetAllSelected(false);
     EXPECT_FALSE(Item(kCmdChordsToArcs).isEnabled());
+    EXPECT_FALSE(Item(kCmdSelectUnusedPads).isEnabled());
     EXPECT_TRUE(Item(kCmdAddFilleting).isEnabled());
 }
 

@@ -1,13 +1,15 @@
-// Tools > Delete Pads > Vector... in the real main window, driven by keys and
-// mouse clicks sent through the window system.
+// The pad commands of the Tools menu in the real main window, driven by keys
+// and mouse clicks sent through the window system.
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
+#include "app/document/fillet_settings_record.hpp"
 #include "app/menus/command_ids.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
 #include "edit/pads/pad_removal.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "job/settings/cam_settings.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "unused_pad_oracle.hpp"
@@ -16,6 +18,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRadioButton>
+#include <QTabBar>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -23,14 +27,17 @@ namespace kv {
 
 namespace {
 
-// The flashes of the layer, selected or not.
-int FlashCount(int layer) {
+// The elements of the kind in the layer, selected or not (or only selected).
+int ElementCount(int layer, std::uint8_t kind, bool selectedOnly = false) {
     int count = 0;
     for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        if (selectedOnly && bank != kSelectedBank) {
+            continue;
+        }
         const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
         for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
             for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-                for (const ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
+                for (const ELEMENT_RECORD* r = region->kind == kind ? region->records : nullptr;
                      r != nullptr; r = r->next) {
                     ++count;
                 }
@@ -40,28 +47,74 @@ int FlashCount(int layer) {
     return count;
 }
 
-class DeletePadsMenuTest : public ShellTest {
+int FlashCount(int layer) {
+    return ElementCount(layer, kFlash);
+}
+
+// The selected flashes of the layer, sorted by x then y as the oracle's.
+std::vector<lPOINT> SelectedFlashes(int layer) {
+    std::vector<lPOINT> points;
+    const LAYER_ENTRY& entry =
+        Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer)];
+    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            for (const ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
+                 r != nullptr; r = r->next) {
+                points.push_back(static_cast<const FLASH_RECORD*>(r)->point);
+            }
+        }
+    }
+    std::sort(points.begin(), points.end(),
+              [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return points;
+}
+
+class PadEditMenuTest : public ShellTest {
 protected:
-    DeletePadsMenuTest() {
+    PadEditMenuTest() {
         static const bool installed = (InstallPadEditCommands(), true);
         (void)installed;
         EXPECT_TRUE(Start());
         SetMessageLevel(1);
         EXPECT_TRUE(RunEventsUntil([this] { return Frame().windowHandle()->isExposed(); }));
     }
+    ~PadEditMenuTest() override { CamSettings() = saved_; }
+
+    // File Open of the file into layer 1.
+    void Open(const std::string& folder, const char* name) {
+        const QString current = QDir::currentPath();
+        UserSteps open;
+        AddFileOpenSteps(open, FileMenu(), QDir::cleanPath(QString::fromStdString(folder)), name);
+        open.Then("the layer read",
+                  [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; }, {});
+        ASSERT_EQ(open.Run(), "");
+        QDir::setCurrent(current);
+    }
+    void OpenChibi() { Open(SampleBoardPath("kicad-older"), R"("chibi_2024-F.Cu.gbr")"); }
+
+    // The command's place in the menus, under the popup of that name.
+    std::vector<QAction*> MenuPath(int id, const char* popup) {
+        QAction& action = *Frame().Commands().Find(id);
+        Frame().Commands().UpdateEnablers();
+        EXPECT_TRUE(action.isEnabled());
+        std::vector<QAction*> path = MenuPathTo(*Frame().menuBar(), &action);
+        EXPECT_GE(path.size(), 2U);
+        if (path.size() >= 2) {
+            EXPECT_EQ(path[path.size() - 2]->text().remove(QLatin1Char('&')),
+                      QString::fromLatin1(popup));
+        }
+        return path;
+    }
+
+private:
+    CAM_SETTINGS saved_ = CamSettings();
 };
+
+using DeletePadsMenuTest = PadEditMenuTest;
 
 TEST_F(DeletePadsMenuTest, UnusedPadsOfTheChosenLayerAreDeletedInOneUndoStep) {
     KV_SKIP_WITHOUT_SAMPLES();
-    const QString current = QDir::currentPath();
-    UserSteps open;
-    AddFileOpenSteps(open, FileMenu(),
-                     QDir::cleanPath(QString::fromStdString(SampleBoardPath("kicad-older"))),
-                     R"("chibi_2024-F.Cu.gbr")");
-    open.Then("the layer read", [] { return TopWindow() == nullptr && HighestUsedLayer() == 1; },
-              {});
-    ASSERT_EQ(open.Run(), "");
-    QDir::setCurrent(current);
+    OpenChibi();
     const int before = FlashCount(1);
     const ORACLE_LAYER oracle = ReachedFlashes(1);
     const int unused = static_cast<int>(oracle.flashes.size() - oracle.reached.size());
@@ -97,6 +150,71 @@ TEST_F(DeletePadsMenuTest, UnusedPadsOfTheChosenLayerAreDeletedInOneUndoStep) {
     EXPECT_EQ(ReachedFlashes(1).reached, oracle.reached);
     ASSERT_EQ(ChooseCommand(kCmdUndo), "");
     EXPECT_EQ(FlashCount(1), before);
+}
+
+// Snowman is the stored choice; Teardrop is clicked on the type page.
+TEST_F(PadEditMenuTest, TeardropsFromTheFilletingSheetAreOneUndoStep) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    OpenChibi();
+    FILLET_SETTINGS settings = FilletSettingsOf(CamSettings());
+    settings.flags = static_cast<std::uint8_t>(settings.flags & ~kFilletTeardrop);
+    StoreFilletSettings(CamSettings(), settings);
+    const int draws = ElementCount(1, kStraight);
+    boxes.clear();
+    UserSteps run;
+    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdAddFilleting, "Tools"));
+    run.Then(
+           "the sheet",
+           [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Filleting"; },
+           [] {
+               auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
+               ASSERT_NE(sources, nullptr);
+               Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
+               QTabBar& tabs = *TopWindow()->findChild<QTabBar*>();
+               Click(tabs, tabs.tabRect(2).center());
+           })
+        .Then(
+            "the type page",
+            [] {
+                auto* teardrop = TopWindow() == nullptr
+                                     ? nullptr
+                                     : TopWindow()->findChild<QRadioButton*>("teardrop");
+                return teardrop != nullptr && teardrop->isVisible();
+            },
+            [] {
+                ClickOn(*TopWindow()->findChild<QRadioButton*>("teardrop"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the result box", [this] { return !boxes.empty() && TopWindow() == nullptr; }, {});
+    ASSERT_EQ(run.Run(), "");
+    const int added = ElementCount(1, kStraight) - draws;
+    EXPECT_GT(added, 0);
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_EQ(boxes[0], "Traces added = " + std::to_string(added) + ". D Codes set = 0");
+    EXPECT_NE(FilletSettingsOf(CamSettings()).flags & kFilletTeardrop, 0);
+    ASSERT_EQ(ChooseCommand(kCmdUndo), "");
+    EXPECT_EQ(ElementCount(1, kStraight), draws);
+}
+
+// With the layer selected, the command selects the pads no trace reaches: a
+// small file of our own, since uniting a whole board's layer takes long.
+TEST_F(PadEditMenuTest, SelectUnusedPadsKeepsThePadsNoTraceReaches) {
+    Open(KV_TEST_DATA_DIR "/gerber", R"("unused_pads.gbr")");
+    ORACLE_LAYER oracle = ReachedFlashes(1);
+    const auto byXY = [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+    std::sort(oracle.flashes.begin(), oracle.flashes.end(), byXY);
+    std::vector<lPOINT> unused;
+    std::set_difference(oracle.flashes.begin(), oracle.flashes.end(), oracle.reached.begin(),
+                        oracle.reached.end(), std::back_inserter(unused), byXY);
+    ASSERT_EQ(ChooseCommand(kCmdSelectAll), "");
+    ASSERT_GT(ElementCount(1, kStraight, true), 0);
+    UserSteps run;
+    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdSelectUnusedPads, "Delete Pads"));
+    run.Then("the traces deselected", [] { return ElementCount(1, kStraight, true) == 0; }, {});
+    ASSERT_EQ(run.Run(), "");
+    // The pad a trace stops short of and two that overlap only each other.
+    EXPECT_EQ(unused.size(), 3U);
+    EXPECT_EQ(SelectedFlashes(1), unused);
 }
 
 } // namespace

@@ -4,8 +4,9 @@ namespace kv {
 
 class DispatchTable;
 
-// Binds RemovePads: the vector pad removal over the picked layers with the
-// options as arguments.
+// Binds RemovePads, AddTeardropFilleting and AddSnowmanFilleting: the vector
+// pad removal and the filleting over the picked layers with the options as
+// arguments, each checked before any setting changes.
 void BindPadEditMembers(DispatchTable& table);
 
 } // namespace kv

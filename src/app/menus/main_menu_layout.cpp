@@ -700,7 +700,9 @@ MenuModel SpecialModulesResource() {
     MenuModel menu = MenuOf({{"&Calculate Copper Area...", kCmdCalculateCopperArea},
                              {"Add &Filleting...", kCmdAddFilleting},
                              {"Trace/Pad &Overlap...", kCmdTracePadOverlap}});
-    menu.items.push_back(PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector}})));
+    menu.items.push_back(
+        PopupItem("D&elete Pads", MenuOf({{"&Vector...", kCmdDeletePadsVector},
+                                          {"Select &Unused Pads", kCmdSelectUnusedPads}})));
     menu.items.push_back(CommandItem("&Snap To Padmaster...", kCmdSnapToPadmaster));
     menu.items.push_back(PopupItem("F&ill F-Polygonal Outlines",
                                    MenuOf({{"&Solid...", kCmdPolygonFillFirst},

@@ -117,6 +117,7 @@ constexpr std::array kStrings = {
     Entry{33424, "Separate scratch elements out of all combined polarity layers"},
     Entry{33431, "Reduce number of polarity switches in selection"},
     Entry{33433, "Replace all pads of shape M with the constituent primitives"},
+    Entry{33438, "Unused pads in the selection become the new selection"},
     Entry{33465, "Blankouts will scratch during netlist extraction"},
     Entry{33474, "Select active elements which have a duplicate"},
     Entry{33540, "Select a group of layers"},

@@ -1,11 +1,13 @@
 #include "edit/pads/edge_records.hpp"
 
+#include "board/dcodes/dcode_table.hpp"
 #include "board/store/board_database.hpp"
 #include "board/walks/action_loop.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/errors.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace kv {
 
@@ -70,6 +72,38 @@ bool CollectFlashesOfSearchDCode(EDGE_RECORD_ARRAY& records, std::uint32_t dcode
     }
     records.Sort();
     return !records.Empty();
+}
+
+const DC_SHAPE& ShapeOfDCode(std::uint32_t index) {
+    return BoardDCodes().Record(index).shape;
+}
+
+std::vector<REGION*> FlashDCodesOfLayer(std::uint32_t banks, std::uint32_t only) {
+    std::map<std::int32_t, REGION*> found;
+    const auto layer = static_cast<std::size_t>(Board().action.firstActiveLayer);
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        if ((banks & BankBit(bank)) == 0) {
+            continue;
+        }
+        for (const SUBLAYER* s = Board().banks[bank].entries[layer].first; s != nullptr;
+             s = s->next) {
+            for (REGION* region = s->chain; region != nullptr; region = region->next) {
+                if (region->kind == kFlash && region->dcode < kMaxDCodes &&
+                    region->records != nullptr && (only == kNoDCode || region->dcode == only)) {
+                    found.emplace(BoardDCodes().Record(region->dcode).number, region);
+                }
+            }
+        }
+    }
+    std::vector<REGION*> regions;
+    for (const auto& [number, region] : found) {
+        if (ShapeOfDCode(region->dcode).VisibleKind() == kShapeEmpty) {
+            ReportError(kErrUndefinedShape, static_cast<int>(number));
+            AbortOperation();
+        }
+        regions.push_back(region);
+    }
+    return regions;
 }
 
 } // namespace kv

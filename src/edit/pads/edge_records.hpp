@@ -9,6 +9,9 @@
 
 namespace kv {
 
+struct DC_SHAPE;
+struct REGION;
+
 struct ELEMENT_RECORD;
 
 enum EdgeRecordState : std::uint8_t {
@@ -63,5 +66,14 @@ private:
 // the operation at the error guard.
 bool CollectFlashesOfSearchDCode(EDGE_RECORD_ARRAY& records, std::uint32_t dcodeIndex,
                                  std::uint32_t banks, bool areaFilter);
+
+// The shape of the D-code of the record index.
+const DC_SHAPE& ShapeOfDCode(std::uint32_t index);
+
+// A flash REGION of each D-code that has flashes in the current layer of the
+// banks, by D-code number; only the D-code index `only` unless it is
+// kNoDCode. A D-code whose shape is undefined ends the operation at the error
+// guard with error 50.
+std::vector<REGION*> FlashDCodesOfLayer(std::uint32_t banks, std::uint32_t only);
 
 } // namespace kv

@@ -14,22 +14,17 @@
 #include "foundation/files/file_services.hpp"
 #include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/busy_scope.hpp"
-#include "foundation/reporting/errors.hpp"
 #include "foundation/reporting/messages.hpp"
 #include "geometry/polygon/pad_geometry.hpp"
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <unordered_set>
 
 namespace kv {
 
 namespace {
-
-// The statement "RemovePads" of the macro recorder's table.
-constexpr auto kMacroRemovePads = static_cast<MacroStatementCode>(130);
 
 struct REMOVAL_RUN {
     REMOVAL_RUN(const PAD_REMOVAL_SETTINGS& s, std::int32_t dcode)
@@ -50,10 +45,6 @@ struct REMOVAL_RUN {
 
 bool Has(const REMOVAL_RUN& run, std::uint8_t flag) {
     return (run.settings.flags & flag) != 0;
-}
-
-const DC_SHAPE& ShapeOf(std::uint32_t dcode) {
-    return BoardDCodes().Record(dcode).shape;
 }
 
 // The removal verdict; every one counts as a pad found.
@@ -102,7 +93,7 @@ void WalkLayer(REMOVAL_RUN& run, std::uint32_t banks, ActionRegionFilter filter,
 // Pads lying on pads: of identical pads at one point all but the last in
 // store order; a pad of another D-code lying wholly within a searched pad.
 void RemoveStackedPads(REMOVAL_RUN& run, std::uint32_t banks) {
-    const SHAPE_EXTENT searched = GetShapeExtent(ShapeOf(run.searchDcode), true);
+    const SHAPE_EXTENT searched = GetShapeExtent(ShapeOfDCode(run.searchDcode), true);
     const auto filter = [&run, searched](REGION* region) {
         if (region->kind != kFlash || region->records == nullptr) {
             return false;
@@ -110,7 +101,7 @@ void RemoveStackedPads(REMOVAL_RUN& run, std::uint32_t banks) {
         if (region->dcode == run.searchDcode) {
             return true;
         }
-        const SHAPE_EXTENT extent = GetShapeExtent(ShapeOf(region->dcode), true);
+        const SHAPE_EXTENT extent = GetShapeExtent(ShapeOfDCode(region->dcode), true);
         if (extent.width == 0 || extent.height == 0 || extent.width > searched.width ||
             extent.height > searched.height) {
             return false;
@@ -160,7 +151,7 @@ void RemoveUnusedPads(REMOVAL_RUN& run, std::uint32_t banks) {
 
 void SearchDCode(REMOVAL_RUN& run, REGION* region, std::uint32_t bank) {
     const std::uint32_t dcode = region->dcode;
-    const DC_SHAPE& shape = ShapeOf(dcode);
+    const DC_SHAPE& shape = ShapeOfDCode(dcode);
     if (!ClassifyPadKindForCrossing(shape, false, run.search.pad)) {
         return;
     }
@@ -191,31 +182,6 @@ std::uint32_t OnlyDCode(const REMOVAL_RUN& run) {
                                              : kNoDCode;
 }
 
-// A flash REGION of each D-code of the current layer in the bank, by number.
-std::vector<REGION*> FlashDCodesOfLayer(const REMOVAL_RUN& run, std::uint32_t bank) {
-    std::map<std::uint32_t, REGION*> found;
-    const std::uint32_t current = OnlyDCode(run);
-    const int layer = Board().action.firstActiveLayer;
-    const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (REGION* region = s->chain; region != nullptr; region = region->next) {
-            if (region->kind == kFlash && region->dcode < kMaxDCodes &&
-                region->records != nullptr && (current == kNoDCode || region->dcode == current)) {
-                found.emplace(BoardDCodes().Record(region->dcode).number, region);
-            }
-        }
-    }
-    std::vector<REGION*> regions;
-    for (const auto& [number, region] : found) {
-        if (ShapeOf(region->dcode).VisibleKind() == kShapeEmpty) {
-            ReportError(kErrUndefinedShape, static_cast<int>(number));
-            AbortOperation();
-        }
-        regions.push_back(region);
-    }
-    return regions;
-}
-
 // Pads whose centres lie within the centre offset of each other: of each
 // such group, one of the largest stays.
 void RemoveCentreOffsetPads(REMOVAL_RUN& run) {
@@ -234,7 +200,7 @@ void RemoveCentreOffsetPads(REMOVAL_RUN& run) {
         },
         [&centres] {
             const DBP& flash = Board().currentDbp;
-            const SHAPE_EXTENT extent = GetShapeExtent(ShapeOf(flash.region->dcode), true);
+            const SHAPE_EXTENT extent = GetShapeExtent(ShapeOfDCode(flash.region->dcode), true);
             centres.push_back({static_cast<const FLASH_RECORD*>(flash.element)->point,
                                flash.element, static_cast<double>(extent.width) * extent.height,
                                centres.size()});
@@ -300,7 +266,7 @@ bool TreatLayer(REMOVAL_RUN& run) {
             if (!IsBankShown(bank)) {
                 continue;
             }
-            for (REGION* region : FlashDCodesOfLayer(run, bank)) {
+            for (REGION* region : FlashDCodesOfLayer(BankBit(bank), OnlyDCode(run))) {
                 AbortIfCancelled();
                 OverlapWorkingStatus(static_cast<int>(BoardDCodes().Record(region->dcode).number),
                                      Board().action.firstActiveLayer);

@@ -20,10 +20,6 @@ namespace kv {
 
 namespace {
 
-// Error numbers of the error table that only this pass reports.
-constexpr int kErrRectangularTraces = 80; // "Traces drawn with rectangular aperture"
-constexpr int kErrArcsNotSupported = 81;  // "Arcs found (not supported for this operation)"
-
 // How the pass cuts arcs into chords.
 ARC_CHORD_PARAMS TraceArcChords() {
     ARC_CHORD_PARAMS params;
@@ -96,6 +92,10 @@ lPOINT BaseTowardsPad(const INT_P& crossing, double distance) {
 
 } // namespace
 
+std::int32_t HalfWidthOfDCode(std::uint32_t dcode) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ShapeOfDCode(dcode).x) >> 1);
+}
+
 bool PrepareTraceReach(CROSSING_SEARCH& search, const REGION& traces) {
     const DIX_DESC& record = BoardDCodes().Record(traces.dcode);
     const DC_SHAPE& shape = record.shape;
@@ -110,8 +110,7 @@ bool PrepareTraceReach(CROSSING_SEARCH& search, const REGION& traces) {
     if (shape.x == 0 || (shape.VisibleKind() != kShapeRound && shape.y == 0)) {
         return false;
     }
-    const auto halfTrace = static_cast<std::int32_t>(static_cast<std::uint32_t>(shape.x) >> 1);
-    if (!MakePadReach(search.pad, halfTrace, search.reach)) {
+    if (!MakePadReach(search.pad, HalfWidthOfDCode(traces.dcode), search.reach)) {
         return false;
     }
     search.markReach =
@@ -294,9 +293,7 @@ CROSSING_RUN_RESULT WalkCrossingRun(const CROSSING_SEARCH& search, std::size_t f
         return result;
     }
     const double distance =
-        static_cast<double>(
-            static_cast<std::uint32_t>(BoardDCodes().Record(all[first].traceDcode).shape.x) >> 1) +
-        walk.extraDistance;
+        static_cast<double>(HalfWidthOfDCode(all[first].traceDcode)) + walk.extraDistance;
     const lPOINT firstOffset = walk.hasOffsets ? OffsetAlong(walk.offsets[0], direction) : ORIGIN;
     const lPOINT secondOffset = walk.hasOffsets ? OffsetAlong(walk.offsets[1], direction) : ORIGIN;
     for (std::size_t i = first; i < end; ++i) {

@@ -52,6 +52,9 @@ struct CROSSING_SEARCH {
     std::int32_t segmentsWithCrossings = 0;
 };
 
+// Half the width of the trace D-code of the record index.
+std::int32_t HalfWidthOfDCode(std::uint32_t dcode);
+
 // The REGION's trace D-code made current: false for a D-code without width or
 // height. A rectangular trace aperture (error 80) or an undefined one (error
 // 50) ends the operation at the error guard.

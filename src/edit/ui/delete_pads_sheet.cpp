@@ -2,6 +2,8 @@
 
 #include "app/document/module_engines.hpp"
 #include "board/job.hpp"
+#include "edit/ui/filleting_sheet.hpp"
+#include "edit/ui/named_widget.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/button_exchange.hpp"
@@ -20,12 +22,6 @@
 namespace kv {
 
 namespace {
-
-template <typename W>
-W* Named(W* widget, const char* name) {
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 std::string LengthText(std::int32_t length) {
     std::string text;
@@ -121,6 +117,7 @@ void RunDeletePadsSheet(Job& job) {
 
 void InstallPadEditCommands() {
     ModuleEngines().deletePadsVector = [] { RunDeletePadsSheet(CurrentJob()); };
+    ModuleEngines().runFilleting = [] { RunFilletingSheet(CurrentJob()); };
 }
 
 } // namespace kv

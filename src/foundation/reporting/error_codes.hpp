@@ -56,6 +56,10 @@ enum ErrorCode : int {
     kErrDestinationIsSource = 73,
     // "Can't scale D%d".
     kErrCannotScaleDCode = 75,
+    // "Traces drawn with rectangular aperture".
+    kErrRectangularTraces = 80,
+    // "Arcs found (not supported for this operation)".
+    kErrArcsNotSupported = 81,
     // "D%d is used in window".
     kErrDCodeInWindow = 82,
     // "Inspect first (Properties: Shift+A)".

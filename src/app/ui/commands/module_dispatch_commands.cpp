@@ -10,6 +10,7 @@
 #include "app/ui/dialogs/f_to_polygons_dialog.hpp"
 #include "board/job.hpp"
 #include "convert/f_to_polygons_options.hpp"
+#include "edit/pads/unused_pad_selection.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "foundation/ui/number_dialogs.hpp"
 #include "job/settings/cam_settings.hpp"
@@ -130,6 +131,13 @@ void AddSpecialModuleCommands(CommandTable& commands) {
     for (int id = kCmdPolygonFillFirst; id <= kCmdVentingLast; ++id) {
         add(id);
     }
+    commands.SetHooks(kCmdSelectUnusedPads, {[] {
+                                                 view::EndCurrentTool(CurrentJob(), false,
+                                                                      kCmdSelectUnusedPads);
+                                                 SelectUnusedPads();
+                                             },
+                                             SelectionExists,
+                                             {}});
 }
 
 void EnforcePadSpacing() {
