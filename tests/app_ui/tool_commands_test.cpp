@@ -234,7 +234,8 @@ TEST_F(ToolCommandsTest, ZoomSuspendsTheTwoPointTransformUnlessOnlyOneToolMayBeA
 
 // Every tool but a script's wait for a point is a command of the main
 // window that toggles it; the layer moves whose layer pick is cancelled, or
-// which got no layer, are left at once.
+// which got no layer, and the text tool whose text is cancelled, are left at
+// once.
 TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
     QTimer cancelPicks;
     QObject::connect(&cancelPicks, &QTimer::timeout, [] {
@@ -254,7 +255,8 @@ TEST_F(ToolCommandsTest, EveryToolCommandTogglesItsTool) {
             EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
             continue;
         }
-        if (id == view::kToolMoveLayerSet || id == view::kToolMoveOneLayer) {
+        if (id == view::kToolMoveLayerSet || id == view::kToolMoveOneLayer ||
+            id == view::kToolAddText) {
             EXPECT_EQ(view::Tools().current.command, view::kNoTool) << id;
             continue;
         }
