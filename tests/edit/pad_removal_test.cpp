@@ -15,22 +15,6 @@ namespace kv {
 
 namespace {
 
-std::vector<lPOINT> FlashesOf(std::uint32_t bank, int layer) {
-    std::vector<lPOINT> points;
-    const LAYER_ENTRY& entry = Board().banks[bank].entries[static_cast<std::size_t>(layer)];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            for (const ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
-                 r != nullptr; r = r->next) {
-                points.push_back(static_cast<const FLASH_RECORD*>(r)->point);
-            }
-        }
-    }
-    std::sort(points.begin(), points.end(),
-              [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    return points;
-}
-
 class PadRemovalTest : public CommandBoardTest {
 protected:
     std::uint32_t RectDCode(std::int32_t number, std::int32_t w, std::int32_t h) {

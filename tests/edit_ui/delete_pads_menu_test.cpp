@@ -52,23 +52,6 @@ int FlashCount(int layer) {
 }
 
 // The selected flashes of the layer, sorted by x then y as the oracle's.
-std::vector<lPOINT> SelectedFlashes(int layer) {
-    std::vector<lPOINT> points;
-    const LAYER_ENTRY& entry =
-        Board().banks[kSelectedBank].entries[static_cast<std::size_t>(layer)];
-    for (const SUBLAYER* s = entry.first; s != nullptr; s = s->next) {
-        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
-            for (const ELEMENT_RECORD* r = region->kind == kFlash ? region->records : nullptr;
-                 r != nullptr; r = r->next) {
-                points.push_back(static_cast<const FLASH_RECORD*>(r)->point);
-            }
-        }
-    }
-    std::sort(points.begin(), points.end(),
-              [](lPOINT a, lPOINT b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
-    return points;
-}
-
 class PadEditMenuTest : public ShellTest {
 protected:
     PadEditMenuTest() {
@@ -214,7 +197,7 @@ TEST_F(PadEditMenuTest, SelectUnusedPadsKeepsThePadsNoTraceReaches) {
     ASSERT_EQ(run.Run(), "");
     // The pad a trace stops short of and two that overlap only each other.
     EXPECT_EQ(unused.size(), 3U);
-    EXPECT_EQ(SelectedFlashes(1), unused);
+    EXPECT_EQ(FlashesOf(kSelectedBank, 1), unused);
 }
 
 } // namespace

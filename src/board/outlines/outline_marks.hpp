@@ -1,6 +1,7 @@
 #pragma once
 
 #include "board/store/board_storage.hpp"
+#include "geometry/polygon/pairwise_intersections.hpp"
 
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,20 @@ struct lPOLYGROUP;
 inline constexpr std::uint32_t kOutlineTagElements = 0x04;
 // Only the selected elements (bank 1) instead of banks 0 and 1.
 inline constexpr std::uint32_t kOutlineSelectedOnly = 0x08;
+
+// The outline passes read the selected elements only while it lives.
+class SelectedOutlinesScope {
+public:
+    SelectedOutlinesScope() : saved_(OperationOptions()) {
+        SetOperationOptions(saved_ | kOutlineSelectedOnly);
+    }
+    ~SelectedOutlinesScope() { SetOperationOptions(saved_); }
+    SelectedOutlinesScope(const SelectedOutlinesScope&) = delete;
+    SelectedOutlinesScope& operator=(const SelectedOutlinesScope&) = delete;
+
+private:
+    std::uint32_t saved_;
+};
 
 // Where an element sits in the store: its REGION by place, kind and D-code,
 // and the record's index in that REGION when it was outlined. Records carry

@@ -26,20 +26,6 @@ namespace kv {
 
 namespace {
 
-// The outline passes read the selected elements only, and keep them.
-class SelectedOutlinesScope {
-public:
-    SelectedOutlinesScope() : saved_(OperationOptions()) {
-        SetOperationOptions(saved_ | kOutlineSelectedOnly);
-    }
-    ~SelectedOutlinesScope() { SetOperationOptions(saved_); }
-    SelectedOutlinesScope(const SelectedOutlinesScope&) = delete;
-    SelectedOutlinesScope& operator=(const SelectedOutlinesScope&) = delete;
-
-private:
-    std::uint32_t saved_;
-};
-
 // Unless committed, the pads filed for selection go back where they came
 // from, so a failed run leaves the selection as it was.
 class RefiledPadsScope {

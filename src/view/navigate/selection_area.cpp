@@ -27,20 +27,6 @@ namespace {
 // The display bit of the selected elements.
 constexpr std::uint8_t kSelectedElementsShown = 0x08;
 
-// The outline passes read the selected elements only while it lives.
-class SelectedOutlinesScope {
-public:
-    SelectedOutlinesScope() : saved_(OperationOptions()) {
-        SetOperationOptions(saved_ | kOutlineSelectedOnly);
-    }
-    ~SelectedOutlinesScope() { SetOperationOptions(saved_); }
-    SelectedOutlinesScope(const SelectedOutlinesScope&) = delete;
-    SelectedOutlinesScope& operator=(const SelectedOutlinesScope&) = delete;
-
-private:
-    std::uint32_t saved_;
-};
-
 // The board layers of the shown layers that hold selected elements; errors
 // 124 and 125 when there are none.
 bool CollectSelectedBoardLayers(std::array<bool, 256>& boardLayers) {
