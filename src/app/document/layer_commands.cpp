@@ -108,27 +108,28 @@ bool RunLayerTransfer(LayerMoveOperation operation, int source, int destination)
 }
 
 void BindLayerCommandMembers(DispatchTable& table) {
-    using Arguments = std::span<const ScriptVariant>;
+    using MemberArguments = std::span<const ScriptVariant>;
     for (const auto& [name, operation] : {std::pair{"LayerMove", LayerMoveOperation::Transfer},
                                           std::pair{"LayerCopy", LayerMoveOperation::Replicate},
                                           std::pair{"LayerSwap", LayerMoveOperation::Swap}}) {
-        table.BindMember(name, [operation = operation](ScriptObjectFields&, Arguments arguments) {
-            TransferMember(operation, arguments);
-            return ScriptVariant();
-        });
+        table.BindMember(name,
+                         [operation = operation](ScriptObjectFields&, MemberArguments arguments) {
+                             TransferMember(operation, arguments);
+                             return ScriptVariant();
+                         });
     }
-    table.BindMember("MakeOnlyVisibleLayers", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("MakeOnlyVisibleLayers", [](ScriptObjectFields&, MemberArguments arguments) {
         MakeOnlyLayersVisible(ParsedLayerList(arguments[0].ToText(), false), true);
         return ScriptVariant();
     });
-    table.BindMember("SelectLayers", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SelectLayers", [](ScriptObjectFields&, MemberArguments arguments) {
         return ScriptVariant(
             std::int32_t{SelectLayersOfSet(ParsedLayerList(arguments[0].ToText(), false))});
     });
     for (const auto& [name, id] :
          {std::pair{"CombineLayersByBoardNumber", kCmdCombineByBoardLayer},
           std::pair{"SetLayerColorsFromLayerType", kCmdSetLayerColorsFromTypes}}) {
-        table.BindMember(name, [id = id](ScriptObjectFields&, Arguments) {
+        table.BindMember(name, [id = id](ScriptObjectFields&, MemberArguments) {
             SendCommandToMainFrame(id);
             return ScriptVariant();
         });

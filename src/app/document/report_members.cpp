@@ -11,27 +11,27 @@
 namespace kv {
 
 void BindReportMembers(DispatchTable& table) {
-    using Arguments = std::span<const ScriptVariant>;
+    using MemberArguments = std::span<const ScriptVariant>;
     table.BindMember(
         "ReportFileName",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(ReportFileName()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, MemberArguments) { return ScriptVariant(ReportFileName()); },
+        [](ScriptObjectFields&, MemberArguments arguments) {
             SetReportFileName(arguments.back().ToText());
             return ScriptVariant();
         });
-    table.BindMember("GenerateReportFile", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GenerateReportFile", [](ScriptObjectFields&, MemberArguments) {
         GenerateReportFile();
         return ScriptVariant();
     });
-    table.BindMember("ExportBrisvelEnv", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ExportBrisvelEnv", [](ScriptObjectFields&, MemberArguments arguments) {
         ExportEnvironmentFile(arguments[0].ToText(), arguments[1].ToLong());
         return ScriptVariant();
     });
-    table.BindMember("SaveByLayer", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SaveByLayer", [](ScriptObjectFields&, MemberArguments arguments) {
         BoardLayerBaseName() = BaseNameOf(arguments[0].ToText());
         return ScriptVariant(SaveByBoardLayer(BoardLayerBaseName()));
     });
-    table.BindMember("SaveBoardLayer", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SaveBoardLayer", [](ScriptObjectFields&, MemberArguments arguments) {
         return ScriptVariant(SaveBoardLayer(arguments[0].ToLong(), arguments[1].ToText()));
     });
 }

@@ -80,15 +80,15 @@ int SelectCoveredElements(Job& job) {
 }
 
 void BindSelectionCommandMembers(DispatchTable& table) {
-    using Arguments = std::span<const ScriptVariant>;
-    table.BindMember("DeleteSelected", [](ScriptObjectFields&, Arguments) {
+    using MemberArguments = std::span<const ScriptVariant>;
+    table.BindMember("DeleteSelected", [](ScriptObjectFields&, MemberArguments) {
         DeleteSelection(CurrentJob());
         return ScriptVariant();
     });
-    table.BindMember("SelectionProperties", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("SelectionProperties", [](ScriptObjectFields&, MemberArguments) {
         return ScriptVariant(SelectionPropertiesText(CurrentJob()));
     });
-    table.BindMember("GetInfoForSelectedPolygons", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetInfoForSelectedPolygons", [](ScriptObjectFields&, MemberArguments) {
         return ScriptVariant(GetInfoForSelectedPolygons(CurrentJob()));
     });
 }

@@ -10,12 +10,12 @@
 namespace kv {
 
 void BindColourSetupMembers(DispatchTable& table) {
-    using Arguments = std::span<const ScriptVariant>;
-    table.BindMember("ColorsSetup", [](ScriptObjectFields&, Arguments arguments) {
+    using MemberArguments = std::span<const ScriptVariant>;
+    table.BindMember("ColorsSetup", [](ScriptObjectFields&, MemberArguments arguments) {
         return ScriptVariant(
             view::ColorsSetupFile(arguments[0].ToInteger() != 0, arguments[1].ToText()));
     });
-    table.BindMember("SetupLayerColorDialog", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("SetupLayerColorDialog", [](ScriptObjectFields&, MemberArguments) {
         SendCommandToMainFrame(kCmdChangeCurrentLayerColor);
         return ScriptVariant();
     });
