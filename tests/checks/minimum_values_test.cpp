@@ -1,3 +1,4 @@
+#include "../board/board_fixture.hpp"
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
 #include "checks/rules/minimum_values.hpp"
@@ -32,10 +33,7 @@ protected:
         ClearMarkerList(job.markers);
         lPOLYGROUP* head = nullptr;
         for (const AREA& words : areas) {
-            auto* poly = new lPOLY;
-            poly->SetVertexWords(words, 0);
-            poly->RecomputeBBox();
-            lPOLYGROUP* group = NewPolyGroup(poly);
+            lPOLYGROUP* group = NewPolygonGroup(words);
             group->next = head;
             head = group;
         }

@@ -1,3 +1,4 @@
+#include "../board/board_fixture.hpp"
 #include "board/job.hpp"
 #include "board/store/markers.hpp"
 #include "board/tables/layer_descriptors.hpp"
@@ -29,10 +30,7 @@ namespace {
 std::unique_ptr<GRP_QT> OutlineSet(const std::vector<std::vector<std::int32_t>>& areas) {
     lPOLYGROUP* head = nullptr;
     for (const auto& words : areas) {
-        auto* poly = new lPOLY;
-        poly->SetVertexWords(words, 0);
-        poly->RecomputeBBox();
-        lPOLYGROUP* group = NewPolyGroup(poly);
+        lPOLYGROUP* group = NewPolygonGroup(words);
         group->next = head;
         head = group;
     }

@@ -7,10 +7,10 @@
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "foundation/files/report_file.hpp"
-#include "foundation/text/format.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
 #include "io/ui/netlist_import_options.hpp"
+#include "ipc356_pads.hpp"
 #include "job/file/job_side_state.hpp"
 #include "netlist/compare/compare_errors.hpp"
 #include "netlist/ipc356/netlist_import.hpp"
@@ -26,7 +26,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -146,26 +145,6 @@ TEST_F(NetlistWindowTest, ANetlistOpenedAndImportedAgainAsReferenceMatches) {
 }
 
 // A pad of a fixture netlist (mm).
-struct PAD {
-    const char* net;
-    double x;
-};
-
-std::string NetlistText(std::initializer_list<PAD> pads) {
-    std::string text = "P  UNITS CUST 1\n";
-    for (const PAD& pad : pads) {
-        std::string record(80, ' ');
-        const std::string net = FormatString("327%s", pad.net);
-        record.replace(0, net.size(), net);
-        record.replace(38, 3, "A01");
-        const std::string at = FormatString("X+%06dY+%06dX1000Y1000",
-                                            static_cast<int>(std::lround(pad.x * 1000)), 10000);
-        record.replace(41, at.size(), at);
-        text += record + "\n";
-    }
-    return text;
-}
-
 // Two NUT nets each short two REF nets: the compare opens the browser on the
 // first error, "&Next" steps to the second and is then greyed; "&Display
 // Errors..." is offered while the errors are kept, and the next compare
@@ -173,10 +152,22 @@ std::string NetlistText(std::initializer_list<PAD> pads) {
 TEST_F(NetlistWindowTest, TheBrowserOpensOnTheErrorsAndStepsToTheNext) {
     const std::string nut = root + "/nut.ipc";
     const std::string ref = root + "/ref.ipc";
-    std::ofstream(nut) << NetlistText(
-        {{"X", 10}, {"X", 20}, {"X", 30}, {"X", 40}, {"Y", 50}, {"Y", 60}, {"Y", 70}, {"Y", 80}});
-    std::ofstream(ref) << NetlistText(
-        {{"A", 10}, {"A", 20}, {"B", 30}, {"B", 40}, {"C", 50}, {"C", 60}, {"D", 70}, {"D", 80}});
+    std::ofstream(nut) << Ipc356PadsText({{"X", 10, 10},
+                                          {"X", 20, 10},
+                                          {"X", 30, 10},
+                                          {"X", 40, 10},
+                                          {"Y", 50, 10},
+                                          {"Y", 60, 10},
+                                          {"Y", 70, 10},
+                                          {"Y", 80, 10}});
+    std::ofstream(ref) << Ipc356PadsText({{"A", 10, 10},
+                                          {"A", 20, 10},
+                                          {"B", 30, 10},
+                                          {"B", 40, 10},
+                                          {"C", 50, 10},
+                                          {"C", 60, 10},
+                                          {"D", 70, 10},
+                                          {"D", 80, 10}});
     ASSERT_TRUE(ImportNetFile(CurrentJob(), nut, "nut.ipc", 1));
     ASSERT_TRUE(ImportNetFile(CurrentJob(), ref, "ref.ipc", 10));
 

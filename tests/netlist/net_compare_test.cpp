@@ -8,6 +8,7 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "foundation/text/format.hpp"
+#include "ipc356_pads.hpp"
 #include "job/file/job_side_state.hpp"
 #include "netlist/compare/compare_errors.hpp"
 #include "netlist/compare/compare_options.hpp"
@@ -28,29 +29,7 @@ namespace {
 
 constexpr int kRefStart = 10;
 
-// One pad of a fixture netlist: its net and where it is (mm).
-struct PAD {
-    const char* net;
-    double x;
-    double y;
-};
-
-// An IPC-D-356 file of upper-side pads, 1 mm square.
-std::string NetlistText(std::initializer_list<PAD> pads) {
-    std::string text = "P  UNITS CUST 1\n";
-    for (const PAD& pad : pads) {
-        std::string record(80, ' ');
-        const std::string net = FormatString("327%s", pad.net);
-        record.replace(0, net.size(), net);
-        record.replace(38, 3, "A01");
-        const std::string at =
-            FormatString("X+%06dY+%06dX1000Y1000", static_cast<int>(std::lround(pad.x * 1000)),
-                         static_cast<int>(std::lround(pad.y * 1000)));
-        record.replace(41, at.size(), at);
-        text += record + "\n";
-    }
-    return text;
-}
+using PAD = NETLIST_PAD;
 
 // The REF of the fixtures: nets A, B and C, two pads each.
 const std::initializer_list<PAD> kRef = {{"A", 10, 10}, {"A", 20, 10}, {"B", 30, 10},
@@ -75,8 +54,8 @@ protected:
 
     // The NUT at layer 1, the REF from kRefStart.
     void Load(std::initializer_list<PAD> nut, std::initializer_list<PAD> ref) {
-        ASSERT_TRUE(Import("nut.ipc", NetlistText(nut), 1));
-        ASSERT_TRUE(Import("ref.ipc", NetlistText(ref), kRefStart));
+        ASSERT_TRUE(Import("nut.ipc", Ipc356PadsText(nut), 1));
+        ASSERT_TRUE(Import("ref.ipc", Ipc356PadsText(ref), kRefStart));
     }
     bool Import(const std::string& name, const std::string& text, int layer) {
         const std::string path = folder_ + "/" + name;
