@@ -16,7 +16,7 @@
 
 namespace {
 
-using TestOneInput = int (*)(const std::uint8_t* data, std::size_t size);
+using kv::fuzz::TestOneInput;
 
 TestOneInput FindTarget(std::string_view name) {
     for (std::size_t i = 0; i < kv::fuzz::kReplayTargetCount; ++i) {

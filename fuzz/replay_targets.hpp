@@ -7,9 +7,11 @@
 
 namespace kv::fuzz {
 
+using TestOneInput = int (*)(const std::uint8_t* data, std::size_t size);
+
 struct ReplayTarget {
     const char* name;
-    int (*testOneInput)(const std::uint8_t* data, std::size_t size);
+    TestOneInput testOneInput;
 };
 
 extern const ReplayTarget kReplayTargets[];
