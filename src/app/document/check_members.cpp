@@ -20,8 +20,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 enum CheckMethod { kRaster = 0, kVector = 1, kHistogramVector = 2, kClearErrors = 3, kContour = 4 };
 constexpr std::array<std::string_view, 5> kCheckMethods = {"Raster", "Vector", "HistogramVector",
                                                            "ClearErrors", "Contour"};
@@ -105,16 +103,16 @@ bool ExportRasterNetlist(std::string_view member, bool lloydDoyle, const std::st
 }
 
 void BindCheckMembers(DispatchTable& table) {
-    table.BindMember("DRC", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("DRC", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(RunDrc(arguments[0].ToText()));
     });
-    table.BindMember("ExtractNetlist", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ExtractNetlist", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::optional<int> method = ParseScriptKeyword(arguments[0].ToText(), kCheckMethods);
         return ScriptVariant(method &&
                              ExtractNets("ExtractNetlist", *method, false, arguments[1].ToText()));
     });
     // Only "Export" is an operation of its own; any other extracts.
-    table.BindMember("LloydDoyle", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("LloydDoyle", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::string methodText = arguments[1].ToText();
         const std::string options = arguments[2].ToText();
         if (FindKeywordByPrefix(arguments[0].ToText(), kNetlistOperations) == kExport) {

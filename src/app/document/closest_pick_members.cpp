@@ -25,8 +25,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 const ScriptVariant kNothingPicked{std::string("?")};
 
 // The engine that writes the picked element, else error 142 for the member.
@@ -43,7 +41,7 @@ const std::function<std::string()>* RecordWriter(std::string_view member) {
 
 void BindClosestPickMembers(DispatchTable& table) {
     // As SelectClosest: at the cursor, recorded with the mode's statement.
-    table.BindMember("SelectClosestAndInfo", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("SelectClosestAndInfo", [](ScriptObjectFields&, DispatchArguments a) {
         const auto* write = RecordWriter("SelectClosestAndInfo");
         if (write == nullptr) {
             return kNothingPicked;
@@ -56,7 +54,7 @@ void BindClosestPickMembers(DispatchTable& table) {
             CurrentJob(), mode, view::TheView().crosshair, AlignAtEndpoints(CamSettings()));
         return picked ? ScriptVariant((*write)()) : kNothingPicked;
     });
-    table.BindMember("SelectClosestEx", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("SelectClosestEx", [](ScriptObjectFields&, DispatchArguments a) {
         const auto* write = RecordWriter("SelectClosestEx");
         if (write == nullptr) {
             return kNothingPicked;

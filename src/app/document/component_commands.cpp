@@ -29,8 +29,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 std::string LowerExtension(const std::string& path) {
     std::string extension(FindExtension(path));
     std::transform(extension.begin(), extension.end(), extension.begin(),
@@ -234,58 +232,61 @@ bool SelectPin(Job& job, const std::string& name) {
 }
 
 void BindComponentMembers(DispatchTable& table) {
-    table.BindMember("CreatePackageFromCAMData", [](ScriptObjectFields&, Arguments arguments) {
-        const std::optional<lPOINT> centre =
-            UserXYToPoint(arguments[1].ToDouble(), arguments[2].ToDouble());
-        bool made = false;
-        if (centre) {
-            RunGuarded([&] {
-                made = CreatePackageFromCamData(arguments[0].ToLong(), *centre,
-                                                arguments[3].ToText(), arguments[4].ToText());
-            });
-        }
-        return ScriptVariant(made);
-    });
-    table.BindMember("CreateCAMDataForPackage", [](ScriptObjectFields&, Arguments arguments) {
-        const std::optional<lPOINT> point =
-            UserXYToPoint(arguments[2].ToDouble(), arguments[3].ToDouble());
-        bool made = false;
-        if (point) {
-            RunGuarded([&] {
-                const std::string name = arguments[0].ToText();
-                const int index = Engine(ComponentEngines().findPackageByName)(name);
-                if (index < 0) {
-                    ErrorBox("Cannot find package with name: %s", name);
-                    return;
-                }
-                made = GeneratePackageCamData(index, arguments[1].ToLong(), *point);
-            });
-        }
-        return ScriptVariant(made);
-    });
-    table.BindMember("ImportPackages", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember(
+        "CreatePackageFromCAMData", [](ScriptObjectFields&, DispatchArguments arguments) {
+            const std::optional<lPOINT> centre =
+                UserXYToPoint(arguments[1].ToDouble(), arguments[2].ToDouble());
+            bool made = false;
+            if (centre) {
+                RunGuarded([&] {
+                    made = CreatePackageFromCamData(arguments[0].ToLong(), *centre,
+                                                    arguments[3].ToText(), arguments[4].ToText());
+                });
+            }
+            return ScriptVariant(made);
+        });
+    table.BindMember(
+        "CreateCAMDataForPackage", [](ScriptObjectFields&, DispatchArguments arguments) {
+            const std::optional<lPOINT> point =
+                UserXYToPoint(arguments[2].ToDouble(), arguments[3].ToDouble());
+            bool made = false;
+            if (point) {
+                RunGuarded([&] {
+                    const std::string name = arguments[0].ToText();
+                    const int index = Engine(ComponentEngines().findPackageByName)(name);
+                    if (index < 0) {
+                        ErrorBox("Cannot find package with name: %s", name);
+                        return;
+                    }
+                    made = GeneratePackageCamData(index, arguments[1].ToLong(), *point);
+                });
+            }
+            return ScriptVariant(made);
+        });
+    table.BindMember("ImportPackages", [](ScriptObjectFields&, DispatchArguments arguments) {
         int newCount = 0;
         const bool read = ImportPackagesFile(arguments[0].ToText(), newCount);
         ReportImportedPackages(newCount);
         return ScriptVariant(read);
     });
-    table.BindMember("ExportPackagesTessaralon", [](ScriptObjectFields&, Arguments arguments) {
-        const std::string path = arguments[0].ToText();
-        return ScriptVariant(
-            RunGuarded([&path] { ExportPackagesFile(PackageFileFormat::Tessaralon, path); }));
-    });
-    table.BindMember("ExportPackagesODB", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember(
+        "ExportPackagesTessaralon", [](ScriptObjectFields&, DispatchArguments arguments) {
+            const std::string path = arguments[0].ToText();
+            return ScriptVariant(
+                RunGuarded([&path] { ExportPackagesFile(PackageFileFormat::Tessaralon, path); }));
+        });
+    table.BindMember("ExportPackagesODB", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::string path = arguments[0].ToText();
         return ScriptVariant(
             RunGuarded([&path] { ExportPackagesFile(PackageFileFormat::OdbEda, path); }));
     });
-    table.BindMember("ImportComponents", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ImportComponents", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(GuardedPath(ImportComponentsFile, arguments[0].ToText()));
     });
-    table.BindMember("ExportComponents", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ExportComponents", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(GuardedPath(ExportComponentsFile, arguments[0].ToText()));
     });
-    table.BindMember("SelectPin", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SelectPin", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(SelectPin(CurrentJob(), arguments[0].ToText()));
     });
 }

@@ -44,8 +44,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 char UpperAt(std::string_view text, std::size_t i) {
     return i < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[i])))
                            : '\0';
@@ -199,18 +197,18 @@ void SetupDrcRules(std::span<const ScriptVariant> arguments) {
 }
 
 void BindJobMembers(DispatchTable& table) {
-    table.BindMember("RevertToSaved", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("RevertToSaved", [](ScriptObjectFields&, DispatchArguments) {
         ReloadDocument(false);
         return ScriptVariant();
     });
-    table.BindMember("Milestone", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("Milestone", [](ScriptObjectFields&, DispatchArguments arguments) {
         SendCommandToMainFrame(arguments[0].ToLong() != 0 ? kCmdSaveMilestone
                                                           : kCmdRestoreMilestone);
         return ScriptVariant();
     });
     // Merged from layer LayerOffset + 1 on, moved by the origin, with the
     // file's layer table; recorded.
-    table.BindMember("ImportJob", [](ScriptObjectFields& object, Arguments arguments) {
+    table.BindMember("ImportJob", [](ScriptObjectFields& object, DispatchArguments arguments) {
         if (const std::optional<lPOINT> origin =
                 UserXYToPoint(arguments[2].ToDouble(), arguments[3].ToDouble())) {
             ImportJobFile(CurrentJob(), arguments[0].ToText(), arguments[1].ToLong() + 1, origin->x,
@@ -220,12 +218,12 @@ void BindJobMembers(DispatchTable& table) {
         return ScriptVariant();
     });
     // The command asks for the folder the layer names are relative to.
-    table.BindMember("ImportFromLayers", [](ScriptObjectFields& object, Arguments) {
+    table.BindMember("ImportFromLayers", [](ScriptObjectFields& object, DispatchArguments) {
         SendCommandToMainFrame(kCmdImportFromLayerNames);
         SeparatePolarityAfterImport(object);
         return ScriptVariant(Board().dataChanged != 0);
     });
-    table.BindMember("AddToFileList", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("AddToFileList", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::string path = arguments[0].ToText();
         if (path.empty()) {
             ImportFileList().clear();
@@ -234,11 +232,11 @@ void BindJobMembers(DispatchTable& table) {
         }
         return ScriptVariant();
     });
-    table.BindMember("Import", [](ScriptObjectFields& object, Arguments arguments) {
+    table.BindMember("Import", [](ScriptObjectFields& object, DispatchArguments arguments) {
         ImportListedFiles(object, arguments[0].ToText());
         return ScriptVariant();
     });
-    table.BindMember("GuessFileTypes", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("GuessFileTypes", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::string folder = arguments[0].ToText();
         if (!IsDirectory(folder)) {
             ReportError(kErrNotADirectory, folder);
@@ -246,7 +244,7 @@ void BindJobMembers(DispatchTable& table) {
         }
         return ScriptVariant(GuessFolderFileTypes(folder));
     });
-    table.BindMember("LayerExtension", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("LayerExtension", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t layer = arguments[0].ToLong();
         if (!IsValidLayerNumber(layer)) {
             return ScriptVariant(std::string("?"));
@@ -255,7 +253,7 @@ void BindJobMembers(DispatchTable& table) {
         const std::size_t dot = name.rfind('.');
         return ScriptVariant(dot == std::string::npos ? std::string() : name.substr(dot + 1));
     });
-    table.BindMember("DRCSetupRules", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("DRCSetupRules", [](ScriptObjectFields&, DispatchArguments arguments) {
         SetupDrcRules(arguments);
         return ScriptVariant();
     });
@@ -265,29 +263,29 @@ void BindJobMembers(DispatchTable& table) {
 
 void BindDocumentMembers(DispatchTable& table) {
     BindJobMembers(table);
-    table.BindMember("NewJob", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("NewJob", [](ScriptObjectFields&, DispatchArguments) {
         NewDocument();
         return ScriptVariant();
     });
-    table.BindMember("LoadJob", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("LoadJob", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(OpenDocumentFile(arguments[0].ToText()));
     });
-    table.BindMember("SaveJob", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SaveJob", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(SaveJobAs(arguments[0].ToText()));
     });
-    table.BindMember("JobName", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("JobName", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(GetJobPathName(true));
     });
-    table.BindMember("SetJobName", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SetJobName", [](ScriptObjectFields&, DispatchArguments arguments) {
         SetJobPathName(arguments[0].ToText());
         return ScriptVariant();
     });
-    table.BindMember("ImportX", [](ScriptObjectFields& object, Arguments arguments) {
+    table.BindMember("ImportX", [](ScriptObjectFields& object, DispatchArguments arguments) {
         return ScriptVariant(ImportFileX(object, arguments[0].ToText(), arguments[1].ToText(),
                                          arguments[2].ToLong(), arguments[3].ToDouble(),
                                          arguments[4].ToDouble()));
     });
-    table.BindMember("SetSaveOptions", [](ScriptObjectFields& object, Arguments arguments) {
+    table.BindMember("SetSaveOptions", [](ScriptObjectFields& object, DispatchArguments arguments) {
         SetSaveOptions(object.csvSeparator, arguments[0].ToText());
         return ScriptVariant();
     });

@@ -24,8 +24,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 // The items of the option texts are separated by commas.
 constexpr std::string_view kItemSeparator = ", ";
 
@@ -36,8 +34,9 @@ void BindTextProperty(DispatchTable& table, std::string_view name,
                       bool (*set)(CAM_SETTINGS&, std::string_view, std::string_view),
                       std::function<void(const std::string&)> record) {
     table.BindMember(
-        name, [get](ScriptObjectFields&, Arguments) { return ScriptVariant(get(CamSettings())); },
-        [set, record](ScriptObjectFields&, Arguments arguments) {
+        name,
+        [get](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(get(CamSettings())); },
+        [set, record](ScriptObjectFields&, DispatchArguments arguments) {
             const std::string text = arguments.back().ToText();
             if (set(CamSettings(), kItemSeparator, text)) {
                 record(text);
@@ -68,10 +67,10 @@ void BindDrillFormats(DispatchTable& table) {
 void BindDxfImportUnits(DispatchTable& table) {
     table.BindMember(
         "ImportDXFUnits",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(GetImportDXFUnits(CamSettings()));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::string text = arguments.back().ToText();
             Record(kMacroImportDxfUnits, {text});
             SetImportDXFUnits(CamSettings(), text);
@@ -79,10 +78,10 @@ void BindDxfImportUnits(DispatchTable& table) {
         });
     table.BindMember(
         "ImportDXFOverrideUnits",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(CamSettings().Get(settings::kDxfOverrideUnits) != 0);
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const bool on = arguments.back().ToBool();
             Record(kMacroImportDxfOverrideUnits, {on});
             CamSettings().Set(settings::kDxfOverrideUnits, static_cast<std::uint8_t>(on ? 1 : 0));
@@ -93,10 +92,10 @@ void BindDxfImportUnits(DispatchTable& table) {
 void BindExportChoices(DispatchTable& table) {
     table.BindMember(
         "OriginAtZero",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(ExportOptions().origin == kOriginAbsolute);
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const bool atZero = arguments.back().ToBool();
             ExportOptions().origin = atZero ? kOriginAbsolute : kOriginCursor;
             Record(kMacroOriginAtZero, {atZero});
@@ -104,10 +103,10 @@ void BindExportChoices(DispatchTable& table) {
         });
     table.BindMember(
         "GerberOutputFlash",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(static_cast<std::int32_t>(ExportOptions().flashStyle));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             // Scripts rely on a mode outside 0..3 being passed over silently.
             const std::int32_t style = arguments.back().ToLong();
             if (style >= kFlashD03 && style <= kFlashD03Twice) {
@@ -120,7 +119,7 @@ void BindExportChoices(DispatchTable& table) {
 // The layers as one GDS-TXT file, arcs turned into chords of the settings'
 // sagitta; false when the file could not be written.
 void BindGdsTextExport(DispatchTable& table) {
-    table.BindMember("ExportGDS_TXT", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ExportGDS_TXT", [](ScriptObjectFields&, DispatchArguments arguments) {
         SET_OF_SMALL_INTS layers;
         ParseLayerList(layers, arguments[1].ToText().c_str());
         const std::string path = arguments[0].ToText();

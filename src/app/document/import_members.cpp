@@ -18,8 +18,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 // The folder or archive the text gives imported into the next empty layers;
 // the files found, joined by the list's separator, or nothing after a failure.
 std::string ImportFolderText(ScriptObjectFields& object, bool archive, const std::string& text,
@@ -30,43 +28,44 @@ std::string ImportFolderText(ScriptObjectFields& object, bool archive, const std
 }
 
 void BindFileImports(DispatchTable& table) {
-    table.BindMember("ImportEnv", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ImportEnv", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::string path = arguments[0].ToText();
         return ScriptVariant(ReadEnvironmentFile(
             path, {.loadLayers = true, .transcode = false, .displayName = path}));
     });
-    table.BindMember("ImportNetlist", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ImportNetlist", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(ImportNetlistFile(CurrentJob(), arguments[0].ToText(),
                                                arguments[1].ToLong() + 1, true));
     });
-    table.BindMember("ImportApertures", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ImportApertures", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(ConvertApertureList(arguments[0].ToText(), {}, nullptr, false));
     });
     // The guesser takes no options text: ImportGuessEx imports as ImportGuess.
-    const auto guess = [](ScriptObjectFields&, Arguments arguments) {
+    const auto guess = [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(
             GuessAndImportRecorded(CurrentJob(), arguments[0].ToText(), arguments[1].ToLong()));
     };
     table.BindMember("ImportGuess", guess);
     table.BindMember("ImportGuessEx", guess);
-    table.BindMember("ImportGDS_TXT", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ImportGDS_TXT", [](ScriptObjectFields&, DispatchArguments arguments) {
         const CAM_SETTINGS& settings = CamSettings();
         return ScriptVariant(ImportGDSText(arguments[0].ToText(), arguments[1].ToLong(),
                                            settings.Get(settings::kGdsGroupPolygons) != 0,
                                            settings.Get(settings::kGdsPreserveLayers) != 0));
     });
-    table.BindMember("ImportGDS_TXTEx", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ImportGDS_TXTEx", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(ImportGDSText(arguments[0].ToText(), arguments[1].ToLong(),
                                            arguments[2].ToBool(), arguments[3].ToBool()));
     });
 }
 
 void BindFolderImports(DispatchTable& table) {
-    table.BindMember("ImportDirectory", [](ScriptObjectFields& object, Arguments arguments) {
-        SeparatedList list{.separator = ", ", .sign = "=", .text = {}};
-        return ScriptVariant(ImportFolderText(object, false, arguments[0].ToText(), list));
-    });
-    table.BindMember("ImportZip", [](ScriptObjectFields& object, Arguments arguments) {
+    table.BindMember(
+        "ImportDirectory", [](ScriptObjectFields& object, DispatchArguments arguments) {
+            SeparatedList list{.separator = ", ", .sign = "=", .text = {}};
+            return ScriptVariant(ImportFolderText(object, false, arguments[0].ToText(), list));
+        });
+    table.BindMember("ImportZip", [](ScriptObjectFields& object, DispatchArguments arguments) {
         const std::string text = ZipImportText(arguments[0].ToText());
         return ScriptVariant(!ImportFolderText(object, true, text, {}).empty());
     });

@@ -108,28 +108,27 @@ bool RunLayerTransfer(LayerMoveOperation operation, int source, int destination)
 }
 
 void BindLayerCommandMembers(DispatchTable& table) {
-    using MemberArguments = std::span<const ScriptVariant>;
     for (const auto& [name, operation] : {std::pair{"LayerMove", LayerMoveOperation::Transfer},
                                           std::pair{"LayerCopy", LayerMoveOperation::Replicate},
                                           std::pair{"LayerSwap", LayerMoveOperation::Swap}}) {
         table.BindMember(name,
-                         [operation = operation](ScriptObjectFields&, MemberArguments arguments) {
+                         [operation = operation](ScriptObjectFields&, DispatchArguments arguments) {
                              TransferMember(operation, arguments);
                              return ScriptVariant();
                          });
     }
-    table.BindMember("MakeOnlyVisibleLayers", [](ScriptObjectFields&, MemberArguments arguments) {
+    table.BindMember("MakeOnlyVisibleLayers", [](ScriptObjectFields&, DispatchArguments arguments) {
         MakeOnlyLayersVisible(ParsedLayerList(arguments[0].ToText(), false), true);
         return ScriptVariant();
     });
-    table.BindMember("SelectLayers", [](ScriptObjectFields&, MemberArguments arguments) {
+    table.BindMember("SelectLayers", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(
             std::int32_t{SelectLayersOfSet(ParsedLayerList(arguments[0].ToText(), false))});
     });
     for (const auto& [name, id] :
          {std::pair{"CombineLayersByBoardNumber", kCmdCombineByBoardLayer},
           std::pair{"SetLayerColorsFromLayerType", kCmdSetLayerColorsFromTypes}}) {
-        table.BindMember(name, [id = id](ScriptObjectFields&, MemberArguments) {
+        table.BindMember(name, [id = id](ScriptObjectFields&, DispatchArguments) {
             SendCommandToMainFrame(id);
             return ScriptVariant();
         });

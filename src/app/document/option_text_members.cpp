@@ -48,8 +48,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 constexpr std::uint32_t kDrcRunOptionBits =
     kDrcOutputReport | kDrcInFrameOnly | kDrcCheckWithinNet | kDrcDisplayFile;
 
@@ -89,8 +87,8 @@ void SetExportFormat(const GERBER_DATA_FORMAT& format) {
 void BindText(DispatchTable& table, std::string_view name, std::function<std::string()> get,
               std::function<void(std::string_view separator, std::string_view text)> put) {
     table.BindMember(
-        name, [get](ScriptObjectFields&, Arguments) { return ScriptVariant(get()); },
-        [put](ScriptObjectFields& object, Arguments arguments) {
+        name, [get](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(get()); },
+        [put](ScriptObjectFields& object, DispatchArguments arguments) {
             put(object.csvSeparator, arguments.back().ToText());
             return ScriptVariant();
         });
@@ -158,17 +156,18 @@ void BindWriterOptions(DispatchTable& table) {
             CamSettings().Set(settings::kHpglPenScale, dcode);
             CamSettings().Set(settings::kHpglImportFlags, flags);
         });
-    table.BindMember("DRCSetupOptions", [](ScriptObjectFields& object, Arguments arguments) {
-        CAM_SETTINGS& s = CamSettings();
-        const std::uint32_t rules = s.Get(settings::kDrcRules);
-        DRC_RUN_OPTIONS options{static_cast<std::uint16_t>(rules & kDrcRunOptionBits),
-                                s.Get(settings::kDrcMaxErrors), DrcPolygonsAsPads()};
-        ParseDrcRunOptionsText(object.csvSeparator, arguments[0].ToText(), options);
-        s.Set(settings::kDrcRules, (rules & ~kDrcRunOptionBits) | options.word);
-        s.Set(settings::kDrcMaxErrors, options.maxErrors);
-        DrcPolygonsAsPads() = options.polygonsAsPads;
-        return ScriptVariant();
-    });
+    table.BindMember(
+        "DRCSetupOptions", [](ScriptObjectFields& object, DispatchArguments arguments) {
+            CAM_SETTINGS& s = CamSettings();
+            const std::uint32_t rules = s.Get(settings::kDrcRules);
+            DRC_RUN_OPTIONS options{static_cast<std::uint16_t>(rules & kDrcRunOptionBits),
+                                    s.Get(settings::kDrcMaxErrors), DrcPolygonsAsPads()};
+            ParseDrcRunOptionsText(object.csvSeparator, arguments[0].ToText(), options);
+            s.Set(settings::kDrcRules, (rules & ~kDrcRunOptionBits) | options.word);
+            s.Set(settings::kDrcMaxErrors, options.maxErrors);
+            DrcPolygonsAsPads() = options.polygonsAsPads;
+            return ScriptVariant();
+        });
 }
 
 void SetInterpretationBit(std::uint8_t bit, bool on) {
@@ -213,11 +212,11 @@ void BindReaderChoices(DispatchTable& table) {
         });
     table.BindMember(
         "DRCSilkscreenAgainst",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             const std::uint8_t index = CamSettings().Get(settings::kDrcSilkscreenAgainst);
             return ScriptVariant(std::string(kSilkscreenAgainst[index != 0 ? 1 : 0]));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             if (const auto index =
                     ParseScriptKeyword(arguments.back().ToText(), kSilkscreenAgainst)) {
                 CamSettings().Set(settings::kDrcSilkscreenAgainst,

@@ -31,8 +31,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 constexpr std::int32_t kRefused = -1;
 // The FToPolygons flags: -1 the defaults; else bits 0-1 the hole rule (0 no
 // nesting) and bit 3 continue at overlaps.
@@ -62,7 +60,7 @@ ScriptVariant Convert(std::string_view member, int operation, std::int32_t argum
 }
 
 void BindPlain(DispatchTable& table, std::string_view name, int operation) {
-    table.BindMember(name, [name, operation](ScriptObjectFields&, Arguments) {
+    table.BindMember(name, [name, operation](ScriptObjectFields&, DispatchArguments) {
         return Convert(name, operation, 0, Answer::Produced);
     });
 }
@@ -71,7 +69,8 @@ void BindPlain(DispatchTable& table, std::string_view name, int operation) {
 // conversion in database units.
 void BindToleranceMember(DispatchTable& table, std::string_view name, int operation,
                          Answer answer) {
-    table.BindMember(name, [name, operation, answer](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember(name, [name, operation, answer](ScriptObjectFields&,
+                                                     DispatchArguments arguments) {
         const std::optional<std::int32_t> tolerance = ConvertScriptLength(arguments[0].ToDouble());
         if (!tolerance) {
             return answer == Answer::None ? ScriptVariant() : ScriptVariant(kRefused);
@@ -84,14 +83,15 @@ void BindToleranceMember(DispatchTable& table, std::string_view name, int operat
 // conversion reads it.
 void BindDCodeMember(DispatchTable& table, std::string_view name, int operation,
                      std::function<void(std::int32_t)> store) {
-    table.BindMember(name, [name, operation, store](ScriptObjectFields&, Arguments arguments) {
-        const std::int32_t number = arguments[0].ToLong();
-        if (!IsValidDCodeNumber(number)) {
-            return ScriptVariant(kRefused);
-        }
-        store(number);
-        return Convert(name, operation, 0, Answer::Produced);
-    });
+    table.BindMember(name,
+                     [name, operation, store](ScriptObjectFields&, DispatchArguments arguments) {
+                         const std::int32_t number = arguments[0].ToLong();
+                         if (!IsValidDCodeNumber(number)) {
+                             return ScriptVariant(kRefused);
+                         }
+                         store(number);
+                         return Convert(name, operation, 0, Answer::Produced);
+                     });
 }
 
 void SetFToPolygonsFlags(std::int32_t flags) {
@@ -148,11 +148,11 @@ std::int32_t ClipToPolygons(bool selectOutside, double margin, int polygonLayer,
 } // namespace
 
 void BindPolygonConversionMembers(DispatchTable& table) {
-    table.BindMember("ClipToPoly", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("ClipToPoly", [](ScriptObjectFields&, DispatchArguments a) {
         return ScriptVariant(ClipToPolygons(a[0].ToLong() != 0, a[1].ToDouble(), a[2].ToLong(),
                                             a[3].ToLong(), a[4].ToLong()));
     });
-    table.BindMember("FToPolygons", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("FToPolygons", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::optional<std::int32_t> tolerance = ConvertScriptLength(arguments[0].ToDouble());
         if (!tolerance) {
             return ScriptVariant(kRefused);
@@ -161,15 +161,16 @@ void BindPolygonConversionMembers(DispatchTable& table) {
         RememberedFToPolygons().tolerance.SetFromDatabase(*tolerance);
         return Convert("FToPolygons", kOpFTracesToPolygons, 0, Answer::Produced);
     });
-    BindDCodeMember(table, "PolygonsToF", kOpPolygonsToFTraces,
-                    [](std::int32_t number) { CamSettings().Set(settings::kToolsNewDCode, number); });
+    BindDCodeMember(table, "PolygonsToF", kOpPolygonsToFTraces, [](std::int32_t number) {
+        CamSettings().Set(settings::kToolsNewDCode, number);
+    });
     BindDCodeMember(table, "FillSolid", kOpFillWithTraces, [](std::int32_t number) {
         CamSettings().Set(settings::kPolygonFillDCode, number);
     });
     BindPlain(table, "MakeSelectedPolygonsWellFormed", kOpMakeWellFormed);
     BindPlain(table, "PolygonsToStrips", kOpPolygonsToStrips);
     BindPlain(table, "PolygonsToSkeleton", kOpSkeletons);
-    table.BindMember("PolygonHoles", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("PolygonHoles", [](ScriptObjectFields&, DispatchArguments arguments) {
         return Convert("PolygonHoles",
                        arguments[0].ToLong() != 0 ? kOpAttachHoles : kOpSeparateHoles, 0,
                        Answer::Produced);
@@ -179,17 +180,18 @@ void BindPolygonConversionMembers(DispatchTable& table) {
     BindToleranceMember(table, "CombineShortStraights", kOpCombineShortStraights, Answer::Acted);
     BindToleranceMember(table, "OffsetSelectedPolygons", kOpOffset, Answer::None);
     // The operations of the menu commands 33434 and 33435, run directly.
-    table.BindMember("ReplaceSelectedPolygonsWithOverlaps", [](ScriptObjectFields&, Arguments) {
-        ReplaceWithPairwiseOverlaps();
-        return ScriptVariant();
-    });
-    table.BindMember("ConvertSelectionToPolygons", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("ReplaceSelectedPolygonsWithOverlaps",
+                     [](ScriptObjectFields&, DispatchArguments) {
+                         ReplaceWithPairwiseOverlaps();
+                         return ScriptVariant();
+                     });
+    table.BindMember("ConvertSelectionToPolygons", [](ScriptObjectFields&, DispatchArguments) {
         ReplaceWithEquivalentPolygons();
         return ScriptVariant();
     });
     // The arc draws: the active layers' arcs inside the frame by the parsed
     // method, which the draws' record keeps; the selection's to quadrants.
-    table.BindMember("ConvertArcsToChords", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ConvertArcsToChords", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::string method = arguments[0].ToText();
         const std::optional<ARC_CHORD_PARAMS> params =
             ParseArcToChordsMethod(method, arguments[1].ToDouble(), arguments[2].ToDouble());
@@ -201,10 +203,10 @@ void BindPolygonConversionMembers(DispatchTable& table) {
         return ScriptVariant(
             ConvertActiveArcs(ArcDrawSplit::Chords, *params, view::TheFrame().rect) >= 0);
     });
-    table.BindMember("SelectedArcsToQuadrants", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("SelectedArcsToQuadrants", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(ConvertSelectedArcs(ArcDrawSplit::Quadrants, {}));
     });
-    table.BindMember("SelectUnusedPads", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("SelectUnusedPads", [](ScriptObjectFields&, DispatchArguments) {
         SendCommandToMainFrame(kCmdSelectUnusedPads);
         return ScriptVariant();
     });

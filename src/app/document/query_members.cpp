@@ -41,8 +41,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 const ScriptVariant kUnknown{std::string("?")};
 constexpr int kLastLayer = 255;
 constexpr std::int32_t kHighestDCodeNumber = 99999;
@@ -73,14 +71,16 @@ std::string BoxText(lRECT box) {
 }
 
 void BindExtents(DispatchTable& table) {
-    table.BindMember("GetVisibleDataDimensions", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("GetVisibleDataDimensions", [](ScriptObjectFields&,
+                                                    DispatchArguments arguments) {
         return ScriptVariant(BoxText(GetBoardExtent(arguments[0].ToLong() == 0, true, true, 0)));
     });
-    table.BindMember("GetSelectionDimensions", [](ScriptObjectFields&, Arguments arguments) {
-        return ScriptVariant(BoxText(GetBankExtent(kSelectedBank, arguments[0].ToLong() == 0,
-                                                   arguments[1].ToLong() != 0, true, nullptr)));
-    });
-    table.BindMember("GetLayerDimensions", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember(
+        "GetSelectionDimensions", [](ScriptObjectFields&, DispatchArguments arguments) {
+            return ScriptVariant(BoxText(GetBankExtent(kSelectedBank, arguments[0].ToLong() == 0,
+                                                       arguments[1].ToLong() != 0, true, nullptr)));
+        });
+    table.BindMember("GetLayerDimensions", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t layer = arguments[0].ToLong();
         if (!IsValidLayerNumber(layer)) {
             return kUnknown;
@@ -88,22 +88,23 @@ void BindExtents(DispatchTable& table) {
         return ScriptVariant(
             BoxText(GetLayerSetExtent(OneLayer(layer), arguments[1].ToLong() == 0, true)));
     });
-    table.BindMember("GetBoardLayerDimensions", [](ScriptObjectFields&, Arguments arguments) {
-        const auto boardLayer = static_cast<std::uint32_t>(arguments[0].ToLong());
-        if (boardLayer > kLastLayer) {
-            return kUnknown;
-        }
-        SetCurrentBoardLayer(static_cast<int>(boardLayer));
-        const bool withAperture = arguments[1].ToLong() == 0;
-        const SET_OF_SMALL_INTS layers(IsVisibleOnCurrentBoardLayer, 0);
-        lRECT box = kEmptyRect;
-        for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
-            if (IsBankShown(bank)) {
-                box.Include(GetBankExtent(bank, withAperture, true, true, &layers));
+    table.BindMember(
+        "GetBoardLayerDimensions", [](ScriptObjectFields&, DispatchArguments arguments) {
+            const auto boardLayer = static_cast<std::uint32_t>(arguments[0].ToLong());
+            if (boardLayer > kLastLayer) {
+                return kUnknown;
             }
-        }
-        return ScriptVariant(BoxText(box));
-    });
+            SetCurrentBoardLayer(static_cast<int>(boardLayer));
+            const bool withAperture = arguments[1].ToLong() == 0;
+            const SET_OF_SMALL_INTS layers(IsVisibleOnCurrentBoardLayer, 0);
+            lRECT box = kEmptyRect;
+            for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+                if (IsBankShown(bank)) {
+                    box.Include(GetBankExtent(bank, withAperture, true, true, &layers));
+                }
+            }
+            return ScriptVariant(BoxText(box));
+        });
 }
 
 constexpr std::array<std::string_view, 4> kExtentKeys = {"CopperArea", "ScratchAlso", "VisibleOnly",
@@ -135,49 +136,51 @@ lRECT CopperAreaBox(int layer, bool visibleOnly) {
 }
 
 void BindLayerDimensionsEx(DispatchTable& table) {
-    table.BindMember("GetLayerDimensionsEx", [](ScriptObjectFields& object, Arguments arguments) {
-        const std::int32_t layer = arguments[0].ToLong();
-        std::uint8_t options = kScratchAlso;
-        if (!IsValidLayerNumber(layer) ||
-            !ParseScriptOptions(
-                object.csvSeparator, arguments[1].ToText(), kExtentKeys,
-                [&options](const std::string& item, int key) {
-                    std::string field = item;
-                    return ParseBoolValue(field, options, static_cast<std::uint8_t>(1u << key));
-                },
-                false)) {
-            return kUnknown;
-        }
-        const bool visibleOnly = (options & kVisibleOnly) != 0;
-        if ((options & kCopperArea) != 0 && LayerHasScratchOrIsNegative(layer)) {
-            return ScriptVariant(BoxText(CopperAreaBox(layer, visibleOnly)));
-        }
-        return ScriptVariant(BoxText(GetBoardExtent((options & kAtZeroWidth) == 0, visibleOnly,
-                                                    (options & kScratchAlso) != 0, layer)));
-    });
+    table.BindMember(
+        "GetLayerDimensionsEx", [](ScriptObjectFields& object, DispatchArguments arguments) {
+            const std::int32_t layer = arguments[0].ToLong();
+            std::uint8_t options = kScratchAlso;
+            if (!IsValidLayerNumber(layer) ||
+                !ParseScriptOptions(
+                    object.csvSeparator, arguments[1].ToText(), kExtentKeys,
+                    [&options](const std::string& item, int key) {
+                        std::string field = item;
+                        return ParseBoolValue(field, options, static_cast<std::uint8_t>(1u << key));
+                    },
+                    false)) {
+                return kUnknown;
+            }
+            const bool visibleOnly = (options & kVisibleOnly) != 0;
+            if ((options & kCopperArea) != 0 && LayerHasScratchOrIsNegative(layer)) {
+                return ScriptVariant(BoxText(CopperAreaBox(layer, visibleOnly)));
+            }
+            return ScriptVariant(BoxText(GetBoardExtent((options & kAtZeroWidth) == 0, visibleOnly,
+                                                        (options & kScratchAlso) != 0, layer)));
+        });
 }
 
 void BindCounts(DispatchTable& table) {
-    table.BindMember("GetSelectionElementCounts", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetSelectionElementCounts", [](ScriptObjectFields&, DispatchArguments) {
         KindCounts counts{};
         CountSelectedByKind(counts);
         return ScriptVariant(CountsText(counts, false));
     });
-    table.BindMember("GetLayerElementCounts", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("GetLayerElementCounts", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t layer = arguments[0].ToLong();
         if (!IsValidLayerNumber(layer)) {
             return kUnknown;
         }
         return ScriptVariant(CountsText(GetLayerKindCounts(layer, false), false));
     });
-    table.BindMember("GetLayerElementCountsEx", [](ScriptObjectFields&, Arguments arguments) {
-        const std::int32_t layer = arguments[0].ToLong();
-        if (!IsValidLayerNumber(layer)) {
-            return kUnknown;
-        }
-        return ScriptVariant(CountsText(GetLayerKindCounts(layer, false), true));
-    });
-    table.BindMember("GetDCodeElementCounts", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("GetLayerElementCountsEx",
+                     [](ScriptObjectFields&, DispatchArguments arguments) {
+                         const std::int32_t layer = arguments[0].ToLong();
+                         if (!IsValidLayerNumber(layer)) {
+                             return kUnknown;
+                         }
+                         return ScriptVariant(CountsText(GetLayerKindCounts(layer, false), true));
+                     });
+    table.BindMember("GetDCodeElementCounts", [](ScriptObjectFields&, DispatchArguments arguments) {
         const DIX_DESC* record = BoardDCodes().FindDCode(arguments[0].ToLong());
         if (record == nullptr) {
             return kUnknown;
@@ -191,7 +194,7 @@ void BindCounts(DispatchTable& table) {
     // Counted from the layer's groups, each copy of a step-and-repeat block
     // once: the D-code counters hold every layer together.
     table.BindMember(
-        "GetDCodesElementCountsForLayer", [](ScriptObjectFields&, Arguments arguments) {
+        "GetDCodesElementCountsForLayer", [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::int32_t layer = arguments[0].ToLong();
             if (layer < 1 || layer > kLastLayer) {
                 return kUnknown;
@@ -216,7 +219,7 @@ void BindCounts(DispatchTable& table) {
             }
             return ScriptVariant(text);
         });
-    table.BindMember("GetSelectedElementsCenters", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetSelectedElementsCenters", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(view::ListSelectedElementCenters());
     });
 }
@@ -241,7 +244,7 @@ bool ParseDCodeFilter(std::string_view which, DCODE_FILTER& filter) {
 }
 
 void BindDCodeLists(DispatchTable& table) {
-    table.BindMember("ListDCodes", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ListDCodes", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t layer = arguments[1].ToLong();
         DCODE_FILTER filter;
         if (layer < 0 || layer > kLastLayer || !ParseDCodeFilter(arguments[0].ToText(), filter)) {
@@ -278,11 +281,11 @@ void BindDCodeShapes(DispatchTable& table) {
     for (const bool withAngle : {false, true}) {
         table.BindMember(
             withAngle ? "DCodeShapeAndAngle" : "DCodeShape",
-            [withAngle](ScriptObjectFields&, Arguments arguments) {
+            [withAngle](ScriptObjectFields&, DispatchArguments arguments) {
                 return ScriptVariant(
                     DCodeShapeText(BoardDCodes(), arguments[0].ToLong(), withAngle));
             },
-            [](ScriptObjectFields&, Arguments arguments) {
+            [](ScriptObjectFields&, DispatchArguments arguments) {
                 const std::int32_t number = arguments[0].ToLong();
                 if (IsValidDCodeNumber(number)) {
                     SetDCodeShapeFromText(BoardDCodes(), TrimSpace(arguments[1].ToText()), number);
@@ -290,11 +293,11 @@ void BindDCodeShapes(DispatchTable& table) {
                 return ScriptVariant();
             });
     }
-    table.BindMember("DCodeOfShape", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("DCodeOfShape", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(DCodeOfShapeText(BoardDCodes(), TrimSpace(arguments[0].ToText()),
                                               arguments[1].ToLong()));
     });
-    table.BindMember("FirstUnusedDcode", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("FirstUnusedDcode", [](ScriptObjectFields&, DispatchArguments arguments) {
         for (std::int32_t n = arguments[0].ToLong(); n <= kHighestDCodeNumber; ++n) {
             const DIX_DESC* record = BoardDCodes().FindDCode(n);
             if (record == nullptr || !record->IsUsed()) {
@@ -303,11 +306,12 @@ void BindDCodeShapes(DispatchTable& table) {
         }
         return ScriptVariant(std::int32_t{0});
     });
-    table.BindMember("FirstNewDCodeStartingAt", [](ScriptObjectFields&, Arguments arguments) {
-        return ScriptVariant(
-            BoardDCodes().FirstFreeDCodeNumber(std::max(arguments[0].ToLong(), std::int32_t{10})));
-    });
-    table.BindMember("FirstUnusedToolNumber", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("FirstNewDCodeStartingAt",
+                     [](ScriptObjectFields&, DispatchArguments arguments) {
+                         return ScriptVariant(BoardDCodes().FirstFreeDCodeNumber(
+                             std::max(arguments[0].ToLong(), std::int32_t{10})));
+                     });
+    table.BindMember("FirstUnusedToolNumber", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(static_cast<std::int32_t>(FirstUnusedTool(
             BoardTools(), BoardDCodes(), std::max(arguments[0].ToLong(), std::int32_t{1}))));
     });

@@ -11,27 +11,26 @@
 namespace kv {
 
 void BindReportMembers(DispatchTable& table) {
-    using MemberArguments = std::span<const ScriptVariant>;
     table.BindMember(
         "ReportFileName",
-        [](ScriptObjectFields&, MemberArguments) { return ScriptVariant(ReportFileName()); },
-        [](ScriptObjectFields&, MemberArguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(ReportFileName()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetReportFileName(arguments.back().ToText());
             return ScriptVariant();
         });
-    table.BindMember("GenerateReportFile", [](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("GenerateReportFile", [](ScriptObjectFields&, DispatchArguments) {
         GenerateReportFile();
         return ScriptVariant();
     });
-    table.BindMember("ExportBrisvelEnv", [](ScriptObjectFields&, MemberArguments arguments) {
+    table.BindMember("ExportBrisvelEnv", [](ScriptObjectFields&, DispatchArguments arguments) {
         ExportEnvironmentFile(arguments[0].ToText(), arguments[1].ToLong());
         return ScriptVariant();
     });
-    table.BindMember("SaveByLayer", [](ScriptObjectFields&, MemberArguments arguments) {
+    table.BindMember("SaveByLayer", [](ScriptObjectFields&, DispatchArguments arguments) {
         BoardLayerBaseName() = BaseNameOf(arguments[0].ToText());
         return ScriptVariant(SaveByBoardLayer(BoardLayerBaseName()));
     });
-    table.BindMember("SaveBoardLayer", [](ScriptObjectFields&, MemberArguments arguments) {
+    table.BindMember("SaveBoardLayer", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(SaveBoardLayer(arguments[0].ToLong(), arguments[1].ToText()));
     });
 }

@@ -80,15 +80,14 @@ int SelectCoveredElements(Job& job) {
 }
 
 void BindSelectionCommandMembers(DispatchTable& table) {
-    using MemberArguments = std::span<const ScriptVariant>;
-    table.BindMember("DeleteSelected", [](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("DeleteSelected", [](ScriptObjectFields&, DispatchArguments) {
         DeleteSelection(CurrentJob());
         return ScriptVariant();
     });
-    table.BindMember("SelectionProperties", [](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("SelectionProperties", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(SelectionPropertiesText(CurrentJob()));
     });
-    table.BindMember("GetInfoForSelectedPolygons", [](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("GetInfoForSelectedPolygons", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(GetInfoForSelectedPolygons(CurrentJob()));
     });
 }

@@ -24,7 +24,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
 using ByteField = SETTINGS_FIELD<std::uint8_t>;
 using LengthField = SETTINGS_FIELD<std::int32_t>;
 
@@ -93,11 +92,11 @@ double UserLength(std::int32_t units) {
 void BindFlag(DispatchTable& table, const FlagProperty& p) {
     table.BindMember(
         p.name,
-        [&p](ScriptObjectFields&, Arguments) {
+        [&p](ScriptObjectFields&, DispatchArguments) {
             const bool set = (CamSettings().Get(p.field) & p.mask) != 0;
             return ScriptVariant(set != p.inverted);
         },
-        [&p](ScriptObjectFields&, Arguments arguments) {
+        [&p](ScriptObjectFields&, DispatchArguments arguments) {
             const bool set = arguments.back().ToBool() != p.inverted;
             const std::uint8_t byte = CamSettings().Get(p.field);
             CamSettings().Set(p.field,
@@ -115,11 +114,11 @@ void BindByteFlag(DispatchTable& table, std::string_view name, ByteField field,
                   std::optional<std::uint8_t> trueValue) {
     table.BindMember(
         name,
-        [field, trueValue](ScriptObjectFields&, Arguments) {
+        [field, trueValue](ScriptObjectFields&, DispatchArguments) {
             const std::uint8_t byte = CamSettings().Get(field);
             return ScriptVariant(trueValue ? byte == *trueValue : byte != 0);
         },
-        [field](ScriptObjectFields&, Arguments arguments) {
+        [field](ScriptObjectFields&, DispatchArguments arguments) {
             CamSettings().Set(field, static_cast<std::uint8_t>(arguments.back().ToBool() ? 1 : 0));
             return ScriptVariant();
         });
@@ -127,8 +126,8 @@ void BindByteFlag(DispatchTable& table, std::string_view name, ByteField field,
 
 void BindConstant(DispatchTable& table, std::string_view name, ScriptVariant value) {
     table.BindMember(
-        name, [value](ScriptObjectFields&, Arguments) { return value; },
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(); });
+        name, [value](ScriptObjectFields&, DispatchArguments) { return value; },
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(); });
 }
 
 void BindImportExportFlags(DispatchTable& table) {
@@ -150,7 +149,7 @@ void BindImportExportFlags(DispatchTable& table) {
 void BindKnockout(DispatchTable& table) {
     table.BindMember(
         "ExportGBXKnockout",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             if ((CamSettings().Get(settings::kGerberExportOptions) & kGbxKnockoutBit) == 0) {
                 return ScriptVariant(0.0);
             }
@@ -158,7 +157,7 @@ void BindKnockout(DispatchTable& table) {
                 static_cast<std::uint32_t>(CamSettings().Get(settings::kGerberKnockoutMargin));
             return ScriptVariant(margin / UnitsPerDisplayUnit());
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::optional<std::int32_t> margin =
                 ConvertScriptLength(arguments.back().ToDouble());
             if (!margin) {
@@ -194,10 +193,10 @@ const LengthProperty kLengthProperties[] = {
 void BindLength(DispatchTable& table, const LengthProperty& p) {
     table.BindMember(
         p.name,
-        [&p](ScriptObjectFields&, Arguments) {
+        [&p](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(UserLength(CamSettings().Get(p.field)));
         },
-        [&p](ScriptObjectFields&, Arguments arguments) {
+        [&p](ScriptObjectFields&, DispatchArguments arguments) {
             if (const auto units = ConvertScriptLength(arguments.back().ToDouble())) {
                 for (std::size_t i = 0; i < p.count; ++i) {
                     CamSettings().Set(LengthField{p.field.offset + i * sizeof(std::int32_t)},
@@ -217,10 +216,10 @@ void BindLengths(DispatchTable& table) {
     }
     table.BindMember(
         "RasterResolution",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(CamSettings().Get(settings::kRasterResolution));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const double value = arguments.back().ToDouble();
             if (CheckRasterResolution(value)) {
                 CamSettings().Set(settings::kRasterResolution, value);
@@ -235,10 +234,10 @@ void BindLengths(DispatchTable& table) {
 void BindReferenceStartLayer(DispatchTable& table) {
     table.BindMember(
         "REFStartLayer",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(static_cast<std::int32_t>(JobSideState().referenceJobLayer));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::int32_t layer = arguments.back().ToLong();
             if (!IsValidLayerNumber(layer)) {
                 return ScriptVariant();
@@ -252,15 +251,17 @@ void BindReferenceStartLayer(DispatchTable& table) {
 void BindApplicationValues(DispatchTable& table) {
     table.BindMember(
         "CurrentDirectory",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(GetCurrentFolder(false)); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
+            return ScriptVariant(GetCurrentFolder(false));
+        },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetCurrentFolderFromPath(arguments.back().ToText());
             return ScriptVariant();
         });
     table.BindMember(
         "StatusLineMessage",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(StatusText()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(StatusText()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetStatusText(arguments.back().ToText());
             return ScriptVariant();
         });

@@ -26,16 +26,14 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 constexpr int kSelectionDisplayModes = 4;
 
 // A switch that its menu command toggles: the put sends the command only when
 // the wanted state differs.
 void BindCommandSwitch(DispatchTable& table, std::string_view name, bool (*shown)(), int command) {
     table.BindMember(
-        name, [shown](ScriptObjectFields&, Arguments) { return ScriptVariant(shown()); },
-        [shown, command](ScriptObjectFields&, Arguments arguments) {
+        name, [shown](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(shown()); },
+        [shown, command](ScriptObjectFields&, DispatchArguments arguments) {
             if (arguments.back().ToBool() != shown()) {
                 SendCommandToMainFrame(command);
             }
@@ -58,10 +56,10 @@ void BindBankSwitch(DispatchTable& table, std::string_view name, int command,
                     MacroStatementCode code) {
     table.BindMember(
         name,
-        [command](ScriptObjectFields&, Arguments) {
+        [command](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(view::IsElementKindDisplayed(command));
         },
-        [command, code](ScriptObjectFields&, Arguments arguments) {
+        [command, code](ScriptObjectFields&, DispatchArguments arguments) {
             const bool wanted = arguments.back().ToBool();
             if (wanted != view::IsElementKindDisplayed(command)) {
                 view::ToggleElementKindDisplay(command);
@@ -84,10 +82,10 @@ void BindElementKinds(DispatchTable& table) {
                    kMacroUnselectedVisible);
     table.BindMember(
         "DisplayFilledElements",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(!view::RenderSettings().tracesAsOutlines);
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const bool filled = arguments.back().ToBool();
             view::RenderSettings().tracesAsOutlines = !filled;
             FileService().RecordMacroStatementCode(kMacroDisplayFilledElements, {filled});
@@ -99,10 +97,10 @@ void BindElementKinds(DispatchTable& table) {
 void BindCursorSwitches(DispatchTable& table) {
     table.BindMember(
         "FourCornersMode",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(FrameOptions().fourCornersMode);
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             FrameOptions().fourCornersMode = arguments.back().ToBool();
             return ScriptVariant();
         });
@@ -111,18 +109,18 @@ void BindCursorSwitches(DispatchTable& table) {
     // Always sent: the command of the wanted read-out.
     table.BindMember(
         "PolarCoordinatesDisplay",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(PolarShown()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(PolarShown()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SendCommandToMainFrame(arguments.back().ToBool() ? kCmdShowCursorPolar
                                                              : kCmdShowCursorXY);
             return ScriptVariant();
         });
     table.BindMember(
         "SelectionDisplayMode",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(static_cast<std::int32_t>(view::RenderSettings().colourMode));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::int32_t mode = arguments.back().ToLong();
             if (mode < 0 || mode >= kSelectionDisplayModes) {
                 ReportError(kErrScriptArguments,
@@ -137,10 +135,10 @@ void BindCursorSwitches(DispatchTable& table) {
 void BindSkeletonOptions(DispatchTable& table) {
     table.BindMember(
         "PolySkeletonMethod",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(static_cast<std::int32_t>(SkeletonOptions().method));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::int32_t method = arguments.back().ToLong();
             if (CheckScriptIntRange(method, 0, 2)) {
                 SkeletonOptions().method = static_cast<std::int8_t>(method);
@@ -150,10 +148,10 @@ void BindSkeletonOptions(DispatchTable& table) {
         });
     table.BindMember(
         "PolySkeletonBrushWidth",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(SkeletonOptions().brushWidth.InUnits());
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             if (const std::optional<std::int32_t> width =
                     ConvertScriptLength(arguments.back().ToDouble())) {
                 SkeletonOptions().brushWidth.SetFromDatabase(*width);

@@ -22,9 +22,7 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
-ScriptVariant FrameAllDataMember(Arguments arguments) {
+ScriptVariant FrameAllDataMember(DispatchArguments arguments) {
     FRAME_DATA_REQUEST request;
     if (!ConvertLengthChecked(arguments[0].ToDouble(), request.marginX) ||
         !ConvertLengthChecked(arguments[1].ToDouble(), request.marginY)) {
@@ -37,45 +35,45 @@ ScriptVariant FrameAllDataMember(Arguments arguments) {
 } // namespace
 
 void BindFrameMembers(DispatchTable& table) {
-    table.BindMember("MoveCursor", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("MoveCursor", [](ScriptObjectFields&, DispatchArguments arguments) {
         if (const std::optional<lPOINT> point =
                 UserXYToPoint(arguments[0].ToDouble(), arguments[1].ToDouble())) {
             MoveCursorTo(view::TheView(), *point);
         }
         return ScriptVariant();
     });
-    table.BindMember("FrameAllData", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("FrameAllData", [](ScriptObjectFields&, DispatchArguments arguments) {
         return FrameAllDataMember(arguments);
     });
-    table.BindMember("CenterDataInFrame", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("CenterDataInFrame", [](ScriptObjectFields&, DispatchArguments) {
         CenterDataInFrame(view::TheView(), view::GetActiveLayers(CurrentJob()));
         return ScriptVariant();
     });
-    table.BindMember("MoveCursorToCenterOfFramedData", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("MoveCursorToCenterOfFramedData", [](ScriptObjectFields&, DispatchArguments) {
         FileService().RecordMacroStatementCode(kMacroMoveCursorToCenterOfFramedData, {});
         CenterOnFramedData(view::TheView(), view::GetActiveLayers(CurrentJob()));
         return ScriptVariant();
     });
-    table.BindMember("DragFrame", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("DragFrame", [](ScriptObjectFields&, DispatchArguments arguments) {
         const bool grab = arguments[0].ToBool();
         FileService().RecordMacroStatementCode(kMacroDragFrame, {grab});
         SetFrameGrab(grab ? -1 : 0);
         return ScriptVariant();
     });
-    table.BindMember("InsertFrameSizedPolygon", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("InsertFrameSizedPolygon", [](ScriptObjectFields&, DispatchArguments) {
         InsertFrameSizedPolygon(CurrentJob());
         return ScriptVariant();
     });
-    table.BindMember("InsertFrameSizedContour", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("InsertFrameSizedContour", [](ScriptObjectFields&, DispatchArguments) {
         InsertFrameSizedContour(CurrentJob());
         return ScriptVariant();
     });
     table.BindMember(
         "WellFormedMethod",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(std::string(WellFormedMethodName(GetWellFormedMethod())));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetWellFormedMethodByName(arguments.back().ToText());
             return ScriptVariant();
         });

@@ -54,8 +54,6 @@ private:
     bool anyCustomProperty_;
 };
 
-using Arguments = std::span<const ScriptVariant>;
-
 constexpr int kLastSelectLayer = 255;
 // Modes -1, 0 and 1 in order.
 constexpr std::array<std::string_view, 3> kSelectLayerModes{"Remove", "New", "Add"};
@@ -116,7 +114,7 @@ void SelectLayerElementsOfKind(int layer, std::uint8_t criterionCode) {
 }
 
 void BindLayersListMembers(DispatchTable& table) {
-    table.BindMember("SelectLayer", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SelectLayer", [](ScriptObjectFields&, DispatchArguments arguments) {
         const int mode = FindKeywordByPrefix(arguments[0].ToText(), kSelectLayerModes);
         const int layer = static_cast<int>(arguments[1].ToLong());
         if (mode >= 0 && IsListLayer(layer)) {
@@ -126,13 +124,13 @@ void BindLayersListMembers(DispatchTable& table) {
     });
     table.BindMember(
         "LayerType",
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const int layer = static_cast<int>(arguments[0].ToLong());
             return IsListLayer(layer)
                        ? ScriptVariant(LayerTypeAbbreviation(LayerDesc(layer).cfg.type))
                        : ScriptVariant();
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const int layer = static_cast<int>(arguments[0].ToLong());
             if (IsListLayer(layer)) {
                 SetLayerTypeText(layer, arguments.back().ToText());

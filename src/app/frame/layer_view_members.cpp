@@ -32,13 +32,11 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 constexpr int kFirstPaletteColour = 1;
 constexpr int kLastPaletteColour = 15;
 
 void BindCommand(DispatchTable& table, std::string_view name, int command) {
-    table.BindMember(name, [command](ScriptObjectFields&, Arguments) {
+    table.BindMember(name, [command](ScriptObjectFields&, DispatchArguments) {
         SendCommandToMainFrame(command);
         return ScriptVariant();
     });
@@ -47,7 +45,7 @@ void BindCommand(DispatchTable& table, std::string_view name, int command) {
 // A member that sends one of two commands by its argument: the first when
 // it is nonzero.
 void BindCommandPair(DispatchTable& table, std::string_view name, int nonzero, int zero) {
-    table.BindMember(name, [nonzero, zero](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember(name, [nonzero, zero](ScriptObjectFields&, DispatchArguments arguments) {
         SendCommandToMainFrame(arguments[0].ToLong() != 0 ? nonzero : zero);
         return ScriptVariant();
     });
@@ -62,7 +60,7 @@ void BindCommands(DispatchTable& table) {
     BindCommand(table, "ReorderLayers", kCmdReorderLayers);
     BindCommandPair(table, "SortByProximity", kCmdSortByDistance, kCmdSortByLargestXY);
     BindCommandPair(table, "ShowBoardLayer", kCmdNextBoardLayerOnly, kCmdPreviousBoardLayerOnly);
-    table.BindMember("GoToActive", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("GoToActive", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t which = arguments[0].ToLong();
         SendCommandToMainFrame(which == 0   ? kCmdFirstActive
                                : which == 1 ? kCmdNextActive
@@ -72,11 +70,11 @@ void BindCommands(DispatchTable& table) {
 }
 
 void BindViewMembers(DispatchTable& table) {
-    table.BindMember("CountActive", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("CountActive", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(static_cast<std::int32_t>(view::ForEachActiveElement(
             CurrentJob(), [](const DBP&) { return true; }, kBoardBanks, false)));
     });
-    table.BindMember("ShowDraggedOutline", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("ShowDraggedOutline", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t mode = arguments[0].ToLong();
         if (mode < 0 || mode > 2) {
             ReportError(kErrScriptArguments, "Mode=" + std::to_string(mode));
@@ -103,7 +101,7 @@ void BindViewMembers(DispatchTable& table) {
 void BindLayerQueries(DispatchTable& table) {
     table.BindMember(
         "Color",
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::int32_t index = arguments[0].ToLong();
             if (!CheckScriptIntRange(index, kFirstPaletteColour, kLastPaletteColour)) {
                 return ScriptVariant(std::int32_t{0});
@@ -111,7 +109,7 @@ void BindLayerQueries(DispatchTable& table) {
             return ScriptVariant(
                 static_cast<std::int32_t>(view::CurrentPalette()[static_cast<std::size_t>(index)]));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const std::int32_t index = arguments[0].ToLong();
             if (CheckScriptIntRange(index, kFirstPaletteColour, kLastPaletteColour)) {
                 view::CurrentPalette()[static_cast<std::size_t>(index)] =
@@ -121,10 +119,10 @@ void BindLayerQueries(DispatchTable& table) {
             }
             return ScriptVariant();
         });
-    table.BindMember("GetHighestLoadedLayer", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetHighestLoadedLayer", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(static_cast<std::int32_t>(HighestUsedLayer()));
     });
-    table.BindMember("GetLayersWithData", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("GetLayersWithData", [](ScriptObjectFields&, DispatchArguments arguments) {
         const bool visibleOnly = arguments[0].ToBool();
         return ScriptVariant(SET_OF_SMALL_INTS(
                                  [visibleOnly](int layer) {
@@ -136,7 +134,7 @@ void BindLayerQueries(DispatchTable& table) {
                                  .ToText());
     });
     // The smallest board number above the given one among the shown layers.
-    table.BindMember("NextBoardNum", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("NextBoardNum", [](ScriptObjectFields&, DispatchArguments arguments) {
         const std::int32_t after = arguments[0].ToLong();
         std::int32_t next = -1;
         for (int layer = 1; layer <= 255; ++layer) {
@@ -178,7 +176,7 @@ void BindLayerViewMembers(DispatchTable& table) {
     BindCommands(table);
     BindViewMembers(table);
     BindLayerQueries(table);
-    table.BindMember("WaitForClick", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("WaitForClick", [](ScriptObjectFields&, DispatchArguments arguments) {
         return WaitForClick(arguments[0].ToText());
     });
 }

@@ -28,8 +28,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 double CursorValue(std::int32_t v) {
     return v / UnitsPerDisplayUnit();
 }
@@ -51,41 +49,41 @@ void SetSelectionCrossingRecorded(bool on) {
 void BindCursorMembers(DispatchTable& table) {
     table.BindMember(
         "ZoomLevel",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(view::TheView().zoom); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(view::TheView().zoom); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             ApplyZoomLevel(view::TheView(), arguments.back().ToDouble());
             return ScriptVariant();
         });
     table.BindMember(
         "CursorX",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(CursorValue(view::TheView().crosshair.x));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             ShowCursorAt(
                 {DatabaseCoordinate(arguments.back().ToDouble()), view::TheView().crosshair.y});
             return ScriptVariant();
         });
     table.BindMember(
         "CursorY",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(CursorValue(view::TheView().crosshair.y));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             ShowCursorAt(
                 {view::TheView().crosshair.x, DatabaseCoordinate(arguments.back().ToDouble())});
             return ScriptVariant();
         });
     table.BindMember(
         "CursorRelative",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(TheEditOverlay().RelativeOriginInUse());
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetCursorRelative(arguments.back().ToBool(), FrameOptions().autosetRelativeOrigin);
             return ScriptVariant();
         });
-    table.BindMember("GetCursorPosition", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetCursorPosition", [](ScriptObjectFields&, DispatchArguments) {
         const lPOINT cross = view::TheView().crosshair;
         const EDIT_OVERLAY& overlay = TheEditOverlay();
         return ScriptVariant(overlay.PositionText(0, cross) + ", " +
@@ -96,10 +94,10 @@ void BindCursorMembers(DispatchTable& table) {
 void BindSelectionMembers(DispatchTable& table) {
     table.BindMember(
         "SelectionInside",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(FrameOptions().selectionInside);
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             FrameOptions().selectionInside = arguments.back().ToBool();
             FileService().RecordMacroStatementCode(kMacroSelectionInside,
                                                    {FrameOptions().selectionInside});
@@ -107,20 +105,20 @@ void BindSelectionMembers(DispatchTable& table) {
         });
     table.BindMember(
         "SelectionCrossing",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(SelectionCrossing()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(SelectionCrossing()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetSelectionCrossingRecorded(arguments.back().ToBool());
             return ScriptVariant();
         });
-    table.BindMember("SelectAll", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("SelectAll", [](ScriptObjectFields&, DispatchArguments) {
         SetStatusText(SelectAllOrNone(CurrentJob(), true));
         return ScriptVariant();
     });
-    table.BindMember("ClearSelection", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("ClearSelection", [](ScriptObjectFields&, DispatchArguments) {
         SetStatusText(SelectAllOrNone(CurrentJob(), false));
         return ScriptVariant();
     });
-    table.BindMember("InvertSelection", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("InvertSelection", [](ScriptObjectFields&, DispatchArguments) {
         SetStatusText(InvertSelection(CurrentJob()));
         ViewService().RedrawView();
         return ScriptVariant();
@@ -134,19 +132,19 @@ void BindViewStateMembers(DispatchTable& table) {
     BindSelectionMembers(table);
     table.BindMember(
         "InsertAsPaint",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(!InsertAsScratch()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(!InsertAsScratch()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetInsertAsScratch(!arguments.back().ToBool());
             return ScriptVariant();
         });
     table.BindMember(
         "NanometerResolution",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(IsResolution1nm()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(IsResolution1nm()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetNanometerResolution(arguments.back().ToBool());
             return ScriptVariant();
         });
-    table.BindMember("SaveToSVG", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("SaveToSVG", [](ScriptObjectFields&, DispatchArguments arguments) {
         if (!ExchangeEngines().exportSvg) {
             SetStatusText("Saving the view as SVG is not available yet");
             return ScriptVariant(false);

@@ -21,8 +21,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 void SetMessagesModeText(const std::string& text) {
     int mode = 0;
     if (!FindMessagesMode(text, mode)) {
@@ -34,20 +32,20 @@ void SetMessagesModeText(const std::string& text) {
 
 // Who runs: the version, the executable, the product and the process.
 void BindIdentityMembers(DispatchTable& table) {
-    table.BindMember("Version", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("Version", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(GetModuleFileVersion());
     });
-    table.BindMember("ExePathName", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("ExePathName", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(GetModuleFilePath());
     });
-    table.BindMember("GetProductInfo", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetProductInfo", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(FormatProductVersion(RunningAppIdentity()));
     });
-    table.BindMember("GetProcessID", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("GetProcessID", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(static_cast<std::int32_t>(getpid()));
     });
     // Minimised keeping the placement, which a later call restores.
-    table.BindMember("Minimize", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("Minimize", [](ScriptObjectFields&, DispatchArguments arguments) {
         SaveOrRestoreMainPlacement(arguments[0].ToLong() != 0, false);
         return ScriptVariant();
     });
@@ -59,23 +57,25 @@ void BindApplicationMembers(DispatchTable& table) {
     BindIdentityMembers(table);
     table.BindMember(
         "MessagesMode",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(MessagesModeName(MessageLevel()));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetMessagesModeText(arguments.back().ToText());
             return ScriptVariant();
         });
     table.BindMember(
-        "MaxUndo", [](ScriptObjectFields&, Arguments) { return ScriptVariant(GetMaxUndo()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        "MaxUndo",
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(GetMaxUndo()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetMaxUndo(arguments.back().ToDouble());
             return ScriptVariant();
         });
-    table.BindMember("ReplaceSelectionWithOutlines", [](ScriptObjectFields&, Arguments arguments) {
-        ReplaceSelectionWithOutlines(arguments[0].ToLong());
-        return ScriptVariant();
-    });
+    table.BindMember("ReplaceSelectionWithOutlines",
+                     [](ScriptObjectFields&, DispatchArguments arguments) {
+                         ReplaceSelectionWithOutlines(arguments[0].ToLong());
+                         return ScriptVariant();
+                     });
 }
 
 } // namespace kv

@@ -10,12 +10,11 @@
 namespace kv {
 
 void BindColourSetupMembers(DispatchTable& table) {
-    using MemberArguments = std::span<const ScriptVariant>;
-    table.BindMember("ColorsSetup", [](ScriptObjectFields&, MemberArguments arguments) {
+    table.BindMember("ColorsSetup", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(
             view::ColorsSetupFile(arguments[0].ToInteger() != 0, arguments[1].ToText()));
     });
-    table.BindMember("SetupLayerColorDialog", [](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("SetupLayerColorDialog", [](ScriptObjectFields&, DispatchArguments) {
         SendCommandToMainFrame(kCmdChangeCurrentLayerColor);
         return ScriptVariant();
     });

@@ -14,22 +14,21 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 DispatchHandler CountOf(int (*member)()) {
-    return
-        [member](ScriptObjectFields&, Arguments) { return ScriptVariant(std::int32_t{member()}); };
+    return [member](ScriptObjectFields&, DispatchArguments) {
+        return ScriptVariant(std::int32_t{member()});
+    };
 }
 
 DispatchHandler CountOfLayer(int (*member)(int)) {
-    return [member](ScriptObjectFields&, Arguments arguments) {
+    return [member](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(std::int32_t{member(arguments[0].ToLong())});
     };
 }
 
 // The members without a result drop the count.
 DispatchHandler Run(int (*member)()) {
-    return [member](ScriptObjectFields&, Arguments) {
+    return [member](ScriptObjectFields&, DispatchArguments) {
         member();
         return ScriptVariant();
     };
@@ -40,12 +39,12 @@ DispatchHandler Run(int (*member)()) {
 void BindLayerAutomationMembers(DispatchTable& table) {
     table.BindMember(
         "LayerName",
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const int layer = arguments[0].ToLong();
             return ScriptVariant(IsValidLayerNumber(layer) ? GetLayerNameRaw(layer)
                                                            : std::string());
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             const int layer = arguments[0].ToLong();
             if (IsValidLayerNumber(layer)) {
                 SetLayerName(WritableLayerDesc(layer), arguments[1].ToText().c_str());
@@ -58,10 +57,11 @@ void BindLayerAutomationMembers(DispatchTable& table) {
     table.BindMember("PolaritySeparateAll", Run(&PolaritySeparateAll));
     table.BindMember("PolarityCombineAll", Run(&PolarityCombineAll));
     table.BindMember("OptimizePaintScratch", CountOf(&AutomationOptimizePaintScratch));
-    table.BindMember("ConvertNegativeToPositive", [](ScriptObjectFields&, Arguments arguments) {
-        AutomationConvertNegativeToPositive(arguments[0].ToText().c_str());
-        return ScriptVariant();
-    });
+    table.BindMember("ConvertNegativeToPositive",
+                     [](ScriptObjectFields&, DispatchArguments arguments) {
+                         AutomationConvertNegativeToPositive(arguments[0].ToText().c_str());
+                         return ScriptVariant();
+                     });
 }
 
 } // namespace kv

@@ -15,10 +15,8 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 DispatchHandler CountOfList(int (*member)(DCODE_TABLE&, std::string_view)) {
-    return [member](ScriptObjectFields&, Arguments arguments) {
+    return [member](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(std::int32_t{member(BoardDCodes(), arguments[0].ToText())});
     };
 }
@@ -26,24 +24,24 @@ DispatchHandler CountOfList(int (*member)(DCODE_TABLE&, std::string_view)) {
 } // namespace
 
 void BindDCodeAutomationMembers(DispatchTable& table) {
-    table.BindMember("BlankDCode", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("BlankDCode", [](ScriptObjectFields&, DispatchArguments arguments) {
         AutomationBlankDCode(BoardDCodes(), arguments[0].ToLong(), arguments[1].ToLong());
         return ScriptVariant();
     });
-    table.BindMember("TranscodeSelected", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("TranscodeSelected", [](ScriptObjectFields&, DispatchArguments arguments) {
         AutomationTranscodeSelected(BoardDCodes(), arguments[0].ToLong());
         return ScriptVariant();
     });
-    table.BindMember("DeleteUnusedDCodes", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("DeleteUnusedDCodes", [](ScriptObjectFields&, DispatchArguments) {
         DeleteUnusedDCodes(BoardDCodes());
         return ScriptVariant();
     });
     table.BindMember("DeleteDCodesIfUnused", CountOfList(&AutomationDeleteDCodesIfUnused));
     table.BindMember("ConvertDCodesToCustom", CountOfList(&AutomationConvertDCodesToCustom));
-    table.BindMember("MToCSelected", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("MToCSelected", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(MToCSelected(BoardDCodes()));
     });
-    table.BindMember("RoundDCodeSizes", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("RoundDCodeSizes", [](ScriptObjectFields&, DispatchArguments arguments) {
         return ScriptVariant(std::int32_t{AutomationRoundDCodeSizes(
             BoardDCodes(), arguments[0].ToDouble(), arguments[1].ToText())});
     });

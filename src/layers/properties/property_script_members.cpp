@@ -8,33 +8,32 @@
 
 namespace kv {
 
-namespace {
-
-using Arguments = std::span<const ScriptVariant>;
-
-} // namespace
+namespace {} // namespace
 
 void BindPropertyAndTypeColorMembers(DispatchTable& table) {
     table.BindMember(
         "CustomProperties",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(AutomationCustomProperties()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
+            return ScriptVariant(AutomationCustomProperties());
+        },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             AutomationSetCustomProperties(arguments[0].ToText());
             return ScriptVariant();
         });
     table.BindMember(
         "CustomProperty",
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             return ScriptVariant(AutomationCustomProperty(arguments[0].ToText()));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             AutomationSetCustomProperty(arguments[0].ToText(), arguments[1].ToText());
             return ScriptVariant();
         });
-    table.BindMember("LoadLayerTypeToColorMap", [](ScriptObjectFields&, Arguments arguments) {
-        return ScriptVariant(AutomationLoadLayerTypeToColorMap(arguments[0].ToText()));
-    });
-    table.BindMember("SetLayerColorsFromLayerType", [](ScriptObjectFields&, Arguments) {
+    table.BindMember(
+        "LoadLayerTypeToColorMap", [](ScriptObjectFields&, DispatchArguments arguments) {
+            return ScriptVariant(AutomationLoadLayerTypeToColorMap(arguments[0].ToText()));
+        });
+    table.BindMember("SetLayerColorsFromLayerType", [](ScriptObjectFields&, DispatchArguments) {
         SetLayerColorsFromLayerType();
         return ScriptVariant();
     });

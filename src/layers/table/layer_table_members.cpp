@@ -17,15 +17,13 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
-int IntArgument(Arguments arguments, std::size_t index) {
+int IntArgument(DispatchArguments arguments, std::size_t index) {
     return static_cast<int>(arguments[index].ToLong());
 }
 
 // A put of one flag bit: error 158 for a bad layer.
 DispatchHandler FlagPut(std::uint8_t bit) {
-    return [bit](ScriptObjectFields&, Arguments arguments) {
+    return [bit](ScriptObjectFields&, DispatchArguments arguments) {
         const int layer = IntArgument(arguments, 0);
         if (IsValidLayerNumber(layer)) {
             SetLayersFlag(SingleLayerSet(layer), arguments.back().ToLong() != 0, bit, true);
@@ -36,7 +34,7 @@ DispatchHandler FlagPut(std::uint8_t bit) {
 
 // A get of one flag bit: 1 or 0, and 0 for a bad layer (error 158).
 DispatchHandler FlagGet(std::uint8_t bit) {
-    return [bit](ScriptObjectFields&, Arguments arguments) {
+    return [bit](ScriptObjectFields&, DispatchArguments arguments) {
         const int layer = IntArgument(arguments, 0);
         return ScriptVariant(
             std::int32_t{IsValidLayerNumber(layer) && (LayerDesc(layer).cfg.state & bit) != 0});
@@ -44,18 +42,18 @@ DispatchHandler FlagGet(std::uint8_t bit) {
 }
 
 // The colour index as the signed byte it is stored as; 0 for a bad layer.
-ScriptVariant ColorGet(ScriptObjectFields&, Arguments arguments) {
+ScriptVariant ColorGet(ScriptObjectFields&, DispatchArguments arguments) {
     const int layer = IntArgument(arguments, 0);
     return ScriptVariant(std::int32_t{
         IsValidLayerNumber(layer) ? static_cast<std::int8_t>(LayerDesc(layer).color) : 0});
 }
 
-ScriptVariant BoardNumberGet(ScriptObjectFields&, Arguments arguments) {
+ScriptVariant BoardNumberGet(ScriptObjectFields&, DispatchArguments arguments) {
     const int layer = IntArgument(arguments, 0);
     return ScriptVariant(std::int32_t{IsValidLayerNumber(layer) ? LayerDesc(layer).cfg.bnum : -1});
 }
 
-ScriptVariant BoardNumberPut(ScriptObjectFields&, Arguments arguments) {
+ScriptVariant BoardNumberPut(ScriptObjectFields&, DispatchArguments arguments) {
     const int layer = IntArgument(arguments, 0);
     const int number = static_cast<int>(arguments.back().ToLong());
     if (IsValidLayerNumber(layer) && (number == 0 || IsValidLayerNumber(number)) &&
@@ -65,7 +63,7 @@ ScriptVariant BoardNumberPut(ScriptObjectFields&, Arguments arguments) {
     return ScriptVariant();
 }
 
-ScriptVariant ColorPut(ScriptObjectFields&, Arguments arguments) {
+ScriptVariant ColorPut(ScriptObjectFields&, DispatchArguments arguments) {
     const int layer = IntArgument(arguments, 0);
     if (layer >= 1 && layer <= 255 &&
         SetLayerColorRecorded(layer, static_cast<int>(arguments.back().ToLong()), true)) {
@@ -83,21 +81,22 @@ void BindLayerTableMembers(DispatchTable& table) {
     table.BindMember("LayerScratch", FlagGet(kLayerScratch), FlagPut(kLayerScratch));
     table.BindMember("LayerFill", FlagGet(kLayerFill), FlagPut(kLayerFill));
     table.BindMember("LayerColor", &ColorGet, &ColorPut);
-    table.BindMember("AllLayersVis", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("AllLayersVis", [](ScriptObjectFields&, DispatchArguments arguments) {
         AutomationAllLayersVis(arguments[0].ToText());
         return ScriptVariant();
     });
-    table.BindMember("LayerDelete", [](ScriptObjectFields&, Arguments arguments) {
+    table.BindMember("LayerDelete", [](ScriptObjectFields&, DispatchArguments arguments) {
         AutomationLayerDelete(IntArgument(arguments, 0), arguments[1].ToText(),
                               arguments[2].ToLong() != 0);
         return ScriptVariant();
     });
-    table.BindMember("TransferLoadedLayersRange", [](ScriptObjectFields&, Arguments arguments) {
-        const int layer = IntArgument(arguments, 0);
-        return ScriptVariant(layer >= 1 && layer <= 255 &&
-                             MoveLayerBlock(layer, IntArgument(arguments, 1)));
-    });
-    table.BindMember("RenumberBoardLayers", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("TransferLoadedLayersRange",
+                     [](ScriptObjectFields&, DispatchArguments arguments) {
+                         const int layer = IntArgument(arguments, 0);
+                         return ScriptVariant(layer >= 1 && layer <= 255 &&
+                                              MoveLayerBlock(layer, IntArgument(arguments, 1)));
+                     });
+    table.BindMember("RenumberBoardLayers", [](ScriptObjectFields&, DispatchArguments) {
         RenumberBoardLayers();
         return ScriptVariant();
     });

@@ -17,11 +17,13 @@ namespace kv {
 // The program's error number of a member whose handler is not bound yet.
 inline constexpr int kMemberNotAvailableError = 142;
 
-// A handler receives the calling object's own fields and its arguments
-// already counted and converted to the member's types; a put receives the
-// parameters, then the value.
-using DispatchHandler = std::function<ScriptVariant(ScriptObjectFields& object,
-                                                    std::span<const ScriptVariant> arguments)>;
+// A member's arguments, already counted and converted to its types.
+using DispatchArguments = std::span<const ScriptVariant>;
+
+// A handler receives the calling object's own fields and its arguments; a put
+// receives the parameters, then the value.
+using DispatchHandler =
+    std::function<ScriptVariant(ScriptObjectFields& object, DispatchArguments arguments)>;
 
 // Reports a member's failure through the program's error number (the
 // LastErrorNumber protocol): the number and the text.

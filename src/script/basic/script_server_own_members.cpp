@@ -9,18 +9,19 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 // The put's value comes last, after any index.
-const ScriptVariant& PutValue(Arguments arguments) {
+const ScriptVariant& PutValue(DispatchArguments arguments) {
     return arguments.back();
 }
 
 void BindClearingNumber(DispatchTable& table, std::string_view name, int (*get)(),
                         void (*set)(int)) {
     table.BindMember(
-        name, [get](ScriptObjectFields&, Arguments) { return ScriptVariant(std::int32_t{get()}); },
-        [set](ScriptObjectFields&, Arguments arguments) {
+        name,
+        [get](ScriptObjectFields&, DispatchArguments) {
+            return ScriptVariant(std::int32_t{get()});
+        },
+        [set](ScriptObjectFields&, DispatchArguments arguments) {
             if (PutValue(arguments).ToLong() == 0) {
                 set(0);
             }
@@ -35,24 +36,28 @@ void BindScriptServerOwnMembers(DispatchTable& table) {
     BindClearingNumber(table, "LastWarningNumber", &LastWarningNumber, &SetLastWarningNumber);
     table.BindMember(
         "LastItemCount",
-        [](ScriptObjectFields& object, Arguments) { return ScriptVariant(object.lastItemCount); },
-        [](ScriptObjectFields& object, Arguments arguments) {
+        [](ScriptObjectFields& object, DispatchArguments) {
+            return ScriptVariant(object.lastItemCount);
+        },
+        [](ScriptObjectFields& object, DispatchArguments arguments) {
             object.lastItemCount = PutValue(arguments).ToLong();
             return ScriptVariant();
         });
     table.BindMember(
         "CSVSeparator",
-        [](ScriptObjectFields& object, Arguments) { return ScriptVariant(object.csvSeparator); },
-        [](ScriptObjectFields& object, Arguments arguments) {
+        [](ScriptObjectFields& object, DispatchArguments) {
+            return ScriptVariant(object.csvSeparator);
+        },
+        [](ScriptObjectFields& object, DispatchArguments arguments) {
             object.csvSeparator = PutValue(arguments).ToText();
             return ScriptVariant();
         });
     table.BindMember(
         "PolaritySeparateAfterImport",
-        [](ScriptObjectFields& object, Arguments) {
+        [](ScriptObjectFields& object, DispatchArguments) {
             return ScriptVariant(object.polaritySeparateAfterImport);
         },
-        [](ScriptObjectFields& object, Arguments arguments) {
+        [](ScriptObjectFields& object, DispatchArguments arguments) {
             object.polaritySeparateAfterImport = PutValue(arguments).ToBool();
             return ScriptVariant();
         });

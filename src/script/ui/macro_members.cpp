@@ -15,8 +15,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 bool MacroRunning() {
     return TheMacroRecorder().State() == MacroRecorderState::Running;
 }
@@ -52,22 +50,23 @@ void SetMacroFileExecuting(bool run) {
 } // namespace
 
 void BindMacroMembers(DispatchTable& table) {
-    table.BindMember("StartMacroFileExecution", [](ScriptObjectFields&, Arguments arguments) {
-        return StartMacroFileExecution(arguments[0].ToText());
-    });
+    table.BindMember("StartMacroFileExecution",
+                     [](ScriptObjectFields&, DispatchArguments arguments) {
+                         return StartMacroFileExecution(arguments[0].ToText());
+                     });
     table.BindMember(
         "MacroFileExecuting",
-        [](ScriptObjectFields&, Arguments) { return ScriptVariant(MacroRunning()); },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments) { return ScriptVariant(MacroRunning()); },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             SetMacroFileExecuting(arguments[0].ToBool());
             return ScriptVariant();
         });
     table.BindMember(
         "NameOfResumeFile",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(TheMacroRecorder().nameOfResumeFile);
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             TheMacroRecorder().nameOfResumeFile = arguments[0].ToText();
             return ScriptVariant();
         });

@@ -37,8 +37,6 @@ namespace kv::view {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 // Transfer modes of TransferSelection.
 constexpr int kTransferCopy = 0;
 constexpr int kTransferMove = 1;
@@ -129,7 +127,7 @@ void Insert(ELEMENT_REC& rec) {
 void BindSelections(DispatchTable& table) {
     // At end points only when the cursor option says so; recorded with the
     // mode's own statement.
-    table.BindMember("SelectClosest", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("SelectClosest", [](ScriptObjectFields&, DispatchArguments a) {
         ViewService().WaitForRendering();
         const int mode = ParseSelectMode(a[0].ToText());
         FileService().RecordMacroStatementCode(
@@ -138,11 +136,11 @@ void BindSelections(DispatchTable& table) {
                              AlignAtEndpoints(CamSettings()));
         return ScriptVariant();
     });
-    table.BindMember("PointIsInsideSelection", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("PointIsInsideSelection", [](ScriptObjectFields&, DispatchArguments a) {
         const std::optional<lPOINT> p = UserXYToPoint(a[0].ToDouble(), a[1].ToDouble());
         return ScriptVariant(std::int32_t{p && SelectionContainsPoint(*p) ? 1 : 0});
     });
-    table.BindMember("SelectTrace", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("SelectTrace", [](ScriptObjectFields&, DispatchArguments a) {
         const std::optional<END_PTS> ends =
             ScriptPointsAB(a[1].ToDouble(), a[2].ToDouble(), a[3].ToDouble(), a[4].ToDouble());
         if (!ends) {
@@ -153,7 +151,7 @@ void BindSelections(DispatchTable& table) {
                 return static_cast<const STRAIGHT_RECORD&>(e).segment == *ends;
             }));
     });
-    table.BindMember("SelectArc", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("SelectArc", [](ScriptObjectFields&, DispatchArguments a) {
         const std::optional<lARC> arc =
             ScriptArcPoints(a[1].ToDouble(), a[2].ToDouble(), a[3].ToDouble(), a[4].ToDouble(),
                             a[5].ToDouble(), a[6].ToDouble());
@@ -168,7 +166,7 @@ void BindSelections(DispatchTable& table) {
 }
 
 void BindInsertions(DispatchTable& table) {
-    table.BindMember("InsertPad", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("InsertPad", [](ScriptObjectFields&, DispatchArguments a) {
         if (const std::optional<lPOINT> p = UserXYToPoint(a[1].ToDouble(), a[2].ToDouble())) {
             ELEMENT_REC rec;
             rec.kind = kFlash;
@@ -177,7 +175,7 @@ void BindInsertions(DispatchTable& table) {
         }
         return ScriptVariant();
     });
-    table.BindMember("InsertTrace", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("InsertTrace", [](ScriptObjectFields&, DispatchArguments a) {
         if (const std::optional<END_PTS> ends = ScriptPointsAB(a[1].ToDouble(), a[2].ToDouble(),
                                                                a[3].ToDouble(), a[4].ToDouble())) {
             const bool fromCursor = a[0].ToLong() != 0;
@@ -189,7 +187,7 @@ void BindInsertions(DispatchTable& table) {
         return ScriptVariant();
     });
     // Counter-clockwise from the first point to the second about the centre.
-    table.BindMember("InsertArc", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("InsertArc", [](ScriptObjectFields&, DispatchArguments a) {
         if (const std::optional<lARC> arc =
                 ScriptArcPoints(a[1].ToDouble(), a[2].ToDouble(), a[3].ToDouble(), a[4].ToDouble(),
                                 a[5].ToDouble(), a[6].ToDouble())) {
@@ -203,7 +201,7 @@ void BindInsertions(DispatchTable& table) {
     });
     // The arc through the three points, stored clockwise as InsertArc
     // stores its arcs; collinear points insert nothing.
-    table.BindMember("InsertThreePointArc", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("InsertThreePointArc", [](ScriptObjectFields&, DispatchArguments a) {
         const std::optional<END_PTS> ends =
             ScriptPointsAB(a[0].ToDouble(), a[1].ToDouble(), a[4].ToDouble(), a[5].ToDouble());
         const std::optional<lPOINT> through =
@@ -226,7 +224,7 @@ void BindInsertions(DispatchTable& table) {
 }
 
 void BindTransfers(DispatchTable& table) {
-    table.BindMember("MoveActiveLayers", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("MoveActiveLayers", [](ScriptObjectFields&, DispatchArguments a) {
         if (const std::optional<lPOINT> delta =
                 UserVectorToPoint(a[0].ToDouble(), a[1].ToDouble())) {
             Board().moveOffset = *delta;
@@ -238,7 +236,7 @@ void BindTransfers(DispatchTable& table) {
     });
     for (const bool move : {true, false}) {
         table.BindMember(move ? "MoveSelected" : "CopySelected",
-                         [move](ScriptObjectFields&, Arguments a) {
+                         [move](ScriptObjectFields&, DispatchArguments a) {
                              if (const std::optional<lPOINT> delta =
                                      UserVectorToPoint(a[0].ToDouble(), a[1].ToDouble())) {
                                  ThePickState().moveVector = *delta;
@@ -247,11 +245,11 @@ void BindTransfers(DispatchTable& table) {
                              return ScriptVariant();
                          });
     }
-    table.BindMember("ReplicateSelected", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("ReplicateSelected", [](ScriptObjectFields&, DispatchArguments a) {
         TransferSelection(kTransferReplicate, a[0].ToLong());
         return ScriptVariant();
     });
-    table.BindMember("TransferSelected", [](ScriptObjectFields&, Arguments a) {
+    table.BindMember("TransferSelected", [](ScriptObjectFields&, DispatchArguments a) {
         TransferSelection(kTransferToLayer, a[0].ToLong());
         return ScriptVariant();
     });

@@ -15,21 +15,19 @@ namespace kv::view {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
-std::string ReportPathArgument(Arguments arguments, std::size_t at) {
+std::string ReportPathArgument(DispatchArguments arguments, std::size_t at) {
     return arguments.size() > at ? arguments[at].ToText() : std::string();
 }
 
 } // namespace
 
 void BindTranscodingMembers(DispatchTable& table) {
-    const auto mirror = [](ScriptObjectFields&, Arguments arguments) {
+    const auto mirror = [](ScriptObjectFields&, DispatchArguments arguments) {
         MirrorSelected(CurrentJob(), arguments[0].ToBool(), arguments[1].ToBool(),
                        ReportPathArgument(arguments, 2));
         return ScriptVariant();
     };
-    const auto rotate = [](ScriptObjectFields&, Arguments arguments) {
+    const auto rotate = [](ScriptObjectFields&, DispatchArguments arguments) {
         RotateSelected(CurrentJob(), arguments[0].ToDouble(), arguments[1].ToBool(),
                        ReportPathArgument(arguments, 2));
         return ScriptVariant();
@@ -38,14 +36,15 @@ void BindTranscodingMembers(DispatchTable& table) {
     table.BindMember("MirrorSelectedEx", mirror);
     table.BindMember("RotateSelected", rotate);
     table.BindMember("RotateSelectedEx", rotate);
-    table.BindMember("TranscodeSimilarDCodes", [](ScriptObjectFields&, Arguments arguments) {
-        std::int32_t tolerance = 0;
-        if (ConvertLengthChecked(arguments[0].ToDouble(), tolerance, &IsValidSizeValue)) {
-            RunUniqueShapes(*CurrentJob().board.dcodes, tolerance,
-                            kUniqueOtherKinds | kUniqueToolKinds);
-        }
-        return ScriptVariant();
-    });
+    table.BindMember(
+        "TranscodeSimilarDCodes", [](ScriptObjectFields&, DispatchArguments arguments) {
+            std::int32_t tolerance = 0;
+            if (ConvertLengthChecked(arguments[0].ToDouble(), tolerance, &IsValidSizeValue)) {
+                RunUniqueShapes(*CurrentJob().board.dcodes, tolerance,
+                                kUniqueOtherKinds | kUniqueToolKinds);
+            }
+            return ScriptVariant();
+        });
 }
 
 } // namespace kv::view

@@ -37,8 +37,6 @@ namespace kv {
 
 namespace {
 
-using Arguments = std::span<const ScriptVariant>;
-
 constexpr int kVisibilityCommands[] = {view::kCmdPadsVisible, view::kCmdTracesVisible,
                                        view::kCmdPolygonsVisible, view::kCmdSelectedVisible,
                                        view::kCmdUnselectedVisible};
@@ -181,27 +179,27 @@ void AddViewDisplayCommands(CommandTable& commands, QWidget* parent, view::CZorb
 }
 
 void BindViewDisplayMembers(DispatchTable& table, view::CZorb7View& view) {
-    table.BindMember("ZoomShowAll", [&view](ScriptObjectFields&, Arguments) {
+    table.BindMember("ZoomShowAll", [&view](ScriptObjectFields&, DispatchArguments) {
         view::ComputeDataExtents(view::TheView(), view::ShowAllIncludesOrigin(), false, true);
         view.RenderNow();
         return ScriptVariant();
     });
     table.BindMember(
         "FrameVisible",
-        [](ScriptObjectFields&, Arguments) {
+        [](ScriptObjectFields&, DispatchArguments) {
             return ScriptVariant(view::ViewOption(view::kFrameVisible));
         },
-        [](ScriptObjectFields&, Arguments arguments) {
+        [](ScriptObjectFields&, DispatchArguments arguments) {
             if (arguments.back().ToBool() != view::ViewOption(view::kFrameVisible)) {
                 view::ToggleFrameVisible();
             }
             return ScriptVariant();
         });
-    table.BindMember("AlignToActiveElement", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("AlignToActiveElement", [](ScriptObjectFields&, DispatchArguments) {
         AlignToClosest();
         return ScriptVariant();
     });
-    table.BindMember("Undo", [](ScriptObjectFields&, Arguments) {
+    table.BindMember("Undo", [](ScriptObjectFields&, DispatchArguments) {
         view::UndoFromView(view::TheView());
         return ScriptVariant();
     });

@@ -12,8 +12,6 @@ namespace kv {
 
 namespace {
 
-using MemberArguments = std::span<const ScriptVariant>;
-
 // Only an X11 window id names the window to another program.
 std::int32_t NativeWindowId(QMainWindow& frame) {
     if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
@@ -25,10 +23,10 @@ std::int32_t NativeWindowId(QMainWindow& frame) {
 } // namespace
 
 void BindMainWindowMembers(DispatchTable& table, QMainWindow& frame, QWidget& view) {
-    table.BindMember("GetWindowHandle", [&frame](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("GetWindowHandle", [&frame](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(NativeWindowId(frame));
     });
-    table.BindMember("SetFocus", [&view](ScriptObjectFields&, MemberArguments) {
+    table.BindMember("SetFocus", [&view](ScriptObjectFields&, DispatchArguments) {
         view.setFocus();
         return ScriptVariant();
     });
