@@ -144,18 +144,23 @@ TEST_F(FillDriverTest, SecondDirectionsFollowStyleAndFlags) {
 
 TEST_F(FillDriverTest, LayerPassesPhaseTheHatchAndStartUnturned) {
     // Layers 2 to 4 with a step of 50: p = 0, 25, 50.
-    state.style = 0;
-    state.onePassPerLayer = true;
-    state.firstLayer = 2;
-    state.lastLayer = 4;
-    state.destinationLayer = 2;
-    settings.layerStep = 50;
-    Fill();
-    ASSERT_EQ(calls.size(), 3u);
-    const std::vector<std::pair<std::int32_t, std::int32_t>> phases{{0, 0}, {25, 25}, {10, 20}};
-    for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(calls[i].layer, static_cast<std::int32_t>(2 + i));
-        EXPECT_EQ(std::make_pair(calls[i].phase1, calls[i].phase2), phases[i]);
+    for (const std::int32_t style : {0, 1}) {
+        calls.clear();
+        list.clear();
+        state.style = style;
+        state.onePassPerLayer = true;
+        state.firstLayer = 2;
+        state.lastLayer = 4;
+        state.destinationLayer = 2;
+        settings.layerStep = 50;
+        Fill();
+        ASSERT_EQ(calls.size(), 3u);
+        const std::vector<std::pair<std::int32_t, std::int32_t>> phases{{0, 0}, {25, 25}, {10, 20}};
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(calls[i].layer, static_cast<std::int32_t>(2 + i));
+            EXPECT_EQ(std::make_pair(calls[i].phase1, calls[i].phase2), phases[i]);
+            EXPECT_FALSE(calls[i].outlineOuter || calls[i].outlineHoles);
+        }
     }
 
     // A second direction of 0 degrees keeps the first turn in force, and the

@@ -1,4 +1,5 @@
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "convert/polygon_rebuild.hpp"
@@ -7,6 +8,8 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace kv {
@@ -47,6 +50,26 @@ protected:
 
 const RebuildPoints kSquare{{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0, 0}};
 
+// The boxes of a nested list, holes and islands in braces, sorted per level.
+std::string NestingOf(const std::vector<NestedPointPolygonPtr>& list) {
+    std::vector<std::string> items;
+    for (const NestedPointPolygonPtr& polygon : list) {
+        const lRECT& box = polygon->points.Box();
+        std::string item = std::to_string(box.minx) + "," + std::to_string(box.miny) + "," +
+                           std::to_string(box.maxx) + "," + std::to_string(box.maxy);
+        if (!polygon->holes.empty()) {
+            item += "{" + NestingOf(polygon->holes) + "}";
+        }
+        items.push_back(item);
+    }
+    std::sort(items.begin(), items.end());
+    std::string text;
+    for (const std::string& item : items) {
+        text += item + " ";
+    }
+    return text;
+}
+
 } // namespace
 
 TEST_F(PolygonRebuildTest, FourDrawsMeetingExactlyMakeOnePolygon) {
@@ -56,6 +79,18 @@ TEST_F(PolygonRebuildTest, FourDrawsMeetingExactlyMakeOnePolygon) {
     EXPECT_EQ(rebuild.polygons[0]->points.Count(), 4);
     EXPECT_EQ(rebuild.polygons[0]->id, 0);
     EXPECT_TRUE(rebuild.polygonsFound);
+}
+
+TEST_F(PolygonRebuildTest, AtJunctionsTheTraceGoesStraightest) {
+    // Two squares sharing a side: the trace starts at a junction and goes
+    // on straight at the other, round the outside.
+    DrawPath({{100, 0}, {0, 0}, {0, 100}, {100, 100}, {200, 100}, {200, 0}, {100, 0}}, f);
+    DrawPath({{100, 0}, {100, 100}}, f);
+    ASSERT_TRUE(Find());
+    SortAndGroupPolygons(rebuild.polygons, NESTING_MODE::Strict, RebuildNestingOptions(rebuild));
+    ASSERT_EQ(rebuild.polygons.size(), 1u);
+    EXPECT_EQ(rebuild.polygons[0]->points.Box(), (lRECT{0, 0, 200, 100}));
+    EXPECT_EQ(rebuild.polygons[0]->points.Count(), 4);
 }
 
 TEST_F(PolygonRebuildTest, DuplicateDrawsDropOut) {
@@ -172,6 +207,65 @@ TEST_F(PolygonRebuildTest, ReworkSelectsTheTracedDraws) {
         }
     }
     EXPECT_EQ(selected, 4);
+}
+
+} // namespace kv
+
+namespace kv {
+
+// Squares, rings and rings with islands on a grid, each side cut into
+// pieces, every piece drawn either way and all of them in a shuffled order,
+// come back as the same nesting.
+TEST_F(PolygonRebuildTest, ShuffledBoundariesComeBackNested) {
+    for (const unsigned seed : {1U, 2U, 3U, 4U}) {
+        std::mt19937 random(seed);
+        std::vector<END_PTS> pieces;
+        POINT_POLYGON_LIST expected;
+        const auto square = [&](std::int32_t x, std::int32_t y, std::int32_t side) {
+            const RebuildPoints corners{{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+            for (std::size_t i = 0; i < 4; ++i) {
+                const lPOINT a = corners[i];
+                const lPOINT b = corners[(i + 1) % 4];
+                const std::int32_t cuts = std::uniform_int_distribution<std::int32_t>(1, 3)(random);
+                lPOINT from = a;
+                for (std::int32_t k = 1; k <= cuts; ++k) {
+                    const lPOINT to{a.x + (b.x - a.x) * k / cuts, a.y + (b.y - a.y) * k / cuts};
+                    pieces.push_back(random() % 2 != 0 ? END_PTS{from, to} : END_PTS{to, from});
+                    from = to;
+                }
+            }
+            VERTEX_LIST vertices;
+            for (const lPOINT p : corners) {
+                vertices.Append(p);
+            }
+            vertices.StoreAsPolygon(expected, 0);
+        };
+        for (std::int32_t cell = 0; cell < 16; ++cell) {
+            const std::int32_t x = cell % 4 * 1000;
+            const std::int32_t y = cell / 4 * 1000;
+            const std::uint32_t kind = random() % 4;
+            if (kind >= 1) {
+                square(x + 100, y + 100, 800);
+            }
+            if (kind >= 2) {
+                square(x + 300, y + 300, 400);
+            }
+            if (kind >= 3) {
+                square(x + 400, y + 400, 200);
+            }
+        }
+        std::shuffle(pieces.begin(), pieces.end(), random);
+        ClearAllBanks();
+        OpenRegion({kUnselectedBank, 1, 1}, kStraight, f);
+        for (const END_PTS& piece : pieces) {
+            AddStraightElement(piece);
+        }
+        ASSERT_TRUE(Find()) << seed;
+        SortAndGroupPolygons(rebuild.polygons, NESTING_MODE::Strict,
+                             RebuildNestingOptions(rebuild));
+        SortAndGroupPolygons(expected, NESTING_MODE::Strict, {});
+        EXPECT_EQ(NestingOf(rebuild.polygons), NestingOf(expected)) << seed;
+    }
 }
 
 } // namespace kv
