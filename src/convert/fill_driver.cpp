@@ -205,8 +205,8 @@ bool RotatePolygonList(POINT_POLYGON_LIST& list, double angle) {
 }
 
 void FillPolygons(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTINGS& settings) {
+    // The transform and the global rotation come back however the run ends.
     const ScopedTransformState transform;
-    const ROTATION rotation = GLOBAL_ROTATION;
     try {
         RunPasses(state, list, settings);
     } catch (const std::bad_alloc&) {
@@ -214,7 +214,6 @@ void FillPolygons(FILL_STATE& state, POINT_POLYGON_LIST& list, const FILL_SETTIN
         ClearBank(kNewSelectedBank, false);
         ReportError(kErrInsufficientMemory);
     }
-    GLOBAL_ROTATION = rotation;
 }
 
 void ScanPolygon(FILL_STATE& state, const NESTED_POINT_POLYGON& polygon) {

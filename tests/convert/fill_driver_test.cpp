@@ -1,5 +1,6 @@
 #include "convert/fill_driver.hpp"
 #include "convert_board.hpp"
+#include "foundation/reporting/abort_guard.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/primitives/rotation.hpp"
@@ -89,6 +90,7 @@ TEST_F(FillDriverTest, PlainStylesFillOnceAtTheirAngle) {
     lPOINT p{100, 0};
     p.Transform();
     EXPECT_EQ(p, (lPOINT{100, 0}));
+    EXPECT_EQ(GLOBAL_ROTATION.degrees, 0);
 }
 
 TEST_F(FillDriverTest, TheDiagonalVentFillsThreeTimes) {
@@ -200,6 +202,20 @@ TEST_F(FillDriverTest, RunningOutOfMemoryCommitsNothing) {
     EXPECT_EQ(LastErrorNumber(), kErrInsufficientMemory);
     EXPECT_EQ(Board().banks[kNewUnselectedBank].entries[1].first, nullptr);
     EXPECT_EQ(Board().banks[kUnselectedBank].entries[1].first, nullptr);
+}
+
+TEST_F(FillDriverTest, ACancelEndsTheRunAtItsGuard) {
+    state.style = 4;
+    state.firstAngle = 30;
+    list.push_back(Rect(0, 0, 100, 50));
+    RunWithLongJumpGuard(
+        [this](int) {
+            RequestUserAbort();
+            FillPolygons(state, list, settings);
+        },
+        false, 0);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(GLOBAL_ROTATION.degrees, 0);
 }
 
 TEST(ScanPolygon, CrossingsOfOneScanLine) {
