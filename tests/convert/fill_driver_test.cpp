@@ -1,3 +1,4 @@
+#include "board/edit/work_banks.hpp"
 #include "convert/fill_driver.hpp"
 #include "convert_board.hpp"
 #include "foundation/reporting/abort_guard.hpp"

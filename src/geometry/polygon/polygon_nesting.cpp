@@ -131,9 +131,9 @@ std::vector<NestedPointPolygonPtr> SplitAtTouchingVertex(NestedPointPolygonPtr o
     NestedPointPolygonPtr rest = NewPiece(std::move(restPoints), *outline);
     if (loop && rest) {
         if (PointPolygonContainment(loop->points, rest->points, strict) == 1) {
-            rest->holes.insert(rest->holes.begin(), std::move(loop));
+            rest->holes.push_back(std::move(loop));
         } else if (PointPolygonContainment(rest->points, loop->points, strict) == 1) {
-            loop->holes.insert(loop->holes.begin(), std::move(rest));
+            loop->holes.push_back(std::move(rest));
         }
     }
     for (NestedPointPolygonPtr* piece : {&rest, &loop}) {
@@ -236,7 +236,7 @@ void Nest(POINT_POLYGON_LIST& list, bool strict, const NESTING_OPTIONS& options)
             }
             const int answer = PointPolygonContainment(a.points, list[j]->points, strict);
             if (answer == 1) {
-                list[j]->holes.insert(list[j]->holes.begin(), std::move(list[i]));
+                list[j]->holes.push_back(std::move(list[i]));
                 dropped[i] = true;
                 break;
             }
