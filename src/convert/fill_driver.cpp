@@ -83,6 +83,7 @@ void TurnBack(FILL_STATE& state, POINT_POLYGON_LIST& list) {
     }
     state.rotated = false;
     state.rotationDegrees = 0;
+    GLOBAL_ROTATION.SetAngleAndApply(0);
 }
 
 // p mod pitch, truncating as the phases always have; no pitch, no phase.

@@ -37,6 +37,8 @@ protected:
             if (failWith) {
                 throw std::bad_alloc();
             }
+            // The fill engine reads the turn in force from the global rotation.
+            EXPECT_EQ(GLOBAL_ROTATION.angle, seen.rotationDegrees);
             calls.push_back({polygon.points.Box(), seen.rotationDegrees, seen.outlineOuter,
                              seen.outlineHoles, seen.pitch2, seen.diagonalPitch, seen.phase1,
                              seen.phase2, seen.destinationLayer, seen.bottomLowering});
