@@ -151,6 +151,21 @@ TEST_F(PolygonRebuildTest, GapsAreBridgedWithinTheTolerance) {
     EXPECT_NE(rebuild.openEnd.x, kNoOpenEnd);
 }
 
+TEST_F(PolygonRebuildTest, WithoutAToleranceADeadEndIsCutBackToTheLoop) {
+    // A square with a tail from its corner: the trace goes round, out along
+    // the tail, and keeps the loop it closed before the dead end.
+    DrawPath(kSquare, f);
+    DrawPath({{100, 100}, {200, 200}}, f);
+    gapOption = kGapOptionTolerance;
+    fill.gapTolerance = 0;
+    ASSERT_TRUE(Find());
+    ASSERT_EQ(rebuild.polygons.size(), 1u);
+    EXPECT_EQ(rebuild.polygons[0]->points.Box(), (lRECT{0, 0, 100, 100}));
+    EXPECT_EQ(rebuild.polygons[0]->points.Count(), 4);
+    EXPECT_EQ(rebuild.openEnd, (lPOINT{200, 200}));
+    EXPECT_EQ(rebuild.openEndFlag, kOpenEndReported);
+}
+
 TEST_F(PolygonRebuildTest, OpenChainsAreKeptFromAFreeEndWhenAsked) {
     DrawPath({{0, 0}, {100, 0}, {100, 100}, {0, 100}}, f);
     gapOption = kGapOptionKeepOpen;
