@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace kv {
+
+// Option bits of a fill run that the polygon rebuild reads.
+inline constexpr std::uint32_t kFillDropDuplicateDraws = 0x20;
+inline constexpr std::uint32_t kFillRework = 0x40;
+
+// Kinds of a scan line's crossing.
+inline constexpr std::uint8_t kCrossingObstacleBegins = 0;
+inline constexpr std::uint8_t kCrossingObstacleEnds = 1;
+inline constexpr std::uint8_t kCrossingPolygonEdge = 2;
+
+// One crossing of the current scan line: where, what was crossed (a
+// polygon's edge by the index of its first vertex, or an obstacle record)
+// and its kind.
+struct H_LIST {
+    std::int32_t x;
+    std::int32_t id;
+    std::uint8_t kind;
+
+    friend bool operator==(const H_LIST&, const H_LIST&) = default;
+};
+
+// The working state of one fill run: what the fill driver and the polygon
+// rebuild read and set. The manufacturing layers' fill engine keeps its own
+// fields here too.
+struct FILL_STATE {
+    // 0 to 12; see FillPolygons.
+    std::int32_t style = 3;
+    std::int32_t pitch1 = 0;
+    std::int32_t pitch2 = 0;
+    double diagonalPitch = 0;
+    std::int32_t phase1 = 0;
+    std::int32_t phase2 = 0;
+    // Degrees, counter-clockwise positive.
+    double firstAngle = 0;
+    double secondAngle = 0;
+    std::int32_t firstLayer = 1;
+    std::int32_t lastLayer = 1;
+    std::int32_t destinationLayer = 1;
+    bool onePassPerLayer = false;
+    // Set by the fill command: no second hatch direction.
+    bool singleDirection = false;
+    bool outlineOuter = false;
+    bool outlineHoles = false;
+    // Derived from the two outline flags by the fill of one polygon.
+    bool outlinesOn = false;
+    // For the current fill only: how far below its box the scan starts.
+    std::int32_t bottomLowering = 0;
+    // The polygons stand turned by rotationDegrees (counter-clockwise) about
+    // the origin, and the global rotation holds that turn.
+    bool rotated = false;
+    double rotationDegrees = 0;
+    std::uint32_t options = 0;
+    std::int32_t gapTolerance = 0;
+    // How far the chords of an arc may stray from it.
+    std::int32_t chordTolerance = 0;
+    std::int32_t scanY = 0;
+    std::int32_t generatedItems = 0;
+    // The element walks keep to the area filter.
+    bool loopAreaFilter = false;
+    bool showProgress = false;
+    std::vector<H_LIST> crossings;
+};
+
+// The crossing list of the current scan line takes one polygon edge.
+void AddScanCrossing(FILL_STATE& state, std::int32_t x, std::int32_t edge);
+
+} // namespace kv
