@@ -39,6 +39,24 @@ private:
 };
 
 void RefreshLayerBars();
+
+// A window that keeps a selection over the shown layers listens while it
+// lives: the view's redraw request after the shown layers changed tells each
+// listener, in the order they began to listen.
+class ViewLayersShownListener {
+public:
+    explicit ViewLayersShownListener(std::function<void()> redraw);
+    ~ViewLayersShownListener();
+    ViewLayersShownListener(const ViewLayersShownListener&) = delete;
+    ViewLayersShownListener& operator=(const ViewLayersShownListener&) = delete;
+
+private:
+    friend void NotifyViewLayersShown();
+    std::function<void()> redraw_;
+};
+
+void NotifyViewLayersShown();
+
 void ResetJobExtents();
 void ClearConnectivityHighlight();
 
