@@ -16,8 +16,6 @@ struct JobChangeSeams {
     // The connectivity tool is current and highlights a net.
     std::function<bool()> connectivityNetShown;
     std::function<void()> clearConnectivityHighlight;
-    // The tool-layers page's fixed destination layer; 0 when none.
-    std::function<int()> fixedDestinationLayer;
     // The editing tools' polygons kept between clicks are dropped.
     std::function<void()> dropCachedPolygons;
 };
