@@ -91,24 +91,6 @@ TEST_F(JobChangeTest, JobDataChangedRedrawDoesNothingWithoutAVisibleChange) {
     EXPECT_EQ(view.invalidations, 1);
 }
 
-TEST_F(JobChangeTest, BoardLayersAreVisitedInOrderByTheirLowestLayer) {
-    for (const auto& [layer, boardLayer] : {std::pair{3, 2}, std::pair{5, 1}, std::pair{7, 2}}) {
-        FlashIn(layer);
-        WritableLayerDesc(layer).cfg.bnum = static_cast<std::uint8_t>(boardLayer);
-        WritableLayerDesc(layer).cfg.state |= kLayerVisible;
-    }
-    std::vector<std::pair<int, int>> visits;
-    const auto record = [&visits](int) {
-        visits.emplace_back(CurrentBoardLayer(), BoardLayerFirstLayer());
-        return true;
-    };
-    EXPECT_EQ(ForEachLayerInBoardOrder(record, 0, {}), 2);
-    EXPECT_THAT(visits, ElementsAre(std::pair{1, 5}, std::pair{2, 3}));
-    EXPECT_EQ(CurrentBoardLayer(), kPastLastBoardLayer);
-    EXPECT_EQ(ForEachLayerInBoardOrder([](int) { return false; }, 0, {}), -1);
-    EXPECT_EQ(ForEachLayerInBoardOrder({}, 0, [](int layer) { return layer != 5; }), 1);
-}
-
 TEST_F(JobChangeTest, OnlyTheChosenLayersStayVisible) {
     SET_OF_SMALL_INTS chosen;
     chosen.Set(3, true);

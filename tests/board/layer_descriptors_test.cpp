@@ -1,5 +1,6 @@
 #include "board/elements/element_adding.hpp"
 #include "board/store/board_services.hpp"
+#include "board/tables/layer_attributes_scope.hpp"
 #include "board_fixture.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/reporting/messages.hpp"
@@ -7,6 +8,7 @@
 
 #include <random>
 #include <set>
+#include <stdexcept>
 
 namespace kv {
 
@@ -254,6 +256,23 @@ TEST_F(LayerDescriptorsTest, DescriptionsAndListLines) {
     EXPECT_EQ(fields, 152);
     EXPECT_EQ(types.size(), 152u);
     EXPECT_EQ(*types.begin(), 0);
+}
+
+// The attributes a run changes come back however its scope ends; names stay
+// as the run left them.
+TEST_F(LayerDescriptorsTest, AttributesComeBackWhenTheScopeEnds) {
+    AddLayer(3, 5, 1, "top");
+    const LAYER_CFG before = LayerDesc(3).cfg;
+    EXPECT_THROW(
+        {
+            const LayerAttributesScope attributes;
+            WritableLayerDesc(3).cfg.type = 18;
+            WritableLayerDesc(3).cfg.bnum = 9;
+            WritableLayerDesc(3).cfg.state ^= kLayerVisible | kLayerNegative;
+            throw std::runtime_error("cancelled");
+        },
+        std::runtime_error);
+    EXPECT_EQ(LayerDesc(3).cfg, before);
 }
 
 } // namespace

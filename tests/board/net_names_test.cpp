@@ -1,6 +1,7 @@
 #include "board/elements/element_adding.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/net_words.hpp"
 #include "board/walks/used_nets.hpp"
 #include "board_fixture.hpp"
 
@@ -148,5 +149,24 @@ TEST_F(NetNamesTest, TheNetsListHoldsTheUsedNetsNamesFirst) {
 }
 
 } // namespace
+
+// Every element of the layers loses its net and flags; other layers keep
+// theirs.
+TEST_F(NetNamesTest, ClearingNetWordsLeavesOtherLayersAlone) {
+    const std::uint32_t dcode = Board().dcodes->GetOrAddDCodeIndex(10);
+    for (const auto& [layer, sublayer] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{2, 1}}) {
+        OpenRegion({kUnselectedBank, layer, sublayer}, kStraight, dcode);
+        ASSERT_TRUE(AddStraightElement({{0, 0}, {layer * 100, sublayer}}));
+        SetCurrentElementNet(WithNetNumber(kNetEndPointFlag, 5));
+    }
+    SET_OF_SMALL_INTS first;
+    first.Set(1, true);
+    ClearNetWords(first);
+    EXPECT_EQ(UsedNetIds(), (std::set<std::int32_t>{5})) << "layer 2 keeps its net";
+    SET_OF_SMALL_INTS second;
+    second.Set(2, true);
+    ClearNetWords(second);
+    EXPECT_TRUE(UsedNetIds().empty());
+}
 
 } // namespace kv

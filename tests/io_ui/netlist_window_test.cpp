@@ -4,8 +4,12 @@
 #include "../app_ui/shell_fixture.hpp"
 #include "../app_ui/user_input.hpp"
 #include "app/menus/command_ids.hpp"
+#include "app/ui/bars/bar_ids.hpp"
+#include "app/ui/bars/main_frame_bars.hpp"
 #include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
+#include "board/walks/dbp_visitors.hpp"
+#include "board/walks/region_visitors.hpp"
 #include "foundation/files/report_file.hpp"
 #include "io/ui/import_commands.hpp"
 #include "io/ui/import_option_commands.hpp"
@@ -22,9 +26,11 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +200,24 @@ TEST_F(NetlistWindowTest, TheBrowserOpensOnTheErrorsAndStepsToTheNext) {
                names(*browser.findChild<QListWidget*>(QStringLiteral("1756"))).back();
     };
     std::vector<std::string> shown{nets()};
+
+    // The view's redraw request after the shown layers change selects the
+    // listed nets again, on the layers then shown.
+    const auto selected = [] {
+        int count = 0;
+        ForEachLayerEntryRegion(kSelectedBank, false, true, [&count](REGION* region) {
+            ForEachRecordData(region, [&count](ELEMENT_RECORD&) { ++count; });
+            return true;
+        });
+        return count;
+    };
+    const int selectedFirst = selected();
+    ASSERT_GT(selectedFirst, 0);
+    QToolButton& toggle = *Frame().Bars().Dock(BarId::kLayers)->findChild<QToolButton*>("1260");
+    ClickOn(toggle);
+    EXPECT_TRUE(RunEventsUntil([&] { return selected() == 0; }));
+    ClickOn(toggle);
+    EXPECT_TRUE(RunEventsUntil([&] { return selected() == selectedFirst; }));
 
     QPushButton* next = nullptr;
     QPushButton* previous = nullptr;

@@ -1,6 +1,12 @@
 #include "../board/board_dump.hpp"
 #include "../board/board_fixture.hpp"
+#include "board/dcodes/aperture_shapes.hpp"
+#include "board/dcodes/dcode_generation.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
+#include "board/edit/undo.hpp"
+#include "board/edit/work_banks.hpp"
+#include "board/elements/element_adding.hpp"
 #include "board/store/net_names.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
@@ -357,6 +363,72 @@ TEST_F(NetlistImportTest, KeyedRecordsAddViaPadsAndTraces) {
     EXPECT_EQ(netAt("k1 "), NetNames().Find("GND"));
 }
 
+// The letter H makes a thermal of outer diameter the first size and inner
+// the second; without an inner size the spokes set it.
+TEST_F(NetlistImportTest, ThermalLettersGiveThermals) {
+    const std::string file =
+        Record({{1, "P  UNITS CUST 1"}}) + "\n" + "C$VGND:1:162:H:X10000Y10000:2000:1200\n" +
+        Record({{1, "327VCC"}, {39, "A01"}, {42, "X+020000Y+010000X3000"}}) + ":D163:H:0:0\n";
+    ASSERT_TRUE(Import(Fixture("thermal.ipc", file), 1));
+    const struct {
+        std::int32_t dcode;
+        std::int32_t outer;
+        std::int32_t inner;
+    } cases[] = {
+        {162, Millimetres(2), Millimetres(1.2)},
+        {163, Millimetres(3), Millimetres(3) - 2 * DefaultThermalCutWidth()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dcode);
+        const DC_SHAPE* shape = BoardDCodes().GetDCodeShape(c.dcode);
+        ASSERT_NE(shape, nullptr);
+        ASSERT_EQ(shape->kind, kShapeThermal);
+        ASSERT_NE(shape->thermal, nullptr);
+        EXPECT_EQ(shape->x, c.outer);
+        EXPECT_EQ(shape->thermal->inner, c.inner);
+        EXPECT_EQ(shape->thermal->cutCount, 4);
+    }
+    EXPECT_EQ(DumpBoard().size(), 2U);
+}
+
+// The import's elements, the layers' set-up and moves, and the test-point
+// layer go back in one Undo; elements the job had move back to their layer.
+TEST_F(NetlistImportTest, AnImportIsOneUndoStep) {
+    // A layer inside the import's range that holds data of the job's own:
+    // the empty layer below it closes, and it moves down with the rest.
+    OpenRegion({kUnselectedBank, 14, 1}, kFlash,
+               FindOrCreateDCodeForShape(BoardDCodes(), MakeShape(kShapeRound, 100, 0),
+                                         kGenEqualAnyFree, 10, 0));
+    AddFlashElement({5, 5});
+    RecountBankTopLayers(kAllBanks);
+    WritableLayerDesc(14).name = "own";
+    const auto layers = [] {
+        std::vector<LYDESC> table;
+        for (int layer = 1; layer <= 255; ++layer) {
+            table.push_back(LayerDesc(layer));
+        }
+        return table;
+    };
+    const std::vector<LYDESC> layersBefore = layers();
+    const std::vector<std::string> before = DumpBoard();
+    const std::string file =
+        Record({{1, "P  UNITS CUST 1"}}) + "\n" +
+        Record({{1, "317GND"}, {33, "D 1000P"}, {39, "A00"}, {42, "X+010000Y+020000X2000"}}) +
+        "\n" + Record({{1, "327GND"}, {39, "A03"}, {42, "X+030000Y+020000X1000"}}) + "\n" +
+        Record({{1, "327VCC"}, {39, "A05"}, {42, "X+050000Y+020000X1000"}}) + "\n" +
+        Record({{1, "099"}, {39, "A01"}, {42, "X+060000Y+020000"}}) + "\n";
+    ASSERT_TRUE(Import(Fixture("undo.ipc", file), 10));
+    EXPECT_EQ(LayerDesc(13).name, "own") << "layer 12 had nothing and closed";
+    EXPECT_EQ(LayerDesc(14).cfg.type, kLowerPadsType);
+    EXPECT_EQ(LayerDesc(15).name, "CPU test points");
+    EXPECT_EQ(DumpBoard().size(), before.size() + 6);
+
+    ASSERT_TRUE(UndoLastStep());
+    EXPECT_EQ(DumpBoard(), before);
+    EXPECT_TRUE(layers() == layersBefore);
+    EXPECT_FALSE(HasUndo());
+}
+
 // "name: net label" of every element that carries a net.
 std::vector<std::string> NetsOfElements() {
     std::vector<std::string> nets;
@@ -404,6 +476,9 @@ TEST_F(NetlistImportTest, NetInfoGoesOntoTheElementsThatHoldItsPoints) {
     EXPECT_GT(matched, 400);
     EXPECT_GE(examined, matched);
     EXPECT_NE(NetsOfElements(), before);
+    ASSERT_TRUE(UndoLastStep()) << "the net words change as one step";
+    EXPECT_EQ(NetsOfElements(), before);
+    EXPECT_FALSE(HasUndo());
 
     // The same points moved off the board match nothing.
     const JobScope job;

@@ -1,8 +1,8 @@
 #include "app/document/board_layer_files.hpp"
 
 #include "app/document/job_save.hpp"
-#include "app/document/layer_order.hpp"
 #include "board/tables/layer_descriptors.hpp"
+#include "board/walks/board_layer_order.hpp"
 #include "foundation/containers/small_int_set.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/macro_statement_codes.hpp"

@@ -23,9 +23,27 @@ std::vector<const LayerBarsListener*>& LayerBarsListeners() {
     return listeners;
 }
 
+std::vector<const ViewLayersShownListener*>& ViewLayersShownListeners() {
+    static std::vector<const ViewLayersShownListener*> listeners;
+    return listeners;
+}
+
 void Run(const std::function<void()>& seam) {
     if (seam) {
         seam();
+    }
+}
+
+// Each listener still listening when its turn comes: a call may close a
+// window, and so end its listening.
+template <class Listener>
+void TellListeners(std::vector<const Listener*>& listeners,
+                   std::function<void()> Listener::*callback) {
+    const std::vector<const Listener*> listening = listeners;
+    for (const Listener* listener : listening) {
+        if (std::ranges::find(listeners, listener) != listeners.end()) {
+            Run(listener->*callback);
+        }
     }
 }
 
@@ -58,13 +76,20 @@ LayerBarsListener::~LayerBarsListener() {
 }
 
 void RefreshLayerBars() {
-    // A refresh may close a window, and so end its listening.
-    const std::vector<const LayerBarsListener*> listening = LayerBarsListeners();
-    for (const LayerBarsListener* listener : listening) {
-        if (std::ranges::find(LayerBarsListeners(), listener) != LayerBarsListeners().end()) {
-            Run(listener->refresh_);
-        }
-    }
+    TellListeners(LayerBarsListeners(), &LayerBarsListener::refresh_);
+}
+
+ViewLayersShownListener::ViewLayersShownListener(std::function<void()> redraw)
+    : redraw_(std::move(redraw)) {
+    ViewLayersShownListeners().push_back(this);
+}
+
+ViewLayersShownListener::~ViewLayersShownListener() {
+    std::erase(ViewLayersShownListeners(), this);
+}
+
+void NotifyViewLayersShown() {
+    TellListeners(ViewLayersShownListeners(), &ViewLayersShownListener::redraw_);
 }
 
 void ResetJobExtents() {

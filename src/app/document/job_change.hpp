@@ -16,8 +16,6 @@ struct JobChangeSeams {
     // The connectivity tool is current and highlights a net.
     std::function<bool()> connectivityNetShown;
     std::function<void()> clearConnectivityHighlight;
-    // The tool-layers page's fixed destination layer; 0 when none.
-    std::function<int()> fixedDestinationLayer;
     // The editing tools' polygons kept between clicks are dropped.
     std::function<void()> dropCachedPolygons;
 };
@@ -39,6 +37,24 @@ private:
 };
 
 void RefreshLayerBars();
+
+// A window that keeps a selection over the shown layers listens while it
+// lives: the view's redraw request after the shown layers changed tells each
+// listener, in the order they began to listen.
+class ViewLayersShownListener {
+public:
+    explicit ViewLayersShownListener(std::function<void()> redraw);
+    ~ViewLayersShownListener();
+    ViewLayersShownListener(const ViewLayersShownListener&) = delete;
+    ViewLayersShownListener& operator=(const ViewLayersShownListener&) = delete;
+
+private:
+    friend void NotifyViewLayersShown();
+    std::function<void()> redraw_;
+};
+
+void NotifyViewLayersShown();
+
 void ResetJobExtents();
 void ClearConnectivityHighlight();
 

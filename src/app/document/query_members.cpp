@@ -1,6 +1,5 @@
 #include "app/document/query_members.hpp"
 
-#include "app/document/layer_order.hpp"
 #include "automation/coordinate_texts.hpp"
 #include "automation/dcode_shape_texts.hpp"
 #include "automation/script_arguments.hpp"
@@ -14,6 +13,7 @@
 #include "board/tables/layer_descriptors.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "board/walks/board_extents.hpp"
+#include "board/walks/board_layer_order.hpp"
 #include "board/walks/board_walks.hpp"
 #include "board/walks/traversal.hpp"
 #include "foundation/containers/small_int_set.hpp"

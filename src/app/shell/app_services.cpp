@@ -61,6 +61,10 @@ void AppLayerTableServices::JobDataChanged() {
     kv::JobDataChanged();
 }
 
+void AppLayerTableServices::NotifyViewLayersShown() {
+    kv::NotifyViewLayersShown();
+}
+
 void InstallExchangeEngines() {
     ExchangeEngines().exportSvg = [](Job&, const std::string& path, bool separateFiles,
                                      bool whiteBackground) {

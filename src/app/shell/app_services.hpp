@@ -23,6 +23,7 @@ public:
     void RefreshLayersBar() override;
     void MarkJobModified() override;
     void JobDataChanged() override;
+    void NotifyViewLayersShown() override;
 };
 
 // The shell's layer of the composition root: the engine's services, the

@@ -164,6 +164,22 @@ void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params) {
     }
 }
 
+bool SetThermalShape(DC_SHAPE& shape, std::int32_t inner, std::int32_t spokeWidth,
+                     std::int32_t spokeCount) {
+    const std::int32_t outer = shape.x;
+    const std::int32_t spoke = spokeWidth != 0 ? spokeWidth : DefaultThermalCutWidth();
+    if (inner < 1 || inner >= outer) {
+        inner = outer - 2 * spoke;
+        if (inner < 1) {
+            inner = RoundToInt(outer * 0.8);
+        }
+    }
+    MakeThermalShape(
+        shape,
+        {.outer = outer, .inner = inner, .cutWidth = spoke, .angle = 45, .cutCount = spokeCount});
+    return shape.kind == kShapeThermal;
+}
+
 bool SetThermalData(DC_SHAPE& shape, std::unique_ptr<THERMAL_BLOCK> block, std::int32_t inner,
                     std::int32_t cutWidth, std::int32_t cutCount) {
     block->inner = inner;

@@ -34,6 +34,12 @@ bool ValidateThermal(DC_SHAPE& shape);
 bool NormalizeThermalShape(DC_SHAPE& shape);
 // Builds an H; the undefined kind ? when the parameters are invalid.
 void MakeThermalShape(DC_SHAPE& shape, const THERMAL_PARAMS& params);
+// Makes the shape an H of outer diameter its first size with that many spokes
+// of that width (0: the default width); an inner diameter not between 1 and
+// the outer one becomes outer - 2 x spoke width, 0.8 x outer when that is
+// below 1. False when no valid thermal results (the shape is then empty).
+bool SetThermalShape(DC_SHAPE& shape, std::int32_t inner, std::int32_t spokeWidth,
+                     std::int32_t spokeCount);
 // Makes the shape an H owning the block, with these values; the result of
 // ValidateThermal (the cut records are not rebuilt).
 bool SetThermalData(DC_SHAPE& shape, std::unique_ptr<THERMAL_BLOCK> block, std::int32_t inner,

@@ -280,6 +280,13 @@ std::uint32_t PayloadSize(const UNDO_PAYLOAD& payload) {
         }
         std::uint32_t operator()(const UndoLayerSet&) const { return 36; }
         std::uint32_t operator()(const UndoLayerSetPair&) const { return 72; }
+        std::uint32_t operator()(const UndoLayerTable& t) const {
+            std::uint32_t bytes = 0;
+            for (const LYDESC& desc : t.layers) {
+                bytes += static_cast<std::uint32_t>(sizeof(LYDESC) + desc.name.size());
+            }
+            return bytes;
+        }
     };
     return std::visit(Sizes{}, payload);
 }
@@ -471,6 +478,14 @@ UndoActionResult RunDataAction(int kind, const UNDO_PAYLOAD& payload) {
         }
         return {};
     }
+    if (kind == kUndoLayerTable) {
+        const auto& table = std::get<UndoLayerTable>(payload);
+        for (int layer = 1; layer <= 255 && layer < std::ssize(table.layers); ++layer) {
+            WritableLayerDesc(layer) = table.layers[static_cast<std::size_t>(layer)];
+        }
+        board.dataChanged = 1;
+        return {};
+    }
     if (kind == 6) {
         const auto& snapshot = std::get<UndoDCodeSnapshot>(payload);
         for (const UndoDCodeShape& saved : snapshot.shapes) {
@@ -648,6 +663,18 @@ void RecordUndoData(int kind, UNDO_PAYLOAD payload) {
             node->payload = std::move(payload);
         }
     });
+}
+
+void RecordUndoLayerTable() {
+    if (!Undo().recording) {
+        return;
+    }
+    UndoLayerTable table;
+    table.layers.reserve(256);
+    for (int layer = 0; layer <= 255; ++layer) {
+        table.layers.push_back(LayerDesc(layer));
+    }
+    RecordUndoData(kUndoLayerTable, std::move(table));
 }
 
 void RecordUndoDCodes(const std::vector<std::int32_t>* numbers) {

@@ -58,10 +58,16 @@ struct UndoLayerSet { // 7, 10
 struct UndoLayerSetPair { // 8
     std::array<SET_OF_SMALL_INTS, 2> sets;
 };
+// 12: whole descriptors (names and colours too), for commands that set up
+// the layers they fill.
+struct UndoLayerTable {
+    std::vector<LYDESC> layers; // by layer number, 0..255
+};
 using UNDO_PAYLOAD =
     std::variant<std::monostate, UndoLayerOffsets, UndoLayerPair, UndoStepRepeatNumber,
                  UndoStepRepeatParams, UndoOriginShift, UndoLayerBytes, UndoDCodeSnapshot,
-                 UndoLayerSet, UndoLayerSetPair>;
+                 UndoLayerSet, UndoLayerSetPair, UndoLayerTable>;
+inline constexpr int kUndoLayerTable = 12;
 
 struct UNDO_NODE {
     std::uint32_t size = 0;
@@ -128,6 +134,8 @@ void RecordUndoLayerEntry(const LAYER_ENTRY& entry, int operation);
 // Kind 6 takes the D-codes to snapshot (null: every used one); kind 11 is
 // stored as 6.
 void RecordUndoData(int kind, UNDO_PAYLOAD payload);
+// Kind 12: the descriptors of layers 1..255 as they are now.
+void RecordUndoLayerTable();
 void RecordUndoDCodes(const std::vector<std::int32_t>* numbers);
 // The Undo command; false when nothing was undone.
 bool UndoLastStep();

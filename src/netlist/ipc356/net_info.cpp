@@ -1,5 +1,7 @@
 #include "netlist/ipc356/net_info.hpp"
 
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/undo.hpp"
 #include "board/elements/element_outlines.hpp"
 #include "board/elements/element_properties.hpp"
 #include "board/job.hpp"
@@ -24,7 +26,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -136,31 +140,87 @@ void MatchLayer(int layer, int quiet, const NET_POINTS& through, const NET_POINT
     }
 }
 
-// Every net word of the layers back to no net, components aside.
-void ResetNetWords(int first, int last) {
-    for (int layer = first; layer <= last; ++layer) {
-        for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
-            VisitLayerEntryRegions(Board().banks[bank].entries[static_cast<std::size_t>(layer)],
-                                   false, true, true, [](REGION* region) {
-                                       ForEachRecordData(region, [region](ELEMENT_RECORD& record) {
-                                           if (std::int32_t* word =
-                                                   GetRecordNetWord(region->kind, &record)) {
-                                               *word = kNoNet;
-                                           }
-                                       });
-                                       return true;
-                                   });
+// The elements that found a point, by record.
+using MATCHED = std::unordered_map<const ELEMENT_RECORD*, const NET_RECORD*>;
+
+// Whether the element's net word, or its component name, would change: an
+// element that found no point loses its net.
+bool WouldChange(REGION* region, ELEMENT_RECORD& record, const MATCHED& matched) {
+    const std::int32_t* word = GetRecordNetWord(region->kind, &record);
+    if (word == nullptr) {
+        return false;
+    }
+    const auto it = matched.find(&record);
+    if (it == matched.end()) {
+        return *word != kNoNet;
+    }
+    return *word != NetWordOfRecord(*it->second) || !it->second->reference.empty();
+}
+
+void Apply(REGION* region, ELEMENT_RECORD& record, const MATCHED& matched) {
+    std::int32_t* word = GetRecordNetWord(region->kind, &record);
+    if (word == nullptr) {
+        return;
+    }
+    const auto it = matched.find(&record);
+    if (it == matched.end()) {
+        *word = kNoNet;
+        return;
+    }
+    const NET_RECORD& source = *it->second;
+    *word = NetWordOfRecord(source);
+    if (!source.reference.empty()) {
+        if (EL_PROP_LIST* props = GetElementPropertyList({region, &record})) {
+            SetComponentNameAndPin(Board().properties, *props, source.reference, source.pin);
         }
     }
 }
 
-void ApplyMatch(const NET_MATCH& match) {
-    *GetRecordNetWord(match.element.region->kind, match.element.element) =
-        NetWordOfRecord(*match.source);
-    if (!match.source->reference.empty()) {
-        if (EL_PROP_LIST* props = GetElementPropertyList(match.element)) {
-            SetComponentNameAndPin(Board().properties, *props, match.source->reference,
-                                   match.source->pin);
+// Every group inside a block, nested blocks entered.
+void ForEachBlockRecord(REGION* block, const std::function<void(REGION*, ELEMENT_RECORD&)>& fn) {
+    VisitRegionChain(block->contents->chain, false, true, kEnterStepRepeat, [&fn](REGION* region) {
+        ForEachRecordData(region, [&](ELEMENT_RECORD& record) { fn(region, record); });
+        return true;
+    });
+}
+
+// The layers' net words become the matches', every other element's no net
+// (components aside), each change recorded in the open undo step: an element
+// alone, a block whole.
+void ApplyNetInfo(int first, int last, const std::vector<NET_MATCH>& matches) {
+    MATCHED matched;
+    matched.reserve(matches.size());
+    for (const NET_MATCH& match : matches) {
+        matched.emplace(match.element.element, match.source);
+    }
+    for (int layer = first; layer <= last; ++layer) {
+        for (std::uint32_t bank = kUnselectedBank; bank <= kSelectedBank; ++bank) {
+            for (SUBLAYER* sub = BankLayerEntry(bank, layer).first; sub != nullptr;
+                 sub = sub->next) {
+                for (REGION* region = sub->chain; region != nullptr; region = region->next) {
+                    if (IsBlockKind(region->kind) && region->contents) {
+                        bool changes = false;
+                        ForEachBlockRecord(region, [&](REGION* r, ELEMENT_RECORD& record) {
+                            changes = changes || WouldChange(r, record, matched);
+                        });
+                        if (changes) {
+                            RecordUndoRegion(region, 1);
+                            ForEachBlockRecord(region, [&](REGION* r, ELEMENT_RECORD& record) {
+                                Apply(r, record, matched);
+                            });
+                            RecordUndoRegion(region, 0);
+                        }
+                        continue;
+                    }
+                    ForEachRecordData(region, [&](ELEMENT_RECORD& record) {
+                        if (WouldChange(region, record, matched)) {
+                            RecordUndoElement(1, region, &record);
+                            Apply(region, record, matched);
+                            RecordUndoElement(0, region, &record);
+                        }
+                    });
+                }
+            }
         }
     }
 }
@@ -264,10 +324,10 @@ bool AddNetInfo(Job& job, const std::string& path, int quiet, const NET_LAYER_MA
         }
         return true;
     }
-    // Only now, with matches in hand, do the layers lose their old nets.
-    ResetNetWords(first, last);
-    for (const NET_MATCH& match : matches) {
-        ApplyMatch(match);
+    {
+        // Only now, with matches in hand, do the layers lose their old nets.
+        const EditCommandScope step;
+        ApplyNetInfo(first, last, matches);
     }
     ImportShellService().NotifyJobChanged(false, false);
     ImportShellService().RefreshNetsBar();

@@ -3,6 +3,7 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/shape_transforms.hpp"
+#include "board/dcodes/thermal_shapes.hpp"
 #include "board/store/net_names.hpp"
 #include "foundation/layer_types.hpp"
 #include "foundation/numbers/database_units.hpp"
@@ -269,6 +270,13 @@ private:
             return shape;
         case kShapeTool:
             shape.x = scale(shape.x);
+            return shape;
+        case kShapeThermal:
+            shape.x = scale(shape.x);
+            shape.y = scale(shape.y);
+            if (!SetThermalShape(shape, shape.y, 0, 4)) {
+                Fail(FormatString("Cannot generate shape %s", std::string(TrimSpace(text))));
+            }
             return shape;
         default:
             shape.x = scale(shape.x);

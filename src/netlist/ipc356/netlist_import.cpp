@@ -3,6 +3,8 @@
 #include "board/dcodes/aperture_shapes.hpp"
 #include "board/dcodes/dcode_generation.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/undo.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/element_properties.hpp"
@@ -376,6 +378,42 @@ std::pair<int, int> OuterPadBoardLayers() {
     return found;
 }
 
+// A layer with the new elements waiting for it: its elements of before are
+// recorded as moved in the open undo step.
+void MoveLayerWithNewElements(int dst, int src) {
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        RecordUndoLayerEntry(BankLayerEntry(bank, src), 1);
+    }
+    MoveLayer(dst, src);
+    for (const std::uint32_t bank : {kNewUnselectedBank, kNewSelectedBank}) {
+        MoveSublayers(BankLayerEntry(bank, dst), BankLayerEntry(bank, src));
+    }
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        RecordUndoLayerEntry(BankLayerEntry(bank, dst), 0);
+    }
+}
+
+// The empty layers of the range go, the layers above them in the range
+// moving down; done before the commit, so that the step records the new
+// elements where they end. The number of layers removed.
+int CompactImportedLayers(int first, int last) {
+    int to = first;
+    int removed = 0;
+    for (int layer = first; layer <= last; ++layer) {
+        if (!LayerHasData(layer)) {
+            InitLayerDescriptor(layer);
+            ++removed;
+            continue;
+        }
+        if (to != layer) {
+            MoveLayerWithNewElements(to, layer);
+        }
+        ++to;
+    }
+    RecountBankTopLayers(kAllBanks);
+    return removed;
+}
+
 // The extra test points on the free layers after the import's.
 void PlaceTestPoints(GENERATE_SINK& generated, int after) {
     int layer = after;
@@ -392,7 +430,7 @@ void PlaceTestPoints(GENERATE_SINK& generated, int after) {
         desc.name = FormatString("CP%c test points", side);
         desc.color = kTestPointColour;
         SetLayer(layer, kOtherType, desc.cfg.bnum);
-        OpenRegion({kUnselectedBank, layer, 1}, kFlash,
+        OpenRegion({kNewUnselectedBank, layer, 1}, kFlash,
                    FindOrCreateDCodeForShape(BoardDCodes(), MakeShape(kShapePolygon, 0, 0),
                                              kGenEqualAnyFree, kNewApertureBase, 0));
         for (const lPOINT at : *points) {
@@ -439,14 +477,18 @@ bool ReadAndGenerate(std::string_view bytes, const std::string& name, int startL
     WorkingStatus("Finalizing '%s'", name);
     FlagSingleLocationNets(generated.layers);
 
-    CommitNewElementsAsUndoStep(false);
+    // The layers' set-up, their moves, the test-point layers and the new
+    // elements are one undo step.
+    const EditCommandScope step;
+    RecordUndoLayerTable();
     SetImportedLayers(collectedState, collected, generated, startLayer, upper, lower);
     int last = startLayer;
     for (int layer = 0; generated.layers.Next(layer);) {
         last = std::max(last, layer);
     }
-    last -= CompactLayerRange({startLayer, last});
+    last -= CompactImportedLayers(startLayer, last);
     PlaceTestPoints(generated, last);
+    CommitNewElementsRedraw(false, true, false);
     RenameAliases(collectedState);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "netlist/ui/net_compare_browser.hpp"
 
+#include "app/document/job_change.hpp"
 #include "app/document/layer_order.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/job.hpp"
@@ -227,8 +228,8 @@ void CNetCompareErrors::SwitchSide(NetCompareSide side, bool on) {
     }
     const int changed =
         SwitchLayersOn(SideLayers(side, on && outerOnly_->isChecked()), on, true, true);
+    // The view's redraw request selects the nets again.
     SetStatusBarText(FormatString("Visibility of %d layer(s) changed", changed));
-    SelectListedNets();
 }
 
 void CNetCompareErrors::CauseChosen() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/document/job_change.hpp"
 #include "netlist/compare/error_browsing.hpp"
 #include "view/ui/navigator_windows.hpp"
 
@@ -47,6 +48,8 @@ private:
     QCheckBox* outerOnly_;
     QPushButton* next_ = nullptr;
     QPushButton* previous_ = nullptr;
+    // Last: the nets are selected again once the widgets exist.
+    ViewLayersShownListener layersShown_{[this] { SelectListedNets(); }};
 };
 
 // Fills NetCompareBrowser(): open creates the browser over the view (or

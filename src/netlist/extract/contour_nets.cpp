@@ -1,0 +1,141 @@
+#include "netlist/extract/contour_nets.hpp"
+
+#include "board/store/board_database.hpp"
+#include "board/store/net_names.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/walks/dbp_visitors.hpp"
+#include "board/walks/region_visitors.hpp"
+#include "foundation/layer_types.hpp"
+
+#include <algorithm>
+#include <tuple>
+
+namespace kv {
+
+namespace {
+
+constexpr std::int32_t kFlagBits = 63;
+
+// A node without a noted group: after every corner.
+constexpr lPOINT kNoCorner{0x7FFFFFFF, 0x7FFFFFFF};
+
+} // namespace
+
+SET_OF_SMALL_INTS PiercingHoleLayers(int boardLayer, int drillLayer) {
+    SET_OF_SMALL_INTS layers;
+    if (drillLayer > 0) {
+        layers.Set(drillLayer, true);
+    }
+    for (int layer = 1; layer <= 255; ++layer) {
+        const LYDESC& desc = LayerDesc(layer);
+        if (!IsViaLayerType(desc.cfg.type) || !IsLayerShown(layer)) {
+            continue;
+        }
+        const DrillSpan span = ParseDrillSpanName(desc.name, desc.cfg.type);
+        const bool valid = span.from >= 0 && span.from <= span.to;
+        const int own = desc.cfg.bnum;
+        if (valid ? span.from <= boardLayer && boardLayer <= span.to
+                  : own == boardLayer - 1 || own == boardLayer + 1) {
+            layers.Set(layer, true);
+        }
+    }
+    return layers;
+}
+
+int CONTOUR_NETS::NodeOf(int boardLayer, std::int32_t group) {
+    const auto [it, added] = nodes_.emplace(std::pair{boardLayer, group}, 0);
+    if (added) {
+        it->second = static_cast<int>(parent_.size());
+        parent_.push_back(it->second);
+        names_.emplace_back(boardLayer, group);
+        corners_.push_back(kNoCorner);
+    }
+    return it->second;
+}
+
+int CONTOUR_NETS::Find(int node) {
+    while (parent_[static_cast<std::size_t>(node)] != node) {
+        int& up = parent_[static_cast<std::size_t>(node)];
+        up = parent_[static_cast<std::size_t>(up)];
+        node = up;
+    }
+    return node;
+}
+
+void CONTOUR_NETS::Join(int a, int b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) {
+        parent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    }
+}
+
+void CONTOUR_NETS::NoteGroup(int boardLayer, std::int32_t group, const lRECT& box) {
+    corners_[static_cast<std::size_t>(NodeOf(boardLayer, group))] = {box.minx, box.miny};
+}
+
+void CONTOUR_NETS::RecordElement(int boardLayer, std::int32_t* netWord, bool hole) {
+    const std::int32_t group = NetNumberOfWord(*netWord);
+    if (group < 1) {
+        return;
+    }
+    const int node = NodeOf(boardLayer, group);
+    const auto [it, added] = words_.emplace(netWord, node);
+    if (!added && hole) {
+        Join(it->second, node);
+    }
+}
+
+void CONTOUR_NETS::RecordBoardLayer(int boardLayer, const SET_OF_SMALL_INTS& copperLayers,
+                                    const SET_OF_SMALL_INTS& holeLayers) {
+    const auto record = [&](const SET_OF_SMALL_INTS& layers, bool holes) {
+        VisitLayerSetRegions(layers, false, true, true, [&](REGION* region) {
+            const bool hole = holes && (region->kind == kFlash || region->kind == kRoutingPath);
+            ForEachRecordData(region, [&](ELEMENT_RECORD& element) {
+                if (std::int32_t* word = GetRecordNetWord(region->kind, &element)) {
+                    RecordElement(boardLayer, word, hole);
+                }
+            });
+            return true;
+        });
+    };
+    SET_OF_SMALL_INTS copper = copperLayers;
+    copper.Subtract(holeLayers);
+    record(copper, false);
+    record(holeLayers, true);
+}
+
+int CONTOUR_NETS::Settle() {
+    const std::size_t count = parent_.size();
+    // Per net (at its root): the lower-left corner of its copper, and its
+    // first (board layer, group) for a tie.
+    std::vector<lPOINT> corners(count, kNoCorner);
+    std::vector<std::pair<int, std::int32_t>> firsts(count, {256, 0});
+    std::vector<int> roots;
+    for (std::size_t node = 0; node < count; ++node) {
+        const auto root = static_cast<std::size_t>(Find(static_cast<int>(node)));
+        corners[root] = {std::min(corners[root].x, corners_[node].x),
+                         std::min(corners[root].y, corners_[node].y)};
+        firsts[root] = std::min(firsts[root], names_[node]);
+        if (root == node) {
+            roots.push_back(static_cast<int>(node));
+        }
+    }
+    const auto key = [&](int root) {
+        const auto at = static_cast<std::size_t>(root);
+        return std::tie(corners[at].x, corners[at].y, firsts[at]);
+    };
+    std::sort(roots.begin(), roots.end(), [&](int a, int b) { return key(a) < key(b); });
+    std::vector<std::int32_t> ids(count, 0);
+    for (std::size_t i = 0; i < roots.size(); ++i) {
+        ids[static_cast<std::size_t>(roots[i])] = static_cast<std::int32_t>(i);
+    }
+    for (const auto& [word, node] : words_) {
+        const std::int32_t id = ids[static_cast<std::size_t>(Find(node))];
+        *word =
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(id) << 6) | (*word & kFlagBits);
+    }
+    return static_cast<int>(roots.size());
+}
+
+} // namespace kv
