@@ -25,7 +25,9 @@
 #include "view/navigation/view_state.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
@@ -179,6 +181,53 @@ TEST_F(TextCommandsMenuTest, ChangeTextGivesBlocksWithDifferentTextsANewHeight) 
     EXPECT_EQ(Blocks(), (BLOCKS{{"AB", height}, {"C", height}}));
     PressUndo();
     EXPECT_EQ(Blocks(), (BLOCKS{{"AB", 1000}, {"C", 1000}}));
+}
+
+// A right click in the view over one selected block, Text Properties from
+// the context menu: the Change Text dialog gives it a new height.
+TEST_F(TextCommandsMenuTest, TextPropertiesFromTheViewsContextMenuChangesTheBlock) {
+    AddSelectedBlock(1, "AB");
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    ShowBox({-2000, -1000, 4000, 2000});
+    const lPOINT pixel = view::UnitsToPixel(view::TheView(), 500, 500);
+    const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+    UserSteps steps;
+    steps
+        .Then(
+            "the view", [] { return true; },
+            [this, inFrame] {
+                QTest::mouseMove(Frame().windowHandle(), inFrame);
+                QTest::mouseClick(Frame().windowHandle(), Qt::RightButton, Qt::NoModifier, inFrame);
+            })
+        .Then(
+            "the context menu",
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == QStringLiteral("Text Properties")) {
+                        Click(*menu, menu->actionGeometry(action).center());
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no Text Properties item";
+                menu->close();
+            })
+        .Then(
+            "the dialog",
+            [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Change Text"; },
+            [] {
+                ClickOn(*TopWindow()->findChild<QLineEdit*>(QStringLiteral("height")));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("2mm"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Blocks(), (std::vector<std::pair<std::string, std::int32_t>>{
+                            {"AB", DIM_UNITS(2, kUnitsMm).ToDatabase()}}));
 }
 
 // The Insert bar's Tx button, "AB" and Enter in its dialog, then a click in
