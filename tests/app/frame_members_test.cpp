@@ -2,9 +2,13 @@
 #include "app/frame/frame_corners.hpp"
 #include "app/frame/frame_members.hpp"
 #include "app/frame/well_formed_method.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/store/board_database.hpp"
 #include "board/walks/board_extents.hpp"
 #include "foundation/numbers/units.hpp"
+#include "foundation/text/format.hpp"
 #include "script_run_fixture.hpp"
+#include "test_fonts.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/overlays/view_frame.hpp"
 
@@ -13,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kv {
 namespace {
@@ -64,6 +69,31 @@ TEST_F(FrameMembersTest, MoveCursorDragFrameAndTheRepairMethod) {
     EXPECT_EQ(Run("CAM.WellFormedMethod = \"non\"\nDebug.Print CAM.WellFormedMethod\n"
                   "CAM.WellFormedMethod = \"spiral\"\nDebug.Print CAM.WellFormedMethod\n"),
               "Non-zero fill\nNon-zero fill\n");
+}
+
+TEST_F(FrameMembersTest, InsertTextGoesInAtTheCursorWithItsDCode) {
+    const TEST_FONT_FOLDER fonts;
+    fonts.Write("hroman", StandardFont(kTestGlyphs));
+    EXPECT_EQ(Run("CAM.LastErrorNumber = 0\nDebug.Print CAM.InsertText(\"AB\", 3, 1)\n"
+                  "Debug.Print CAM.LastErrorNumber\n"),
+              "False\n18\n");
+    Run("CAM.MoveCursor 0.5, 0.25\n");
+    EXPECT_EQ(Run("Debug.Print CAM.InsertText(\"AB\", 12, 1)\n"), "True\n");
+    std::vector<std::string> blocks;
+    for (const SUBLAYER* s = BankLayerEntry(kSelectedBank, Board().currentLayer).first; s;
+         s = s->next) {
+        for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+            if (r->kind == kTextBlock) {
+                const auto& text = static_cast<const TEXT_BLOCK_NODE&>(*r->contents);
+                blocks.push_back(FormatString("%s at %d, %d D%u", text.text.c_str(), text.origin.x,
+                                              text.origin.y,
+                                              BoardDCodes().Record(r->dcode).number));
+            }
+        }
+    }
+    const lPOINT cursor = view::TheView().crosshair;
+    EXPECT_EQ(blocks,
+              std::vector<std::string>{FormatString("AB at %d, %d D12", cursor.x, cursor.y)});
 }
 
 } // namespace

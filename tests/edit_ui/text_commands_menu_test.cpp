@@ -6,27 +6,36 @@
 #include "app/menus/command_ids.hpp"
 #include "app/ui/bars/bar_ids.hpp"
 #include "app/ui/bars/main_frame_bars.hpp"
+#include "board/dcodes/dcode_generation.hpp"
 #include "board/edit/work_banks.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/elements/machine_text.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "board/tables/stroke_font_file.hpp"
 #include "edit/ui/text_commands.hpp"
 #include "foundation/numbers/unit_values.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "test_fonts.hpp"
+#include "view/input/tool_control.hpp"
 #include "view/input/tool_state.hpp"
 #include "view/navigation/view_options.hpp"
 #include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/ui/view_window.hpp"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,8 +91,69 @@ protected:
         RecountBankTopLayers(BankBit(kSelectedBank));
     }
 
+    // The Insert bar's button of the tool, shown as a user shows it: the
+    // window maximised, the bar from View > Toolbars, its hidden buttons
+    // behind the bar's extension button.
+    QWidget* InsertBarButton(std::uint32_t tool) {
+        Frame().activateWindow();
+        EXPECT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+        view::SetCrosshairFollowsMouseOption(true);
+        Frame().showMaximized();
+        QToolBar& bar = *Frame().Bars().ToolBar(BarId::kInsert);
+        if (!bar.isVisible()) {
+            Choose(static_cast<int>(BarId::kInsert));
+        }
+        QWidget* button = bar.widgetForAction(Frame().Commands().Find(static_cast<int>(tool)));
+        if (button != nullptr && !button->isVisible()) {
+            auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+            EXPECT_NE(more, nullptr);
+            ClickOn(*more);
+            EXPECT_TRUE(RunEventsUntil([button] { return button->isVisible(); }));
+        }
+        return button;
+    }
+
+    // A click in the view at a board point, the view showing the box.
+    void ClickInView(lPOINT at, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
+        const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+        QTest::mouseMove(Frame().windowHandle(), inFrame);
+        QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, keys, inFrame);
+        RunQueuedEvents();
+    }
+
+    void ShowBox(const lRECT& box) {
+        view::ZoomToRect(view::TheView(), box, 0, false);
+        Frame().View().viewport()->repaint();
+    }
+
     TEST_FONT_FOLDER fonts;
 };
+
+// The straight draws and text blocks of a layer in both banks.
+struct LAYER_DRAWING {
+    int draws = 0;
+    int flashes = 0;
+    std::vector<std::string> texts;
+};
+
+LAYER_DRAWING DrawingOf(int layer) {
+    LAYER_DRAWING drawing;
+    for (const std::uint32_t bank : {kUnselectedBank, kSelectedBank}) {
+        for (const SUBLAYER* s = BankLayerEntry(bank, layer).first; s != nullptr; s = s->next) {
+            for (const REGION* r = s->chain; r != nullptr; r = r->next) {
+                if (r->kind == kTextBlock) {
+                    drawing.texts.push_back(static_cast<const TEXT_BLOCK_NODE&>(*r->contents).text);
+                }
+                for (const ELEMENT_RECORD* e = r->records; e != nullptr; e = e->next) {
+                    drawing.draws += r->kind == kStraight ? 1 : 0;
+                    drawing.flashes += r->kind == kFlash ? 1 : 0;
+                }
+            }
+        }
+    }
+    return drawing;
+}
 
 TEST_F(TextCommandsMenuTest, ChangeTextGivesBlocksWithDifferentTextsANewHeight) {
     AddSelectedBlock(1, "AB");
@@ -113,29 +183,58 @@ TEST_F(TextCommandsMenuTest, ChangeTextGivesBlocksWithDifferentTextsANewHeight) 
     EXPECT_EQ(Blocks(), (BLOCKS{{"AB", 1000}, {"C", 1000}}));
 }
 
+// A right click in the view over one selected block, Text Properties from
+// the context menu: the Change Text dialog gives it a new height.
+TEST_F(TextCommandsMenuTest, TextPropertiesFromTheViewsContextMenuChangesTheBlock) {
+    AddSelectedBlock(1, "AB");
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    ShowBox({-2000, -1000, 4000, 2000});
+    const lPOINT pixel = view::UnitsToPixel(view::TheView(), 500, 500);
+    const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
+    UserSteps steps;
+    steps
+        .Then(
+            "the view", [] { return true; },
+            [this, inFrame] {
+                QTest::mouseMove(Frame().windowHandle(), inFrame);
+                QTest::mouseClick(Frame().windowHandle(), Qt::RightButton, Qt::NoModifier, inFrame);
+            })
+        .Then(
+            "the context menu",
+            [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+            [] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == QStringLiteral("Text Properties")) {
+                        Click(*menu, menu->actionGeometry(action).center());
+                        return;
+                    }
+                }
+                ADD_FAILURE() << "no Text Properties item";
+                menu->close();
+            })
+        .Then(
+            "the dialog",
+            [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Change Text"; },
+            [] {
+                ClickOn(*TopWindow()->findChild<QLineEdit*>(QStringLiteral("height")));
+                PressKey(Qt::Key_A, Qt::ControlModifier);
+                Type(QStringLiteral("2mm"));
+                PressKey(Qt::Key_Return);
+            })
+        .Then("the dialog closed", [] { return TopWindow() == nullptr; }, {});
+    ASSERT_EQ(steps.Run(), "");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(Blocks(), (std::vector<std::pair<std::string, std::int32_t>>{
+                            {"AB", DIM_UNITS(2, kUnitsMm).ToDatabase()}}));
+}
+
 // The Insert bar's Tx button, "AB" and Enter in its dialog, then a click in
 // the view: one block on the current layer, which one undo takes away.
 TEST_F(TextCommandsMenuTest, TheAddTextToolInsertsTheTypedTextWhereTheViewIsClicked) {
-    Frame().activateWindow();
-    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
-    view::SetCrosshairFollowsMouseOption(true);
-    // The window maximised and the Insert bar shown from View > Toolbars, as
-    // a user does.
-    Frame().showMaximized();
-    QToolBar& bar = *Frame().Bars().ToolBar(BarId::kInsert);
-    if (!bar.isVisible()) {
-        Choose(static_cast<int>(BarId::kInsert));
-    }
-    QWidget* button = bar.widgetForAction(Frame().Commands().Find(view::kToolAddText));
+    QWidget* button = InsertBarButton(view::kToolAddText);
     ASSERT_NE(button, nullptr);
-    if (!button->isVisible()) {
-        // The bar shares its side with the Editing bar: the rest of its
-        // buttons are behind its extension button.
-        auto* more = bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
-        ASSERT_NE(more, nullptr);
-        ClickOn(*more);
-    }
-    ASSERT_TRUE(RunEventsUntil([button] { return button->isVisible(); }));
     UserSteps steps;
     steps
         .Then(
@@ -151,20 +250,115 @@ TEST_F(TextCommandsMenuTest, TheAddTextToolInsertsTheTypedTextWhereTheViewIsClic
     ASSERT_EQ(steps.Run(), "");
     ASSERT_EQ(view::Tools().current.command, view::kToolAddText);
 
-    view::ZoomToRect(view::TheView(), {0, 0, 1'000'000, 500'000}, 0, false);
-    Frame().View().viewport()->repaint();
-    const lPOINT at{200'000, 100'000};
-    const lPOINT pixel = view::UnitsToPixel(view::TheView(), at.x, at.y);
-    const QPoint inFrame = Frame().View().viewport()->mapTo(&Frame(), QPoint(pixel.x, pixel.y));
-    QTest::mouseMove(Frame().windowHandle(), inFrame);
-    QTest::mouseClick(Frame().windowHandle(), Qt::LeftButton, Qt::NoModifier, inFrame);
-    RunQueuedEvents();
+    ShowBox({0, 0, 1'000'000, 500'000});
+    ClickInView({200'000, 100'000});
     EXPECT_TRUE(boxes.empty()) << boxes.front();
     const std::int32_t height = CamSettings().Get(settings::kTextHeight).ToDatabase();
     ASSERT_EQ(Blocks(), (std::vector<std::pair<std::string, std::int32_t>>{{"AB", height}}));
     EXPECT_EQ(Pane(1).find("not available"), std::string::npos);
     PressUndo();
     EXPECT_TRUE(Blocks().empty());
+}
+
+// The Insert bar's Dimensioning button, then three clicks in the view: the
+// measured length as text between arrows; the Location button and a click:
+// a target and its coordinates.
+TEST_F(TextCommandsMenuTest, TheDimensioningAndLocationToolsInsertFromClicksInTheView) {
+    fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
+    CamSettings().Set(settings::kTextHeight, DIM_UNITS(1, kUnitsMm));
+    const int layer = Board().currentLayer;
+    QWidget* dimension = InsertBarButton(view::kToolDimension);
+    ASSERT_NE(dimension, nullptr);
+    ClickOn(*dimension);
+    ASSERT_TRUE(
+        RunEventsUntil([] { return view::Tools().current.command == view::kToolDimension; }));
+    const std::int32_t mm = DIM_UNITS(1, kUnitsMm).ToDatabase();
+    ShowBox({0, 0, 40 * mm, 20 * mm});
+    for (const lPOINT at :
+         {lPOINT{5 * mm, 5 * mm}, lPOINT{25 * mm, 5 * mm}, lPOINT{15 * mm, 10 * mm}}) {
+        ClickInView(at);
+    }
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const LAYER_DRAWING dimensioned = DrawingOf(layer);
+    EXPECT_EQ(dimensioned.texts.size(), 1U);
+    // Two line pieces, two heads of three sides, two bars.
+    EXPECT_EQ(dimensioned.draws, 10);
+    EXPECT_EQ(Pane(1).find("not available"), std::string::npos) << Pane(1);
+    PressUndo();
+    EXPECT_EQ(DrawingOf(layer).draws, 0);
+
+    QWidget* location = InsertBarButton(view::kToolLocation);
+    ASSERT_NE(location, nullptr);
+    ClickOn(*location);
+    ASSERT_TRUE(
+        RunEventsUntil([] { return view::Tools().current.command == view::kToolLocation; }));
+    ClickInView({10 * mm, 10 * mm});
+    const LAYER_DRAWING located = DrawingOf(layer);
+    ASSERT_EQ(located.texts.size(), 1U);
+    EXPECT_EQ(located.texts[0].substr(0, 2), "  ");
+    EXPECT_EQ(located.flashes, 1) << "the target";
+    EXPECT_EQ(Pane(1).find("not available"), std::string::npos) << Pane(1);
+}
+
+// Two pads, the edge-to-edge tools' two clicks on them: the gap in the status
+// bar, and with 34118 a dimension across it in "edge-to-edge-dim".
+TEST_F(TextCommandsMenuTest, TheEdgeToEdgeToolsMeasureAndDimensionTheGapBetweenTwoPads) {
+    fonts.Write("hroman", StandardFont(EveryCharacterGlyphs()));
+    const std::int32_t mm = DIM_UNITS(1, kUnitsMm).ToDatabase();
+    const std::uint32_t pad = GetRoundDCode(2 * mm, 100);
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, pad);
+    AddFlashElement({5 * mm, 5 * mm});
+    AddFlashElement({15 * mm, 5 * mm});
+    RecountBankTopLayers(BankBit(kUnselectedBank));
+    Frame().activateWindow();
+    ASSERT_TRUE(RunEventsUntil([&] { return Frame().isActiveWindow(); }));
+    view::SetCrosshairFollowsMouseOption(true);
+    ShowBox({0, 0, 20 * mm, 10 * mm});
+    // The tools have no menu place: started as the view's context menu
+    // starts them.
+    for (const std::uint32_t tool : {view::kToolEdgeDistance, view::kToolBetweenElements}) {
+        view::StartTool(CurrentJob(), tool, 0);
+        ClickInView({5 * mm, 5 * mm});
+        ClickInView({15 * mm, 5 * mm});
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        EXPECT_EQ(Pane(1).rfind("Edge to edge=", 0), 0U) << Pane(1);
+        EXPECT_NE(Pane(1).find("Center to center="), std::string::npos) << Pane(1);
+    }
+    int dimensionLayer = 0;
+    for (int layer = 1; layer <= 254 && dimensionLayer == 0; ++layer) {
+        dimensionLayer = LayerDesc(layer).name == "edge-to-edge-dim" ? layer : 0;
+    }
+    ASSERT_NE(dimensionLayer, 0);
+    EXPECT_EQ(DrawingOf(dimensionLayer).texts.size(), 1U);
+    EXPECT_GT(DrawingOf(dimensionLayer).draws, 0);
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Insert > Text Font: the custom font drawn into layers on an empty job and
+// learned back unchanged; refused once the job holds data.
+TEST_F(TextCommandsMenuTest, TheCustomFontIsDownloadedAndLearnedFromTheInsertMenu) {
+    STROKE_FONT font;
+    font.cellWidth = 20000;
+    font.cellHeight = 32767;
+    // Character 127 stays empty: it has no layer.
+    std::fill(font.glyphs.begin(), font.glyphs.end() - 1,
+              STROKE_GLYPH{12000, {{0, 0, 10000, 20000}, {3000, 100, 3000, 100}}});
+    const std::string path = fonts.path + "/custom.fnt";
+    ASSERT_EQ(WriteStrokeFontFile(path, font), FONT_WRITE_STATUS::Ok);
+    const std::string before = FileBytes(path);
+    Choose(kCmdLoadTextFont);
+    EXPECT_EQ(LayerDesc(34).name, "A");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    Choose(kCmdUpdateTextFont);
+    EXPECT_EQ(boxes, std::vector<std::string>{"Font updated: " + path});
+    EXPECT_EQ(FileBytes(path), before);
+    Choose(kCmdLoadTextFont);
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_NE(boxes[1].find("\"File > New\""), std::string::npos) << boxes[1];
 }
 
 } // namespace

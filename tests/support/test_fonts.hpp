@@ -60,6 +60,16 @@ inline const std::map<char, TEST_GLYPH> kTestGlyphs = {
     {'?', {0, {{10, 10, 20, 20}}}},
 };
 
+// Every printable character one upright stroke across the design height,
+// advance 24000: texts of any characters have a box.
+inline std::map<char, TEST_GLYPH> EveryCharacterGlyphs() {
+    std::map<char, TEST_GLYPH> glyphs;
+    for (char c = ' '; c <= '~'; ++c) {
+        glyphs[c] = {24000, {{0, 0, 20000, 32767}}};
+    }
+    return glyphs;
+}
+
 // A folder of its own for font files, removed at the end; the program's
 // text engine, installed as the block builder (a test before may have left
 // another), looks there meanwhile.

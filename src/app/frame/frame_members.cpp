@@ -11,6 +11,7 @@
 #include "board/job.hpp"
 #include "foundation/files/file_services.hpp"
 #include "script/automation/dispatch_table.hpp"
+#include "view/input/text_tool_clicks.hpp"
 #include "view/navigation/view_state.hpp"
 #include "view/selection/current_state.hpp"
 
@@ -41,6 +42,11 @@ void BindFrameMembers(DispatchTable& table) {
             MoveCursorTo(view::TheView(), *point);
         }
         return ScriptVariant();
+    });
+    table.BindMember("InsertText", [](ScriptObjectFields&, DispatchArguments arguments) {
+        return ScriptVariant(view::InsertTextAtCursor(CurrentJob(), view::TheView(),
+                                                      arguments[0].ToText(), arguments[1].ToLong(),
+                                                      arguments[2].ToBool()));
     });
     table.BindMember("FrameAllData", [](ScriptObjectFields&, DispatchArguments arguments) {
         return FrameAllDataMember(arguments);

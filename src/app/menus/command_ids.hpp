@@ -493,6 +493,7 @@ enum CommandId : int {
     kCmdSelectUnusedPads = 33438,
     kCmdExtractNetlistVector = 33002,
     kCmdEnforcePadSpacing = 34076,
+    kCmdLocationSetup = 33292,
     kCmdLoadTextFont = 34063,
     kCmdUpdateTextFont = 34064,
     kCmdImportDiscardPaths = 33548,

@@ -95,6 +95,7 @@ constexpr std::array kStrings = {
     Entry{33282, "Corrects polygons that have intersecting or overlapping edges"},
     Entry{33287, "Approximate sequences of chords with arcs"},
     Entry{33288, "Replace arcs in polygons with sequences of chords"},
+    Entry{33292, "Setup for Location and Dimension"},
     Entry{33293, "Import a bitmap file"},
     Entry{33294, "Polygons with holes are decomposed into strips without holes"},
     Entry{33295, "Export in Barco DPF format"},

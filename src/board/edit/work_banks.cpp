@@ -92,6 +92,7 @@ void FreeEntry(LAYER_ENTRY& entry) {
     while (SUBLAYER* sublayer = entry.first) {
         while (REGION* region = sublayer->chain) {
             sublayer->chain = region->next;
+            ForgetCurrentRegion(region);
             FreeRegionContents(*region);
             delete region;
         }

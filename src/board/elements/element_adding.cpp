@@ -693,13 +693,17 @@ void SetCurrentElementNet(std::int32_t net) {
     }
 }
 
+void ForgetCurrentRegion(const REGION* region) {
+    BOARD_DATABASE& board = Board();
+    if (board.currentDbp.region == region) {
+        board.currentDbp.region = nullptr;
+    }
+}
+
 REGION* DeleteRegion(REGION* region) {
     AssertBoardWritable();
-    // The current REGION never outlives it: a later import or load would
-    // otherwise finish a freed one. A record taken out before stays current.
-    if (Board().currentDbp.region == region) {
-        Board().currentDbp.region = nullptr;
-    }
+    // A record taken out before stays current.
+    ForgetCurrentRegion(region);
     REGION* next = region->next;
     NODE* owner = region->owner;
     const POSITION position = GetRegionPosition(region);

@@ -61,6 +61,9 @@ void SetTallyTarget(REGION* region);
 void AddToTally(std::int32_t n);
 
 // Removal.
+// The current REGION never outlives it: a later addition or rebuild would
+// otherwise reach a freed one. Every path that frees a REGION calls this.
+void ForgetCurrentRegion(const REGION* region);
 REGION* DeleteRegion(REGION* region);
 // DeleteRegion when it holds nothing, else its box is recomputed; the next
 // group of its chain.

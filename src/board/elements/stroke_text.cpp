@@ -93,6 +93,10 @@ bool TEXT_ENGINE::HasFontFile(int index) const {
     return IsDotMatrixFont(index) || !FontFilePath(FontFileName(index)).empty();
 }
 
+std::string TEXT_ENGINE::FontPath(int index) const {
+    return FontFilePath(FontFileName(index));
+}
+
 std::string TEXT_ENGINE::FontFilePath(const std::string& name) const {
     if (fontFolder_.empty()) {
         return FindProgramFile(name);

@@ -45,6 +45,9 @@ public:
     // true for the built-in dot-matrix fonts.
     bool HasFontFile(int index) const;
     int LoadedFont() const { return loadedFont_; }
+    // The path of the font's file where LoadFont would find it; empty when
+    // there is none.
+    std::string FontPath(int index) const;
     void CloseFontFile();
 
     // The placement of the text with the loaded font. False, with nothing

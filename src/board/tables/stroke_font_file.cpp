@@ -1,5 +1,6 @@
 #include "board/tables/stroke_font_file.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,13 +12,15 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'A', 'S', 'v', ')'};
 constexpr char kCompactFormat = '1';
-constexpr long kLargestOffset = 0xFFFF;
+constexpr long kLargestOffset = static_cast<long>(kLargestFontOffset);
 constexpr std::size_t kHeaderSize = 8;
 constexpr std::size_t kStandardIndexStart = 10;
 constexpr std::size_t kCompactEntrySize = 3;
 constexpr std::size_t kStandardEntrySize = 4;
 constexpr std::size_t kCompactStrokeSize = 4;
 constexpr std::size_t kStandardStrokeSize = 8;
+static_assert(kStandardStrokesStart ==
+              kStandardIndexStart + (kFontIndexEntries * kStandardEntrySize));
 
 std::uint32_t U16(const unsigned char* bytes) {
     return bytes[0] | (static_cast<std::uint32_t>(bytes[1]) << 8);
@@ -45,23 +48,19 @@ bool IsI16(std::int32_t value) {
 }
 
 bool FitsStandardForm(const STROKE_FONT& font) {
-    if (!IsU16(font.cellWidth) || !IsU16(font.cellHeight)) {
-        return false;
-    }
-    for (const STROKE_GLYPH& glyph : font.glyphs) {
-        if (!IsU16(glyph.advance)) {
-            return false;
-        }
-        for (const FONT_STROKE& s : glyph.strokes) {
-            if (!IsU16(s.x1) || !IsU16(s.x2) || !IsI16(s.y1) || !IsI16(s.y2)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return IsU16(font.cellWidth) && IsU16(font.cellHeight) &&
+           std::all_of(font.glyphs.begin(), font.glyphs.end(),
+                       [](const STROKE_GLYPH& glyph) { return GlyphFitsStandardForm(glyph); });
 }
 
 } // namespace
+
+bool GlyphFitsStandardForm(const STROKE_GLYPH& glyph) {
+    return IsU16(glyph.advance) &&
+           std::all_of(glyph.strokes.begin(), glyph.strokes.end(), [](const FONT_STROKE& s) {
+               return IsU16(s.x1) && IsU16(s.x2) && IsI16(s.y1) && IsI16(s.y2);
+           });
+}
 
 FONT_FILE_STATUS STROKE_FONT_FILE::Open(const std::string& path) {
     Close();
@@ -176,7 +175,7 @@ FONT_WRITE_STATUS WriteStrokeFontFile(const std::string& path, const STROKE_FONT
     PutU16(bytes, font.cellWidth);
     PutU16(bytes, font.cellHeight);
     std::string strokes;
-    const std::size_t start = kStandardIndexStart + (kFontIndexEntries * kStandardEntrySize);
+    const std::size_t start = kStandardStrokesStart;
     for (std::size_t g = 0; g < kFontIndexEntries; ++g) {
         const std::size_t offset = start + strokes.size();
         if (offset > static_cast<std::size_t>(kLargestOffset)) {

@@ -43,6 +43,13 @@ struct STROKE_FONT {
 
 enum class FONT_WRITE_STATUS { Ok, OutOfRange, Full, Failed };
 
+// Where the strokes begin in the standard form, after the header and index;
+// no offset may pass 65535.
+inline constexpr std::size_t kStandardStrokesStart = 398;
+inline constexpr std::size_t kLargestFontOffset = 0xFFFF;
+// The glyph's advance and coordinates fit the standard form's 16 bits.
+bool GlyphFitsStandardForm(const STROKE_GLYPH& glyph);
+
 // The font in the standard form. It goes to a temporary file beside the path
 // that replaces the path only once complete, so a failed write leaves the
 // old font. OutOfRange: a glyph's x or an advance beyond 0..65535, a y beyond

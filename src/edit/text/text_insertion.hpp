@@ -21,6 +21,8 @@ struct TEXT_TOOL_STATE {
     // The last answers of Change Date Part and Select Text by Regex.
     std::string dateFormat = "YYYY-MM-DD";
     std::string regex;
+    // Shown after a dimension's value as plus-minus this text; empty for none.
+    std::string tolerance;
 };
 
 // Where and how one text goes in; the text's look comes from the settings.

@@ -1,14 +1,21 @@
 #include "edit/ui/text_commands.hpp"
 
+#include "app/document/module_engines.hpp"
 #include "app/menus/command_ids.hpp"
 #include "app/ui/commands/command_extensions.hpp"
 #include "app/ui/commands/command_table.hpp"
 #include "app/ui/commands/tool_commands.hpp"
+#include "board/edit/edit_command_scope.hpp"
+#include "board/edit/work_banks.hpp"
 #include "board/elements/stroke_text.hpp"
+#include "board/elements/text_block_geometry.hpp"
 #include "board/job.hpp"
+#include "board/store/document_services.hpp"
 #include "board/tables/text_font_table.hpp"
 #include "edit/remembered_options.hpp"
+#include "edit/text/custom_font.hpp"
 #include "edit/text/text_selection.hpp"
+#include "edit/ui/location_setup_dialog.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/reporting/count_texts.hpp"
@@ -94,7 +101,37 @@ bool RunAddTextDialog(QWidget& parent) {
     return true;
 }
 
+void LocationSetupByDialog(QWidget* parent) {
+    CAM_SETTINGS& settings = CamSettings();
+    TEXT_TOOL_STATE& state = RememberedOptions().text;
+    LOCATION_SETUP setup = LocationSetupFromSettings(settings, state);
+    CInsLocDlg dialog(setup, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    StoreLocationSetup(setup, settings, state);
+    FileService().RecordMacroStatementCode(kMacroSetTextParameters,
+                                           {LocationSetupOptions(setup, settings)});
+}
+
+void DownloadCustomFont(int index) {
+    std::string path;
+    {
+        EditCommandScope command;
+        command.Run([&] {
+            path = DownloadFontToLayers(index, ProgramTextEngine());
+            CommitNewElementsRedraw(false, true, true);
+            DocumentService().NotifyJobChanged(true, false);
+            return true;
+        });
+    }
+    if (!path.empty()) {
+        SetStatusText("Font downloaded from: " + path);
+    }
+}
+
 void AddTextCommands(CommandTable& commands, QWidget* parent) {
+    commands.SetHooks(kCmdLocationSetup, {[parent] { LocationSetupByDialog(parent); }, {}, {}});
     commands.SetHooks(kCmdChangeText,
                       {[parent] { ChangeTextByDialog(parent); }, SelectionHoldsTableFontText, {}});
     commands.SetHooks(kCmdReplaceTextWithStrokes,
@@ -198,6 +235,10 @@ void StoreTextEntry(const TEXT_ENTRY& entry, TEXT_SUMMARY& summary) {
 
 void InstallTextCommands() {
     AddCommandExtension(AddTextCommands);
+    ModuleEngines().downloadTextFont = DownloadCustomFont;
+    ModuleEngines().updateTextFont = [](int index) {
+        InfoBoxText("Font updated: " + LearnFontFromLayers(index, ProgramTextEngine()));
+    };
     SetAddTextDialog(RunAddTextDialog);
 }
 

@@ -2,6 +2,7 @@
 
 #include "board/elements/element_record_outlines.hpp"
 #include "edit/edit_overlay.hpp"
+#include "edit/text/dimension_texts.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/numbers/numeric.hpp"
 #include "foundation/numbers/units.hpp"
@@ -9,8 +10,10 @@
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/cursor_options.hpp"
+#include "view/input/text_tool_clicks.hpp"
 #include "view/input/tool_clicks.hpp"
 #include "view/overlays/screen_grid.hpp"
+#include "view/selection/current_state.hpp"
 #include "view/selection/element_picking.hpp"
 #include "view/selection/pick_state.hpp"
 #include "view/selection/selection_job_state.hpp"
@@ -73,15 +76,19 @@ void MeasuringToolClick(Job& job, VIEW_STATE& view) {
     overlay.MeasuringClick(at);
 }
 
-void DimensioningToolClick(const VIEW_STATE& view, TOOL_STATE& state) {
+void DimensioningToolClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state,
+                           const CLICK_KEYS& keys) {
     DimensionPoints& points = TheDimensionPoints();
+    const lPOINT at = GridSnappedCrosshair(view);
     if (state.step < 0 || state.step > 1) {
         ClearStatusText();
         state.step = 0;
-        SayToolNotAvailable(state.command);
+        const std::int32_t flags = CamSettings().Get(settings::kTextToolSetting);
+        InsertDimensionStep({points[0], points[1], at, keys.shift, keys.ctrl,
+                             (flags & settings::kTextFlagGrouped) != 0},
+                            LayersForInsert(job));
         return;
     }
-    const lPOINT at = GridSnappedCrosshair(view);
     points[static_cast<std::size_t>(state.step)] = at;
     std::string text = "Dimension from " + FormatPoint(points[0], ", ") + " ";
     if (state.step == 1) {

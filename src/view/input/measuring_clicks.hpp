@@ -11,6 +11,8 @@ class Job;
 
 namespace kv::view {
 
+struct CLICK_KEYS;
+
 // The dimensioning tool's first two points, in click order.
 using DimensionPoints = std::array<lPOINT, 2>;
 DimensionPoints& TheDimensionPoints();
@@ -24,7 +26,10 @@ void MeasuringToolClick(Job& job, VIEW_STATE& view);
 // The dimensioning tool's clicks at the grid-snapped crosshair: two points,
 // the second at least a tenth of an inch from the first on one axis (else a
 // beep and "Measurement too small (%s)", and the tool stays at step 1), then
-// the text position.
-void DimensioningToolClick(const VIEW_STATE& view, TOOL_STATE& state);
+// the position of the dimension line, where the dimension goes in (Shift
+// and Ctrl turn its axis snapping and bar extension over) and the tool
+// starts again.
+void DimensioningToolClick(Job& job, const VIEW_STATE& view, TOOL_STATE& state,
+                           const CLICK_KEYS& keys);
 
 } // namespace kv::view

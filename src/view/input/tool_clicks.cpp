@@ -15,6 +15,7 @@
 #include "view/input/align_tool.hpp"
 #include "view/input/frame_tool.hpp"
 #include "view/input/layer_set_move.hpp"
+#include "view/input/edge_to_edge_click.hpp"
 #include "view/input/measuring_clicks.hpp"
 #include "view/input/move_range.hpp"
 #include "view/input/pick_point_tools.hpp"
@@ -250,7 +251,9 @@ void RunToolClick(Job& job, VIEW_STATE& view, TOOL_STATE& state, const CLICK_KEY
     } else if (state.command == kToolMeasure) {
         MeasuringToolClick(job, view);
     } else if (state.command == kToolDimension) {
-        DimensioningToolClick(view, state);
+        DimensioningToolClick(job, view, state, keys);
+    } else if (state.command == kToolEdgeDistance || state.command == kToolBetweenElements) {
+        EdgeToEdgeClick(job, view, state, state.command == kToolBetweenElements);
     } else if (state.command == kToolAddText) {
         AddTextToolClick(job, view);
     } else if (state.command == kToolLocation) {

@@ -64,16 +64,6 @@ GroupListPtr OutlineOf(const DBP& element) {
     return CanElementBePolygon(*element.region) ? ElementToPolyGroups(element) : nullptr;
 }
 
-std::uint32_t PolyToGroupListDistance(const lPOLY& poly, const lPOLYGROUP* groups) {
-    std::uint32_t best = kNoElementDistance;
-    for (const lPOLYGROUP* group = groups; group != nullptr; group = group->next) {
-        for (const lPOLY* other = group->polys; other != nullptr; other = other->next) {
-            best = std::min(best, PolyToPolyDistance(poly, *other));
-        }
-    }
-    return best;
-}
-
 void NotAvailableYet(const char* what) {
     StatusMessage("%s is not available yet", what);
 }
@@ -164,16 +154,29 @@ double EdgeToEdgeDistance(Job& job) {
     if (pair.foundCount != 2) {
         return -1;
     }
+    const END_PTS segment = ShortestSegmentBetween(pair.slots[0], pair.slots[1]);
+    return segment == kNoPair ? -1 : SegmentLengthRounded(segment) / UnitsPerDisplayUnit();
+}
+
+END_PTS ShortestSegmentBetween(const DBP& first, const DBP& second) {
     const ShapeCachePassScope cache;
-    const GroupListPtr first = OutlineOf(pair.slots[0]);
-    const GroupListPtr second = OutlineOf(pair.slots[1]);
+    const GroupListPtr from = OutlineOf(first);
+    const GroupListPtr to = OutlineOf(second);
     std::uint32_t best = kNoElementDistance;
-    for (const lPOLYGROUP* a = first.get(); a != nullptr; a = a->next) {
+    END_PTS segment = kNoPair;
+    for (const lPOLYGROUP* a = from.get(); a != nullptr; a = a->next) {
         for (const lPOLY* p = a->polys; p != nullptr; p = p->next) {
-            best = std::min(best, PolyToGroupListDistance(*p, second.get()));
+            for (const lPOLYGROUP* b = to.get(); b != nullptr; b = b->next) {
+                for (const lPOLY* q = b->polys; q != nullptr; q = q->next) {
+                    if (PolyToPolyDistance(*p, *q) < best) {
+                        best = SearchBest();
+                        segment = SearchBestPair();
+                    }
+                }
+            }
         }
     }
-    return best == kNoElementDistance ? -1 : best / UnitsPerDisplayUnit();
+    return segment;
 }
 
 void CancelUserOperation() {

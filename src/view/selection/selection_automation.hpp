@@ -1,5 +1,7 @@
 #pragma once
 
+#include "geometry/primitives/element_ref.hpp"
+#include "geometry/primitives/point.hpp"
 #include "geometry/primitives/rect.hpp"
 
 #include <optional>
@@ -47,6 +49,9 @@ bool StretchTraces(Job& job, double x0, double y0, double x1, double y1, double 
 // elements, in the display unit; -1 unless exactly two are shown and both
 // outlines can be measured.
 double EdgeToEdgeDistance(Job& job);
+// The shortest segment between the outlines of two elements, from the first
+// to the second; kNoPair when either has no outline.
+END_PTS ShortestSegmentBetween(const DBP& first, const DBP& second);
 
 // Ends a frame-corner drag and asks a long operation to stop at its next
 // abort check; ending the current tool, a pending paste and the precedence

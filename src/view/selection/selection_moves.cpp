@@ -82,6 +82,7 @@ bool FreeEmptyRegions(SUBLAYER& sublayer) {
             continue;
         }
         *link = region->next;
+        ForgetCurrentRegion(region);
         FreeRegionContents(*region);
         delete region;
     }
