@@ -108,8 +108,7 @@ public:
         DCODE_TABLE& table = BoardDCodes();
         switch (operation_) {
         case kOpPolygonsToFTraces:
-            table.polygonDCodes[1] = kNoDCode;
-            return SetPolygonDCodeForWidth(table, settings_.toolsNewDCode, 1, 0);
+            return EnsureFillDCode(table, settings_.toolsNewDCode);
         case kOpSkeletons:
             return SetPolygonDCodeForWidth(table, settings_.toolsNewDCode, 0, 0);
         case kOpFillWithTraces: {

@@ -84,27 +84,41 @@ std::string PlaceText(const lPOLYGROUP& group) {
 
 } // namespace
 
-ACT_V DrawCurrentPolygonAsFTraces(DCODE_TABLE& table, std::int32_t start) {
-    const lPOLY* outline = CurrentPolygon().group.polys;
+bool EnsureFillDCode(DCODE_TABLE& table, std::int32_t start) {
+    table.polygonDCodes[1] = kNoDCode;
+    return SetPolygonDCodeForWidth(table, start, 1, 0);
+}
+
+bool DrawGroupAsFTraces(const POSITION& position, DCODE_TABLE& table, std::int32_t start,
+                        const lPOLYGROUP& group) {
+    const lPOLY* outline = group.polys;
     if (outline == nullptr) {
-        return ACT_KEEP;
+        return true;
     }
     if (outline->next != nullptr && table.polygonDCodes[1] == kNoDCode) {
         const std::uint32_t outer = table.polygonDCodes[0];
         if (!SetPolygonDCodeForWidth(table, start, 2, table.Record(outer).shape.x)) {
-            return ACT_ABORT;
+            return false;
         }
     }
-    const POSITION position = ReplacementPosition();
-    const ACT_V verdict = DeleteCurrentWithUndo();
-    // The record is freed only after the step: its polygons are still there.
     DRAW_WRITER outer(position, table.polygonDCodes[0]);
     outer.Edges(*outline);
     DRAW_WRITER holes(position, table.polygonDCodes[1]);
     for (const lPOLY* hole = outline->next; hole != nullptr; hole = hole->next) {
         holes.Edges(*hole);
     }
-    return verdict;
+    return true;
+}
+
+ACT_V DrawCurrentPolygonAsFTraces(DCODE_TABLE& table, std::int32_t start) {
+    const lPOLYGROUP& group = CurrentPolygon().group;
+    if (group.polys == nullptr) {
+        return ACT_KEEP;
+    }
+    const POSITION position = ReplacementPosition();
+    const ACT_V verdict = DeleteCurrentWithUndo();
+    // The record is freed only after the step: its polygons are still there.
+    return DrawGroupAsFTraces(position, table, start, group) ? verdict : ACT_ABORT;
 }
 
 ACT_V FillCurrentPolygonWithTraces(const TRACE_FILL& fill) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "board/store/board_storage.hpp"
 #include "board/walks/action_loop.hpp"
 
 #include <cstdint>
@@ -7,13 +8,22 @@
 namespace kv {
 
 class DCODE_TABLE;
+struct lPOLYGROUP;
 
 // The per-element steps of the selection conversion that replace the current
 // polygon by draws and flashes, filed where the walk files new elements.
 
-// The outline drawn with the class-1 F D-code, the holes with the class-2
-// one, made on first need from `start` (error 94 and an abort when it cannot
-// be made).
+// Makes the class-1 F D-code of size 0, numbered from `start`, and forgets
+// the class-2 one, so the holes of the run get theirs on first need; false
+// after error 94.
+bool EnsureFillDCode(DCODE_TABLE& table, std::int32_t start);
+// The group's outline drawn at the position with the class-1 F D-code, its
+// holes with the class-2 one, made on first need from `start`; false (error
+// 94 reported) when it cannot be made.
+bool DrawGroupAsFTraces(const POSITION& position, DCODE_TABLE& table, std::int32_t start,
+                        const lPOLYGROUP& group);
+// The current polygon replaced by DrawGroupAsFTraces; an abort when a D-code
+// cannot be made.
 ACT_V DrawCurrentPolygonAsFTraces(DCODE_TABLE& table, std::int32_t start);
 
 // The fill of a polygon by traces of a round D-code.

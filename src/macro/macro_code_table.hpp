@@ -39,12 +39,12 @@ enum MacroPrefix : std::uint8_t {
 //   s layer set, quoted     n integer range, quoted       L length "%.10g"
 //   m selection mode word   I import kind name
 //   o visibility mode -1/0/1 "Toggle"/"Off"/"On", or a flag "Off"/"On"
-//   D destination layer ("Same" or its number), quoted
 //   f flag choosing the first of two members "A|B" when true
 //   k index of a parameterised member, Member(k)
-//   T the tools' destination layer of the ToolsDestinationLayer prefix
-// and one letter read at recording time:
-//   V the move vector of the board, two coordinates.
+// and letters read at recording time:
+//   V the move vector of the board, two coordinates
+//   D the tools' destination layer ("Same" or its number), quoted
+//   T the same, in the ToolsDestinationLayer prefix.
 // A Special row's own function reads the rest of what its statement says of
 // the program's state from the recorder's MacroSources.
 struct MacroCodeRow {

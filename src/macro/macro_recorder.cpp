@@ -2,6 +2,7 @@
 
 #include "board/job.hpp"
 #include "foundation/text/keywords.hpp"
+#include "generate/tool_layers.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "macro/macro_statement_writer.hpp"
 #include "view/navigation/view_state.hpp"
@@ -78,7 +79,8 @@ void RecordMacroStatement(MacroStatementCode code, std::span<const MacroArgument
     if (!recorder.IsRecording()) {
         return;
     }
-    const MacroSources sources{CurrentJob(), CamSettings(), view::TheView()};
+    const MacroSources sources{CurrentJob(), CamSettings(), view::TheView(),
+                               static_cast<int>(ToolsDestinationLayer())};
     recorder.text += WriteMacroStatements(code, arguments, recorder.objectName, sources);
 }
 

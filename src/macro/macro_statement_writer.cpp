@@ -143,7 +143,8 @@ public:
             list.AddText(BasicStringLiteral(ImportTypeName(Int())));
             break;
         case 'D':
-            list.AddText(BasicStringLiteral(ToolsDestinationLayerText(Int())));
+            list.AddText(
+                BasicStringLiteral(ToolsDestinationLayerText(sources_.toolsDestinationLayer)));
             break;
         case 'V': {
             const lPOINT move = sources_.job.board.moveOffset;
@@ -182,7 +183,8 @@ public:
             Set("ChosenLayers", BasicStringLiteral(ChosenLayersText()));
         }
         if ((prefixes & kPrefixToolsDestination) != 0) {
-            Set("ToolsDestinationLayer", BasicStringLiteral(ToolsDestinationLayerText(Int())));
+            Set("ToolsDestinationLayer",
+                BasicStringLiteral(ToolsDestinationLayerText(sources_.toolsDestinationLayer)));
         }
         if ((prefixes & kPrefixReportFileName) != 0) {
             Set("ReportFileName", BasicStringLiteral(ReportFileName()));

@@ -13,11 +13,13 @@ class CAM_SETTINGS;
 class Job;
 
 // What statements read at recording time besides their arguments: the job
-// (its board and current state), the settings record and the view.
+// (its board and current state), the settings record, the view and the
+// special modules' first destination layer (0 "Same").
 struct MacroSources {
     Job& job;
     const CAM_SETTINGS& settings;
     const view::VIEW_STATE& view;
+    int toolsDestinationLayer = 0;
 };
 
 // The statement lines of an action code with its arguments, each a tab, the

@@ -1,10 +1,13 @@
 #include "app/document/module_engines.hpp"
 #include "app/document/polygon_conversion_members.hpp"
 #include "app/document/polygon_conversions.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
 #include "board/elements/element_adding.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "board/walks/traversal.hpp"
 #include "convert/f_to_polygons_options.hpp"
+#include "edit/polygon_outlines.hpp"
 #include "foundation/numbers/units.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
@@ -120,6 +123,31 @@ TEST_F(PolygonConversionMembersTest, ArcDrawsConvertOverTheFrame) {
     EXPECT_DOUBLE_EQ(GetArcChordParams(kElementArcChordsBlock).chordAngle, 45);
     SetArcChordParams(kElementArcChordsBlock, saved);
     view::TheFrame() = savedFrame;
+}
+
+// The settings text is read whole or not at all (error 136), and
+// GenerateOutlines runs over the picked layers with it.
+TEST_F(PolygonConversionMembersTest, OutlinesTakeTheirSettingsTextThenRun) {
+    const OUTLINES_SETTINGS saved = OutlinesSettingsOf(CamSettings());
+    SetLayerFlagBits(1, true, kLayerVisible | kLayerPicked);
+    BoardDCodes().SetDCodeShape(10, MakeShape(kShapeRound, 1000, 0));
+    OpenRegion({kUnselectedBank, 1, 1}, kFlash, BoardDCodes().GetDCodeIndex(10));
+    AddFlashElement({0, 0});
+    EXPECT_EQ(Run("CAM.OutlinesSettings = \"TracesAlso=False, F=False, MinSize=0, XMargin=0, "
+                  "YMargin=0\"\nDebug.Print CAM.OutlinesSettings\n"
+                  "CAM.LastErrorNumber = 0\nCAM.OutlinesSettings = \"XMargin=99999\"\n"
+                  "Debug.Print CAM.LastErrorNumber\nCAM.GenerateOutlines 0, 0, 0, 0\n"),
+              "TracesAlso=False, F=False, MinSize=0, XMargin=0, YMargin=0\n136\n");
+    std::vector<std::uint8_t> kinds;
+    for (const SUBLAYER* s = Board().banks[kSelectedBank].entries[1].first; s != nullptr;
+         s = s->next) {
+        for (const REGION* region = s->chain; region != nullptr; region = region->next) {
+            kinds.push_back(region->kind);
+        }
+    }
+    EXPECT_EQ(kinds, std::vector<std::uint8_t>{kRegionKind}) << "the pad's outline, selected";
+    SetLayerFlagBits(1, false, kLayerPicked);
+    StoreOutlinesSettings(CamSettings(), saved);
 }
 
 } // namespace

@@ -9,17 +9,22 @@
 #include "board/job.hpp"
 #include "board/tables/layer_descriptors.hpp"
 #include "convert/ui/convert_commands.hpp"
+#include "convert/ui/round_chamfers_dialog.hpp"
+#include "convert/ui/skeleton_dialog.hpp"
 #include "convert/ui/to_chords_dialog.hpp"
 #include "foundation/reporting/reporting_state.hpp"
 #include "geometry/polygon/edge_list.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "job/settings/cam_settings.hpp"
+#include "job/settings/run_options.hpp"
+#include "job/settings/settings_fields.hpp"
 #include "shell_fixture.hpp"
 #include "user_input.hpp"
 #include "view/overlays/view_frame.hpp"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 #include <string>
@@ -83,6 +88,31 @@ protected:
         AddRegionElement(NewPolyGroup(square));
     }
 
+    // The modal dialog of the type once it is active: the offscreen platform
+    // gives a dialog back its activation after a box only when asked.
+    template <typename T>
+    static T* Active() {
+        auto* dialog = dynamic_cast<T*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && !dialog->isActiveWindow()) {
+            dialog->activateWindow();
+            return nullptr;
+        }
+        return dialog;
+    }
+    template <typename T>
+    static T& Modal() {
+        return *dynamic_cast<T*>(QApplication::activeModalWidget());
+    }
+    static void SetField(QWidget& dialog, const char* name, const char* text) {
+        dialog.findChild<QLineEdit*>(QString::fromLatin1(name))->setText(QString::fromLatin1(text));
+    }
+    // The radio button of the mnemonic, whose click comes a moment later.
+    static void ChooseRadio(QWidget& dialog, Qt::Key mnemonic, const char* name) {
+        PressKey(mnemonic, Qt::AltModifier);
+        auto* radio = dialog.findChild<QRadioButton*>(QString::fromLatin1(name));
+        EXPECT_TRUE(QTest::qWaitFor([radio] { return radio->isChecked(); }, 5000)) << name;
+    }
+
     std::uint32_t d10 = 0;
 
 private:
@@ -90,6 +120,14 @@ private:
     ARC_CHORD_PARAMS savedDraws_ = GetArcChordParams(kElementArcChordsBlock);
     ARC_CHORD_PARAMS savedPolygons_ = GetArcChordParams(kPolygonArcChordsBlock);
     view::VIEW_FRAME savedFrame_ = view::TheFrame();
+    CAM_SETTINGS savedSettings_ = CamSettings();
+    SKELETON_OPTIONS savedSkeleton_ = SkeletonOptions();
+
+protected:
+    void TearDown() override {
+        CamSettings() = savedSettings_;
+        SkeletonOptions() = savedSkeleton_;
+    }
 };
 
 TEST_F(ArcDrawCommandsTest, SelectedArcsToChordsAsksTheMethodAndTellsTheCount) {
@@ -164,6 +202,124 @@ TEST_F(ArcDrawCommandsTest, RoundChamfersAndSkeletonsAskTheirDialogs) {
     EXPECT_TRUE(RunEventsUntil([&] {
         return Pane(1).rfind("One polygon replaced with skeleton", 0) == 0;
     })) << Pane(1);
+}
+
+// Each angle must be larger than 0 and at most 90: the dialog stays open
+// with the refusal, and Cancel then leaves the record as it was.
+TEST_F(ArcDrawCommandsTest, ChordAnglesOutsideTheRangeKeepTheDialogOpen) {
+    HalfCircle(kSelectedBank);
+    const ARC_CHORD_PARAMS before = GetArcChordParams(kElementArcChordsBlock);
+    boxes.clear();
+    const auto angles = [](const char* chord, const char* desired) {
+        return [chord, desired] {
+            auto& dialog = Modal<CToChordsDlg>();
+            SetField(dialog, "chordAngle", chord);
+            SetField(dialog, "desiredAngle", desired);
+            PressKey(Qt::Key_Return);
+        };
+    };
+    const auto refused = [this](std::size_t n) {
+        return [this, n] { return boxes.size() == n && Active<CToChordsDlg>() != nullptr; };
+    };
+    ASSERT_EQ(ChooseCommand(kCmdSelectedArcsToChords,
+                            [&](UserSteps& steps) {
+                                steps
+                                    .Then(
+                                        "the chord dialog",
+                                        [] { return Active<CToChordsDlg>() != nullptr; },
+                                        angles("0", "3"))
+                                    .Then("the refusal of 0", refused(1), angles("30", "90.5"))
+                                    .Then("the refusal of 90.5", refused(2),
+                                          [] { PressKey(Qt::Key_Escape); });
+                            }),
+              "");
+    ASSERT_EQ(boxes.size(), 2U);
+    EXPECT_EQ(boxes[0], "0 is not a valid chord angle value.\nEnter a value larger than 0 and "
+                        "smaller or equal to 90");
+    EXPECT_EQ(boxes[1].substr(0, 38), "90.5 is not a valid chord angle value.");
+    const ARC_CHORD_PARAMS after = GetArcChordParams(kElementArcChordsBlock);
+    EXPECT_EQ(after.method, before.method);
+    EXPECT_DOUBLE_EQ(after.chordAngle, before.chordAngle);
+    EXPECT_DOUBLE_EQ(after.desiredAngle, before.desiredAngle);
+}
+
+// A chamfer length of 0 is refused; the method and both lengths are written
+// back together once both are valid.
+TEST_F(ArcDrawCommandsTest, RoundChamfersRefuseALengthOf0) {
+    SelectedSquare();
+    CamSettings().Set(kRoundChamferMethod, 0);
+    boxes.clear();
+    const auto dialog = [] { return Active<CRoundChamfersDlg>(); };
+    const auto shown = [] { return &Modal<CRoundChamfersDlg>(); };
+    ASSERT_EQ(ChooseCommand(kCmdRoundChamfers,
+                            [&](UserSteps& steps) {
+                                steps
+                                    .Then(
+                                        "the chamfer dialog", [&] { return dialog() != nullptr; },
+                                        [&] {
+                                            ChooseRadio(*shown(), Qt::Key_O, "byOffset");
+                                            SetField(*shown(), "offset", "0");
+                                            PressKey(Qt::Key_Return);
+                                        })
+                                    .Then(
+                                        "the refusal",
+                                        [&] { return boxes.size() == 1 && dialog() != nullptr; },
+                                        [&] {
+                                            EXPECT_EQ(CamSettings().Get(kRoundChamferMethod), 0)
+                                                << "nothing written while refused";
+                                            SetField(*shown(), "offset", "0.01");
+                                            PressKey(Qt::Key_Return);
+                                        });
+                            }),
+              "");
+    EXPECT_EQ(CamSettings().Get(kRoundChamferMethod), 1);
+    EXPECT_DOUBLE_EQ(CamSettings().Get(kRoundChamferOffset).value, 0.01);
+    EXPECT_TRUE(RunEventsUntil([&] { return Pane(1).rfind("One polygon changed", 0) == 0; }))
+        << Pane(1);
+}
+
+// The skeletons' D-code is checked as a D-code number; OK writes the D-code,
+// the width and the type.
+TEST_F(ArcDrawCommandsTest, SkeletonDialogChecksItsDCode) {
+    SelectedSquare();
+    DCODE_TABLE& table = *CurrentJob().board.dcodes;
+    table.SetDCodeShape(600, MakeShape(kShapeRound, 200, 0));
+    CamSettings().Set(settings::kToolsNewDCode, 10);
+    SkeletonOptions().method = 0;
+    boxes.clear();
+    const auto dialog = [] { return Active<CSkeletonDlg>(); };
+    const auto shown = [] { return &Modal<CSkeletonDlg>(); };
+    ASSERT_EQ(ChooseCommand(
+                  kCmdPolygonsToSkeletons,
+                  [&](UserSteps& steps) {
+                      steps
+                          .Then(
+                              "the skeleton dialog", [&] { return dialog() != nullptr; },
+                              [&] {
+                                  SetField(*shown(), "dcode", "2");
+                                  SetField(*shown(), "brushWidth", "5");
+                                  PressKey(Qt::Key_Return);
+                              })
+                          .Then(
+                              "the refusal",
+                              [&] { return boxes.size() == 1 && dialog() != nullptr; },
+                              [&] {
+                                  SetField(*shown(), "dcode", "600");
+                                  // Clicked: after a box the
+                                  // mnemonic may reach no field.
+                                  auto* backbone = shown()->findChild<QRadioButton*>("backbone");
+                                  ClickOn(*backbone);
+                                  EXPECT_TRUE(QTest::qWaitFor(
+                                      [backbone] { return backbone->isChecked(); }, 5000));
+                                  PressKey(Qt::Key_Return);
+                              });
+                  }),
+              "");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].rfind("2 is not a valid D Code", 0), 0U) << boxes[0];
+    EXPECT_EQ(CamSettings().Get(settings::kToolsNewDCode), 600);
+    EXPECT_EQ(SkeletonOptions().method, 1);
+    EXPECT_DOUBLE_EQ(SkeletonOptions().brushWidth.value, 5);
 }
 
 } // namespace

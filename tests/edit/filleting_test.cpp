@@ -179,7 +179,7 @@ TEST_F(FilletingTest, TeardropsFanIntoRoundPadsAtBothEndsOfATrace) {
     EXPECT_EQ(platform.BoxTexts().back(), "Traces added = 8. D Codes set = 0");
     ASSERT_EQ(statements.statements.size(), 1U);
     EXPECT_EQ(statements.statements[0].code, kMacroAddTeardropFilleting);
-    EXPECT_EQ(statements.statements[0].arguments, (MacroArguments{0, false, false, false, 0, 1.5}));
+    EXPECT_EQ(statements.statements[0].arguments, (MacroArguments{false, false, false, 0, 1.5}));
     EXPECT_TRUE(UndoLastStep());
     EXPECT_EQ(DumpBoard(), before);
 }

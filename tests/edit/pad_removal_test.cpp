@@ -135,7 +135,7 @@ TEST_F(PadRemovalTest, EveryRunRecordsItsStatement) {
     SetFileServices(nullptr);
     ASSERT_EQ(statements.statements.size(), 1U);
     EXPECT_EQ(statements.statements[0].arguments,
-              (MacroArguments{3, true, false, false, false, true, false, false, 20, 0}));
+              (MacroArguments{true, false, false, false, true, false, false, 20, 0}));
 }
 
 TEST_F(PadRemovalTest, CentreOffsetKeepsOneOfTheLargest) {

@@ -4,11 +4,18 @@
 #include "../app_ui/user_input.hpp"
 #include "app/document/fillet_settings_record.hpp"
 #include "app/menus/command_ids.hpp"
+#include "board/dcodes/aperture_shape.hpp"
+#include "board/dcodes/dcode_table.hpp"
+#include "board/elements/element_adding.hpp"
+#include "board/job.hpp"
 #include "board/layers/layer_sets.hpp"
 #include "board/store/board_database.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "edit/pads/pad_removal.hpp"
+#include "edit/polygon_outlines.hpp"
 #include "edit/ui/delete_pads_sheet.hpp"
 #include "foundation/reporting/messages.hpp"
+#include "generate/tool_layers.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
@@ -198,6 +205,45 @@ TEST_F(PadEditMenuTest, SelectUnusedPadsKeepsThePadsNoTraceReaches) {
     // The pad a trace stops short of and two that overlap only each other.
     EXPECT_EQ(unused.size(), 3U);
     EXPECT_EQ(FlashesOf(kSelectedBank, 1), unused);
+}
+
+// Outlines of layers 2 and 5 with the first destination 10: layer 2's go to
+// layer 10, layer 5's to layer 11, and the sources stay.
+TEST_F(PadEditMenuTest, OutlinesOfTwoLayersGoToTheDestinationAndTheLayerAfter) {
+    DCODE_TABLE& table = *CurrentJob().board.dcodes;
+    table.SetDCodeShape(10, MakeShape(kShapeRound, 100000, 0));
+    for (const int layer : {2, 5}) {
+        SetLayerFlagBits(layer, true, kLayerVisible);
+        OpenRegion({kUnselectedBank, layer, 1}, kFlash, table.GetDCodeIndex(10));
+        AddFlashElement({0, 0});
+    }
+    const std::uint32_t savedDestination = ToolsDestinationLayer();
+    ToolsDestinationLayer() = 10;
+    StoreOutlinesSettings(CamSettings(), {kOutlinesTraces, 0, 0, 0});
+    UserSteps run;
+    AddMenuChoiceSteps(run, *Frame().menuBar(), MenuPath(kCmdGeneratePolygonOutlines, "Tools"));
+    run.Then(
+           "the sheet",
+           [] { return TopWindow() != nullptr && TopWindow()->windowTitle() == "Outlines"; },
+           [] {
+               // Every listed layer chosen: the first clicked, the rest by
+               // Shift+End.
+               auto* sources = TopWindow()->findChild<QListWidget*>(QStringLiteral("sources"));
+               ASSERT_NE(sources, nullptr);
+               ASSERT_GE(sources->count(), 2);
+               Click(*sources->viewport(), sources->visualItemRect(sources->item(0)).center());
+               PressKey(Qt::Key_End, Qt::ShiftModifier);
+               PressKey(Qt::Key_Return);
+           })
+        .Then("the outlines",
+              [] { return TopWindow() == nullptr && ElementCount(11, kRegionKind) == 1; }, {});
+    const std::string failed = run.Run();
+    ToolsDestinationLayer() = savedDestination;
+    ASSERT_EQ(failed, "");
+    EXPECT_EQ(ElementCount(10, kRegionKind), 1);
+    EXPECT_EQ(FlashCount(2), 1);
+    EXPECT_EQ(FlashCount(5), 1);
+    EXPECT_TRUE(RunEventsUntil([&] { return Pane(1) == "2 polygons generated"; })) << Pane(1);
 }
 
 } // namespace

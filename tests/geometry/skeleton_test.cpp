@@ -106,6 +106,23 @@ TEST(Skeleton, InscribedCircleMeasures) {
     EXPECT_NEAR(InscribedCircleAreaRatio(rectangle), std::numbers::pi * 300 * 300 / 600000, 1e-3);
 }
 
+// Across the narrow place: between opposite edges the chord through the
+// centre, as long as the diameter; where only neighbouring edges meet the
+// line, from the far end of one to its foot on the other.
+TEST(Skeleton, InscribedDiameterChord) {
+    const auto length = [](const END_PTS& s) {
+        return std::hypot(static_cast<double>(s.end.x) - s.start.x,
+                          static_cast<double>(s.end.y) - s.start.y);
+    };
+    const END_PTS across = InscribedDiameterChord(BoxPoly(0, 0, 1000, 600));
+    EXPECT_EQ(across.start.x, across.end.x);
+    EXPECT_NEAR(length(across), 600, 3);
+    const END_PTS corner = InscribedDiameterChord(PointPoly({{0, 0}, {1000, 0}, {0, 1000}}));
+    EXPECT_EQ(corner, (END_PTS{{0, 0}, {500, 500}}));
+    // A circle's chord is its diameter.
+    EXPECT_NEAR(length(InscribedDiameterChord(CirclePolygon({0, 0}, 1000))), 2000, 10);
+}
+
 // The longest straight edge when there is one longer than 5 units, else the
 // backbone through the middle.
 TEST(Skeleton, OrientationAngle) {

@@ -1,6 +1,7 @@
 #include "board/job.hpp"
 #include "foundation/files/file_services.hpp"
 #include "foundation/files/recording_pause.hpp"
+#include "generate/tool_layers.hpp"
 #include "macro/macro_file_services.hpp"
 #include "macro/macro_recorder.hpp"
 
@@ -150,6 +151,20 @@ TEST_F(MacroRecorderTest, AStatementThatThrowsIsDroppedAndTheRecordingKept) {
     EXPECT_EQ(recorder.State(), MacroRecorderState::Recording);
     SetLayer(2);
     EXPECT_EQ(recorder.text, "\tCAM.CurrentLayer=1\r\n\tCAM.CurrentLayer=2\r\n");
+}
+
+// The tools' destination is the one set when the statement is recorded, not
+// one the caller passes.
+TEST_F(MacroRecorderTest, TheToolsDestinationIsReadWhenRecorded) {
+    const std::uint32_t saved = ToolsDestinationLayer();
+    Record();
+    ToolsDestinationLayer() = 7;
+    FileService().RecordMacroStatementCode(kMacroToolsDestinationLayer, {});
+    ToolsDestinationLayer() = 0;
+    FileService().RecordMacroStatementCode(kMacroToolsDestinationLayer, {});
+    ToolsDestinationLayer() = saved;
+    EXPECT_EQ(recorder.text,
+              "\tCAM.ToolsDestinationLayer=\"7\"\r\n\tCAM.ToolsDestinationLayer=\"Same\"\r\n");
 }
 
 } // namespace

@@ -29,6 +29,8 @@ namespace kv {
 namespace {
 
 const MacroBox kBox{{0, 0}, {10'000'000, 2'500'000}};
+// The special modules' first destination layer when statements are written.
+constexpr int kToolsDestination = 3;
 const MacroLayerSet kLayers{
     SET_OF_SMALL_INTS([](int layer) { return layer <= 3 || layer == 5; }, 0)};
 
@@ -142,7 +144,7 @@ protected:
 
     std::string Write(int code, const MacroArguments& arguments) {
         return WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments, "CAM",
-                                    MacroSources{job_, CamSettings(), view_});
+                                    MacroSources{job_, CamSettings(), view_, kToolsDestination});
     }
 
 private:
@@ -256,8 +258,8 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {85, {}, "\tCAM.MoveCursorToCenterOfFramedData\r\n"},
         {86, {}, "\tCAM.ZoomOnFrame\r\n"},
         {87,
-         {std::string("Top"), 0, true, 7, 10'000'000},
-         "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.FillPolygons( \"Top\", \"Same\", True, 7, 10 )\r\n"},
+         {std::string("Top"), true, 7, 10'000'000},
+         "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.FillPolygons( \"Top\", \"3\", True, 7, 10 )\r\n"},
         {88,
          {7},
          "\tCAM.GerberOutputBothXY=True\r\n\tCAM.GerberOutputG54=True\r\n\tCAM.GerberOutput2Digits="
@@ -290,11 +292,11 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          {std::string("Top"), 7, MacroPoint{0, -2'500'000}},
          "\tCAM.ImportJob( \"Top\", 7, 0, -2.5 )\r\n"},
         {105, {}, "\tCAM.ChosenLayers=\"2, 4\"\r\n"},
-        {106, {3}, "\tCAM.ToolsDestinationLayer=\"3\"\r\n"},
+        {106, {}, "\tCAM.ToolsDestinationLayer=\"3\"\r\n"},
         {107, {std::string("Top")}, "\tCAM.AddToDrawnPadsLibrary( \"Top\" )\r\n"},
         {108, {-1, true}, "\tCAM.SelectChain( \"Remove\", True )\r\n"},
         {109,
-         {3, true, true, 10'000'000, 10'000'000},
+         {true, true, 10'000'000, 10'000'000},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.Autoblob( "
          "True, True, 10, 10 )\r\n"},
         {110, {}, "\tCAM.DrawnPadsFromLibrary\r\n"},
@@ -323,7 +325,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {128, {}, "\tCAM.MoveActiveLayers( 1, -0.5 )\r\n"},
         {129, {}, "\tCAM.Workspace=\"0, 0, 10, 2.5\"\r\n"},
         {130,
-         {3, true, true, true, true, true, true, true, 10'000'000, 10'000'000},
+         {true, true, true, true, true, true, true, 10'000'000, 10'000'000},
          "\tCAM.ChosenLayers=\"2, 4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.RemovePads( "
          "True, True, True, True, True, True, True, 10, 10 )\r\n"},
         {131, {kLayers, MacroPoint{0, -2'500'000}}, "\tCAM.MoveLayers( \"1-3, 5\", 0, -2.5 )\r\n"},
@@ -333,7 +335,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
          "stamp=False, INCH/METRIC line=False\"\r\n\tCAM.ExportRoutOptions=\"G40=False, "
          "AllG=True\"\r\n"},
         {133,
-         {3, true, true, true, true},
+         {true, true, true, true},
          "\tCAM.ChosenLayers=\"2, "
          "4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.GenerateOutlines( True, True, True, "
          "True )\r\n"},
@@ -377,7 +379,7 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {158, {true}, "\tCAM.ReplaceSelectionWithOutlines( True )\r\n"},
         {159, {}, "\tCAM.RevertToSaved\r\n"},
         {160,
-         {3, true, true, 7, 10'000'000},
+         {true, true, 7, 10'000'000},
          "\tCAM.ChosenLayers=\"2, "
          "4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.TracePadOverlap( True, True, 7, 10 "
          ")\r\n"},
@@ -406,12 +408,12 @@ TEST_F(MacroStatementsTest, EveryCodeWritesItsStatements) {
         {175, {true, std::string("Top")}, "\tCAM.DRCErrorsFile( True, \"Top\" )\r\n"},
         {176, {10'000'000}, "\tCAM.ChordsToArcs( 10 )\r\n"},
         {177,
-         {3, true, true, true, 7, 2.5},
+         {true, true, true, 7, 2.5},
          "\tCAM.ChosenLayers=\"2, "
          "4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.AddTeardropFilleting( True, True, "
          "True, 7, 2.5 )\r\n"},
         {178,
-         {3, true, true, true, 7, 2.5, 7, true, 2.5, 2.5},
+         {true, true, true, 7, 2.5, 7, true, 2.5, 2.5},
          "\tCAM.ChosenLayers=\"2, "
          "4\"\r\n\tCAM.ToolsDestinationLayer=\"3\"\r\n\tCAM.AddSnowmanFilleting( True, True, True, "
          "7, 2.5, 7, True, 2.5, 2.5 )\r\n"},

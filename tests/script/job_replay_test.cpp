@@ -85,7 +85,7 @@ TEST_F(JobReplayTest, RecordedMacroReplaysOnAFreshJob) {
         const MacroArgument layer = std::int32_t{5};
         const view::VIEW_STATE view;
         recorder.text = WriteMacroStatements(kMacroLayerName, {&layer, 1}, kMacroObjectName,
-                                             MacroSources{recorded.job(), CamSettings(), view}) +
+                                             MacroSources{recorded.job(), CamSettings(), view, 0}) +
                         "\tCAM.Units=\"mm\"\r\n";
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
         macro = recorder.text;

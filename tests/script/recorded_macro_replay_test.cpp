@@ -181,7 +181,8 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
         for (const char letter : row.letters) {
             if (letter == 'a') {
                 arguments.push_back(ArgumentListOf(row.member));
-            } else if (letter != 'V') {
+            } else if (letter != 'V' && letter != 'T' && letter != 'D') {
+                // The others are read when the statement is recorded.
                 arguments.push_back(SampleArgument(letter));
             }
         }
@@ -189,7 +190,7 @@ TEST_F(RecordedMacroReplayTest, EveryTableCodeReplaysItsCalls) {
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
         recorder.text =
             WriteMacroStatements(static_cast<MacroStatementCode>(code), arguments, kMacroObjectName,
-                                 MacroSources{job, CamSettings(), view});
+                                 MacroSources{job, CamSettings(), view, 0});
         const std::vector<std::string> lines = StatementLines(recorder.text);
         recorder.ToggleRecording(kMacroObjectName, kMacroProgId);
 

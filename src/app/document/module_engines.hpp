@@ -46,6 +46,9 @@ struct MODULE_ENGINES {
     std::function<bool(int operation)> convertsOperation;
     // The parameter dialogs of the conversions that own them; true on OK.
     std::function<bool()> askArcsToChords;
+    // The routing paths' arcs-to-chords dialog on the rout record, for
+    // Routing > Arcs To Chords (33470).
+    std::function<bool()> askRoutArcsToChords;
     std::function<bool()> askRoundChamfers;
     std::function<bool()> runSkeletonDialog;
 

@@ -6,11 +6,16 @@
 #include "app/shell/app_messages.hpp"
 #include "automation/script_arguments.hpp"
 #include "board/dcodes/dcode_table.hpp"
+#include "board/job.hpp"
+#include "board/store/board_services.hpp"
+#include "board/tables/layer_descriptors.hpp"
 #include "convert/arc_draw_conversion.hpp"
 #include "convert/equivalent_polygons.hpp"
 #include "convert/f_to_polygons_options.hpp"
 #include "edit/pairwise_overlaps.hpp"
+#include "edit/polygon_outlines.hpp"
 #include "foundation/numbers/database_units.hpp"
+#include "foundation/numbers/flags.hpp"
 #include "foundation/reporting/busy_scope.hpp"
 #include "foundation/reporting/error_codes.hpp"
 #include "foundation/reporting/errors.hpp"
@@ -18,6 +23,7 @@
 #include "job/settings/settings_fields.hpp"
 #include "script/automation/dispatch_table.hpp"
 #include "view/overlays/view_frame.hpp"
+#include "view/selection/current_state.hpp"
 
 #include <cstdint>
 #include <exception>
@@ -145,6 +151,24 @@ std::int32_t ClipToPolygons(bool selectOutside, double margin, int polygonLayer,
     }
 }
 
+// GenerateOutlines(reserved, clearDestination, currentDCodeOnly,
+// insideFrameOnly): the picked layers with the settings record's options.
+ScriptVariant GenerateOutlinesMember(DispatchArguments arguments) {
+    OUTLINES_SETTINGS settings = OutlinesSettingsOf(CamSettings());
+    const auto on = [&arguments](std::size_t i) { return arguments[i].ToLong() != 0; };
+    SetFlags(settings.flags, {{kOutlinesClearDestination, on(1)},
+                              {kOutlinesCurrentDCode, on(2)},
+                              {kOutlinesInsideFrame, on(3)}});
+    StoreOutlinesSettings(CamSettings(), settings);
+    OUTLINES_TARGET target;
+    target.layers = SET_OF_SMALL_INTS([](int layer) { return IsLayerPicked(layer); }, 0);
+    target.destination = BoardSettingsService().SpecialModulesFirstLayer();
+    target.currentDcode = view::GetCurrentDCode(CurrentJob());
+    target.fTraceDCode = CamSettings().Get(settings::kToolsNewDCode);
+    GeneratePolygonOutlines(settings, target);
+    return {};
+}
+
 } // namespace
 
 void BindPolygonConversionMembers(DispatchTable& table) {
@@ -206,6 +230,21 @@ void BindPolygonConversionMembers(DispatchTable& table) {
     table.BindMember("SelectedArcsToQuadrants", [](ScriptObjectFields&, DispatchArguments) {
         return ScriptVariant(ConvertSelectedArcs(ArcDrawSplit::Quadrants, {}));
     });
+    table.BindMember("GenerateOutlines", [](ScriptObjectFields&, DispatchArguments arguments) {
+        return GenerateOutlinesMember(arguments);
+    });
+    table.BindMember(
+        "OutlinesSettings",
+        [](ScriptObjectFields&, DispatchArguments) {
+            return ScriptVariant(OutlinesSettingsText(OutlinesSettingsOf(CamSettings())));
+        },
+        [](ScriptObjectFields&, DispatchArguments arguments) {
+            OUTLINES_SETTINGS settings = OutlinesSettingsOf(CamSettings());
+            if (ParseOutlinesSettingsText(arguments[0].ToText(), settings)) {
+                StoreOutlinesSettings(CamSettings(), settings);
+            }
+            return ScriptVariant();
+        });
     table.BindMember("SelectUnusedPads", [](ScriptObjectFields&, DispatchArguments) {
         SendCommandToMainFrame(kCmdSelectUnusedPads);
         return ScriptVariant();

@@ -107,6 +107,9 @@ void InstallConvertCommands() {
     AddCommandExtension(AddArcDrawCommands);
     MODULE_ENGINES& engines = ModuleEngines();
     engines.askArcsToChords = [] { return AskChords(kPolygonArcChordsBlock, false, nullptr); };
+    // The selected paths are converted wherever they lie: no note about
+    // active layers.
+    engines.askRoutArcsToChords = [] { return AskChords(kRoutArcChordsBlock, true, nullptr); };
     engines.askRoundChamfers = AskRoundChamfers;
     engines.runSkeletonDialog = RunSkeletonDialog;
 }

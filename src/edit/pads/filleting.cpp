@@ -257,22 +257,21 @@ bool FilletLayer(FILLET_RUN& run) {
     return added;
 }
 
-void RecordFilletStatement(const FILLET_SETTINGS& settings, const FILLET_TARGET& target) {
+void RecordFilletStatement(const FILLET_SETTINGS& settings) {
     const auto flag = [&settings](std::uint8_t bit) { return Has(settings, bit); };
     if (flag(kFilletTeardrop)) {
         FileService().RecordMacroStatementCode(
             kMacroAddTeardropFilleting,
-            {target.destination, flag(kFilletLayerChoice), flag(kFilletInsideFrame),
-             flag(kFilletCurrentDCode), flag(kFilletNewTeardropDCode) ? settings.firstNewDCode : 0,
-             settings.teardropFactor});
+            {flag(kFilletLayerChoice), flag(kFilletInsideFrame), flag(kFilletCurrentDCode),
+             flag(kFilletNewTeardropDCode) ? settings.firstNewDCode : 0, settings.teardropFactor});
         return;
     }
     FileService().RecordMacroStatementCode(
         kMacroAddSnowmanFilleting,
-        {target.destination, flag(kFilletLayerChoice), flag(kFilletInsideFrame),
-         flag(kFilletCurrentDCode), flag(kFilletNewSnowmanDCodes) ? settings.firstNewDCode : 0,
-         settings.tolerance, settings.snowmanDecimals + 2, flag(kFilletSizeFromTrace),
-         settings.reduction, settings.centreFactor});
+        {flag(kFilletLayerChoice), flag(kFilletInsideFrame), flag(kFilletCurrentDCode),
+         flag(kFilletNewSnowmanDCodes) ? settings.firstNewDCode : 0, settings.tolerance,
+         settings.snowmanDecimals + 2, flag(kFilletSizeFromTrace), settings.reduction,
+         settings.centreFactor});
 }
 
 } // namespace
@@ -301,7 +300,7 @@ bool PadKindAllowsFillet(const DC_SHAPE& shape) {
 }
 
 int AddFilleting(const FILLET_SETTINGS& settings, const FILLET_TARGET& target) {
-    RecordFilletStatement(settings, target);
+    RecordFilletStatement(settings);
     const bool teardrop = Has(settings, kFilletTeardrop);
     if (!teardrop && settings.reduction + settings.centreFactor <= 1.0) {
         ErrorBox("The settings RF=%.10g and PF=%.10g are inconsistent", settings.reduction,

@@ -291,10 +291,10 @@ int RemovePads(const PAD_REMOVAL_SETTINGS& settings, const PAD_REMOVAL_TARGET& t
     SetLayerLoopOption(settings.flags & kPadRemovalInsideFrame);
     const auto flag = [&settings](std::uint8_t bit) { return (settings.flags & bit) != 0; };
     FileService().RecordMacroStatementCode(
-        kMacroRemovePads, {target.destination, flag(kPadRemovalClearDestination), LayerLoopOption(),
-                           flag(kPadRemovalCurrentDCode), !flag(kPadRemovalTransfer),
-                           flag(kPadRemovalUnused), flag(kPadRemovalStacked),
-                           flag(kPadRemovalCentreOffset), settings.padGap, settings.centreOffset});
+        kMacroRemovePads,
+        {flag(kPadRemovalClearDestination), LayerLoopOption(), flag(kPadRemovalCurrentDCode),
+         !flag(kPadRemovalTransfer), flag(kPadRemovalUnused), flag(kPadRemovalStacked),
+         flag(kPadRemovalCentreOffset), settings.padGap, settings.centreOffset});
     REMOVAL_RUN run(settings, target.currentDcode);
     int destination = target.destination;
     run.transfer = (settings.flags & kPadRemovalTransfer) != 0;

@@ -4,6 +4,7 @@
 #include "board/job.hpp"
 #include "edit/ui/filleting_sheet.hpp"
 #include "edit/ui/named_widget.hpp"
+#include "edit/ui/outlines_sheet.hpp"
 #include "foundation/numbers/flags.hpp"
 #include "foundation/numbers/length_texts.hpp"
 #include "foundation/ui/button_exchange.hpp"
@@ -118,6 +119,7 @@ void RunDeletePadsSheet(Job& job) {
 void InstallPadEditCommands() {
     ModuleEngines().deletePadsVector = [] { RunDeletePadsSheet(CurrentJob()); };
     ModuleEngines().runFilleting = [] { RunFilletingSheet(CurrentJob()); };
+    ModuleEngines().generatePolygonOutlines = [] { RunOutlinesSheet(CurrentJob()); };
 }
 
 } // namespace kv

@@ -48,7 +48,8 @@ private:
 // settings), then the removal over the chosen layers. Cancel changes nothing.
 void RunDeletePadsSheet(Job& job);
 
-// Installs the pad commands' engines into the shell's seams.
+// Installs the special modules' sheets of this library (Delete Pads,
+// Filleting, Generate Polygon Outlines) into the shell's seams.
 void InstallPadEditCommands();
 
 } // namespace kv

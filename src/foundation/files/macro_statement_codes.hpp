@@ -109,6 +109,8 @@ enum MacroStatementCode : int {
     kMacroWorkspace = 129,
     kMacroRemovePads = 130,
     kMacroNcExportOptions = 132,
+    kMacroGenerateOutlines = 133,
+    kMacroOutlinesSettings = 134,
     kMacroExportNetlist = 136,
     // True for the drill import format, false for the export format.
     kMacroDrillFormat = 137,

@@ -2,14 +2,18 @@
 
 #include "foundation/numbers/numeric.hpp"
 #include "geometry/measures/distances.hpp"
+#include "geometry/measures/intersections.hpp"
 #include "geometry/polygon/arc_chords.hpp"
 #include "geometry/polygon/medial_axis.hpp"
+#include "geometry/primitives/point_transforms.hpp"
+#include "geometry/primitives/segment_records.hpp"
 #include "geometry/records/poly_group.hpp"
 #include "geometry/records/poly_record.hpp"
 #include "geometry/search/point_ordering.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -171,6 +175,58 @@ double FoldedDegrees(double dx, double dy) {
     return std::round(angle * 1000.0) / 1000.0;
 }
 
+// A chord found within this percentage of the inscribed diameter ends the
+// search; chords shorter than kShortestChord units are no chords.
+constexpr double kChordDiameterPercent = 0.5;
+constexpr double kShortestChord = 4.0;
+// Edges whose nearest point lies within this many radii of the centre are
+// tried.
+constexpr double kChordSearchReach = 1.3;
+
+// The edge's nearest point to p (radial: the arc's point in p's direction or
+// the opposite one first); the query's segment frame installs a rotation,
+// so the caller's transform is put back.
+lPOINT FootOn(lPOLY_EDGE edge, lPOINT p, bool radial) {
+    const PointTransformFn saved = CurrentTransform();
+    const lPOINT foot = radial ? edge.RadialProjection(p.x, p.y) : edge.NearestPoint(p.x, p.y);
+    SetCurrentTransform(saved);
+    return foot;
+}
+
+double Distance(lPOINT a, lPOINT b) {
+    return std::hypot(static_cast<double>(a.x) - b.x, static_cast<double>(a.y) - b.y);
+}
+
+// Whether the chord between two boundary points runs outside the polygon:
+// it crosses an edge away from its ends, or its middle lies outside.
+bool ChordLeavesPolygon(const lPOLY& poly, const std::vector<lPOLY_EDGE>& edges, lPOINT a,
+                        lPOINT b) {
+    const lPOINT middle{static_cast<std::int32_t>((std::int64_t{a.x} + b.x) / 2),
+                        static_cast<std::int32_t>((std::int64_t{a.y} + b.y) / 2)};
+    if (!poly.ContainsPoint(middle.x, middle.y)) {
+        return true;
+    }
+    const lPOLY_EDGE chord = lPOLY_EDGE::Straight(a, b);
+    const auto atEnd = [a, b](lPOINT p) { return Distance(p, a) <= 2.0 || Distance(p, b) <= 2.0; };
+    return std::any_of(edges.begin(), edges.end(), [&](const lPOLY_EDGE& edge) {
+        const END_PTS points = IntersectEdges(chord, edge);
+        return (HasPoint(points.start) && !atEnd(points.start)) ||
+               (HasPoint(points.end) && !atEnd(points.end));
+    });
+}
+
+// N lies on edge n, P on edge p next to it (they share a vertex): from the
+// far end of one edge to its nearest point on the other.
+END_PTS CornerChord(lPOLY_EDGE n, lPOLY_EDGE p) {
+    const bool pFollows = n.EndPoint() == p.StartPoint();
+    const lPOINT farOfN = pFollows ? n.StartPoint() : n.EndPoint();
+    const lPOINT farOfP = pFollows ? p.EndPoint() : p.StartPoint();
+    if (p.IsInReach(farOfN)) {
+        return {farOfN, FootOn(p, farOfN, true)};
+    }
+    return {farOfP, FootOn(n, farOfP, true)};
+}
+
 } // namespace
 
 std::vector<END_PTS> SkeletonSegments(const lPOLYGROUP& group, bool complete,
@@ -201,6 +257,73 @@ std::vector<lPOINT> SkeletonEndPoints(const lPOLYGROUP& group, std::uint32_t /*h
         }
     }
     return ends;
+}
+
+END_PTS InscribedDiameterChord(const lPOLY& poly) {
+    END_PTS result{{0, 0}, {0, std::numeric_limits<std::int32_t>::max()}};
+    const INSCRIBED_CIRCLE circle = InscribedCircleOfPolygon(poly);
+    if (!(circle.radius > 0.0)) {
+        return result;
+    }
+    const lPOINT centre = circle.centre;
+    const double reach = RoundToInt(kChordSearchReach * circle.radius);
+    const double diameter = 2.0 * circle.radius;
+    std::vector<lPOLY_EDGE> edges;
+    poly.ForEachEdge([&edges](const lPOLY_EDGE& edge, std::int32_t) { edges.push_back(edge); });
+    const std::size_t count = edges.size();
+    const auto nextTo = [count](std::size_t a, std::size_t b) {
+        return (a + 1) % count == b || (b + 1) % count == a;
+    };
+    // Long enough to cross the whole polygon from the centre either way.
+    const double across = static_cast<double>(poly.box.maxx) - poly.box.minx +
+                          (static_cast<double>(poly.box.maxy) - poly.box.miny) + reach;
+    double best = 0xFFFFFFFF;
+    for (std::size_t n = 0; n < count; ++n) {
+        lRECT reachBox = edges[n].BBox();
+        reachBox.Inflate(static_cast<std::int32_t>(reach));
+        if (!reachBox.ContainsPoint(centre)) {
+            continue;
+        }
+        const lPOINT foot = FootOn(edges[n], centre, false);
+        const double toFoot = Distance(centre, foot);
+        if (RoundToInt(toFoot) > reach || toFoot == 0.0) {
+            continue;
+        }
+        const double ux = (centre.x - foot.x) / toFoot * across;
+        const double uy = (centre.y - foot.y) / toFoot * across;
+        const lPOLY_EDGE line =
+            lPOLY_EDGE::Straight({RoundToInt(centre.x - ux), RoundToInt(centre.y - uy)},
+                                 {RoundToInt(centre.x + ux), RoundToInt(centre.y + uy)});
+        for (std::size_t p = 0; p < count; ++p) {
+            const END_PTS crossings = IntersectEdges(line, edges[p]);
+            for (const lPOINT far : {crossings.start, crossings.end}) {
+                if (!HasPoint(far)) {
+                    continue;
+                }
+                const double length = RoundToInt(Distance(foot, far));
+                if (length < kShortestChord || length >= best ||
+                    !SegmentBoxContainsPoint({foot, far}, centre) ||
+                    ChordLeavesPolygon(poly, edges, foot, far)) {
+                    continue;
+                }
+                // An arc met again by the line is crossed like another edge.
+                const bool ownArc = p == n && edges[p].IsArc();
+                if (ownArc || (p != n && !nextTo(n, p))) {
+                    result = {foot, far};
+                    best = length;
+                    if (std::fabs(length - diameter) <=
+                        kChordDiameterPercent / 100.0 * std::min(length, diameter)) {
+                        return result;
+                    }
+                    continue;
+                }
+                if (p != n) {
+                    return CornerChord(edges[n], edges[p]);
+                }
+            }
+        }
+    }
+    return result;
 }
 
 double PolygonWMATLambda(const lPOLY& poly) {

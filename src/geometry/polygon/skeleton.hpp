@@ -25,6 +25,13 @@ std::vector<lPOINT> SkeletonEndPoints(const lPOLYGROUP& group, std::uint32_t hal
 double PolygonWMATLambda(const lPOLY& poly);
 // The inscribed circle's area over the polygon's.
 double InscribedCircleAreaRatio(const lPOLY& poly);
+// The chord across the narrow place that the polygon's largest inscribed
+// circle spans: from the boundary point nearest the centre along the line
+// through the centre to the opposite boundary, the shortest such chord
+// inside the polygon (one within 0.5 % of the diameter ends the search); at a
+// corner, from the far end of one edge to its foot on the other. Without one,
+// (0, 0)-(0, 2147483647), whose length is 2147483647.
+END_PTS InscribedDiameterChord(const lPOLY& poly);
 // Degrees in (-90, 90], three decimals: of the longest straight edge, else of
 // the backbone piece nearest the middle of the box; 0 when there is none.
 double PolygonOrientationAngle(const lPOLY& poly);

@@ -200,6 +200,13 @@ inline constexpr SETTINGS_FIELD<std::uint8_t> kDpfOptions{0x22A};
 inline constexpr SETTINGS_FIELD<std::uint8_t> kSwellOptions{0x22B};
 inline constexpr SETTINGS_FIELD<std::int32_t> kDrcMaskToMask{0x24C};
 inline constexpr SETTINGS_FIELD<std::int32_t> kRoutingChamferRadius{0x304};
+// Generate Polygon Outlines: its option bits, the smallest aperture size it
+// outlines and the two margins, each kept as twice the growth on one side
+// (database units; the lengths take the free words after the byte).
+inline constexpr SETTINGS_FIELD<std::uint8_t> kOutlinesOptions{0x308};
+inline constexpr SETTINGS_FIELD<std::int32_t> kOutlinesMinimumSize{0x30C};
+inline constexpr SETTINGS_FIELD<std::int32_t> kOutlinesXMargin{0x310};
+inline constexpr SETTINGS_FIELD<std::int32_t> kOutlinesYMargin{0x314};
 inline constexpr SETTINGS_FIELD<std::uint32_t> kPaletteColor16{0x260};
 // The rout writer's option bits.
 inline constexpr SETTINGS_FIELD<std::uint8_t> kRoutExportOptions{0x264};
