@@ -150,6 +150,7 @@ void MatchAtAngle(PATTERN_SEARCH& search, LANDING_PATTERN& candidates, double an
     RECORD_SET found;
     for (const lPOINT p : anchors) {
         RECORD_SET repeat;
+        std::vector<const LANDING*> hits;
         for (const LANDING& m : search.model.landings) {
             const LANDING* hit = LandingTreeNearest(
                 tree, p + m.centre, static_cast<std::uint32_t>(t),
@@ -158,10 +159,15 @@ void MatchAtAngle(PATTERN_SEARCH& search, LANDING_PATTERN& candidates, double an
                 break;
             }
             repeat.insert(hit->source);
+            hits.push_back(hit);
         }
         if (repeat.size() == search.model.Count()) {
-            LandingTreeRemove(tree, tree.treeBox,
-                              [&repeat](const LANDING& l) { return repeat.contains(l.source); });
+            // Each matched landing leaves the tree from its own point, so a
+            // match costs a few nodes, not a walk of the whole tree.
+            for (const LANDING* hit : hits) {
+                const lRECT at{hit->centre.x, hit->centre.y, hit->centre.x, hit->centre.y};
+                LandingTreeRemove(tree, at, [hit](const LANDING& l) { return &l == hit; });
+            }
             found.insert(repeat.begin(), repeat.end());
             ++search.repeats;
             if (search.onMatch) {
