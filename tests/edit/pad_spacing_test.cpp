@@ -95,6 +95,30 @@ TEST_F(PadSpacingTest, RowsGetStripsAcrossTheNarrowGapsOfEveryRepeat) {
     EXPECT_TRUE(RegionBoxes(1).empty());
 }
 
+TEST_F(PadSpacingTest, ColumnsOfAQuadFootprintAreMeasuredAlongY) {
+    // Three 0.3 by 1 mm pads on each side of a 4 mm square, 0.2 mm apart,
+    // no corner pads.
+    const std::uint32_t across = ShapeDCode(20, MakeShape(kShapeRect, 30000, kMm));
+    const std::uint32_t along = ShapeDCode(21, MakeShape(kShapeRect, kMm, 30000));
+    const POSITION selected{kSelectedBank, 1, 1};
+    for (const std::int32_t t : {150000, 200000, 250000}) {
+        Pad(selected, {t, 0}, across);
+        Pad(selected, {t, 4 * kMm}, across);
+        Pad(selected, {0, t}, along);
+        Pad(selected, {4 * kMm, t}, along);
+    }
+    EXPECT_EQ(EnforceMinPadSpacing(25000), 8);
+    const std::vector<lRECT> strips = RegionBoxes(1);
+    for (const std::int32_t mid : {175000, 225000}) {
+        for (const std::int32_t side : {0, 4 * kMm}) {
+            const lRECT column{side - 50060, mid - 12500, side + 50060, mid + 12500};
+            EXPECT_NE(std::find(strips.begin(), strips.end(), column), strips.end()) << mid;
+            const lRECT row{mid - 12500, side - 50060, mid + 12500, side + 50060};
+            EXPECT_NE(std::find(strips.begin(), strips.end(), row), strips.end()) << mid;
+        }
+    }
+}
+
 TEST_F(PadSpacingTest, RefusalsChangeNothing) {
     struct Case {
         const char* name;
