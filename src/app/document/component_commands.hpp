@@ -52,8 +52,9 @@ struct COMPONENT_ENGINES {
     std::function<void()> generateComponentStencilLayers;
     std::function<void()> generateFootprintLayers;
     std::function<void()> componentLayersToPads;
-    // Of the editing tools: the pad groups like the selected one.
-    std::function<void()> selectSimilarFootprints;
+    // Of the editing tools: the pad groups like the selected one, added to
+    // the selection; their number, -1 after a message.
+    std::function<int()> selectSimilarFootprints;
     std::function<void(int displayUnits, const std::string& prefix)> convertSimilarToComponents;
 };
 COMPONENT_ENGINES& ComponentEngines();

@@ -4,6 +4,7 @@
 #include "board/dcodes/custom_shapes.hpp"
 #include "board/dcodes/dcode_table.hpp"
 #include "board/dcodes/dcode_texts.hpp"
+#include "board/dcodes/shape_polygons.hpp"
 #include "board/dcodes/thermal_shapes.hpp"
 #include "board/tables/nc_tool_table.hpp"
 #include "foundation/numbers/numeric.hpp"
@@ -11,6 +12,8 @@
 #include "foundation/numbers/units.hpp"
 #include "foundation/reporting/exceptions.hpp"
 #include "geometry/primitives/rotation.hpp"
+#include "geometry/primitives/rotations.hpp"
+#include "geometry/records/poly_group.hpp"
 
 #include <cmath>
 #include <initializer_list>
@@ -388,6 +391,40 @@ GridRounding RoundShapeToGrid(DC_SHAPE& shape, std::int32_t grid) {
 void StandardizedShapeCopy(DC_SHAPE& out, const DC_SHAPE& shape, std::int32_t tolerance) {
     out = shape;
     ConvertCustomShapeToStandard(out, tolerance, true, false);
+}
+
+double CustomShapeAngle(DC_SHAPE& shape) {
+    if (shape.kind != kShapeCustom) {
+        return 0;
+    }
+    GroupListPtr groups;
+    ShapeToPolyGroups(groups, shape, false);
+    if (!groups || groups->next != nullptr || groups->polys == nullptr ||
+        groups->polys->next != nullptr) {
+        return 0;
+    }
+    double longest = 0;
+    lPOINT direction{1, 0};
+    const lPOLY& poly = *groups->polys;
+    std::int32_t at = 0;
+    do {
+        if (!poly.IsArcEntry(at)) {
+            const END_PTS ends = poly.EdgeEndPoints(at);
+            const lPOINT d = ends.end - ends.start;
+            const double length = std::hypot(double(d.x), double(d.y));
+            if (length > longest) {
+                longest = length;
+                direction = d;
+            }
+        }
+        at = poly.NextVertex(at);
+    } while (at != 0);
+    double angle = std::atan2(double(direction.y), double(direction.x)) / kRadiansPerDegree;
+    angle = std::fmod(angle + 360.0, 180.0);
+    if (angle == 0 || !TransformShapeByAngle(shape, -angle, false, false)) {
+        return 0;
+    }
+    return angle;
 }
 
 } // namespace kv

@@ -42,6 +42,11 @@ GridRounding RoundShapeToGrid(DC_SHAPE& shape, std::int32_t grid);
 void StandardizedShapeCopy(DC_SHAPE& out, const DC_SHAPE& shape, std::int32_t tolerance);
 // Reduced modulo 180 into -90..90.
 double NormalizeAngle180(double angle);
+// For a custom shape of one polygon without holes: the direction of the
+// polygon's longest straight edge in degrees (0 up to 180), the primitives
+// turned back by it so that the edge runs along x. 0, the shape untouched,
+// for other shapes and for an edge along x.
+double CustomShapeAngle(DC_SHAPE& shape);
 
 // Replaces a one-outline custom shape by a standard shape that fits it within
 // the tolerance (as given when exact, else at most 1/80 of the shape's size).

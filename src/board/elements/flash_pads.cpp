@@ -10,11 +10,11 @@
 
 namespace kv {
 
-namespace {
-
 const DC_SHAPE& RegionShape(const REGION& region) {
     return BoardDCodes().Record(region.dcode < kMaxDCodes ? region.dcode : kNoDCode).shape;
 }
+
+namespace {
 
 // The number of quarter turns of the rotation, or -1 for another angle.
 int QuarterTurns(double rotation) {

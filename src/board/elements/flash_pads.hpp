@@ -5,7 +5,11 @@
 
 namespace kv {
 
+struct DC_SHAPE;
 struct REGION;
+
+// The aperture shape of the group's D-code (the empty D-code's for none).
+const DC_SHAPE& RegionShape(const REGION& region);
 
 // Pad kinds of a flash.
 inline constexpr std::int32_t kRoundPad = 0;

@@ -1,7 +1,10 @@
 #include "edit/ui/delete_pads_sheet.hpp"
 
+#include "app/document/component_commands.hpp"
 #include "app/document/module_engines.hpp"
 #include "board/job.hpp"
+#include "edit/pads/pad_patterns.hpp"
+#include "edit/pads/pad_spacing.hpp"
 #include "edit/ui/filleting_sheet.hpp"
 #include "edit/ui/named_widget.hpp"
 #include "edit/ui/outlines_sheet.hpp"
@@ -120,6 +123,8 @@ void InstallPadEditCommands() {
     ModuleEngines().deletePadsVector = [] { RunDeletePadsSheet(CurrentJob()); };
     ModuleEngines().runFilleting = [] { RunFilletingSheet(CurrentJob()); };
     ModuleEngines().generatePolygonOutlines = [] { RunOutlinesSheet(CurrentJob()); };
+    ModuleEngines().enforcePadSpacing = [](std::int32_t spacing) { EnforceMinPadSpacing(spacing); };
+    ComponentEngines().selectSimilarFootprints = [] { return SelectSimilarFootprints(); };
 }
 
 } // namespace kv

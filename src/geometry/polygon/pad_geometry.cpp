@@ -8,6 +8,7 @@
 #include "geometry/records/poly_record.hpp"
 #include "geometry/search/edge_distance.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -124,6 +125,22 @@ END_PTS PadClosestPoints(const SIMPLE_PAD& pad, const SIMPLE_PAD& other) {
     const std::unique_ptr<pkPOLY_D> b = PadToEdgeTrees(other);
     GroupToGroupDistance(*a, *b);
     return SearchBestPair();
+}
+
+std::uint32_t MaxDeviationFromBox(const lPOLY& poly) {
+    const lRECT& box = poly.box;
+    std::int64_t deviation = 0;
+    poly.ForEachVertex([&](lPOINT v) {
+        const std::int64_t inward =
+            std::min({std::int64_t{v.x} - box.minx, std::int64_t{box.maxx} - v.x,
+                      std::int64_t{v.y} - box.miny, std::int64_t{box.maxy} - v.y});
+        deviation = std::max(deviation, inward);
+    });
+    for (const lPOINT corner : {lPOINT{box.minx, box.miny}, lPOINT{box.maxx, box.miny},
+                                lPOINT{box.maxx, box.maxy}, lPOINT{box.minx, box.maxy}}) {
+        deviation = std::max<std::int64_t>(deviation, poly.DistanceToBoundary(corner.x, corner.y));
+    }
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(deviation, 0xFFFFFFFF));
 }
 
 } // namespace kv

@@ -33,5 +33,9 @@ std::unique_ptr<pkPOLY_D> PadToEdgeTrees(const SIMPLE_PAD& pad);
 bool PadSegmentCrossesBoundary(const SIMPLE_PAD& pad, const END_PTS& segment);
 // The boundary points at which the two outlines come nearest.
 END_PTS PadClosestPoints(const SIMPLE_PAD& pad, const SIMPLE_PAD& other);
+// How far the polygon strays from the rectangle of its box: the larger of
+// the farthest vertex from the box's sides and the farthest box corner from
+// the polygon's boundary. 0 for the box itself.
+std::uint32_t MaxDeviationFromBox(const lPOLY& poly);
 
 } // namespace kv

@@ -22,6 +22,7 @@
 #include "foundation/ui/text_dialogs.hpp"
 #include "platform/system.hpp"
 #include "platform/wait_cursor.hpp"
+#include "view/navigation/view_position.hpp"
 #include "view/navigation/view_state.hpp"
 
 #include <algorithm>
@@ -278,7 +279,16 @@ void AddComponentCommands(CommandTable& commands, QWidget* parent) {
                        [] { return ComponentEngines().libraryExists && HighestUsedLayer() != 0; },
                        {}});
     commands.SetHooks(kCmdSelectSimilarFootprints,
-                      {[] { RunGuarded(ComponentEngines().selectSimilarFootprints); },
+                      {[] {
+                           const WaitCursorScope wait;
+                           int found = 0;
+                           RunGuarded(
+                               [&found] { found = ComponentEngines().selectSimilarFootprints(); });
+                           // The engine cannot reach the view: the fit is the dispatch's.
+                           if (found > 0) {
+                               view::ZoomOnSelection(view::TheView());
+                           }
+                       },
                        SelectionRule(&COMPONENT_ENGINES::selectSimilarFootprints),
                        {}});
     commands.SetHooks(kCmdConvertSimilarToComponents,
