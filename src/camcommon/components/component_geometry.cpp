@@ -26,6 +26,9 @@ namespace {
 struct PLACED_PACKAGE {
     lRECT extent = kEmptyRect;
     bool drawn = false;
+    // The pins and labels, which only the details of a drawing and the
+    // queries need, are made on their first use.
+    bool detailed = false;
     GroupListPtr shape;
     GroupListPtr pins;
     COMPONENT_PACKAGE package;
@@ -108,24 +111,27 @@ void MakeLabels(const ComponentInfo& component, const PackageInfo& record,
                                       placedPins.first->polys->box, last);
 }
 
-PLACED_PACKAGE& DrawnPackage(const ComponentInfo& component, const PackageList& packages) {
+PLACED_PACKAGE& DrawnPackage(const ComponentInfo& component, const PackageList& packages,
+                             bool details) {
     const PackageInfo& record = GetComponentPackageRecord(component, packages);
     PLACED_PACKAGE& placed = CacheOf(component);
-    if (placed.drawn) {
-        return placed;
-    }
     const CONVERTED_GROUPS& converted = ConvertedGroups(record);
-    placed.shape = CopyPolyGroupList(converted.outlinesAndPins.get());
-    PlaceGroups(component, placed.shape.get());
-    placed.pins = CopyPolyGroupList(converted.pins.get());
-    PlaceGroups(component, placed.pins.get());
-    placed.package.placedOutline = placed.shape.get();
-    placed.package.placedPins = placed.pins.get();
-    placed.package.bodyIndex = record.outlines.empty() ? -1 : 0;
-    placed.extent = PolyGroupListBBox(placed.shape.get());
-    placed.extent.IncludePoint(component.center.x, component.center.y);
-    MakeLabels(component, record, converted, placed);
-    placed.drawn = true;
+    if (!placed.drawn) {
+        placed.shape = CopyPolyGroupList(converted.outlinesAndPins.get());
+        PlaceGroups(component, placed.shape.get());
+        placed.package.placedOutline = placed.shape.get();
+        placed.package.bodyIndex = record.outlines.empty() ? -1 : 0;
+        placed.extent = PolyGroupListBBox(placed.shape.get());
+        placed.extent.IncludePoint(component.center.x, component.center.y);
+        placed.drawn = true;
+    }
+    if (details && !placed.detailed) {
+        placed.pins = CopyPolyGroupList(converted.pins.get());
+        PlaceGroups(component, placed.pins.get());
+        placed.package.placedPins = placed.pins.get();
+        MakeLabels(component, record, converted, placed);
+        placed.detailed = true;
+    }
     return placed;
 }
 
@@ -147,6 +153,13 @@ public:
             return nullptr;
         }
         return &QXT::GetComponentPackage(component, packages);
+    }
+    const COMPONENT_PACKAGE* GetComponentOutline(const ComponentInfo& component) override {
+        const PackageList& packages = JobPackages();
+        if (packages.Find(component.packageId) == nullptr) {
+            return nullptr;
+        }
+        return &DrawnPackage(component, packages, false).package;
     }
     lRECT GetComponentExtent(const ComponentInfo& component) override {
         const PackageList& packages = JobPackages();
@@ -241,7 +254,7 @@ std::vector<PLACED_PIN> GetPlacedPinPoints(const ComponentInfo& component,
 
 const COMPONENT_PACKAGE& GetComponentPackage(const ComponentInfo& component,
                                              const PackageList& packages) {
-    return DrawnPackage(component, packages).package;
+    return DrawnPackage(component, packages, true).package;
 }
 
 // A quarter turn places the package's box exactly, so boxes of components
@@ -250,7 +263,7 @@ const COMPONENT_PACKAGE& GetComponentPackage(const ComponentInfo& component,
 lRECT GetComponentExtent(const ComponentInfo& component, const PackageList& packages) {
     const PackageInfo& record = GetComponentPackageRecord(component, packages);
     if (component.cache.Holds() || !QuarterTurns(component.ccwDegrees)) {
-        return DrawnPackage(component, packages).extent;
+        return DrawnPackage(component, packages, false).extent;
     }
     lRECT extent = kEmptyRect;
     const lRECT& box = ConvertedGroups(record).box;

@@ -291,7 +291,8 @@ void ELEMENT_RASTERISER::DrawPolygons(const REGION& region) {
 // the outline edges and the labels, these two pixels wide from
 // kComponentThickPixels. A component off the window, or one whose box lies
 // within 2 x 2 pixels (which its outlines would fill), is settled from its
-// box without placing its package.
+// box without placing its package; pins and labels are asked for only at the
+// detail size.
 void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
     const bool fillBody = options_.componentDisplay == 1 && !options_.tracesAsOutlines;
     for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
@@ -313,7 +314,7 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
             continue;
         }
         const COMPONENT_PACKAGE* package =
-            ElementGeometryService().GetComponentPackage(*component->component);
+            ElementGeometryService().GetComponentOutline(*component->component);
         if (package == nullptr || package->placedOutline == nullptr) {
             continue;
         }
@@ -340,6 +341,10 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         const std::int32_t size = map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
                                                        static_cast<double>(box.maxy) - box.miny));
         if (size < kComponentDetailPixels) {
+            continue;
+        }
+        package = ElementGeometryService().GetComponentPackage(*component->component);
+        if (package == nullptr) {
             continue;
         }
         if (options_.componentDisplay == 0) {
