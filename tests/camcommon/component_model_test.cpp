@@ -105,7 +105,17 @@ TEST_F(ComponentModelTest, LabelsStandOverTheDesignatorAndTheFirstAndLastPins) {
         SCOPED_TRACE(c.package);
         ComponentInfo component(static_cast<std::uint32_t>(c.package), c.refDes, {5000, -3000}, 90);
         component.mirrorX = true;
+        // The outline the view draws below the detail size makes no pins or
+        // labels; the whole package adds them to the same cache.
+        const COMPONENT_PACKAGE* outline = ElementGeometryService().GetComponentOutline(component);
+        ASSERT_NE(outline, nullptr);
+        ASSERT_NE(outline->placedOutline, nullptr);
+        EXPECT_EQ(outline->placedPins, nullptr);
+        EXPECT_EQ(outline->labels[0], nullptr);
+        const lPOLYGROUP* outlineShape = outline->placedOutline;
         const COMPONENT_PACKAGE& drawn = GetComponentPackage(component, packages);
+        EXPECT_EQ(&drawn, outline);
+        EXPECT_EQ(drawn.placedOutline, outlineShape);
         const GroupListPtr pins = GetPlacedPins(component, packages);
         const lRECT firstBox = pins->next->polys->box;
         const lRECT lastBox = pins->polys->box;

@@ -421,6 +421,50 @@ TEST_F(ElementRasteriserTest, ComponentsShowTheirDetailsByTheirSizeOnScreen) {
     }
 }
 
+// A component's package is placed only where something of it shows: one off
+// the window is passed over, one within 2 x 2 pixels is its box's pixels.
+TEST_F(ElementRasteriserTest, ComponentsOffTheWindowOrWithinTwoPixelsAreNotPlaced) {
+    class BoxOnly final : public ElementGeometryServices {
+    public:
+        lRECT box;
+        int asked = 0;
+        const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo&) override {
+            ++asked;
+            return nullptr;
+        }
+        lRECT GetComponentExtent(const QXT::ComponentInfo&) override { return box; }
+    };
+    REGION* components = OpenRegion({kUnselectedBank, 1, 1}, kComponent, 10000);
+    auto* record = new COMPONENT_RECORD;
+    record->component = std::make_shared<QXT::ComponentInfo>();
+    AddRecordToRegion(components, record);
+    struct Case {
+        lRECT box;
+        int asked;
+        std::uint64_t pixels;
+    };
+    // 100 units a pixel, 200 x 150 pixels from (0, 15000) down.
+    const Case cases[] = {
+        {{1030, 1030, 1180, 1180}, 0, 4},
+        {{1030, 1030, 1030, 1030}, 1, 0},
+        {{1030, 1030, 1330, 1330}, 1, 0},
+        {{30000, 1030, 30150, 1180}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        BoxOnly services;
+        services.box = c.box;
+        SetElementGeometryServices(&services);
+        RasteriseLayerEntry(Entry(), SmallMap(), ViewRasters());
+        SetElementGeometryServices(nullptr);
+        EXPECT_EQ(services.asked, c.asked) << c.box.minx << " " << c.box.maxx;
+        RASTER_BUFFER& layer = ViewRasters().layerAccumulator;
+        EXPECT_EQ(layer.CountSetPixels(), c.pixels) << c.box.maxx;
+        if (c.pixels != 0) {
+            EXPECT_TRUE(layer.GetPixel(10, 139) && layer.GetPixel(11, 138));
+        }
+    }
+}
+
 // Polygons as outlines: every edge, arcs followed, within one pixel of the
 // reference's edge and the other way round.
 TEST_F(ElementRasteriserTest, OutlinedPolygonsFollowTheirEdgesAndArcs) {

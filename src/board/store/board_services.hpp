@@ -149,6 +149,12 @@ public:
     virtual const COMPONENT_PACKAGE* GetComponentPackage(const QXT::ComponentInfo& /*component*/) {
         return nullptr;
     }
+    // The placed package with its outlines and body index, pins and labels
+    // perhaps not yet made: what the view draws below the detail size. By
+    // default the whole package.
+    virtual const COMPONENT_PACKAGE* GetComponentOutline(const QXT::ComponentInfo& component) {
+        return GetComponentPackage(component);
+    }
     // The box of the placed package with the centre; the centre alone
     // without a package. By default from GetComponentPackage.
     virtual lRECT GetComponentExtent(const QXT::ComponentInfo& component);

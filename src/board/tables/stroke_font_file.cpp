@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace kv {
@@ -22,16 +23,16 @@ constexpr std::size_t kStandardStrokeSize = 8;
 static_assert(kStandardStrokesStart ==
               kStandardIndexStart + (kFontIndexEntries * kStandardEntrySize));
 
+struct FILE_CLOSER {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
 std::uint32_t U16(const unsigned char* bytes) {
     return bytes[0] | (static_cast<std::uint32_t>(bytes[1]) << 8);
 }
 
 std::int32_t I16(const unsigned char* bytes) {
     return static_cast<std::int16_t>(U16(bytes));
-}
-
-bool ReadExactly(std::FILE* file, void* buffer, std::size_t size) {
-    return std::fread(buffer, 1, size, file) == size;
 }
 
 void PutU16(std::string& bytes, std::int32_t value) {
@@ -64,20 +65,18 @@ bool GlyphFitsStandardForm(const STROKE_GLYPH& glyph) {
 
 FONT_FILE_STATUS STROKE_FONT_FILE::Open(const std::string& path) {
     Close();
-    file_.reset(std::fopen(path.c_str(), "rb"));
-    if (file_ == nullptr) {
+    const std::unique_ptr<std::FILE, FILE_CLOSER> file(std::fopen(path.c_str(), "rb"));
+    if (file == nullptr) {
         return FONT_FILE_STATUS::Missing;
     }
-    long fileSize = -1;
-    if (std::fseek(file_.get(), 0, SEEK_END) == 0) {
-        fileSize = std::ftell(file_.get());
-    }
     // Offsets are 16-bit: strokes past 64 KB were written with offsets that
-    // wrapped and would be read as other glyphs'.
-    const bool addressable = fileSize >= 0 && fileSize <= kLargestOffset;
-    const FONT_FILE_STATUS status = addressable && std::fseek(file_.get(), 0, SEEK_SET) == 0
-                                        ? ReadHeader(fileSize)
-                                        : FONT_FILE_STATUS::Improper;
+    // wrapped and would be read as other glyphs'. One byte more than that is
+    // read to tell such a file.
+    bytes_.resize(kLargestOffset + 2);
+    bytes_.resize(std::fread(bytes_.data(), 1, bytes_.size(), file.get()));
+    const bool addressable =
+        std::ferror(file.get()) == 0 && bytes_.size() <= static_cast<std::size_t>(kLargestOffset);
+    const FONT_FILE_STATUS status = addressable ? ReadHeader() : FONT_FILE_STATUS::Improper;
     if (status != FONT_FILE_STATUS::Ok) {
         Close();
     }
@@ -85,13 +84,14 @@ FONT_FILE_STATUS STROKE_FONT_FILE::Open(const std::string& path) {
 }
 
 void STROKE_FONT_FILE::Close() {
-    file_.reset();
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    open_ = false;
 }
 
-FONT_FILE_STATUS STROKE_FONT_FILE::ReadHeader(long fileSize) {
-    unsigned char header[kHeaderSize];
-    if (!ReadExactly(file_.get(), header, sizeof header) ||
-        std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+FONT_FILE_STATUS STROKE_FONT_FILE::ReadHeader() {
+    const unsigned char* header = bytes_.data();
+    if (bytes_.size() < kHeaderSize || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
         return FONT_FILE_STATUS::Improper;
     }
     compact_ = header[5] == kCompactFormat;
@@ -100,42 +100,41 @@ FONT_FILE_STATUS STROKE_FONT_FILE::ReadHeader(long fileSize) {
         cellWidth_ = header[6];
         cellHeight_ = header[7];
     } else {
-        unsigned char height[2];
-        if (!ReadExactly(file_.get(), height, sizeof height)) {
+        if (bytes_.size() < kStandardIndexStart) {
             return FONT_FILE_STATUS::Improper;
         }
         cellWidth_ = static_cast<std::int32_t>(U16(header + 6));
-        cellHeight_ = static_cast<std::int32_t>(U16(height));
+        cellHeight_ = static_cast<std::int32_t>(U16(header + 8));
         indexStart = kStandardIndexStart;
     }
     const std::size_t entrySize = compact_ ? kCompactEntrySize : kStandardEntrySize;
-    unsigned char raw[kFontIndexEntries * kStandardEntrySize];
     const std::size_t indexSize = kFontIndexEntries * entrySize;
-    if (!ReadExactly(file_.get(), raw, indexSize)) {
+    if (bytes_.size() < indexStart + indexSize) {
         return FONT_FILE_STATUS::Improper;
     }
     // Strokes lie between the index and the end of the file, glyph after
     // glyph: each offset at or after the one before it.
     std::uint32_t lowest = static_cast<std::uint32_t>(indexStart + indexSize);
     for (std::size_t i = 0; i < kFontIndexEntries; ++i) {
-        const unsigned char* entry = raw + (i * entrySize);
+        const unsigned char* entry = header + indexStart + (i * entrySize);
         INDEX_ENTRY& slot = index_[i];
         slot.offset = U16(entry);
         slot.advance = static_cast<std::int32_t>(compact_ ? entry[2] : U16(entry + 2));
         if (slot.advance == 0) {
             slot.advance = cellWidth_;
         }
-        if (slot.offset < lowest || slot.offset > static_cast<unsigned long>(fileSize)) {
+        if (slot.offset < lowest || slot.offset > bytes_.size()) {
             return FONT_FILE_STATUS::Improper;
         }
         lowest = slot.offset;
     }
+    open_ = true;
     return FONT_FILE_STATUS::Ok;
 }
 
 bool STROKE_FONT_FILE::ReadGlyph(unsigned char c, STROKE_GLYPH& glyph) const {
     glyph.strokes.clear();
-    if (file_ == nullptr) {
+    if (!open_) {
         return false;
     }
     if (c < kFirstFontGlyph || c > kLastFontGlyph) {
@@ -145,15 +144,10 @@ bool STROKE_FONT_FILE::ReadGlyph(unsigned char c, STROKE_GLYPH& glyph) const {
     const std::size_t strokeSize = compact_ ? kCompactStrokeSize : kStandardStrokeSize;
     const std::size_t count = (index_[g + 1].offset - index_[g].offset) / strokeSize;
     glyph.advance = index_[g].advance;
-    if (std::fseek(file_.get(), static_cast<long>(index_[g].offset), SEEK_SET) != 0) {
-        return false;
-    }
     glyph.strokes.reserve(count);
-    unsigned char raw[kStandardStrokeSize];
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!ReadExactly(file_.get(), raw, strokeSize)) {
-            return false;
-        }
+    // The index was checked against the file's size when it was opened.
+    const unsigned char* raw = bytes_.data() + index_[g].offset;
+    for (std::size_t i = 0; i < count; ++i, raw += strokeSize) {
         if (compact_) {
             glyph.strokes.push_back({raw[0], static_cast<std::int8_t>(raw[1]), raw[2],
                                      static_cast<std::int8_t>(raw[3])});

@@ -2,8 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,14 +56,14 @@ bool GlyphFitsStandardForm(const STROKE_GLYPH& glyph);
 FONT_WRITE_STATUS WriteStrokeFontFile(const std::string& path, const STROKE_FONT& font);
 
 // A stroke-font file (magic "ASv)", little-endian) in its compact or standard
-// form. The header and index are checked against the file's size when it is
-// opened, so a glyph read later never leaves the file; the strokes stay in
-// the file and are read per glyph.
+// form. The file, at most 64 KB, is read whole when it is opened and its
+// header and index checked against its size, so a glyph read later never
+// leaves it.
 class STROKE_FONT_FILE {
 public:
     FONT_FILE_STATUS Open(const std::string& path);
     void Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return open_; }
 
     bool Compact() const { return compact_; }
     std::int32_t CellWidth() const { return cellWidth_; }
@@ -82,13 +80,11 @@ private:
         std::uint32_t offset = 0;
         std::int32_t advance = 0;
     };
-    struct FILE_CLOSER {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
 
-    FONT_FILE_STATUS ReadHeader(long fileSize);
+    FONT_FILE_STATUS ReadHeader();
 
-    std::unique_ptr<std::FILE, FILE_CLOSER> file_;
+    std::vector<unsigned char> bytes_;
+    bool open_ = false;
     bool compact_ = false;
     std::int32_t cellWidth_ = 0;
     std::int32_t cellHeight_ = 0;

@@ -45,8 +45,10 @@ struct PLACED_PIN {
 std::vector<PLACED_PIN> GetPlacedPinPoints(const ComponentInfo& component,
                                            const PackageList& packages);
 
-// The drawn shape (outlines, then pins, placed), made on first use and kept
-// in the component's cache until its placement changes.
+// The drawn shape (outlines, then pins, placed) with the pins alone and the
+// labels, made on first use and kept in the component's cache until its
+// placement changes. The element geometry service's GetComponentOutline
+// makes the drawn shape alone.
 const COMPONENT_PACKAGE& GetComponentPackage(const ComponentInfo& component,
                                              const PackageList& packages);
 lRECT GetComponentExtent(const ComponentInfo& component, const PackageList& packages);

@@ -71,6 +71,36 @@ std::vector<std::int32_t> MovedWords(const lPOLY& poly, bool mirror, Move move) 
     return moved;
 }
 
+// Every arc centre and vertex moved in place, as MovedWords would; the
+// moved points are checked first, so a refused move leaves the polygon as
+// it was without a copy of its words.
+template <typename Move>
+void MoveWordsInPlace(lPOLY& poly, bool mirror, Move move) {
+    for (const bool write : {false, true}) {
+        std::int32_t index = 0;
+        do {
+            std::int32_t* w = poly.words + index;
+            index = poly.NextVertex(index);
+            const bool arc = w[0] == ARC_MARK;
+            for (std::int32_t* at : {arc ? w + 1 : nullptr, arc ? w + 5 : w}) {
+                if (at == nullptr) {
+                    continue;
+                }
+                lPOINT p{at[0], at[1]};
+                move(p);
+                p = Storable(p);
+                if (write) {
+                    at[0] = p.x;
+                    at[1] = p.y;
+                }
+            }
+            if (write && arc && mirror) {
+                w[4] ^= AF_CCW;
+            }
+        } while (index != 0);
+    }
+}
+
 // The point of the vertex at the index.
 lPOINT VertexPoint(const std::int32_t* words, std::int32_t index) {
     const std::int32_t* w = words + index + (words[index] == ARC_MARK ? 5 : 0);
@@ -165,9 +195,7 @@ void lPOLY::TransformEdges(bool keepDirection) {
 
 void lPOLY::ApplyMirror() {
     if (words != nullptr && used > 0) {
-        const std::vector<std::int32_t> moved =
-            MovedWords(*this, true, [](lPOINT& p) { p.Transform(); });
-        std::copy(moved.begin(), moved.end(), words);
+        MoveWordsInPlace(*this, true, [](lPOINT& p) { p.Transform(); });
     }
     flags &= ~(PF_CW | PF_DIR_KNOWN);
     RecomputeBBox();
@@ -185,8 +213,7 @@ void lPOLY::RotateQuarterTurns(int n) {
     if (turn == nullptr || words == nullptr || used == 0) {
         return;
     }
-    const std::vector<std::int32_t> moved = MovedWords(*this, false, turn);
-    std::copy(moved.begin(), moved.end(), words);
+    MoveWordsInPlace(*this, false, turn);
     RecomputeBBox();
 }
 

@@ -289,7 +289,10 @@ void ELEMENT_RASTERISER::DrawPolygons(const REGION& region) {
 // The outline polygons as one-pixel lines, the body filled when asked; from
 // kComponentDetailPixels the detail outlines (unless the body is filled) and
 // the outline edges and the labels, these two pixels wide from
-// kComponentThickPixels.
+// kComponentThickPixels. A component off the window, or one whose box lies
+// within 2 x 2 pixels (which its outlines would fill), is settled from its
+// box without placing its package; pins and labels are asked for only at the
+// detail size.
 void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
     const bool fillBody = options_.componentDisplay == 1 && !options_.tracesAsOutlines;
     for (const ELEMENT_RECORD* record = region.records; record != nullptr; record = record->next) {
@@ -297,8 +300,21 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         if (component->component == nullptr) {
             continue;
         }
+        const lRECT extent = ElementGeometryService().GetComponentExtent(*component->component);
+        if (extent.IsInverted() || !Visible(extent, 0)) {
+            continue;
+        }
+        const lPOINT low = map_.ToPixel({extent.minx, extent.maxy});
+        const lPOINT high = map_.ToPixel({extent.maxx, extent.miny});
+        const bool point = extent.minx == extent.maxx && extent.miny == extent.maxy;
+        if (!point && high.x - low.x <= 1 && high.y - low.y <= 1) {
+            for (std::int32_t row = low.y; row <= high.y; ++row) {
+                painter_.FillSpan(row, low.x, high.x);
+            }
+            continue;
+        }
         const COMPONENT_PACKAGE* package =
-            ElementGeometryService().GetComponentPackage(*component->component);
+            ElementGeometryService().GetComponentOutline(*component->component);
         if (package == nullptr || package->placedOutline == nullptr) {
             continue;
         }
@@ -325,6 +341,10 @@ void ELEMENT_RASTERISER::DrawComponents(const REGION& region) {
         const std::int32_t size = map_.Pixels(std::min(static_cast<double>(box.maxx) - box.minx,
                                                        static_cast<double>(box.maxy) - box.miny));
         if (size < kComponentDetailPixels) {
+            continue;
+        }
+        package = ElementGeometryService().GetComponentPackage(*component->component);
+        if (package == nullptr) {
             continue;
         }
         if (options_.componentDisplay == 0) {
