@@ -1,0 +1,108 @@
+// The DFM script methods run from BASIC through the automation object.
+#include "board/job.hpp"
+#include "board/store/markers.hpp"
+#include "board/tables/layer_descriptors.hpp"
+#include "checks/script/dfm_members.hpp"
+#include "foundation/numbers/units.hpp"
+#include "foundation/reporting/messages.hpp"
+#include "foundation/reporting/reporting_state.hpp"
+#include "io/open/open_file.hpp"
+#include "reporting_fixture.hpp"
+#include "sample_boards.hpp"
+#include "sample_skip.hpp"
+#include "script/automation/dispatch_table.hpp"
+#include "script/automation/script_server_members.hpp"
+#include "script/basic/basic_interpreter.hpp"
+#include "script/basic/basic_parser.hpp"
+#include "script/basic/script_server.hpp"
+#include "script/basic/script_server_own_members.hpp"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace kv {
+
+namespace {
+
+class DfmMembersTest : public ReportingTest {
+protected:
+    DfmMembersTest() : table_(ScriptServerMembers(), {}) {
+        BindScriptServerOwnMembers(table_);
+        BindDfmMembers(table_);
+    }
+
+    // What the body printed, run inside Sub Main with CAM made.
+    std::string Run(const std::string& body) {
+        std::string printed;
+        BasicRunServices services;
+        services.createObject = [this](std::string_view) {
+            return std::make_shared<ScriptServer>(table_);
+        };
+        services.debugPrint = [&printed](const std::string& line) { printed += line + "\n"; };
+        const std::string text = "Sub Main\nDim CAM As New Kelvarine.Tool\n" + body + "End Sub\n";
+        const BasicRunResult result = RunBasicProgram(ParseBasic(text), services);
+        EXPECT_EQ(result.status, BasicRunStatus::Completed) << result.description << "\n" << text;
+        return printed;
+    }
+
+    static int Lines(const std::string& path) {
+        std::ifstream in(path);
+        int lines = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++lines;
+        }
+        return lines;
+    }
+
+    Job job;
+    CurrentJobScope scope{job};
+    DispatchTable table_;
+};
+
+TEST_F(DfmMembersTest, SpacingViolationsOfRealCopperGoToTheFileAndTheCount) {
+    KV_SKIP_WITHOUT_SAMPLES();
+    const int layer = ImportSampleGerber("kicad-older/chibi_2024-F.Cu.gbr");
+    ASSERT_NE(layer, 0);
+    WritableLayerDesc(layer).cfg.type = 5;
+    const std::string path = ::testing::TempDir() + "dfm-spacing-violations.txt";
+    const std::string count =
+        Run("CAM.DFM_SpacingViolations \"" + std::to_string(layer) + "\", 0, " +
+            std::to_string(MilsToDbUnits(7) / UnitsPerDisplayUnit()) + ", 0, 0, 0, 0.5, \"" + path +
+            "\"\nDebug.Print CAM.LastItemCount\n");
+    EXPECT_GT(std::stoi(count), 0);
+    EXPECT_EQ(Lines(path), std::stoi(count));
+}
+
+TEST_F(DfmMembersTest, RefusedArgumentsStartNoRun) {
+    SetMessageLevel(0);
+    struct CASE {
+        const char* call;
+        int error;
+        const char* text;
+    };
+    const CASE cases[] = {
+        {"CAM.DFM_SpacingViolations \"1\", 0, 1, 0, 0, 0, 1.5, \"\"", 136,
+         "1.5 (should be between 0 and 1)"},
+        {"CAM.DFM_WidthViolations \"1\", 0, 1, 0, 3, \"\"", 136, "3 (should be between 0 and 2)"},
+        // No part of the rule on: no run, the list counted as it is.
+        {"CAM.DFM_SpacingViolations \"1\", 0, 0, 0, 0, 0, 0.5, \"\"", 0, ""},
+    };
+    for (const CASE& c : cases) {
+        ClearMarkerList(Markers());
+        Markers().items.push_back(MakeErrorMarker(1, {10, 10}));
+        SetLastErrorNumber(kErrNone);
+        SetLastErrorText({});
+        const std::string printed = Run(std::string(c.call) + "\nDebug.Print CAM.LastItemCount\n");
+        EXPECT_EQ(LastErrorNumber(), c.error) << c.call;
+        EXPECT_NE(LastErrorText().find(c.text), std::string::npos) << LastErrorText();
+        EXPECT_EQ(printed, c.error == 0 ? "1\n" : "0\n") << c.call;
+        EXPECT_EQ(Markers().items.size(), 1u) << c.call;
+    }
+    ClearMarkerList(Markers());
+}
+
+} // namespace
+
+} // namespace kv
