@@ -18,6 +18,7 @@
 #include "foundation/reporting/messages.hpp"
 #include "job/settings/cam_settings.hpp"
 #include "job/settings/settings_fields.hpp"
+#include "macro/macro_recorder.hpp"
 #include "sample_folder.hpp"
 #include "sample_skip.hpp"
 #include "view/navigate/navigator_state.hpp"
@@ -225,6 +226,7 @@ TEST_F(AllViolationsSheetTest, SpacingViolationsFindTheMinimumSpacingAndNextGoes
     }
     ASSERT_GT(m, 18);
     CamSettings().Set(settings::kSpacingViolationsOptions, std::uint8_t{0x01});
+    TheMacroRecorder().ToggleRecording(kMacroObjectName, kMacroProgId);
     std::vector<std::string> tabs;
     EXPECT_EQ(ChooseCommand(
                   kCmdDfmSpacingViolations,
@@ -242,6 +244,18 @@ TEST_F(AllViolationsSheetTest, SpacingViolationsFindTheMinimumSpacingAndNextGoes
                   }),
               "");
     EXPECT_EQ(tabs, (std::vector<std::string>{"Spacing", "Options", "Layers"}));
+    const std::string recorded = TheMacroRecorder().text;
+    TheMacroRecorder().Reset();
+    // Traps off record 0; the swell and aspect ratio as the settings hold them.
+    SET_OF_SMALL_INTS withData;
+    for (int layer = 1; layer <= 255; ++layer) {
+        withData.Set(layer, LayerHasData(layer));
+    }
+    EXPECT_EQ(recorded,
+              "\tCAM.DFM_SpacingViolations( \"" + withData.ToText() + "\", 0, " +
+                  FormatLengthDouble(m + 3) + ", 0, 0, " +
+                  FormatLengthDouble(CamSettings().Get(settings::kAcidTrapCorrectionSwell)) +
+                  ", 0.35, \"\" )\r\n");
     EXPECT_EQ(CamSettings().Get(settings::kSpacingViolation).ToDatabaseSize(), m + 3);
     ASSERT_FALSE(Markers().items.empty()) << (boxes.empty() ? "" : boxes[0]);
     for (const GX_MARKER& marker : Markers().items) {
